@@ -1,0 +1,48 @@
+# Helpers shared by every module's CMakeLists.
+
+# qorvi_add_tests(<name> DIR <dir> LIBS <libs...> [THREADED])
+# Builds every *.cpp in <dir> into one GoogleTest executable and registers it
+# with CTest. THREADED tests are also built and run under ThreadSanitizer in CI.
+function(qorvi_add_tests name)
+  cmake_parse_arguments(T "THREADED" "DIR" "LIBS" ${ARGN})
+  if(QORVI_TSAN AND NOT T_THREADED)
+    return()
+  endif()
+  file(GLOB sources CONFIGURE_DEPENDS ${T_DIR}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_compile_definitions(${name} PRIVATE QORVI_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${T_DIR}")
+  set(labels unit)
+  if(T_THREADED)
+    list(APPEND labels threaded)
+    set_property(GLOBAL APPEND PROPERTY QORVI_THREADED_TESTS ${name})
+  endif()
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT 600
+    ENVIRONMENT "QORVI_PROGRAM_DIR=${QORVI_BIN_DIR}")
+endfunction()
+
+# qorvi_add_benchmark(<name> SOURCES <files...> LIBS <libs...>)
+function(qorvi_add_benchmark name)
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT QORVI_BENCHMARKS OR QORVI_TSAN)
+    return()
+  endif()
+  find_package(benchmark REQUIRED)
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark Threads::Threads)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endfunction()
+
+# One target that builds only what the ThreadSanitizer step of CI runs.
+function(qorvi_finish_threaded_target)
+  get_property(tests GLOBAL PROPERTY QORVI_THREADED_TESTS)
+  add_custom_target(threaded_tests)
+  if(tests)
+    add_dependencies(threaded_tests ${tests})
+  endif()
+endfunction()
