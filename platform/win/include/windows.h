@@ -5,4 +5,5 @@
 #include "win/kernel.h"
 #include "win/format.h"
 #include "win/profile.h"
+#include "win/registry.h"
 #include "win/user.h"

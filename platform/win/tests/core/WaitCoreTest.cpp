@@ -37,3 +37,32 @@ TEST(WaitCore, ManualClockDeadlinePassesOnlyWhenAdvanced) {
 }
 
 }  // namespace
+
+#include <filesystem>
+#include <fstream>
+
+#include "qw/Paths.h"
+
+namespace {
+
+TEST(Paths, BackslashesAndCaseInsensitiveLookup) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("qw_paths_" + std::to_string(::getpid()));
+  fs::create_directories(root / "Log");
+  std::ofstream(root / "Log" / "log.ini") << "x";
+  EXPECT_EQ(qw::ToNativePath(root.string() + "\\LOG\\LOG.INI"), (root / "Log" / "log.ini").string());
+  EXPECT_EQ(qw::ToNativePath(root.string() + "\\Missing\\a.txt"), (root / "Missing" / "a.txt").string());
+  fs::remove_all(root);
+}
+
+TEST(Paths, DriveLettersMapBelowStorageRoot) {
+  EXPECT_EQ(qw::ToNativePath(std::string("X:\\GPS_DOWNLOAD\\a.gps")), qw::StorageRoot() + "/x/GPS_DOWNLOAD/a.gps");
+}
+
+TEST(Paths, Utf8RoundTripAndInvalidInput) {
+  const std::wstring text = L"摄像头遮挡 a";
+  EXPECT_EQ(qw::Utf8ToWide(qw::WideToUtf8(text)), text);
+  EXPECT_EQ(qw::Utf8ToWide("\xC3\x41"), L"\xFFFD" L"A");
+}
+
+}  // namespace
