@@ -8,16 +8,18 @@
 namespace qw {
 namespace {
 
+// Both live for the whole process: libraries unloaded at exit still wait and
+// signal while their static objects are destroyed.
 std::condition_variable& WaitCondition() {
-  static std::condition_variable cv;
-  return cv;
+  static auto* cv = new std::condition_variable;
+  return *cv;
 }
 
 }  // namespace
 
 std::mutex& WaitMutex() {
-  static std::mutex mutex;
-  return mutex;
+  static auto* mutex = new std::mutex;
+  return *mutex;
 }
 
 void WakeAllWaiters() { WaitCondition().notify_all(); }
