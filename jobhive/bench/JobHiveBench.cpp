@@ -1,0 +1,114 @@
+// Tasks per second through the worker pool beside a plain mutex and
+// condition-variable queue that hands the same tasks to the same number of threads.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "jobhive.h"
+
+namespace {
+
+constexpr int kTasksPerIteration = 10000;
+
+struct CountingTask : ITask {
+  std::atomic<int>* remaining = nullptr;
+  HANDLE done = nullptr;
+  void Run() override {
+    if (--*remaining == 0) SetEvent(done);
+  }
+  void Release() override {}
+};
+
+void BM_JobHiveWorkerPool(benchmark::State& state) {
+  const int threads = static_cast<int>(state.range(0));
+  std::vector<CountingTask> tasks(kTasksPerIteration);
+  std::atomic<int> remaining{0};
+  HANDLE done = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  for (auto& task : tasks) {
+    task.remaining = &remaining;
+    task.done = done;
+  }
+  JOBHIVE_InitialzieWorkThreadJobHive(threads);
+  for (auto _ : state) {
+    remaining = kTasksPerIteration;
+    for (auto& task : tasks) JOBHIVE_AddWorkThreadTask(&task, 127);
+    WaitForSingleObject(done, INFINITE);
+  }
+  JOBHIVE_UninitialzieWorkThreadJobHive(-1);
+  CloseHandle(done);
+  state.SetItemsProcessed(state.iterations() * kTasksPerIteration);
+}
+
+class PlainQueue {
+ public:
+  explicit PlainQueue(int threads) {
+    for (int i = 0; i < threads; ++i) m_threads.emplace_back([this] { Work(); });
+  }
+  ~PlainQueue() {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_stopping = true;
+    }
+    m_cv.notify_all();
+    for (auto& thread : m_threads) thread.join();
+  }
+  void Add(ITask* task) {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_tasks.push_back(task);
+    }
+    m_cv.notify_one();
+  }
+
+ private:
+  void Work() {
+    for (;;) {
+      ITask* task;
+      {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_cv.wait(lock, [this] { return m_stopping || !m_tasks.empty(); });
+        if (m_tasks.empty()) return;
+        task = m_tasks.front();
+        m_tasks.pop_front();
+      }
+      task->Run();
+      task->Release();
+    }
+  }
+
+  std::mutex m_mutex;
+  std::condition_variable m_cv;
+  std::deque<ITask*> m_tasks;
+  bool m_stopping = false;
+  std::vector<std::thread> m_threads;
+};
+
+void BM_PlainQueue(benchmark::State& state) {
+  std::vector<CountingTask> tasks(kTasksPerIteration);
+  std::atomic<int> remaining{0};
+  HANDLE done = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  for (auto& task : tasks) {
+    task.remaining = &remaining;
+    task.done = done;
+  }
+  PlainQueue queue(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    remaining = kTasksPerIteration;
+    for (auto& task : tasks) queue.Add(&task);
+    WaitForSingleObject(done, INFINITE);
+  }
+  CloseHandle(done);
+  state.SetItemsProcessed(state.iterations() * kTasksPerIteration);
+}
+
+BENCHMARK(BM_JobHiveWorkerPool)->Arg(1)->Arg(2)->Arg(8)->UseRealTime();
+BENCHMARK(BM_PlainQueue)->Arg(1)->Arg(2)->Arg(8)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,78 @@
+#include "JobHiveBase.h"
+
+#include <new>
+
+CJobHiveBase::CJobHiveBase(HANDLE stopEvent) : m_queueEvent(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
+  m_waitHandles.push_back(m_queueEvent);
+  if (stopEvent) m_waitHandles.push_back(stopEvent);
+}
+
+CJobHiveBase::~CJobHiveBase() {
+  if (m_queueEvent) CloseHandle(m_queueEvent);
+}
+
+bool CJobHiveBase::AddTask(ITask* task, uint8_t priority) { return QueueTask(task, priority); }
+
+bool CJobHiveBase::QueueTask(ITask* task, uint8_t priority) {
+  if (!task) return false;
+  LockGuard guard(m_lock);
+  // upper_bound places the task after every queued task of the same priority.
+  m_queue.emplace_hint(m_queue.upper_bound(priority), priority, task);
+  SetEvent(m_queueEvent);
+  return true;
+}
+
+bool CJobHiveBase::AddTaskCB(void* user, JOBHIVE_TASK_CALLBACK callback, uint8_t priority) {
+  struct MyTask : ITask {
+    void* user = nullptr;
+    JOBHIVE_TASK_CALLBACK callback = nullptr;
+    void Run() override {
+      if (callback) callback(user);
+    }
+  };
+  MyTask* task = new (std::nothrow) MyTask;
+  if (task) {
+    task->user = user;
+    task->callback = callback;
+  }
+  return AddTask(task, priority);
+}
+
+void CJobHiveBase::ClearTasks() {
+  while (ITask* task = TakeTask(0, nullptr)) task->Release();
+}
+
+void CJobHiveBase::DropTasks() {
+  LockGuard guard(m_lock);
+  m_queue.clear();
+}
+
+uint32_t CJobHiveBase::GetTaskCount() {
+  LockGuard guard(m_lock);
+  return static_cast<uint32_t>(m_queue.size());
+}
+
+ITask* CJobHiveBase::TakeTask(uint32_t milliseconds, uint8_t* priority) {
+  const DWORD wait = WaitForMultipleObjects(static_cast<DWORD>(m_waitHandles.size()), m_waitHandles.data(), FALSE,
+                                            milliseconds);
+  if (wait != WAIT_OBJECT_0) return nullptr;
+  LockGuard guard(m_lock);
+  if (m_queue.empty()) return nullptr;
+  auto first = m_queue.begin();
+  ITask* task = first->second;
+  if (priority) *priority = first->first;
+  m_queue.erase(first);
+  if (!m_queue.empty()) SetEvent(m_queueEvent);
+  return task;
+}
+
+bool CJobHiveBase::RunOne(ITask::IStopChecker* checker, uint32_t milliseconds) {
+  if (checker->IsStopped()) return false;
+  ITask* task = TakeTask(milliseconds, nullptr);
+  if (!task) return false;
+  if (!checker->IsStopped() && task->Execute(checker) && !checker->IsStopped()) {
+    return AddTask(task, kRequeuePriority);
+  }
+  task->Release();
+  return true;
+}

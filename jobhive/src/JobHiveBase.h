@@ -1,0 +1,51 @@
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "ITask.h"
+#include "LockImpl.h"
+
+typedef void (*JOBHIVE_TASK_CALLBACK)(void* user);
+
+class IJobHive {
+ public:
+  virtual ~IJobHive() = default;
+  virtual bool AddTask(ITask* task, uint8_t priority) = 0;
+  virtual void ClearTasks() = 0;
+  virtual uint32_t GetTaskCount() = 0;
+  virtual bool RunOne(ITask::IStopChecker* checker, uint32_t milliseconds) = 0;
+  virtual ITask* TakeTask(uint32_t milliseconds, uint8_t* priority) = 0;
+};
+
+// The priority queue shared by both pools: tasks ordered by priority, then by
+// arrival. One auto-reset queue event wakes one taker per queued task.
+class CJobHiveBase : public IJobHive {
+ public:
+  static constexpr uint8_t kRequeuePriority = 127;
+
+  explicit CJobHiveBase(HANDLE stopEvent);
+  ~CJobHiveBase() override;
+
+  bool AddTask(ITask* task, uint8_t priority) override;
+  void ClearTasks() override;
+  uint32_t GetTaskCount() override;
+  bool RunOne(ITask::IStopChecker* checker, uint32_t milliseconds) override;
+  ITask* TakeTask(uint32_t milliseconds, uint8_t* priority) override;
+  virtual bool AddTaskCB(void* user, JOBHIVE_TASK_CALLBACK callback, uint8_t priority);
+
+  // Releases every queued task unrun; used when the library unloads.
+  void DropTasks();
+
+ protected:
+  bool QueueTask(ITask* task, uint8_t priority);
+
+ private:
+  LockImpl m_lock;
+  std::multimap<uint8_t, ITask*> m_queue;
+  HANDLE m_queueEvent;
+  std::vector<HANDLE> m_waitHandles;
+};

@@ -1,0 +1,71 @@
+#include "MainThreadJobHive.h"
+
+namespace {
+const wchar_t kPropertyName[] = L"CMainThreadJobHive";
+}
+
+CMainThreadJobHive::CMainThreadJobHive() : CJobHiveBase(nullptr) {}
+
+CMainThreadJobHive::~CMainThreadJobHive() {
+  if (!m_unbound.load()) Unbind();
+  DropTasks();
+}
+
+bool CMainThreadJobHive::IsStopped() { return m_unbound.load(); }
+
+bool CMainThreadJobHive::AddTask(ITask* task, uint8_t priority) {
+  if (GetTaskCount() > kBacklogLimit) {
+    HWND window = m_window.load();
+    if (!m_unbound.load() && IsWindow(window)) SendMessageW(window, WM_JOBHIVE_FLUSH, 0, 0);
+  }
+  return QueueTask(task, priority);
+}
+
+bool CMainThreadJobHive::RunOne(uint32_t milliseconds) { return CJobHiveBase::RunOne(this, milliseconds); }
+
+bool CMainThreadJobHive::IsUiMessageWaiting() {
+  MSG msg;
+  return PeekMessageW(&msg, nullptr, 0, 0x400, PM_NOREMOVE) != FALSE;
+}
+
+int CMainThreadJobHive::RunIdleTasks() {
+  int count = 0;
+  while (!IsUiMessageWaiting() && RunOne(0)) ++count;
+  return count;
+}
+
+int CMainThreadJobHive::Bind(HWND hWnd) {
+  if (!m_unbound.load()) return 0;
+  m_unbound.store(false);
+  m_window.store(hWnd);
+  SetPropW(hWnd, kPropertyName, static_cast<HANDLE>(this));
+  const LONG_PTR previous =
+      SetWindowLongPtrW(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CMainThreadJobHive::WindowProc));
+  m_previousProc.store(previous);
+  return previous ? 1 : 0;
+}
+
+int CMainThreadJobHive::Unbind() {
+  if (m_unbound.load()) return 0;
+  m_unbound.store(true);
+  const LONG_PTR previous = m_previousProc.exchange(0);
+  if (!previous) return 0;
+  SetWindowLongPtrW(m_window.load(), GWLP_WNDPROC, previous);
+  ClearTasks();
+  return 1;
+}
+
+LRESULT CALLBACK CMainThreadJobHive::WindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* pool = static_cast<CMainThreadJobHive*>(GetPropW(hWnd, kPropertyName));
+  if (!pool) return DefWindowProcW(hWnd, message, wParam, lParam);
+  if (message == kIdleMessage) {
+    pool->RunIdleTasks();
+    return 0;
+  }
+  if (message == WM_JOBHIVE_FLUSH) {
+    pool->RunOne(0);
+    return 1;
+  }
+  return CallWindowProcW(reinterpret_cast<WNDPROC>(pool->m_previousProc.load()), pool->m_window.load(), message,
+                         wParam, lParam);
+}

@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "jobhive.h"
+
+namespace {
+
+// Records the order in which tasks ran and whether they were released.
+struct RunLog {
+  std::mutex mutex;
+  std::vector<int> ran;
+  std::atomic<int> released{0};
+
+  void Add(int id) {
+    std::lock_guard<std::mutex> lock(mutex);
+    ran.push_back(id);
+  }
+  std::vector<int> Ran() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return ran;
+  }
+};
+
+struct RecordingTask : ITask {
+  RecordingTask(RunLog& log, int id, HANDLE done = nullptr) : log(log), id(id), done(done) {}
+  void Run() override {
+    log.Add(id);
+    if (done) SetEvent(done);
+  }
+  void Release() override {
+    ++log.released;
+    delete this;
+  }
+  RunLog& log;
+  int id;
+  HANDLE done;
+};
+
+// Runs until the pool stops; asks to run again the first time.
+struct StopWatchingTask : ITask {
+  StopWatchingTask(RunLog& log, HANDLE started) : log(log), started(started) {}
+  bool Execute(IStopChecker* checker) override {
+    log.Add(-1);
+    SetEvent(started);
+    while (!checker->IsStopped()) Sleep(1);
+    return true;
+  }
+  void Release() override {
+    ++log.released;
+    delete this;
+  }
+  RunLog& log;
+  HANDLE started;
+};
+
+class WorkThreadJobHive : public ::testing::Test {
+ protected:
+  void TearDown() override { JOBHIVE_UninitialzieWorkThreadJobHive(-1); }
+
+  static void WaitFor(HANDLE event) { ASSERT_EQ(WaitForSingleObject(event, 10000), WAIT_OBJECT_0); }
+};
+
+TEST_F(WorkThreadJobHive, OneThreadRunsByPriorityThenArrival) {
+  RunLog log;
+  HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  const std::vector<std::pair<int, int>> queued = {{1, 200}, {2, 5}, {3, 127}, {4, 5}, {5, 300}, {6, -1}, {7, 45}};
+  for (auto [id, priority] : queued) {
+    ASSERT_EQ(JOBHIVE_AddWorkThreadTask(new RecordingTask(log, id, id == 6 ? done : nullptr), priority), 1);
+  }
+  int count = 0;
+  ASSERT_EQ(JOBHIVE_GetWorkThreadTaskCount(&count), 1);
+  EXPECT_EQ(count, 7);
+  ASSERT_EQ(JOBHIVE_InitialzieWorkThreadJobHive(1), 1);
+  WaitFor(done);
+  EXPECT_EQ(JOBHIVE_UninitialzieWorkThreadJobHive(-1), 1);
+  // 300 is kept as 44 and -1 as 255.
+  EXPECT_EQ(log.Ran(), (std::vector<int>{2, 4, 5, 7, 3, 1, 6}));
+  EXPECT_EQ(log.released.load(), 7);
+  CloseHandle(done);
+}
+
+TEST_F(WorkThreadJobHive, RefusesNullTasksAndNullCountPointers) {
+  EXPECT_EQ(JOBHIVE_AddWorkThreadTask(nullptr, 127), 0);
+  EXPECT_EQ(JOBHIVE_GetWorkThreadTaskCount(nullptr), 0);
+}
+
+TEST_F(WorkThreadJobHive, StoppingANeverStartedPoolKeepsItsTasks) {
+  RunLog log;
+  ASSERT_EQ(JOBHIVE_AddWorkThreadTask(new RecordingTask(log, 1), 127), 1);
+  EXPECT_EQ(JOBHIVE_UninitialzieWorkThreadJobHive(0), 0);
+  int count = 0;
+  JOBHIVE_GetWorkThreadTaskCount(&count);
+  EXPECT_EQ(count, 1);
+  HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  ASSERT_EQ(JOBHIVE_AddWorkThreadTask(new RecordingTask(log, 2, done), 128), 1);
+  ASSERT_EQ(JOBHIVE_InitialzieWorkThreadJobHive(1), 1);
+  WaitFor(done);
+  EXPECT_EQ(log.Ran(), (std::vector<int>{1, 2}));
+  CloseHandle(done);
+}
+
+TEST_F(WorkThreadJobHive, DefaultStartsTwiceTheProcessorCountAndASecondStartFails) {
+  SYSTEM_INFO info;
+  GetSystemInfo(&info);
+  const int expected = static_cast<int>(info.dwNumberOfProcessors) * 2;
+  ASSERT_EQ(JOBHIVE_InitialzieWorkThreadJobHive(0), 1);
+  EXPECT_EQ(JOBHIVE_InitialzieWorkThreadJobHive(0), 0);
+
+  // Every thread takes one blocking task: all of them run at once.
+  std::atomic<int> running{0};
+  HANDLE allRunning = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  struct BlockingTask : ITask {
+    std::atomic<int>* running;
+    int expected;
+    HANDLE allRunning, release;
+    void Run() override {
+      if (++*running == expected) SetEvent(allRunning);
+      WaitForSingleObject(release, INFINITE);
+    }
+  };
+  for (int i = 0; i < expected; ++i) {
+    auto* task = new BlockingTask;
+    task->running = &running;
+    task->expected = expected;
+    task->allRunning = allRunning;
+    task->release = release;
+    JOBHIVE_AddWorkThreadTask(task, 127);
+  }
+  WaitFor(allRunning);
+  SetEvent(release);
+  EXPECT_EQ(JOBHIVE_UninitialzieWorkThreadJobHive(-1), 1);
+  EXPECT_EQ(running.load(), expected);
+  CloseHandle(allRunning);
+  CloseHandle(release);
+}
+
+TEST_F(WorkThreadJobHive, StopLetsBusyThreadsFinishReleasesWaitingTasksAndCanRestart) {
+  RunLog log;
+  HANDLE started[2] = {CreateEventW(nullptr, TRUE, FALSE, nullptr), CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+  ASSERT_EQ(JOBHIVE_InitialzieWorkThreadJobHive(2), 1);
+  for (HANDLE event : started) JOBHIVE_AddWorkThreadTask(new StopWatchingTask(log, event), 0);
+  for (HANDLE event : started) WaitFor(event);
+  for (int id = 1; id <= 3; ++id) JOBHIVE_AddWorkThreadTask(new RecordingTask(log, id), 127);
+
+  EXPECT_EQ(JOBHIVE_UninitialzieWorkThreadJobHive(-1), 1);
+  // The busy tasks asked to run again, but the pool was stopping: released, as
+  // were the three that never ran.
+  EXPECT_EQ(log.Ran(), (std::vector<int>{-1, -1}));
+  EXPECT_EQ(log.released.load(), 5);
+  int count = -1;
+  JOBHIVE_GetWorkThreadTaskCount(&count);
+  EXPECT_EQ(count, 0);
+
+  HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  ASSERT_EQ(JOBHIVE_InitialzieWorkThreadJobHive(1), 1);
+  JOBHIVE_AddWorkThreadTask(new RecordingTask(log, 9, done), 127);
+  WaitFor(done);
+  for (HANDLE event : started) CloseHandle(event);
+  CloseHandle(done);
+}
+
+TEST_F(WorkThreadJobHive, TaskAskingToRunAgainIsQueuedBehindWaitingOrdinaryTasks) {
+  RunLog log;
+  struct TwiceTask : RecordingTask {
+    using RecordingTask::RecordingTask;
+    bool Execute(IStopChecker* checker) override {
+      log.Add(id);
+      if (++runs == 2) SetEvent(done);
+      return runs == 1;
+    }
+    int runs = 0;
+  };
+  HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  JOBHIVE_AddWorkThreadTask(new TwiceTask(log, 1, done), 100);
+  JOBHIVE_AddWorkThreadTask(new RecordingTask(log, 2), 127);
+  JOBHIVE_AddWorkThreadTask(new RecordingTask(log, 3), 127);
+  ASSERT_EQ(JOBHIVE_InitialzieWorkThreadJobHive(1), 1);
+  WaitFor(done);
+  EXPECT_EQ(JOBHIVE_UninitialzieWorkThreadJobHive(-1), 1);
+  EXPECT_EQ(log.Ran(), (std::vector<int>{1, 2, 3, 1}));
+  EXPECT_EQ(log.released.load(), 3);
+  CloseHandle(done);
+}
+
+TEST_F(WorkThreadJobHive, CallbackTasksRunOnceAndANullCallbackDoesNothing) {
+  static std::atomic<int> calls{0};
+  HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  ASSERT_EQ(JOBHIVE_AddWorkThreadTaskCB(nullptr, nullptr, 1), 1);
+  ASSERT_EQ(JOBHIVE_AddWorkThreadTaskCB(done, [](void* event) {
+              ++calls;
+              SetEvent(static_cast<HANDLE>(event));
+            }, 2), 1);
+  ASSERT_EQ(JOBHIVE_InitialzieWorkThreadJobHive(1), 1);
+  WaitFor(done);
+  EXPECT_EQ(calls.load(), 1);
+  CloseHandle(done);
+}
+
+}  // namespace
