@@ -135,7 +135,7 @@ std::wstring xFormatErrorText(unsigned long code) {
                                       message, _countof(message), nullptr);
   if (length == 0) return {};
   wchar_t text[1100] = {};
-  swprintf(text, _countof(text), L"%ls.(%u)", message, static_cast<unsigned>(error));
+  swprintf_s(text, _countof(text), L"%s.(%u)", message, static_cast<unsigned>(error));
   return text;
 }
 
