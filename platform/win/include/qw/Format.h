@@ -14,9 +14,11 @@ namespace qw {
 std::wstring FormatWide(const wchar_t* format, va_list args);
 std::string FormatNarrow(const char* format, va_list args);
 
-// Conversions between the ANSI code page and wide text used by the engine.
-// Bytes that do not convert become '?'.
-std::wstring AnsiToWideText(const char* text, size_t length);
-std::string WideToAnsiText(const wchar_t* text, size_t length);
+// Conversions between a code page and wide text; code page 0 is the ANSI
+// code page. Bytes that do not convert become '?'.
+std::wstring MultiByteToWideText(unsigned codePage, const char* text, size_t length);
+std::string WideToMultiByteText(unsigned codePage, const wchar_t* text, size_t length);
+inline std::wstring AnsiToWideText(const char* text, size_t length) { return MultiByteToWideText(0, text, length); }
+inline std::string WideToAnsiText(const wchar_t* text, size_t length) { return WideToMultiByteText(0, text, length); }
 
 }  // namespace qw

@@ -5,6 +5,7 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -49,29 +50,28 @@ class Converter {
   iconv_t handle_;
 };
 
-struct ThreadConverters {
-  unsigned codePage = 0;
+struct ConverterPair {
   std::unique_ptr<Converter> toWide;
   std::unique_ptr<Converter> toAnsi;
 };
 
-ThreadConverters& ConvertersForAcp() {
-  thread_local ThreadConverters converters;
-  unsigned codePage = AnsiCodePage();
-  if (converters.codePage != codePage || !converters.toWide) {
+ConverterPair& ConvertersFor(unsigned codePage) {
+  thread_local std::map<unsigned, ConverterPair> converters;
+  if (codePage == 0) codePage = AnsiCodePage();
+  ConverterPair& pair = converters[codePage];
+  if (!pair.toWide) {
     std::string name = IconvNameForCodePage(codePage);
-    converters.toWide = std::make_unique<Converter>("UTF-32LE", name.c_str());
+    pair.toWide = std::make_unique<Converter>("UTF-32LE", name.c_str());
     std::string target = name + "//TRANSLIT";
-    converters.toAnsi = std::make_unique<Converter>(target.c_str(), "UTF-32LE");
-    converters.codePage = codePage;
+    pair.toAnsi = std::make_unique<Converter>(target.c_str(), "UTF-32LE");
   }
-  return converters;
+  return pair;
 }
 
 }  // namespace
 
-std::wstring AnsiToWideText(const char* text, size_t length) {
-  Converter& converter = *ConvertersForAcp().toWide;
+std::wstring MultiByteToWideText(unsigned codePage, const char* text, size_t length) {
+  Converter& converter = *ConvertersFor(codePage).toWide;
   if (!converter.IsOpen()) return std::wstring(text, text + length);
   const char32_t question = U'?';
   std::string bytes = converter.Run(text, length, std::string(reinterpret_cast<const char*>(&question), 4), 1);
@@ -83,8 +83,8 @@ std::wstring AnsiToWideText(const char* text, size_t length) {
   return result;
 }
 
-std::string WideToAnsiText(const wchar_t* text, size_t length) {
-  Converter& converter = *ConvertersForAcp().toAnsi;
+std::string WideToMultiByteText(unsigned codePage, const wchar_t* text, size_t length) {
+  Converter& converter = *ConvertersFor(codePage).toAnsi;
   std::string utf32(length * 4, '\0');
   for (size_t i = 0; i < length; ++i) {
     uint32_t c = static_cast<uint32_t>(text[i]);

@@ -1,0 +1,3 @@
+#pragma once
+#include "StringT.h"
+#include "atlconv.h"
