@@ -1,0 +1,111 @@
+// MultiByteToWideChar, WideCharToMultiByte and the code-page queries.
+#include <cstring>
+#include <cwchar>
+#include <string>
+
+#include "codepage/CodePageInfo.h"
+#include "codepage/IconvCodec.h"
+#include "codepage/Utf8Codec.h"
+#include "qw/Platform.h"
+#include "win/codepage.h"
+
+namespace {
+
+constexpr DWORD kMultiByteFlags = MB_PRECOMPOSED | MB_COMPOSITE | MB_USEGLYPHCHARS | MB_ERR_INVALID_CHARS;
+constexpr DWORD kWideCharFlags =
+    WC_COMPOSITECHECK | WC_DISCARDNS | WC_SEPCHARS | WC_DEFAULTCHAR | WC_NO_BEST_FIT_CHARS;
+
+int Fail(DWORD error) {
+  SetLastError(error);
+  return 0;
+}
+
+// Copies a converted text out with the Win32 rules: size 0 asks for the size,
+// a buffer too small gives 0 and ERROR_INSUFFICIENT_BUFFER.
+template <class Char>
+int CopyOut(const std::basic_string<Char>& text, Char* output, int outputSize) {
+  const auto needed = static_cast<int>(text.size());
+  if (outputSize == 0) return needed;
+  if (needed > outputSize) return Fail(ERROR_INSUFFICIENT_BUFFER);
+  std::memcpy(output, text.data(), text.size() * sizeof(Char));
+  return needed;
+}
+
+bool DecodeMultiByte(UINT codePage, const char* bytes, size_t length, std::wstring& text, bool& supported) {
+  supported = true;
+  if (codePage == CP_UTF8) return qw::Utf8Codec::Decode(bytes, length, text);
+  qw::IconvCodec codec(codePage);
+  supported = codec.IsOpen();
+  return supported && codec.Decode(bytes, length, L'?', text);
+}
+
+std::string DefaultCharFor(UINT codePage, LPCSTR lpDefaultChar) {
+  if (!lpDefaultChar) return std::string(1, static_cast<char>(qw::CodePageInfo::Describe(codePage).DefaultChar[0]));
+  const size_t maxSize = qw::CodePageInfo::Describe(codePage).MaxCharSize;
+  return std::string(lpDefaultChar, ::strnlen(lpDefaultChar, maxSize));
+}
+
+}  // namespace
+
+int WINAPI MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteStr, int cbMultiByte,
+                               LPWSTR lpWideCharStr, int cchWideChar) {
+  if (!lpMultiByteStr || cbMultiByte == 0 || cbMultiByte < -1 || cchWideChar < 0 || (cchWideChar > 0 && !lpWideCharStr))
+    return Fail(ERROR_INVALID_PARAMETER);
+  const UINT codePage = qw::CodePageInfo::Resolve(CodePage);
+  const DWORD allowed = qw::CodePageInfo::IsUtf8Like(codePage) ? MB_ERR_INVALID_CHARS : kMultiByteFlags;
+  if (dwFlags & ~allowed) return Fail(ERROR_INVALID_FLAGS);
+  const size_t length = cbMultiByte == -1 ? std::strlen(lpMultiByteStr) + 1 : static_cast<size_t>(cbMultiByte);
+  std::wstring text;
+  bool supported = true;
+  const bool valid = DecodeMultiByte(codePage, lpMultiByteStr, length, text, supported);
+  if (!supported) return Fail(ERROR_INVALID_PARAMETER);
+  if (!valid && (dwFlags & MB_ERR_INVALID_CHARS)) return Fail(ERROR_NO_UNICODE_TRANSLATION);
+  return CopyOut(text, lpWideCharStr, cchWideChar);
+}
+
+int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr, int cchWideChar,
+                               LPSTR lpMultiByteStr, int cbMultiByte, LPCSTR lpDefaultChar,
+                               LPBOOL lpUsedDefaultChar) {
+  if (!lpWideCharStr || cchWideChar == 0 || cchWideChar < -1 || cbMultiByte < 0 ||
+      (cbMultiByte > 0 && !lpMultiByteStr))
+    return Fail(ERROR_INVALID_PARAMETER);
+  const UINT codePage = qw::CodePageInfo::Resolve(CodePage);
+  const size_t length = cchWideChar == -1 ? std::wcslen(lpWideCharStr) + 1 : static_cast<size_t>(cchWideChar);
+  std::string bytes;
+  if (codePage == CP_UTF8) {
+    if (lpDefaultChar || lpUsedDefaultChar) return Fail(ERROR_INVALID_PARAMETER);
+    if (dwFlags & ~static_cast<DWORD>(WC_ERR_INVALID_CHARS)) return Fail(ERROR_INVALID_FLAGS);
+    const bool valid = qw::Utf8Codec::Encode(lpWideCharStr, length, bytes);
+    if (!valid && (dwFlags & WC_ERR_INVALID_CHARS)) return Fail(ERROR_NO_UNICODE_TRANSLATION);
+    return CopyOut(bytes, lpMultiByteStr, cbMultiByte);
+  }
+  if (dwFlags & ~kWideCharFlags) return Fail(ERROR_INVALID_FLAGS);
+  qw::IconvCodec codec(codePage);
+  if (!codec.IsOpen()) return Fail(ERROR_INVALID_PARAMETER);
+  const bool exact = codec.Encode(lpWideCharStr, length, DefaultCharFor(codePage, lpDefaultChar), bytes);
+  if (lpUsedDefaultChar) *lpUsedDefaultChar = exact ? FALSE : TRUE;
+  return CopyOut(bytes, lpMultiByteStr, cbMultiByte);
+}
+
+UINT WINAPI GetACP(void) { return qw::AnsiCodePage(); }
+
+UINT WINAPI GetOEMCP(void) { return qw::AnsiCodePage(); }
+
+BOOL WINAPI IsValidCodePage(UINT CodePage) { return qw::CodePageInfo::IsSupported(CodePage) ? TRUE : FALSE; }
+
+BOOL WINAPI GetCPInfo(UINT CodePage, LPCPINFO lpCPInfo) {
+  const UINT codePage = qw::CodePageInfo::Resolve(CodePage);
+  if (!lpCPInfo || !qw::CodePageInfo::IsSupported(codePage)) return Fail(ERROR_INVALID_PARAMETER);
+  *lpCPInfo = qw::CodePageInfo::Describe(codePage);
+  return TRUE;
+}
+
+BOOL WINAPI IsDBCSLeadByteEx(UINT CodePage, BYTE TestChar) {
+  const UINT codePage = qw::CodePageInfo::Resolve(CodePage);
+  if (!qw::CodePageInfo::IsSupported(codePage)) return Fail(ERROR_INVALID_PARAMETER);
+  return qw::CodePageInfo::IsLeadByte(qw::CodePageInfo::Describe(codePage), TestChar) ? TRUE : FALSE;
+}
+
+BOOL WINAPI IsDBCSLeadByte(BYTE TestChar) {
+  return qw::CodePageInfo::IsLeadByte(qw::CodePageInfo::Describe(qw::AnsiCodePage()), TestChar) ? TRUE : FALSE;
+}
