@@ -3,6 +3,7 @@
 #include "FenceChecker.h"
 #include "UaeBoundary.h"
 #include "Zonvex.h"
+#include "ZonvexLog.h"
 
 namespace {
 
@@ -14,6 +15,7 @@ FenceChecker* AsChecker(void* handle) { return static_cast<FenceChecker*>(handle
 }  // namespace
 
 ZONVEX_API int LIBVORNIK_Initialize() {
+  InitZonvexLog(L"", L"LibZonvex.txt");
   if (!g_boundaryHolder) g_boundaryHolder = new (std::nothrow) UaeBoundary;
   if (g_boundaryHolder) g_boundaryHolder->BuildUaePolygon();
   g_initialisedBoundary = g_boundaryHolder;
