@@ -1,0 +1,34 @@
+// What the drawing and presenting layers need from the window table, and the
+// hooks through which they plug into painting.
+#pragma once
+
+#include "win/user.h"
+
+namespace qw {
+
+struct WindowPaintState {
+  RECT windowOnScreen;  // the window rectangle in screen coordinates
+  RECT client;          // the client rectangle in client coordinates
+  bool visible;         // visible together with every parent
+  HRGN region;          // the window region, or null
+  bool hasInvalid;
+  RECT invalid;  // bounding rectangle of the invalid area, client coordinates
+};
+
+// False for a dead window.
+bool GetWindowPaintState(HWND hwnd, WindowPaintState* state);
+// Stores the region handle that belongs to the window (the drawing layer owns the object).
+bool SetWindowRegionHandle(HWND hwnd, HRGN region);
+
+// Bounding box of a region, for InvalidateRgn. Without a resolver, a region
+// invalidates the whole client area.
+using RegionBoundsFn = bool (*)(HRGN region, RECT* bounds);
+void SetRegionBoundsResolver(RegionBoundsFn resolver);
+
+// The device context BeginPaint hands out, clipped to `paint` (client
+// coordinates). Without a provider BeginPaint gives a null DC.
+using BeginPaintDcFn = HDC (*)(HWND hwnd, const RECT& paint);
+using EndPaintDcFn = void (*)(HWND hwnd, HDC dc);
+void SetPaintDcProvider(BeginPaintDcFn begin, EndPaintDcFn end);
+
+}  // namespace qw

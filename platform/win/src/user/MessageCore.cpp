@@ -1,0 +1,225 @@
+#include "MessageCore.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "CurrentQueue.h"
+#include "HookTable.h"
+#include "WindowTable.h"
+#include "WindowTree.h"
+#include "qw/Clock.h"
+#include "qw/Platform.h"
+#include "qw/WaitCore.h"
+
+namespace qw::user {
+namespace {
+
+// A thread that has not looked at its queue for this long counts as hung.
+constexpr uint64_t kHungAfterMs = 5000;
+
+thread_local std::vector<SentMessage*> t_sentBeingHandled;
+
+HWND const kThreadMessagesOnly = reinterpret_cast<HWND>(static_cast<intptr_t>(-1));
+
+void CallCallWndProcHooks(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  CWPSTRUCT info{lParam, wParam, message, hwnd};
+  CallHookChain(WH_CALLWNDPROC, HC_ACTION, TRUE, reinterpret_cast<LPARAM>(&info));
+}
+
+const Window* PaintCandidate(const ThreadQueue& queue, const MessageFilter& filter) {
+  if (queue.windowsToPaint == 0 || !filter.HasNumber(WM_PAINT)) return nullptr;
+  auto& table = WindowTable::Instance();
+  for (HWND hwnd : queue.windows) {
+    const Window* window = table.Find(hwnd);
+    if (window && window->hasInvalid && IsVisibleInTree(*window) && filter.HasWindow(hwnd)) return window;
+  }
+  return nullptr;
+}
+
+const Timer* DueTimer(const ThreadQueue& queue, const MessageFilter& filter, uint64_t now) {
+  if (!filter.HasNumber(WM_TIMER)) return nullptr;
+  const Timer* earliest = nullptr;
+  for (const Timer& timer : queue.timers) {
+    if (timer.due > now || !filter.HasWindow(timer.hwnd)) continue;
+    if (!earliest || timer.due < earliest->due) earliest = &timer;
+  }
+  return earliest;
+}
+
+bool HasPosted(const ThreadQueue& queue, const MessageFilter& filter) {
+  if (filter.hwnd == nullptr && filter.first == 0 && filter.last == 0) return !queue.posted.empty();
+  return std::any_of(queue.posted.begin(), queue.posted.end(), [&](const MSG& msg) { return filter.Matches(msg); });
+}
+
+bool TakePosted(ThreadQueue& queue, const MessageFilter& filter, bool remove, MSG* msg) {
+  for (auto it = queue.posted.begin(); it != queue.posted.end(); ++it) {
+    if (!filter.Matches(*it)) continue;
+    *msg = *it;
+    if (remove) queue.posted.erase(it);
+    return true;
+  }
+  return false;
+}
+
+MSG MakeMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, uint64_t now) {
+  return MSG{hwnd, message, wParam, lParam, static_cast<DWORD>(now), POINT{0, 0}};
+}
+
+}  // namespace
+
+bool MessageFilter::HasNumber(UINT message) const {
+  if (first == 0 && last == 0) return true;
+  if (first <= last) return message >= first && message <= last;
+  return message >= first || message <= last;
+}
+
+bool MessageFilter::HasWindow(HWND target) const {
+  if (hwnd == nullptr) return true;
+  if (hwnd == kThreadMessagesOnly) return target == nullptr;
+  return target == hwnd || (target && IsDescendant(hwnd, target));
+}
+
+LRESULT CallWindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool sent) {
+  WNDPROC proc = nullptr;
+  bool hooks = false;
+  {
+    std::lock_guard lock(WaitMutex());
+    const Window* window = WindowTable::Instance().Find(hwnd);
+    if (!window) return 0;
+    proc = window->proc;
+    hooks = sent && !HookTable::Instance().Empty();
+  }
+  if (hooks) CallCallWndProcHooks(hwnd, message, wParam, lParam);
+  return proc ? proc(hwnd, message, wParam, lParam) : 0;
+}
+
+bool DeliverOneSent(std::unique_lock<std::mutex>& lock, ThreadQueue& queue) {
+  if (queue.sent.empty()) return false;
+  std::shared_ptr<SentMessage> sent = std::move(queue.sent.front());
+  queue.sent.pop_front();
+  const Window* window = WindowTable::Instance().Find(sent->hwnd);
+  const bool alive = window && window->threadId == queue.threadId;
+  LRESULT result = 0;
+  lock.unlock();
+  if (alive) {
+    t_sentBeingHandled.push_back(sent.get());
+    result = CallWindowProcedure(sent->hwnd, sent->message, sent->wParam, sent->lParam, true);
+    t_sentBeingHandled.pop_back();
+  }
+  lock.lock();
+  if (!sent->replied) {
+    sent->result = result;
+    sent->failed = !alive;
+    sent->replied = true;
+    WakeAllWaiters();
+  }
+  return true;
+}
+
+SentMessage* CurrentSentMessage() { return t_sentBeingHandled.empty() ? nullptr : t_sentBeingHandled.back(); }
+
+bool RetrieveMessage(std::unique_lock<std::mutex>& lock, ThreadQueue& queue, const MessageFilter& filter,
+                     UINT removeFlags, MSG* msg) {
+  while (DeliverOneSent(lock, queue)) {
+  }
+  const uint64_t now = ClockNowMs();
+  queue.lastRetrieveMs = now;
+  queue.newBits = 0;
+  const bool remove = (removeFlags & PM_REMOVE) != 0;
+  if (TakePosted(queue, filter, remove, msg)) return true;
+  if (queue.quitPending && filter.HasNumber(WM_QUIT)) {
+    *msg = MakeMessage(nullptr, WM_QUIT, static_cast<WPARAM>(queue.quitCode), 0, now);
+    if (remove) queue.quitPending = false;
+    return true;
+  }
+  if (const Window* window = PaintCandidate(queue, filter)) {
+    *msg = MakeMessage(window->handle, WM_PAINT, 0, 0, now);
+    return true;
+  }
+  if (const Timer* due = DueTimer(queue, filter, now)) {
+    *msg = MakeMessage(due->hwnd, WM_TIMER, due->id, reinterpret_cast<LPARAM>(due->proc), now);
+    if (remove) const_cast<Timer*>(due)->due = now + due->period;
+    return true;
+  }
+  return false;
+}
+
+bool HasMessageFor(const ThreadQueue& queue, const MessageFilter& filter) {
+  return !queue.sent.empty() || HasPosted(queue, filter) || (queue.quitPending && filter.HasNumber(WM_QUIT)) ||
+         PaintCandidate(queue, filter) || DueTimer(queue, filter, ClockNowMs());
+}
+
+UINT WaitingBits(const ThreadQueue& queue) {
+  const MessageFilter all;
+  UINT bits = 0;
+  if (!queue.posted.empty() || queue.quitPending) bits |= QS_POSTMESSAGE | QS_ALLPOSTMESSAGE;
+  if (!queue.sent.empty()) bits |= QS_SENDMESSAGE;
+  if (PaintCandidate(queue, all)) bits |= QS_PAINT;
+  if (DueTimer(queue, all, ClockNowMs())) bits |= QS_TIMER;
+  return bits;
+}
+
+uint64_t NextTimerDue(const ThreadQueue& queue) {
+  // Timers due already need no wake-up: whoever wants them sees them now.
+  const uint64_t now = ClockNowMs();
+  uint64_t next = kNoDeadline;
+  for (const Timer& timer : queue.timers) {
+    if (timer.due > now) next = std::min(next, timer.due);
+  }
+  return next;
+}
+
+bool WaitForQueue(std::unique_lock<std::mutex>& lock, ThreadQueue& queue, uint64_t deadline,
+                  const std::function<bool()>& ready) {
+  for (;;) {
+    if (ready()) return true;
+    if (DeliverOneSent(lock, queue)) continue;
+    if (deadline != kNoDeadline && ClockNowMs() >= deadline) return false;
+    queue.waiting = true;
+    WaitUntil(lock, std::min(deadline, NextTimerDue(queue)), [&] { return !queue.sent.empty() || ready(); });
+    queue.waiting = false;
+  }
+}
+
+LRESULT SendWithOptions(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT smtoFlags, uint64_t deadline,
+                        bool* ok) {
+  *ok = false;
+  std::unique_lock lock(WaitMutex());
+  const Window* window = WindowTable::Instance().Find(hwnd);
+  if (!window) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return 0;
+  }
+  if (window->threadId == CurrentThreadId()) {
+    lock.unlock();
+    *ok = true;
+    return CallWindowProcedure(hwnd, message, wParam, lParam, true);
+  }
+  std::shared_ptr<ThreadQueue> target = window->queue;
+  const uint64_t now = ClockNowMs();
+  if ((smtoFlags & SMTO_ABORTIFHUNG) && now > target->lastRetrieveMs + kHungAfterMs) {
+    SetLastError(ERROR_TIMEOUT);
+    return 0;
+  }
+  auto sent = std::make_shared<SentMessage>(SentMessage{hwnd, message, wParam, lParam, CurrentThreadId()});
+  target->sent.push_back(sent);
+  target->newBits |= QS_SENDMESSAGE;
+  WakeAllWaiters();
+  ThreadQueue& mine = CurrentQueue();
+  auto replied = [&] { return sent->replied; };
+  const bool done = (smtoFlags & SMTO_BLOCK) ? WaitUntil(lock, deadline, replied)
+                                             : WaitForQueue(lock, mine, deadline, replied);
+  if (!done) {
+    std::erase(target->sent, sent);
+    SetLastError(ERROR_TIMEOUT);
+    return 0;
+  }
+  if (sent->failed) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return 0;
+  }
+  *ok = true;
+  return sent->result;
+}
+
+}  // namespace qw::user

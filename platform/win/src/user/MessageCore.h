@@ -1,0 +1,57 @@
+// Delivery and retrieval of messages, shared by the queue functions, the
+// window functions and the modal loop.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+
+#include "ThreadQueue.h"
+
+namespace qw::user {
+
+struct MessageFilter {
+  HWND hwnd = nullptr;  // null: all of the thread's; (HWND)-1: thread messages only
+  UINT first = 0;
+  UINT last = 0;
+
+  bool HasNumber(UINT message) const;
+  bool HasWindow(HWND target) const;  // WaitMutex() held
+  bool Matches(const MSG& msg) const { return HasNumber(msg.message) && HasWindow(msg.hwnd); }
+};
+
+// Calls the procedure of `hwnd` on the calling thread, after the
+// WH_CALLWNDPROC hooks when the message was sent. 0 for a dead window.
+LRESULT CallWindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool sent);
+
+// Sends across threads or calls directly. `ok` tells whether the message was
+// handled (false for a dead window, an ended thread or a time-out).
+LRESULT SendWithOptions(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT smtoFlags, uint64_t deadline,
+                        bool* ok);
+
+// With the lock held: handles one message sent from another thread (the lock
+// is released around the procedure). False when none waits.
+bool DeliverOneSent(std::unique_lock<std::mutex>& lock, ThreadQueue& queue);
+
+// With the lock held: handles waiting sent messages, then takes (or, without
+// PM_REMOVE, copies) the next message in Windows order: posted, WM_QUIT,
+// WM_PAINT, WM_TIMER. Clears the queue's "new" bits.
+bool RetrieveMessage(std::unique_lock<std::mutex>& lock, ThreadQueue& queue, const MessageFilter& filter,
+                     UINT removeFlags, MSG* msg);
+
+// With the lock held, without side effects: whether RetrieveMessage would find something.
+bool HasMessageFor(const ThreadQueue& queue, const MessageFilter& filter);
+// QS_* bits of what is waiting now.
+UINT WaitingBits(const ThreadQueue& queue);
+// The clock time at which the next timer falls due (kNoDeadline without timers).
+uint64_t NextTimerDue(const ThreadQueue& queue);
+
+// Blocks (lock held) until ready() or the deadline, delivering sent messages
+// and waking for due timers on the way. Returns ready().
+bool WaitForQueue(std::unique_lock<std::mutex>& lock, ThreadQueue& queue, uint64_t deadline,
+                  const std::function<bool()>& ready);
+
+// The message being handled for another thread's SendMessage, if any.
+SentMessage* CurrentSentMessage();
+
+}  // namespace qw::user

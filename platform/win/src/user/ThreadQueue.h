@@ -1,0 +1,62 @@
+// The message queue of one thread. Every field is guarded by WaitMutex().
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "win/user.h"
+
+namespace qw::user {
+
+struct SentMessage {
+  HWND hwnd;
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+  DWORD senderThreadId;
+  bool notifyOnly = false;  // SendNotifyMessage: nobody waits for the result
+  bool replied = false;
+  bool failed = false;  // the receiver ended or the window was gone
+  LRESULT result = 0;
+};
+
+struct Timer {
+  HWND hwnd;
+  UINT_PTR id;
+  UINT period;
+  uint64_t due;
+  TIMERPROC proc;
+};
+
+struct ModalFrame {
+  HWND hwnd;
+  bool ended = false;
+  int result = 0;
+};
+
+class ThreadQueue {
+ public:
+  explicit ThreadQueue(DWORD threadId) : threadId(threadId) {}
+
+  const DWORD threadId;
+  bool alive = true;
+  std::deque<MSG> posted;
+  std::deque<std::shared_ptr<SentMessage>> sent;
+  bool quitPending = false;
+  int quitCode = 0;
+  std::vector<Timer> timers;
+  std::vector<HWND> windows;  // windows this thread owns, in creation order
+  int windowsToPaint = 0;
+  bool waiting = false;  // the owner is blocked and must be woken for a new message
+  UINT newBits = 0;  // QS_* bits of what arrived since the last look at the queue
+  uint64_t lastRetrieveMs = 0;
+  HWND focus = nullptr;
+  HWND active = nullptr;
+  HWND capture = nullptr;
+  MSG lastMessage{};
+  std::vector<ModalFrame*> modalFrames;
+};
+
+}  // namespace qw::user

@@ -1,0 +1,45 @@
+// The process-wide table of windows and thread queues. Call every member
+// with WaitMutex() held.
+#pragma once
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "ThreadQueue.h"
+#include "Window.h"
+
+namespace qw::user {
+
+class WindowTable {
+ public:
+  static WindowTable& Instance();
+
+  Window* Find(HWND hwnd) const;
+  // Takes the window, gives it a handle never used before, and links it into
+  // its parent (at the bottom) or the top-level list (at the top).
+  Window& Add(std::unique_ptr<Window> window);
+  // Unlinks and frees one window; its children must be gone already.
+  // Drops its queued messages and timers and clears focus, activation and capture.
+  void Erase(Window& window);
+  // Erases the children first, then the window.
+  void EraseTree(Window& window);
+
+  // Top-level windows in z-order, topmost first; message-only windows apart.
+  const std::vector<HWND>& TopLevel() const { return topLevel_; }
+  const std::vector<HWND>& MessageOnly() const { return messageOnly_; }
+  std::vector<HWND>& SiblingsOf(const Window& window);
+
+  ThreadQueue* QueueOfThread(DWORD threadId) const;
+  void AddQueue(const std::shared_ptr<ThreadQueue>& queue);
+  void RemoveQueue(DWORD threadId);
+
+ private:
+  std::unordered_map<uintptr_t, std::unique_ptr<Window>> windows_;
+  std::unordered_map<DWORD, std::shared_ptr<ThreadQueue>> queues_;
+  std::vector<HWND> topLevel_;
+  std::vector<HWND> messageOnly_;
+  uintptr_t nextHandle_ = 0x20000;
+};
+
+}  // namespace qw::user
