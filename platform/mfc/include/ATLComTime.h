@@ -1,0 +1,3 @@
+#pragma once
+#include "OleDateTime.h"
+#include "OleDateTimeSpan.h"

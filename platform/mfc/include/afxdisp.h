@@ -1,0 +1,3 @@
+#pragma once
+#include "afx.h"
+#include "ATLComTime.h"
