@@ -1,0 +1,167 @@
+#include "xFileLog.h"
+
+#include <cstdarg>
+
+#include "xAutoLock.h"
+#include "xDateTime.h"
+#include "xUtility.h"
+
+namespace {
+
+constexpr wchar_t kInstanceOption[] = L"/instanceindex=";
+
+// Backslashes before a quote escape in pairs; elsewhere they stand for themselves.
+void AppendBackslashes(std::wstring& argument, size_t count, bool beforeQuote, bool& quoteIsLiteral) {
+  argument.append(beforeQuote ? count / 2 : count, L'\\');
+  quoteIsLiteral = beforeQuote && count % 2 == 1;
+}
+
+}  // namespace
+
+std::vector<std::wstring> xSplitCommandLine(const wchar_t* commandLine) {
+  std::vector<std::wstring> arguments;
+  const wchar_t* p = commandLine ? commandLine : L"";
+  while (*p == L' ' || *p == L'\t') ++p;
+  while (*p) {
+    std::wstring argument;
+    bool quoted = false;
+    while (*p && (quoted || (*p != L' ' && *p != L'\t'))) {
+      size_t backslashes = 0;
+      while (*p == L'\\') {
+        ++backslashes;
+        ++p;
+      }
+      bool quoteIsLiteral = false;
+      AppendBackslashes(argument, backslashes, *p == L'"', quoteIsLiteral);
+      if (*p == L'"') {
+        if (quoteIsLiteral) {
+          argument += L'"';
+        } else {
+          quoted = !quoted;
+        }
+        ++p;
+      } else if (*p && backslashes == 0) {
+        argument += *p++;
+      }
+    }
+    arguments.push_back(argument);
+    while (*p == L' ' || *p == L'\t') ++p;
+  }
+  return arguments;
+}
+
+int xGetInstanceIndexOf(const std::vector<std::wstring>& arguments) {
+  if (arguments.size() < 2) return 0;
+  for (const std::wstring& argument : arguments) {
+    if (argument.find(kInstanceOption) == std::wstring::npos) continue;
+    int index = 0;
+    if (swscanf(argument.c_str(), L"/instanceindex=%d", &index) != 1) return 0;
+    return index < 0 ? 0 : index;
+  }
+  return 0;
+}
+
+int xGetInstanceIndex() { return xGetInstanceIndexOf(xSplitCommandLine(GetCommandLineW())); }
+
+void xConsolePrint(const std::string& line) {
+  std::string format;
+  for (char c : line) {
+    format += c;
+    if (c == '%') format += '%';
+  }
+  printf(format.c_str());  // every % is doubled, so the line prints verbatim
+  fflush(stdout);
+}
+
+xFileLog::xFileLog() : m_dwProcessId(GetCurrentProcessId()), m_nInstanceIndex(xGetInstanceIndex()) {}
+
+xFileLog::~xFileLog() {
+  Write(L"---------------Application [%s] Ends----------------", m_strApplicationName.c_str());
+  xAutoLock guard(m_bLocking ? &m_lock : nullptr);
+  if (m_pFile) fclose(m_pFile);
+  m_pFile = nullptr;
+}
+
+bool xFileLog::Open(const std::wstring& baseFolder, const std::string& moduleName,
+                    const std::wstring& applicationName) {
+  xAutoLock guard(m_bLocking ? &m_lock : nullptr);
+  m_strBaseFolder = baseFolder;
+  m_strModuleName = moduleName;
+  m_strApplicationName = applicationName;
+  if (m_pFile) fclose(m_pFile);
+  m_pFile = nullptr;
+  return OpenNewFile();
+}
+
+void xFileLog::Write(const wchar_t* format, ...) {
+  xAutoLock guard(m_bLocking ? &m_lock : nullptr);
+  if (!m_pFile) return;
+  wchar_t text[kTextChars + 1] = {};
+  va_list args;
+  va_start(args, format);
+  _vsnwprintf_s(text, kTextChars + 1, _TRUNCATE, format, args);
+  va_end(args);
+  WriteLine(xWStringToAnsi(text));
+}
+
+void xFileLog::WriteA(const char* format, ...) {
+  xAutoLock guard(m_bLocking ? &m_lock : nullptr);
+  if (!m_pFile) return;
+  char text[kTextChars + 1] = {};
+  va_list args;
+  va_start(args, format);
+  _vsnprintf_s(text, kTextChars + 1, _TRUNCATE, format, args);
+  va_end(args);
+  WriteLine(text);
+}
+
+void xFileLog::WriteRaw(const void* data, size_t length) {
+  xAutoLock guard(m_bLocking ? &m_lock : nullptr);
+  if (!m_pFile) return;
+  fwrite(data, 1, length, m_pFile);
+  fflush(m_pFile);
+}
+
+std::wstring xFileLog::MakeFilePath() {
+  std::wstring folderPart = xReplaceExtension(xAnsiToWString(m_strModuleName), L"");
+  if (m_nInstanceIndex != 0) folderPart += L"_" + std::to_wstring(m_nInstanceIndex);
+  const std::wstring folder = m_strBaseFolder + folderPart + L"\\";
+  if (!xFolderExists(folder)) xCreateFolderTree(folder);
+  return folder + xReplaceExtension(m_strApplicationName, L"") + L"_" +
+         xDateTime().Format(L"yyyy-mm-dd_hh_mi_ss") + L".txt";
+}
+
+std::wstring xFileLog::GetFilePath() {
+  xAutoLock guard(m_bLocking ? &m_lock : nullptr);
+  return m_strFilePath;
+}
+
+void xFileLog::SetEcho(bool echo) {
+  xAutoLock guard(m_bLocking ? &m_lock : nullptr);
+  m_nEcho = echo ? 1 : 0;
+}
+
+void xFileLog::WriteLine(const std::string& text) {
+  const std::string time = xWStringToAnsi(xDateTime().Format(L"yyyy-mm-dd hh:mi:ss ms"));
+  char threadId[16] = {};
+  sprintf_s(threadId, sizeof(threadId), "[%05u] ", static_cast<unsigned>(GetCurrentThreadId()));
+  const std::string line = "[" + time + "]" + threadId + text + "\r\n";
+  fwrite(line.data(), 1, line.size(), m_pFile);
+  if (m_nEcho) xConsolePrint(line);
+  fflush(m_pFile);
+  if (ftell(m_pFile) > kRollSize) {
+    fclose(m_pFile);
+    m_pFile = nullptr;
+    OpenNewFile();
+  }
+}
+
+bool xFileLog::OpenNewFile() {
+  m_strFilePath = MakeFilePath();
+  m_pFile = _wfopen(m_strFilePath.c_str(), L"wb");
+  return m_pFile != nullptr;
+}
+
+xFuncTracker::~xFuncTracker() {
+  if (m_bActive) xFileLog::GetInstance().WriteA("%s Leave", m_strName.c_str());
+}

@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "TestFolder.h"
+#include "xFileLog.h"
+
+namespace {
+
+struct IndexCase {
+  std::vector<std::wstring> arguments;
+  int index;
+};
+
+class InstanceIndex : public ::testing::TestWithParam<IndexCase> {};
+
+TEST_P(InstanceIndex, ReadsOnlyAnArgumentThatBeginsWithTheOption) {
+  EXPECT_EQ(xGetInstanceIndexOf(GetParam().arguments), GetParam().index);
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, InstanceIndex,
+                         ::testing::Values(IndexCase{{L"client.exe", L"/instanceindex=3"}, 3},
+                                           IndexCase{{L"client.exe", L"-x/instanceindex=3"}, 0},
+                                           IndexCase{{L"client.exe", L"/instanceindex=-2"}, 0},
+                                           IndexCase{{L"client.exe"}, 0}));
+
+TEST(SplitCommandLine, QuotesAndBackslashes) {
+  EXPECT_EQ(xSplitCommandLine(L"\"C:\\Program Files\\a.exe\" /x  \"a\\\"b\" c\\d"),
+            (std::vector<std::wstring>{L"C:\\Program Files\\a.exe", L"/x", L"a\"b", L"c\\d"}));
+}
+
+std::string Content(const std::wstring& path) {
+  std::ifstream in(TestFolder::ToNative(path), std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(xFileLog, WritesNothingBeforeOpen) {
+  xFileLog log;
+  log.WriteA("dropped");
+  EXPECT_TRUE(log.GetFilePath().empty());
+}
+
+TEST(xFileLog, StampedLinesInAFolderNamedAfterTheModule) {
+  TestFolder folder;
+  xFileLog log;
+  log.SetEcho(false);
+  ASSERT_TRUE(log.Open(folder.Windows(), "query.dll", L"Client.exe"));
+  log.Write(L"");
+  log.WriteA("value %d", 5);
+  const std::wstring path = log.GetFilePath();
+  const std::wregex name(LR"(.*\\query\\Client_\d{4}-\d\d-\d\d_\d\d_\d\d_\d\d\.txt)");
+  EXPECT_TRUE(std::regex_match(path, name));
+  const std::regex lines(R"(\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d \d{3}\]\[\d{5,}\]  \r\n)"
+                         R"(\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d \d{3}\]\[\d{5,}\] value 5\r\n)");
+  EXPECT_TRUE(std::regex_match(Content(path), lines)) << Content(path);
+}
+
+}  // namespace
