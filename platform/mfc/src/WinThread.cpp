@@ -1,0 +1,97 @@
+#include "WinThread.h"
+
+namespace {
+
+thread_local CWinThread* t_currentThread = nullptr;
+
+// Unwinds the thread's stack back to its entry for AfxEndThread.
+struct EndThreadRequest {
+  UINT exitCode;
+  BOOL deleteThread;
+};
+
+}  // namespace
+
+CWinThread::CWinThread() = default;
+
+CWinThread::CWinThread(AFX_THREADPROC proc, LPVOID param) : m_pfnThreadProc(proc), m_pThreadParams(param) {}
+
+CWinThread::~CWinThread() {
+  if (m_hThread) CloseHandle(m_hThread);
+}
+
+BOOL CWinThread::CreateThread(DWORD createFlags, UINT stackSize, LPSECURITY_ATTRIBUTES attributes) {
+  DWORD threadId = 0;
+  // Started suspended so m_hThread and m_nThreadID are set before the
+  // thread can read them or delete this object.
+  HANDLE thread = ::CreateThread(attributes, stackSize, ThreadEntry, this, createFlags | CREATE_SUSPENDED, &threadId);
+  if (thread == nullptr) return FALSE;
+  m_hThread = thread;
+  m_nThreadID = threadId;
+  if ((createFlags & CREATE_SUSPENDED) == 0) ::ResumeThread(thread);
+  return TRUE;
+}
+
+DWORD WINAPI CWinThread::ThreadEntry(LPVOID self) {
+  CWinThread* thread = static_cast<CWinThread*>(self);
+  t_currentThread = thread;
+  UINT exitCode = 0;
+  BOOL deleteThread = TRUE;
+  try {
+    exitCode = thread->RunOnThisThread();
+  } catch (const EndThreadRequest& request) {
+    exitCode = request.exitCode;
+    deleteThread = request.deleteThread;
+  }
+  t_currentThread = nullptr;
+  if (deleteThread) thread->Delete();
+  return exitCode;
+}
+
+UINT CWinThread::RunOnThisThread() {
+  if (m_pfnThreadProc) return m_pfnThreadProc(m_pThreadParams);
+  if (!InitInstance()) return static_cast<UINT>(ExitInstance());
+  return static_cast<UINT>(Run());
+}
+
+BOOL CWinThread::PumpMessage() {
+  if (!GetMessageW(&m_msgCur, nullptr, 0, 0)) return FALSE;
+  if (!PreTranslateMessage(&m_msgCur)) {
+    TranslateMessage(&m_msgCur);
+    DispatchMessageW(&m_msgCur);
+  }
+  return TRUE;
+}
+
+int CWinThread::Run() {
+  LONG idleCount = 0;
+  for (;;) {
+    MSG peek;
+    while (!PeekMessageW(&peek, nullptr, 0, 0, PM_NOREMOVE) && OnIdle(idleCount++)) {
+    }
+    do {
+      if (!PumpMessage()) return ExitInstance();
+      idleCount = 0;
+    } while (PeekMessageW(&peek, nullptr, 0, 0, PM_NOREMOVE));
+  }
+}
+
+void CWinThread::Delete() {
+  if (m_bAutoDelete) delete this;
+}
+
+CWinThread* AfxBeginThread(AFX_THREADPROC proc, LPVOID param, int priority, UINT stackSize, DWORD createFlags,
+                           LPSECURITY_ATTRIBUTES attributes) {
+  CWinThread* thread = new CWinThread(proc, param);
+  if (!thread->CreateThread(createFlags | CREATE_SUSPENDED, stackSize, attributes)) {
+    delete thread;
+    return nullptr;
+  }
+  thread->SetThreadPriority(priority);
+  if ((createFlags & CREATE_SUSPENDED) == 0) thread->ResumeThread();
+  return thread;
+}
+
+void AfxEndThread(UINT exitCode, BOOL deleteThread) { throw EndThreadRequest{exitCode, deleteThread}; }
+
+CWinThread* AfxGetThread() { return t_currentThread; }
