@@ -89,9 +89,12 @@ LPVOID WINAPI MapViewOfFile(HANDLE hFileMappingObject, DWORD dwDesiredAccess, DW
     return Fail(offset % 65536 != 0 ? ERROR_MAPPED_ALIGNMENT : ERROR_ACCESS_DENIED);
   }
   const size_t length = dwNumberOfBytesToMap ? dwNumberOfBytesToMap : mapping->Size() - offset;
-  const bool writable = (dwDesiredAccess & (FILE_MAP_WRITE | FILE_MAP_COPY)) != 0;
+  // FILE_MAP_COPY shares its bit with the query right inside FILE_MAP_ALL_ACCESS;
+  // only FILE_MAP_COPY on its own asks for a private copy.
+  const bool copyOnWrite = dwDesiredAccess == FILE_MAP_COPY;
+  const bool writable = copyOnWrite || (dwDesiredAccess & FILE_MAP_WRITE) != 0;
   const int protection = PROT_READ | (writable ? PROT_WRITE : 0);
-  const int flags = (dwDesiredAccess & FILE_MAP_COPY) ? MAP_PRIVATE : MAP_SHARED;
+  const int flags = copyOnWrite ? MAP_PRIVATE : MAP_SHARED;
   void* view = ::mmap(nullptr, length, protection, flags, mapping->Descriptor(), static_cast<off_t>(offset));
   if (view == MAP_FAILED) return Fail(ERROR_NOT_ENOUGH_MEMORY);
   auto& table = Views();

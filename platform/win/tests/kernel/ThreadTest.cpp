@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+#include "process.h"
+#include "qw/DebugOutput.h"
+#include "win/kernel.h"
+
+namespace {
+
+DWORD WINAPI ReturnParameter(LPVOID parameter) { return static_cast<DWORD>(reinterpret_cast<uintptr_t>(parameter)); }
+
+DWORD WINAPI WaitForEventThenReturn7(LPVOID parameter) {
+  WaitForSingleObject(static_cast<HANDLE>(parameter), INFINITE);
+  return 7;
+}
+
+DWORD WINAPI ExitEarly(LPVOID) {
+  ExitThread(42);
+  return 1;
+}
+
+unsigned __stdcall EndThroughCrt(void*) {
+  _endthreadex(9);
+  return 1;
+}
+
+TEST(Threads, HandleIsSignalledAtTheEndAndKeepsTheExitCode) {
+  HANDLE stop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  DWORD id = 0;
+  HANDLE thread = CreateThread(nullptr, 0, WaitForEventThenReturn7, stop, 0, &id);
+  ASSERT_NE(thread, nullptr);
+  EXPECT_NE(id, 0u);
+  EXPECT_EQ(GetThreadId(thread), id);
+  DWORD code = 0;
+  EXPECT_TRUE(GetExitCodeThread(thread, &code));
+  EXPECT_EQ(code, static_cast<DWORD>(STILL_ACTIVE));
+  EXPECT_EQ(WaitForSingleObject(thread, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+  SetEvent(stop);
+  EXPECT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
+  EXPECT_TRUE(GetExitCodeThread(thread, &code));
+  EXPECT_EQ(code, 7u);
+  CloseHandle(thread);
+  CloseHandle(stop);
+}
+
+TEST(Threads, SuspendedThreadRunsOnlyAfterResume) {
+  std::atomic<bool> ran{false};
+  auto body = [](LPVOID flag) -> DWORD {
+    static_cast<std::atomic<bool>*>(flag)->store(true);
+    return 0;
+  };
+  HANDLE thread = CreateThread(nullptr, 0, body, &ran, CREATE_SUSPENDED, nullptr);
+  ASSERT_NE(thread, nullptr);
+  EXPECT_EQ(WaitForSingleObject(thread, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+  EXPECT_FALSE(ran.load());
+  EXPECT_EQ(ResumeThread(thread), 1u);
+  EXPECT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
+  EXPECT_TRUE(ran.load());
+  CloseHandle(thread);
+}
+
+TEST(Threads, ExitCodesFromEveryWayOfEnding) {
+  struct Case {
+    const char* name;
+    HANDLE thread;
+    DWORD expected;
+  } cases[] = {
+      {"return", CreateThread(nullptr, 0, ReturnParameter, reinterpret_cast<LPVOID>(5), 0, nullptr), 5},
+      {"ExitThread", CreateThread(nullptr, 0, ExitEarly, nullptr, 0, nullptr), 42},
+      {"_endthreadex", reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, EndThroughCrt, nullptr, 0, nullptr)), 9},
+  };
+  for (const auto& c : cases) {
+    ASSERT_NE(c.thread, nullptr) << c.name;
+    EXPECT_EQ(WaitForSingleObject(c.thread, INFINITE), WAIT_OBJECT_0) << c.name;
+    DWORD code = 0;
+    GetExitCodeThread(c.thread, &code);
+    EXPECT_EQ(code, c.expected) << c.name;
+    CloseHandle(c.thread);
+  }
+}
+
+TEST(Threads, TerminateRefusesAndSaysSoOnTheDebugOutput) {
+  std::mutex mutex;
+  std::wstring said;
+  qw::SetDebugOutputSink([&](const std::wstring& text) {
+    std::lock_guard lock(mutex);
+    said += text;
+  });
+  HANDLE stop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  HANDLE thread = CreateThread(nullptr, 0, WaitForEventThenReturn7, stop, 0, nullptr);
+  EXPECT_FALSE(TerminateThread(thread, 0xFFFFFFFF));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_SUPPORTED));
+  SetEvent(stop);
+  WaitForSingleObject(thread, INFINITE);
+  qw::SetDebugOutputSink(nullptr);
+  std::lock_guard lock(mutex);
+  EXPECT_NE(said.find(L"left running"), std::wstring::npos);
+  CloseHandle(thread);
+  CloseHandle(stop);
+}
+
+TEST(Threads, CurrentThreadPseudoHandleDuplicatesIntoARealHandle) {
+  HANDLE real = nullptr;
+  std::thread([&] {
+    ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &real, 0, FALSE,
+                                DUPLICATE_SAME_ACCESS));
+  }).join();
+  EXPECT_EQ(WaitForSingleObject(real, INFINITE), WAIT_OBJECT_0) << "signalled once that thread has ended";
+  CloseHandle(real);
+}
+
+TEST(CriticalSections, ReenterableByTheOwnerExclusiveForOthers) {
+  CRITICAL_SECTION section;
+  ASSERT_TRUE(InitializeCriticalSectionAndSpinCount(&section, 4000));
+  EnterCriticalSection(&section);
+  EXPECT_TRUE(TryEnterCriticalSection(&section));
+  BOOL otherGotIt = TRUE;
+  std::thread([&] { otherGotIt = TryEnterCriticalSection(&section); }).join();
+  EXPECT_FALSE(otherGotIt);
+  LeaveCriticalSection(&section);
+  LeaveCriticalSection(&section);
+  std::thread([&] {
+    otherGotIt = TryEnterCriticalSection(&section);
+    if (otherGotIt) LeaveCriticalSection(&section);
+  }).join();
+  EXPECT_TRUE(otherGotIt);
+  DeleteCriticalSection(&section);
+}
+
+TEST(CriticalSections, SerialiseCountersAcrossThreads) {
+  CRITICAL_SECTION section;
+  InitializeCriticalSection(&section);
+  long plain = 0;
+  LONG volatile atomicCount = 0;
+  auto work = [&] {
+    for (int i = 0; i < 1000; ++i) {
+      EnterCriticalSection(&section);
+      ++plain;
+      LeaveCriticalSection(&section);
+      InterlockedIncrement(&atomicCount);
+    }
+  };
+  std::thread a(work), b(work);
+  a.join();
+  b.join();
+  EXPECT_EQ(plain, 2000);
+  EXPECT_EQ(atomicCount, 2000);
+  DeleteCriticalSection(&section);
+}
+
+TEST(Interlocked, ReturnValuesFollowWin32) {
+  LONG volatile value = 5;
+  EXPECT_EQ(InterlockedIncrement(&value), 6);
+  EXPECT_EQ(InterlockedDecrement(&value), 5);
+  EXPECT_EQ(InterlockedExchangeAdd(&value, 10), 5);
+  EXPECT_EQ(InterlockedExchange(&value, 1), 15);
+  EXPECT_EQ(InterlockedCompareExchange(&value, 9, 2), 1) << "no exchange: comperand differs";
+  EXPECT_EQ(InterlockedCompareExchange(&value, 9, 1), 1);
+  EXPECT_EQ(value, 9);
+  LONGLONG volatile big = 0x100000000LL;
+  EXPECT_EQ(InterlockedIncrement64(&big), 0x100000001LL);
+  int target = 0;
+  PVOID volatile pointer = nullptr;
+  EXPECT_EQ(InterlockedCompareExchangePointer(&pointer, &target, nullptr), nullptr);
+  EXPECT_EQ(InterlockedExchangePointer(&pointer, nullptr), &target);
+}
+
+TEST(SystemInfo, ReportsProcessors) {
+  SYSTEM_INFO info;
+  GetSystemInfo(&info);
+  EXPECT_GE(info.dwNumberOfProcessors, 1u);
+  EXPECT_GT(info.dwPageSize, 0u);
+}
+
+}  // namespace
