@@ -22,6 +22,4 @@ bool xCreateFolderTree(const std::wstring& path);
 bool xCreateFolder(const std::wstring& path);
 std::wstring xGetTempFolder(const std::wstring& name);
 
-// "message.(code)"; code 0 is the calling thread's last error.
-std::wstring xFormatErrorText(unsigned long code);
 bool xIsIpAddressText(const std::wstring& text);
