@@ -113,7 +113,8 @@ bool xCreateFolderTree(const std::wstring& path) {
   if (xFolderExists(path)) return true;
   for (size_t slash = path.find(L'\\'); slash != std::wstring::npos; slash = path.find(L'\\', slash + 1)) {
     const std::wstring prefix = path.substr(0, slash);
-    if (!prefix.empty() && !xFolderExists(prefix) && !xCreateFolder(prefix)) return false;
+    const bool driveRoot = prefix.size() == 2 && prefix[1] == L':';
+    if (!prefix.empty() && !driveRoot && !xFolderExists(prefix) && !xCreateFolder(prefix)) return false;
   }
   return xFolderExists(path) || xCreateFolder(path);
 }

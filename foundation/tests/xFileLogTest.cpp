@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
 
-#include "TestFolder.h"
+#include "qw/Paths.h"
 #include "xFileLog.h"
 
 namespace {
@@ -32,7 +33,7 @@ TEST(SplitCommandLine, QuotesAndBackslashes) {
 }
 
 std::string Content(const std::wstring& path) {
-  std::ifstream in(TestFolder::ToNative(path), std::ios::binary);
+  std::ifstream in(qw::ToNativePath(path), std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
@@ -45,10 +46,12 @@ TEST(xFileLog, WritesNothingBeforeOpen) {
 }
 
 TEST(xFileLog, StampedLinesInAFolderNamedAfterTheModule) {
-  TestFolder folder;
+  // The utility family takes paths without a drive as relative to the program.
+  const std::wstring base = L"Q:\\found1-trace-" + std::to_wstring(GetCurrentProcessId()) + L"\\";
+  std::filesystem::create_directories(qw::ToNativePath(std::wstring(L"Q:\\")));
   xFileLog log;
   log.SetEcho(false);
-  ASSERT_TRUE(log.Open(folder.Windows(), "query.dll", L"Client.exe"));
+  ASSERT_TRUE(log.Open(base, "query.dll", L"Client.exe"));
   log.Write(L"");
   log.WriteA("value %d", 5);
   const std::wstring path = log.GetFilePath();
@@ -57,6 +60,7 @@ TEST(xFileLog, StampedLinesInAFolderNamedAfterTheModule) {
   const std::regex lines(R"(\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d \d{3}\]\[\d{5,}\]  \r\n)"
                          R"(\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d \d{3}\]\[\d{5,}\] value 5\r\n)");
   EXPECT_TRUE(std::regex_match(Content(path), lines)) << Content(path);
+  std::filesystem::remove_all(qw::ToNativePath(base));
 }
 
 }  // namespace
