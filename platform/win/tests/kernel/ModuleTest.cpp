@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <string>
@@ -52,6 +53,19 @@ TEST(Modules, LoadedLibraryIsFoundByName) {
   HMODULE library = LoadLibraryW(kMathLibrary);
   EXPECT_EQ(GetModuleHandleW(L"libm.so.6"), library);
   EXPECT_EQ(GetModuleHandleW(L"kernel-test-not-loaded.dll"), nullptr);
+  FreeLibrary(library);
+}
+
+TEST(Modules, DllNameLoadsTheSharedLibraryFromTheProgramFolder) {
+  if (access((qw::ProgramFolder() + "/kernel_fixture.so").c_str(), F_OK) != 0) {
+    GTEST_SKIP() << "kernel_fixture.so is not built into the program folder";
+  }
+  HMODULE library = LoadLibraryW(L"KERNEL_FIXTURE.DLL");
+  ASSERT_NE(library, nullptr);
+  auto answer = reinterpret_cast<int (*)()>(GetProcAddress(library, "KernelFixtureAnswer"));
+  ASSERT_NE(answer, nullptr);
+  EXPECT_EQ(answer(), 42);
+  EXPECT_EQ(GetModuleHandleW(L"kernel_fixture.dll"), library);
   FreeLibrary(library);
 }
 
