@@ -28,6 +28,12 @@ class CStdioFile : public CFile {
   void Close() override;
   void Abort() override;
 
+ protected:
+  // Where the bytes come from; the file handle unless a subclass reads elsewhere.
+  virtual UINT ReadRaw(void* buffer, UINT count) { return CFile::Read(buffer, count); }
+
+  bool m_text = true;
+
  private:
   // The next byte as the text mode gives it, or -1 at the end of the file.
   int NextByte();
@@ -37,7 +43,6 @@ class CStdioFile : public CFile {
   void DropReadAhead();
   void WriteBytes(const std::string& bytes);
 
-  bool m_text = true;
   std::string m_readAhead;
   size_t m_readPos = 0;
 };

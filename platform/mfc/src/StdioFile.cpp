@@ -24,7 +24,7 @@ BOOL CStdioFile::Open(LPCTSTR fileName, UINT openFlags, CFileException* error) {
 int CStdioFile::PeekRawByte() {
   if (m_readPos >= m_readAhead.size()) {
     m_readAhead.resize(kReadChunk);
-    UINT read = CFile::Read(m_readAhead.data(), kReadChunk);
+    UINT read = ReadRaw(m_readAhead.data(), kReadChunk);
     m_readAhead.resize(read);
     m_readPos = 0;
     if (read == 0) return -1;
