@@ -73,7 +73,7 @@ WINBASEAPI LSTATUS WINAPI RegDeleteValueW(HKEY hKey, LPCWSTR lpValueName);
 // Fails with ERROR_ACCESS_DENIED while the key has subkeys, as on Windows.
 WINBASEAPI LSTATUS WINAPI RegDeleteKeyW(HKEY hKey, LPCWSTR lpSubKey);
 WINBASEAPI LSTATUS WINAPI RegCloseKey(HKEY hKey);
-// Subkeys and values are enumerated in case-insensitive name order.
+// Subkeys are enumerated in case-insensitive name order, values in the order they were added.
 WINBASEAPI LSTATUS WINAPI RegEnumKeyExW(HKEY hKey, DWORD dwIndex, LPWSTR lpName, LPDWORD lpcchName,
                                         LPDWORD lpReserved, LPWSTR lpClass, LPDWORD lpcchClass,
                                         PFILETIME lpftLastWriteTime);

@@ -129,7 +129,8 @@ std::vector<IniDocument::Entry> IniDocument::Entries(const std::wstring& section
   std::vector<Entry> entries;
   const auto header = FindSection(section);
   if (!header) return entries;
-  for (size_t i = *header + 1; i < SectionEnd(*header); ++i) {
+  const size_t end = SectionEnd(*header);
+  for (size_t i = *header + 1; i < end; ++i) {
     if (auto keyLine = ParseKeyLine(lines_[i].text)) entries.emplace_back(keyLine->key, keyLine->value);
   }
   return entries;
@@ -208,7 +209,8 @@ size_t IniDocument::SectionEnd(size_t header) const {
 
 std::optional<size_t> IniDocument::FindKey(size_t header, const std::wstring& key) const {
   const std::wstring_view wanted = Trim(key);
-  for (size_t i = header + 1; i < SectionEnd(header); ++i) {
+  const size_t end = SectionEnd(header);
+  for (size_t i = header + 1; i < end; ++i) {
     const auto keyLine = ParseKeyLine(lines_[i].text);
     if (keyLine && EqualNoCase(keyLine->key, wanted)) return i;
   }
@@ -219,7 +221,8 @@ std::optional<size_t> IniDocument::FindKey(size_t header, const std::wstring& ke
 // separate it from the next section stay where they are.
 size_t IniDocument::InsertionPoint(size_t header) const {
   size_t at = header + 1;
-  for (size_t i = header + 1; i < SectionEnd(header); ++i) {
+  const size_t end = SectionEnd(header);
+  for (size_t i = header + 1; i < end; ++i) {
     if (!Trim(lines_[i].text).empty()) at = i + 1;
   }
   return at;

@@ -2,25 +2,23 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "qw/Paths.h"
 #include "qw/Platform.h"
 
 namespace qw {
-namespace {
-
-constexpr wchar_t kReplacement = L'\xFFFD';
 
 // One iconv conversion descriptor, closed when it goes out of scope.
-class IconvHandle {
+class TextCodecIconv {
  public:
-  IconvHandle(const std::string& to, const std::string& from) : cd_(::iconv_open(to.c_str(), from.c_str())) {}
-  ~IconvHandle() {
+  TextCodecIconv(const std::string& to, const std::string& from) : cd_(::iconv_open(to.c_str(), from.c_str())) {}
+  ~TextCodecIconv() {
     if (Valid()) ::iconv_close(cd_);
   }
-  IconvHandle(const IconvHandle&) = delete;
-  IconvHandle& operator=(const IconvHandle&) = delete;
+  TextCodecIconv(const TextCodecIconv&) = delete;
+  TextCodecIconv& operator=(const TextCodecIconv&) = delete;
 
   bool Valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
   // Converts as much as possible; returns 0 when all input was converted,
@@ -31,10 +29,31 @@ class IconvHandle {
     in = source;
     return result == static_cast<size_t>(-1) ? errno : 0;
   }
+  void Reset() { ::iconv(cd_, nullptr, nullptr, nullptr, nullptr); }
 
  private:
   iconv_t cd_;
 };
+
+namespace {
+
+constexpr wchar_t kReplacement = L'\xFFFD';
+
+bool IsAscii(std::string_view bytes) {
+  return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+bool IsAscii(std::wstring_view text) {
+  return std::all_of(text.begin(), text.end(), [](wchar_t c) { return c >= 0 && c < 0x80; });
+}
+
+// Every code page used as the ANSI one keeps ASCII as it is.
+std::wstring WidenAscii(std::string_view bytes) { return std::wstring(bytes.begin(), bytes.end()); }
+std::string NarrowAscii(std::wstring_view text) {
+  std::string bytes(text.size(), '\0');
+  std::transform(text.begin(), text.end(), bytes.begin(), [](wchar_t c) { return static_cast<char>(c); });
+  return bytes;
+}
 
 }  // namespace
 
@@ -101,8 +120,11 @@ std::string TextCodec::EncodeUtf16Le(std::wstring_view text) const {
 }
 
 std::wstring TextCodec::DecodeAnsi(std::string_view bytes) const {
-  IconvHandle cd("WCHAR_T", IconvNameForCodePage(codePage_));
+  if (IsAscii(bytes)) return WidenAscii(bytes);
+  if (!decoder_) decoder_ = std::make_shared<TextCodecIconv>("WCHAR_T", IconvNameForCodePage(codePage_));
+  TextCodecIconv& cd = *decoder_;
   if (!cd.Valid()) return Utf8ToWide(std::string(bytes));
+  cd.Reset();
   std::wstring text(bytes.size(), L'\0');
   const char* in = bytes.data();
   size_t inLeft = bytes.size();
@@ -123,8 +145,11 @@ std::wstring TextCodec::DecodeAnsi(std::string_view bytes) const {
 }
 
 std::string TextCodec::EncodeAnsi(std::wstring_view text) const {
-  IconvHandle cd(IconvNameForCodePage(codePage_), "WCHAR_T");
+  if (IsAscii(text)) return NarrowAscii(text);
+  if (!encoder_) encoder_ = std::make_shared<TextCodecIconv>(IconvNameForCodePage(codePage_), "WCHAR_T");
+  TextCodecIconv& cd = *encoder_;
   if (!cd.Valid()) return WideToUtf8(std::wstring(text));
+  cd.Reset();
   std::string bytes(text.size() * 4 + 4, '\0');
   const char* in = reinterpret_cast<const char*>(text.data());
   size_t inLeft = text.size() * sizeof(wchar_t);

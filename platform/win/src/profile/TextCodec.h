@@ -1,13 +1,18 @@
 // Converts the text of a profile file between its bytes and wide characters.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace qw {
 
+class TextCodecIconv;
+
 enum class TextEncoding { Ansi, Utf8, Utf16Le };
 
+// A codec keeps its iconv descriptors open between calls, so one codec is used
+// by one thread at a time.
 class TextCodec {
  public:
   // `codePage` is used for TextEncoding::Ansi only.
@@ -30,6 +35,8 @@ class TextCodec {
 
   TextEncoding encoding_;
   unsigned codePage_;
+  mutable std::shared_ptr<TextCodecIconv> decoder_;
+  mutable std::shared_ptr<TextCodecIconv> encoder_;
 };
 
 }  // namespace qw
