@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <stdexcept>
 #include <vector>
 
 template <class TYPE, class ARG_TYPE = const TYPE&>
