@@ -175,9 +175,17 @@ bool WaitForQueue(std::unique_lock<std::mutex>& lock, ThreadQueue& queue, uint64
     if (ready()) return true;
     if (DeliverOneSent(lock, queue)) continue;
     if (deadline != kNoDeadline && ClockNowMs() >= deadline) return false;
+    // ready() may consume what it found (an auto-reset event), so its answer
+    // inside the wait is the one that counts.
+    bool readyInWait = false;
     queue.waiting = true;
-    WaitUntil(lock, std::min(deadline, NextTimerDue(queue)), [&] { return !queue.sent.empty() || ready(); });
+    WaitUntil(lock, std::min(deadline, NextTimerDue(queue)), [&] {
+      if (!queue.sent.empty()) return true;
+      readyInWait = ready();
+      return readyInWait;
+    });
     queue.waiting = false;
+    if (readyInWait) return true;
   }
 }
 

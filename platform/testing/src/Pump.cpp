@@ -1,0 +1,50 @@
+#include "qt/Pump.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+#include "qw/Clock.h"
+#include "qw/MessageQueue.h"
+#include "qw/WaitCore.h"
+
+namespace qt {
+namespace {
+
+// A handler that keeps posting to itself would never let the pump return.
+constexpr int kMaxMessagesPerPump = 1000000;
+
+}  // namespace
+
+int PumpUntilIdle() {
+  int dispatched = 0;
+  MSG msg;
+  while (dispatched < kMaxMessagesPerPump && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      break;
+    }
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+    ++dispatched;
+  }
+  return dispatched;
+}
+
+int PumpFor(uint64_t ms) {
+  const uint64_t end = qw::ClockNowMs() + ms;
+  int dispatched = PumpUntilIdle();
+  while (qw::ClockNowMs() < end) {
+    const uint64_t now = qw::ClockNowMs();
+    const uint64_t next = std::min(end, qw::NextTimerDueMs());
+    if (qw::ClockIsManual()) {
+      qw::ClockAdvance(next - now);
+    } else {
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(next - now), QS_ALLINPUT);
+    }
+    dispatched += PumpUntilIdle();
+  }
+  return dispatched;
+}
+
+}  // namespace qt
