@@ -65,12 +65,6 @@ bool ReadAll(int fd, std::string& bytes) {
   }
 }
 
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // Creates a file beside `target` that no other writer uses.
 int CreateTemporary(const std::string& target, mode_t mode, std::string& name) {
   static std::atomic<unsigned> counter{0};
@@ -83,13 +77,6 @@ int CreateTemporary(const std::string& target, mode_t mode, std::string& name) {
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
-}
-
-void SyncFolder(const std::string& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
 }
 
 }  // namespace
@@ -163,7 +150,6 @@ DWORD ProfileFile::Replace(const std::string& bytes, bool exists, const NewFile&
     ::unlink(temporary.c_str());
     return ErrorFromErrno(error);
   }
-  SyncFolder(FolderOf(target));
   return ERROR_SUCCESS;
 }
 

@@ -1,7 +1,8 @@
 // One profile file on disk. Reads see the file as it is now (nothing is
 // cached); edits are read-modify-write cycles under a process-wide lock per
 // path, and replace the file atomically (temporary file in the same folder,
-// fsync, rename), keeping the mode and owner of an existing file.
+// fsync, rename), keeping the mode and owner of an existing file. A write
+// that would not change the file does not touch it.
 #pragma once
 
 #include <sys/types.h>

@@ -149,6 +149,17 @@ TEST_F(ProfileWriteTest, KeepsFileMode) {
   EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
+TEST_F(ProfileWriteTest, UnchangedContentIsNotRewritten) {
+  WriteBytes("u.ini", "[S]\r\nk = v\r\n");
+  struct stat before, after;
+  ASSERT_TRUE(WritePrivateProfileStringW(L"S", L"K", L"v", PathOf("u.ini").c_str()));
+  EXPECT_EQ(ReadBytes("u.ini"), "[S]\r\nk=v\r\n");
+  ::stat((folder_ + "/u.ini").c_str(), &before);
+  ASSERT_TRUE(WritePrivateProfileStringW(L"s", L"k", L"v", PathOf("u.ini").c_str()));
+  ::stat((folder_ + "/u.ini").c_str(), &after);
+  EXPECT_EQ(before.st_ino, after.st_ino);
+}
+
 TEST_F(ProfileWriteTest, ConcurrentWritersLoseNothing) {
   constexpr int kThreads = 4;
   constexpr int kKeys = 10;
