@@ -5,9 +5,6 @@
 # with CTest. THREADED tests are also built and run under ThreadSanitizer in CI.
 function(qorvi_add_tests name)
   cmake_parse_arguments(T "THREADED" "DIR" "LIBS" ${ARGN})
-  if(QORVI_TSAN AND NOT T_THREADED)
-    return()
-  endif()
   file(GLOB sources CONFIGURE_DEPENDS ${T_DIR}/*.cpp)
   if(NOT sources)
     return()
