@@ -229,7 +229,12 @@ size_t IniDocument::InsertionPoint(size_t header) const {
 }
 
 void IniDocument::InsertLines(size_t at, const std::vector<std::wstring>& texts) {
-  if (at > 0 && lines_[at - 1].end.empty()) lines_[at - 1].end = codec_.Encode(newLine_);
+  if (at > 0 && lines_[at - 1].end.empty()) {
+    Line& last = lines_[at - 1];
+    // A stray byte at the end of a UTF-16 file would misalign everything after it.
+    if (last.body.size() % codec_.UnitSize()) last.body = codec_.Encode(last.text);
+    last.end = codec_.Encode(newLine_);
+  }
   std::vector<Line> made;
   for (const std::wstring& text : texts) made.push_back(MakeLine(text));
   lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), made.begin(), made.end());

@@ -184,3 +184,27 @@ TEST_F(ProfileWriteTest, ConcurrentWritersLoseNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ProfileFixture, MalformedFilesStayUsable) {
+  const std::string inputs[] = {
+      std::string("\xFF\xFE[\0S", 5),   // UTF-16 with an odd byte at the end
+      "\xEF\xBB\xBF[S\xC3",            // truncated UTF-8
+      "[",
+      "[]\r\n=\r\n=x\r\n[S\r\n",
+      std::string("\0\0\r\n\x81\x20\xFF\n", 8),
+      "\r\r\r\n\n[S]]]\r\nk",
+  };
+  for (const std::string& input : inputs) {
+    WriteBytes("bad.ini", input);
+    wchar_t buffer[64];
+    GetPrivateProfileSectionNamesW(buffer, 64, PathOf("bad.ini").c_str());
+    GetPrivateProfileSectionW(L"S", buffer, 64, PathOf("bad.ini").c_str());
+    ASSERT_TRUE(WritePrivateProfileStringW(L"New", L"k", L"v", PathOf("bad.ini").c_str()));
+    GetPrivateProfileStringW(L"New", L"k", L"", buffer, 64, PathOf("bad.ini").c_str());
+    EXPECT_STREQ(buffer, L"v") << ::testing::PrintToString(input);
+  }
+}
+
+}  // namespace
