@@ -81,6 +81,7 @@ class Recorder {
   void Add(int event, int value) {
     std::lock_guard<std::mutex> guard(m_lock);
     m_events.push_back({event, value});
+    if (event == 1) m_ended = true;
     if (event == 1) m_targetAtEnd = ReadTarget();
     if (event == 0 && m_holdFirstProgress && m_events.size() == 2) {
       m_firstProgress = true;
@@ -92,6 +93,11 @@ class Recorder {
   void WaitForFirstProgress() {
     std::unique_lock<std::mutex> lock(m_lock);
     m_changed.wait(lock, [this] { return m_firstProgress; });
+  }
+  void WaitForEnd() {
+    std::unique_lock<std::mutex> lock(m_lock);
+    m_changed.wait(lock, [this] { return m_ended; });
+    m_ended = false;
   }
   void Release() {
     std::lock_guard<std::mutex> guard(m_lock);
@@ -115,6 +121,7 @@ class Recorder {
   std::condition_variable_any m_changed;
   bool m_firstProgress = false;
   bool m_released = false;
+  bool m_ended = false;
 };
 
 class HttpDownTest : public ::testing::Test {
@@ -130,6 +137,7 @@ class HttpDownTest : public ::testing::Test {
   std::wstring Target() const { return qw::Utf8ToWide(m_recorder.target); }
   void Download(const std::wstring& url) {
     ASSERT_EQ(m_down.StartDown(url.c_str(), Target().c_str()), 1);
+    m_recorder.WaitForEnd();
     m_down.StopDown();
   }
 
@@ -171,12 +179,13 @@ TEST_F(HttpDownTest, FailuresReportOnceAndKeepTheOldFile) {
 TEST_F(HttpDownTest, SaveFileInMissingFolderFails) {
   OneShotServer server(Reply("HTTP/1.1 200 OK\r\nContent-Length: 1", "x"));
   ASSERT_EQ(m_down.StartDown(server.Url().c_str(), L"/nonexistent_found2/dir/x.bin"), 1);
+  m_recorder.WaitForEnd();
   m_down.StopDown();
   EXPECT_EQ(m_recorder.m_events, (std::vector<Event>{{1, 0}}));
   // The server still waits for its one connection.
-  CHttpDown other;
-  ASSERT_EQ(other.StartDown(server.Url().c_str(), Target().c_str()), 1);
-  other.StopDown();
+  m_recorder.m_events.clear();
+  Download(server.Url());
+  EXPECT_EQ(m_recorder.ReadTarget(), "x");
 }
 
 TEST_F(HttpDownTest, StopMidTransferEndsTheDownload) {
