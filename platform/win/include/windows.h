@@ -7,3 +7,12 @@
 #include "win/profile.h"
 #include "win/registry.h"
 #include "win/user.h"
+#if __has_include("win/gdi.h")
+#include "win/gdi.h"
+#endif
+#if __has_include("win/images.h")
+#include "win/images.h"
+#endif
+#if __has_include("win/window.h")
+#include "win/window.h"
+#endif
