@@ -1,0 +1,6 @@
+#include "VersionsMgr.h"
+
+CVersionsMgr* CVersionsMgr::GetInstance() {
+  static CVersionsMgr instance;
+  return &instance;
+}
