@@ -30,7 +30,7 @@ void Enqueue(std::unique_lock<std::mutex>& lock, ThreadQueue& queue, const MSG& 
 }
 
 MSG PostedMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  return MSG{hwnd, message, wParam, lParam, static_cast<DWORD>(ClockNowMs()), POINT{0, 0}};
+  return MSG{hwnd, message, wParam, lParam, static_cast<DWORD>(MessageTimeNow()), POINT{0, 0}};
 }
 
 BOOL PostToAllTopLevel(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -206,6 +206,10 @@ LRESULT WINAPI DispatchMessageW(const MSG* lpMsg) {
   }
   if (lpMsg->hwnd == nullptr) return 0;
   if (lpMsg->message == WM_PAINT) return DispatchPaint(lpMsg->hwnd);
+  WNDPROC proc = nullptr;
+  if (CachedProcFor(lpMsg->hwnd, &proc)) {
+    return proc ? proc(lpMsg->hwnd, lpMsg->message, lpMsg->wParam, lpMsg->lParam) : 0;
+  }
   return CallWindowProcedure(lpMsg->hwnd, lpMsg->message, lpMsg->wParam, lpMsg->lParam, false);
 }
 

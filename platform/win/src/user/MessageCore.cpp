@@ -1,6 +1,9 @@
 #include "MessageCore.h"
 
+#include <time.h>
+
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 #include "CurrentQueue.h"
@@ -18,6 +21,22 @@ namespace {
 constexpr uint64_t kHungAfterMs = 5000;
 
 thread_local std::vector<SentMessage*> t_sentBeingHandled;
+
+// The procedure of the window of the message last taken from the queue, so
+// that dispatching it needs no second look into the window table.
+struct DispatchCache {
+  HWND hwnd = nullptr;
+  WNDPROC proc = nullptr;
+  uint64_t generation = 0;
+};
+thread_local DispatchCache t_dispatchCache;
+std::atomic<uint64_t> g_procGeneration{1};
+
+void RememberProcOf(const ThreadQueue& queue, HWND hwnd) {
+  const Window* window = WindowTable::Instance().Find(hwnd);
+  if (!window || window->threadId != queue.threadId) return;
+  t_dispatchCache = DispatchCache{hwnd, window->proc, g_procGeneration.load(std::memory_order_relaxed)};
+}
 
 HWND const kThreadMessagesOnly = reinterpret_cast<HWND>(static_cast<intptr_t>(-1));
 
@@ -55,10 +74,32 @@ bool TakePosted(ThreadQueue& queue, const MessageFilter& filter, bool remove, MS
   for (auto it = queue.posted.begin(); it != queue.posted.end(); ++it) {
     if (!filter.Matches(*it)) continue;
     *msg = *it;
-    if (remove) queue.posted.erase(it);
+    if (remove) {
+      if (it == queue.posted.begin()) {
+        queue.posted.pop_front();
+      } else {
+        queue.posted.erase(it);
+      }
+    }
     return true;
   }
   return false;
+}
+
+bool IsHung(ThreadQueue& queue, uint64_t now) {
+  if (queue.waiting) return false;
+  if (queue.retrievals != queue.retrievalsSeen) {
+    queue.retrievalsSeen = queue.retrievals;
+    queue.activeMs = now;
+    return false;
+  }
+  return now > queue.activeMs + kHungAfterMs;
+}
+
+uint64_t CoarseMonotonicMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  return static_cast<uint64_t>(now.tv_sec) * 1000 + static_cast<uint64_t>(now.tv_nsec) / 1000000;
 }
 
 MSG MakeMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, uint64_t now) {
@@ -116,17 +157,36 @@ bool DeliverOneSent(std::unique_lock<std::mutex>& lock, ThreadQueue& queue) {
   return true;
 }
 
+void NoteWindowProcChange() { g_procGeneration.fetch_add(1, std::memory_order_release); }
+
+bool CachedProcFor(HWND hwnd, WNDPROC* proc) {
+  const DispatchCache& cache = t_dispatchCache;
+  if (cache.hwnd != hwnd || cache.generation != g_procGeneration.load(std::memory_order_acquire)) return false;
+  *proc = cache.proc;
+  return true;
+}
+
+uint64_t MessageTimeNow() {
+  if (ClockIsManual()) return ClockNowMs();
+  // The one clock runs on the same monotonic source; only the resolution differs.
+  static const int64_t offset = static_cast<int64_t>(ClockNowMs()) - static_cast<int64_t>(CoarseMonotonicMs());
+  return static_cast<uint64_t>(static_cast<int64_t>(CoarseMonotonicMs()) + offset);
+}
+
 SentMessage* CurrentSentMessage() { return t_sentBeingHandled.empty() ? nullptr : t_sentBeingHandled.back(); }
 
 bool RetrieveMessage(std::unique_lock<std::mutex>& lock, ThreadQueue& queue, const MessageFilter& filter,
                      UINT removeFlags, MSG* msg) {
   while (DeliverOneSent(lock, queue)) {
   }
-  const uint64_t now = ClockNowMs();
-  queue.lastRetrieveMs = now;
+  queue.retrievals++;
   queue.newBits = 0;
   const bool remove = (removeFlags & PM_REMOVE) != 0;
-  if (TakePosted(queue, filter, remove, msg)) return true;
+  if (TakePosted(queue, filter, remove, msg)) {
+    if (remove && msg->hwnd) RememberProcOf(queue, msg->hwnd);
+    return true;
+  }
+  const uint64_t now = ClockNowMs();
   if (queue.quitPending && filter.HasNumber(WM_QUIT)) {
     *msg = MakeMessage(nullptr, WM_QUIT, static_cast<WPARAM>(queue.quitCode), 0, now);
     if (remove) queue.quitPending = false;
@@ -179,12 +239,14 @@ bool WaitForQueue(std::unique_lock<std::mutex>& lock, ThreadQueue& queue, uint64
     // inside the wait is the one that counts.
     bool readyInWait = false;
     queue.waiting = true;
+    queue.activeMs = ClockNowMs();
     WaitUntil(lock, std::min(deadline, NextTimerDue(queue)), [&] {
       if (!queue.sent.empty()) return true;
       readyInWait = ready();
       return readyInWait;
     });
     queue.waiting = false;
+    queue.activeMs = ClockNowMs();
     if (readyInWait) return true;
   }
 }
@@ -205,7 +267,7 @@ LRESULT SendWithOptions(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, U
   }
   std::shared_ptr<ThreadQueue> target = window->queue;
   const uint64_t now = ClockNowMs();
-  if ((smtoFlags & SMTO_ABORTIFHUNG) && now > target->lastRetrieveMs + kHungAfterMs) {
+  if ((smtoFlags & SMTO_ABORTIFHUNG) && IsHung(*target, now)) {
     SetLastError(ERROR_TIMEOUT);
     return 0;
   }

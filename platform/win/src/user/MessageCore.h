@@ -51,6 +51,17 @@ uint64_t NextTimerDue(const ThreadQueue& queue);
 bool WaitForQueue(std::unique_lock<std::mutex>& lock, ThreadQueue& queue, uint64_t deadline,
                   const std::function<bool()>& ready);
 
+// Call with the lock held whenever a window procedure changes or a window goes:
+// it invalidates every thread's cached procedure.
+void NoteWindowProcChange();
+// Lock not held: the procedure of `hwnd` when the last message this thread
+// took from its queue was for `hwnd` and no procedure changed since.
+bool CachedProcFor(HWND hwnd, WNDPROC* proc);
+
+// The clock time stamped on posted messages: the one clock, read at the
+// resolution of a tick count (a few milliseconds), which is cheap.
+uint64_t MessageTimeNow();
+
 // The message being handled for another thread's SendMessage, if any.
 SentMessage* CurrentSentMessage();
 

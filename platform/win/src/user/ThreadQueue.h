@@ -51,7 +51,11 @@ class ThreadQueue {
   int windowsToPaint = 0;
   bool waiting = false;  // the owner is blocked and must be woken for a new message
   UINT newBits = 0;  // QS_* bits of what arrived since the last look at the queue
-  uint64_t lastRetrieveMs = 0;
+  // Hung detection: a thread that neither waits for messages nor has taken
+  // one for a while is hung. Counting is cheap; the clock is read by senders.
+  uint64_t retrievals = 0;
+  uint64_t retrievalsSeen = 0;
+  uint64_t activeMs = 0;
   HWND focus = nullptr;
   HWND active = nullptr;
   HWND capture = nullptr;

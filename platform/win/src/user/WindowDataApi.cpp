@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "AtomTable.h"
+#include "MessageCore.h"
 #include "WindowTable.h"
 #include "qw/WaitCore.h"
 
@@ -62,7 +63,10 @@ bool ReadField(const Window& window, int index, LONG_PTR* value) {
 
 bool WriteField(Window& window, int index, LONG_PTR value) {
   switch (index) {
-    case GWLP_WNDPROC: window.proc = reinterpret_cast<WNDPROC>(value); return true;
+    case GWLP_WNDPROC:
+      window.proc = reinterpret_cast<WNDPROC>(value);
+      NoteWindowProcChange();
+      return true;
     case GWLP_HINSTANCE: window.instance = reinterpret_cast<HINSTANCE>(value); return true;
     case GWLP_HWNDPARENT:
       if (!(window.style & WS_CHILD)) window.owner = reinterpret_cast<HWND>(value);

@@ -2,8 +2,13 @@
 
 #include <algorithm>
 
+#include "MessageCore.h"
+
 namespace qw::user {
 namespace {
+
+constexpr uintptr_t kFirstHandle = 0x20000;
+constexpr uintptr_t kHandleStep = 2;
 
 void RemoveHandle(std::vector<HWND>& list, HWND hwnd) {
   auto it = std::find(list.begin(), list.end(), hwnd);
@@ -17,14 +22,25 @@ WindowTable& WindowTable::Instance() {
   return *table;
 }
 
+bool WindowTable::SerialOf(HWND hwnd, size_t* serial) {
+  const uintptr_t value = reinterpret_cast<uintptr_t>(hwnd);
+  if (value < kFirstHandle || (value - kFirstHandle) % kHandleStep != 0) return false;
+  *serial = (value - kFirstHandle) / kHandleStep;
+  return true;
+}
+
 Window* WindowTable::Find(HWND hwnd) const {
-  auto it = windows_.find(reinterpret_cast<uintptr_t>(hwnd));
-  return it == windows_.end() ? nullptr : it->second.get();
+  size_t serial = 0;
+  if (!SerialOf(hwnd, &serial) || serial >= nextSerial_) return nullptr;
+  const Chunk* chunk = chunks_[serial / kChunkSize].get();
+  return chunk ? chunk->slots[serial % kChunkSize].get() : nullptr;
 }
 
 Window& WindowTable::Add(std::unique_ptr<Window> window) {
-  window->handle = reinterpret_cast<HWND>(nextHandle_);
-  nextHandle_ += 2;
+  const size_t serial = nextSerial_++;
+  window->handle = reinterpret_cast<HWND>(kFirstHandle + serial * kHandleStep);
+  if (serial % kChunkSize == 0) chunks_.push_back(std::make_unique<Chunk>());
+  Chunk& chunk = *chunks_.back();
   Window& added = *window;
   if (added.parent) {
     Find(added.parent)->children.push_back(added.handle);
@@ -35,7 +51,8 @@ Window& WindowTable::Add(std::unique_ptr<Window> window) {
   }
   added.queue->windows.push_back(added.handle);
   added.windowClass->windowCount++;
-  windows_.emplace(reinterpret_cast<uintptr_t>(added.handle), std::move(window));
+  chunk.slots[serial % kChunkSize] = std::move(window);
+  chunk.live++;
   return added;
 }
 
@@ -56,7 +73,13 @@ void WindowTable::Erase(Window& window) {
     if (*state == hwnd) *state = nullptr;
   }
   window.windowClass->windowCount--;
-  windows_.erase(reinterpret_cast<uintptr_t>(window.handle));
+  NoteWindowProcChange();
+  size_t serial = 0;
+  SerialOf(hwnd, &serial);
+  auto& chunk = chunks_[serial / kChunkSize];
+  chunk->slots[serial % kChunkSize].reset();
+  const bool chunkFull = serial / kChunkSize < (nextSerial_ - 1) / kChunkSize;
+  if (--chunk->live == 0 && chunkFull) chunk.reset();
 }
 
 void WindowTable::EraseTree(Window& window) {

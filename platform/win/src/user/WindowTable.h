@@ -2,6 +2,7 @@
 // with WaitMutex() held.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -35,11 +36,21 @@ class WindowTable {
   void RemoveQueue(DWORD threadId);
 
  private:
-  std::unordered_map<uintptr_t, std::unique_ptr<Window>> windows_;
+  // Handles are serial numbers, so the table is an array of chunks indexed
+  // by serial (a message's window is found without hashing). A chunk goes
+  // once all of its windows are gone.
+  static constexpr size_t kChunkSize = 256;
+  struct Chunk {
+    std::array<std::unique_ptr<Window>, kChunkSize> slots;
+    size_t live = 0;
+  };
+  static bool SerialOf(HWND hwnd, size_t* serial);
+
+  std::vector<std::unique_ptr<Chunk>> chunks_;
+  size_t nextSerial_ = 0;
   std::unordered_map<DWORD, std::shared_ptr<ThreadQueue>> queues_;
   std::vector<HWND> topLevel_;
   std::vector<HWND> messageOnly_;
-  uintptr_t nextHandle_ = 0x20000;
 };
 
 }  // namespace qw::user
