@@ -67,7 +67,8 @@ class QueueOwner {
   std::shared_ptr<ThreadQueue> queue_;
 };
 
-thread_local QueueOwner t_queue;
+// Static TLS: libqorviwin is loaded with the program.
+__attribute__((tls_model("initial-exec"))) thread_local QueueOwner t_queue;
 
 }  // namespace
 

@@ -20,7 +20,11 @@ namespace {
 // A thread that has not looked at its queue for this long counts as hung.
 constexpr uint64_t kHungAfterMs = 5000;
 
-thread_local std::vector<SentMessage*> t_sentBeingHandled;
+// libqorviwin is loaded with the program, so its thread-locals can live in the
+// static TLS block (no __tls_get_addr call per message).
+#define QW_FAST_TLS __attribute__((tls_model("initial-exec")))
+
+QW_FAST_TLS thread_local std::vector<SentMessage*> t_sentBeingHandled;
 
 // The procedure of the window of the message last taken from the queue, so
 // that dispatching it needs no second look into the window table.
@@ -29,7 +33,7 @@ struct DispatchCache {
   WNDPROC proc = nullptr;
   uint64_t generation = 0;
 };
-thread_local DispatchCache t_dispatchCache;
+QW_FAST_TLS thread_local DispatchCache t_dispatchCache;
 std::atomic<uint64_t> g_procGeneration{1};
 
 void RememberProcOf(const ThreadQueue& queue, HWND hwnd) {
