@@ -1,7 +1,11 @@
 #include "ProcessObject.h"
 
+#include <poll.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <fcntl.h>
 
 #include <csignal>
 #include <thread>
@@ -28,17 +32,57 @@ std::shared_ptr<ProcessObject> ProcessObject::Self() {
   return self;
 }
 
+std::shared_ptr<ProcessObject> ProcessObject::Opened(pid_t pid, int pidfd, bool watch) {
+  std::shared_ptr<ProcessObject> process(new ProcessObject(pid, false, pidfd));
+  if (watch) {
+    const int watched = ::fcntl(pidfd, F_DUPFD_CLOEXEC, 0);
+    if (watched >= 0) std::thread(WatchOpened, std::weak_ptr<ProcessObject>(process), watched).detach();
+  }
+  return process;
+}
+
+ProcessObject::~ProcessObject() {
+  if (pidfd_ >= 0) ::close(pidfd_);
+}
+
 DWORD ProcessObject::ExitCode() const {
   std::lock_guard lock(WaitMutex());
-  return finished_ ? exitCode_ : STILL_ACTIVE;
+  return finished_ || PidfdSignalled() ? exitCode_ : STILL_ACTIVE;
 }
 
 bool ProcessObject::Terminate(UINT exitCode) {
   std::lock_guard lock(WaitMutex());
-  if (!child_ || finished_) return false;
+  if ((!child_ && pidfd_ < 0) || finished_) return false;
+  if (pidfd_ >= 0) {
+    if (PidfdSignalled()) return false;
+    if (::syscall(SYS_pidfd_send_signal, pidfd_, SIGKILL, nullptr, 0) != 0) return false;
+    exitCode_ = exitCode;
+    return true;
+  }
   if (!terminated_) exitCode_ = exitCode;
   terminated_ = true;
   return ::kill(pid_, SIGKILL) == 0;
+}
+
+bool ProcessObject::PidfdSignalled() const {
+  if (pidfd_ < 0) return false;
+  pollfd entry{pidfd_, POLLIN, 0};
+  return ::poll(&entry, 1, 0) == 1;
+}
+
+// Polls in slices so that the thread ends soon after the object is gone.
+void ProcessObject::WatchOpened(std::weak_ptr<ProcessObject> weak, int pidfd) {
+  constexpr int kSliceMs = 200;
+  pollfd entry{pidfd, POLLIN, 0};
+  while (::poll(&entry, 1, kSliceMs) == 0) {
+    if (weak.expired()) break;
+  }
+  ::close(pidfd);
+  auto process = weak.lock();
+  if (!process) return;
+  std::lock_guard lock(WaitMutex());
+  process->finished_ = true;
+  WakeAllWaiters();
 }
 
 void ProcessObject::Reap() {

@@ -19,6 +19,10 @@ class ProcessObject : public KernelObject {
   static std::shared_ptr<ProcessObject> Recorded();
   // The calling process (never signalled).
   static std::shared_ptr<ProcessObject> Self();
+  // Another process of the same user, pinned by a pidfd; `watch` makes it
+  // signalled when the process ends.
+  static std::shared_ptr<ProcessObject> Opened(pid_t pid, int pidfd, bool watch);
+  ~ProcessObject() override;
 
   bool IsWaitable() const override { return true; }
   bool IsSignaledFor(DWORD threadId) const override { return finished_; }
@@ -26,15 +30,19 @@ class ProcessObject : public KernelObject {
   DWORD Pid() const { return pid_; }
   // These take WaitMutex() themselves.
   DWORD ExitCode() const;  // STILL_ACTIVE while running
-  // False when the process cannot be terminated (ended, or not a child).
+  // False when the process cannot be terminated (ended, or neither a child
+  // nor opened).
   bool Terminate(UINT exitCode);
 
  private:
-  explicit ProcessObject(pid_t pid, bool child) : pid_(pid), child_(child) {}
+  explicit ProcessObject(pid_t pid, bool child, int pidfd = -1) : pid_(pid), child_(child), pidfd_(pidfd) {}
   void Reap();
+  bool PidfdSignalled() const;
+  static void WatchOpened(std::weak_ptr<ProcessObject> process, int pidfd);
 
   const pid_t pid_;
   const bool child_;
+  const int pidfd_;
   bool finished_ = false;
   bool terminated_ = false;
   DWORD exitCode_ = 0;

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "win/kernel.h"
+
+namespace {
+
+const SIZE_T kPage = static_cast<SIZE_T>(::sysconf(_SC_PAGESIZE));
+
+MEMORY_BASIC_INFORMATION Query(LPCVOID address) {
+  MEMORY_BASIC_INFORMATION info{};
+  EXPECT_EQ(VirtualQuery(address, &info, sizeof(info)), sizeof(info));
+  return info;
+}
+
+}  // namespace
+
+TEST(VirtualMemory, ReserveThenCommitPagesThatReadZeroAfterADecommit) {
+  auto* base = static_cast<BYTE*>(VirtualAlloc(nullptr, 4 * kPage, MEM_RESERVE, PAGE_READWRITE));
+  ASSERT_NE(base, nullptr);
+  EXPECT_EQ(Query(base).State, static_cast<DWORD>(MEM_RESERVE));
+  EXPECT_EQ(Query(base).RegionSize, 4 * kPage);
+
+  ASSERT_EQ(VirtualAlloc(base, 2 * kPage, MEM_COMMIT, PAGE_READWRITE), base);
+  std::memset(base, 0x5A, 2 * kPage);
+  const auto committed = Query(base + 1);
+  EXPECT_EQ(committed.BaseAddress, base);
+  EXPECT_EQ(committed.AllocationBase, base);
+  EXPECT_EQ(committed.State, static_cast<DWORD>(MEM_COMMIT));
+  EXPECT_EQ(committed.Protect, static_cast<DWORD>(PAGE_READWRITE));
+  EXPECT_EQ(committed.RegionSize, 2 * kPage);
+  EXPECT_EQ(Query(base + 2 * kPage).State, static_cast<DWORD>(MEM_RESERVE));
+
+  EXPECT_TRUE(VirtualFree(base + kPage, kPage, MEM_DECOMMIT));
+  EXPECT_EQ(Query(base + kPage).State, static_cast<DWORD>(MEM_RESERVE));
+  ASSERT_EQ(VirtualAlloc(base + kPage, kPage, MEM_COMMIT, PAGE_READWRITE), base + kPage);
+  EXPECT_EQ(base[kPage], 0) << "a page committed again starts zeroed";
+  EXPECT_EQ(base[0], 0x5A);
+
+  EXPECT_FALSE(VirtualFree(base, kPage, MEM_RELEASE)) << "a release takes size 0";
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  EXPECT_TRUE(VirtualFree(base, 0, MEM_RELEASE));
+  EXPECT_EQ(Query(base).State, static_cast<DWORD>(MEM_FREE));
+  EXPECT_FALSE(VirtualFree(base, 0, MEM_RELEASE));
+}
+
+TEST(VirtualMemory, CommitOutsideAReservationFails) {
+  BYTE outside = 0;
+  EXPECT_EQ(VirtualAlloc(&outside, kPage, MEM_COMMIT, PAGE_READWRITE), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_ADDRESS));
+  auto* base = static_cast<BYTE*>(VirtualAlloc(nullptr, kPage, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+  ASSERT_NE(base, nullptr);
+  EXPECT_EQ(VirtualAlloc(base, 2 * kPage, MEM_COMMIT, PAGE_READWRITE), nullptr) << "beyond the reserved pages";
+  base[kPage - 1] = 1;
+  EXPECT_TRUE(VirtualFree(base, 0, MEM_RELEASE));
+}
+
+TEST(GlobalMemory, MoveableBlocksAreReachedThroughLock) {
+  HGLOBAL block = GlobalAlloc(GHND, 10);
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(GlobalSize(block), 10u);
+  auto* data = static_cast<BYTE*>(GlobalLock(block));
+  ASSERT_NE(data, nullptr);
+  EXPECT_NE(static_cast<void*>(data), block);
+  EXPECT_EQ(data[9], 0) << "GHND zero-fills";
+  EXPECT_EQ(GlobalLock(block), data);
+  EXPECT_TRUE(GlobalUnlock(block)) << "still locked once";
+  EXPECT_FALSE(GlobalUnlock(block));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+  EXPECT_FALSE(GlobalUnlock(block));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_LOCKED));
+  EXPECT_EQ(GlobalFree(block), nullptr);
+  EXPECT_EQ(GlobalFree(block), block) << "a freed handle is refused";
+  EXPECT_EQ(GlobalSize(block), 0u);
+}
+
+TEST(LocalMemory, FixedBlocksAreTheirOwnAddress) {
+  HLOCAL block = LocalAlloc(LPTR, 16);
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(LocalLock(block), block);
+  EXPECT_EQ(static_cast<BYTE*>(block)[15], 0);
+  EXPECT_EQ(LocalSize(block), 16u);
+  EXPECT_EQ(LocalFree(block), nullptr);
+  EXPECT_EQ(LocalFree(nullptr), nullptr);
+}
+
+TEST(FormatMessage, SystemTextsInAnAllocatedOrAGivenBuffer) {
+  LPWSTR text = nullptr;
+  const DWORD flags = FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_IGNORE_INSERTS;
+  const DWORD length = FormatMessageW(flags, nullptr, ERROR_ACCESS_DENIED, 0, reinterpret_cast<LPWSTR>(&text), 0,
+                                      nullptr);
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(std::wstring(text), L"Access is denied.\r\n");
+  EXPECT_EQ(length, std::wcslen(text));
+  EXPECT_EQ(LocalFree(text), nullptr);
+
+  wchar_t small[8];
+  EXPECT_EQ(FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, ERROR_FILE_NOT_FOUND, 0, small, 8, nullptr), 0u);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+  wchar_t buffer[128];
+  EXPECT_GT(FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, 10061, 0, buffer, 128, nullptr), 0u);
+
+  EXPECT_EQ(FormatMessageW(flags, nullptr, 0x12345, 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr), 0u);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MR_MID_NOT_FOUND));
+}
+
+TEST(CommandLineToArgv, SplitsByTheSystemRulesIntoOneFreeableBlock) {
+  int count = 0;
+  LPWSTR* arguments = CommandLineToArgvW(L"\"C:\\Program Files\\a.exe\" /x  \"a\\\"b\" c\\d", &count);
+  ASSERT_NE(arguments, nullptr);
+  ASSERT_EQ(count, 4);
+  EXPECT_EQ(std::wstring(arguments[0]), L"C:\\Program Files\\a.exe");
+  EXPECT_EQ(std::wstring(arguments[1]), L"/x");
+  EXPECT_EQ(std::wstring(arguments[2]), L"a\"b");
+  EXPECT_EQ(std::wstring(arguments[3]), L"c\\d");
+  EXPECT_EQ(arguments[4], nullptr);
+  EXPECT_EQ(LocalFree(arguments), nullptr);
+
+  arguments = CommandLineToArgvW(L"", &count);
+  ASSERT_NE(arguments, nullptr);
+  EXPECT_EQ(count, 1) << "an empty line gives the program's path";
+  EXPECT_NE(std::wstring(arguments[0]), L"");
+  LocalFree(arguments);
+}
