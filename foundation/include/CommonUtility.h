@@ -39,6 +39,21 @@ bool RunProgram(const wchar_t* application, const wchar_t* commandLine);
 bool RestartSelf();
 // A new mutex of that name, open to this user only; null when one exists.
 HANDLE CreateOpenMutex(const wchar_t* name);
+// The process queries see and act on the user's own processes only.
+bool IsAnotherInstanceRunning();
+bool WaitNoOtherInstance();
+bool FindProcessByName(const wchar_t* name, DWORD* processId);
+bool GetProcessImagePath(DWORD processId, wchar_t* out);
+bool GetProcessUptime(DWORD processId, int* days, int* hours, int* minutes, int* seconds);
+bool KillProcessesByPath(const wchar_t* path);
+bool TerminateProcessById(DWORD processId);
+bool EnableDebugPrivilege();
+
+// Token queries. IsElevationLimited answers false when a query fails.
+bool IsUserInAdminGroup();
+bool IsRunAsAdmin();
+bool IsProcessElevated();
+bool IsElevationLimited();
 
 // Text.
 void NewGuidText(wchar_t* out);

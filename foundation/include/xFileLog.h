@@ -69,6 +69,4 @@ class xFuncTracker {
 // The number after "/instanceindex=" in the first argument that begins with it; 0 otherwise.
 int xGetInstanceIndex();
 int xGetInstanceIndexOf(const std::vector<std::wstring>& arguments);
-// Arguments of a command line, split the system's way.
-std::vector<std::wstring> xSplitCommandLine(const wchar_t* commandLine);
 void xConsolePrint(const std::string& line);

@@ -22,4 +22,8 @@ bool xCreateFolderTree(const std::wstring& path);
 bool xCreateFolder(const std::wstring& path);
 std::wstring xGetTempFolder(const std::wstring& name);
 
+// "message.(code)"; code 0 is the calling thread's last error; empty when the
+// system has no text for the code.
+std::wstring xFormatErrorText(unsigned long code);
+
 bool xIsIpAddressText(const std::wstring& text);

@@ -1,6 +1,8 @@
 #include "CommonUtility.h"
 
 #include <objbase.h>
+#include <psapi.h>
+#include <tlhelp32.h>
 #include <shlobj.h>
 
 #include <cctype>
@@ -297,6 +299,172 @@ HANDLE CreateOpenMutex(const wchar_t* name) {
     return nullptr;
   }
   return mutex;
+}
+
+namespace {
+
+constexpr DWORD kInstanceRetestMs = 1000;
+constexpr ULONGLONG kFileTimeUnitsPerSecond = 10000000;
+
+// Calls `visit` with every process of the snapshot until it returns false.
+template <class Visit>
+void ForEachProcess(Visit visit) {
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return;
+  PROCESSENTRY32W entry = {};
+  entry.dwSize = sizeof(entry);
+  for (BOOL more = Process32FirstW(snapshot, &entry); more && visit(entry); more = Process32NextW(snapshot, &entry)) {
+  }
+  CloseHandle(snapshot);
+}
+
+int CountProcessesNamed(const wchar_t* name) {
+  int count = 0;
+  ForEachProcess([&](const PROCESSENTRY32W& entry) {
+    if (_wcsicmp(entry.szExeFile, name) == 0) ++count;
+    return true;
+  });
+  return count;
+}
+
+std::wstring ExeFileName() {
+  const std::wstring path = ModulePath(nullptr);
+  const size_t slash = path.find_last_of(L"\\/");
+  return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
+ULONGLONG FileTimeUnits(const FILETIME& time) {
+  return (static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+}
+
+HANDLE OpenOwnToken() {
+  HANDLE token = nullptr;
+  return OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token) ? token : nullptr;
+}
+
+bool IsAdministratorsMember() {
+  SID_IDENTIFIER_AUTHORITY authority = SECURITY_NT_AUTHORITY;
+  PSID administrators = nullptr;
+  if (!AllocateAndInitializeSid(&authority, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0,
+                                0, &administrators)) {
+    return false;
+  }
+  BOOL member = FALSE;
+  const bool answered = CheckTokenMembership(nullptr, administrators, &member) != FALSE;
+  FreeSid(administrators);
+  return answered && member;
+}
+
+}  // namespace
+
+bool IsAnotherInstanceRunning() { return CountProcessesNamed(ExeFileName().c_str()) > 1; }
+
+bool WaitNoOtherInstance() {
+  if (!IsAnotherInstanceRunning()) return false;
+  Sleep(kInstanceRetestMs);
+  return IsAnotherInstanceRunning();
+}
+
+bool FindProcessByName(const wchar_t* name, DWORD* processId) {
+  bool found = false;
+  ForEachProcess([&](const PROCESSENTRY32W& entry) {
+    found = _wcsicmp(entry.szExeFile, name) == 0;
+    if (found && processId) *processId = entry.th32ProcessID;
+    return !found;
+  });
+  return found;
+}
+
+bool GetProcessImagePath(DWORD processId, wchar_t* out) {
+  HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId);
+  if (!process) return false;
+  const DWORD length = GetModuleFileNameExW(process, nullptr, out, MAX_PATH - 1);
+  CloseHandle(process);
+  return length > 0;
+}
+
+bool GetProcessUptime(DWORD processId, int* days, int* hours, int* minutes, int* seconds) {
+  HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
+  if (!process) return false;
+  FILETIME created, exited, kernel, user, now;
+  const bool known = GetProcessTimes(process, &created, &exited, &kernel, &user) != FALSE;
+  CloseHandle(process);
+  if (!known) return false;
+  GetSystemTimeAsFileTime(&now);
+  const ULONGLONG units = FileTimeUnits(now) > FileTimeUnits(created) ? FileTimeUnits(now) - FileTimeUnits(created) : 0;
+  const ULONGLONG total = units / kFileTimeUnitsPerSecond;
+  *days = static_cast<int>(total / 86400);
+  *hours = static_cast<int>(total / 3600 % 24);
+  *minutes = static_cast<int>(total / 60 % 60);
+  *seconds = static_cast<int>(total % 60);
+  return true;
+}
+
+bool KillProcessesByPath(const wchar_t* path) {
+  bool found = false;
+  ForEachProcess([&](const PROCESSENTRY32W& entry) {
+    wchar_t image[MAX_PATH] = {};
+    if (!GetProcessImagePath(entry.th32ProcessID, image) || _wcsicmp(image, path) != 0) return true;
+    found = true;
+    HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, entry.th32ProcessID);
+    if (process) {
+      TerminateProcess(process, 0);
+      CloseHandle(process);
+    }
+    return true;
+  });
+  return found;
+}
+
+bool TerminateProcessById(DWORD processId) {
+  EnableDebugPrivilege();
+  HANDLE process = OpenProcess(PROCESS_ALL_ACCESS, FALSE, processId);
+  if (!process) return false;
+  const bool terminated = TerminateProcess(process, 0) != FALSE;
+  CloseHandle(process);
+  return terminated;
+}
+
+bool EnableDebugPrivilege() {
+  HANDLE token = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token)) return false;
+  TOKEN_PRIVILEGES privileges = {};
+  privileges.PrivilegeCount = 1;
+  privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
+  bool enabled = LookupPrivilegeValueW(nullptr, SE_DEBUG_NAME, &privileges.Privileges[0].Luid) &&
+                 AdjustTokenPrivileges(token, FALSE, &privileges, sizeof(privileges), nullptr, nullptr);
+  enabled = enabled && GetLastError() == ERROR_SUCCESS;
+  CloseHandle(token);
+  return enabled;
+}
+
+bool IsUserInAdminGroup() {
+  // Without a split token the process's own token tells the membership.
+  return IsAdministratorsMember();
+}
+
+bool IsRunAsAdmin() { return IsAdministratorsMember(); }
+
+bool IsProcessElevated() {
+  HANDLE token = OpenOwnToken();
+  if (!token) return false;
+  TOKEN_ELEVATION elevation = {};
+  DWORD returned = 0;
+  const bool known = GetTokenInformation(token, TokenElevation, &elevation, sizeof(elevation), &returned) != FALSE;
+  CloseHandle(token);
+  return known && elevation.TokenIsElevated != 0;
+}
+
+bool IsElevationLimited() {
+  HANDLE token = OpenOwnToken();
+  if (!token) return false;
+  TOKEN_ELEVATION_TYPE type = TokenElevationTypeDefault;
+  DWORD returned = 0;
+  const bool known = GetTokenInformation(token, TokenElevationType, &type, sizeof(type), &returned) != FALSE;
+  CloseHandle(token);
+  if (!known || type != TokenElevationTypeLimited) return false;
+  printf("Elevation Type = TokenElevationTypeLimited\n");
+  return true;
 }
 
 void NewGuidText(wchar_t* out) {

@@ -10,45 +10,16 @@ namespace {
 
 constexpr wchar_t kInstanceOption[] = L"/instanceindex=";
 
-// Backslashes before a quote escape in pairs; elsewhere they stand for themselves.
-void AppendBackslashes(std::wstring& argument, size_t count, bool beforeQuote, bool& quoteIsLiteral) {
-  argument.append(beforeQuote ? count / 2 : count, L'\\');
-  quoteIsLiteral = beforeQuote && count % 2 == 1;
+std::vector<std::wstring> CommandLineArguments() {
+  int count = 0;
+  LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (!arguments) return {};
+  std::vector<std::wstring> list(arguments, arguments + count);
+  LocalFree(arguments);
+  return list;
 }
 
 }  // namespace
-
-std::vector<std::wstring> xSplitCommandLine(const wchar_t* commandLine) {
-  std::vector<std::wstring> arguments;
-  const wchar_t* p = commandLine ? commandLine : L"";
-  while (*p == L' ' || *p == L'\t') ++p;
-  while (*p) {
-    std::wstring argument;
-    bool quoted = false;
-    while (*p && (quoted || (*p != L' ' && *p != L'\t'))) {
-      size_t backslashes = 0;
-      while (*p == L'\\') {
-        ++backslashes;
-        ++p;
-      }
-      bool quoteIsLiteral = false;
-      AppendBackslashes(argument, backslashes, *p == L'"', quoteIsLiteral);
-      if (*p == L'"') {
-        if (quoteIsLiteral) {
-          argument += L'"';
-        } else {
-          quoted = !quoted;
-        }
-        ++p;
-      } else if (*p && backslashes == 0) {
-        argument += *p++;
-      }
-    }
-    arguments.push_back(argument);
-    while (*p == L' ' || *p == L'\t') ++p;
-  }
-  return arguments;
-}
 
 int xGetInstanceIndexOf(const std::vector<std::wstring>& arguments) {
   if (arguments.size() < 2) return 0;
@@ -61,7 +32,7 @@ int xGetInstanceIndexOf(const std::vector<std::wstring>& arguments) {
   return 0;
 }
 
-int xGetInstanceIndex() { return xGetInstanceIndexOf(xSplitCommandLine(GetCommandLineW())); }
+int xGetInstanceIndex() { return xGetInstanceIndexOf(CommandLineArguments()); }
 
 void xConsolePrint(const std::string& line) {
   std::string format;

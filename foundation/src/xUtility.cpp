@@ -129,6 +129,17 @@ std::wstring xGetTempFolder(const std::wstring& name) {
   return folder;
 }
 
+std::wstring xFormatErrorText(unsigned long code) {
+  const DWORD error = code == 0 ? GetLastError() : static_cast<DWORD>(code);
+  wchar_t message[1024] = {};
+  const DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
+                                      message, _countof(message), nullptr);
+  if (length == 0) return {};
+  wchar_t text[1100] = {};
+  swprintf_s(text, _countof(text), L"%s.(%u)", message, static_cast<unsigned>(error));
+  return text;
+}
+
 bool xIsIpAddressText(const std::wstring& text) {
   if (text.find(L':') != std::wstring::npos) return true;
   std::vector<std::wstring> parts(1);

@@ -27,11 +27,6 @@ INSTANTIATE_TEST_SUITE_P(Arguments, InstanceIndex,
                                            IndexCase{{L"client.exe", L"/instanceindex=-2"}, 0},
                                            IndexCase{{L"client.exe"}, 0}));
 
-TEST(SplitCommandLine, QuotesAndBackslashes) {
-  EXPECT_EQ(xSplitCommandLine(L"\"C:\\Program Files\\a.exe\" /x  \"a\\\"b\" c\\d"),
-            (std::vector<std::wstring>{L"C:\\Program Files\\a.exe", L"/x", L"a\"b", L"c\\d"}));
-}
-
 std::string Content(const std::wstring& path) {
   std::ifstream in(qw::ToNativePath(path), std::ios::binary);
   std::stringstream text;
