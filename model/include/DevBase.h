@@ -1,0 +1,155 @@
+// One terminal fitted to a vehicle: its server record, its own GPS state,
+// number maps of its channels and inputs, and its capability answers.
+#pragma once
+
+#include <afx.h>
+#include <atlstr.h>
+#include <windows.h>
+
+#include <cstdint>
+#include <map>
+
+#include "DevStatus.h"
+#include "GpsRecords.h"
+
+class CVehicleBase;
+
+class CDevBase : public CObject {
+ public:
+  CDevBase();
+  ~CDevBase() override;
+  CDevBase(const CDevBase&) = delete;
+  CDevBase& operator=(const CDevBase&) = delete;
+
+  virtual CString GetVehicleName();
+  virtual CString GetIdnoText();
+  virtual const char* GetStatusKey();
+  virtual int GetDevId();
+  virtual int GetChannelCount();
+  virtual CString GetChannelName(int n);
+  virtual CString GetSimText();
+  virtual int GetDevType();
+  virtual int GetDevSubType();
+  virtual CString GetIoName(int n);
+  virtual int GetIoCount();
+  virtual CString GetTempSensorName(int n);
+  virtual CString GetVehicleColor();
+  virtual CString GetVehicleBand();
+  virtual CString GetVehicleType();
+  virtual CString GetVehicleUse();
+  virtual CString GetVehicleCompany();
+  virtual CString GetDevText();
+  virtual int UpdateStatus(const _GPSVehicleState* state, int checkNewer);
+  virtual _GPSVehicleState* GetGpsState();
+  virtual int IsGpsUpdated();
+  virtual void ClearGpsUpdated();
+  virtual int IsGpsValid();
+  virtual _GPSVehicleState* GetStatusRecord();
+  virtual void SetMapPosition(uint8_t valid, uint8_t mapType, int lng, int lat);
+  virtual int IsFullStatus();
+  virtual int IsOnline();
+  virtual void SetOnline(int online);
+  virtual void SetFlag1(int on);
+  virtual int IsFlag1();
+  virtual void SetFlag2(int on);
+  virtual int IsFlag2();
+  virtual void SetFlag3(int on);
+  virtual int IsFlag3();
+  virtual void SetFlag4(int on);
+  virtual int IsFlag4();
+  virtual void SetNoteText(CString text);
+  virtual CString GetNoteText();
+  virtual int QueryZero(int);
+  virtual int IsOfflineTooLong();
+  virtual int GetOfflineInfo(DWORD* packedTime, int* seconds);
+  virtual int GetPayState();
+  virtual void GetPayStateDays(int* state, int* days);
+  virtual int IsPayExpired();
+  virtual void SetUserValue(int value);
+  virtual int GetUserValue();
+  virtual int GetProtocol();
+  virtual int IsProtocolType1();
+  virtual int GetFactoryType();
+  virtual void SetFactoryType(uint8_t type);
+  virtual int IsSpecialModel();
+  virtual void SetProtocol(uint8_t protocol);
+  virtual void SetAddressText(CString text);
+  virtual void SetAddressText2(CString text);
+  virtual CString GetPositionText();
+  virtual CString GetPositionText2();
+  virtual int IsAddressPending();
+  virtual void SetAddressPending(int pending);
+  virtual void OnAddressResult(int ok);
+  virtual const char* GetIdno();
+  virtual const char* GetSim();
+  virtual const char* GetVehicleIdno();
+  virtual int IsMainDevice();
+  virtual int HasVideo();
+  virtual int HasModule5();
+  virtual int HasModule6();
+  virtual int HasModule8();
+  virtual int HasModule3();
+  virtual int HasModule1();
+  virtual int HasModule2();
+  virtual int HasModule4();
+  virtual int HasModule7();
+  virtual int HasChannel(int channel);
+  virtual int HasIo(int io);
+  virtual int HasIo2(int io);
+  virtual int HasModule9();
+  virtual int HasReservedModule();
+  virtual CString GetIoNameText(int n);
+  virtual int GetIoNameCount();
+  virtual CString GetDriverName();
+  virtual CString GetDriverPhone();
+
+  _GPSDeviceInfo* GetDevInfo();
+  void SetDevInfo(const _GPSDeviceInfo& info);
+  void BuildMaps();
+  int GetChannelMapValue(unsigned key);
+  int HasModule(int bit);
+  int IsRecorderType();
+  int CheckVideoAllowed(int* reason);
+  void SetChannelState(int op, int channel);
+  int GetChannelState(int kind, int channel);
+  void SetIpAddress(DWORD ip, int extra);
+  CString GetIpAddress() const;
+  void SetNetworkRestricted(int restricted);
+  int IsNetworkRestricted();
+  int GetAudioCodec();
+  int GetDiskType();
+  void SetDiskType(uint8_t type);
+
+  CString GetAddressText() const;
+  void SetOwner(CVehicleBase* owner);
+  CVehicleBase* GetOwner() const;
+
+ protected:
+  // Text fields of the vehicle part of the record, by vehicle-record offset.
+  const char* VehiclePartAt(size_t vehicleOffset) const;
+  CString DecodeVehiclePart(size_t vehicleOffset, size_t width, int maxChars = 32) const;
+  CString GenericIoName(int n) const;
+  CString GenericSensorName(int n) const;
+
+ private:
+  int SecondsOfflineIfLost();
+
+  int m_nUserValue = 0;
+  CString m_strAddress;
+  CString m_strAddress2;
+  int m_nAddressPending = 0;
+  int m_nAddressFailures = 0;
+  uint32_t m_uPtzLight = 0;
+  uint32_t m_uPtzWiper = 0;
+  CDevStatus m_Status;
+  CString m_strIpAddress;
+  int m_nIpExtra = 0;
+  uint8_t m_ucFlags = 0;
+  CString m_strNote;
+  _GPSDeviceInfo m_DevInfo;
+  std::map<int, int> m_mapChannel;
+  std::map<int, int> m_mapIo;
+  std::map<int, int> m_mapIo2;
+  int m_nNetworkRestricted = 0;
+  CVehicleBase* m_pOwner = nullptr;
+};

@@ -1,0 +1,6 @@
+// A device variant with the base behaviour only.
+#pragma once
+
+#include "DevBase.h"
+
+class CDevMoblie : public CDevBase {};

@@ -1,0 +1,35 @@
+// The device-icon operations: a vehicle's icon state and the image indexes
+// of the tree image list.
+#pragma once
+
+#include <atlstr.h>
+#include <windows.h>
+
+#include <vector>
+
+class CVehicleBase;
+
+// Where the tree images go: one image per call, in order.
+class ITreeImageTarget {
+ public:
+  virtual ~ITreeImageTarget() = default;
+  // 1 when the bitmap file was loaded and added with the mask colour.
+  virtual int AddBitmapFile(const CString& path, COLORREF mask) = 0;
+  // Keeps the place of an image that could not be loaded.
+  virtual void AddPlaceholder(COLORREF mask) = 0;
+};
+
+class CMgrDevIcon {
+ public:
+  enum {
+    ICON_ALARM = 0, ICON_OFFLINE, ICON_ONLINE, ICON_NO_POSITION, ICON_STOP_ACC_OFF, ICON_STOP_ACC_ON, ICON_IO
+  };
+  enum { TREE_IMAGE_COUNT = 175, FIRST_VEHICLE_IMAGE = 15, IMAGES_PER_ICON_TYPE = 10 };
+
+  static int ClassifyVehicle(CVehicleBase* vehicle, int hasAlarmText);
+  static int GetVehicleImage(CVehicleBase* vehicle);
+  static int GetVehicleListImage(CVehicleBase* vehicle);
+  static int GetChannelImage(int recording, int recordFailed, int viewing);
+  static std::vector<CString> GetTreeImageFiles(const CString& folder);
+  static void LoadTreeImages(ITreeImageTarget* target, const CString& folder);
+};

@@ -1,0 +1,153 @@
+#include "DevStatus.h"
+
+#include <windows.h>
+
+#include <cstring>
+
+#include "GpsStateRules.h"
+#include "TimeHelpers.h"
+#include "xDateTime.h"
+
+namespace {
+
+constexpr uint32_t kSpeedMask = 0x3FFF;
+constexpr uint32_t kHeadingKeptByPosition = 0x1FF | 0xF000;
+constexpr int kSecondsPerDay = 86400;
+constexpr int kExpiringDays = 8;
+
+bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int DaysInMonth(int year, int month) {
+  static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && IsLeapYear(year) ? 29 : days[month - 1];
+}
+
+// Days since 1970-01-01 of a civil date, and back.
+int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
+  y -= m <= 2;
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const unsigned yoe = static_cast<unsigned>(y - era * 400);
+  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + static_cast<int64_t>(doe) - 719468;
+}
+
+void CivilFromDays(int64_t z, int& year, int& month, int& day) {
+  z += 719468;
+  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const unsigned doe = static_cast<unsigned>(z - era * 146097);
+  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const unsigned mp = (5 * doy + 2) / 153;
+  day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  year = static_cast<int>(yoe + era * 400 + (month <= 2));
+}
+
+// Month by month; a day the target month lacks becomes its last day.
+void AddMonths(SYSTEMTIME& time, int months) {
+  for (int i = 0; i < months; ++i) {
+    if (++time.wMonth > 12) {
+      time.wMonth = 1;
+      ++time.wYear;
+    }
+  }
+  const int last = DaysInMonth(time.wYear, time.wMonth);
+  if (time.wDay > last) time.wDay = static_cast<WORD>(last);
+}
+
+void AddDays(SYSTEMTIME& time, int days) {
+  int year = 0, month = 0, day = 0;
+  CivilFromDays(DaysFromCivil(time.wYear, time.wMonth, time.wDay) + days, year, month, day);
+  time.wYear = static_cast<WORD>(year);
+  time.wMonth = static_cast<WORD>(month);
+  time.wDay = static_cast<WORD>(day);
+}
+
+}  // namespace
+
+CDevStatus::CDevStatus() : m_pState(new _GPSVehicleState) { memset(m_pState, 0, sizeof(*m_pState)); }
+
+CDevStatus::~CDevStatus() { delete m_pState; }
+
+int CDevStatus::Update(const _GPSVehicleState* state, int checkNewer) {
+  if (state == nullptr || m_pState == nullptr) return 0;
+  if (m_nFirstUpdate) {
+    m_nFirstUpdate = 0;
+  } else if (!checkNewer || GpsStateRules::CompareTime(state->Gps.Time, m_pState->Gps.Time) != 1) {
+    return 0;
+  }
+  Take(*state);
+  m_nUpdated = 1;
+  return 1;
+}
+
+void CDevStatus::Take(const _GPSVehicleState& state) {
+  if (GpsStateRules::IsPositionOnly(state.Gps)) {
+    MergePosition(state);
+  } else {
+    memcpy(m_pState, &state, sizeof(state));
+  }
+}
+
+void CDevStatus::MergePosition(const _GPSVehicleState& state) {
+  _GPSVehicleGps& held = m_pState->Gps;
+  const _GPSVehicleGps& gps = state.Gps;
+  memcpy(m_pState->szDevIDNO, state.szDevIDNO, sizeof(m_pState->szDevIDNO));
+  held.Time = gps.Time;
+  held.nStatus[0] = gps.nStatus[0];
+  held.uSpeedFuel = (held.uSpeedFuel & ~kSpeedMask) | (gps.uSpeedFuel & kSpeedMask);
+  held.uHeading = (held.uHeading & ~kHeadingKeptByPosition) | (gps.uHeading & kHeadingKeptByPosition);
+  held.nLongitude = gps.nLongitude;
+  held.nLatitude = gps.nLatitude;
+  held.uPosExtra[0] = gps.uPosExtra[0];
+  held.uPosExtra[1] = gps.uPosExtra[1];
+}
+
+_GPSVehicleState* CDevStatus::GetState() { return m_pState; }
+
+int CDevStatus::IsEmpty() {
+  if (m_pState == nullptr) return 0;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(m_pState);
+  for (size_t i = 36; i < sizeof(_GPSVehicleState); ++i) {
+    if (bytes[i] != 0) return 0;
+  }
+  return 1;
+}
+
+int CDevStatus::IsValid() {
+  if (m_pState == nullptr || IsEmpty()) return 0;
+  return m_pState->Gps.Time.YearField() != 0 && m_pState->Gps.Time.Month() != 0;
+}
+
+int CDevStatus::IsUpdated() { return m_nUpdated; }
+
+void CDevStatus::ClearUpdated() { m_nUpdated = 0; }
+
+int CDevStatus::GetPayState() const { return m_nPayState; }
+
+void CDevStatus::GetPayStateDays(int* state, int* days) const {
+  if (state != nullptr) *state = m_nPayState;
+  if (days != nullptr) *days = m_nPayDays;
+}
+
+int CDevStatus::IsPayExpired() const { return m_nPayState == PAY_EXPIRED; }
+
+void CDevStatus::UpdatePayState(const _GPSVehicleInfo& info) {
+  if (info.ucPayEnable != 1) {
+    m_nPayState = PAY_NORMAL;
+    return;
+  }
+  SYSTEMTIME end = {};
+  TimeToSystemTime(end, info.nPayBegin);
+  AddMonths(end, info.cPayMonth);
+  AddDays(end, info.cPayDelayDay);
+  SYSTEMTIME now = {};
+  GetLocalTime(&now);
+  const int seconds = static_cast<int>(SystemTimeDiffSeconds(end, now));
+  int days = seconds / kSecondsPerDay;
+  if (seconds > 0) ++days;
+  if (seconds < 0) --days;
+  m_nPayDays = days;
+  m_nPayState = days < 0 ? PAY_EXPIRED : days < kExpiringDays ? PAY_EXPIRING : PAY_NORMAL;
+}

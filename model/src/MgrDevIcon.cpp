@@ -1,0 +1,80 @@
+#include "MgrDevIcon.h"
+
+#include "ConfigSelvoINI.h"
+#include "GpsStateRules.h"
+#include "VehicleBase.h"
+
+namespace {
+
+constexpr uint32_t kIoBitsWord1 = 0xFFu << 20;
+constexpr uint32_t kIoBitsWord3 = 0xFFFu << 16;
+constexpr uint32_t kStoppedBit = 1u << 13;
+constexpr uint32_t kAccBit = 1u << 1;
+constexpr int kParkedAccOnSeconds = 180;
+constexpr COLORREF kMaskWhite = RGB(255, 255, 255);
+constexpr int kIconTypes = 16;
+
+}  // namespace
+
+int CMgrDevIcon::ClassifyVehicle(CVehicleBase* vehicle, int hasAlarmText) {
+  if (!vehicle->IsOnline()) return ICON_OFFLINE;
+  const _GPSVehicleGps& gps = vehicle->GetGpsState()->Gps;
+  const uint32_t status1 = static_cast<uint32_t>(gps.nStatus[0]);
+  const uint32_t status3 = static_cast<uint32_t>(gps.nStatus[2]);
+  if (CConfigSelvoINI::GetInstance()->GetIoNameEnable() && ((status1 & kIoBitsWord1) || (status3 & kIoBitsWord3))) {
+    return ICON_IO;
+  }
+  if (hasAlarmText || vehicle->IsIoActive()) return ICON_ALARM;
+  if (!GpsStateRules::IsPositionUsable(gps)) return ICON_NO_POSITION;
+  if (!(status1 & kStoppedBit)) return ICON_ONLINE;
+  if (!(status1 & kAccBit)) return ICON_STOP_ACC_OFF;
+  return gps.nParkTime <= kParkedAccOnSeconds ? ICON_ONLINE : ICON_STOP_ACC_ON;
+}
+
+int CMgrDevIcon::GetVehicleImage(CVehicleBase* vehicle) {
+  return FIRST_VEHICLE_IMAGE + (vehicle->GetIconType() - 1) * IMAGES_PER_ICON_TYPE +
+         vehicle->GetIconState().nIconState;
+}
+
+int CMgrDevIcon::GetVehicleListImage(CVehicleBase* vehicle) {
+  static const int images[] = {3, 1, 0, 2, 10, 9, 11};
+  const int state = vehicle->GetIconState().nIconState;
+  return state >= 0 && state <= ICON_IO ? images[state] : -1;
+}
+
+int CMgrDevIcon::GetChannelImage(int recording, int recordFailed, int viewing) {
+  if (recordFailed) return 9;
+  if (recording) return 7;
+  if (viewing) return 8;
+  return 5;
+}
+
+std::vector<CString> CMgrDevIcon::GetTreeImageFiles(const CString& folder) {
+  std::vector<CString> files;
+  files.push_back(folder + L"root.bmp");
+  for (int i = 0; i < 4; ++i) files.push_back(folder + L"group.bmp");
+  files.push_back(folder + L"chn_normal.bmp");
+  files.push_back(folder + L"chn_alarm.bmp");
+  files.push_back(folder + L"chn_recording.bmp");
+  files.push_back(folder + L"chn_videoing.bmp");
+  for (int i = 0; i < 6; ++i) files.push_back(folder + L"chn_record_faild.bmp");
+  static const wchar_t* const states[] = {L"%s%d_alarm.bmp",     L"%s%d_offline.bmp",    L"%s%d_online.bmp",
+                                          L"%s%d_parkaccon.bmp", L"%s%d_stopaccoff.bmp", L"%s%d_stopaccon.bmp",
+                                          L"%s%d_IOName.bmp",    L"%s%d_parkaccon.bmp",  L"%s%d_parkaccon.bmp",
+                                          L"%s%d_parkaccon.bmp"};
+  for (int type = 1; type <= kIconTypes; ++type) {
+    for (const wchar_t* pattern : states) {
+      CString file;
+      file.Format(pattern, static_cast<const wchar_t*>(folder), type);
+      files.push_back(file);
+    }
+  }
+  return files;
+}
+
+void CMgrDevIcon::LoadTreeImages(ITreeImageTarget* target, const CString& folder) {
+  if (target == nullptr) return;
+  for (const CString& file : GetTreeImageFiles(folder)) {
+    if (!target->AddBitmapFile(file, kMaskWhite)) target->AddPlaceholder(kMaskWhite);
+  }
+}
