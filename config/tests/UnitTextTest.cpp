@@ -30,7 +30,7 @@ class UnitTextTest : public ::testing::Test {
   static void SetUpTestSuite() {
     s_folder = new LanguageTestFolder;
     s_folder->Write("english",
-                    "[STRING]\n20077=North\n20078=Northeast\n20084=Northwest\n20085=Invalid\n10525=Failed: \n"
+                    "[STRING]\n20077=North\n20078=Northeast\n20084=Northwest\n20085=Invalid\n10525=Failed:\n"
                     "10528=Expired\n10534=Unknown\n10556=Offline\n19993=Input\n27002=Alarm\n");
     CLanguage::GetInstance()->SetLangFile(s_folder->File(L"english").c_str());
   }
@@ -87,7 +87,7 @@ TEST_F(UnitTextTest, CodeTexts) {
   EXPECT_EQ(GetErrorCodeText(0), CString(L"Unknown"));
   EXPECT_EQ(GetErrorCodeText(8), CString(L"Unknown"));
   EXPECT_EQ(GetErrorCodeText(-2), CString(L"Offline"));
-  EXPECT_EQ(GetErrorMessage(3), CString(L"Failed: Expired"));
+  EXPECT_EQ(GetErrorMessage(3), CString(L"Failed:Expired"));
   EXPECT_EQ(GetAlarmTypeText(5), CString(L"摄像头遮挡"));
   EXPECT_EQ(GetAlarmTypeName(5), CString(L"Alarm"));
   EXPECT_TRUE(GetAlarmTypeText(1).IsEmpty());
