@@ -19,16 +19,18 @@ void xThread::RequestStop() {
   m_bStop = true;
 }
 
+// The finished event, not the thread handle, tells the end: the routine drops
+// the handle before it sets the event and must not be deleted in between.
 void xThread::Wait(DWORD milliseconds) {
-  if (!HasThread()) return;
+  const bool started = HasThread();
   WaitForSingleObject(m_hFinished, milliseconds);
-  Sleep(kSettleMs);
+  if (started) Sleep(kSettleMs);
 }
 
 bool xThread::WaitForEnd(DWORD milliseconds) {
-  if (!HasThread()) return true;
+  const bool started = HasThread();
   if (WaitForSingleObject(m_hFinished, milliseconds) != WAIT_OBJECT_0) return false;
-  Sleep(kSettleMs);
+  if (started) Sleep(kSettleMs);
   return true;
 }
 
