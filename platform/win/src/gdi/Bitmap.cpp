@@ -1,0 +1,85 @@
+#include "Bitmap.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace qw::gdi {
+
+std::shared_ptr<Bitmap> Bitmap::CreateDevice(int width, int height, int bitsPerPixel) {
+  std::shared_ptr<Bitmap> bitmap(new Bitmap);
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  bitmap->bitsPerPixel_ = bitsPerPixel;
+  const bool mono = bitsPerPixel == 1;
+  bitmap->pixels_.assign(static_cast<size_t>(width) * height, mono ? 0xFF000000u : 0u);
+  bitmap->SetPixels(reinterpret_cast<uint8_t*>(bitmap->pixels_.data()), static_cast<ptrdiff_t>(width) * 4, width,
+                    height);
+  bitmap->SetMono(mono);
+  return bitmap;
+}
+
+std::shared_ptr<Bitmap> Bitmap::CreateDibSection(const BITMAPINFO* info, void** bits) {
+  if (!info || !DibCodec::IsSupported(info->bmiHeader)) return nullptr;
+  std::shared_ptr<Bitmap> bitmap(new Bitmap);
+  const auto& header = info->bmiHeader;
+  const size_t colourBytes = header.biBitCount <= 8 ? 4u << header.biBitCount
+                             : header.biCompression == BI_BITFIELDS ? 12u
+                                                                    : 0u;
+  const auto* raw = reinterpret_cast<const uint8_t*>(info);
+  bitmap->dibInfo_.assign(raw, raw + header.biSize + colourBytes);
+  auto* copy = reinterpret_cast<BITMAPINFO*>(bitmap->dibInfo_.data());
+  copy->bmiHeader.biSizeImage = 0;
+  bitmap->dib_.emplace(copy);
+  const DibCodec& codec = *bitmap->dib_;
+  bitmap->dibBits_.assign(codec.ImageBytes(), 0);
+  bitmap->bitsPerPixel_ = header.biBitCount;
+  bitmap->direct_ = header.biBitCount == 32 && header.biCompression == BI_RGB;
+  const int width = codec.Width();
+  const int height = codec.Height();
+  if (bitmap->direct_) {
+    const ptrdiff_t stride = static_cast<ptrdiff_t>(codec.RowBytes());
+    uint8_t* top = bitmap->dibBits_.data() + codec.RowOffset(0);
+    bitmap->SetPixels(top, codec.BottomUp() ? -stride : stride, width, height);
+  } else {
+    bitmap->pixels_.assign(static_cast<size_t>(width) * height, 0xFF000000u);
+    bitmap->SetPixels(reinterpret_cast<uint8_t*>(bitmap->pixels_.data()), static_cast<ptrdiff_t>(width) * 4, width,
+                      height);
+  }
+  if (bits) *bits = bitmap->dibBits_.data();
+  return bitmap;
+}
+
+void Bitmap::FillBitmapInfo(BITMAP* out) {
+  *out = BITMAP{};
+  out->bmWidth = Width();
+  out->bmHeight = Height();
+  out->bmPlanes = 1;
+  out->bmBitsPixel = static_cast<WORD>(bitsPerPixel_);
+  if (dib_) {
+    out->bmWidthBytes = static_cast<LONG>(dib_->RowBytes());
+    out->bmBits = dibBits_.data();
+  } else {
+    out->bmWidthBytes = ((Width() * bitsPerPixel_ + 15) / 16) * 2;
+  }
+}
+
+void Bitmap::FillDibSection(DIBSECTION* out) {
+  *out = DIBSECTION{};
+  FillBitmapInfo(&out->dsBm);
+  if (!dib_) return;
+  std::memcpy(&out->dsBmih, dibInfo_.data(), sizeof(BITMAPINFOHEADER));
+  out->dsBmih.biSizeImage = static_cast<DWORD>(dib_->ImageBytes());
+}
+
+void Bitmap::BeginAccess() {
+  if (!dib_ || direct_) return;
+  for (int y = 0; y < Height(); ++y) dib_->DecodeRow(dibBits_.data() + dib_->RowOffset(y), Row(y));
+}
+
+void Bitmap::EndAccess() {
+  Surface::EndAccess();
+  if (!dib_ || direct_) return;
+  for (int y = 0; y < Height(); ++y) dib_->EncodeRow(Row(y), dibBits_.data() + dib_->RowOffset(y));
+}
+
+}  // namespace qw::gdi
