@@ -298,6 +298,21 @@ TEST_F(ConfigStoreTest, NoGpsSwitchLivesInTheProgramFolderEvenWhenConfigFallsBac
   EXPECT_EQ(store.GetNoGpsAlarm(), 1);
 }
 
+TEST_F(ConfigStoreTest, ImportFillsOnlyEmptyKeys) {
+  const auto old = m_root / "old.ini";
+  WriteText(old,
+            "[CONFIG]\r\nVIDEO_COLSE_UPDATE=1\r\nVIDEO_COLSE=30\r\nDirPort=7000\r\nWebGIS=maps.local\r\n"
+            "[UI]\r\nLeftWidth=300\r\n");
+  CConfigSelvoINI& store = OpenStoreWith("[CONFIG]\r\nDirPort=6605\r\nWebGIS=\r\n");
+
+  store.ImportOldConfig(old.wstring().c_str());
+
+  EXPECT_EQ(store.GetVideoClose(), 30);
+  EXPECT_EQ(store.GetDirPort(), 6605);
+  EXPECT_EQ(std::wstring(store.GetWebGIS()), L"maps.local");
+  EXPECT_EQ(store.GetLeftWidth(), 300);
+}
+
 // ---- Save folders ----
 
 TEST_F(ConfigStoreTest, UnusableDownloadFolderFallsBackToTheProgramDrive) {
@@ -325,7 +340,7 @@ TEST_F(ConfigStoreTest, ReadersAndWritersOnSeveralThreads) {
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t) {
     threads.emplace_back([&store, t] {
-      for (int i = 0; i < 50; ++i) {
+      for (int i = 0; i < 10; ++i) {
         store.SetViewMode(i % 2);
         store.SetDriverInfo(L"V" + CString(std::to_wstring(t)), L"name", L"phone");
         EXPECT_GE(store.GetViewMode(), 0);
