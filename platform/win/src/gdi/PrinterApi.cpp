@@ -1,0 +1,40 @@
+// Printing to a PDF file: DOCINFO's lpszOutput names the file.
+#include "PrinterJob.h"
+#include "TextCodec.h"
+
+using namespace qw::gdi;
+
+WIN_EXTERN_C_BEGIN
+
+int WINAPI StartDocW(HDC hdc, const DOCINFOW* lpdi) {
+  const auto job = PrinterJob::Find(hdc);
+  if (!job || !lpdi || !lpdi->lpszOutput) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  return job->StartDoc(WideToUtf8(lpdi->lpszOutput)) ? 1 : 0;
+}
+
+int WINAPI StartPage(HDC hdc) {
+  const auto job = PrinterJob::Find(hdc);
+  return job && job->StartPage() ? 1 : 0;
+}
+
+int WINAPI EndPage(HDC hdc) {
+  const auto job = PrinterJob::Find(hdc);
+  return job && job->EndPage() ? 1 : 0;
+}
+
+int WINAPI EndDoc(HDC hdc) {
+  const auto job = PrinterJob::Find(hdc);
+  return job && job->EndDoc() ? 1 : 0;
+}
+
+int WINAPI AbortDoc(HDC hdc) {
+  const auto job = PrinterJob::Find(hdc);
+  if (!job) return 0;
+  job->Abort();
+  return 1;
+}
+
+WIN_EXTERN_C_END

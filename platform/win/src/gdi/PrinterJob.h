@@ -1,0 +1,40 @@
+// A printer DC's document: pages drawn into a page bitmap at kDpi, each
+// written as one page of a PDF file.
+#pragma once
+
+#include <cairo.h>
+
+#include <memory>
+#include <string>
+
+#include "Bitmap.h"
+#include "DeviceContext.h"
+
+namespace qw::gdi {
+
+class PrinterJob {
+ public:
+  static constexpr int kDpi = 150;
+  static constexpr int kPageWidth = 1240;   // A4 at kDpi
+  static constexpr int kPageHeight = 1754;
+
+  static void Attach(HDC handle, DeviceContext& dc);
+  static void Detach(HDC handle);
+  static std::shared_ptr<PrinterJob> Find(HDC handle);
+  static int Caps(int index);
+
+  explicit PrinterJob(DeviceContext& dc) : dc_(dc) {}
+  ~PrinterJob();
+  bool StartDoc(const std::string& pdfPath);
+  bool StartPage();
+  bool EndPage();
+  bool EndDoc();
+  void Abort();
+
+ private:
+  DeviceContext& dc_;
+  cairo_surface_t* pdf_ = nullptr;
+  std::shared_ptr<Bitmap> page_;
+};
+
+}  // namespace qw::gdi
