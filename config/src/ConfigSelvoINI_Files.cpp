@@ -69,7 +69,10 @@ void CConfigSelvoINI::SetContextEventText(int id, const wchar_t* value) {
 
 int CConfigSelvoINI::IsShowMapMarker() { return FileInt(ProgramFile(L"MapMarker.ini"), L"MARKER", L"bMarker", 1); }
 int CConfigSelvoINI::GetUIStyle() { return FileInt(ProgramFile(L"UIStyle.ini"), SECTION_CONFIG, L"UI_STYLE", 1); }
-void CConfigSelvoINI::SetUIStyle(int value) { SetFileInt(ProgramFile(L"UIStyle.ini"), SECTION_CONFIG, L"UI_STYLE", value); }
+void CConfigSelvoINI::SetUIStyle(int value) {
+  SetFileInt(ProgramFile(L"UIStyle.ini"), SECTION_CONFIG, L"UI_STYLE", value);
+}
+
 int CConfigSelvoINI::GetUITemplet() { return FileInt(ProgramFile(L"UIStyle.ini"), SECTION_CONFIG, L"UI_TEMPLET", 1); }
 
 void CConfigSelvoINI::SetUITemplet(int value) {

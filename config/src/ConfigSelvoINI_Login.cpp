@@ -10,7 +10,11 @@ constexpr wchar_t kDefaultServer[] = L"127.0.0.1";
 }  // namespace
 
 CString CConfigSelvoINI::GetVekLoginName() { return ConfigText(SECTION_CONFIG, KEY_VEK_LONGINNAME, L""); }
-void CConfigSelvoINI::SetVekLoginName(const wchar_t* value) { SetConfigText(SECTION_CONFIG, KEY_VEK_LONGINNAME, value); }
+
+void CConfigSelvoINI::SetVekLoginName(const wchar_t* value) {
+  SetConfigText(SECTION_CONFIG, KEY_VEK_LONGINNAME, value);
+}
+
 CString CConfigSelvoINI::GetDirSvr() { return ConfigText(SECTION_CONFIG, KEY_DIRSVR, kDefaultServer); }
 void CConfigSelvoINI::SetDirSvr(const wchar_t* value) { SetConfigText(SECTION_CONFIG, KEY_DIRSVR, value); }
 int CConfigSelvoINI::GetDirPort() { return ConfigInt(SECTION_CONFIG, KEY_DIRPORT, 6605); }

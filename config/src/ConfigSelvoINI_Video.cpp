@@ -64,7 +64,11 @@ void CConfigSelvoINI::SetPrintNotes(int value) { SetConfigInt(SECTION_CONFIG, L"
 int CConfigSelvoINI::GetSnapshotCtrlBtn() { return ConfigInt(SECTION_CONFIG, L"SnapshotCtrlBtn", 1); }
 void CConfigSelvoINI::SetSnapshotCtrlBtn(int value) { SetConfigInt(SECTION_CONFIG, L"SnapshotCtrlBtn", value); }
 int CConfigSelvoINI::GetAlarmCkClose() { return m_nAlarmCkClose; }
-void CConfigSelvoINI::SetAlarmCkClose(int value) { SetMember(m_nAlarmCkClose, SECTION_CONFIG, KEY_ALARMCKCLOSE, value); }
+
+void CConfigSelvoINI::SetAlarmCkClose(int value) {
+  SetMember(m_nAlarmCkClose, SECTION_CONFIG, KEY_ALARMCKCLOSE, value);
+}
+
 int CConfigSelvoINI::GetAlarmCount() { return m_nAlarmCount; }
 void CConfigSelvoINI::SetAlarmCount(int value) { SetMember(m_nAlarmCount, SECTION_CONFIG, KEY_ALARMCOUNT, value); }
 int CConfigSelvoINI::GetTimeLogout() { return ConfigInt(SECTION_CONFIG, L"TimeLogout", 0); }
