@@ -64,7 +64,8 @@ class CMappingChannel {
   typedef std::pair<uint32_t, uint32_t> ReplyKey;
 
   uint32_t NextSequence();
-  bool Send(uint32_t command, uint32_t sequence);
+  bool Send(uint32_t command, uint32_t sequence, DWORD milliseconds);
+  void SendFromReceiver(uint32_t command);
   static DWORD WINAPI ReceiveThread(LPVOID channel);
   void ReceiveLoop();
   void Dispatch(const std::vector<BYTE>& message, DWORD length);

@@ -72,18 +72,22 @@ void CMappingChannel::Stop() {
 bool CMappingChannel::SendCommand(uint32_t command, uint32_t* sequence) {
   const uint32_t number = NextSequence();
   if (sequence) *sequence = number;
-  return Send(command, number);
+  return Send(command, number, INFINITE);
 }
 
 uint32_t CMappingChannel::NextSequence() { return static_cast<uint32_t>(InterlockedIncrement(&m_lSequence)); }
 
-bool CMappingChannel::Send(uint32_t command, uint32_t sequence) {
+bool CMappingChannel::Send(uint32_t command, uint32_t sequence, DWORD milliseconds) {
   std::vector<BYTE> message(m_dwBufferSize, 0);
   WriteWord(message.data(), command);
   WriteWord(message.data() + 4, sequence);
   WriteWord(message.data() + 8, kHeaderBytes);
-  return m_outgoing.Write(message.data(), m_dwBufferSize, INFINITE) == chansync::ICondition::kSignalled;
+  return m_outgoing.Write(message.data(), m_dwBufferSize, milliseconds) == chansync::ICondition::kSignalled;
 }
+
+// Only an answer from the peer counts as activity; the receive thread never
+// blocks on a peer that has stopped reading, so a dead link is noticed.
+void CMappingChannel::SendFromReceiver(uint32_t command) { Send(command, NextSequence(), kReadWaitMs); }
 
 // The waiter is entered before the command goes out, so that a fast reply
 // finds it.
@@ -97,7 +101,7 @@ bool CMappingChannel::Request(uint32_t command, uint32_t answer, DWORD milliseco
     chansync::CScopedLock guard(m_pendingLock);
     m_pending[key] = Waiter{reply, &condition};
   }
-  if (!Send(command, key.second)) {
+  if (!Send(command, key.second, INFINITE)) {
     Forget(key);
     return false;
   }
@@ -129,6 +133,7 @@ DWORD WINAPI CMappingChannel::ReceiveThread(LPVOID channel) {
 void CMappingChannel::ReceiveLoop() {
   std::vector<BYTE> message(m_dwBufferSize);
   m_dwLastActivity = GetTickCount();
+  DWORD lastKeepAlive = m_dwLastActivity;
   while (WaitForSingleObject(m_hStop, 0) == WAIT_TIMEOUT) {
     DWORD length = 0;
     const int code = m_incoming.Read(message.data(), m_dwBufferSize, &length, kReadWaitMs);
@@ -139,11 +144,11 @@ void CMappingChannel::ReceiveLoop() {
     } else if (code != chansync::ICondition::kTimedOut) {
       break;
     }
-    const DWORD idle = GetTickCount() - m_dwLastActivity;
-    if (idle > kLinkLostAfterMs) break;
-    if (idle > kKeepAliveAfterMs) {
-      SendKeepAlive();
-      m_dwLastActivity = GetTickCount();
+    const DWORD now = GetTickCount();
+    if (now - m_dwLastActivity > kLinkLostAfterMs) break;
+    if (now - m_dwLastActivity > kKeepAliveAfterMs && now - lastKeepAlive > kKeepAliveAfterMs) {
+      SendFromReceiver(kKeepAlive);
+      lastKeepAlive = now;
     }
   }
   if (WaitForSingleObject(m_hStop, 0) != WAIT_OBJECT_0 && m_pfnLinkLost) m_pfnLinkLost(m_pLinkLostUser);
