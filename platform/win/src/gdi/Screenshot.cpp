@@ -1,0 +1,113 @@
+// PNG screenshots of a window's back buffer or of the virtual desktop.
+#include <png.h>
+
+#include <atomic>
+#include <cstdio>
+#include <vector>
+
+#include "BackBufferTable.h"
+#include "qw/BackBuffer.h"
+#include "qw/WindowState.h"
+#include "win/gdi.h"
+#include "win/user.h"
+
+namespace {
+
+std::atomic<int> g_desktopWidth{1920};
+std::atomic<int> g_desktopHeight{1080};
+
+bool WritePng(const char* path, int width, int height, const std::vector<uint32_t>& pixels) {
+  FILE* file = std::fopen(path, "wb");
+  if (!file) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!png || !info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+    return false;
+  }
+  png_init_io(png, file);
+  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  std::vector<png_byte> row(static_cast<size_t>(width) * 3);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const uint32_t pixel = pixels[static_cast<size_t>(y) * width + x];
+      row[x * 3] = (pixel >> 16) & 0xFF;
+      row[x * 3 + 1] = (pixel >> 8) & 0xFF;
+      row[x * 3 + 2] = pixel & 0xFF;
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return std::fclose(file) == 0;
+}
+
+BOOL CALLBACK CollectWindow(HWND hwnd, LPARAM param) {
+  reinterpret_cast<std::vector<HWND>*>(param)->push_back(hwnd);
+  return TRUE;
+}
+
+void DrawWindow(HWND hwnd, int desktopWidth, int desktopHeight, std::vector<uint32_t>& desktop) {
+  qw::WindowPaintState state;
+  if (!qw::GetWindowPaintState(hwnd, &state) || !state.visible) return;
+  const POINT origin{state.windowOnScreen.left, state.windowOnScreen.top};
+  qw::ReadBackBuffer(hwnd, [&](int width, int height, int stride, const uint32_t* pixels) {
+    for (int y = 0; y < height; ++y) {
+      const int dy = origin.y + y;
+      if (dy < 0 || dy >= desktopHeight) continue;
+      const auto* row = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(pixels) + y * stride);
+      for (int x = 0; x < width; ++x) {
+        const int dx = origin.x + x;
+        if (dx >= 0 && dx < desktopWidth) desktop[static_cast<size_t>(dy) * desktopWidth + dx] = row[x];
+      }
+    }
+  });
+}
+
+}  // namespace
+
+namespace qw {
+
+void SetVirtualDesktopSize(int width, int height) {
+  g_desktopWidth.store(width);
+  g_desktopHeight.store(height);
+}
+
+void GetVirtualDesktopSize(int* width, int* height) {
+  *width = g_desktopWidth.load();
+  *height = g_desktopHeight.load();
+}
+
+bool ScreenshotWindowPng(HWND window, const char* path) {
+  HWND top = GetAncestor(window, GA_ROOT);
+  if (!top) top = window;
+  std::vector<uint32_t> pixels;
+  int width = 0, height = 0;
+  const bool read = ReadBackBuffer(top, [&](int w, int h, int stride, const uint32_t* data) {
+    width = w;
+    height = h;
+    for (int y = 0; y < h; ++y) {
+      const auto* row = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(data) + y * stride);
+      pixels.insert(pixels.end(), row, row + w);
+    }
+  });
+  return read && WritePng(path, width, height, pixels);
+}
+
+bool ScreenshotDesktopPng(const char* path) {
+  int width = 0, height = 0;
+  GetVirtualDesktopSize(&width, &height);
+  const uint32_t background = 0xFF000000u | (GetSysColor(COLOR_DESKTOP) & 0xFF) << 16 |
+                              (GetSysColor(COLOR_DESKTOP) & 0xFF00) | ((GetSysColor(COLOR_DESKTOP) >> 16) & 0xFF);
+  std::vector<uint32_t> desktop(static_cast<size_t>(width) * height, background);
+  std::vector<HWND> windows;
+  EnumWindows(&CollectWindow, reinterpret_cast<LPARAM>(&windows));
+  // EnumWindows lists the topmost first: draw from the bottom up.
+  for (auto it = windows.rbegin(); it != windows.rend(); ++it) DrawWindow(*it, width, height, desktop);
+  return WritePng(path, width, height, desktop);
+}
+
+}  // namespace qw

@@ -1,0 +1,139 @@
+// Window DCs: GetDC, GetWindowDC, ReleaseDC and the DC that BeginPaint hands
+// out, drawing into the top-level window's back buffer.
+#include <atomic>
+
+#include "BackBufferTable.h"
+#include "DeviceContext.h"
+#include "RegionObject.h"
+#include "qw/BackBuffer.h"
+#include "qw/WindowState.h"
+#include "win/user.h"
+
+using namespace qw::gdi;
+
+namespace {
+
+std::atomic<qw::BackBufferChangedFn> g_changedHook{nullptr};
+
+RECT Offset(const RECT& rect, int dx, int dy) {
+  return RECT{rect.left + dx, rect.top + dy, rect.right + dx, rect.bottom + dy};
+}
+
+// The window's visible area in its top-level window's coordinates: its own
+// rectangle met with every ancestor's, and its window region.
+Region VisibleArea(HWND hwnd, const qw::WindowPaintState& state, const POINT& topOrigin) {
+  if (!state.visible) return Region();
+  const int dx = state.windowOnScreen.left - topOrigin.x, dy = state.windowOnScreen.top - topOrigin.y;
+  Region area = Region::FromRect(Offset(state.client, dx, dy));
+  Region windowRegion;
+  if (state.region && ReadRegion(state.region, &windowRegion)) {
+    windowRegion.Offset(dx, dy);
+    area = Region::Combine(area, windowRegion, RGN_AND);
+  }
+  for (HWND parent = GetParent(hwnd); parent; parent = GetParent(parent)) {
+    qw::WindowPaintState parentState;
+    if (!qw::GetWindowPaintState(parent, &parentState)) break;
+    const RECT rect = Offset(parentState.client, parentState.windowOnScreen.left - topOrigin.x,
+                             parentState.windowOnScreen.top - topOrigin.y);
+    area = Region::Combine(area, Region::FromRect(rect), RGN_AND);
+    if (!(GetWindowLongW(parent, GWL_STYLE) & WS_CHILD)) break;
+  }
+  return area;
+}
+
+HDC CreateWindowDc(HWND hwnd, const RECT* paint) {
+  qw::WindowPaintState state;
+  if (!qw::GetWindowPaintState(hwnd, &state)) return nullptr;
+  HWND top = GetAncestor(hwnd, GA_ROOT);
+  if (!top) top = hwnd;
+  qw::WindowPaintState topState;
+  if (!qw::GetWindowPaintState(top, &topState)) return nullptr;
+  const POINT topOrigin{topState.windowOnScreen.left, topState.windowOnScreen.top};
+  auto buffer = BackBufferTable::Instance().Ensure(top, topState.client.right, topState.client.bottom);
+  const POINT offset{state.windowOnScreen.left - topOrigin.x, state.windowOnScreen.top - topOrigin.y};
+  Region clip = VisibleArea(hwnd, state, topOrigin);
+  if (paint) clip = Region::Combine(clip, Region::FromRect(Offset(*paint, offset.x, offset.y)), RGN_AND);
+  auto dc = std::make_shared<DeviceContext>(DcKind::Window);
+  dc->SetWindow(hwnd);
+  dc->SetTarget(std::move(buffer), offset, std::move(clip));
+  dc->SetDeviceSize(SIZE{state.client.right, state.client.bottom});
+  return static_cast<HDC>(RegisterObject(std::move(dc)));
+}
+
+bool ReleaseWindowDc(HDC hdc) {
+  const auto dc = LookupDc(hdc);
+  if (!dc || dc->Kind() != DcKind::Window) return false;
+  const RECT dirty = dc->SystemClip() ? dc->SystemClip()->Bounds() : RECT{0, 0, 0, 0};
+  HWND top = GetAncestor(dc->Window(), GA_ROOT);
+  if (!top) top = dc->Window();
+  qw::CloseHandleEntry(hdc);
+  const qw::BackBufferChangedFn hook = g_changedHook.load();
+  if (hook && dirty.right > dirty.left && dirty.bottom > dirty.top) hook(top, dirty);
+  return true;
+}
+
+HDC BeginPaintDc(HWND hwnd, const RECT& paint) { return CreateWindowDc(hwnd, &paint); }
+
+void EndPaintDc(HWND, HDC hdc) { ReleaseWindowDc(hdc); }
+
+const bool g_providerInstalled = [] {
+  qw::SetPaintDcProvider(&BeginPaintDc, &EndPaintDc);
+  return true;
+}();
+
+}  // namespace
+
+namespace qw {
+
+void SetBackBufferChangedHook(BackBufferChangedFn hook) { g_changedHook.store(hook); }
+
+bool GetBackBuffer(HWND topLevel, int* width, int* height, int* stride, const uint32_t** pixels) {
+  WindowPaintState state;
+  if (!GetWindowPaintState(topLevel, &state)) return false;
+  auto buffer = BackBufferTable::Instance().Ensure(topLevel, state.client.right, state.client.bottom);
+  std::lock_guard lock(buffer->Mutex());
+  *width = buffer->Width();
+  *height = buffer->Height();
+  *stride = static_cast<int>(buffer->Stride());
+  *pixels = buffer->Row(0);
+  return true;
+}
+
+bool ReadBackBuffer(HWND topLevel, const BackBufferReader& read) {
+  WindowPaintState state;
+  if (!GetWindowPaintState(topLevel, &state)) return false;
+  auto buffer = BackBufferTable::Instance().Ensure(topLevel, state.client.right, state.client.bottom);
+  std::lock_guard lock(buffer->Mutex());
+  read(buffer->Width(), buffer->Height(), static_cast<int>(buffer->Stride()), buffer->Row(0));
+  return true;
+}
+
+}  // namespace qw
+
+WIN_EXTERN_C_BEGIN
+
+HDC WINAPI GetDC(HWND hWnd) {
+  if (!hWnd) return CreateDCW(L"DISPLAY", nullptr, nullptr, nullptr);
+  return CreateWindowDc(hWnd, nullptr);
+}
+
+HDC WINAPI GetWindowDC(HWND hWnd) { return GetDC(hWnd); }
+
+HDC WINAPI GetDCEx(HWND hWnd, HRGN hrgnClip, DWORD) {
+  const HDC dc = GetDC(hWnd);
+  if (dc && hrgnClip) ExtSelectClipRgn(dc, hrgnClip, RGN_AND);
+  return dc;
+}
+
+int WINAPI ReleaseDC(HWND, HDC hDC) {
+  if (ReleaseWindowDc(hDC)) return 1;
+  const auto dc = LookupDc(hDC);
+  return dc && dc->Kind() == DcKind::Display && DeleteDC(hDC) ? 1 : 0;
+}
+
+HWND WINAPI WindowFromDC(HDC hDC) {
+  const auto dc = LookupDc(hDC);
+  return dc ? dc->Window() : nullptr;
+}
+
+WIN_EXTERN_C_END
