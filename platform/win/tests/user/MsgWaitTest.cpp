@@ -1,3 +1,4 @@
+#include <atomic>
 #include <thread>
 
 #include "UserFixture.h"
@@ -40,8 +41,15 @@ TEST_F(MsgWaitTest, OnlyNewMessagesCountUnlessInputAvailableIsAsked) {
 }
 
 TEST_F(MsgWaitTest, TimesOutOnTheManualClockAndWakesForATimer) {
-  std::thread advancer([this] { clock_.Advance(1000); });
+  std::atomic<bool> done{false};
+  std::thread advancer([&] {
+    while (!done) {
+      clock_.Advance(100);
+      std::this_thread::yield();
+    }
+  });
   EXPECT_EQ(MsgWaitForMultipleObjects(1, &event_, FALSE, 500, QS_POSTMESSAGE), DWORD(WAIT_TIMEOUT));
+  done = true;
   advancer.join();
   SetTimer(recorder_.hwnd(), 1, 100, nullptr);
   std::thread ticker([this] { clock_.Advance(100); });
