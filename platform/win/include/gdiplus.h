@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "objbase.h"
 #include "objidl.h"
 #include "windows.h"
 
@@ -22,6 +23,7 @@ GDIPLUS_API const GUID ImageFormatGIF;
 GDIPLUS_API const GUID ImageFormatIcon;
 
 namespace qw {
+struct ArgbImage;
 struct ImageFrames;
 }
 
@@ -406,6 +408,10 @@ class Graphics {
   struct Placement;
   Status Draw(Image* image, const Placement& placement, const ImageAttributes* attributes);
   Status Paint(const Rect& area, ARGB color, bool replace);
+  // Where drawing can land: the bitmap, or the DC's clip box (the fallback
+  // when the DC has none).
+  RECT Bounds(const Rect& fallback) const;
+  Status Put(const qw::ArgbImage& layer, int x, int y, bool replace);
   Status Record(Status status);
 
   HDC hdc_ = nullptr;
