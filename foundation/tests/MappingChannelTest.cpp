@@ -153,6 +153,7 @@ TEST_F(Channel, ASilentPeerGetsAKeepAliveAndThenCountsAsLost) {
   HANDLE lost = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   channel_->SetLinkLostCallback([](void* user) { SetEvent(static_cast<HANDLE>(user)); }, lost);
   Open();
+  const uint64_t start = clock.Now();
   bool keptAlive = false;
   while (WaitForSingleObject(lost, 0) != WAIT_OBJECT_0) {
     clock.Advance(500);
@@ -160,12 +161,12 @@ TEST_F(Channel, ASilentPeerGetsAKeepAliveAndThenCountsAsLost) {
     DWORD length = 0;
     if (peerIn_.Read(buffer.data(), kCapacity, &length, 0) == 0) {
       keptAlive = Word(buffer, 0) == CMappingChannel::kKeepAlive;
-      EXPECT_GT(clock.Now(), 10000u);
+      EXPECT_GT(clock.Now() - start, 10000u);
     }
     Sleep(0);
   }
   EXPECT_TRUE(keptAlive);
-  EXPECT_GT(clock.Now(), 30000u);
+  EXPECT_GT(clock.Now() - start, 30000u);
   EXPECT_FALSE(channel_->IsRunning());
   channel_.reset();
   CloseHandle(lost);
