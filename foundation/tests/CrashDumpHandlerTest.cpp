@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -100,7 +101,7 @@ void InstallAndCrash(Crash crash) {
   CrashDumpHandler::Install("lumbo");
   switch (crash) {
     case Crash::NullWrite: {
-      int* volatile target = nullptr;
+      volatile int* volatile target = nullptr;
       *target = 1;
       break;
     }
@@ -119,28 +120,34 @@ struct CrashCase {
   std::vector<std::string> lines;
 };
 
-// Each case dies in a child process that re-runs this test program in its
-// own program folder, so the dump lands where the test can find it.
+// Each case dies in a child process that re-runs this test program in a
+// program folder of its own, named by the parent, so the dump lands where the
+// parent can find it.
 class CrashFolderDeathTest : public ::testing::Test {
  protected:
   void SetUp() override {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    if (InChild()) return;
+    folder_.emplace();
     const char* previous = std::getenv("QORVI_PROGRAM_DIR");
     if (previous) previousProgramDir_ = previous;
-    hadProgramDir_ = previous != nullptr;
-    ::setenv("QORVI_PROGRAM_DIR", folder_.Native().c_str(), 1);
+    ::setenv("QORVI_PROGRAM_DIR", folder_->Native().c_str(), 1);
   }
   void TearDown() override {
-    if (hadProgramDir_) {
-      ::setenv("QORVI_PROGRAM_DIR", previousProgramDir_.c_str(), 1);
+    if (InChild()) return;
+    if (previousProgramDir_) {
+      ::setenv("QORVI_PROGRAM_DIR", previousProgramDir_->c_str(), 1);
     } else {
       ::unsetenv("QORVI_PROGRAM_DIR");
     }
   }
 
-  TestFolder folder_;
-  std::string previousProgramDir_;
-  bool hadProgramDir_ = false;
+  static bool InChild() { return !GTEST_FLAG_GET(internal_run_death_test).empty(); }
+  const fs::path& Folder() const { return folder_->Native(); }
+
+ private:
+  std::optional<TestFolder> folder_;
+  std::optional<std::string> previousProgramDir_;
 };
 
 class CrashDumpDeathTest : public CrashFolderDeathTest, public ::testing::WithParamInterface<CrashCase> {};
@@ -148,7 +155,7 @@ class CrashDumpDeathTest : public CrashFolderDeathTest, public ::testing::WithPa
 TEST_P(CrashDumpDeathTest, DiesOfTheSignalAfterWritingTheReport) {
   EXPECT_EXIT(InstallAndCrash(GetParam().crash), ::testing::KilledBySignal(GetParam().signal), "");
 
-  const auto files = DumpFiles(folder_.Native() / "Mdump", "lumbo");
+  const auto files = DumpFiles(Folder() / "Mdump", "lumbo");
   ASSERT_EQ(files.size(), 1u);
   const std::string report = ReadText(files[0]);
   for (const auto& line : GetParam().lines) EXPECT_NE(report.find(line + "\n"), std::string::npos) << line;
@@ -172,12 +179,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CrashFolderDeathTest, NoDumpWhereTheDumpFolderCannotBeMade) {
-  std::ofstream(folder_.Native() / "Mdump") << "a file in the folder's place";
+  std::ofstream(Folder() / "Mdump") << "a file in the folder's place";
 
   EXPECT_EXIT(InstallAndCrash(Crash::NullWrite), ::testing::KilledBySignal(SIGSEGV), "");
 
-  EXPECT_EQ(ReadText(folder_.Native() / "Mdump"), "a file in the folder's place");
-  EXPECT_TRUE(DumpFiles(folder_.Native(), "lumbo").empty());
+  EXPECT_EQ(ReadText(Folder() / "Mdump"), "a file in the folder's place");
+  EXPECT_TRUE(DumpFiles(Folder(), "lumbo").empty());
 }
 
 }  // namespace
