@@ -1,0 +1,156 @@
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "GdiCanvas.h"
+#include "qt/Pump.h"
+#include "qt/TestClock.h"
+#include "qw/BackBuffer.h"
+
+namespace {
+
+std::map<HWND, COLORREF> g_colours;
+std::vector<RECT> g_changes;
+
+LRESULT CALLBACK PaintProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_PAINT) {
+    PAINTSTRUCT paint;
+    const HDC dc = BeginPaint(hwnd, &paint);
+    RECT client;
+    GetClientRect(hwnd, &client);
+    // Paint beyond the client area on purpose: the DC must clip.
+    client.right += 100;
+    client.bottom += 100;
+    const HBRUSH brush = CreateSolidBrush(g_colours[hwnd]);
+    FillRect(dc, &client, brush);
+    DeleteObject(brush);
+    EndPaint(hwnd, &paint);
+    return 0;
+  }
+  return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+void RecordChange(HWND, const RECT& dirty) { g_changes.push_back(dirty); }
+
+COLORREF BufferPixel(HWND top, int x, int y) {
+  COLORREF colour = CLR_INVALID;
+  qw::ReadBackBuffer(top, [&](int width, int height, int stride, const uint32_t* pixels) {
+    if (x >= width || y >= height) return;
+    const uint32_t pixel = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(pixels) + y * stride)[x];
+    colour = RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
+  });
+  return colour;
+}
+
+class WindowPaintTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = PaintProc;
+    wc.lpszClassName = L"GdiPaintTest";
+    RegisterClassW(&wc);
+    qw::SetBackBufferChangedHook(&RecordChange);
+    top_ = Create(nullptr, 100, 100, 200, 150, kRed);
+    child_ = Create(top_, 10, 10, 100, 100, kBlue);
+    grandchild_ = Create(child_, 50, 50, 100, 100, kGreen);
+  }
+  void TearDown() override {
+    DestroyWindow(top_);
+    qt::PumpUntilIdle();
+    qw::SetBackBufferChangedHook(nullptr);
+    g_changes.clear();
+  }
+  HWND Create(HWND parent, int x, int y, int w, int h, COLORREF colour) {
+    const DWORD style = WS_VISIBLE | (parent ? WS_CHILD : WS_POPUP);
+    const HWND hwnd = CreateWindowExW(0, L"GdiPaintTest", L"", style, x, y, w, h, parent, nullptr, nullptr, nullptr);
+    g_colours[hwnd] = colour;
+    return hwnd;
+  }
+
+  qt::ManualClock clock_;
+  HWND top_ = nullptr;
+  HWND child_ = nullptr;
+  HWND grandchild_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(WindowPaintTest, BeginPaintDrawsIntoTheBackBufferAtTheWindowOffsetClippedToItsParents) {
+  UpdateWindow(top_);
+  EXPECT_EQ(BufferPixel(top_, 5, 5), kRed);
+  EXPECT_EQ(BufferPixel(top_, 10, 10), kBlue);
+  EXPECT_EQ(BufferPixel(top_, 59, 59), kBlue);
+  EXPECT_EQ(BufferPixel(top_, 60, 60), kGreen);
+  EXPECT_EQ(BufferPixel(top_, 109, 109), kGreen);
+  EXPECT_EQ(BufferPixel(top_, 115, 80), kRed) << "the grandchild is clipped to its parent";
+  EXPECT_EQ(BufferPixel(top_, 80, 115), kRed);
+  EXPECT_FALSE(g_changes.empty());
+}
+
+TEST_F(WindowPaintTest, GetDcHonoursTheWindowRegionAndNotifiesOnRelease) {
+  SetWindowRgn(child_, CreateEllipticRgn(0, 0, 100, 100), FALSE);
+  UpdateWindow(top_);
+  g_changes.clear();
+  const HDC dc = GetDC(child_);
+  const RECT all{0, 0, 100, 100};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  EXPECT_EQ(ReleaseDC(child_, dc), 1);
+  EXPECT_EQ(BufferPixel(top_, 10, 10), kRed) << "corner outside the ellipse";
+  EXPECT_EQ(BufferPixel(top_, 60, 30), kBlack);
+  ASSERT_EQ(g_changes.size(), 1u);
+  EXPECT_EQ(g_changes[0].left, 10);
+  EXPECT_EQ(GetObjectType(dc), 0u) << "released DCs are gone";
+}
+
+TEST_F(WindowPaintTest, ScreenshotsWritePngFiles) {
+  UpdateWindow(top_);
+  const std::string window = testing::TempDir() + "gdi_window.png";
+  const std::string desktop = testing::TempDir() + "gdi_desktop.png";
+  ASSERT_TRUE(qw::ScreenshotWindowPng(child_, window.c_str()));
+  ASSERT_TRUE(qw::ScreenshotDesktopPng(desktop.c_str()));
+  for (const std::string& path : {window, desktop}) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    unsigned char signature[4] = {};
+    EXPECT_EQ(std::fread(signature, 1, 4, file), 4u);
+    std::fclose(file);
+    EXPECT_EQ(signature[1], 'P');
+    std::remove(path.c_str());
+  }
+}
+
+TEST(GdiPrinter, APrinterDcWritesAPdfFile) {
+  const HDC printer = CreateDCW(L"WINSPOOL", L"PDF", nullptr, nullptr);
+  ASSERT_NE(printer, nullptr);
+  EXPECT_EQ(GetDeviceCaps(printer, TECHNOLOGY), DT_RASPRINTER);
+  EXPECT_GT(GetDeviceCaps(printer, PHYSICALWIDTH), 1000);
+  const std::wstring path = [] {
+    const std::string narrow = testing::TempDir() + "gdi_print.pdf";
+    return std::wstring(narrow.begin(), narrow.end());
+  }();
+  DOCINFOW info{sizeof(info), L"Report", path.c_str(), nullptr, 0};
+  ASSERT_GT(StartDocW(printer, &info), 0);
+  ASSERT_GT(StartPage(printer), 0);
+  Rectangle(printer, 100, 100, 400, 300);
+  TextOutW(printer, 120, 120, L"车辆 Report", 9);
+  ASSERT_GT(EndPage(printer), 0);
+  ASSERT_GT(EndDoc(printer), 0);
+  EXPECT_TRUE(DeleteDC(printer));
+  const std::string narrow(path.begin(), path.end());
+  FILE* file = std::fopen(narrow.c_str(), "rb");
+  ASSERT_NE(file, nullptr);
+  char header[5] = {};
+  EXPECT_EQ(std::fread(header, 1, 4, file), 4u);
+  std::fclose(file);
+  EXPECT_STREQ(header, "%PDF");
+  std::remove(narrow.c_str());
+}
+
+TEST(GdiDisplay, DisplayDcReportsTheVirtualDesktop) {
+  const HDC screen = GetDC(nullptr);
+  EXPECT_EQ(GetDeviceCaps(screen, LOGPIXELSX), 96);
+  EXPECT_EQ(GetDeviceCaps(screen, HORZRES), 1920);
+  EXPECT_EQ(GetDeviceCaps(screen, BITSPIXEL), 32);
+  EXPECT_EQ(ReleaseDC(nullptr, screen), 1);
+}
