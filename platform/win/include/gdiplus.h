@@ -301,6 +301,9 @@ class Image {
   Image();
   explicit Image(std::unique_ptr<qw::ImageFrames> frames);
   Status Record(Status status);
+  // Records the status and answers the value.
+  template <typename Value>
+  Value Failed(Status status, Value value);
   qw::ImageFrames* frames() { return frames_.get(); }
   void Adopt(std::unique_ptr<qw::ImageFrames> frames);
 

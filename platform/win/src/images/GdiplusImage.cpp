@@ -117,6 +117,12 @@ Status Image::Record(Status status) {
   return status;
 }
 
+template <typename Value>
+Value Image::Failed(Status status, Value value) {
+  Record(status);
+  return value;
+}
+
 Status Image::GetLastStatus() {
   const Status status = lastStatus_;
   lastStatus_ = Ok;
@@ -124,22 +130,22 @@ Status Image::GetLastStatus() {
 }
 
 UINT Image::GetWidth() {
-  if (!frames_) return Record(InvalidParameter), 0;
+  if (!frames_) return Failed(InvalidParameter, 0);
   return UINT(frames_->Current().width);
 }
 
 UINT Image::GetHeight() {
-  if (!frames_) return Record(InvalidParameter), 0;
+  if (!frames_) return Failed(InvalidParameter, 0);
   return UINT(frames_->Current().height);
 }
 
 ImageType Image::GetType() {
-  if (!frames_) return Record(InvalidParameter), ImageTypeUnknown;
+  if (!frames_) return Failed(InvalidParameter, ImageTypeUnknown);
   return ImageTypeBitmap;
 }
 
 PixelFormat Image::GetPixelFormat() {
-  if (!frames_) return Record(InvalidParameter), 0;
+  if (!frames_) return Failed(InvalidParameter, 0);
   return frames_->picture.bitsPerPixel == 24 ? PixelFormat24bppRGB : PixelFormat32bppARGB;
 }
 
@@ -156,7 +162,7 @@ Status Image::GetRawFormat(GUID* format) {
 }
 
 UINT Image::GetFrameDimensionsCount() {
-  if (!frames_) return Record(InvalidParameter), 0;
+  if (!frames_) return Failed(InvalidParameter, 0);
   return 1;
 }
 
@@ -167,7 +173,7 @@ Status Image::GetFrameDimensionsList(GUID* dimensionIDs, UINT count) {
 }
 
 UINT Image::GetFrameCount(const GUID* dimensionID) {
-  if (!frames_ || !dimensionID || *dimensionID != DimensionOf(*frames_)) return Record(InvalidParameter), 0;
+  if (!frames_ || !dimensionID || *dimensionID != DimensionOf(*frames_)) return Failed(InvalidParameter, 0);
   return UINT(frames_->picture.frames.size());
 }
 
@@ -180,8 +186,8 @@ Status Image::SelectActiveFrame(const GUID* dimensionID, UINT frameIndex) {
 }
 
 UINT Image::GetPropertyItemSize(PROPID propId) {
-  if (!frames_) return Record(InvalidParameter), 0;
-  if (propId != PropertyTagFrameDelay || frames_->picture.delays.empty()) return Record(PropertyNotFound), 0;
+  if (!frames_) return Failed(InvalidParameter, 0);
+  if (propId != PropertyTagFrameDelay || frames_->picture.delays.empty()) return Failed(PropertyNotFound, 0);
   return UINT(sizeof(PropertyItem) + frames_->picture.delays.size() * sizeof(uint32_t));
 }
 
