@@ -7,6 +7,7 @@
 #include "win/profile.h"
 #include "win/registry.h"
 #include "win/user.h"
+#include "win/exceptions.h"
 #if __has_include("win/gdi.h")
 #include "win/gdi.h"
 #endif
