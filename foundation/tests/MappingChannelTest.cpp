@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -148,25 +149,42 @@ TEST_F(Channel, ARequestGetsTheReplyWithItsSequence) {
   channel_->Stop();
 }
 
+// Spins (without a clock wait) until `done` answers true or a real-time bound passes.
+template <class Done>
+bool Eventually(Done done) {
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > limit) return false;
+    std::this_thread::yield();
+  }
+  return true;
+}
+
+// Each step of the manual clock is a little over the keep-alive period; the
+// receive thread gets time to act on one step before the next.
 TEST_F(Channel, ASilentPeerGetsAKeepAliveAndThenCountsAsLost) {
   qt::ManualClock clock;
   HANDLE lost = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   channel_->SetLinkLostCallback([](void* user) { SetEvent(static_cast<HANDLE>(user)); }, lost);
   Open();
-  const uint64_t start = clock.Now();
-  bool keptAlive = false;
-  while (WaitForSingleObject(lost, 0) != WAIT_OBJECT_0) {
-    clock.Advance(500);
+  const auto keepAliveArrived = [&] {
     std::vector<BYTE> buffer(kCapacity);
     DWORD length = 0;
-    if (peerIn_.Read(buffer.data(), kCapacity, &length, 0) == 0) {
-      keptAlive = Word(buffer, 0) == CMappingChannel::kKeepAlive;
-      EXPECT_GT(clock.Now() - start, 10000u);
-    }
-    Sleep(0);
+    return peerIn_.Read(buffer.data(), kCapacity, &length, 0) == 0 && Word(buffer, 0) == CMappingChannel::kKeepAlive;
+  };
+  bool keptAlive = false;
+  for (int step = 0; step < 5 && !keptAlive; ++step) {
+    clock.Advance(10001);
+    keptAlive = Eventually(keepAliveArrived);
   }
   EXPECT_TRUE(keptAlive);
-  EXPECT_GT(clock.Now() - start, 30000u);
+  EXPECT_TRUE(channel_->IsRunning()) << "a keep-alive is not a loss";
+  bool reported = false;
+  for (int step = 0; step < 6 && !reported; ++step) {
+    clock.Advance(10001);
+    reported = Eventually([&] { return WaitForSingleObject(lost, 0) == WAIT_OBJECT_0; });
+  }
+  EXPECT_TRUE(reported);
   EXPECT_FALSE(channel_->IsRunning());
   channel_.reset();
   CloseHandle(lost);
