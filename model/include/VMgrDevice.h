@@ -1,0 +1,55 @@
+// The registry of every device delivered to the user: by id and by IDNO. It
+// owns the devices and destroys them at exit.
+#pragma once
+
+#include <atlstr.h>
+
+#include <map>
+#include <string>
+
+#include "DevBase.h"
+#include "MutexLock.h"
+#include "StaticObject.h"
+
+// One IDNO in the lists handed to the status channels: zero-terminated.
+struct IdnoEntry {
+  char szIdno[32];
+};
+static_assert(sizeof(IdnoEntry) == 32);
+
+// Filter masks of CopyFiltered: state, device type and service-fee bits.
+enum {
+  FILTER_ONLINE = 0x1,
+  FILTER_OFFLINE = 0x10,
+  FILTER_TYPE_1 = 0x1,
+  FILTER_TYPE_3 = 0x10,
+  FILTER_TYPE_2 = 0x100,
+  FILTER_TYPE_4 = 0x1000,
+};
+
+bool PassesStateMask(int online, int stateMask);
+bool PassesFeeMask(int payState, int feeMask);
+
+class CVMgrDevice : public CStaticObject<CVMgrDevice> {
+ public:
+  ~CVMgrDevice() override;
+
+  int AddDevice(CDevBase* device);
+  CDevBase* FindById(int devId);
+  CDevBase* FindByIdno(const char* idno);
+  CDevBase* FindByIdnoW(const wchar_t* idno);
+  // The caller frees the array with delete[]; untouched when there are no devices.
+  void ListIdnos(IdnoEntry*& entries, int& count);
+  int CopyFiltered(std::map<int, CDevBase*>& out, int stateMask, int typeMask, int feeMask);
+  void MapGpsStates(std::map<int, _GPSVehicleState*>& out);
+  int GetCount();
+  int CountOnline();
+
+ private:
+  friend class CStaticObject<CVMgrDevice>;
+  CVMgrDevice() = default;
+
+  CMutexLock m_Lock;
+  std::map<int, CDevBase*> m_mapById;
+  std::map<std::string, CDevBase*> m_mapByIdno;
+};

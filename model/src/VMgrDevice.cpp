@@ -1,0 +1,104 @@
+#include "VMgrDevice.h"
+
+#include <cstring>
+#include <vector>
+
+#include "AutoLock.h"
+#include "FactoryDevice.h"
+
+namespace {
+
+bool PassesDeviceTypeMask(int devType, int typeMask) {
+  switch (devType) {
+    case 1: return (typeMask & FILTER_TYPE_1) != 0;
+    case 2: return (typeMask & FILTER_TYPE_2) != 0;
+    case 3: return (typeMask & FILTER_TYPE_3) != 0;
+    case 4: return (typeMask & FILTER_TYPE_4) != 0;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+bool PassesStateMask(int online, int stateMask) {
+  return (stateMask & (online ? FILTER_ONLINE : FILTER_OFFLINE)) != 0;
+}
+
+bool PassesFeeMask(int payState, int feeMask) { return (payState & feeMask) != 0; }
+
+CVMgrDevice::~CVMgrDevice() {
+  CAutoLock lock(&m_Lock);
+  for (auto& entry : m_mapById) CFactoryDevice::Destroy(entry.second);
+  m_mapById.clear();
+  m_mapByIdno.clear();
+}
+
+int CVMgrDevice::AddDevice(CDevBase* device) {
+  if (device == nullptr) return 0;
+  CAutoLock lock(&m_Lock);
+  if (!m_mapById.emplace(device->GetDevId(), device).second) return 0;
+  m_mapByIdno.emplace(device->GetIdno(), device);
+  return 1;
+}
+
+CDevBase* CVMgrDevice::FindById(int devId) {
+  CAutoLock lock(&m_Lock);
+  auto found = m_mapById.find(devId);
+  return found != m_mapById.end() ? found->second : nullptr;
+}
+
+CDevBase* CVMgrDevice::FindByIdno(const char* idno) {
+  if (idno == nullptr) return nullptr;
+  CAutoLock lock(&m_Lock);
+  auto found = m_mapByIdno.find(idno);
+  return found != m_mapByIdno.end() ? found->second : nullptr;
+}
+
+CDevBase* CVMgrDevice::FindByIdnoW(const wchar_t* idno) {
+  if (idno == nullptr) return nullptr;
+  const int length = static_cast<int>(wcslen(idno));
+  std::vector<char> ansi(length * 2 + 2, 0);
+  const int written = WideCharToMultiByte(CP_THREAD_ACP, 0, idno, -1, ansi.data(), static_cast<int>(ansi.size()),
+                                          nullptr, nullptr);
+  if (written == 0) return nullptr;
+  return FindByIdno(ansi.data());
+}
+
+void CVMgrDevice::ListIdnos(IdnoEntry*& entries, int& count) {
+  CAutoLock lock(&m_Lock);
+  count = static_cast<int>(m_mapById.size());
+  if (count == 0) return;
+  entries = new IdnoEntry[count]();
+  int n = 0;
+  for (auto& entry : m_mapById) {
+    strncpy(entries[n++].szIdno, entry.second->GetIdno(), sizeof(IdnoEntry::szIdno) - 1);
+  }
+}
+
+int CVMgrDevice::CopyFiltered(std::map<int, CDevBase*>& out, int stateMask, int typeMask, int feeMask) {
+  CAutoLock lock(&m_Lock);
+  for (auto& [id, device] : m_mapById) {
+    if (PassesStateMask(device->IsOnline(), stateMask) && PassesDeviceTypeMask(device->GetDevType(), typeMask) &&
+        PassesFeeMask(device->GetPayState(), feeMask)) {
+      out.emplace(id, device);
+    }
+  }
+  return static_cast<int>(out.size());
+}
+
+void CVMgrDevice::MapGpsStates(std::map<int, _GPSVehicleState*>& out) {
+  CAutoLock lock(&m_Lock);
+  for (auto& [id, device] : m_mapById) out.emplace(id, device->GetGpsState());
+}
+
+int CVMgrDevice::GetCount() {
+  CAutoLock lock(&m_Lock);
+  return static_cast<int>(m_mapById.size());
+}
+
+int CVMgrDevice::CountOnline() {
+  CAutoLock lock(&m_Lock);
+  int online = 0;
+  for (auto& entry : m_mapById) online += entry.second->IsOnline() ? 1 : 0;
+  return online;
+}
