@@ -37,14 +37,6 @@ const char kFontAliases[] = R"(<?xml version="1.0"?>
 </fontconfig>
 )";
 
-void InstallAliases() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    FcInit();
-    FcConfigParseAndLoadFromMemory(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(kFontAliases), FcTrue);
-  });
-}
-
 // Cell height over em size of a family, for positive LOGFONT heights.
 double CellRatio(const std::string& family) {
   static std::mutex mutex;
@@ -52,8 +44,7 @@ double CellRatio(const std::string& family) {
   std::lock_guard lock(mutex);
   const auto found = ratios.find(family);
   if (found != ratios.end()) return found->second;
-  PangoFontMap* map = pango_cairo_font_map_get_default();
-  PangoContext* context = pango_font_map_create_context(map);
+  PangoContext* context = pango_font_map_create_context(SharedFontMap());
   PangoFontDescription* description = pango_font_description_from_string(family.c_str());
   pango_font_description_set_absolute_size(description, 1000.0 * PANGO_SCALE);
   PangoFontMetrics* metrics = pango_context_get_metrics(context, description, nullptr);
@@ -69,6 +60,22 @@ double CellRatio(const std::string& family) {
 
 }  // namespace
 
+PangoFontMap* SharedFontMap() {
+  static PangoFontMap* map = [] {
+    PrepareFontConfig();
+    return pango_cairo_font_map_new();
+  }();
+  return map;
+}
+
+void PrepareFontConfig() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    FcInit();
+    FcConfigParseAndLoadFromMemory(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(kFontAliases), FcTrue);
+  });
+}
+
 std::wstring Font::FaceName() const {
   const size_t length = wcsnlen(font_.lfFaceName, LF_FACESIZE);
   return std::wstring(font_.lfFaceName, length);
@@ -81,7 +88,6 @@ double Font::EmPixels() const {
 }
 
 PangoFontDescription* Font::CreateDescription() const {
-  InstallAliases();
   PangoFontDescription* description = pango_font_description_new();
   const std::wstring face = FaceName();
   pango_font_description_set_family(description, face.empty() ? "Tahoma" : WideToUtf8(face).c_str());

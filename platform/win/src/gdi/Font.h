@@ -24,6 +24,13 @@ class Font : public GdiObject {
   LOGFONTW font_;
 };
 
+// Loads the aliases of the Windows face names; before Pango's first use,
+// which starts its own fontconfig thread.
+void PrepareFontConfig();
+// One font map for the process (Pango's default one is per thread); use it
+// with TextMutex() held.
+PangoFontMap* SharedFontMap();
+
 // The logical font of the user interface: 9 point Tahoma.
 LOGFONTW DefaultGuiLogFont();
 

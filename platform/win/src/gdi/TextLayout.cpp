@@ -18,7 +18,7 @@ cairo_font_options_t* FontOptions() {
 }
 
 PangoContext* CreateContext() {
-  PangoContext* context = pango_font_map_create_context(pango_cairo_font_map_get_default());
+  PangoContext* context = pango_font_map_create_context(SharedFontMap());
   cairo_font_options_t* options = FontOptions();
   pango_cairo_context_set_font_options(context, options);
   cairo_font_options_destroy(options);
@@ -29,8 +29,14 @@ int Pixels(int pangoUnits) { return (pangoUnits + PANGO_SCALE - 1) / PANGO_SCALE
 
 }  // namespace
 
+std::recursive_mutex& TextMutex() {
+  static std::recursive_mutex* mutex = new std::recursive_mutex;
+  return *mutex;
+}
+
 TextLayout::TextLayout(const Font& font, std::wstring_view text, const std::vector<size_t>& underlined)
-    : context_(CreateContext()), layout_(pango_layout_new(context_)), text_(text) {
+    : lock_(TextMutex()),
+      context_(CreateContext()), layout_(pango_layout_new(context_)), text_(text) {
   std::string utf8;
   for (wchar_t c : text_) {
     byteOffsets_.push_back(utf8.size());
@@ -62,6 +68,7 @@ TextLayout::~TextLayout() {
 }
 
 FontMetrics TextLayout::Metrics(const Font& font) {
+  std::lock_guard lock(TextMutex());
   PangoContext* context = CreateContext();
   PangoFontDescription* description = font.CreateDescription();
   PangoFontMetrics* metrics = pango_context_get_metrics(context, description, nullptr);

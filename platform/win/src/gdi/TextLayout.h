@@ -1,10 +1,12 @@
-// Text laid out by Pango in a DC's font: measuring and drawing.
+// Text laid out by Pango in a DC's font: measuring and drawing. Layouts are
+// made one at a time: fontconfig's shared configuration is not ours to race on.
 #pragma once
 
 #include "DeviceContext.h"
 
 #include <pango/pangocairo.h>
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,9 @@ struct FontMetrics {
   int averageWidth = 0;
   int maxWidth = 0;
 };
+
+// Held while Pango or fontconfig are in use.
+std::recursive_mutex& TextMutex();
 
 class TextLayout {
  public:
@@ -42,6 +47,7 @@ class TextLayout {
   void Draw(Surface& surface, const Region& clip, int x, int y, COLORREF color);
 
  private:
+  std::unique_lock<std::recursive_mutex> lock_;
   PangoContext* context_;
   PangoLayout* layout_;
   std::wstring text_;
