@@ -144,6 +144,7 @@ void CDevStatus::UpdatePayState(const _GPSVehicleInfo& info) {
   AddDays(end, info.cPayDelayDay);
   SYSTEMTIME now = {};
   GetLocalTime(&now);
+  now.wMilliseconds = 0;  // whole seconds, as the period's end has
   const int seconds = static_cast<int>(SystemTimeDiffSeconds(end, now));
   int days = seconds / kSecondsPerDay;
   if (seconds > 0) ++days;
