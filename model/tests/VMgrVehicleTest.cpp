@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "FactoryDevice.h"
+#include "FactoryGroup.h"
+#include "FactoryVehicle.h"
+#include "FleetTestSupport.h"
+#include "VMgrDevice.h"
+#include "VMgrGroup.h"
+#include "VMgrVehicle.h"
+
+using fleettest::AddDevice;
+using fleettest::AddVehicle;
+using fleettest::UniqueIdno;
+
+namespace {
+
+CVMgrDevice* Devices() { return CVMgrDevice::GetInstance(); }
+CVMgrVehicle* Vehicles() { return CVMgrVehicle::GetInstance(); }
+CVMgrGroup* Groups() { return CVMgrGroup::GetInstance(); }
+
+CDevBase* LooseDevice(int id, const std::string& idno) {
+  _GPSDeviceInfo info = {};
+  info.nID = id;
+  strncpy(info.szDevIDNO, idno.c_str(), sizeof(info.szDevIDNO) - 1);
+  CDevBase* device = CFactoryDevice::Create(1);
+  device->SetDevInfo(info);
+  return device;
+}
+
+int AddGroup(int id, int parent) {
+  _GPSGroupInfo info = {};
+  info.nID = id;
+  info.nParentID = parent;
+  snprintf(info.szName, sizeof(info.szName), "Group %d", id);
+  CDevGroup* group = CFactoryGroup::Create();
+  group->SetInfo(&info);
+  if (!Groups()->AddGroup(group)) CFactoryGroup::Destroy(group);
+  return id;
+}
+
+std::vector<int> Keys(const std::map<int, _GPSGroupInfo>& map) {
+  std::vector<int> keys;
+  for (auto& entry : map) keys.push_back(entry.first);
+  return keys;
+}
+
+}  // namespace
+
+TEST(VMgrDevice, FirstRegistrationOfAnIdOrIdnoWins) {
+  const int id = fleettest::UniqueDevId();
+  const std::string idno = UniqueIdno("DEV");
+  CDevBase* first = LooseDevice(id, idno);
+  CDevBase* sameId = LooseDevice(id, UniqueIdno("NEW"));
+  CDevBase* sameIdno = LooseDevice(fleettest::UniqueDevId(), idno);
+  EXPECT_EQ(1, Devices()->AddDevice(first));
+  EXPECT_EQ(0, Devices()->AddDevice(sameId));
+  EXPECT_EQ(nullptr, Devices()->FindByIdno(sameId->GetIdno())) << "a refused device is not indexed";
+  EXPECT_EQ(1, Devices()->AddDevice(sameIdno));
+  EXPECT_EQ(sameIdno, Devices()->FindById(sameIdno->GetDevId()));
+  EXPECT_EQ(first, Devices()->FindByIdno(idno.c_str()));
+  EXPECT_EQ(first, Devices()->FindByIdnoW(CString(idno.c_str())));
+  EXPECT_EQ(0, Devices()->AddDevice(nullptr));
+  CFactoryDevice::Destroy(sameId);
+}
+
+TEST(VMgrDevice, ListsEveryIdnoInThirtyTwoByteEntries) {
+  const std::string idno = UniqueIdno("LIST");
+  AddVehicle(idno);
+  IdnoEntry* entries = nullptr;
+  int count = 0;
+  Devices()->ListIdnos(entries, count);
+  ASSERT_EQ(Devices()->GetCount(), count);
+  bool found = false;
+  for (int n = 0; n < count; ++n) found |= idno == entries[n].szIdno;
+  EXPECT_TRUE(found);
+  delete[] entries;
+}
+
+TEST(VMgrVehicle, DuplicateIdnoIsRefusedAndTheFirstStays) {
+  const std::string idno = UniqueIdno("VEH");
+  auto first = AddVehicle(idno);
+  CVehicleBase* second = CFactoryVehicle::Create(1);
+  second->SetIdno(idno.c_str());
+  EXPECT_EQ(0, Vehicles()->AddVehicle(second));
+  EXPECT_EQ(first.vehicle, Vehicles()->FindByIdno(idno.c_str()));
+  EXPECT_EQ(0, Vehicles()->AddVehicle(nullptr));
+  CFactoryVehicle::Destroy(second);
+}
+
+TEST(VMgrVehicle, FindsByDeviceIdIdnoAndOwner) {
+  auto fleet = AddVehicle(UniqueIdno("OWN"));
+  CDevBase* second = AddDevice(fleet.vehicle, UniqueIdno("SUB"));
+  const int id = second->GetDevId();
+  EXPECT_EQ(fleet.vehicle, Vehicles()->FindByDevId(id));
+  EXPECT_EQ(fleet.vehicle, Vehicles()->FindOwner(&id));
+  EXPECT_EQ(fleet.vehicle, Vehicles()->FindByDevIdno(second->GetIdno()));
+  EXPECT_EQ(fleet.device, Vehicles()->GetMainDeviceByIdno(fleet.vehicle->GetIdno()));
+  EXPECT_EQ(nullptr, Vehicles()->FindByDevIdno("NOBODY"));
+}
+
+TEST(VMgrVehicle, DeviceAttachedTwiceBelongsToTheLastVehicle) {
+  auto a = AddVehicle(UniqueIdno("TWA"));
+  auto b = AddVehicle(UniqueIdno("TWB"));
+  b.vehicle->AddDevice(a.device);
+  const int id = a.device->GetDevId();
+  EXPECT_EQ(b.vehicle, Vehicles()->FindByDevId(id));
+  EXPECT_EQ(b.vehicle, Vehicles()->FindOwner(&id));
+}
+
+TEST(VMgrVehicle, FindByNameFollowsARenameAndTheLastIndexedOfTwo) {
+  const std::string name = UniqueIdno("Bus ");
+  auto a = AddVehicle(UniqueIdno("NMA"), 1, 0, name.c_str());
+  auto b = AddVehicle(UniqueIdno("NMB"), 1, 0, name.c_str());
+  EXPECT_EQ(b.vehicle, Vehicles()->FindByName(CString(name.c_str())));
+
+  _GPSVehicleInfo info = *a.vehicle->GetVehicleInfo();
+  const std::string renamed = UniqueIdno("Coach ");
+  strncpy(info.szName, renamed.c_str(), sizeof(info.szName) - 1);
+  a.vehicle->SetVehicleInfo(&info);
+  EXPECT_EQ(a.vehicle, Vehicles()->FindByName(CString(renamed.c_str())));
+  EXPECT_EQ(nullptr, Vehicles()->FindByName(CString(renamed.c_str()).MakeUpper())) << "names match exactly";
+}
+
+TEST(VMgrVehicle, SearchIgnoresCaseAndEmptyTextsFindNothing) {
+  const std::string idno = UniqueIdno("srch");
+  auto fleet = AddVehicle(idno);
+  CVMgrVehicle::VehicleMap found;
+  Vehicles()->Search(L"", L"", L"", L"", L"", found);
+  EXPECT_TRUE(found.empty());
+  Vehicles()->Search(L"", L"", L"", CString(idno.c_str()).MakeUpper(), L"", found);
+  EXPECT_EQ(1u, found.count(idno));
+}
+
+TEST(VMgrVehicle, TypeMasksOfVehiclesAndDevicesDiffer) {
+  auto fleet = AddVehicle(UniqueIdno("TYP"), 6, 1);
+  CVMgrVehicle::VehicleMap vehicles;
+  Vehicles()->CopyFiltered(vehicles, FILTER_ONLINE, FILTER_TYPE_1, 0x11);
+  EXPECT_EQ(1u, vehicles.count(fleet.vehicle->GetIdno()));
+  std::map<int, CDevBase*> devices;
+  Devices()->CopyFiltered(devices, 0x11, 0x1111, 0x111);
+  EXPECT_EQ(0u, devices.count(fleet.device->GetDevId()));
+  vehicles.clear();
+  Vehicles()->CopyFiltered(vehicles, FILTER_OFFLINE, 0x1111, 0x11);
+  EXPECT_EQ(0u, vehicles.count(fleet.vehicle->GetIdno())) << "the vehicle is online";
+}
+
+TEST(VMgrVehicle, StatisticsCountEveryVehicle) {
+  int total = -1, online = -1, lost = -1, alarmed = -1;
+  Vehicles()->GetStatistics(&total, &online, &lost, &alarmed, 1);
+  EXPECT_EQ(Vehicles()->GetCount(), total);
+  EXPECT_LE(online, total);
+  AddVehicle(UniqueIdno("STA"), 1, 1);
+  int total2 = 0, online2 = 0;
+  Vehicles()->GetStatistics(&total2, &online2, &lost, &alarmed, 1);
+  EXPECT_EQ(total + 1, total2);
+  EXPECT_EQ(online + 1, online2);
+}
+
+TEST(VMgrVehicle, StatisticsOverNoVehiclesAreZero) {
+  // The process-wide registry is never empty once a test registered a
+  // vehicle, so the case runs in a fresh run of the test program.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        int total = -1, online = -1, lost = -1, alarmed = -1;
+        CVMgrVehicle::GetInstance()->GetStatistics(&total, &online, &lost, &alarmed, 1);
+        exit(total == 0 && online == 0 && lost == 0 && alarmed == 0 && CVMgrVehicle::GetInstance()->GetCount() == 0
+                 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST(VMgrVehicle, LookupsRaceWithRegistrationFromAWorker) {
+  const std::string stem = UniqueIdno("RACE");
+  std::thread worker([&] {
+    for (int n = 0; n < 200; ++n) AddVehicle(stem + "-" + std::to_string(n));
+  });
+  for (int n = 0; n < 200; ++n) {
+    const std::string idno = stem + "-" + std::to_string(n);
+    Vehicles()->FindByDevIdno(idno.c_str());
+    Vehicles()->FindByName(CString(idno.c_str()));
+    const int id = n;
+    Vehicles()->FindByDevId(id);
+  }
+  worker.join();
+  EXPECT_NE(nullptr, Vehicles()->FindByDevIdno((stem + "-199").c_str()));
+}
+
+TEST(VMgrGroup, TreeOfAGroupWithParentsAndDescendants) {
+  const int base = fleettest::UniqueDevId() * 10;
+  const int root = AddGroup(base + 1, 0);
+  const int mid = AddGroup(base + 2, root);
+  const int leaf = AddGroup(base + 3, mid);
+  const int deep = AddGroup(base + 4, leaf);
+  _GPSGroupInfo info;
+  std::map<int, _GPSGroupInfo> parents, children;
+  ASSERT_EQ(1, Groups()->GetGroupTree(mid, info, parents, children));
+  EXPECT_EQ(mid, info.nID);
+  EXPECT_EQ(std::vector<int>{root}, Keys(parents));
+  EXPECT_EQ((std::vector<int>{leaf, deep}), Keys(children));
+
+  parents.clear();
+  children.clear();
+  ASSERT_EQ(1, Groups()->GetGroupTree(root, info, parents, children));
+  EXPECT_TRUE(parents.empty()) << "the root's parent is not registered";
+  EXPECT_EQ(0, Groups()->GetGroupTree(base + 9, info, parents, children));
+}
+
+TEST(VMgrGroup, AParentCycleEndsTheWalk) {
+  const int base = fleettest::UniqueDevId() * 10;
+  AddGroup(base + 1, base + 3);
+  AddGroup(base + 2, base + 1);
+  AddGroup(base + 3, base + 2);
+  _GPSGroupInfo info;
+  std::map<int, _GPSGroupInfo> parents, children;
+  ASSERT_EQ(1, Groups()->GetGroupTree(base + 1, info, parents, children));
+  EXPECT_EQ((std::vector<int>{base + 2, base + 3}), Keys(parents));
+  EXPECT_EQ(0u, parents.count(base + 1)) << "the asked group stands in neither map";
+  EXPECT_EQ(0u, children.count(base + 1));
+}
