@@ -13,6 +13,7 @@
 #include "qt/MessageRecorder.h"
 #include "qt/Pump.h"
 #include "qt/TestClock.h"
+#include "wirox.h"
 #include "wirox_testhook.h"
 
 using fleettest::AddVehicle;

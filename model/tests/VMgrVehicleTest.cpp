@@ -46,6 +46,13 @@ std::vector<int> Keys(const std::map<int, _GPSGroupInfo>& map) {
   return keys;
 }
 
+void ExitWithEmptyStatistics() {
+  int total = -1, online = -1, lost = -1, alarmed = -1;
+  CVMgrVehicle::GetInstance()->GetStatistics(&total, &online, &lost, &alarmed, 1);
+  const bool zero = total == 0 && online == 0 && lost == 0 && alarmed == 0;
+  exit(zero && CVMgrVehicle::GetInstance()->GetCount() == 0 ? 0 : 1);
+}
+
 }  // namespace
 
 TEST(VMgrDevice, FirstRegistrationOfAnIdOrIdnoWins) {
@@ -125,7 +132,7 @@ TEST(VMgrVehicle, FindByNameFollowsARenameAndTheLastIndexedOfTwo) {
 
 TEST(VMgrVehicle, SearchIgnoresCaseAndEmptyTextsFindNothing) {
   const std::string idno = UniqueIdno("srch");
-  auto fleet = AddVehicle(idno);
+  AddVehicle(idno);
   CVMgrVehicle::VehicleMap found;
   Vehicles()->Search(L"", L"", L"", L"", L"", found);
   EXPECT_TRUE(found.empty());
@@ -162,14 +169,7 @@ TEST(VMgrVehicle, StatisticsOverNoVehiclesAreZero) {
   // The process-wide registry is never empty once a test registered a
   // vehicle, so the case runs in a fresh run of the test program.
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        int total = -1, online = -1, lost = -1, alarmed = -1;
-        CVMgrVehicle::GetInstance()->GetStatistics(&total, &online, &lost, &alarmed, 1);
-        exit(total == 0 && online == 0 && lost == 0 && alarmed == 0 && CVMgrVehicle::GetInstance()->GetCount() == 0
-                 ? 0 : 1);
-      },
-      ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(ExitWithEmptyStatistics(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(VMgrVehicle, LookupsRaceWithRegistrationFromAWorker) {
