@@ -2,6 +2,8 @@
 // hooks through which they plug into painting.
 #pragma once
 
+#include <vector>
+
 #include "win/user.h"
 
 namespace qw {
@@ -9,11 +11,25 @@ namespace qw {
 struct WindowPaintState {
   RECT windowOnScreen;  // the window rectangle in screen coordinates
   RECT client;          // the client rectangle in client coordinates
+  RECT clientOnScreen;  // the client rectangle in screen coordinates
   bool visible;         // visible together with every parent
   HRGN region;          // the window region, or null
   bool hasInvalid;
   RECT invalid;  // bounding rectangle of the invalid area, client coordinates
+  bool redraw;   // false while WM_SETREDRAW FALSE holds
 };
+
+// What the presenter needs to compose a top-level window on the desktop.
+struct WindowLayerState {
+  bool layered;          // WS_EX_LAYERED
+  DWORD flags;           // LWA_COLORKEY, LWA_ALPHA
+  COLORREF colorKey;
+  BYTE alpha;
+  bool topmost;
+};
+bool GetWindowLayerState(HWND hwnd, WindowLayerState* state);
+// Top-level windows from the top of the z-order down (topmost ones first).
+std::vector<HWND> TopLevelZOrder();
 
 // False for a dead window.
 bool GetWindowPaintState(HWND hwnd, WindowPaintState* state);

@@ -3,9 +3,12 @@
 #include <mutex>
 
 #include "CurrentQueue.h"
+#include "InputState.h"
 #include "PaintState.h"
+#include "Placement.h"
 #include "WindowTable.h"
 #include "WindowTree.h"
+#include "qw/Desktop.h"
 #include "qw/Platform.h"
 #include "qw/WaitCore.h"
 
@@ -14,29 +17,22 @@ using namespace qw::user;
 
 namespace {
 
+HWND const kDesktopWindow = reinterpret_cast<HWND>(static_cast<uintptr_t>(0x10010));
+
 Window* FindOrFail(HWND hwnd) {
   Window* window = WindowTable::Instance().Find(hwnd);
   if (!window) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
   return window;
 }
 
-void Restack(Window& window, HWND insertAfter) {
-  auto& siblings = WindowTable::Instance().SiblingsOf(window);
-  if (insertAfter == window.handle) return;
-  auto current = std::find(siblings.begin(), siblings.end(), window.handle);
-  if (current == siblings.end()) return;
-  siblings.erase(current);
-  if (insertAfter == HWND_BOTTOM) {
-    siblings.push_back(window.handle);
-    return;
-  }
-  auto after = std::find(siblings.begin(), siblings.end(), insertAfter);
-  siblings.insert(after == siblings.end() ? siblings.begin() : std::next(after), window.handle);
+RECT DesktopRect() {
+  const RECT primary = Monitors().front().bounds;
+  return RECT{0, 0, primary.right - primary.left, primary.bottom - primary.top};
 }
 
-bool Prepare(HWND hwnd, WINDOWPOS* pos) {
+bool Prepare(WINDOWPOS* pos) {
   std::lock_guard lock(WaitMutex());
-  const Window* window = FindOrFail(hwnd);
+  const Window* window = FindOrFail(pos->hwnd);
   if (!window) return false;
   if (pos->flags & SWP_NOMOVE) {
     pos->x = window->rect.left;
@@ -49,24 +45,54 @@ bool Prepare(HWND hwnd, WINDOWPOS* pos) {
   return true;
 }
 
-bool Apply(WINDOWPOS* pos) {
+RECT CurrentClientArea(HWND hwnd) {
   std::lock_guard lock(WaitMutex());
-  Window* window = FindOrFail(pos->hwnd);
-  if (!window) return false;
+  const Window* window = WindowTable::Instance().Find(hwnd);
+  return window ? window->clientArea : RECT{};
+}
+
+bool SizeChanges(HWND hwnd, const WINDOWPOS& pos) {
+  std::lock_guard lock(WaitMutex());
+  const Window* window = WindowTable::Instance().Find(hwnd);
+  return window && (pos.cx != window->rect.right - window->rect.left ||
+                    pos.cy != window->rect.bottom - window->rect.top || (pos.flags & SWP_FRAMECHANGED));
+}
+
+// The client area, in window coordinates, for the window at `pos`.
+RECT AskClientArea(const WINDOWPOS& pos) {
+  if (!SizeChanges(pos.hwnd, pos)) return CurrentClientArea(pos.hwnd);
+  WINDOWPOS copy = pos;
+  NCCALCSIZE_PARAMS params{};
+  params.rgrc[0] = RECT{pos.x, pos.y, pos.x + std::max(pos.cx, 0), pos.y + std::max(pos.cy, 0)};
+  params.rgrc[1] = params.rgrc[0];
+  params.rgrc[2] = params.rgrc[0];
+  params.lppos = &copy;
+  SendMessageW(pos.hwnd, WM_NCCALCSIZE, TRUE, reinterpret_cast<LPARAM>(&params));
+  const RECT& client = params.rgrc[0];
+  return RECT{client.left - pos.x, client.top - pos.y, client.right - pos.x, client.bottom - pos.y};
+}
+
+void ApplyLocked(WINDOWPOS* pos, const RECT& clientArea) {
+  Window* window = WindowTable::Instance().Find(pos->hwnd);
+  if (!window) return;
   const RECT old = window->rect;
   const RECT updated{pos->x, pos->y, pos->x + std::max(pos->cx, 0), pos->y + std::max(pos->cy, 0)};
   const bool moved = updated.left != old.left || updated.top != old.top;
   const bool resized = updated.right - updated.left != old.right - old.left ||
                        updated.bottom - updated.top != old.bottom - old.top;
   window->rect = updated;
+  window->clientArea = clientArea;
+  if (window->showState == SW_SHOWNORMAL) window->normalRect = updated;
   if (!moved) pos->flags |= SWP_NOMOVE;
   if (!resized) pos->flags |= SWP_NOSIZE;
   if (!(pos->flags & SWP_NOZORDER)) Restack(*window, pos->hwndInsertAfter);
   const bool shown = (pos->flags & SWP_SHOWWINDOW) && !(window->style & WS_VISIBLE);
   if (pos->flags & SWP_SHOWWINDOW) window->style |= WS_VISIBLE;
   if (pos->flags & SWP_HIDEWINDOW) window->style &= ~static_cast<DWORD>(WS_VISIBLE);
-  if ((shown || resized) && !(pos->flags & SWP_NOREDRAW)) AddInvalid(*window, ClientRectOf(*window), true);
-  return true;
+  const bool frameChanged = (pos->flags & SWP_FRAMECHANGED) != 0;
+  if ((shown || resized || frameChanged) && !(pos->flags & SWP_NOREDRAW)) {
+    AddInvalid(*window, ClientRectOf(*window), true);
+  }
 }
 
 bool ActivatesOnShow(int command) {
@@ -77,7 +103,7 @@ bool ActivatesOnShow(int command) {
 POINT OriginOf(HWND hwnd, bool* ok) {
   std::lock_guard lock(WaitMutex());
   *ok = true;
-  if (!hwnd) return POINT{0, 0};
+  if (!hwnd || hwnd == kDesktopWindow) return POINT{0, 0};
   const Window* window = FindOrFail(hwnd);
   if (!window) {
     *ok = false;
@@ -112,21 +138,153 @@ HWND Current(HWND ThreadQueue::*state) {
   return CurrentQueue().*state;
 }
 
+bool IsIconicLocked(HWND hwnd) {
+  const Window* window = WindowTable::Instance().Find(hwnd);
+  return window && window->showState == SW_SHOWMINIMIZED;
+}
+
+// Swaps the active window of the root's thread; false when nothing changes.
+bool SwapActive(HWND root, HWND* previous) {
+  std::lock_guard lock(WaitMutex());
+  Window* window = WindowTable::Instance().Find(root);
+  if (!window) return false;
+  ThreadQueue& queue = *window->queue;
+  *previous = queue.active;
+  InputState::Instance().foreground = root;
+  if (queue.active == root) return false;
+  queue.active = root;
+  Restack(*window, HWND_TOP);
+  return true;
+}
+
 }  // namespace
+
+namespace qw::user {
+
+void Restack(Window& window, HWND insertAfter) {
+  auto& table = WindowTable::Instance();
+  auto& siblings = table.SiblingsOf(window);
+  if (insertAfter == window.handle) return;
+  auto current = std::find(siblings.begin(), siblings.end(), window.handle);
+  if (current == siblings.end()) return;
+  siblings.erase(current);
+  const bool topLevel = !window.parent;
+  if (topLevel && insertAfter == HWND_TOPMOST) window.exStyle |= WS_EX_TOPMOST;
+  if (topLevel && (insertAfter == HWND_NOTOPMOST || insertAfter == HWND_BOTTOM)) {
+    window.exStyle &= ~static_cast<DWORD>(WS_EX_TOPMOST);
+  }
+  if (insertAfter == HWND_BOTTOM) {
+    siblings.push_back(window.handle);
+    return;
+  }
+  auto after = std::find(siblings.begin(), siblings.end(), insertAfter);
+  if (after == siblings.end()) {
+    table.InsertAtTopOfBand(window);
+    return;
+  }
+  if (topLevel && table.IsTopmost(insertAfter) != ((window.exStyle & WS_EX_TOPMOST) != 0)) {
+    table.InsertAtTopOfBand(window);
+    return;
+  }
+  siblings.insert(std::next(after), window.handle);
+}
+
+void UpdateClientArea(HWND hwnd) {
+  RECT rect{};
+  {
+    std::lock_guard lock(WaitMutex());
+    const Window* window = WindowTable::Instance().Find(hwnd);
+    if (!window) return;
+    rect = window->rect;
+  }
+  RECT client = rect;
+  SendMessageW(hwnd, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&client));
+  std::lock_guard lock(WaitMutex());
+  if (Window* window = WindowTable::Instance().Find(hwnd)) {
+    window->clientArea = RECT{client.left - rect.left, client.top - rect.top, client.right - rect.left,
+                              client.bottom - rect.top};
+  }
+}
+
+bool ApplyWindowPositions(std::vector<WINDOWPOS>& positions) {
+  std::vector<RECT> clientAreas;
+  for (WINDOWPOS& pos : positions) {
+    if (!Prepare(&pos)) return false;
+    if (!(pos.flags & SWP_NOSENDCHANGING)) {
+      SendMessageW(pos.hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
+    }
+    clientAreas.push_back(AskClientArea(pos));
+  }
+  {
+    std::lock_guard lock(WaitMutex());
+    for (size_t i = 0; i < positions.size(); ++i) ApplyLocked(&positions[i], clientAreas[i]);
+  }
+  for (WINDOWPOS& pos : positions) {
+    if (pos.flags & SWP_FRAMECHANGED) SendMessageW(pos.hwnd, WM_NCPAINT, 1, 0);
+    SendMessageW(pos.hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
+  }
+  return true;
+}
+
+HWND ActivateTopLevel(HWND root, WORD how) {
+  HWND previous = nullptr;
+  if (!SwapActive(root, &previous)) return previous;
+  bool previousIconic = false;
+  bool rootIconic = false;
+  {
+    std::lock_guard lock(WaitMutex());
+    previousIconic = IsIconicLocked(previous);
+    rootIconic = IsIconicLocked(root);
+  }
+  if (previous && IsWindow(previous)) {
+    SendMessageW(previous, WM_NCACTIVATE, FALSE, 0);
+    SendMessageW(previous, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, previousIconic), reinterpret_cast<LPARAM>(root));
+  } else {
+    SendMessageW(root, WM_ACTIVATEAPP, TRUE, 0);
+  }
+  SendMessageW(root, WM_NCACTIVATE, TRUE, 0);
+  SendMessageW(root, WM_ACTIVATE, MAKEWPARAM(how, rootIconic), reinterpret_cast<LPARAM>(previous));
+  return previous;
+}
+
+BOOL ShowOrHide(HWND hWnd, int nCmdShow) {
+  const LONG style = GetWindowLongW(hWnd, GWL_STYLE);
+  if (!IsWindow(hWnd)) return FALSE;
+  const bool wasVisible = (style & WS_VISIBLE) != 0;
+  const bool show = nCmdShow != SW_HIDE;
+  if (show != wasVisible) {
+    SendMessageW(hWnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
+    SetWindowPos(hWnd, nullptr, 0, 0, 0, 0,
+                 (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW) | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  if (show && !(style & WS_CHILD) && ActivatesOnShow(nCmdShow)) SetActiveWindow(hWnd);
+  if (!show && !(style & WS_CHILD) && GetActiveWindow() == hWnd) SetActiveWindow(nullptr);
+  return wasVisible ? TRUE : FALSE;
+}
+
+}  // namespace qw::user
 
 WIN_EXTERN_C_BEGIN
 
+HWND WINAPI GetDesktopWindow(void) { return kDesktopWindow; }
+
 BOOL WINAPI GetWindowRect(HWND hWnd, LPRECT lpRect) {
+  if (hWnd == kDesktopWindow) {
+    *lpRect = DesktopRect();
+    return TRUE;
+  }
   std::lock_guard lock(WaitMutex());
   const Window* window = FindOrFail(hWnd);
   if (!window) return FALSE;
-  const POINT origin = ClientOriginOnScreen(*window);
-  const RECT client = ClientRectOf(*window);
-  *lpRect = RECT{origin.x, origin.y, origin.x + client.right, origin.y + client.bottom};
+  *lpRect = WindowRectOnScreen(*window);
   return TRUE;
 }
 
 BOOL WINAPI GetClientRect(HWND hWnd, LPRECT lpRect) {
+  if (hWnd == kDesktopWindow) {
+    *lpRect = DesktopRect();
+    return TRUE;
+  }
   std::lock_guard lock(WaitMutex());
   const Window* window = FindOrFail(hWnd);
   if (!window) return FALSE;
@@ -135,17 +293,22 @@ BOOL WINAPI GetClientRect(HWND hWnd, LPRECT lpRect) {
 }
 
 BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy, UINT uFlags) {
-  WINDOWPOS pos{hWnd, hWndInsertAfter, X, Y, cx, cy, uFlags};
-  if (!Prepare(hWnd, &pos)) return FALSE;
-  if (!(uFlags & SWP_NOSENDCHANGING)) SendMessageW(hWnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
-  if (!Apply(&pos)) return FALSE;
-  SendMessageW(hWnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
+  std::vector<WINDOWPOS> positions{WINDOWPOS{hWnd, hWndInsertAfter, X, Y, cx, cy, uFlags}};
+  if (!ApplyWindowPositions(positions)) return FALSE;
+  if (!(uFlags & (SWP_NOACTIVATE | SWP_HIDEWINDOW)) && !(GetWindowLongW(hWnd, GWL_STYLE) & WS_CHILD) &&
+      (uFlags & SWP_SHOWWINDOW)) {
+    ActivateTopLevel(hWnd, WA_ACTIVE);
+  }
   return TRUE;
 }
 
 BOOL WINAPI MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL bRepaint) {
   return SetWindowPos(hWnd, nullptr, X, Y, nWidth, nHeight,
                       SWP_NOZORDER | SWP_NOACTIVATE | (bRepaint ? 0u : static_cast<UINT>(SWP_NOREDRAW)));
+}
+
+BOOL WINAPI BringWindowToTop(HWND hWnd) {
+  return SetWindowPos(hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
 BOOL WINAPI ClientToScreen(HWND hWnd, LPPOINT lpPoint) {
@@ -182,21 +345,8 @@ int WINAPI MapWindowPoints(HWND hWndFrom, HWND hWndTo, LPPOINT lpPoints, UINT cP
   return MAKELONG(static_cast<SHORT>(dx), static_cast<SHORT>(dy));
 }
 
-BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow) {
-  const LONG style = GetWindowLongW(hWnd, GWL_STYLE);
-  if (!IsWindow(hWnd)) return FALSE;
-  const bool wasVisible = (style & WS_VISIBLE) != 0;
-  const bool show = nCmdShow != SW_HIDE;
-  if (show != wasVisible) {
-    SendMessageW(hWnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
-    SetWindowPos(hWnd, nullptr, 0, 0, 0, 0,
-                 (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW) | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  }
-  if (show && !(style & WS_CHILD) && ActivatesOnShow(nCmdShow)) SetActiveWindow(hWnd);
-  return wasVisible ? TRUE : FALSE;
-}
-
 BOOL WINAPI IsWindowVisible(HWND hWnd) {
+  if (hWnd == kDesktopWindow) return TRUE;
   std::lock_guard lock(WaitMutex());
   const Window* window = WindowTable::Instance().Find(hWnd);
   return window && IsVisibleInTree(*window) ? TRUE : FALSE;
@@ -233,20 +383,36 @@ BOOL WINAPI IsWindowEnabled(HWND hWnd) {
 HWND WINAPI SetActiveWindow(HWND hWnd) {
   const HWND target = hWnd ? RootWindow(hWnd) : nullptr;
   if (hWnd && (!target || !IsSameThreadWindow(target))) return nullptr;
-  const HWND previous = Exchange(&ThreadQueue::active, target);
-  if (previous == target) return previous;
-  if (previous && IsWindow(previous)) {
-    SendMessageW(previous, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(target));
+  if (target) return ActivateTopLevel(target, WA_ACTIVE);
+  const HWND previous = Exchange(&ThreadQueue::active, nullptr);
+  if (!previous) return nullptr;
+  {
+    std::lock_guard lock(WaitMutex());
+    if (InputState::Instance().foreground == previous) InputState::Instance().foreground = nullptr;
   }
-  if (target) {
-    SendMessageW(target, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(previous));
-  } else {
-    SetFocus(nullptr);
+  if (IsWindow(previous)) {
+    SendMessageW(previous, WM_NCACTIVATE, FALSE, 0);
+    SendMessageW(previous, WM_ACTIVATE, WA_INACTIVE, 0);
+    SendMessageW(previous, WM_ACTIVATEAPP, FALSE, 0);
   }
+  SetFocus(nullptr);
   return previous;
 }
 
 HWND WINAPI GetActiveWindow(void) { return Current(&ThreadQueue::active); }
+
+BOOL WINAPI SetForegroundWindow(HWND hWnd) {
+  const HWND root = RootWindow(hWnd);
+  if (!root) return FALSE;
+  ActivateTopLevel(root, WA_ACTIVE);
+  return TRUE;
+}
+
+HWND WINAPI GetForegroundWindow(void) {
+  std::lock_guard lock(WaitMutex());
+  const HWND foreground = InputState::Instance().foreground;
+  return WindowTable::Instance().Find(foreground) ? foreground : nullptr;
+}
 
 HWND WINAPI SetFocus(HWND hWnd) {
   if (hWnd && !IsSameThreadWindow(hWnd)) return nullptr;

@@ -195,8 +195,6 @@ BOOL WINAPI GetMessageW(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFil
   return lpMsg->message == WM_QUIT ? FALSE : TRUE;
 }
 
-BOOL WINAPI TranslateMessage(const MSG*) { return FALSE; }
-
 LRESULT WINAPI DispatchMessageW(const MSG* lpMsg) {
   if (lpMsg->message == WM_TIMER && lpMsg->lParam != 0) {
     if (!IsRegisteredTimerProc(lpMsg->lParam)) return 0;

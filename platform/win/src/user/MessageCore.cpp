@@ -8,6 +8,7 @@
 
 #include "CurrentQueue.h"
 #include "HookTable.h"
+#include "InputState.h"
 #include "WindowTable.h"
 #include "WindowTree.h"
 #include "qw/Clock.h"
@@ -54,7 +55,9 @@ const Window* PaintCandidate(const ThreadQueue& queue, const MessageFilter& filt
   auto& table = WindowTable::Instance();
   for (HWND hwnd : queue.windows) {
     const Window* window = table.Find(hwnd);
-    if (window && window->hasInvalid && IsVisibleInTree(*window) && filter.HasWindow(hwnd)) return window;
+    if (window && window->hasInvalid && !window->redrawOff && IsVisibleInTree(*window) && filter.HasWindow(hwnd)) {
+      return window;
+    }
   }
   return nullptr;
 }
@@ -90,6 +93,58 @@ bool TakePosted(ThreadQueue& queue, const MessageFilter& filter, bool remove, MS
   return false;
 }
 
+MSG MakeMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, uint64_t now) {
+  return MSG{hwnd, message, wParam, lParam, static_cast<DWORD>(now), POINT{0, 0}};
+}
+
+bool TakeInput(ThreadQueue& queue, const MessageFilter& filter, bool remove, MSG* msg) {
+  for (auto it = queue.input.begin(); it != queue.input.end(); ++it) {
+    if (!filter.Matches(it->msg)) continue;
+    *msg = it->msg;
+    if (remove) {
+      NoteInputTaken(queue, *it);
+      queue.input.erase(it);
+    }
+    return true;
+  }
+  return false;
+}
+
+bool HasInput(const ThreadQueue& queue, const MessageFilter& filter) {
+  return std::any_of(queue.input.begin(), queue.input.end(),
+                     [&](const InputMessage& input) { return filter.Matches(input.msg); });
+}
+
+bool HoverDue(const ThreadQueue& queue, const MessageFilter& filter, uint64_t now) {
+  const MouseTracking& tracking = queue.tracking;
+  return (tracking.flags & TME_HOVER) && tracking.hoverDue != 0 && tracking.hoverDue <= now &&
+         filter.HasNumber(WM_MOUSEHOVER) && filter.HasWindow(tracking.hwnd);
+}
+
+MSG HoverMessage(ThreadQueue& queue, bool remove, uint64_t now) {
+  MouseTracking& tracking = queue.tracking;
+  const InputState& input = InputState::Instance();
+  POINT pt = input.cursor;
+  if (const Window* window = WindowTable::Instance().Find(tracking.hwnd)) {
+    const POINT origin = ClientOriginOnScreen(*window);
+    pt.x -= origin.x;
+    pt.y -= origin.y;
+  }
+  WPARAM keys = 0;
+  if (input.asyncKeys[VK_LBUTTON] & 0x80) keys |= MK_LBUTTON;
+  if (input.asyncKeys[VK_RBUTTON] & 0x80) keys |= MK_RBUTTON;
+  if (input.asyncKeys[VK_SHIFT] & 0x80) keys |= MK_SHIFT;
+  if (input.asyncKeys[VK_CONTROL] & 0x80) keys |= MK_CONTROL;
+  MSG msg = MakeMessage(tracking.hwnd, WM_MOUSEHOVER, keys, MAKELPARAM(pt.x, pt.y), now);
+  msg.pt = input.cursor;
+  if (remove) {
+    tracking.flags &= ~static_cast<DWORD>(TME_HOVER);
+    tracking.hoverDue = 0;
+    if (!tracking.flags) tracking.hwnd = nullptr;
+  }
+  return msg;
+}
+
 bool IsHung(ThreadQueue& queue, uint64_t now) {
   if (queue.waiting) return false;
   if (queue.retrievals != queue.retrievalsSeen) {
@@ -104,10 +159,6 @@ uint64_t CoarseMonotonicMs() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
   return static_cast<uint64_t>(now.tv_sec) * 1000 + static_cast<uint64_t>(now.tv_nsec) / 1000000;
-}
-
-MSG MakeMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, uint64_t now) {
-  return MSG{hwnd, message, wParam, lParam, static_cast<DWORD>(now), POINT{0, 0}};
 }
 
 }  // namespace
@@ -190,6 +241,10 @@ bool RetrieveMessage(std::unique_lock<std::mutex>& lock, ThreadQueue& queue, con
     if (remove && msg->hwnd) RememberProcOf(queue, msg->hwnd);
     return true;
   }
+  if (!queue.input.empty() && TakeInput(queue, filter, remove, msg)) {
+    if (remove) RememberProcOf(queue, msg->hwnd);
+    return true;
+  }
   const uint64_t now = ClockNowMs();
   if (queue.quitPending && filter.HasNumber(WM_QUIT)) {
     *msg = MakeMessage(nullptr, WM_QUIT, static_cast<WPARAM>(queue.quitCode), 0, now);
@@ -205,12 +260,18 @@ bool RetrieveMessage(std::unique_lock<std::mutex>& lock, ThreadQueue& queue, con
     if (remove) const_cast<Timer*>(due)->due = now + due->period;
     return true;
   }
+  if (HoverDue(queue, filter, now)) {
+    *msg = HoverMessage(queue, remove, now);
+    return true;
+  }
   return false;
 }
 
 bool HasMessageFor(const ThreadQueue& queue, const MessageFilter& filter) {
-  return !queue.sent.empty() || HasPosted(queue, filter) || (queue.quitPending && filter.HasNumber(WM_QUIT)) ||
-         PaintCandidate(queue, filter) || DueTimer(queue, filter, ClockNowMs());
+  const uint64_t now = ClockNowMs();
+  return !queue.sent.empty() || HasPosted(queue, filter) || HasInput(queue, filter) ||
+         (queue.quitPending && filter.HasNumber(WM_QUIT)) || PaintCandidate(queue, filter) ||
+         DueTimer(queue, filter, now) || HoverDue(queue, filter, now);
 }
 
 UINT WaitingBits(const ThreadQueue& queue) {
@@ -218,8 +279,10 @@ UINT WaitingBits(const ThreadQueue& queue) {
   UINT bits = 0;
   if (!queue.posted.empty() || queue.quitPending) bits |= QS_POSTMESSAGE | QS_ALLPOSTMESSAGE;
   if (!queue.sent.empty()) bits |= QS_SENDMESSAGE;
+  for (const InputMessage& input : queue.input) bits |= InputBitOf(input.msg.message);
   if (PaintCandidate(queue, all)) bits |= QS_PAINT;
   if (DueTimer(queue, all, ClockNowMs())) bits |= QS_TIMER;
+  if (HoverDue(queue, all, ClockNowMs())) bits |= QS_MOUSEMOVE;
   return bits;
 }
 
@@ -230,6 +293,8 @@ uint64_t NextTimerDue(const ThreadQueue& queue) {
   for (const Timer& timer : queue.timers) {
     if (timer.due > now) next = std::min(next, timer.due);
   }
+  const MouseTracking& tracking = queue.tracking;
+  if ((tracking.flags & TME_HOVER) && tracking.hoverDue > now) next = std::min(next, tracking.hoverDue);
   return next;
 }
 

@@ -34,8 +34,8 @@ LRESULT SendWithOptions(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, U
 bool DeliverOneSent(std::unique_lock<std::mutex>& lock, ThreadQueue& queue);
 
 // With the lock held: handles waiting sent messages, then takes (or, without
-// PM_REMOVE, copies) the next message in Windows order: posted, WM_QUIT,
-// WM_PAINT, WM_TIMER. Clears the queue's "new" bits.
+// PM_REMOVE, copies) the next message in Windows order: posted, input,
+// WM_QUIT, WM_PAINT, WM_TIMER, WM_MOUSEHOVER. Clears the queue's "new" bits.
 bool RetrieveMessage(std::unique_lock<std::mutex>& lock, ThreadQueue& queue, const MessageFilter& filter,
                      UINT removeFlags, MSG* msg);
 

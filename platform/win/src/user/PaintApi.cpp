@@ -66,7 +66,8 @@ void CollectTree(HWND hwnd, std::vector<HWND>& out) {
 namespace qw::user {
 
 RECT ClientRectOf(const Window& window) {
-  return RECT{0, 0, window.rect.right - window.rect.left, window.rect.bottom - window.rect.top};
+  return RECT{0, 0, std::max<LONG>(window.clientArea.right - window.clientArea.left, 0),
+              std::max<LONG>(window.clientArea.bottom - window.clientArea.top, 0)};
 }
 
 void AddInvalid(Window& window, const RECT& area, bool erase) {
@@ -123,12 +124,14 @@ bool GetWindowPaintState(HWND hwnd, WindowPaintState* state) {
   if (!window) return false;
   const POINT origin = ClientOriginOnScreen(*window);
   const RECT client = ClientRectOf(*window);
-  *state = WindowPaintState{RECT{origin.x, origin.y, origin.x + client.right, origin.y + client.bottom},
+  *state = WindowPaintState{WindowRectOnScreen(*window),
                             client,
+                            RECT{origin.x, origin.y, origin.x + client.right, origin.y + client.bottom},
                             IsVisibleInTree(*window),
                             window->region,
                             window->hasInvalid,
-                            window->invalid};
+                            window->invalid,
+                            !window->redrawOff};
   return true;
 }
 

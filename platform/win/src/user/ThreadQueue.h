@@ -30,6 +30,20 @@ struct Timer {
   TIMERPROC proc;
 };
 
+// A mouse or keyboard message, with the character an injected key-down makes.
+struct InputMessage {
+  MSG msg;
+  wchar_t character = 0;
+};
+
+// TrackMouseEvent of the thread.
+struct MouseTracking {
+  HWND hwnd = nullptr;
+  DWORD flags = 0;  // TME_HOVER, TME_LEAVE, TME_NONCLIENT
+  UINT hoverTime = 0;
+  uint64_t hoverDue = 0;  // kNoDeadline-free: 0 when no hover is pending
+};
+
 struct ModalFrame {
   HWND hwnd;
   bool ended = false;
@@ -43,6 +57,7 @@ class ThreadQueue {
   const DWORD threadId;
   bool alive = true;
   std::deque<MSG> posted;
+  std::deque<InputMessage> input;  // taken after posted messages, before WM_PAINT and WM_TIMER
   std::deque<std::shared_ptr<SentMessage>> sent;
   bool quitPending = false;
   int quitCode = 0;
@@ -60,6 +75,11 @@ class ThreadQueue {
   HWND active = nullptr;
   HWND capture = nullptr;
   MSG lastMessage{};
+  // Keys and buttons as of the input messages this thread has taken.
+  BYTE keyState[256] = {};
+  // The character of the key-down last taken, for TranslateMessage.
+  InputMessage lastKeyDown{};
+  MouseTracking tracking;
   std::vector<ModalFrame*> modalFrames;
 };
 

@@ -39,6 +39,18 @@ struct Window {
   HRGN region = nullptr;
   bool destroying = false;
 
+  // The client rectangle in window coordinates (from WM_NCCALCSIZE).
+  RECT clientArea{};
+  // SW_SHOWNORMAL, SW_SHOWMINIMIZED or SW_SHOWMAXIMIZED, and the rectangle
+  // a restore goes back to (parent coordinates).
+  int showState = SW_SHOWNORMAL;
+  RECT normalRect{};
+  bool redrawOff = false;  // WM_SETREDRAW FALSE
+  // Layered windows: LWA_* flags, colour key and constant alpha.
+  DWORD layeredFlags = 0;
+  COLORREF colorKey = 0;
+  BYTE alpha = 255;
+
   // Invalidation: the bounding rectangle of the invalid area, in client coordinates.
   bool hasInvalid = false;
   bool eraseRequested = false;

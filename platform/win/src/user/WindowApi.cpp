@@ -12,6 +12,9 @@
 #include "CurrentQueue.h"
 #include "WindowTable.h"
 #include "WindowTree.h"
+#include "Placement.h"
+#include "win/gdi.h"
+#include "win/window.h"
 #include "qw/Platform.h"
 #include "qw/WaitCore.h"
 
@@ -90,6 +93,8 @@ HWND AddWindow(DWORD dwExStyle, LPCWSTR lpClassName, DWORD dwStyle, const RECT& 
   window->owner = placement.owner;
   window->messageOnly = placement.messageOnly;
   window->rect = rect;
+  window->clientArea = RECT{0, 0, rect.right - rect.left, rect.bottom - rect.top};
+  window->normalRect = rect;
   window->instance = hInstance;
   window->id = (dwStyle & WS_CHILD) ? reinterpret_cast<LONG_PTR>(hMenu) : 0;
   window->extraBytes.assign(static_cast<size_t>(windowClass->info.cbWndExtra), 0);
@@ -132,8 +137,16 @@ void SendDestroyParentFirst(HWND hwnd) {
 void SendNcDestroyChildrenFirst(HWND hwnd) {
   for (HWND child : ChildrenOf(hwnd)) SendNcDestroyChildrenFirst(child);
   SendMessageW(hwnd, WM_NCDESTROY, 0, 0);
-  std::lock_guard lock(WaitMutex());
-  if (Window* window = Find(hwnd)) WindowTable::Instance().EraseTree(*window);
+  HRGN region = nullptr;
+  {
+    std::lock_guard lock(WaitMutex());
+    if (Window* window = Find(hwnd)) {
+      region = window->region;
+      WindowTable::Instance().EraseTree(*window);
+    }
+  }
+  // The window owned its region.
+  if (region) DeleteObject(region);
 }
 
 void MarkDestroying(HWND hwnd) {
@@ -201,7 +214,12 @@ HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWind
                        lpClassName,
                        dwExStyle};
   const LPARAM createParam = reinterpret_cast<LPARAM>(&create);
-  if (!SendMessageW(hwnd, WM_NCCREATE, 0, createParam) || SendMessageW(hwnd, WM_CREATE, 0, createParam) == -1) {
+  if (!SendMessageW(hwnd, WM_NCCREATE, 0, createParam)) {
+    DestroyWindow(hwnd);
+    return nullptr;
+  }
+  UpdateClientArea(hwnd);
+  if (SendMessageW(hwnd, WM_CREATE, 0, createParam) == -1) {
     DestroyWindow(hwnd);
     return nullptr;
   }
@@ -234,6 +252,7 @@ BOOL WINAPI DestroyWindow(HWND hWnd) {
 }
 
 BOOL WINAPI IsWindow(HWND hWnd) {
+  if (hWnd == GetDesktopWindow()) return TRUE;
   std::lock_guard lock(WaitMutex());
   return Find(hWnd) != nullptr;
 }
@@ -255,6 +274,7 @@ HWND WINAPI GetParent(HWND hWnd) {
 }
 
 HWND WINAPI SetParent(HWND hWndChild, HWND hWndNewParent) {
+  if (hWndNewParent == GetDesktopWindow()) hWndNewParent = nullptr;
   std::lock_guard lock(WaitMutex());
   auto& table = WindowTable::Instance();
   Window* window = FindOrFail(hWndChild);
@@ -267,9 +287,8 @@ HWND WINAPI SetParent(HWND hWndChild, HWND hWndNewParent) {
   std::erase(table.SiblingsOf(*window), hWndChild);
   window->parent = hWndNewParent;
   window->messageOnly = false;
-  auto& siblings = table.SiblingsOf(*window);
-  siblings.insert(siblings.begin(), hWndChild);
-  return previous;
+  table.InsertAtTopOfBand(*window);
+  return previous ? previous : GetDesktopWindow();
 }
 
 HWND WINAPI GetAncestor(HWND hwnd, UINT gaFlags) {

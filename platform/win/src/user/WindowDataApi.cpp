@@ -9,6 +9,7 @@
 #include "MessageCore.h"
 #include "WindowTable.h"
 #include "qw/WaitCore.h"
+#include "window/DefaultProc.h"
 
 using namespace qw;
 using namespace qw::user;
@@ -155,12 +156,24 @@ LRESULT TextLength(HWND hwnd) {
   return window ? static_cast<LRESULT>(window->text.size()) : 0;
 }
 
+WPARAM SizeKind(HWND hwnd) {
+  const LONG style = GetWindowLongW(hwnd, GWL_STYLE);
+  if (style & WS_MINIMIZE) return SIZE_MINIMIZED;
+  return (style & WS_MAXIMIZE) ? SIZE_MAXIMIZED : SIZE_RESTORED;
+}
+
 void SendMoveAndSize(HWND hwnd, const WINDOWPOS& pos) {
-  if (!(pos.flags & SWP_NOMOVE)) SendMessageW(hwnd, WM_MOVE, 0, MAKELPARAM(pos.x, pos.y));
-  if (!(pos.flags & SWP_NOSIZE)) {
-    RECT client{};
-    GetClientRect(hwnd, &client);
-    SendMessageW(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
+  RECT client{};
+  GetClientRect(hwnd, &client);
+  if (!(pos.flags & SWP_NOMOVE)) {
+    POINT origin{0, 0};
+    MapWindowPoints(hwnd, GetAncestor(hwnd, GA_PARENT), &origin, 1);
+    SendMessageW(hwnd, WM_MOVE, 0, MAKELPARAM(origin.x, origin.y));
+  }
+  if (!(pos.flags & SWP_NOSIZE) || (pos.flags & SWP_FRAMECHANGED)) {
+    const WPARAM kind = SizeKind(hwnd);
+    const LPARAM size = kind == SIZE_MINIMIZED ? 0 : MAKELPARAM(client.right, client.bottom);
+    SendMessageW(hwnd, WM_SIZE, kind, size);
   }
 }
 
@@ -278,8 +291,11 @@ LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
     case WM_ACTIVATE:
       if (LOWORD(wParam) != WA_INACTIVE) SetFocus(hWnd);
       return 0;
-    default:
-      return 0;
+    default: {
+      LRESULT result = 0;
+      qw::window::DefaultWindowBehaviour(hWnd, Msg, wParam, lParam, &result);
+      return result;
+    }
   }
 }
 

@@ -47,13 +47,33 @@ Window& WindowTable::Add(std::unique_ptr<Window> window) {
   } else if (added.messageOnly) {
     messageOnly_.push_back(added.handle);
   } else {
-    topLevel_.insert(topLevel_.begin(), added.handle);
+    InsertAtTopOfBand(added);
   }
   added.queue->windows.push_back(added.handle);
   added.windowClass->windowCount++;
   chunk.slots[serial % kChunkSize] = std::move(window);
   chunk.live++;
   return added;
+}
+
+bool WindowTable::IsTopmost(HWND hwnd) const {
+  const Window* window = Find(hwnd);
+  return window && (window->exStyle & WS_EX_TOPMOST);
+}
+
+void WindowTable::InsertAtTopOfBand(const Window& window) {
+  auto& siblings = SiblingsOf(window);
+  auto position = siblings.begin();
+  if (!window.parent && !(window.exStyle & WS_EX_TOPMOST)) {
+    position = std::find_if(siblings.begin(), siblings.end(), [this](HWND hwnd) { return !IsTopmost(hwnd); });
+  }
+  siblings.insert(position, window.handle);
+}
+
+std::vector<ThreadQueue*> WindowTable::Queues() const {
+  std::vector<ThreadQueue*> queues;
+  for (const auto& [threadId, queue] : queues_) queues.push_back(queue.get());
+  return queues;
 }
 
 std::vector<HWND>& WindowTable::SiblingsOf(const Window& window) {
@@ -69,6 +89,8 @@ void WindowTable::Erase(Window& window) {
   const HWND hwnd = window.handle;
   std::erase_if(queue.posted, [hwnd](const MSG& msg) { return msg.hwnd == hwnd; });
   std::erase_if(queue.timers, [hwnd](const Timer& timer) { return timer.hwnd == hwnd; });
+  std::erase_if(queue.input, [hwnd](const InputMessage& input) { return input.msg.hwnd == hwnd; });
+  if (queue.tracking.hwnd == hwnd) queue.tracking = MouseTracking{};
   for (HWND* state : {&queue.focus, &queue.active, &queue.capture}) {
     if (*state == hwnd) *state = nullptr;
   }

@@ -30,10 +30,15 @@ class WindowTable {
   const std::vector<HWND>& TopLevel() const { return topLevel_; }
   const std::vector<HWND>& MessageOnly() const { return messageOnly_; }
   std::vector<HWND>& SiblingsOf(const Window& window);
+  // Links the window at the top of its siblings; a top-level window that is
+  // not topmost goes below the topmost ones.
+  void InsertAtTopOfBand(const Window& window);
+  bool IsTopmost(HWND hwnd) const;
 
   ThreadQueue* QueueOfThread(DWORD threadId) const;
   void AddQueue(const std::shared_ptr<ThreadQueue>& queue);
   void RemoveQueue(DWORD threadId);
+  std::vector<ThreadQueue*> Queues() const;
 
  private:
   // Handles are serial numbers, so the table is an array of chunks indexed

@@ -12,6 +12,9 @@ bool IsDescendant(HWND ancestor, HWND descendant);
 bool IsVisibleInTree(const Window& window);
 // The screen position of the window's client origin.
 POINT ClientOriginOnScreen(const Window& window);
+// The screen position of the window's top-left corner, and its rectangle.
+POINT WindowOriginOnScreen(const Window& window);
+RECT WindowRectOnScreen(const Window& window);
 // The top-level window above (or equal to) `window`.
 Window& RootOf(Window& window);
 

@@ -219,7 +219,7 @@ TEST_F(WindowTest, PositionsSizesAndCoordinateMapping) {
   SetWindowPos(parent.hwnd(), nullptr, 100, 50, 300, 200, SWP_NOZORDER);
   child.Clear();
   MoveWindow(child.hwnd(), 10, 20, 30, 40, FALSE);
-  EXPECT_EQ(child.MessageIds(), (std::vector<UINT>{WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_MOVE, WM_SIZE}));
+  EXPECT_EQ(child.MessageIds(), (std::vector<UINT>{WM_WINDOWPOSCHANGING, WM_NCCALCSIZE, WM_WINDOWPOSCHANGED, WM_MOVE, WM_SIZE}));
   EXPECT_EQ(child.MessagesOf(WM_SIZE)[0].lParam, MAKELPARAM(30, 40));
   RECT rect;
   GetWindowRect(child.hwnd(), &rect);

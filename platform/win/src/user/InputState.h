@@ -1,0 +1,51 @@
+// The input state shared by all threads: cursor, buttons and keys as
+// injected, the last click, the foreground window and the hot keys. Call
+// every member with WaitMutex() held.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "ThreadQueue.h"
+#include "win/window.h"
+
+namespace qw::user {
+
+struct HotKey {
+  HWND hwnd;
+  DWORD threadId;
+  int id;
+  UINT modifiers;
+  UINT vk;
+};
+
+struct LastClick {
+  HWND hwnd = nullptr;
+  UINT downMessage = 0;
+  uint64_t time = 0;
+  POINT pt{};
+  bool armed = false;  // a second click within the limits makes a double click
+};
+
+struct InputState {
+  POINT cursor{};
+  bool clipped = false;
+  RECT clip{};
+  BYTE asyncKeys[256] = {};  // 0x80 down, 0x01 toggled
+  LastClick lastClick;
+  HWND foreground = nullptr;
+  HCURSOR cursorHandle = nullptr;
+  int showCount = 0;
+  std::vector<HotKey> hotKeys;
+
+  static InputState& Instance();
+};
+
+// Queues a mouse or key message for the window's thread; false for a dead window.
+bool EnqueueInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT pt, wchar_t character);
+// With the lock held: the input message the thread has just taken updates its key state.
+void NoteInputTaken(ThreadQueue& queue, const InputMessage& input);
+// The QS_* bit of an input message.
+UINT InputBitOf(UINT message);
+
+}  // namespace qw::user

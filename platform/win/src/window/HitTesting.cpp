@@ -1,0 +1,98 @@
+#include <windows.h>
+
+#include "HitTesting.h"
+
+#include "qw/WindowState.h"
+#include "win/gdi.h"
+
+namespace qw::window {
+namespace {
+
+bool IsVisible(HWND hwnd) { return (GetWindowLongW(hwnd, GWL_STYLE) & WS_VISIBLE) != 0; }
+bool IsDisabled(HWND hwnd) { return (GetWindowLongW(hwnd, GWL_STYLE) & WS_DISABLED) != 0; }
+
+LRESULT AskHitTest(HWND hwnd, POINT screen) {
+  return SendMessageW(hwnd, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
+}
+
+// Goes down from `hwnd` (hit `code`) through the children under the point.
+HitResult Descend(HWND hwnd, LRESULT code, POINT screen) {
+  HitResult result{hwnd, code};
+  while (result.code == HTCLIENT) {
+    HitResult below;
+    for (HWND child = GetWindow(result.hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+      if (!IsVisible(child) || !PointInWindow(child, screen)) continue;
+      if (IsDisabled(child)) return result;
+      const LRESULT childCode = AskHitTest(child, screen);
+      if (childCode == HTTRANSPARENT) continue;
+      below = HitResult{child, childCode};
+      break;
+    }
+    if (!below.hwnd) return result;
+    result = below;
+  }
+  return result;
+}
+
+}  // namespace
+
+bool PointInWindow(HWND hwnd, POINT screen) {
+  WindowPaintState state{};
+  if (!GetWindowPaintState(hwnd, &state) || !PtInRect(&state.windowOnScreen, screen)) return false;
+  return !state.region ||
+         PtInRegion(state.region, screen.x - state.windowOnScreen.left, screen.y - state.windowOnScreen.top);
+}
+
+HitResult HitTestScreen(POINT screen) {
+  for (HWND top = GetTopWindow(nullptr); top; top = GetWindow(top, GW_HWNDNEXT)) {
+    if (!IsVisible(top) || !PointInWindow(top, screen)) continue;
+    const LRESULT code = AskHitTest(top, screen);
+    if (code == HTTRANSPARENT) continue;
+    return Descend(top, code, screen);
+  }
+  return HitResult{};
+}
+
+}  // namespace qw::window
+
+using namespace qw::window;
+
+namespace {
+
+HWND ChildAt(HWND parent, POINT client, UINT flags, bool skipStatic) {
+  POINT screen = client;
+  if (!ClientToScreen(parent, &screen)) return nullptr;
+  RECT area{};
+  GetClientRect(parent, &area);
+  if (!PtInRect(&area, client)) return nullptr;
+  for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    const LONG style = GetWindowLongW(child, GWL_STYLE);
+    if ((flags & CWP_SKIPINVISIBLE) && !(style & WS_VISIBLE)) continue;
+    if ((flags & CWP_SKIPDISABLED) && (style & WS_DISABLED)) continue;
+    if ((flags & CWP_SKIPTRANSPARENT) && (GetWindowLongW(child, GWL_EXSTYLE) & WS_EX_TRANSPARENT)) continue;
+    if (!PointInWindow(child, screen)) continue;
+    if (skipStatic && SendMessageW(child, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y)) == HTTRANSPARENT) {
+      continue;
+    }
+    return child;
+  }
+  return parent;
+}
+
+}  // namespace
+
+WIN_EXTERN_C_BEGIN
+
+HWND WINAPI WindowFromPoint(POINT Point) { return HitTestScreen(Point).hwnd; }
+
+HWND WINAPI ChildWindowFromPointEx(HWND hwnd, POINT pt, UINT flags) { return ChildAt(hwnd, pt, flags, false); }
+
+HWND WINAPI ChildWindowFromPoint(HWND hWndParent, POINT Point) {
+  return ChildWindowFromPointEx(hWndParent, Point, CWP_ALL);
+}
+
+HWND WINAPI RealChildWindowFromPoint(HWND hwndParent, POINT ptParentClientCoords) {
+  return ChildAt(hwndParent, ptParentClientCoords, CWP_SKIPINVISIBLE, true);
+}
+
+WIN_EXTERN_C_END
