@@ -43,3 +43,21 @@ function(qorvi_finish_threaded_target)
     add_dependencies(threaded_tests ${tests})
   endif()
 endfunction()
+
+# qorvi_add_fuzzer(<name> SOURCES <files...> LIBS <libs...> CORPUS <dir>)
+# A libFuzzer target, built only with clang and -DQORVI_FUZZ=ON (which
+# instruments the whole build). CTest runs it briefly over its corpus of
+# malformed inputs under the label "fuzz".
+function(qorvi_add_fuzzer name)
+  cmake_parse_arguments(F "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+  if(NOT QORVI_FUZZ)
+    return()
+  endif()
+  add_executable(${name} ${F_SOURCES})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address)
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  add_test(NAME ${name} COMMAND ${name} -runs=20000 -max_total_time=60 ${F_CORPUS})
+  set_tests_properties(${name} PROPERTIES LABELS fuzz)
+endfunction()

@@ -1,0 +1,25 @@
+// Feeds arbitrary bytes to the profile-file reader and writer as an INI file.
+#include <windows.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const std::string path = "/tmp/qorvi_profile_fuzz_" + std::to_string(::getpid()) + ".ini";
+  static const std::wstring widePath(path.begin(), path.end());
+  if (FILE* file = std::fopen(path.c_str(), "wb")) {
+    std::fwrite(data, 1, size, file);
+    std::fclose(file);
+  }
+  wchar_t sections[4096];
+  GetPrivateProfileSectionNamesW(sections, 4096, widePath.c_str());
+  wchar_t value[260];
+  GetPrivateProfileStringW(sections, L"key", L"default", value, 259, widePath.c_str());
+  GetPrivateProfileSectionW(sections, sections + 2048, 2048, widePath.c_str());
+  GetPrivateProfileIntW(sections, L"n", 7, widePath.c_str());
+  WritePrivateProfileStringW(sections[0] ? sections : L"s", L"key", L"value", widePath.c_str());
+  WritePrivateProfileStringW(L"s", nullptr, nullptr, widePath.c_str());
+  return 0;
+}
