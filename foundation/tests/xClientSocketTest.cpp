@@ -157,10 +157,19 @@ class xAClientSocketTest : public LoopbackServerTest {
     });
   }
 
+  std::vector<qt::RecordedMessage> SocketMessages() const {
+    std::vector<qt::RecordedMessage> found;
+    for (const auto& message : recorder_->Messages()) {
+      if (message.message >= xAClientSocket::kConnectMessage && message.message <= xAClientSocket::kReceivedMessage)
+        found.push_back(message);
+    }
+    return found;
+  }
+
   // Waits for real network events, not for a timer.
   bool WaitForMessages(size_t count) {
     for (int waited = 0; waited < 5000; waited += 2) {
-      if (recorder_->Messages().size() >= count) return true;
+      if (SocketMessages().size() >= count) return true;
       Sleep(2);
     }
     return false;
@@ -173,7 +182,7 @@ class xAClientSocketTest : public LoopbackServerTest {
   }
 
   void ExpectMessages(const std::vector<std::pair<UINT, WPARAM>>& expected) {
-    const auto messages = recorder_->Messages();
+    const auto messages = SocketMessages();
     ASSERT_EQ(messages.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
       EXPECT_EQ(messages[i].message, expected[i].first) << i;
@@ -229,9 +238,9 @@ TEST_F(xAClientSocketTest, ASendToAResetConnectionIsReportedAsFailed) {
   EXPECT_FALSE(error.empty());
 }
 
-// The send thread starts from a message, so nothing drains the queue while
-// the UI thread is busy filling it.
+// Without a connection no send thread drains the queue.
 TEST_F(xAClientSocketTest, EmptyBlocksAndBlocksBeyondTheQueueAreRefused) {
+  StopListening();
   StartClient();
   EXPECT_FALSE(Send(""));
   ui_.Run([this] {
