@@ -34,8 +34,10 @@ TEST(CImageListTest, CreateAddDrawAndRemove) {
   EXPECT_EQ(list.SetBkColor(kBlue), static_cast<COLORREF>(CLR_NONE));
   EXPECT_EQ(list.GetBkColor(), kBlue);
 
-  const HDC dc = CreateCompatibleDC(nullptr);
-  const HBITMAP target = CreateCompatibleBitmap(dc, 4, 2);
+  const HDC screen = GetDC(nullptr);
+  const HDC dc = CreateCompatibleDC(screen);
+  const HBITMAP target = CreateCompatibleBitmap(screen, 4, 2);
+  ReleaseDC(nullptr, screen);
   const HGDIOBJ previous = SelectObject(dc, target);
   EXPECT_TRUE(list.Draw(dc, 0, POINT{0, 0}, ILD_NORMAL));
   EXPECT_TRUE(list.Draw(dc, 1, POINT{2, 0}, ILD_NORMAL));
