@@ -1,0 +1,139 @@
+// The dialog keyboard interface and the order of controls it follows.
+#include <windows.h>
+
+#include <vector>
+
+#include "win/dialogs.h"
+
+namespace {
+
+std::vector<HWND> Controls(HWND dialog) {
+  std::vector<HWND> controls;
+  for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    controls.push_back(child);
+  }
+  return controls;
+}
+
+DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)); }
+
+bool IsUsable(HWND hwnd) { return IsWindowVisible(hwnd) && IsWindowEnabled(hwnd); }
+
+// Walks the controls cyclically from `start` (exclusive) and answers the
+// first one `accept` takes; `start` itself when none does.
+template <typename Accept>
+HWND Walk(const std::vector<HWND>& controls, HWND start, bool backwards, Accept accept) {
+  const int count = static_cast<int>(controls.size());
+  if (count == 0) return nullptr;
+  int index = -1;
+  for (int i = 0; i < count; ++i) {
+    if (controls[i] == start) index = i;
+  }
+  const int step = backwards ? -1 : 1;
+  int position = index < 0 ? (backwards ? 0 : count - 1) : index;
+  for (int visited = 0; visited < count; ++visited) {
+    position = (position + step + count) % count;
+    if (accept(controls[position])) return controls[position];
+  }
+  return start;
+}
+
+// The group of `control`: from the nearest WS_GROUP control at or before it
+// up to the next WS_GROUP control.
+std::vector<HWND> GroupOf(const std::vector<HWND>& controls, HWND control) {
+  size_t index = 0;
+  while (index < controls.size() && controls[index] != control) ++index;
+  if (index == controls.size()) return {};
+  size_t first = index;
+  while (first > 0 && !(StyleOf(controls[first]) & WS_GROUP)) --first;
+  size_t last = index + 1;
+  while (last < controls.size() && !(StyleOf(controls[last]) & WS_GROUP)) ++last;
+  return std::vector<HWND>(controls.begin() + static_cast<long>(first), controls.begin() + static_cast<long>(last));
+}
+
+UINT DlgCode(HWND hwnd, const MSG* msg) {
+  return static_cast<UINT>(SendMessageW(hwnd, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg)));
+}
+
+void Dispatch(const MSG* msg) {
+  TranslateMessage(msg);
+  DispatchMessageW(msg);
+}
+
+void Command(HWND dialog, int id) {
+  HWND button = GetDlgItem(dialog, id);
+  if (button && !IsWindowEnabled(button)) return;
+  SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+}
+
+int EnterCommand(HWND dialog, HWND focus, UINT code) {
+  if (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) return GetDlgCtrlID(focus);
+  const LRESULT defId = SendMessageW(dialog, DM_GETDEFID, 0, 0);
+  return HIWORD(defId) == DC_HASDEFID ? LOWORD(defId) : IDOK;
+}
+
+void MoveInGroup(HWND dialog, HWND focus, bool backwards) {
+  HWND next = GetNextDlgGroupItem(dialog, focus, backwards ? TRUE : FALSE);
+  if (!next || next == focus) return;
+  SetFocus(next);
+  if (SendMessageW(next, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON) SendMessageW(next, BM_CLICK, 0, 0);
+}
+
+bool HandleKeyDown(HWND dialog, const MSG* msg, UINT code) {
+  const bool shift = GetKeyState(VK_SHIFT) < 0;
+  switch (msg->wParam) {
+    case VK_TAB:
+      if (code & DLGC_WANTTAB) return false;
+      SendMessageW(dialog, WM_NEXTDLGCTL, shift ? 1 : 0, FALSE);
+      return true;
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN:
+      if (code & DLGC_WANTARROWS) return false;
+      MoveInGroup(dialog, msg->hwnd, msg->wParam == VK_LEFT || msg->wParam == VK_UP);
+      return true;
+    case VK_RETURN:
+      Command(dialog, EnterCommand(dialog, msg->hwnd, code));
+      return true;
+    case VK_ESCAPE:
+      Command(dialog, IDCANCEL);
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsDialogCharacter(WPARAM character) { return character == L'\t' || character == L'\r' || character == 0x1B; }
+
+}  // namespace
+
+WIN_EXTERN_C_BEGIN
+
+HWND WINAPI GetNextDlgTabItem(HWND hDlg, HWND hCtl, BOOL bPrevious) {
+  return Walk(Controls(hDlg), hCtl, bPrevious, [](HWND c) { return IsUsable(c) && (StyleOf(c) & WS_TABSTOP); });
+}
+
+HWND WINAPI GetNextDlgGroupItem(HWND hDlg, HWND hCtl, BOOL bPrevious) {
+  return Walk(GroupOf(Controls(hDlg), hCtl), hCtl, bPrevious, IsUsable);
+}
+
+BOOL WINAPI IsDialogMessageW(HWND hDlg, LPMSG lpMsg) {
+  if (!lpMsg || !hDlg || (lpMsg->hwnd != hDlg && !IsChild(hDlg, lpMsg->hwnd))) return FALSE;
+  const UINT message = lpMsg->message;
+  if (message != WM_KEYDOWN && message != WM_CHAR) {
+    Dispatch(lpMsg);
+    return TRUE;
+  }
+  const UINT code = DlgCode(lpMsg->hwnd, lpMsg);
+  if (code & DLGC_WANTALLKEYS) {
+    Dispatch(lpMsg);
+    return TRUE;
+  }
+  if (message == WM_KEYDOWN && HandleKeyDown(hDlg, lpMsg, code)) return TRUE;
+  if (message == WM_CHAR && !(code & DLGC_WANTCHARS) && IsDialogCharacter(lpMsg->wParam)) return TRUE;
+  Dispatch(lpMsg);
+  return TRUE;
+}
+
+WIN_EXTERN_C_END
