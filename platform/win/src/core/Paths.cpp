@@ -1,5 +1,7 @@
 #include "qw/Paths.h"
 
+#include "codepage/Utf8Codec.h"
+
 #include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -8,7 +10,6 @@
 #include <cctype>
 #include <climits>
 #include <cstdlib>
-#include <cwctype>
 
 namespace qw {
 namespace {
@@ -104,61 +105,15 @@ std::string ToNativePath(const std::string& utf8Path) {
 std::string ToNativePath(const std::wstring& path) { return ToNativePath(WideToUtf8(path)); }
 
 std::string WideToUtf8(const std::wstring& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (wchar_t wc : text) {
-    auto c = static_cast<uint32_t>(wc);
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
+  std::string bytes;
+  Utf8Codec::Encode(text.data(), text.size(), bytes);
+  return bytes;
 }
 
-std::wstring Utf8ToWide(const std::string& text) {
-  std::wstring out;
-  out.reserve(text.size());
-  size_t i = 0;
-  while (i < text.size()) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
-    if (extra < 0 || i + extra >= text.size() + (extra ? 0 : 1)) {
-      out += L'\xFFFD';
-      ++i;
-      continue;
-    }
-    uint32_t c = extra == 0 ? b : (b & (0x3F >> extra));
-    bool valid = true;
-    for (int k = 1; k <= extra; ++k) {
-      const auto cont = static_cast<unsigned char>(text[i + k]);
-      if ((cont & 0xC0) != 0x80) {
-        valid = false;
-        break;
-      }
-      c = (c << 6) | (cont & 0x3F);
-    }
-    if (!valid) {
-      out += L'\xFFFD';
-      ++i;
-      continue;
-    }
-    out += static_cast<wchar_t>(c);
-    i += extra + 1;
-  }
-  return out;
+std::wstring Utf8ToWide(const std::string& bytes) {
+  std::wstring text;
+  Utf8Codec::Decode(bytes.data(), bytes.size(), text);
+  return text;
 }
 
 }  // namespace qw
