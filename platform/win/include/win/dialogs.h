@@ -302,7 +302,6 @@ WINBASEAPI BOOL WINAPI EndMenu(void);
 WINBASEAPI int WINAPI MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType);
 WINBASEAPI int WINAPI MessageBoxExW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType, WORD wLanguageId);
 WINBASEAPI int WINAPI MessageBoxIndirectW(const MSGBOXPARAMSW* lpmbp);
-WINBASEAPI BOOL WINAPI MessageBeep(UINT uType);
 
 WIN_EXTERN_C_END
 
