@@ -1,7 +1,16 @@
-// The class library's window layer. The window classes join this header as
-// they are written; for now it brings the core, synchronisation and threads.
+// The class library's window layer: windows and message maps, device
+// contexts and GDI objects, geometry, threads and the application.
 #pragma once
 
 #include "afx.h"
 #include "afxmt.h"
+#include "CmdTarget.h"
+#include "CmdUI.h"
+#include "DC.h"
+#include "GdiObject.h"
+#include "MessageMap.h"
+#include "Point.h"
+#include "Rect.h"
+#include "Size.h"
 #include "WinThread.h"
+#include "Wnd.h"

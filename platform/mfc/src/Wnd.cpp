@@ -1,0 +1,521 @@
+#include "Wnd.h"
+
+#include <qw/ModalLoop.h>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <tuple>
+#include <unordered_map>
+
+#include "DC.h"
+#include "GdiObject.h"
+
+namespace {
+
+// The windows a thread's CWnd objects are attached to, the wrappers made for
+// other windows, and the window being created.
+struct ThreadWindows {
+  std::unordered_map<HWND, CWnd*> permanent;
+  std::unordered_map<HWND, std::unique_ptr<CWnd>> temporary;
+  CWnd* beingCreated = nullptr;
+  bool createTaken = false;
+  MSG current = {};  // the message WindowProc handles, for Default()
+};
+
+thread_local ThreadWindows t_windows;
+
+// Keeps the message being handled for Default() and restores the outer one.
+class CurrentMessage {
+ public:
+  CurrentMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) : saved_(t_windows.current) {
+    t_windows.current = MSG{hwnd, message, wParam, lParam, 0, {0, 0}};
+  }
+  ~CurrentMessage() { t_windows.current = saved_; }
+  CurrentMessage(const CurrentMessage&) = delete;
+  CurrentMessage& operator=(const CurrentMessage&) = delete;
+
+ private:
+  MSG saved_;
+};
+
+bool IsCtlColor(UINT message) { return message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC; }
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
+ON_WM_NCDESTROY()
+ON_WM_CTLCOLOR()
+ON_WM_DRAWITEM()
+ON_WM_MEASUREITEM()
+ON_WM_HSCROLL()
+ON_WM_VSCROLL()
+END_MESSAGE_MAP()
+
+CWnd::CWnd() = default;
+
+CWnd::CWnd(HWND hwnd) : m_hWnd(hwnd) {}
+
+CWnd::~CWnd() {
+  if (m_hWnd && FromHandlePermanent(m_hWnd) == this) ::DestroyWindow(m_hWnd);
+}
+
+HWND CWnd::GetSafeHwnd() const { return this == nullptr ? nullptr : m_hWnd; }
+
+// ---- Creation, attachment and subclassing ----------------------------------
+
+BOOL CWnd::Create(LPCTSTR className, LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT nID,
+                  LPVOID createParam) {
+  return CreateEx(0, className, windowName, style | WS_CHILD, rect, parent, nID, createParam);
+}
+
+BOOL CWnd::CreateEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD style, const RECT& rect,
+                    CWnd* parent, UINT nID, LPVOID createParam) {
+  return CreateEx(exStyle, className, windowName, style, rect.left, rect.top, rect.right - rect.left,
+                  rect.bottom - rect.top, parent->GetSafeHwnd(), reinterpret_cast<HMENU>(static_cast<UINT_PTR>(nID)),
+                  createParam);
+}
+
+BOOL CWnd::CreateEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD style, int x, int y, int width,
+                    int height, HWND parent, HMENU idOrMenu, LPVOID createParam) {
+  CREATESTRUCT cs{createParam, AfxGetInstanceHandle(), idOrMenu, parent, height, width, y, x,
+                  static_cast<LONG>(style), windowName, className, exStyle};
+  if (!PreCreateWindow(cs)) {
+    PostNcDestroy();
+    return FALSE;
+  }
+  AfxHookWindowCreate(this);
+  HWND hwnd = ::CreateWindowExW(cs.dwExStyle, cs.lpszClass, cs.lpszName, static_cast<DWORD>(cs.style), cs.x, cs.y,
+                                cs.cx, cs.cy, cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
+  // A class with another procedure (a control) is subclassed once it exists.
+  if (!AfxUnhookWindowCreate() && hwnd) SubclassWindow(hwnd);
+  return hwnd != nullptr;
+}
+
+BOOL CWnd::PreCreateWindow(CREATESTRUCT& cs) {
+  if (cs.lpszClass == nullptr) cs.lpszClass = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursorW(nullptr, IDC_ARROW));
+  return TRUE;
+}
+
+BOOL CWnd::DestroyWindow() { return m_hWnd ? ::DestroyWindow(m_hWnd) : FALSE; }
+
+BOOL CWnd::Attach(HWND hwnd) {
+  if (hwnd == nullptr || m_hWnd != nullptr || !t_windows.permanent.emplace(hwnd, this).second) return FALSE;
+  m_hWnd = hwnd;
+  return TRUE;
+}
+
+HWND CWnd::Detach() {
+  HWND hwnd = m_hWnd;
+  if (hwnd) t_windows.permanent.erase(hwnd);
+  m_hWnd = nullptr;
+  return hwnd;
+}
+
+void CWnd::HookProcedure() {
+  WNDPROC old = reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(m_hWnd, GWLP_WNDPROC));
+  if (old == AfxWndProc) return;
+  m_pfnSuper = old;
+  ::SetWindowLongPtrW(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(AfxWndProc));
+}
+
+BOOL CWnd::SubclassWindow(HWND hwnd) {
+  if (!Attach(hwnd)) return FALSE;
+  PreSubclassWindow();
+  HookProcedure();
+  return TRUE;
+}
+
+BOOL CWnd::SubclassDlgItem(UINT nID, CWnd* parent) {
+  HWND control = ::GetDlgItem(parent->GetSafeHwnd(), static_cast<int>(nID));
+  return control ? SubclassWindow(control) : FALSE;
+}
+
+HWND CWnd::UnsubclassWindow() {
+  if (m_pfnSuper) ::SetWindowLongPtrW(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnSuper));
+  m_pfnSuper = nullptr;
+  return Detach();
+}
+
+CWnd* PASCAL CWnd::FromHandlePermanent(HWND hwnd) {
+  auto found = t_windows.permanent.find(hwnd);
+  return found == t_windows.permanent.end() ? nullptr : found->second;
+}
+
+CWnd* PASCAL CWnd::FromHandle(HWND hwnd) {
+  if (hwnd == nullptr) return nullptr;
+  if (CWnd* permanent = FromHandlePermanent(hwnd)) return permanent;
+  std::unique_ptr<CWnd>& wrapper = t_windows.temporary[hwnd];
+  if (!wrapper) wrapper = std::make_unique<CWnd>(hwnd);
+  return wrapper.get();
+}
+
+void PASCAL CWnd::DeleteTempMap() { t_windows.temporary.clear(); }
+
+void AFXAPI AfxHookWindowCreate(CWnd* wnd) {
+  t_windows.beingCreated = wnd;
+  t_windows.createTaken = false;
+}
+
+bool AFXAPI AfxUnhookWindowCreate() {
+  t_windows.beingCreated = nullptr;
+  bool taken = t_windows.createTaken;
+  t_windows.createTaken = false;
+  return taken;
+}
+
+BOOL AFXAPI AfxAttachWindowBeingCreated(HWND hwnd) {
+  CWnd* wnd = t_windows.beingCreated;
+  if (wnd == nullptr || !wnd->Attach(hwnd)) return FALSE;
+  t_windows.beingCreated = nullptr;
+  t_windows.createTaken = true;
+  wnd->HookProcedure();
+  return TRUE;
+}
+
+// ---- Message routing ---------------------------------------------------------
+
+LRESULT CALLBACK AfxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  CWnd* wnd = CWnd::FromHandlePermanent(hwnd);
+  if (wnd == nullptr && AfxAttachWindowBeingCreated(hwnd)) wnd = CWnd::FromHandlePermanent(hwnd);
+  if (wnd == nullptr) return ::DefWindowProcW(hwnd, message, wParam, lParam);
+  LRESULT result = wnd->WindowProc(message, wParam, lParam);
+  // A class whose OnNcDestroy does not reach CWnd's still lets go of the window.
+  if (message == WM_NCDESTROY && CWnd::FromHandlePermanent(hwnd) == wnd) wnd->FinishNcDestroy();
+  return result;
+}
+
+LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  CurrentMessage current(m_hWnd, message, wParam, lParam);
+  LRESULT result = 0;
+  if (!OnWndMsg(message, wParam, lParam, &result)) result = DefWindowProc(message, wParam, lParam);
+  return result;
+}
+
+LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (m_pfnSuper) return ::CallWindowProcW(m_pfnSuper, m_hWnd, message, wParam, lParam);
+  return ::DefWindowProcW(m_hWnd, message, wParam, lParam);
+}
+
+LRESULT CWnd::Default() {
+  const MSG& current = t_windows.current;
+  return DefWindowProc(current.message, current.wParam, current.lParam);
+}
+
+BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  LRESULT handlerResult = 0;
+  BOOL handled = FALSE;
+  if (message == WM_COMMAND) {
+    handled = OnCommand(wParam, lParam);
+    handlerResult = handled;
+  } else if (message == WM_NOTIFY) {
+    handled = OnNotify(wParam, lParam, &handlerResult);
+  } else if (IsCtlColor(message)) {
+    AFX_CTLCOLOR ctl{reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam), message - WM_CTLCOLORMSGBOX};
+    AFX_MSG_CALL call{WM_CTLCOLOR, 0, reinterpret_cast<LPARAM>(&ctl), 0, 0, nullptr};
+    handled = DispatchToMap(call, 0);
+    handlerResult = call.result;
+  } else {
+    AFX_MSG_CALL call{message, wParam, lParam, 0, 0, nullptr};
+    handled = DispatchToMap(call, 0);
+    handlerResult = call.result;
+  }
+  if (handled && result) *result = handlerResult;
+  return handled;
+}
+
+BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
+  HWND control = reinterpret_cast<HWND>(lParam);
+  int code = HIWORD(wParam);
+  if (control == nullptr) {
+    code = CN_COMMAND;  // a menu item or an accelerator
+  } else {
+    LRESULT reflected = 0;
+    if (ReflectMessage(control, WM_COMMAND, wParam, lParam, &reflected)) return TRUE;
+  }
+  return OnCmdMsg(LOWORD(wParam), code, nullptr, nullptr);
+}
+
+BOOL CWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  NMHDR* header = reinterpret_cast<NMHDR*>(lParam);
+  if (header == nullptr) return FALSE;
+  if (ReflectMessage(header->hwndFrom, WM_NOTIFY, wParam, lParam, result)) return TRUE;
+  AFX_NOTIFY notify{result, header};
+  return OnCmdMsg(static_cast<UINT>(header->idFrom), MAKELONG(header->code, WM_NOTIFY), &notify, nullptr);
+}
+
+BOOL PASCAL CWnd::ReflectMessage(HWND child, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  CWnd* control = FromHandlePermanent(child);
+  return control ? control->OnChildNotify(message, wParam, lParam, result) : FALSE;
+}
+
+BOOL CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  return ReflectChildNotify(message, wParam, lParam, result);
+}
+
+BOOL CWnd::ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  LRESULT ignored = 0;
+  if (result == nullptr) result = &ignored;
+  switch (message) {
+    case WM_COMMAND:
+      if (!OnCmdMsg(0, MAKELONG(HIWORD(wParam), WM_REFLECT_BASE + WM_COMMAND), nullptr, nullptr)) return FALSE;
+      *result = 1;
+      return TRUE;
+    case WM_NOTIFY: {
+      NMHDR* header = reinterpret_cast<NMHDR*>(lParam);
+      AFX_NOTIFY notify{result, header};
+      return OnCmdMsg(0, MAKELONG(header->code, WM_REFLECT_BASE + WM_NOTIFY), &notify, nullptr);
+    }
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+    case WM_DRAWITEM:
+    case WM_MEASUREITEM:
+    case WM_DELETEITEM:
+    case WM_COMPAREITEM:
+    case WM_VKEYTOITEM:
+    case WM_CHARTOITEM:
+      return OnWndMsg(WM_REFLECT_BASE + message, wParam, lParam, result);
+    default:
+      break;
+  }
+  if (!IsCtlColor(message)) return FALSE;
+  AFX_CTLCOLOR ctl{m_hWnd, reinterpret_cast<HDC>(wParam), message - WM_CTLCOLORMSGBOX};
+  return OnWndMsg(WM_REFLECT_BASE + WM_CTLCOLOR, 0, reinterpret_cast<LPARAM>(&ctl), result);
+}
+
+BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
+
+void CWnd::OnNcDestroy() {
+  Default();
+  FinishNcDestroy();
+}
+
+void CWnd::FinishNcDestroy() {
+  m_pfnSuper = nullptr;
+  Detach();
+  PostNcDestroy();
+}
+
+HBRUSH CWnd::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
+  LRESULT brush = 0;
+  if (ReflectMessage(wnd->GetSafeHwnd(), WM_CTLCOLORMSGBOX + ctlColor, reinterpret_cast<WPARAM>(dc->GetSafeHdc()),
+                     reinterpret_cast<LPARAM>(wnd->GetSafeHwnd()), &brush)) {
+    return reinterpret_cast<HBRUSH>(brush);
+  }
+  return reinterpret_cast<HBRUSH>(Default());
+}
+
+void CWnd::OnHScroll(UINT code, UINT pos, CScrollBar* scrollBar) {
+  HWND control = reinterpret_cast<CWnd*>(scrollBar)->GetSafeHwnd();
+  LRESULT ignored = 0;
+  if (!ReflectMessage(control, WM_HSCROLL, MAKEWPARAM(code, pos), reinterpret_cast<LPARAM>(control), &ignored)) {
+    Default();
+  }
+}
+
+void CWnd::OnVScroll(UINT code, UINT pos, CScrollBar* scrollBar) {
+  HWND control = reinterpret_cast<CWnd*>(scrollBar)->GetSafeHwnd();
+  LRESULT ignored = 0;
+  if (!ReflectMessage(control, WM_VSCROLL, MAKEWPARAM(code, pos), reinterpret_cast<LPARAM>(control), &ignored)) {
+    Default();
+  }
+}
+
+void CWnd::OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT drawItem) {
+  LRESULT ignored = 0;
+  if (drawItem->CtlType != ODT_MENU &&
+      ReflectMessage(drawItem->hwndItem, WM_DRAWITEM, nIDCtl, reinterpret_cast<LPARAM>(drawItem), &ignored)) {
+    return;
+  }
+  Default();
+}
+
+void CWnd::OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT measureItem) {
+  LRESULT ignored = 0;
+  if (measureItem->CtlType != ODT_MENU &&
+      ReflectMessage(::GetDlgItem(m_hWnd, nIDCtl), WM_MEASUREITEM, nIDCtl, reinterpret_cast<LPARAM>(measureItem),
+                     &ignored)) {
+    return;
+  }
+  Default();
+}
+
+INT_PTR CWnd::OnToolHitTest(CPoint point, TOOLINFO*) const {
+  HWND child = ::ChildWindowFromPointEx(m_hWnd, point, CWP_SKIPINVISIBLE);
+  if (child == nullptr || child == m_hWnd) return -1;
+  return ::GetDlgCtrlID(child);
+}
+
+BOOL CWnd::EnableToolTips(BOOL enable) {
+  m_bToolTipsEnabled = enable;
+  return TRUE;
+}
+
+// ---- Modal loops ---------------------------------------------------------------
+
+int CWnd::RunModalLoop(DWORD) {
+  m_bInModalLoop = TRUE;
+  int result = qw::RunModalLoop(m_hWnd);
+  m_bInModalLoop = FALSE;
+  return result;
+}
+
+void CWnd::EndModalLoop(int result) {
+  m_nModalResult = result;
+  qw::EndModalLoop(m_hWnd, result);
+}
+
+// ---- Members over the window functions -------------------------------------------
+
+CWnd* CWnd::GetParent() const { return FromHandle(::GetParent(m_hWnd)); }
+
+CWnd* CWnd::GetOwner() const { return FromHandle(::GetWindow(m_hWnd, GW_OWNER)); }
+
+CWnd* CWnd::SetParent(CWnd* newParent) { return FromHandle(::SetParent(m_hWnd, newParent->GetSafeHwnd())); }
+
+CWnd* CWnd::GetTopLevelParent() const {
+  HWND top = m_hWnd;
+  while ((::GetWindowLongW(top, GWL_STYLE) & WS_CHILD) && ::GetParent(top)) top = ::GetParent(top);
+  return FromHandle(top);
+}
+
+CWnd* CWnd::GetDlgItem(int nID) const { return FromHandle(::GetDlgItem(m_hWnd, nID)); }
+
+CWnd* CWnd::GetWindow(UINT cmd) const { return FromHandle(::GetWindow(m_hWnd, cmd)); }
+
+void CWnd::MoveWindow(LPCRECT rect, BOOL repaint) {
+  ::MoveWindow(m_hWnd, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, repaint);
+}
+
+BOOL CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, UINT flags) {
+  // The special positions (wndTop, wndTopMost, ...) arrive as fake CWnd pointers.
+  HWND after = reinterpret_cast<HWND>(const_cast<CWnd*>(insertAfter));
+  if (reinterpret_cast<uintptr_t>(insertAfter) > 0xFFFF && reinterpret_cast<intptr_t>(insertAfter) > 0) {
+    after = insertAfter->m_hWnd;
+  }
+  return ::SetWindowPos(m_hWnd, after, x, y, cx, cy, flags);
+}
+
+void CWnd::ClientToScreen(LPRECT rect) const { ::MapWindowPoints(m_hWnd, nullptr, reinterpret_cast<LPPOINT>(rect), 2); }
+
+void CWnd::ScreenToClient(LPRECT rect) const { ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<LPPOINT>(rect), 2); }
+
+void CWnd::InvalidateRgn(CRgn* region, BOOL erase) {
+  ::InvalidateRgn(m_hWnd, static_cast<HRGN>(region->GetSafeHandle()), erase);
+}
+
+BOOL CWnd::RedrawWindow(LPCRECT update, CRgn* updateRegion, UINT flags) {
+  HRGN region = updateRegion ? static_cast<HRGN>(updateRegion->GetSafeHandle()) : nullptr;
+  return ::RedrawWindow(m_hWnd, update, region, flags);
+}
+
+void CWnd::GetWindowText(CString& text) const {
+  int length = ::GetWindowTextLengthW(m_hWnd);
+  std::wstring buffer(static_cast<size_t>(length) + 1, L'\0');
+  ::GetWindowTextW(m_hWnd, buffer.data(), length + 1);
+  text = buffer.c_str();
+}
+
+int CWnd::GetDlgItemText(int nID, CString& text) const {
+  text.Empty();
+  if (CWnd* item = GetDlgItem(nID)) item->GetWindowText(text);
+  return text.GetLength();
+}
+
+void CWnd::SetFont(CFont* font, BOOL redraw) {
+  SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font->GetSafeHandle()), redraw);
+}
+
+CFont* CWnd::GetFont() const {
+  return CFont::FromHandle(reinterpret_cast<HFONT>(SendMessage(WM_GETFONT, 0, 0)));
+}
+
+CWnd* CWnd::SetFocus() { return FromHandle(::SetFocus(m_hWnd)); }
+
+CWnd* PASCAL CWnd::GetFocus() { return FromHandle(::GetFocus()); }
+
+CWnd* CWnd::SetCapture() { return FromHandle(::SetCapture(m_hWnd)); }
+
+CWnd* PASCAL CWnd::GetCapture() { return FromHandle(::GetCapture()); }
+
+CWnd* CWnd::SetActiveWindow() { return FromHandle(::SetActiveWindow(m_hWnd)); }
+
+CWnd* PASCAL CWnd::GetActiveWindow() { return FromHandle(::GetActiveWindow()); }
+
+CWnd* PASCAL CWnd::GetDesktopWindow() { return FromHandle(::GetDesktopWindow()); }
+
+CWnd* PASCAL CWnd::WindowFromPoint(POINT point) { return FromHandle(::WindowFromPoint(point)); }
+
+CWnd* CWnd::ChildWindowFromPoint(POINT point) const { return FromHandle(::ChildWindowFromPoint(m_hWnd, point)); }
+
+void CWnd::CenterWindow(CWnd* alternateOwner) {
+  const bool child = (GetStyle() & WS_CHILD) != 0;
+  HWND center = alternateOwner ? alternateOwner->m_hWnd : (child ? ::GetParent(m_hWnd) : ::GetWindow(m_hWnd, GW_OWNER));
+  CRect screen;
+  ::GetWindowRect(::GetDesktopWindow(), &screen);
+  CRect area = screen;
+  if (child) {
+    ::GetClientRect(::GetParent(m_hWnd), &area);
+  } else if (center) {
+    ::GetWindowRect(center, &area);
+  }
+  CRect mine;
+  GetWindowRect(&mine);
+  int x = area.left + (area.Width() - mine.Width()) / 2;
+  int y = area.top + (area.Height() - mine.Height()) / 2;
+  if (!child) {
+    x = std::max(screen.left, std::min(x, static_cast<int>(screen.right) - mine.Width()));
+    y = std::max(screen.top, std::min(y, static_cast<int>(screen.bottom) - mine.Height()));
+  }
+  ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+BOOL PASCAL CWnd::ModifyStyle(HWND hwnd, DWORD remove, DWORD add, UINT flags) {
+  DWORD style = static_cast<DWORD>(::GetWindowLongW(hwnd, GWL_STYLE));
+  DWORD changed = (style & ~remove) | add;
+  if (changed == style) return FALSE;
+  ::SetWindowLongW(hwnd, GWL_STYLE, static_cast<LONG>(changed));
+  if (flags) ::SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | flags);
+  return TRUE;
+}
+
+BOOL PASCAL CWnd::ModifyStyleEx(HWND hwnd, DWORD remove, DWORD add, UINT flags) {
+  DWORD style = static_cast<DWORD>(::GetWindowLongW(hwnd, GWL_EXSTYLE));
+  DWORD changed = (style & ~remove) | add;
+  if (changed == style) return FALSE;
+  ::SetWindowLongW(hwnd, GWL_EXSTYLE, static_cast<LONG>(changed));
+  if (flags) ::SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | flags);
+  return TRUE;
+}
+
+BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT flags) { return ModifyStyle(m_hWnd, remove, add, flags); }
+
+BOOL CWnd::ModifyStyleEx(DWORD remove, DWORD add, UINT flags) { return ModifyStyleEx(m_hWnd, remove, add, flags); }
+
+CDC* CWnd::GetDC() { return CDC::FromHandle(::GetDC(m_hWnd)); }
+
+CDC* CWnd::GetWindowDC() { return CDC::FromHandle(::GetWindowDC(m_hWnd)); }
+
+int CWnd::ReleaseDC(CDC* dc) { return ::ReleaseDC(m_hWnd, dc->GetSafeHdc()); }
+
+// ---- Window classes ----------------------------------------------------------------
+
+LPCTSTR AFXAPI AfxRegisterWndClass(UINT classStyle, HCURSOR cursor, HBRUSH background, HICON icon) {
+  static std::mutex lock;
+  static std::map<std::tuple<UINT, HCURSOR, HBRUSH, HICON>, std::wstring> names;
+  std::lock_guard<std::mutex> guard(lock);
+  std::wstring& name = names[{classStyle, cursor, background, icon}];
+  if (name.empty()) {
+    name = L"Afx:" + std::to_wstring(names.size()) + L":" + std::to_wstring(classStyle);
+    WNDCLASSW wc{};
+    wc.style = classStyle;
+    wc.lpfnWndProc = AfxWndProc;
+    wc.hInstance = AfxGetInstanceHandle();
+    wc.hIcon = icon;
+    wc.hCursor = cursor;
+    wc.hbrBackground = background;
+    wc.lpszClassName = name.c_str();
+    ::RegisterClassW(&wc);
+  }
+  return name.c_str();
+}
