@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Object.h"
+#include "RuntimeClass.h"
 
 #include <windows.h>
 
@@ -30,8 +31,11 @@ class CWinThread : public CObject {
   virtual BOOL InitInstance() { return FALSE; }
   virtual int Run();
   virtual int ExitInstance() { return 0; }
-  virtual BOOL PreTranslateMessage(MSG* msg) { return FALSE; }
-  virtual BOOL OnIdle(LONG count) { return FALSE; }
+  // Offers the message to the CWnd objects from its window up to the main
+  // window; true when one of them ate it.
+  virtual BOOL PreTranslateMessage(MSG* msg);
+  // Frees the temporary wrappers made since the last idle time.
+  virtual BOOL OnIdle(LONG count);
   virtual BOOL PumpMessage();
   virtual void Delete();
   virtual CWnd* GetMainWnd() { return m_pMainWnd; }
@@ -52,9 +56,18 @@ class CWinThread : public CObject {
   UINT RunOnThisThread();
 };
 
+// Starts a thread that runs a new object of `threadClass` (a CWinThread made
+// with IMPLEMENT_DYNCREATE): InitInstance, Run, ExitInstance.
+CWinThread* AfxBeginThread(CRuntimeClass* threadClass, int priority = THREAD_PRIORITY_NORMAL, UINT stackSize = 0,
+                           DWORD createFlags = 0, LPSECURITY_ATTRIBUTES attributes = nullptr);
 CWinThread* AfxBeginThread(AFX_THREADPROC proc, LPVOID param, int priority = THREAD_PRIORITY_NORMAL,
                            UINT stackSize = 0, DWORD createFlags = 0, LPSECURITY_ATTRIBUTES attributes = nullptr);
 // Ends the calling class-library thread with `exitCode`, deleting its
 // CWinThread when `deleteThread` and the thread auto-deletes.
 [[noreturn]] void AfxEndThread(UINT exitCode, BOOL deleteThread = TRUE);
 CWinThread* AfxGetThread();
+// Makes `thread` the calling thread's class-library thread (the application
+// object on the main thread).
+void AfxSetThread(CWinThread* thread);
+// The calling thread's main window (its CWinThread's m_pMainWnd).
+CWnd* AfxGetMainWnd();

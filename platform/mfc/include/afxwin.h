@@ -12,5 +12,7 @@
 #include "Point.h"
 #include "Rect.h"
 #include "Size.h"
+#include "WinApp.h"
+#include "WaitCursor.h"
 #include "WinThread.h"
 #include "Wnd.h"

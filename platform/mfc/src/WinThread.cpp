@@ -1,5 +1,9 @@
 #include "WinThread.h"
 
+#include "DC.h"
+#include "GdiObject.h"
+#include "Wnd.h"
+
 namespace {
 
 thread_local CWinThread* t_currentThread = nullptr;
@@ -76,6 +80,27 @@ int CWinThread::Run() {
   }
 }
 
+BOOL CWinThread::PreTranslateMessage(MSG* msg) {
+  HWND mainWnd = m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr;
+  for (HWND hwnd = msg->hwnd; hwnd; hwnd = ::GetParent(hwnd)) {
+    CWnd* wnd = CWnd::FromHandlePermanent(hwnd);
+    if (wnd && wnd->PreTranslateMessage(msg)) return TRUE;
+    if (hwnd == mainWnd) return FALSE;
+  }
+  // A window outside the main window (a pop-up of another owner) lets the main window see the message too.
+  CWnd* main = mainWnd ? CWnd::FromHandlePermanent(mainWnd) : nullptr;
+  return msg->hwnd && main ? main->PreTranslateMessage(msg) : FALSE;
+}
+
+BOOL CWinThread::OnIdle(LONG count) {
+  if (count == 0) {
+    CWnd::DeleteTempMap();
+    CDC::DeleteTempMap();
+    CGdiObject::DeleteTempMap();
+  }
+  return FALSE;
+}
+
 void CWinThread::Delete() {
   if (m_bAutoDelete) delete this;
 }
@@ -92,6 +117,23 @@ CWinThread* AfxBeginThread(AFX_THREADPROC proc, LPVOID param, int priority, UINT
   return thread;
 }
 
+CWinThread* AfxBeginThread(CRuntimeClass* threadClass, int priority, UINT stackSize, DWORD createFlags,
+                           LPSECURITY_ATTRIBUTES attributes) {
+  CWinThread* thread = static_cast<CWinThread*>(threadClass->CreateObject());
+  if (thread == nullptr) return nullptr;
+  if (!thread->CreateThread(createFlags | CREATE_SUSPENDED, stackSize, attributes)) {
+    delete thread;
+    return nullptr;
+  }
+  thread->SetThreadPriority(priority);
+  if ((createFlags & CREATE_SUSPENDED) == 0) thread->ResumeThread();
+  return thread;
+}
+
 void AfxEndThread(UINT exitCode, BOOL deleteThread) { throw EndThreadRequest{exitCode, deleteThread}; }
 
 CWinThread* AfxGetThread() { return t_currentThread; }
+
+void AfxSetThread(CWinThread* thread) { t_currentThread = thread; }
+
+CWnd* AfxGetMainWnd() { return t_currentThread ? t_currentThread->GetMainWnd() : nullptr; }
