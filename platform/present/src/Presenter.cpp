@@ -1,0 +1,86 @@
+// The presenter API: choosing, starting and stopping the one presenter.
+#include "qw/Presenter.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+#include "HeadlessPresenter.h"
+#include "X11Presenter.h"
+#include "qw/BackBuffer.h"
+
+namespace {
+
+using qw::present::PresenterBackend;
+
+// Guards the pointer; the change hook holds it while forwarding, so a stop
+// never frees the presenter under a painting thread.
+std::mutex g_mutex;
+std::unique_ptr<PresenterBackend> g_presenter;
+
+void ForwardBufferChange(HWND topLevel, const RECT& dirty) {
+  std::lock_guard lock(g_mutex);
+  if (g_presenter) g_presenter->BufferChanged(topLevel, dirty);
+}
+
+std::unique_ptr<PresenterBackend> OpenPresenter(qw::PresenterKind kind) {
+  if (kind == qw::PresenterKind::X11) {
+    if (auto x11 = qw::present::X11Presenter::Open()) return x11;
+  }
+  return std::make_unique<qw::present::HeadlessPresenter>();
+}
+
+}  // namespace
+
+namespace qw {
+
+PresenterKind ChoosePresenterKind(const char* qorviDisplay, const char* display) {
+  if (qorviDisplay) return std::strcmp(qorviDisplay, "x11") == 0 ? PresenterKind::X11 : PresenterKind::Headless;
+  return display && *display ? PresenterKind::X11 : PresenterKind::Headless;
+}
+
+PresenterKind StartPresenter() {
+  std::lock_guard lock(g_mutex);
+  if (!g_presenter) {
+    g_presenter = OpenPresenter(ChoosePresenterKind(std::getenv("QORVI_DISPLAY"), std::getenv("DISPLAY")));
+    SetBackBufferChangedHook(&ForwardBufferChange);
+  }
+  return g_presenter->Kind();
+}
+
+void StopPresenter() {
+  std::unique_ptr<PresenterBackend> stopped;
+  {
+    std::lock_guard lock(g_mutex);
+    if (!g_presenter) return;
+    SetBackBufferChangedHook(nullptr);
+    stopped = std::move(g_presenter);
+  }
+}
+
+PresenterKind RunningPresenter() {
+  std::lock_guard lock(g_mutex);
+  return g_presenter ? g_presenter->Kind() : PresenterKind::None;
+}
+
+bool SyncPresenter(int timeoutMs) {
+  std::lock_guard lock(g_mutex);
+  return g_presenter && g_presenter->Sync(timeoutMs);
+}
+
+bool ScreenshotWindow(HWND topLevel, const char* pngPath) { return ScreenshotWindowPng(topLevel, pngPath); }
+
+bool ScreenshotDesktop(const char* pngPath) { return ScreenshotDesktopPng(pngPath); }
+
+unsigned long ShownWindowId(HWND topLevel) {
+  std::lock_guard lock(g_mutex);
+  return g_presenter ? g_presenter->ShownWindowId(topLevel) : 0;
+}
+
+bool ScreenshotShownWindow(HWND topLevel, const char* pngPath) {
+  std::lock_guard lock(g_mutex);
+  return g_presenter && g_presenter->ScreenshotShownWindow(topLevel, pngPath);
+}
+
+}  // namespace qw

@@ -1,0 +1,19 @@
+// What the presenter API needs from a headless or X11 presenter.
+#pragma once
+
+#include "qw/Presenter.h"
+
+namespace qw::present {
+
+class PresenterBackend {
+ public:
+  virtual ~PresenterBackend() = default;
+  virtual PresenterKind Kind() const = 0;
+  // Called on the painting thread after a top-level window's buffer changed.
+  virtual void BufferChanged(HWND topLevel, const RECT& dirty) = 0;
+  virtual bool Sync(int timeoutMs) = 0;
+  virtual unsigned long ShownWindowId(HWND topLevel) = 0;
+  virtual bool ScreenshotShownWindow(HWND topLevel, const char* pngPath) = 0;
+};
+
+}  // namespace qw::present

@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include <windows.h>
+
+#include "qt/Pump.h"
+#include "qw/ImageCodec.h"
+#include "qw/Presenter.h"
+
+namespace {
+
+struct Choice {
+  const char* qorviDisplay;
+  const char* display;
+  qw::PresenterKind expected;
+};
+
+TEST(PresenterChoiceTest, QorviDisplayWinsElseDisplayMeansX11) {
+  const Choice cases[] = {
+      {nullptr, nullptr, qw::PresenterKind::Headless}, {nullptr, "", qw::PresenterKind::Headless},
+      {nullptr, ":0", qw::PresenterKind::X11},         {"headless", ":0", qw::PresenterKind::Headless},
+      {"x11", nullptr, qw::PresenterKind::X11},        {"wayland", ":0", qw::PresenterKind::Headless},
+  };
+  for (const Choice& choice : cases) {
+    EXPECT_EQ(qw::ChoosePresenterKind(choice.qorviDisplay, choice.display), choice.expected)
+        << (choice.qorviDisplay ? choice.qorviDisplay : "-") << " " << (choice.display ? choice.display : "-");
+  }
+}
+
+LRESULT CALLBACK GreenProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg != WM_PAINT) return DefWindowProcW(hwnd, msg, wp, lp);
+  PAINTSTRUCT paint;
+  const HDC dc = BeginPaint(hwnd, &paint);
+  const HBRUSH brush = CreateSolidBrush(RGB(0, 200, 0));
+  FillRect(dc, &paint.rcPaint, brush);
+  DeleteObject(brush);
+  EndPaint(hwnd, &paint);
+  return 0;
+}
+
+std::vector<uint8_t> ReadFile(const char* path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), {});
+}
+
+TEST(HeadlessPresenterTest, ShowsNothingButScreenshotsThePaintedWindow) {
+  setenv("QORVI_DISPLAY", "headless", 1);
+  ASSERT_EQ(qw::StartPresenter(), qw::PresenterKind::Headless);
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = GreenProc;
+  wc.lpszClassName = L"HeadlessPresenterTest";
+  RegisterClassW(&wc);
+  const HWND window = CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP | WS_VISIBLE, 10, 20, 64, 48, nullptr,
+                                      nullptr, nullptr, nullptr);
+  qt::PumpUntilIdle();
+  EXPECT_TRUE(qw::SyncPresenter());
+  EXPECT_EQ(qw::ShownWindowId(window), 0u);
+
+  const char* path = "headless_presenter_window.png";
+  ASSERT_TRUE(qw::ScreenshotWindow(window, path));
+  const auto picture = qw::DecodePng(ReadFile(path));
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->width, 64);
+  EXPECT_EQ(picture->height, 48);
+  EXPECT_EQ(picture->At(32, 24), 0xFF00C800u);
+
+  DestroyWindow(window);
+  qt::PumpUntilIdle();
+  std::remove(path);
+  qw::StopPresenter();
+  EXPECT_EQ(qw::RunningPresenter(), qw::PresenterKind::None);
+  unsetenv("QORVI_DISPLAY");
+}
+
+}  // namespace
