@@ -11,7 +11,7 @@ struct CRuntimeClass {
   CObject* CreateObject() const { return m_pfnCreateObject ? m_pfnCreateObject() : nullptr; }
 };
 
-#define RUNTIME_CLASS(className) (&className::class##className)
+#define RUNTIME_CLASS(className) (const_cast<CRuntimeClass*>(&className::class##className))
 
 #define DECLARE_DYNCREATE(className)        \
  public:                                    \

@@ -119,8 +119,8 @@ void CDC::Draw3dRect(LPCRECT rect, COLORREF topLeft, COLORREF bottomRight) {
 void CDC::Draw3dRect(int x, int y, int width, int height, COLORREF topLeft, COLORREF bottomRight) {
   FillSolidRect(x, y, width - 1, 1, topLeft);
   FillSolidRect(x, y, 1, height - 1, topLeft);
-  FillSolidRect(x + width, y, -1, height, bottomRight);
-  FillSolidRect(x, y + height, width, -1, bottomRight);
+  FillSolidRect(x + width - 1, y, 1, height, bottomRight);
+  FillSolidRect(x, y + height - 1, width, 1, bottomRight);
 }
 
 BOOL CDC::DrawState(CPoint point, CSize size, HICON icon, UINT flags, CBrush* brush) {
