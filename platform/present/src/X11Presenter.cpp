@@ -413,8 +413,8 @@ void X11Presenter::HandleEvent(XEvent& event) {
     case ButtonPress:
     case ButtonRelease: HandleButton(hwnd, event, event.type == ButtonPress); break;
     case MotionNotify:
-      InjectMouse(MouseKind::Move, rect.left + event.xmotion.x, rect.top + event.xmotion.y,
-                  MouseKeys(event.xmotion.state));
+      input_.Forward([x = rect.left + event.xmotion.x, y = rect.top + event.xmotion.y,
+                      keys = MouseKeys(event.xmotion.state)] { InjectMouse(MouseKind::Move, x, y, keys); });
       break;
     case KeyPress:
     case KeyRelease: HandleKey(event, event.type == KeyPress); break;
@@ -429,14 +429,15 @@ void X11Presenter::HandleButton(HWND hwnd, const XEvent& event, bool press) {
   const int x = rect.left + button.x, y = rect.top + button.y;
   const UINT keys = MouseKeys(button.state);
   if (button.button == Button4 || button.button == Button5) {
-    if (press) InjectMouse(MouseKind::Wheel, x, y, keys, button.button == Button4 ? 1 : -1);
+    const int delta = button.button == Button4 ? 1 : -1;
+    if (press) input_.Forward([=] { InjectMouse(MouseKind::Wheel, x, y, keys, delta); });
     return;
   }
   MouseKind kind;
   if (!ButtonKind(button.button, press, &kind)) return;
   // Override-redirect windows get the keyboard only when asked.
   if (press) XSetInputFocus(display_, button.window, RevertToParent, CurrentTime);
-  InjectMouse(kind, x, y, keys);
+  input_.Forward([=] { InjectMouse(kind, x, y, keys); });
 }
 
 void X11Presenter::HandleKey(XEvent& event, bool press) {
@@ -450,12 +451,12 @@ void X11Presenter::HandleKey(XEvent& event, bool press) {
     character = control ? static_cast<wchar_t>(text[0]) : CharacterFromKeysym(keysym);
   }
   if (!vk) {
-    if (character) InjectChar(character);
+    if (character) input_.Forward([=] { InjectChar(character); });
     return;
   }
   const bool system = (event.xkey.state & Mod1Mask) != 0 || vk == VK_MENU;
   const UINT scanCode = event.xkey.keycode >= 8 ? event.xkey.keycode - 8 : 0;
-  InjectKey(vk, press, scanCode, system, character);
+  input_.Forward([=] { InjectKey(vk, press, scanCode, system, character); });
   if (press) {
     heldKeys_.insert(vk);
   } else {
@@ -466,7 +467,7 @@ void X11Presenter::HandleKey(XEvent& event, bool press) {
 // Keys still down when the display takes the keyboard away would stay down
 // in the window system for good.
 void X11Presenter::ReleaseHeldKeys() {
-  for (UINT vk : heldKeys_) InjectKey(vk, false);
+  for (UINT vk : heldKeys_) input_.Forward([vk] { InjectKey(vk, false); });
   heldKeys_.clear();
 }
 

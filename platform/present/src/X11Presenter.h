@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "InputForwarder.h"
 #include "PresenterBackend.h"
 
 struct _XDisplay;
@@ -84,6 +85,7 @@ class X11Presenter final : public PresenterBackend {
   std::vector<unsigned long> stacking_;
   std::set<UINT> heldKeys_;
 
+  InputForwarder input_;
   std::thread thread_;
 };
 

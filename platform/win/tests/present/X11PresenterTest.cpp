@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <thread>
+
+#include <windows.h>
+
+#include "XvfbServer.h"
+#include "qt/Pump.h"
+#include "qw/ImageCodec.h"
+#include "qw/Presenter.h"
+#include "qw/X11Probe.h"
+#include "win/dialogs.h"
+
+namespace {
+
+constexpr COLORREF kDialogColour = RGB(200, 200, 200);
+constexpr COLORREF kButtonColour = RGB(30, 60, 220);
+constexpr uint32_t kButtonRgb = 0x1E3CDC;
+constexpr int kButtonId = 1001;
+constexpr RECT kDialog{50, 60, 350, 260};
+constexpr RECT kButton{20, 30, 120, 70};  // in the dialog
+
+int g_clicks = 0;
+int g_dialogClicks = 0;
+
+void Fill(HWND hwnd, COLORREF colour) {
+  PAINTSTRUCT paint;
+  const HDC dc = BeginPaint(hwnd, &paint);
+  const HBRUSH brush = CreateSolidBrush(colour);
+  FillRect(dc, &paint.rcPaint, brush);
+  DeleteObject(brush);
+  EndPaint(hwnd, &paint);
+}
+
+LRESULT CALLBACK DialogProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_PAINT) {
+    Fill(hwnd, kDialogColour);
+    return 0;
+  }
+  if (msg == WM_LBUTTONUP) ++g_dialogClicks;
+  if (msg == WM_COMMAND && LOWORD(wp) == kButtonId && HIWORD(wp) == BN_CLICKED) ++g_clicks;
+  return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_PAINT) {
+    Fill(hwnd, kButtonColour);
+    return 0;
+  }
+  if (msg == WM_LBUTTONUP) {
+    PostMessageW(GetParent(hwnd), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwnd), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(hwnd));
+    return 0;
+  }
+  return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+// X events arrive from another process: pump until `done` or a real-time limit.
+template <typename Condition>
+bool PumpUntil(Condition done) {
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > limit) return false;
+    qt::PumpUntilIdle();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+std::optional<qw::ProbedWindow> FindWindow(const qw::X11Probe& probe, unsigned long id) {
+  for (const qw::ProbedWindow& window : probe.TopLevelWindows()) {
+    if (window.id == id) return window;
+  }
+  return std::nullopt;
+}
+
+class X11PresenterTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!XvfbServer::Installed()) return;
+    server_ = new XvfbServer;
+    if (!server_->Running()) return;
+    setenv("DISPLAY", server_->Display().c_str(), 1);
+    setenv("QORVI_DISPLAY", "x11", 1);
+    started_ = qw::StartPresenter();
+    Register(L"PresenterTestDialog", DialogProc);
+    Register(L"PresenterTestButton", ButtonProc);
+  }
+  static void TearDownTestSuite() {
+    qw::StopPresenter();
+    delete server_;
+    server_ = nullptr;
+    unsetenv("QORVI_DISPLAY");
+  }
+  static void Register(const wchar_t* name, WNDPROC proc) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = proc;
+    wc.lpszClassName = name;
+    RegisterClassW(&wc);
+  }
+
+  void SetUp() override {
+    if (!server_) GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_TRUE(server_->Running());
+    ASSERT_EQ(started_, qw::PresenterKind::X11);
+    g_clicks = 0;
+    g_dialogClicks = 0;
+    dialog_ = CreateWindowExW(0, L"PresenterTestDialog", L"", WS_POPUP, kDialog.left, kDialog.top,
+                              kDialog.right - kDialog.left, kDialog.bottom - kDialog.top, nullptr, nullptr, nullptr,
+                              nullptr);
+    CreateWindowExW(0, L"PresenterTestButton", L"", WS_CHILD | WS_VISIBLE, kButton.left, kButton.top,
+                    kButton.right - kButton.left, kButton.bottom - kButton.top, dialog_,
+                    reinterpret_cast<HMENU>(static_cast<intptr_t>(kButtonId)), nullptr, nullptr);
+    ShowWindow(dialog_, SW_SHOW);
+    qt::PumpUntilIdle();
+    ASSERT_TRUE(qw::SyncPresenter());
+  }
+  void TearDown() override {
+    if (dialog_) DestroyWindow(dialog_);
+    qt::PumpUntilIdle();
+  }
+
+  static inline XvfbServer* server_ = nullptr;
+  static inline qw::PresenterKind started_ = qw::PresenterKind::None;
+  HWND dialog_ = nullptr;
+  qw::X11Probe probe_;
+};
+
+TEST_F(X11PresenterTest, ShownDialogIsAMappedXWindowOfItsSizeShowingItsPixels) {
+  const unsigned long id = qw::ShownWindowId(dialog_);
+  ASSERT_NE(id, 0u);
+  const auto shown = FindWindow(probe_, id);
+  ASSERT_TRUE(shown);
+  EXPECT_TRUE(shown->viewable);
+  EXPECT_EQ(shown->x, kDialog.left);
+  EXPECT_EQ(shown->y, kDialog.top);
+  EXPECT_EQ(shown->width, kDialog.right - kDialog.left);
+  EXPECT_EQ(shown->height, kDialog.bottom - kDialog.top);
+
+  uint32_t rgb = 0;
+  ASSERT_TRUE(probe_.Pixel(id, kButton.left + 5, kButton.top + 5, &rgb));
+  EXPECT_EQ(rgb, kButtonRgb);
+  ASSERT_TRUE(probe_.Pixel(id, kButton.right + 5, kButton.top, &rgb));
+  EXPECT_EQ(rgb, 0xC8C8C8u);
+
+  const char* path = "x11_presenter_shown.png";
+  ASSERT_TRUE(qw::ScreenshotShownWindow(dialog_, path));
+  std::ifstream file(path, std::ios::binary);
+  const auto picture = qw::DecodePng(std::vector<uint8_t>(std::istreambuf_iterator<char>(file), {}));
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->width, kDialog.right - kDialog.left);
+  EXPECT_EQ(picture->At(kButton.left + 1, kButton.bottom - 1), 0xFF000000u | kButtonRgb);
+  std::remove(path);
+}
+
+TEST_F(X11PresenterTest, ClickSentThroughXReachesTheButton) {
+  const unsigned long id = qw::ShownWindowId(dialog_);
+  ASSERT_TRUE(probe_.SendClick(id, kButton.left + 10, kButton.top + 10));
+  EXPECT_TRUE(PumpUntil([] { return g_clicks == 1; }));
+
+  ASSERT_TRUE(probe_.SendClick(id, kButton.right + 10, kButton.top + 10));
+  EXPECT_TRUE(PumpUntil([] { return g_dialogClicks == 1; }));
+  EXPECT_EQ(g_clicks, 1) << "a click beside the button is the dialog's";
+}
+
+TEST_F(X11PresenterTest, XWindowFollowsMoveHideAndDestroy) {
+  const unsigned long id = qw::ShownWindowId(dialog_);
+  SetWindowPos(dialog_, nullptr, 100, 110, 200, 150, SWP_NOZORDER);
+  qt::PumpUntilIdle();
+  ASSERT_TRUE(qw::SyncPresenter());
+  auto shown = FindWindow(probe_, id);
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->x, 100);
+  EXPECT_EQ(shown->y, 110);
+  EXPECT_EQ(shown->width, 200);
+  EXPECT_EQ(shown->height, 150);
+
+  ShowWindow(dialog_, SW_HIDE);
+  qt::PumpUntilIdle();
+  ASSERT_TRUE(qw::SyncPresenter());
+  shown = FindWindow(probe_, id);
+  ASSERT_TRUE(shown);
+  EXPECT_FALSE(shown->viewable);
+
+  DestroyWindow(dialog_);
+  dialog_ = nullptr;
+  qt::PumpUntilIdle();
+  ASSERT_TRUE(qw::SyncPresenter());
+  EXPECT_FALSE(FindWindow(probe_, id));
+}
+
+}  // namespace
