@@ -34,6 +34,10 @@ struct InputState {
   BYTE asyncKeys[256] = {};  // 0x80 down, 0x01 toggled
   LastClick lastClick;
   HWND foreground = nullptr;
+  // A button pressed on the non-client area keeps the mouse on that window
+  // until it is released, so DefWindowProc's move and size loop sees it all.
+  HWND nonClientPress = nullptr;
+  LRESULT nonClientPressHit = 0;
   HCURSOR cursorHandle = nullptr;
   int showCount = 0;
   std::vector<HotKey> hotKeys;

@@ -116,6 +116,7 @@ const bool g_parametersRegistered = [] {
 bool ParseMonitorLayout(const char* text, std::vector<MonitorLayout>* monitors) {
   std::vector<MonitorLayout> parsed;
   std::string rest = text;
+  if (!rest.empty() && rest.back() == ',') return false;
   while (!rest.empty()) {
     const size_t comma = rest.find(',');
     MonitorLayout monitor{};

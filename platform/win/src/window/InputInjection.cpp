@@ -184,6 +184,29 @@ POINT UpdateMouseState(const ButtonMessages* button, bool down, int x, int y, UI
   return state.cursor;
 }
 
+// The window of a non-client press still held, with its hit code.
+HitResult HeldNonClientPress() {
+  std::lock_guard lock(WaitMutex());
+  const InputState& state = InputState::Instance();
+  if (!WindowTable::Instance().Find(state.nonClientPress)) return HitResult{};
+  return HitResult{state.nonClientPress, state.nonClientPressHit};
+}
+
+void RememberPress(const HitResult& hit) {
+  std::lock_guard lock(WaitMutex());
+  InputState& state = InputState::Instance();
+  state.nonClientPress = hit.code == HTCLIENT ? nullptr : hit.hwnd;
+  state.nonClientPressHit = hit.code;
+}
+
+HitResult Route(POINT pt, bool* captured) {
+  const HWND capture = CaptureWindow();
+  *captured = capture != nullptr;
+  if (capture) return HitResult{capture, HTCLIENT};
+  const HitResult held = HeldNonClientPress();
+  return held.hwnd ? held : window::HitTestScreen(pt);
+}
+
 }  // namespace
 
 namespace qw {
@@ -196,8 +219,9 @@ void InjectMouse(MouseKind kind, int screenX, int screenY, UINT keys, int wheelD
     InjectWheel(pt, keys, wheelDelta);
     return;
   }
-  const HWND capture = CaptureWindow();
-  const HitResult hit = capture ? HitResult{capture, HTCLIENT} : window::HitTestScreen(pt);
+  bool captured = false;
+  const HitResult hit = Route(pt, &captured);
+  const HWND capture = captured ? hit.hwnd : nullptr;
   UpdateTracking(hit);
   if (!hit.hwnd || !IsWindowEnabled(hit.hwnd)) return;
   if (!button) {
@@ -208,9 +232,11 @@ void InjectMouse(MouseKind kind, int screenX, int screenY, UINT keys, int wheelD
   }
   if (!down) {
     PostMouse(hit, button->up, button->ncUp, keys, pt, capture != nullptr);
+    RememberPress(HitResult{});
     return;
   }
   const bool client = capture || hit.code == HTCLIENT;
+  RememberPress(capture ? HitResult{} : hit);
   if (!capture && !MouseActivate(hit, client ? button->down : button->ncDown)) return;
   if (!capture) SendMessageW(hit.hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(hit.hwnd),
                              MAKELPARAM(hit.code, client ? button->down : button->ncDown));

@@ -13,6 +13,7 @@ class InputTest : public WindowFixture {
     WindowFixture::SetUp();
     SetWindowPos(parent_.hwnd(), HWND_TOP, 0, 0, 200, 200, SWP_NOACTIVATE);
     SetWindowPos(child_.hwnd(), nullptr, 50, 50, 50, 50, SWP_NOZORDER);
+    qt::PumpUntilIdle();
   }
 
   qt::MessageRecorder parent_{nullptr, WS_VISIBLE};
@@ -42,6 +43,7 @@ HWND CreateDoubleClickWindow() {
 }
 
 TEST_F(InputTest, AClickGoesToTheChildUnderThePointInClientCoordinates) {
+  SetActiveWindow(nullptr);
   Click(60, 70);
   qt::PumpUntilIdle();
   ASSERT_EQ(child_.Count(WM_LBUTTONDOWN), 1u);
@@ -55,11 +57,11 @@ TEST_F(InputTest, AClickGoesToTheChildUnderThePointInClientCoordinates) {
 TEST_F(InputTest, SetCursorIsSentBeforeTheMouseMoveArrives) {
   child_.Clear();
   qw::InjectMouse(qw::MouseKind::Move, 60, 60);
-  EXPECT_EQ(child_.MessageIds(), std::vector<UINT>{WM_SETCURSOR});
+  EXPECT_EQ(child_.MessageIds(), (std::vector<UINT>{WM_NCHITTEST, WM_SETCURSOR}));
   EXPECT_EQ(LOWORD(child_.MessagesOf(WM_SETCURSOR)[0].lParam), HTCLIENT);
-  EXPECT_EQ(HIWORD(child_.MessagesOf(WM_SETCURSOR)[0].lParam), WM_MOUSEMOVE);
+  EXPECT_EQ(HIWORD(child_.MessagesOf(WM_SETCURSOR)[0].lParam), static_cast<WORD>(WM_MOUSEMOVE));
   qt::PumpUntilIdle();
-  EXPECT_EQ(child_.MessageIds(), (std::vector<UINT>{WM_SETCURSOR, WM_MOUSEMOVE}));
+  EXPECT_EQ(child_.MessageIds(), (std::vector<UINT>{WM_NCHITTEST, WM_SETCURSOR, WM_MOUSEMOVE}));
 }
 
 TEST_F(InputTest, CaptureKeepsTheMouseOnTheCapturingWindow) {

@@ -59,10 +59,10 @@ TEST_F(NonClientTest, AWindowAnsweringNcCalcSizeDecidesItsClientArea) {
     return 0;
   });
   SetWindowLongW(window.hwnd(), GWL_STYLE, WS_CAPTION | WS_THICKFRAME);
-  SetWindowPos(window.hwnd(), nullptr, 0, 0, 100, 100, SWP_NOZORDER | SWP_FRAMECHANGED);
+  SetWindowPos(window.hwnd(), nullptr, 0, 0, 200, 200, SWP_NOZORDER | SWP_FRAMECHANGED);
   RECT client{};
   GetClientRect(window.hwnd(), &client);
-  EXPECT_EQ(client, (RECT{0, 0, 90, 90}));
+  EXPECT_EQ(client, (RECT{0, 0, 190, 190}));
 }
 
 TEST_F(NonClientTest, DefaultHitTestNamesEveryPart) {

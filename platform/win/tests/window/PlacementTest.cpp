@@ -20,6 +20,7 @@ TEST_F(PlacementTest, OneDeferredBatchPlacesEveryChildBeforeAnyIsTold) {
   const HWND last = children.back()->hwnd();
   int toldBeforeLastMoved = 0;
   for (auto& child : children) {
+    child->Clear();
     child->SetHandler([&](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
       RECT rect{};
       GetWindowRect(last, &rect);
