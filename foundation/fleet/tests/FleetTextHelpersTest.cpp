@@ -117,13 +117,15 @@ TEST_F(VehicleDateFolderTest, WithoutOwnerTheIdnoNamesTheVehicle) {
 
 TEST_F(VehicleDateFolderTest, ServerTextsCannotLeaveTheBaseFolder) {
   const fleetfix::Fleet fleet = fleetfix::AddVehicle("..\\..\\a/b:c", {"Front"});
-  const CString folder = MakeVehicleDateFolder(m_base, DatedFile(fleet.devIdno + "/.."));
-  ASSERT_EQ(folder.Left(m_base.GetLength()), m_base);
-  const CString inside = folder.Mid(m_base.GetLength());
-  EXPECT_EQ(inside.Find(L'/'), -1);
-  EXPECT_EQ(inside.Find(L':'), -1);
-  EXPECT_EQ(inside.Find(L'\\'), inside.Find(L"\\2024-03-05\\"));
-  EXPECT_TRUE(PathIsDirectoryW(folder));
+  for (const std::string& devIdno : {fleet.devIdno, "../" + fleetfix::UniqueIdno("x\\")}) {
+    const CString folder = MakeVehicleDateFolder(m_base, DatedFile(devIdno));
+    ASSERT_EQ(folder.Left(m_base.GetLength()), m_base);
+    const CString inside = folder.Mid(m_base.GetLength());
+    EXPECT_EQ(inside.Find(L'/'), -1) << devIdno;
+    EXPECT_EQ(inside.Find(L':'), -1) << devIdno;
+    EXPECT_EQ(inside.Find(L'\\'), inside.Find(L"\\2024-03-05\\")) << devIdno;
+    EXPECT_TRUE(PathIsDirectoryW(folder)) << devIdno;
+  }
 }
 
 class ComboByDataTest : public ::testing::Test {
