@@ -126,6 +126,11 @@ struct CrashCase {
 class CrashFolderDeathTest : public ::testing::Test {
  protected:
   void SetUp() override {
+#if defined(__SANITIZE_THREAD__)
+    // The sanitizer's own signal handling stands between the crash and the
+    // handler under test.
+    GTEST_SKIP() << "crash handling is not testable under ThreadSanitizer";
+#endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     if (InChild()) return;
     folder_.emplace();
@@ -134,7 +139,7 @@ class CrashFolderDeathTest : public ::testing::Test {
     ::setenv("QORVI_PROGRAM_DIR", folder_->Native().c_str(), 1);
   }
   void TearDown() override {
-    if (InChild()) return;
+    if (InChild() || !folder_) return;
     if (previousProgramDir_) {
       ::setenv("QORVI_PROGRAM_DIR", previousProgramDir_->c_str(), 1);
     } else {

@@ -90,9 +90,9 @@ TEST_F(ObjPoolTrim, TrimsToKeepLimitOnlyAfterPeriod) {
   pool.Release(taken[29]);
   EXPECT_EQ(pool.GetFreeCount(), 30);
 
-  pool.Get();
+  Record* again = pool.Get();
   clock.Advance(1);
-  pool.Release(taken[0]);
+  pool.Release(again);
   EXPECT_EQ(pool.GetFreeCount(), 10);
   EXPECT_EQ(pool.GetCount(), 10);
 }

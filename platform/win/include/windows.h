@@ -17,3 +17,6 @@
 #if __has_include("win/window.h")
 #include "win/window.h"
 #endif
+#if __has_include("win/dialogs.h")
+#include "win/dialogs.h"
+#endif
