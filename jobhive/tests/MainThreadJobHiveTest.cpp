@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "jobhive.h"
+#include "qt/MessageRecorder.h"
+#include "qw/ModalLoop.h"
+
+namespace {
+
+constexpr UINT kFlush = 31288;
+
+// Tasks record the order they ran in; every test runs them on its own thread,
+// which owns the bound window.
+struct Journal {
+  std::vector<int> events;  // task ids, and -message for messages the window handled
+  int released = 0;
+};
+
+struct JournalTask : ITask {
+  JournalTask(Journal& journal, int id, std::function<void()> action = {})
+      : journal(journal), id(id), action(std::move(action)) {}
+  void Run() override {
+    journal.events.push_back(id);
+    if (action) action();
+  }
+  void Release() override {
+    ++journal.released;
+    delete this;
+  }
+  Journal& journal;
+  int id;
+  std::function<void()> action;
+};
+
+class MainThreadJobHive : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window.SetHandler([this](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+      if (message >= WM_USER || message == WM_LBUTTONDOWN) journal.events.push_back(-static_cast<int>(message));
+      return std::nullopt;
+    });
+  }
+
+  void TearDown() override {
+    JOBHIVE_UninitialzieMainThreadJobHive();
+    // Binding and releasing once more drops whatever a test left queued.
+    qt::MessageRecorder scratch;
+    JOBHIVE_InitialzieMainThreadJobHive(scratch.hwnd());
+    JOBHIVE_UninitialzieMainThreadJobHive();
+  }
+
+  int QueuedCount() {
+    int count = -1;
+    JOBHIVE_GetMainThreadTaskCount(&count);
+    return count;
+  }
+
+  void Queue(int id, std::function<void()> action = {}) {
+    ASSERT_EQ(JOBHIVE_AddMainThreadTask(new JournalTask(journal, id, std::move(action)), 127), 1);
+  }
+
+  void RunLoopUntilTaskRan(int id) {
+    qw::RunModalLoop(window.hwnd(), [&] {
+      return std::find(journal.events.begin(), journal.events.end(), id) == journal.events.end();
+    });
+  }
+
+  Journal journal;
+  qt::MessageRecorder window;
+};
+
+TEST_F(MainThreadJobHive, BindsAndReleasesOnce) {
+  EXPECT_EQ(JOBHIVE_InitialzieMainThreadJobHive(window.hwnd()), 1);
+  EXPECT_EQ(JOBHIVE_InitialzieMainThreadJobHive(window.hwnd()), 0);
+  EXPECT_EQ(JOBHIVE_UninitialzieMainThreadJobHive(), 1);
+  EXPECT_EQ(JOBHIVE_UninitialzieMainThreadJobHive(), 0);
+}
+
+TEST_F(MainThreadJobHive, IdleRunsTheBacklogAndPrivateMessagesDoNotInterruptIt) {
+  ASSERT_EQ(JOBHIVE_InitialzieMainThreadJobHive(window.hwnd()), 1);
+  Queue(1, [this] { PostMessageW(window.hwnd(), 5120, 0, 0); });
+  Queue(2);
+  Queue(3, [this] { PostMessageW(window.hwnd(), WM_APP + 1, 0, 0); });
+  RunLoopUntilTaskRan(3);
+  EXPECT_EQ(journal.events, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(journal.released, 3);
+}
+
+TEST_F(MainThreadJobHive, InputStopsTheRunAndTheRestRunsAtTheNextIdleMoment) {
+  ASSERT_EQ(JOBHIVE_InitialzieMainThreadJobHive(window.hwnd()), 1);
+  Queue(1, [this] { PostMessageW(window.hwnd(), WM_LBUTTONDOWN, 0, 0); });
+  Queue(2);
+  RunLoopUntilTaskRan(2);
+  EXPECT_EQ(journal.events, (std::vector<int>{1, -WM_LBUTTONDOWN, 2}));
+}
+
+TEST_F(MainThreadJobHive, TaskFromAWorkerRunsOnTheWindowThreadAfterItsMessage) {
+  ASSERT_EQ(JOBHIVE_InitialzieMainThreadJobHive(window.hwnd()), 1);
+  const DWORD uiThread = GetCurrentThreadId();
+  std::atomic<DWORD> ranOn{0};
+  Queue(1, [&] {
+    std::thread([&] {
+      JOBHIVE_AddMainThreadTask(new JournalTask(journal, 2, [&] { ranOn = GetCurrentThreadId(); }), 127);
+      PostMessageW(window.hwnd(), WM_APP, 0, 0);
+    }).detach();
+  });
+  RunLoopUntilTaskRan(2);
+  EXPECT_EQ(ranOn.load(), uiThread);
+}
+
+TEST_F(MainThreadJobHive, FlushMessageRunsExactlyOneTask) {
+  ASSERT_EQ(JOBHIVE_InitialzieMainThreadJobHive(window.hwnd()), 1);
+  EXPECT_EQ(SendMessageW(window.hwnd(), kFlush, 0, 0), 1);
+  Queue(1);
+  Queue(2);
+  EXPECT_EQ(SendMessageW(window.hwnd(), kFlush, 0, 0), 1);
+  EXPECT_EQ(journal.events, (std::vector<int>{1}));
+  EXPECT_EQ(QueuedCount(), 1);
+}
+
+TEST_F(MainThreadJobHive, ReleaseDropsQueuedTasksAndLaterTasksStayQueued) {
+  ASSERT_EQ(JOBHIVE_InitialzieMainThreadJobHive(window.hwnd()), 1);
+  Queue(1);
+  EXPECT_EQ(JOBHIVE_UninitialzieMainThreadJobHive(), 1);
+  EXPECT_EQ(journal.released, 1);
+  Queue(2);
+  SendMessageW(window.hwnd(), kFlush, 0, 0);
+  EXPECT_TRUE(journal.events.empty() || journal.events == std::vector<int>{-static_cast<int>(kFlush)});
+  EXPECT_EQ(QueuedCount(), 1);
+}
+
+TEST_F(MainThreadJobHive, WorkerFindingMoreThanAThousandWaitingHasOneRunFirst) {
+  ASSERT_EQ(JOBHIVE_InitialzieMainThreadJobHive(window.hwnd()), 1);
+  for (int i = 0; i < 1001; ++i) Queue(i);
+
+  std::thread producer([&] { JOBHIVE_AddMainThreadTask(new JournalTask(journal, 5000), 127); });
+  // The producer's flush request arrives as a sent message; until it is
+  // handled here its task is not queued.
+  ASSERT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 10000, QS_SENDMESSAGE), WAIT_OBJECT_0);
+  EXPECT_EQ(QueuedCount(), 1001);
+  MSG msg;
+  PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
+  producer.join();
+  EXPECT_EQ(journal.events, (std::vector<int>{0}));
+  EXPECT_EQ(QueuedCount(), 1001);
+}
+
+TEST_F(MainThreadJobHive, WorkerFindingExactlyAThousandDoesNotWait) {
+  ASSERT_EQ(JOBHIVE_InitialzieMainThreadJobHive(window.hwnd()), 1);
+  for (int i = 0; i < 1000; ++i) Queue(i);
+  HANDLE added = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  std::thread producer([&] {
+    JOBHIVE_AddMainThreadTask(new JournalTask(journal, 5000), 127);
+    SetEvent(added);
+  });
+  // Not pumping: a producer that sent a flush request would never finish.
+  EXPECT_EQ(WaitForSingleObject(added, 10000), WAIT_OBJECT_0);
+  producer.join();
+  EXPECT_TRUE(journal.events.empty());
+  EXPECT_EQ(QueuedCount(), 1001);
+  CloseHandle(added);
+}
+
+TEST_F(MainThreadJobHive, WindowThreadFindingABacklogRunsOneTaskAtOnce) {
+  ASSERT_EQ(JOBHIVE_InitialzieMainThreadJobHive(window.hwnd()), 1);
+  for (int i = 0; i < 1001; ++i) Queue(i);
+  Queue(5000);
+  EXPECT_EQ(journal.events, (std::vector<int>{0}));
+  EXPECT_EQ(QueuedCount(), 1001);
+}
+
+TEST_F(MainThreadJobHive, UnboundPoolQueuesWithoutSending) {
+  for (int i = 0; i < 1002; ++i) Queue(i);
+  EXPECT_TRUE(journal.events.empty());
+  EXPECT_EQ(QueuedCount(), 1002);
+}
+
+}  // namespace
