@@ -81,6 +81,9 @@ class MgrVehicleStatusTest : public ::testing::Test {
     std::promise<void> done;
     JOBHIVE_AddWorkThreadTaskCB(&done, [](void* user) { static_cast<std::promise<void>*>(user)->set_value(); }, 255);
     done.get_future().wait();
+    // The main-thread pool runs its tasks when the window goes idle.
+    qt::PumpUntilIdle();
+    SendMessageW(pane.hwnd(), WM_KICKIDLE, 0, 0);
     qt::PumpUntilIdle();
   }
 
