@@ -49,8 +49,10 @@ class CMgrVehicleStatus {
   static bool IsJsonMode();
   void RestartDownload();
   void CloseDownload();
+  DWORD MillisecondsToNextPoll() const;
 
   void* m_hHandle = nullptr;
   CThreadBase m_Thread;
   std::atomic<HWND> m_hNotify{nullptr};
+  std::atomic<ULONGLONG> m_nextPollTick{0};
 };

@@ -100,6 +100,8 @@ bool CMgrVehicleStatus::IsJsonMode() {
 
 void CMgrVehicleStatus::Start() {
   if (IsJsonMode()) {
+    // The schedule starts now, not when the thread first runs.
+    m_nextPollTick.store(GetTickCount64() + STATUS_ELAPSE_MS);
     m_Thread.StartThread(PollThread, this);
     return;
   }
@@ -148,11 +150,18 @@ void CMgrVehicleStatus::ApplyStatus(_GPSVehicleState& state, int online) {
 
 unsigned CMgrVehicleStatus::PollThread(void* user) {
   auto* self = static_cast<CMgrVehicleStatus*>(user);
-  while (WaitForSingleObject(self->m_Thread.GetStopEvent(), STATUS_ELAPSE_MS) == WAIT_TIMEOUT) {
+  while (WaitForSingleObject(self->m_Thread.GetStopEvent(), self->MillisecondsToNextPoll()) == WAIT_TIMEOUT) {
+    self->m_nextPollTick.fetch_add(STATUS_ELAPSE_MS);
     self->RestartDownload();
   }
   self->CloseDownload();
   return 0;
+}
+
+DWORD CMgrVehicleStatus::MillisecondsToNextPoll() const {
+  const ULONGLONG now = GetTickCount64();
+  const ULONGLONG next = m_nextPollTick.load();
+  return next > now ? static_cast<DWORD>(next - now) : 0;
 }
 
 void CMgrVehicleStatus::CloseDownload() {
