@@ -253,7 +253,9 @@ TEST_F(ConfigStoreTest, AlteredOrForeignSealedPasswordReadsEmpty) {
   std::wstring stored = FileValue(ProgramNative() / "config.ini", L"ZephTALKBACK", L"MSPsw");
   m_store.reset();
 
-  stored[stored.size() - 3] = stored[stored.size() - 3] == L'A' ? L'B' : L'A';
+  // A character in the middle of the text: the last ones may only hold padding bits.
+  wchar_t& middle = stored[stored.size() / 2];
+  middle = middle == L'A' ? L'B' : L'A';
   WritePrivateProfileStringW(L"ZephTALKBACK", L"MSPsw", stored.c_str(),
                              (ProgramNative() / "config.ini").wstring().c_str());
   EXPECT_EQ(std::wstring(OpenStore().GetZephTalkBackMSPsw()), L"");
