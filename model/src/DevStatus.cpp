@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "GpsStateRules.h"
+#include "UnitText.h"
 #include "TimeHelpers.h"
 #include "xDateTime.h"
 
@@ -74,7 +75,7 @@ int CDevStatus::Update(const _GPSVehicleState* state, int checkNewer) {
   if (state == nullptr || m_pState == nullptr) return 0;
   if (m_nFirstUpdate) {
     m_nFirstUpdate = 0;
-  } else if (!checkNewer || GpsStateRules::CompareTime(state->Gps.Time, m_pState->Gps.Time) != 1) {
+  } else if (!checkNewer || ComparePackedTime(state->Gps.Time, m_pState->Gps.Time) != 1) {
     return 0;
   }
   Take(*state);

@@ -2,6 +2,7 @@
 
 #include "RecordText.h"
 #include "TimeHelpers.h"
+#include "UnitText.h"
 
 namespace GpsStateRules {
 
@@ -19,30 +20,10 @@ CString FormatMicroDegrees(int value) {
 
 }  // namespace
 
-int CompareTime(const tagPackedTime& a, const tagPackedTime& b) {
-  const unsigned fieldsA[] = {a.YearField(), a.Month(), a.Day(), a.Hour(), a.Minute(), a.Second()};
-  const unsigned fieldsB[] = {b.YearField(), b.Month(), b.Day(), b.Hour(), b.Minute(), b.Second()};
-  for (int i = 0; i < 6; ++i) {
-    if (fieldsA[i] != fieldsB[i]) return fieldsA[i] > fieldsB[i] ? 1 : -1;
-  }
-  return 0;
-}
-
-SYSTEMTIME ToSystemTime(const tagPackedTime& time) {
-  SYSTEMTIME st = {};
-  st.wYear = static_cast<WORD>(time.YearField() + 2000);
-  st.wMonth = static_cast<WORD>(time.Month());
-  st.wDay = static_cast<WORD>(time.Day());
-  st.wHour = static_cast<WORD>(time.Hour());
-  st.wMinute = static_cast<WORD>(time.Minute());
-  st.wSecond = static_cast<WORD>(time.Second());
-  return st;
-}
-
 int64_t SecondsSince(const tagPackedTime& time) {
   SYSTEMTIME now = {};
   GetLocalTime(&now);
-  return SystemTimeToTime(now) - SystemTimeToTime(ToSystemTime(time));
+  return SystemTimeToTime(now) - SystemTimeToTime(PackedTimeToSystemTime(time));
 }
 
 bool IsGpsValid(const _GPSVehicleGps& gps) {

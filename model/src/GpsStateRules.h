@@ -1,5 +1,5 @@
-// Small rules over a GPS state that the model's classes share: time order,
-// fix validity and the position text.
+// Small rules over the GPS part of a state that the model's classes share:
+// age, fix validity and the position text.
 #pragma once
 
 #include <atlstr.h>
@@ -9,9 +9,6 @@
 
 namespace GpsStateRules {
 
-// 1 when a is later, -1 when b is later, 0 when equal (field by field).
-int CompareTime(const tagPackedTime& a, const tagPackedTime& b);
-SYSTEMTIME ToSystemTime(const tagPackedTime& time);
 // Seconds from the packed local time to the local time now.
 int64_t SecondsSince(const tagPackedTime& time);
 

@@ -5,6 +5,7 @@
 #include "AutoLock.h"
 #include "ConfigSelvoINI.h"
 #include "GpsStateRules.h"
+#include "UnitText.h"
 #include "MgrDevIcon.h"
 #include "RecordText.h"
 #include "SvrVersion.h"
@@ -449,7 +450,7 @@ const _GPSVehicleGps* CVehicleBase::ShownGps(int* useTimeOf) {
   const bool validA = GpsStateRules::IsGpsValid(*sa);
   const bool validB = GpsStateRules::IsGpsValid(*sb);
   if (onlineA == onlineB) {
-    const bool bNewer = GpsStateRules::CompareTime(sa->Time, sb->Time) < 0;
+    const bool bNewer = ComparePackedTime(sa->Time, sb->Time) < 0;
     if (useTimeOf != nullptr && bNewer) *useTimeOf = 2;
     if (validA == validB) return bNewer ? sb : sa;
     return validA ? sa : sb;
