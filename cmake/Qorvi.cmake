@@ -11,6 +11,8 @@ function(qorvi_add_tests name)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
+  # GoogleTest's header is the costliest part of most test files.
+  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <string> <vector> <memory> <functional>)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_compile_definitions(${name} PRIVATE QORVI_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${T_DIR}")
   set(labels unit)
