@@ -185,7 +185,8 @@ TEST_F(Channel, ASilentPeerGetsAKeepAliveAndThenCountsAsLost) {
     reported = Eventually([&] { return WaitForSingleObject(lost, 0) == WAIT_OBJECT_0; });
   }
   EXPECT_TRUE(reported);
-  EXPECT_FALSE(channel_->IsRunning());
+  // The loss is reported from the receive thread just before it marks the channel stopped.
+  EXPECT_TRUE(Eventually([&] { return !channel_->IsRunning(); }));
   channel_.reset();
   CloseHandle(lost);
 }
