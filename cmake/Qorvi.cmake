@@ -21,8 +21,12 @@ function(qorvi_add_tests name)
     set_property(GLOBAL APPEND PROPERTY QORVI_THREADED_TESTS ${name})
   endif()
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT 600
-    ENVIRONMENT "QORVI_PROGRAM_DIR=${QORVI_BIN_DIR}")
+  set(environment "QORVI_PROGRAM_DIR=${QORVI_BIN_DIR}")
+  if(QORVI_TSAN)
+    list(APPEND environment
+      "TSAN_OPTIONS=halt_on_error=1 second_deadlock_stack=1 suppressions=${CMAKE_SOURCE_DIR}/platform/testing/tsan.supp")
+  endif()
+  set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT 600 ENVIRONMENT "${environment}")
 endfunction()
 
 # qorvi_add_benchmark(<name> SOURCES <files...> LIBS <libs...>)
