@@ -15,9 +15,9 @@ struct MessageBoxButton {
   const wchar_t* label;
 };
 
-class MessageBoxSpec {
+class MessageBoxStyle {
  public:
-  explicit MessageBoxSpec(UINT style);
+  explicit MessageBoxStyle(UINT style);
 
   const std::vector<MessageBoxButton>& Buttons() const { return buttons_; }
   int DefaultId() const;
@@ -35,6 +35,6 @@ class MessageBoxSpec {
 };
 
 // Shows the box as a modal window owned by `owner` and answers the button chosen.
-int RunMessageBox(HWND owner, const std::wstring& text, const std::wstring& caption, const MessageBoxSpec& spec);
+int RunMessageBox(HWND owner, const std::wstring& text, const std::wstring& caption, const MessageBoxStyle& spec);
 
 }  // namespace qw::dialogs

@@ -7,14 +7,14 @@ using namespace qw::dialogs;
 
 namespace {
 
-int ScriptedResult(const qw::ModalAnswer& answer, const MessageBoxSpec& spec) {
+int ScriptedResult(const qw::ModalAnswer& answer, const MessageBoxStyle& spec) {
   return answer.cancel ? spec.CancelAnswer() : answer.result;
 }
 
 int ShowMessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT style) {
   const std::wstring body = text ? text : L"";
   const std::wstring title = caption ? caption : L"Error";
-  const MessageBoxSpec spec(style);
+  const MessageBoxStyle spec(style);
   const auto answer = qw::TakeModalAnswer(qw::ModalRequest{qw::ModalKind::MessageBox, owner, body, title, style});
   if (answer) return ScriptedResult(*answer, spec);
   return RunMessageBox(owner, body, title, spec);

@@ -28,7 +28,7 @@ SIZE TextSizeInDialogUnits(const std::wstring& text, HFONT font, SIZE baseUnits)
   return SIZE{ScaleRounded(bounds.right, 4, baseUnits.cx) + 2, ScaleRounded(bounds.bottom, 8, baseUnits.cy) + 1};
 }
 
-DialogTemplate BoxTemplate(const std::wstring& text, const std::wstring& caption, const MessageBoxSpec& spec) {
+DialogTemplate BoxTemplate(const std::wstring& text, const std::wstring& caption, const MessageBoxStyle& spec) {
   DialogTemplate box;
   box.caption = caption;
   box.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER | DS_SETFONT;
@@ -66,11 +66,11 @@ DialogTemplate BoxTemplate(const std::wstring& text, const std::wstring& caption
   return box;
 }
 
-const MessageBoxSpec* SpecOf(HWND box) {
-  return reinterpret_cast<const MessageBoxSpec*>(GetWindowLongPtrW(box, DWLP_USER));
+const MessageBoxStyle* StyleOf(HWND box) {
+  return reinterpret_cast<const MessageBoxStyle*>(GetWindowLongPtrW(box, DWLP_USER));
 }
 
-INT_PTR Init(HWND box, const MessageBoxSpec* spec) {
+INT_PTR Init(HWND box, const MessageBoxStyle* spec) {
   SetWindowLongPtrW(box, DWLP_USER, reinterpret_cast<LONG_PTR>(spec));
   SendMessageW(box, DM_SETDEFID, static_cast<WPARAM>(spec->DefaultId()), 0);
   SetFocus(GetDlgItem(box, spec->DefaultId()));
@@ -79,7 +79,7 @@ INT_PTR Init(HWND box, const MessageBoxSpec* spec) {
 }
 
 INT_PTR Command(HWND box, int id) {
-  const MessageBoxSpec* spec = SpecOf(box);
+  const MessageBoxStyle* spec = StyleOf(box);
   if (spec->HasButton(id)) {
     EndDialog(box, id);
   } else if (id == IDCANCEL && spec->EscapeId()) {
@@ -90,7 +90,7 @@ INT_PTR Command(HWND box, int id) {
 
 INT_PTR CALLBACK MessageBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_INITDIALOG: return Init(box, reinterpret_cast<const MessageBoxSpec*>(lParam));
+    case WM_INITDIALOG: return Init(box, reinterpret_cast<const MessageBoxStyle*>(lParam));
     case WM_COMMAND: return Command(box, LOWORD(wParam));
     default: return FALSE;
   }
@@ -98,7 +98,7 @@ INT_PTR CALLBACK MessageBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lP
 
 }  // namespace
 
-int RunMessageBox(HWND owner, const std::wstring& text, const std::wstring& caption, const MessageBoxSpec& spec) {
+int RunMessageBox(HWND owner, const std::wstring& text, const std::wstring& caption, const MessageBoxStyle& spec) {
   const DialogTemplate box = BoxTemplate(text, caption, spec);
   const INT_PTR result = RunModalDialog(nullptr, box, owner, MessageBoxProc, reinterpret_cast<LPARAM>(&spec),
                                         MSGF_MESSAGEBOX);

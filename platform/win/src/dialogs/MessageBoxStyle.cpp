@@ -29,21 +29,21 @@ std::vector<MessageBoxButton> ButtonsFor(UINT type) {
 
 }  // namespace
 
-MessageBoxSpec::MessageBoxSpec(UINT style) : style_(style), buttons_(ButtonsFor(style & MB_TYPEMASK)) {}
+MessageBoxStyle::MessageBoxStyle(UINT style) : style_(style), buttons_(ButtonsFor(style & MB_TYPEMASK)) {}
 
-int MessageBoxSpec::DefaultId() const {
+int MessageBoxStyle::DefaultId() const {
   const size_t index = (style_ & MB_DEFMASK) >> 8;
   return buttons_[index < buttons_.size() ? index : 0].id;
 }
 
-int MessageBoxSpec::EscapeId() const {
+int MessageBoxStyle::EscapeId() const {
   if (HasButton(IDCANCEL)) return IDCANCEL;
   return buttons_.size() == 1 ? buttons_.front().id : 0;
 }
 
-int MessageBoxSpec::CancelAnswer() const { return EscapeId() ? EscapeId() : buttons_.back().id; }
+int MessageBoxStyle::CancelAnswer() const { return EscapeId() ? EscapeId() : buttons_.back().id; }
 
-bool MessageBoxSpec::HasButton(int id) const {
+bool MessageBoxStyle::HasButton(int id) const {
   return std::any_of(buttons_.begin(), buttons_.end(), [id](const MessageBoxButton& b) { return b.id == id; });
 }
 
