@@ -1,5 +1,6 @@
 #include "DevStatus.h"
 
+#include <ATLComTime.h>
 #include <windows.h>
 
 #include <cstring>
@@ -23,28 +24,6 @@ int DaysInMonth(int year, int month) {
   return month == 2 && IsLeapYear(year) ? 29 : days[month - 1];
 }
 
-// Days since 1970-01-01 of a civil date, and back.
-int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const unsigned yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<int64_t>(doe) - 719468;
-}
-
-void CivilFromDays(int64_t z, int& year, int& month, int& day) {
-  z += 719468;
-  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const unsigned doe = static_cast<unsigned>(z - era * 146097);
-  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const unsigned mp = (5 * doy + 2) / 153;
-  day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  year = static_cast<int>(yoe + era * 400 + (month <= 2));
-}
-
 // Month by month; a day the target month lacks becomes its last day.
 void AddMonths(SYSTEMTIME& time, int months) {
   for (int i = 0; i < months; ++i) {
@@ -58,11 +37,9 @@ void AddMonths(SYSTEMTIME& time, int months) {
 }
 
 void AddDays(SYSTEMTIME& time, int days) {
-  int year = 0, month = 0, day = 0;
-  CivilFromDays(DaysFromCivil(time.wYear, time.wMonth, time.wDay) + days, year, month, day);
-  time.wYear = static_cast<WORD>(year);
-  time.wMonth = static_cast<WORD>(month);
-  time.wDay = static_cast<WORD>(day);
+  COleDateTime date(time.wYear, time.wMonth, time.wDay, time.wHour, time.wMinute, time.wSecond);
+  date += COleDateTimeSpan(days, 0, 0, 0);
+  date.GetAsSystemTime(time);
 }
 
 }  // namespace
