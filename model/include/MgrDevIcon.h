@@ -10,6 +10,8 @@
 class CVehicleBase;
 
 // Where the tree images go: one image per call, in order.
+class CImageList;
+
 class ITreeImageTarget {
  public:
   virtual ~ITreeImageTarget() = default;
@@ -32,4 +34,8 @@ class CMgrDevIcon {
   static int GetChannelImage(int recording, int recordFailed, int viewing);
   static std::vector<CString> GetTreeImageFiles(const CString& folder);
   static void LoadTreeImages(ITreeImageTarget* target, const CString& folder);
+  // Fills a tree's image list from the bitmaps of `folder`.
+  static void LoadTreeImages(CImageList* list, const CString& folder);
+  // 1 when the bitmap file was loaded and added to the list with the mask colour.
+  static int AddBitmapFile(const CString& path, COLORREF mask, CImageList* list);
 };

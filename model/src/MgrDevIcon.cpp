@@ -1,5 +1,7 @@
 #include "MgrDevIcon.h"
 
+#include <afxcmn.h>
+
 #include "ConfigSelvoINI.h"
 #include "GpsStateRules.h"
 #include "VehicleBase.h"
@@ -70,6 +72,57 @@ std::vector<CString> CMgrDevIcon::GetTreeImageFiles(const CString& folder) {
     }
   }
   return files;
+}
+
+namespace {
+
+// Tree images go into an image list; an image that cannot be loaded becomes a
+// blank one of the mask colour, which draws as nothing.
+class CImageListTarget : public ITreeImageTarget {
+ public:
+  explicit CImageListTarget(CImageList* list) : m_pList(list) {}
+
+  int AddBitmapFile(const CString& path, COLORREF mask) override {
+    return CMgrDevIcon::AddBitmapFile(path, mask, m_pList);
+  }
+
+  void AddPlaceholder(COLORREF mask) override {
+    int cx = 0, cy = 0;
+    ImageList_GetIconSize(m_pList->GetSafeHandle(), &cx, &cy);
+    HDC screen = GetDC(nullptr);
+    HBITMAP blank = CreateCompatibleBitmap(screen, cx, cy);
+    HDC memory = CreateCompatibleDC(screen);
+    HGDIOBJ previous = SelectObject(memory, blank);
+    HBRUSH brush = CreateSolidBrush(mask);
+    const RECT all = {0, 0, cx, cy};
+    FillRect(memory, &all, brush);
+    DeleteObject(brush);
+    SelectObject(memory, previous);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    m_pList->Add(blank, mask);
+    DeleteObject(blank);
+  }
+
+ private:
+  CImageList* m_pList;
+};
+
+}  // namespace
+
+int CMgrDevIcon::AddBitmapFile(const CString& path, COLORREF mask, CImageList* list) {
+  if (list == nullptr) return 0;
+  HBITMAP bitmap = static_cast<HBITMAP>(LoadImageW(nullptr, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+  if (bitmap == nullptr) return 0;
+  ImageList_AddMasked(list->GetSafeHandle(), bitmap, mask);
+  DeleteObject(bitmap);
+  return 1;
+}
+
+void CMgrDevIcon::LoadTreeImages(CImageList* list, const CString& folder) {
+  if (list == nullptr) return;
+  CImageListTarget target(list);
+  LoadTreeImages(&target, folder);
 }
 
 void CMgrDevIcon::LoadTreeImages(ITreeImageTarget* target, const CString& folder) {
