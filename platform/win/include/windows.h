@@ -20,3 +20,4 @@
 #if __has_include("win/dialogs.h")
 #include "win/dialogs.h"
 #endif
+#include "win/controls.h"

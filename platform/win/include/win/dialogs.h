@@ -4,6 +4,7 @@
 #include "qw/Resources.h"
 #include "win/base.h"
 #include "win/user.h"
+#include "win/ctl/button.h"
 
 typedef INT_PTR(CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 
@@ -64,36 +65,6 @@ typedef LPCDLGTEMPLATEW LPCDLGTEMPLATE;
 #define DLGC_WANTCHARS 0x0080
 #define DLGC_STATIC 0x0100
 #define DLGC_BUTTON 0x2000
-
-// Button messages, styles and notifications, as far as the dialog manager uses them.
-#ifndef BM_GETCHECK
-#define BM_GETCHECK 0x00F0
-#define BM_SETCHECK 0x00F1
-#define BM_GETSTATE 0x00F2
-#define BM_SETSTATE 0x00F3
-#define BM_SETSTYLE 0x00F4
-#define BM_CLICK 0x00F5
-#endif
-#ifndef BST_CHECKED
-#define BST_UNCHECKED 0x0000
-#define BST_CHECKED 0x0001
-#define BST_INDETERMINATE 0x0002
-#endif
-#ifndef BS_PUSHBUTTON
-#define BS_PUSHBUTTON 0x00000000L
-#define BS_DEFPUSHBUTTON 0x00000001L
-#define BS_CHECKBOX 0x00000002L
-#define BS_AUTOCHECKBOX 0x00000003L
-#define BS_RADIOBUTTON 0x00000004L
-#define BS_3STATE 0x00000005L
-#define BS_AUTO3STATE 0x00000006L
-#define BS_GROUPBOX 0x00000007L
-#define BS_AUTORADIOBUTTON 0x00000009L
-#define BS_TYPEMASK 0x0000000FL
-#endif
-#ifndef BN_CLICKED
-#define BN_CLICKED 0
-#endif
 
 // ---- Menus -----------------------------------------------------------------
 

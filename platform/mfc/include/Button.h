@@ -1,0 +1,2 @@
+// CButton.
+#pragma once

@@ -1,0 +1,2 @@
+// CComboBox.
+#pragma once

@@ -1,0 +1,2 @@
+// CDateTimeCtrl.
+#pragma once

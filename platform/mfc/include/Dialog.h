@@ -1,0 +1,2 @@
+// CDialog.
+#pragma once

@@ -1,0 +1,2 @@
+// CEdit.
+#pragma once

@@ -1,0 +1,2 @@
+// CHeaderCtrl.
+#pragma once

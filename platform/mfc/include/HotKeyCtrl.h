@@ -1,0 +1,2 @@
+// CHotKeyCtrl.
+#pragma once

@@ -1,0 +1,2 @@
+// CLinkCtrl.
+#pragma once

@@ -1,0 +1,2 @@
+// CListBox.
+#pragma once

@@ -1,0 +1,2 @@
+// CListCtrl.
+#pragma once

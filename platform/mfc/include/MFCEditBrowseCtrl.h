@@ -1,0 +1,2 @@
+// CMFCEditBrowseCtrl.
+#pragma once

@@ -1,0 +1,2 @@
+// CMenu.
+#pragma once

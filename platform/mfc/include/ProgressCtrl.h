@@ -1,0 +1,2 @@
+// CProgressCtrl.
+#pragma once

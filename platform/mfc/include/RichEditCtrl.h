@@ -1,0 +1,2 @@
+// CRichEditCtrl.
+#pragma once

@@ -1,0 +1,2 @@
+// CScrollBar.
+#pragma once

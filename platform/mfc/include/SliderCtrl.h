@@ -1,0 +1,2 @@
+// CSliderCtrl.
+#pragma once

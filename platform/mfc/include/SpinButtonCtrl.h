@@ -1,0 +1,2 @@
+// CSpinButtonCtrl.
+#pragma once

@@ -1,0 +1,2 @@
+// CStatic.
+#pragma once

@@ -1,0 +1,2 @@
+// CTabCtrl.
+#pragma once

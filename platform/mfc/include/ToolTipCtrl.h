@@ -1,0 +1,2 @@
+// CToolTipCtrl.
+#pragma once

@@ -1,0 +1,2 @@
+// CTreeCtrl.
+#pragma once

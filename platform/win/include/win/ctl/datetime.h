@@ -1,0 +1,4 @@
+// Date-time picker: styles, messages, records and notifications.
+#pragma once
+
+#include "win/ctl/common.h"

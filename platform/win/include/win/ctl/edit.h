@@ -1,0 +1,4 @@
+// Edit controls: styles, messages, notifications.
+#pragma once
+
+#include "win/ctl/common.h"

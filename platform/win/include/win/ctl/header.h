@@ -1,0 +1,4 @@
+// Header control: styles, messages, records and notifications.
+#pragma once
+
+#include "win/ctl/common.h"

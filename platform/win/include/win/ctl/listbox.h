@@ -1,0 +1,4 @@
+// List boxes: styles, messages, notifications.
+#pragma once
+
+#include "win/ctl/common.h"

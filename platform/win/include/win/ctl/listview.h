@@ -1,0 +1,4 @@
+// List view: styles, messages, records and notifications.
+#pragma once
+
+#include "win/ctl/common.h"

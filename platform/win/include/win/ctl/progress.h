@@ -1,0 +1,4 @@
+// Progress bar: styles and messages.
+#pragma once
+
+#include "win/ctl/common.h"

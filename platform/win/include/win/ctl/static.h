@@ -1,0 +1,4 @@
+// Static controls: styles, messages, notifications.
+#pragma once
+
+#include "win/ctl/common.h"

@@ -1,0 +1,4 @@
+// SysLink control: messages, records and notifications.
+#pragma once
+
+#include "win/ctl/common.h"

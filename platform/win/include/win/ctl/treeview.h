@@ -1,0 +1,4 @@
+// Tree view: styles, messages, records and notifications.
+#pragma once
+
+#include "win/ctl/common.h"

@@ -1,0 +1,4 @@
+// Up-down control: styles, messages and notifications.
+#pragma once
+
+#include "win/ctl/common.h"
