@@ -1,0 +1,149 @@
+// Rich edit controls: the class names, the messages beyond the edit's own,
+// and their records.
+#pragma once
+
+#include "windows.h"
+
+#define RICHEDIT_CLASSW L"RichEdit20W"
+#define RICHEDIT_CLASS RICHEDIT_CLASSW
+#define MSFTEDIT_CLASS L"RICHEDIT50W"
+
+// ---- Messages ----------------------------------------------------------------
+
+#define EM_CANPASTE (WM_USER + 50)
+#define EM_DISPLAYBAND (WM_USER + 51)
+#define EM_EXGETSEL (WM_USER + 52)
+#define EM_EXLIMITTEXT (WM_USER + 53)
+#define EM_EXLINEFROMCHAR (WM_USER + 54)
+#define EM_EXSETSEL (WM_USER + 55)
+#define EM_FINDTEXT (WM_USER + 56)
+#define EM_FORMATRANGE (WM_USER + 57)
+#define EM_GETCHARFORMAT (WM_USER + 58)
+#define EM_GETEVENTMASK (WM_USER + 59)
+#define EM_GETOLEINTERFACE (WM_USER + 60)
+#define EM_GETPARAFORMAT (WM_USER + 61)
+#define EM_GETSELTEXT (WM_USER + 62)
+#define EM_HIDESELECTION (WM_USER + 63)
+#define EM_PASTESPECIAL (WM_USER + 64)
+#define EM_REQUESTRESIZE (WM_USER + 65)
+#define EM_SELECTIONTYPE (WM_USER + 66)
+#define EM_SETBKGNDCOLOR (WM_USER + 67)
+#define EM_SETCHARFORMAT (WM_USER + 68)
+#define EM_SETEVENTMASK (WM_USER + 69)
+#define EM_SETOLECALLBACK (WM_USER + 70)
+#define EM_SETPARAFORMAT (WM_USER + 71)
+#define EM_SETTARGETDEVICE (WM_USER + 72)
+#define EM_STREAMIN (WM_USER + 73)
+#define EM_STREAMOUT (WM_USER + 74)
+#define EM_GETTEXTRANGE (WM_USER + 75)
+#define EM_SETOPTIONS (WM_USER + 77)
+#define EM_GETOPTIONS (WM_USER + 78)
+
+// ---- Selections and ranges ----------------------------------------------------
+
+typedef struct _charrange {
+  LONG cpMin;
+  LONG cpMax;
+} CHARRANGE;
+
+typedef struct _textrangew {
+  CHARRANGE chrg;
+  LPWSTR lpstrText;
+} TEXTRANGEW;
+typedef TEXTRANGEW TEXTRANGE;
+
+// ---- Character formats ----------------------------------------------------------
+
+#define LF_FACESIZE_RICHEDIT 32
+
+typedef struct _charformatw {
+  UINT cbSize;
+  DWORD dwMask;
+  DWORD dwEffects;
+  LONG yHeight;
+  LONG yOffset;
+  COLORREF crTextColor;
+  BYTE bCharSet;
+  BYTE bPitchAndFamily;
+  WCHAR szFaceName[LF_FACESIZE_RICHEDIT];
+} CHARFORMATW;
+typedef CHARFORMATW CHARFORMAT;
+
+#define CFM_BOLD 0x00000001
+#define CFM_ITALIC 0x00000002
+#define CFM_UNDERLINE 0x00000004
+#define CFM_STRIKEOUT 0x00000008
+#define CFM_PROTECTED 0x00000010
+#define CFM_LINK 0x00000020
+#define CFM_SIZE 0x80000000
+#define CFM_COLOR 0x40000000
+#define CFM_FACE 0x20000000
+#define CFM_OFFSET 0x10000000
+#define CFM_CHARSET 0x08000000
+
+#define CFE_BOLD 0x00000001
+#define CFE_ITALIC 0x00000002
+#define CFE_UNDERLINE 0x00000004
+#define CFE_STRIKEOUT 0x00000008
+#define CFE_PROTECTED 0x00000010
+#define CFE_LINK 0x00000020
+#define CFE_AUTOCOLOR 0x40000000
+
+#define SCF_DEFAULT 0x0000
+#define SCF_SELECTION 0x0001
+#define SCF_WORD 0x0002
+#define SCF_ALL 0x0004
+
+// ---- Paragraph formats ----------------------------------------------------------
+
+#define MAX_TAB_STOPS 32
+
+typedef struct _paraformat {
+  UINT cbSize;
+  DWORD dwMask;
+  WORD wNumbering;
+  WORD wEffects;
+  LONG dxStartIndent;
+  LONG dxRightIndent;
+  LONG dxOffset;
+  WORD wAlignment;
+  SHORT cTabCount;
+  LONG rgxTabs[MAX_TAB_STOPS];
+} PARAFORMAT;
+
+#define PFM_STARTINDENT 0x00000001
+#define PFM_RIGHTINDENT 0x00000002
+#define PFM_OFFSET 0x00000004
+#define PFM_ALIGNMENT 0x00000008
+#define PFM_TABSTOPS 0x00000010
+#define PFM_NUMBERING 0x00000020
+
+#define PFA_LEFT 0x0001
+#define PFA_RIGHT 0x0002
+#define PFA_CENTER 0x0003
+
+// ---- Streams ------------------------------------------------------------------------
+
+typedef DWORD(CALLBACK* EDITSTREAMCALLBACK)(DWORD_PTR dwCookie, LPBYTE pbBuff, LONG cb, LONG* pcb);
+
+typedef struct _editstream {
+  DWORD_PTR dwCookie;
+  DWORD dwError;
+  EDITSTREAMCALLBACK pfnCallback;
+} EDITSTREAM;
+
+#define SF_TEXT 0x0001
+#define SF_RTF 0x0002
+#define SF_UNICODE 0x0010
+#define SFF_SELECTION 0x8000
+
+// ---- Event mask (EM_SETEVENTMASK) -------------------------------------------------
+
+#define ENM_NONE 0x00000000
+#define ENM_CHANGE 0x00000001
+#define ENM_UPDATE 0x00000002
+#define ENM_SCROLL 0x00000004
+#define ENM_KEYEVENTS 0x00010000
+#define ENM_MOUSEEVENTS 0x00020000
+#define ENM_SELCHANGE 0x00080000
+#define ENM_LINK 0x04000000
