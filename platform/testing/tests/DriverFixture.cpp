@@ -32,7 +32,7 @@ void DriverTest::SetUp() {
 }
 
 void DriverTest::TearDown() {
-  DestroyWindow(window_);
+  if (window_) DestroyWindow(window_);
   qt::PumpUntilIdle();
 }
 

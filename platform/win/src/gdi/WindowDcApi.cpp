@@ -19,29 +19,40 @@ RECT Offset(const RECT& rect, int dx, int dy) {
   return RECT{rect.left + dx, rect.top + dy, rect.right + dx, rect.bottom + dy};
 }
 
-// The window's visible area in its top-level window's coordinates: its own
-// rectangle met with every ancestor's, and its window region.
-Region VisibleArea(HWND hwnd, const qw::WindowPaintState& state, const POINT& topOrigin) {
+RECT SizeOf(const RECT& rect) { return RECT{0, 0, rect.right - rect.left, rect.bottom - rect.top}; }
+
+// Back buffers cover the whole top-level window, frame included: pixel (0,0)
+// is the window's top-left corner.
+std::shared_ptr<BackBuffer> EnsureBuffer(HWND top, const qw::WindowPaintState& topState) {
+  const RECT size = SizeOf(topState.windowOnScreen);
+  return BackBufferTable::Instance().Ensure(top, size.right, size.bottom);
+}
+
+// The visible area of the window's client area (or of the whole window), in
+// its top-level window's coordinates: met with every ancestor's client area,
+// and with its window region.
+Region VisibleArea(HWND hwnd, const qw::WindowPaintState& state, const POINT& topOrigin, bool wholeWindow) {
   if (!state.visible) return Region();
-  const int dx = state.windowOnScreen.left - topOrigin.x, dy = state.windowOnScreen.top - topOrigin.y;
-  Region area = Region::FromRect(Offset(state.client, dx, dy));
+  const RECT& drawn = wholeWindow ? state.windowOnScreen : state.clientOnScreen;
+  Region area = Region::FromRect(Offset(drawn, -topOrigin.x, -topOrigin.y));
   Region windowRegion;
   if (state.region && ReadRegion(state.region, &windowRegion)) {
-    windowRegion.Offset(dx, dy);
+    windowRegion.Offset(state.windowOnScreen.left - topOrigin.x, state.windowOnScreen.top - topOrigin.y);
     area = Region::Combine(area, windowRegion, RGN_AND);
   }
   for (HWND parent = GetParent(hwnd); parent; parent = GetParent(parent)) {
     qw::WindowPaintState parentState;
     if (!qw::GetWindowPaintState(parent, &parentState)) break;
-    const RECT rect = Offset(parentState.client, parentState.windowOnScreen.left - topOrigin.x,
-                             parentState.windowOnScreen.top - topOrigin.y);
+    const RECT rect = Offset(parentState.clientOnScreen, -topOrigin.x, -topOrigin.y);
     area = Region::Combine(area, Region::FromRect(rect), RGN_AND);
     if (!(GetWindowLongW(parent, GWL_STYLE) & WS_CHILD)) break;
   }
   return area;
 }
 
-HDC CreateWindowDc(HWND hwnd, const RECT* paint) {
+// A DC on the window's client area, or with `wholeWindow` on the whole window
+// (frame and caption included), with its origin at that area's top-left.
+HDC CreateWindowDc(HWND hwnd, const RECT* paint, bool wholeWindow) {
   qw::WindowPaintState state;
   if (!qw::GetWindowPaintState(hwnd, &state)) return nullptr;
   HWND top = GetAncestor(hwnd, GA_ROOT);
@@ -49,14 +60,16 @@ HDC CreateWindowDc(HWND hwnd, const RECT* paint) {
   qw::WindowPaintState topState;
   if (!qw::GetWindowPaintState(top, &topState)) return nullptr;
   const POINT topOrigin{topState.windowOnScreen.left, topState.windowOnScreen.top};
-  auto buffer = BackBufferTable::Instance().Ensure(top, topState.client.right, topState.client.bottom);
-  const POINT offset{state.windowOnScreen.left - topOrigin.x, state.windowOnScreen.top - topOrigin.y};
-  Region clip = VisibleArea(hwnd, state, topOrigin);
+  auto buffer = EnsureBuffer(top, topState);
+  const RECT& drawn = wholeWindow ? state.windowOnScreen : state.clientOnScreen;
+  const POINT offset{drawn.left - topOrigin.x, drawn.top - topOrigin.y};
+  Region clip = VisibleArea(hwnd, state, topOrigin, wholeWindow);
   if (paint) clip = Region::Combine(clip, Region::FromRect(Offset(*paint, offset.x, offset.y)), RGN_AND);
   auto dc = std::make_shared<DeviceContext>(DcKind::Window);
   dc->SetWindow(hwnd);
   dc->SetTarget(std::move(buffer), offset, std::move(clip));
-  dc->SetDeviceSize(SIZE{state.client.right, state.client.bottom});
+  const RECT size = SizeOf(drawn);
+  dc->SetDeviceSize(SIZE{size.right, size.bottom});
   return static_cast<HDC>(RegisterObject(std::move(dc)));
 }
 
@@ -72,7 +85,7 @@ bool ReleaseWindowDc(HDC hdc) {
   return true;
 }
 
-HDC BeginPaintDc(HWND hwnd, const RECT& paint) { return CreateWindowDc(hwnd, &paint); }
+HDC BeginPaintDc(HWND hwnd, const RECT& paint) { return CreateWindowDc(hwnd, &paint, false); }
 
 void EndPaintDc(HWND, HDC hdc) { ReleaseWindowDc(hdc); }
 
@@ -90,7 +103,7 @@ void SetBackBufferChangedHook(BackBufferChangedFn hook) { g_changedHook.store(ho
 bool GetBackBuffer(HWND topLevel, int* width, int* height, int* stride, const uint32_t** pixels) {
   WindowPaintState state;
   if (!GetWindowPaintState(topLevel, &state)) return false;
-  auto buffer = BackBufferTable::Instance().Ensure(topLevel, state.client.right, state.client.bottom);
+  auto buffer = EnsureBuffer(topLevel, state);
   std::lock_guard lock(buffer->Mutex());
   *width = buffer->Width();
   *height = buffer->Height();
@@ -102,7 +115,7 @@ bool GetBackBuffer(HWND topLevel, int* width, int* height, int* stride, const ui
 bool ReadBackBuffer(HWND topLevel, const BackBufferReader& read) {
   WindowPaintState state;
   if (!GetWindowPaintState(topLevel, &state)) return false;
-  auto buffer = BackBufferTable::Instance().Ensure(topLevel, state.client.right, state.client.bottom);
+  auto buffer = EnsureBuffer(topLevel, state);
   std::lock_guard lock(buffer->Mutex());
   read(buffer->Width(), buffer->Height(), static_cast<int>(buffer->Stride()), buffer->Row(0));
   return true;
@@ -114,10 +127,13 @@ WIN_EXTERN_C_BEGIN
 
 HDC WINAPI GetDC(HWND hWnd) {
   if (!hWnd) return CreateDCW(L"DISPLAY", nullptr, nullptr, nullptr);
-  return CreateWindowDc(hWnd, nullptr);
+  return CreateWindowDc(hWnd, nullptr, false);
 }
 
-HDC WINAPI GetWindowDC(HWND hWnd) { return GetDC(hWnd); }
+HDC WINAPI GetWindowDC(HWND hWnd) {
+  if (!hWnd) return GetDC(nullptr);
+  return CreateWindowDc(hWnd, nullptr, true);
+}
 
 HDC WINAPI GetDCEx(HWND hWnd, HRGN hrgnClip, DWORD) {
   const HDC dc = GetDC(hWnd);

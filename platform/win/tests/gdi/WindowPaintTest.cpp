@@ -103,6 +103,56 @@ TEST_F(WindowPaintTest, GetDcHonoursTheWindowRegionAndNotifiesOnRelease) {
   EXPECT_EQ(GetObjectType(dc), 0u) << "released DCs are gone";
 }
 
+// The frame of a captioned window lies outside its client area: window DCs
+// start at the window's corner, client DCs at the client area's.
+class FramedWindowPaintTest : public WindowPaintTest {
+ protected:
+  void SetUp() override {
+    WindowPaintTest::SetUp();
+    framed_ = CreateWindowExW(0, L"GdiPaintTest", L"Framed", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 200, 200, 150,
+                              nullptr, nullptr, nullptr, nullptr);
+    g_colours[framed_] = kGreen;
+    POINT clientOrigin{0, 0};
+    ClientToScreen(framed_, &clientOrigin);
+    RECT window{};
+    GetWindowRect(framed_, &window);
+    inset_ = POINT{clientOrigin.x - window.left, clientOrigin.y - window.top};
+    ASSERT_GT(inset_.y, inset_.x) << "a caption lies above the client area";
+    UpdateWindow(framed_);
+  }
+  void TearDown() override {
+    DestroyWindow(framed_);
+    WindowPaintTest::TearDown();
+  }
+
+  HWND framed_ = nullptr;
+  POINT inset_{};
+};
+
+TEST_F(FramedWindowPaintTest, ClientDcsStartAtTheClientAreaAndStayInsideIt) {
+  EXPECT_EQ(BufferPixel(framed_, inset_.x, inset_.y), kGreen) << "BeginPaint";
+  const HDC dc = GetDC(framed_);
+  const RECT beyond{-50, -50, 3, 3};
+  FillRect(dc, &beyond, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  ReleaseDC(framed_, dc);
+  EXPECT_EQ(BufferPixel(framed_, inset_.x + 2, inset_.y + 2), kBlack);
+  EXPECT_EQ(BufferPixel(framed_, inset_.x + 3, inset_.y + 3), kGreen);
+  EXPECT_NE(BufferPixel(framed_, inset_.x - 1, inset_.y - 1), kBlack) << "the frame is not a client DC's";
+  EXPECT_NE(BufferPixel(framed_, 0, 0), kBlack);
+}
+
+TEST_F(FramedWindowPaintTest, WindowDcsStartAtTheWindowCornerAndReachTheFarEdge) {
+  const HDC dc = GetWindowDC(framed_);
+  const RECT corner{0, 0, 2, 2};
+  FillRect(dc, &corner, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  const RECT farCorner{198, 148, 200, 150};
+  FillRect(dc, &farCorner, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  ReleaseDC(framed_, dc);
+  EXPECT_EQ(BufferPixel(framed_, 0, 0), kBlack);
+  EXPECT_EQ(BufferPixel(framed_, 199, 149), kBlack);
+  EXPECT_EQ(BufferPixel(framed_, inset_.x, inset_.y), kGreen);
+}
+
 TEST_F(WindowPaintTest, ScreenshotsWritePngFiles) {
   UpdateWindow(top_);
   const std::string window = testing::TempDir() + "gdi_window.png";
