@@ -6,6 +6,9 @@
 #include <mutex>
 
 #include "NonClient.h"
+#include "ScrollBarFrame.h"
+#include "ScrollBarState.h"
+#include "ScrollBarTracker.h"
 #include "SizeMoveLoop.h"
 #include "qw/WaitCore.h"
 #include "user/WindowTable.h"
@@ -72,6 +75,10 @@ void ToggleMaximized(HWND hwnd) { ShowWindow(hwnd, IsZoomed(hwnd) ? SW_RESTORE :
 
 LRESULT NonClientButtonDown(HWND hwnd, WPARAM wParam, LPARAM lParam) {
   const LRESULT hit = static_cast<LRESULT>(wParam);
+  if (hit == HTVSCROLL || hit == HTHSCROLL) {
+    TrackScrollBar(hwnd, hit == HTVSCROLL ? SB_VERT : SB_HORZ, PointOf(lParam));
+    return 0;
+  }
   const bool zoomed = IsZoomed(hwnd) != FALSE;
   if ((hit == HTCAPTION && !zoomed) || (IsSizingHit(hit) && !zoomed)) {
     RunSizeMoveLoop(hwnd, hit, PointOf(lParam));
@@ -113,6 +120,16 @@ void ClampToTrackingLimits(HWND hwnd, WINDOWPOS* pos) {
   pos->cy = std::clamp<int>(pos->cy, info.ptMinTrackSize.y, std::max(info.ptMinTrackSize.y, info.ptMaxTrackSize.y));
 }
 
+// The system colours a control draws with unless its parent chooses others.
+LRESULT ControlColors(UINT message, WPARAM wParam) {
+  const bool windowLike = message == WM_CTLCOLOREDIT || message == WM_CTLCOLORLISTBOX;
+  const int background = windowLike ? COLOR_WINDOW : COLOR_3DFACE;
+  const HDC dc = reinterpret_cast<HDC>(wParam);
+  SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+  SetBkColor(dc, GetSysColor(background));
+  return reinterpret_cast<LRESULT>(GetSysColorBrush(background));
+}
+
 void SetRedraw(HWND hwnd, bool redraw) {
   std::lock_guard lock(WaitMutex());
   if (Window* window = WindowTable::Instance().Find(hwnd)) window->redrawOff = !redraw;
@@ -129,6 +146,7 @@ bool DefaultWindowBehaviour(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     case WM_MOUSEACTIVATE: *result = MouseActivate(hwnd, wParam, lParam); return true;
     case WM_NCLBUTTONDOWN: *result = NonClientButtonDown(hwnd, wParam, lParam); return true;
     case WM_NCLBUTTONDBLCLK:
+      if (wParam == HTVSCROLL || wParam == HTHSCROLL) *result = NonClientButtonDown(hwnd, wParam, lParam);
       if (wParam == HTCAPTION && (GetWindowLongW(hwnd, GWL_STYLE) & WS_MAXIMIZEBOX)) ToggleMaximized(hwnd);
       return true;
     case WM_SYSCOMMAND: *result = SystemCommand(hwnd, wParam); return true;
@@ -137,6 +155,15 @@ bool DefaultWindowBehaviour(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
       return true;
     case WM_WINDOWPOSCHANGING: ClampToTrackingLimits(hwnd, reinterpret_cast<WINDOWPOS*>(lParam)); return true;
     case WM_NCACTIVATE: *result = TRUE; return true;
+    case WM_NCPAINT: PaintWindowScrollBars(hwnd); return true;
+    case WM_NCDESTROY: ForgetScrollBars(hwnd); return true;
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC: *result = ControlColors(message, wParam); return true;
     case WM_SETREDRAW: SetRedraw(hwnd, wParam != 0); return true;
     case WM_MOUSEWHEEL:
       if (IsChild(hwnd)) *result = SendMessageW(GetParent(hwnd), message, wParam, lParam);
