@@ -59,9 +59,26 @@ LRESULT NextControl(HWND dialog, WPARAM wParam, LPARAM lParam) {
   return 0;
 }
 
-void FocusFirstControl(HWND dialog) {
-  HWND first = GetNextDlgTabItem(dialog, nullptr, FALSE);
-  if (first) SetFocus(first);
+// Gives the focus back to the control that had it when the dialog was last
+// deactivated (or that WM_INITDIALOG chose), else to the first tab stop.
+void RestoreFocus(HWND dialog) {
+  DialogState state;
+  if (FindDialogState(dialog, &state) && state.focus && IsChild(dialog, state.focus) &&
+      IsWindowEnabled(state.focus)) {
+    SetFocus(state.focus);
+    return;
+  }
+  if (HWND first = GetNextDlgTabItem(dialog, nullptr, FALSE)) SetFocus(first);
+}
+
+LRESULT Activate(HWND dialog, WPARAM wParam) {
+  if (LOWORD(wParam) != WA_INACTIVE) {
+    RestoreFocus(dialog);
+    return 0;
+  }
+  const HWND focus = GetFocus();
+  if (focus && IsChild(dialog, focus)) SetSavedFocus(dialog, focus);
+  return 0;
 }
 
 LRESULT Close(HWND dialog) {
@@ -78,7 +95,8 @@ LRESULT DefaultDialogBehaviour(HWND dialog, UINT message, WPARAM wParam, LPARAM 
     case DM_GETDEFID: return GetDefault(dialog);
     case DM_SETDEFID: return SetDefault(dialog, static_cast<int>(wParam));
     case WM_NEXTDLGCTL: return NextControl(dialog, wParam, lParam);
-    case WM_SETFOCUS: FocusFirstControl(dialog); return 0;
+    case WM_SETFOCUS: RestoreFocus(dialog); return 0;
+    case WM_ACTIVATE: return Activate(dialog, wParam);
     case WM_GETFONT: {
       DialogState state;
       return FindDialogState(dialog, &state) ? reinterpret_cast<LRESULT>(state.font) : 0;

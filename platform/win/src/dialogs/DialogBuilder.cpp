@@ -155,6 +155,7 @@ HWND CreateDialogWindow(HINSTANCE instance, const DialogTemplate& dialogTemplate
   const LRESULT focusFirst = SendMessageW(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(firstTabStop), param);
   if (!IsWindow(dialog)) return nullptr;
   if (focusFirst) SetFocus(firstTabStop ? firstTabStop : dialog);
+  if (const HWND focus = GetFocus(); focus && IsChild(dialog, focus)) SetSavedFocus(dialog, focus);
   if ((dialogTemplate.style & WS_VISIBLE) && !IsEnded(dialog)) {
     ShowWindow(dialog, SW_SHOWNORMAL);
     UpdateWindow(dialog);

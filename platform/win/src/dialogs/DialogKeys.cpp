@@ -17,7 +17,8 @@ std::vector<HWND> Controls(HWND dialog) {
 
 DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)); }
 
-bool IsUsable(HWND hwnd) { return IsWindowVisible(hwnd) && IsWindowEnabled(hwnd); }
+// By the control's own style, so a dialog that is not shown yet has tab stops.
+bool IsUsable(HWND hwnd) { return (StyleOf(hwnd) & (WS_VISIBLE | WS_DISABLED)) == WS_VISIBLE; }
 
 // Walks the controls cyclically from `start` (exclusive) and answers the
 // first one `accept` takes; `start` itself when none does.

@@ -30,6 +30,12 @@ void SetDefaultId(HWND dialog, int id) {
   if (it != g_states.end()) it->second.defaultId = id;
 }
 
+void SetSavedFocus(HWND dialog, HWND control) {
+  std::lock_guard lock(g_mutex);
+  const auto it = g_states.find(dialog);
+  if (it != g_states.end()) it->second.focus = control;
+}
+
 bool MarkEnded(HWND dialog, INT_PTR result) {
   std::lock_guard lock(g_mutex);
   const auto it = g_states.find(dialog);
