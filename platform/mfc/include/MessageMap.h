@@ -216,6 +216,10 @@ struct AFX_CMDHANDLERINFO {
 #define ON_WM_SETTINGCHANGE() \
   AFX_WM_ENTRY(WM_SETTINGCHANGE, self->OnSettingChange((UINT)call.wParam, reinterpret_cast<LPCTSTR>(call.lParam)); return true;)
 #define ON_WM_DROPFILES() AFX_WM_ENTRY(WM_DROPFILES, self->OnDropFiles(reinterpret_cast<HDROP>(call.wParam)); return true;)
+#define ON_WM_INITMENUPOPUP()                                                                            \
+  AFX_WM_ENTRY(WM_INITMENUPOPUP, self->OnInitMenuPopup(CMenu::FromHandle(reinterpret_cast<HMENU>(call.wParam)),  \
+                                                       LOWORD(call.lParam), HIWORD(call.lParam));                \
+               return true;)
 #define ON_WM_COPYDATA()                                                                        \
   AFX_WM_ENTRY(WM_COPYDATA, call.result = self->OnCopyData(CWnd::FromHandle(reinterpret_cast<HWND>(call.wParam)), \
                                                            reinterpret_cast<COPYDATASTRUCT*>(call.lParam)); \

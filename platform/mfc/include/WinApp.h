@@ -66,6 +66,12 @@ class CWinApp : public CWinThread {
 };
 
 CWinApp* AFXAPI AfxGetApp();
+// A message box owned by the thread's active window (else its main window),
+// captioned with the application's name. Without an icon in `type`, OK and
+// OK-Cancel boxes get the exclamation mark and yes-no boxes the question mark.
+int AFXAPI AfxMessageBox(LPCTSTR text, UINT type = MB_OK, UINT nIDHelp = 0);
+// The same with the text of string resource `nIDPrompt`.
+int AFXAPI AfxMessageBox(UINT nIDPrompt, UINT type = MB_OK, UINT nIDHelp = static_cast<UINT>(-1));
 // Runs the application object: InitInstance, then Run (or ExitInstance when
 // InitInstance fails). Returns the exit code.
 int AFXAPI AfxWinMain(HINSTANCE instance, HINSTANCE previous, LPTSTR cmdLine, int cmdShow);

@@ -15,8 +15,10 @@
 #include "Size.h"
 #include "StringT.h"
 
+class CDataExchange;
 class CDC;
 class CFont;
+class CMenu;
 class CRgn;
 class CScrollBar;
 struct tagTOOLINFOW;
@@ -62,6 +64,13 @@ class CWnd : public CCmdTarget {
   virtual BOOL PreCreateWindow(CREATESTRUCT& cs);
   virtual void PreSubclassWindow() {}
   virtual BOOL PreTranslateMessage(MSG* msg);
+  // Offers `msg` to the CWnd objects from its window up the parents, stopping
+  // after `stop`; true when one of them ate it.
+  static BOOL PASCAL WalkPreTranslateTree(HWND stop, MSG* msg);
+  // For windows with a dialog keyboard interface: runs keyboard and mouse
+  // messages through IsDialogMessage.
+  BOOL PreTranslateInput(LPMSG msg);
+  BOOL IsDialogMessage(LPMSG msg) { return ::IsDialogMessageW(m_hWnd, msg); }
   virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
   virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
   // Passes the message being handled to DefWindowProc.
@@ -79,7 +88,16 @@ class CWnd : public CCmdTarget {
   BOOL EnableToolTips(BOOL enable = TRUE);
   BOOL ToolTipsEnabled() const { return m_bToolTipsEnabled; }
 
+  // ---- Dialog data -------------------------------------------------------------
+  // Moves the controls' values into the members (`saveAndValidate`) or back;
+  // false when a value failed its check (the user was told and put back
+  // into the control).
+  BOOL UpdateData(BOOL saveAndValidate = TRUE);
+  virtual void DoDataExchange(CDataExchange*) {}
+
   // ---- Modal loops ------------------------------------------------------------
+  // Runs a modal loop for this window; the messages it takes pass the
+  // thread's PreTranslateMessage first. Returns the EndModalLoop result.
   virtual int RunModalLoop(DWORD flags = 0);
   virtual void EndModalLoop(int result);
   BOOL ContinueModal() const { return m_bInModalLoop; }
@@ -137,6 +155,18 @@ class CWnd : public CCmdTarget {
   UINT GetDlgItemInt(int nID, BOOL* translated = nullptr, BOOL isSigned = TRUE) const {
     return ::GetDlgItemInt(m_hWnd, nID, translated, isSigned);
   }
+  void CheckDlgButton(int nIDButton, UINT check) { ::CheckDlgButton(m_hWnd, nIDButton, check); }
+  UINT IsDlgButtonChecked(int nIDButton) const { return ::IsDlgButtonChecked(m_hWnd, nIDButton); }
+  void CheckRadioButton(int nIDFirst, int nIDLast, int nIDCheck) {
+    ::CheckRadioButton(m_hWnd, nIDFirst, nIDLast, nIDCheck);
+  }
+  // The id of the first checked button in the range, else 0.
+  int GetCheckedRadioButton(int nIDFirst, int nIDLast) const;
+  // A message box owned by this window; the caption defaults to the application's name.
+  int MessageBox(LPCTSTR text, LPCTSTR caption = nullptr, UINT type = MB_OK);
+  CMenu* GetMenu() const;
+  BOOL SetMenu(CMenu* menu);
+  void DrawMenuBar() { ::DrawMenuBar(m_hWnd); }
   LRESULT SendDlgItemMessage(int nID, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
     return ::SendDlgItemMessageW(m_hWnd, nID, message, wParam, lParam);
   }
@@ -241,6 +271,8 @@ class CWnd : public CCmdTarget {
   afx_msg void OnEnable(BOOL) { Default(); }
   afx_msg void OnSettingChange(UINT, LPCTSTR) { Default(); }
   afx_msg void OnDropFiles(HDROP) { Default(); }
+  // Asks the ON_UPDATE_COMMAND_UI handlers about the pop-up's items before it shows.
+  afx_msg void OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu);
 
   static const AFX_MSGMAP* GetThisMessageMap();
   const AFX_MSGMAP* GetMessageMap() const override;

@@ -2,6 +2,7 @@
 
 #include "DC.h"
 #include "GdiObject.h"
+#include "Menu.h"
 #include "Wnd.h"
 
 namespace {
@@ -82,14 +83,14 @@ int CWinThread::Run() {
 
 BOOL CWinThread::PreTranslateMessage(MSG* msg) {
   HWND mainWnd = m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr;
-  for (HWND hwnd = msg->hwnd; hwnd; hwnd = ::GetParent(hwnd)) {
-    CWnd* wnd = CWnd::FromHandlePermanent(hwnd);
-    if (wnd && wnd->PreTranslateMessage(msg)) return TRUE;
-    if (hwnd == mainWnd) return FALSE;
-  }
+  if (CWnd::WalkPreTranslateTree(mainWnd, msg)) return TRUE;
   // A window outside the main window (a pop-up of another owner) lets the main window see the message too.
   CWnd* main = mainWnd ? CWnd::FromHandlePermanent(mainWnd) : nullptr;
-  return msg->hwnd && main ? main->PreTranslateMessage(msg) : FALSE;
+  if (main == nullptr || msg->hwnd == nullptr) return FALSE;
+  for (HWND hwnd = msg->hwnd; hwnd; hwnd = ::GetParent(hwnd)) {
+    if (hwnd == mainWnd) return FALSE;
+  }
+  return main->PreTranslateMessage(msg);
 }
 
 BOOL CWinThread::OnIdle(LONG count) {
@@ -97,6 +98,7 @@ BOOL CWinThread::OnIdle(LONG count) {
     CWnd::DeleteTempMap();
     CDC::DeleteTempMap();
     CGdiObject::DeleteTempMap();
+    CMenu::DeleteTempMap();
   }
   return FALSE;
 }

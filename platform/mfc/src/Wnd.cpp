@@ -7,9 +7,13 @@
 #include <mutex>
 #include <tuple>
 #include <unordered_map>
+#include <vector>
 
 #include "DC.h"
+#include "DataExchange.h"
 #include "GdiObject.h"
+#include "Menu.h"
+#include "WinApp.h"
 
 namespace {
 
@@ -20,6 +24,9 @@ struct ThreadWindows {
   std::unordered_map<HWND, std::unique_ptr<CWnd>> temporary;
   CWnd* beingCreated = nullptr;
   bool createTaken = false;
+  HHOOK createHook = nullptr;
+  std::vector<CWnd*> modalLoops;  // innermost last
+  HHOOK modalHook = nullptr;
   MSG current = {};  // the message WindowProc handles, for Default()
 };
 
@@ -41,10 +48,55 @@ class CurrentMessage {
 
 bool IsCtlColor(UINT message) { return message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC; }
 
+// Attaches the CWnd being created to its window at the first message the
+// window is sent, so windows of other procedures (dialogs, controls) reach
+// the object from creation on.
+LRESULT CALLBACK CreationHook(int code, WPARAM wParam, LPARAM lParam) {
+  const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
+  if (code == HC_ACTION && t_windows.beingCreated && CWnd::FromHandlePermanent(sent->hwnd) == nullptr) {
+    AfxAttachWindowBeingCreated(sent->hwnd);
+  }
+  return ::CallNextHookEx(t_windows.createHook, code, wParam, lParam);
+}
+
+// Gives the messages of a CWnd modal loop to the thread's PreTranslateMessage
+// (or, without a class-library thread, to the windows from the message's
+// window up to the loop's window) before they are dispatched.
+LRESULT CALLBACK ModalFilterHook(int code, WPARAM wParam, LPARAM lParam) {
+  auto* msg = reinterpret_cast<MSG*>(lParam);
+  if (code == MSGF_DIALOGBOX && !t_windows.modalLoops.empty() && msg) {
+    CWinThread* thread = AfxGetThread();
+    const BOOL eaten = thread ? thread->PreTranslateMessage(msg)
+                              : CWnd::WalkPreTranslateTree(t_windows.modalLoops.back()->GetSafeHwnd(), msg);
+    if (eaten) return TRUE;
+  }
+  return ::CallNextHookEx(t_windows.modalHook, code, wParam, lParam);
+}
+
+class ModalLoopScope {
+ public:
+  explicit ModalLoopScope(CWnd* wnd) {
+    if (t_windows.modalLoops.empty()) {
+      t_windows.modalHook = ::SetWindowsHookExW(WH_MSGFILTER, ModalFilterHook, nullptr, ::GetCurrentThreadId());
+    }
+    t_windows.modalLoops.push_back(wnd);
+  }
+  ~ModalLoopScope() {
+    t_windows.modalLoops.pop_back();
+    if (t_windows.modalLoops.empty() && t_windows.modalHook) {
+      ::UnhookWindowsHookEx(t_windows.modalHook);
+      t_windows.modalHook = nullptr;
+    }
+  }
+  ModalLoopScope(const ModalLoopScope&) = delete;
+  ModalLoopScope& operator=(const ModalLoopScope&) = delete;
+};
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
 ON_WM_NCDESTROY()
+ON_WM_INITMENUPOPUP()
 ON_WM_CTLCOLOR()
 ON_WM_DRAWITEM()
 ON_WM_MEASUREITEM()
@@ -87,8 +139,9 @@ BOOL CWnd::CreateEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD 
   AfxHookWindowCreate(this);
   HWND hwnd = ::CreateWindowExW(cs.dwExStyle, cs.lpszClass, cs.lpszName, static_cast<DWORD>(cs.style), cs.x, cs.y,
                                 cs.cx, cs.cy, cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
-  // A class with another procedure (a control) is subclassed once it exists.
-  if (!AfxUnhookWindowCreate() && hwnd) SubclassWindow(hwnd);
+  AfxUnhookWindowCreate();
+  // A window that took no message while it was made is subclassed now.
+  if (hwnd && FromHandlePermanent(hwnd) == nullptr) SubclassWindow(hwnd);
   return hwnd != nullptr;
 }
 
@@ -155,10 +208,17 @@ void PASCAL CWnd::DeleteTempMap() { t_windows.temporary.clear(); }
 void AFXAPI AfxHookWindowCreate(CWnd* wnd) {
   t_windows.beingCreated = wnd;
   t_windows.createTaken = false;
+  if (t_windows.createHook == nullptr) {
+    t_windows.createHook = ::SetWindowsHookExW(WH_CALLWNDPROC, CreationHook, nullptr, ::GetCurrentThreadId());
+  }
 }
 
 bool AFXAPI AfxUnhookWindowCreate() {
   t_windows.beingCreated = nullptr;
+  if (t_windows.createHook) {
+    ::UnhookWindowsHookEx(t_windows.createHook);
+    t_windows.createHook = nullptr;
+  }
   bool taken = t_windows.createTaken;
   t_windows.createTaken = false;
   return taken;
@@ -285,6 +345,22 @@ BOOL CWnd::ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
 
 BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
 
+BOOL PASCAL CWnd::WalkPreTranslateTree(HWND stop, MSG* msg) {
+  for (HWND hwnd = msg->hwnd; hwnd; hwnd = ::GetParent(hwnd)) {
+    CWnd* wnd = FromHandlePermanent(hwnd);
+    if (wnd && wnd->PreTranslateMessage(msg)) return TRUE;
+    if (hwnd == stop) break;
+  }
+  return FALSE;
+}
+
+BOOL CWnd::PreTranslateInput(LPMSG msg) {
+  const bool key = msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST;
+  const bool mouse = msg->message >= WM_MOUSEFIRST && msg->message <= WM_MOUSELAST;
+  if (!key && !mouse) return FALSE;
+  return IsDialogMessage(msg);
+}
+
 void CWnd::OnNcDestroy() {
   Default();
   FinishNcDestroy();
@@ -354,6 +430,7 @@ BOOL CWnd::EnableToolTips(BOOL enable) {
 // ---- Modal loops ---------------------------------------------------------------
 
 int CWnd::RunModalLoop(DWORD) {
+  ModalLoopScope scope(this);
   m_bInModalLoop = TRUE;
   int result = qw::RunModalLoop(m_hWnd);
   m_bInModalLoop = FALSE;
@@ -518,4 +595,49 @@ LPCTSTR AFXAPI AfxRegisterWndClass(UINT classStyle, HCURSOR cursor, HBRUSH backg
     ::RegisterClassW(&wc);
   }
   return name.c_str();
+}
+
+// ---- Dialog data, buttons, message boxes and menus ------------------------------------
+
+BOOL CWnd::UpdateData(BOOL saveAndValidate) {
+  CDataExchange exchange(this, saveAndValidate);
+  try {
+    DoDataExchange(&exchange);
+  } catch (CUserException* failure) {
+    failure->Delete();
+    return FALSE;
+  }
+  return TRUE;
+}
+
+int CWnd::GetCheckedRadioButton(int nIDFirst, int nIDLast) const {
+  for (int id = nIDFirst; id <= nIDLast; ++id) {
+    if (::IsDlgButtonChecked(m_hWnd, id)) return id;
+  }
+  return 0;
+}
+
+int CWnd::MessageBox(LPCTSTR text, LPCTSTR caption, UINT type) {
+  if (caption == nullptr) caption = AfxGetApp() ? AfxGetApp()->m_pszAppName : L"";
+  return ::MessageBoxW(m_hWnd, text, caption, type);
+}
+
+CMenu* CWnd::GetMenu() const { return CMenu::FromHandle(::GetMenu(m_hWnd)); }
+
+BOOL CWnd::SetMenu(CMenu* menu) { return ::SetMenu(m_hWnd, menu ? menu->m_hMenu : nullptr); }
+
+void CWnd::OnInitMenuPopup(CMenu* popup, UINT, BOOL sysMenu) {
+  Default();
+  if (sysMenu || popup == nullptr) return;
+  CCmdUI state;
+  state.m_pMenu = popup;
+  for (int index = 0; index < popup->GetMenuItemCount(); ++index) {
+    const UINT nID = popup->GetMenuItemID(index);
+    // Separators (0) and sub-menus (-1) have no command to ask about.
+    if (nID == 0 || nID == static_cast<UINT>(-1)) continue;
+    state.m_nID = nID;
+    state.m_nIndex = static_cast<UINT>(index);
+    state.m_pSubMenu = nullptr;
+    state.DoUpdate(this, FALSE);
+  }
 }

@@ -1,0 +1,154 @@
+#include "Dialog.h"
+
+#include "WinThread.h"
+
+namespace {
+
+UINT TemplateIdOf(LPCTSTR templateName) { return templateName ? qw::ResourceId(templateName) : 0; }
+
+// A modal dialog is a pop-up whatever its template says, shown by the loop.
+qw::DialogTemplate AsModal(qw::DialogTemplate dialogTemplate) {
+  dialogTemplate.style &= ~static_cast<DWORD>(WS_CHILD | WS_VISIBLE);
+  dialogTemplate.style |= WS_POPUP;
+  return dialogTemplate;
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CDialog, CWnd)
+ON_MESSAGE(WM_INITDIALOG, HandleInitDialog)
+ON_COMMAND(IDOK, OnOKCommand)
+ON_COMMAND(IDCANCEL, OnCancelCommand)
+END_MESSAGE_MAP()
+
+CDialog::CDialog() = default;
+
+CDialog::CDialog(UINT nIDTemplate, CWnd* parent)
+    : m_nIDHelp(nIDTemplate),
+      m_lpszTemplateName(MAKEINTRESOURCEW(nIDTemplate)),
+      m_pParentWnd(parent),
+      templateId_(nIDTemplate) {}
+
+CDialog::CDialog(LPCTSTR templateName, CWnd* parent)
+    : m_lpszTemplateName(templateName), m_pParentWnd(parent), templateId_(TemplateIdOf(templateName)) {}
+
+CDialog::~CDialog() {
+  if (m_hWnd && FromHandlePermanent(m_hWnd) == this) DestroyWindow();
+}
+
+// ---- Creation -------------------------------------------------------------------
+
+INT_PTR CALLBACK AfxDlgProc(HWND hwnd, UINT message, WPARAM, LPARAM) {
+  if (CWnd::FromHandlePermanent(hwnd) == nullptr) AfxAttachWindowBeingCreated(hwnd);
+  if (message != WM_INITDIALOG) return FALSE;
+  auto* dialog = dynamic_cast<CDialog*>(CWnd::FromHandlePermanent(hwnd));
+  return dialog ? dialog->OnInitDialog() : TRUE;
+}
+
+BOOL CDialog::CreateFromTemplate(const qw::DialogTemplate& dialogTemplate, HWND parent) {
+  AfxHookWindowCreate(this);
+  HWND hwnd = ::CreateDialogIndirectParamW(AfxGetResourceHandle(), &dialogTemplate, parent, AfxDlgProc, 0);
+  AfxUnhookWindowCreate();
+  if (hwnd && FromHandlePermanent(hwnd) != this) {
+    ::DestroyWindow(hwnd);
+    return FALSE;
+  }
+  return hwnd != nullptr && m_hWnd == hwnd;
+}
+
+BOOL CDialog::Create(UINT nIDTemplate, CWnd* parent) { return Create(MAKEINTRESOURCEW(nIDTemplate), parent); }
+
+BOOL CDialog::Create(LPCTSTR templateName, CWnd* parent) {
+  m_lpszTemplateName = templateName;
+  templateId_ = TemplateIdOf(templateName);
+  if (m_nIDHelp == 0) m_nIDHelp = templateId_;
+  const auto dialogTemplate = qw::FindDialogTemplate(templateId_);
+  if (!dialogTemplate) return FALSE;
+  return CreateIndirect(&*dialogTemplate, parent);
+}
+
+BOOL CDialog::CreateIndirect(LPCDLGTEMPLATE dialogTemplate, CWnd* parent) {
+  if (dialogTemplate == nullptr || m_hWnd != nullptr) return FALSE;
+  if (parent) m_pParentWnd = parent;
+  modal_ = false;
+  HWND parentHwnd = m_pParentWnd ? m_pParentWnd->GetSafeHwnd() : AfxGetMainWnd()->GetSafeHwnd();
+  return CreateFromTemplate(*dialogTemplate, parentHwnd);
+}
+
+HWND CDialog::ModalOwner() const {
+  HWND parent = m_pParentWnd ? m_pParentWnd->GetSafeHwnd() : AfxGetMainWnd()->GetSafeHwnd();
+  return parent ? ::GetAncestor(parent, GA_ROOT) : nullptr;
+}
+
+INT_PTR CDialog::DoModal() {
+  const auto found = qw::FindDialogTemplate(templateId_);
+  if (!found || m_hWnd != nullptr) return -1;
+  const qw::DialogTemplate dialogTemplate = AsModal(*found);
+  HWND owner = ModalOwner();
+  const bool enableOwner = owner && ::IsWindowEnabled(owner);
+  if (enableOwner) ::EnableWindow(owner, FALSE);
+  modal_ = true;
+  modalEnded_ = false;
+  m_nModalResult = -1;
+  if (CreateFromTemplate(dialogTemplate, owner) && !modalEnded_) {
+    ShowWindow(SW_SHOWNORMAL);
+    const int loopResult = RunModalLoop();
+    if (!modalEnded_) m_nModalResult = loopResult;
+  }
+  if (m_hWnd) ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER);
+  if (enableOwner) ::EnableWindow(owner, TRUE);
+  if (owner && ::GetActiveWindow() == m_hWnd) ::SetActiveWindow(owner);
+  DestroyWindow();
+  modal_ = false;
+  return m_nModalResult;
+}
+
+void CDialog::EndDialog(int result) {
+  if (modal_) {
+    m_nModalResult = result;
+    modalEnded_ = true;
+    EndModalLoop(result);
+    return;
+  }
+  if (m_hWnd) ::EndDialog(m_hWnd, result);
+}
+
+// ---- Initialisation and the default buttons ----------------------------------------
+
+LRESULT CDialog::HandleInitDialog(WPARAM, LPARAM) {
+  PreInitDialog();
+  return Default();
+}
+
+BOOL CDialog::OnInitDialog() {
+  UpdateData(FALSE);
+  return TRUE;
+}
+
+void CDialog::OnOK() {
+  if (!UpdateData(TRUE)) return;
+  EndDialog(IDOK);
+}
+
+void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+
+BOOL CDialog::PreTranslateMessage(MSG* msg) {
+  if (CWnd::PreTranslateMessage(msg)) return TRUE;
+  return PreTranslateInput(msg);
+}
+
+// ---- Focus, default button and dialog units ------------------------------------------
+
+void CDialog::NextDlgCtrl() const { SendMessage(WM_NEXTDLGCTL, 0, 0); }
+
+void CDialog::PrevDlgCtrl() const { SendMessage(WM_NEXTDLGCTL, 1, 0); }
+
+void CDialog::GotoDlgCtrl(CWnd* control) {
+  if (control && control->m_hWnd) SendMessage(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control->m_hWnd), TRUE);
+}
+
+void CDialog::SetDefID(UINT nID) { SendMessage(DM_SETDEFID, nID, 0); }
+
+DWORD CDialog::GetDefID() const { return static_cast<DWORD>(SendMessage(DM_GETDEFID, 0, 0)); }
+
+void CDialog::MapDialogRect(LPRECT rect) const { ::MapDialogRect(m_hWnd, rect); }
