@@ -72,7 +72,7 @@ class Tracker {
         Follow(msg.pt);
         break;
       } else if (msg.message == WM_TIMER && !msg.hwnd && msg.wParam == timer_) {
-        Repeat(msg.pt);
+        Repeat();
       } else {
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
@@ -108,9 +108,11 @@ class Tracker {
     return inside;
   }
 
-  void Repeat(POINT pt) {
+  void Repeat() {
     KillTimer(nullptr, timer_);
     timer_ = SetTimer(nullptr, 0, kRepeatDelay, nullptr);
+    POINT pt{};
+    GetCursorPos(&pt);
     if (UpdateHeld(pt)) SendScrollRequest(hwnd_, bar_, RequestOf(part_), 0);
   }
 
