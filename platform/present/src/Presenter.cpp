@@ -9,6 +9,8 @@
 #include "HeadlessPresenter.h"
 #include "X11Presenter.h"
 #include "qw/BackBuffer.h"
+#include "qw/Input.h"
+#include "qw/WindowState.h"
 
 namespace {
 
@@ -18,6 +20,8 @@ using qw::present::PresenterBackend;
 // never frees the presenter under a painting thread.
 std::mutex g_mutex;
 std::unique_ptr<PresenterBackend> g_presenter;
+// Set once a presenter was started or stopped, by the first shown window or explicitly.
+bool g_startDecided = false;
 
 void ForwardBufferChange(HWND topLevel, const RECT& dirty) {
   std::lock_guard lock(g_mutex);
@@ -31,6 +35,40 @@ std::unique_ptr<PresenterBackend> OpenPresenter(qw::PresenterKind kind) {
   return std::make_unique<qw::present::HeadlessPresenter>();
 }
 
+qw::PresenterKind EnvironmentChoice() {
+  return qw::ChoosePresenterKind(std::getenv("QORVI_DISPLAY"), std::getenv("DISPLAY"));
+}
+
+// Call with g_mutex held.
+void StartLocked(qw::PresenterKind kind) {
+  g_startDecided = true;
+  if (g_presenter) return;
+  g_presenter = OpenPresenter(kind);
+  qw::SetBackBufferChangedHook(&ForwardBufferChange);
+}
+
+// The first top-level window shown starts the presenter when the environment
+// asks for a display; every later change wakes the running presenter.
+void ForwardWindowEvent(HWND, qw::TopLevelEvent event) {
+  std::lock_guard lock(g_mutex);
+  if (!g_startDecided && event == qw::TopLevelEvent::Shown) {
+    g_startDecided = true;
+    if (EnvironmentChoice() == qw::PresenterKind::X11) StartLocked(qw::PresenterKind::X11);
+  }
+  if (g_presenter) g_presenter->WindowsChanged();
+}
+
+void ForwardCursorChange() {
+  std::lock_guard lock(g_mutex);
+  if (g_presenter) g_presenter->WindowsChanged();
+}
+
+const bool g_observersInstalled = [] {
+  qw::SetTopLevelObserver(&ForwardWindowEvent);
+  qw::SetCursorObserver(&ForwardCursorChange);
+  return true;
+}();
+
 }  // namespace
 
 namespace qw {
@@ -42,10 +80,7 @@ PresenterKind ChoosePresenterKind(const char* qorviDisplay, const char* display)
 
 PresenterKind StartPresenter() {
   std::lock_guard lock(g_mutex);
-  if (!g_presenter) {
-    g_presenter = OpenPresenter(ChoosePresenterKind(std::getenv("QORVI_DISPLAY"), std::getenv("DISPLAY")));
-    SetBackBufferChangedHook(&ForwardBufferChange);
-  }
+  StartLocked(EnvironmentChoice());
   return g_presenter->Kind();
 }
 
@@ -53,6 +88,7 @@ void StopPresenter() {
   std::unique_ptr<PresenterBackend> stopped;
   {
     std::lock_guard lock(g_mutex);
+    g_startDecided = true;
     if (!g_presenter) return;
     SetBackBufferChangedHook(nullptr);
     stopped = std::move(g_presenter);

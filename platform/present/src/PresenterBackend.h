@@ -11,6 +11,9 @@ class PresenterBackend {
   virtual PresenterKind Kind() const = 0;
   // Called on the painting thread after a top-level window's buffer changed.
   virtual void BufferChanged(HWND topLevel, const RECT& dirty) = 0;
+  // Called on the thread that changed a top-level window (created, destroyed,
+  // shown, hidden, moved, restacked, reshaped) or the cursor, without locks held.
+  virtual void WindowsChanged() = 0;
   virtual bool Sync(int timeoutMs) = 0;
   virtual unsigned long ShownWindowId(HWND topLevel) = 0;
   virtual bool ScreenshotShownWindow(HWND topLevel, const char* pngPath) = 0;

@@ -27,10 +27,6 @@ namespace qw::present {
 
 namespace {
 
-// How often the window table is compared with the X windows: the table has
-// no notifications for showing, moving or destroying windows.
-constexpr int kPollMs = 15;
-
 constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
                             KeyReleaseMask | FocusChangeMask;
 
@@ -138,6 +134,14 @@ void X11Presenter::BufferChanged(HWND topLevel, const RECT& dirty) {
   Wake();
 }
 
+void X11Presenter::WindowsChanged() {
+  {
+    std::lock_guard lock(mutex_);
+    windowsChanged_ = true;
+  }
+  Wake();
+}
+
 bool X11Presenter::Sync(int timeoutMs) {
   return RunOnThread(
       [this] {
@@ -208,7 +212,7 @@ void X11Presenter::Loop() {
       std::lock_guard lock(mutex_);
       if (stopping_) return;
     }
-    Reconcile();
+    ReconcileIfChanged();
     PaintDirty();
     RunQueuedWork();
     while (XPending(display_)) {
@@ -223,7 +227,7 @@ void X11Presenter::Loop() {
 
 void X11Presenter::WaitForActivity() {
   pollfd fds[2] = {{ConnectionNumber(display_), POLLIN, 0}, {wakeRead_, POLLIN, 0}};
-  if (poll(fds, 2, kPollMs) <= 0 || !(fds[1].revents & POLLIN)) return;
+  if (poll(fds, 2, -1) <= 0 || !(fds[1].revents & POLLIN)) return;
   char drain[64];
   while (read(wakeRead_, drain, sizeof drain) > 0) {
   }
@@ -236,6 +240,15 @@ void X11Presenter::RunQueuedWork() {
     work.swap(work_);
   }
   for (auto& item : work) item();
+}
+
+void X11Presenter::ReconcileIfChanged() {
+  {
+    std::lock_guard lock(mutex_);
+    if (!windowsChanged_) return;
+    windowsChanged_ = false;
+  }
+  Reconcile();
 }
 
 void X11Presenter::Reconcile() {

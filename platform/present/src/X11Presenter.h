@@ -27,6 +27,7 @@ class X11Presenter final : public PresenterBackend {
 
   PresenterKind Kind() const override { return PresenterKind::X11; }
   void BufferChanged(HWND topLevel, const RECT& dirty) override;
+  void WindowsChanged() override;
   bool Sync(int timeoutMs) override;
   unsigned long ShownWindowId(HWND topLevel) override;
   bool ScreenshotShownWindow(HWND topLevel, const char* pngPath) override;
@@ -50,6 +51,7 @@ class X11Presenter final : public PresenterBackend {
   void Loop();
   void WaitForActivity();
   void RunQueuedWork();
+  void ReconcileIfChanged();
   void Reconcile();
   void Present(HWND hwnd, const RECT& rect, HRGN region);
   Shown& CreateShown(HWND hwnd, const RECT& rect);
@@ -79,6 +81,7 @@ class X11Presenter final : public PresenterBackend {
   std::map<HWND, RECT> dirty_;
   std::vector<std::function<void()>> work_;
   bool stopping_ = false;
+  bool windowsChanged_ = true;
 
   // Presenter thread only.
   std::map<HWND, Shown> shown_;

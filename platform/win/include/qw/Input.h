@@ -39,6 +39,10 @@ struct CursorState {
   POINT position;
 };
 CursorState CurrentCursor();
+// Told whenever SetCursor or ShowCursor changes what CurrentCursor answers, on
+// the calling thread with no lock held. Null removes the observer.
+using CursorObserver = void (*)();
+void SetCursorObserver(CursorObserver observer);
 
 // The caret, for the presenter and the edit control.
 struct CaretState {

@@ -31,6 +31,22 @@ bool GetWindowLayerState(HWND hwnd, WindowLayerState* state);
 // Top-level windows from the top of the z-order down (topmost ones first).
 std::vector<HWND> TopLevelZOrder();
 
+// What happened to a top-level window, for the presenter.
+enum class TopLevelEvent {
+  Created,
+  Destroyed,
+  Shown,
+  Hidden,
+  Moved,      // moved or resized
+  Restacked,  // its place in the z-order changed
+  RegionChanged,
+  LayerChanged,  // extended style or layered attributes
+};
+// Told of every event of a top-level window, on the thread that caused it,
+// with no window-system lock held. Null removes the observer.
+using TopLevelObserver = void (*)(HWND hwnd, TopLevelEvent event);
+void SetTopLevelObserver(TopLevelObserver observer);
+
 // False for a dead window.
 bool GetWindowPaintState(HWND hwnd, WindowPaintState* state);
 // Stores the region handle that belongs to the window (the drawing layer owns the object).

@@ -3,6 +3,7 @@
 
 #include "RegionObject.h"
 #include "qw/WindowState.h"
+#include "user/TopLevelEvents.h"
 
 using namespace qw::gdi;
 
@@ -117,6 +118,7 @@ int WINAPI SetWindowRgn(HWND hWnd, HRGN hRgn, BOOL bRedraw) {
   if (!qw::SetWindowRegionHandle(hWnd, hRgn)) return 0;
   // The window owns the region from now on.
   if (state.region) DeleteGdiObject(state.region);
+  qw::user::NotifyTopLevel(hWnd, qw::TopLevelEvent::RegionChanged);
   if (bRedraw) InvalidateRect(hWnd, nullptr, TRUE);
   return 1;
 }

@@ -6,6 +6,7 @@
 #include "InputState.h"
 #include "PaintState.h"
 #include "Placement.h"
+#include "TopLevelEvents.h"
 #include "WindowTable.h"
 #include "WindowTree.h"
 #include "qw/Desktop.h"
@@ -157,6 +158,15 @@ bool SwapActive(HWND root, HWND* previous) {
   return true;
 }
 
+void NotifyPositionChange(const WINDOWPOS& pos) {
+  if (pos.flags & SWP_SHOWWINDOW) NotifyTopLevel(pos.hwnd, TopLevelEvent::Shown);
+  if (pos.flags & SWP_HIDEWINDOW) NotifyTopLevel(pos.hwnd, TopLevelEvent::Hidden);
+  if ((pos.flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE)) {
+    NotifyTopLevel(pos.hwnd, TopLevelEvent::Moved);
+  }
+  if (!(pos.flags & SWP_NOZORDER)) NotifyTopLevel(pos.hwnd, TopLevelEvent::Restacked);
+}
+
 }  // namespace
 
 namespace qw::user {
@@ -223,12 +233,14 @@ bool ApplyWindowPositions(std::vector<WINDOWPOS>& positions) {
     if (pos.flags & SWP_FRAMECHANGED) SendMessageW(pos.hwnd, WM_NCPAINT, 1, 0);
     SendMessageW(pos.hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
   }
+  for (const WINDOWPOS& pos : positions) NotifyPositionChange(pos);
   return true;
 }
 
 HWND ActivateTopLevel(HWND root, WORD how) {
   HWND previous = nullptr;
   if (!SwapActive(root, &previous)) return previous;
+  NotifyTopLevel(root, TopLevelEvent::Restacked);
   bool previousIconic = false;
   bool rootIconic = false;
   {

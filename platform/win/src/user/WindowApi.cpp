@@ -13,6 +13,7 @@
 #include "WindowTable.h"
 #include "WindowTree.h"
 #include "Placement.h"
+#include "TopLevelEvents.h"
 #include "win/gdi.h"
 #include "win/window.h"
 #include "qw/Platform.h"
@@ -191,6 +192,23 @@ HWND SiblingAt(const Window& window, UINT cmd) {
   return it == siblings.begin() ? nullptr : *std::prev(it);
 }
 
+HWND ReparentWindow(HWND hWndChild, HWND hWndNewParent) {
+  std::lock_guard lock(WaitMutex());
+  auto& table = WindowTable::Instance();
+  Window* window = FindOrFail(hWndChild);
+  if (!window) return nullptr;
+  if (hWndNewParent && (!FindOrFail(hWndNewParent) || hWndNewParent == hWndChild ||
+                        IsDescendant(hWndChild, hWndNewParent))) {
+    return nullptr;
+  }
+  const HWND previous = window->parent;
+  std::erase(table.SiblingsOf(*window), hWndChild);
+  window->parent = hWndNewParent;
+  window->messageOnly = false;
+  table.InsertAtTopOfBand(*window);
+  return previous ? previous : GetDesktopWindow();
+}
+
 }  // namespace
 
 WIN_EXTERN_C_BEGIN
@@ -201,6 +219,7 @@ HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWind
   const RECT rect = InitialRect(dwStyle, X, Y, nWidth, nHeight);
   const HWND hwnd = AddWindow(dwExStyle, lpClassName, dwStyle, rect, hWndParent, hMenu, hInstance);
   if (!hwnd) return nullptr;
+  NotifyTopLevel(hwnd, qw::TopLevelEvent::Created);
   CREATESTRUCTW create{lpParam,
                        hInstance,
                        hMenu,
@@ -241,6 +260,7 @@ BOOL WINAPI DestroyWindow(HWND hWnd) {
     if (window->destroying) return TRUE;
     MarkDestroying(hWnd);
   }
+  const bool topLevel = IsTopLevelWindow(hWnd);
   if (GetWindowLongW(hWnd, GWL_STYLE) & WS_VISIBLE) {
     SetWindowPos(hWnd, nullptr, 0, 0, 0, 0,
                  SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -248,6 +268,7 @@ BOOL WINAPI DestroyWindow(HWND hWnd) {
   for (HWND owned : OwnedBy(hWnd)) DestroyWindow(owned);
   SendDestroyParentFirst(hWnd);
   SendNcDestroyChildrenFirst(hWnd);
+  if (topLevel) NotifyTopLevelAlways(hWnd, qw::TopLevelEvent::Destroyed);
   return TRUE;
 }
 
@@ -275,20 +296,13 @@ HWND WINAPI GetParent(HWND hWnd) {
 
 HWND WINAPI SetParent(HWND hWndChild, HWND hWndNewParent) {
   if (hWndNewParent == GetDesktopWindow()) hWndNewParent = nullptr;
-  std::lock_guard lock(WaitMutex());
-  auto& table = WindowTable::Instance();
-  Window* window = FindOrFail(hWndChild);
-  if (!window) return nullptr;
-  if (hWndNewParent && (!FindOrFail(hWndNewParent) || hWndNewParent == hWndChild ||
-                        IsDescendant(hWndChild, hWndNewParent))) {
-    return nullptr;
+  const bool wasTopLevel = IsTopLevelWindow(hWndChild);
+  const HWND previous = ReparentWindow(hWndChild, hWndNewParent);
+  const bool isTopLevel = IsTopLevelWindow(hWndChild);
+  if (previous && wasTopLevel != isTopLevel) {
+    NotifyTopLevelAlways(hWndChild, isTopLevel ? qw::TopLevelEvent::Created : qw::TopLevelEvent::Destroyed);
   }
-  const HWND previous = window->parent;
-  std::erase(table.SiblingsOf(*window), hWndChild);
-  window->parent = hWndNewParent;
-  window->messageOnly = false;
-  table.InsertAtTopOfBand(*window);
-  return previous ? previous : GetDesktopWindow();
+  return previous;
 }
 
 HWND WINAPI GetAncestor(HWND hwnd, UINT gaFlags) {

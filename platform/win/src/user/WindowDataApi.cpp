@@ -7,6 +7,7 @@
 
 #include "AtomTable.h"
 #include "MessageCore.h"
+#include "TopLevelEvents.h"
 #include "WindowTable.h"
 #include "qw/WaitCore.h"
 #include "window/DefaultProc.h"
@@ -127,7 +128,10 @@ LONG_PTR SetValue(HWND hwnd, int index, LONG_PTR value) {
       return 0;
     }
   }
-  if (style) SendMessageW(hwnd, WM_STYLECHANGED, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&change));
+  if (style) {
+    SendMessageW(hwnd, WM_STYLECHANGED, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&change));
+    NotifyTopLevel(hwnd, TopLevelEvent::LayerChanged);
+  }
   return previous;
 }
 

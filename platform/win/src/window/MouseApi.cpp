@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -22,6 +23,12 @@ constexpr UINT kDoubleClickTimeMs = 500;
 constexpr UINT kHoverTimeMs = 400;
 // System cursors are handles from here plus their IDC_ number.
 constexpr uintptr_t kSystemCursorBase = 0x00300000;
+
+std::atomic<CursorObserver> g_cursorObserver{nullptr};
+
+void NotifyCursorChange() {
+  if (const CursorObserver observer = g_cursorObserver.load()) observer();
+}
 
 bool IsSystemCursorId(uintptr_t id) {
   return (id >= 32512 && id <= 32516) || (id >= 32642 && id <= 32646) || (id >= 32648 && id <= 32651);
@@ -61,6 +68,8 @@ CursorState CurrentCursor() {
   const InputState& state = InputState::Instance();
   return CursorState{state.cursorHandle, state.showCount >= 0, state.cursor};
 }
+
+void SetCursorObserver(CursorObserver observer) { g_cursorObserver.store(observer); }
 
 }  // namespace qw
 
@@ -156,10 +165,14 @@ HCURSOR WINAPI LoadCursorW(HINSTANCE hInstance, LPCWSTR lpCursorName) {
 }
 
 HCURSOR WINAPI SetCursor(HCURSOR hCursor) {
-  std::lock_guard lock(WaitMutex());
-  InputState& state = InputState::Instance();
-  const HCURSOR previous = state.cursorHandle;
-  state.cursorHandle = hCursor;
+  HCURSOR previous = nullptr;
+  {
+    std::lock_guard lock(WaitMutex());
+    InputState& state = InputState::Instance();
+    previous = state.cursorHandle;
+    state.cursorHandle = hCursor;
+  }
+  if (previous != hCursor) NotifyCursorChange();
   return previous;
 }
 
@@ -169,9 +182,15 @@ HCURSOR WINAPI GetCursor(void) {
 }
 
 int WINAPI ShowCursor(BOOL bShow) {
-  std::lock_guard lock(WaitMutex());
-  int& count = InputState::Instance().showCount;
-  count += bShow ? 1 : -1;
+  int count = 0;
+  {
+    std::lock_guard lock(WaitMutex());
+    int& showCount = InputState::Instance().showCount;
+    showCount += bShow ? 1 : -1;
+    count = showCount;
+  }
+  // The cursor shows from a count of 0 up: only crossing that line changes it.
+  if (count == 0 || count == -1) NotifyCursorChange();
   return count;
 }
 

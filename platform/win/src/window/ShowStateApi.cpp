@@ -11,6 +11,7 @@
 #include "qw/WindowState.h"
 #include "user/PaintState.h"
 #include "user/Placement.h"
+#include "user/TopLevelEvents.h"
 #include "user/WindowTable.h"
 #include "user/WindowTree.h"
 
@@ -316,6 +317,7 @@ BOOL WINAPI SetLayeredWindowAttributes(HWND hwnd, COLORREF crKey, BYTE bAlpha, D
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
+  qw::user::NotifyTopLevel(hwnd, qw::TopLevelEvent::LayerChanged);
   InvalidateRect(hwnd, nullptr, FALSE);
   return TRUE;
 }

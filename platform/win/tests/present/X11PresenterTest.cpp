@@ -195,4 +195,43 @@ TEST_F(X11PresenterTest, XWindowFollowsMoveHideAndDestroy) {
   EXPECT_FALSE(FindWindow(probe_, id));
 }
 
+TEST_F(X11PresenterTest, XWindowFollowsAMoveWithoutBeingAskedToSync) {
+  const unsigned long id = qw::ShownWindowId(dialog_);
+  SetWindowPos(dialog_, nullptr, 140, 150, 0, 0, SWP_NOZORDER | SWP_NOSIZE);
+  EXPECT_TRUE(PumpUntil([&] {
+    const auto shown = FindWindow(probe_, id);
+    return shown && shown->x == 140 && shown->y == 150;
+  }));
+}
+
+// Run in a fresh process, so no presenter has been started or stopped yet.
+int ShowWindowWithoutStartingThePresenter() {
+  int code = 0;
+  {
+    XvfbServer server;
+    if (!server.Running()) return 2;
+    setenv("DISPLAY", server.Display().c_str(), 1);
+    setenv("QORVI_DISPLAY", "x11", 1);
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DialogProc;
+    wc.lpszClassName = L"PresenterLazyStart";
+    RegisterClassW(&wc);
+    const HWND window = CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr,
+                                        nullptr, nullptr);
+    if (qw::RunningPresenter() != qw::PresenterKind::None) code = 3;
+    ShowWindow(window, SW_SHOWNA);
+    if (qw::RunningPresenter() != qw::PresenterKind::X11) code = 4;
+    if (!code && (!qw::SyncPresenter() || qw::ShownWindowId(window) == 0)) code = 5;
+    DestroyWindow(window);
+    qw::StopPresenter();
+  }
+  return code;
+}
+
+TEST(X11PresenterLazyStart, FirstShownWindowStartsThePresenterTheEnvironmentAsksFor) {
+  if (!XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::_Exit(ShowWindowWithoutStartingThePresenter()), ::testing::ExitedWithCode(0), "");
+}
+
 }  // namespace
