@@ -55,3 +55,96 @@ struct IStream : public ISequentialStream {
   virtual HRESULT STDMETHODCALLTYPE Clone(IStream** ppstm) = 0;
 };
 typedef IStream* LPSTREAM;
+
+// ---- Data transfer ---------------------------------------------------------------
+
+typedef WORD CLIPFORMAT;
+typedef CLIPFORMAT* LPCLIPFORMAT;
+
+typedef struct tagDVTARGETDEVICE {
+  DWORD tdSize;
+  WORD tdDriverNameOffset;
+  WORD tdDeviceNameOffset;
+  WORD tdPortNameOffset;
+  WORD tdExtDevmodeOffset;
+  BYTE tdData[1];
+} DVTARGETDEVICE;
+
+typedef enum tagDVASPECT { DVASPECT_CONTENT = 1, DVASPECT_THUMBNAIL = 2, DVASPECT_ICON = 4, DVASPECT_DOCPRINT = 8 } DVASPECT;
+
+typedef enum tagTYMED {
+  TYMED_HGLOBAL = 1,
+  TYMED_FILE = 2,
+  TYMED_ISTREAM = 4,
+  TYMED_ISTORAGE = 8,
+  TYMED_GDI = 16,
+  TYMED_MFPICT = 32,
+  TYMED_ENHMF = 64,
+  TYMED_NULL = 0
+} TYMED;
+
+typedef struct tagFORMATETC {
+  CLIPFORMAT cfFormat;
+  DVTARGETDEVICE* ptd;
+  DWORD dwAspect;
+  LONG lindex;
+  DWORD tymed;
+} FORMATETC, *LPFORMATETC;
+
+typedef struct tagSTGMEDIUM {
+  DWORD tymed;
+  union {
+    HBITMAP hBitmap;
+    HANDLE hMetaFilePict;
+    HANDLE hEnhMetaFile;
+    HGLOBAL hGlobal;
+    LPOLESTR lpszFileName;
+    IStream* pstm;
+    IUnknown* pstg;
+  };
+  IUnknown* pUnkForRelease;  // when set, released instead of freeing the medium
+} STGMEDIUM, *LPSTGMEDIUM;
+
+typedef enum tagDATADIR { DATADIR_GET = 1, DATADIR_SET = 2 } DATADIR;
+
+#define DV_E_FORMATETC ((HRESULT)0x80040064L)
+#define DV_E_TYMED ((HRESULT)0x80040069L)
+#define DV_E_LINDEX ((HRESULT)0x80040068L)
+#define DV_E_DVASPECT ((HRESULT)0x8004006BL)
+#define OLE_E_ADVISENOTSUPPORTED ((HRESULT)0x80040003L)
+#define DATA_S_SAMEFORMATETC ((HRESULT)0x00040130L)
+
+struct IAdviseSink;
+struct IEnumSTATDATA;
+
+extern "C" __attribute__((visibility("default"))) const IID IID_IEnumFORMATETC;
+extern "C" __attribute__((visibility("default"))) const IID IID_IDataObject;
+
+struct IEnumFORMATETC : public IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE Next(ULONG celt, FORMATETC* rgelt, ULONG* pceltFetched) = 0;
+  virtual HRESULT STDMETHODCALLTYPE Skip(ULONG celt) = 0;
+  virtual HRESULT STDMETHODCALLTYPE Reset() = 0;
+  virtual HRESULT STDMETHODCALLTYPE Clone(IEnumFORMATETC** ppenum) = 0;
+};
+typedef IEnumFORMATETC* LPENUMFORMATETC;
+
+struct IDataObject : public IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE GetData(FORMATETC* pformatetcIn, STGMEDIUM* pmedium) = 0;
+  virtual HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC* pformatetc, STGMEDIUM* pmedium) = 0;
+  virtual HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* pformatetc) = 0;
+  virtual HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC* pformatectIn, FORMATETC* pformatetcOut) = 0;
+  virtual HRESULT STDMETHODCALLTYPE SetData(FORMATETC* pformatetc, STGMEDIUM* pmedium, BOOL fRelease) = 0;
+  virtual HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD dwDirection, IEnumFORMATETC** ppenumFormatEtc) = 0;
+  virtual HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC* pformatetc, DWORD advf, IAdviseSink* pAdvSink,
+                                            DWORD* pdwConnection) = 0;
+  virtual HRESULT STDMETHODCALLTYPE DUnadvise(DWORD dwConnection) = 0;
+  virtual HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA** ppenumAdvise) = 0;
+};
+typedef IDataObject* LPDATAOBJECT;
+
+// ---- Task memory -----------------------------------------------------------------
+
+WIN_EXTERN_C_BEGIN
+WINBASEAPI LPVOID WINAPI CoTaskMemAlloc(SIZE_T cb);
+WINBASEAPI void WINAPI CoTaskMemFree(LPVOID pv);
+WIN_EXTERN_C_END
