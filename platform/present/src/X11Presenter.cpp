@@ -104,6 +104,7 @@ X11Presenter::X11Presenter(Display* display, int wakeRead, int wakeWrite)
       wakeWrite_(wakeWrite),
       cursor_(XCreateFontCursor(display, FontCursorShape(nullptr))),
       blankCursor_(CreateBlankCursor(display)),
+      inputMethod_(display),
       thread_([this] { Loop(); }) {}
 
 X11Presenter::~X11Presenter() {
@@ -113,6 +114,7 @@ X11Presenter::~X11Presenter() {
   }
   Wake();
   thread_.join();
+  inputMethod_.Close();
   for (const auto& [hwnd, shown] : shown_) XDestroyWindow(display_, shown.xid);
   XFreeCursor(display_, cursor_);
   XFreeCursor(display_, blankCursor_);
@@ -218,7 +220,7 @@ void X11Presenter::Loop() {
     while (XPending(display_)) {
       XEvent event;
       XNextEvent(display_, &event);
-      HandleEvent(event);
+      if (!inputMethod_.Filter(event)) HandleEvent(event);
     }
     XFlush(display_);
     WaitForActivity();
@@ -302,6 +304,7 @@ X11Presenter::Shown& X11Presenter::CreateShown(HWND hwnd, const RECT& rect) {
   shown.xid = XCreateWindow(display_, DefaultRootWindow(display_), rect.left, rect.top, Width(rect), Height(rect), 0,
                             CopyFromParent, InputOutput, CopyFromParent,
                             CWOverrideRedirect | CWEventMask | CWBackPixmap | CWCursor, &attributes);
+  if (const long methodEvents = inputMethod_.Attach(shown.xid)) XSelectInput(display_, shown.xid, kEventMask | methodEvents);
   return shown;
 }
 
@@ -348,6 +351,7 @@ void X11Presenter::SetOpacity(Shown& shown, HWND hwnd) {
 
 void X11Presenter::Forget(HWND hwnd) {
   const auto it = shown_.find(hwnd);
+  inputMethod_.Detach(it->second.xid);
   XDestroyWindow(display_, it->second.xid);
   shown_.erase(it);
 }
@@ -414,6 +418,10 @@ HWND X11Presenter::WindowOf(unsigned long xid) const {
 }
 
 void X11Presenter::HandleEvent(XEvent& event) {
+  if (event.type == MappingNotify) {
+    XRefreshKeyboardMapping(&event.xmapping);
+    return;
+  }
   const HWND hwnd = WindowOf(event.xany.window);
   if (!hwnd) return;
   const RECT& rect = shown_[hwnd].rect;
@@ -431,7 +439,11 @@ void X11Presenter::HandleEvent(XEvent& event) {
       break;
     case KeyPress:
     case KeyRelease: HandleKey(event, event.type == KeyPress); break;
-    case FocusOut: ReleaseHeldKeys(); break;
+    case FocusIn: inputMethod_.SetFocus(event.xfocus.window, true); break;
+    case FocusOut:
+      inputMethod_.SetFocus(event.xfocus.window, false);
+      ReleaseHeldKeys();
+      break;
     default: break;
   }
 }
@@ -453,19 +465,32 @@ void X11Presenter::HandleButton(HWND hwnd, const XEvent& event, bool press) {
   input_.Forward([=] { InjectMouse(kind, x, y, keys); });
 }
 
+// A key press goes through the input method: text it commits without a key
+// (composed letters, Chinese) arrives as characters.
 void X11Presenter::HandleKey(XEvent& event, bool press) {
-  char text[8];
-  KeySym keysym = 0;
-  const int length = XLookupString(&event.xkey, text, sizeof text, &keysym, nullptr);
-  const UINT vk = VirtualKeyFromKeysym(keysym);
+  KeyLookup lookup;
+  if (press) {
+    lookup = inputMethod_.LookUpPress(event);
+  } else {
+    char ignored[8];
+    KeySym keysym = 0;
+    XLookupString(&event.xkey, ignored, sizeof ignored, &keysym, nullptr);
+    lookup.keysym = keysym;
+  }
+  const UINT vk = VirtualKeyFromKeysym(lookup.keysym);
+  if (!vk || lookup.text.size() > 1) {
+    std::wstring text = lookup.text;
+    if (text.empty() && press) text = std::wstring(1, CharacterFromKeysym(lookup.keysym));
+    for (const wchar_t character : text) {
+      if (character) input_.Forward([=] { InjectChar(character); });
+    }
+    return;
+  }
   wchar_t character = 0;
   if (press) {
-    const bool control = length == 1 && static_cast<unsigned char>(text[0]) < 0x20;
-    character = control ? static_cast<wchar_t>(text[0]) : CharacterFromKeysym(keysym);
-  }
-  if (!vk) {
-    if (character) input_.Forward([=] { InjectChar(character); });
-    return;
+    const bool control = lookup.text.size() == 1 && lookup.text[0] < 0x20;
+    character = control ? lookup.text[0] : CharacterFromKeysym(lookup.keysym);
+    if (!character && lookup.text.size() == 1) character = lookup.text[0];
   }
   const bool system = (event.xkey.state & Mod1Mask) != 0 || vk == VK_MENU;
   const UINT scanCode = event.xkey.keycode >= 8 ? event.xkey.keycode - 8 : 0;

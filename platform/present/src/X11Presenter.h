@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "InputForwarder.h"
+#include "X11InputMethod.h"
 #include "PresenterBackend.h"
 
 struct _XDisplay;
@@ -88,6 +89,7 @@ class X11Presenter final : public PresenterBackend {
   std::vector<unsigned long> stacking_;
   std::set<UINT> heldKeys_;
 
+  X11InputMethod inputMethod_;
   InputForwarder input_;
   std::thread thread_;
 };

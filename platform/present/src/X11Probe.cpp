@@ -69,4 +69,43 @@ bool X11Probe::SendButton(unsigned long window, int x, int y, bool press) const 
   return sent;
 }
 
+unsigned int X11Probe::KeyCodeFor(unsigned long keysym) const {
+  if (const KeyCode code = XKeysymToKeycode(display_, keysym)) return code;
+  int low = 0, high = 0, perCode = 0;
+  XDisplayKeycodes(display_, &low, &high);
+  KeySym* map = XGetKeyboardMapping(display_, static_cast<KeyCode>(low), high - low + 1, &perCode);
+  if (!map) return 0;
+  unsigned int free = 0;
+  for (int code = high; code >= low && !free; --code) {
+    bool empty = true;
+    for (int i = 0; i < perCode; ++i) empty = empty && map[(code - low) * perCode + i] == NoSymbol;
+    if (empty) free = static_cast<unsigned int>(code);
+  }
+  XFree(map);
+  if (!free) return 0;
+  KeySym symbol = keysym;
+  XChangeKeyboardMapping(display_, static_cast<int>(free), 1, &symbol, 1);
+  XSync(display_, False);
+  return free;
+}
+
+bool X11Probe::SendKey(unsigned long window, unsigned long keysym) const {
+  if (!display_) return false;
+  const unsigned int code = KeyCodeFor(keysym);
+  if (!code) return false;
+  for (const bool press : {true, false}) {
+    XEvent event{};
+    XKeyEvent& key = event.xkey;
+    key.type = press ? KeyPress : KeyRelease;
+    key.display = display_;
+    key.window = window;
+    key.root = DefaultRootWindow(display_);
+    key.keycode = code;
+    key.same_screen = True;
+    if (!XSendEvent(display_, window, False, press ? KeyPressMask : KeyReleaseMask, &event)) return false;
+  }
+  XSync(display_, False);
+  return true;
+}
+
 }  // namespace qw

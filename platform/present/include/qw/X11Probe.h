@@ -33,9 +33,13 @@ class X11Probe {
   bool Pixel(unsigned long window, int x, int y, uint32_t* rgb) const;
   // A left click at (x, y) in the window, sent as synthetic press and release events.
   bool SendClick(unsigned long window, int x, int y) const;
+  // A key press and release of the key symbol, sent as synthetic events; a
+  // symbol the keyboard lacks is first given a free key code.
+  bool SendKey(unsigned long window, unsigned long keysym) const;
 
  private:
   bool SendButton(unsigned long window, int x, int y, bool press) const;
+  unsigned int KeyCodeFor(unsigned long keysym) const;
 
   _XDisplay* display_ = nullptr;
 };

@@ -17,6 +17,8 @@
 #include "qw/X11Probe.h"
 #include "win/dialogs.h"
 
+#include <X11/keysym.h>
+
 namespace {
 
 constexpr COLORREF kDialogColour = RGB(200, 200, 200);
@@ -28,6 +30,7 @@ constexpr RECT kButton{20, 30, 120, 70};  // in the dialog
 
 int g_clicks = 0;
 int g_dialogClicks = 0;
+std::wstring g_typed;
 
 void Fill(HWND hwnd, COLORREF colour) {
   PAINTSTRUCT paint;
@@ -44,6 +47,7 @@ LRESULT CALLBACK DialogProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     return 0;
   }
   if (msg == WM_LBUTTONUP) ++g_dialogClicks;
+  if (msg == WM_CHAR) g_typed.push_back(static_cast<wchar_t>(wp));
   if (msg == WM_COMMAND && LOWORD(wp) == kButtonId && HIWORD(wp) == BN_CLICKED) ++g_clicks;
   return DefWindowProcW(hwnd, msg, wp, lp);
 }
@@ -111,6 +115,7 @@ class X11PresenterTest : public ::testing::Test {
     ASSERT_EQ(started_, qw::PresenterKind::X11);
     g_clicks = 0;
     g_dialogClicks = 0;
+    g_typed.clear();
     dialog_ = CreateWindowExW(0, L"PresenterTestDialog", L"", WS_POPUP, kDialog.left, kDialog.top,
                               kDialog.right - kDialog.left, kDialog.bottom - kDialog.top, nullptr, nullptr, nullptr,
                               nullptr);
@@ -203,6 +208,26 @@ TEST_F(X11PresenterTest, XWindowFollowsAMoveWithoutBeingAskedToSync) {
     return shown && shown->x == 140 && shown->y == 150;
   }));
 }
+
+struct TypedKeys {
+  const char* name;
+  std::vector<unsigned long> keysyms;
+  std::wstring text;
+};
+
+class X11PresenterTyping : public X11PresenterTest, public ::testing::WithParamInterface<TypedKeys> {};
+
+TEST_P(X11PresenterTyping, KeysThroughTheInputMethodArriveAsCharacters) {
+  const unsigned long id = qw::ShownWindowId(dialog_);
+  for (const unsigned long keysym : GetParam().keysyms) ASSERT_TRUE(probe_.SendKey(id, keysym));
+  EXPECT_TRUE(PumpUntil([] { return g_typed.size() >= GetParam().text.size(); }));
+  EXPECT_EQ(g_typed, GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(X11, X11PresenterTyping,
+                         ::testing::Values(TypedKeys{"Plain", {XK_a, XK_b}, L"ab"},
+                                           TypedKeys{"Composed", {XK_dead_acute, XK_e}, L"\u00e9"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Run in a fresh process, so no presenter has been started or stopped yet.
 int ShowWindowWithoutStartingThePresenter() {
