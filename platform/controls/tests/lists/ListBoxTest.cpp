@@ -262,17 +262,17 @@ TEST_F(ListBoxTest, OwnerDrawnListsAreMeasuredThenDrawnByTheOwner) {
 }
 
 TEST_F(ListBoxTest, VariableOwnerDrawnItemsAreMeasuredOneByOne) {
-  std::vector<UINT> measured;
-  parent_.SetHandler([&measured](HWND, UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
+  auto measured = std::make_shared<std::vector<UINT>>();
+  parent_.SetHandler([measured](HWND, UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
     if (message != WM_MEASUREITEM) return std::nullopt;
     auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
-    measured.push_back(measure->itemID);
+    measured->push_back(measure->itemID);
     measure->itemHeight = 10 + 5 * measure->itemID;
     return TRUE;
   });
   HWND list = Make(L"LISTBOX", LBS_OWNERDRAWVARIABLE | LBS_HASSTRINGS, 10, 10, 200, 160);
   AddStrings(list, LB_ADDSTRING, {L"a", L"b", L"c"});
-  EXPECT_EQ(measured, (std::vector<UINT>{0, 1, 2}));
+  EXPECT_EQ(*measured, (std::vector<UINT>{0, 1, 2}));
   RECT rect{};
   SendMessageW(list, LB_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&rect));
   EXPECT_EQ(rect.top, 25);

@@ -1,0 +1,309 @@
+#include "ListsFixture.h"
+
+namespace {
+
+class ComboBoxTest : public ListsFixture {
+ protected:
+  HWND MakeCombo(DWORD style, const std::vector<std::wstring>& texts = {}) {
+    HWND combo = Make(L"COMBOBOX", style, 20, 20, 180, 200);
+    AddStrings(combo, CB_ADDSTRING, texts);
+    parent_.Clear();
+    return combo;
+  }
+
+  static COMBOBOXINFO Info(HWND combo) {
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof(info);
+    EXPECT_TRUE(GetComboBoxInfo(combo, &info));
+    return info;
+  }
+
+  static std::wstring ClassOf(HWND hwnd) {
+    wchar_t name[64] = {};
+    GetClassNameW(hwnd, name, 64);
+    return name;
+  }
+
+  // Clicks the middle of item `index` of the dropped list.
+  static void ClickListItem(HWND list, int index) {
+    RECT rect{};
+    SendMessageW(list, LB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&rect));
+    qt::Click(list, (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+  }
+};
+
+TEST_F(ComboBoxTest, FindStringMatchesACaseInsensitivePrefixAfterTheStartAndWraps) {
+  HWND combo = MakeCombo(CBS_DROPDOWNLIST, {L"North", L"nordic", L"South", L"NORTHWEST", L"east"});
+  struct Case {
+    UINT message;
+    int start;
+    const wchar_t* text;
+    LRESULT expected;
+  } cases[] = {
+      {CB_FINDSTRING, -1, L"nor", 0},   {CB_FINDSTRING, 0, L"NOR", 1},        {CB_FINDSTRING, 1, L"nor", 3},
+      {CB_FINDSTRING, 3, L"nor", 0},    {CB_FINDSTRING, 2, L"e", 4},          {CB_FINDSTRING, -1, L"west", CB_ERR},
+      {CB_FINDSTRING, -1, L"", 0},      {CB_FINDSTRINGEXACT, -1, L"north", 0}, {CB_FINDSTRINGEXACT, 0, L"NORTH", 0},
+      {CB_FINDSTRINGEXACT, -1, L"nort", CB_ERR},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SendMessageW(combo, c.message, c.start, reinterpret_cast<LPARAM>(c.text)), c.expected)
+        << "start " << c.start;
+  }
+  EXPECT_EQ(SendMessageW(combo, CB_SELECTSTRING, 0, reinterpret_cast<LPARAM>(L"n")), 1);
+  EXPECT_EQ(TextOf(combo), L"nordic");
+}
+
+TEST_F(ComboBoxTest, ItemMessagesWorkOnTheListWindowsItems) {
+  HWND combo = MakeCombo(CBS_DROPDOWNLIST | CBS_SORT, {L"b", L"c", L"a"});
+  HWND list = Info(combo).hwndList;
+  EXPECT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 3);
+  wchar_t text[8] = {};
+  EXPECT_EQ(SendMessageW(combo, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(text)), 1);
+  EXPECT_STREQ(text, L"a");
+  EXPECT_EQ(SendMessageW(combo, CB_GETLBTEXTLEN, 2, 0), 1);
+  const LPARAM data = static_cast<LPARAM>(0x7FFF00001234LL);
+  EXPECT_EQ(SendMessageW(combo, CB_SETITEMDATA, 1, data), CB_OKAY);
+  EXPECT_EQ(SendMessageW(combo, CB_GETITEMDATA, 1, 0), data);
+  EXPECT_EQ(SendMessageW(combo, CB_SETCURSEL, 2, 0), 2);
+  EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 2);
+  EXPECT_EQ(TextOf(combo), L"c");
+  EXPECT_EQ(SendMessageW(combo, CB_SETCURSEL, 7, 0), CB_ERR);
+  EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), CB_ERR);
+  EXPECT_EQ(SendMessageW(combo, CB_DELETESTRING, 0, 0), 2);
+  EXPECT_EQ(SendMessageW(combo, CB_GETLBTEXT, 5, reinterpret_cast<LPARAM>(text)), CB_ERR);
+  SendMessageW(combo, CB_RESETCONTENT, 0, 0);
+  EXPECT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), 0);
+  EXPECT_EQ(CommandCount(CBN_SELCHANGE), 0u);  // changes by message are not reported
+}
+
+// A list window taken over by a program that keeps the items itself.
+LRESULT CALLBACK CountingListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == LB_GETCOUNT) return 17;
+  if (message == LB_GETCURSEL) return 4;
+  auto previous = reinterpret_cast<WNDPROC>(GetPropW(hwnd, L"previous"));
+  return CallWindowProcW(previous, hwnd, message, wParam, lParam);
+}
+
+TEST_F(ComboBoxTest, ASubclassedListWindowAnswersTheCombosItemMessages) {
+  HWND combo = MakeCombo(CBS_DROPDOWN, {L"only"});
+  HWND list = Info(combo).hwndList;
+  SetPropW(list, L"previous", reinterpret_cast<HANDLE>(GetWindowLongPtrW(list, GWLP_WNDPROC)));
+  SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CountingListProc));
+  EXPECT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), 17);
+  EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 4);
+  wchar_t text[8] = {};
+  EXPECT_EQ(SendMessageW(combo, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(text)), 4);  // still the list's own
+  SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(GetPropW(list, L"previous")));
+  RemovePropW(list, L"previous");
+}
+
+TEST_F(ComboBoxTest, GetComboBoxInfoGivesTheRealEditAndListWindows) {
+  struct Case {
+    DWORD style;
+    bool hasEdit;
+  } cases[] = {{CBS_DROPDOWN, true}, {CBS_SIMPLE, true}, {CBS_DROPDOWNLIST, false}};
+  for (const auto& c : cases) {
+    HWND combo = MakeCombo(c.style);
+    const COMBOBOXINFO info = Info(combo);
+    EXPECT_EQ(info.hwndCombo, combo);
+    EXPECT_EQ(ClassOf(info.hwndList), L"ComboLBox");
+    EXPECT_TRUE(IsWindow(info.hwndList));
+    if (c.hasEdit) {
+      EXPECT_EQ(GetParent(info.hwndItem), combo);
+      EXPECT_EQ(ClassOf(info.hwndItem), L"Edit") << "style " << c.style;
+    } else {
+      EXPECT_EQ(info.hwndItem, combo);
+    }
+    EXPECT_LT(info.rcItem.left, info.rcItem.right);
+    EXPECT_EQ(c.style == CBS_SIMPLE, info.rcButton.right == info.rcButton.left);
+    DestroyWindow(combo);
+    EXPECT_FALSE(IsWindow(info.hwndList));
+  }
+  HWND combo = MakeCombo(CBS_DROPDOWN);
+  COMBOBOXINFO wrongSize{};
+  wrongSize.cbSize = 52;
+  EXPECT_FALSE(GetComboBoxInfo(combo, &wrongSize));
+  EXPECT_EQ(wrongSize.hwndList, nullptr);
+  EXPECT_FALSE(GetComboBoxInfo(parent_.hwnd(), nullptr));
+}
+
+TEST_F(ComboBoxTest, TypingInADropDownListSelectsByFirstLetter) {
+  HWND combo = MakeCombo(CBS_DROPDOWNLIST, {L"alpha", L"bravo", L"beta", L"charlie"});
+  SetFocus(combo);
+  struct Step {
+    wchar_t letter;
+    int selected;
+  } steps[] = {{L'b', 1}, {L'B', 2}, {L'b', 1}, {L'x', 1}, {L'c', 3}};
+  for (const auto& step : steps) {
+    qw::InjectChar(step.letter);
+    qt::PumpUntilIdle();
+    EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), step.selected) << static_cast<int>(step.letter);
+  }
+  EXPECT_EQ(CommandCount(CBN_SELCHANGE), 4u);
+  EXPECT_EQ(TextOf(combo), L"charlie");
+}
+
+TEST_F(ComboBoxTest, ArrowKeysMoveTheSelectionOfAClosedCombo) {
+  HWND combo = MakeCombo(CBS_DROPDOWN, {L"one", L"two", L"three"});
+  SetFocus(combo);
+  qt::Key(VK_DOWN);
+  qt::Key(VK_DOWN);
+  EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 1);
+  EXPECT_EQ(TextOf(combo), L"two");
+  qt::Key(VK_UP);
+  qt::Key(VK_UP);
+  EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 0);
+  EXPECT_EQ(CommandCount(CBN_SELCHANGE), 3u);
+  EXPECT_EQ(CommandCount(CBN_DROPDOWN), 0u);
+}
+
+TEST_F(ComboBoxTest, F4DropsTheListAndAClickOnAnItemChoosesItAndClosesIt) {
+  HWND combo = MakeCombo(CBS_DROPDOWN, {L"red", L"green", L"blue"});
+  HWND list = Info(combo).hwndList;
+  SetFocus(combo);
+  qt::Key(VK_F4);
+  EXPECT_TRUE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+  EXPECT_TRUE(IsWindowVisible(list));
+  RECT comboRect{};
+  RECT listRect{};
+  GetWindowRect(combo, &comboRect);
+  GetWindowRect(list, &listRect);
+  EXPECT_EQ(listRect.top, comboRect.bottom);
+  EXPECT_EQ(listRect.left, comboRect.left);
+  EXPECT_EQ(Commands(), (std::vector<int>{CBN_SETFOCUS, CBN_DROPDOWN}));
+  parent_.Clear();
+
+  ClickListItem(list, 2);
+  EXPECT_FALSE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+  EXPECT_FALSE(IsWindowVisible(list));
+  EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 2);
+  EXPECT_EQ(TextOf(combo), L"blue");
+  EXPECT_EQ(Commands(), (std::vector<int>{CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}));
+  EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(ComboBoxTest, AClickOutsideTheDroppedListCancelsAndKeepsTheSelection) {
+  HWND combo = MakeCombo(CBS_DROPDOWNLIST, {L"red", L"green", L"blue"});
+  SendMessageW(combo, CB_SETCURSEL, 1, 0);
+  RECT rect{};
+  GetClientRect(combo, &rect);
+  qt::Click(combo, rect.right / 2, rect.bottom / 2);
+  ASSERT_TRUE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+  qt::MoveTo(Info(combo).hwndList, 5, 3);  // hovering marks an item but chooses nothing
+  parent_.Clear();
+  qt::Click(parent_.hwnd(), 450, 350);
+  EXPECT_FALSE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+  EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 1);
+  EXPECT_EQ(Commands(), (std::vector<int>{CBN_SELENDCANCEL, CBN_CLOSEUP}));
+}
+
+TEST_F(ComboBoxTest, EnterAndEscapeCloseTheDroppedList) {
+  struct Case {
+    UINT key;
+    int selected;
+    int ending;
+  } cases[] = {{VK_RETURN, 1, CBN_SELENDOK}, {VK_ESCAPE, 0, CBN_SELENDCANCEL}};
+  for (const auto& c : cases) {
+    HWND combo = MakeCombo(CBS_DROPDOWNLIST, {L"a", L"b", L"c"});
+    SendMessageW(combo, CB_SETCURSEL, 0, 0);
+    SetFocus(combo);
+    qt::Key(VK_DOWN, MOD_ALT);
+    ASSERT_TRUE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+    qt::Key(VK_DOWN);
+    qt::Key(c.key);
+    EXPECT_FALSE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+    EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), c.selected);
+    EXPECT_EQ(CommandCount(c.ending), 1u);
+    EXPECT_EQ(Commands().back(), CBN_CLOSEUP);
+    DestroyWindow(combo);
+    parent_.Clear();
+  }
+}
+
+TEST_F(ComboBoxTest, TheComboKeepsItsFieldHeightAndItsCreationHeightSizesTheList) {
+  HWND combo = MakeCombo(CBS_DROPDOWNLIST);
+  for (int i = 0; i < 40; ++i) SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"item"));
+  RECT window{};
+  GetWindowRect(combo, &window);
+  const int height = window.bottom - window.top;
+  EXPECT_LT(height, 40);
+  RECT dropped{};
+  SendMessageW(combo, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
+  EXPECT_EQ(dropped.bottom - dropped.top, 200);
+  SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+  RECT list{};
+  GetWindowRect(Info(combo).hwndList, &list);
+  EXPECT_LE(list.bottom - list.top, 200 - height);
+  EXPECT_GT(list.bottom - list.top, 100);
+  SendMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);
+  EXPECT_EQ(SendMessageW(combo, CB_SETDROPPEDWIDTH, 300, 0), 300);
+  EXPECT_EQ(SendMessageW(combo, CB_GETDROPPEDWIDTH, 0, 0), 300);
+  EXPECT_EQ(SendMessageW(combo, CB_SETDROPPEDWIDTH, 10, 0), 180);  // never narrower than the combo
+}
+
+TEST_F(ComboBoxTest, EditingTheTextIsReportedAndTheEditMessagesReachTheEdit) {
+  HWND combo = MakeCombo(CBS_DROPDOWN | CBS_AUTOHSCROLL, {L"one"});
+  SetFocus(combo);
+  qt::Type(L"hello");
+  EXPECT_EQ(TextOf(combo), L"hello");
+  EXPECT_GE(CommandCount(CBN_EDITCHANGE), 5u);
+  EXPECT_EQ(SendMessageW(combo, CB_SETEDITSEL, 0, MAKELPARAM(1, 3)), TRUE);
+  DWORD start = 0;
+  DWORD end = 0;
+  SendMessageW(combo, CB_GETEDITSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(start, 1u);
+  EXPECT_EQ(end, 3u);
+  parent_.Clear();
+  SendMessageW(combo, CB_SETCURSEL, 0, 0);
+  EXPECT_EQ(TextOf(combo), L"one");
+  EXPECT_EQ(CommandCount(CBN_EDITCHANGE), 0u);  // set by the combo, not typed
+  HWND dropList = MakeCombo(CBS_DROPDOWNLIST);
+  EXPECT_EQ(SendMessageW(dropList, CB_SETEDITSEL, 0, 0), CB_ERR);
+  EXPECT_EQ(SendMessageW(dropList, CB_LIMITTEXT, 5, 0), CB_ERR);
+}
+
+TEST_F(ComboBoxTest, FocusIsReportedOnceForTheComboAndItsEdit) {
+  HWND combo = MakeCombo(CBS_DROPDOWN);
+  SetFocus(combo);
+  EXPECT_EQ(GetFocus(), Info(combo).hwndItem);
+  SetFocus(parent_.hwnd());
+  EXPECT_EQ(Commands(), (std::vector<int>{CBN_SETFOCUS, CBN_KILLFOCUS}));
+}
+
+TEST_F(ComboBoxTest, SettingTheTextOfADropDownListSelectsTheMatchingItem) {
+  HWND combo = MakeCombo(CBS_DROPDOWNLIST, {L"one", L"two"});
+  EXPECT_TRUE(SetWindowTextW(combo, L"TWO"));
+  EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 1);
+  EXPECT_EQ(GetWindowTextLengthW(combo), 3);
+  EXPECT_EQ(SendMessageW(combo, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"three")), CB_ERR);
+  wchar_t small[3] = {};
+  EXPECT_EQ(SendMessageW(combo, WM_GETTEXT, 3, reinterpret_cast<LPARAM>(small)), 2);
+  EXPECT_STREQ(small, L"tw");
+}
+
+TEST_F(ComboBoxTest, OwnerDrawnCombosMeasureTheFieldAndDrawIt) {
+  auto drawn = std::make_shared<std::vector<DRAWITEMSTRUCT>>();
+  parent_.SetHandler([drawn](HWND, UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
+    if (message == WM_MEASUREITEM) {
+      reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = 18;
+      return TRUE;
+    }
+    if (message == WM_DRAWITEM) drawn->push_back(*reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
+    return std::nullopt;
+  });
+  HWND combo = MakeCombo(CBS_DROPDOWNLIST | CBS_OWNERDRAWVARIABLE | CBS_HASSTRINGS, {L"one"});
+  SendMessageW(combo, CB_SETCURSEL, 0, 0);
+  EXPECT_EQ(SendMessageW(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0), 18);
+  EXPECT_EQ(SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0), 18);
+  UpdateWindow(combo);
+  qt::PumpUntilIdle();
+  const std::vector<DRAWITEMSTRUCT>& draws = *drawn;
+  ASSERT_FALSE(draws.empty());
+  EXPECT_EQ(draws.back().CtlType, static_cast<UINT>(ODT_COMBOBOX));
+  EXPECT_EQ(draws.back().hwndItem, combo);
+  EXPECT_EQ(draws.back().itemID, 0u);
+  EXPECT_TRUE(draws.back().itemState & ODS_COMBOBOXEDIT);
+  EXPECT_EQ(TextOf(combo), L"one");
+}
+
+}  // namespace
