@@ -1116,8 +1116,11 @@ bool ListView::OnKeyDown(UINT key) {
 }
 
 LRESULT ListView::OnHeaderNotify(NMHDR* header) {
-  // The parent hears the header too, and may refuse a change.
-  const LRESULT answer = SendMessageW(GetParent(hwnd_), WM_NOTIFY, header->idFrom, reinterpret_cast<LPARAM>(header));
+  // The parent hears the header's own notifications too, and may refuse a
+  // change; the header's other notices (custom draw) stay with the list.
+  const bool headerCode = header->code <= HDN_FIRST && header->code >= HDN_LAST;
+  const LRESULT answer =
+      headerCode ? SendMessageW(GetParent(hwnd_), WM_NOTIFY, header->idFrom, reinterpret_cast<LPARAM>(header)) : 0;
   auto* notify = reinterpret_cast<NMHEADERW*>(header);
   switch (header->code) {
     case HDN_ITEMCLICKW:
