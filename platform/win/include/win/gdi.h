@@ -776,3 +776,26 @@ WIN_EXTERN_C_END
 #define GetTextFace GetTextFaceW
 #define GetCharWidth32 GetCharWidth32W
 #define SystemParametersInfo SystemParametersInfoW
+
+// ---- Region data -------------------------------------------------------------
+
+#define RDH_RECTANGLES 1
+
+typedef struct _RGNDATAHEADER {
+  DWORD dwSize;
+  DWORD iType;
+  DWORD nCount;
+  DWORD nRgnSize;
+  RECT rcBound;
+} RGNDATAHEADER, *PRGNDATAHEADER;
+
+typedef struct _RGNDATA {
+  RGNDATAHEADER rdh;
+  char Buffer[1];  // nCount RECTs, top to bottom, left to right
+} RGNDATA, *PRGNDATA, *LPRGNDATA;
+
+WIN_EXTERN_C_BEGIN
+// With a null buffer: the bytes the region's data needs. Otherwise fills
+// the buffer and answers nCount, or 0 when it is too small or the region bad.
+WINBASEAPI DWORD WINAPI GetRegionData(HRGN hrgn, DWORD nCount, LPRGNDATA lpRgnData);
+WIN_EXTERN_C_END
