@@ -90,6 +90,27 @@ TEST_F(DriverTest, DragOnTheCaptionMovesTheWindow) {
   EXPECT_EQ(GetCapture(), nullptr);
 }
 
+LRESULT CALLBACK CaptionEverywhere(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCHITTEST) return HTCAPTION;
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+TEST_F(DriverTest, DragOnAWindowThatAnswersCaptionToHitTestingMovesIt) {
+  WNDCLASSW windowClass{};
+  windowClass.lpfnWndProc = CaptionEverywhere;
+  windowClass.lpszClassName = L"QtCaptionEverywhere";
+  RegisterClassW(&windowClass);
+  const HWND popup = CreateWindowExW(0, windowClass.lpszClassName, L"", WS_POPUP | WS_VISIBLE, 500, 400, 120, 90,
+                                     nullptr, nullptr, nullptr, nullptr);
+  qt::Drag(popup, POINT{60, 45}, POINT{20, 5});
+  RECT rect{};
+  GetWindowRect(popup, &rect);
+  EXPECT_EQ(rect.left, 460);
+  EXPECT_EQ(rect.top, 360);
+  EXPECT_EQ(rect.right - rect.left, 120);
+  DestroyWindow(popup);
+}
+
 TEST_F(DriverTest, WheelTurnsByWholeNotches) {
   qt::Wheel(window_, 20, 20, -2);
   const auto wheels = InputsOf(WM_MOUSEWHEEL);

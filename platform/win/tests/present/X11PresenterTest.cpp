@@ -13,6 +13,7 @@
 #include "XvfbServer.h"
 #include "qt/Pump.h"
 #include "qw/ImageCodec.h"
+#include "qw/BackBuffer.h"
 #include "qw/Presenter.h"
 #include "qw/X11Probe.h"
 #include "win/dialogs.h"
@@ -228,6 +229,66 @@ INSTANTIATE_TEST_SUITE_P(X11, X11PresenterTyping,
                          ::testing::Values(TypedKeys{"Plain", {XK_a, XK_b}, L"ab"},
                                            TypedKeys{"Composed", {XK_dead_acute, XK_e}, L"\u00e9"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+constexpr UINT kTemplateId = 9101;
+constexpr int kTemplateButtonId = 1201;
+int g_templateClicks = 0;
+
+INT_PTR CALLBACK TemplateDialogProc(HWND, UINT message, WPARAM wParam, LPARAM) {
+  if (message == WM_INITDIALOG) return TRUE;
+  if (message == WM_COMMAND && LOWORD(wParam) == kTemplateButtonId && HIWORD(wParam) == BN_CLICKED) {
+    ++g_templateClicks;
+    return TRUE;
+  }
+  return FALSE;
+}
+
+TEST_F(X11PresenterTest, DialogFromATemplateShowsAndItsButtonIsClickedThroughX) {
+  qw::DialogTemplate dialog;
+  dialog.caption = L"Presented";
+  dialog.style = WS_POPUP | WS_CAPTION | WS_VISIBLE | DS_SETFONT;
+  dialog.rect = {0, 0, 160, 80};
+  dialog.fontFace = L"MS Sans Serif";
+  dialog.fontPointSize = 8;
+  dialog.controls = {{L"BUTTON", kTemplateButtonId, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, {40, 30, 60, 16},
+                      L"Press"}};
+  qw::RegisterDialogTemplate(kTemplateId, dialog);
+  g_templateClicks = 0;
+  const HWND shownDialog =
+      CreateDialogParamW(nullptr, MAKEINTRESOURCEW(kTemplateId), nullptr, &TemplateDialogProc, 0);
+  ASSERT_NE(shownDialog, nullptr);
+  qt::PumpUntilIdle();
+  ASSERT_TRUE(qw::SyncPresenter());
+  const unsigned long id = qw::ShownWindowId(shownDialog);
+  ASSERT_NE(id, 0u);
+
+  RECT window{}, button{};
+  GetWindowRect(shownDialog, &window);
+  GetWindowRect(GetDlgItem(shownDialog, kTemplateButtonId), &button);
+  const auto shown = FindWindow(probe_, id);
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->width, window.right - window.left);
+  EXPECT_EQ(shown->height, window.bottom - window.top);
+
+  // What the X server shows is what the window drew, frame included.
+  const char* path = "x11_presenter_template.png";
+  ASSERT_TRUE(qw::ScreenshotShownWindow(shownDialog, path));
+  std::ifstream file(path, std::ios::binary);
+  const auto picture = qw::DecodePng(std::vector<uint8_t>(std::istreambuf_iterator<char>(file), {}));
+  std::remove(path);
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->width, window.right - window.left);
+  qw::ReadBackBuffer(shownDialog, [&](int width, int height, int stride, const uint32_t* pixels) {
+    for (const POINT at : {POINT{1, 1}, POINT{width / 2, height / 2}, POINT{width - 2, height - 2}}) {
+      const auto* row = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(pixels) + at.y * stride);
+      EXPECT_EQ(picture->At(at.x, at.y) & 0xFFFFFFu, row[at.x] & 0xFFFFFFu) << at.x << "," << at.y;
+    }
+  });
+
+  ASSERT_TRUE(probe_.SendClick(id, button.left - window.left + 5, button.top - window.top + 5));
+  EXPECT_TRUE(PumpUntil([] { return g_templateClicks == 1; }));
+  DestroyWindow(shownDialog);
+}
 
 // Run in a fresh process, so no presenter has been started or stopped yet.
 int ShowWindowWithoutStartingThePresenter() {

@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "qt/MessageRecorder.h"
+#include "qt/ModalScript.h"
+#include "qt/Pump.h"
+#include "qt/TestClock.h"
+#include "qt/WindowLookup.h"
+#include "qw/Input.h"
+#include "win/dialogs.h"
+
+namespace {
+
+constexpr UINT kOpen = 10, kSave = 11, kGrayed = 12, kNested = 20;
+constexpr UINT kPosted = WM_APP + 1;
+
+// A menu: Open, Save, a grayed item and a sub-menu holding kNested.
+HMENU BuildMenu() {
+  const HMENU menu = CreatePopupMenu();
+  AppendMenuW(menu, MF_STRING, kOpen, L"&Open");
+  AppendMenuW(menu, MF_STRING, kSave, L"&Save");
+  AppendMenuW(menu, MF_STRING | MF_GRAYED, kGrayed, L"&Grayed");
+  const HMENU sub = CreatePopupMenu();
+  AppendMenuW(sub, MF_STRING, kNested, L"&Nested");
+  AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), L"&More");
+  return menu;
+}
+
+bool MenuWindowShown() {
+  const HWND menu = qt::FindWindowByClass(POPUPMENU_CLASS_NAME);
+  return menu && IsWindowVisible(menu);
+}
+
+class PopupMenuTest : public ::testing::Test {
+ protected:
+  void SetUp() override { qt::PumpUntilIdle(); }
+  void TearDown() override {
+    DestroyMenu(menu_);
+    qt::PumpUntilIdle();
+  }
+
+  std::vector<WPARAM> CommandsPosted() {
+    qt::PumpUntilIdle();
+    std::vector<WPARAM> commands;
+    for (const auto& message : owner_.MessagesOf(WM_COMMAND)) commands.push_back(message.wParam);
+    return commands;
+  }
+
+  qt::ManualClock clock_;
+  qt::MessageRecorder owner_{nullptr, WS_POPUP | WS_VISIBLE};
+  HMENU menu_ = BuildMenu();
+};
+
+struct ScriptedCase {
+  const char* name;
+  UINT answer;
+  UINT chosen;  // 0: nothing chosen
+};
+
+class ScriptedMenu : public PopupMenuTest, public ::testing::WithParamInterface<ScriptedCase> {};
+
+TEST_P(ScriptedMenu, ReturnsTheCommandWhenAskedElsePostsIt) {
+  for (const bool returnCommand : {true, false}) {
+    SCOPED_TRACE(returnCommand ? "TPM_RETURNCMD" : "posted");
+    owner_.Clear();
+    qt::ModalScript script;
+    script.AnswerMenu(GetParam().answer);
+    const BOOL result = TrackPopupMenu(menu_, returnCommand ? TPM_RETURNCMD : 0, 5, 5, 0, owner_.hwnd(), nullptr);
+    if (returnCommand) {
+      EXPECT_EQ(result, static_cast<BOOL>(GetParam().chosen));
+      EXPECT_TRUE(CommandsPosted().empty());
+    } else {
+      EXPECT_TRUE(result);
+      const auto posted = CommandsPosted();
+      if (GetParam().chosen) {
+        EXPECT_EQ(posted, std::vector<WPARAM>{MAKEWPARAM(GetParam().chosen, 0)});
+      } else {
+        EXPECT_TRUE(posted.empty());
+      }
+    }
+    ASSERT_EQ(script.Shown().size(), 1u);
+    EXPECT_EQ(script.Shown()[0].kind, qw::ModalKind::Menu);
+    EXPECT_EQ(script.Shown()[0].owner, owner_.hwnd());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Menus, ScriptedMenu,
+                         ::testing::Values(ScriptedCase{"TopItem", kSave, kSave},
+                                           ScriptedCase{"InASubMenu", kNested, kNested},
+                                           ScriptedCase{"GrayedItem", kGrayed, 0},
+                                           ScriptedCase{"NoSuchItem", 999, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PopupMenuTest, CancelledScriptChoosesNothing) {
+  qt::ModalScript script;
+  script.CancelNext();
+  EXPECT_EQ(TrackPopupMenu(menu_, TPM_RETURNCMD, 5, 5, 0, owner_.hwnd(), nullptr), 0);
+  EXPECT_EQ(script.Pending(), 0u);
+}
+
+TEST_F(PopupMenuTest, InitMenuPopupComesBeforeTheMenuShowsAndItsChangesAreShown) {
+  const HMENU empty = CreatePopupMenu();
+  bool shownAtInit = true;
+  bool shownWhenIdle = false;
+  owner_.SetHandler([&](HWND, UINT message, WPARAM wParam, LPARAM) -> std::optional<LRESULT> {
+    if (message == WM_INITMENUPOPUP && reinterpret_cast<HMENU>(wParam) == empty) {
+      shownAtInit = MenuWindowShown();
+      AppendMenuW(empty, MF_STRING, kOpen, L"&Open");
+    }
+    if (message == WM_ENTERIDLE && !shownWhenIdle) {
+      shownWhenIdle = MenuWindowShown();
+      qw::InjectKey(VK_DOWN, true);
+      qw::InjectKey(VK_DOWN, false);
+      qw::InjectKey(VK_RETURN, true);
+      qw::InjectKey(VK_RETURN, false);
+    }
+    return std::nullopt;
+  });
+  EXPECT_EQ(TrackPopupMenu(empty, TPM_RETURNCMD, 5, 5, 0, owner_.hwnd(), nullptr), static_cast<BOOL>(kOpen));
+  EXPECT_FALSE(shownAtInit);
+  EXPECT_TRUE(shownWhenIdle);
+  EXPECT_FALSE(MenuWindowShown());
+  DestroyMenu(empty);
+}
+
+TEST_F(PopupMenuTest, TimersAndPostedMessagesRunWhileTheMenuIsOpen) {
+  bool postedRan = false;
+  int ticks = 0;
+  owner_.SetHandler([&](HWND hwnd, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    if (message == kPosted) postedRan = MenuWindowShown();
+    if (message == WM_ENTERIDLE && ticks == 0) clock_.Advance(100);
+    if (message == WM_TIMER && ++ticks == 1) {
+      KillTimer(hwnd, 1);
+      EndMenu();
+    }
+    return std::nullopt;
+  });
+  SetTimer(owner_.hwnd(), 1, 100, nullptr);
+  PostMessageW(owner_.hwnd(), kPosted, 0, 0);
+  EXPECT_EQ(TrackPopupMenu(menu_, TPM_RETURNCMD, 5, 5, 0, owner_.hwnd(), nullptr), 0);
+  EXPECT_TRUE(postedRan);
+  EXPECT_EQ(ticks, 1);
+}
+
+}  // namespace
