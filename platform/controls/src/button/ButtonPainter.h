@@ -1,0 +1,23 @@
+// Draws a button in the classic look from its style and state.
+#pragma once
+
+#include <windows.h>
+
+namespace qc {
+
+struct ButtonLook {
+  DWORD style;
+  UINT check;
+  bool pushed;
+  bool focused;
+  bool enabled;
+  HFONT font;
+  HANDLE image;
+  UINT imageType;
+};
+
+void PaintButton(HWND hwnd, HDC dc, const ButtonLook& look);
+// Asks the parent to draw an owner-drawn button.
+void DrawOwnerButton(HWND hwnd, HDC dc, const ButtonLook& look, UINT action);
+
+}  // namespace qc
