@@ -404,7 +404,9 @@ TEST_F(EditTest, MouseClickDragAndDoubleClickSelect) {
   const POINT to = ScreenPoint(edit, at(9).x, at(9).y);
   clock_.Advance(1000);
   qw::InjectMouse(qw::MouseKind::LeftDown, from.x, from.y);
+  qt::PumpUntilIdle();
   qw::InjectMouse(qw::MouseKind::Move, to.x, to.y, MK_LBUTTON);
+  qt::PumpUntilIdle();
   qw::InjectMouse(qw::MouseKind::LeftUp, to.x, to.y);
   qt::PumpUntilIdle();
   EXPECT_EQ(Selection(edit), std::make_pair(2, 9));

@@ -119,8 +119,11 @@ TEST_F(TrackbarTest, ADragOfTheThumbTracksThenReportsThePosition) {
   const POINT grab = ScreenPoint(trackbar, (thumb.left + thumb.right) / 2, y);
   const POINT end = ScreenPoint(trackbar, channel.right + 30, y);
   qw::InjectMouse(qw::MouseKind::LeftDown, grab.x, grab.y);
+  qt::PumpUntilIdle();
   qw::InjectMouse(qw::MouseKind::Move, grab.x + 20, grab.y, MK_LBUTTON);
+  qt::PumpUntilIdle();
   qw::InjectMouse(qw::MouseKind::Move, end.x, end.y, MK_LBUTTON);
+  qt::PumpUntilIdle();
   qw::InjectMouse(qw::MouseKind::LeftUp, end.x, end.y);
   qt::PumpUntilIdle();
   EXPECT_EQ(Pos(trackbar), 100);
@@ -239,6 +242,7 @@ TEST_F(TrackbarTest, CustomDrawAsksForEachPartAndHonoursSkipDefault) {
       return CDRF_SKIPDEFAULT;
     });
     HWND trackbar = CreateTrackbar(c.style);
+    parts.clear();
     RedrawWindow(trackbar, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     EXPECT_EQ(parts, c.parts) << "style " << c.style;
     const RECT channel = RectOf(trackbar, TBM_GETCHANNELRECT);
