@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include "DataExchange.h"
+#include "DataExchangeFunctions.h"
 #include "Wnd.h"
 
 class CDialog : public CWnd {

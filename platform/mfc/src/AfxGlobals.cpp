@@ -40,6 +40,9 @@ int AFXAPI AfxMessageBox(LPCTSTR text, UINT type, UINT) {
 
 int AFXAPI AfxMessageBox(UINT nIDPrompt, UINT type, UINT nIDHelp) {
   CString prompt;
-  prompt.LoadString(nIDPrompt);
+  if (!prompt.LoadString(nIDPrompt)) {
+    const auto registered = qw::FindString(nIDPrompt);
+    if (registered) prompt = registered->c_str();
+  }
   return AfxMessageBox(prompt.GetString(), type, nIDHelp == static_cast<UINT>(-1) ? nIDPrompt : nIDHelp);
 }
