@@ -10,6 +10,7 @@
 
 #include <windows.h>
 
+#include "ColourKeyShape.h"
 #include "RegionRectangles.h"
 #include "X11Cursors.h"
 #include "X11Keymap.h"
@@ -284,7 +285,7 @@ void X11Presenter::Present(HWND hwnd, const RECT& rect, HRGN region) {
   const auto it = shown_.find(hwnd);
   Shown& shown = it != shown_.end() ? it->second : CreateShown(hwnd, rect);
   Place(shown, hwnd, rect);
-  Shape(shown, region);
+  Shape(shown, hwnd, region);
   SetOpacity(shown, hwnd);
   if (shown.mapped) return;
   XMapWindow(display_, shown.xid);
@@ -316,15 +317,24 @@ void X11Presenter::Place(Shown& shown, HWND hwnd, const RECT& rect) {
   if (resized && shown.mapped) Paint(hwnd, RECT{0, 0, Width(rect), Height(rect)});
 }
 
-void X11Presenter::Shape(Shown& shown, HRGN region) {
-  if (shown.region == region) return;
+void X11Presenter::Shape(Shown& shown, HWND hwnd, HRGN region) {
+  WindowLayerState layer{};
+  const bool keyed = GetWindowLayerState(hwnd, &layer) && layer.layered && (layer.flags & LWA_COLORKEY);
+  if (!keyed && !shown.keyed && shown.region == region) return;
   shown.region = region;
-  if (!region) {
+  shown.keyed = keyed;
+  if (keyed) {
+    SetShape(shown, ColourKeyShape(hwnd, layer.colorKey, region));
+  } else if (region) {
+    SetShape(shown, RegionRectangles(region, Width(shown.rect), Height(shown.rect)));
+  } else {
     XShapeCombineMask(display_, shown.xid, ShapeBounding, 0, 0, None, ShapeSet);
-    return;
   }
+}
+
+void X11Presenter::SetShape(Shown& shown, const std::vector<RECT>& rects) {
   std::vector<XRectangle> rectangles;
-  for (const RECT& rect : RegionRectangles(region, Width(shown.rect), Height(shown.rect))) {
+  for (const RECT& rect : rects) {
     rectangles.push_back(XRectangle{static_cast<short>(rect.left), static_cast<short>(rect.top),
                                     static_cast<unsigned short>(Width(rect)),
                                     static_cast<unsigned short>(Height(rect))});
@@ -408,6 +418,7 @@ void X11Presenter::Paint(HWND hwnd, const RECT& area) {
             Width(copied), Height(copied));
   image->data = nullptr;
   XDestroyImage(image);
+  if (it->second.keyed) Shape(it->second, hwnd, it->second.region);
 }
 
 HWND X11Presenter::WindowOf(unsigned long xid) const {

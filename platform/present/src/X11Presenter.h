@@ -39,6 +39,7 @@ class X11Presenter final : public PresenterBackend {
     RECT rect{};
     bool mapped = false;
     HRGN region = nullptr;
+    bool keyed = false;  // colour-keyed layered window: shaped by its pixels
     long opacity = -1;
   };
 
@@ -57,7 +58,10 @@ class X11Presenter final : public PresenterBackend {
   void Present(HWND hwnd, const RECT& rect, HRGN region);
   Shown& CreateShown(HWND hwnd, const RECT& rect);
   void Place(Shown& shown, HWND hwnd, const RECT& rect);
-  void Shape(Shown& shown, HRGN region);
+  // Sets the X window's shape from the window region and, for a colour-keyed
+  // window, from its pixels (then on every call, as they change with painting).
+  void Shape(Shown& shown, HWND hwnd, HRGN region);
+  void SetShape(Shown& shown, const std::vector<RECT>& rects);
   void SetOpacity(Shown& shown, HWND hwnd);
   void Forget(HWND hwnd);
   void Restack(const std::vector<unsigned long>& order);

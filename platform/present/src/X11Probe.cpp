@@ -69,6 +69,10 @@ bool X11Probe::SendButton(unsigned long window, int x, int y, bool press) const 
   return sent;
 }
 
+bool X11Probe::ScreenPixel(int x, int y, uint32_t* rgb) const {
+  return display_ && Pixel(DefaultRootWindow(display_), x, y, rgb);
+}
+
 unsigned int X11Probe::KeyCodeFor(unsigned long keysym) const {
   if (const KeyCode code = XKeysymToKeycode(display_, keysym)) return code;
   int low = 0, high = 0, perCode = 0;

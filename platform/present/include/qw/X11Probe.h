@@ -31,6 +31,8 @@ class X11Probe {
   std::vector<ProbedWindow> TopLevelWindows() const;
   // 0x00RRGGBB, or false when the point is outside the window.
   bool Pixel(unsigned long window, int x, int y, uint32_t* rgb) const;
+  // What the screen shows at (x, y): windows stacked and shaped as they are.
+  bool ScreenPixel(int x, int y, uint32_t* rgb) const;
   // A left click at (x, y) in the window, sent as synthetic press and release events.
   bool SendClick(unsigned long window, int x, int y) const;
   // A key press and release of the key symbol, sent as synthetic events; a

@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "BackBufferTable.h"
+#include "RegionObject.h"
 #include "qw/BackBuffer.h"
 #include "qw/WindowState.h"
 #include "win/gdi.h"
 #include "win/user.h"
+#include "win/window.h"
 
 namespace {
 
@@ -50,10 +52,48 @@ BOOL CALLBACK CollectWindow(HWND hwnd, LPARAM param) {
   return TRUE;
 }
 
+// How a top-level window lies on the desktop: its window region, and for a
+// layered window its colour key (pixels of that colour are not drawn) and alpha.
+struct Composition {
+  bool shaped = false;
+  qw::gdi::Region region;
+  bool keyed = false;
+  uint32_t key = 0;  // 0xRRGGBB
+  uint32_t alpha = 255;
+
+  bool Shows(int x, int y, uint32_t pixel) const {
+    if (shaped && !region.Contains(x, y)) return false;
+    return !keyed || (pixel & 0xFFFFFFu) != key;
+  }
+  uint32_t Over(uint32_t pixel, uint32_t below) const {
+    if (alpha == 255) return pixel;
+    uint32_t blended = 0xFF000000u;
+    for (const int shift : {0, 8, 16}) {
+      const uint32_t top = (pixel >> shift) & 0xFF, bottom = (below >> shift) & 0xFF;
+      blended |= ((top * alpha + bottom * (255 - alpha) + 127) / 255) << shift;
+    }
+    return blended;
+  }
+};
+
+Composition CompositionOf(HWND hwnd, const qw::WindowPaintState& state) {
+  Composition composition;
+  composition.shaped = state.region && qw::gdi::ReadRegion(state.region, &composition.region);
+  qw::WindowLayerState layer{};
+  if (qw::GetWindowLayerState(hwnd, &layer) && layer.layered) {
+    composition.keyed = (layer.flags & LWA_COLORKEY) != 0;
+    composition.key = static_cast<uint32_t>(GetRValue(layer.colorKey)) << 16 |
+                      static_cast<uint32_t>(GetGValue(layer.colorKey)) << 8 | GetBValue(layer.colorKey);
+    if (layer.flags & LWA_ALPHA) composition.alpha = layer.alpha;
+  }
+  return composition;
+}
+
 void DrawWindow(HWND hwnd, int desktopWidth, int desktopHeight, std::vector<uint32_t>& desktop) {
   qw::WindowPaintState state;
   if (!qw::GetWindowPaintState(hwnd, &state) || !state.visible) return;
   const POINT origin{state.windowOnScreen.left, state.windowOnScreen.top};
+  const Composition composition = CompositionOf(hwnd, state);
   qw::ReadBackBuffer(hwnd, [&](int width, int height, int stride, const uint32_t* pixels) {
     for (int y = 0; y < height; ++y) {
       const int dy = origin.y + y;
@@ -61,7 +101,9 @@ void DrawWindow(HWND hwnd, int desktopWidth, int desktopHeight, std::vector<uint
       const auto* row = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(pixels) + y * stride);
       for (int x = 0; x < width; ++x) {
         const int dx = origin.x + x;
-        if (dx >= 0 && dx < desktopWidth) desktop[static_cast<size_t>(dy) * desktopWidth + dx] = row[x];
+        if (dx < 0 || dx >= desktopWidth || !composition.Shows(x, y, row[x])) continue;
+        uint32_t& target = desktop[static_cast<size_t>(dy) * desktopWidth + dx];
+        target = composition.Over(row[x], target);
       }
     }
   });

@@ -7,6 +7,7 @@
 #include "qt/Pump.h"
 #include "qt/TestClock.h"
 #include "qw/BackBuffer.h"
+#include "qw/ImageCodec.h"
 
 namespace {
 
@@ -169,6 +170,65 @@ TEST_F(WindowPaintTest, ScreenshotsWritePngFiles) {
     std::remove(path.c_str());
   }
 }
+
+// A layered window over a red one, both painted by the test: the desktop
+// picture shows the layered window as the display would.
+struct LayeredCase {
+  const char* name;
+  DWORD flags;
+  BYTE alpha;
+  bool shaped;
+  COLORREF keyedPixel;    // where the layered window drew the colour key
+  COLORREF plainPixel;    // where it drew blue
+  COLORREF outsideShape;  // where it drew blue outside its window region
+};
+
+class LayeredScreenshot : public WindowPaintTest, public ::testing::WithParamInterface<LayeredCase> {};
+
+TEST_P(LayeredScreenshot, DesktopShowsColourKeyAlphaAndRegion) {
+  constexpr COLORREF kKey = RGB(255, 0, 255);
+  const HWND layered = CreateWindowExW(WS_EX_LAYERED, L"GdiPaintTest", L"", WS_POPUP | WS_VISIBLE, 220, 110, 40, 40,
+                                       nullptr, nullptr, nullptr, nullptr);
+  g_colours[layered] = kBlue;
+  SetLayeredWindowAttributes(layered, kKey, GetParam().alpha, GetParam().flags);
+  if (GetParam().shaped) SetWindowRgn(layered, CreateRectRgn(0, 0, 30, 40), FALSE);
+  UpdateWindow(top_);
+  UpdateWindow(layered);
+  const HDC dc = GetDC(layered);
+  const RECT keyed{0, 0, 10, 10};
+  const HBRUSH key = CreateSolidBrush(kKey);
+  FillRect(dc, &keyed, key);
+  DeleteObject(key);
+  ReleaseDC(layered, dc);
+
+  const std::string path = testing::TempDir() + "gdi_layered_desktop.png";
+  ASSERT_TRUE(qw::ScreenshotDesktopPng(path.c_str()));
+  FILE* file = std::fopen(path.c_str(), "rb");
+  ASSERT_NE(file, nullptr);
+  std::vector<uint8_t> bytes;
+  for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) bytes.push_back(static_cast<uint8_t>(c));
+  std::fclose(file);
+  std::remove(path.c_str());
+  const auto picture = qw::DecodePng(bytes);
+  ASSERT_TRUE(picture);
+  auto at = [&](int x, int y) {
+    const uint32_t pixel = picture->At(x, y);
+    return RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
+  };
+  EXPECT_EQ(at(225, 115), GetParam().keyedPixel);
+  EXPECT_EQ(at(240, 130), GetParam().plainPixel);
+  EXPECT_EQ(at(255, 130), GetParam().outsideShape);
+  DestroyWindow(layered);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gdi, LayeredScreenshot,
+    ::testing::Values(LayeredCase{"ColourKey", LWA_COLORKEY, 128, false, kRed, kBlue, kBlue},
+                      // Half of each colour over red: the key is drawn, as the flag is not given.
+                      LayeredCase{"Alpha", LWA_ALPHA, 128, false, RGB(255, 0, 128), RGB(127, 0, 128),
+                                  RGB(127, 0, 128)},
+                      LayeredCase{"Region", LWA_COLORKEY, 255, true, kRed, kBlue, kRed}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GdiPrinter, APrinterDcWritesAPdfFile) {
   const HDC printer = CreateDCW(L"WINSPOOL", L"PDF", nullptr, nullptr);

@@ -210,6 +210,44 @@ TEST_F(X11PresenterTest, XWindowFollowsAMoveWithoutBeingAskedToSync) {
   }));
 }
 
+constexpr COLORREF kKey = RGB(255, 0, 255);
+
+LRESULT CALLBACK KeyedProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_PAINT) {
+    PAINTSTRUCT paint;
+    const HDC dc = BeginPaint(hwnd, &paint);
+    RECT left{0, 0, 20, 40}, right{20, 0, 40, 40};
+    const HBRUSH key = CreateSolidBrush(kKey);
+    const HBRUSH blue = CreateSolidBrush(kButtonColour);
+    FillRect(dc, &left, key);
+    FillRect(dc, &right, blue);
+    DeleteObject(key);
+    DeleteObject(blue);
+    EndPaint(hwnd, &paint);
+    return 0;
+  }
+  return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+TEST_F(X11PresenterTest, ColourKeyedWindowShowsWhatLiesBelowWhereItDrewTheKey) {
+  Register(L"PresenterKeyedWindow", KeyedProc);
+  // Over the dialog's grey body, beside the button.
+  const int x = kDialog.left + 150, y = kDialog.top + 100;
+  const HWND keyed = CreateWindowExW(WS_EX_LAYERED | WS_EX_TOPMOST, L"PresenterKeyedWindow", L"", WS_POPUP, x, y, 40,
+                                     40, nullptr, nullptr, nullptr, nullptr);
+  SetLayeredWindowAttributes(keyed, kKey, 255, LWA_COLORKEY);
+  ShowWindow(keyed, SW_SHOWNA);
+  UpdateWindow(keyed);
+  qt::PumpUntilIdle();
+  ASSERT_TRUE(qw::SyncPresenter());
+  uint32_t rgb = 0;
+  ASSERT_TRUE(probe_.ScreenPixel(x + 30, y + 20, &rgb));
+  EXPECT_EQ(rgb, kButtonRgb);
+  ASSERT_TRUE(probe_.ScreenPixel(x + 5, y + 20, &rgb));
+  EXPECT_EQ(rgb, 0xC8C8C8u) << "the dialog below shows through the key colour";
+  DestroyWindow(keyed);
+}
+
 struct TypedKeys {
   const char* name;
   std::vector<unsigned long> keysyms;

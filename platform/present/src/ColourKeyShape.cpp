@@ -1,0 +1,59 @@
+#include "ColourKeyShape.h"
+
+#include <windows.h>
+
+#include <utility>
+
+#include "qw/BackBuffer.h"
+
+namespace qw::present {
+namespace {
+
+using Spans = std::vector<std::pair<int, int>>;
+
+uint32_t KeyPixel(COLORREF key) {
+  return static_cast<uint32_t>(GetRValue(key)) << 16 | static_cast<uint32_t>(GetGValue(key)) << 8 | GetBValue(key);
+}
+
+Spans RowSpans(const uint32_t* row, int y, int width, uint32_t key, HRGN region) {
+  Spans spans;
+  int start = -1;
+  for (int x = 0; x <= width; ++x) {
+    const bool shown = x < width && (row[x] & 0xFFFFFFu) != key && (!region || PtInRegion(region, x, y));
+    if (shown && start < 0) start = x;
+    if (!shown && start >= 0) {
+      spans.emplace_back(start, x);
+      start = -1;
+    }
+  }
+  return spans;
+}
+
+void AddBand(const Spans& spans, int top, int bottom, std::vector<RECT>* rects) {
+  for (const auto& [left, right] : spans) rects->push_back(RECT{left, top, right, bottom});
+}
+
+}  // namespace
+
+std::vector<RECT> ColourKeyShape(HWND topLevel, COLORREF key, HRGN region) {
+  std::vector<RECT> rects;
+  const uint32_t keyPixel = KeyPixel(key);
+  ReadBackBuffer(topLevel, [&](int width, int height, int stride, const uint32_t* pixels) {
+    Spans band;
+    int bandTop = 0;
+    for (int y = 0; y <= height; ++y) {
+      Spans row;
+      if (y < height) {
+        const auto* line = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(pixels) + y * stride);
+        row = RowSpans(line, y, width, keyPixel, region);
+      }
+      if (y < height && row == band) continue;
+      AddBand(band, bandTop, y, &rects);
+      band = std::move(row);
+      bandTop = y;
+    }
+  });
+  return rects;
+}
+
+}  // namespace qw::present
