@@ -169,6 +169,25 @@ void ShiftInvalidArea(HWND hwnd, int dx, int dy) {
   }
 }
 
+// Moves the drawn pixels of `area` by (dx, dy) within it, through a copy so
+// the overlap of source and destination is harmless.
+void ShiftPixels(HWND hwnd, const RECT& area, int dx, int dy) {
+  const int width = area.right - area.left, height = area.bottom - area.top;
+  if (width <= 0 || height <= 0 || (dx == 0 && dy == 0)) return;
+  const HDC dc = GetDC(hwnd);
+  if (!dc) return;
+  const HDC copy = CreateCompatibleDC(dc);
+  const HBITMAP bitmap = CreateCompatibleBitmap(dc, width, height);
+  const HGDIOBJ previous = SelectObject(copy, bitmap);
+  BitBlt(copy, 0, 0, width, height, dc, area.left, area.top, SRCCOPY);
+  IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
+  BitBlt(dc, area.left + dx, area.top + dy, width, height, copy, 0, 0, SRCCOPY);
+  SelectObject(copy, previous);
+  DeleteObject(bitmap);
+  DeleteDC(copy);
+  ReleaseDC(hwnd, dc);
+}
+
 }  // namespace
 
 namespace qw {
@@ -289,6 +308,7 @@ int WINAPI ScrollWindowEx(HWND hWnd, int dx, int dy, const RECT* prcScroll, cons
   if (prcClip) IntersectRect(&area, &area, prcClip);
   if (flags & SW_SCROLLCHILDREN) MoveChildren(hWnd, dx, dy);
   ShiftInvalidArea(hWnd, dx, dy);
+  ShiftPixels(hWnd, area, dx, dy);
   const RECT uncovered = UncoveredArea(area, dx, dy);
   if (prcUpdate) *prcUpdate = uncovered;
   if (hrgnUpdate) SetRectRgn(hrgnUpdate, uncovered.left, uncovered.top, uncovered.right, uncovered.bottom);

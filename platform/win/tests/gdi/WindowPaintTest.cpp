@@ -171,6 +171,23 @@ TEST_F(WindowPaintTest, ScreenshotsWritePngFiles) {
   }
 }
 
+TEST_F(WindowPaintTest, ScrollingMovesTheDrawnPixelsAndLeavesTheUncoveredStripInvalid) {
+  const HWND window = Create(nullptr, 400, 300, 100, 100, kWhite);
+  UpdateWindow(window);
+  const HDC dc = GetDC(window);
+  const RECT band{0, 40, 100, 50};
+  FillRect(dc, &band, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  ReleaseDC(window, dc);
+  ScrollWindowEx(window, 0, -30, nullptr, nullptr, nullptr, nullptr, SW_INVALIDATE);
+  EXPECT_EQ(BufferPixel(window, 50, 10), kBlack);
+  EXPECT_EQ(BufferPixel(window, 50, 19), kBlack);
+  EXPECT_NE(BufferPixel(window, 50, 45), kBlack);
+  RECT update{};
+  ASSERT_TRUE(GetUpdateRect(window, &update, FALSE));
+  EXPECT_EQ(update.top, 70);
+  DestroyWindow(window);
+}
+
 // A layered window over a red one, both painted by the test: the desktop
 // picture shows the layered window as the display would.
 struct LayeredCase {
