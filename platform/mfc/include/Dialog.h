@@ -47,6 +47,10 @@ class CDialog : public CWnd {
   virtual void OnCancel();
   // Called before OnInitDialog, once the controls exist.
   virtual void PreInitDialog() {}
+  // Whether a modal run centres the dialog over its owner (or the screen)
+  // before OnInitDialog: unless the template places it (DS_CENTER,
+  // DS_CENTERMOUSE, DS_ABSALIGN).
+  virtual BOOL CheckAutoCenter();
 
   afx_msg LRESULT HandleInitDialog(WPARAM wParam, LPARAM lParam);
   afx_msg void OnOKCommand() { OnOK(); }
@@ -64,6 +68,7 @@ class CDialog : public CWnd {
   UINT templateId_ = 0;
   bool modal_ = false;
   bool modalEnded_ = false;
+  DWORD templateStyle_ = 0;
 };
 
 // The dialog procedure of every CDialog: lets OnInitDialog answer WM_INITDIALOG.

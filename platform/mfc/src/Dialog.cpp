@@ -84,6 +84,7 @@ INT_PTR CDialog::DoModal() {
   const auto found = qw::FindDialogTemplate(templateId_);
   if (!found || m_hWnd != nullptr) return -1;
   const qw::DialogTemplate dialogTemplate = AsModal(*found);
+  templateStyle_ = found->style;
   HWND owner = ModalOwner();
   const bool enableOwner = owner && ::IsWindowEnabled(owner);
   if (enableOwner) ::EnableWindow(owner, FALSE);
@@ -117,7 +118,14 @@ void CDialog::EndDialog(int result) {
 
 LRESULT CDialog::HandleInitDialog(WPARAM, LPARAM) {
   PreInitDialog();
+  if (CheckAutoCenter()) CenterWindow();
   return Default();
+}
+
+BOOL CDialog::CheckAutoCenter() {
+  // A template that places the dialog itself keeps its place.
+  const DWORD placed = DS_CENTER | DS_CENTERMOUSE | DS_ABSALIGN;
+  return modal_ && (GetStyle() & WS_CHILD) == 0 && (templateStyle_ & placed) == 0;
 }
 
 BOOL CDialog::OnInitDialog() {

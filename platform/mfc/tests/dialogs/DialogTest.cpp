@@ -110,6 +110,57 @@ TEST_F(DialogTest, ParentSeesTheKeysOfItsControlsBeforeThey) {
   EXPECT_EQ(dialog.events, expected);
 }
 
+// The application's thread sees the dialog's messages first, as its message loop would.
+TEST_F(DialogTest, ThreadPreTranslatesTheMessagesOfAModalRun) {
+  class RecordingThread : public CWinThread {
+   public:
+    std::vector<std::string>* events = nullptr;
+    BOOL PreTranslateMessage(MSG* msg) override {
+      if (msg->message == WM_KEYDOWN) events->push_back("thread-key");
+      return CWinThread::PreTranslateMessage(msg);
+    }
+  } thread;
+  thread.m_bAutoDelete = FALSE;
+  thread.m_pMainWnd = &owner_;
+  DataDialog dialog(&owner_);
+  thread.events = &dialog.events;
+  AfxSetThread(&thread);
+  dialog.onStart = [](DataDialog& d) {
+    d.GotoDlgCtrl(d.GetDlgItem(kNumberEdit));
+    Press(VK_ESCAPE);
+  };
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  AfxSetThread(nullptr);
+  const std::vector<std::string> expected{"create", "init", "thread-key", "pre-key"};
+  EXPECT_EQ(dialog.events, expected);
+}
+
+TEST_F(DialogTest, ModalDialogIsCentredOverItsOwnerUnlessTheTemplatePlacesIt) {
+  CRect ownerRect;
+  owner_.GetWindowRect(&ownerRect);
+  CPoint ownerClientOrigin(0, 0);
+  owner_.ClientToScreen(&ownerClientOrigin);
+  for (const DWORD placement : {DWORD{0}, DWORD{DS_ABSALIGN}}) {
+    qw::DialogTemplate placed = *qw::FindDialogTemplate(kDataDialogId);
+    placed.style |= placement;
+    qw::RegisterDialogTemplate(kDataDialogId, placed);
+    DataDialog dialog(&owner_);
+    CRect dialogRect;
+    dialog.onStart = [&](DataDialog& d) {
+      d.GetWindowRect(&dialogRect);
+      d.EndDialog(IDOK);
+    };
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    RegisterDataDialog();
+    if (placement == 0) {
+      EXPECT_NEAR(dialogRect.CenterPoint().x, ownerRect.CenterPoint().x, 1);
+      EXPECT_NEAR(dialogRect.CenterPoint().y, ownerRect.CenterPoint().y, 1);
+    } else {
+      EXPECT_EQ(dialogRect.TopLeft(), ownerClientOrigin);
+    }
+  }
+}
+
 // ---- Creation ------------------------------------------------------------------------
 
 TEST_F(DialogTest, InitDialogComesAfterTheControlsExistAndBoundControlsAreSubclassed) {
