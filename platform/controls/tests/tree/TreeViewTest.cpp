@@ -601,3 +601,45 @@ TEST_F(TreeViewTest, RightClickNotifiesWithoutSelecting) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TreeViewTest, ALabelCutOffByTheWindowShowsWholeInTheTooltip) {
+  MakeTree(0, 80, 100);
+  HTREEITEM shortItem = Insert(L"ok");
+  HTREEITEM longItem = Insert(L"a label far too long for this narrow tree");
+  HWND tip = TreeView_GetToolTips(tree_);
+  ASSERT_NE(tip, nullptr);
+  auto hover = [&](HTREEITEM item) {
+    POINT at = LabelCentre(item);
+    at.x = std::min<LONG>(at.x, 40);
+    ClientToScreen(tree_, &at);
+    qw::InjectMouse(qw::MouseKind::Move, at.x, at.y);
+    qt::PumpFor(1000);
+  };
+  hover(shortItem);
+  EXPECT_FALSE(IsWindowVisible(tip)) << "a label that fits needs no tip";
+  hover(longItem);
+  ASSERT_TRUE(IsWindowVisible(tip));
+  wchar_t shown[128] = {};
+  GetWindowTextW(tip, shown, 128);
+  EXPECT_EQ(std::wstring(shown), L"a label far too long for this narrow tree");
+  Park();
+  qt::PumpFor(200);
+  EXPECT_FALSE(IsWindowVisible(tip));
+}
+
+TEST_F(TreeViewTest, TheWheelScrollsThreeRowsPerNotch) {
+  MakeTree(0, 200, 100);
+  std::vector<HTREEITEM> items;
+  for (int i = 0; i < 30; ++i) items.push_back(Insert(L"row"));
+  qt::PumpUntilIdle();
+  SendMessageW(tree_, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0);
+  EXPECT_EQ(TreeView_GetFirstVisible(tree_), items[3]);
+  SendMessageW(tree_, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA / 2), 0);
+  EXPECT_EQ(TreeView_GetFirstVisible(tree_), items[3]) << "half a notch waits for the other half";
+  SendMessageW(tree_, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA / 2), 0);
+  EXPECT_EQ(TreeView_GetFirstVisible(tree_), items[0]);
+}
+
+}  // namespace
