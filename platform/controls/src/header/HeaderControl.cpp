@@ -230,6 +230,7 @@ void HeaderControl::OnButtonDown(POINT point) {
     dragItem_ = divider;
     dragOffset_ = point.x - ItemRect(divider).right;
     trackWidth_ = items_[divider].width;
+    startWidth_ = trackWidth_;
     SetCapture(hwnd_);
     return;
   }
@@ -281,9 +282,11 @@ void HeaderControl::EndDrag(bool commit) {
   if (drag == Drag::Divider && Valid(item)) {
     HDITEMW change{};
     change.mask = HDI_WIDTH;
-    change.cxy = commit ? trackWidth_ : items_[item].width;
+    const int width = commit ? trackWidth_ : startWidth_;
+    change.cxy = width;
     NotifyItem(HDN_ENDTRACKW, item, &change);
-    if (commit && trackWidth_ != items_[item].width) ChangeWidth(item, trackWidth_);
+    // A cancelled full drag puts back the width it had changed on the way.
+    if (Valid(item) && width != items_[item].width) ChangeWidth(item, width);
   } else if (drag == Drag::Press) {
     InvalidateRect(hwnd_, nullptr, FALSE);
     if (commit && pressInside_ && Valid(item)) NotifyItem(HDN_ITEMCLICKW, item, nullptr);

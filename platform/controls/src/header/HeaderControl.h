@@ -68,6 +68,7 @@ class HeaderControl {
   int dragItem_ = -1;
   int dragOffset_ = 0;  // pointer x minus the divider x when the drag began
   int trackWidth_ = 0;
+  int startWidth_ = 0;  // the width before the drag, for a cancel
   bool pressInside_ = false;
 };
 

@@ -759,6 +759,15 @@ LRESULT ListBox::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       if (LOWORD(lParam)) InvalidateRect(hwnd, nullptr, TRUE);
       return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(font_);
+    case WM_STYLECHANGED:
+      // Owner drawing and strings may be switched on by a program that takes the list over.
+      if (wParam == static_cast<WPARAM>(GWL_STYLE)) {
+        constexpr DWORD kDrawingStyles = LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE | LBS_HASSTRINGS;
+        const DWORD requested = reinterpret_cast<const STYLESTRUCT*>(lParam)->styleNew & kDrawingStyles;
+        style_ = (style_ & ~kDrawingStyles) | requested;
+        InvalidateRect(hwnd, nullptr, TRUE);
+      }
+      return 0;
     case WM_SETREDRAW:
       redraw_ = wParam != 0;
       if (redraw_) Changed();

@@ -1204,8 +1204,8 @@ void ListView::PaintCell(HDC dc, int item, int column, const RECT& cell, Colors 
       FillRect(dc, &label, brush);
       DeleteObject(brush);
     }
-    const int image = CellImage(item, 0);
-    if (smallImages_ && image >= 0) {
+    const int image = smallImages_ ? CellImage(item, 0) : I_IMAGENONE;
+    if (image >= 0) {
       ImageList_Draw(smallImages_, image, dc, icon.left, (icon.top + icon.bottom - SmallImageSize().cy) / 2,
                      ILD_TRANSPARENT);
     }

@@ -84,6 +84,25 @@ TEST_F(HeaderInList, RefusedItemChangeKeepsTheWidth) {
   EXPECT_EQ(ListView_GetColumnWidth(list_, 1), 80);
 }
 
+TEST_F(HeaderInList, LostCaptureCancelsTheDragAndPutsBackTheWidth) {
+  POINT divider{120, middleY_};
+  ClientToScreen(header_, &divider);
+  qw::InjectMouse(qw::MouseKind::Move, divider.x, divider.y);
+  qw::InjectMouse(qw::MouseKind::LeftDown, divider.x, divider.y);
+  qw::InjectMouse(qw::MouseKind::Move, divider.x + 40, divider.y, MK_LBUTTON);
+  qt::PumpUntilIdle();
+  EXPECT_EQ(ListView_GetColumnWidth(list_, 0), 160) << "the column follows the drag";
+  ReleaseCapture();
+  qt::PumpUntilIdle();
+  EXPECT_EQ(ListView_GetColumnWidth(list_, 0), 120);
+  const auto ends = NoticesOf(HDN_ENDTRACKW);
+  ASSERT_EQ(ends.size(), 1u);
+  EXPECT_EQ(ends[0].width, 120);
+  qw::InjectMouse(qw::MouseKind::LeftUp, divider.x + 40, divider.y);
+  qt::PumpUntilIdle();
+  EXPECT_EQ(ListView_GetColumnWidth(list_, 0), 120);
+}
+
 TEST_F(HeaderInList, ClickGivesAColumnClick) {
   qt::Click(header_, 160, middleY_);
   qt::PumpUntilIdle();

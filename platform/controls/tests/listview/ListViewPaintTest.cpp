@@ -186,6 +186,33 @@ TEST_F(ListViewPaint, NoColumnHeaderStyleHidesTheHeader) {
   EXPECT_EQ(ItemRect(0, LVIR_BOUNDS).top, 0);
 }
 
+TEST_F(ListViewPaint, RowHeightMakesRoomForImagesAndCheckBoxes) {
+  HIMAGELIST tall = ImageList_Create(16, 30, ILC_COLOR32, 1, 0);
+  HIMAGELIST state = ImageList_Create(16, 26, ILC_COLOR32, 1, 0);
+  struct Case {
+    const char* name;
+    HIMAGELIST small;
+    HIMAGELIST stateImages;
+    DWORD exStyle;
+    int atLeast;
+  };
+  for (const Case& c : std::vector<Case>{{"small images", tall, nullptr, 0, 31},
+                                         {"state images", nullptr, state, 0, 27},
+                                         {"check boxes", nullptr, nullptr, LVS_EX_CHECKBOXES, 14}}) {
+    MakeList(0, c.exStyle);
+    Fill(2);
+    if (c.small) ListView_SetImageList(list_, c.small, LVSIL_SMALL);
+    if (c.stateImages) ListView_SetImageList(list_, c.stateImages, LVSIL_STATE);
+    const RECT first = ItemRect(0, LVIR_BOUNDS);
+    EXPECT_GE(first.bottom - first.top, c.atLeast) << c.name;
+    EXPECT_EQ(ItemRect(1, LVIR_BOUNDS).top, first.bottom) << c.name;
+    DestroyWindow(list_);
+    list_ = nullptr;
+  }
+  ImageList_Destroy(tall);
+  ImageList_Destroy(state);
+}
+
 TEST_F(ListViewPaint, FontSetsTheRowHeightAndReachesTheHeader) {
   MakeList();
   Fill(2);
