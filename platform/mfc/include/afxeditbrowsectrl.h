@@ -1,0 +1,5 @@
+// The class library's browse edit.
+#pragma once
+
+#include "afxwin.h"
+#include "MFCEditBrowseCtrl.h"
