@@ -538,8 +538,11 @@ int ListView::AutoWidth(int column, bool useHeader) {
     if (fill > 0) return std::max(fill, AutoWidth(column, false));
   }
   const int subItem = columns_[column].subItem;
+  // An owner-data list is measured over the rows on show, not every row it could ask for.
+  const int first = OwnerData() ? top_ : 0;
+  const int end = OwnerData() ? std::min(Count(), top_ + CountPerPage() + 1) : Count();
   int widest = 0;
-  for (int i = 0; i < Count(); ++i) widest = std::max(widest, TextWidth(CellText(i, subItem)));
+  for (int i = first; i < end; ++i) widest = std::max(widest, TextWidth(CellText(i, subItem)));
   int width = widest + 2 * kSubItemMargin;
   if (subItem == 0) {
     width = widest + 2 * kLabelMargin + StateImageWidth() + (smallImages_ ? SmallImageSize().cx : 0);

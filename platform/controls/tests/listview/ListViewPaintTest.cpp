@@ -138,6 +138,10 @@ TEST_F(ListViewPaint, OwnerDataAsksOnlyForVisibleRows) {
   EXPECT_GE(*asked.begin(), 50000 - perPage);
   EXPECT_LE(*asked.rbegin(), 50001);
   EXPECT_EQ(TextOf(12345, 1), L"virtual");
+  asked.clear();
+  ListView_SetColumnWidth(list_, 1, LVSCW_AUTOSIZE);
+  EXPECT_LE(asked.size(), static_cast<size_t>(perPage + 1)) << "auto-size measures the rows on show";
+  EXPECT_GE(ListView_GetColumnWidth(list_, 1), ListView_GetStringWidth(list_, L"virtual"));
 
   ListView_SetItemState(list_, 99999, LVIS_SELECTED, LVIS_SELECTED);
   ListView_SetItemCount(list_, 10);
