@@ -29,6 +29,8 @@ struct TreeNode {
   LPARAM lParam = 0;
   int level = 0;
   int row = -1;  // index in the visible order, -1 when hidden
+  int textWidth = 0;
+  int widthGeneration = 0;  // textWidth holds for the tree's font generation of this value
 };
 
 class TreeModel {

@@ -107,6 +107,7 @@ LRESULT TreeView::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
       font_ = reinterpret_cast<HFONT>(wParam);
       if (boldFont_) DeleteObject(boldFont_);
       boldFont_ = nullptr;
+      ForgetMeasurements();
       Relayout();
       if (LOWORD(lParam)) Redraw();
       return 0;
@@ -136,6 +137,7 @@ LRESULT TreeView::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
       if (wParam == static_cast<WPARAM>(GWL_STYLE)) {
         const auto* change = reinterpret_cast<const STYLESTRUCT*>(lParam);
         if ((change->styleNew & TVS_CHECKBOXES) && !stateImages_) stateImages_ = ownCheckBoxes_ = MakeCheckBoxImages();
+        ForgetMeasurements();
         Relayout();
       }
       return 0;
@@ -219,6 +221,7 @@ LRESULT TreeView::HandleTreeMessage(UINT message, WPARAM wParam, LPARAM lParam, 
       if (!slot) return 0;
       HIMAGELIST old = *slot;
       *slot = reinterpret_cast<HIMAGELIST>(lParam);
+      ForgetMeasurements();
       Relayout();
       return reinterpret_cast<LRESULT>(old);
     }
@@ -412,6 +415,7 @@ BOOL TreeView::SetItem(const TVITEMW* item) {
   if (!item) return FALSE;
   TreeNode* node = model_.Find(item->hItem);
   if (!node) return FALSE;
+  node->widthGeneration = 0;
   if (item->mask & TVIF_TEXT) {
     node->textCallback = item->pszText == LPSTR_TEXTCALLBACKW;
     node->text = (!node->textCallback && item->pszText) ? item->pszText : L"";
@@ -615,7 +619,8 @@ bool TreeView::Expand(TreeNode* node, UINT code, bool byUser) {
     }
   }
   Relayout();
-  if (notify) NotifyTreeView(TVN_ITEMEXPANDEDW, operation, nullptr, node);
+  node = model_.Find(handle);
+  if (notify && node) NotifyTreeView(TVN_ITEMEXPANDEDW, operation, nullptr, node);
   return true;
 }
 
@@ -697,6 +702,7 @@ bool TreeView::HasChildren(TreeNode* node) {
 }
 
 int TreeView::TextWidth(TreeNode* node) {
+  if (!node->textCallback && node->widthGeneration == fontGeneration_) return node->textWidth;
   const std::wstring text = DisplayText(node);
   HDC dc = GetDC(hwnd_);
   HGDIOBJ old = SelectObject(dc, (node->state & TVIS_BOLD) ? BoldFont() : Font());
@@ -704,6 +710,8 @@ int TreeView::TextWidth(TreeNode* node) {
   GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
   SelectObject(dc, old);
   ReleaseDC(hwnd_, dc);
+  node->textWidth = size.cx;
+  node->widthGeneration = fontGeneration_;
   return size.cx;
 }
 
@@ -725,8 +733,14 @@ LRESULT TreeView::NotifySimple(UINT code) {
 
 // ---- Geometry and scrolling -------------------------------------------------------
 
+void TreeView::ForgetMeasurements() {
+  defaultItemHeight_ = 0;
+  ++fontGeneration_;
+}
+
 int TreeView::ItemHeight() {
   if (customItemHeight_ > 0) return customItemHeight_;
+  if (defaultItemHeight_ > 0) return defaultItemHeight_;
   HDC dc = GetDC(hwnd_);
   HGDIOBJ old = SelectObject(dc, Font());
   TEXTMETRICW metrics{};
@@ -738,7 +752,8 @@ int TreeView::ItemHeight() {
   int cy = 0;
   if (normalImages_ && ImageList_GetIconSize(normalImages_, &cx, &cy)) height = std::max(height, cy);
   if (stateImages_ && ImageList_GetIconSize(stateImages_, &cx, &cy)) height = std::max(height, cy);
-  return std::max(height, 1);
+  defaultItemHeight_ = std::max(height, 1);
+  return defaultItemHeight_;
 }
 
 int TreeView::PageRows() {

@@ -61,6 +61,7 @@ class TreeView {
 
   // Geometry and scrolling.
   int ItemHeight();
+  void ForgetMeasurements();
   int PageRows();
   int LevelLeft(const TreeNode* node);
   RowLayout Layout(TreeNode* node);
@@ -111,6 +112,8 @@ class TreeView {
   TreeNode* tipNode_ = nullptr;
   int indent_ = 19;
   int customItemHeight_ = 0;
+  int defaultItemHeight_ = 0;  // 0 until measured
+  int fontGeneration_ = 1;     // changes whenever cached text widths go stale
   int top_ = 0;
   int scrollX_ = 0;
   int wheelRemainder_ = 0;
