@@ -1,0 +1,10 @@
+#include "CommonDialog.h"
+
+#include "WinThread.h"
+
+CCommonDialog::CCommonDialog(CWnd* parentWnd) { m_pParentWnd = parentWnd; }
+
+HWND CCommonDialog::OwnerWindow() const {
+  HWND parent = m_pParentWnd ? m_pParentWnd->GetSafeHwnd() : AfxGetMainWnd()->GetSafeHwnd();
+  return parent ? ::GetAncestor(parent, GA_ROOT) : nullptr;
+}
