@@ -643,3 +643,32 @@ TEST_F(TreeViewTest, TheWheelScrollsThreeRowsPerNotch) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TreeViewTest, BackgroundAndSelectionColoursArePainted) {
+  MakeTree(TVS_SHOWSELALWAYS);
+  HTREEITEM plain = Insert(L"plain");
+  HTREEITEM chosen = Insert(L"chosen");
+  TreeView_SetBkColor(tree_, RGB(0, 200, 0));
+  TreeView_SelectItem(tree_, chosen);
+  struct Case {
+    const char* name;
+    bool focused;
+    COLORREF selectedBack;
+  };
+  for (const Case& c : {Case{"focused", true, GetSysColor(COLOR_HIGHLIGHT)},
+                        Case{"unfocused", false, GetSysColor(COLOR_BTNFACE)}}) {
+    SetFocus(c.focused ? tree_ : parent_.hwnd());
+    InvalidateRect(tree_, nullptr, TRUE);
+    qt::PumpUntilIdle();
+    HDC dc = GetDC(tree_);
+    const RECT plainLabel = LabelRect(plain);
+    const RECT chosenLabel = LabelRect(chosen);
+    EXPECT_EQ(GetPixel(dc, plainLabel.right + 10, (plainLabel.top + plainLabel.bottom) / 2), RGB(0, 200, 0)) << c.name;
+    EXPECT_EQ(GetPixel(dc, chosenLabel.left + 1, (chosenLabel.top + chosenLabel.bottom) / 2), c.selectedBack) << c.name;
+    ReleaseDC(tree_, dc);
+  }
+}
+
+}  // namespace
