@@ -103,6 +103,16 @@ TEST_F(HeaderInList, LostCaptureCancelsTheDragAndPutsBackTheWidth) {
   EXPECT_EQ(ListView_GetColumnWidth(list_, 0), 120);
 }
 
+TEST_F(HeaderInList, CursorTurnsToASizerOverADivider) {
+  const HCURSOR sizer = LoadCursorW(nullptr, IDC_SIZEWE);
+  qt::MoveTo(header_, 121, middleY_);
+  qt::PumpUntilIdle();
+  EXPECT_EQ(qw::CurrentCursor().cursor, sizer);
+  qt::MoveTo(header_, 60, middleY_);
+  qt::PumpUntilIdle();
+  EXPECT_NE(qw::CurrentCursor().cursor, sizer);
+}
+
 TEST_F(HeaderInList, ClickGivesAColumnClick) {
   qt::Click(header_, 160, middleY_);
   qt::PumpUntilIdle();

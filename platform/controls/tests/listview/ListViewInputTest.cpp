@@ -259,6 +259,41 @@ TEST_F(ListViewInput, ScrollMessagesAndEnsureVisibleMoveTheTopRow) {
   EXPECT_EQ(top.top, headerRect.bottom - headerRect.top) << "the top row starts under the header";
 }
 
+TEST_F(ListViewInput, HorizontalScrollMovesRowsAndHeaderTogether) {
+  MakeList(0, 0, 200, 150);
+  AddColumn(L"Wide", 180);
+  AddColumn(L"Wider", 180);
+  AddItem(L"row");
+  const HWND header = ListView_GetHeader(list_);
+  SendMessageW(list_, WM_HSCROLL, SB_LINERIGHT, 0);
+  RECT cell{};
+  ListView_GetSubItemRect(list_, 0, 1, LVIR_BOUNDS, &cell);
+  RECT headerItem{};
+  Header_GetItemRect(header, 1, &headerItem);
+  POINT headerOrigin{0, 0};
+  MapWindowPoints(header, list_, &headerOrigin, 1);
+  EXPECT_LT(cell.left, 180);
+  EXPECT_EQ(headerOrigin.x + headerItem.left, cell.left) << "the header scrolls with the rows";
+
+  SendMessageW(list_, WM_HSCROLL, SB_RIGHT, 0);
+  RECT client{};
+  GetClientRect(list_, &client);
+  ListView_GetSubItemRect(list_, 0, 1, LVIR_BOUNDS, &cell);
+  EXPECT_EQ(cell.right, client.right) << "scrolled no further than the last column";
+  ListView_Scroll(list_, -1000, 0);
+  ListView_GetSubItemRect(list_, 0, 1, LVIR_BOUNDS, &cell);
+  EXPECT_EQ(cell.left, 180);
+}
+
+TEST_F(ListViewInput, OneClickActivateReportsTheClickedItem) {
+  MakeList(0, LVS_EX_ONECLICKACTIVATE);
+  Fill(2);
+  ClickAt(Middle(ItemRect(1, LVIR_LABEL)));
+  ASSERT_EQ(NoticesOf(LVN_ITEMACTIVATE).size(), 1u);
+  ClickAt(POINT{Middle(ItemRect(1, LVIR_LABEL)).x, ItemRect(1, LVIR_BOUNDS).bottom + 40});
+  EXPECT_EQ(NoticesOf(LVN_ITEMACTIVATE).size(), 1u) << "no item, no activation";
+}
+
 TEST_F(ListViewInput, DeletingRowsAtTheEndPullsTheTopBack) {
   MakeList(0, 0, 300, 120);
   Fill(30);
