@@ -84,8 +84,14 @@ class CWnd : public CCmdTarget {
   // Offers the message to the control `child` as a reflected message.
   static BOOL PASCAL ReflectMessage(HWND child, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
   virtual void PostNcDestroy() {}
+  // The child control under `point` (client coordinates) as a tool whose
+  // text the window gives through TTN_NEEDTEXT (the tool id is the control's
+  // window); answers the control's id, or -1 for none.
   virtual INT_PTR OnToolHitTest(CPoint point, TOOLINFO* toolInfo) const;
+  // While enabled, the mouse messages this window pre-translates keep the
+  // thread's tooltip control on the tool OnToolHitTest finds.
   BOOL EnableToolTips(BOOL enable = TRUE);
+  void FilterToolTipMessage(MSG* msg);
   BOOL ToolTipsEnabled() const { return m_bToolTipsEnabled; }
 
   // ---- Dialog data -------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "GdiObject.h"
 #include "Menu.h"
 #include "WinApp.h"
+#include "win/ctl/tooltip.h"
 
 namespace {
 
@@ -27,6 +28,10 @@ struct ThreadWindows {
   HHOOK createHook = nullptr;
   std::vector<CWnd*> modalLoops;  // innermost last
   HHOOK modalHook = nullptr;
+  // The thread's tooltip for EnableToolTips and the tool it holds.
+  HWND toolTip = nullptr;
+  TOOLINFO lastTool = {};
+  INT_PTR lastHit = -1;
   MSG current = {};  // the message WindowProc handles, for Default()
 };
 
@@ -45,6 +50,39 @@ class CurrentMessage {
  private:
   MSG saved_;
 };
+
+bool IsClientMouseMessage(UINT message) {
+  return message >= WM_MOUSEFIRST && message <= WM_MBUTTONDBLCLK;
+}
+
+void DropLastTool() {
+  if (t_windows.lastHit != -1 && ::IsWindow(t_windows.toolTip)) {
+    ::SendMessageW(t_windows.toolTip, TTM_DELTOOL, 0, reinterpret_cast<LPARAM>(&t_windows.lastTool));
+  }
+  t_windows.lastHit = -1;
+  t_windows.lastTool = {};
+}
+
+// The thread's tooltip control, made on first use and owned by `owner`.
+HWND ThreadToolTip(HWND owner) {
+  if (::IsWindow(t_windows.toolTip)) return t_windows.toolTip;
+  t_windows.lastHit = -1;
+  t_windows.lastTool = {};
+  t_windows.toolTip = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASS, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0,
+                                        owner, nullptr, AfxGetInstanceHandle(), nullptr);
+  return t_windows.toolTip;
+}
+
+// The id a notification is routed by: a tooltip asking for the text of a
+// tool named by its window answers to that window's control id.
+UINT NotifyRouteId(const NMHDR* header) {
+  if (header->code == TTN_NEEDTEXTW && (reinterpret_cast<const NMTTDISPINFOW*>(header)->uFlags & TTF_IDISHWND)) {
+    return static_cast<UINT>(::GetDlgCtrlID(reinterpret_cast<HWND>(header->idFrom)));
+  }
+  return static_cast<UINT>(header->idFrom);
+}
+
+bool SameTool(const TOOLINFO& a, const TOOLINFO& b) { return a.hwnd == b.hwnd && a.uId == b.uId; }
 
 bool IsCtlColor(UINT message) { return message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC; }
 
@@ -301,7 +339,7 @@ BOOL CWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
   if (header == nullptr) return FALSE;
   if (ReflectMessage(header->hwndFrom, WM_NOTIFY, wParam, lParam, result)) return TRUE;
   AFX_NOTIFY notify{result, header};
-  return OnCmdMsg(static_cast<UINT>(header->idFrom), MAKELONG(header->code, WM_NOTIFY), &notify, nullptr);
+  return OnCmdMsg(NotifyRouteId(header), MAKELONG(header->code, WM_NOTIFY), &notify, nullptr);
 }
 
 BOOL PASCAL CWnd::ReflectMessage(HWND child, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
@@ -343,7 +381,10 @@ BOOL CWnd::ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
   return OnWndMsg(WM_REFLECT_BASE + WM_CTLCOLOR, 0, reinterpret_cast<LPARAM>(&ctl), result);
 }
 
-BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
+BOOL CWnd::PreTranslateMessage(MSG* msg) {
+  if (m_bToolTipsEnabled) FilterToolTipMessage(msg);
+  return FALSE;
+}
 
 BOOL PASCAL CWnd::WalkPreTranslateTree(HWND stop, MSG* msg) {
   for (HWND hwnd = msg->hwnd; hwnd; hwnd = ::GetParent(hwnd)) {
@@ -416,15 +457,43 @@ void CWnd::OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT measureItem) {
   Default();
 }
 
-INT_PTR CWnd::OnToolHitTest(CPoint point, TOOLINFO*) const {
+INT_PTR CWnd::OnToolHitTest(CPoint point, TOOLINFO* toolInfo) const {
   HWND child = ::ChildWindowFromPointEx(m_hWnd, point, CWP_SKIPINVISIBLE);
   if (child == nullptr || child == m_hWnd) return -1;
+  if (toolInfo) {
+    toolInfo->hwnd = m_hWnd;
+    toolInfo->uId = reinterpret_cast<UINT_PTR>(child);
+    toolInfo->uFlags |= TTF_IDISHWND;
+    toolInfo->lpszText = LPSTR_TEXTCALLBACKW;
+  }
   return ::GetDlgCtrlID(child);
 }
 
 BOOL CWnd::EnableToolTips(BOOL enable) {
+  const BOOL was = m_bToolTipsEnabled;
   m_bToolTipsEnabled = enable;
-  return TRUE;
+  if (!enable && t_windows.lastTool.hwnd == m_hWnd) DropLastTool();
+  return was;
+}
+
+void CWnd::FilterToolTipMessage(MSG* msg) {
+  if (!IsClientMouseMessage(msg->message) || m_hWnd == nullptr) return;
+  HWND toolTip = ThreadToolTip(GetTopLevelParent()->GetSafeHwnd());
+  if (toolTip == nullptr) return;
+  POINT point{GET_X_LPARAM(msg->lParam), GET_Y_LPARAM(msg->lParam)};
+  ::MapWindowPoints(msg->hwnd, m_hWnd, &point, 1);
+  TOOLINFO tool{};
+  tool.cbSize = sizeof(tool);
+  const INT_PTR hit = OnToolHitTest(point, &tool);
+  if (hit != t_windows.lastHit || !SameTool(tool, t_windows.lastTool)) {
+    DropLastTool();
+    if (hit != -1 && ::SendMessageW(toolTip, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&tool))) {
+      t_windows.lastHit = hit;
+      t_windows.lastTool = tool;
+      t_windows.lastTool.lpszText = nullptr;
+    }
+  }
+  ::SendMessageW(toolTip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(msg));
 }
 
 // ---- Modal loops ---------------------------------------------------------------
