@@ -1544,8 +1544,10 @@ LRESULT ListView::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
       return FALSE;  // report view has no origin
     }
     case LVM_SETITEMSTATE: return SetItemStateMessage(static_cast<int>(wParam), reinterpret_cast<LVITEMW*>(lParam));
-    case LVM_GETITEMSTATE:
-      return Valid(static_cast<int>(wParam)) ? (items_[wParam].state & static_cast<UINT>(lParam)) : 0;
+    case LVM_GETITEMSTATE: {
+      const int item = static_cast<int>(wParam);
+      return Valid(item) ? (items_[item].state & static_cast<UINT>(lParam)) : 0;
+    }
     case LVM_GETITEMTEXTW: return GetItemText(static_cast<int>(wParam), reinterpret_cast<LVITEMW*>(lParam));
     case LVM_SETITEMTEXTW: return SetItemText(static_cast<int>(wParam), reinterpret_cast<LVITEMW*>(lParam));
     case LVM_SETITEMCOUNT: return SetItemCount(static_cast<int>(wParam), lParam);
