@@ -1376,6 +1376,10 @@ LRESULT ListView::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
       Layout();
       return 0;
     }
+    case WM_WINDOWPOSCHANGED:
+      // Owner-drawn rows are measured again whenever the window is placed.
+      if (Style() & LVS_OWNERDRAWFIXED) rowHeight_ = 0;
+      break;
     case WM_SIZE:
       Layout();
       ScrollTo(top_, scrollX_);

@@ -181,6 +181,12 @@ TEST_F(ListViewPaint, OwnerDrawnRowsGoToTheParentAtTheMeasuredHeight) {
   EXPECT_FALSE(draws[0].itemState & ODS_SELECTED);
   EXPECT_EQ(draws[1].rcItem.bottom - draws[1].rcItem.top, 23);
   EXPECT_EQ(draws[1].rcItem.top - draws[0].rcItem.top, 23);
+
+  measuredTypes.clear();
+  SetWindowPos(list_, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+  const RECT row = ItemRect(0, LVIR_BOUNDS);
+  EXPECT_EQ(measuredTypes.size(), 1u) << "placing the window measures the rows again";
+  EXPECT_EQ(row.bottom - row.top, 23);
 }
 
 TEST_F(ListViewPaint, NoColumnHeaderStyleHidesTheHeader) {
