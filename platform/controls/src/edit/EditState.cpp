@@ -14,6 +14,7 @@ namespace {
 constexpr int kDefaultLimit = 32767;
 constexpr int kUnlimited = 0x7FFFFFFE;
 constexpr int kWheelLines = 3;
+constexpr size_t kWidthCacheSize = 4096;
 
 const ControlClass registration{WC_EDITW, StatefulProc<EditState>, CS_DBLCLKS | CS_PARENTDC, IDC_IBEAM};
 
@@ -197,15 +198,20 @@ int EditState::AverageCharWidth() const {
   return std::max(1, static_cast<int>(metrics.tmAveCharWidth));
 }
 
+// Widths are kept per text, so appending to a long text measures only what is new.
 std::vector<int> EditState::Measure(std::wstring_view text) const {
   std::vector<int> widths(text.size(), 0);
   if (text.empty()) return widths;
+  const std::wstring key(text);
+  if (const auto found = widthCache_.find(key); found != widthCache_.end()) return found->second;
+  if (widthCache_.size() >= kWidthCacheSize) widthCache_.clear();
   HDC dc = GetDC(hwnd_);
   HGDIOBJ old = SelectObject(dc, Font());
   SIZE size{};
   GetTextExtentExPointW(dc, text.data(), static_cast<int>(text.size()), 0, nullptr, widths.data(), &size);
   SelectObject(dc, old);
   ReleaseDC(hwnd_, dc);
+  widthCache_.emplace(key, widths);
   return widths;
 }
 
@@ -520,11 +526,15 @@ void EditState::OnMouseMove(POINT point) {
 
 void EditState::OnSetFocus() {
   focused_ = true;
+  MakeCaret();
+  Redraw();
+  Notify(EN_SETFOCUS);
+}
+
+void EditState::MakeCaret() {
   CreateCaret(hwnd_, nullptr, 1, LineHeight());
   UpdateCaret();
   ShowCaret(hwnd_);
-  Redraw();
-  Notify(EN_SETFOCUS);
 }
 
 void EditState::OnKillFocus() {
@@ -822,8 +832,9 @@ LRESULT EditState::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_GETTEXTLENGTH: return static_cast<LRESULT>(text_.size());
     case WM_SETFONT:
       font_ = reinterpret_cast<HFONT>(wParam);
+      widthCache_.clear();
       Relayout();
-      if (focused_) OnSetFocus();
+      if (focused_) MakeCaret();
       if (LOWORD(lParam)) Redraw();
       return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(font_);

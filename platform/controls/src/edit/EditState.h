@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "edit/EditLayout.h"
@@ -96,6 +97,7 @@ class EditState {
   void OnMouseDown(POINT point, bool shift, bool doubleClick);
   void OnMouseMove(POINT point);
   void OnSetFocus();
+  void MakeCaret();
   void OnKillFocus();
   void OnPaint();
   void PaintLine(HDC dc, int line, COLORREF textColor, bool showSelection);
@@ -133,6 +135,7 @@ class EditState {
   int firstLine_ = 0;
   int xOffset_ = 0;
   EditLayout layout_;
+  mutable std::unordered_map<std::wstring, std::vector<int>> widthCache_;
   std::wstring cueBanner_;
   bool cueWhenFocused_ = false;
   std::optional<COLORREF> backgroundColor_;

@@ -428,6 +428,9 @@ TEST_F(EditTest, FocusNotificationsAndCaret) {
   ASSERT_TRUE(qw::CurrentCaret(&caret));
   EXPECT_EQ(caret.hwnd, edit);
   EXPECT_TRUE(caret.visible);
+  SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), TRUE);
+  ASSERT_TRUE(qw::CurrentCaret(&caret));
+  EXPECT_EQ(caret.hwnd, edit);
   SetFocus(parent_.hwnd());
   qt::PumpUntilIdle();
   EXPECT_EQ(CommandCodes(edit), (std::vector<WORD>{EN_SETFOCUS, EN_KILLFOCUS}));
