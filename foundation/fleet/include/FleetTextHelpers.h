@@ -25,16 +25,6 @@ CString GetChannelMaskNames(int devId, unsigned mask);
 // The alarm column of a recorded file.
 CString GetRecordAlarmText(const RecordedFileInfo& file);
 
-#ifndef CB_GETCOUNT
-#define CB_GETCOUNT 0x0146
-#endif
-#ifndef CB_SETCURSEL
-#define CB_SETCURSEL 0x014E
-#endif
-#ifndef CB_GETITEMDATA
-#define CB_GETITEMDATA 0x0150
-#endif
-
 // Index of the first combo item carrying the data, selected when asked; -1
 // when there is none.
 int FindComboItemByData(HWND combo, int data, bool select);
