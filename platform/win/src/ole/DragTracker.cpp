@@ -44,7 +44,6 @@ DragTracker::DragTracker(IDataObject* data, IDropSource* source, DWORD allowedEf
     : data_(data), source_(source), allowed_(allowedEffects) {
   data_->AddRef();
   source_->AddRef();
-  previousCapture_ = GetCapture();
   tracker_ = CreateTrackerWindow();
   if (tracker_) SetCapture(tracker_);
 }

@@ -31,7 +31,6 @@ class DragTracker {
   IDropSource* source_;
   DWORD allowed_;
   HWND tracker_ = nullptr;
-  HWND previousCapture_ = nullptr;
   HWND targetWindow_ = nullptr;
   IDropTarget* target_ = nullptr;
   DWORD effect_ = DROPEFFECT_NONE;
