@@ -60,7 +60,11 @@ ColorDialogState* StateOf(HWND dialog) {
   return reinterpret_cast<ColorDialogState*>(GetWindowLongPtrW(dialog, DWLP_USER));
 }
 
-constexpr int kRightPanel[] = {COLOR_RED, COLOR_GREEN, COLOR_BLUE, COLOR_ADD, -2, -3, -4};
+constexpr int kRedLabel = 0x0440;
+constexpr int kGreenLabel = 0x0441;
+constexpr int kBlueLabel = 0x0442;
+// What "Define Custom Colors" shows.
+constexpr int kRightPanel[] = {COLOR_RED, COLOR_GREEN, COLOR_BLUE, COLOR_ADD, kRedLabel, kGreenLabel, kBlueLabel};
 
 qw::DialogTemplate ColorDialogTemplate() {
   qw::DialogTemplate dialog;
@@ -75,11 +79,11 @@ qw::DialogTemplate ColorDialogTemplate() {
       {L"BUTTON", COLOR_MIX, WS_VISIBLE | WS_TABSTOP, 0, {7, 138, 128, 14}, L"&Define Custom Colors >>"},
       {L"BUTTON", IDOK, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, {7, 156, 44, 14}, L"OK"},
       {L"BUTTON", IDCANCEL, WS_VISIBLE | WS_TABSTOP, 0, {55, 156, 44, 14}, L"Cancel"},
-      {L"STATIC", -2, 0, 0, {150, 66, 30, 10}, L"&Red:"},
+      {L"STATIC", kRedLabel, 0, 0, {150, 66, 30, 10}, L"&Red:"},
       {L"EDIT", COLOR_RED, WS_TABSTOP | WS_BORDER, 0, {182, 64, 30, 12}, L""},
-      {L"STATIC", -3, 0, 0, {150, 82, 30, 10}, L"&Green:"},
+      {L"STATIC", kGreenLabel, 0, 0, {150, 82, 30, 10}, L"&Green:"},
       {L"EDIT", COLOR_GREEN, WS_TABSTOP | WS_BORDER, 0, {182, 80, 30, 12}, L""},
-      {L"STATIC", -4, 0, 0, {150, 98, 30, 10}, L"Bl&ue:"},
+      {L"STATIC", kBlueLabel, 0, 0, {150, 98, 30, 10}, L"Bl&ue:"},
       {L"EDIT", COLOR_BLUE, WS_TABSTOP | WS_BORDER, 0, {182, 96, 30, 12}, L""},
       {L"BUTTON", COLOR_ADD, WS_TABSTOP, 0, {150, 118, 74, 14}, L"&Add to Custom Colors"},
   };

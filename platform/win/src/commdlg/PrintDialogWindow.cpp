@@ -13,10 +13,6 @@ constexpr int kOutputId = edt1;
 constexpr int kCopiesId = edt1 + 1;
 constexpr UINT kMaxCopies = 9999;
 
-struct PrintDialogState {
-  PrintChoice choice;
-};
-
 qw::DialogTemplate PrintDialogTemplate() {
   qw::DialogTemplate dialog;
   dialog.caption = L"Print";
@@ -37,13 +33,11 @@ qw::DialogTemplate PrintDialogTemplate() {
   return dialog;
 }
 
-PrintDialogState* StateOf(HWND dialog) {
-  return reinterpret_cast<PrintDialogState*>(GetWindowLongPtrW(dialog, DWLP_USER));
-}
+PrintChoice* ChoiceOf(HWND dialog) { return reinterpret_cast<PrintChoice*>(GetWindowLongPtrW(dialog, DWLP_USER)); }
 
 void Warn(HWND dialog, const std::wstring& text) { MessageBoxW(dialog, text.c_str(), L"Print", MB_OK | MB_ICONEXCLAMATION); }
 
-void Accept(HWND dialog, PrintDialogState& state) {
+void Accept(HWND dialog, PrintChoice& choice) {
   wchar_t output[1024]{};
   GetDlgItemTextW(dialog, kOutputId, output, 1024);
   const std::wstring path = output;
@@ -62,19 +56,19 @@ void Accept(HWND dialog, PrintDialogState& state) {
     Warn(dialog, L"The number of copies must be between 1 and 9999.");
     return;
   }
-  state.choice = PrintChoice{path, static_cast<WORD>(copies)};
+  choice = PrintChoice{path, static_cast<WORD>(copies)};
   EndDialog(dialog, IDOK);
 }
 
 INT_PTR CALLBACK PrintDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
-    auto* state = reinterpret_cast<PrintDialogState*>(lParam);
+    const auto* choice = reinterpret_cast<const PrintChoice*>(lParam);
     SetWindowLongPtrW(dialog, DWLP_USER, lParam);
-    SetDlgItemTextW(dialog, kOutputId, state->choice.output.c_str());
-    SetDlgItemInt(dialog, kCopiesId, state->choice.copies, FALSE);
+    SetDlgItemTextW(dialog, kOutputId, choice->output.c_str());
+    SetDlgItemInt(dialog, kCopiesId, choice->copies, FALSE);
     return TRUE;
   }
-  if (message == WM_COMMAND && LOWORD(wParam) == IDOK) Accept(dialog, *StateOf(dialog));
+  if (message == WM_COMMAND && LOWORD(wParam) == IDOK) Accept(dialog, *ChoiceOf(dialog));
   if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) EndDialog(dialog, IDCANCEL);
   return message == WM_COMMAND;
 }
@@ -82,17 +76,17 @@ INT_PTR CALLBACK PrintDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
 }  // namespace
 
 std::optional<PrintChoice> RunPrintDialog(const PRINTDLGW& pd, const PrintChoice& initial) {
-  PrintDialogState state{initial};
+  PrintChoice choice = initial;
   const qw::DialogTemplate dialog = PrintDialogTemplate();
   const INT_PTR result = DialogBoxIndirectParamW(nullptr, &dialog, pd.hwndOwner, PrintDialogProc,
-                                                 reinterpret_cast<LPARAM>(&state));
+                                                 reinterpret_cast<LPARAM>(&choice));
   if (result == -1) {
     SetExtendedError(CDERR_INITIALIZATION);
     return std::nullopt;
   }
   SetExtendedError(0);
   if (result != IDOK) return std::nullopt;
-  return state.choice;
+  return choice;
 }
 
 }  // namespace qw::commdlg
