@@ -290,6 +290,13 @@ TEST_F(EditTest, SetSelRules) {
   EXPECT_EQ(TextOf(edit), L"abXef");
 }
 
+TEST_F(EditTest, CreationTextIsShownWithoutNotifying) {
+  HWND edit = Create(L"EDIT", ES_AUTOHSCROLL, 10, 10, 200, 24, L"initial");
+  EXPECT_EQ(TextOf(edit), L"initial");
+  EXPECT_TRUE(CommandCodes(edit).empty());
+  EXPECT_FALSE(SendMessageW(edit, EM_GETMODIFY, 0, 0));
+}
+
 TEST_F(EditTest, SetTextNotifiesAndPutsTheCaretAtTheStart) {
   HWND edit = CreateEdit(ES_AUTOHSCROLL, L"abc");
   SendMessageW(edit, EM_SETSEL, 3, 3);
@@ -514,6 +521,18 @@ TEST_F(EditTest, MultiLineScrollingAndFirstVisibleLine) {
   SendMessageW(edit, WM_VSCROLL, SB_LINEDOWN, 0);
   EXPECT_EQ(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 1);
   EXPECT_EQ(CommandCodes(edit), (std::vector<WORD>{EN_VSCROLL, EN_VSCROLL}));
+
+  SCROLLINFO info{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
+  ASSERT_TRUE(GetScrollInfo(edit, SB_VERT, &info));
+  EXPECT_EQ(info.nMax, 30);
+  EXPECT_EQ(info.nPos, 1);
+  EXPECT_GT(info.nPage, 1u);
+  EXPECT_LT(info.nPage, 10u);
+
+  const POINT inside = ScreenPoint(edit, 20, 20);
+  qw::InjectMouse(qw::MouseKind::Wheel, inside.x, inside.y, 0, -WHEEL_DELTA);
+  qt::PumpUntilIdle();
+  EXPECT_EQ(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 4);
 }
 
 TEST_F(EditTest, MarginsMoveTheText) {
