@@ -97,6 +97,82 @@ TEST_F(ComboBoxTest, ASubclassedListWindowAnswersTheCombosItemMessages) {
   RemovePropW(list, L"previous");
 }
 
+// A list window taken over completely: it keeps its own rows and selection,
+// draws nothing of the combo's items and tells the combo on a press.
+struct TakenOverList {
+  std::vector<std::wstring> rows{L"r0", L"r1", L"r2"};
+  int selected = -1;
+  HWND combo = nullptr;
+  WNDPROC previous = nullptr;
+};
+TakenOverList g_takenOver;
+
+LRESULT CALLBACK TakenOverListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  TakenOverList& list = g_takenOver;
+  const int count = static_cast<int>(list.rows.size());
+  switch (message) {
+    case LB_GETCOUNT: return count;
+    case LB_GETCURSEL: return list.selected;
+    case LB_SETCURSEL: list.selected = static_cast<int>(wParam); return 0;
+    case LB_GETTEXTLEN: return 256;
+    case LB_GETTEXT: {
+      const int row = static_cast<int>(wParam);
+      if (row < 0 || row >= count) return 0;
+      wcscpy(reinterpret_cast<wchar_t*>(lParam), list.rows[row].c_str());
+      return static_cast<LRESULT>(list.rows[row].size());
+    }
+    case LB_FINDSTRING:
+    case LB_FINDSTRINGEXACT: return -1;
+    case WM_LBUTTONDOWN: {
+      const int row = static_cast<short>(HIWORD(lParam)) / 20;
+      if (row >= 0 && row < count) {
+        list.selected = row;
+        SendMessageW(list.combo, CB_SETCURSEL, row, 0);
+      }
+      break;
+    }
+    default: break;
+  }
+  return CallWindowProcW(list.previous, hwnd, message, wParam, lParam);
+}
+
+TEST_F(ComboBoxTest, AListWindowThatKeepsItsOwnRowsDrivesTheSelectionProtocol) {
+  HWND combo = MakeCombo(CBS_DROPDOWN | CBS_SORT);
+  HWND list = Info(combo).hwndList;
+  g_takenOver = TakenOverList{};
+  g_takenOver.combo = combo;
+  g_takenOver.previous = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(TakenOverListProc)));
+  // The owner places and shows the list itself when it drops down.
+  parent_.SetHandler([list](HWND, UINT message, WPARAM wParam, LPARAM) -> std::optional<LRESULT> {
+    if (message == WM_COMMAND && HIWORD(wParam) == CBN_DROPDOWN) {
+      SetWindowPos(list, HWND_TOPMOST, 300, 300, 90, 60, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    }
+    return std::nullopt;
+  });
+
+  EXPECT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), 3);
+  EXPECT_EQ(SendMessageW(combo, CB_SETCURSEL, 1, 0), 1);
+  EXPECT_EQ(TextOf(combo), L"r1");
+  SetFocus(combo);
+  qt::Key(VK_F4);
+  RECT placed{};
+  GetWindowRect(list, &placed);
+  EXPECT_EQ(placed.top, 300);
+  EXPECT_EQ(placed.bottom - placed.top, 60);
+  parent_.Clear();
+
+  qt::Click(list, 20, 50);
+  EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 2);
+  EXPECT_EQ(TextOf(combo), L"r2");
+  EXPECT_FALSE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+  EXPECT_EQ(CommandCount(CBN_SELENDOK), 1u);
+  ASSERT_FALSE(Commands().empty());
+  EXPECT_EQ(Commands().back(), CBN_CLOSEUP);
+  parent_.SetHandler(nullptr);
+  SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_takenOver.previous));
+}
+
 TEST_F(ComboBoxTest, GetComboBoxInfoGivesTheRealEditAndListWindows) {
   struct Case {
     DWORD style;
