@@ -117,9 +117,7 @@ HTREEITEM CTreeCtrl::HitTest(CPoint pt, UINT* pFlags) const {
 }
 
 BOOL CTreeCtrl::GetItemRect(HTREEITEM hItem, LPRECT lpRect, BOOL bTextOnly) const {
-  if (!lpRect) return FALSE;
-  *reinterpret_cast<HTREEITEM*>(lpRect) = hItem;
-  return (BOOL)SendMessage(TVM_GETITEMRECT, bTextOnly, (LPARAM)lpRect);
+  return TreeView_GetItemRect(m_hWnd, hItem, lpRect, bTextOnly);
 }
 
 CImageList* CTreeCtrl::SetImageList(CImageList* pImageList, int nImageListType) {

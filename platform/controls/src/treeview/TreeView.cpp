@@ -1,6 +1,7 @@
 #include "treeview/TreeView.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cwchar>
 #include <cwctype>
 
@@ -546,7 +547,9 @@ BOOL TreeView::SortChildrenCB(const TVSORTCB* sort, bool recurse) {
 
 BOOL TreeView::GetItemRect(RECT* rect, bool labelOnly) {
   if (!rect) return FALSE;
-  TreeNode* node = model_.Find(*reinterpret_cast<HTREEITEM*>(rect));
+  HTREEITEM handle = nullptr;
+  std::memcpy(&handle, rect, sizeof(handle));  // callers put the item in the rectangle's first bytes
+  TreeNode* node = model_.Find(handle);
   if (!node || model_.RowOf(node) < 0) return FALSE;
   const RowLayout layout = Layout(node);
   *rect = labelOnly ? layout.label : layout.row;

@@ -115,7 +115,9 @@ TEST_F(TooltipTest, RelayedEventsShowHideAndSwitchTools) {
     Relay(step.message, step.at.x, step.at.y);
     qt::PumpFor(step.wait);
     EXPECT_EQ(IsWindowVisible(tip_) != FALSE, step.visible) << step.name;
-    if (step.text) EXPECT_EQ(ShownText(), step.text) << step.name;
+    if (step.text) {
+      EXPECT_EQ(ShownText(), step.text) << step.name;
+    }
   }
 }
 

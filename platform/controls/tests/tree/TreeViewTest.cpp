@@ -502,7 +502,9 @@ TEST_F(TreeViewTest, EnsureVisibleExpandsAncestorsAndScrolls) {
   GetClientRect(tree_, &client);
   EXPECT_GE(rect.top, 0);
   EXPECT_LE(rect.bottom, client.bottom);
-  SCROLLINFO info{sizeof(info), SIF_ALL};
+  SCROLLINFO info{};
+  info.cbSize = sizeof(info);
+  info.fMask = SIF_ALL;
   ASSERT_TRUE(GetScrollInfo(tree_, SB_VERT, &info));
   EXPECT_EQ(info.nMax, rows * 3);  // rows*3 top-level items and one child
   EXPECT_EQ(static_cast<int>(info.nPage), rows);

@@ -1,6 +1,8 @@
 // Tree view: styles, messages, records and notifications.
 #pragma once
 
+#include <string.h>
+
 #include "win/ctl/common.h"
 #include "win/imagelist.h"
 
@@ -360,77 +362,131 @@ typedef struct tagTVITEMCHANGE {
 
 // ---- Message helpers -------------------------------------------------------------
 
-#define TreeView_InsertItem(hwnd, lpis) \
-  (HTREEITEM) SendMessageW((hwnd), TVM_INSERTITEMW, 0, (LPARAM)(LPTVINSERTSTRUCTW)(lpis))
-#define TreeView_DeleteItem(hwnd, hitem) (BOOL) SendMessageW((hwnd), TVM_DELETEITEM, 0, (LPARAM)(HTREEITEM)(hitem))
-#define TreeView_DeleteAllItems(hwnd) (BOOL) SendMessageW((hwnd), TVM_DELETEITEM, 0, (LPARAM)TVI_ROOT)
-#define TreeView_Expand(hwnd, hitem, code) \
-  (BOOL) SendMessageW((hwnd), TVM_EXPAND, (WPARAM)(code), (LPARAM)(HTREEITEM)(hitem))
-#define TreeView_GetCount(hwnd) (UINT) SendMessageW((hwnd), TVM_GETCOUNT, 0, 0)
-#define TreeView_GetIndent(hwnd) (UINT) SendMessageW((hwnd), TVM_GETINDENT, 0, 0)
-#define TreeView_SetIndent(hwnd, indent) (BOOL) SendMessageW((hwnd), TVM_SETINDENT, (WPARAM)(indent), 0)
-#define TreeView_GetImageList(hwnd, iImage) (HIMAGELIST) SendMessageW((hwnd), TVM_GETIMAGELIST, (WPARAM)(iImage), 0)
-#define TreeView_SetImageList(hwnd, himl, iImage) \
-  (HIMAGELIST) SendMessageW((hwnd), TVM_SETIMAGELIST, (WPARAM)(iImage), (LPARAM)(HIMAGELIST)(himl))
-#define TreeView_GetNextItem(hwnd, hitem, code) \
-  (HTREEITEM) SendMessageW((hwnd), TVM_GETNEXTITEM, (WPARAM)(code), (LPARAM)(HTREEITEM)(hitem))
-#define TreeView_GetChild(hwnd, hitem) TreeView_GetNextItem(hwnd, hitem, TVGN_CHILD)
-#define TreeView_GetNextSibling(hwnd, hitem) TreeView_GetNextItem(hwnd, hitem, TVGN_NEXT)
-#define TreeView_GetPrevSibling(hwnd, hitem) TreeView_GetNextItem(hwnd, hitem, TVGN_PREVIOUS)
-#define TreeView_GetParent(hwnd, hitem) TreeView_GetNextItem(hwnd, hitem, TVGN_PARENT)
-#define TreeView_GetFirstVisible(hwnd) TreeView_GetNextItem(hwnd, NULL, TVGN_FIRSTVISIBLE)
-#define TreeView_GetNextVisible(hwnd, hitem) TreeView_GetNextItem(hwnd, hitem, TVGN_NEXTVISIBLE)
-#define TreeView_GetPrevVisible(hwnd, hitem) TreeView_GetNextItem(hwnd, hitem, TVGN_PREVIOUSVISIBLE)
-#define TreeView_GetSelection(hwnd) TreeView_GetNextItem(hwnd, NULL, TVGN_CARET)
-#define TreeView_GetDropHilight(hwnd) TreeView_GetNextItem(hwnd, NULL, TVGN_DROPHILITE)
-#define TreeView_GetRoot(hwnd) TreeView_GetNextItem(hwnd, NULL, TVGN_ROOT)
-#define TreeView_GetLastVisible(hwnd) TreeView_GetNextItem(hwnd, NULL, TVGN_LASTVISIBLE)
-#define TreeView_Select(hwnd, hitem, code) \
-  (BOOL) SendMessageW((hwnd), TVM_SELECTITEM, (WPARAM)(code), (LPARAM)(HTREEITEM)(hitem))
-#define TreeView_SelectItem(hwnd, hitem) TreeView_Select(hwnd, hitem, TVGN_CARET)
-#define TreeView_SelectDropTarget(hwnd, hitem) TreeView_Select(hwnd, hitem, TVGN_DROPHILITE)
-#define TreeView_SelectSetFirstVisible(hwnd, hitem) TreeView_Select(hwnd, hitem, TVGN_FIRSTVISIBLE)
-#define TreeView_GetItem(hwnd, pitem) (BOOL) SendMessageW((hwnd), TVM_GETITEMW, 0, (LPARAM)(TVITEMW*)(pitem))
-#define TreeView_SetItem(hwnd, pitem) (BOOL) SendMessageW((hwnd), TVM_SETITEMW, 0, (LPARAM)(const TVITEMW*)(pitem))
-#define TreeView_GetItemState(hwnd, hti, _mask) \
-  (UINT) SendMessageW((hwnd), TVM_GETITEMSTATE, (WPARAM)(hti), (LPARAM)(_mask))
-#define TreeView_SetItemState(hwnd, hti, data, _mask)          \
-  {                                                            \
-    TVITEMW _ms_TVi;                                           \
-    _ms_TVi.mask = TVIF_STATE;                                 \
-    _ms_TVi.hItem = (hti);                                     \
-    _ms_TVi.stateMask = (_mask);                               \
-    _ms_TVi.state = (data);                                    \
-    SendMessageW((hwnd), TVM_SETITEMW, 0, (LPARAM)&_ms_TVi);   \
-  }
-#define TreeView_GetCheckState(hwnd, hti) \
-  ((((UINT)(SendMessageW((hwnd), TVM_GETITEMSTATE, (WPARAM)(hti), TVIS_STATEIMAGEMASK))) >> 12) - 1)
-#define TreeView_SetCheckState(hwnd, hti, fCheck) \
-  TreeView_SetItemState(hwnd, hti, INDEXTOSTATEIMAGEMASK((fCheck) ? 2 : 1), TVIS_STATEIMAGEMASK)
-#define TreeView_GetItemRect(hwnd, hitem, prc, code) \
-  (*(HTREEITEM*)(prc) = (hitem), (BOOL)SendMessageW((hwnd), TVM_GETITEMRECT, (WPARAM)(code), (LPARAM)(RECT*)(prc)))
-#define TreeView_GetVisibleCount(hwnd) (UINT) SendMessageW((hwnd), TVM_GETVISIBLECOUNT, 0, 0)
-#define TreeView_HitTest(hwnd, lpht) (HTREEITEM) SendMessageW((hwnd), TVM_HITTEST, 0, (LPARAM)(LPTVHITTESTINFO)(lpht))
-#define TreeView_SortChildren(hwnd, hitem, recurse) \
-  (BOOL) SendMessageW((hwnd), TVM_SORTCHILDREN, (WPARAM)(recurse), (LPARAM)(HTREEITEM)(hitem))
-#define TreeView_SortChildrenCB(hwnd, psort, recurse) \
-  (BOOL) SendMessageW((hwnd), TVM_SORTCHILDRENCB, (WPARAM)(recurse), (LPARAM)(LPTVSORTCB)(psort))
-#define TreeView_EnsureVisible(hwnd, hitem) (BOOL) SendMessageW((hwnd), TVM_ENSUREVISIBLE, 0, (LPARAM)(HTREEITEM)(hitem))
-#define TreeView_SetItemHeight(hwnd, iHeight) (int)SendMessageW((hwnd), TVM_SETITEMHEIGHT, (WPARAM)(iHeight), 0)
-#define TreeView_GetItemHeight(hwnd) (int)SendMessageW((hwnd), TVM_GETITEMHEIGHT, 0, 0)
-#define TreeView_SetBkColor(hwnd, clr) (COLORREF) SendMessageW((hwnd), TVM_SETBKCOLOR, 0, (LPARAM)(clr))
-#define TreeView_SetTextColor(hwnd, clr) (COLORREF) SendMessageW((hwnd), TVM_SETTEXTCOLOR, 0, (LPARAM)(clr))
-#define TreeView_GetBkColor(hwnd) (COLORREF) SendMessageW((hwnd), TVM_GETBKCOLOR, 0, 0)
-#define TreeView_GetTextColor(hwnd) (COLORREF) SendMessageW((hwnd), TVM_GETTEXTCOLOR, 0, 0)
-#define TreeView_SetLineColor(hwnd, clr) (COLORREF) SendMessageW((hwnd), TVM_SETLINECOLOR, 0, (LPARAM)(clr))
-#define TreeView_GetLineColor(hwnd) (COLORREF) SendMessageW((hwnd), TVM_GETLINECOLOR, 0, 0)
-#define TreeView_SetInsertMark(hwnd, hItem, fAfter) \
-  (BOOL) SendMessageW((hwnd), TVM_SETINSERTMARK, (WPARAM)(fAfter), (LPARAM)(hItem))
-#define TreeView_GetToolTips(hwnd) (HWND) SendMessageW((hwnd), TVM_GETTOOLTIPS, 0, 0)
-#define TreeView_SetToolTips(hwnd, hwndTT) (HWND) SendMessageW((hwnd), TVM_SETTOOLTIPS, (WPARAM)(hwndTT), 0)
-#define TreeView_EditLabel(hwnd, hitem) (HWND) SendMessageW((hwnd), TVM_EDITLABELW, 0, (LPARAM)(HTREEITEM)(hitem))
-#define TreeView_GetEditControl(hwnd) (HWND) SendMessageW((hwnd), TVM_GETEDITCONTROL, 0, 0)
-#define TreeView_EndEditLabelNow(hwnd, fCancel) (BOOL) SendMessageW((hwnd), TVM_ENDEDITLABELNOW, (WPARAM)(fCancel), 0)
-#define TreeView_SetExtendedStyle(hwnd, dw, mask) \
-  (DWORD) SendMessageW((hwnd), TVM_SETEXTENDEDSTYLE, (WPARAM)(mask), (LPARAM)(dw))
-#define TreeView_GetExtendedStyle(hwnd) (DWORD) SendMessageW((hwnd), TVM_GETEXTENDEDSTYLE, 0, 0)
+inline HTREEITEM TreeView_InsertItem(HWND hwnd, const TVINSERTSTRUCTW* lpis) {
+  return (HTREEITEM)SendMessageW(hwnd, TVM_INSERTITEMW, 0, (LPARAM)lpis);
+}
+inline BOOL TreeView_DeleteItem(HWND hwnd, HTREEITEM hitem) {
+  return (BOOL)SendMessageW(hwnd, TVM_DELETEITEM, 0, (LPARAM)hitem);
+}
+inline BOOL TreeView_DeleteAllItems(HWND hwnd) { return TreeView_DeleteItem(hwnd, TVI_ROOT); }
+inline BOOL TreeView_Expand(HWND hwnd, HTREEITEM hitem, UINT code) {
+  return (BOOL)SendMessageW(hwnd, TVM_EXPAND, (WPARAM)code, (LPARAM)hitem);
+}
+inline UINT TreeView_GetCount(HWND hwnd) { return (UINT)SendMessageW(hwnd, TVM_GETCOUNT, 0, 0); }
+inline UINT TreeView_GetIndent(HWND hwnd) { return (UINT)SendMessageW(hwnd, TVM_GETINDENT, 0, 0); }
+inline BOOL TreeView_SetIndent(HWND hwnd, UINT indent) {
+  return (BOOL)SendMessageW(hwnd, TVM_SETINDENT, (WPARAM)indent, 0);
+}
+inline HIMAGELIST TreeView_GetImageList(HWND hwnd, int iImage) {
+  return (HIMAGELIST)SendMessageW(hwnd, TVM_GETIMAGELIST, (WPARAM)iImage, 0);
+}
+inline HIMAGELIST TreeView_SetImageList(HWND hwnd, HIMAGELIST himl, int iImage) {
+  return (HIMAGELIST)SendMessageW(hwnd, TVM_SETIMAGELIST, (WPARAM)iImage, (LPARAM)himl);
+}
+inline HTREEITEM TreeView_GetNextItem(HWND hwnd, HTREEITEM hitem, UINT code) {
+  return (HTREEITEM)SendMessageW(hwnd, TVM_GETNEXTITEM, (WPARAM)code, (LPARAM)hitem);
+}
+inline HTREEITEM TreeView_GetChild(HWND hwnd, HTREEITEM hitem) { return TreeView_GetNextItem(hwnd, hitem, TVGN_CHILD); }
+inline HTREEITEM TreeView_GetNextSibling(HWND hwnd, HTREEITEM hitem) {
+  return TreeView_GetNextItem(hwnd, hitem, TVGN_NEXT);
+}
+inline HTREEITEM TreeView_GetPrevSibling(HWND hwnd, HTREEITEM hitem) {
+  return TreeView_GetNextItem(hwnd, hitem, TVGN_PREVIOUS);
+}
+inline HTREEITEM TreeView_GetParent(HWND hwnd, HTREEITEM hitem) { return TreeView_GetNextItem(hwnd, hitem, TVGN_PARENT); }
+inline HTREEITEM TreeView_GetFirstVisible(HWND hwnd) { return TreeView_GetNextItem(hwnd, NULL, TVGN_FIRSTVISIBLE); }
+inline HTREEITEM TreeView_GetNextVisible(HWND hwnd, HTREEITEM hitem) {
+  return TreeView_GetNextItem(hwnd, hitem, TVGN_NEXTVISIBLE);
+}
+inline HTREEITEM TreeView_GetPrevVisible(HWND hwnd, HTREEITEM hitem) {
+  return TreeView_GetNextItem(hwnd, hitem, TVGN_PREVIOUSVISIBLE);
+}
+inline HTREEITEM TreeView_GetSelection(HWND hwnd) { return TreeView_GetNextItem(hwnd, NULL, TVGN_CARET); }
+inline HTREEITEM TreeView_GetDropHilight(HWND hwnd) { return TreeView_GetNextItem(hwnd, NULL, TVGN_DROPHILITE); }
+inline HTREEITEM TreeView_GetRoot(HWND hwnd) { return TreeView_GetNextItem(hwnd, NULL, TVGN_ROOT); }
+inline HTREEITEM TreeView_GetLastVisible(HWND hwnd) { return TreeView_GetNextItem(hwnd, NULL, TVGN_LASTVISIBLE); }
+inline BOOL TreeView_Select(HWND hwnd, HTREEITEM hitem, UINT code) {
+  return (BOOL)SendMessageW(hwnd, TVM_SELECTITEM, (WPARAM)code, (LPARAM)hitem);
+}
+inline BOOL TreeView_SelectItem(HWND hwnd, HTREEITEM hitem) { return TreeView_Select(hwnd, hitem, TVGN_CARET); }
+inline BOOL TreeView_SelectDropTarget(HWND hwnd, HTREEITEM hitem) {
+  return TreeView_Select(hwnd, hitem, TVGN_DROPHILITE);
+}
+inline BOOL TreeView_SelectSetFirstVisible(HWND hwnd, HTREEITEM hitem) {
+  return TreeView_Select(hwnd, hitem, TVGN_FIRSTVISIBLE);
+}
+inline BOOL TreeView_GetItem(HWND hwnd, TVITEMW* pitem) { return (BOOL)SendMessageW(hwnd, TVM_GETITEMW, 0, (LPARAM)pitem); }
+inline BOOL TreeView_SetItem(HWND hwnd, const TVITEMW* pitem) {
+  return (BOOL)SendMessageW(hwnd, TVM_SETITEMW, 0, (LPARAM)pitem);
+}
+inline UINT TreeView_GetItemState(HWND hwnd, HTREEITEM hti, UINT stateMask) {
+  return (UINT)SendMessageW(hwnd, TVM_GETITEMSTATE, (WPARAM)hti, (LPARAM)stateMask);
+}
+inline BOOL TreeView_SetItemState(HWND hwnd, HTREEITEM hti, UINT data, UINT stateMask) {
+  TVITEMW item = {};
+  item.mask = TVIF_STATE;
+  item.hItem = hti;
+  item.state = data;
+  item.stateMask = stateMask;
+  return TreeView_SetItem(hwnd, &item);
+}
+// 1 checked, 0 clear, -1 (as UINT) without a check box.
+inline UINT TreeView_GetCheckState(HWND hwnd, HTREEITEM hti) {
+  return (TreeView_GetItemState(hwnd, hti, TVIS_STATEIMAGEMASK) >> 12) - 1;
+}
+inline BOOL TreeView_SetCheckState(HWND hwnd, HTREEITEM hti, BOOL fCheck) {
+  return TreeView_SetItemState(hwnd, hti, INDEXTOSTATEIMAGEMASK(fCheck ? 2 : 1), TVIS_STATEIMAGEMASK);
+}
+// The item travels to the control in the first bytes of the rectangle.
+inline BOOL TreeView_GetItemRect(HWND hwnd, HTREEITEM hitem, RECT* prc, BOOL fItemRect) {
+  if (!prc) return FALSE;
+  memcpy(prc, &hitem, sizeof(hitem));
+  return (BOOL)SendMessageW(hwnd, TVM_GETITEMRECT, (WPARAM)fItemRect, (LPARAM)prc);
+}
+inline UINT TreeView_GetVisibleCount(HWND hwnd) { return (UINT)SendMessageW(hwnd, TVM_GETVISIBLECOUNT, 0, 0); }
+inline HTREEITEM TreeView_HitTest(HWND hwnd, TVHITTESTINFO* lpht) {
+  return (HTREEITEM)SendMessageW(hwnd, TVM_HITTEST, 0, (LPARAM)lpht);
+}
+inline BOOL TreeView_SortChildren(HWND hwnd, HTREEITEM hitem, BOOL recurse) {
+  return (BOOL)SendMessageW(hwnd, TVM_SORTCHILDREN, (WPARAM)recurse, (LPARAM)hitem);
+}
+inline BOOL TreeView_SortChildrenCB(HWND hwnd, const TVSORTCB* psort, BOOL recurse) {
+  return (BOOL)SendMessageW(hwnd, TVM_SORTCHILDRENCB, (WPARAM)recurse, (LPARAM)psort);
+}
+inline BOOL TreeView_EnsureVisible(HWND hwnd, HTREEITEM hitem) {
+  return (BOOL)SendMessageW(hwnd, TVM_ENSUREVISIBLE, 0, (LPARAM)hitem);
+}
+inline int TreeView_SetItemHeight(HWND hwnd, int iHeight) {
+  return (int)SendMessageW(hwnd, TVM_SETITEMHEIGHT, (WPARAM)iHeight, 0);
+}
+inline int TreeView_GetItemHeight(HWND hwnd) { return (int)SendMessageW(hwnd, TVM_GETITEMHEIGHT, 0, 0); }
+inline COLORREF TreeView_SetBkColor(HWND hwnd, COLORREF clr) {
+  return (COLORREF)SendMessageW(hwnd, TVM_SETBKCOLOR, 0, (LPARAM)clr);
+}
+inline COLORREF TreeView_SetTextColor(HWND hwnd, COLORREF clr) {
+  return (COLORREF)SendMessageW(hwnd, TVM_SETTEXTCOLOR, 0, (LPARAM)clr);
+}
+inline COLORREF TreeView_GetBkColor(HWND hwnd) { return (COLORREF)SendMessageW(hwnd, TVM_GETBKCOLOR, 0, 0); }
+inline COLORREF TreeView_GetTextColor(HWND hwnd) { return (COLORREF)SendMessageW(hwnd, TVM_GETTEXTCOLOR, 0, 0); }
+inline COLORREF TreeView_SetLineColor(HWND hwnd, COLORREF clr) {
+  return (COLORREF)SendMessageW(hwnd, TVM_SETLINECOLOR, 0, (LPARAM)clr);
+}
+inline COLORREF TreeView_GetLineColor(HWND hwnd) { return (COLORREF)SendMessageW(hwnd, TVM_GETLINECOLOR, 0, 0); }
+inline BOOL TreeView_SetInsertMark(HWND hwnd, HTREEITEM hItem, BOOL fAfter) {
+  return (BOOL)SendMessageW(hwnd, TVM_SETINSERTMARK, (WPARAM)fAfter, (LPARAM)hItem);
+}
+inline HWND TreeView_GetToolTips(HWND hwnd) { return (HWND)SendMessageW(hwnd, TVM_GETTOOLTIPS, 0, 0); }
+inline HWND TreeView_SetToolTips(HWND hwnd, HWND hwndTT) {
+  return (HWND)SendMessageW(hwnd, TVM_SETTOOLTIPS, (WPARAM)hwndTT, 0);
+}
+inline HWND TreeView_EditLabel(HWND hwnd, HTREEITEM hitem) {
+  return (HWND)SendMessageW(hwnd, TVM_EDITLABELW, 0, (LPARAM)hitem);
+}
+inline HWND TreeView_GetEditControl(HWND hwnd) { return (HWND)SendMessageW(hwnd, TVM_GETEDITCONTROL, 0, 0); }
+inline BOOL TreeView_EndEditLabelNow(HWND hwnd, BOOL fCancel) {
+  return (BOOL)SendMessageW(hwnd, TVM_ENDEDITLABELNOW, (WPARAM)fCancel, 0);
+}
+inline DWORD TreeView_SetExtendedStyle(HWND hwnd, DWORD dw, DWORD mask) {
+  return (DWORD)SendMessageW(hwnd, TVM_SETEXTENDEDSTYLE, (WPARAM)mask, (LPARAM)dw);
+}
+inline DWORD TreeView_GetExtendedStyle(HWND hwnd) { return (DWORD)SendMessageW(hwnd, TVM_GETEXTENDEDSTYLE, 0, 0); }
