@@ -140,21 +140,33 @@ typedef LPNMHEADERW LPNMHEADER;
 typedef NMHEADERW HD_NOTIFY;
 
 // ---- Message wrappers -----------------------------------------------------------
-#define Header_GetItemCount(hwndHD) (int)SendMessageW((hwndHD), HDM_GETITEMCOUNT, 0, 0L)
-#define Header_InsertItem(hwndHD, i, phdi) \
-  (int)SendMessageW((hwndHD), HDM_INSERTITEMW, (WPARAM)(int)(i), (LPARAM)(const HDITEMW*)(phdi))
-#define Header_DeleteItem(hwndHD, i) (BOOL)SendMessageW((hwndHD), HDM_DELETEITEM, (WPARAM)(int)(i), 0L)
-#define Header_GetItem(hwndHD, i, phdi) \
-  (BOOL)SendMessageW((hwndHD), HDM_GETITEMW, (WPARAM)(int)(i), (LPARAM)(HDITEMW*)(phdi))
-#define Header_SetItem(hwndHD, i, phdi) \
-  (BOOL)SendMessageW((hwndHD), HDM_SETITEMW, (WPARAM)(int)(i), (LPARAM)(const HDITEMW*)(phdi))
-#define Header_Layout(hwndHD, playout) (BOOL)SendMessageW((hwndHD), HDM_LAYOUT, 0, (LPARAM)(HDLAYOUT*)(playout))
-#define Header_GetItemRect(hwnd, iItem, lprc) \
-  (BOOL)SendMessageW((hwnd), HDM_GETITEMRECT, (WPARAM)(iItem), (LPARAM)(lprc))
-#define Header_SetImageList(hwnd, himl) (HIMAGELIST)SendMessageW((hwnd), HDM_SETIMAGELIST, 0, (LPARAM)(himl))
-#define Header_GetImageList(hwnd) (HIMAGELIST)SendMessageW((hwnd), HDM_GETIMAGELIST, 0, 0)
-#define Header_OrderToIndex(hwnd, i) (int)SendMessageW((hwnd), HDM_ORDERTOINDEX, (WPARAM)(i), 0)
-#define Header_GetOrderArray(hwnd, iCount, lpi) \
-  (BOOL)SendMessageW((hwnd), HDM_GETORDERARRAY, (WPARAM)(iCount), (LPARAM)(lpi))
-#define Header_SetOrderArray(hwnd, iCount, lpi) \
-  (BOOL)SendMessageW((hwnd), HDM_SETORDERARRAY, (WPARAM)(iCount), (LPARAM)(lpi))
+inline int Header_GetItemCount(HWND hwnd) { return (int)SendMessageW(hwnd, HDM_GETITEMCOUNT, 0, 0); }
+inline int Header_InsertItem(HWND hwnd, int i, const HDITEMW* item) {
+  return (int)SendMessageW(hwnd, HDM_INSERTITEMW, (WPARAM)i, (LPARAM)item);
+}
+inline BOOL Header_DeleteItem(HWND hwnd, int i) { return (BOOL)SendMessageW(hwnd, HDM_DELETEITEM, (WPARAM)i, 0); }
+inline BOOL Header_GetItem(HWND hwnd, int i, HDITEMW* item) {
+  return (BOOL)SendMessageW(hwnd, HDM_GETITEMW, (WPARAM)i, (LPARAM)item);
+}
+inline BOOL Header_SetItem(HWND hwnd, int i, const HDITEMW* item) {
+  return (BOOL)SendMessageW(hwnd, HDM_SETITEMW, (WPARAM)i, (LPARAM)item);
+}
+inline BOOL Header_Layout(HWND hwnd, HDLAYOUT* layout) {
+  return (BOOL)SendMessageW(hwnd, HDM_LAYOUT, 0, (LPARAM)layout);
+}
+inline BOOL Header_GetItemRect(HWND hwnd, int i, RECT* rect) {
+  return (BOOL)SendMessageW(hwnd, HDM_GETITEMRECT, (WPARAM)i, (LPARAM)rect);
+}
+inline HIMAGELIST Header_SetImageList(HWND hwnd, HIMAGELIST images) {
+  return (HIMAGELIST)SendMessageW(hwnd, HDM_SETIMAGELIST, 0, (LPARAM)images);
+}
+inline HIMAGELIST Header_GetImageList(HWND hwnd) { return (HIMAGELIST)SendMessageW(hwnd, HDM_GETIMAGELIST, 0, 0); }
+inline int Header_OrderToIndex(HWND hwnd, int position) {
+  return (int)SendMessageW(hwnd, HDM_ORDERTOINDEX, (WPARAM)position, 0);
+}
+inline BOOL Header_GetOrderArray(HWND hwnd, int count, int* order) {
+  return (BOOL)SendMessageW(hwnd, HDM_GETORDERARRAY, (WPARAM)count, (LPARAM)order);
+}
+inline BOOL Header_SetOrderArray(HWND hwnd, int count, const int* order) {
+  return (BOOL)SendMessageW(hwnd, HDM_SETORDERARRAY, (WPARAM)count, (LPARAM)order);
+}

@@ -383,99 +383,152 @@ typedef struct tagNMLVCUSTOMDRAW {
 } NMLVCUSTOMDRAW, *LPNMLVCUSTOMDRAW;
 
 // ---- Message wrappers -----------------------------------------------------------
-#define ListView_GetItemCount(hwnd) (int)SendMessageW((hwnd), LVM_GETITEMCOUNT, 0, 0L)
-#define ListView_GetItem(hwnd, pitem) (BOOL)SendMessageW((hwnd), LVM_GETITEMW, 0, (LPARAM)(LVITEMW*)(pitem))
-#define ListView_SetItem(hwnd, pitem) (BOOL)SendMessageW((hwnd), LVM_SETITEMW, 0, (LPARAM)(const LVITEMW*)(pitem))
-#define ListView_InsertItem(hwnd, pitem) \
-  (int)SendMessageW((hwnd), LVM_INSERTITEMW, 0, (LPARAM)(const LVITEMW*)(pitem))
-#define ListView_DeleteItem(hwnd, i) (BOOL)SendMessageW((hwnd), LVM_DELETEITEM, (WPARAM)(int)(i), 0L)
-#define ListView_DeleteAllItems(hwnd) (BOOL)SendMessageW((hwnd), LVM_DELETEALLITEMS, 0, 0L)
-#define ListView_GetNextItem(hwnd, i, flags) \
-  (int)SendMessageW((hwnd), LVM_GETNEXTITEM, (WPARAM)(int)(i), MAKELPARAM((flags), 0))
-#define ListView_FindItem(hwnd, iStart, plvfi) \
-  (int)SendMessageW((hwnd), LVM_FINDITEMW, (WPARAM)(int)(iStart), (LPARAM)(const LVFINDINFOW*)(plvfi))
-#define ListView_GetItemRect(hwnd, i, prc, code)                                                       \
-  ((prc) ? (((RECT*)(prc))->left = (code),                                                            \
-            (BOOL)SendMessageW((hwnd), LVM_GETITEMRECT, (WPARAM)(int)(i), (LPARAM)(RECT*)(prc)))        \
-         : (BOOL)SendMessageW((hwnd), LVM_GETITEMRECT, (WPARAM)(int)(i), (LPARAM)(RECT*)nullptr))
-#define ListView_GetSubItemRect(hwnd, iItem, iSubItem, code, prc)                                        \
-  (BOOL)SendMessageW((hwnd), LVM_GETSUBITEMRECT, (WPARAM)(int)(iItem),                                    \
-                     ((prc) ? ((((LPRECT)(prc))->top = (iSubItem)), (((LPRECT)(prc))->left = (code)),    \
-                               (LPARAM)(prc))                                                            \
-                            : (LPARAM)(LPRECT) nullptr))
-#define ListView_HitTest(hwnd, pinfo) (int)SendMessageW((hwnd), LVM_HITTEST, 0, (LPARAM)(LVHITTESTINFO*)(pinfo))
-#define ListView_SubItemHitTest(hwnd, plvhti) \
-  (int)SendMessageW((hwnd), LVM_SUBITEMHITTEST, 0, (LPARAM)(LVHITTESTINFO*)(plvhti))
-#define ListView_EnsureVisible(hwnd, i, fPartialOK) \
-  (BOOL)SendMessageW((hwnd), LVM_ENSUREVISIBLE, (WPARAM)(int)(i), MAKELPARAM((fPartialOK), 0))
-#define ListView_Scroll(hwnd, dx, dy) (BOOL)SendMessageW((hwnd), LVM_SCROLL, (WPARAM)(int)(dx), (LPARAM)(int)(dy))
-#define ListView_RedrawItems(hwnd, iFirst, iLast) \
-  (BOOL)SendMessageW((hwnd), LVM_REDRAWITEMS, (WPARAM)(int)(iFirst), (LPARAM)(int)(iLast))
-#define ListView_Update(hwnd, i) (BOOL)SendMessageW((hwnd), LVM_UPDATE, (WPARAM)(i), 0L)
-#define ListView_GetColumn(hwnd, iCol, pcol) \
-  (BOOL)SendMessageW((hwnd), LVM_GETCOLUMNW, (WPARAM)(int)(iCol), (LPARAM)(LVCOLUMNW*)(pcol))
-#define ListView_SetColumn(hwnd, iCol, pcol) \
-  (BOOL)SendMessageW((hwnd), LVM_SETCOLUMNW, (WPARAM)(int)(iCol), (LPARAM)(const LVCOLUMNW*)(pcol))
-#define ListView_InsertColumn(hwnd, iCol, pcol) \
-  (int)SendMessageW((hwnd), LVM_INSERTCOLUMNW, (WPARAM)(int)(iCol), (LPARAM)(const LVCOLUMNW*)(pcol))
-#define ListView_DeleteColumn(hwnd, iCol) (BOOL)SendMessageW((hwnd), LVM_DELETECOLUMN, (WPARAM)(int)(iCol), 0)
-#define ListView_GetColumnWidth(hwnd, iCol) (int)SendMessageW((hwnd), LVM_GETCOLUMNWIDTH, (WPARAM)(int)(iCol), 0)
-#define ListView_SetColumnWidth(hwnd, iCol, cx) \
-  (BOOL)SendMessageW((hwnd), LVM_SETCOLUMNWIDTH, (WPARAM)(int)(iCol), MAKELPARAM((cx), 0))
-#define ListView_GetHeader(hwnd) (HWND)SendMessageW((hwnd), LVM_GETHEADER, 0, 0L)
-#define ListView_GetTopIndex(hwnd) (int)SendMessageW((hwnd), LVM_GETTOPINDEX, 0, 0)
-#define ListView_GetCountPerPage(hwnd) (int)SendMessageW((hwnd), LVM_GETCOUNTPERPAGE, 0, 0)
-#define ListView_SetItemState(hwnd, i, data, mask)                                 \
-  do {                                                                             \
-    LVITEMW lvi_{};                                                                \
-    lvi_.stateMask = (mask);                                                       \
-    lvi_.state = (data);                                                           \
-    SendMessageW((hwnd), LVM_SETITEMSTATE, (WPARAM)(i), (LPARAM)(LVITEMW*)&lvi_); \
-  } while (0)
-#define ListView_GetItemState(hwnd, i, mask) (UINT)SendMessageW((hwnd), LVM_GETITEMSTATE, (WPARAM)(i), (LPARAM)(mask))
-#define ListView_SetCheckState(hwnd, i, fCheck) \
-  ListView_SetItemState(hwnd, i, INDEXTOSTATEIMAGEMASK((fCheck) ? 2 : 1), LVIS_STATEIMAGEMASK)
-#define ListView_GetCheckState(hwnd, i) \
-  ((((UINT)(SendMessageW((hwnd), LVM_GETITEMSTATE, (WPARAM)(i), LVIS_STATEIMAGEMASK))) >> 12) - 1)
-#define ListView_SetItemText(hwnd, i, iSub, text)                               \
-  do {                                                                          \
-    LVITEMW lvi_{};                                                             \
-    lvi_.iSubItem = (iSub);                                                     \
-    lvi_.pszText = (text);                                                      \
-    SendMessageW((hwnd), LVM_SETITEMTEXTW, (WPARAM)(i), (LPARAM)(LVITEMW*)&lvi_); \
-  } while (0)
-#define ListView_GetItemText(hwnd, i, iSub, text, max)                          \
-  do {                                                                          \
-    LVITEMW lvi_{};                                                             \
-    lvi_.iSubItem = (iSub);                                                     \
-    lvi_.cchTextMax = (max);                                                    \
-    lvi_.pszText = (text);                                                      \
-    SendMessageW((hwnd), LVM_GETITEMTEXTW, (WPARAM)(i), (LPARAM)(LVITEMW*)&lvi_); \
-  } while (0)
-#define ListView_SetItemCount(hwnd, cItems) SendMessageW((hwnd), LVM_SETITEMCOUNT, (WPARAM)(cItems), 0)
-#define ListView_SetItemCountEx(hwnd, cItems, dwFlags) \
-  SendMessageW((hwnd), LVM_SETITEMCOUNT, (WPARAM)(cItems), (LPARAM)(dwFlags))
-#define ListView_SortItems(hwnd, pfnCompare, lPrm) \
-  (BOOL)SendMessageW((hwnd), LVM_SORTITEMS, (WPARAM)(LPARAM)(lPrm), (LPARAM)(PFNLVCOMPARE)(pfnCompare))
-#define ListView_SortItemsEx(hwnd, pfnCompare, lPrm) \
-  (BOOL)SendMessageW((hwnd), LVM_SORTITEMSEX, (WPARAM)(LPARAM)(lPrm), (LPARAM)(PFNLVCOMPARE)(pfnCompare))
-#define ListView_GetSelectedCount(hwnd) (UINT)SendMessageW((hwnd), LVM_GETSELECTEDCOUNT, 0, 0L)
-#define ListView_GetSelectionMark(hwnd) (int)SendMessageW((hwnd), LVM_GETSELECTIONMARK, 0, 0)
-#define ListView_SetSelectionMark(hwnd, i) (int)SendMessageW((hwnd), LVM_SETSELECTIONMARK, 0, (LPARAM)(i))
-#define ListView_SetExtendedListViewStyle(hwnd, dw) \
-  (DWORD)SendMessageW((hwnd), LVM_SETEXTENDEDLISTVIEWSTYLE, 0, (LPARAM)(dw))
-#define ListView_SetExtendedListViewStyleEx(hwnd, dwMask, dw) \
-  (DWORD)SendMessageW((hwnd), LVM_SETEXTENDEDLISTVIEWSTYLE, (WPARAM)(dwMask), (LPARAM)(dw))
-#define ListView_GetExtendedListViewStyle(hwnd) (DWORD)SendMessageW((hwnd), LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0)
-#define ListView_SetImageList(hwnd, himl, iImageList) \
-  (HIMAGELIST)SendMessageW((hwnd), LVM_SETIMAGELIST, (WPARAM)(iImageList), (LPARAM)(HIMAGELIST)(himl))
-#define ListView_GetImageList(hwnd, iImageList) \
-  (HIMAGELIST)SendMessageW((hwnd), LVM_GETIMAGELIST, (WPARAM)(int)(iImageList), 0L)
-#define ListView_SetBkColor(hwnd, clrBk) (BOOL)SendMessageW((hwnd), LVM_SETBKCOLOR, 0, (LPARAM)(COLORREF)(clrBk))
-#define ListView_GetBkColor(hwnd) (COLORREF)SendMessageW((hwnd), LVM_GETBKCOLOR, 0, 0L)
-#define ListView_SetTextColor(hwnd, clr) (BOOL)SendMessageW((hwnd), LVM_SETTEXTCOLOR, 0, (LPARAM)(COLORREF)(clr))
-#define ListView_GetTextColor(hwnd) (COLORREF)SendMessageW((hwnd), LVM_GETTEXTCOLOR, 0, 0L)
-#define ListView_SetTextBkColor(hwnd, clr) \
-  (BOOL)SendMessageW((hwnd), LVM_SETTEXTBKCOLOR, 0, (LPARAM)(COLORREF)(clr))
-#define ListView_GetTextBkColor(hwnd) (COLORREF)SendMessageW((hwnd), LVM_GETTEXTBKCOLOR, 0, 0L)
-#define ListView_GetStringWidth(hwnd, psz) (int)SendMessageW((hwnd), LVM_GETSTRINGWIDTHW, 0, (LPARAM)(LPCWSTR)(psz))
+inline LRESULT ListView_Send_(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  return SendMessageW(hwnd, message, wParam, lParam);
+}
+inline int ListView_GetItemCount(HWND hwnd) { return (int)ListView_Send_(hwnd, LVM_GETITEMCOUNT, 0, 0); }
+inline BOOL ListView_GetItem(HWND hwnd, LVITEMW* item) { return (BOOL)ListView_Send_(hwnd, LVM_GETITEMW, 0, (LPARAM)item); }
+inline BOOL ListView_SetItem(HWND hwnd, const LVITEMW* item) {
+  return (BOOL)ListView_Send_(hwnd, LVM_SETITEMW, 0, (LPARAM)item);
+}
+inline int ListView_InsertItem(HWND hwnd, const LVITEMW* item) {
+  return (int)ListView_Send_(hwnd, LVM_INSERTITEMW, 0, (LPARAM)item);
+}
+inline BOOL ListView_DeleteItem(HWND hwnd, int i) { return (BOOL)ListView_Send_(hwnd, LVM_DELETEITEM, (WPARAM)i, 0); }
+inline BOOL ListView_DeleteAllItems(HWND hwnd) { return (BOOL)ListView_Send_(hwnd, LVM_DELETEALLITEMS, 0, 0); }
+inline int ListView_GetNextItem(HWND hwnd, int i, UINT flags) {
+  return (int)ListView_Send_(hwnd, LVM_GETNEXTITEM, (WPARAM)i, MAKELPARAM(flags, 0));
+}
+inline int ListView_FindItem(HWND hwnd, int start, const LVFINDINFOW* find) {
+  return (int)ListView_Send_(hwnd, LVM_FINDITEMW, (WPARAM)start, (LPARAM)find);
+}
+inline BOOL ListView_GetItemRect(HWND hwnd, int i, RECT* rect, int code) {
+  if (rect) rect->left = code;
+  return (BOOL)ListView_Send_(hwnd, LVM_GETITEMRECT, (WPARAM)i, (LPARAM)rect);
+}
+inline BOOL ListView_GetSubItemRect(HWND hwnd, int item, int subItem, int code, RECT* rect) {
+  if (rect) {
+    rect->top = subItem;
+    rect->left = code;
+  }
+  return (BOOL)ListView_Send_(hwnd, LVM_GETSUBITEMRECT, (WPARAM)item, (LPARAM)rect);
+}
+inline int ListView_HitTest(HWND hwnd, LVHITTESTINFO* info) {
+  return (int)ListView_Send_(hwnd, LVM_HITTEST, 0, (LPARAM)info);
+}
+inline int ListView_SubItemHitTest(HWND hwnd, LVHITTESTINFO* info) {
+  return (int)ListView_Send_(hwnd, LVM_SUBITEMHITTEST, 0, (LPARAM)info);
+}
+inline BOOL ListView_EnsureVisible(HWND hwnd, int i, BOOL partialOk) {
+  return (BOOL)ListView_Send_(hwnd, LVM_ENSUREVISIBLE, (WPARAM)i, MAKELPARAM(partialOk, 0));
+}
+inline BOOL ListView_Scroll(HWND hwnd, int dx, int dy) {
+  return (BOOL)ListView_Send_(hwnd, LVM_SCROLL, (WPARAM)dx, (LPARAM)dy);
+}
+inline BOOL ListView_RedrawItems(HWND hwnd, int first, int last) {
+  return (BOOL)ListView_Send_(hwnd, LVM_REDRAWITEMS, (WPARAM)first, (LPARAM)last);
+}
+inline BOOL ListView_Update(HWND hwnd, int i) { return (BOOL)ListView_Send_(hwnd, LVM_UPDATE, (WPARAM)i, 0); }
+inline BOOL ListView_GetColumn(HWND hwnd, int column, LVCOLUMNW* info) {
+  return (BOOL)ListView_Send_(hwnd, LVM_GETCOLUMNW, (WPARAM)column, (LPARAM)info);
+}
+inline BOOL ListView_SetColumn(HWND hwnd, int column, const LVCOLUMNW* info) {
+  return (BOOL)ListView_Send_(hwnd, LVM_SETCOLUMNW, (WPARAM)column, (LPARAM)info);
+}
+inline int ListView_InsertColumn(HWND hwnd, int column, const LVCOLUMNW* info) {
+  return (int)ListView_Send_(hwnd, LVM_INSERTCOLUMNW, (WPARAM)column, (LPARAM)info);
+}
+inline BOOL ListView_DeleteColumn(HWND hwnd, int column) {
+  return (BOOL)ListView_Send_(hwnd, LVM_DELETECOLUMN, (WPARAM)column, 0);
+}
+inline int ListView_GetColumnWidth(HWND hwnd, int column) {
+  return (int)ListView_Send_(hwnd, LVM_GETCOLUMNWIDTH, (WPARAM)column, 0);
+}
+inline BOOL ListView_SetColumnWidth(HWND hwnd, int column, int cx) {
+  return (BOOL)ListView_Send_(hwnd, LVM_SETCOLUMNWIDTH, (WPARAM)column, MAKELPARAM(cx, 0));
+}
+inline BOOL ListView_GetColumnOrderArray(HWND hwnd, int count, int* order) {
+  return (BOOL)ListView_Send_(hwnd, LVM_GETCOLUMNORDERARRAY, (WPARAM)count, (LPARAM)order);
+}
+inline BOOL ListView_SetColumnOrderArray(HWND hwnd, int count, const int* order) {
+  return (BOOL)ListView_Send_(hwnd, LVM_SETCOLUMNORDERARRAY, (WPARAM)count, (LPARAM)order);
+}
+inline HWND ListView_GetHeader(HWND hwnd) { return (HWND)ListView_Send_(hwnd, LVM_GETHEADER, 0, 0); }
+inline int ListView_GetTopIndex(HWND hwnd) { return (int)ListView_Send_(hwnd, LVM_GETTOPINDEX, 0, 0); }
+inline int ListView_GetCountPerPage(HWND hwnd) { return (int)ListView_Send_(hwnd, LVM_GETCOUNTPERPAGE, 0, 0); }
+inline void ListView_SetItemState(HWND hwnd, int i, UINT state, UINT mask) {
+  LVITEMW item{};
+  item.stateMask = mask;
+  item.state = state;
+  ListView_Send_(hwnd, LVM_SETITEMSTATE, (WPARAM)i, (LPARAM)&item);
+}
+inline UINT ListView_GetItemState(HWND hwnd, int i, UINT mask) {
+  return (UINT)ListView_Send_(hwnd, LVM_GETITEMSTATE, (WPARAM)i, (LPARAM)mask);
+}
+inline void ListView_SetCheckState(HWND hwnd, int i, BOOL check) {
+  ListView_SetItemState(hwnd, i, INDEXTOSTATEIMAGEMASK(check ? 2 : 1), LVIS_STATEIMAGEMASK);
+}
+// 1 checked, 0 unchecked; an item without a check box gives (UINT)-1.
+inline UINT ListView_GetCheckState(HWND hwnd, int i) {
+  return (ListView_GetItemState(hwnd, i, LVIS_STATEIMAGEMASK) >> 12) - 1;
+}
+inline void ListView_SetItemText(HWND hwnd, int i, int subItem, LPCWSTR text) {
+  LVITEMW item{};
+  item.iSubItem = subItem;
+  item.pszText = const_cast<LPWSTR>(text);
+  ListView_Send_(hwnd, LVM_SETITEMTEXTW, (WPARAM)i, (LPARAM)&item);
+}
+inline void ListView_GetItemText(HWND hwnd, int i, int subItem, LPWSTR text, int capacity) {
+  LVITEMW item{};
+  item.iSubItem = subItem;
+  item.cchTextMax = capacity;
+  item.pszText = text;
+  ListView_Send_(hwnd, LVM_GETITEMTEXTW, (WPARAM)i, (LPARAM)&item);
+}
+inline void ListView_SetItemCount(HWND hwnd, int count) { ListView_Send_(hwnd, LVM_SETITEMCOUNT, (WPARAM)count, 0); }
+inline void ListView_SetItemCountEx(HWND hwnd, int count, DWORD flags) {
+  ListView_Send_(hwnd, LVM_SETITEMCOUNT, (WPARAM)count, (LPARAM)flags);
+}
+inline BOOL ListView_SortItems(HWND hwnd, PFNLVCOMPARE compare, LPARAM sortParam) {
+  return (BOOL)ListView_Send_(hwnd, LVM_SORTITEMS, (WPARAM)sortParam, (LPARAM)compare);
+}
+inline BOOL ListView_SortItemsEx(HWND hwnd, PFNLVCOMPARE compare, LPARAM sortParam) {
+  return (BOOL)ListView_Send_(hwnd, LVM_SORTITEMSEX, (WPARAM)sortParam, (LPARAM)compare);
+}
+inline UINT ListView_GetSelectedCount(HWND hwnd) { return (UINT)ListView_Send_(hwnd, LVM_GETSELECTEDCOUNT, 0, 0); }
+inline int ListView_GetSelectionMark(HWND hwnd) { return (int)ListView_Send_(hwnd, LVM_GETSELECTIONMARK, 0, 0); }
+inline int ListView_SetSelectionMark(HWND hwnd, int i) {
+  return (int)ListView_Send_(hwnd, LVM_SETSELECTIONMARK, 0, (LPARAM)i);
+}
+inline DWORD ListView_SetExtendedListViewStyle(HWND hwnd, DWORD style) {
+  return (DWORD)ListView_Send_(hwnd, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, (LPARAM)style);
+}
+inline DWORD ListView_SetExtendedListViewStyleEx(HWND hwnd, DWORD mask, DWORD style) {
+  return (DWORD)ListView_Send_(hwnd, LVM_SETEXTENDEDLISTVIEWSTYLE, (WPARAM)mask, (LPARAM)style);
+}
+inline DWORD ListView_GetExtendedListViewStyle(HWND hwnd) {
+  return (DWORD)ListView_Send_(hwnd, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0);
+}
+inline HIMAGELIST ListView_SetImageList(HWND hwnd, HIMAGELIST images, int kind) {
+  return (HIMAGELIST)ListView_Send_(hwnd, LVM_SETIMAGELIST, (WPARAM)kind, (LPARAM)images);
+}
+inline HIMAGELIST ListView_GetImageList(HWND hwnd, int kind) {
+  return (HIMAGELIST)ListView_Send_(hwnd, LVM_GETIMAGELIST, (WPARAM)kind, 0);
+}
+inline BOOL ListView_SetBkColor(HWND hwnd, COLORREF color) {
+  return (BOOL)ListView_Send_(hwnd, LVM_SETBKCOLOR, 0, (LPARAM)color);
+}
+inline COLORREF ListView_GetBkColor(HWND hwnd) { return (COLORREF)ListView_Send_(hwnd, LVM_GETBKCOLOR, 0, 0); }
+inline BOOL ListView_SetTextColor(HWND hwnd, COLORREF color) {
+  return (BOOL)ListView_Send_(hwnd, LVM_SETTEXTCOLOR, 0, (LPARAM)color);
+}
+inline COLORREF ListView_GetTextColor(HWND hwnd) { return (COLORREF)ListView_Send_(hwnd, LVM_GETTEXTCOLOR, 0, 0); }
+inline BOOL ListView_SetTextBkColor(HWND hwnd, COLORREF color) {
+  return (BOOL)ListView_Send_(hwnd, LVM_SETTEXTBKCOLOR, 0, (LPARAM)color);
+}
+inline COLORREF ListView_GetTextBkColor(HWND hwnd) {
+  return (COLORREF)ListView_Send_(hwnd, LVM_GETTEXTBKCOLOR, 0, 0);
+}
+inline int ListView_GetStringWidth(HWND hwnd, LPCWSTR text) {
+  return (int)ListView_Send_(hwnd, LVM_GETSTRINGWIDTHW, 0, (LPARAM)text);
+}
