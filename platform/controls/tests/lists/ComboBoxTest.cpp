@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "ListsFixture.h"
 
 namespace {
@@ -294,6 +296,46 @@ TEST_F(ComboBoxTest, EnterAndEscapeCloseTheDroppedList) {
     DestroyWindow(combo);
     parent_.Clear();
   }
+}
+
+TEST_F(ComboBoxTest, ASimpleCombosListIsAlwaysShownAndAClickSelects) {
+  HWND combo = MakeCombo(CBS_SIMPLE, {L"a", L"b", L"c"});
+  const COMBOBOXINFO info = Info(combo);
+  RECT window{};
+  GetWindowRect(combo, &window);
+  EXPECT_EQ(window.bottom - window.top, 200);
+  EXPECT_EQ(GetParent(info.hwndList), combo);
+  EXPECT_TRUE(IsWindowVisible(info.hwndList));
+  ClickListItem(info.hwndList, 1);
+  EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 1);
+  EXPECT_EQ(TextOf(combo), L"b");
+  EXPECT_EQ(CommandCount(CBN_SELCHANGE), 1u);
+  RECT item{};
+  SendMessageW(info.hwndList, LB_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&item));
+  clock_.Advance(1000);
+  qt::DoubleClick(info.hwndList, 5, item.top + 2);
+  EXPECT_EQ(TextOf(combo), L"c");
+  EXPECT_EQ(CommandCount(CBN_DBLCLK), 1u);
+  SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);  // a simple combo has nothing to drop
+  EXPECT_FALSE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+}
+
+TEST_F(ComboBoxTest, TheParentColoursTheEditThroughTheCombo) {
+  HBRUSH brush = CreateSolidBrush(RGB(200, 10, 10));
+  auto asked = std::make_shared<std::vector<HWND>>();
+  parent_.SetHandler([brush, asked](HWND, UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
+    if (message != WM_CTLCOLOREDIT) return std::nullopt;
+    asked->push_back(reinterpret_cast<HWND>(lParam));
+    return reinterpret_cast<LRESULT>(brush);
+  });
+  HWND combo = MakeCombo(CBS_DROPDOWN, {L"a"});
+  const HWND edit = Info(combo).hwndItem;
+  InvalidateRect(edit, nullptr, TRUE);
+  UpdateWindow(edit);
+  EXPECT_NE(std::find(asked->begin(), asked->end(), edit), asked->end());
+  DestroyWindow(combo);
+  parent_.SetHandler(nullptr);
+  DeleteObject(brush);
 }
 
 TEST_F(ComboBoxTest, TheComboKeepsItsFieldHeightAndItsCreationHeightSizesTheList) {
