@@ -256,7 +256,8 @@ LRESULT TreeView::HandleTreeMessage(UINT message, WPARAM wParam, LPARAM lParam, 
     }
     case TVM_SETITEMHEIGHT: {
       const int old = ItemHeight();
-      const int height = static_cast<int>(static_cast<SHORT>(LOWORD(wParam)));
+      int height = static_cast<int>(static_cast<SHORT>(LOWORD(wParam)));
+      if (height > 1 && (height & 1) && !(GetWindowLongW(hwnd_, GWL_STYLE) & TVS_NONEVENHEIGHT)) --height;
       customItemHeight_ = height <= 0 ? 0 : height;
       Relayout();
       return old;
@@ -1020,6 +1021,9 @@ void TreeView::OnKeyDown(WPARAM key) {
         return;
       }
       target = caret_->parent != model_.Root() ? caret_->parent : nullptr;
+      break;
+    case VK_BACK:
+      target = caret_ && caret_->parent != model_.Root() ? caret_->parent : nullptr;
       break;
     case VK_RIGHT:
       if (!caret_) return;

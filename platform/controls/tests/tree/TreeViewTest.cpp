@@ -197,6 +197,7 @@ TEST_F(TreeViewTest, HandlesOfDeletedItemsAreRefusedAndNeverReused) {
     RECT rect{};
     EXPECT_FALSE(TreeView_GetItemRect(tree_, gone, &rect, FALSE));
     EXPECT_EQ(TreeView_GetItemState(tree_, gone, 0xFFFF), 0u);
+    EXPECT_EQ(Insert(L"orphan", gone), nullptr);
   }
   EXPECT_EQ(TreeView_GetSelection(tree_), nullptr);
   for (int i = 0; i < 20; ++i) {
@@ -244,6 +245,9 @@ TEST_F(TreeViewTest, LeftAndRightCollapseExpandAndWalkTheHierarchy) {
   EXPECT_EQ(TreeView_GetSelection(tree_), a_);
   Key(VK_RIGHT);
   EXPECT_EQ(TreeView_GetSelection(tree_), a1_);
+  Key(VK_BACK);
+  EXPECT_EQ(TreeView_GetSelection(tree_), a_);
+  TreeView_SelectItem(tree_, a1_);
   Key(VK_LEFT);
   EXPECT_EQ(TreeView_GetSelection(tree_), a_);
   Key(VK_LEFT);
@@ -556,8 +560,8 @@ TEST_F(TreeViewTest, ColoursIndentAndItemHeightAreKept) {
   EXPECT_EQ(TreeView_GetLineColor(tree_), RGB(7, 8, 9));
   TreeView_SetIndent(tree_, 25);
   EXPECT_EQ(TreeView_GetIndent(tree_), 25u);
-  TreeView_SetItemHeight(tree_, 30);
-  EXPECT_EQ(TreeView_GetItemHeight(tree_), 30);
+  TreeView_SetItemHeight(tree_, 31);
+  EXPECT_EQ(TreeView_GetItemHeight(tree_), 30) << "odd heights round down to even";
   HTREEITEM item = Insert(L"tall");
   RECT row{};
   TreeView_GetItemRect(tree_, item, &row, FALSE);
