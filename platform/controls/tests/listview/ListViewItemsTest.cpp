@@ -58,6 +58,31 @@ TEST_F(ListViewItems, InsertKeepsTextsDataAndSubItems) {
   EXPECT_EQ(NoticesOf(LVN_INSERTITEM).size(), 4u);
 }
 
+TEST_F(ListViewItems, CallbackTextsAreAskedOfTheParent) {
+  std::vector<std::pair<int, int>> asked;
+  answer_ = [&asked](NMHDR* header) -> LRESULT {
+    if (header->code != LVN_GETDISPINFOW) return 0;
+    auto* info = reinterpret_cast<NMLVDISPINFOW*>(header);
+    asked.emplace_back(info->item.iItem, info->item.iSubItem);
+    lstrcpynW(info->item.pszText, info->item.iSubItem ? L"sub" : L"main", info->item.cchTextMax);
+    return 0;
+  };
+  LVITEMW item{};
+  item.mask = LVIF_TEXT;
+  item.pszText = LPSTR_TEXTCALLBACKW;
+  ASSERT_EQ(ListView_InsertItem(list_, &item), 0);
+  AddItem(L"stored");
+  LVITEMW sub{};
+  sub.iSubItem = 1;
+  sub.pszText = LPSTR_TEXTCALLBACKW;
+  SendMessageW(list_, LVM_SETITEMTEXTW, 1, reinterpret_cast<LPARAM>(&sub));
+  asked.clear();
+  EXPECT_EQ(TextOf(0), L"main");
+  EXPECT_EQ(TextOf(1), L"stored");
+  EXPECT_EQ(TextOf(1, 1), L"sub");
+  EXPECT_EQ(asked, (std::vector<std::pair<int, int>>{{0, 0}, {1, 1}}));
+}
+
 TEST_F(ListViewItems, BadIndexesFailWithoutChange) {
   AddItem(L"only");
   LVITEMW item{};
