@@ -267,6 +267,7 @@ BOOL AFXAPI AfxAttachWindowBeingCreated(HWND hwnd) {
   if (wnd == nullptr || !wnd->Attach(hwnd)) return FALSE;
   t_windows.beingCreated = nullptr;
   t_windows.createTaken = true;
+  wnd->PreSubclassWindow();
   wnd->HookProcedure();
   return TRUE;
 }

@@ -283,6 +283,40 @@ TEST(SubclassTest, MessagesReachTheObjectThenTheOldProcedure) {
   CWnd::DeleteTempMap();
 }
 
+// A window of another class made by its object: the object sees its
+// creation and is subclassed in place before the window handles WM_CREATE.
+class CreatedControl : public Subclasser {
+ public:
+  int creates = 0;
+
+ protected:
+  afx_msg int OnCreate(LPCREATESTRUCT cs) {
+    ++creates;
+    return CWnd::OnCreate(cs);
+  }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CreatedControl, Subclasser)
+ON_WM_CREATE()
+END_MESSAGE_MAP()
+
+TEST(SubclassTest, ObjectMadeWindowOfAnotherClassSeesItsCreation) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = RawProc;
+  wc.lpszClassName = L"MfcWndRawCreated";
+  RegisterClassW(&wc);
+  g_rawMessages.clear();
+  CreatedControl wnd;
+  ASSERT_TRUE(wnd.CreateEx(0, L"MfcWndRawCreated", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+  EXPECT_TRUE(wnd.presubclassed);
+  EXPECT_EQ(wnd.creates, 1);
+  EXPECT_EQ(CWnd::FromHandlePermanent(wnd.m_hWnd), &wnd);
+  // Later messages still reach the class's own procedure after the object.
+  EXPECT_EQ(wnd.SendMessage(WM_APP), 78);
+  EXPECT_EQ(g_rawMessages.size(), 1u);
+}
+
 class AutoDelete : public CWnd {
  public:
   explicit AutoDelete(bool* deleted) : deleted_(deleted) {}
