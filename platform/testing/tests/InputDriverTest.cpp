@@ -111,6 +111,56 @@ TEST_F(DriverTest, DragOnAWindowThatAnswersCaptionToHitTestingMovesIt) {
   DestroyWindow(popup);
 }
 
+// Drags itself by the cursor's screen position, confining the cursor while the
+// button is down, as a custom title bar does.
+LRESULT CALLBACK SelfDragging(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  static POINT last;
+  switch (message) {
+    case WM_LBUTTONDOWN: {
+      SetCapture(hwnd);
+      GetCursorPos(&last);
+      const RECT confine{0, 0, 300, 300};
+      ClipCursor(&confine);
+      return 0;
+    }
+    case WM_MOUSEMOVE: {
+      if (GetCapture() != hwnd) return 0;
+      POINT now;
+      GetCursorPos(&now);
+      RECT rect;
+      GetWindowRect(hwnd, &rect);
+      MoveWindow(hwnd, rect.left + now.x - last.x, rect.top + now.y - last.y, rect.right - rect.left,
+                 rect.bottom - rect.top, TRUE);
+      last = now;
+      return 0;
+    }
+    case WM_LBUTTONUP:
+      ClipCursor(nullptr);
+      ReleaseCapture();
+      return 0;
+    default:
+      return DefWindowProcW(hwnd, message, wParam, lParam);
+  }
+}
+
+TEST_F(DriverTest, SelfDraggedWindowStopsWhereTheConfinedCursorStops) {
+  WNDCLASSW windowClass{};
+  windowClass.lpfnWndProc = SelfDragging;
+  windowClass.lpszClassName = L"QtSelfDragging";
+  RegisterClassW(&windowClass);
+  const HWND popup = CreateWindowExW(0, windowClass.lpszClassName, L"", WS_POPUP | WS_VISIBLE, 100, 100, 80, 40,
+                                     nullptr, nullptr, nullptr, nullptr);
+  qt::Drag(popup, POINT{10, 10}, POINT{400, 50});
+  RECT rect{};
+  GetWindowRect(popup, &rect);
+  EXPECT_EQ(rect.left, 100 + 299 - 110) << "the cursor stops at the confining rectangle's last column";
+  EXPECT_EQ(rect.top, 100 + 50 - 10);
+  RECT clip{};
+  GetClipCursor(&clip);
+  EXPECT_EQ(clip.right, GetSystemMetrics(SM_CXVIRTUALSCREEN)) << "freed on release";
+  DestroyWindow(popup);
+}
+
 TEST_F(DriverTest, WheelTurnsByWholeNotches) {
   qt::Wheel(window_, 20, 20, -2);
   const auto wheels = InputsOf(WM_MOUSEWHEEL);
