@@ -331,6 +331,18 @@ bool ComboBox::OnKey(UINT vk, bool alt) {
   }
 }
 
+// The wheel scrolls a dropped list and steps the selection of a closed combo.
+void ComboBox::OnWheel(WPARAM wParam) {
+  if (dropped_) {
+    ToList(WM_MOUSEWHEEL, wParam);
+    return;
+  }
+  const int notches = GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA;
+  if (notches == 0) return;
+  const int selection = CurrentSelection();
+  MoveSelection(selection < 0 ? 0 : selection - notches);
+}
+
 void ComboBox::OnButtonDown(POINT point) {
   if (GetFocus() != hwnd_ && GetFocus() != edit_) SetFocus(hwnd_);
   if (IsSimple()) return;
@@ -371,6 +383,10 @@ bool ComboBox::EditMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* 
       *result = 0;
       return OnKey(static_cast<UINT>(wParam), true);
     case WM_KILLFOCUS: FocusLost(reinterpret_cast<HWND>(wParam)); return false;
+    case WM_MOUSEWHEEL:
+      OnWheel(wParam);
+      *result = 0;
+      return true;
     case WM_GETDLGCODE: {
       if (!dropped_) return false;
       WNDPROC previous = reinterpret_cast<WNDPROC>(GetPropW(edit_, kEditProcProperty));
@@ -552,6 +568,7 @@ LRESULT ComboBox::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: OnButtonDown(PointFrom(lParam)); return 0;
     case WM_KEYDOWN: OnKey(static_cast<UINT>(wParam), false); return 0;
+    case WM_MOUSEWHEEL: OnWheel(wParam); return 0;
     case WM_SYSKEYDOWN:
       if ((wParam == VK_DOWN || wParam == VK_UP) && OnKey(static_cast<UINT>(wParam), true)) return 0;
       break;

@@ -55,6 +55,7 @@ class ComboBox {
   // ---- Input and focus ------------------------------------------------------------
   bool OnKey(UINT vk, bool alt);
   void OnButtonDown(POINT point);
+  void OnWheel(WPARAM wParam);
   void FocusLost(HWND newFocus);
 
   // ---- Text -------------------------------------------------------------------------

@@ -541,6 +541,7 @@ void ListBox::OnButtonDown(POINT point, WPARAM keys, bool doubleClick) {
     if (!PtInRect(&client, point)) {
       POINT screen = point;
       ClientToScreen(hwnd_, &screen);
+      if (TrackOwnScrollBar(screen)) return;
       SendMessageW(combo_, ComboListMessage(), static_cast<WPARAM>(ComboListEvent::ClickedOutside),
                    MAKELPARAM(screen.x, screen.y));
       return;
@@ -573,6 +574,17 @@ void ListBox::TrackComboItem(POINT point) {
     caret_ = index;
     InvalidateRect(hwnd_, nullptr, TRUE);
   }
+}
+
+// A dropped list holds the capture, so presses on its own scroll bar arrive
+// as client messages: they are handed to the scroll bar, and the capture is
+// taken back while the list stays dropped.
+bool ListBox::TrackOwnScrollBar(POINT screen) {
+  const LRESULT hit = SendMessageW(hwnd_, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
+  if (hit != HTVSCROLL && hit != HTHSCROLL) return false;
+  DefWindowProcW(hwnd_, WM_NCLBUTTONDOWN, static_cast<WPARAM>(hit), MAKELPARAM(screen.x, screen.y));
+  if (IsWindow(combo_) && SendMessageW(combo_, CB_GETDROPPEDSTATE, 0, 0) && GetCapture() != hwnd_) SetCapture(hwnd_);
+  return true;
 }
 
 void ListBox::OnMouseMove(POINT point, WPARAM keys) {

@@ -70,6 +70,7 @@ class ListBox {
   void OnButtonDown(POINT point, WPARAM keys, bool doubleClick);
   void OnMouseMove(POINT point, WPARAM keys);
   void TrackComboItem(POINT point);
+  bool TrackOwnScrollBar(POINT screen);
   void OnButtonUp(POINT point);
   void OnKeyDown(UINT vk);
   void OnChar(wchar_t character);

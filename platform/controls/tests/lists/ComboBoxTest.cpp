@@ -359,6 +359,42 @@ TEST_F(ComboBoxTest, TheComboKeepsItsFieldHeightAndItsCreationHeightSizesTheList
   EXPECT_EQ(SendMessageW(combo, CB_SETDROPPEDWIDTH, 10, 0), 180);  // never narrower than the combo
 }
 
+TEST_F(ComboBoxTest, TheDroppedListsScrollBarScrollsWithoutClosingIt) {
+  HWND combo = MakeCombo(CBS_DROPDOWNLIST);
+  for (int i = 0; i < 40; ++i) {
+    const std::wstring text = L"item " + std::to_wstring(i);
+    SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  }
+  SetFocus(combo);
+  qt::Key(VK_F4);
+  HWND list = Info(combo).hwndList;
+  SCROLLBARINFO bar{};
+  bar.cbSize = sizeof(bar);
+  ASSERT_TRUE(GetScrollBarInfo(list, OBJID_VSCROLL, &bar));
+  const int x = (bar.rcScrollBar.left + bar.rcScrollBar.right) / 2;
+  const int y = bar.rcScrollBar.bottom - bar.dxyLineButton / 2;
+  qw::InjectMouse(qw::MouseKind::LeftDown, x, y);
+  qw::InjectMouse(qw::MouseKind::LeftUp, x, y);
+  qt::PumpUntilIdle();
+  EXPECT_TRUE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+  EXPECT_EQ(SendMessageW(combo, CB_GETTOPINDEX, 0, 0), 1);
+  EXPECT_EQ(GetCapture(), list);
+  qt::Wheel(combo, 5, 5, -1);
+  EXPECT_EQ(SendMessageW(combo, CB_GETTOPINDEX, 0, 0), 4);
+  qt::Key(VK_ESCAPE);
+  EXPECT_FALSE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+}
+
+TEST_F(ComboBoxTest, TheWheelStepsTheSelectionOfAClosedCombo) {
+  HWND combo = MakeCombo(CBS_DROPDOWN, {L"a", L"b", L"c"});
+  SendMessageW(combo, CB_SETCURSEL, 0, 0);
+  SetFocus(combo);
+  qt::Wheel(combo, 5, 5, -2);
+  EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 2);
+  EXPECT_EQ(TextOf(combo), L"c");
+  EXPECT_EQ(CommandCount(CBN_SELCHANGE), 1u);
+}
+
 TEST_F(ComboBoxTest, EditingTheTextIsReportedAndTheEditMessagesReachTheEdit) {
   HWND combo = MakeCombo(CBS_DROPDOWN | CBS_AUTOHSCROLL, {L"one"});
   SetFocus(combo);
