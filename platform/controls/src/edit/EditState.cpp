@@ -413,58 +413,78 @@ LRESULT EditState::OnScrollBar(UINT message, WORD code) {
 
 // ---- Keys, characters, mouse and focus ------------------------------------------------
 
-LRESULT EditState::OnKeyDown(UINT key) {
+void EditState::OnKeyDown(UINT key) {
   const bool shift = KeyIsDown(VK_SHIFT);
   const bool control = KeyIsDown(VK_CONTROL);
-  const int line = LineOfCaret();
-  const EditLine& entry = layout_.Line(line);
-  const bool collapse = !shift && anchor_ != caret_;
   switch (key) {
-    case VK_LEFT:
-      if (collapse && !control) return MoveCaret(SelectionStart(), false), 0;
-      MoveCaret(control ? WordStart(caret_) : caret_ - (caret_ > 0 && caret_ >= 2 && text_.compare(caret_ - 2, 2, L"\r\n") == 0 ? 2 : 1), shift);
-      return 0;
-    case VK_RIGHT:
-      if (collapse && !control) return MoveCaret(SelectionEnd(), false), 0;
-      MoveCaret(control ? WordEnd(caret_) : caret_ + (text_.compare(caret_, 2, L"\r\n") == 0 ? 2 : 1), shift);
-      return 0;
-    case VK_UP:
-    case VK_DOWN: {
-      if (!IsMultiLine()) return OnKeyDown(key == VK_UP ? VK_LEFT : VK_RIGHT);
-      const int target = line + (key == VK_UP ? -1 : 1);
-      if (target < 0) return MoveCaret(0, shift), 0;
-      if (target >= layout_.LineCount()) return MoveCaret(static_cast<int>(text_.size()), shift), 0;
-      MoveCaret(CharFromX(target, XOfChar(line, caret_)), shift);
-      return 0;
-    }
-    case VK_PRIOR:
-    case VK_NEXT: {
-      if (!IsMultiLine()) return 0;
-      const int page = std::max(1, VisibleLineCount() - 1);
-      const int target = std::clamp(line + (key == VK_PRIOR ? -page : page), 0, layout_.LineCount() - 1);
-      const int x = XOfChar(line, caret_);
-      ScrollLines(target - line);
-      MoveCaret(CharFromX(target, x), shift);
-      return 0;
-    }
-    case VK_HOME: MoveCaret(control ? 0 : entry.start, shift); return 0;
-    case VK_END: MoveCaret(control ? static_cast<int>(text_.size()) : entry.start + entry.length, shift); return 0;
-    case VK_DELETE:
-      if (IsReadOnly()) return 0;
-      if (shift) return SendMessageW(hwnd_, WM_CUT, 0, 0), 0;
-      if (anchor_ == caret_) {
-        const int length = text_.compare(caret_, 2, L"\r\n") == 0 ? 2 : 1;
-        anchor_ = std::min(caret_ + length, static_cast<int>(text_.size()));
-      }
-      typingRun_ = false;
-      ReplaceSelection(L"", true, Origin::User);
-      return 0;
+    case VK_DELETE: DeleteForward(shift); return;
     case VK_INSERT:
       if (control) SendMessageW(hwnd_, WM_COPY, 0, 0);
       if (shift) SendMessageW(hwnd_, WM_PASTE, 0, 0);
-      return 0;
-    default: return 0;
+      return;
+    default: break;
   }
+  if (const std::optional<int> target = CaretTarget(key, shift, control)) MoveCaret(*target, shift);
+}
+
+// Where a movement key takes the caret; page keys also scroll the view by a page.
+std::optional<int> EditState::CaretTarget(UINT key, bool shift, bool control) {
+  const int line = LineOfCaret();
+  const EditLine& entry = layout_.Line(line);
+  const bool collapse = !shift && !control && anchor_ != caret_;
+  switch (key) {
+    case VK_LEFT:
+      if (collapse) return SelectionStart();
+      return control ? WordStart(caret_) : CharBefore(caret_);
+    case VK_RIGHT:
+      if (collapse) return SelectionEnd();
+      return control ? WordEnd(caret_) : CharAfter(caret_);
+    case VK_UP:
+    case VK_DOWN:
+      if (!IsMultiLine()) return CaretTarget(key == VK_UP ? VK_LEFT : VK_RIGHT, shift, control);
+      return PositionOnLine(line, line + (key == VK_UP ? -1 : 1));
+    case VK_PRIOR:
+    case VK_NEXT: {
+      if (!IsMultiLine()) return std::nullopt;
+      const int page = std::max(1, VisibleLineCount() - 1);
+      const int target = std::clamp(line + (key == VK_PRIOR ? -page : page), 0, layout_.LineCount() - 1);
+      ScrollLines(target - line);
+      return PositionOnLine(line, target);
+    }
+    case VK_HOME: return control ? 0 : entry.start;
+    case VK_END: return control ? static_cast<int>(text_.size()) : entry.start + entry.length;
+    default: return std::nullopt;
+  }
+}
+
+// The position on line `target` under the caret's x; above the first line the
+// text's start, below the last its end.
+int EditState::PositionOnLine(int line, int target) const {
+  if (target < 0) return 0;
+  if (target >= layout_.LineCount()) return static_cast<int>(text_.size());
+  return CharFromX(target, XOfChar(line, caret_));
+}
+
+// One character back or forward; a "\r\n" pair counts as one.
+int EditState::CharBefore(int position) const {
+  if (position >= 2 && text_.compare(static_cast<size_t>(position - 2), 2, L"\r\n") == 0) return position - 2;
+  return std::max(position - 1, 0);
+}
+
+int EditState::CharAfter(int position) const {
+  if (text_.compare(static_cast<size_t>(position), 2, L"\r\n") == 0) return position + 2;
+  return std::min(position + 1, static_cast<int>(text_.size()));
+}
+
+void EditState::DeleteForward(bool cut) {
+  if (IsReadOnly()) return;
+  if (cut) {
+    SendMessageW(hwnd_, WM_CUT, 0, 0);
+    return;
+  }
+  if (anchor_ == caret_) anchor_ = CharAfter(caret_);
+  typingRun_ = false;
+  ReplaceSelection(L"", true, Origin::User);
 }
 
 void EditState::OnChar(wchar_t character) {
@@ -480,8 +500,7 @@ void EditState::OnChar(wchar_t character) {
   if (character == L'\b') {
     if (anchor_ == caret_) {
       if (caret_ == 0) return;
-      const int length = caret_ >= 2 && text_.compare(caret_ - 2, 2, L"\r\n") == 0 ? 2 : 1;
-      anchor_ = caret_ - length;
+      anchor_ = CharBefore(caret_);
     }
     typingRun_ = false;
     ReplaceSelection(L"", true, Origin::User);
@@ -732,8 +751,11 @@ LRESULT EditState::HandleEditMessage(UINT message, WPARAM wParam, LPARAM lParam,
     case EM_SETSEL: {
       const int start = static_cast<int>(wParam);
       const int end = static_cast<int>(lParam);
-      if (start == -1) return Select(caret_, caret_), 0;
-      Select(start, end < 0 ? length : end);
+      if (start == -1) {
+        Select(caret_, caret_);
+      } else {
+        Select(start, end < 0 ? length : end);
+      }
       return 0;
     }
     case EM_REPLACESEL:
@@ -846,7 +868,7 @@ LRESULT EditState::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_ERASEBKGND: return 1;
     case WM_SETFOCUS: OnSetFocus(); return 0;
     case WM_KILLFOCUS: OnKillFocus(); return 0;
-    case WM_KEYDOWN: return OnKeyDown(static_cast<UINT>(wParam));
+    case WM_KEYDOWN: OnKeyDown(static_cast<UINT>(wParam)); return 0;
     case WM_CHAR: OnChar(static_cast<wchar_t>(wParam)); return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:

@@ -92,7 +92,12 @@ class EditState {
   LRESULT OnScrollBar(UINT message, WORD code);
 
   // ---- Messages -------------------------------------------------------------------------
-  LRESULT OnKeyDown(UINT key);
+  void OnKeyDown(UINT key);
+  std::optional<int> CaretTarget(UINT key, bool shift, bool control);
+  int PositionOnLine(int line, int target) const;
+  int CharBefore(int position) const;
+  int CharAfter(int position) const;
+  void DeleteForward(bool cut);
   void OnChar(wchar_t character);
   void OnMouseDown(POINT point, bool shift, bool doubleClick);
   void OnMouseMove(POINT point);

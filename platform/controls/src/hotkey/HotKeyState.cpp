@@ -198,6 +198,7 @@ LRESULT HotKeyState::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     case WM_ENABLE: InvalidateRect(hwnd_, nullptr, TRUE); return 0;
     case WM_PAINT: OnPaint(); return 0;
     case WM_ERASEBKGND: return 1;
+    // The window text is what the control shows, so callers can read the combination's name.
     case WM_GETTEXT: {
       auto* buffer = reinterpret_cast<LPWSTR>(lParam);
       if (!buffer || wParam == 0) return 0;
