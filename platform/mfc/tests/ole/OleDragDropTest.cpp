@@ -224,4 +224,22 @@ TEST(OleClipboardData, CachingAFormatAgainReplacesTheBlock) {
   GlobalFree(block);
 }
 
+TEST(OleClipboardData, CachedMediumIsHandedOutAsACopy) {
+  COleDataSource source;
+  STGMEDIUM cached{};
+  cached.tymed = TYMED_HGLOBAL;
+  cached.hGlobal = BlockOf("medium");
+  source.CacheData(kOtherFormat, &cached);
+  COleDataObject data;
+  data.Attach(source.GetIDataObject(TRUE));
+
+  STGMEDIUM medium{};
+  ASSERT_TRUE(data.GetData(kOtherFormat, &medium));
+  EXPECT_EQ(medium.tymed, static_cast<DWORD>(TYMED_HGLOBAL));
+  EXPECT_NE(medium.hGlobal, cached.hGlobal);
+  EXPECT_EQ(BytesOf(medium.hGlobal), "medium");
+  ReleaseStgMedium(&medium);
+  EXPECT_FALSE(data.GetData(kNodeFormat, &medium));
+}
+
 }  // namespace
