@@ -15,7 +15,7 @@ namespace {
 
 // Input methods serve the user's locale, while the program keeps the C
 // locale for its own text handling: the user's character type is taken only
-// while X reads it (opening the method and its contexts).
+// while X opens the method, which keeps it from then on.
 class UserCharacterLocale {
  public:
   UserCharacterLocale() {
@@ -84,7 +84,6 @@ void X11InputMethod::Destroyed(XIM, char* self, char*) {
 
 long X11InputMethod::Attach(unsigned long window) {
   if (!im_ || contexts_.count(window)) return 0;
-  UserCharacterLocale locale;
   XIC context = XCreateIC(im_, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, window,
                           XNFocusWindow, window, nullptr);
   if (!context) return 0;
