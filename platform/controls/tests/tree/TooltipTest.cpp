@@ -259,3 +259,26 @@ TEST_F(TooltipTest, SubclassedToolWindowsFeedTheTooltipThemselves) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TooltipTest, WithoutAlwaysTipTheOwnerWindowMustBeActive) {
+  DestroyWindow(tip_);
+  tip_ = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP, 0, 0, 0, 0, parent_.hwnd(), nullptr, nullptr, nullptr);
+  SendMessageW(tip_, TTM_SETDELAYTIME, TTDT_INITIAL, MAKELPARAM(100, 0));
+  AddTool(const_cast<LPWSTR>(L"text"));
+  qt::MessageRecorder other{nullptr, WS_POPUP | WS_VISIBLE};
+  struct Case {
+    HWND active;
+    bool shows;
+  };
+  for (const Case& c : {Case{other.hwnd(), false}, Case{parent_.hwnd(), true}}) {
+    SetActiveWindow(c.active);
+    RelayMove(300, 200);
+    RelayMove(10, 10);
+    qt::PumpFor(150);
+    EXPECT_EQ(IsWindowVisible(tip_) != FALSE, c.shows);
+  }
+}
+
+}  // namespace
