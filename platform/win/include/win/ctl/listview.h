@@ -72,13 +72,20 @@
 #define LVIS_OVERLAYMASK 0x0F00
 #define LVIS_STATEIMAGEMASK 0xF000
 
+#ifndef INDEXTOSTATEIMAGEMASK
 #define INDEXTOSTATEIMAGEMASK(i) ((i) << 12)
+#endif
 #define INDEXTOOVERLAYMASK(i) ((i) << 8)
 
-#define LPSTR_TEXTCALLBACKW ((LPWSTR)(INT_PTR)-1)
+// Values that ask the owner through LVN_GETDISPINFO.
+#ifndef LPSTR_TEXTCALLBACKW
+#define LPSTR_TEXTCALLBACKW ((LPWSTR)-1L)
 #define LPSTR_TEXTCALLBACK LPSTR_TEXTCALLBACKW
+#endif
+#ifndef I_IMAGECALLBACK
 #define I_IMAGECALLBACK (-1)
 #define I_IMAGENONE (-2)
+#endif
 #define I_INDENTCALLBACK (-1)
 
 typedef struct tagLVITEMW {
