@@ -678,3 +678,21 @@ TEST_F(TreeViewTest, BackgroundAndSelectionColoursArePainted) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TreeViewTest, SingleExpandOpensTheClickedBranchAndClosesThePreviousOne) {
+  MakeTree(TVS_HASBUTTONS | TVS_SINGLEEXPAND);
+  BuildSample();
+  HTREEITEM b1 = Insert(L"B1", b_);
+  Click(LabelCentre(a_), tree_);
+  EXPECT_TRUE(State(a_, TVIS_EXPANDED));
+  Park();
+  Click(LabelCentre(b_), tree_);
+  EXPECT_EQ(TreeView_GetSelection(tree_), b_);
+  EXPECT_TRUE(State(b_, TVIS_EXPANDED));
+  EXPECT_FALSE(State(a_, TVIS_EXPANDED));
+  EXPECT_EQ(TreeView_GetNextVisible(tree_, b_), b1);
+}
+
+}  // namespace
