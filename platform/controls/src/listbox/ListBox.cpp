@@ -46,6 +46,7 @@ ListBox::ListBox(HWND hwnd, const CREATESTRUCTW* create)
       combo_(reinterpret_cast<HWND>(create->lpCreateParams)),
       style_(static_cast<DWORD>(create->style)) {
   if (combo_ && !IsWindow(combo_)) combo_ = nullptr;
+  redraw_ = (style_ & LBS_NOREDRAW) == 0;
   if (style_ & LBS_NOSEL) {
     mode_ = SelectionMode::None;
   } else if (style_ & LBS_EXTENDEDSEL) {

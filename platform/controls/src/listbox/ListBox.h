@@ -107,7 +107,7 @@ class ListBox {
   HFONT font_ = nullptr;
   bool focused_ = false;
   bool tracking_ = false;
-  bool redraw_ = true;
+  bool redraw_ = true;  // LBS_NOREDRAW and WM_SETREDRAW turn it off
   bool resizing_ = false;
 };
 

@@ -290,6 +290,21 @@ TEST_F(ListBoxTest, DoubleClickAndFocusAreReported) {
   EXPECT_EQ(CommandCount(LBN_KILLFOCUS), 1u);
 }
 
+TEST_F(ListBoxTest, SelectedRowsAreFilledWithTheHighlightColour) {
+  HWND list = MakeList(LBS_MULTIPLESEL | LBS_NOINTEGRALHEIGHT, {L"a", L"b", L"c"});
+  SendMessageW(list, LB_SETSEL, TRUE, 0);
+  SendMessageW(list, LB_SETSEL, TRUE, 2);
+  UpdateWindow(list);
+  HDC dc = GetDC(list);
+  for (int index = 0; index < 3; ++index) {
+    RECT rect{};
+    SendMessageW(list, LB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&rect));
+    const COLORREF expected = GetSysColor(index == 1 ? COLOR_WINDOW : COLOR_HIGHLIGHT);
+    EXPECT_EQ(GetPixel(dc, rect.right - 10, (rect.top + rect.bottom) / 2), expected) << "item " << index;
+  }
+  ReleaseDC(list, dc);
+}
+
 TEST_F(ListBoxTest, TheParentsColourMessageGivesTheBackground) {
   HBRUSH brush = CreateSolidBrush(RGB(10, 200, 30));
   parent_.SetHandler([brush](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
