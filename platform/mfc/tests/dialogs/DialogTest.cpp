@@ -87,6 +87,15 @@ TEST_F(DialogTest, EndDialogDuringInitDialogEndsBeforeTheLoop) {
   EXPECT_TRUE(owner_.IsWindowEnabled());
 }
 
+TEST_F(DialogTest, SameObjectRunsAgain) {
+  DataDialog dialog(&owner_);
+  int runs = 0;
+  dialog.onStart = [&runs](DataDialog& d) { d.EndDialog(++runs == 1 ? IDOK : IDCANCEL); };
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  EXPECT_EQ(runs, 2);
+}
+
 TEST_F(DialogTest, MissingTemplateFailsWithoutDisablingTheOwner) {
   CDialog dialog(kDataDialogId + 50, &owner_);
   EXPECT_EQ(dialog.DoModal(), -1);
