@@ -66,8 +66,9 @@ class CComboBox : public CWnd {
   BOOL GetComboBoxInfo(PCOMBOBOXINFO pcbi) const { return ::GetComboBoxInfo(m_hWnd, pcbi); }
 
   // ---- Owner drawing ----------------------------------------------------------------------
-  // The defaults draw the item's text, keep the measured height and order
-  // items by their text; override them for owner-drawn combos.
+  // The defaults draw the item's text (or let a CListBox that subclassed the
+  // drop-down list draw its rows), keep the measured height and keep the
+  // items' order; override them for owner-drawn combos.
   virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
   virtual void MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct);
   virtual int CompareItem(LPCOMPAREITEMSTRUCT lpCompareItemStruct);

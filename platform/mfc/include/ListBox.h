@@ -65,8 +65,8 @@ class CListBox : public CWnd {
   void SetHorizontalExtent(int cxExtent) { SendMessage(LB_SETHORIZONTALEXTENT, cxExtent); }
 
   // ---- Owner drawing ---------------------------------------------------------------
-  // The defaults draw the item's text, keep the measured height and order
-  // items by their text; override them for owner-drawn lists.
+  // The defaults draw the item's text, keep the measured height and keep the
+  // items' order; override them for owner-drawn lists.
   virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
   virtual void MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct);
   virtual int CompareItem(LPCOMPAREITEMSTRUCT lpCompareItemStruct);

@@ -1,5 +1,7 @@
 #include "ComboBox.h"
 
+#include "ListBox.h"
+
 BOOL CComboBox::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
   return CWnd::Create(L"COMBOBOX", nullptr, dwStyle, rect, pParentWnd, nID);
 }
@@ -15,6 +17,17 @@ void CComboBox::GetLBText(int nIndex, CString& rString) const {
 }
 
 void CComboBox::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) {
+  // A list box object that took over the drop-down list draws its rows.
+  if (!(lpDrawItemStruct->itemState & ODS_COMBOBOXEDIT)) {
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof(info);
+    if (GetComboBoxInfo(&info)) {
+      if (auto* list = dynamic_cast<CListBox*>(CWnd::FromHandlePermanent(info.hwndList))) {
+        list->DrawItem(lpDrawItemStruct);
+        return;
+      }
+    }
+  }
   if ((int)lpDrawItemStruct->itemID < 0 || !(GetStyle() & CBS_HASSTRINGS)) return;
   HDC dc = lpDrawItemStruct->hDC;
   const bool selected = (lpDrawItemStruct->itemState & ODS_SELECTED) != 0;

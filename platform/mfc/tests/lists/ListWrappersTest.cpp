@@ -95,6 +95,25 @@ TEST_F(ListWrappersTest, OwnerDrawnCombosDrawTheirFieldThroughTheirVirtuals) {
   EXPECT_NE(info.hwndList, nullptr);
 }
 
+TEST_F(ListWrappersTest, AListBoxThatTookOverACombosListDrawsItsRows) {
+  CComboBox combo;
+  ASSERT_TRUE(combo.Create(WS_VISIBLE | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS, CRect(0, 0, 150, 200),
+                           &parent_, 11));
+  combo.AddString(L"one");
+  combo.AddString(L"two");
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof(info);
+  ASSERT_TRUE(combo.GetComboBoxInfo(&info));
+  DrawnList list;
+  ASSERT_TRUE(list.SubclassWindow(info.hwndList));
+  combo.ShowDropDown();
+  ::UpdateWindow(info.hwndList);
+  qt::PumpUntilIdle();
+  EXPECT_EQ(list.drawn, (std::vector<UINT>{0, 1}));
+  combo.ShowDropDown(FALSE);
+  list.UnsubclassWindow();
+}
+
 TEST_F(ListWrappersTest, DateTimeCtrlConvertsBetweenTimeTypes) {
   CDateTimeCtrl picker;
   ASSERT_TRUE(picker.Create(WS_VISIBLE | DTS_SHOWNONE, CRect(0, 0, 200, 24), &parent_, 10));
