@@ -119,6 +119,14 @@ bool EditState::ReplaceSelection(std::wstring insert, bool canUndo, Origin origi
     if (!insert.empty() && insert.back() == L'\r') insert.pop_back();
     cut = true;
   }
+  if (origin == Origin::User && !insert.empty()) {
+    const size_t fitting = FittingInsertLength(start, end, insert);
+    if (fitting < insert.size()) {
+      insert.resize(fitting);
+      if (!insert.empty() && insert.back() == L'\r') insert.pop_back();
+      cut = true;
+    }
+  }
   if (insert.empty() && start == end) {
     if (cut) Notify(EN_MAXTEXT);
     return false;
@@ -130,6 +138,41 @@ bool EditState::ReplaceSelection(std::wstring insert, bool canUndo, Origin origi
   AfterTextChange();
   if (cut) Notify(EN_MAXTEXT);
   return true;
+}
+
+// How much of `insert` the view can take without ES_AUTOHSCROLL (single line:
+// the text stays within the width) or ES_AUTOVSCROLL (multi-line: the lines
+// stay within the height).
+size_t EditState::FittingInsertLength(int start, int end, const std::wstring& insert) const {
+  const DWORD style = Style();
+  const bool bounded = IsMultiLine() ? !(style & ES_AUTOVSCROLL) : !(style & ES_AUTOHSCROLL);
+  if (!bounded) return insert.size();
+  const auto fits = [&](size_t count) {
+    std::wstring candidate = text_;
+    candidate.replace(static_cast<size_t>(start), static_cast<size_t>(end - start), insert.substr(0, count));
+    return TextFitsView(candidate);
+  };
+  if (fits(insert.size())) return insert.size();
+  size_t low = 0;
+  size_t high = insert.size();
+  while (low + 1 < high) {
+    const size_t middle = (low + high) / 2;
+    (fits(middle) ? low : high) = middle;
+  }
+  return fits(low) ? low : 0;
+}
+
+bool EditState::TextFitsView(const std::wstring& text) const {
+  const RECT format = FormatRect();
+  if (!IsMultiLine()) {
+    if (text.empty()) return true;
+    const std::wstring shown = IsPassword() ? std::wstring(text.size(), passwordChar_) : text;
+    return Measure(shown).back() <= format.right - format.left;
+  }
+  EditLayout layout;
+  const int wrapWidth = WrapsWords() ? std::max<int>(1, format.right - format.left) : 0;
+  layout.Rebuild(text, true, wrapWidth, [this](std::wstring_view line) { return Measure(line); });
+  return layout.LineCount() <= VisibleLineCount();
 }
 
 void EditState::SaveUndo() { undo_ = UndoRecord{text_, anchor_, caret_}; }

@@ -55,6 +55,8 @@ class EditState {
   // ---- Text and selection --------------------------------------------------------
   bool ReplaceSelection(std::wstring insert, bool canUndo, Origin origin);
   std::wstring FilterInsert(std::wstring insert, Origin origin);
+  size_t FittingInsertLength(int start, int end, const std::wstring& insert) const;
+  bool TextFitsView(const std::wstring& text) const;
   void SaveUndo();
   void Undo();
   void MoveCaret(int position, bool extend);

@@ -72,7 +72,8 @@ TEST_F(EditTest, StylesFilterTypedCharacters) {
       {ES_UPPERCASE, L"aBc", L"ABC"},
       {ES_LOWERCASE, L"aBc", L"abc"},
       {0, L"a\rb\tc\x1b", L"abc"},
-      {ES_MULTILINE, L"a\rb", L"a\r\nb"},
+      {ES_MULTILINE | ES_AUTOVSCROLL, L"a\rb", L"a\r\nb"},
+      {ES_MULTILINE, L"a\rb", L"ab"},
       {0, L"\x4e2d\x6587", L"\x4e2d\x6587"},
       {ES_READONLY, L"abc", L""},
   };
@@ -98,6 +99,25 @@ TEST_F(EditTest, TheLimitStopsInputAndSendsMaxText) {
   SetClipboardText(L"XYZ");
   SendMessageW(edit, WM_PASTE, 0, 0);
   EXPECT_EQ(TextOf(edit), L"aXc");
+}
+
+TEST_F(EditTest, WithoutAutoScrollInputStopsAtTheEdgeOfTheView) {
+  const std::wstring wide(80, L'W');
+  HWND bounded = CreateEdit(0);
+  Type(wide);
+  const std::wstring kept = TextOf(bounded);
+  EXPECT_GT(kept.size(), 0u);
+  EXPECT_LT(kept.size(), wide.size());
+  EXPECT_EQ(CommandCodes(bounded).back(), EN_MAXTEXT);
+  RECT format{};
+  SendMessageW(bounded, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+  EXPECT_LE(GET_X_LPARAM(SendMessageW(bounded, EM_POSFROMCHAR, kept.size(), 0)), format.right);
+
+  HWND scrolling = CreateEdit(ES_AUTOHSCROLL);
+  Type(wide);
+  EXPECT_EQ(TextOf(scrolling), wide);
+  SetWindowTextW(bounded, wide.c_str());
+  EXPECT_EQ(TextOf(bounded), wide) << "the program's own text is not cut";
 }
 
 TEST_F(EditTest, DefaultLimitAndLimitZero) {
