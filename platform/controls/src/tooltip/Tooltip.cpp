@@ -155,7 +155,10 @@ LRESULT Tooltip::HandleToolMessage(UINT message, WPARAM wParam, LPARAM lParam, b
       }
       return 0;
     case TTM_POP:
+      // The next relayed move starts over, also within the same tool.
+      KillTimer(hwnd_, kShowTimer);
       Hide();
+      current_ = -1;
       return 0;
     case TTM_POPUP:
       if (current_ >= 0) Show(&tools_[current_], false);
@@ -385,7 +388,12 @@ void Tooltip::Relay(const MSG* message) {
   current_ = index;
   clicked_ = false;
   if (index < 0 || !active_) return;
-  SetTimer(hwnd_, kShowTimer, static_cast<UINT>(std::max(wasShowing ? reshowDelay_ : initialDelay_, 1)), nullptr);
+  const int delay = wasShowing ? reshowDelay_ : initialDelay_;
+  if (delay <= 0) {
+    OnTimer(kShowTimer);
+    return;
+  }
+  SetTimer(hwnd_, kShowTimer, static_cast<UINT>(delay), nullptr);
 }
 
 void Tooltip::OnTimer(UINT_PTR id) {

@@ -1083,12 +1083,8 @@ void TreeView::UpdateTip(TreeNode* node, UINT message, WPARAM wParam, LPARAM lPa
     tool.uId = reinterpret_cast<UINT_PTR>(hwnd_);
     tool.lpszText = text.data();
     SendMessageW(tooltip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+    // The whole tree is one tool: popping it makes the next row wait its own delay.
     SendMessageW(tooltip_, TTM_POP, 0, 0);
-    if (ownTooltip_) {
-      // The whole tree is one tool: forget it, so the next row waits its own delay.
-      SendMessageW(tooltip_, TTM_ACTIVATE, FALSE, 0);
-      SendMessageW(tooltip_, TTM_ACTIVATE, TRUE, 0);
-    }
   }
   MSG relayed{hwnd_, message, wParam, lParam, 0, {}};
   SendMessageW(tooltip_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));

@@ -282,3 +282,22 @@ TEST_F(TooltipTest, WithoutAlwaysTipTheOwnerWindowMustBeActive) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TooltipTest, PoppingLetsTheSameToolShowItsNewTextAndNoDelayShowsAtOnce) {
+  SendMessageW(tip_, TTM_SETDELAYTIME, TTDT_INITIAL, 0);
+  AddTool(const_cast<LPWSTR>(L"cell one"));
+  RelayMove(10, 10);
+  EXPECT_TRUE(IsWindowVisible(tip_));
+  EXPECT_EQ(ShownText(), L"cell one");
+  AddTool(const_cast<LPWSTR>(L"cell two"));  // the same tool registered again
+  EXPECT_EQ(SendMessageW(tip_, TTM_GETTOOLCOUNT, 0, 0), 1);
+  SendMessageW(tip_, TTM_POP, 0, 0);
+  EXPECT_FALSE(IsWindowVisible(tip_));
+  RelayMove(30, 10);
+  EXPECT_TRUE(IsWindowVisible(tip_));
+  EXPECT_EQ(ShownText(), L"cell two");
+}
+
+}  // namespace
