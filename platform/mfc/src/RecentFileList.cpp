@@ -22,8 +22,9 @@ bool SamePath(const CString& a, const CString& b) {
 }
 
 bool HasFolder(const CString& path) {
+  if (path.GetLength() >= 2 && std::iswalpha(path[0]) && path[1] == L':') return true;  // a drive
   for (int i = 0; i < path.GetLength(); ++i) {
-    if (IsSeparator(path[i]) || path[i] == L':') return true;
+    if (IsSeparator(path[i])) return true;
   }
   return false;
 }

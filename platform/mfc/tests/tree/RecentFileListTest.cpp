@@ -45,8 +45,11 @@ TEST(RecentFileList, ABareNameIsTakenAsAFileOfTheCurrentFolder) {
   GetCurrentDirectoryW(MAX_PATH, folder);
   CString expected(folder);
   if (expected.Right(1) != L"\\" && expected.Right(1) != L"/") expected += L"\\";
-  expected += L"ADMIN";
-  EXPECT_EQ(Entries(list), (std::vector<CString>{expected, L""}));
+  EXPECT_EQ(Entries(list), (std::vector<CString>{expected + L"ADMIN", L""}));
+  list.Add(L"10.0.0.1:6605");
+  EXPECT_EQ(list[0], expected + L"10.0.0.1:6605") << "only a drive letter makes a colon a folder";
+  list.Add(L"D:name");
+  EXPECT_EQ(list[0], CString(L"D:name"));
 }
 
 TEST(RecentFileList, DisplayNamesAreShortenedToTheDisplayLength) {
