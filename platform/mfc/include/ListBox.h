@@ -24,7 +24,9 @@ class CListBox : public CWnd {
   int GetTextLen(int nIndex) const { return (int)SendMessage(LB_GETTEXTLEN, nIndex); }
   DWORD_PTR GetItemData(int nIndex) const { return (DWORD_PTR)SendMessage(LB_GETITEMDATA, nIndex); }
   void* GetItemDataPtr(int nIndex) const { return (void*)GetItemData(nIndex); }
-  int SetItemData(int nIndex, DWORD_PTR dwItemData) { return (int)SendMessage(LB_SETITEMDATA, nIndex, (LPARAM)dwItemData); }
+  int SetItemData(int nIndex, DWORD_PTR dwItemData) {
+    return (int)SendMessage(LB_SETITEMDATA, nIndex, (LPARAM)dwItemData);
+  }
   int SetItemDataPtr(int nIndex, void* pData) { return SetItemData(nIndex, (DWORD_PTR)pData); }
   int FindString(int nStartAfter, LPCTSTR lpszItem) const {
     return (int)SendMessage(LB_FINDSTRING, nStartAfter, (LPARAM)lpszItem);

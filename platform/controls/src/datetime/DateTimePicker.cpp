@@ -466,7 +466,10 @@ LRESULT DateTimePicker::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
       SetPattern(wide);
       return TRUE;
     }
-    case DTM_GETMONTHCAL: return reinterpret_cast<LRESULT>(calendar_ && IsWindowVisible(calendar_) ? calendar_ : nullptr);
+    case DTM_GETMONTHCAL: {
+      const bool dropped = calendar_ && IsWindowVisible(calendar_);
+      return reinterpret_cast<LRESULT>(dropped ? calendar_ : nullptr);
+    }
     case DTM_SETMCCOLOR: {
       if (wParam > MCSC_TRAILINGTEXT) return static_cast<LRESULT>(-1);
       const COLORREF previous = calendarColors_[wParam];

@@ -199,7 +199,8 @@ TEST_F(ListBoxTest, KeysMoveTheSelectionAndLettersJumpToTheNextMatchingItem) {
       qw::InjectChar(step.letter);
       qt::PumpUntilIdle();
     }
-    EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), step.selected) << "key " << step.vk << " letter " << static_cast<int>(step.letter);
+    EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), step.selected)
+        << "key " << step.vk << " letter " << static_cast<int>(step.letter);
   }
   EXPECT_EQ(CommandCount(LBN_SELCHANGE), 11u);  // 'z' matches nothing
 }

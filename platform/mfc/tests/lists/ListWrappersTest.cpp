@@ -41,8 +41,8 @@ class ListWrappersTest : public ::testing::Test {
 
 TEST_F(ListWrappersTest, OwnerDrawnListBoxesMeasureAndDrawThroughTheirVirtuals) {
   DrawnList list;
-  ASSERT_TRUE(list.Create(WS_VISIBLE | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT, CRect(0, 0, 200, 100),
-                          &parent_, 7));
+  const DWORD style = WS_VISIBLE | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT;
+  ASSERT_TRUE(list.Create(style, CRect(0, 0, 200, 100), &parent_, 7));
   EXPECT_EQ(list.measured, 1);
   EXPECT_EQ(list.GetItemHeight(0), 19);
   list.AddString(L"first");
