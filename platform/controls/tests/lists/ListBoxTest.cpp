@@ -232,6 +232,26 @@ TEST_F(ListBoxTest, TheScrollBarFollowsTheTopIndex) {
   EXPECT_EQ(rect.top, 0);
 }
 
+TEST_F(ListBoxTest, TheHorizontalExtentSetsTheHorizontalScrollRange) {
+  HWND list = MakeList(WS_HSCROLL | LBS_NOINTEGRALHEIGHT, {L"wide"});
+  SendMessageW(list, LB_SETHORIZONTALEXTENT, 500, 0);
+  EXPECT_EQ(SendMessageW(list, LB_GETHORIZONTALEXTENT, 0, 0), 500);
+  RECT client{};
+  GetClientRect(list, &client);
+  SCROLLINFO info{sizeof(info), SIF_ALL};
+  ASSERT_TRUE(GetScrollInfo(list, SB_HORZ, &info));
+  EXPECT_EQ(info.nMax, 499);
+  EXPECT_EQ(static_cast<int>(info.nPage), client.right);
+  SendMessageW(list, WM_HSCROLL, SB_RIGHT, 0);
+  RECT rect{};
+  SendMessageW(list, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&rect));
+  EXPECT_EQ(rect.left, client.right - 500);
+  EXPECT_EQ(rect.right - rect.left, 500);
+  SendMessageW(list, WM_HSCROLL, SB_LEFT, 0);
+  SendMessageW(list, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&rect));
+  EXPECT_EQ(rect.left, 0);
+}
+
 TEST_F(ListBoxTest, WithoutNoIntegralHeightTheListShowsWholeRows) {
   HWND list = MakeList(0);
   RECT client{};
