@@ -229,6 +229,46 @@ TEST_F(DateTimePickerTest, AClickOutsideTheCalendarClosesItWithoutAChange) {
   EXPECT_EQ(TextOf(picker), L"2024-03-07");
 }
 
+TEST_F(DateTimePickerTest, RightAlignedPickersDropTheCalendarUnderTheirRightEdge) {
+  struct Case {
+    DWORD style;
+    bool rightAligned;
+  } cases[] = {{0, false}, {DTS_RIGHTALIGN, true}};
+  for (const auto& c : cases) {
+    HWND picker = MakePicker(c.style, L"yyyy-MM-dd", Time(2024, 3, 7));
+    SetFocus(picker);
+    qt::Key(VK_DOWN, MOD_ALT);
+    HWND calendar = reinterpret_cast<HWND>(SendMessageW(picker, DTM_GETMONTHCAL, 0, 0));
+    ASSERT_NE(calendar, nullptr);
+    RECT pickerRect{};
+    RECT calendarRect{};
+    GetWindowRect(picker, &pickerRect);
+    GetWindowRect(calendar, &calendarRect);
+    EXPECT_EQ(calendarRect.top, pickerRect.bottom);
+    if (c.rightAligned) {
+      EXPECT_EQ(calendarRect.right, pickerRect.right);
+    } else {
+      EXPECT_EQ(calendarRect.left, pickerRect.left);
+    }
+    qt::Key(VK_ESCAPE);
+    EXPECT_EQ(SendMessageW(picker, DTM_GETMONTHCAL, 0, 0), 0);
+    DestroyWindow(picker);
+  }
+}
+
+TEST_F(DateTimePickerTest, TheCheckBoxOfAShowNonePickerTogglesTheNoneState) {
+  HWND picker = MakePicker(DTS_SHOWNONE, L"yyyy-MM-dd", Time(2024, 3, 7));
+  RECT client{};
+  GetClientRect(picker, &client);
+  qt::Click(picker, 8, client.bottom / 2);
+  Get(picker, GDT_NONE);
+  clock_.Advance(1000);
+  qt::Click(picker, 8, client.bottom / 2);
+  Get(picker, GDT_VALID);
+  ASSERT_EQ(changes_->size(), 2u);
+  EXPECT_EQ((*changes_)[0].dwFlags, static_cast<DWORD>(GDT_NONE));
+}
+
 TEST_F(DateTimePickerTest, UpDownPickersStepWithTheirArrowsAndDropNothing) {
   HWND picker = MakePicker(DTS_UPDOWN | DTS_TIMEFORMAT, L"HH:mm", Time(2024, 3, 7, 10, 0));
   RECT client{};
