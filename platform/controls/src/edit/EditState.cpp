@@ -405,7 +405,8 @@ int EditState::MaxLineWidth() const {
 
 void EditState::UpdateScrollBars() {
   const DWORD style = Style();
-  if (!IsMultiLine() || !(style & (WS_VSCROLL | WS_HSCROLL))) return;
+  // Before WM_CREATE the frame is not laid out yet: a bar drawn then would land outside it.
+  if (!created_ || !IsMultiLine() || !(style & (WS_VSCROLL | WS_HSCROLL))) return;
   const RECT format = FormatRect();
   SCROLLINFO info{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 0, 0, 0, 0};
   if (style & WS_VSCROLL) {
@@ -889,7 +890,10 @@ LRESULT EditState::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
   const LRESULT result = HandleEditMessage(message, wParam, lParam, &handled);
   if (handled) return result;
   switch (message) {
-    case WM_CREATE: Relayout(); return 0;
+    case WM_CREATE:
+      created_ = true;
+      Relayout();
+      return 0;
     case WM_SETTEXT:
       SetText(lParam ? reinterpret_cast<LPCWSTR>(lParam) : L"");
       return TRUE;

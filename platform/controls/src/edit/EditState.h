@@ -137,6 +137,7 @@ class EditState {
   bool modified_ = false;
   std::optional<UndoRecord> undo_;
   bool typingRun_ = false;
+  bool created_ = false;
   bool focused_ = false;
   bool dragging_ = false;
   int firstLine_ = 0;
