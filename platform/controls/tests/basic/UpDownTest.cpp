@@ -130,6 +130,27 @@ TEST_F(UpDownTest, TheDefaultRangeRunsDownwardsSoTheUpArrowLowersTheValue) {
   EXPECT_EQ(SendMessageW(plain, UDM_GETPOS, 0, 0), 49);
 }
 
+TEST_F(UpDownTest, ArrowKeysInTheBuddyStepWhenAsked) {
+  HWND keyed = Make(UPDOWN_CLASSW, UDS_ARROWKEYS | UDS_SETBUDDYINT, 4, RECT{200, 10, 216, 40});
+  SendMessageW(keyed, UDM_SETRANGE32, 0, 10);
+  SendMessageW(keyed, UDM_SETBUDDY, reinterpret_cast<WPARAM>(buddy_), 0);
+  SetFocus(buddy_);
+  for (UINT key : {VK_UP, VK_UP, VK_DOWN, VK_UP}) {
+    qw::InjectKey(key, true);
+    qw::InjectKey(key, false);
+  }
+  qt::PumpUntilIdle();
+  EXPECT_EQ(SendMessageW(keyed, UDM_GETPOS32, 0, 0), 2);
+  EXPECT_EQ(BuddyText(), L"2");
+  // Once the control is gone the buddy has its own procedure back.
+  DestroyWindow(keyed);
+  qw::InjectKey(VK_UP, true);
+  qw::InjectKey(VK_UP, false);
+  qt::PumpUntilIdle();
+  EXPECT_EQ(BuddyText(), L"2");
+  EXPECT_EQ(GetPropW(buddy_, L"QcUpDownControl"), nullptr);
+}
+
 TEST_F(UpDownTest, HoldingAnArrowRepeatsAndSpeedsUp) {
   RECT r{};
   GetWindowRect(updown_, &r);

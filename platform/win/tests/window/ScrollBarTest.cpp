@@ -260,6 +260,21 @@ TEST_F(ScrollBarTest, TheThumbSizeFollowsThePage) {
   EXPECT_EQ(end.xyThumbBottom, end.dxyLineButton + track);
 }
 
+TEST_F(ScrollBarTest, NonClientPaintingDrawsTheTrackAndARaisedThumb) {
+  SetRange(0, 99, 50, 0);
+  RedrawWindow(child_.hwnd(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+  const SCROLLBARINFO bar = BarInfo();
+  POINT thumb{(bar.rcScrollBar.left + bar.rcScrollBar.right) / 2,
+              bar.rcScrollBar.top + (bar.xyThumbTop + bar.xyThumbBottom) / 2};
+  POINT track{thumb.x, bar.rcScrollBar.top + bar.xyThumbBottom + 10};
+  ScreenToClient(top_.hwnd(), &thumb);
+  ScreenToClient(top_.hwnd(), &track);
+  HDC dc = GetDC(top_.hwnd());
+  EXPECT_EQ(GetPixel(dc, thumb.x, thumb.y), GetSysColor(COLOR_3DFACE));
+  EXPECT_EQ(GetPixel(dc, track.x, track.y), GetSysColor(COLOR_SCROLLBAR));
+  ReleaseDC(top_.hwnd(), dc);
+}
+
 TEST_F(ScrollBarTest, DefWindowProcGivesControlsTheSystemColours) {
   struct Case {
     UINT message;
