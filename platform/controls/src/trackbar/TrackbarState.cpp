@@ -122,6 +122,7 @@ LONG TrackbarState::PositionAt(int along) const {
   const int end = IsVertical() ? channel.bottom : channel.right;
   const int travel = std::max(1, end - (IsVertical() ? channel.top : channel.left) - ThumbWidth());
   const long long span = static_cast<long long>(maximum_) - minimum_;
+  if (span <= 0) return minimum_;
   const long long offset = (static_cast<long long>(along - start) * span + travel / 2) / travel;
   return Clamp(static_cast<LONG>(std::clamp<long long>(minimum_ + offset, minimum_, maximum_)));
 }

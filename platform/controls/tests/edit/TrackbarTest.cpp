@@ -62,6 +62,21 @@ TEST_F(TrackbarTest, PositionsClampToTheRange) {
   EXPECT_TRUE(ScrollCodes().empty());
 }
 
+TEST_F(TrackbarTest, AnUpsideDownRangeKeepsTheMinimum) {
+  HWND trackbar = CreateTrackbar();
+  SendMessageW(trackbar, TBM_SETRANGEMIN, TRUE, 500);
+  EXPECT_EQ(Pos(trackbar), 500);
+  const RECT thumb = RectOf(trackbar, TBM_GETTHUMBRECT);
+  const POINT grab = ScreenPoint(trackbar, (thumb.left + thumb.right) / 2, (thumb.top + thumb.bottom) / 2);
+  qw::InjectMouse(qw::MouseKind::LeftDown, grab.x, grab.y);
+  qt::PumpUntilIdle();
+  qw::InjectMouse(qw::MouseKind::Move, grab.x + 40, grab.y, MK_LBUTTON);
+  qt::PumpUntilIdle();
+  qw::InjectMouse(qw::MouseKind::LeftUp, grab.x + 40, grab.y);
+  qt::PumpUntilIdle();
+  EXPECT_EQ(Pos(trackbar), 500);
+}
+
 TEST_F(TrackbarTest, PageAndLineSizesReturnThePreviousValue) {
   HWND trackbar = CreateTrackbar();
   EXPECT_EQ(SendMessageW(trackbar, TBM_GETPAGESIZE, 0, 0), 20);
