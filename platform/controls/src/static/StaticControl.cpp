@@ -24,7 +24,9 @@ bool StaticControl::Notifies() const { return (Style() & SS_NOTIFY) != 0; }
 // A picture static made with a name shows the resource of that name.
 void StaticControl::LoadImageFromName(const CREATESTRUCTW* create) {
   const UINT type = create->style & SS_TYPEMASK;
-  if ((type != SS_ICON && type != SS_BITMAP) || !create->lpszName || !create->lpszName[0]) return;
+  if ((type != SS_ICON && type != SS_BITMAP) || !create->lpszName) return;
+  // A template may name the resource by number; only a text name can be empty.
+  if (!IS_INTRESOURCE(create->lpszName) && !create->lpszName[0]) return;
   imageType_ = type == SS_ICON ? IMAGE_ICON : IMAGE_BITMAP;
   image_ = LoadImageW(create->hInstance, create->lpszName, imageType_, 0, 0, LR_SHARED);
 }
