@@ -61,6 +61,22 @@ TEST_F(EditTest, TypingAndBackspaceEditTheTextWithUpdateBeforeChange) {
   EXPECT_TRUE(SendMessageW(edit, EM_GETMODIFY, 0, 0));
 }
 
+TEST_F(EditTest, TheNewTextIsPaintedBetweenUpdateAndChange) {
+  HWND edit = CreateEdit(ES_AUTOHSCROLL);
+  qt::PumpUntilIdle();
+  parent_.Clear();
+  Type(L"x");
+  std::vector<UINT> order;
+  for (const auto& message : parent_.Messages()) {
+    if (message.message == WM_COMMAND && reinterpret_cast<HWND>(message.lParam) == edit) {
+      order.push_back(HIWORD(message.wParam) == EN_UPDATE ? 1 : HIWORD(message.wParam) == EN_CHANGE ? 3 : 0);
+    } else if (message.message == WM_CTLCOLOREDIT) {
+      order.push_back(2);
+    }
+  }
+  EXPECT_EQ(order, (std::vector<UINT>{1, 2, 3}));
+}
+
 TEST_F(EditTest, StylesFilterTypedCharacters) {
   struct Case {
     DWORD style;
