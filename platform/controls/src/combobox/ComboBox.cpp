@@ -242,8 +242,7 @@ void ComboBox::ShowDropDown(bool show) {
   dropped_ = true;
   selectionAtDrop_ = CurrentSelection();
   notifiedSelection_ = selectionAtDrop_;
-  NotifyCommand(hwnd_, CBN_DROPDOWN);
-  if (!dropped_) return;  // the parent closed it again
+  if (!Notify(CBN_DROPDOWN) || !dropped_) return;  // destroyed or closed again by the parent
   // A list window that was already shown during the notification has been
   // placed by whoever showed it.
   if (!IsWindowVisible(list_)) PlaceList();
@@ -254,8 +253,16 @@ void ComboBox::ShowDropDown(bool show) {
   InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
-void ComboBox::CloseUp(Outcome outcome) {
-  if (!dropped_) return;
+// Sends a notification to the parent; false when the parent destroyed the
+// combo while handling it, so the caller must not touch its state any more.
+bool ComboBox::Notify(UINT code) {
+  const HWND hwnd = hwnd_;
+  NotifyCommand(hwnd, code);
+  return IsWindow(hwnd) && StateOf<ComboBox>(hwnd) == this;
+}
+
+bool ComboBox::CloseUp(Outcome outcome) {
+  if (!dropped_) return true;
   dropped_ = false;
   if (GetCapture() == list_) ReleaseCapture();
   ShowWindow(list_, SW_HIDE);
@@ -263,13 +270,13 @@ void ComboBox::CloseUp(Outcome outcome) {
   if (outcome == Outcome::Ok) {
     const int selection = CurrentSelection();
     ShowSelection();
-    if (selection != notifiedSelection_) NotifyCommand(hwnd_, CBN_SELCHANGE);
-    NotifyCommand(hwnd_, CBN_SELENDOK);
+    if (selection != notifiedSelection_ && !Notify(CBN_SELCHANGE)) return false;
+    if (!Notify(CBN_SELENDOK)) return false;
   } else if (outcome == Outcome::Cancel) {
     if (CurrentSelection() != selectionAtDrop_) SetSelection(selectionAtDrop_);
-    NotifyCommand(hwnd_, CBN_SELENDCANCEL);
+    if (!Notify(CBN_SELENDCANCEL)) return false;
   }
-  NotifyCommand(hwnd_, CBN_CLOSEUP);
+  return Notify(CBN_CLOSEUP);
 }
 
 void ComboBox::OnListEvent(WPARAM event, LPARAM lParam) {
@@ -361,7 +368,7 @@ void ComboBox::FocusGained() {
 void ComboBox::FocusLost(HWND newFocus) {
   if (newFocus == hwnd_ || (edit_ && newFocus == edit_) || newFocus == list_) return;
   if (!focused_) return;
-  CloseUp(Outcome::Cancel);
+  if (!CloseUp(Outcome::Cancel)) return;
   focused_ = false;
   if (edit_) SendMessageW(edit_, EM_SETSEL, static_cast<WPARAM>(-1), 0);
   InvalidateRect(hwnd_, nullptr, TRUE);

@@ -47,7 +47,9 @@ class ComboBox {
   // ---- Drop-down ----------------------------------------------------------------
   void ShowDropDown(bool show);
   void PlaceList();
-  void CloseUp(Outcome outcome);
+  bool Notify(UINT code);
+  // False when the parent destroyed the combo meanwhile.
+  bool CloseUp(Outcome outcome);
   void OnListEvent(WPARAM event, LPARAM lParam);
   RECT DroppedRect() const;
   int DroppedWidth() const;

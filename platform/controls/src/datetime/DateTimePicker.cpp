@@ -101,11 +101,15 @@ void DateTimePicker::SetChecked(bool checked) {
   NotifyChange();
 }
 
-void DateTimePicker::NotifyChange() {
+bool DateTimePicker::Alive(HWND hwnd) const { return IsWindow(hwnd) && StateOf<DateTimePicker>(hwnd) == this; }
+
+bool DateTimePicker::NotifyChange() {
+  const HWND hwnd = hwnd_;
   NMDATETIMECHANGE change{};
   change.dwFlags = checked_ ? GDT_VALID : GDT_NONE;
   change.st = time_;
-  NotifyParent(hwnd_, &change.nmhdr, DTN_DATETIMECHANGE);
+  NotifyParent(hwnd, &change.nmhdr, DTN_DATETIMECHANGE);
+  return Alive(hwnd);
 }
 
 // ---- Fields and input ------------------------------------------------------------------
@@ -244,8 +248,10 @@ void DateTimePicker::DropCalendar() {
   GetWindowRect(hwnd_, &window);
   const int left = (style_ & DTS_RIGHTALIGN) ? window.right - width : window.left;
   SetWindowPos(calendar_, HWND_TOPMOST, left, window.bottom, width, height, SWP_NOACTIVATE);
+  const HWND hwnd = hwnd_;
   NMHDR header{};
-  NotifyParent(hwnd_, &header, DTN_DROPDOWN);
+  NotifyParent(hwnd, &header, DTN_DROPDOWN);
+  if (!Alive(hwnd) || !calendar_ || !IsWindow(calendar_)) return;
   SetWindowPos(calendar_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
   SetCapture(calendar_);
 }
@@ -261,6 +267,7 @@ void DateTimePicker::CloseCalendar() {
 }
 
 LRESULT DateTimePicker::OnCalendarNotify(const NMHDR* header) {
+  const HWND hwnd = hwnd_;
   if (header->code == MCN_SELECT) {
     const auto* select = reinterpret_cast<const NMSELECT*>(header);
     SYSTEMTIME value = time_;
@@ -274,7 +281,7 @@ LRESULT DateTimePicker::OnCalendarNotify(const NMHDR* header) {
     } else {
       ChangeByUser(value);
     }
-    CloseCalendar();
+    if (Alive(hwnd)) CloseCalendar();
   } else if (header->code == NM_RELEASEDCAPTURE) {
     CloseCalendar();
   }

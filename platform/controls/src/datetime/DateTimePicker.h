@@ -31,7 +31,9 @@ class DateTimePicker {
   SYSTEMTIME Clamped(SYSTEMTIME time) const;
   void ChangeByUser(const SYSTEMTIME& time);
   void SetChecked(bool checked);
-  void NotifyChange();
+  // False when the parent destroyed the picker while handling it.
+  bool NotifyChange();
+  bool Alive(HWND hwnd) const;
 
   // ---- Fields and input ----------------------------------------------------------
   int FirstEditableField() const;

@@ -111,11 +111,13 @@ void MonthCalendar::Select(int day) {
   if (!InRange(chosen)) return;
   selected_ = chosen;
   InvalidateRect(hwnd_, nullptr, TRUE);
+  const HWND hwnd = hwnd_;
   NMSELCHANGE change{};
-  change.stSelStart = change.stSelEnd = selected_;
+  change.stSelStart = change.stSelEnd = chosen;
   Notify(&change.nmhdr, MCN_SELCHANGE);
+  if (!IsWindow(hwnd) || StateOf<MonthCalendar>(hwnd) != this) return;  // destroyed by the one told
   NMSELECT select{};
-  select.stSelStart = select.stSelEnd = selected_;
+  select.stSelStart = select.stSelEnd = chosen;
   Notify(&select.nmhdr, MCN_SELECT);
 }
 

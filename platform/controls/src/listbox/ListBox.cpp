@@ -324,9 +324,11 @@ void ListBox::SetCaret(int index) {
   InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
-void ListBox::NotifySelChange() {
-  if (InCombo() || !Notifies()) return;
-  NotifyCommand(hwnd_, LBN_SELCHANGE);
+bool ListBox::NotifySelChange() {
+  if (InCombo() || !Notifies()) return true;
+  const HWND hwnd = hwnd_;
+  NotifyCommand(hwnd, LBN_SELCHANGE);
+  return IsWindow(hwnd) && StateOf<ListBox>(hwnd) == this;
 }
 
 // ---- Geometry and scrolling ------------------------------------------------------
@@ -506,7 +508,8 @@ void ListBox::Changed() {
 
 // ---- Input ---------------------------------------------------------------------------
 
-void ListBox::SelectForClick(int index, WPARAM keys) {
+// False when the parent destroyed the list while told of the change.
+bool ListBox::SelectForClick(int index, WPARAM keys) {
   bool changed = false;
   switch (mode_) {
     case SelectionMode::None: break;
@@ -532,7 +535,7 @@ void ListBox::SelectForClick(int index, WPARAM keys) {
   }
   SetCaret(index);
   InvalidateRect(hwnd_, nullptr, TRUE);
-  if (changed) NotifySelChange();
+  return !changed || NotifySelChange();
 }
 
 void ListBox::OnButtonDown(POINT point, WPARAM keys, bool doubleClick) {
@@ -556,7 +559,7 @@ void ListBox::OnButtonDown(POINT point, WPARAM keys, bool doubleClick) {
   if (GetFocus() != hwnd_) SetFocus(hwnd_);
   const int index = ItemAt(point.y);
   if (!Valid(index)) return;
-  SelectForClick(index, keys);
+  if (!SelectForClick(index, keys)) return;
   if (doubleClick) {
     if (Notifies()) NotifyCommand(hwnd_, LBN_DBLCLK);
     return;
@@ -583,8 +586,11 @@ void ListBox::TrackComboItem(POINT point) {
 bool ListBox::TrackOwnScrollBar(POINT screen) {
   const LRESULT hit = SendMessageW(hwnd_, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
   if (hit != HTVSCROLL && hit != HTHSCROLL) return false;
-  DefWindowProcW(hwnd_, WM_NCLBUTTONDOWN, static_cast<WPARAM>(hit), MAKELPARAM(screen.x, screen.y));
-  if (IsWindow(combo_) && SendMessageW(combo_, CB_GETDROPPEDSTATE, 0, 0) && GetCapture() != hwnd_) SetCapture(hwnd_);
+  const HWND hwnd = hwnd_;
+  const HWND combo = combo_;
+  DefWindowProcW(hwnd, WM_NCLBUTTONDOWN, static_cast<WPARAM>(hit), MAKELPARAM(screen.x, screen.y));
+  if (!IsWindow(hwnd) || !IsWindow(combo)) return true;
+  if (SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0) && GetCapture() != hwnd) SetCapture(hwnd);
   return true;
 }
 
@@ -598,8 +604,9 @@ void ListBox::OnMouseMove(POINT point, WPARAM keys) {
   int index = ItemAt(point.y);
   if (index == -1) index = Count() - 1;
   if (mode_ == SelectionMode::Single) {
-    if (SelectOnly(index)) NotifySelChange();
+    const bool changed = SelectOnly(index);
     SetCaret(index);
+    if (changed) NotifySelChange();
   } else if (mode_ == SelectionMode::Extended && Valid(anchor_) && index != caret_) {
     bool changed = SelectOnly(-1);
     changed |= SelectRange(anchor_, index, true);

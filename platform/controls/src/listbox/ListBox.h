@@ -49,7 +49,8 @@ class ListBox {
   bool SelectRange(int first, int last, bool select);
   bool SelectOnly(int index);
   void SetCaret(int index);
-  void NotifySelChange();
+  // False when the parent destroyed the list while handling it.
+  bool NotifySelChange();
 
   // ---- Geometry and scrolling ------------------------------------------------------
   int ItemHeight(int index) const;
@@ -75,7 +76,7 @@ class ListBox {
   void OnKeyDown(UINT vk);
   void OnChar(wchar_t character);
   void MoveCaretTo(int index, bool shift, bool control);
-  void SelectForClick(int index, WPARAM keys);
+  bool SelectForClick(int index, WPARAM keys);
 
   // ---- Painting ------------------------------------------------------------------------
   void Paint();

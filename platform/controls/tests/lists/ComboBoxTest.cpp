@@ -338,6 +338,25 @@ TEST_F(ComboBoxTest, TheParentColoursTheEditThroughTheCombo) {
   DeleteObject(brush);
 }
 
+TEST_F(ComboBoxTest, AParentMayDestroyTheComboWhileItIsNotified) {
+  for (int code : {CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP, CBN_DROPDOWN}) {
+    HWND combo = MakeCombo(CBS_DROPDOWNLIST, {L"a", L"b", L"c"});
+    parent_.SetHandler([code](HWND, UINT message, WPARAM wParam, LPARAM lParam) -> std::optional<LRESULT> {
+      if (message == WM_COMMAND && HIWORD(wParam) == code) DestroyWindow(reinterpret_cast<HWND>(lParam));
+      return std::nullopt;
+    });
+    SetFocus(combo);
+    HWND list = Info(combo).hwndList;
+    qt::Key(VK_F4);
+    if (IsWindow(combo)) ClickListItem(list, 2);
+    EXPECT_FALSE(IsWindow(combo)) << "code " << code;
+    EXPECT_FALSE(IsWindow(list));
+    EXPECT_EQ(GetCapture(), nullptr);
+    parent_.SetHandler(nullptr);
+    clock_.Advance(1000);
+  }
+}
+
 TEST_F(ComboBoxTest, TheComboKeepsItsFieldHeightAndItsCreationHeightSizesTheList) {
   HWND combo = MakeCombo(CBS_DROPDOWNLIST);
   for (int i = 0; i < 40; ++i) SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"item"));
