@@ -29,7 +29,10 @@ LRESULT CALLBACK EditHook(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
   if (message == WM_NCDESTROY) RemovePropW(edit, kEditProcProperty);
   if (!previous) return DefWindowProcW(edit, message, wParam, lParam);
   result = CallWindowProcW(previous, edit, message, wParam, lParam);
-  if (combo && message == WM_SETFOCUS) combo->FocusGained();
+  // Looked up again: the combo may be gone after the edit's own handling.
+  if (message == WM_SETFOCUS) {
+    if (ComboBox* owner = StateOf<ComboBox>(GetParent(edit))) owner->FocusGained();
+  }
   return result;
 }
 
