@@ -18,20 +18,31 @@ constexpr int kFrame = 2;        // the sunken edge around the field
 constexpr int kFieldMargin = 1;  // between the edge and the field
 constexpr int kShortestTextBuffer = 256;
 constexpr wchar_t kEditProcProperty[] = L"QorviComboEditProc";
+constexpr wchar_t kEditComboProperty[] = L"QorviComboOfEdit";
 
 POINT PointFrom(LPARAM lParam) { return POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))}; }
 
+// The combo that made the edit, while the edit is still its child.
+ComboBox* ComboOfEdit(HWND edit) {
+  auto combo = reinterpret_cast<HWND>(GetPropW(edit, kEditComboProperty));
+  if (!combo || !IsWindow(combo) || GetParent(edit) != combo) return nullptr;
+  return StateOf<ComboBox>(combo);
+}
+
 LRESULT CALLBACK EditHook(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
   auto previous = reinterpret_cast<WNDPROC>(GetPropW(edit, kEditProcProperty));
-  ComboBox* combo = StateOf<ComboBox>(GetParent(edit));
+  ComboBox* combo = ComboOfEdit(edit);
   LRESULT result = 0;
   if (combo && combo->EditMessage(message, wParam, lParam, &result)) return result;
-  if (message == WM_NCDESTROY) RemovePropW(edit, kEditProcProperty);
+  if (message == WM_NCDESTROY) {
+    RemovePropW(edit, kEditProcProperty);
+    RemovePropW(edit, kEditComboProperty);
+  }
   if (!previous) return DefWindowProcW(edit, message, wParam, lParam);
   result = CallWindowProcW(previous, edit, message, wParam, lParam);
   // Looked up again: the combo may be gone after the edit's own handling.
   if (message == WM_SETFOCUS) {
-    if (ComboBox* owner = StateOf<ComboBox>(GetParent(edit))) owner->FocusGained();
+    if (ComboBox* owner = ComboOfEdit(edit)) owner->FocusGained();
   }
   return result;
 }
@@ -82,6 +93,7 @@ void ComboBox::CreateEdit() {
   if (!edit_) return;
   const LONG_PTR previous = SetWindowLongPtrW(edit_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(EditHook));
   SetPropW(edit_, kEditProcProperty, reinterpret_cast<HANDLE>(previous));
+  SetPropW(edit_, kEditComboProperty, reinterpret_cast<HANDLE>(hwnd_));
 }
 
 void ComboBox::Create(const CREATESTRUCTW* create) {
