@@ -58,7 +58,9 @@ TEST(GetRegionData, GivesTheBandsAsRectangles) {
   int area = 0;
   for (DWORD i = 0; i < data->rdh.nCount; ++i) {
     area += (rects[i].right - rects[i].left) * (rects[i].bottom - rects[i].top);
-    if (i > 0) EXPECT_GE(rects[i].top, rects[i - 1].top);
+    if (i > 0) {
+      EXPECT_GE(rects[i].top, rects[i - 1].top);
+    }
   }
   EXPECT_EQ(area, 100 + 50);
   DeleteObject(other);
