@@ -142,7 +142,8 @@ using CStringA = CStringT<char>;
 using CString = CStringW;
 
 namespace qm {
-// Where CString::LoadString finds string resources; none until one is set.
+// Where CString::LoadString finds string resources: the resource script's
+// string table until another loader is set.
 using StringResourceLoader = bool (*)(UINT id, std::wstring& text);
 void SetStringResourceLoader(StringResourceLoader loader);
 }  // namespace qm

@@ -40,9 +40,6 @@ int AFXAPI AfxMessageBox(LPCTSTR text, UINT type, UINT) {
 
 int AFXAPI AfxMessageBox(UINT nIDPrompt, UINT type, UINT nIDHelp) {
   CString prompt;
-  if (!prompt.LoadString(nIDPrompt)) {
-    const auto registered = qw::FindString(nIDPrompt);
-    if (registered) prompt = registered->c_str();
-  }
+  prompt.LoadString(nIDPrompt);
   return AfxMessageBox(prompt.GetString(), type, nIDHelp == static_cast<UINT>(-1) ? nIDPrompt : nIDHelp);
 }

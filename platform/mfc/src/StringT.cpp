@@ -1,6 +1,7 @@
 #include "StringT.h"
 
 #include "qw/Format.h"
+#include "qw/Resources.h"
 
 #include <algorithm>
 #include <cwctype>
@@ -8,7 +9,14 @@
 
 namespace qm {
 namespace {
-StringResourceLoader g_stringLoader = nullptr;
+bool LoadScriptString(UINT id, std::wstring& text) {
+  auto found = qw::FindString(id);
+  if (!found) return false;
+  text = std::move(*found);
+  return true;
+}
+
+StringResourceLoader g_stringLoader = LoadScriptString;
 }  // namespace
 
 void SetStringResourceLoader(StringResourceLoader loader) { g_stringLoader = loader; }

@@ -164,3 +164,11 @@ TEST(Collections, ArrayListAndMap) {
 }
 
 }  // namespace
+
+TEST(CStringLoad, ReadsTheResourceScriptStringTable) {
+  qw::RegisterString(64100, L"Vehicle offline");
+  CString text;
+  EXPECT_TRUE(text.LoadString(64100));
+  EXPECT_EQ(text, L"Vehicle offline");
+  EXPECT_FALSE(text.LoadString(64101));
+}

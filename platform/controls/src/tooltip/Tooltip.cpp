@@ -39,6 +39,16 @@ bool IsButtonMessage(UINT message) {
   }
 }
 
+// Tool text as given: a string, a resource id of the string table, or nothing.
+std::wstring ResolveText(LPCWSTR text) {
+  if (!text || text == LPSTR_TEXTCALLBACKW) return {};
+  if (!IS_INTRESOURCE(text)) return text;
+  const UINT id = static_cast<UINT>(reinterpret_cast<UINT_PTR>(text));
+  LPCWSTR stored = nullptr;
+  const int length = LoadStringW(nullptr, id, reinterpret_cast<LPWSTR>(&stored), 0);
+  return length > 0 ? std::wstring(stored, static_cast<size_t>(length)) : std::wstring();
+}
+
 bool SameTool(const TTTOOLINFOW& info, HWND hwnd, UINT_PTR id) { return info.hwnd == hwnd && info.uId == id; }
 
 void CopyText(const std::wstring& text, LPWSTR buffer, size_t capacity) {
@@ -310,9 +320,7 @@ void Tooltip::CopyOut(const Tool& tool, TTTOOLINFOW* info) const {
 void Tooltip::TakeText(Tool* tool, const TTTOOLINFOW* info) {
   tool->hinst = info->hinst;
   tool->callback = info->lpszText == LPSTR_TEXTCALLBACKW;
-  // A resource id names a string this platform keeps nowhere: no text.
-  const bool usable = info->lpszText && !tool->callback && !IS_INTRESOURCE(info->lpszText);
-  tool->text = usable ? info->lpszText : L"";
+  tool->text = ResolveText(info->lpszText);
 }
 
 std::wstring Tooltip::ToolText(Tool* tool) {
@@ -326,8 +334,8 @@ std::wstring Tooltip::ToolText(Tool* tool) {
   std::wstring text;
   if (info.lpszText == info.szText) {
     text.assign(info.szText, wcsnlen(info.szText, std::size(info.szText)));
-  } else if (info.lpszText && info.lpszText != LPSTR_TEXTCALLBACKW && !IS_INTRESOURCE(info.lpszText)) {
-    text = info.lpszText;
+  } else if (info.lpszText != LPSTR_TEXTCALLBACKW) {
+    text = ResolveText(info.lpszText);
   }
   // The owner may have removed tools while it answered.
   if ((info.uFlags & TTF_DI_SETITEM) && index < static_cast<int>(tools_.size())) {

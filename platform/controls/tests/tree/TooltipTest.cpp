@@ -301,3 +301,13 @@ TEST_F(TooltipTest, PoppingLetsTheSameToolShowItsNewTextAndNoDelayShowsAtOnce) {
 }
 
 }  // namespace
+
+TEST_F(TooltipTest, TextGivenAsAResourceIdComesFromTheStringTable) {
+  constexpr UINT kTipString = 61200;
+  qw::RegisterString(kTipString, L"from the table");
+  AddTool(MAKEINTRESOURCEW(kTipString));
+  wchar_t buffer[80] = {};
+  TTTOOLINFOW query = ToolInfo(buffer);
+  SendMessageW(tip_, TTM_GETTEXTW, std::size(buffer), reinterpret_cast<LPARAM>(&query));
+  EXPECT_EQ(std::wstring(buffer), L"from the table");
+}

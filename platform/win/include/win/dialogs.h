@@ -237,6 +237,9 @@ WINBASEAPI BOOL WINAPI CheckRadioButton(HWND hDlg, int nIDFirstButton, int nIDLa
 WINBASEAPI BOOL WINAPI CheckDlgButton(HWND hDlg, int nIDButton, UINT uCheck);
 WINBASEAPI UINT WINAPI IsDlgButtonChecked(HWND hDlg, int nIDButton);
 
+// Strings of the resource script
+WINBASEAPI int WINAPI LoadStringW(HINSTANCE hInstance, UINT uID, LPWSTR lpBuffer, int cchBufferMax);
+
 // Menus
 WINBASEAPI HMENU WINAPI CreateMenu(void);
 WINBASEAPI HMENU WINAPI CreatePopupMenu(void);
@@ -291,6 +294,7 @@ WIN_EXTERN_C_END
 #define DefDlgProc DefDlgProcW
 #define IsDialogMessage IsDialogMessageW
 #define LoadMenu LoadMenuW
+#define LoadString LoadStringW
 #define AppendMenu AppendMenuW
 #define InsertMenu InsertMenuW
 #define InsertMenuItem InsertMenuItemW
