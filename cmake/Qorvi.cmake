@@ -21,7 +21,8 @@ function(qorvi_add_tests name)
     set_property(GLOBAL APPEND PROPERTY QORVI_THREADED_TESTS ${name})
   endif()
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  set(environment "QORVI_PROGRAM_DIR=${QORVI_BIN_DIR}")
+  # Tests show nothing on a developer's display; the presenter tests choose X11 themselves.
+  set(environment "QORVI_PROGRAM_DIR=${QORVI_BIN_DIR}" "QORVI_DISPLAY=headless")
   if(QORVI_TSAN)
     list(APPEND environment
       "TSAN_OPTIONS=halt_on_error=1 second_deadlock_stack=1 suppressions=${CMAKE_SOURCE_DIR}/platform/testing/tsan.supp")
