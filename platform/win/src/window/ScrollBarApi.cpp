@@ -39,17 +39,16 @@ bool ShowsBar(HWND hwnd, int bar) {
 }
 
 // A window's own bar appears when its range needs it and goes when it does
-// not, unless the caller asked to keep it, disabled.
-void FollowRange(HWND hwnd, int bar, ScrollBarData& data, bool keepDisabled) {
+// not, unless the caller asked to keep it, disabled. Answers whether the bar
+// is to be shown.
+bool FollowRange(ScrollBarData& data, bool keepDisabled) {
   if (CanScroll(data)) {
     if (data.disabledArrows == ESB_DISABLE_BOTH) data.disabledArrows = ESB_ENABLE_BOTH;
-    if (bar != SB_CTL) ShowWindowScrollBar(hwnd, bar, true);
-  } else if (keepDisabled) {
-    data.disabledArrows = ESB_DISABLE_BOTH;
-    if (bar != SB_CTL) ShowWindowScrollBar(hwnd, bar, true);
-  } else if (bar != SB_CTL) {
-    ShowWindowScrollBar(hwnd, bar, false);
+    return true;
   }
+  if (!keepDisabled) return false;
+  data.disabledArrows = ESB_DISABLE_BOTH;
+  return true;
 }
 
 bool SetArrows(HWND hwnd, int bar, UINT arrows) {
@@ -91,13 +90,14 @@ int WINAPI SetScrollInfo(HWND hwnd, int nBar, LPCSCROLLINFO lpsi, BOOL redraw) {
   if (info.cbSize != sizeof(SCROLLINFO)) info.fMask &= ~SIF_TRACKPOS;
   ScrollBarData data = ScrollBarOf(hwnd, nBar);
   ApplyScrollInfo(data, info);
-  if (info.fMask & (SIF_RANGE | SIF_PAGE)) {
-    StoreScrollBar(hwnd, nBar, data);
-    FollowRange(hwnd, nBar, data, (info.fMask & SIF_DISABLENOSCROLL) != 0);
-  }
+  const bool rangeChanged = (info.fMask & (SIF_RANGE | SIF_PAGE)) != 0;
+  const bool show = rangeChanged && FollowRange(data, (info.fMask & SIF_DISABLENOSCROLL) != 0);
   StoreScrollBar(hwnd, nBar, data);
+  // Showing or hiding resizes the client area; the window may set its
+  // scroll data again from WM_SIZE, so the data is read back afterwards.
+  if (rangeChanged && nBar != SB_CTL) ShowWindowScrollBar(hwnd, nBar, show);
   if (redraw && ShowsBar(hwnd, nBar)) RedrawScrollBar(hwnd, nBar);
-  return data.pos;
+  return ScrollBarOf(hwnd, nBar).pos;
 }
 
 BOOL WINAPI GetScrollInfo(HWND hwnd, int nBar, LPSCROLLINFO lpsi) {

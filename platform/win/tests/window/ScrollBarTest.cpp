@@ -144,6 +144,23 @@ TEST_F(ScrollBarTest, TheRangeShowsAndHidesTheBarAndTheClientAreaFollows) {
   EXPECT_EQ(client.bottom, 150 - GetSystemMetrics(SM_CYHSCROLL));
 }
 
+TEST_F(ScrollBarTest, DataSetAgainWhileTheBarAppearsIsKept) {
+  qt::MessageRecorder plain(top_.hwnd(), WS_VISIBLE, 9);
+  // Like most scrolled windows, this one sets its page from WM_SIZE.
+  plain.SetHandler([](HWND hwnd, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    if (message != WM_SIZE) return std::nullopt;
+    const SCROLLINFO page{sizeof(SCROLLINFO), SIF_PAGE, 0, 0, 77, 0, 0};
+    SetScrollInfo(hwnd, SB_VERT, &page, TRUE);
+    return 0;
+  });
+  const SCROLLINFO info{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE, 0, 1000, 10, 0, 0};
+  SetScrollInfo(plain.hwnd(), SB_VERT, &info, TRUE);
+  EXPECT_TRUE(GetWindowLongW(plain.hwnd(), GWL_STYLE) & WS_VSCROLL);
+  SCROLLINFO out{sizeof(SCROLLINFO), SIF_PAGE};
+  ASSERT_TRUE(GetScrollInfo(plain.hwnd(), SB_VERT, &out));
+  EXPECT_EQ(out.nPage, 77u);
+}
+
 TEST_F(ScrollBarTest, ClicksOnArrowsAndTrackSendTheirRequestThenEndScroll) {
   SetRange(0, 100, 10, 50);
   const SCROLLBARINFO bar = BarInfo();
