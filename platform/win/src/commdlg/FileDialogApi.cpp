@@ -5,6 +5,7 @@
 #include "CommDlgError.h"
 #include "FileDialogWindow.h"
 #include "FileSelection.h"
+#include "FolderListing.h"
 #include "qw/ModalAnswers.h"
 
 using namespace qw::commdlg;
@@ -25,9 +26,13 @@ qw::ModalRequest Request(const OPENFILENAMEW& ofn, bool save) {
   return request;
 }
 
+// Names without a folder are in the folder the dialog would open in.
 std::vector<std::wstring> ScriptedPaths(const qw::ModalAnswer& answer, const OPENFILENAMEW& ofn) {
   std::vector<std::wstring> paths;
-  for (const auto& path : answer.paths) paths.push_back(WithDefaultExtension(path, ofn.lpstrDefExt));
+  for (const auto& path : answer.paths) {
+    if (path.empty()) continue;
+    paths.push_back(WithDefaultExtension(JoinPath(InitialFolder(ofn), path), ofn.lpstrDefExt));
+  }
   return paths;
 }
 

@@ -95,16 +95,6 @@ void OpenFolder(HWND dialog, FileDialogState& state, const std::wstring& folder)
   FillList(dialog, state);
 }
 
-std::wstring InitialFolder(const OPENFILENAMEW& ofn) {
-  if (ofn.lpstrInitialDir && IsFolder(ofn.lpstrInitialDir)) return ofn.lpstrInitialDir;
-  if (ofn.lpstrFile && *ofn.lpstrFile) {
-    const std::wstring initial = ofn.lpstrFile;
-    const size_t offset = NameOffset(initial);
-    if (offset > 0 && IsFolder(initial.substr(0, offset))) return initial.substr(0, offset > 1 ? offset - 1 : 1);
-  }
-  return WorkingFolder();
-}
-
 std::wstring InitialName(const OPENFILENAMEW& ofn) {
   if (!ofn.lpstrFile || !*ofn.lpstrFile) return L"";
   const std::wstring initial = ofn.lpstrFile;
@@ -264,6 +254,16 @@ INT_PTR CALLBACK FileDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
 }
 
 }  // namespace
+
+std::wstring InitialFolder(const OPENFILENAMEW& ofn) {
+  if (ofn.lpstrInitialDir && IsFolder(ofn.lpstrInitialDir)) return ofn.lpstrInitialDir;
+  if (ofn.lpstrFile && *ofn.lpstrFile) {
+    const std::wstring initial = ofn.lpstrFile;
+    const size_t offset = NameOffset(initial);
+    if (offset > 0 && IsFolder(initial.substr(0, offset))) return initial.substr(0, offset > 1 ? offset - 1 : 1);
+  }
+  return WorkingFolder();
+}
 
 std::wstring DefaultFileDialogTitle(bool save) { return save ? L"Save As" : L"Open"; }
 

@@ -13,6 +13,10 @@ namespace qw::commdlg {
 // when the window could not be made (the extended error tells which).
 std::optional<std::vector<std::wstring>> RunFileDialog(const OPENFILENAMEW& ofn, bool save);
 
+// The folder the dialog opens in: lpstrInitialDir, else the folder of the
+// initial name, else the working folder.
+std::wstring InitialFolder(const OPENFILENAMEW& ofn);
+
 // The window's title when the caller gives none.
 std::wstring DefaultFileDialogTitle(bool save);
 

@@ -23,9 +23,13 @@ bool SameText(std::wstring a, std::wstring b) {
   return a == b;
 }
 
+// The folder part without its last separator, except for a root ("/", "X:\").
 std::wstring FolderOf(const std::wstring& path) {
   const size_t offset = NameOffset(path);
-  return offset == 0 ? std::wstring() : path.substr(0, offset - 1);
+  if (offset == 0) return std::wstring();
+  const std::wstring folder = path.substr(0, offset - 1);
+  const bool isRoot = folder.empty() || (folder.size() == 2 && folder[1] == L':');
+  return isRoot ? path.substr(0, offset) : folder;
 }
 
 // The text to write, "\0"-separated, with its terminators.

@@ -65,6 +65,17 @@ TEST(FileDialogScripted, SeveralFilesGiveTheFolderThenTheNames) {
   EXPECT_EQ(record.ofn.nFileExtension, 0);
 }
 
+TEST(FileDialogScripted, NamesWithoutAFolderAreInTheStartFolder) {
+  qt::ModalScript script;
+  script.AnswerFileDialog(std::vector<std::wstring>{L"a.txt", L"b.txt"});
+  FileRecord record(OFN_ALLOWMULTISELECT);
+  record.ofn.lpstrInitialDir = L"/";
+
+  ASSERT_TRUE(GetOpenFileNameW(&record.ofn));
+  EXPECT_EQ(record.Parts(), (std::vector<std::wstring>{L"/", L"a.txt", L"b.txt"}));
+  EXPECT_EQ(record.ofn.nFileOffset, 2);
+}
+
 TEST(FileDialogScripted, SeveralFilesWithoutMultiSelectGiveTheFirst) {
   qt::ModalScript script;
   script.AnswerFileDialog(std::vector<std::wstring>{L"/data/in/a.txt", L"/data/in/b.log"});

@@ -77,7 +77,8 @@ int CALLBACK SelectStartFolder(HWND dialog, UINT message, LPARAM lParam, LPARAM 
 
 TEST(FolderDialogWindow, CallbackSelectsTheStartFolderAndOkReturnsIt) {
   ScratchFolder folder;
-  CallbackLog log{folder.Folder("current")};
+  CallbackLog log;
+  log.start = folder.Folder("current");
   DialogDriver driver;
   BROWSEINFOW info{};
   info.hwndOwner = driver.hwnd;
