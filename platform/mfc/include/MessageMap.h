@@ -193,6 +193,14 @@ struct AFX_CMDHANDLERINFO {
   AFX_WM_ENTRY(WM_MEASUREITEM,                                                                       \
                self->OnMeasureItem((int)call.wParam, reinterpret_cast<LPMEASUREITEMSTRUCT>(call.lParam)); \
                return true;)
+#define ON_WM_COMPAREITEM()                                                                                \
+  AFX_WM_ENTRY(WM_COMPAREITEM,                                                                             \
+               call.result = self->OnCompareItem((int)call.wParam, reinterpret_cast<LPCOMPAREITEMSTRUCT>(call.lParam)); \
+               return true;)
+#define ON_WM_DELETEITEM()                                                                         \
+  AFX_WM_ENTRY(WM_DELETEITEM,                                                                      \
+               self->OnDeleteItem((int)call.wParam, reinterpret_cast<LPDELETEITEMSTRUCT>(call.lParam)); \
+               return true;)
 #define ON_WM_CONTEXTMENU()                                                                        \
   AFX_WM_ENTRY(WM_CONTEXTMENU, self->OnContextMenu(CWnd::FromHandle(reinterpret_cast<HWND>(call.wParam)), \
                                                    AFX_LPARAM_POINT(call.lParam));                 \

@@ -256,6 +256,8 @@ class CWnd : public CCmdTarget {
   afx_msg void OnVScroll(UINT code, UINT pos, CScrollBar* scrollBar);
   afx_msg void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT drawItem);
   afx_msg void OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT measureItem);
+  afx_msg int OnCompareItem(int nIDCtl, LPCOMPAREITEMSTRUCT compareItem);
+  afx_msg void OnDeleteItem(int nIDCtl, LPDELETEITEMSTRUCT deleteItem);
   afx_msg void OnKeyDown(UINT, UINT, UINT) { Default(); }
   afx_msg void OnKeyUp(UINT, UINT, UINT) { Default(); }
   afx_msg void OnChar(UINT, UINT, UINT) { Default(); }

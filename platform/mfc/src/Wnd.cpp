@@ -138,6 +138,8 @@ ON_WM_INITMENUPOPUP()
 ON_WM_CTLCOLOR()
 ON_WM_DRAWITEM()
 ON_WM_MEASUREITEM()
+ON_WM_COMPAREITEM()
+ON_WM_DELETEITEM()
 ON_WM_HSCROLL()
 ON_WM_VSCROLL()
 END_MESSAGE_MAP()
@@ -453,6 +455,22 @@ void CWnd::OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT measureItem) {
   if (measureItem->CtlType != ODT_MENU &&
       ReflectMessage(::GetDlgItem(m_hWnd, nIDCtl), WM_MEASUREITEM, nIDCtl, reinterpret_cast<LPARAM>(measureItem),
                      &ignored)) {
+    return;
+  }
+  Default();
+}
+
+int CWnd::OnCompareItem(int nIDCtl, LPCOMPAREITEMSTRUCT compareItem) {
+  LRESULT order = 0;
+  if (ReflectMessage(compareItem->hwndItem, WM_COMPAREITEM, nIDCtl, reinterpret_cast<LPARAM>(compareItem), &order)) {
+    return static_cast<int>(order);
+  }
+  return static_cast<int>(Default());
+}
+
+void CWnd::OnDeleteItem(int nIDCtl, LPDELETEITEMSTRUCT deleteItem) {
+  LRESULT ignored = 0;
+  if (ReflectMessage(deleteItem->hwndItem, WM_DELETEITEM, nIDCtl, reinterpret_cast<LPARAM>(deleteItem), &ignored)) {
     return;
   }
   Default();

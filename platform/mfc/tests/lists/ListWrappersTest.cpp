@@ -33,6 +33,18 @@ class DrawnCombo : public CComboBox {
   std::vector<UINT> drawn;
 };
 
+// Items without strings, ordered by the number they carry and counted out on deletion.
+class NumberList : public CListBox {
+ public:
+  void MeasureItem(LPMEASUREITEMSTRUCT measure) override { measure->itemHeight = 16; }
+  void DrawItem(LPDRAWITEMSTRUCT) override {}
+  int CompareItem(LPCOMPAREITEMSTRUCT compare) override {
+    return compare->itemData1 < compare->itemData2 ? -1 : compare->itemData1 > compare->itemData2 ? 1 : 0;
+  }
+  void DeleteItem(LPDELETEITEMSTRUCT deleted) override { deletedData.push_back(deleted->itemData); }
+  std::vector<ULONG_PTR> deletedData;
+};
+
 class ListWrappersTest : public ::testing::Test {
  protected:
   qt::ManualClock clock_;
@@ -147,3 +159,16 @@ TEST_F(ListWrappersTest, DateTimeCtrlConvertsBetweenTimeTypes) {
 }
 
 }  // namespace
+
+TEST_F(ListWrappersTest, SortedListsWithoutStringsCompareAndDeleteThroughTheirVirtuals) {
+  NumberList list;
+  const DWORD style = WS_VISIBLE | LBS_OWNERDRAWFIXED | LBS_SORT;
+  ASSERT_TRUE(list.Create(style, CRect(0, 0, 200, 100), &parent_, 11));
+  for (ULONG_PTR number : {30, 10, 20}) list.AddString(reinterpret_cast<LPCTSTR>(number));
+  ASSERT_EQ(list.GetCount(), 3);
+  EXPECT_EQ(list.GetItemData(0), 10u);
+  EXPECT_EQ(list.GetItemData(1), 20u);
+  EXPECT_EQ(list.GetItemData(2), 30u);
+  list.DeleteString(1);
+  EXPECT_EQ(list.deletedData, (std::vector<ULONG_PTR>{20}));
+}
