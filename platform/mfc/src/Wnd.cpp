@@ -460,6 +460,14 @@ void CWnd::OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT measureItem) {
   Default();
 }
 
+// The highest position the thumb can reach: the range's end less the page.
+int CWnd::GetScrollLimit(int bar) {
+  SCROLLINFO info{};
+  if (!GetScrollInfo(bar, &info, SIF_RANGE | SIF_PAGE)) return 0;
+  const int page = info.nPage > 0 ? static_cast<int>(info.nPage) - 1 : 0;
+  return info.nMax - page;
+}
+
 int CWnd::OnCompareItem(int nIDCtl, LPCOMPAREITEMSTRUCT compareItem) {
   LRESULT order = 0;
   if (ReflectMessage(compareItem->hwndItem, WM_COMPAREITEM, nIDCtl, reinterpret_cast<LPARAM>(compareItem), &order)) {

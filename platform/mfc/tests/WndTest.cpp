@@ -339,4 +339,19 @@ TEST(SubclassTest, PostNcDestroyDeletesAutoDeleteWindows) {
   EXPECT_EQ(CWnd::FromHandlePermanent(hwnd), nullptr);
 }
 
+TEST(ScrollTest, WindowScrollBarsClampToTheirLimit) {
+  CWnd wnd;
+  ASSERT_TRUE(wnd.CreateEx(0, AfxRegisterWndClass(0), L"", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr));
+  SCROLLINFO info{sizeof(info), SIF_RANGE | SIF_PAGE, 0, 99, 10, 0, 0};
+  wnd.SetScrollInfo(SB_VERT, &info);
+  EXPECT_TRUE(wnd.GetStyle() & WS_VSCROLL);
+  EXPECT_EQ(wnd.GetScrollLimit(SB_VERT), 90);
+  EXPECT_EQ(wnd.SetScrollPos(SB_VERT, 500), 0) << "answers the old position";
+  EXPECT_EQ(wnd.GetScrollPos(SB_VERT), 90);
+  SCROLLINFO read{};
+  ASSERT_TRUE(wnd.GetScrollInfo(SB_VERT, &read));
+  EXPECT_EQ(read.nPage, 10u);
+  wnd.DestroyWindow();
+}
+
 }  // namespace
