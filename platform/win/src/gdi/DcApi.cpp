@@ -4,6 +4,7 @@
 #include "DeviceContext.h"
 #include "PrinterJob.h"
 #include "RegionObject.h"
+#include "TextCodec.h"
 #include "qw/BackBuffer.h"
 
 using namespace qw::gdi;
@@ -81,13 +82,13 @@ HDC WINAPI CreateCompatibleDC(HDC hdc) {
   return RegisterDc(std::make_shared<DeviceContext>(DcKind::Memory));
 }
 
-HDC WINAPI CreateDCW(LPCWSTR pwszDriver, LPCWSTR pwszDevice, LPCWSTR, const void*) {
+HDC WINAPI CreateDCW(LPCWSTR pwszDriver, LPCWSTR pwszDevice, LPCWSTR pszPort, const void*) {
   if (IsDisplayName(pwszDriver) || IsDisplayName(pwszDevice)) {
     return RegisterDc(std::make_shared<DeviceContext>(DcKind::Display));
   }
   auto dc = std::make_shared<DeviceContext>(DcKind::Printer);
   const HDC handle = RegisterDc(dc);
-  PrinterJob::Attach(handle, *dc);
+  PrinterJob::Attach(handle, *dc, pszPort ? WideToUtf8(pszPort) : std::string());
   return handle;
 }
 

@@ -1,4 +1,5 @@
-// Printing to a PDF file: DOCINFO's lpszOutput names the file.
+// Printing to a PDF file: DOCINFO's lpszOutput names the file, else the
+// port the printer DC was made for.
 #include "PrinterJob.h"
 #include "TextCodec.h"
 
@@ -8,11 +9,16 @@ WIN_EXTERN_C_BEGIN
 
 int WINAPI StartDocW(HDC hdc, const DOCINFOW* lpdi) {
   const auto job = PrinterJob::Find(hdc);
-  if (!job || !lpdi || !lpdi->lpszOutput) {
+  if (!job || !lpdi) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  return job->StartDoc(WideToUtf8(lpdi->lpszOutput)) ? 1 : 0;
+  const std::string output = lpdi->lpszOutput ? WideToUtf8(lpdi->lpszOutput) : job->Port();
+  if (output.empty()) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  return job->StartDoc(output) ? 1 : 0;
 }
 
 int WINAPI StartPage(HDC hdc) {

@@ -17,10 +17,10 @@ constexpr double kPointsPerPixel = 72.0 / PrinterJob::kDpi;
 
 }  // namespace
 
-void PrinterJob::Attach(HDC handle, DeviceContext& dc) {
+void PrinterJob::Attach(HDC handle, DeviceContext& dc, std::string port) {
   dc.SetDeviceSize(SIZE{kPageWidth, kPageHeight});
   std::lock_guard lock(g_mutex);
-  g_jobs[handle] = std::make_shared<PrinterJob>(dc);
+  g_jobs[handle] = std::make_shared<PrinterJob>(dc, std::move(port));
 }
 
 void PrinterJob::Detach(HDC handle) {

@@ -18,13 +18,15 @@ class PrinterJob {
   static constexpr int kPageWidth = 1240;   // A4 at kDpi
   static constexpr int kPageHeight = 1754;
 
-  static void Attach(HDC handle, DeviceContext& dc);
+  // `port` is the PDF file a document goes to when StartDoc names none.
+  static void Attach(HDC handle, DeviceContext& dc, std::string port);
   static void Detach(HDC handle);
   static std::shared_ptr<PrinterJob> Find(HDC handle);
   static int Caps(int index);
 
-  explicit PrinterJob(DeviceContext& dc) : dc_(dc) {}
+  PrinterJob(DeviceContext& dc, std::string port) : dc_(dc), port_(std::move(port)) {}
   ~PrinterJob();
+  const std::string& Port() const { return port_; }
   bool StartDoc(const std::string& pdfPath);
   bool StartPage();
   bool EndPage();
@@ -33,6 +35,7 @@ class PrinterJob {
 
  private:
   DeviceContext& dc_;
+  std::string port_;
   cairo_surface_t* pdf_ = nullptr;
   std::shared_ptr<Bitmap> page_;
 };

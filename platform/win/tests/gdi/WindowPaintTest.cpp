@@ -274,6 +274,23 @@ TEST(GdiPrinter, APrinterDcWritesAPdfFile) {
   std::remove(narrow.c_str());
 }
 
+TEST(GdiPrinter, ADocumentWithoutAnOutputGoesToThePortOfTheDc) {
+  const std::string narrow = testing::TempDir() + "gdi_port.pdf";
+  const std::wstring port(narrow.begin(), narrow.end());
+  const HDC printer = CreateDCW(L"WINSPOOL", L"PDF", port.c_str(), nullptr);
+  DOCINFOW info{sizeof(info), L"Snapshot", nullptr, nullptr, 0};
+  ASSERT_GT(StartDocW(printer, &info), 0);
+  ASSERT_GT(StartPage(printer), 0);
+  ASSERT_GT(EndPage(printer), 0);
+  ASSERT_GT(EndDoc(printer), 0);
+  DeleteDC(printer);
+  EXPECT_EQ(std::remove(narrow.c_str()), 0) << "the PDF was written to the port";
+
+  const HDC portless = CreateDCW(L"WINSPOOL", L"PDF", nullptr, nullptr);
+  EXPECT_EQ(StartDocW(portless, &info), 0) << "no file to write to";
+  DeleteDC(portless);
+}
+
 TEST(GdiDisplay, DisplayDcReportsTheVirtualDesktop) {
   const HDC screen = GetDC(nullptr);
   EXPECT_EQ(GetDeviceCaps(screen, LOGPIXELSX), 96);
