@@ -54,6 +54,12 @@ RECT Subtract(const RECT& box, const RECT& area) {
 
 Window* FindWindowLocked(HWND hwnd) { return WindowTable::Instance().Find(hwnd); }
 
+bool HasNonClientArea(HWND hwnd) {
+  RECT window{}, client{};
+  if (!GetWindowRect(hwnd, &window) || !GetClientRect(hwnd, &client)) return false;
+  return window.right - window.left != client.right || window.bottom - window.top != client.bottom;
+}
+
 void CollectTree(HWND hwnd, std::vector<HWND>& out) {
   const Window* window = FindWindowLocked(hwnd);
   if (!window) return;
@@ -217,6 +223,9 @@ BOOL WINAPI UpdateWindow(HWND hWnd) {
 }
 
 HDC WINAPI BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
+  // Nothing clips a parent's painting to leave its children's frames alone,
+  // so a window draws its frame again whenever it paints.
+  if (HasNonClientArea(hWnd)) SendMessageW(hWnd, WM_NCPAINT, 1, 0);
   RECT paint{};
   bool erase = false;
   {
@@ -232,9 +241,12 @@ HDC WINAPI BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
   }
   *lpPaint = PAINTSTRUCT{};
   lpPaint->rcPaint = paint;
-  lpPaint->fErase = erase ? TRUE : FALSE;
   const BeginPaintDcFn begin = g_beginPaintDc.load();
   lpPaint->hdc = begin ? begin(hWnd, paint) : nullptr;
+  // fErase stays set when nobody erased the background.
+  const bool erased = erase && lpPaint->hdc &&
+                      SendMessageW(hWnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(lpPaint->hdc), 0) != 0;
+  lpPaint->fErase = erase && !erased ? TRUE : FALSE;
   return lpPaint->hdc;
 }
 

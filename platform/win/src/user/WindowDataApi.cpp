@@ -274,8 +274,12 @@ LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
     case WM_NCCREATE:
       StoreText(hWnd, reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpszName);
       return TRUE;
-    case WM_SETTEXT:
-      return StoreText(hWnd, reinterpret_cast<LPCWSTR>(lParam));
+    case WM_SETTEXT: {
+      const LRESULT stored = StoreText(hWnd, reinterpret_cast<LPCWSTR>(lParam));
+      // The caption shows the text.
+      if (stored && (GetWindowLongW(hWnd, GWL_STYLE) & WS_CAPTION) == WS_CAPTION) SendMessageW(hWnd, WM_NCPAINT, 1, 0);
+      return stored;
+    }
     case WM_GETTEXT:
       return CopyTextOut(hWnd, wParam, reinterpret_cast<LPWSTR>(lParam));
     case WM_GETTEXTLENGTH:

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "FramePainter.h"
 #include "NonClient.h"
 #include "ScrollBarFrame.h"
 #include "ScrollBarState.h"
@@ -45,6 +46,28 @@ HCURSOR ClassCursor(HWND hwnd) {
   std::lock_guard lock(WaitMutex());
   const Window* window = WindowTable::Instance().Find(hwnd);
   return window ? window->windowClass->info.hCursor : nullptr;
+}
+
+// The class background: a brush, or a system colour index plus one.
+HBRUSH ClassBackground(HWND hwnd) {
+  HBRUSH brush = nullptr;
+  {
+    std::lock_guard lock(WaitMutex());
+    const Window* window = WindowTable::Instance().Find(hwnd);
+    if (window) brush = window->windowClass->info.hbrBackground;
+  }
+  const auto value = reinterpret_cast<UINT_PTR>(brush);
+  if (value > 0 && value <= COLOR_GRADIENTINACTIVECAPTION + 1) return GetSysColorBrush(static_cast<int>(value - 1));
+  return brush;
+}
+
+LRESULT EraseBackground(HWND hwnd, HDC dc) {
+  const HBRUSH brush = ClassBackground(hwnd);
+  if (!brush) return FALSE;
+  RECT area{};
+  GetClipBox(dc, &area);
+  FillRect(dc, &area, brush);
+  return TRUE;
 }
 
 LRESULT SetCursorFor(HWND hwnd, WPARAM wParam, LPARAM lParam) {
@@ -154,9 +177,16 @@ bool DefaultWindowBehaviour(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
       if (wParam == VK_F4 && !IsChild(hwnd)) SendMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
       return true;
     case WM_WINDOWPOSCHANGING: ClampToTrackingLimits(hwnd, reinterpret_cast<WINDOWPOS*>(lParam)); return true;
-    case WM_NCACTIVATE: *result = TRUE; return true;
-    case WM_NCPAINT: PaintWindowScrollBars(hwnd); return true;
+    case WM_NCACTIVATE:
+      PaintWindowFrame(hwnd, wParam != FALSE);
+      *result = TRUE;
+      return true;
+    case WM_NCPAINT:
+      PaintWindowFrame(hwnd, GetActiveWindow() == hwnd);
+      PaintWindowScrollBars(hwnd);
+      return true;
     case WM_NCDESTROY: ForgetScrollBars(hwnd); return true;
+    case WM_ERASEBKGND: *result = EraseBackground(hwnd, reinterpret_cast<HDC>(wParam)); return true;
     case WM_CTLCOLORMSGBOX:
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX:

@@ -8,22 +8,10 @@ namespace {
 bool HasCaption(DWORD style) { return (style & WS_CAPTION) == WS_CAPTION; }
 
 int FrameThickness(DWORD style, DWORD exStyle) {
-  int frame = 0;
-  if (style & WS_THICKFRAME) {
-    frame = GetSystemMetrics(SM_CXFRAME);
-  } else if ((style & WS_DLGFRAME) || (exStyle & WS_EX_DLGMODALFRAME)) {
-    frame = GetSystemMetrics(SM_CXDLGFRAME);
-  } else if (style & WS_BORDER) {
-    frame = GetSystemMetrics(SM_CXBORDER);
-  }
+  int frame = OuterFrameThickness(style, exStyle);
   if (exStyle & WS_EX_CLIENTEDGE) frame += GetSystemMetrics(SM_CXEDGE);
   if (exStyle & WS_EX_STATICEDGE) frame += GetSystemMetrics(SM_CXBORDER);
   return frame;
-}
-
-int CaptionHeight(DWORD style, DWORD exStyle) {
-  if (!HasCaption(style)) return 0;
-  return GetSystemMetrics((exStyle & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION);
 }
 
 struct Layout {
@@ -75,6 +63,18 @@ LRESULT CaptionHit(const Layout& layout, POINT pt) {
 }
 
 }  // namespace
+
+int OuterFrameThickness(DWORD style, DWORD exStyle) {
+  if (style & WS_THICKFRAME) return GetSystemMetrics(SM_CXFRAME);
+  if ((style & WS_DLGFRAME) || (exStyle & WS_EX_DLGMODALFRAME)) return GetSystemMetrics(SM_CXDLGFRAME);
+  if (style & WS_BORDER) return GetSystemMetrics(SM_CXBORDER);
+  return 0;
+}
+
+int CaptionHeight(DWORD style, DWORD exStyle) {
+  if (!HasCaption(style)) return 0;
+  return GetSystemMetrics((exStyle & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION);
+}
 
 RECT FrameInsets(DWORD style, DWORD exStyle) {
   const int frame = FrameThickness(style, exStyle);

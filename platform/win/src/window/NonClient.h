@@ -5,6 +5,9 @@
 
 namespace qw::window {
 
+// The outer frame alone (thick, dialog or thin border), without client edges.
+int OuterFrameThickness(DWORD style, DWORD exStyle);
+int CaptionHeight(DWORD style, DWORD exStyle);
 // Thickness of frame and caption on each side (no scroll bars, no menu).
 RECT FrameInsets(DWORD style, DWORD exStyle);
 // The client rectangle inside `windowRect` (same coordinates), scroll bars reserved.

@@ -40,7 +40,8 @@ TEST_F(QueueOrderTest, PostedMessagesComeBeforePaintAndPaintBeforeTimers) {
   PostMessageW(hwnd(), WM_USER + 2, 0, 0);
   recorder_.Clear();
   qt::PumpUntilIdle();
-  EXPECT_EQ(recorder_.MessageIds(), (std::vector<UINT>{WM_USER + 1, WM_USER + 2, WM_PAINT, WM_TIMER}));
+  // The paint handler's BeginPaint erases the newly shown window first.
+  EXPECT_EQ(recorder_.MessageIds(), (std::vector<UINT>{WM_USER + 1, WM_USER + 2, WM_PAINT, WM_ERASEBKGND, WM_TIMER}));
   KillTimer(hwnd(), 7);
 }
 
