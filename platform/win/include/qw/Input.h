@@ -19,7 +19,8 @@ enum class MouseKind {
 };
 
 // `keys` is the MK_* state to report; the button of a down or up event is
-// added or removed by the call itself. `wheelDelta` counts in WHEEL_DELTA units.
+// added or removed by the call itself. `wheelDelta` is the raw wheel amount:
+// WHEEL_DELTA (120) for one notch away from the user.
 void InjectMouse(MouseKind kind, int screenX, int screenY, UINT keys = 0, int wheelDelta = 0);
 // A key going down or up. `character` is what TranslateMessage makes of the
 // key-down (0: worked out from the key and the shift state).
