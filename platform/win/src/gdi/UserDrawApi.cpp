@@ -125,16 +125,42 @@ void DrawButtonControl(DeviceContext& dc, RECT r, UINT state) {
   if (state & DFCS_CHECKED) DrawCheckMark(dc, box, mark);
 }
 
+// A window outline: a thick top edge over a one-pixel frame.
+void DrawWindowGlyph(DeviceContext& dc, RECT box, COLORREF color) {
+  FillColor(dc, RECT{box.left, box.top, box.right, box.top + 2}, color);
+  FillColor(dc, RECT{box.left, box.top, box.left + 1, box.bottom}, color);
+  FillColor(dc, RECT{box.right - 1, box.top, box.right, box.bottom}, color);
+  FillColor(dc, RECT{box.left, box.bottom - 1, box.right, box.bottom}, color);
+}
+
+void DrawCaptionGlyph(DeviceContext& dc, UINT kind, int x, int y, int size, COLORREF color) {
+  switch (kind) {
+    case DFCS_CAPTIONCLOSE:
+      for (int i = 0; i < size; ++i) {
+        FillColor(dc, RECT{x + i, y + i, x + i + 2, y + i + 1}, color);
+        FillColor(dc, RECT{x + size - 2 - i, y + i, x + size - i, y + i + 1}, color);
+      }
+      break;
+    case DFCS_CAPTIONMIN: FillColor(dc, RECT{x + 1, y + size - 2, x + size - 2, y + size}, color); break;
+    case DFCS_CAPTIONMAX: DrawWindowGlyph(dc, RECT{x, y, x + size, y + size}, color); break;
+    case DFCS_CAPTIONRESTORE: {
+      const int inner = size * 2 / 3;
+      DrawWindowGlyph(dc, RECT{x + size - inner, y, x + size, y + inner}, color);
+      FillColor(dc, RECT{x, y + size - inner, x + inner, y + size}, GetSysColor(COLOR_BTNFACE));
+      DrawWindowGlyph(dc, RECT{x, y + size - inner, x + inner, y + size}, color);
+      break;
+    }
+    default: break;
+  }
+}
+
 void DrawCaptionControl(DeviceContext& dc, RECT r, UINT state) {
   DrawEdgeRings(dc, &r, state & DFCS_PUSHED ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT | BF_MIDDLE | BF_ADJUST);
   const COLORREF color = GetSysColor(state & DFCS_INACTIVE ? COLOR_GRAYTEXT : COLOR_BTNTEXT);
-  if ((state & 0xFF) != DFCS_CAPTIONCLOSE) return;
   const int size = std::min(r.right - r.left, r.bottom - r.top) - 4;
+  if (size <= 2) return;
   const int x = r.left + (r.right - r.left - size) / 2, y = r.top + (r.bottom - r.top - size) / 2;
-  for (int i = 0; i < size; ++i) {
-    FillColor(dc, RECT{x + i, y + i, x + i + 2, y + i + 1}, color);
-    FillColor(dc, RECT{x + size - 2 - i, y + i, x + size - i, y + i + 1}, color);
-  }
+  DrawCaptionGlyph(dc, state & 0xFF, x, y, size, color);
 }
 
 bool DrawIconPixels(DeviceContext& dc, const Icon& icon, int x, int y, int width, int height) {

@@ -80,6 +80,23 @@ TEST(GdiHelpers, FrameControlsAndDisabledStates) {
   EXPECT_GT(disabled.Count(RECT{0, 0, 60, 20}, GetSysColor(COLOR_BTNSHADOW)), 0);
 }
 
+TEST(GdiHelpers, CaptionButtonsCarryTheirGlyphs) {
+  struct Case {
+    UINT kind;
+    POINT ink;    // inside the glyph
+    POINT blank;  // face colour
+  };
+  // 18x18 buttons: a 2-pixel raised edge, then a 10x10 glyph box at (4,4).
+  for (const Case& c : {Case{DFCS_CAPTIONCLOSE, {4, 4}, {8, 4}}, Case{DFCS_CAPTIONMIN, {6, 12}, {8, 6}},
+                        Case{DFCS_CAPTIONMAX, {4, 8}, {8, 8}}}) {
+    GdiCanvas canvas(18, 18, kBlack);
+    RECT button{0, 0, 18, 18};
+    DrawFrameControl(canvas.dc(), &button, DFC_CAPTION, c.kind);
+    EXPECT_EQ(canvas.At(c.ink.x, c.ink.y), GetSysColor(COLOR_BTNTEXT)) << "kind " << c.kind;
+    EXPECT_EQ(canvas.At(c.blank.x, c.blank.y), GetSysColor(COLOR_BTNFACE)) << "kind " << c.kind;
+  }
+}
+
 TEST(GdiHelpers, StretchBltScalesNearestOrSmooth) {
   GdiCanvas source(2, 1, kBlack);
   source.Fill(RECT{1, 0, 2, 1}, kWhite);
