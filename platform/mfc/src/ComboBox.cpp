@@ -1,5 +1,7 @@
 #include "ComboBox.h"
 
+#include "OwnerDrawRows.h"
+
 #include "ListBox.h"
 
 BOOL CComboBox::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
@@ -29,18 +31,9 @@ void CComboBox::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) {
     }
   }
   if ((int)lpDrawItemStruct->itemID < 0 || !(GetStyle() & CBS_HASSTRINGS)) return;
-  HDC dc = lpDrawItemStruct->hDC;
-  const bool selected = (lpDrawItemStruct->itemState & ODS_SELECTED) != 0;
-  RECT rect = lpDrawItemStruct->rcItem;
-  FillRect(dc, &rect, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
   CString text;
   GetLBText((int)lpDrawItemStruct->itemID, text);
-  const int oldMode = SetBkMode(dc, TRANSPARENT);
-  const COLORREF oldColor = SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-  rect.left += 2;
-  DrawTextW(dc, text, text.GetLength(), &rect, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
-  SetTextColor(dc, oldColor);
-  SetBkMode(dc, oldMode);
+  qm::DrawTextRow(*lpDrawItemStruct, text);
 }
 
 void CComboBox::MeasureItem(LPMEASUREITEMSTRUCT) {}
@@ -50,17 +43,8 @@ int CComboBox::CompareItem(LPCOMPAREITEMSTRUCT) { return 0; }
 void CComboBox::DeleteItem(LPDELETEITEMSTRUCT) {}
 
 BOOL CComboBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-  switch (message) {
-    case WM_DRAWITEM: DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam)); break;
-    case WM_MEASUREITEM: MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam)); break;
-    case WM_COMPAREITEM: {
-      const int order = CompareItem(reinterpret_cast<LPCOMPAREITEMSTRUCT>(lParam));
-      if (pResult) *pResult = order;
-      return TRUE;
-    }
-    case WM_DELETEITEM: DeleteItem(reinterpret_cast<LPDELETEITEMSTRUCT>(lParam)); break;
-    default: return CWnd::OnChildNotify(message, wParam, lParam, pResult);
-  }
-  if (pResult) *pResult = TRUE;
+  const auto answer = qm::AnswerOwnerDraw(*this, message, lParam);
+  if (!answer) return CWnd::OnChildNotify(message, wParam, lParam, pResult);
+  if (pResult) *pResult = *answer;
   return TRUE;
 }
