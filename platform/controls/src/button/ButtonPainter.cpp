@@ -1,5 +1,7 @@
 #include "ButtonPainter.h"
 
+#include "qc/ControlFont.h"
+
 #include <string>
 
 #include "qc/ControlNotify.h"
@@ -32,7 +34,7 @@ std::wstring TextOf(HWND hwnd) {
 }
 
 HFONT FontOf(const ButtonLook& look) {
-  return look.font ? look.font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  return FontOrDefault(look.font);
 }
 
 UINT TextFormat(const ButtonLook& look, UINT defaultHorizontal) {

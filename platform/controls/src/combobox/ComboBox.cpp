@@ -1,5 +1,7 @@
 #include "combobox/ComboBox.h"
 
+#include "qc/ControlFont.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -51,15 +53,10 @@ LRESULT CALLBACK EditHook(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
 
 ComboBox::ComboBox(HWND hwnd, const CREATESTRUCTW* create) : hwnd_(hwnd), style_(static_cast<DWORD>(create->style)) {}
 
-HFONT ComboBox::Font() const { return font_ ? font_ : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
+HFONT ComboBox::Font() const { return FontOrDefault(font_); }
 
 int ComboBox::FontHeight() const {
-  HDC dc = GetDC(hwnd_);
-  HGDIOBJ old = SelectObject(dc, Font());
-  TEXTMETRICW metrics{};
-  GetTextMetricsW(dc, &metrics);
-  SelectObject(dc, old);
-  ReleaseDC(hwnd_, dc);
+  const TEXTMETRICW metrics = FontMetrics(hwnd_, Font());
   return std::max<int>(1, metrics.tmHeight);
 }
 

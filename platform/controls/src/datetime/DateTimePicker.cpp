@@ -1,5 +1,7 @@
 #include "datetime/DateTimePicker.h"
 
+#include "qc/ControlFont.h"
+
 #include <algorithm>
 
 #include "datetime/CalendarMath.h"
@@ -27,7 +29,7 @@ DateTimePicker::DateTimePicker(HWND hwnd, const CREATESTRUCTW* create)
   for (int i = 0; i < 6; ++i) calendarColors_[i] = 0;
 }
 
-HFONT DateTimePicker::Font() const { return font_ ? font_ : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
+HFONT DateTimePicker::Font() const { return FontOrDefault(font_); }
 
 std::wstring DateTimePicker::DefaultPattern() const {
   if ((style_ & DTS_TIMEFORMAT) == DTS_TIMEFORMAT) return L"HH:mm:ss";

@@ -1,5 +1,7 @@
 #include "datetime/MonthCalendar.h"
 
+#include "qc/ControlFont.h"
+
 #include <algorithm>
 #include <string>
 
@@ -51,7 +53,7 @@ void MonthCalendar::Notify(NMHDR* header, UINT code) {
   }
 }
 
-HFONT MonthCalendar::Font() const { return font_ ? font_ : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
+HFONT MonthCalendar::Font() const { return FontOrDefault(font_); }
 
 MonthCalendar::Layout MonthCalendar::Measure() const {
   RECT client{};

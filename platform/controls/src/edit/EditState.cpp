@@ -1,5 +1,7 @@
 #include "edit/EditState.h"
 
+#include "qc/ControlFont.h"
+
 #include <cstring>
 #include <cwctype>
 
@@ -219,25 +221,15 @@ std::wstring EditState::DisplayText(int start, int length) const {
 
 // ---- Layout and geometry ----------------------------------------------------------------
 
-HFONT EditState::Font() const { return font_ ? font_ : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
+HFONT EditState::Font() const { return FontOrDefault(font_); }
 
 int EditState::LineHeight() const {
-  HDC dc = GetDC(hwnd_);
-  HGDIOBJ old = SelectObject(dc, Font());
-  TEXTMETRICW metrics{};
-  GetTextMetricsW(dc, &metrics);
-  SelectObject(dc, old);
-  ReleaseDC(hwnd_, dc);
+  const TEXTMETRICW metrics = FontMetrics(hwnd_, Font());
   return std::max(1, static_cast<int>(metrics.tmHeight));
 }
 
 int EditState::AverageCharWidth() const {
-  HDC dc = GetDC(hwnd_);
-  HGDIOBJ old = SelectObject(dc, Font());
-  TEXTMETRICW metrics{};
-  GetTextMetricsW(dc, &metrics);
-  SelectObject(dc, old);
-  ReleaseDC(hwnd_, dc);
+  const TEXTMETRICW metrics = FontMetrics(hwnd_, Font());
   return std::max(1, static_cast<int>(metrics.tmAveCharWidth));
 }
 

@@ -1,5 +1,7 @@
 #include "header/HeaderControl.h"
 
+#include "qc/ControlFont.h"
+
 #include <algorithm>
 
 #include "qc/ControlClass.h"
@@ -25,12 +27,7 @@ HeaderControl::HeaderControl(HWND hwnd, const CREATESTRUCTW*) : hwnd_(hwnd) {}
 DWORD HeaderControl::Style() const { return static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_STYLE)); }
 
 int HeaderControl::Height() const {
-  HDC dc = GetDC(hwnd_);
-  HGDIOBJ old = SelectObject(dc, font_ ? static_cast<HGDIOBJ>(font_) : GetStockObject(DEFAULT_GUI_FONT));
-  TEXTMETRICW metrics{};
-  GetTextMetricsW(dc, &metrics);
-  SelectObject(dc, old);
-  ReleaseDC(hwnd_, dc);
+  const TEXTMETRICW metrics = FontMetrics(hwnd_, font_);
   return metrics.tmHeight + 6;
 }
 
@@ -380,7 +377,7 @@ void HeaderControl::PaintItem(HDC dc, int index, const RECT& rect) {
 void HeaderControl::Paint() {
   PAINTSTRUCT paint{};
   HDC dc = BeginPaint(hwnd_, &paint);
-  HGDIOBJ oldFont = SelectObject(dc, font_ ? static_cast<HGDIOBJ>(font_) : GetStockObject(DEFAULT_GUI_FONT));
+  HGDIOBJ oldFont = SelectObject(dc, FontOrDefault(font_));
   RECT client{};
   GetClientRect(hwnd_, &client);
   NMCUSTOMDRAW draw{};

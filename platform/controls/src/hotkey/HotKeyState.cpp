@@ -1,5 +1,7 @@
 #include "hotkey/HotKeyState.h"
 
+#include "qc/ControlFont.h"
+
 #include <algorithm>
 
 #include "qc/ControlClass.h"
@@ -130,7 +132,7 @@ std::wstring HotKeyState::ShownText() const {
 void HotKeyState::PlaceCaret() {
   if (!focused_) return;
   HDC dc = GetDC(hwnd_);
-  HGDIOBJ old = SelectObject(dc, font_ ? font_ : GetStockObject(DEFAULT_GUI_FONT));
+  HGDIOBJ old = SelectObject(dc, FontOrDefault(font_));
   const std::wstring text = ShownText();
   SIZE size{};
   GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
@@ -146,7 +148,7 @@ void HotKeyState::OnPaint() {
   RECT client{};
   GetClientRect(hwnd_, &client);
   FillRect(dc, &client, ControlColorBrush(hwnd_, dc, enabled ? WM_CTLCOLOREDIT : WM_CTLCOLORSTATIC));
-  HGDIOBJ old = SelectObject(dc, font_ ? font_ : GetStockObject(DEFAULT_GUI_FONT));
+  HGDIOBJ old = SelectObject(dc, FontOrDefault(font_));
   SetBkMode(dc, TRANSPARENT);
   if (!enabled) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
   const std::wstring text = ShownText();
@@ -179,7 +181,7 @@ LRESULT HotKeyState::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
       focused_ = true;
       TEXTMETRICW metrics{};
       HDC dc = GetDC(hwnd_);
-      HGDIOBJ old = SelectObject(dc, font_ ? font_ : GetStockObject(DEFAULT_GUI_FONT));
+      HGDIOBJ old = SelectObject(dc, FontOrDefault(font_));
       GetTextMetricsW(dc, &metrics);
       SelectObject(dc, old);
       ReleaseDC(hwnd_, dc);

@@ -1,5 +1,7 @@
 #include "listbox/ListBox.h"
 
+#include "qc/ControlFont.h"
+
 #include <algorithm>
 #include <cwctype>
 #include <new>
@@ -64,15 +66,10 @@ UINT ListBox::ControlId() const { return static_cast<UINT>(GetDlgCtrlID(InCombo(
 
 HWND ListBox::OwnerWindow() const { return GetParent(InCombo() ? combo_ : hwnd_); }
 
-HFONT ListBox::Font() const { return font_ ? font_ : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
+HFONT ListBox::Font() const { return FontOrDefault(font_); }
 
 int ListBox::FontHeight() const {
-  HDC dc = GetDC(hwnd_);
-  HGDIOBJ old = SelectObject(dc, Font());
-  TEXTMETRICW metrics{};
-  GetTextMetricsW(dc, &metrics);
-  SelectObject(dc, old);
-  ReleaseDC(hwnd_, dc);
+  const TEXTMETRICW metrics = FontMetrics(hwnd_, Font());
   return std::max<int>(1, metrics.tmHeight);
 }
 

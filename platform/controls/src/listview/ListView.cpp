@@ -1,5 +1,7 @@
 #include "listview/ListView.h"
 
+#include "qc/ControlFont.h"
+
 #include <algorithm>
 #include <cwctype>
 #include <numeric>
@@ -602,7 +604,7 @@ int ListView::HeaderHeight() const {
 }
 
 HFONT ListView::Font() const {
-  return font_ ? font_ : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  return FontOrDefault(font_);
 }
 
 int ListView::TextWidth(const std::wstring& text) {
@@ -640,12 +642,7 @@ void ListView::ResetRowHeight() {
 
 int ListView::RowHeight() {
   if (rowHeight_ > 0) return rowHeight_;
-  HDC dc = GetDC(hwnd_);
-  HGDIOBJ old = SelectObject(dc, Font());
-  TEXTMETRICW metrics{};
-  GetTextMetricsW(dc, &metrics);
-  SelectObject(dc, old);
-  ReleaseDC(hwnd_, dc);
+  const TEXTMETRICW metrics = FontMetrics(hwnd_, Font());
   int height = metrics.tmHeight + 3;
   height = std::max<int>(height, SmallImageSize().cy + 1);
   if (stateImages_) {

@@ -1,5 +1,7 @@
 #include "StaticPainter.h"
 
+#include "qc/ControlFont.h"
+
 #include <string>
 
 #include "qc/ControlNotify.h"
@@ -102,7 +104,7 @@ void PaintStatic(HWND hwnd, HDC dc, const StaticLook& look) {
   RECT client{};
   GetClientRect(hwnd, &client);
   const HGDIOBJ oldFont =
-      SelectObject(dc, look.font ? look.font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
+      SelectObject(dc, FontOrDefault(look.font));
   const UINT type = look.style & SS_TYPEMASK;
   switch (type) {
     case SS_BLACKRECT: case SS_GRAYRECT: case SS_WHITERECT:

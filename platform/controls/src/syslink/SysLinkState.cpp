@@ -1,5 +1,7 @@
 #include "syslink/SysLinkState.h"
 
+#include "qc/ControlFont.h"
+
 #include <algorithm>
 #include <cwctype>
 
@@ -57,7 +59,7 @@ void SysLinkState::Parse(const std::wstring& markup) {
   Relayout();
 }
 
-HFONT SysLinkState::Font() const { return font_ ? font_ : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
+HFONT SysLinkState::Font() const { return FontOrDefault(font_); }
 
 HFONT SysLinkState::LinkFont(HDC) const {
   LOGFONTW logFont{};

@@ -1,5 +1,7 @@
 #include "TabControl.h"
 
+#include "qc/ControlFont.h"
+
 #include <algorithm>
 
 #include "TabPainter.h"
@@ -209,12 +211,7 @@ void TabControl::KeyDown(WPARAM key) {
 
 int TabControl::TabHeight() {
   if (itemSize_.cy > 0) return itemSize_.cy;
-  const HDC dc = GetDC(hwnd_);
-  const HGDIOBJ old = SelectObject(dc, font_ ? font_ : GetStockObject(DEFAULT_GUI_FONT));
-  TEXTMETRICW metrics{};
-  GetTextMetricsW(dc, &metrics);
-  SelectObject(dc, old);
-  ReleaseDC(hwnd_, dc);
+  const TEXTMETRICW metrics = FontMetrics(hwnd_, font_);
   int iconWidth = 0, iconHeight = 0;
   if (images_) ImageList_GetIconSize(images_, &iconWidth, &iconHeight);
   return std::max<int>(metrics.tmHeight, iconHeight) + 2 * padding_.cy + 3;
@@ -247,7 +244,7 @@ void TabControl::Layout() {
   const int gap = IsButtons() ? kButtonGap : 0;
   const bool multiline = (Style() & TCS_MULTILINE) != 0;
   const HDC dc = GetDC(hwnd_);
-  const HGDIOBJ old = SelectObject(dc, font_ ? font_ : GetStockObject(DEFAULT_GUI_FONT));
+  const HGDIOBJ old = SelectObject(dc, FontOrDefault(font_));
   int x = kMargin, row = 0;
   for (TabItem& item : items_) {
     const int width = ItemWidth(dc, item);
@@ -281,7 +278,7 @@ void TabControl::Paint() {
   } else {
     display.top += RowSpan() + kMargin;
   }
-  const HGDIOBJ old = SelectObject(dc, font_ ? font_ : GetStockObject(DEFAULT_GUI_FONT));
+  const HGDIOBJ old = SelectObject(dc, FontOrDefault(font_));
   PaintTabs(hwnd_, dc, TabLook{Style(), &items_, selected_, hasFocus_, images_, display});
   SelectObject(dc, old);
   EndPaint(hwnd_, &paint);

@@ -1,5 +1,7 @@
 #include "tooltip/Tooltip.h"
 
+#include "qc/ControlFont.h"
+
 #include <algorithm>
 #include <cwchar>
 
@@ -549,7 +551,7 @@ LRESULT Tooltip::Notify(const Tool& tool, NMHDR* header, UINT code) {
   return SendMessageW(tool.hwnd, WM_NOTIFY, tool.id, reinterpret_cast<LPARAM>(header));
 }
 
-HFONT Tooltip::Font() const { return font_ ? font_ : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
+HFONT Tooltip::Font() const { return FontOrDefault(font_); }
 
 void Tooltip::Paint(HDC dc) {
   RECT client;

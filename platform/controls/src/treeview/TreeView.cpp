@@ -1,5 +1,7 @@
 #include "treeview/TreeView.h"
 
+#include "qc/ControlFont.h"
+
 #include <algorithm>
 #include <cstring>
 #include <cwchar>
@@ -745,12 +747,7 @@ void TreeView::ForgetMeasurements() {
 int TreeView::ItemHeight() {
   if (customItemHeight_ > 0) return customItemHeight_;
   if (defaultItemHeight_ > 0) return defaultItemHeight_;
-  HDC dc = GetDC(hwnd_);
-  HGDIOBJ old = SelectObject(dc, Font());
-  TEXTMETRICW metrics{};
-  GetTextMetricsW(dc, &metrics);
-  SelectObject(dc, old);
-  ReleaseDC(hwnd_, dc);
+  const TEXTMETRICW metrics = FontMetrics(hwnd_, Font());
   int height = metrics.tmHeight + 3;
   int cx = 0;
   int cy = 0;
@@ -1102,7 +1099,7 @@ COLORREF TreeView::TextColor() const {
 }
 
 HFONT TreeView::Font() const {
-  return font_ ? font_ : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  return FontOrDefault(font_);
 }
 
 HFONT TreeView::BoldFont() {
