@@ -1,25 +1,11 @@
 #include "OleDataObject.h"
 
-#include <cstring>
 
 namespace {
 
 FORMATETC FormatFor(CLIPFORMAT format, LPFORMATETC given, DWORD tymed) {
   if (given) return *given;
   return FORMATETC{format, nullptr, DVASPECT_CONTENT, -1, tymed};
-}
-
-HGLOBAL CopyGlobal(HGLOBAL source) {
-  const SIZE_T size = ::GlobalSize(source);
-  const void* from = ::GlobalLock(source);
-  if (!from) return nullptr;
-  HGLOBAL copy = ::GlobalAlloc(GMEM_MOVEABLE, size);
-  if (copy) {
-    std::memcpy(::GlobalLock(copy), from, size);
-    ::GlobalUnlock(copy);
-  }
-  ::GlobalUnlock(source);
-  return copy;
 }
 
 }  // namespace
@@ -80,7 +66,7 @@ HGLOBAL COleDataObject::GetGlobalData(CLIPFORMAT cfFormat, LPFORMATETC lpFormatE
   }
   if (!medium.pUnkForRelease) return medium.hGlobal;
   // The block stays the source's: hand out a copy.
-  HGLOBAL copy = CopyGlobal(medium.hGlobal);
+  HGLOBAL copy = static_cast<HGLOBAL>(OleDuplicateData(medium.hGlobal, 0, 0));
   ::ReleaseStgMedium(&medium);
   return copy;
 }

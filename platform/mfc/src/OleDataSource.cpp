@@ -1,6 +1,5 @@
 #include "OleDataSource.h"
 
-#include <cstring>
 
 namespace {
 
@@ -29,19 +28,6 @@ class StandardDropSource : public IDropSource {
  private:
   DWORD button_;
 };
-
-HGLOBAL CopyGlobal(HGLOBAL source) {
-  const SIZE_T size = ::GlobalSize(source);
-  const void* from = ::GlobalLock(source);
-  if (!from) return nullptr;
-  HGLOBAL copy = ::GlobalAlloc(GMEM_MOVEABLE, size);
-  if (copy) {
-    std::memcpy(::GlobalLock(copy), from, size);
-    ::GlobalUnlock(copy);
-  }
-  ::GlobalUnlock(source);
-  return copy;
-}
 
 }  // namespace
 
@@ -145,7 +131,7 @@ HRESULT COleDataSource::DataObject::GetData(FORMATETC* format, STGMEDIUM* medium
   if (!entry) return DV_E_FORMATETC;
   *medium = entry->medium;
   if (entry->medium.tymed == TYMED_HGLOBAL) {
-    medium->hGlobal = CopyGlobal(entry->medium.hGlobal);
+    medium->hGlobal = static_cast<HGLOBAL>(OleDuplicateData(entry->medium.hGlobal, 0, 0));
     medium->pUnkForRelease = nullptr;
     return medium->hGlobal ? S_OK : E_OUTOFMEMORY;
   }

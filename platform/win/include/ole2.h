@@ -39,6 +39,8 @@ WINBASEAPI HRESULT WINAPI DoDragDrop(LPDATAOBJECT pDataObj, LPDROPSOURCE pDropSo
                                      LPDWORD pdwEffect);
 
 WINBASEAPI void WINAPI ReleaseStgMedium(LPSTGMEDIUM pmedium);
+// A new memory block with the contents of `hSrc` (GMEM_MOVEABLE unless `uiFlags` says otherwise).
+WINBASEAPI HANDLE WINAPI OleDuplicateData(HANDLE hSrc, CLIPFORMAT cfFormat, UINT uiFlags);
 
 // The process's OLE clipboard: the data object put there, held until
 // replaced; null empties it. OleGetClipboard answers E_FAIL

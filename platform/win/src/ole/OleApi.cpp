@@ -2,6 +2,8 @@
 // drop, and the release of data media.
 #include <ole2.h>
 
+#include <cstring>
+
 namespace {
 thread_local int t_oleInitCount = 0;
 }
@@ -17,6 +19,20 @@ HRESULT WINAPI OleInitialize(LPVOID) { return t_oleInitCount++ == 0 ? S_OK : S_F
 
 void WINAPI OleUninitialize(void) {
   if (t_oleInitCount > 0) --t_oleInitCount;
+}
+
+HANDLE WINAPI OleDuplicateData(HANDLE hSrc, CLIPFORMAT, UINT uiFlags) {
+  const HGLOBAL source = static_cast<HGLOBAL>(hSrc);
+  const SIZE_T size = GlobalSize(source);
+  const void* from = GlobalLock(source);
+  if (!from) return nullptr;
+  HGLOBAL copy = GlobalAlloc(uiFlags ? uiFlags : GMEM_MOVEABLE, size);
+  if (copy) {
+    std::memcpy(GlobalLock(copy), from, size);
+    GlobalUnlock(copy);
+  }
+  GlobalUnlock(source);
+  return copy;
 }
 
 void WINAPI ReleaseStgMedium(LPSTGMEDIUM pmedium) {
