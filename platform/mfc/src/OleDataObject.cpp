@@ -1,6 +1,5 @@
 #include "OleDataObject.h"
 
-
 namespace {
 
 FORMATETC FormatFor(CLIPFORMAT format, LPFORMATETC given, DWORD tymed) {

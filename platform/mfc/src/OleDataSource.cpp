@@ -1,6 +1,5 @@
 #include "OleDataSource.h"
 
-
 namespace {
 
 // The drop source of a class-library drag: Esc cancels, releasing the
