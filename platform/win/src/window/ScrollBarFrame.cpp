@@ -24,17 +24,14 @@ void PaintBarInto(HDC dc, HWND hwnd, int bar, const POINT& dcOrigin) {
   PaintScrollBar(dc, layout, data, IsBarEnabled(hwnd, bar), data.pressed);
 }
 
-// Non-client drawing of a child window goes through its parent's DC; a
-// top-level window's frame belongs to the presenter.
+// Non-client drawing goes through the window DC, whose origin is the
+// window's top-left corner.
 HDC NonClientDc(HWND hwnd, POINT* dcOrigin, HWND* dcOwner) {
-  if (!(StyleOf(hwnd) & WS_CHILD)) return nullptr;
-  const HWND parent = GetParent(hwnd);
-  if (!parent) return nullptr;
-  POINT origin{0, 0};
-  ClientToScreen(parent, &origin);
-  *dcOrigin = origin;
-  *dcOwner = parent;
-  return GetDC(parent);
+  RECT window{};
+  if (!GetWindowRect(hwnd, &window)) return nullptr;
+  *dcOrigin = POINT{window.left, window.top};
+  *dcOwner = hwnd;
+  return GetWindowDC(hwnd);
 }
 
 void PaintSizeBox(HDC dc, HWND hwnd, const POINT& dcOrigin) {

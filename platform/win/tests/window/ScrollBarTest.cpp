@@ -292,6 +292,22 @@ TEST_F(ScrollBarTest, NonClientPaintingDrawsTheTrackAndARaisedThumb) {
   ReleaseDC(top_.hwnd(), dc);
 }
 
+TEST_F(ScrollBarTest, TopLevelWindowsDrawTheirOwnBars) {
+  const SCROLLINFO info{sizeof(SCROLLINFO), SIF_ALL, 0, 99, 50, 0, 0};
+  SetScrollInfo(top_.hwnd(), SB_VERT, &info, TRUE);
+  RedrawWindow(top_.hwnd(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+  SCROLLBARINFO bar{};
+  bar.cbSize = sizeof(bar);
+  ASSERT_TRUE(GetScrollBarInfo(top_.hwnd(), OBJID_VSCROLL, &bar));
+  RECT window{};
+  GetWindowRect(top_.hwnd(), &window);
+  const int x = (bar.rcScrollBar.left + bar.rcScrollBar.right) / 2 - window.left;
+  const int trackY = bar.rcScrollBar.top + bar.xyThumbBottom + 10 - window.top;
+  HDC dc = GetWindowDC(top_.hwnd());
+  EXPECT_EQ(GetPixel(dc, x, trackY), GetSysColor(COLOR_SCROLLBAR));
+  ReleaseDC(top_.hwnd(), dc);
+}
+
 TEST_F(ScrollBarTest, DefWindowProcGivesControlsTheSystemColours) {
   struct Case {
     UINT message;
