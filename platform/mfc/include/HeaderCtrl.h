@@ -34,7 +34,4 @@ class CHeaderCtrl : public CWnd {
 
  protected:
   BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
-
- private:
-  CImageList* m_pImageList = nullptr;
 };

@@ -19,6 +19,12 @@ class CImageList : public CObject {
   // A copy of another list.
   BOOL Create(CImageList* pImageList);
 
+  // The object that holds `hImageList`, else a temporary wrapper that does not
+  // own it and lives until the thread is next idle.
+  static CImageList* PASCAL FromHandle(HIMAGELIST hImageList);
+  static CImageList* PASCAL FromHandlePermanent(HIMAGELIST hImageList);
+  static void PASCAL DeleteTempMap();
+
   // Fails while the object holds a list.
   BOOL Attach(HIMAGELIST hImageList);
   HIMAGELIST Detach();

@@ -84,6 +84,7 @@ class CListCtrl : public CWnd {
   // ---- Look -------------------------------------------------------------------------
   // The image list set before for that kind, when it was set through this object.
   CImageList* SetImageList(CImageList* pImageList, int nImageListType);
+  CImageList* GetImageList(int nImageListType) const;
   BOOL SetBkColor(COLORREF cr);
   COLORREF GetBkColor() const;
   BOOL SetTextColor(COLORREF cr);
@@ -101,8 +102,4 @@ class CListCtrl : public CWnd {
 
  protected:
   BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
-
- private:
-  static constexpr int kImageListKinds = 3;
-  CImageList* m_imageLists[kImageListKinds] = {};
 };

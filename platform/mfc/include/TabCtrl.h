@@ -12,7 +12,7 @@ class CTabCtrl : public CWnd {
 
   BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
 
-  CImageList* GetImageList() const { return imageList_; }
+  CImageList* GetImageList() const;
   CImageList* SetImageList(CImageList* pImageList);
   int GetItemCount() const { return (int)SendMessage(TCM_GETITEMCOUNT); }
   BOOL GetItem(int nItem, TCITEM* pTabCtrlItem) const {
@@ -45,7 +45,4 @@ class CTabCtrl : public CWnd {
 
  protected:
   BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
-
- private:
-  CImageList* imageList_ = nullptr;
 };

@@ -106,7 +106,4 @@ class CTreeCtrl : public CWnd {
 
  private:
   static CToolTipCtrl* ToolTipFromHandle(HWND tooltip);
-
-  CImageList* normalList_ = nullptr;
-  CImageList* stateList_ = nullptr;
 };

@@ -40,9 +40,7 @@ BOOL CHeaderCtrl::SetOrderArray(int iCount, LPINT piArray) {
 CImageList* CHeaderCtrl::SetImageList(CImageList* pImageList) {
   HIMAGELIST handle = pImageList ? pImageList->GetSafeHandle() : nullptr;
   auto old = reinterpret_cast<HIMAGELIST>(SendMessage(HDM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(handle)));
-  CImageList* previous = (m_pImageList && old && m_pImageList->GetSafeHandle() == old) ? m_pImageList : nullptr;
-  m_pImageList = pImageList;
-  return previous;
+  return CImageList::FromHandle(old);
 }
 
 int CHeaderCtrl::HitTest(LPHDHITTESTINFO pHeaderHitTestInfo) {

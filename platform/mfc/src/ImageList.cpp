@@ -1,6 +1,43 @@
 #include "ImageList.h"
 
+#include <memory>
+#include <unordered_map>
+
 #include "afx.h"
+
+namespace {
+
+struct ImageListMaps {
+  std::unordered_map<HIMAGELIST, CImageList*> permanent;
+  std::unordered_map<HIMAGELIST, std::unique_ptr<CImageList>> temporary;
+};
+
+thread_local ImageListMaps t_lists;
+
+}  // namespace
+
+CImageList* PASCAL CImageList::FromHandle(HIMAGELIST hImageList) {
+  if (!hImageList) return nullptr;
+  if (CImageList* attached = FromHandlePermanent(hImageList)) return attached;
+  std::unique_ptr<CImageList>& wrapper = t_lists.temporary[hImageList];
+  if (!wrapper) {
+    wrapper = std::make_unique<CImageList>();
+    wrapper->m_hImageList = hImageList;
+  }
+  return wrapper.get();
+}
+
+CImageList* PASCAL CImageList::FromHandlePermanent(HIMAGELIST hImageList) {
+  const auto found = t_lists.permanent.find(hImageList);
+  return found == t_lists.permanent.end() ? nullptr : found->second;
+}
+
+void PASCAL CImageList::DeleteTempMap() {
+  std::unordered_map<HIMAGELIST, std::unique_ptr<CImageList>> wrappers;
+  wrappers.swap(t_lists.temporary);
+  // Wrappers never own their lists.
+  for (auto& [handle, wrapper] : wrappers) wrapper->m_hImageList = nullptr;
+}
 
 CImageList::~CImageList() { DeleteImageList(); }
 
@@ -24,6 +61,7 @@ BOOL CImageList::Create(CImageList* pImageList) {
 BOOL CImageList::Attach(HIMAGELIST hImageList) {
   if (!hImageList || m_hImageList) return FALSE;
   m_hImageList = hImageList;
+  t_lists.permanent[hImageList] = this;
   return TRUE;
 }
 
@@ -35,6 +73,8 @@ BOOL CImageList::AttachCreated(HIMAGELIST created) {
 
 HIMAGELIST CImageList::Detach() {
   const HIMAGELIST handle = m_hImageList;
+  const auto found = t_lists.permanent.find(handle);
+  if (found != t_lists.permanent.end() && found->second == this) t_lists.permanent.erase(found);
   m_hImageList = nullptr;
   return handle;
 }

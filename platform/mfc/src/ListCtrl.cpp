@@ -280,11 +280,11 @@ CImageList* CListCtrl::SetImageList(CImageList* pImageList, int nImageListType) 
   HIMAGELIST handle = pImageList ? pImageList->GetSafeHandle() : nullptr;
   auto old = reinterpret_cast<HIMAGELIST>(
       SendMessage(LVM_SETIMAGELIST, nImageListType, reinterpret_cast<LPARAM>(handle)));
-  if (nImageListType < 0 || nImageListType >= kImageListKinds) return nullptr;
-  CImageList*& slot = m_imageLists[nImageListType];
-  CImageList* previous = (slot && old && slot->GetSafeHandle() == old) ? slot : nullptr;
-  slot = pImageList;
-  return previous;
+  return CImageList::FromHandle(old);
+}
+
+CImageList* CListCtrl::GetImageList(int nImageListType) const {
+  return CImageList::FromHandle(reinterpret_cast<HIMAGELIST>(SendMessage(LVM_GETIMAGELIST, nImageListType)));
 }
 
 BOOL CListCtrl::SetBkColor(COLORREF cr) { return static_cast<BOOL>(SendMessage(LVM_SETBKCOLOR, 0, cr)); }

@@ -5,10 +5,12 @@ BOOL CTabCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nI
 }
 
 CImageList* CTabCtrl::SetImageList(CImageList* pImageList) {
-  CImageList* previous = imageList_;
-  imageList_ = pImageList;
-  SendMessage(TCM_SETIMAGELIST, 0, (LPARAM)(pImageList ? pImageList->GetSafeHandle() : nullptr));
-  return previous;
+  const auto old = (HIMAGELIST)SendMessage(TCM_SETIMAGELIST, 0, (LPARAM)(pImageList ? pImageList->GetSafeHandle() : nullptr));
+  return CImageList::FromHandle(old);
+}
+
+CImageList* CTabCtrl::GetImageList() const {
+  return CImageList::FromHandle((HIMAGELIST)SendMessage(TCM_GETIMAGELIST));
 }
 
 LONG CTabCtrl::InsertItem(int nItem, LPCTSTR lpszItem) { return InsertItem(TCIF_TEXT, nItem, lpszItem, 0, 0); }

@@ -121,18 +121,13 @@ BOOL CTreeCtrl::GetItemRect(HTREEITEM hItem, LPRECT lpRect, BOOL bTextOnly) cons
 }
 
 CImageList* CTreeCtrl::SetImageList(CImageList* pImageList, int nImageListType) {
-  CImageList** slot = nImageListType == TVSIL_STATE ? &stateList_ : &normalList_;
   const HIMAGELIST old = (HIMAGELIST)SendMessage(TVM_SETIMAGELIST, nImageListType,
                                                  (LPARAM)(pImageList ? pImageList->GetSafeHandle() : nullptr));
-  CImageList* previous = *slot && (*slot)->GetSafeHandle() == old ? *slot : nullptr;
-  *slot = pImageList;
-  return previous;
+  return CImageList::FromHandle(old);
 }
 
 CImageList* CTreeCtrl::GetImageList(int nImageListType) const {
-  CImageList* known = nImageListType == TVSIL_STATE ? stateList_ : normalList_;
-  const HIMAGELIST current = (HIMAGELIST)SendMessage(TVM_GETIMAGELIST, nImageListType);
-  return known && known->GetSafeHandle() == current ? known : nullptr;
+  return CImageList::FromHandle((HIMAGELIST)SendMessage(TVM_GETIMAGELIST, nImageListType));
 }
 
 CToolTipCtrl* CTreeCtrl::ToolTipFromHandle(HWND tooltip) {

@@ -2,6 +2,7 @@
 
 #include "DC.h"
 #include "GdiObject.h"
+#include "ImageList.h"
 #include "Menu.h"
 #include "Wnd.h"
 
@@ -99,6 +100,7 @@ BOOL CWinThread::OnIdle(LONG count) {
     CDC::DeleteTempMap();
     CGdiObject::DeleteTempMap();
     CMenu::DeleteTempMap();
+    CImageList::DeleteTempMap();
   }
   return FALSE;
 }

@@ -79,4 +79,23 @@ TEST(CImageListTest, IconsCopiesAndHandleOwnership) {
   EXPECT_FALSE(ImageList_Destroy(handle));
 }
 
+TEST(CImageListHandles, FromHandleFindsTheOwnerOrLendsAWrapperThatOwnsNothing) {
+  CImageList owned;
+  ASSERT_TRUE(owned.Create(16, 16, ILC_COLOR24 | ILC_MASK, 1, 1));
+  EXPECT_EQ(CImageList::FromHandle(owned.GetSafeHandle()), &owned);
+
+  const HIMAGELIST raw = ImageList_Create(8, 8, ILC_COLOR24, 1, 1);
+  CImageList* wrapper = CImageList::FromHandle(raw);
+  ASSERT_NE(wrapper, nullptr);
+  EXPECT_EQ(wrapper->GetSafeHandle(), raw);
+  EXPECT_EQ(CImageList::FromHandlePermanent(raw), nullptr);
+  CImageList::DeleteTempMap();
+  EXPECT_TRUE(ImageList_Destroy(raw)) << "the list outlives its wrapper";
+
+  const HIMAGELIST detached = owned.Detach();
+  EXPECT_EQ(CImageList::FromHandlePermanent(detached), nullptr);
+  ImageList_Destroy(detached);
+  EXPECT_EQ(CImageList::FromHandle(nullptr), nullptr);
+}
+
 }  // namespace
