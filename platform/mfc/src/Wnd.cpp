@@ -89,10 +89,11 @@ bool IsCtlColor(UINT message) { return message >= WM_CTLCOLORMSGBOX && message <
 // Attaches the CWnd being created to its window at the first message the
 // window is sent, so windows of other procedures (dialogs, controls) reach
 // the object from creation on.
+// Attaches the object being created to its window before the window's first message.
 LRESULT CALLBACK CreationHook(int code, WPARAM wParam, LPARAM lParam) {
-  const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
-  if (code == HC_ACTION && t_windows.beingCreated && CWnd::FromHandlePermanent(sent->hwnd) == nullptr) {
-    AfxAttachWindowBeingCreated(sent->hwnd);
+  const HWND created = reinterpret_cast<HWND>(wParam);
+  if (code == HCBT_CREATEWND && t_windows.beingCreated && CWnd::FromHandlePermanent(created) == nullptr) {
+    AfxAttachWindowBeingCreated(created);
   }
   return ::CallNextHookEx(t_windows.createHook, code, wParam, lParam);
 }
@@ -249,7 +250,7 @@ void AFXAPI AfxHookWindowCreate(CWnd* wnd) {
   t_windows.beingCreated = wnd;
   t_windows.createTaken = false;
   if (t_windows.createHook == nullptr) {
-    t_windows.createHook = ::SetWindowsHookExW(WH_CALLWNDPROC, CreationHook, nullptr, ::GetCurrentThreadId());
+    t_windows.createHook = ::SetWindowsHookExW(WH_CBT, CreationHook, nullptr, ::GetCurrentThreadId());
   }
 }
 

@@ -288,6 +288,12 @@ TEST(SubclassTest, MessagesReachTheObjectThenTheOldProcedure) {
 class CreatedControl : public Subclasser {
  public:
   int creates = 0;
+  UINT firstMessage = 0;
+
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (firstMessage == 0) firstMessage = message;
+    return Subclasser::WindowProc(message, wParam, lParam);
+  }
 
  protected:
   afx_msg int OnCreate(LPCREATESTRUCT cs) {
@@ -311,6 +317,7 @@ TEST(SubclassTest, ObjectMadeWindowOfAnotherClassSeesItsCreation) {
   ASSERT_TRUE(wnd.CreateEx(0, L"MfcWndRawCreated", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
   EXPECT_TRUE(wnd.presubclassed);
   EXPECT_EQ(wnd.creates, 1);
+  EXPECT_EQ(wnd.firstMessage, UINT(WM_NCCREATE)) << "the object sees the window's very first message";
   EXPECT_EQ(CWnd::FromHandlePermanent(wnd.m_hWnd), &wnd);
   // Later messages still reach the class's own procedure after the object.
   EXPECT_EQ(wnd.SendMessage(WM_APP), 78);

@@ -317,6 +317,15 @@ typedef struct tagPAINTSTRUCT {
 #define MSGF_MAX 8
 #define MSGF_USER 4096
 
+// WH_CBT: HCBT_CREATEWND comes after a window exists and before its first message.
+#define HCBT_CREATEWND 3
+#define HCBT_DESTROYWND 4
+
+typedef struct tagCBT_CREATEWNDW {
+  LPCREATESTRUCTW lpcs;
+  HWND hwndInsertAfter;
+} CBT_CREATEWNDW, *LPCBT_CREATEWNDW;
+
 typedef struct tagCWPSTRUCT {
   LPARAM lParam;
   WPARAM wParam;

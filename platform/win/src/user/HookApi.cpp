@@ -10,8 +10,10 @@ using namespace qw::user;
 
 namespace {
 
+// WH_CBT hooks hear of window creation (HCBT_CREATEWND) only.
 bool IsSupportedHook(int type) {
-  return type == WH_MSGFILTER || type == WH_SYSMSGFILTER || type == WH_GETMESSAGE || type == WH_CALLWNDPROC;
+  return type == WH_MSGFILTER || type == WH_SYSMSGFILTER || type == WH_GETMESSAGE || type == WH_CALLWNDPROC ||
+         type == WH_CBT;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "AtomTable.h"
 #include "ClassTable.h"
 #include "CurrentQueue.h"
+#include "HookTable.h"
 #include "WindowTable.h"
 #include "WindowTree.h"
 #include "Placement.h"
@@ -233,6 +234,11 @@ HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWind
                        lpClassName,
                        dwExStyle};
   const LPARAM createParam = reinterpret_cast<LPARAM>(&create);
+  CBT_CREATEWNDW cbt{&create, HWND_TOP};
+  if (CallHookChain(WH_CBT, HCBT_CREATEWND, reinterpret_cast<WPARAM>(hwnd), reinterpret_cast<LPARAM>(&cbt))) {
+    DestroyWindow(hwnd);
+    return nullptr;
+  }
   if (!SendMessageW(hwnd, WM_NCCREATE, 0, createParam)) {
     DestroyWindow(hwnd);
     return nullptr;

@@ -54,6 +54,36 @@ TEST_F(WindowTest, CreateAnsweredMinusOneGivesNullAndNoWindow) {
   EXPECT_EQ(g_events.back(), (Event{made, WM_NCDESTROY}));
 }
 
+// A creation hook that records the window it is told of and can refuse it.
+HHOOK g_cbtHook = nullptr;
+HWND g_cbtWindow = nullptr;
+LRESULT g_cbtAnswer = 0;
+
+LRESULT CALLBACK CreationHook(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_CREATEWND) {
+    g_cbtWindow = reinterpret_cast<HWND>(wParam);
+    g_events.clear();  // nothing may have reached the window yet
+    EXPECT_NE(reinterpret_cast<CBT_CREATEWNDW*>(lParam)->lpcs, nullptr);
+    return g_cbtAnswer;
+  }
+  return CallNextHookEx(g_cbtHook, code, wParam, lParam);
+}
+
+TEST_F(WindowTest, CreationHookHearsOfTheWindowBeforeItsFirstMessageAndCanRefuseIt) {
+  g_cbtHook = SetWindowsHookExW(WH_CBT, CreationHook, nullptr, GetCurrentThreadId());
+  ASSERT_NE(g_cbtHook, nullptr);
+  const HWND made = Create();
+  EXPECT_EQ(g_cbtWindow, made);
+  EXPECT_EQ(g_events.front(), (Event{made, WM_CREATE}));
+
+  g_cbtAnswer = 1;
+  EXPECT_EQ(Create(), nullptr);
+  EXPECT_FALSE(IsWindow(g_cbtWindow));
+  g_cbtAnswer = 0;
+  UnhookWindowsHookEx(g_cbtHook);
+  DestroyWindow(made);
+}
+
 TEST_F(WindowTest, DestroySendsDestroyParentFirstAndNcDestroyChildrenFirst) {
   const HWND parent = Create();
   const HWND child = Create(parent, 1);
