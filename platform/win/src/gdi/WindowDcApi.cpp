@@ -28,6 +28,17 @@ std::shared_ptr<BackBuffer> EnsureBuffer(HWND top, const qw::WindowPaintState& t
   return BackBufferTable::Instance().Ensure(top, size.right, size.bottom);
 }
 
+// `area` less the visible children of `hwnd` (WS_CLIPCHILDREN).
+Region WithoutChildren(HWND hwnd, Region area, const POINT& topOrigin) {
+  for (HWND child = GetWindow(hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    qw::WindowPaintState childState;
+    if (!qw::GetWindowPaintState(child, &childState) || !childState.visible) continue;
+    const RECT rect = Offset(childState.windowOnScreen, -topOrigin.x, -topOrigin.y);
+    area = Region::Combine(area, Region::FromRect(rect), RGN_DIFF);
+  }
+  return area;
+}
+
 // The visible area of the window's client area (or of the whole window), in
 // its top-level window's coordinates: met with every ancestor's client area,
 // and with its window region.
@@ -47,6 +58,7 @@ Region VisibleArea(HWND hwnd, const qw::WindowPaintState& state, const POINT& to
     area = Region::Combine(area, Region::FromRect(rect), RGN_AND);
     if (!(GetWindowLongW(parent, GWL_STYLE) & WS_CHILD)) break;
   }
+  if (GetWindowLongW(hwnd, GWL_STYLE) & WS_CLIPCHILDREN) area = WithoutChildren(hwnd, std::move(area), topOrigin);
   return area;
 }
 

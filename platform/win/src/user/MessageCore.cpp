@@ -50,12 +50,23 @@ void CallCallWndProcHooks(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
   CallHookChain(WH_CALLWNDPROC, HC_ACTION, TRUE, reinterpret_cast<LPARAM>(&info));
 }
 
+// Parents paint before their children, which they may paint over.
+bool AncestorWaitsToPaint(const Window& window) {
+  auto& table = WindowTable::Instance();
+  for (const Window* ancestor = window.parent ? table.Find(window.parent) : nullptr; ancestor;
+       ancestor = ancestor->parent ? table.Find(ancestor->parent) : nullptr) {
+    if (ancestor->hasInvalid && !ancestor->redrawOff && ancestor->queue == window.queue) return true;
+  }
+  return false;
+}
+
 const Window* PaintCandidate(const ThreadQueue& queue, const MessageFilter& filter) {
   if (queue.windowsToPaint == 0 || !filter.HasNumber(WM_PAINT)) return nullptr;
   auto& table = WindowTable::Instance();
   for (HWND hwnd : queue.windows) {
     const Window* window = table.Find(hwnd);
-    if (window && window->hasInvalid && !window->redrawOff && IsVisibleInTree(*window) && filter.HasWindow(hwnd)) {
+    if (window && window->hasInvalid && !window->redrawOff && IsVisibleInTree(*window) && filter.HasWindow(hwnd) &&
+        !AncestorWaitsToPaint(*window)) {
       return window;
     }
   }

@@ -67,6 +67,23 @@ void CollectTree(HWND hwnd, std::vector<HWND>& out) {
   for (HWND child : window->children) CollectTree(child, out);
 }
 
+// Without WS_CLIPCHILDREN a parent paints over its children, so the children
+// under an invalidated area are invalidated with it.
+void InvalidateChildrenUnder(const Window& parent, const RECT& area, bool erase) {
+  if (parent.style & WS_CLIPCHILDREN) return;
+  for (HWND hwnd : parent.children) {
+    Window* child = FindWindowLocked(hwnd);
+    if (!child || !(child->style & WS_VISIBLE)) continue;
+    RECT covered = Intersection(area, child->rect);
+    if (IsEmpty(covered)) continue;
+    const LONG dx = child->rect.left + child->clientArea.left;
+    const LONG dy = child->rect.top + child->clientArea.top;
+    covered = RECT{covered.left - dx, covered.top - dy, covered.right - dx, covered.bottom - dy};
+    AddInvalid(*child, covered, erase);
+    InvalidateChildrenUnder(*child, covered, erase);
+  }
+}
+
 }  // namespace
 
 namespace qw::user {
@@ -167,7 +184,9 @@ BOOL WINAPI InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return hWnd == nullptr;
   }
-  AddInvalid(*window, lpRect ? *lpRect : ClientRectOf(*window), bErase != FALSE);
+  const RECT area = lpRect ? *lpRect : ClientRectOf(*window);
+  AddInvalid(*window, area, bErase != FALSE);
+  InvalidateChildrenUnder(*window, Intersection(area, ClientRectOf(*window)), bErase != FALSE);
   return TRUE;
 }
 

@@ -80,3 +80,55 @@ TEST_F(PaintTest, HiddenWindowsGetNoPaint) {
 }
 
 }  // namespace
+
+namespace {
+
+// Which of a parent and its child painted, in order.
+class ChildPaintTest : public UserTest {
+ protected:
+  void Build(DWORD parentStyle) {
+    parent_ = std::make_unique<qt::MessageRecorder>(nullptr, WS_POPUP | parentStyle);
+    child_ = std::make_unique<qt::MessageRecorder>(parent_->hwnd(), WS_CHILD | WS_VISIBLE, 5);
+    MoveWindow(parent_->hwnd(), 0, 0, 200, 100, FALSE);
+    MoveWindow(child_->hwnd(), 20, 20, 50, 30, FALSE);
+    ShowWindow(parent_->hwnd(), SW_SHOWNA);
+    qt::PumpUntilIdle();
+    for (auto* recorder : {parent_.get(), child_.get()}) {
+      HWND hwnd = recorder->hwnd();
+      recorder->SetHandler([this, hwnd](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (message != WM_PAINT) return std::nullopt;
+        order_.push_back(hwnd);
+        PAINTSTRUCT paint;
+        BeginPaint(hwnd, &paint);
+        EndPaint(hwnd, &paint);
+        return 0;
+      });
+    }
+  }
+  std::unique_ptr<qt::MessageRecorder> parent_;
+  std::unique_ptr<qt::MessageRecorder> child_;
+  std::vector<HWND> order_;
+};
+
+TEST_F(ChildPaintTest, AParentThatPaintsOverItsChildrenPaintsFirstAndTheCoveredChildAgain) {
+  Build(0);
+  InvalidateRect(child_->hwnd(), nullptr, FALSE);  // the child waits first
+  InvalidateRect(parent_->hwnd(), nullptr, TRUE);
+  qt::PumpUntilIdle();
+  EXPECT_EQ(order_, (std::vector<HWND>{parent_->hwnd(), child_->hwnd()}));
+
+  order_.clear();
+  const RECT beside{100, 0, 200, 100};
+  InvalidateRect(parent_->hwnd(), &beside, TRUE);
+  qt::PumpUntilIdle();
+  EXPECT_EQ(order_, (std::vector<HWND>{parent_->hwnd()})) << "the child is not under the area";
+}
+
+TEST_F(ChildPaintTest, AClipChildrenParentLeavesItsChildrenAlone) {
+  Build(WS_CLIPCHILDREN);
+  InvalidateRect(parent_->hwnd(), nullptr, TRUE);
+  qt::PumpUntilIdle();
+  EXPECT_EQ(order_, (std::vector<HWND>{parent_->hwnd()}));
+}
+
+}  // namespace

@@ -59,4 +59,24 @@ TEST_F(FramePaintTest, ChildClientEdgeIsSunken) {
   EXPECT_EQ(client.right, 100 - 2 * GetSystemMetrics(SM_CXEDGE));
 }
 
+TEST_F(FramePaintTest, AClipChildrenParentDrawsAroundItsChildren) {
+  for (const DWORD clip : {DWORD{0}, DWORD{WS_CLIPCHILDREN}}) {
+    top_ = CreateWindowExW(0, kClass, L"", WS_POPUP | WS_VISIBLE | clip, 100, 100, 200, 100, nullptr, nullptr, nullptr,
+                           nullptr);
+    const HWND child =
+        CreateWindowExW(0, kClass, L"", WS_CHILD | WS_VISIBLE, 10, 10, 50, 50, top_, nullptr, nullptr, nullptr);
+    qt::PumpUntilIdle();
+    const HDC dc = GetDC(top_);
+    RECT all{0, 0, 200, 100};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    EXPECT_EQ(GetPixel(dc, 100, 30), RGB(0, 0, 0));
+    ReleaseDC(top_, dc);
+    const HDC childDc = GetDC(child);
+    EXPECT_EQ(GetPixel(childDc, 20, 20), clip ? GetSysColor(COLOR_3DFACE) : RGB(0, 0, 0)) << "clip " << clip;
+    ReleaseDC(child, childDc);
+    DestroyWindow(top_);
+    top_ = nullptr;
+  }
+}
+
 }  // namespace
