@@ -100,13 +100,3 @@ bool ReadJsonVehicleStates(const rapidjson::Value& element, _GPSVehicleGps* gps)
   if (hasStateEx && stateEx->value.IsObject()) ReadStateEx(stateEx->value, gps);
   return hasState || hasStateEx;
 }
-
-bool ParseJsonText(const char* text, size_t length, rapidjson::Document& document) {
-  if (text == nullptr) return false;
-  if (length >= 3 && memcmp(text, "\xEF\xBB\xBF", 3) == 0) {
-    text += 3;
-    length -= 3;
-  }
-  document.Parse(text, length);
-  return !document.HasParseError();
-}

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ITask.h"
+#include "JsonRepair.h"
 #include "JsonVehicleState.h"
 #include "LoginInfo.h"
 #include "MyTask.h"
@@ -186,7 +187,7 @@ void CMgrVehicleStatus::JsonDownCB(int type, const char* json, int length, void*
 void CMgrVehicleStatus::OnJsonDown(int type, const char* json, int length) {
   if (type != WIROX_JSON_DOWN_DATA || length < 0) return;
   rapidjson::Document document;
-  if (!ParseJsonText(json, static_cast<size_t>(length), document)) return;
+  if (!ParseJsonWithRepair(json, static_cast<size_t>(length), document)) return;
   const rapidjson::Value* list = StatusList(document);
   if (list == nullptr) return;
   _GPSVehicleState state;

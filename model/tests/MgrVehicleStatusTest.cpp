@@ -214,3 +214,14 @@ TEST_F(MgrVehicleStatusTest, RepliesOtherThanASuccessfulListAreIgnored) {
   qt::PumpUntilIdle();
   EXPECT_TRUE(alarms.empty());
 }
+
+TEST_F(MgrVehicleStatusTest, AStatusListWithABrokenDeviceNameIsAppliedAfterItsRepair) {
+  SetBuild(CMgrVehicleStatus::BUILD_JSON_STATUS);
+  auto fleet = AddVehicle(UniqueIdno("JSR"), 1, 0);
+  const std::string reply = std::string("{\"result\":0,\"data\":[{\"devIDNO\":\"") + fleet.vehicle->GetIdno() +
+                            "\",\"devName\":\"bus \"7\"\",\"online\":1,\"state\":{\"dateTime\":\"2024-05-01 09:00:00\"}}]}";
+  manager->OnJsonDown(WIROX_JSON_DOWN_DATA, reply.c_str(), static_cast<int>(reply.size()));
+  FinishWorkerTasks();
+  ASSERT_EQ(1u, alarms.size());
+  EXPECT_EQ(9, fleet.vehicle->GetGpsState()->Gps.Time.Hour());
+}

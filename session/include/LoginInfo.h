@@ -16,6 +16,10 @@ class CLoginInfo {
   static CLoginInfo* GetInstance();
 
   void SetLogin(const CString& serverAddr, uint16_t port, const CString& loginExtra, const CString& userName);
+  // Keeps a salted digest of the login password, never the text, so later
+  // password prompts can check what the operator types again.
+  void SetPasswordCheck(const CString& password);
+  bool IsLoginPassword(const CString& password) const;
   void SetUserId(int userId);
   void SetAppInfo(const _GPSAppInfo* appInfo);
 
@@ -32,6 +36,8 @@ class CLoginInfo {
   // server names none. 260 characters always suffice.
   void GetWebBaseUrl(wchar_t* buffer) const;
   CString GetWebBaseUrl() const;
+  // The host the alarm confirmation talks to.
+  CString GetAlarmWebHost() const;
 
  private:
   CLoginInfo();
@@ -42,4 +48,7 @@ class CLoginInfo {
   CString m_strUserName;
   _GPSAppInfo m_AppInfo;
   int m_nUserId = 0;
+  uint8_t m_PasswordSalt[16] = {};
+  uint8_t m_PasswordDigest[32] = {};
+  bool m_bHasPassword = false;
 };

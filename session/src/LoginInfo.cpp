@@ -1,6 +1,40 @@
 #include "LoginInfo.h"
 
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
 #include <cstring>
+#include <string>
+
+#include "ConfigSelvoINI.h"
+#include "xUtility.h"
+
+namespace {
+
+void DigestPassword(const uint8_t* salt, size_t saltSize, const CString& password, uint8_t* digest) {
+  std::string text = xWStringToUtf8(static_cast<const wchar_t*>(password));
+  EVP_MD_CTX* context = EVP_MD_CTX_new();
+  unsigned int size = 32;
+  EVP_DigestInit_ex(context, EVP_sha256(), nullptr);
+  EVP_DigestUpdate(context, salt, saltSize);
+  EVP_DigestUpdate(context, text.data(), text.size());
+  EVP_DigestFinal_ex(context, digest, &size);
+  EVP_MD_CTX_free(context);
+  OPENSSL_cleanse(text.data(), text.size());
+}
+
+CString AnsiField(const char* field, size_t size) {
+  std::string text(field, strnlen(field, size));
+  CString wide;
+  const int length = MultiByteToWideChar(CP_THREAD_ACP, 0, text.c_str(), -1, nullptr, 0);
+  if (length <= 0) return wide;
+  std::wstring buffer(static_cast<size_t>(length), L'\0');
+  MultiByteToWideChar(CP_THREAD_ACP, 0, text.c_str(), -1, buffer.data(), length);
+  return CString(buffer.c_str());
+}
+
+}  // namespace
 
 CLoginInfo* CLoginInfo::GetInstance() {
   static CLoginInfo instance;
@@ -15,6 +49,22 @@ void CLoginInfo::SetLogin(const CString& serverAddr, uint16_t port, const CStrin
   m_usLoginPort = port;
   m_strLoginExtra = loginExtra;
   m_strUserName = userName;
+}
+
+void CLoginInfo::SetPasswordCheck(const CString& password) {
+  if (RAND_bytes(m_PasswordSalt, sizeof(m_PasswordSalt)) != 1) {
+    m_bHasPassword = false;
+    return;
+  }
+  DigestPassword(m_PasswordSalt, sizeof(m_PasswordSalt), password, m_PasswordDigest);
+  m_bHasPassword = true;
+}
+
+bool CLoginInfo::IsLoginPassword(const CString& password) const {
+  if (!m_bHasPassword) return false;
+  uint8_t digest[sizeof(m_PasswordDigest)];
+  DigestPassword(m_PasswordSalt, sizeof(m_PasswordSalt), password, digest);
+  return CRYPTO_memcmp(digest, m_PasswordDigest, sizeof(digest)) == 0;
 }
 
 void CLoginInfo::SetUserId(int userId) { m_nUserId = userId; }
@@ -47,4 +97,12 @@ void CLoginInfo::GetWebBaseUrl(wchar_t* buffer) const {
   CString url = GetWebBaseUrl();
   wcsncpy(buffer, url, MAX_PATH - 1);
   buffer[MAX_PATH - 1] = 0;
+}
+
+CString CLoginInfo::GetAlarmWebHost() const {
+  if (CConfigSelvoINI::GetInstance()->IsGuangdongBeidouVeskaro() != 0) {
+    CString host = AnsiField(m_AppInfo.szWebHost, sizeof(m_AppInfo.szWebHost));
+    return host.IsEmpty() ? m_strServerAddr : host;
+  }
+  return AnsiField(m_AppInfo.szSecondHost, sizeof(m_AppInfo.szSecondHost));
 }

@@ -1,0 +1,75 @@
+// Requests to the superior platform (JT/T 809) through the server: one 580-byte
+// record per request; the reply's message handle is posted back to the owner
+// window as WM_JT809_REPLY.
+#pragma once
+
+#include <windows.h>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+
+constexpr UINT WM_JT809_REPLY = 5686;
+
+#pragma pack(push, 1)
+struct JT809RequestRecord {
+  int32_t nKind;
+  char szDevIDNO[32];
+  SYSTEMTIME Start;
+  SYSTEMTIME End;
+  uint8_t ucReserve[512];
+};
+#pragma pack(pop)
+static_assert(sizeof(SYSTEMTIME) == 16);
+static_assert(sizeof(JT809RequestRecord) == 580);
+static_assert(offsetof(JT809RequestRecord, Start) == 36);
+static_assert(offsetof(JT809RequestRecord, ucReserve) == 68);
+
+class CJT809Request {
+ public:
+  enum {
+    KIND_RESEND_POSITION = 1,
+    KIND_APPLY_EXCHANGE = 2,
+    KIND_CANCEL_EXCHANGE = 3,
+    KIND_RESEND_DYNAMIC = 4,
+    KIND_LOGIN = 6,
+    KIND_LOGOUT = 7,
+    KIND_LINK_STATE = 8,
+  };
+  // Asks the operator for a period; false when cancelled.
+  using PeriodPrompt = std::function<bool(SYSTEMTIME* start, SYSTEMTIME* end)>;
+
+  CJT809Request();
+  ~CJT809Request();
+  CJT809Request(const CJT809Request&) = delete;
+  CJT809Request& operator=(const CJT809Request&) = delete;
+
+  void SetNotify(HWND wnd);
+  void SetPeriodPrompt(PeriodPrompt prompt) { m_fnPeriod = std::move(prompt); }
+  // Kinds 1, 2 and 4 ask a period first; kind 3 sends at once.
+  void Send(int kind, const char* devIdno);
+  // Kinds 6, 7 and 8 of the top bar: the kind alone.
+  void SendKind(int kind);
+  void ReleaseHandle();
+  const JT809RequestRecord& GetRecord() const { return m_Request; }
+
+  static void CALLBACK OnReply(void* message, void* user);
+  // UI thread: the result word of a posted reply (-1 without one); the
+  // message is released in any case.
+  static int TakeReply(LPARAM message);
+
+ private:
+  void ClearBody();
+  void Business();
+
+  std::atomic<HWND> m_hNotifyWnd{nullptr};
+  std::atomic<UINT> m_uReplyMsg{WM_JT809_REPLY};
+  JT809RequestRecord m_Request;
+  void* m_hRequest = nullptr;
+  PeriodPrompt m_fnPeriod;
+};
+
+// Builds the event-pane line of a superior-platform alarm record (sub-types
+// 22 to 32) and adds it to the event pane.
+struct _GPSVehicleAlarm;
+void AddJT809ReplyEvent(int subType, const _GPSVehicleAlarm* alarm);

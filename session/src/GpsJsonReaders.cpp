@@ -1,0 +1,317 @@
+#include "GpsJsonReaders.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+namespace gpsjson {
+
+namespace {
+
+const rapidjson::Value* Member(const rapidjson::Value& object, const char* name) {
+  if (!object.IsObject()) return nullptr;
+  auto member = object.FindMember(name);
+  return member == object.MemberEnd() ? nullptr : &member->value;
+}
+
+}  // namespace
+
+int Int(const rapidjson::Value& object, const char* name) {
+  const rapidjson::Value* value = Member(object, name);
+  if (value == nullptr) return 0;
+  if (value->IsInt()) return value->GetInt();
+  if (value->IsUint()) return static_cast<int>(value->GetUint());
+  return 0;
+}
+
+double Real(const rapidjson::Value& object, const char* name) {
+  const rapidjson::Value* value = Member(object, name);
+  return value != nullptr && value->IsNumber() ? value->GetDouble() : 0.0;
+}
+
+std::string Text(const rapidjson::Value& object, const char* name) {
+  const rapidjson::Value* value = Member(object, name);
+  if (value == nullptr || !value->IsString()) return std::string();
+  return std::string(value->GetString(), value->GetStringLength());
+}
+
+int ArraySize(const rapidjson::Value& object, const char* name) {
+  const rapidjson::Value* value = Member(object, name);
+  return value != nullptr && value->IsArray() ? static_cast<int>(value->Size()) : 0;
+}
+
+void CopyText(char* field, size_t size, const char* text, size_t limit) {
+  const size_t length = strnlen(text, limit < size ? limit : size);
+  memcpy(field, text, length);
+  memset(field + length, 0, size - length);
+}
+
+void ReadText(const rapidjson::Value& object, const char* name, char* field, size_t size, size_t limit) {
+  const rapidjson::Value* value = Member(object, name);
+  if (value == nullptr || !value->IsString()) return;
+  const size_t length = std::min<size_t>({value->GetStringLength(), limit, size});
+  memcpy(field, value->GetString(), length);
+  memset(field + length, 0, size - length);
+}
+
+void ReadNameList(const rapidjson::Value& object, const char* name, char (*slotsOut)[16], int slots) {
+  const rapidjson::Value* value = Member(object, name);
+  if (value == nullptr || !value->IsArray()) return;
+  int slot = 0;
+  for (const rapidjson::Value& element : value->GetArray()) {
+    if (slot >= slots) break;
+    if (element.IsString()) {
+      const size_t length = std::min<size_t>(element.GetStringLength(), 15);
+      memcpy(slotsOut[slot], element.GetString(), length);
+      memset(slotsOut[slot] + length, 0, 16 - length);
+    }
+    ++slot;
+  }
+}
+
+}  // namespace gpsjson
+
+namespace {
+
+using gpsjson::Int;
+using gpsjson::Real;
+
+// A scaled real, truncated toward zero into an unsigned word; values outside
+// the word (negative, not finite, too large) give 0.
+uint32_t Scaled(const rapidjson::Value& object, const char* name, double factor) {
+  const double value = std::trunc(Real(object, name) * factor);
+  if (!(value >= 0.0) || value > static_cast<double>(std::numeric_limits<uint32_t>::max())) return 0;
+  return static_cast<uint32_t>(value);
+}
+
+// A scaled signed real (micro-degrees); outside 32 bits gives 0.
+int32_t ScaledSigned(const rapidjson::Value& object, const char* name, double factor) {
+  const double value = std::trunc(Real(object, name) * factor);
+  if (!(value >= std::numeric_limits<int32_t>::min() && value <= std::numeric_limits<int32_t>::max())) return 0;
+  return static_cast<int32_t>(value);
+}
+
+void SetBits(uint32_t& word, int shift, int width, uint32_t value) {
+  const uint32_t mask = (width == 32 ? 0xFFFFFFFFu : ((1u << width) - 1u)) << shift;
+  word = (word & ~mask) | ((value << shift) & mask);
+}
+
+void ReadDateTime(const rapidjson::Value& state, _GPSVehicleGps* gps) {
+  const std::string text = gpsjson::Text(state, "dateTime").substr(0, 63);
+  if (text.empty()) return;
+  unsigned year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  if (sscanf(text.c_str(), "%04u-%02u-%02u %02u:%02u:%02u", &year, &month, &day, &hour, &minute, &second) != 6) return;
+  tagPackedTime time = {};
+  time.SetYear(year);
+  time.SetMonth(month);
+  time.SetDay(day);
+  time.SetHour(hour);
+  time.SetMinute(minute);
+  time.SetSecond(second);
+  gps->Time = time;
+}
+
+void ReadNamedFour(const rapidjson::Value& state, const char* group, const char* pattern, int32_t* words,
+                   int16_t* shorts) {
+  auto member = state.FindMember(group);
+  if (member == state.MemberEnd() || !member->value.IsObject()) return;
+  for (int n = 0; n < 4; ++n) {
+    char name[16];
+    snprintf(name, sizeof(name), pattern, n);
+    const int value = Int(member->value, name);
+    if (words != nullptr) words[n] = value;
+    if (shorts != nullptr) shorts[n] = static_cast<int16_t>(value);
+  }
+}
+
+void ReadLocation(const rapidjson::Value& state, _GPSVehicleGps* gps) {
+  auto member = state.FindMember("loc");
+  if (member == state.MemberEnd() || !member->value.IsObject()) return;
+  gps->nLongitude = ScaledSigned(member->value, "lng", 1000000);
+  gps->nLatitude = ScaledSigned(member->value, "lat", 1000000);
+}
+
+}  // namespace
+
+bool ReadJsonVehicleState(const rapidjson::Value& state, _GPSVehicleGps* gps) {
+  if (!state.IsObject()) return true;
+  SetBits(gps->uSpeedFuel, 0, 14, Scaled(state, "speed", 10));
+  SetBits(gps->uSpeedFuel, 14, 18, Scaled(state, "fuel", 100));
+  gps->uMileage = Scaled(state, "mileage", 1000);
+  SetBits(gps->uHeading, 16, 14, Scaled(state, "odometerReadings", 10));
+  SetBits(gps->uHeading, 0, 9, static_cast<uint32_t>(Int(state, "angle")));
+  SetBits(gps->uHeading, 9, 3, static_cast<uint32_t>(Int(state, "mapType")));
+  SetBits(gps->uHeading, 12, 4, static_cast<uint32_t>(Int(state, "networkType")));
+  SetBits(gps->uHeading, 30, 2, static_cast<uint32_t>(Int(state, "devChnType")));
+  gps->nAltitude = Int(state, "altitude");
+  gps->nParkTime = Int(state, "parkingTime");
+  gps->usObdRpm = static_cast<uint16_t>(Int(state, "obdRpm"));
+  gps->usObdSpeed = static_cast<uint16_t>(Int(state, "obdSpeed"));
+  SetBits(gps->uLinkWord, 4, 10, static_cast<uint32_t>(Int(state, "dataContent")));
+  ReadLocation(state, gps);
+  ReadNamedFour(state, "qorviTempSensors", "sensor%d", nullptr, gps->sTempSensor);
+  ReadNamedFour(state, "qorviStatus", "status%d", gps->nStatus, nullptr);
+  ReadDateTime(state, gps);
+  return true;
+}
+
+bool ReadJsonVehicleStateEx(const rapidjson::Value& stateEx, _GPSVehicleGps* gps) {
+  if (!stateEx.IsObject()) return true;
+  SetBits(gps->uLinkWord, 22, 10, Scaled(stateEx, "GpsHDOP", 100));
+  if (stateEx.HasMember("nGPSSatelliteCount")) {
+    SetBits(gps->uLinkWord, 4, 10, static_cast<uint32_t>(Int(stateEx, "nGPSSatelliteCount")));
+  }
+  return true;
+}
+
+bool ReadJsonVehicleStates(const rapidjson::Value& object, _GPSVehicleState* state) {
+  if (!object.IsObject()) return false;
+  auto stateMember = object.FindMember("state");
+  auto stateExMember = object.FindMember("stateEx");
+  const bool hasState = stateMember != object.MemberEnd();
+  const bool hasStateEx = stateExMember != object.MemberEnd();
+  if (hasState) ReadJsonVehicleState(stateMember->value, &state->Gps);
+  if (hasStateEx) ReadJsonVehicleStateEx(stateExMember->value, &state->Gps);
+  return hasState || hasStateEx;
+}
+
+void ReadJsonAlarmInfo(const rapidjson::Value& alarm, _GPSVehicleAlarm* record) {
+  if (!alarm.IsObject()) return;
+  record->sAlarmType = static_cast<int16_t>(Int(alarm, "alarmType"));
+  record->sAlarmInfo = static_cast<int16_t>(Int(alarm, "alarmInfo"));
+  record->sSrcAlarmType = static_cast<int16_t>(Int(alarm, "srcAlarmType"));
+  for (int n = 0; n < 4; ++n) {
+    char name[8];
+    snprintf(name, sizeof(name), "param%d", n);
+    record->nParam[n] = Int(alarm, name);
+  }
+  gpsjson::ReadText(alarm, "guid", record->szGuid, sizeof(record->szGuid), 35);
+  gpsjson::ReadText(alarm, "desc", record->szDesc, sizeof(record->szDesc), 255);
+  gpsjson::ReadText(alarm, "imgFile", record->szImgFile, sizeof(record->szImgFile), 255);
+  gpsjson::ReadText(alarm, "reserve", record->szReserve, sizeof(record->szReserve), 53);
+}
+
+bool ReadJsonVehicleAlarm(const rapidjson::Value& data, _GPSVehicleAlarm* record) {
+  if (!data.IsObject()) return false;
+  auto alarms = data.FindMember("alarms");
+  if (alarms == data.MemberEnd()) return false;
+  ReadJsonVehicleState(data, &record->Gps);
+  record->AlarmTime = record->Gps.Time;
+  record->FileTime = record->Gps.Time;
+  if (alarms->value.IsArray() && !alarms->value.Empty()) ReadJsonAlarmInfo(alarms->value[0], record);
+  return true;
+}
+
+namespace {
+
+bool HasMembers(const rapidjson::Value& object, std::initializer_list<const char*> names) {
+  if (!object.IsObject()) return false;
+  for (const char* name : names) {
+    if (!object.HasMember(name)) return false;
+  }
+  return true;
+}
+
+void ReadMdvr(const rapidjson::Value& object, _GPSVehicleInfo* record) {
+  using gpsjson::ReadText;
+  record->ucPlateColor = static_cast<uint8_t>(Int(object, "plate_color"));
+  ReadText(object, "vehicle_color", record->szVehiColor, 16, 15);
+  ReadText(object, "vehicle_band", record->szVehiBand, 16, 15);
+  ReadText(object, "vehicle_type", record->szVehiType, 16, 15);
+  ReadText(object, "vehicle_use", record->szVehiUse, 16, 15);
+  ReadText(object, "vehicle_company", record->szVehiCompany, 16, 15);
+  ReadText(object, "driver_name", record->szDriverName, 16, 15);
+  ReadText(object, "driver_telephone", record->szDriverTele, 16, 15);
+  ReadText(object, "serial_number", record->szSerialNumber, 16, 15);
+  record->nDriverID = Int(object, "driver_id");
+  const rapidjson::Value& mdvr = object["mdvr"];
+  if (!mdvr.IsObject()) return;
+  record->ucChnCount = static_cast<uint8_t>(gpsjson::ArraySize(mdvr, "channel_names"));
+  record->ucIoCount = static_cast<uint8_t>(gpsjson::ArraySize(mdvr, "io_names"));
+  record->ucTempSensorCount = static_cast<uint8_t>(gpsjson::ArraySize(mdvr, "temperature_sensor_names"));
+  gpsjson::ReadNameList(mdvr, "channel_names", record->szChnName, 12);
+  gpsjson::ReadNameList(mdvr, "io_names", record->szIoName, 8);
+  gpsjson::ReadNameList(mdvr, "temperature_sensor_names", record->szTempSensorName, 4);
+}
+
+}  // namespace
+
+bool ReadJsonVehicleInfo(const rapidjson::Value& object, _GPSVehicleInfo* record) {
+  using gpsjson::ReadText;
+  if (!HasMembers(object, {"id", "idno", "name"})) return false;
+  record->nID = Int(object, "id");
+  ReadText(object, "idno", record->szIDNO, sizeof(record->szIDNO), 31);
+  ReadText(object, "name", record->szName, sizeof(record->szName), 31);
+  ReadText(object, "sim_card", record->szSimCard, sizeof(record->szSimCard), 15);
+  record->nDevType = Int(object, "device_type");
+  record->nDevSubType = Int(object, "device_sub_type");
+  record->nGroupID = Int(object, "group_id");
+  record->nOnline = Int(object, "online");
+  record->nModule = Int(object, "module");
+  record->ucChnCount = static_cast<uint8_t>(Int(object, "channel_count"));
+  record->ucIcon = static_cast<uint8_t>(Int(object, "icon"));
+  ReadText(object, "remark", record->szRemark, sizeof(record->szRemark), 93);
+  record->ucProtocol = static_cast<uint8_t>(Int(object, "protocol"));
+  record->ucAudioCodec = static_cast<uint8_t>(Int(object, "audio_codec"));
+  record->ucDiskType = static_cast<uint8_t>(Int(object, "disk_type"));
+  record->ucFactoryType = static_cast<uint8_t>(Int(object, "factory_type"));
+  record->ucFactoryDevType = static_cast<uint8_t>(Int(object, "factory_device_type"));
+  record->ucMapValid = static_cast<uint8_t>(Int(object, "map_valid"));
+  record->ucMapType = static_cast<uint8_t>(Int(object, "map_type"));
+  record->nMapLng = Int(object, "lng");
+  record->nMapLat = Int(object, "lat");
+  record->ucPayEnable = static_cast<uint8_t>(Int(object, "pay_enable"));
+  record->ucPayPeriod = static_cast<uint8_t>(Int(object, "pay_period"));
+  record->cPayMonth = static_cast<int8_t>(Int(object, "pay_month"));
+  record->cPayDelayDay = static_cast<int8_t>(Int(object, "pay_delay_day"));
+  record->nPayBegin = Int(object, "pay_begin");
+  record->ucDevStatus = static_cast<uint8_t>(Int(object, "device_status"));
+  ReadText(object, "reserve", record->szReserve, sizeof(record->szReserve), 6);
+  if (object.HasMember("mdvr")) ReadMdvr(object, record);
+  return true;
+}
+
+bool ReadJsonVehicleInfoChange(const rapidjson::Value& object, _GPSVehicleInfoChange* record) {
+  using gpsjson::ReadText;
+  if (!HasMembers(object, {"id", "idno", "name"})) return false;
+  record->nID = Int(object, "id");
+  ReadText(object, "name", record->szName, sizeof(record->szName), 31);
+  ReadText(object, "idno", record->szIDNO, sizeof(record->szIDNO), 31);
+  record->ucChnCount = static_cast<uint8_t>(gpsjson::ArraySize(object, "channel_names"));
+  record->ucIoCount = static_cast<uint8_t>(gpsjson::ArraySize(object, "io_names"));
+  record->ucTempSensorCount = static_cast<uint8_t>(gpsjson::ArraySize(object, "temperature_sensor_names"));
+  record->ucIcon = static_cast<uint8_t>(Int(object, "icon"));
+  gpsjson::ReadNameList(object, "channel_names", record->szChnName, 12);
+  gpsjson::ReadNameList(object, "io_names", record->szIoName, 8);
+  gpsjson::ReadNameList(object, "temperature_sensor_names", record->szTempSensorName, 4);
+  record->nGroupID = Int(object, "group_id");
+  record->nOnline = Int(object, "online");
+  ReadText(object, "sim_card", record->szSimCard, 16, 15);
+  ReadText(object, "vehicle_color", record->szVehiColor, 16, 15);
+  ReadText(object, "vehicle_band", record->szVehiBand, 16, 15);
+  ReadText(object, "vehicle_type", record->szVehiType, 16, 15);
+  ReadText(object, "vehicle_use", record->szVehiUse, 16, 15);
+  ReadText(object, "driver_name", record->szDriverName, 16, 15);
+  ReadText(object, "driver_telephone", record->szDriverTele, 16, 15);
+  record->nModule = Int(object, "module");
+  record->ucPayEnable = static_cast<uint8_t>(Int(object, "pay_enable"));
+  record->ucPayPeriod = static_cast<uint8_t>(Int(object, "pay_period"));
+  record->cPayMonth = static_cast<int8_t>(Int(object, "pay_month"));
+  record->cPayDelayDay = static_cast<int8_t>(Int(object, "pay_delay_day"));
+  record->nPayBegin = Int(object, "pay_begin");
+  record->ucAdasProtocolType = static_cast<uint8_t>(Int(object, "adas_protocol_type"));
+  return true;
+}
+
+bool ReadJsonGroupInfo(const rapidjson::Value& object, _GPSGroupInfo* record) {
+  using gpsjson::ReadText;
+  if (!HasMembers(object, {"id", "parent_id", "name"})) return false;
+  record->nID = Int(object, "id");
+  ReadText(object, "name", record->szName, sizeof(record->szName), 31);
+  record->nParentID = Int(object, "parent_id");
+  ReadText(object, "remark", record->szRemark, sizeof(record->szRemark), 63);
+  return true;
+}

@@ -1,0 +1,71 @@
+#include "JT809Request.h"
+
+#include <cstring>
+
+#include "wirox.h"
+
+CJT809Request::CJT809Request() { memset(&m_Request, 0, sizeof(m_Request)); }
+
+CJT809Request::~CJT809Request() = default;
+
+void CJT809Request::SetNotify(HWND wnd) {
+  m_uReplyMsg.store(WM_JT809_REPLY);
+  m_hNotifyWnd.store(wnd);
+}
+
+void CJT809Request::ClearBody() {
+  memset(reinterpret_cast<uint8_t*>(&m_Request) + sizeof(m_Request.nKind), 0,
+         sizeof(m_Request) - sizeof(m_Request.nKind));
+}
+
+void CJT809Request::Business() { WIROX_MCJT809Business(&m_Request, this, OnReply, &m_hRequest); }
+
+void CJT809Request::Send(int kind, const char* devIdno) {
+  ClearBody();
+  if (kind != KIND_CANCEL_EXCHANGE) {
+    SYSTEMTIME start = {};
+    SYSTEMTIME end = {};
+    if (!m_fnPeriod || !m_fnPeriod(&start, &end)) return;
+    start.wDayOfWeek = end.wDayOfWeek = 0;
+    start.wMilliseconds = end.wMilliseconds = 0;
+    m_Request.Start = start;
+    m_Request.End = end;
+  }
+  // The IDNO fills its 32 bytes and needs no terminating zero.
+  if (devIdno != nullptr) memcpy(m_Request.szDevIDNO, devIdno, strnlen(devIdno, sizeof(m_Request.szDevIDNO)));
+  m_Request.nKind = kind;
+  Business();
+}
+
+void CJT809Request::SendKind(int kind) {
+  ClearBody();
+  m_Request.nKind = kind;
+  Business();
+}
+
+void CJT809Request::ReleaseHandle() {
+  if (m_hRequest == nullptr) return;
+  WIROX_MCReleaseHandle(m_hRequest);
+  m_hRequest = nullptr;
+}
+
+void CALLBACK CJT809Request::OnReply(void* message, void* user) {
+  auto* request = static_cast<CJT809Request*>(user);
+  const HWND wnd = request != nullptr ? request->m_hNotifyWnd.load() : nullptr;
+  if (wnd == nullptr ||
+      !PostMessageW(wnd, request->m_uReplyMsg.load(), 0, reinterpret_cast<LPARAM>(message))) {
+    WIROX_MCReleaseMsg(message);
+  }
+}
+
+int CJT809Request::TakeReply(LPARAM message) {
+  void* handle = reinterpret_cast<void*>(message);
+  int result = -1;
+  if (handle != nullptr) {
+    int32_t words[2];
+    memcpy(words, handle, sizeof(words));
+    result = words[1];
+  }
+  WIROX_MCReleaseMsg(handle);
+  return result;
+}

@@ -1,0 +1,284 @@
+// The loader's device-list and status callbacks and the routines they share.
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "DevGroup.h"
+#include "FactoryDevice.h"
+#include "FactoryGroup.h"
+#include "FactoryVehicle.h"
+#include "FleetRecordHelpers.h"
+#include "GpsConvert.h"
+#include "GpsJsonReaders.h"
+#include "LoadThread.h"
+#include "LogWriter.h"
+#include "SvrVersion.h"
+#include "TextHelpers.h"
+#include "VMgrDevice.h"
+#include "VMgrGroup.h"
+#include "VMgrVehicle.h"
+#include "VehicleTextKey.h"
+
+namespace {
+
+enum { CB_DATA = 1, CB_FAILED = 2, CB_FINISHED = 3 };
+enum { DEV_VEHICLE = 0, DEV_GROUP = 1, DEV_FAILED = 2, DEV_FINISHED = 3, DEV_DEVICE = 4 };
+
+// A 32-byte IDNO field as a terminated text.
+struct IdnoText {
+  explicit IdnoText(const char (&field)[32]) { memcpy(text, field, sizeof(field)); }
+  char text[33] = {};
+};
+
+void AttachDevice(CVehicleBase* vehicle, const _GPSDeviceInfo* record) {
+  CDevBase* device = CFactoryDevice::Create(record->nDevType);
+  if (device == nullptr) return;
+  device->SetDevInfo(*record);
+  vehicle->AddDevice(device);
+  CVMgrDevice::GetInstance()->AddDevice(device);
+}
+
+// The root of a device-list text when its "result" is not a non-zero
+// integer and its "data" is an object.
+const rapidjson::Value* DeviceListData(const rapidjson::Document& document) {
+  if (!document.IsObject()) return nullptr;
+  auto result = document.FindMember("result");
+  auto data = document.FindMember("data");
+  if (result == document.MemberEnd() || data == document.MemberEnd()) return nullptr;
+  if (result->value.IsInt() && result->value.GetInt() != 0) return nullptr;
+  return data->value.IsObject() ? &data->value : nullptr;
+}
+
+void ReadDeviceShare(const rapidjson::Value& devices, int start, int step) {
+  const int count = static_cast<int>(devices.Size());
+  _GPSVehicleInfo record;
+  for (int i = start; i < count; i += step) {
+    memset(&record, 0, sizeof(record));
+    if (ReadJsonVehicleInfo(devices[static_cast<rapidjson::SizeType>(i)], &record)) {
+      CLoadThread::AddVehicleRecord(&record);
+    }
+  }
+}
+
+int ParsingThreadCount() {
+  SYSTEM_INFO info = {};
+  GetSystemInfo(&info);
+  return std::max(4, static_cast<int>(info.dwNumberOfProcessors));
+}
+
+}  // namespace
+
+// One parsing thread's share of a large device array.
+class CLoadThread::MyTask {
+ public:
+  MyTask(int start, int count, int step, const rapidjson::Value& devices, CLoadThread* loader)
+      : m_nStart(start), m_nCount(count), m_nStep(step), m_Devices(devices), m_pLoader(loader) {}
+
+  static DWORD WINAPI Run(LPVOID parameter) {
+    auto* task = static_cast<MyTask*>(parameter);
+    ReadDeviceShare(task->m_Devices, task->m_nStart, task->m_nStep);
+    delete task;
+    return 0;
+  }
+
+  int m_nStart;
+  int m_nCount;
+  int m_nStep;
+  const rapidjson::Value& m_Devices;
+  CLoadThread* m_pLoader;
+};
+
+void CLoadThread::AddVehicleRecord(const _GPSVehicleInfo* record) {
+  CVehicleBase* vehicle = CFactoryVehicle::Create(record->nDevType);
+  if (vehicle == nullptr) return;
+  vehicle->SetVehicleInfo(record);
+  vehicle->SetIdno(IdnoText(record->szIDNO).text);
+  if (CVMgrVehicle::GetInstance()->AddVehicle(vehicle) == 0) {
+    // A second vehicle with a known IDNO is dropped with its device.
+    CFactoryVehicle::Destroy(vehicle);
+    return;
+  }
+  if (!CSvrVersion::IsNotVersion2()) return;
+  _GPSDeviceInfo device;
+  memset(&device, 0, sizeof(device));
+  VehicleToDeviceRecord(&device, record);
+  AttachDevice(vehicle, &device);
+}
+
+void CLoadThread::AddDeviceRecord(const _GPSDeviceInfo* record) {
+  CVMgrVehicle* vehicles = CVMgrVehicle::GetInstance();
+  CVehicleBase* vehicle = vehicles->FindByIdno(IdnoText(record->szVehiIDNO).text);
+  if (vehicle == nullptr) vehicle = vehicles->FindByIdno(IdnoText(record->szDevIDNO).text);
+  if (vehicle != nullptr) AttachDevice(vehicle, record);
+}
+
+int CLoadThread::AddGroupRecord(const _GPSGroupInfo* record) {
+  CDevGroup* group = CFactoryGroup::Create();
+  if (group == nullptr) return 0;
+  group->SetInfo(record);
+  if (!CVMgrGroup::GetInstance()->AddGroup(group)) {
+    CFactoryGroup::Destroy(group);
+    return 0;
+  }
+  return 1;
+}
+
+int CLoadThread::ApplyDevStatus(const _GPSVehicleState* record) {
+  _GPSVehicleState state;
+  memcpy(&state, record, sizeof(state));
+  const IdnoText idno(state.szDevIDNO);
+  CDevBase* device = CVMgrDevice::GetInstance()->FindByIdno(idno.text);
+  if (device == nullptr) return 0;
+  CGpsConvert::ConvertStatusGps(device->GetDevType(), &state);
+  device->UpdateStatus(&state, 1);
+  CVMgrVehicle* vehicles = CVMgrVehicle::GetInstance();
+  CVehicleBase* vehicle = nullptr;
+  if (CSvrVersion::IsVersion2()) {
+    char vehicleIdno[33] = {};
+    const char* owner = device->GetVehicleIdno();
+    if (owner != nullptr) memcpy(vehicleIdno, owner, strnlen(owner, 32));
+    vehicle = vehicles->FindByIdno(vehicleIdno);
+  } else {
+    vehicle = vehicles->FindByIdno(idno.text);
+  }
+  if (vehicle != nullptr) vehicle->UpdateStatus(&state, 1);
+  return 1;
+}
+
+void CLoadThread::AddDevListMultiThread(CLoadThread* loader, const rapidjson::Value& devices) {
+  const int threads = ParsingThreadCount();
+  const int count = static_cast<int>(devices.Size());
+  std::vector<HANDLE> handles;
+  for (int i = 0; i < threads; ++i) {
+    auto* task = new MyTask(i, count, threads, devices, loader);
+    HANDLE thread = CreateThread(nullptr, 0, MyTask::Run, task, 0, nullptr);
+    if (thread == nullptr) {
+      // Without a thread the share is read here, so no device is lost.
+      MyTask::Run(task);
+      continue;
+    }
+    handles.push_back(thread);
+  }
+  for (HANDLE thread : handles) {
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+  }
+}
+
+void CLoadThread::DoDownDevice(int type, const void* record) {
+  switch (type) {
+    case DEV_VEHICLE:
+      if (record != nullptr) AddVehicleRecord(static_cast<const _GPSVehicleInfo*>(record));
+      break;
+    case DEV_GROUP:
+      if (record != nullptr) AddGroupRecord(static_cast<const _GPSGroupInfo*>(record));
+      break;
+    case DEV_FAILED:
+      PostStage(LOAD_FAILED);
+      break;
+    case DEV_FINISHED:
+      PostStage(LOAD_DOWN_DEV_SUC);
+      CLogWriter::GetInstance()->Log(2, L"StartDeviceLoad End");
+      break;
+    case DEV_DEVICE:
+      if (record != nullptr) AddDeviceRecord(static_cast<const _GPSDeviceInfo*>(record));
+      break;
+    default:
+      break;
+  }
+}
+
+void CLoadThread::DoDownDevJson(int type, const char* text, int length) {
+  if (type == CB_FAILED) {
+    PostStage(LOAD_FAILED);
+    return;
+  }
+  if (type == CB_FINISHED) {
+    PostStage(LOAD_DOWN_DEV_SUC);
+    return;
+  }
+  if (type != CB_DATA || text == nullptr || length < 0) return;
+  rapidjson::Document document;
+  if (!ParseJsonWithRepair(text, static_cast<size_t>(length), document)) return;
+  const rapidjson::Value* data = DeviceListData(document);
+  if (data == nullptr) return;
+  auto devices = data->FindMember("devices");
+  if (devices != data->MemberEnd() && devices->value.IsArray()) {
+    if (devices->value.Size() > static_cast<rapidjson::SizeType>(kParallelDeviceCount)) {
+      AddDevListMultiThread(this, devices->value);
+    } else {
+      ReadDeviceShare(devices->value, 0, 1);
+    }
+  }
+  auto groups = data->FindMember("groups");
+  if (groups == data->MemberEnd() || !groups->value.IsArray()) return;
+  _GPSGroupInfo group;
+  for (const rapidjson::Value& element : groups->value.GetArray()) {
+    memset(&group, 0, sizeof(group));
+    if (ReadJsonGroupInfo(element, &group)) AddGroupRecord(&group);
+  }
+}
+
+void CLoadThread::DoDownStatus(int type, const void* record) {
+  if (type == CB_DATA) {
+    if (record != nullptr) ApplyDevStatus(static_cast<const _GPSVehicleState*>(record));
+  } else if (type == CB_FAILED) {
+    CLogWriter::GetInstance()->Log(2, L"CLoadThread::DoDownStatus failed");
+    PostStage(LOAD_FAILED);
+  } else if (type == CB_FINISHED) {
+    PostStage(LOAD_DOWN_STATUS_SUC);
+  }
+}
+
+void CLoadThread::DoDownDevStatusJsonCB(int type, const char* text, int length) {
+  if (type == CB_FAILED) {
+    CLogWriter::GetInstance()->Log(2, L"CLoadThread::DoDownDevStatusJsonCB failed");
+    PostStage(LOAD_FAILED);
+    return;
+  }
+  if (type == CB_FINISHED) {
+    PostStage(LOAD_DOWN_STATUS_SUC);
+    return;
+  }
+  if (type != CB_DATA || text == nullptr || length < 0) return;
+  rapidjson::Document document;
+  if (!ParseJsonWithRepair(text, static_cast<size_t>(length), document) || !document.IsObject()) return;
+  auto result = document.FindMember("result");
+  auto data = document.FindMember("data");
+  if (result == document.MemberEnd() || !result->value.IsInt() || result->value.GetInt() != 0) return;
+  if (data == document.MemberEnd() || !data->value.IsArray()) return;
+  _GPSVehicleState state;
+  for (const rapidjson::Value& element : data->value.GetArray()) {
+    if (!element.IsObject()) continue;
+    memset(&state, 0, sizeof(state));
+    gpsjson::ReadText(element, "devIDNO", state.szDevIDNO, sizeof(state.szDevIDNO), 31);
+    state.Gps.uLinkWord = static_cast<uint32_t>(gpsjson::Int(element, "online")) & 1u;
+    if (ReadJsonVehicleStates(element, &state)) ApplyDevStatus(&state);
+  }
+}
+
+void CLoadThread::DoDevAttrJson(int type, const char* text, int length) {
+  if (type != CB_DATA || text == nullptr || length < 0) return;
+  rapidjson::Document document;
+  if (!ParseJsonWithRepair(text, static_cast<size_t>(length), document) || !document.IsObject()) return;
+  auto result = document.FindMember("result");
+  auto data = document.FindMember("data");
+  if (result == document.MemberEnd() || data == document.MemberEnd()) return;
+  if (result->value.IsInt() && result->value.GetInt() != 0) return;
+  if (!data->value.IsArray()) return;
+  for (const rapidjson::Value& element : data->value.GetArray()) {
+    if (!element.IsObject() || !element.HasMember("DevIDNO")) continue;
+    const std::string idno = gpsjson::Text(element, "DevIDNO");
+    CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByIdno(idno.c_str());
+    if (vehicle == nullptr) continue;
+    for (const auto& member : element.GetObject()) {
+      const std::string name(member.name.GetString(), member.name.GetStringLength());
+      if (name == "DevIDNO") continue;
+      const std::string value = member.value.IsString()
+                                    ? std::string(member.value.GetString(), member.value.GetStringLength())
+                                    : std::string();
+      vehicle->SetTextById(VehicleTextKeyFromName(Utf8ToCString(name.c_str())), Utf8ToCString(value.c_str()));
+    }
+  }
+}

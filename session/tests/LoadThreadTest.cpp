@@ -1,0 +1,276 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "LoadThread.h"
+#include "LoginInfo.h"
+#include "SessionTestSupport.h"
+#include "SvrConfig.h"
+#include "SvrVersion.h"
+#include "UserMapConfig.h"
+#include "UserPrivilegeManger.h"
+#include "VMgrDevice.h"
+#include "VMgrGroup.h"
+#include "VMgrVehicle.h"
+#include "VehicleTextKey.h"
+#include "qt/MessageRecorder.h"
+#include "qt/Pump.h"
+#include "wirox_testhook.h"
+
+using sessiontest::UniqueId;
+using sessiontest::UniqueIdno;
+
+namespace {
+
+std::string VehicleJson(const std::string& idno, int id, const char* extra = "") {
+  return "{\"id\":" + std::to_string(id) + ",\"idno\":\"" + idno + "\",\"name\":\"" + idno +
+         "\",\"device_type\":1" + extra + "}";
+}
+
+class LoadThreadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    sessiontest::UseTestFolders();
+    CSvrVersion::Set(1);
+    loader.SetNotify(window.hwnd(), WM_MSG_LOAD);
+    wiroxhook::ClearCalls();
+  }
+
+  void SetBuild(int build) {
+    _GPSAppInfo info = {};
+    info.nSvrBuild = build;
+    loader.DoAppInfo(1, &info);
+  }
+
+  std::vector<WPARAM> Stages() {
+    qt::PumpUntilIdle();
+    std::vector<WPARAM> stages;
+    for (const qt::RecordedMessage& message : window.MessagesOf(WM_MSG_LOAD)) stages.push_back(message.wParam);
+    return stages;
+  }
+
+  bool Called(const std::string& call) {
+    const auto calls = wiroxhook::Calls();
+    return std::find(calls.begin(), calls.end(), call) != calls.end();
+  }
+
+  void Feed(const std::string& json) { loader.DoDownDevJson(1, json.c_str(), static_cast<int>(json.size())); }
+
+  qt::MessageRecorder window;
+  CLoadThread loader;
+};
+
+TEST_F(LoadThreadTest, DeviceListFormFollowsTheServerBuild) {
+  struct Case {
+    int build;
+    const char* open;
+  } cases[] = {
+      {0, "WIROX_DEVOpenDevDownEx"},
+      {SVR_BUILD_JSON_DEVICE_LIST - 1, "WIROX_DEVOpenDevDownEx"},
+      {SVR_BUILD_JSON_DEVICE_LIST, "WIROX_JsonOpenDown 2 86 87"},
+  };
+  for (const Case& c : cases) {
+    SetBuild(c.build);
+    wiroxhook::ClearCalls();
+    loader.StartDeviceLoad();
+    EXPECT_TRUE(Called(c.open)) << c.build;
+    loader.StopDeviceLoad();
+  }
+}
+
+TEST_F(LoadThreadTest, ARestartedDeviceLoadClosesTheOpenDownloadBeforeItsStartIsPosted) {
+  SetBuild(SVR_BUILD_JSON_DEVICE_LIST);
+  loader.StartDeviceLoad();
+  wiroxhook::ClearCalls();
+  window.Clear();
+  loader.StartDeviceLoad();
+  const auto calls = wiroxhook::Calls();
+  ASSERT_GE(calls.size(), 3u);
+  EXPECT_EQ("WIROX_JsonStopDown", calls[0]);
+  EXPECT_EQ("WIROX_JsonCloseDown", calls[1]);
+  EXPECT_EQ(std::vector<WPARAM>{LOAD_START}, Stages());
+}
+
+TEST_F(LoadThreadTest, JsonDeviceListRegistersEachVehicleOnceWithItsDeviceAndTheGroups) {
+  const std::string a = UniqueIdno("LA"), b = UniqueIdno("LB");
+  const int groupId = UniqueId();
+  Feed("{\"result\":0,\"data\":{\"devices\":[" + VehicleJson(a, UniqueId()) + "," + VehicleJson(b, UniqueId()) + "," +
+       VehicleJson(a, UniqueId()) + ",{\"id\":1,\"idno\":\"" + UniqueIdno("LN") + "\"}],\"groups\":[{\"id\":" +
+       std::to_string(groupId) + ",\"name\":\"g\",\"parent_id\":0},{\"id\":5,\"name\":\"orphan\"}]}}");
+  CVehicleBase* first = CVMgrVehicle::GetInstance()->FindByIdno(a.c_str());
+  ASSERT_NE(nullptr, first);
+  ASSERT_NE(nullptr, CVMgrVehicle::GetInstance()->FindByIdno(b.c_str()));
+  EXPECT_EQ(1, first->GetDeviceCount()) << "the duplicate IDNO brings no second device";
+  ASSERT_NE(nullptr, CVMgrDevice::GetInstance()->FindByIdno(a.c_str()));
+  EXPECT_EQ(first, CVMgrDevice::GetInstance()->FindByIdno(a.c_str())->GetOwner());
+  EXPECT_NE(nullptr, CVMgrGroup::GetInstance()->FindGroup(groupId));
+  EXPECT_TRUE(Stages().empty()) << "data texts post nothing";
+}
+
+TEST_F(LoadThreadTest, JsonDeviceListsThatFailTheResultTestLoadNothing) {
+  for (const std::string& prefix : {std::string("{\"result\":3,"), std::string("{")}) {
+    const std::string idno = UniqueIdno("LR");
+    Feed(prefix + "\"data\":{\"devices\":[" + VehicleJson(idno, UniqueId()) + "]}}");
+    EXPECT_EQ(nullptr, CVMgrVehicle::GetInstance()->FindByIdno(idno.c_str())) << prefix;
+  }
+  const std::string named = UniqueIdno("LS");
+  Feed("{\"result\":\"x\",\"data\":{\"devices\":[" + VehicleJson(named, UniqueId()) + "]}}");
+  EXPECT_NE(nullptr, CVMgrVehicle::GetInstance()->FindByIdno(named.c_str())) << "a result that is not an integer passes";
+  loader.DoDownDevJson(3, nullptr, 0);
+  loader.DoDownDevJson(2, nullptr, 0);
+  EXPECT_EQ((std::vector<WPARAM>{LOAD_DOWN_DEV_SUC, LOAD_FAILED}), Stages());
+}
+
+TEST_F(LoadThreadTest, LargeDeviceListsAreReadCompletelyOnParsingThreads) {
+  for (int count : {CLoadThread::kParallelDeviceCount, CLoadThread::kParallelDeviceCount + 1}) {
+    const std::string stem = UniqueIdno("P") + "_";
+    std::string json = "{\"result\":0,\"data\":{\"devices\":[";
+    for (int i = 0; i < count; ++i) {
+      if (i > 0) json += ",";
+      json += VehicleJson(stem + std::to_string(i), UniqueId());
+    }
+    json += "]}}";
+    const int before = CVMgrVehicle::GetInstance()->GetCount();
+    Feed(json);
+    EXPECT_EQ(before + count, CVMgrVehicle::GetInstance()->GetCount()) << count;
+    for (int i : {0, count / 2, count - 1}) {
+      CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByIdno((stem + std::to_string(i)).c_str());
+      ASSERT_NE(nullptr, vehicle) << i;
+      EXPECT_EQ(1, vehicle->GetDeviceCount());
+    }
+  }
+}
+
+TEST_F(LoadThreadTest, RecordFormDevicesFindTheirVehicleByEitherIdno) {
+  CSvrVersion::Set(2);
+  const std::string vehicleIdno = UniqueIdno("RV");
+  _GPSVehicleInfo vehicle = sessiontest::VehicleRecord(vehicleIdno, UniqueId());
+  loader.DoDownDevice(0, &vehicle);
+  ASSERT_NE(nullptr, CVMgrVehicle::GetInstance()->FindByIdno(vehicleIdno.c_str()));
+  EXPECT_EQ(0, CVMgrVehicle::GetInstance()->FindByIdno(vehicleIdno.c_str())->GetDeviceCount())
+      << "version-2 servers send their devices apart";
+
+  _GPSDeviceInfo device = {};
+  device.nID = UniqueId();
+  strcpy(device.szVehiIDNO, "no such vehicle");
+  memcpy(device.szDevIDNO, vehicleIdno.c_str(), vehicleIdno.size());
+  device.nDevType = 1;
+  loader.DoDownDevice(4, &device);
+  EXPECT_EQ(1, CVMgrVehicle::GetInstance()->FindByIdno(vehicleIdno.c_str())->GetDeviceCount());
+
+  _GPSDeviceInfo stray = device;
+  stray.nID = UniqueId();
+  strcpy(stray.szDevIDNO, "unknown too");
+  memset(stray.szVehiIDNO, 'x', sizeof(stray.szVehiIDNO));  // no terminating zero
+  loader.DoDownDevice(4, &stray);
+  EXPECT_EQ(nullptr, CVMgrDevice::GetInstance()->FindById(stray.nID));
+  CSvrVersion::Set(1);
+}
+
+TEST_F(LoadThreadTest, JsonStatusAppliesOnlyElementsWithAState) {
+  const std::string idno = UniqueIdno("ST");
+  _GPSVehicleInfo vehicle = sessiontest::VehicleRecord(idno, UniqueId());
+  CLoadThread::AddVehicleRecord(&vehicle);
+  const std::string element = "{\"devIDNO\":\"" + idno + "\",\"online\":3,\"state\":{\"dateTime\":\"2024-03-04 05:06:07\"}}";
+  struct Case {
+    std::string json;
+    bool applied;
+  } cases[] = {
+      {"{\"data\":[" + element + "]}", false},
+      {"{\"result\":1,\"data\":[" + element + "]}", false},
+      {"{\"result\":0,\"data\":[{\"devIDNO\":\"" + idno + "\",\"online\":1}]}", false},
+      {"{\"result\":0,\"data\":[5," + element + "]}", true},
+  };
+  for (const Case& c : cases) {
+    loader.DoDownDevStatusJsonCB(1, c.json.c_str(), static_cast<int>(c.json.size()));
+    const _GPSVehicleState* state = CVMgrVehicle::GetInstance()->FindByIdno(idno.c_str())->GetGpsState();
+    EXPECT_EQ(c.applied, state->Gps.Time.Hour() == 5) << c.json;
+  }
+  EXPECT_EQ(1u, CVMgrVehicle::GetInstance()->FindByIdno(idno.c_str())->GetGpsState()->Gps.uLinkWord & 1u);
+}
+
+TEST_F(LoadThreadTest, StatusLoadFormFollowsTheServerBuild) {
+  const std::string idno = UniqueIdno("SF");
+  _GPSVehicleInfo vehicle = sessiontest::VehicleRecord(idno, UniqueId());
+  CLoadThread::AddVehicleRecord(&vehicle);
+  SetBuild(SVR_BUILD_JSON_STATUS - 1);
+  EXPECT_EQ(1, loader.StartStatusLoad());
+  EXPECT_TRUE(Called("WIROX_DEVOpenDevStatusDown"));
+  SetBuild(SVR_BUILD_JSON_STATUS);
+  wiroxhook::ClearCalls();
+  EXPECT_EQ(1, loader.StartStatusLoad());
+  EXPECT_TRUE(Called("WIROX_JsonOpenDown 2 96 97"));
+  EXPECT_TRUE(Stages().empty()) << "the status load posts no LOAD_START";
+}
+
+TEST_F(LoadThreadTest, StatusLoadWithNoVehiclesHasNothingToWaitFor) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        CLoadThread fresh;
+        wiroxhook::ClearCalls();
+        const bool ok = fresh.StartStatusLoad() == 0 && wiroxhook::Calls().size() == 2;
+        exit(ok ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(LoadThreadTest, UserInformationPartsReachTheirHolders) {
+  const int flags = 0x5;
+  loader.DoUserInfo(1, 0, &flags);
+  EXPECT_EQ(1, CSvrConfig::GetInstance()->TestBit(2));
+  EXPECT_EQ(0, CSvrConfig::GetInstance()->TestBit(1));
+
+  struct {
+    int32_t restricted;
+    char list[16];
+  } rights = {1, "611,612"};
+  loader.DoUserInfo(1, 1, &rights);
+  CUserPrivilegeManger* privileges = CUserPrivilegeManger::GetInstance();
+  EXPECT_EQ(1, privileges->HasPrivilege(611));
+  EXPECT_EQ(1, privileges->HasPrivilege(612));
+  EXPECT_EQ(0, privileges->HasPrivilege(PRIV_ALARM_SHIELD)) << "only the server grants rights";
+
+  loader.DoUserInfo(3, 0, nullptr);
+  EXPECT_TRUE(CUserMapConfig::GetInstance()->IsLoaded());
+  loader.DoUserInfo(2, 0, nullptr);
+  EXPECT_EQ((std::vector<WPARAM>{LOAD_USER_INFO_SUC, LOAD_FAILED}), Stages());
+}
+
+TEST_F(LoadThreadTest, DeviceAttributesAndDriveStatusTextsLandInTheVehicle) {
+  const std::string idno = UniqueIdno("AT");
+  _GPSVehicleInfo vehicle = sessiontest::VehicleRecord(idno, UniqueId());
+  CLoadThread::AddVehicleRecord(&vehicle);
+  const std::string json = "{\"result\":0,\"data\":[{\"DevIDNO\":\"" + idno +
+                           "\",\"ICCID\":\"8986\",\"Colour\":\"red\",\"IMEI\":7},{\"DevIDNO\":\"nobody\",\"ICCID\":\"1\"}]}";
+  loader.DoDevAttrJson(1, json.c_str(), static_cast<int>(json.size()));
+  CVehicleBase* found = CVMgrVehicle::GetInstance()->FindByIdno(idno.c_str());
+  EXPECT_EQ(CString(L"8986"), found->GetTextById(VEHICLE_TEXT_ICCID));
+  EXPECT_EQ(CString(L""), found->GetTextById(0)) << "a value that is not a string stores an empty text";
+  loader.DoDevAttrJson(2, nullptr, 0);
+
+  DriveStatusRecord status;
+  memset(&status, 'z', sizeof(status));
+  memcpy(status.szVehiIDNO, idno.c_str(), idno.size() + 1);
+  strcpy(status.szText2, "two");
+  loader.DoDriveStatus(1, &status);
+  EXPECT_EQ(CString(L"two"), found->GetText2());
+  EXPECT_EQ(32, found->GetText3().GetLength()) << "a text without its zero stops at its field";
+  EXPECT_EQ(259, found->GetText1().GetLength());
+  loader.DoDriveStatus(3, nullptr);
+  EXPECT_EQ(std::vector<WPARAM>{LOAD_DRIVE_STATUS_SUC}, Stages()) << "the attribute download posts nothing";
+}
+
+TEST_F(LoadThreadTest, ShieldedAlarmTypesAreCollected) {
+  const int types[] = {11, 1, 11};
+  for (const int& type : types) loader.DoArmShield(1, &type);
+  loader.DoArmShield(3, nullptr);
+  EXPECT_TRUE(loader.IsArmShielded(11));
+  EXPECT_TRUE(loader.IsArmShielded(1));
+  EXPECT_FALSE(loader.IsArmShielded(2));
+  EXPECT_EQ(std::vector<WPARAM>{LOAD_DOWN_ARMSHILED_SUC}, Stages());
+}
+
+}  // namespace

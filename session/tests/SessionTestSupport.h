@@ -1,0 +1,34 @@
+// Shared helpers of the session tests: a private configuration and data
+// folder, unique fleet keys and records, and a server build to load against.
+#pragma once
+
+#include <cstring>
+#include <string>
+
+#include "GpsRecords.h"
+
+namespace sessiontest {
+
+// A temporary program configuration (with the JSON subscriptions switched on
+// unless QORVI_TEST_JSON_SUBS is "0") and application data folder; made once.
+void UseTestFolders();
+// The language file of the tests: every text number reads "T<number>".
+void UseTestLanguage();
+// A unique IDNO with the given stem: the registries only grow.
+std::string UniqueIdno(const char* stem);
+int UniqueId();
+// Stores the build as the application information the loader and the
+// channels compare against.
+void SetSvrBuild(int build);
+
+inline _GPSVehicleInfo VehicleRecord(const std::string& idno, int id, int devType = 1) {
+  _GPSVehicleInfo info = {};
+  info.nID = id;
+  strncpy(info.szIDNO, idno.c_str(), sizeof(info.szIDNO) - 1);
+  strncpy(info.szName, idno.c_str(), sizeof(info.szName) - 1);
+  info.nDevType = devType;
+  info.ucChnCount = 2;
+  return info;
+}
+
+}  // namespace sessiontest
