@@ -1,0 +1,158 @@
+// Library life, login and the session getters: the C calls.
+#include <algorithm>
+#include <cstring>
+
+#include "ChannelCalls.h"
+#include "Session.h"
+
+using namespace wirox;
+
+namespace {
+
+constexpr size_t kMaxLoginText = 256;
+
+int FillText(char* buffer, int size, const std::string& text) {
+  if (buffer == nullptr || size <= 0) return WIROX_ERR_ARGUMENT;
+  std::memset(buffer, 0, static_cast<size_t>(size));
+  std::memcpy(buffer, text.data(), std::min(text.size(), static_cast<size_t>(size) - 1));
+  return WIROX_OK;
+}
+
+std::shared_ptr<Session> TakeSession() {
+  Library& lib = Library::Get();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  return std::move(lib.session);
+}
+
+std::shared_ptr<Session> LoggedInSession() {
+  Library& lib = Library::Get();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  return lib.session && lib.session->LoggedIn() ? lib.session : nullptr;
+}
+
+}  // namespace
+
+WIROX_API int WIROX_Initialize(int reserved) {
+  if (auto scripted = Enter("WIROX_Initialize", reserved)) return *scripted;
+  Library& lib = Library::Get();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  lib.initialized = true;
+  return WIROX_OK;
+}
+
+WIROX_API int WIROX_UnInitialize() {
+  if (auto scripted = Enter("WIROX_UnInitialize")) return *scripted;
+  if (auto session = TakeSession()) session->End();
+  Library& lib = Library::Get();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  lib.initialized = false;
+  return WIROX_OK;
+}
+
+WIROX_API int WIROX_RegLoginMsg(void* user, FUNLoginMsgCB callback) {
+  if (auto scripted = Enter("WIROX_RegLoginMsg")) return *scripted;
+  Library& lib = Library::Get();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  lib.loginCB = callback;
+  lib.loginUser = user;
+  return WIROX_OK;
+}
+
+WIROX_API int WIROX_RegLoginMsgEx(void* user, FUNLoginMsgExCB callback) {
+  if (auto scripted = Enter("WIROX_RegLoginMsgEx")) return *scripted;
+  Library& lib = Library::Get();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  lib.loginExCB = callback;
+  lib.loginExUser = user;
+  return WIROX_OK;
+}
+
+WIROX_API int WIROX_LoginDirSvr(const char* server, unsigned short port, const char* extra, const char* user,
+                                const char* password, int flag) {
+  // The password is never recorded.
+  if (auto scripted = Enter("WIROX_LoginDirSvr", server != nullptr ? server : "", port,
+                            user != nullptr ? user : "", flag)) {
+    return *scripted;
+  }
+  if (server == nullptr || user == nullptr || password == nullptr || strnlen(server, kMaxLoginText) == kMaxLoginText ||
+      strnlen(user, kMaxLoginText) == kMaxLoginText || strnlen(password, kMaxLoginText) == kMaxLoginText) {
+    return WIROX_ERR_ARGUMENT;
+  }
+  if (auto previous = TakeSession()) previous->End();
+  auto session = std::make_shared<Session>(LoginParams{server, port, user, password});
+  {
+    Library& lib = Library::Get();
+    std::lock_guard<std::mutex> lock(lib.mutex);
+    lib.session = session;
+  }
+  session->Begin();
+  return WIROX_OK;
+}
+
+WIROX_API int WIROX_LogoutDirSvr() {
+  if (auto scripted = Enter("WIROX_LogoutDirSvr")) return *scripted;
+  if (auto session = TakeSession()) session->End();
+  return WIROX_OK;
+}
+
+WIROX_API int WIROX_GetSvrVersion() {
+  if (auto scripted = Enter("WIROX_GetSvrVersion")) return *scripted;
+  if (auto session = LoggedInSession()) return session->SvrVersion();
+  Library& lib = Library::Get();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  return lib.hookSvrVersion;
+}
+
+WIROX_API int WIROX_GetUserId() {
+  if (auto scripted = Enter("WIROX_GetUserId")) return *scripted;
+  if (auto session = LoggedInSession()) return session->UserId();
+  Library& lib = Library::Get();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  return lib.hookUserId;
+}
+
+WIROX_API int WIROX_GetAccountName(char* buffer, int size) {
+  if (auto scripted = Enter("WIROX_GetAccountName", size)) return *scripted;
+  if (auto session = LoggedInSession()) return FillText(buffer, size, session->Account());
+  Library& lib = Library::Get();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  return FillText(buffer, size, lib.hookAccount);
+}
+
+WIROX_API int WIROX_GetSession(char* buffer, int size) {
+  if (auto scripted = Enter("WIROX_GetSession", size)) return *scripted;
+  if (auto session = LoggedInSession()) return FillText(buffer, size, session->Token());
+  Library& lib = Library::Get();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  return FillText(buffer, size, lib.hookSession);
+}
+
+WIROX_API int WIROX_DEVDeviceChangeCB(void* user, FUNDeviceChangeCB callback) {
+  if (auto scripted = Enter("WIROX_DEVDeviceChangeCB")) return *scripted;
+  Library& lib = Library::Get();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  lib.deviceChangeCB = callback;
+  lib.deviceChangeUser = user;
+  return WIROX_OK;
+}
+
+namespace wirox {
+
+void NotifyLogin(int code, const void* data, int length) {
+  FUNLoginMsgCB plain;
+  void* plainUser;
+  FUNLoginMsgExCB ex;
+  void* exUser;
+  {
+    Library& lib = Library::Get();
+    std::lock_guard<std::mutex> lock(lib.mutex);
+    plain = lib.loginCB;
+    plainUser = lib.loginUser;
+    ex = lib.loginExCB;
+    exUser = lib.loginExUser;
+  }
+  if (plain != nullptr) plain(code, plainUser);
+  if (ex != nullptr) ex(code, data, length, exUser);
+}
+
+}  // namespace wirox
