@@ -31,7 +31,9 @@ TEST(JsonRepairTest, ParsesOnceOrAfterOneDeviceNameRepair) {
   for (const Case& c : cases) {
     rapidjson::Document document;
     ASSERT_EQ(c.parses, Parse(c.text, document)) << c.text;
-    if (c.devName != nullptr) EXPECT_STREQ(c.devName, document["devName"].GetString()) << c.text;
+    if (c.devName != nullptr) {
+      EXPECT_STREQ(c.devName, document["devName"].GetString()) << c.text;
+    }
   }
 }
 

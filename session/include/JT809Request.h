@@ -54,8 +54,8 @@ class CJT809Request {
   const JT809RequestRecord& GetRecord() const { return m_Request; }
 
   static void CALLBACK OnReply(void* message, void* user);
-  // UI thread: the result word of a posted reply (-1 without one); the
-  // message is released in any case.
+  // UI thread: the result code of a posted reply (0 success, -1 without a
+  // message); the message is released in any case.
   static int TakeReply(LPARAM message);
 
  private:

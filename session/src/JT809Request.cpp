@@ -60,12 +60,7 @@ void CALLBACK CJT809Request::OnReply(void* message, void* user) {
 
 int CJT809Request::TakeReply(LPARAM message) {
   void* handle = reinterpret_cast<void*>(message);
-  int result = -1;
-  if (handle != nullptr) {
-    int32_t words[2];
-    memcpy(words, handle, sizeof(words));
-    result = words[1];
-  }
+  const int result = handle != nullptr ? WIROX_MCMsgGetResult(handle) : -1;
   WIROX_MCReleaseMsg(handle);
   return result;
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "AutoLock.h"
 #include "ConfigSelvoINI.h"
 #include "LayoutMgr.h"
 #include "LogWriter.h"

@@ -11,6 +11,7 @@
 #include "VMgrVehicle.h"
 #include "qt/MessageRecorder.h"
 #include "qt/Pump.h"
+#include "wirox.h"
 #include "wirox_testhook.h"
 
 namespace {
@@ -68,17 +69,35 @@ TEST_F(JT809Test, RequestRecordCarriesKindIdnoAndPeriod) {
 }
 
 TEST_F(JT809Test, RepliesArePostedAndEachHandleIsReleasedOnce) {
-  qt::MessageRecorder owner;
-  CJT809Request request;
-  request.SetNotify(owner.hwnd());
-  request.SendKind(CJT809Request::KIND_LINK_STATE);
-  qt::PumpUntilIdle();
-  const auto replies = owner.MessagesOf(WM_JT809_REPLY);
-  ASSERT_EQ(1u, replies.size());
-  EXPECT_EQ(0, CJT809Request::TakeReply(replies[0].lParam));
-  request.ReleaseHandle();
-  request.ReleaseHandle();
-  EXPECT_EQ(1, wiroxhook::ReleasedTwice() ? 0 : 1) << "no handle was released twice";
+  const int liveBefore = wiroxhook::LiveMCMessages();
+  {
+    qt::MessageRecorder owner;
+    CJT809Request request;
+    request.SetNotify(owner.hwnd());
+    request.SendKind(CJT809Request::KIND_LINK_STATE);
+    ASSERT_EQ(1u, wiroxhook::OpenHandles("MCRequest").size());
+    void* pending = wiroxhook::OpenHandles("MCRequest").back();
+    wiroxhook::MCMessage message;
+    message.type = WIROX_MC_REPLY_FAILED;
+    message.result = 5;
+    ASSERT_TRUE(wiroxhook::PushMCReply(pending, wiroxhook::MakeMCMessage(message)));
+    qt::PumpUntilIdle();
+    const auto replies = owner.MessagesOf(WM_JT809_REPLY);
+    ASSERT_EQ(1u, replies.size());
+    EXPECT_EQ(5, CJT809Request::TakeReply(replies[0].lParam));
+    EXPECT_EQ(liveBefore, wiroxhook::LiveMCMessages());
+    request.ReleaseHandle();
+    request.ReleaseHandle();
+    EXPECT_TRUE(wiroxhook::OpenHandles("MCRequest").empty());
+
+    request.SendKind(CJT809Request::KIND_LOGIN);
+    pending = wiroxhook::OpenHandles("MCRequest").back();
+    request.SetNotify(nullptr);
+    ASSERT_TRUE(wiroxhook::PushMCReply(pending, wiroxhook::MakeMCMessage(message)));
+    EXPECT_EQ(liveBefore, wiroxhook::LiveMCMessages()) << "a reply that cannot be posted is released at once";
+    request.ReleaseHandle();
+  }
+  EXPECT_EQ(-1, CJT809Request::TakeReply(0));
 }
 
 TEST_F(JT809Test, EventTextsFollowTheirLayouts) {

@@ -119,7 +119,8 @@ TEST(TomtomMapPageTest, PlaceholdersAreReplacedByTheirEscapedValues) {
             FillTomtomTemplate("a=[TOMTOM_KEY] b=[TOMTOM_KEY] c=[TOMTOM_KEY_1] d=[TOMTOM_URL] [TOMTOM_X]"));
 
   WriteTomtomMapPage();
-  std::string path(CStringA(GetTomtomMapPagePath()));
+  const CStringA narrow(GetTomtomMapPagePath());
+  std::string path(static_cast<const char*>(narrow));
   for (char& c : path) c = c == '\\' ? '/' : c;
   std::ifstream page(path);
   ASSERT_TRUE(page.good()) << "the page is written below the user's data folder even without a template";

@@ -197,7 +197,7 @@ TEST_F(StatusChannelTest, RunningStateChannelKeepsItsDeviceMapAcrossStop) {
   EXPECT_EQ(1, running->AddDevice(32, "D32")) << "devices added while closed are not recorded";
   wiroxhook::ClearCalls();
   running->RemoveAll();
-  EXPECT_EQ(std::vector<std::string>{"WIROX_VRDelDevice 0 31"}, wiroxhook::Calls());
+  EXPECT_EQ(std::vector<std::string>{"WIROX_VRDelDevice 31"}, wiroxhook::Calls());
   EXPECT_FALSE(running->HasDevice(31));
 }
 

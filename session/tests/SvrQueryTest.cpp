@@ -94,7 +94,9 @@ TEST_F(SvrQueryTest, RepliesAreDecodedByTheirRules) {
     EXPECT_EQ(c.tables, query.GetTables().size()) << c.reply;
     if (!c.ok) {
       ASSERT_EQ(1u, outcome.failures.size()) << c.reply;
-      if (!c.failure.empty()) EXPECT_EQ(c.failure, outcome.failures[0]) << c.reply;
+      if (!c.failure.empty()) {
+        EXPECT_EQ(c.failure, outcome.failures[0]) << c.reply;
+      }
     }
   }
 }
@@ -137,10 +139,10 @@ TEST_F(SvrQueryTest, RequestsReplaceTheirTransportAndGiveUpAfterSixRefusedStarts
   EXPECT_EQ("WIROX_CloseUserTransparent", calls[1].substr(0, calls[1].find(' ')));
   EXPECT_TRUE(waits.empty());
 
-  wiroxhook::ScriptResult("WIROX_StartUserTransparent", 1);
+  wiroxhook::SetResult("WIROX_StartUserTransparent", 1);
   EXPECT_FALSE(query.SendRequest(L"XGET_RECENTLY_ALARM"));
   EXPECT_EQ(std::vector<DWORD>(6, 1000), waits);
-  wiroxhook::ScriptResult("WIROX_StartUserTransparent", 0);
+  wiroxhook::ClearResults();
   CUserTransChannel::RetryWait() = [](DWORD ms) { Sleep(ms); };
 }
 
