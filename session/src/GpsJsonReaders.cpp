@@ -227,8 +227,8 @@ void ReadMdvr(const rapidjson::Value& object, _GPSVehicleInfo* record) {
   ReadText(object, "driver_telephone", record->szDriverTele, 16, 15);
   ReadText(object, "serial_number", record->szSerialNumber, 16, 15);
   record->nDriverID = Int(object, "driver_id");
+  // Counts and names come from the "mdvr" object; any other value gives none.
   const rapidjson::Value& mdvr = object["mdvr"];
-  if (!mdvr.IsObject()) return;
   record->ucChnCount = static_cast<uint8_t>(gpsjson::ArraySize(mdvr, "channel_names"));
   record->ucIoCount = static_cast<uint8_t>(gpsjson::ArraySize(mdvr, "io_names"));
   record->ucTempSensorCount = static_cast<uint8_t>(gpsjson::ArraySize(mdvr, "temperature_sensor_names"));

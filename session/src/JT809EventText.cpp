@@ -7,7 +7,7 @@
 #include "GpsRecords.h"
 #include "JT809Request.h"
 #include "Language.h"
-#include "TextHelpers.h"
+#include "FieldText.h"
 #include "VMgrVehicle.h"
 
 namespace {
@@ -25,11 +25,6 @@ T At(const _GPSVehicleAlarm* alarm, size_t offset) {
   return value;
 }
 
-// An ANSI text of the record, bounded by its field.
-CString AnsiAt(const char* field, size_t size, size_t maxChars = 259) {
-  const size_t limit = size < maxChars ? size : maxChars;
-  return AnsiToCString(std::string(field, strnlen(field, limit)).c_str());
-}
 
 CString PackedText(uint32_t packed) {
   tagPackedTime time = {packed};
@@ -95,8 +90,8 @@ CString VehicleName(const _GPSVehicleAlarm* alarm) {
 
 CString BuildText(int subType, const _GPSVehicleAlarm* alarm, int* alarmFlag) {
   CString text;
-  const CString desc = AnsiAt(alarm->szDesc, sizeof(alarm->szDesc));
-  const CString image = AnsiAt(alarm->szImgFile, sizeof(alarm->szImgFile));
+  const CString desc = AnsiFieldText(alarm->szDesc, sizeof(alarm->szDesc), 259);
+  const CString image = AnsiFieldText(alarm->szImgFile, sizeof(alarm->szImgFile), 259);
   if (subType >= 22 && subType <= 27) {
     static const int kTitles[] = {33200, 33201, 33202, 33203, 33204, 33205};
     static const int kLabels[] = {33207, 33212, 33226, 33226, 33226, 33227};

@@ -8,6 +8,7 @@
 #include "LayoutMgr.h"
 #include "LogWriter.h"
 #include "LoginInfo.h"
+#include "FieldText.h"
 #include "SvrConfig.h"
 #include "TextHelpers.h"
 #include "TomtomMapPage.h"
@@ -373,10 +374,7 @@ void CLoadThread::DoDriveStatus(int type, const void* record) {
   memcpy(idno, status->szVehiIDNO, sizeof(status->szVehiIDNO));
   CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByIdno(idno);
   if (vehicle == nullptr) return;
-  auto text = [](const char* field, size_t size) {
-    const size_t limit = size < 259 ? size : 259;
-    return Utf8ToCString(std::string(field, strnlen(field, limit)).c_str());
-  };
+  auto text = [](const char* field, size_t size) { return Utf8FieldText(field, size, 259); };
   vehicle->SetText2(text(status->szText2, sizeof(status->szText2)));
   vehicle->SetText3(text(status->szText3, sizeof(status->szText3)));
   vehicle->SetText4(text(status->szText4, sizeof(status->szText4)));

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ConfigSelvoINI.h"
+#include "FieldText.h"
 #include "xUtility.h"
 
 namespace {
@@ -24,15 +25,6 @@ void DigestPassword(const uint8_t* salt, size_t saltSize, const CString& passwor
   OPENSSL_cleanse(text.data(), text.size());
 }
 
-CString AnsiField(const char* field, size_t size) {
-  std::string text(field, strnlen(field, size));
-  CString wide;
-  const int length = MultiByteToWideChar(CP_THREAD_ACP, 0, text.c_str(), -1, nullptr, 0);
-  if (length <= 0) return wide;
-  std::wstring buffer(static_cast<size_t>(length), L'\0');
-  MultiByteToWideChar(CP_THREAD_ACP, 0, text.c_str(), -1, buffer.data(), length);
-  return CString(buffer.c_str());
-}
 
 }  // namespace
 
@@ -101,8 +93,8 @@ void CLoginInfo::GetWebBaseUrl(wchar_t* buffer) const {
 
 CString CLoginInfo::GetAlarmWebHost() const {
   if (CConfigSelvoINI::GetInstance()->IsGuangdongBeidouVeskaro() != 0) {
-    CString host = AnsiField(m_AppInfo.szWebHost, sizeof(m_AppInfo.szWebHost));
+    CString host = AnsiFieldText(m_AppInfo.szWebHost, sizeof(m_AppInfo.szWebHost));
     return host.IsEmpty() ? m_strServerAddr : host;
   }
-  return AnsiField(m_AppInfo.szSecondHost, sizeof(m_AppInfo.szSecondHost));
+  return AnsiFieldText(m_AppInfo.szSecondHost, sizeof(m_AppInfo.szSecondHost));
 }

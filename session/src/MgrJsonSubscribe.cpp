@@ -5,6 +5,7 @@
 
 #include "ConfigSelvoINI.h"
 #include "DlgPaneEvent.h"
+#include "FieldText.h"
 #include "GpsJsonReaders.h"
 #include "MyTask.h"
 #include "TextHelpers.h"
@@ -32,8 +33,8 @@ CVehicleBase* FindVehicle(const std::string& idno) {
   return CVMgrVehicle::GetInstance()->FindByIdno(idno.c_str());
 }
 
-void StoreIccid(CVehicleBase* vehicle, const char* text) {
-  vehicle->SetTextById(VEHICLE_TEXT_ICCID, AnsiToCString(text));
+void StoreIccid(CVehicleBase* vehicle, const char (&field)[32]) {
+  vehicle->SetTextById(VEHICLE_TEXT_ICCID, AnsiFieldText(field, sizeof(field)));
 }
 
 }  // namespace
@@ -91,9 +92,7 @@ void CMgrJsonSubscribe::OnGpsRecord(const VehicleStateEx* record) {
   memcpy(idno, record->State.szDevIDNO, sizeof(record->State.szDevIDNO));
   CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByIdno(idno);
   if (vehicle == nullptr) return;
-  char iccid[sizeof(record->szICCID) + 1] = {};
-  memcpy(iccid, record->szICCID, sizeof(record->szICCID));
-  StoreIccid(vehicle, iccid);
+  StoreIccid(vehicle, record->szICCID);
   CVehicleSubscribeInfo* info = CVehicleSubscribeInfo::GetInstance();
   info->SetSatelliteCount(vehicle, record->nSatelliteCount);
   info->SetHdop(vehicle, record->dHdop);

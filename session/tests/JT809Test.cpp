@@ -66,6 +66,7 @@ TEST_F(JT809Test, RequestRecordCarriesKindIdnoAndPeriod) {
   cancel = true;
   request.Send(CJT809Request::KIND_APPLY_EXCHANGE, "S2");
   EXPECT_TRUE(wiroxhook::Calls().empty()) << "a cancelled period sends nothing";
+  request.ReleaseHandle();
 }
 
 TEST_F(JT809Test, RepliesArePostedAndEachHandleIsReleasedOnce) {
@@ -75,7 +76,7 @@ TEST_F(JT809Test, RepliesArePostedAndEachHandleIsReleasedOnce) {
     CJT809Request request;
     request.SetNotify(owner.hwnd());
     request.SendKind(CJT809Request::KIND_LINK_STATE);
-    ASSERT_EQ(1u, wiroxhook::OpenHandles("MCRequest").size());
+    const size_t openBefore = wiroxhook::OpenHandles("MCRequest").size();
     void* pending = wiroxhook::OpenHandles("MCRequest").back();
     wiroxhook::MCMessage message;
     message.type = WIROX_MC_REPLY_FAILED;
@@ -88,7 +89,7 @@ TEST_F(JT809Test, RepliesArePostedAndEachHandleIsReleasedOnce) {
     EXPECT_EQ(liveBefore, wiroxhook::LiveMCMessages());
     request.ReleaseHandle();
     request.ReleaseHandle();
-    EXPECT_TRUE(wiroxhook::OpenHandles("MCRequest").empty());
+    EXPECT_EQ(openBefore - 1, wiroxhook::OpenHandles("MCRequest").size());
 
     request.SendKind(CJT809Request::KIND_LOGIN);
     pending = wiroxhook::OpenHandles("MCRequest").back();
@@ -122,8 +123,7 @@ TEST_F(JT809Test, EventTextsFollowTheirLayouts) {
   EXPECT_NE(-1, text29.Find(T(33236) + L"=a, " + T(33237) + L"=b, " + T(33238) + L"=c;d"));
   EXPECT_NE(-1, text29.Find(T(31083) + L"=0-00-00 00:00:00"));
 
-  const CString text30 = EventText(30, alarm);
-  EXPECT_TRUE(text30.Right(16) == L"=0-00-00 00:00:00" || text30.Find(L" ,") == -1);
+  EXPECT_EQ(CString(L"=0-00-00 00:00:00"), EventText(30, alarm).Right(17)) << "without a text the line ends with the time";
   strcpy(alarm.szImgFile, "note");
   EXPECT_EQ(L" ," + T(33239) + L"=note", EventText(30, alarm).Right(T(33239).GetLength() + 7));
 

@@ -83,6 +83,7 @@ TEST_F(LoadThreadTest, DeviceListFormFollowsTheServerBuild) {
 TEST_F(LoadThreadTest, ARestartedDeviceLoadClosesTheOpenDownloadBeforeItsStartIsPosted) {
   SetBuild(SVR_BUILD_JSON_DEVICE_LIST);
   loader.StartDeviceLoad();
+  qt::PumpUntilIdle();
   wiroxhook::ClearCalls();
   window.Clear();
   loader.StartDeviceLoad();

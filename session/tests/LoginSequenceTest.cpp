@@ -45,6 +45,8 @@ class LoginSequenceTest : public ::testing::Test {
   void SetUp() override {
     sessiontest::UseTestFolders();
     wiroxhook::ClearCalls();
+    // The login itself is answered by the tests, not by a server.
+    wiroxhook::SetResult("WIROX_LoginDirSvr", 0);
     view.window.SetHandler([this](HWND, UINT message, WPARAM wParam, LPARAM lParam) -> std::optional<LRESULT> {
       if (message == WM_LOGIN_MSG) sequence.OnLoginMsg(static_cast<int>(wParam));
       if (message == WM_MSG_LOAD) sequence.OnLoadStage(static_cast<int>(wParam), lParam);
@@ -52,6 +54,8 @@ class LoginSequenceTest : public ::testing::Test {
       return std::nullopt;
     });
   }
+
+  void TearDown() override { wiroxhook::ClearResults(); }
 
   void PressLogin(const wchar_t* user = L" admin ") {
     CString password = L"pw";

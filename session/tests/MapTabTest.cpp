@@ -68,21 +68,24 @@ TEST_F(MapTabTest, RecordsLandInTheListOfTheirFormAndType) {
   loader.DoMapTab(7, bare.data());
   loader.DoMapTab(4, nullptr);
 
-  const _tagMyMapInfo* p = FindById(store->CopyPoints(), base + 1);
+  const std::vector<_tagMyMapInfo> points = store->CopyPoints();
+  const std::vector<_tagMyMapInfo> areas = store->CopyAreas();
+  const std::vector<_tagMyMapInfo> lines = store->CopyLines();
+  const _tagMyMapInfo* p = FindById(points, base + 1);
   ASSERT_NE(nullptr, p);
   ASSERT_EQ(2u, p->Points.size());
   EXPECT_FLOAT_EQ(2.5f, p->Points[1].first);
   EXPECT_FLOAT_EQ(4.5f, p->Points[1].second);
   EXPECT_EQ(63u, strnlen(p->Info.szText, sizeof(p->Info.szText))) << "the text is cut within its field";
-  EXPECT_NE(nullptr, FindById(store->CopyAreas(), base + 2)) << "short-form type 9 is an area";
-  const _tagMyMapInfo* n = FindById(store->CopyAreas(), base + 3);
+  EXPECT_NE(nullptr, FindById(areas, base + 2)) << "short-form type 9 is an area";
+  const _tagMyMapInfo* n = FindById(areas, base + 3);
   ASSERT_NE(nullptr, n);
   EXPECT_EQ(1234567, n->Info.nNumber);
   EXPECT_STREQ("FF0000", n->Info.szColor);
-  const _tagMyMapInfo* line = FindById(store->CopyLines(), base + 4);
+  const _tagMyMapInfo* line = FindById(lines, base + 4);
   ASSERT_NE(nullptr, line);
   EXPECT_EQ(2u, line->Points.size());
-  const _tagMyMapInfo* area = FindById(store->CopyAreas(), base + 5);
+  const _tagMyMapInfo* area = FindById(areas, base + 5);
   ASSERT_NE(nullptr, area);
   EXPECT_TRUE(area->Points.empty());
   qt::PumpUntilIdle();
@@ -97,7 +100,8 @@ TEST_F(MapTabTest, LongFormReadsItsListsWithinTheirFields) {
   // Both lists fill their fields without a terminating zero: "1,1,...,1,".
   for (size_t i = 0; i < 2 * 110000; i += 2) memcpy(record.data() + 672 + i, "1,", 2);
   loader.DoMapTab(5, record.data());
-  const _tagMyMapInfo* line = FindById(store->CopyLines(), id);
+  const std::vector<_tagMyMapInfo> lines = store->CopyLines();
+  const _tagMyMapInfo* line = FindById(lines, id);
   ASSERT_NE(nullptr, line);
   EXPECT_EQ(55001u, line->Points.size()) << "each list is read within its own field";
   loader.DoMapTab(3, nullptr);

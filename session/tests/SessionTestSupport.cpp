@@ -9,8 +9,20 @@
 #include "ConfigSelvoINI.h"
 #include "Language.h"
 #include "LoginInfo.h"
+#include "qt/Pump.h"
+#include "xUtility.h"
+
+void PrintTo(const CString& text, std::ostream* out) {
+  *out << '"' << xWStringToUtf8(static_cast<const wchar_t*>(text)) << '"';
+}
 
 namespace sessiontest {
+
+void RunMainThreadTasks(HWND boundWindow) {
+  qt::PumpUntilIdle();
+  SendMessageW(boundWindow, WM_KICKIDLE, 0, 0);
+  qt::PumpUntilIdle();
+}
 
 void UseTestFolders() {
   static bool done = false;

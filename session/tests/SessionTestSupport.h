@@ -2,10 +2,17 @@
 // folder, unique fleet keys and records, and a server build to load against.
 #pragma once
 
+#include <windows.h>
+#include <atlstr.h>
+
 #include <cstring>
+#include <ostream>
 #include <string>
 
 #include "GpsRecords.h"
+
+// Wide texts in test failures as UTF-8.
+void PrintTo(const CString& text, std::ostream* out);
 
 namespace sessiontest {
 
@@ -20,6 +27,9 @@ int UniqueId();
 // Stores the build as the application information the loader and the
 // channels compare against.
 void SetSvrBuild(int build);
+// Runs the main-thread tasks queued for the window the main-thread pool is
+// bound to, as the UI thread does when it goes idle.
+void RunMainThreadTasks(HWND boundWindow);
 
 inline _GPSVehicleInfo VehicleRecord(const std::string& idno, int id, int devType = 1) {
   _GPSVehicleInfo info = {};

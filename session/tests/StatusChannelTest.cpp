@@ -49,9 +49,11 @@ class StatusChannelTest : public ::testing::Test {
     wiroxhook::ClearCalls();
   }
 
+  void TearDown() override { JOBHIVE_UninitialzieMainThreadJobHive(); }
+
   void Push(CMgrJsonSubscribe& subscribe, const std::string& json) {
     subscribe.OnSubscribeData(json.c_str(), static_cast<int>(json.size()));
-    qt::PumpUntilIdle();
+    sessiontest::RunMainThreadTasks(uiWindow.hwnd());
   }
 
   std::vector<std::string> CallNames() {
@@ -125,7 +127,6 @@ TEST_F(StatusChannelTest, AlarmsReachTheMainWindowsIntake) {
   Push(CMgrJsonSubscribeAll::GetInstance(),
        "{\"type\":\"alarm\",\"idno\":\"" + std::string(40, 'D') + "\",\"data\":{\"alarms\":[{\"alarmType\":7}]}}");
   Push(CMgrJsonSubscribeAll::GetInstance(), "{\"type\":\"alarm\",\"idno\":\"D\",\"data\":{\"speed\":1}}");
-  qt::PumpUntilIdle();
   ASSERT_EQ(2u, main.alarms.size());
   EXPECT_EQ(42, main.alarms[0].sAlarmType);
   EXPECT_EQ(7, main.alarms[1].sAlarmType);

@@ -118,7 +118,8 @@ TEST_F(SvrQueryTest, PartialReportsDecodeSilentlyAndLibraryFailuresAreReported) 
   EXPECT_EQ(0, outcome.successes);
   EXPECT_TRUE(outcome.failures.empty());
   ASSERT_NE(nullptr, query.GetFirstTable());
-  EXPECT_EQ(L"", query.GetFirstTable()->GetFieldValue(L"DriverTele", L"none")) << "a missing cell reads empty";
+  EXPECT_EQ(L"none", query.GetFirstTable()->GetFieldValue(L"DriverTele", L"none")) << "a missing cell gives the default";
+  EXPECT_EQ(L"Ann", query.GetFirstTable()->GetFieldValue(L"DriverName", L"none"));
   Deliver(2, "");
   ASSERT_EQ(1u, outcome.failures.size());
   EXPECT_EQ(L"Failed to get data.", outcome.failures[0]);
