@@ -215,16 +215,32 @@ bool HasMembers(const rapidjson::Value& object, std::initializer_list<const char
   return true;
 }
 
-void ReadMdvr(const rapidjson::Value& object, _GPSVehicleInfo* record) {
+// The vehicle and driver texts that the vehicle and change records share.
+template <class Record>
+void ReadVehicleTexts(const rapidjson::Value& object, Record* record) {
   using gpsjson::ReadText;
-  record->ucPlateColor = static_cast<uint8_t>(Int(object, "plate_color"));
   ReadText(object, "vehicle_color", record->szVehiColor, 16, 15);
   ReadText(object, "vehicle_band", record->szVehiBand, 16, 15);
   ReadText(object, "vehicle_type", record->szVehiType, 16, 15);
   ReadText(object, "vehicle_use", record->szVehiUse, 16, 15);
-  ReadText(object, "vehicle_company", record->szVehiCompany, 16, 15);
   ReadText(object, "driver_name", record->szDriverName, 16, 15);
   ReadText(object, "driver_telephone", record->szDriverTele, 16, 15);
+}
+
+template <class Record>
+void ReadPayment(const rapidjson::Value& object, Record* record) {
+  record->ucPayEnable = static_cast<uint8_t>(Int(object, "pay_enable"));
+  record->ucPayPeriod = static_cast<uint8_t>(Int(object, "pay_period"));
+  record->cPayMonth = static_cast<int8_t>(Int(object, "pay_month"));
+  record->cPayDelayDay = static_cast<int8_t>(Int(object, "pay_delay_day"));
+  record->nPayBegin = Int(object, "pay_begin");
+}
+
+void ReadMdvr(const rapidjson::Value& object, _GPSVehicleInfo* record) {
+  using gpsjson::ReadText;
+  record->ucPlateColor = static_cast<uint8_t>(Int(object, "plate_color"));
+  ReadVehicleTexts(object, record);
+  ReadText(object, "vehicle_company", record->szVehiCompany, 16, 15);
   ReadText(object, "serial_number", record->szSerialNumber, 16, 15);
   record->nDriverID = Int(object, "driver_id");
   // Counts and names come from the "mdvr" object; any other value gives none.
@@ -263,11 +279,7 @@ bool ReadJsonVehicleInfo(const rapidjson::Value& object, _GPSVehicleInfo* record
   record->ucMapType = static_cast<uint8_t>(Int(object, "map_type"));
   record->nMapLng = Int(object, "lng");
   record->nMapLat = Int(object, "lat");
-  record->ucPayEnable = static_cast<uint8_t>(Int(object, "pay_enable"));
-  record->ucPayPeriod = static_cast<uint8_t>(Int(object, "pay_period"));
-  record->cPayMonth = static_cast<int8_t>(Int(object, "pay_month"));
-  record->cPayDelayDay = static_cast<int8_t>(Int(object, "pay_delay_day"));
-  record->nPayBegin = Int(object, "pay_begin");
+  ReadPayment(object, record);
   record->ucDevStatus = static_cast<uint8_t>(Int(object, "device_status"));
   ReadText(object, "reserve", record->szReserve, sizeof(record->szReserve), 6);
   if (object.HasMember("mdvr")) ReadMdvr(object, record);
@@ -290,18 +302,9 @@ bool ReadJsonVehicleInfoChange(const rapidjson::Value& object, _GPSVehicleInfoCh
   record->nGroupID = Int(object, "group_id");
   record->nOnline = Int(object, "online");
   ReadText(object, "sim_card", record->szSimCard, 16, 15);
-  ReadText(object, "vehicle_color", record->szVehiColor, 16, 15);
-  ReadText(object, "vehicle_band", record->szVehiBand, 16, 15);
-  ReadText(object, "vehicle_type", record->szVehiType, 16, 15);
-  ReadText(object, "vehicle_use", record->szVehiUse, 16, 15);
-  ReadText(object, "driver_name", record->szDriverName, 16, 15);
-  ReadText(object, "driver_telephone", record->szDriverTele, 16, 15);
+  ReadVehicleTexts(object, record);
   record->nModule = Int(object, "module");
-  record->ucPayEnable = static_cast<uint8_t>(Int(object, "pay_enable"));
-  record->ucPayPeriod = static_cast<uint8_t>(Int(object, "pay_period"));
-  record->cPayMonth = static_cast<int8_t>(Int(object, "pay_month"));
-  record->cPayDelayDay = static_cast<int8_t>(Int(object, "pay_delay_day"));
-  record->nPayBegin = Int(object, "pay_begin");
+  ReadPayment(object, record);
   record->ucAdasProtocolType = static_cast<uint8_t>(Int(object, "adas_protocol_type"));
   return true;
 }

@@ -72,8 +72,7 @@ int ParsingThreadCount() {
 // One parsing thread's share of a large device array.
 class CLoadThread::MyTask {
  public:
-  MyTask(int start, int count, int step, const rapidjson::Value& devices, CLoadThread* loader)
-      : m_nStart(start), m_nCount(count), m_nStep(step), m_Devices(devices), m_pLoader(loader) {}
+  MyTask(int start, int step, const rapidjson::Value& devices) : m_nStart(start), m_nStep(step), m_Devices(devices) {}
 
   static DWORD WINAPI Run(LPVOID parameter) {
     auto* task = static_cast<MyTask*>(parameter);
@@ -83,10 +82,8 @@ class CLoadThread::MyTask {
   }
 
   int m_nStart;
-  int m_nCount;
   int m_nStep;
   const rapidjson::Value& m_Devices;
-  CLoadThread* m_pLoader;
 };
 
 void CLoadThread::AddVehicleRecord(const _GPSVehicleInfo* record) {
@@ -148,10 +145,9 @@ int CLoadThread::ApplyDevStatus(const _GPSVehicleState* record) {
 
 void CLoadThread::AddDevListMultiThread(CLoadThread* loader, const rapidjson::Value& devices) {
   const int threads = ParsingThreadCount();
-  const int count = static_cast<int>(devices.Size());
   std::vector<HANDLE> handles;
   for (int i = 0; i < threads; ++i) {
-    auto* task = new MyTask(i, count, threads, devices, loader);
+    auto* task = new MyTask(i, threads, devices);
     HANDLE thread = CreateThread(nullptr, 0, MyTask::Run, task, 0, nullptr);
     if (thread == nullptr) {
       // Without a thread the share is read here, so no device is lost.

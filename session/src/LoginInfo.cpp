@@ -25,7 +25,6 @@ void DigestPassword(const uint8_t* salt, size_t saltSize, const CString& passwor
   OPENSSL_cleanse(text.data(), text.size());
 }
 
-
 }  // namespace
 
 CLoginInfo* CLoginInfo::GetInstance() {
