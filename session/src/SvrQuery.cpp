@@ -103,12 +103,19 @@ CSvrQuery::CSvrQuery() {
 }
 
 CSvrQuery::~CSvrQuery() {
+  // The transport goes first, so no report of the library can arrive while
+  // the window and the registry entry go.
+  m_pTransport.reset();
   {
     CAutoLock guard(&RegistryLock());
     Registry().erase(m_hNotifyWnd);
   }
+  // Reports still queued for the window are freed, not lost with it.
+  MSG pending;
+  while (PeekMessageW(&pending, m_hNotifyWnd, WM_SVRQUERY_RESULT, WM_SVRQUERY_RESULT, PM_REMOVE)) {
+    delete reinterpret_cast<Report*>(pending.lParam);
+  }
   xDestroyUtilWindow(m_hNotifyWnd);
-  m_pTransport.reset();
   DeleteTables();
 }
 
