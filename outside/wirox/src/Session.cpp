@@ -1,21 +1,1144 @@
 #include "Session.h"
 
+#include <openssl/evp.h>
+#include <openssl/x509.h>
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/ssl.hpp>
+#include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <array>
+#include <atomic>
+#include <map>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <future>
+#include <set>
+#include <thread>
+#include <unordered_set>
+
+#include "ChannelCalls.h"
+#include "PinStore.h"
+#include "RecordFiller.h"
+#include "ScramSha256.h"
+#include "WireFrame.h"
+
 namespace wirox {
 
-class SessionImpl {};
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+using tcp = asio::ip::tcp;
+using wiroxwire::WireFrame;
 
-Session::Session(LoginParams) {}
-Session::~Session() = default;
-void Session::Begin() { NotifyLogin(WIROX_LOGIN_NET_FAILED, nullptr, 0); }
-void Session::End() {}
-bool Session::LoggedIn() const { return false; }
-int Session::UserId() const { return 0; }
-int Session::SvrVersion() const { return 0; }
-std::string Session::Token() const { return {}; }
-std::string Session::Account() const { return {}; }
-void Session::ChannelChanged(uint64_t, ChannelEvent) {}
-int Session::StartUserTrans(uint64_t) { return -3; }
-void Session::SendMC(uint64_t) {}
-bool Session::Drop() { return false; }
+namespace {
+
+constexpr auto kConnectTimeout = std::chrono::seconds(5);
+constexpr auto kLoginTimeout = std::chrono::seconds(15);
+constexpr auto kAcceptTimeout = std::chrono::seconds(5);
+constexpr size_t kMaxMessageBytes = 512u * 1024 * 1024;
+
+using Json = rapidjson::Document;
+
+std::string Fingerprint(X509* certificate) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  X509_digest(certificate, EVP_sha256(), digest, &length);
+  static const char* kHex = "0123456789abcdef";
+  std::string text;
+  for (unsigned int i = 0; i < length; ++i) {
+    text += kHex[digest[i] >> 4];
+    text += kHex[digest[i] & 15];
+  }
+  return text;
+}
+
+// A header object built member by member.
+class Header {
+ public:
+  explicit Header(const char* type) {
+    doc_.SetObject();
+    Set("type", type);
+  }
+  Header& Set(const char* name, std::string_view value) {
+    doc_.AddMember(rapidjson::Value(name, doc_.GetAllocator()),
+                   rapidjson::Value(value.data(), static_cast<rapidjson::SizeType>(value.size()), doc_.GetAllocator()),
+                   doc_.GetAllocator());
+    return *this;
+  }
+  Header& Set(const char* name, int64_t value) {
+    doc_.AddMember(rapidjson::Value(name, doc_.GetAllocator()), rapidjson::Value(value), doc_.GetAllocator());
+    return *this;
+  }
+  Header& SetBool(const char* name, bool value) {
+    doc_.AddMember(rapidjson::Value(name, doc_.GetAllocator()), rapidjson::Value(value), doc_.GetAllocator());
+    return *this;
+  }
+  Header& SetList(const char* name, const std::vector<std::string>& values) {
+    rapidjson::Value list(rapidjson::kArrayType);
+    for (const std::string& value : values) {
+      list.PushBack(rapidjson::Value(value.data(), static_cast<rapidjson::SizeType>(value.size()), doc_.GetAllocator()),
+                    doc_.GetAllocator());
+    }
+    doc_.AddMember(rapidjson::Value(name, doc_.GetAllocator()), list, doc_.GetAllocator());
+    return *this;
+  }
+  const rapidjson::Value& Value() const { return doc_; }
+
+ private:
+  Json doc_;
+};
+
+bool ParseBody(std::string_view body, Json* doc) {
+  doc->Parse<rapidjson::kParseIterativeFlag>(body.data(), body.size());
+  return !doc->HasParseError();
+}
+
+// "result" is 0 (or absent, for bodies without one).
+bool ResultOk(const rapidjson::Value& body) { return WireFrame::Int(body, "result", 0) == 0; }
+
+const rapidjson::Value* DataArray(const rapidjson::Value& body) {
+  if (!body.IsObject()) return nullptr;
+  auto data = body.FindMember("data");
+  return data != body.MemberEnd() && data->value.IsArray() ? &data->value : nullptr;
+}
+
+std::string_view StringOf(const rapidjson::Value& value) {
+  return value.IsString() ? std::string_view(value.GetString(), value.GetStringLength()) : std::string_view();
+}
+
+void CaptureWire(const char* direction, std::string_view frame) {
+  Library& lib = Library::Get();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  if (lib.wireCapture) lib.wire.push_back(direction + std::string(frame));
+}
+
+}  // namespace
+
+class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
+ public:
+  explicit SessionImpl(LoginParams params)
+      : params_(std::move(params)), ssl_(asio::ssl::context::tls_client), work_(asio::make_work_guard(io_)) {
+    ssl_.set_verify_mode(asio::ssl::verify_none);  // trust comes from the pin, checked after the handshake
+    Library& lib = Library::Get();
+    std::lock_guard<std::mutex> lock(lib.mutex);
+    pinFile_ = lib.pinFile;
+    reconnectDelay_ = std::chrono::milliseconds(lib.reconnectDelayMs);
+  }
+
+  void Begin() {
+    auto self = shared_from_this();
+    thread_ = std::thread([self] { self->io_.run(); });
+    asio::post(io_, [self] { self->Connect(); });
+  }
+
+  void End() {
+    if (ending_.exchange(true)) return;
+    auto self = shared_from_this();
+    asio::post(io_, [self] {
+      self->CloseSocket();
+      self->work_.reset();
+      self->io_.stop();
+    });
+    if (std::this_thread::get_id() == thread_.get_id()) {
+      thread_.detach();
+    } else if (thread_.joinable()) {
+      thread_.join();
+    }
+  }
+
+  bool LoggedIn() const { return loggedIn_; }
+  int UserId() const { return userId_; }
+  int SvrVersion() const { return svrVersion_; }
+  std::string Token() const {
+    std::lock_guard<std::mutex> lock(infoMutex_);
+    return token_;
+  }
+  std::string Account() const {
+    std::lock_guard<std::mutex> lock(infoMutex_);
+    return account_;
+  }
+
+  void ChannelChanged(uint64_t id, ChannelEvent event) {
+    auto self = shared_from_this();
+    asio::post(io_, [self, id, event] { self->OnChannelChanged(id, event); });
+  }
+
+  int StartUserTrans(uint64_t id) {
+    auto accepted = std::make_shared<std::promise<int>>();
+    std::future<int> answer = accepted->get_future();
+    auto self = shared_from_this();
+    asio::post(io_, [self, id, accepted] { self->SendUserTrans(id, accepted); });
+    if (answer.wait_for(kAcceptTimeout) != std::future_status::ready) return WIROX_ERR_REFUSED;
+    return answer.get();
+  }
+
+  void SendMC(uint64_t requestId) {
+    auto self = shared_from_this();
+    asio::post(io_, [self, requestId] { self->SendMCRequest(requestId); });
+  }
+
+  bool Drop() {
+    if (!loggedIn_) return false;
+    auto self = shared_from_this();
+    asio::post(io_, [self] { self->Lost("connection dropped"); });
+    return true;
+  }
+
+ private:
+  using Stream = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
+
+  // ---- connection -------------------------------------------------------
+
+  void Connect() {
+    if (ending_) return;
+    ++generation_;
+    ws_ = std::make_unique<Stream>(io_, ssl_);
+    ws_->read_message_max(kMaxMessageBytes);
+    ws_->binary(true);
+    SSL_set_tlsext_host_name(ws_->next_layer().native_handle(), params_.host.c_str());
+    ArmLoginTimer();
+    auto resolver = std::make_shared<tcp::resolver>(io_);
+    auto self = shared_from_this();
+    unsigned generation = generation_;
+    resolver->async_resolve(params_.host, std::to_string(params_.port),
+                            [self, resolver, generation](beast::error_code error, tcp::resolver::results_type results) {
+                              if (generation != self->generation_) return;
+                              if (error) return self->Failed(WIROX_LOGIN_NET_FAILED, "cannot resolve the server");
+                              self->OnResolved(results);
+                            });
+  }
+
+  void OnResolved(const tcp::resolver::results_type& results) {
+    auto self = shared_from_this();
+    unsigned generation = generation_;
+    beast::get_lowest_layer(*ws_).expires_after(kConnectTimeout);
+    beast::get_lowest_layer(*ws_).async_connect(results, [self, generation](beast::error_code error, auto) {
+      if (generation != self->generation_) return;
+      if (error) return self->Failed(WIROX_LOGIN_NET_FAILED, "cannot connect to the server");
+      self->ws_->next_layer().async_handshake(asio::ssl::stream_base::client, [self, generation](beast::error_code error) {
+        if (generation != self->generation_) return;
+        if (error) return self->Failed(WIROX_LOGIN_NET_FAILED, "TLS handshake failed");
+        if (!self->CheckPin()) return;
+        beast::get_lowest_layer(*self->ws_).expires_never();
+        websocket::stream_base::timeout timeout = websocket::stream_base::timeout::suggested(beast::role_type::client);
+        timeout.idle_timeout = std::chrono::seconds(30);
+        timeout.keep_alive_pings = true;
+        self->ws_->set_option(timeout);
+        std::string host = self->params_.host + ":" + std::to_string(self->params_.port);
+        self->ws_->async_handshake(host, "/session", [self, generation](beast::error_code error) {
+          if (generation != self->generation_) return;
+          if (error) return self->Failed(WIROX_LOGIN_NET_FAILED, "WebSocket handshake failed");
+          self->connected_ = true;
+          self->Send(Header("hello").Set("version", wiroxwire::kProtocolVersion).Set("client", "wirox"));
+          self->Read();
+        });
+      });
+    });
+  }
+
+  bool CheckPin() {
+    X509* certificate = SSL_get1_peer_certificate(ws_->next_layer().native_handle());
+    if (certificate == nullptr) {
+      Failed(WIROX_LOGIN_NET_FAILED, "the server shows no certificate");
+      return false;
+    }
+    std::string fingerprint = Fingerprint(certificate);
+    X509_free(certificate);
+    std::string endpoint = params_.host + ":" + std::to_string(params_.port);
+    std::string pinned;
+    PinStore pins(pinFile_);
+    switch (pins.Check(endpoint, fingerprint, &pinned)) {
+      case PinStore::Verdict::Pinned:
+        Log("pinned the certificate of " + endpoint + " (sha256 " + fingerprint + ")");
+        return true;
+      case PinStore::Verdict::Matches:
+        return true;
+      case PinStore::Verdict::Unwritable:
+        Failed(WIROX_LOGIN_NET_FAILED, "cannot write the certificate pin file");
+        return false;
+      case PinStore::Verdict::Changed:
+        Failed(WIROX_LOGIN_NET_FAILED, "refused: the certificate of " + endpoint + " changed (pinned sha256 " +
+                                           pinned + ", offered " + fingerprint +
+                                           "); remove its line from the pin file to accept the new one");
+        return false;
+    }
+    return false;
+  }
+
+  void ArmLoginTimer() {
+    loginTimer_ = std::make_unique<asio::steady_timer>(io_, kLoginTimeout);
+    auto self = shared_from_this();
+    unsigned generation = generation_;
+    loginTimer_->async_wait([self, generation](beast::error_code error) {
+      if (error || generation != self->generation_ || self->loggedIn_) return;
+      self->Failed(WIROX_LOGIN_TIMEOUT, "the server did not answer the login in time");
+    });
+  }
+
+  void CloseSocket() {
+    ++generation_;
+    connected_ = false;
+    outbox_.clear();
+    writing_ = false;
+    if (loginTimer_) loginTimer_->cancel();
+    if (reconnectTimer_) reconnectTimer_->cancel();
+    if (ws_) {
+      beast::error_code ignored;
+      beast::get_lowest_layer(*ws_).socket().shutdown(tcp::socket::shutdown_both, ignored);
+      beast::get_lowest_layer(*ws_).socket().close(ignored);
+    }
+  }
+
+  // A login that did not come through: report the code once and stop, or
+  // keep trying when the session had been logged in before.
+  void Failed(int code, const std::string& reason) {
+    Log(reason);
+    if (everLoggedIn_ && code == WIROX_LOGIN_NET_FAILED) {
+      CloseSocket();
+      ScheduleReconnect();
+      return;
+    }
+    CloseSocket();
+    if (!reported_ || everLoggedIn_) {
+      reported_ = true;
+      if (everLoggedIn_) noReconnect_ = true;
+      NotifyLogin(code, nullptr, 0);
+    }
+  }
+
+  void Lost(const std::string& reason) {
+    if (!loggedIn_) {
+      if (!ending_) Failed(WIROX_LOGIN_NET_FAILED, reason);
+      return;
+    }
+    Log("connection lost: " + reason);
+    loggedIn_ = false;
+    CloseSocket();
+    FailInFlight();
+    NotifyLogin(WIROX_LOGIN_CONNECTING, nullptr, 0);
+    ScheduleReconnect();
+  }
+
+  void ScheduleReconnect() {
+    if (ending_ || noReconnect_) return;
+    reconnectTimer_ = std::make_unique<asio::steady_timer>(io_, reconnectDelay_);
+    auto self = shared_from_this();
+    reconnectTimer_->async_wait([self](beast::error_code error) {
+      if (!error) self->Connect();
+    });
+  }
+
+  // ---- reading and writing ----------------------------------------------
+
+  void Read() {
+    auto self = shared_from_this();
+    unsigned generation = generation_;
+    ws_->async_read(buffer_, [self, generation](beast::error_code error, size_t) {
+      if (generation != self->generation_) return;
+      if (error) return self->Lost(error.message());
+      std::string frame = beast::buffers_to_string(self->buffer_.data());
+      self->buffer_.consume(self->buffer_.size());
+      self->OnFrame(frame);
+      if (generation == self->generation_) self->Read();
+    });
+  }
+
+  void Send(const Header& header, std::string_view body = {}) { SendFrame(WireFrame::Encode(header.Value(), body)); }
+
+  void SendFrame(std::string frame) {
+    if (!connected_) return;
+    CaptureWire("> ", frame);
+    outbox_.push_back(std::move(frame));
+    if (!writing_) WriteNext();
+  }
+
+  void WriteNext() {
+    if (outbox_.empty()) {
+      writing_ = false;
+      return;
+    }
+    writing_ = true;
+    auto self = shared_from_this();
+    unsigned generation = generation_;
+    ws_->async_write(asio::buffer(outbox_.front()), [self, generation](beast::error_code error, size_t) {
+      if (generation != self->generation_) return;
+      if (error) return self->Lost(error.message());
+      self->outbox_.pop_front();
+      self->WriteNext();
+    });
+  }
+
+  // ---- messages ------------------------------------------------------------
+
+  void OnFrame(std::string_view frame) {
+    CaptureWire("< ", frame.size() > 4096 ? frame.substr(0, 4096) : frame);
+    Json header;
+    std::string_view body;
+    std::string error;
+    if (!WireFrame::Decode(frame, &header, &body, &error)) {
+      Log("ignored a message from the server: " + error);
+      return;
+    }
+    std::string_view type = WireFrame::String(header, "type");
+    if (type == "hello") return OnHello(header);
+    if (type == "error") return OnError(header);
+    if (type == "login-challenge") return OnChallenge(header);
+    if (type == "login-result") return OnLoginResult(header);
+    if (!loggedIn_) return;
+    if (type == "reply") return OnReply(header, body);
+    if (type == "accepted") return OnAccepted(header);
+    if (type == "push") return OnPush(header, body);
+    if (type == "session-end") return OnSessionEnd(header);
+    if (type == "server-status") return OnServerStatus(header);
+    if (type == "device-change") return OnDeviceChange(header);
+    if (type == "mc") return OnUnsolicitedMC(header, body);
+    Log("ignored a message of unknown type from the server");
+  }
+
+  void OnHello(const Json& header) {
+    if (WireFrame::Int(header, "version", -1) != wiroxwire::kProtocolVersion) {
+      return Failed(WIROX_LOGIN_PROTOCOL, "the server speaks another protocol version");
+    }
+    scram_ = wiroxwire::ScramClientState();
+    Send(Header("login-start").Set("data", wiroxwire::ScramSha256::ClientFirst(params_.user, &scram_)));
+  }
+
+  void OnError(const Json& header) {
+    std::string message(WireFrame::String(header, "message"));
+    if (!loggedIn_) {
+      int code = static_cast<int>(WireFrame::Int(header, "code", WIROX_LOGIN_PROTOCOL, 1, 15));
+      return Failed(code, "the server refused the session: " + message);
+    }
+    Log("the server reported an error: " + message);
+  }
+
+  void OnChallenge(const Json& header) {
+    auto final = wiroxwire::ScramSha256::ClientFinal(params_.password, std::string(WireFrame::String(header, "data")),
+                                                     &scram_);
+    if (!final) return Failed(WIROX_LOGIN_PROTOCOL, "malformed login challenge");
+    Send(Header("login-finish").Set("data", *final));
+  }
+
+  void OnLoginResult(const Json& header) {
+    int code = static_cast<int>(WireFrame::Int(header, "code", WIROX_LOGIN_SERVER_ERROR));
+    if (code != WIROX_LOGIN_SUCCESS) {
+      // A refused re-login after a lost connection ends the session for good.
+      return Failed(code == WIROX_LOGIN_NET_FAILED ? WIROX_LOGIN_SERVER_ERROR : code, "the server refused the login");
+    }
+    if (!wiroxwire::ScramSha256::CheckServerFinal(std::string(WireFrame::String(header, "data")), scram_)) {
+      return Failed(WIROX_LOGIN_SERVER_ERROR, "the server could not prove it knows the account");
+    }
+    {
+      std::lock_guard<std::mutex> lock(infoMutex_);
+      token_ = WireFrame::String(header, "session");
+      account_ = WireFrame::String(header, "account");
+    }
+    userId_ = static_cast<int>(WireFrame::Int(header, "userId"));
+    svrVersion_ = static_cast<int>(WireFrame::Int(header, "svrVersion"));
+    loggedIn_ = true;
+    everLoggedIn_ = true;
+    reported_ = true;
+    if (loginTimer_) loginTimer_->cancel();
+    Log("logged in to " + params_.host + ":" + std::to_string(params_.port) + " as " + params_.user);
+    ResumeChannels();
+    NotifyLogin(WIROX_LOGIN_SUCCESS, nullptr, 0);
+  }
+
+  void OnSessionEnd(const Json& header) {
+    int code = static_cast<int>(WireFrame::Int(header, "code", WIROX_LOGIN_TIMEOUT, 5, 12));
+    Log("the server ended the session (code " + std::to_string(code) + ")");
+    loggedIn_ = false;
+    noReconnect_ = true;
+    CloseSocket();
+    FailInFlight();
+    NotifyLogin(code, nullptr, 0);
+  }
+
+  void OnServerStatus(const Json& header) {
+    WIROX_SERVER_STATUS status = {};
+    std::string_view name = WireFrame::String(header, "name");
+    std::memcpy(status.szName, name.data(), std::min<size_t>(name.size(), sizeof(status.szName) - 1));
+    status.nMemory1Mb = static_cast<int32_t>(WireFrame::Int(header, "memory1"));
+    status.nMemory2Mb = static_cast<int32_t>(WireFrame::Int(header, "memory2"));
+    status.usLoadPermille = static_cast<uint16_t>(WireFrame::Int(header, "load", 0, 0, 65535));
+    std::string_view state = WireFrame::String(header, "state");
+    status.ucState = state.empty() ? 'N' : static_cast<uint8_t>(state[0]);
+    NotifyLogin(WIROX_LOGIN_SERVER_STATUS, &status, sizeof(status));
+  }
+
+  void OnDeviceChange(const Json& header) {
+    FUNDeviceChangeCB callback;
+    void* user;
+    {
+      Library& lib = Library::Get();
+      std::lock_guard<std::mutex> lock(lib.mutex);
+      callback = lib.deviceChangeCB;
+      user = lib.deviceChangeUser;
+    }
+    if (callback != nullptr) callback(static_cast<int>(WireFrame::Int(header, "code")), user);
+  }
+
+  // ---- channels -------------------------------------------------------------
+
+  struct Snapshot {
+    bool open = false;
+    Channel channel{};
+  };
+
+  Snapshot Take(uint64_t id) {
+    Snapshot snapshot;
+    Library& lib = Library::Get();
+    std::lock_guard<std::mutex> lock(lib.mutex);
+    if (Channel* channel = lib.FindId(id)) {
+      snapshot.open = true;
+      snapshot.channel.family = channel->family;
+      snapshot.channel.id = channel->id;
+      snapshot.channel.started = channel->started;
+      snapshot.channel.kind = channel->kind;
+      snapshot.channel.request = channel->request;
+      snapshot.channel.reply = channel->reply;
+      snapshot.channel.dataType = channel->dataType;
+      snapshot.channel.partMask = channel->partMask;
+      snapshot.channel.utf8 = channel->utf8;
+      snapshot.channel.devices = channel->devices;
+      snapshot.channel.data = channel->data;
+      snapshot.channel.op = channel->op;
+      snapshot.channel.begin = channel->begin;
+      snapshot.channel.end = channel->end;
+    }
+    return snapshot;
+  }
+
+  static bool IsPushFamily(Family family) {
+    return family == Family::VS || family == Family::Subscribe || family == Family::VR || family == Family::VA;
+  }
+
+  void OnChannelChanged(uint64_t id, ChannelEvent event) {
+    if (event == ChannelEvent::Close || event == ChannelEvent::Stop) {
+      CancelRequestsOf(id);
+      if (pushChannels_.erase(id) > 0) SendWatch();
+      return;
+    }
+    Snapshot snapshot = Take(id);
+    if (!snapshot.open) return;
+    const Channel& channel = snapshot.channel;
+    if (IsPushFamily(channel.family)) {
+      if (channel.started) {
+        PushFilter filter;
+        filter.devices.insert(channel.devices.begin(), channel.devices.end());
+        pushChannels_[id] = std::move(filter);
+        SendWatch();
+      }
+      return;
+    }
+    if (event == ChannelEvent::Start) StartRequest(channel);
+  }
+
+  // Sends the request of a started download or query; fails it at once
+  // without a connection.
+  void StartRequest(const Channel& channel) {
+    CancelRequestsOf(channel.id);
+    if (!loggedIn_) return FailChannel(channel.id, channel.family, WIROX_ERR_NOT_LOGGED);
+    uint32_t requestId = ++nextRequest_;
+    requests_[requestId] = channel.id;
+    Header header("down");
+    header.Set("id", requestId);
+    switch (channel.family) {
+      case Family::AppInfo: header.Set("what", "app-info"); break;
+      case Family::UserInfo: header.Set("what", "user-info").Set("parts", channel.partMask); break;
+      case Family::DevDown: header.Set("what", "devices"); break;
+      case Family::ArmShield: header.Set("what", "arm-shield"); break;
+      case Family::MapTab: header.Set("what", "map-tab"); break;
+      case Family::DevStatus: header.Set("what", "status").SetList("devices", channel.devices); break;
+      case Family::DriveStatus: header.Set("what", "drive-status"); break;
+      case Family::JsonDown:
+        header.Set("what", "json").Set("kind", channel.kind).Set("request", channel.request).Set("reply", channel.reply);
+        break;
+      case Family::AlarmQuery:
+        header.Set("what", "alarm-query").Set("begin", channel.begin).Set("end", channel.end);
+        break;
+      default:
+        requests_.erase(requestId);
+        return;
+    }
+    Send(header);
+  }
+
+  void CancelRequestsOf(uint64_t channelId) {
+    for (auto it = requests_.begin(); it != requests_.end();) {
+      it = it->second == channelId ? requests_.erase(it) : std::next(it);
+    }
+  }
+
+  // Re-sends what the started channels need after a (re)login.
+  void ResumeChannels() {
+    std::vector<uint64_t> started;
+    {
+      Library& lib = Library::Get();
+      std::lock_guard<std::mutex> lock(lib.mutex);
+      for (const auto& [id, channel] : lib.channels) {
+        if (channel->started && IsPushFamily(channel->family)) started.push_back(id);
+      }
+    }
+    pushChannels_.clear();
+    for (uint64_t id : started) OnChannelChanged(id, ChannelEvent::Start);
+    if (started.empty()) SendWatch();
+  }
+
+  void SendWatch() {
+    bool all = false;
+    std::set<std::string> devices;
+    for (const auto& [id, filter] : pushChannels_) {
+      if (filter.devices.empty()) all = true;
+      devices.insert(filter.devices.begin(), filter.devices.end());
+    }
+    if (pushChannels_.empty()) all = false;
+    Send(Header("watch").SetBool("all", all).SetList("devices", std::vector<std::string>(devices.begin(), devices.end())));
+  }
+
+  // Ends every request in flight with its failure (the connection is gone).
+  void FailInFlight() {
+    std::map<uint32_t, uint64_t> requests;
+    requests.swap(requests_);
+    for (const auto& [requestId, channelId] : requests) {
+      Snapshot snapshot = Take(channelId);
+      if (snapshot.open) FailChannel(channelId, snapshot.channel.family, -1);
+    }
+    for (auto& [id, accepted] : pendingAccepts_) accepted->set_value(WIROX_ERR_NOT_LOGGED);
+    pendingAccepts_.clear();
+  }
+
+  void FailChannel(uint64_t id, Family family, int code) {
+    switch (family) {
+      case Family::UserInfo:
+        Deliver(id, kMain, true, [](AnyFn cb, void* user) {
+          reinterpret_cast<FUNUserInfoDownCB>(cb)(WIROX_DOWN_FAILED, 0, nullptr, user);
+        });
+        break;
+      case Family::JsonDown:
+        Deliver(id, kMain, true, [](AnyFn cb, void* user) {
+          reinterpret_cast<FUNJsonDownExCB>(cb)(WIROX_DOWN_FAILED, nullptr, 0, user);
+        });
+        break;
+      case Family::UserTrans:
+        Deliver(id, kMain, false, [](AnyFn cb, void* user) {
+          reinterpret_cast<FUNUserTransCB>(cb)(WIROX_USERTRANS_FAILED, nullptr, 0, user);
+        });
+        break;
+      case Family::AlarmQuery:
+        Deliver(id, kMain, true, [code](AnyFn cb, void* user) {
+          reinterpret_cast<FUNQueryMsgCB>(cb)(WIROX_QUERY_FAILED, code, user);
+        });
+        break;
+      case Family::MCRequest:
+        DeliverMCFailure(id, code);
+        break;
+      default:
+        Typed(id, WIROX_DOWN_FAILED, nullptr);
+        break;
+    }
+  }
+
+  static void Typed(uint64_t id, int type, const void* record) {
+    Deliver(id, kMain, true, [&](AnyFn cb, void* user) { reinterpret_cast<FUNTypedDataCB>(cb)(type, record, user); });
+  }
+
+  // ---- replies ------------------------------------------------------------
+
+  void OnReply(const Json& header, std::string_view body) {
+    uint32_t requestId = static_cast<uint32_t>(WireFrame::Int(header, "id", 0, 0, UINT32_MAX));
+    auto found = requests_.find(requestId);
+    if (found == requests_.end()) return;  // stopped or closed meanwhile
+    uint64_t channelId = found->second;
+    requests_.erase(found);
+    Snapshot snapshot = Take(channelId);
+    if (!snapshot.open) return;
+    int result = static_cast<int>(WireFrame::Int(header, "result", -1));
+    const Channel& channel = snapshot.channel;
+    if (channel.family == Family::MCRequest) return OnMCReply(channel, header, body, result);
+    if (result != 0) return FailChannel(channelId, channel.family, result);
+    switch (channel.family) {
+      case Family::JsonDown: return DeliverJson(channelId, body);
+      case Family::UserTrans: return DeliverUserTrans(channelId, body);
+      default: break;
+    }
+    Json doc;
+    if (!ParseBody(body, &doc) || !ResultOk(doc)) {
+      Log("a download reply could not be read");
+      return FailChannel(channelId, channel.family, -1);
+    }
+    switch (channel.family) {
+      case Family::AppInfo: return DeliverAppInfo(channelId, doc);
+      case Family::UserInfo: return DeliverUserInfo(channel, doc);
+      case Family::DevDown: return DeliverDevices(channelId, doc);
+      case Family::ArmShield: return DeliverShields(channelId, doc);
+      case Family::MapTab: return DeliverMapTabs(channel, doc);
+      case Family::DevStatus: return DeliverStatus(channelId, doc);
+      case Family::DriveStatus: return DeliverDriveStatus(channelId, doc);
+      case Family::AlarmQuery: return DeliverAlarmQuery(channelId, doc);
+      default: return;
+    }
+  }
+
+  void DeliverJson(uint64_t id, std::string_view body) {
+    Deliver(id, kMain, true, [&](AnyFn cb, void* user) {
+      reinterpret_cast<FUNJsonDownExCB>(cb)(WIROX_JSON_DOWN_DATA, body.data(), static_cast<int>(body.size()), user);
+    });
+    Deliver(id, kMain, true, [](AnyFn cb, void* user) {
+      reinterpret_cast<FUNJsonDownExCB>(cb)(WIROX_DOWN_FINISHED, nullptr, 0, user);
+    });
+  }
+
+  void DeliverUserTrans(uint64_t id, std::string_view body) {
+    Deliver(id, kMain, false, [&](AnyFn cb, void* user) {
+      reinterpret_cast<FUNUserTransCB>(cb)(WIROX_USERTRANS_FINISHED, body.data(), static_cast<int>(body.size()), user);
+    });
+  }
+
+  void DeliverAppInfo(uint64_t id, const Json& doc) {
+    char record[kAppInfoSize];
+    RecordFiller::AppInfo(doc, record);
+    Typed(id, WIROX_DOWN_DATA, record);
+    Typed(id, WIROX_DOWN_FINISHED, nullptr);
+  }
+
+  void DeliverUserInfo(const Channel& channel, const Json& doc) {
+    auto part = [&](unsigned number, const void* record) {
+      if ((channel.partMask & (1 << number)) == 0) return;
+      Deliver(channel.id, kMain, true, [&](AnyFn cb, void* user) {
+        reinterpret_cast<FUNUserInfoDownCB>(cb)(WIROX_DOWN_DATA, number, record, user);
+      });
+    };
+    int32_t capability = RecordFiller::Int(doc, "capability");
+    part(WIROX_USER_CAPABILITY, &capability);
+    std::string rights(4, '\0');
+    int32_t restricted = RecordFiller::Int(doc, "restricted");
+    std::memcpy(rights.data(), &restricted, 4);
+    rights += WireFrame::String(doc, "rights");
+    rights += '\0';
+    part(WIROX_USER_RIGHTS, rights.data());
+    char mapConfig[144] = {};
+    part(WIROX_USER_MAP_CONFIG, mapConfig);
+    int32_t company = RecordFiller::Int(doc, "company");
+    part(WIROX_USER_COMPANY, &company);
+    int32_t account = RecordFiller::Int(doc, "account");
+    part(WIROX_USER_ACCOUNT, &account);
+    char funcFlags[28] = {};
+    auto flags = doc.FindMember("funcFlags");
+    if (flags != doc.MemberEnd() && flags->value.IsArray()) {
+      for (rapidjson::SizeType i = 0; i < flags->value.Size() && i < 28; ++i) {
+        funcFlags[i] = flags->value[i].IsInt() ? static_cast<char>(flags->value[i].GetInt()) : 0;
+      }
+    }
+    part(WIROX_USER_FUNC_FLAGS, funcFlags);
+    Deliver(channel.id, kMain, true, [](AnyFn cb, void* user) {
+      reinterpret_cast<FUNUserInfoDownCB>(cb)(WIROX_DOWN_FINISHED, 0, nullptr, user);
+    });
+  }
+
+  void DeliverDevices(uint64_t id, const Json& doc) {
+    auto data = doc.FindMember("data");
+    if (data != doc.MemberEnd() && data->value.IsObject()) {
+      const rapidjson::Value& lists = data->value;
+      auto groups = lists.FindMember("groups");
+      if (groups != lists.MemberEnd() && groups->value.IsArray()) {
+        char record[kGroupInfoSize];
+        for (const auto& group : groups->value.GetArray()) {
+          if (RecordFiller::GroupInfo(group, record)) Typed(id, WIROX_DEV_GROUP, record);
+        }
+      }
+      auto devices = lists.FindMember("devices");
+      if (devices != lists.MemberEnd() && devices->value.IsArray()) {
+        char vehicle[kVehicleInfoSize];
+        char device[kDeviceInfoSize];
+        for (const auto& entry : devices->value.GetArray()) {
+          if (!RecordFiller::VehicleInfo(entry, vehicle)) continue;
+          Typed(id, WIROX_DEV_VEHICLE, vehicle);
+          if (svrVersion_ != 2) continue;
+          auto devs = entry.FindMember("devs");
+          if (devs == entry.MemberEnd() || !devs->value.IsArray()) continue;
+          for (const auto& dev : devs->value.GetArray()) {
+            if (RecordFiller::DeviceInfo(dev, vehicle, device)) Typed(id, WIROX_DEV_DEVICE, device);
+          }
+        }
+      }
+    }
+    Typed(id, WIROX_DOWN_FINISHED, nullptr);
+  }
+
+  void DeliverShields(uint64_t id, const Json& doc) {
+    if (const rapidjson::Value* data = DataArray(doc)) {
+      for (const auto& entry : data->GetArray()) {
+        if (!entry.IsInt()) continue;
+        int32_t record[4] = {entry.GetInt(), 0, 0, 0};
+        Typed(id, WIROX_DOWN_DATA, record);
+      }
+    }
+    Typed(id, WIROX_DOWN_FINISHED, nullptr);
+  }
+
+  void DeliverMapTabs(const Channel& channel, const Json& doc) {
+    if (const rapidjson::Value* data = DataArray(doc)) {
+      std::string record;
+      for (const auto& entry : data->GetArray()) {
+        if (channel.kind == 1) {
+          if (RecordFiller::MapObject(entry, &record) > 0) Typed(channel.id, WIROX_MAPTAB_OBJECT, record.data());
+          continue;
+        }
+        bool shortForm = StringOf(entry.IsObject() && entry.HasMember("lng") ? entry["lng"] : entry).size() < 256 &&
+                         StringOf(entry.IsObject() && entry.HasMember("lat") ? entry["lat"] : entry).size() < 256;
+        record.assign(shortForm ? kMapTabShortSize : kMapTabLongSize, '\0');
+        bool filled = shortForm ? RecordFiller::MapTabShort(entry, record.data())
+                                : RecordFiller::MapTabLong(entry, record.data());
+        if (filled) Typed(channel.id, shortForm ? WIROX_MAPTAB_SHORT : WIROX_MAPTAB_LONG, record.data());
+      }
+    }
+    Typed(channel.id, WIROX_DOWN_FINISHED, nullptr);
+  }
+
+  void DeliverStatus(uint64_t id, const Json& doc) {
+    if (const rapidjson::Value* data = DataArray(doc)) {
+      char record[kVehicleStateSize];
+      for (const auto& entry : data->GetArray()) {
+        if (!entry.IsObject()) continue;
+        std::string_view idno = WireFrame::String(entry, "devIDNO");
+        if (RecordFiller::VehicleState(idno, entry, record)) Typed(id, WIROX_DOWN_DATA, record);
+      }
+    }
+    Typed(id, WIROX_DOWN_FINISHED, nullptr);
+  }
+
+  void DeliverDriveStatus(uint64_t id, const Json& doc) {
+    if (const rapidjson::Value* data = DataArray(doc)) {
+      char record[kDriveStatusSize];
+      for (const auto& entry : data->GetArray()) {
+        if (RecordFiller::DriveStatus(entry, record)) Typed(id, WIROX_DOWN_DATA, record);
+      }
+    }
+    Typed(id, WIROX_DOWN_FINISHED, nullptr);
+  }
+
+  void DeliverAlarmQuery(uint64_t id, const Json& doc) {
+    std::vector<std::array<char, kVehicleAlarmSize>> records;
+    if (const rapidjson::Value* data = DataArray(doc)) {
+      for (const auto& entry : data->GetArray()) {
+        if (!entry.IsObject() || !entry.HasMember("data")) continue;
+        std::array<char, kVehicleAlarmSize> record;
+        if (RecordFiller::VehicleAlarm(WireFrame::String(entry, "idno"), entry["data"], record.data())) {
+          records.push_back(record);
+        }
+      }
+    }
+    int count = static_cast<int>(records.size());
+    Deliver(id, kThird, true, [&](AnyFn cb, void* user) { reinterpret_cast<FUNQueryCountCB>(cb)(count, user); });
+    for (const auto& record : records) {
+      Deliver(id, kSecond, true, [&](AnyFn cb, void* user) {
+        reinterpret_cast<FUNAlarmQueryDataCB>(cb)(record.data(), static_cast<int>(record.size()), user);
+      });
+    }
+    Deliver(id, kMain, true, [](AnyFn cb, void* user) {
+      reinterpret_cast<FUNQueryMsgCB>(cb)(WIROX_QUERY_FINISHED, 0, user);
+    });
+  }
+
+  // ---- user-transparent data ------------------------------------------------
+
+  void SendUserTrans(uint64_t id, const std::shared_ptr<std::promise<int>>& accepted) {
+    Snapshot snapshot = Take(id);
+    if (!snapshot.open) return accepted->set_value(WIROX_ERR_HANDLE);
+    if (!loggedIn_) return accepted->set_value(WIROX_ERR_NOT_LOGGED);
+    CancelRequestsOf(id);
+    uint32_t requestId = ++nextRequest_;
+    requests_[requestId] = id;
+    pendingAccepts_[requestId] = accepted;
+    Send(Header("user-trans").Set("id", requestId), snapshot.channel.data);
+  }
+
+  void OnAccepted(const Json& header) {
+    uint32_t requestId = static_cast<uint32_t>(WireFrame::Int(header, "id", 0, 0, UINT32_MAX));
+    auto found = pendingAccepts_.find(requestId);
+    if (found == pendingAccepts_.end()) return;
+    int result = static_cast<int>(WireFrame::Int(header, "result", -1));
+    if (result == 0) {
+      Library& lib = Library::Get();
+      std::lock_guard<std::mutex> lock(lib.mutex);
+      auto request = requests_.find(requestId);
+      if (request != requests_.end()) {
+        if (Channel* channel = lib.FindId(request->second)) channel->started = true;
+      }
+    } else {
+      requests_.erase(requestId);
+    }
+    found->second->set_value(result == 0 ? WIROX_OK : result);
+    pendingAccepts_.erase(found);
+  }
+
+  // ---- MC requests ------------------------------------------------------------
+
+  void SendMCRequest(uint64_t requestId) {
+    Snapshot snapshot = Take(requestId);
+    if (!snapshot.open) return;
+    if (!loggedIn_) return DeliverMCFailure(requestId, WIROX_ERR_NOT_LOGGED);
+    uint32_t wireId = ++nextRequest_;
+    requests_[wireId] = requestId;
+    const Channel& channel = snapshot.channel;
+    if (channel.op == "change-pwd") {
+      // First the server's salt and nonce; the proof follows in OnMCReply.
+      return Send(Header("mc").Set("id", wireId).Set("op", "pwd-challenge"));
+    }
+    Send(Header("mc").Set("id", wireId).Set("op", channel.op), channel.data);
+  }
+
+  void OnMCReply(const Channel& channel, const Json& header, std::string_view body, int result) {
+    if (WireFrame::String(header, "op") == "pwd-challenge" && channel.op == "change-pwd") {
+      return SendPasswordChange(channel, header, result);
+    }
+    MCMessageData message;
+    message.type = result == 0 ? WIROX_MC_REPLY_SUCCESS : WIROX_MC_REPLY_FAILED;
+    message.result = result;
+    message.idno = WireFrame::String(header, "idno");
+    message.value0 = static_cast<int>(WireFrame::Int(header, "value0"));
+    message.value1 = static_cast<int>(WireFrame::Int(header, "value1"));
+    message.data.assign(body.data(), body.size());
+    void* handle;
+    {
+      Library& lib = Library::Get();
+      std::lock_guard<std::mutex> lock(lib.mutex);
+      handle = lib.NewMessage(std::move(message));
+    }
+    DeliverMCReply(channel.id, handle);
+  }
+
+  void SendPasswordChange(const Channel& channel, const Json& header, int result) {
+    if (result != 0) return DeliverMCFailure(channel.id, result);
+    size_t split = channel.data.find('\0');
+    auto salt = wiroxwire::ScramSha256::Base64Decode(std::string(WireFrame::String(header, "salt")));
+    int iterations = static_cast<int>(WireFrame::Int(header, "iterations", 0, 1, 1000000));
+    std::string nonce(WireFrame::String(header, "nonce"));
+    if (split == std::string::npos || !salt || salt->empty() || iterations == 0 || nonce.empty()) {
+      return DeliverMCFailure(channel.id, -1);
+    }
+    wiroxwire::ScramVerifier old;
+    old.salt = *salt;
+    old.iterations = iterations;
+    std::string verifier = wiroxwire::ScramSha256::FormatVerifier(
+        wiroxwire::ScramSha256::MakeVerifier(channel.data.substr(split + 1)));
+    std::string proof = wiroxwire::ScramSha256::ChangeProof(channel.data.substr(0, split), old, nonce, verifier);
+    uint32_t wireId = ++nextRequest_;
+    requests_[wireId] = channel.id;
+    Send(Header("mc").Set("id", wireId).Set("op", "change-pwd").Set("nonce", nonce).Set("verifier", verifier)
+             .Set("proof", proof));
+  }
+
+  void DeliverMCFailure(uint64_t requestId, int code) {
+    MCMessageData message;
+    message.type = WIROX_MC_REPLY_FAILED;
+    message.result = code;
+    void* handle;
+    {
+      Library& lib = Library::Get();
+      std::lock_guard<std::mutex> lock(lib.mutex);
+      handle = lib.NewMessage(std::move(message));
+    }
+    DeliverMCReply(requestId, handle);
+  }
+
+  void OnUnsolicitedMC(const Json& header, std::string_view body) {
+    MCMessageData message;
+    message.type = static_cast<int>(WireFrame::Int(header, "msgType"));
+    message.result = static_cast<int>(WireFrame::Int(header, "result"));
+    message.idno = WireFrame::String(header, "idno");
+    message.value0 = static_cast<int>(WireFrame::Int(header, "value0"));
+    message.value1 = static_cast<int>(WireFrame::Int(header, "value1"));
+    message.text0 = WireFrame::String(header, "text0");
+    message.text1 = WireFrame::String(header, "text1");
+    message.data.assign(body.data(), body.size());
+    void* handle;
+    {
+      Library& lib = Library::Get();
+      std::lock_guard<std::mutex> lock(lib.mutex);
+      handle = lib.NewMessage(std::move(message));
+    }
+    DeliverMCMsg(handle);
+  }
+
+  // ---- pushes ------------------------------------------------------------------
+
+  struct PushFilter {
+    std::unordered_set<std::string> devices;  // empty: every device
+  };
+
+  static bool IsNotice(std::string_view push) {
+    return push == "gps-extra" || push == "alarm-confirm" || push == "tbox" || push == "device-info-changed";
+  }
+
+  void OnPush(const Json& header, std::string_view body) {
+    std::string_view push = WireFrame::String(header, "push");
+    std::string idno(WireFrame::String(header, "idno"));
+    if (idno.size() > 64) return;
+    Json doc;
+    bool parsed = false;
+    auto data = [&]() -> const rapidjson::Value* {
+      if (!parsed) {
+        parsed = true;
+        if (!ParseBody(body, &doc) || !doc.IsObject() || !doc.HasMember("data")) doc.SetNull();
+      }
+      return doc.IsObject() ? &doc["data"] : nullptr;
+    };
+    for (const auto& [id, filter] : pushChannels_) {
+      if (!filter.devices.empty() && filter.devices.count(idno) == 0) continue;
+      Snapshot snapshot = TakeKind(id);
+      if (!snapshot.open) continue;
+      const Channel& channel = snapshot.channel;
+      switch (channel.family) {
+        case Family::Subscribe: PushToSubscription(channel, push, idno, body, data); break;
+        case Family::VR: PushToRunning(channel, push, idno, data); break;
+        case Family::VA:
+          if (push == "alarm") PushAlarmRecord(id, idno, data);
+          break;
+        case Family::VS:
+          if (push == "gps") PushStatus(id, idno, data);
+          break;
+        default: break;
+      }
+    }
+  }
+
+  // Family, kind and data type only: pushes come often.
+  Snapshot TakeKind(uint64_t id) {
+    Snapshot snapshot;
+    Library& lib = Library::Get();
+    std::lock_guard<std::mutex> lock(lib.mutex);
+    if (Channel* channel = lib.FindId(id)) {
+      snapshot.open = channel->started;
+      snapshot.channel.id = id;
+      snapshot.channel.family = channel->family;
+      snapshot.channel.kind = channel->kind;
+      snapshot.channel.dataType = channel->dataType;
+    }
+    return snapshot;
+  }
+
+  template <class DataFn>
+  void PushToSubscription(const Channel& channel, std::string_view push, const std::string& idno,
+                          std::string_view body, DataFn& data) {
+    bool wanted = channel.kind == WIROX_SUBSCRIBE_ALL || (channel.kind == WIROX_SUBSCRIBE_NOTIFY && IsNotice(push)) ||
+                  (channel.kind == WIROX_SUBSCRIBE_GPS && push == "gps") ||
+                  (channel.kind == WIROX_SUBSCRIBE_ALARM && push == "alarm");
+    if (!wanted) return;
+    if (channel.dataType == WIROX_SUBSCRIBE_JSON) {
+      Deliver(channel.id, kMain, true, [&](AnyFn cb, void* user) {
+        reinterpret_cast<FUNJsonSubscribeCB>(cb)(body.data(), static_cast<int>(body.size()), user);
+      });
+      return;
+    }
+    if (channel.dataType != WIROX_SUBSCRIBE_RECORD || data() == nullptr) return;
+    if (channel.kind == WIROX_SUBSCRIBE_GPS) {
+      char record[kVehicleStateExSize];
+      if (!RecordFiller::VehicleStateEx(idno, *data(), record)) return;
+      Deliver(channel.id, kMain, true, [&](AnyFn cb, void* user) {
+        reinterpret_cast<FUNJsonSubscribeCB>(cb)(record, sizeof(record), user);
+      });
+    } else if (channel.kind == WIROX_SUBSCRIBE_ALARM) {
+      char record[kVehicleAlarmSize];
+      if (!RecordFiller::VehicleAlarm(idno, *data(), record)) return;
+      Deliver(channel.id, kMain, true, [&](AnyFn cb, void* user) {
+        reinterpret_cast<FUNJsonSubscribeCB>(cb)(record, sizeof(record), user);
+      });
+    }
+  }
+
+  template <class DataFn>
+  void PushToRunning(const Channel& channel, std::string_view push, const std::string& idno, DataFn& data) {
+    if (data() == nullptr) return;
+    if (push == "gps") {
+      char record[kVehicleStateSize];
+      if (!RecordFiller::VehicleState(idno, *data(), record)) return;
+      record[100] |= 1;
+      Deliver(channel.id, kMain, true, [&](AnyFn cb, void* user) { reinterpret_cast<FUNRecordDataCB>(cb)(record, user); });
+    } else if (push == "state-ex") {
+      char record[kExtStateSize];
+      if (!RecordFiller::ExtState(idno, *data(), record)) return;
+      Deliver(channel.id, kSecond, true, [&](AnyFn cb, void* user) { reinterpret_cast<FUNRecordDataCB>(cb)(record, user); });
+    }
+  }
+
+  template <class DataFn>
+  void PushAlarmRecord(uint64_t id, const std::string& idno, DataFn& data) {
+    if (data() == nullptr) return;
+    char record[kVehicleAlarmSize];
+    if (!RecordFiller::VehicleAlarm(idno, *data(), record)) return;
+    Deliver(id, kMain, true, [&](AnyFn cb, void* user) {
+      reinterpret_cast<FUNAlarmInfoCB>(cb)(record, sizeof(record), user);
+    });
+  }
+
+  template <class DataFn>
+  void PushStatus(uint64_t id, const std::string& idno, DataFn& data) {
+    if (data() == nullptr) return;
+    char record[kVehicleStateSize];
+    if (!RecordFiller::VehicleState(idno, *data(), record)) return;
+    uint8_t online = 1;
+    Deliver(id, kMain, true, [&](AnyFn cb, void* user) {
+      reinterpret_cast<FUNVehiStatusCB>(cb)(record, &online, 1, user);
+    });
+  }
+
+  LoginParams params_;
+  asio::io_context io_;
+  asio::ssl::context ssl_;
+  asio::executor_work_guard<asio::io_context::executor_type> work_;
+  std::thread thread_;
+  std::unique_ptr<Stream> ws_;
+  beast::flat_buffer buffer_;
+  std::deque<std::string> outbox_;
+  bool writing_ = false;
+  bool connected_ = false;
+  unsigned generation_ = 0;
+  std::unique_ptr<asio::steady_timer> loginTimer_;
+  std::unique_ptr<asio::steady_timer> reconnectTimer_;
+  std::string pinFile_;
+  std::chrono::milliseconds reconnectDelay_;
+  wiroxwire::ScramClientState scram_;
+
+  std::atomic<bool> ending_{false};
+  std::atomic<bool> noReconnect_{false};
+  std::atomic<bool> loggedIn_{false};
+  std::atomic<bool> everLoggedIn_{false};
+  bool reported_ = false;
+  std::atomic<int> userId_{0};
+  std::atomic<int> svrVersion_{0};
+  mutable std::mutex infoMutex_;
+  std::string token_, account_;
+
+  uint32_t nextRequest_ = 0;
+  std::map<uint32_t, uint64_t> requests_;  // wire request id -> channel
+  std::map<uint32_t, std::shared_ptr<std::promise<int>>> pendingAccepts_;
+  std::map<uint64_t, PushFilter> pushChannels_;
+};
+
+Session::Session(LoginParams params) : impl_(std::make_shared<SessionImpl>(std::move(params))) {}
+Session::~Session() { impl_->End(); }
+void Session::Begin() { impl_->Begin(); }
+void Session::End() { impl_->End(); }
+bool Session::LoggedIn() const { return impl_->LoggedIn(); }
+int Session::UserId() const { return impl_->UserId(); }
+int Session::SvrVersion() const { return impl_->SvrVersion(); }
+std::string Session::Token() const { return impl_->Token(); }
+std::string Session::Account() const { return impl_->Account(); }
+void Session::ChannelChanged(uint64_t id, ChannelEvent event) { impl_->ChannelChanged(id, event); }
+int Session::StartUserTrans(uint64_t id) { return impl_->StartUserTrans(id); }
+void Session::SendMC(uint64_t requestId) { impl_->SendMC(requestId); }
+bool Session::Drop() { return impl_->Drop(); }
 
 }  // namespace wirox

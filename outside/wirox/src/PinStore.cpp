@@ -1,0 +1,63 @@
+#include "PinStore.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+
+namespace wirox {
+
+namespace {
+
+std::mutex& FileMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+}  // namespace
+
+PinStore::PinStore(std::string path) : path_(path.empty() ? DefaultPath() : std::move(path)) {}
+
+std::string PinStore::DefaultPath() {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  std::string base;
+  if (config != nullptr && *config != '\0') {
+    base = config;
+  } else {
+    const char* home = std::getenv("HOME");
+    base = std::string(home != nullptr ? home : ".") + "/.config";
+  }
+  return base + "/qorvi/wirox-pins";
+}
+
+PinStore::Verdict PinStore::Check(const std::string& endpoint, const std::string& fingerprint, std::string* pinned) {
+  std::lock_guard<std::mutex> lock(FileMutex());
+  {
+    std::ifstream in(path_);
+    std::string line;
+    while (std::getline(in, line)) {
+      std::istringstream fields(line);
+      std::string name, value;
+      if (!(fields >> name >> value) || name != endpoint) continue;
+      *pinned = value;
+      return value == fingerprint ? Verdict::Matches : Verdict::Changed;
+    }
+  }
+  std::error_code error;
+  std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), error);
+  int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  if (fd < 0) return Verdict::Unwritable;
+  ::fchmod(fd, 0600);
+  std::string line = endpoint + " " + fingerprint + "\n";
+  bool written = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+  ::close(fd);
+  *pinned = fingerprint;
+  return written ? Verdict::Pinned : Verdict::Unwritable;
+}
+
+}  // namespace wirox

@@ -1,0 +1,385 @@
+#include "RecordFiller.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace wirox {
+
+namespace {
+
+const rapidjson::Value* Member(const rapidjson::Value& object, const char* name) {
+  if (!object.IsObject()) return nullptr;
+  auto found = object.FindMember(name);
+  return found == object.MemberEnd() ? nullptr : &found->value;
+}
+
+double Real(const rapidjson::Value& object, const char* name) {
+  const rapidjson::Value* value = Member(object, name);
+  return value != nullptr && value->IsNumber() ? value->GetDouble() : 0.0;
+}
+
+uint32_t Scaled(const rapidjson::Value& object, const char* name, double factor) {
+  double value = Real(object, name) * factor;
+  if (!(value > 0)) return 0;
+  return value >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<uint32_t>(value);
+}
+
+int32_t ScaledSigned(const rapidjson::Value& object, const char* name, double factor) {
+  double value = Real(object, name) * factor;
+  if (!std::isfinite(value) || value >= 2147483647.0 || value <= -2147483648.0) return 0;
+  return static_cast<int32_t>(value);
+}
+
+template <class T>
+void Put(char* record, size_t offset, T value) {
+  std::memcpy(record + offset, &value, sizeof(T));
+}
+
+template <class T>
+T Get(const char* record, size_t offset) {
+  T value;
+  std::memcpy(&value, record + offset, sizeof(T));
+  return value;
+}
+
+void PutBits(char* record, size_t offset, uint32_t value, int low, int width) {
+  uint32_t word = Get<uint32_t>(record, offset);
+  uint32_t mask = (width >= 32 ? 0xFFFFFFFFu : ((1u << width) - 1u)) << low;
+  word = (word & ~mask) | ((value << low) & mask);
+  Put(record, offset, word);
+}
+
+// Copies at most `limit` bytes of a string member; the field keeps its zeros.
+void Text(const rapidjson::Value& object, const char* name, char* field, size_t limit) {
+  const rapidjson::Value* value = Member(object, name);
+  if (value == nullptr || !value->IsString()) return;
+  size_t length = std::min<size_t>(value->GetStringLength(), limit);
+  std::memset(field, 0, limit);
+  std::memcpy(field, value->GetString(), length);
+}
+
+void TextOf(std::string_view text, char* field, size_t limit) {
+  std::memcpy(field, text.data(), std::min(text.size(), limit));
+}
+
+int NameList(const rapidjson::Value& object, const char* name, char* slots, int slotCount) {
+  const rapidjson::Value* value = Member(object, name);
+  if (value == nullptr || !value->IsArray()) return 0;
+  int count = static_cast<int>(value->Size());
+  for (int i = 0; i < count && i < slotCount; ++i) {
+    const rapidjson::Value& entry = (*value)[i];
+    if (!entry.IsString()) continue;
+    std::memcpy(slots + i * 16, entry.GetString(), std::min<size_t>(entry.GetStringLength(), 15));
+  }
+  return count;
+}
+
+std::string NumberList(int count) {
+  std::string list;
+  for (int i = 1; i <= count; ++i) {
+    if (i > 1) list += ',';
+    list += std::to_string(i);
+  }
+  return list.size() > 39 ? list.substr(0, 39) : list;
+}
+
+// "yyyy-mm-dd hh:mm:ss" into the packed time word; 0 when malformed.
+uint32_t PackedTime(const rapidjson::Value& object, const char* name) {
+  const rapidjson::Value* value = Member(object, name);
+  if (value == nullptr || !value->IsString()) return 0;
+  std::string text(value->GetString(), std::min<size_t>(value->GetStringLength(), 63));
+  unsigned year, month, day, hour, minute, second;
+  if (std::sscanf(text.c_str(), "%4u-%2u-%2u %2u:%2u:%2u", &year, &month, &day, &hour, &minute, &second) != 6) return 0;
+  if (year < 2000 || year > 2063) return 0;
+  return (year - 2000) | (month & 0xF) << 6 | (day & 0x1F) << 10 | (hour & 0x1F) << 15 | (minute & 0x3F) << 20 |
+         (second & 0x3F) << 26;
+}
+
+// Bytes 32 to 103 of a _GPSVehicleState from a "state" object, written at `gps`.
+void StatePart(const rapidjson::Value& state, char* gps) {
+  PutBits(gps, 4, Scaled(state, "speed", 10), 0, 14);
+  PutBits(gps, 4, Scaled(state, "fuel", 100), 14, 18);
+  Put(gps, 8, Scaled(state, "mileage", 1000));
+  PutBits(gps, 12, Scaled(state, "odometerReadings", 10), 16, 14);
+  PutBits(gps, 12, static_cast<uint32_t>(RecordFiller::Int(state, "angle")), 0, 9);
+  PutBits(gps, 12, static_cast<uint32_t>(RecordFiller::Int(state, "mapType")), 9, 3);
+  PutBits(gps, 12, static_cast<uint32_t>(RecordFiller::Int(state, "networkType")), 12, 4);
+  PutBits(gps, 12, static_cast<uint32_t>(RecordFiller::Int(state, "devChnType")), 30, 2);
+  Put(gps, 48, RecordFiller::Int(state, "altitude"));
+  Put(gps, 52, RecordFiller::Int(state, "parkingTime"));
+  Put(gps, 64, static_cast<int16_t>(RecordFiller::Int(state, "obdRpm")));
+  Put(gps, 66, static_cast<int16_t>(RecordFiller::Int(state, "obdSpeed")));
+  PutBits(gps, 68, static_cast<uint32_t>(RecordFiller::Int(state, "dataContent")), 4, 10);
+  if (const rapidjson::Value* loc = Member(state, "loc")) {
+    Put(gps, 40, ScaledSigned(*loc, "lng", 1000000));
+    Put(gps, 44, ScaledSigned(*loc, "lat", 1000000));
+  }
+  char name[16];
+  if (const rapidjson::Value* sensors = Member(state, "qorviTempSensors")) {
+    for (int i = 0; i < 4; ++i) {
+      std::snprintf(name, sizeof(name), "sensor%d", i);
+      Put(gps, 32 + 2 * i, static_cast<int16_t>(RecordFiller::Int(*sensors, name)));
+    }
+  }
+  if (const rapidjson::Value* status = Member(state, "qorviStatus")) {
+    for (int i = 0; i < 4; ++i) {
+      std::snprintf(name, sizeof(name), "status%d", i);
+      Put(gps, 16 + 4 * i, RecordFiller::Int(*status, name));
+    }
+  }
+  Put(gps, 0, PackedTime(state, "dateTime"));
+}
+
+void StateExPart(const rapidjson::Value& stateEx, char* gps) {
+  if (Member(stateEx, "nGPSSatelliteCount") != nullptr) {
+    PutBits(gps, 68, static_cast<uint32_t>(RecordFiller::Int(stateEx, "nGPSSatelliteCount")), 4, 10);
+  }
+  PutBits(gps, 68, Scaled(stateEx, "GpsHDOP", 100), 22, 10);
+}
+
+bool StateAndEx(const rapidjson::Value& object, char* gps) {
+  const rapidjson::Value* state = Member(object, "state");
+  const rapidjson::Value* stateEx = Member(object, "stateEx");
+  if (state != nullptr && state->IsObject()) StatePart(*state, gps);
+  if (stateEx != nullptr && stateEx->IsObject()) StateExPart(*stateEx, gps);
+  return state != nullptr || stateEx != nullptr;
+}
+
+std::vector<std::string> SplitList(const rapidjson::Value& object, const char* name) {
+  std::vector<std::string> items;
+  const rapidjson::Value* value = Member(object, name);
+  if (value == nullptr || !value->IsString()) return items;
+  std::string text(value->GetString(), value->GetStringLength());
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find(',', start);
+    if (end == std::string::npos) end = text.size();
+    items.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return items;
+}
+
+void MapHead(const rapidjson::Value& object, char* record) {
+  Put(record, 0, RecordFiller::Int(object, "id"));
+  Put(record, 4, RecordFiller::Int(object, "type"));
+  Text(object, "name", record + 20, 31);
+}
+
+}  // namespace
+
+int32_t RecordFiller::Int(const rapidjson::Value& object, const char* name) {
+  const rapidjson::Value* value = Member(object, name);
+  if (value == nullptr) return 0;
+  if (value->IsInt()) return value->GetInt();
+  if (value->IsUint()) return static_cast<int32_t>(value->GetUint());
+  return 0;
+}
+
+void RecordFiller::AppInfo(const rapidjson::Value& object, char* record) {
+  std::memset(record, 0, kAppInfoSize);
+  Put(record, 0, Int(object, "build"));
+  Put(record, 4, Int(object, "webPort"));
+  Text(object, "webHost", record + 8, 127);
+  Text(object, "secondHost", record + 136, 159);
+  record[296] = static_cast<char>(Int(object, "utf8"));
+  Put(record, 300, Int(object, "clientVersion"));
+}
+
+bool RecordFiller::VehicleInfo(const rapidjson::Value& object, char* record) {
+  std::memset(record, 0, kVehicleInfoSize);
+  if (!object.IsObject() || !object.HasMember("id") || !object.HasMember("idno") || !object.HasMember("name")) {
+    return false;
+  }
+  Put(record, 0, Int(object, "id"));
+  Text(object, "idno", record + 4, 31);
+  Text(object, "name", record + 36, 31);
+  Text(object, "sim_card", record + 68, 15);
+  Put(record, 84, Int(object, "device_type"));
+  Put(record, 88, Int(object, "device_sub_type"));
+  Put(record, 92, Int(object, "group_id"));
+  Put(record, 96, Int(object, "online"));
+  Put(record, 100, Int(object, "module"));
+  record[104] = static_cast<char>(Int(object, "channel_count"));
+  record[105] = static_cast<char>(Int(object, "icon"));
+  Text(object, "remark", record + 106, 93);
+  const char* bytes[] = {"protocol", "audio_codec", "disk_type", "factory_type", "factory_device_type"};
+  for (int i = 0; i < 5; ++i) record[200 + i] = static_cast<char>(Int(object, bytes[i]));
+  record[206] = static_cast<char>(Int(object, "map_valid"));
+  record[207] = static_cast<char>(Int(object, "map_type"));
+  Put(record, 208, Int(object, "lng"));
+  Put(record, 212, Int(object, "lat"));
+  record[216] = static_cast<char>(Int(object, "pay_enable"));
+  record[217] = static_cast<char>(Int(object, "pay_period"));
+  record[218] = static_cast<char>(Int(object, "pay_month"));
+  record[219] = static_cast<char>(Int(object, "pay_delay_day"));
+  Put(record, 220, Int(object, "pay_begin"));
+  record[224] = static_cast<char>(Int(object, "device_status"));
+  Text(object, "reserve", record + 225, 6);
+  const rapidjson::Value* mdvr = Member(object, "mdvr");
+  if (mdvr == nullptr) return true;
+  if (mdvr->IsObject()) {
+    int channels = NameList(*mdvr, "channel_names", record + 236, 12);
+    record[104] = static_cast<char>(channels);
+    record[232] = static_cast<char>(NameList(*mdvr, "io_names", record + 492, 8));
+    record[233] = static_cast<char>(NameList(*mdvr, "temperature_sensor_names", record + 620, 4));
+  } else {
+    record[104] = 0;
+  }
+  record[234] = static_cast<char>(Int(object, "plate_color"));
+  const char* texts[] = {"vehicle_color", "vehicle_band", "vehicle_type", "vehicle_use",
+                         "vehicle_company", "driver_name", "driver_telephone", "serial_number"};
+  for (int i = 0; i < 8; ++i) Text(object, texts[i], record + 684 + 16 * i, 15);
+  Put(record, 812, Int(object, "driver_id"));
+  return true;
+}
+
+bool RecordFiller::GroupInfo(const rapidjson::Value& object, char* record) {
+  std::memset(record, 0, kGroupInfoSize);
+  if (!object.IsObject() || !object.HasMember("id") || !object.HasMember("parent_id") || !object.HasMember("name")) {
+    return false;
+  }
+  Put(record, 0, Int(object, "id"));
+  Text(object, "name", record + 4, 31);
+  Put(record, 36, Int(object, "parent_id"));
+  Text(object, "remark", record + 40, 63);
+  return true;
+}
+
+bool RecordFiller::DeviceInfo(const rapidjson::Value& device, const char* vehicle, char* record) {
+  std::memset(record, 0, kDeviceInfoSize);
+  if (!device.IsObject() || !device.HasMember("idno")) return false;
+  Put(record, 0, Int(device, "id"));
+  std::memcpy(record + 4, vehicle + 4, 31);  // the owning vehicle's IDNO
+  Text(device, "idno", record + 36, 31);
+  Text(device, "sim_card", record + 68, 15);
+  TextOf(NumberList(Int(device, "channel_count")), record + 84, 39);
+  std::string io = NumberList(Int(device, "io_count"));
+  TextOf(io, record + 124, 39);
+  TextOf(io, record + 164, 39);
+  TextOf(NumberList(Int(device, "sensor_count")), record + 204, 39);
+  Put(record, 244, Int(device, "module"));
+  Put(record, 248, Int(device, "device_type"));
+  Put(record, 252, Int(device, "device_sub_type"));
+  record[256] = static_cast<char>(Int(device, "main"));
+  Put(record, 264, Int(device, "online"));
+  std::memcpy(record + 276, vehicle + 232, 624);
+  return true;
+}
+
+bool RecordFiller::VehicleState(std::string_view idno, const rapidjson::Value& object, char* record) {
+  std::memset(record, 0, kVehicleStateSize);
+  TextOf(idno, record, 31);
+  if (!StateAndEx(object, record + 32)) return false;
+  PutBits(record, 100, static_cast<uint32_t>(Int(object, "online")) & 1u, 0, 1);
+  return true;
+}
+
+bool RecordFiller::VehicleStateEx(std::string_view idno, const rapidjson::Value& object, char* record) {
+  std::memset(record, 0, kVehicleStateExSize);
+  if (!VehicleState(idno, object, record)) return false;
+  PutBits(record, 100, 1, 0, 1);
+  if (const rapidjson::Value* stateEx = Member(object, "stateEx")) {
+    Text(*stateEx, "ICCID", record + 104, 31);
+    Put(record, 136, Real(*stateEx, "GpsHDOP"));
+    Put(record, 144, Int(*stateEx, "nGPSSatelliteCount"));
+  }
+  return true;
+}
+
+bool RecordFiller::VehicleAlarm(std::string_view idno, const rapidjson::Value& data, char* record) {
+  std::memset(record, 0, kVehicleAlarmSize);
+  const rapidjson::Value* alarms = Member(data, "alarms");
+  if (alarms == nullptr) return false;
+  TextOf(idno, record, 32);
+  StatePart(data, record + 68);
+  Put(record, 140, Get<uint32_t>(record, 68));
+  Put(record, 424, Get<uint32_t>(record, 68));
+  if (alarms->IsArray() && !alarms->Empty()) {
+    const rapidjson::Value& alarm = (*alarms)[0];
+    Text(alarm, "guid", record + 32, 35);
+    Put(record, 144, static_cast<int16_t>(Int(alarm, "alarmType")));
+    Put(record, 146, static_cast<int16_t>(Int(alarm, "alarmInfo")));
+    Put(record, 148, Int(alarm, "param0"));
+    Put(record, 152, Int(alarm, "param1"));
+    Put(record, 156, Int(alarm, "param2"));
+    Put(record, 160, Int(alarm, "param3"));
+    Text(alarm, "desc", record + 164, 255);
+    Put(record, 420, static_cast<int16_t>(Int(alarm, "srcAlarmType")));
+    Text(alarm, "imgFile", record + 428, 255);
+    Text(alarm, "reserve", record + 694, 53);
+  }
+  return true;
+}
+
+bool RecordFiller::DriveStatus(const rapidjson::Value& object, char* record) {
+  std::memset(record, 0, kDriveStatusSize);
+  if (!object.IsObject() || !object.HasMember("idno")) return false;
+  Text(object, "idno", record, 31);
+  Text(object, "text2", record + 32, 63);
+  Text(object, "text3", record + 96, 31);
+  Text(object, "text4", record + 128, 63);
+  Text(object, "text5", record + 192, 255);
+  Text(object, "text1", record + 448, 259);
+  return true;
+}
+
+bool RecordFiller::ExtState(std::string_view idno, const rapidjson::Value& object, char* record) {
+  std::memset(record, 0, kExtStateSize);
+  int type = Int(object, "type");
+  if (type < 1 || type > 4) return false;
+  TextOf(idno, record, 31);
+  Put(record, 36, type);
+  if (type == 2) {
+    const rapidjson::Value* value = Member(object, "value");
+    uint64_t number = value != nullptr && value->IsUint64() ? value->GetUint64() : 0;
+    Put(record, 40, number);
+  } else {
+    static const size_t kPayload[] = {0, 260, 24, 512, 276};
+    Text(object, "text", record + 40, kPayload[type] - 1);
+  }
+  return true;
+}
+
+bool RecordFiller::MapTabShort(const rapidjson::Value& object, char* record) {
+  std::memset(record, 0, kMapTabShortSize);
+  if (!object.IsObject() || !object.HasMember("id")) return false;
+  MapHead(object, record);
+  Text(object, "lng", record + 52, 255);
+  Text(object, "lat", record + 308, 255);
+  Text(object, "color", record + 564, 9);
+  Text(object, "text", record + 574, 63);
+  return true;
+}
+
+bool RecordFiller::MapTabLong(const rapidjson::Value& object, char* record) {
+  if (!MapTabShort(object, record)) return false;
+  std::memset(record + kMapTabShortSize, 0, kMapTabLongSize - kMapTabShortSize);
+  Text(object, "lng", record + 672, 109999);
+  Text(object, "lat", record + 110672, 109999);
+  return true;
+}
+
+size_t RecordFiller::MapObject(const rapidjson::Value& object, std::string* record) {
+  if (!object.IsObject() || !object.HasMember("id")) return 0;
+  std::vector<std::string> lngs = SplitList(object, "lng");
+  std::vector<std::string> lats = SplitList(object, "lat");
+  size_t pairs = std::min(lngs.size(), lats.size());
+  record->assign(kMapObjectSize + pairs * 8, '\0');
+  char* bytes = record->data();
+  MapHead(object, bytes);
+  Text(object, "color", bytes + 52, 9);
+  Text(object, "text", bytes + 62, 63);
+  if (Int(object, "type") == 10) Put(bytes, 200, Int(object, "number"));
+  Put(bytes, 204, static_cast<int32_t>(pairs));
+  for (size_t i = 0; i < pairs; ++i) {
+    Put(bytes, kMapObjectSize + i * 8, std::strtof(lngs[i].c_str(), nullptr));
+    Put(bytes, kMapObjectSize + i * 8 + 4, std::strtof(lats[i].c_str(), nullptr));
+  }
+  return record->size();
+}
+
+}  // namespace wirox

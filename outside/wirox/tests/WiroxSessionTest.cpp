@@ -1,0 +1,568 @@
+// The library against qorvi-sim on a free loopback port: login, pinning,
+// downloads, pushes, user-transparent queries, MC requests and lost
+// connections, through the C API.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+
+#include "Fleet.h"
+#include "SimServer.h"
+#include "wirox.h"
+#include "wirox_testhook.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr const char* kPassword = "Gr33n-Harbour";
+
+// Events from library threads, waited for with a limit.
+template <class T>
+class Inbox {
+ public:
+  void Put(T value) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    items_.push_back(std::move(value));
+    ready_.notify_all();
+  }
+  std::optional<T> Take(std::chrono::milliseconds limit = 10000ms) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!ready_.wait_for(lock, limit, [&] { return !items_.empty(); })) return std::nullopt;
+    T value = std::move(items_.front());
+    items_.pop_front();
+    return value;
+  }
+  void Clear() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    items_.clear();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::deque<T> items_;
+};
+
+Inbox<int>& LoginCodes() {
+  static Inbox<int> inbox;
+  return inbox;
+}
+
+void OnLogin(int code, void*) { LoginCodes().Put(code); }
+
+struct TypedRecord {
+  int type;
+  std::string bytes;
+};
+
+template <size_t Size>
+void OnTyped(int type, const void* record, void* user) {
+  static_cast<Inbox<TypedRecord>*>(user)->Put(
+      {type, record != nullptr ? std::string(static_cast<const char*>(record), Size) : std::string()});
+}
+
+void OnJson(int type, const char* json, int length, void* user) {
+  static_cast<Inbox<TypedRecord>*>(user)->Put({type, json != nullptr ? std::string(json, length) : std::string()});
+}
+
+void OnSubscribe(const char* data, int length, void* user) {
+  static_cast<Inbox<TypedRecord>*>(user)->Put({length, std::string(data, length)});
+}
+
+void OnUserTrans(int type, const char* data, int length, void* user) {
+  static_cast<Inbox<TypedRecord>*>(user)->Put({type, std::string(data != nullptr ? data : "", length)});
+}
+
+void OnMC(void* message, void* user) { static_cast<Inbox<void*>*>(user)->Put(message); }
+
+int32_t IntAt(const std::string& bytes, size_t offset) {
+  int32_t value;
+  std::memcpy(&value, bytes.data() + offset, 4);
+  return value;
+}
+
+std::string TextAt(const std::string& bytes, size_t offset) { return std::string(bytes.c_str() + offset); }
+
+class WiroxSessionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("wirox-session-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    fleet_ = qorvisim::Fleet::Generate(12, 5, kPassword);
+    wiroxhook::SetPinFile((dir_ / "pins").string());
+    wiroxhook::SetReconnectDelay(50);
+    wiroxhook::ClearResults();
+    LoginCodes().Clear();
+    WIROX_RegLoginMsg(nullptr, OnLogin);
+    StartSim();
+  }
+
+  void TearDown() override {
+    WIROX_LogoutDirSvr();
+    WIROX_RegLoginMsg(nullptr, nullptr);
+    sim_.reset();
+    fs::remove_all(dir_);
+  }
+
+  void StartSim(unsigned short port = 0) {
+    qorvisim::SimOptions options;
+    options.port = port;
+    options.dataDir = (dir_ / "sim").string();
+    options.settings.pushIntervalMs = 0;
+    options.settings.alarmPerMille = 0;
+    sim_ = std::make_unique<qorvisim::SimServer>(fleet_, options);
+    std::string error;
+    ASSERT_TRUE(sim_->Start(&error)) << error;
+  }
+
+  int Login(const char* user = "admin", const char* password = kPassword) {
+    LoginCodes().Clear();
+    EXPECT_EQ(WIROX_LoginDirSvr("127.0.0.1", sim_->Port(), "", user, password, 1), WIROX_OK);
+    return LoginCodes().Take().value_or(-100);
+  }
+
+  // Runs one download of a record family to its end; the records by type.
+  template <size_t Size>
+  std::vector<TypedRecord> Download(int (*open)(void**), int (*reg)(void*, void*, FUNTypedDataCB),
+                                    int (*start)(void*), int (*close)(void*)) {
+    Inbox<TypedRecord> inbox;
+    void* handle = nullptr;
+    EXPECT_EQ(open(&handle), WIROX_OK);
+    reg(handle, &inbox, OnTyped<Size>);
+    EXPECT_EQ(start(handle), WIROX_OK);
+    std::vector<TypedRecord> records;
+    while (auto record = inbox.Take()) {
+      if (record->type == WIROX_DOWN_FINISHED || record->type == WIROX_DOWN_FAILED) {
+        records.push_back(*record);
+        break;
+      }
+      records.push_back(*record);
+    }
+    close(handle);
+    return records;
+  }
+
+  std::string Query(const std::string& xml) {
+    Inbox<TypedRecord> inbox;
+    void* handle = nullptr;
+    WIROX_OpenUserTransparent(&handle);
+    WIROX_RegUserTransparentCB(handle, &inbox, OnUserTrans);
+    WIROX_SetUserTransData(handle, xml.c_str(), static_cast<int>(xml.size() + 1));
+    EXPECT_EQ(WIROX_StartUserTransparent(handle), WIROX_OK);
+    auto reply = inbox.Take();
+    WIROX_StopUserTransparent(handle);
+    WIROX_CloseUserTransparent(handle);
+    return reply && reply->type == WIROX_USERTRANS_FINISHED ? reply->bytes : std::string();
+  }
+
+  fs::path dir_;
+  qorvisim::Fleet fleet_;
+  std::unique_ptr<qorvisim::SimServer> sim_;
+};
+
+TEST_F(WiroxSessionTest, LoginResultCodes) {
+  struct Case {
+    const char* name;
+    const char* user;
+    const char* password;
+    int injected;
+    int code;
+  } cases[] = {
+      {"right password", "admin", kPassword, 0, WIROX_LOGIN_SUCCESS},
+      {"wrong password", "admin", "Gr33n-Harbour!", 0, WIROX_LOGIN_USER_ERROR},
+      {"unknown user", "nobody", kPassword, 0, WIROX_LOGIN_USER_ERROR},
+      {"disabled account", "admin", kPassword, WIROX_LOGIN_DISABLED, WIROX_LOGIN_DISABLED},
+      {"too old a client", "admin", kPassword, WIROX_LOGIN_CLIENT_TOO_OLD, WIROX_LOGIN_CLIENT_TOO_OLD},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim_->Update([&](qorvisim::SimSettings& s) { s.loginResult = c.injected; });
+    EXPECT_EQ(Login(c.user, c.password), c.code);
+    if (c.code == WIROX_LOGIN_SUCCESS) {
+      char session[64];
+      WIROX_GetSession(session, sizeof(session));
+      EXPECT_GE(std::strlen(session), 32u);
+      char account[64];
+      WIROX_GetAccountName(account, sizeof(account));
+      EXPECT_STREQ(account, "admin");
+      EXPECT_EQ(WIROX_GetSvrVersion(), 1);
+    }
+    WIROX_LogoutDirSvr();
+  }
+  LoginCodes().Clear();
+  EXPECT_EQ(WIROX_LoginDirSvr("127.0.0.1", 1, "", "admin", kPassword, 1), WIROX_OK);
+  EXPECT_EQ(LoginCodes().Take().value_or(-100), WIROX_LOGIN_NET_FAILED);
+}
+
+TEST_F(WiroxSessionTest, ThePasswordCrossesNeitherTheWireNorTheLog) {
+  wiroxhook::SetWireCapture(true);
+  sim_->SetCapture(true);
+  ASSERT_EQ(Login(), WIROX_LOGIN_SUCCESS);
+  char session[64];
+  WIROX_GetSession(session, sizeof(session));
+  std::vector<std::string> seen = wiroxhook::WireMessages();
+  for (const std::string& line : sim_->Received()) seen.push_back(line);
+  ASSERT_GT(seen.size(), 3u);
+  for (const std::string& line : seen) EXPECT_EQ(line.find(kPassword), std::string::npos) << line;
+  for (const std::string& line : wiroxhook::LogLines()) {
+    EXPECT_EQ(line.find(kPassword), std::string::npos) << line;
+    EXPECT_EQ(line.find(session), std::string::npos) << line;
+  }
+  wiroxhook::SetWireCapture(false);
+}
+
+TEST_F(WiroxSessionTest, AChangedCertificateIsRefusedUntilItsPinIsRemoved) {
+  std::string endpoint = "127.0.0.1:" + std::to_string(sim_->Port());
+  {
+    std::ofstream pins(dir_ / "pins");
+    pins << endpoint << " " << std::string(64, '0') << "\n";
+  }
+  EXPECT_EQ(Login(), WIROX_LOGIN_NET_FAILED);
+  bool logged = false;
+  for (const std::string& line : wiroxhook::LogLines()) logged |= line.find("certificate of " + endpoint + " changed") != std::string::npos;
+  EXPECT_TRUE(logged);
+  WIROX_LogoutDirSvr();
+  fs::remove(dir_ / "pins");
+  EXPECT_EQ(Login(), WIROX_LOGIN_SUCCESS);
+  EXPECT_EQ(fs::status(dir_ / "pins").permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(WiroxSessionTest, AppAndUserInformationArriveAsRecords) {
+  sim_->Update([](qorvisim::SimSettings& s) { s.build = 8190906; });
+  ASSERT_EQ(Login(), WIROX_LOGIN_SUCCESS);
+  auto app = Download<324>(WIROX_DOWNOpenAppInfo, WIROX_DOWNRegAppInfoCB, WIROX_DOWNStartAppInfo,
+                           WIROX_DOWNCloseAppInfo);
+  ASSERT_EQ(app.size(), 2u);
+  EXPECT_EQ(IntAt(app[0].bytes, 0), 8190906);
+  EXPECT_EQ(app[0].bytes[296], 1);
+  EXPECT_EQ(app[1].type, WIROX_DOWN_FINISHED);
+
+  Inbox<std::pair<unsigned, std::string>> parts;
+  void* handle = nullptr;
+  WIROX_DEVOpenUserInfoDown(&handle);
+  WIROX_DEVRegUserInfoDownCB(handle, &parts, [](int type, unsigned part, const void* record, void* user) {
+    std::string bytes = type == WIROX_DOWN_DATA ? std::string(static_cast<const char*>(record), 64) : std::string();
+    static_cast<Inbox<std::pair<unsigned, std::string>>*>(user)->Put({type == WIROX_DOWN_DATA ? part : 99u, bytes});
+  });
+  WIROX_DEVSetUserInfoConfigDown(handle, 55);
+  WIROX_DEVStartUserInfoDown(handle);
+  std::vector<unsigned> seen;
+  while (auto part = parts.Take()) {
+    if (part->first == 99u) break;
+    seen.push_back(part->first);
+    if (part->first == WIROX_USER_RIGHTS) EXPECT_EQ(TextAt(part->second, 4), "1,2,3,4,5,6,7,8,611,612,613");
+    if (part->first == WIROX_USER_CAPABILITY) EXPECT_EQ(IntAt(part->second, 0), 15);
+  }
+  EXPECT_EQ(seen, (std::vector<unsigned>{0, 1, 2, 4, 5}));
+  WIROX_DEVCloseUserInfoDown(handle);
+}
+
+TEST_F(WiroxSessionTest, DeviceListInRecordFormMatchesTheFleet) {
+  sim_->Update([](qorvisim::SimSettings& s) { s.svrVersion = 2; });
+  ASSERT_EQ(Login(), WIROX_LOGIN_SUCCESS);
+  auto records = Download<960>(WIROX_DEVOpenDevDownEx, WIROX_DEVRegDevDownCBEx,
+                               [](void* h) { return WIROX_DEVStartDevDownEx(h, 0, 0); }, WIROX_DEVCloseDevDownEx);
+  std::map<int, int> counts;
+  std::set<std::string> idnos;
+  for (const TypedRecord& record : records) {
+    ++counts[record.type];
+    if (record.type == WIROX_DEV_VEHICLE) idnos.insert(TextAt(record.bytes, 4));
+    if (record.type == WIROX_DEV_DEVICE) EXPECT_FALSE(TextAt(record.bytes, 36).empty());
+  }
+  size_t devices = 0;
+  for (const auto& vehicle : fleet_.vehicles) devices += vehicle.devices.size();
+  EXPECT_EQ(counts[WIROX_DEV_GROUP], static_cast<int>(fleet_.groups.size()));
+  EXPECT_EQ(counts[WIROX_DEV_VEHICLE], static_cast<int>(fleet_.vehicles.size()));
+  EXPECT_EQ(counts[WIROX_DEV_DEVICE], static_cast<int>(devices));
+  EXPECT_EQ(idnos.size(), fleet_.vehicles.size());
+  EXPECT_EQ(records.back().type, WIROX_DOWN_FINISHED);
+}
+
+TEST_F(WiroxSessionTest, JsonDownloadsPassTheServersTextThrough) {
+  ASSERT_EQ(Login(), WIROX_LOGIN_SUCCESS);
+  struct Case {
+    int kind, request, reply;
+    const char* contains;
+    int endType;
+  } cases[] = {
+      {2, 86, 87, "\"devices\":[", WIROX_DOWN_FINISHED},
+      {2, 82, 83, "\"DevIDNO\"", WIROX_DOWN_FINISHED},
+      {2, 96, 97, "\"devIDNO\"", WIROX_DOWN_FINISHED},
+      {2, 11, 12, nullptr, WIROX_DOWN_FAILED},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.request);
+    Inbox<TypedRecord> inbox;
+    void* handle = nullptr;
+    WIROX_JsonOpenDown(&handle, c.kind, c.request, c.reply);
+    WIROX_JsonRegDownExCB(handle, &inbox, OnJson);
+    WIROX_JsonStartDown(handle);
+    auto first = inbox.Take();
+    ASSERT_TRUE(first);
+    if (c.contains != nullptr) {
+      EXPECT_EQ(first->type, WIROX_JSON_DOWN_DATA);
+      EXPECT_NE(first->bytes.find(c.contains), std::string::npos);
+      EXPECT_EQ(first->bytes.rfind("{\"result\":0", 0), 0u);
+      first = inbox.Take();
+    }
+    EXPECT_EQ(first->type, c.endType);
+    WIROX_JsonStopDown(handle);
+    WIROX_JsonCloseDown(handle);
+  }
+}
+
+TEST_F(WiroxSessionTest, StatusShieldsMapTabsAndDriveStatusAsRecords) {
+  sim_->Update([](qorvisim::SimSettings& s) { s.build = 8211220; });
+  ASSERT_EQ(Login(), WIROX_LOGIN_SUCCESS);
+  std::string idno = fleet_.vehicles[3].devices[0].idno;
+  Inbox<TypedRecord> inbox;
+  void* handle = nullptr;
+  WIROX_DEVOpenDevStatusDown(&handle);
+  WIROX_DEVRegDevStatusCB(handle, &inbox, OnTyped<104>);
+  char list[32] = {};
+  std::memcpy(list, idno.data(), idno.size());
+  WIROX_DEVSetStatusDevice(handle, list, 1);
+  WIROX_DEVStartDevStatusDown(handle);
+  auto state = inbox.Take();
+  ASSERT_TRUE(state);
+  EXPECT_EQ(state->type, WIROX_DOWN_DATA);
+  EXPECT_EQ(TextAt(state->bytes, 0), idno);
+  EXPECT_NE(IntAt(state->bytes, 72), 0);  // longitude
+  EXPECT_EQ(inbox.Take()->type, WIROX_DOWN_FINISHED);
+  WIROX_DEVCloseDevStatusDown(handle);
+
+  auto shields = Download<4>(WIROX_DEVOpenArmShieldDown, WIROX_DEVRegArmShieldDownCB, WIROX_DEVStartArmShieldDown,
+                             WIROX_DEVCloseArmShieldDown);
+  ASSERT_EQ(shields.size(), fleet_.shields.size() + 1);
+  EXPECT_EQ(IntAt(shields[0].bytes, 0), fleet_.shields[0]);
+
+  auto tabs = Download<672>(WIROX_DEVOpenMapTabDown, WIROX_DEVRegMapTabDownCB, WIROX_DEVStartMapTabDown,
+                            WIROX_DEVCloseMapTabDown);
+  ASSERT_EQ(tabs.size(), fleet_.mapTabs.size() + 1);
+  EXPECT_EQ(tabs[0].type, WIROX_MAPTAB_SHORT);
+  EXPECT_EQ(TextAt(tabs[0].bytes, 20), fleet_.mapTabs[0].name);
+  auto objects = Download<216>(WIROX_DEVOpenMapTabDownEx, WIROX_DEVRegMapTabDownCB, WIROX_DEVStartMapTabDown,
+                               WIROX_DEVCloseMapTabDown);
+  ASSERT_EQ(objects.size(), fleet_.mapTabs.size() + 1);
+  EXPECT_EQ(objects[0].type, WIROX_MAPTAB_OBJECT);
+  EXPECT_EQ(IntAt(objects[0].bytes, 204), 1);  // one coordinate pair
+
+  auto drive = Download<708>(WIROX_USROpenVehiDirveStatus, WIROX_USRSetVehiDirveStatus,
+                             WIROX_USRStartVehiDirveStatus, WIROX_USRCloseVehiDirveStatus);
+  ASSERT_GT(drive.size(), 1u);
+  EXPECT_FALSE(TextAt(drive[0].bytes, 448).empty());
+}
+
+TEST_F(WiroxSessionTest, PushesReachTheChannelsOfTheirKindAndDevices) {
+  ASSERT_EQ(Login(), WIROX_LOGIN_SUCCESS);
+  std::string watched = fleet_.vehicles[0].devices[0].idno;
+  char list[32] = {};
+  std::memcpy(list, watched.data(), watched.size());
+
+  Inbox<TypedRecord> gps, all, running, alarms;
+  void *gpsHandle, *allHandle, *runHandle, *alarmHandle;
+  WIROX_JsonOpenSubscribeEx(&gpsHandle, WIROX_SUBSCRIBE_GPS);
+  WIROX_JsonRegSubscribeCB(gpsHandle, &gps, OnSubscribe);
+  WIROX_JsonSetDataType(gpsHandle, WIROX_SUBSCRIBE_RECORD);
+  WIROX_JsonSetSubscribeDevices(gpsHandle, list, 1);
+  WIROX_JsonStartSubscribe(gpsHandle);
+  WIROX_JsonOpenSubscribeEx(&allHandle, WIROX_SUBSCRIBE_ALL);
+  WIROX_JsonRegSubscribeCB(allHandle, &all, OnSubscribe);
+  WIROX_JsonSetDataType(allHandle, WIROX_SUBSCRIBE_JSON);
+  WIROX_JsonStartSubscribe(allHandle);
+  WIROX_VROpenVehiRun(&runHandle);
+  WIROX_VRSetRunningCB(runHandle, &running, [](const void* record, void* user) {
+    static_cast<Inbox<TypedRecord>*>(user)->Put({0, std::string(static_cast<const char*>(record), 104)});
+  });
+  WIROX_VRAddDevice(runHandle, 1, watched.c_str());
+  WIROX_VRUpdateDeviceList(runHandle);
+  WIROX_VRStartVRChan(runHandle);
+  WIROX_VAOpenVehiAlarm(&alarmHandle);
+  WIROX_VASetAlarmInfoCB(alarmHandle, &alarms, [](const void* record, int length, void* user) {
+    static_cast<Inbox<TypedRecord>*>(user)->Put({length, std::string(static_cast<const char*>(record), length)});
+  });
+  WIROX_VAStartVAChan(alarmHandle);
+
+  // The watch list travels before the tick; a second tick finds it applied.
+  sim_->Tick(1);
+  sim_->Tick(1);
+  auto record = gps.Take();
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->type, 1252);
+  EXPECT_EQ(TextAt(record->bytes, 0), watched);
+  EXPECT_EQ(record->bytes[100] & 1, 1);
+  auto text = all.Take();
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text->bytes.rfind("{\"type\":\"gps\"", 0), 0u);
+  auto run = running.Take();
+  ASSERT_TRUE(run);
+  EXPECT_EQ(TextAt(run->bytes, 0), watched);
+
+  sim_->RaiseAlarm(watched, 52, 0);
+  auto alarm = alarms.Take();
+  ASSERT_TRUE(alarm);
+  EXPECT_EQ(alarm->type, 748);
+  int16_t type;
+  std::memcpy(&type, alarm->bytes.data() + 144, 2);
+  EXPECT_EQ(type, 52);
+
+  // Nothing for devices outside the GPS subscription's list.
+  gps.Clear();
+  sim_->RaiseAlarm(fleet_.vehicles[1].devices[0].idno, 11, 0);
+  EXPECT_FALSE(alarms.Take(200ms));
+
+  WIROX_JsonRegSubscribeCB(gpsHandle, nullptr, nullptr);
+  WIROX_JsonStopSubscribe(gpsHandle);
+  WIROX_JsonCloseSubscribe(gpsHandle);
+  WIROX_JsonStopSubscribe(allHandle);
+  WIROX_JsonCloseSubscribe(allHandle);
+  WIROX_VRStopVRChan(runHandle);
+  WIROX_VRCloseVehiRun(runHandle);
+  WIROX_VAStopVAChan(alarmHandle);
+  WIROX_VACloseVehiAlarm(alarmHandle);
+}
+
+TEST_F(WiroxSessionTest, XmlQueriesTravelAsUserTransparentData) {
+  ASSERT_EQ(Login(), WIROX_LOGIN_SUCCESS);
+  std::string drivers = Query(
+      "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<Request>\n    <Action>XGET_VEHICLE_DRIVERS</Action>\n</Request>\n");
+  EXPECT_NE(drivers.find("<StatusCode>200</StatusCode>"), std::string::npos);
+  EXPECT_NE(drivers.find("<fields>IDNO,DriverName,DriverTele</fields>"), std::string::npos);
+  EXPECT_NE(drivers.find(fleet_.vehicles[0].devices[0].idno), std::string::npos);
+  std::string unknown = Query("<Request><Action>XNOTHING</Action></Request>");
+  EXPECT_NE(unknown.find("<StatusCode>404</StatusCode>"), std::string::npos);
+
+  sim_->Update([](qorvisim::SimSettings& s) { s.userTransRefusals = 2; });
+  void* handle = nullptr;
+  WIROX_OpenUserTransparent(&handle);
+  const char request[] = "<Request><Action>XGET_VEHICLE_DRIVERS</Action></Request>";
+  WIROX_SetUserTransData(handle, request, sizeof(request));
+  EXPECT_NE(WIROX_StartUserTransparent(handle), WIROX_OK);
+  EXPECT_NE(WIROX_StartUserTransparent(handle), WIROX_OK);
+  EXPECT_EQ(WIROX_StartUserTransparent(handle), WIROX_OK);
+  WIROX_CloseUserTransparent(handle);
+}
+
+TEST_F(WiroxSessionTest, CommandRequestsAnswerThroughReleasedOnceMessages) {
+  ASSERT_EQ(Login(), WIROX_LOGIN_SUCCESS);
+  int live = wiroxhook::LiveMCMessages();
+  sim_->Update([](qorvisim::SimSettings& s) { s.jt809Result = 5; });
+  Inbox<void*> replies;
+  char record[580] = {};
+  record[0] = 6;
+  void* request = nullptr;
+  ASSERT_EQ(WIROX_MCJT809Business(record, &replies, OnMC, &request), WIROX_OK);
+  auto reply = replies.Take();
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(WIROX_MCMsgGetType(*reply), WIROX_MC_REPLY_FAILED);
+  EXPECT_EQ(WIROX_MCMsgGetResult(*reply), 5);
+  EXPECT_EQ(WIROX_MCReleaseMsg(*reply), WIROX_OK);
+  EXPECT_EQ(WIROX_MCReleaseHandle(request), WIROX_OK);
+
+  std::string idno = fleet_.vehicles[2].devices[0].idno;
+  ASSERT_EQ(WIROX_MCReadDevStatus(idno.c_str(), &replies, OnMC), WIROX_OK);
+  reply = replies.Take();
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(WIROX_MCMsgGetResult(*reply), 0);
+  EXPECT_STREQ(WIROX_MCMsgGetIdno(*reply), idno.c_str());
+  int length = 0;
+  EXPECT_NE(WIROX_MCMsgGetData(*reply, &length), nullptr);
+  EXPECT_EQ(length, 380);
+  WIROX_MCReleaseMsg(*reply);
+
+  // A request released before its reply drops the reply.
+  ASSERT_EQ(WIROX_MCJT809Business(record, &replies, OnMC, &request), WIROX_OK);
+  WIROX_MCReleaseHandle(request);
+  EXPECT_FALSE(replies.Take(300ms));
+  EXPECT_EQ(wiroxhook::LiveMCMessages(), live);
+}
+
+TEST_F(WiroxSessionTest, ChangedPasswordLogsInAndTheOldOneNoLonger) {
+  ASSERT_EQ(Login(), WIROX_LOGIN_SUCCESS);
+  Inbox<void*> replies;
+  void* request = nullptr;
+  ASSERT_EQ(WIROX_MCChangeUsrPwd("wrong-old", "Blue-Lagoon-7", &replies, OnMC, &request), WIROX_OK);
+  auto reply = replies.Take();
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(WIROX_MCMsgGetResult(*reply), 72);
+  WIROX_MCReleaseMsg(*reply);
+  WIROX_MCReleaseHandle(request);
+
+  ASSERT_EQ(WIROX_MCChangeUsrPwd(kPassword, "Blue-Lagoon-7", &replies, OnMC, &request), WIROX_OK);
+  reply = replies.Take();
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(WIROX_MCMsgGetResult(*reply), 0);
+  WIROX_MCReleaseMsg(*reply);
+  WIROX_MCReleaseHandle(request);
+  WIROX_LogoutDirSvr();
+  EXPECT_EQ(Login("admin", kPassword), WIROX_LOGIN_USER_ERROR);
+  WIROX_LogoutDirSvr();
+  EXPECT_EQ(Login("admin", "Blue-Lagoon-7"), WIROX_LOGIN_SUCCESS);
+}
+
+TEST_F(WiroxSessionTest, ALostServerEndsChannelsAndTheSessionComesBack) {
+  ASSERT_EQ(Login(), WIROX_LOGIN_SUCCESS);
+  unsigned short port = sim_->Port();
+  Inbox<TypedRecord> trans;
+  void* handle = nullptr;
+  WIROX_OpenUserTransparent(&handle);
+  WIROX_RegUserTransparentCB(handle, &trans, OnUserTrans);
+  char session[64];
+  WIROX_GetSession(session, sizeof(session));
+
+  sim_.reset();  // the server goes away
+  EXPECT_EQ(LoginCodes().Take().value_or(-100), WIROX_LOGIN_CONNECTING);
+  const char request[] = "<Request><Action>XGET_VEHICLE_DRIVERS</Action></Request>";
+  WIROX_SetUserTransData(handle, request, sizeof(request));
+  EXPECT_NE(WIROX_StartUserTransparent(handle), WIROX_OK);
+
+  StartSim(port);
+  EXPECT_EQ(LoginCodes().Take().value_or(-100), WIROX_LOGIN_SUCCESS);
+  char renewed[64];
+  WIROX_GetSession(renewed, sizeof(renewed));
+  EXPECT_STRNE(session, renewed);
+  EXPECT_EQ(WIROX_StartUserTransparent(handle), WIROX_OK);
+  auto reply = trans.Take();
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->type, WIROX_USERTRANS_FINISHED);
+  WIROX_CloseUserTransparent(handle);
+}
+
+TEST_F(WiroxSessionTest, TheServerEndsTheSessionWithItsCode) {
+  ASSERT_EQ(Login(), WIROX_LOGIN_SUCCESS);
+  Inbox<TypedRecord> inbox;
+  void* handle = nullptr;
+  WIROX_OpenAlarmQuery(&handle, 0, 0);
+  sim_->EndSessions(WIROX_LOGIN_ELSEWHERE);
+  EXPECT_EQ(LoginCodes().Take().value_or(-100), WIROX_LOGIN_ELSEWHERE);
+  EXPECT_FALSE(LoginCodes().Take(300ms));  // no reconnection after an ended session
+  EXPECT_EQ(WIROX_CloseAlarmQuery(handle), WIROX_OK);
+}
+
+TEST_F(WiroxSessionTest, OpenCloseCyclesWithASessionLeaveNoHandle) {
+  ASSERT_EQ(Login(), WIROX_LOGIN_SUCCESS);
+  int before = wiroxhook::HandleCount();
+  Inbox<TypedRecord> inbox;
+  for (int i = 0; i < 50; ++i) {
+    void* handle = nullptr;
+    WIROX_JsonOpenDown(&handle, 2, 96, 97);
+    WIROX_JsonRegDownExCB(handle, &inbox, OnJson);
+    WIROX_JsonStartDown(handle);
+    if (i % 2 == 0) inbox.Take();  // half close with the reply still in flight
+    WIROX_JsonStopDown(handle);
+    EXPECT_EQ(WIROX_JsonCloseDown(handle), WIROX_OK);
+    EXPECT_EQ(WIROX_JsonCloseDown(handle), WIROX_ERR_HANDLE);
+  }
+  EXPECT_EQ(wiroxhook::HandleCount(), before);
+}
+
+}  // namespace

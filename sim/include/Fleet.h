@@ -1,0 +1,84 @@
+// What the simulated platform serves: companies and nested groups, vehicles
+// with their devices, users with salted SCRAM verifiers and rights, alarm
+// shields, map tabs, drivers and drive status. Read from and written to a
+// JSON fleet file.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qorvisim {
+
+struct SimGroup {
+  int id = 0;
+  int parent = 0;  // 0: a company
+  std::string name;
+};
+
+struct SimDevice {
+  int id = 0;
+  std::string idno;
+  int type = 1;
+  int channels = 4;
+  std::vector<std::string> channelNames;
+  int io = 0;
+  int sensors = 0;
+  int flags = 0;  // module bits
+  std::string sim;
+};
+
+struct SimVehicle {
+  int id = 0;
+  std::string plate;
+  int company = 0;
+  int group = 0;
+  int icon = 1;
+  int driver = 0;
+  std::string color, brand, kind;
+  std::vector<SimDevice> devices;
+};
+
+struct SimUser {
+  std::string name;
+  std::string verifier;  // "salt:iterations:storedKey:serverKey"
+  std::string rights;    // "1,2,611"
+  int restricted = 0;
+  int account = 1;
+  int capability = 15;
+  int company = 0;       // 0: every company
+};
+
+struct SimDriver {
+  int id = 0;
+  std::string name;
+  std::string phone;
+};
+
+struct SimMapTab {
+  int id = 0;
+  int type = 1;
+  std::string name, color, text, lng, lat;
+};
+
+struct Fleet {
+  std::vector<SimGroup> groups;
+  std::vector<SimVehicle> vehicles;
+  std::vector<SimUser> users;
+  std::vector<int> shields;
+  std::vector<SimMapTab> mapTabs;
+  std::vector<SimDriver> drivers;
+
+  static std::optional<Fleet> Load(const std::string& path, std::string* error);
+  static std::optional<Fleet> Parse(const std::string& text, std::string* error);
+  std::string ToJson() const;
+  bool Save(const std::string& path, std::string* error) const;
+
+  const SimUser* FindUser(const std::string& name) const;
+  // A realistic fleet of `vehicles` vehicles, the same for the same seed.
+  // `adminPassword` empty: no users.
+  static Fleet Generate(int vehicles, uint32_t seed, const std::string& adminPassword);
+};
+
+}  // namespace qorvisim

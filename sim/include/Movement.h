@@ -1,0 +1,31 @@
+// Where each simulated vehicle is at a given time: loops around a city at
+// plausible speeds with parking stops (ACC off) and now and then offline
+// spells, all derived from the seed, the vehicle's index and the time.
+#pragma once
+
+#include <cstdint>
+
+namespace qorvisim {
+
+struct VehicleStatus {
+  double lat = 0, lng = 0;
+  double speedKmh = 0;
+  int angle = 0;
+  double mileageKm = 0;
+  int parkingSeconds = 0;
+  bool online = true;
+  bool acc = true;
+  int satellites = 0;
+};
+
+class Movement {
+ public:
+  explicit Movement(uint32_t seed, double centerLat = 22.5431, double centerLng = 114.0579);
+  VehicleStatus At(int vehicleIndex, double seconds) const;
+
+ private:
+  uint32_t seed_;
+  double centerLat_, centerLng_;
+};
+
+}  // namespace qorvisim

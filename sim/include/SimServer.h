@@ -1,0 +1,83 @@
+// qorvi-sim's server: one TLS port that upgrades /session to the session
+// WebSocket of docs/wire.md and answers plain HTTP GETs. One network thread
+// serves every connection; vehicles move with the simulated clock, which a
+// timer advances (or a test, through Tick).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Fleet.h"
+
+namespace qorvisim {
+
+struct SimSettings {
+  int build = 8211221;         // first int of the application information
+  int svrVersion = 1;          // server version kind (2: version-2 server)
+  int utf8 = 1;                // server texts are UTF-8
+  int longText = 0;            // vehicle texts padded to over-long lengths
+  int capability = 15;         // capability word of users without their own
+  int clientVersion = 0;       // client version offered in the application information
+  int webPort = 6605;
+  // Failures to inject.
+  int loginResult = 0;         // refuse every login with this code (0: none)
+  int userTransRefusals = 0;   // refuse this many user-transparent starts
+  int jt809Result = 0;
+  int pwdChangeResult = 0;
+  int sessionEndCode = 0;      // end each session with this code ...
+  int sessionEndAfterMs = 0;   // ... this long after its login
+  int dropAfterMs = 0;         // drop each connection this long after its login
+  // Movement and events.
+  int pushIntervalMs = 1000;   // 0: only Tick moves the clock
+  double speedFactor = 1.0;    // simulated seconds per real second
+  int alarmPerMille = 20;      // chance of a random alarm per tick, in thousandths
+  uint32_t seed = 1;
+};
+
+struct SimOptions {
+  std::string address = "127.0.0.1";
+  unsigned short port = 6605;  // 0: a free port
+  std::string dataDir;         // key, certificate and users
+  SimSettings settings;
+};
+
+class SimServerImpl;
+
+class SimServer {
+ public:
+  SimServer(Fleet fleet, SimOptions options);
+  ~SimServer();
+  SimServer(const SimServer&) = delete;
+  SimServer& operator=(const SimServer&) = delete;
+
+  bool Start(std::string* error);
+  void Stop();
+  unsigned short Port() const;
+
+  SimSettings Settings() const;
+  void Update(const std::function<void(SimSettings&)>& change);
+
+  // Advances the simulated clock and sends the pushes it brings.
+  void Tick(double seconds);
+  // A scripted alarm for one device, pushed at once.
+  void RaiseAlarm(const std::string& idno, int type, int info);
+  void EndSessions(int code);
+  void DropConnections();
+  int Connections() const;
+  // Every message the server received after decryption, when capturing.
+  void SetCapture(bool on);
+  std::vector<std::string> Received() const;
+  // Pushes per second measure: `count` GPS pushes at full speed to every
+  // watching connection.
+  void Burst(int count);
+  // The fleet as the server serves it now (passwords may have changed).
+  Fleet CurrentFleet() const;
+
+ private:
+  std::shared_ptr<SimServerImpl> impl_;
+};
+
+}  // namespace qorvisim

@@ -1,0 +1,69 @@
+#include "Certificate.h"
+
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <ctime>
+#include <functional>
+#include <memory>
+
+namespace qorvisim {
+
+namespace {
+
+template <class T, void (*Free)(T*)>
+struct Deleter {
+  void operator()(T* p) const { Free(p); }
+};
+using Key = std::unique_ptr<EVP_PKEY, Deleter<EVP_PKEY, EVP_PKEY_free>>;
+using Cert = std::unique_ptr<X509, Deleter<X509, X509_free>>;
+
+bool WritePem(const std::string& path, mode_t mode, const std::function<int(FILE*)>& write) {
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return false;
+  ::chmod(path.c_str(), mode);
+  bool ok = write(file) == 1;
+  return std::fclose(file) == 0 && ok;
+}
+
+}  // namespace
+
+bool Certificate::Ensure(const std::string& dataDir, std::string* keyPath, std::string* certPath, std::string* error) {
+  namespace fs = std::filesystem;
+  std::error_code code;
+  fs::create_directories(dataDir, code);
+  *keyPath = (fs::path(dataDir) / "sim-key.pem").string();
+  *certPath = (fs::path(dataDir) / "sim-cert.pem").string();
+  if (fs::exists(*keyPath) && fs::exists(*certPath)) return true;
+
+  Key key(EVP_EC_gen("P-256"));
+  Cert cert(X509_new());
+  if (!key || !cert) {
+    *error = "cannot make a key";
+    return false;
+  }
+  X509_set_version(cert.get(), 2);
+  ASN1_INTEGER_set(X509_get_serialNumber(cert.get()), static_cast<long>(std::time(nullptr)));
+  X509_gmtime_adj(X509_getm_notBefore(cert.get()), -3600);
+  X509_gmtime_adj(X509_getm_notAfter(cert.get()), 10L * 365 * 24 * 3600);
+  X509_set_pubkey(cert.get(), key.get());
+  X509_NAME* name = X509_get_subject_name(cert.get());
+  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("qorvi-sim"), -1, -1, 0);
+  X509_set_issuer_name(cert.get(), name);
+  if (X509_sign(cert.get(), key.get(), EVP_sha256()) == 0) {
+    *error = "cannot sign the certificate";
+    return false;
+  }
+  bool written =
+      WritePem(*keyPath, 0600,
+               [&](FILE* f) { return PEM_write_PrivateKey(f, key.get(), nullptr, nullptr, 0, nullptr, nullptr); }) &&
+      WritePem(*certPath, 0644, [&](FILE* f) { return PEM_write_X509(f, cert.get()); });
+  if (!written) *error = "cannot write the key and certificate into " + dataDir;
+  return written;
+}
+
+}  // namespace qorvisim

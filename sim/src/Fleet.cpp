@@ -1,0 +1,317 @@
+#include "Fleet.h"
+
+#include <rapidjson/document.h>
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
+
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "ScramSha256.h"
+
+namespace qorvisim {
+
+namespace {
+
+using Value = rapidjson::Value;
+
+std::string Str(const Value& object, const char* name) {
+  auto member = object.FindMember(name);
+  return member != object.MemberEnd() && member->value.IsString()
+             ? std::string(member->value.GetString(), member->value.GetStringLength())
+             : std::string();
+}
+
+int Int(const Value& object, const char* name, int fallback = 0) {
+  auto member = object.FindMember(name);
+  return member != object.MemberEnd() && member->value.IsInt() ? member->value.GetInt() : fallback;
+}
+
+const Value& Array(const Value& object, const char* name) {
+  static const Value empty(rapidjson::kArrayType);
+  auto member = object.FindMember(name);
+  return member != object.MemberEnd() && member->value.IsArray() ? member->value : empty;
+}
+
+template <class Writer>
+void Field(Writer& w, const char* name, const std::string& value) {
+  w.Key(name);
+  w.String(value.c_str(), static_cast<rapidjson::SizeType>(value.size()));
+}
+
+template <class Writer>
+void Field(Writer& w, const char* name, int value) {
+  w.Key(name);
+  w.Int(value);
+}
+
+const char* kProvinces[] = {"粤", "京", "沪", "浙", "苏", "鲁", "川", "鄂", "湘", "闽"};
+const char* kCities[] = {"深圳", "广州", "东莞", "佛山", "杭州", "南京", "成都", "武汉"};
+const char* kTrades[] = {"鹏程运输", "顺达物流", "安通客运", "华强冷链", "新城公交", "远航货运"};
+const char* kEnglish[] = {"Pearl River Logistics", "Harbour Express", "Greenway Transit", "Northstar Freight"};
+const char* kFleets[] = {"一车队", "二车队", "三车队", "Night Shift", "冷链组", "City Line"};
+const char* kSurnames[] = {"王", "李", "张", "刘", "陈", "杨", "黄", "赵"};
+const char* kGiven[] = {"伟", "芳", "强", "敏", "磊", "洋", "静", "军"};
+const char* kChannelNames[] = {"前视", "后视", "车厢", "驾驶员", "左侧", "右侧", "Door", "Cargo"};
+const char* kColors[] = {"白", "黑", "蓝", "黄", "银"};
+const char* kBrands[] = {"东风", "解放", "宇通", "金龙", "Volvo"};
+
+}  // namespace
+
+std::optional<Fleet> Fleet::Load(const std::string& path, std::string* error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    *error = "cannot read the fleet file " + path;
+    return std::nullopt;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  return Parse(text.str(), error);
+}
+
+std::optional<Fleet> Fleet::Parse(const std::string& text, std::string* error) {
+  rapidjson::Document doc;
+  doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
+  if (doc.HasParseError() || !doc.IsObject()) {
+    *error = "the fleet file is not a JSON object";
+    return std::nullopt;
+  }
+  Fleet fleet;
+  for (const Value& g : Array(doc, "groups").GetArray()) {
+    if (g.IsObject()) fleet.groups.push_back({Int(g, "id"), Int(g, "parent"), Str(g, "name")});
+  }
+  for (const Value& v : Array(doc, "vehicles").GetArray()) {
+    if (!v.IsObject()) continue;
+    SimVehicle vehicle{Int(v, "id"), Str(v, "plate"), Int(v, "company"), Int(v, "group"), Int(v, "icon", 1),
+                       Int(v, "driver"), Str(v, "color"), Str(v, "brand"), Str(v, "kind"), {}};
+    for (const Value& d : Array(v, "devices").GetArray()) {
+      if (!d.IsObject()) continue;
+      SimDevice device{Int(d, "id"), Str(d, "idno"), Int(d, "type", 1), Int(d, "channels"), {}, Int(d, "io"),
+                       Int(d, "sensors"), Int(d, "flags"), Str(d, "sim")};
+      for (const Value& name : Array(d, "channelNames").GetArray()) {
+        if (name.IsString()) device.channelNames.emplace_back(name.GetString(), name.GetStringLength());
+      }
+      if (!device.idno.empty()) vehicle.devices.push_back(std::move(device));
+    }
+    if (!vehicle.devices.empty()) fleet.vehicles.push_back(std::move(vehicle));
+  }
+  for (const Value& u : Array(doc, "users").GetArray()) {
+    if (!u.IsObject()) continue;
+    SimUser user{Str(u, "name"), Str(u, "verifier"), Str(u, "rights"), Int(u, "restricted"), Int(u, "account", 1),
+                 Int(u, "capability", 15), Int(u, "company")};
+    if (!wiroxwire::ScramSha256::ParseVerifier(user.verifier)) {
+      *error = "user " + user.name + " has no valid verifier";
+      return std::nullopt;
+    }
+    fleet.users.push_back(std::move(user));
+  }
+  for (const Value& s : Array(doc, "shields").GetArray()) {
+    if (s.IsInt()) fleet.shields.push_back(s.GetInt());
+  }
+  for (const Value& m : Array(doc, "mapTabs").GetArray()) {
+    if (m.IsObject()) {
+      fleet.mapTabs.push_back({Int(m, "id"), Int(m, "type", 1), Str(m, "name"), Str(m, "color"), Str(m, "text"),
+                               Str(m, "lng"), Str(m, "lat")});
+    }
+  }
+  for (const Value& d : Array(doc, "drivers").GetArray()) {
+    if (d.IsObject()) fleet.drivers.push_back({Int(d, "id"), Str(d, "name"), Str(d, "phone")});
+  }
+  return fleet;
+}
+
+std::string Fleet::ToJson() const {
+  rapidjson::StringBuffer buffer;
+  rapidjson::PrettyWriter<rapidjson::StringBuffer> w(buffer);
+  w.SetIndent(' ', 1);
+  w.StartObject();
+  w.Key("groups");
+  w.StartArray();
+  for (const SimGroup& g : groups) {
+    w.StartObject();
+    Field(w, "id", g.id);
+    Field(w, "parent", g.parent);
+    Field(w, "name", g.name);
+    w.EndObject();
+  }
+  w.EndArray();
+  w.Key("vehicles");
+  w.StartArray();
+  for (const SimVehicle& v : vehicles) {
+    w.StartObject();
+    Field(w, "id", v.id);
+    Field(w, "plate", v.plate);
+    Field(w, "company", v.company);
+    Field(w, "group", v.group);
+    Field(w, "icon", v.icon);
+    Field(w, "driver", v.driver);
+    Field(w, "color", v.color);
+    Field(w, "brand", v.brand);
+    Field(w, "kind", v.kind);
+    w.Key("devices");
+    w.StartArray();
+    for (const SimDevice& d : v.devices) {
+      w.StartObject();
+      Field(w, "id", d.id);
+      Field(w, "idno", d.idno);
+      Field(w, "type", d.type);
+      Field(w, "channels", d.channels);
+      w.Key("channelNames");
+      w.StartArray();
+      for (const std::string& name : d.channelNames) w.String(name.c_str());
+      w.EndArray();
+      Field(w, "io", d.io);
+      Field(w, "sensors", d.sensors);
+      Field(w, "flags", d.flags);
+      Field(w, "sim", d.sim);
+      w.EndObject();
+    }
+    w.EndArray();
+    w.EndObject();
+  }
+  w.EndArray();
+  w.Key("users");
+  w.StartArray();
+  for (const SimUser& u : users) {
+    w.StartObject();
+    Field(w, "name", u.name);
+    Field(w, "verifier", u.verifier);
+    Field(w, "rights", u.rights);
+    Field(w, "restricted", u.restricted);
+    Field(w, "account", u.account);
+    Field(w, "capability", u.capability);
+    Field(w, "company", u.company);
+    w.EndObject();
+  }
+  w.EndArray();
+  w.Key("shields");
+  w.StartArray();
+  for (int s : shields) w.Int(s);
+  w.EndArray();
+  w.Key("mapTabs");
+  w.StartArray();
+  for (const SimMapTab& m : mapTabs) {
+    w.StartObject();
+    Field(w, "id", m.id);
+    Field(w, "type", m.type);
+    Field(w, "name", m.name);
+    Field(w, "color", m.color);
+    Field(w, "text", m.text);
+    Field(w, "lng", m.lng);
+    Field(w, "lat", m.lat);
+    w.EndObject();
+  }
+  w.EndArray();
+  w.Key("drivers");
+  w.StartArray();
+  for (const SimDriver& d : drivers) {
+    w.StartObject();
+    Field(w, "id", d.id);
+    Field(w, "name", d.name);
+    Field(w, "phone", d.phone);
+    w.EndObject();
+  }
+  w.EndArray();
+  w.EndObject();
+  return std::string(buffer.GetString(), buffer.GetSize()) + "\n";
+}
+
+bool Fleet::Save(const std::string& path, std::string* error) const {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << ToJson();
+  if (!out) {
+    *error = "cannot write " + path;
+    return false;
+  }
+  return true;
+}
+
+const SimUser* Fleet::FindUser(const std::string& name) const {
+  for (const SimUser& user : users) {
+    if (user.name == name) return &user;
+  }
+  return nullptr;
+}
+
+Fleet Fleet::Generate(int vehicleCount, uint32_t seed, const std::string& adminPassword) {
+  std::mt19937 random(seed);
+  auto pick = [&](auto& list) { return list[random() % (sizeof(list) / sizeof(list[0]))]; };
+  Fleet fleet;
+  int companies = std::max(2, std::min(40, vehicleCount / 50));
+  int groupsPerCompany = std::max(2, std::min(15, vehicleCount / (companies * 20)));
+  int nextGroup = 1;
+  std::vector<int> leafGroups;
+  std::vector<int> companyOfLeaf;
+  for (int c = 0; c < companies; ++c) {
+    int company = nextGroup++;
+    std::string name = c % 4 == 3 ? std::string(pick(kEnglish)) + " Co. " + std::to_string(c + 1)
+                                  : std::string(pick(kCities)) + "市" + pick(kTrades) + "有限公司" +
+                                        (c >= 6 ? std::to_string(c + 1) : std::string());
+    fleet.groups.push_back({company, 0, name});
+    for (int g = 0; g < groupsPerCompany; ++g) {
+      int group = nextGroup++;
+      fleet.groups.push_back({group, company, std::string(kFleets[g % 6]) + (g >= 6 ? std::to_string(g) : "")});
+      if (g % 3 == 2) {  // a nested team below every third fleet
+        int team = nextGroup++;
+        fleet.groups.push_back({team, group, "A班"});
+        leafGroups.push_back(team);
+      } else {
+        leafGroups.push_back(group);
+      }
+      companyOfLeaf.push_back(company);
+    }
+  }
+  for (int d = 1; d <= std::max(1, vehicleCount / 3); ++d) {
+    char phone[16];
+    std::snprintf(phone, sizeof(phone), "139%08u", static_cast<unsigned>(random() % 100000000));
+    fleet.drivers.push_back({d, std::string(pick(kSurnames)) + pick(kGiven) + (random() % 2 ? pick(kGiven) : ""), phone});
+  }
+  const char* letters = "ABCDEFGHJKLMNPQRSTUVWXYZ";
+  int nextDevice = 1;
+  for (int v = 1; v <= vehicleCount; ++v) {
+    size_t leaf = random() % leafGroups.size();
+    SimVehicle vehicle;
+    vehicle.id = v;
+    char plate[32];
+    std::snprintf(plate, sizeof(plate), "%s%c%05u", pick(kProvinces), letters[random() % 24],
+                  static_cast<unsigned>(v % 100000));
+    vehicle.plate = plate;
+    vehicle.company = companyOfLeaf[leaf];
+    vehicle.group = leafGroups[leaf];
+    vehicle.icon = 1 + static_cast<int>(random() % 6);
+    vehicle.driver = fleet.drivers.empty() ? 0 : 1 + static_cast<int>(random() % fleet.drivers.size());
+    vehicle.color = pick(kColors);
+    vehicle.brand = pick(kBrands);
+    vehicle.kind = v % 5 == 0 ? "客车" : "货车";
+    int deviceCount = v % 10 == 0 ? 2 : 1;
+    for (int k = 0; k < deviceCount; ++k) {
+      SimDevice device;
+      device.id = nextDevice++;
+      device.idno = std::to_string(10000000 + device.id);
+      device.type = k == 0 ? 1 : 2;
+      device.channels = 1 + static_cast<int>(random() % 8);
+      for (int c = 0; c < device.channels; ++c) device.channelNames.push_back(kChannelNames[c]);
+      device.io = static_cast<int>(random() % 4);
+      device.sensors = static_cast<int>(random() % 3);
+      device.flags = static_cast<int>(random() % 16);
+      char sim[16];
+      std::snprintf(sim, sizeof(sim), "138%08u", static_cast<unsigned>(device.id));
+      device.sim = sim;
+      vehicle.devices.push_back(std::move(device));
+    }
+    fleet.vehicles.push_back(std::move(vehicle));
+  }
+  fleet.shields = {11, 49};
+  fleet.mapTabs = {{1, 1, "总部停车场", "FF0000", "Head office", "114.0579", "22.5431"},
+                   {2, 9, "Airport Road", "0000FF", "机场路", "113.81,113.83,113.86", "22.62,22.64,22.66"},
+                   {3, 2, "物流园区", "00FF00", "Depot", "114.10,114.12,114.12,114.10", "22.60,22.60,22.62,22.62"}};
+  if (!adminPassword.empty()) {
+    fleet.users.push_back({"admin",
+                           wiroxwire::ScramSha256::FormatVerifier(wiroxwire::ScramSha256::MakeVerifier(adminPassword)),
+                           "1,2,3,4,5,6,7,8,611,612,613", 0, 1, 15, 0});
+  }
+  return fleet;
+}
+
+}  // namespace qorvisim

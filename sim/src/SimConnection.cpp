@@ -1,0 +1,379 @@
+#include "SimConnection.h"
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <cstring>
+#include <iostream>
+
+#include "WireFrame.h"
+
+namespace qorvisim {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+using wiroxwire::WireFrame;
+
+namespace {
+
+constexpr size_t kMaxClientMessage = 1024 * 1024;
+constexpr int kLoginUserError = 3;
+constexpr int kLoginProtocol = 11;
+
+class Header {
+ public:
+  explicit Header(const char* type) {
+    doc_.SetObject();
+    Set("type", type);
+  }
+  Header& Set(const char* name, std::string_view value) {
+    doc_.AddMember(rapidjson::Value(name, doc_.GetAllocator()),
+                   rapidjson::Value(value.data(), static_cast<rapidjson::SizeType>(value.size()), doc_.GetAllocator()),
+                   doc_.GetAllocator());
+    return *this;
+  }
+  Header& Set(const char* name, int64_t value) {
+    doc_.AddMember(rapidjson::Value(name, doc_.GetAllocator()), rapidjson::Value(value), doc_.GetAllocator());
+    return *this;
+  }
+  const rapidjson::Value& Value() const { return doc_; }
+
+ private:
+  rapidjson::Document doc_;
+};
+
+std::vector<std::string> StringList(const rapidjson::Value& object, const char* name) {
+  std::vector<std::string> list;
+  if (!object.IsObject()) return list;
+  auto member = object.FindMember(name);
+  if (member == object.MemberEnd() || !member->value.IsArray()) return list;
+  for (const auto& entry : member->value.GetArray()) {
+    if (entry.IsString() && entry.GetStringLength() <= 64) list.emplace_back(entry.GetString(), entry.GetStringLength());
+  }
+  return list;
+}
+
+void Warn(const std::string& line) { std::cerr << "qorvi-sim: " << line << std::endl; }
+
+}  // namespace
+
+SimConnection::SimConnection(asio::ip::tcp::socket socket, asio::ssl::context& ssl, SimHost& host,
+                             asio::io_context& io)
+    : io_(io), host_(host), tls_(std::make_unique<TlsStream>(std::move(socket), ssl)) {}
+
+void SimConnection::Run() {
+  auto self = shared_from_this();
+  beast::get_lowest_layer(*tls_).expires_after(std::chrono::seconds(15));
+  tls_->async_handshake(asio::ssl::stream_base::server, [self](beast::error_code error) {
+    if (error) return;
+    http::async_read(*self->tls_, self->buffer_, self->request_, [self](beast::error_code error, size_t) {
+      if (error) return;
+      self->OnHttp();
+    });
+  });
+}
+
+void SimConnection::OnHttp() {
+  if (websocket::is_upgrade(request_) && request_.target() == "/session") {
+    beast::get_lowest_layer(*tls_).expires_never();
+    ws_ = std::make_unique<WsStream>(std::move(*tls_));
+    tls_.reset();
+    ws_->read_message_max(kMaxClientMessage);
+    ws_->binary(true);
+    ws_->set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
+    auto self = shared_from_this();
+    ws_->async_accept(request_, [self](beast::error_code error) {
+      if (error) return;
+      self->open_ = true;
+      self->ReadMessage();
+    });
+    return;
+  }
+  // Plain GETs: the file endpoints come with the features that use them.
+  auto response = std::make_shared<http::response<http::string_body>>();
+  bool health = request_.method() == http::verb::get && request_.target() == "/health";
+  response->result(health ? http::status::ok : http::status::not_found);
+  response->set(http::field::content_type, "text/plain; charset=utf-8");
+  response->body() = health ? "ok\n" : "not found\n";
+  response->keep_alive(false);
+  response->prepare_payload();
+  auto self = shared_from_this();
+  http::async_write(*tls_, *response, [self, response](beast::error_code, size_t) {
+    beast::error_code ignored;
+    beast::get_lowest_layer(*self->tls_).socket().shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+  });
+}
+
+void SimConnection::Close() {
+  if (closed_) return;
+  closed_ = true;
+  open_ = false;
+  if (endTimer_) endTimer_->cancel();
+  if (dropTimer_) dropTimer_->cancel();
+  beast::error_code ignored;
+  if (ws_) {
+    beast::get_lowest_layer(*ws_).socket().shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+    beast::get_lowest_layer(*ws_).socket().close(ignored);
+  } else if (tls_) {
+    beast::get_lowest_layer(*tls_).socket().close(ignored);
+  }
+}
+
+void SimConnection::EndSession(int code) {
+  if (user_ == nullptr || !open_) return;
+  closeAfterWrite_ = true;
+  Send(Header("session-end").Set("code", code).Value());
+}
+
+bool SimConnection::Watches(const std::string& idno) const {
+  return open_ && user_ != nullptr && (watchAll_ || watched_.count(idno) > 0);
+}
+
+void SimConnection::ReadMessage() {
+  auto self = shared_from_this();
+  ws_->async_read(buffer_, [self](beast::error_code error, size_t) {
+    if (error) {
+      if (error == websocket::error::message_too_big) Warn("closed a connection: message too big");
+      self->Close();
+      return;
+    }
+    std::string frame = beast::buffers_to_string(self->buffer_.data());
+    self->buffer_.consume(self->buffer_.size());
+    self->OnFrame(frame);
+    if (self->open_) self->ReadMessage();
+  });
+}
+
+void SimConnection::SendFrame(std::string frame) {
+  if (!open_) return;
+  outbox_.push_back(std::move(frame));
+  if (!writing_) WriteNext();
+}
+
+void SimConnection::WriteNext() {
+  if (outbox_.empty() || !open_) {
+    writing_ = false;
+    if (closeAfterWrite_) Close();
+    return;
+  }
+  writing_ = true;
+  auto self = shared_from_this();
+  ws_->async_write(asio::buffer(outbox_.front()), [self](beast::error_code error, size_t) {
+    if (error) return self->Close();
+    self->outbox_.pop_front();
+    self->WriteNext();
+  });
+}
+
+void SimConnection::Send(const rapidjson::Value& header, std::string_view body) {
+  SendFrame(WireFrame::Encode(header, body));
+}
+
+void SimConnection::Refuse(int code, const std::string& message) {
+  Warn("refused a client: " + message);
+  closeAfterWrite_ = true;
+  Send(Header("error").Set("code", code).Set("message", message).Value());
+  if (!open_) Close();
+}
+
+void SimConnection::ArmTimers() {
+  SimSettings settings = host_.Settings();
+  auto self = shared_from_this();
+  if (settings.sessionEndCode != 0 && settings.sessionEndAfterMs > 0) {
+    int code = settings.sessionEndCode;
+    endTimer_ = std::make_unique<asio::steady_timer>(io_, std::chrono::milliseconds(settings.sessionEndAfterMs));
+    endTimer_->async_wait([self, code](beast::error_code error) {
+      if (!error) self->EndSession(code);
+    });
+  }
+  if (settings.dropAfterMs > 0) {
+    dropTimer_ = std::make_unique<asio::steady_timer>(io_, std::chrono::milliseconds(settings.dropAfterMs));
+    dropTimer_->async_wait([self](beast::error_code error) {
+      if (!error) self->Close();
+    });
+  }
+}
+
+// ---- the dispatcher: one place per message type ----
+
+void SimConnection::OnFrame(std::string_view frame) {
+  host_.Capture(frame);
+  rapidjson::Document header;
+  std::string_view body;
+  std::string error;
+  if (!WireFrame::Decode(frame, &header, &body, &error)) {
+    Send(Header("error").Set("message", error).Value());
+    return;
+  }
+  std::string_view type = WireFrame::String(header, "type");
+  if (type == "hello") return OnHello(header);
+  if (!hello_) return Refuse(kLoginProtocol, "the session starts with hello");
+  if (type == "login-start") return OnLoginStart(header);
+  if (type == "login-finish") return OnLoginFinish(header);
+  if (user_ == nullptr) return Refuse(kLoginUserError, "not logged in");
+  if (type == "down") return OnDown(header);
+  if (type == "watch") return OnWatch(header);
+  if (type == "user-trans") return OnUserTrans(header, body);
+  if (type == "mc") return OnMC(header, body);
+  Send(Header("error").Set("message", "unknown message type").Value());
+}
+
+void SimConnection::OnHello(const rapidjson::Document& header) {
+  if (WireFrame::Int(header, "version", -1) != wiroxwire::kProtocolVersion) {
+    return Refuse(kLoginProtocol, "this server speaks protocol version " + std::to_string(wiroxwire::kProtocolVersion));
+  }
+  hello_ = true;
+  Send(Header("hello").Set("version", wiroxwire::kProtocolVersion).Set("server", "qorvi-sim").Value());
+}
+
+void SimConnection::OnLoginStart(const rapidjson::Document& header) {
+  std::string clientFirst(WireFrame::String(header, "data"));
+  // The name is looked up before the challenge so that unknown names get a
+  // decoy verifier and look like wrong passwords.
+  auto name = clientFirst.find(",n=");
+  auto end = clientFirst.find(",r=");
+  if (name == std::string::npos || end == std::string::npos || end < name) {
+    return Refuse(kLoginProtocol, "malformed login start");
+  }
+  userName_ = clientFirst.substr(name + 3, end - name - 3);
+  verifier_ = host_.VerifierFor(userName_);
+  exchange_ = wiroxwire::ScramSha256::ServerFirst(clientFirst, verifier_);
+  if (!exchange_) return Refuse(kLoginProtocol, "malformed login start");
+  userName_ = exchange_->user;
+  verifier_ = host_.VerifierFor(userName_);
+  exchange_ = wiroxwire::ScramSha256::ServerFirst(clientFirst, verifier_);
+  Send(Header("login-challenge").Set("data", exchange_->serverFirst).Value());
+}
+
+void SimConnection::OnLoginFinish(const rapidjson::Document& header) {
+  if (!exchange_) return Refuse(kLoginProtocol, "login finish without a start");
+  auto serverFinal =
+      wiroxwire::ScramSha256::ServerFinal(*exchange_, std::string(WireFrame::String(header, "data")), verifier_);
+  exchange_.reset();
+  const SimUser* user = host_.GetFleet().FindUser(userName_);
+  SimSettings settings = host_.Settings();
+  if (!serverFinal || user == nullptr) {
+    Send(Header("login-result").Set("code", kLoginUserError).Value());
+    return;
+  }
+  if (settings.loginResult != 0) {
+    Send(Header("login-result").Set("code", settings.loginResult).Value());
+    return;
+  }
+  user_ = user;
+  Send(Header("login-result")
+           .Set("code", 0)
+           .Set("data", *serverFinal)
+           .Set("userId", 1000 + static_cast<int64_t>(user - host_.GetFleet().users.data()))
+           .Set("svrVersion", settings.svrVersion)
+           .Set("session", host_.NewToken())
+           .Set("account", user->name)
+           .Value());
+  Send(Header("server-status")
+           .Set("name", "qorvi-sim")
+           .Set("memory1", 8192)
+           .Set("memory2", 2048)
+           .Set("load", 125)
+           .Set("state", "R")
+           .Value());
+  ArmTimers();
+}
+
+void SimConnection::Reply(uint32_t id, int result, std::string_view body, const char* op, const std::string& idno,
+                          int value0) {
+  Header header("reply");
+  header.Set("id", id).Set("result", result);
+  if (op != nullptr) header.Set("op", op);
+  if (!idno.empty()) header.Set("idno", idno);
+  if (value0 != 0) header.Set("value0", value0);
+  Send(header.Value(), body);
+}
+
+void SimConnection::OnDown(const rapidjson::Document& header) {
+  uint32_t id = static_cast<uint32_t>(WireFrame::Int(header, "id", 0, 0, UINT32_MAX));
+  std::string_view what = WireFrame::String(header, "what");
+  if (what == "app-info") return Reply(id, 0, host_.AppInfoJson());
+  if (what == "user-info") return Reply(id, 0, host_.UserInfoJson(*user_));
+  if (what == "devices") return Reply(id, 0, host_.DevicesJson());
+  if (what == "status") return Reply(id, 0, host_.StatusJson(StringList(header, "devices")));
+  if (what == "arm-shield" || what == "map-tab" || what == "drive-status" || what == "alarm-query") {
+    return Reply(id, 0, host_.ListJson(std::string(what).c_str()));
+  }
+  if (what == "json") {
+    int kind = static_cast<int>(WireFrame::Int(header, "kind"));
+    int request = static_cast<int>(WireFrame::Int(header, "request"));
+    if (kind == 2 && request == 86) return Reply(id, 0, host_.DevicesJson());
+    if (kind == 2 && request == 82) return Reply(id, 0, host_.DeviceAttributesJson());
+    if (kind == 2 && request == 96) return Reply(id, 0, host_.StatusJson({}));
+  }
+  Reply(id, 1, {});
+}
+
+void SimConnection::OnWatch(const rapidjson::Document& header) {
+  auto all = header.FindMember("all");
+  watchAll_ = all != header.MemberEnd() && all->value.IsBool() && all->value.GetBool();
+  std::vector<std::string> devices = StringList(header, "devices");
+  watched_ = std::unordered_set<std::string>(devices.begin(), devices.end());
+}
+
+void SimConnection::OnUserTrans(const rapidjson::Document& header, std::string_view body) {
+  uint32_t id = static_cast<uint32_t>(WireFrame::Int(header, "id", 0, 0, UINT32_MAX));
+  bool refused = host_.TakeUserTransRefusal();
+  Send(Header("accepted").Set("id", id).Set("result", refused ? 1 : 0).Value());
+  if (refused) return;
+  std::string request(body.substr(0, body.find('\0')));
+  if (!request.empty() && request[0] == '<') return Reply(id, 0, host_.XmlAnswer(request));
+  if (body.substr(0, 7) == "@PUXA05") return Reply(id, 0, std::string(4, '\0'));
+  Reply(id, 1, {});
+}
+
+void SimConnection::OnMC(const rapidjson::Document& header, std::string_view body) {
+  uint32_t id = static_cast<uint32_t>(WireFrame::Int(header, "id", 0, 0, UINT32_MAX));
+  std::string_view op = WireFrame::String(header, "op");
+  SimSettings settings = host_.Settings();
+  if (op == "pwd-challenge") {
+    changeNonce_ = wiroxwire::ScramSha256::Base64Encode(wiroxwire::ScramSha256::RandomBytes(18));
+    Header reply("reply");
+    reply.Set("id", id).Set("result", 0).Set("op", "pwd-challenge").Set("nonce", changeNonce_)
+        .Set("salt", wiroxwire::ScramSha256::Base64Encode(host_.VerifierFor(user_->name).salt))
+        .Set("iterations", host_.VerifierFor(user_->name).iterations);
+    return Send(reply.Value());
+  }
+  if (op == "change-pwd") {
+    std::string nonce(WireFrame::String(header, "nonce"));
+    std::string verifier(WireFrame::String(header, "verifier"));
+    bool proven = !changeNonce_.empty() && nonce == changeNonce_ &&
+                  wiroxwire::ScramSha256::ParseVerifier(verifier).has_value() &&
+                  wiroxwire::ScramSha256::CheckChangeProof(host_.VerifierFor(user_->name), nonce, verifier,
+                                                           std::string(WireFrame::String(header, "proof")));
+    changeNonce_.clear();
+    int result = !proven ? 72 : settings.pwdChangeResult;
+    if (result == 0) host_.SetVerifier(user_->name, verifier);
+    return Reply(id, result, {});
+  }
+  if (op == "jt809") return Reply(id, body.size() == 580 ? settings.jt809Result : 1, {});
+  if (op == "fix-gps") return Reply(id, body.size() == 44 ? 0 : 1, {});
+  if (op == "dev-status") {
+    std::string idno;
+    size_t at = body.find("idno=");
+    if (at != std::string_view::npos) idno = std::string(body.substr(at + 5, body.find('\n', at) - at - 5));
+    std::string record(380, '\0');
+    std::memcpy(record.data(), "V3.2.1", 6);
+    return Reply(id, 0, record, nullptr, idno);
+  }
+  if (op == "ctrl") {
+    std::string idno;
+    int code = 0;
+    size_t at = body.find("idno=");
+    if (at != std::string_view::npos) idno = std::string(body.substr(at + 5, body.find('\n', at) - at - 5));
+    at = body.find("code=");
+    if (at != std::string_view::npos) code = std::atoi(std::string(body.substr(at + 5, 6)).c_str());
+    return Send(Header("mc").Set("msgType", 4).Set("result", 0).Set("idno", idno).Set("value0", code).Value());
+  }
+  if (op == "gps-interval") return;
+  Reply(id, 1, {});
+}
+
+}  // namespace qorvisim

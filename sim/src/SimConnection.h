@@ -1,0 +1,110 @@
+// One client connection of qorvi-sim: TLS, then either a plain HTTP GET or
+// the session WebSocket. The dispatcher answers each message type in one
+// place; it runs on the server's network thread.
+#pragma once
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include <rapidjson/document.h>
+
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "Fleet.h"
+#include "ScramSha256.h"
+#include "SimServer.h"
+
+namespace qorvisim {
+
+class SimConnection;
+
+// What a connection needs of its server.
+class SimHost {
+ public:
+  virtual ~SimHost() = default;
+  virtual SimSettings Settings() const = 0;
+  virtual const Fleet& GetFleet() const = 0;
+  virtual void Capture(std::string_view frame) = 0;
+  virtual wiroxwire::ScramVerifier VerifierFor(const std::string& user) const = 0;
+  virtual void SetVerifier(const std::string& user, const std::string& verifier) = 0;
+  virtual std::string NewToken() const = 0;
+  virtual std::string AppInfoJson() const = 0;
+  virtual std::string UserInfoJson(const SimUser& user) const = 0;
+  virtual const std::string& DevicesJson() = 0;
+  virtual std::string DeviceAttributesJson() const = 0;
+  virtual std::string StatusJson(const std::vector<std::string>& only) const = 0;
+  virtual std::string ListJson(const char* what) const = 0;
+  virtual std::string XmlAnswer(const std::string& request) const = 0;
+  // True (and one fewer left) while refusals of user-transparent starts are set.
+  virtual bool TakeUserTransRefusal() = 0;
+};
+
+class SimConnection : public std::enable_shared_from_this<SimConnection> {
+ public:
+  SimConnection(boost::asio::ip::tcp::socket socket, boost::asio::ssl::context& ssl, SimHost& host,
+                boost::asio::io_context& io);
+
+  void Run();
+  void Close();
+  void EndSession(int code);
+  bool Watches(const std::string& idno) const;
+  void SendFrame(std::string frame);
+  // The dispatcher, also the fuzz target's entry: one decoded client message.
+  void OnFrame(std::string_view frame);
+
+ private:
+  using TlsStream = boost::beast::ssl_stream<boost::beast::tcp_stream>;
+  using WsStream = boost::beast::websocket::stream<TlsStream>;
+
+  void OnHttp();
+  void ReadMessage();
+  void WriteNext();
+  void Send(const rapidjson::Value& header, std::string_view body = {});
+  void Refuse(int code, const std::string& message);
+  void ArmTimers();
+
+  void OnHello(const rapidjson::Document& header);
+  void OnLoginStart(const rapidjson::Document& header);
+  void OnLoginFinish(const rapidjson::Document& header);
+  void OnDown(const rapidjson::Document& header);
+  void OnWatch(const rapidjson::Document& header);
+  void OnUserTrans(const rapidjson::Document& header, std::string_view body);
+  void OnMC(const rapidjson::Document& header, std::string_view body);
+  void Reply(uint32_t id, int result, std::string_view body, const char* op = nullptr,
+             const std::string& idno = std::string(), int value0 = 0);
+
+  boost::asio::io_context& io_;
+  SimHost& host_;
+  std::unique_ptr<TlsStream> tls_;
+  std::unique_ptr<WsStream> ws_;
+  boost::beast::flat_buffer buffer_;
+  boost::beast::http::request<boost::beast::http::string_body> request_;
+  std::deque<std::string> outbox_;
+  bool writing_ = false;
+  bool open_ = false;
+  bool closed_ = false;
+  bool closeAfterWrite_ = false;
+
+  bool hello_ = false;
+  std::optional<wiroxwire::ScramSha256::ServerExchange> exchange_;
+  wiroxwire::ScramVerifier verifier_;
+  const SimUser* user_ = nullptr;
+  std::string userName_;
+  std::string changeNonce_;
+  bool watchAll_ = false;
+  std::unordered_set<std::string> watched_;
+  std::unique_ptr<boost::asio::steady_timer> endTimer_;
+  std::unique_ptr<boost::asio::steady_timer> dropTimer_;
+};
+
+}  // namespace qorvisim

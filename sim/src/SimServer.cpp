@@ -1,0 +1,690 @@
+#include "SimServer.h"
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
+#include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <ctime>
+#include <deque>
+#include <future>
+#include <iostream>
+#include <map>
+#include <mutex>
+#include <random>
+#include <set>
+#include <unordered_set>
+
+#include "Certificate.h"
+#include "Movement.h"
+#include "ScramSha256.h"
+#include "SimConnection.h"
+#include "WireFrame.h"
+#include "XmlQuery.h"
+
+namespace qorvisim {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+using tcp = asio::ip::tcp;
+using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
+
+namespace {
+
+constexpr size_t kMaxClientMessage = 1024 * 1024;
+constexpr size_t kRecentAlarms = 500;
+
+// The alarm types the random events draw from.
+const int kAlarmTypes[] = {2, 11, 49, 52, 113, 116, 201, 202, 203, 204, 205, 206, 207, 208, 209, 210, 211, 212};
+
+void Key(Writer& w, const char* name) { w.Key(name); }
+void Str(Writer& w, const char* name, const std::string& value) {
+  w.Key(name);
+  w.String(value.c_str(), static_cast<rapidjson::SizeType>(value.size()));
+}
+void Num(Writer& w, const char* name, int64_t value) {
+  w.Key(name);
+  w.Int64(value);
+}
+void Real(Writer& w, const char* name, double value) {
+  w.Key(name);
+  w.Double(value);
+}
+
+std::string TimeText(std::time_t when) {
+  std::tm parts{};
+  localtime_r(&when, &parts);
+  char text[32];
+  std::strftime(text, sizeof(text), "%Y-%m-%d %H:%M:%S", &parts);
+  return text;
+}
+
+std::string Hex(const std::string& raw) {
+  static const char* kHex = "0123456789abcdef";
+  std::string text;
+  for (unsigned char c : raw) {
+    text += kHex[c >> 4];
+    text += kHex[c & 15];
+  }
+  return text;
+}
+
+// Members of a "state" object and a "stateEx" object for one vehicle.
+void WriteState(Writer& w, const VehicleStatus& status, const std::string& time) {
+  Key(w, "state");
+  w.StartObject();
+  Str(w, "dateTime", time);
+  Real(w, "speed", status.speedKmh);
+  Real(w, "fuel", 45.5);
+  Real(w, "mileage", status.mileageKm);
+  Num(w, "angle", status.angle);
+  Num(w, "mapType", 1);
+  Num(w, "networkType", 4);
+  Num(w, "parkingTime", status.parkingSeconds);
+  Num(w, "altitude", 30);
+  Key(w, "loc");
+  w.StartObject();
+  Real(w, "lat", status.lat);
+  Real(w, "lng", status.lng);
+  w.EndObject();
+  Key(w, "qorviStatus");
+  w.StartObject();
+  Num(w, "status0", status.acc ? 1 : 0);
+  Num(w, "status1", 0);
+  Num(w, "status2", 0);
+  Num(w, "status3", 0);
+  w.EndObject();
+  w.EndObject();
+  Key(w, "stateEx");
+  w.StartObject();
+  Num(w, "nGPSSatelliteCount", status.satellites);
+  Real(w, "GpsHDOP", 0.9);
+  w.EndObject();
+}
+
+std::string Done(rapidjson::StringBuffer& buffer) { return std::string(buffer.GetString(), buffer.GetSize()); }
+
+}  // namespace
+
+class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public SimHost {
+ public:
+  SimServerImpl(Fleet fleet, SimOptions options)
+      : fleet_(std::move(fleet)),
+        options_(std::move(options)),
+        settings_(options_.settings),
+        ssl_(asio::ssl::context::tls_server),
+        acceptor_(io_),
+        movement_(options_.settings.seed),
+        random_(options_.settings.seed),
+        secret_(wiroxwire::ScramSha256::RandomBytes(32)),
+        startTime_(std::time(nullptr)) {}
+
+  bool Start(std::string* error) {
+    std::string keyPath, certPath;
+    if (!Certificate::Ensure(options_.dataDir, &keyPath, &certPath, error)) return false;
+    beast::error_code code;
+    ssl_.use_certificate_chain_file(certPath, code);
+    if (!code) ssl_.use_private_key_file(keyPath, asio::ssl::context::pem, code);
+    if (code) {
+      *error = "cannot load the key and certificate: " + code.message();
+      return false;
+    }
+    tcp::endpoint endpoint(asio::ip::make_address(options_.address, code), options_.port);
+    if (code) {
+      *error = "bad listen address " + options_.address;
+      return false;
+    }
+    acceptor_.open(endpoint.protocol(), code);
+    if (!code) acceptor_.set_option(asio::socket_base::reuse_address(true), code);
+    if (!code) acceptor_.bind(endpoint, code);
+    if (!code) acceptor_.listen(asio::socket_base::max_listen_connections, code);
+    if (code) {
+      *error = "cannot listen on " + options_.address + ":" + std::to_string(options_.port) + ": " + code.message();
+      return false;
+    }
+    port_ = acceptor_.local_endpoint().port();
+    Accept();
+    ArmTicker();
+    auto self = shared_from_this();
+    thread_ = std::thread([self] { self->io_.run(); });
+    return true;
+  }
+
+  void Stop() {
+    if (!thread_.joinable()) return;
+    auto self = shared_from_this();
+    asio::post(io_, [self] {
+      beast::error_code ignored;
+      self->acceptor_.close(ignored);
+      if (self->ticker_) self->ticker_->cancel();
+      for (auto& weak : self->connections_) {
+        if (auto connection = weak.lock()) connection->Close();
+      }
+      self->io_.stop();
+    });
+    thread_.join();
+  }
+
+  unsigned short Port() const { return port_; }
+
+  SimSettings Settings() const override {
+    std::lock_guard<std::mutex> lock(settingsMutex_);
+    return settings_;
+  }
+
+  void Update(const std::function<void(SimSettings&)>& change) {
+    std::lock_guard<std::mutex> lock(settingsMutex_);
+    change(settings_);
+    devicesJson_.clear();
+  }
+
+  template <class Fn>
+  auto OnIo(Fn&& fn) {
+    using Result = decltype(fn());
+    auto task = std::make_shared<std::packaged_task<Result()>>(std::forward<Fn>(fn));
+    auto future = task->get_future();
+    asio::post(io_, [task] { (*task)(); });
+    return future.get();
+  }
+
+  void Tick(double seconds) {
+    OnIo([&] { Advance(seconds); });
+  }
+
+  void RaiseAlarm(const std::string& idno, int type, int info) {
+    OnIo([&] {
+      for (size_t i = 0; i < fleet_.vehicles.size(); ++i) {
+        for (const SimDevice& device : fleet_.vehicles[i].devices) {
+          if (device.idno == idno) SendAlarm(static_cast<int>(i), device.idno, type, info);
+        }
+      }
+    });
+  }
+
+  void EndSessions(int code) {
+    OnIo([&] {
+      for (auto& weak : connections_) {
+        if (auto connection = weak.lock()) connection->EndSession(code);
+      }
+    });
+  }
+
+  void DropConnections() {
+    OnIo([&] {
+      for (auto& weak : connections_) {
+        if (auto connection = weak.lock()) connection->Close();
+      }
+    });
+  }
+
+  int Connections() {
+    return OnIo([&] {
+      int count = 0;
+      for (auto& weak : connections_) count += weak.expired() ? 0 : 1;
+      return count;
+    });
+  }
+
+  void SetCapture(bool on) {
+    std::lock_guard<std::mutex> lock(captureMutex_);
+    capture_ = on;
+    received_.clear();
+  }
+
+  std::vector<std::string> Received() const {
+    std::lock_guard<std::mutex> lock(captureMutex_);
+    return received_;
+  }
+
+  void Burst(int count) {
+    OnIo([&] {
+      std::string time = TimeText(startTime_ + static_cast<std::time_t>(clock_));
+      int vehicles = static_cast<int>(fleet_.vehicles.size());
+      for (int n = 0; n < count && vehicles > 0; ++n) {
+        int index = n % vehicles;
+        SendGps(index, movement_.At(index, clock_ + n * 0.001), time);
+      }
+    });
+  }
+
+  Fleet CurrentFleet() {
+    return OnIo([&] { return fleet_; });
+  }
+
+  // ---- SimHost: what connections ask of the server (network thread) ----
+
+  const Fleet& GetFleet() const override { return fleet_; }
+
+  void Capture(std::string_view frame) override {
+    std::lock_guard<std::mutex> lock(captureMutex_);
+    if (capture_) received_.emplace_back(frame);
+  }
+
+  wiroxwire::ScramVerifier VerifierFor(const std::string& user) const override {
+    if (const SimUser* found = fleet_.FindUser(user)) {
+      if (auto verifier = wiroxwire::ScramSha256::ParseVerifier(found->verifier)) return *verifier;
+    }
+    return wiroxwire::ScramSha256::DecoyVerifier(user, secret_);
+  }
+
+  void SetVerifier(const std::string& user, const std::string& verifier) override {
+    for (SimUser& entry : fleet_.users) {
+      if (entry.name == user) entry.verifier = verifier;
+    }
+  }
+
+  std::string NewToken() const override { return Hex(wiroxwire::ScramSha256::RandomBytes(24)); }
+
+  std::string AppInfoJson() const override {
+    SimSettings s = Settings();
+    rapidjson::StringBuffer buffer;
+    Writer w(buffer);
+    w.StartObject();
+    Num(w, "build", s.build);
+    Num(w, "webPort", s.webPort);
+    Str(w, "webHost", "");
+    Str(w, "secondHost", "");
+    Num(w, "utf8", s.utf8);
+    Num(w, "clientVersion", s.clientVersion);
+    w.EndObject();
+    return Done(buffer);
+  }
+
+  std::string UserInfoJson(const SimUser& user) const override {
+    rapidjson::StringBuffer buffer;
+    Writer w(buffer);
+    w.StartObject();
+    Num(w, "capability", user.capability);
+    Num(w, "restricted", user.restricted);
+    Str(w, "rights", user.rights);
+    Num(w, "account", user.account);
+    Num(w, "company", user.company);
+    Key(w, "funcFlags");
+    w.StartArray();
+    for (int i = 0; i < 28; ++i) w.Int(1);
+    w.EndArray();
+    w.EndObject();
+    return Done(buffer);
+  }
+
+  const std::string& DevicesJson() override {
+    SimSettings s = Settings();
+    std::lock_guard<std::mutex> lock(settingsMutex_);
+    if (devicesJson_.empty()) devicesJson_ = BuildDevicesJson(s);
+    return devicesJson_;
+  }
+
+  std::string DeviceAttributesJson() const override {
+    rapidjson::StringBuffer buffer;
+    Writer w(buffer);
+    w.StartObject();
+    Num(w, "result", 0);
+    Key(w, "data");
+    w.StartArray();
+    for (const SimVehicle& vehicle : fleet_.vehicles) {
+      for (const SimDevice& device : vehicle.devices) {
+        w.StartObject();
+        Str(w, "DevIDNO", device.idno);
+        Str(w, "IMEI", "86" + device.idno + "00000");
+        Str(w, "ICCID", "8986" + device.sim);
+        Str(w, "TerminalModel", device.type == 1 ? "MDVR-8" : "GPS-2");
+        Str(w, "DevSoftwareVersion", "V3.2.1");
+        w.EndObject();
+      }
+    }
+    w.EndArray();
+    w.EndObject();
+    return Done(buffer);
+  }
+
+  std::string StatusJson(const std::vector<std::string>& only) const override {
+    std::unordered_set<std::string> wanted(only.begin(), only.end());
+    std::string time = TimeText(startTime_ + static_cast<std::time_t>(clock_));
+    rapidjson::StringBuffer buffer;
+    Writer w(buffer);
+    w.StartObject();
+    Num(w, "result", 0);
+    Key(w, "data");
+    w.StartArray();
+    for (size_t i = 0; i < fleet_.vehicles.size(); ++i) {
+      VehicleStatus status = movement_.At(static_cast<int>(i), clock_);
+      for (const SimDevice& device : fleet_.vehicles[i].devices) {
+        if (!wanted.empty() && wanted.count(device.idno) == 0) continue;
+        w.StartObject();
+        Str(w, "devIDNO", device.idno);
+        Num(w, "online", status.online ? 1 : 0);
+        WriteState(w, status, time);
+        w.EndObject();
+      }
+    }
+    w.EndArray();
+    w.EndObject();
+    return Done(buffer);
+  }
+
+  std::string ListJson(const char* what) const override {
+    std::string kind(what);
+    rapidjson::StringBuffer buffer;
+    Writer w(buffer);
+    w.StartObject();
+    Num(w, "result", 0);
+    Key(w, "data");
+    w.StartArray();
+    if (kind == "arm-shield") {
+      for (int shield : fleet_.shields) w.Int(shield);
+    } else if (kind == "map-tab") {
+      for (const SimMapTab& tab : fleet_.mapTabs) {
+        w.StartObject();
+        Num(w, "id", tab.id);
+        Num(w, "type", tab.type);
+        Str(w, "name", tab.name);
+        Str(w, "color", tab.color);
+        Str(w, "text", tab.text);
+        Str(w, "lng", tab.lng);
+        Str(w, "lat", tab.lat);
+        w.EndObject();
+      }
+    } else if (kind == "drive-status") {
+      std::map<int, const SimDriver*> drivers;
+      for (const SimDriver& driver : fleet_.drivers) drivers[driver.id] = &driver;
+      for (const SimVehicle& vehicle : fleet_.vehicles) {
+        auto found = drivers.find(vehicle.driver);
+        if (found == drivers.end()) continue;
+        w.StartObject();
+        Str(w, "idno", vehicle.devices.front().idno);
+        Str(w, "text1", found->second->name);
+        Str(w, "text2", found->second->phone);
+        Str(w, "text3", "A2");
+        Str(w, "text4", "在岗");
+        Str(w, "text5", "On duty since 08:00");
+        w.EndObject();
+      }
+    } else if (kind == "alarm-query") {
+      for (const SimAlarm& alarm : alarms_) {
+        w.StartObject();
+        Str(w, "idno", alarm.idno);
+        Key(w, "data");
+        w.StartObject();
+        Str(w, "dateTime", alarm.time);
+        Key(w, "alarms");
+        w.StartArray();
+        w.StartObject();
+        Str(w, "guid", alarm.guid);
+        Num(w, "alarmType", alarm.type);
+        Num(w, "alarmInfo", alarm.info);
+        w.EndObject();
+        w.EndArray();
+        w.EndObject();
+        w.EndObject();
+      }
+    }
+    w.EndArray();
+    w.EndObject();
+    return Done(buffer);
+  }
+
+  std::string XmlAnswer(const std::string& request) const override {
+    return XmlQuery::Answer(request, fleet_, std::vector<SimAlarm>(alarms_.begin(), alarms_.end()));
+  }
+
+  bool TakeUserTransRefusal() override {
+    std::lock_guard<std::mutex> lock(settingsMutex_);
+    if (settings_.userTransRefusals <= 0) return false;
+    --settings_.userTransRefusals;
+    return true;
+  }
+
+
+ private:
+  void Accept() {
+    auto self = shared_from_this();
+    acceptor_.async_accept(io_, [self](beast::error_code error, tcp::socket socket) {
+      if (error) {
+        if (error != asio::error::operation_aborted) self->Accept();
+        return;
+      }
+      auto connection = std::make_shared<SimConnection>(std::move(socket), self->ssl_, *self, self->io_);
+      std::erase_if(self->connections_, [](const std::weak_ptr<SimConnection>& weak) { return weak.expired(); });
+      self->connections_.push_back(connection);
+      connection->Run();
+      self->Accept();
+    });
+  }
+
+  void ArmTicker() {
+    int interval = Settings().pushIntervalMs;
+    if (interval <= 0) return;
+    ticker_ = std::make_unique<asio::steady_timer>(io_, std::chrono::milliseconds(interval));
+    auto self = shared_from_this();
+    ticker_->async_wait([self, interval](beast::error_code error) {
+      if (error) return;
+      self->Advance(interval / 1000.0 * self->Settings().speedFactor);
+      self->ArmTicker();
+    });
+  }
+
+  std::string BuildDevicesJson(const SimSettings& s) const {
+    std::string padding = s.longText ? std::string(120, 'x') : std::string();
+    rapidjson::StringBuffer buffer;
+    Writer w(buffer);
+    w.StartObject();
+    Num(w, "result", 0);
+    Key(w, "data");
+    w.StartObject();
+    Key(w, "devices");
+    w.StartArray();
+    for (size_t i = 0; i < fleet_.vehicles.size(); ++i) {
+      const SimVehicle& vehicle = fleet_.vehicles[i];
+      const SimDevice& main = vehicle.devices.front();
+      VehicleStatus status = movement_.At(static_cast<int>(i), clock_);
+      w.StartObject();
+      Num(w, "id", vehicle.id);
+      Str(w, "idno", main.idno);
+      Str(w, "name", vehicle.plate + padding);
+      Str(w, "sim_card", main.sim);
+      Num(w, "device_type", main.type);
+      Num(w, "group_id", vehicle.group);
+      Num(w, "online", status.online ? 1 : 0);
+      Num(w, "module", main.flags);
+      Num(w, "channel_count", main.channels);
+      Num(w, "icon", vehicle.icon);
+      Str(w, "remark", padding);
+      Num(w, "map_valid", 1);
+      Num(w, "lng", static_cast<int64_t>(status.lng * 1000000));
+      Num(w, "lat", static_cast<int64_t>(status.lat * 1000000));
+      Num(w, "plate_color", 2);
+      Str(w, "vehicle_color", vehicle.color);
+      Str(w, "vehicle_band", vehicle.brand);
+      Str(w, "vehicle_type", vehicle.kind);
+      Key(w, "mdvr");
+      w.StartObject();
+      Key(w, "channel_names");
+      w.StartArray();
+      for (const std::string& name : main.channelNames) w.String((name + padding).c_str());
+      w.EndArray();
+      Key(w, "io_names");
+      w.StartArray();
+      for (int k = 0; k < main.io; ++k) w.String(("IO" + std::to_string(k + 1)).c_str());
+      w.EndArray();
+      Key(w, "temperature_sensor_names");
+      w.StartArray();
+      for (int k = 0; k < main.sensors; ++k) w.String(("T" + std::to_string(k + 1)).c_str());
+      w.EndArray();
+      w.EndObject();
+      if (s.svrVersion == 2) {
+        Key(w, "devs");
+        w.StartArray();
+        for (size_t k = 0; k < vehicle.devices.size(); ++k) {
+          const SimDevice& device = vehicle.devices[k];
+          w.StartObject();
+          Num(w, "id", device.id);
+          Str(w, "idno", device.idno);
+          Str(w, "sim_card", device.sim);
+          Num(w, "device_type", device.type);
+          Num(w, "channel_count", device.channels);
+          Num(w, "io_count", device.io);
+          Num(w, "sensor_count", device.sensors);
+          Num(w, "module", device.flags);
+          Num(w, "main", k == 0 ? 1 : 0);
+          Num(w, "online", status.online ? 1 : 0);
+          w.EndObject();
+        }
+        w.EndArray();
+      }
+      w.EndObject();
+    }
+    w.EndArray();
+    Key(w, "groups");
+    w.StartArray();
+    for (const SimGroup& group : fleet_.groups) {
+      w.StartObject();
+      Num(w, "id", group.id);
+      Str(w, "name", group.name);
+      Num(w, "parent_id", group.parent);
+      w.EndObject();
+    }
+    w.EndArray();
+    w.EndObject();
+    w.EndObject();
+    return Done(buffer);
+  }
+
+  void Advance(double seconds) {
+    clock_ += seconds;
+    std::string time = TimeText(startTime_ + static_cast<std::time_t>(clock_));
+    for (size_t i = 0; i < fleet_.vehicles.size(); ++i) {
+      VehicleStatus status = movement_.At(static_cast<int>(i), clock_);
+      if (status.online) SendGps(static_cast<int>(i), status, time);
+    }
+    int perMille = Settings().alarmPerMille;
+    if (!fleet_.vehicles.empty() && static_cast<int>(random_() % 1000) < perMille) {
+      int index = static_cast<int>(random_() % fleet_.vehicles.size());
+      int type = kAlarmTypes[random_() % (sizeof(kAlarmTypes) / sizeof(kAlarmTypes[0]))];
+      SendAlarm(index, fleet_.vehicles[index].devices.front().idno, type, 0);
+    }
+  }
+
+  void Broadcast(const std::string& idno, const char* push, const std::string& body) {
+    std::string frame;
+    for (auto& weak : connections_) {
+      auto connection = weak.lock();
+      if (!connection || !connection->Watches(idno)) continue;
+      if (frame.empty()) {
+        rapidjson::StringBuffer buffer;
+        Writer w(buffer);
+        w.StartObject();
+        Str(w, "type", "push");
+        Str(w, "push", push);
+        Str(w, "idno", idno);
+        w.EndObject();
+        frame = Done(buffer) + "\n" + body;
+      }
+      connection->SendFrame(frame);
+    }
+  }
+
+  void SendGps(int index, const VehicleStatus& status, const std::string& time) {
+    for (const SimDevice& device : fleet_.vehicles[index].devices) {
+      rapidjson::StringBuffer buffer;
+      Writer w(buffer);
+      w.StartObject();
+      Str(w, "type", "gps");
+      Str(w, "idno", device.idno);
+      Key(w, "data");
+      w.StartObject();
+      WriteState(w, status, time);
+      w.EndObject();
+      w.EndObject();
+      Broadcast(device.idno, "gps", Done(buffer));
+    }
+  }
+
+  void SendAlarm(int index, const std::string& idno, int type, int info) {
+    VehicleStatus status = movement_.At(index, clock_);
+    SimAlarm alarm;
+    alarm.idno = idno;
+    alarm.time = TimeText(startTime_ + static_cast<std::time_t>(clock_));
+    alarm.type = type;
+    alarm.info = info;
+    alarm.guid = Hex(wiroxwire::ScramSha256::RandomBytes(16)).substr(0, 32);
+    alarms_.push_back(alarm);
+    if (alarms_.size() > kRecentAlarms) alarms_.pop_front();
+    rapidjson::StringBuffer buffer;
+    Writer w(buffer);
+    w.StartObject();
+    Str(w, "type", "alarm");
+    Str(w, "idno", idno);
+    Key(w, "data");
+    w.StartObject();
+    Str(w, "dateTime", alarm.time);
+    Real(w, "speed", status.speedKmh);
+    Key(w, "loc");
+    w.StartObject();
+    Real(w, "lat", status.lat);
+    Real(w, "lng", status.lng);
+    w.EndObject();
+    Key(w, "alarms");
+    w.StartArray();
+    w.StartObject();
+    Str(w, "guid", alarm.guid);
+    Num(w, "alarmType", type);
+    Num(w, "alarmInfo", info);
+    Str(w, "desc", "模拟报警 simulated alarm");
+    w.EndObject();
+    w.EndArray();
+    w.EndObject();
+    w.EndObject();
+    Broadcast(idno, "alarm", Done(buffer));
+  }
+
+  Fleet fleet_;
+  SimOptions options_;
+  mutable std::mutex settingsMutex_;
+  SimSettings settings_;
+  std::string devicesJson_;
+  asio::io_context io_;
+  asio::ssl::context ssl_;
+  tcp::acceptor acceptor_;
+  std::thread thread_;
+  unsigned short port_ = 0;
+  std::unique_ptr<asio::steady_timer> ticker_;
+  std::vector<std::weak_ptr<SimConnection>> connections_;
+  Movement movement_;
+  std::mt19937 random_;
+  std::string secret_;
+  std::time_t startTime_;
+  double clock_ = 0;
+  std::deque<SimAlarm> alarms_;
+  mutable std::mutex captureMutex_;
+  bool capture_ = false;
+  std::vector<std::string> received_;
+};
+
+SimServer::SimServer(Fleet fleet, SimOptions options)
+    : impl_(std::make_shared<SimServerImpl>(std::move(fleet), std::move(options))) {}
+SimServer::~SimServer() { impl_->Stop(); }
+bool SimServer::Start(std::string* error) { return impl_->Start(error); }
+void SimServer::Stop() { impl_->Stop(); }
+unsigned short SimServer::Port() const { return impl_->Port(); }
+SimSettings SimServer::Settings() const { return impl_->Settings(); }
+void SimServer::Update(const std::function<void(SimSettings&)>& change) { impl_->Update(change); }
+void SimServer::Tick(double seconds) { impl_->Tick(seconds); }
+void SimServer::RaiseAlarm(const std::string& idno, int type, int info) { impl_->RaiseAlarm(idno, type, info); }
+void SimServer::EndSessions(int code) { impl_->EndSessions(code); }
+void SimServer::DropConnections() { impl_->DropConnections(); }
+int SimServer::Connections() const { return impl_->Connections(); }
+void SimServer::SetCapture(bool on) { impl_->SetCapture(on); }
+std::vector<std::string> SimServer::Received() const { return impl_->Received(); }
+void SimServer::Burst(int count) { impl_->Burst(count); }
+Fleet SimServer::CurrentFleet() const { return impl_->CurrentFleet(); }
+
+}  // namespace qorvisim

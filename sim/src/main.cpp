@@ -1,0 +1,167 @@
+// qorvi-sim: the platform simulator, far end of libwirox.
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <string>
+
+#include "Fleet.h"
+#include "ScramSha256.h"
+#include "SimServer.h"
+
+using namespace qorvisim;
+
+namespace {
+
+const char* kUsage =
+    "usage: qorvi-sim [--fleet FILE] [--listen ADDR] [--port N] [--data DIR] [settings]\n"
+    "       qorvi-sim --make-fleet N --out FILE [--seed S] [--admin-password P]\n"
+    "settings: --build N --svr-version N --utf8 0|1 --long-text 0|1 --capability N\n"
+    "          --client-version N --push-ms N --speed F --alarm-per-mille N --seed S\n"
+    "failures: --login-result CODE --refuse-user-trans N --jt809-result CODE --pwd-result CODE\n"
+    "          --end-session CODE --end-after-ms N --drop-after-ms N\n"
+    "The admin password may also come from QORVI_SIM_ADMIN_PASSWORD.\n";
+
+std::string DefaultDataDir() {
+  const char* data = std::getenv("XDG_DATA_HOME");
+  if (data != nullptr && *data != '\0') return std::string(data) + "/qorvi-sim";
+  const char* home = std::getenv("HOME");
+  return std::string(home != nullptr ? home : ".") + "/.local/share/qorvi-sim";
+}
+
+std::string DefaultFleet(const char* argv0) {
+  namespace fs = std::filesystem;
+  fs::path self = fs::weakly_canonical(fs::path(argv0)).parent_path();
+  for (fs::path candidate : {self / "fleets/default.json", self / "../../sim/fleets/default.json"}) {
+    if (fs::exists(candidate)) return candidate.string();
+  }
+  return "sim/fleets/default.json";
+}
+
+// Users of a fleet without any: kept in the data folder, "admin" made once
+// with a random password that is printed once and never stored.
+bool EnsureUsers(Fleet& fleet, const std::string& dataDir) {
+  if (!fleet.users.empty()) return true;
+  std::string path = dataDir + "/users.json";
+  std::string error;
+  if (auto stored = Fleet::Load(path, &error)) {
+    fleet.users = stored->users;
+    if (!fleet.users.empty()) return true;
+  }
+  std::string password = wiroxwire::ScramSha256::Base64Encode(wiroxwire::ScramSha256::RandomBytes(12));
+  Fleet users = Fleet::Generate(0, 1, password);
+  users.groups.clear();
+  users.mapTabs.clear();
+  users.shields.clear();
+  users.drivers.clear();
+  std::filesystem::create_directories(dataDir);
+  if (!users.Save(path, &error)) {
+    std::cerr << "qorvi-sim: " << error << std::endl;
+    return false;
+  }
+  ::chmod(path.c_str(), 0600);
+  std::cout << "qorvi-sim: created the user \"admin\" with the password " << password
+            << " (shown only now; delete " << path << " to make a new one)" << std::endl;
+  fleet.users = users.users;
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::map<std::string, std::string> flags;
+  for (int i = 1; i < argc; ++i) {
+    std::string name = argv[i];
+    if (name == "--help" || name == "-h") {
+      std::cout << kUsage;
+      return 0;
+    }
+    if (name.rfind("--", 0) != 0 || i + 1 >= argc) {
+      std::cerr << kUsage;
+      return 2;
+    }
+    flags[name.substr(2)] = argv[++i];
+  }
+  auto flag = [&](const char* name, const std::string& fallback) {
+    auto found = flags.find(name);
+    return found != flags.end() ? found->second : fallback;
+  };
+  auto number = [&](const char* name, long fallback) {
+    std::string text = flag(name, "");
+    return text.empty() ? fallback : std::strtol(text.c_str(), nullptr, 10);
+  };
+  const char* envPassword = std::getenv("QORVI_SIM_ADMIN_PASSWORD");
+  std::string adminPassword = flag("admin-password", envPassword != nullptr ? envPassword : "");
+
+  if (flags.count("make-fleet")) {
+    std::string out = flag("out", "");
+    long count = number("make-fleet", 0);
+    if (out.empty() || count <= 0 || count > 5000000) {
+      std::cerr << kUsage;
+      return 2;
+    }
+    Fleet fleet = Fleet::Generate(static_cast<int>(count), static_cast<uint32_t>(number("seed", 1)), adminPassword);
+    std::string error;
+    if (!fleet.Save(out, &error)) {
+      std::cerr << "qorvi-sim: " << error << std::endl;
+      return 1;
+    }
+    std::cout << "qorvi-sim: wrote " << count << " vehicles to " << out << std::endl;
+    return 0;
+  }
+
+  std::string error;
+  std::string fleetPath = flag("fleet", DefaultFleet(argv[0]));
+  auto fleet = Fleet::Load(fleetPath, &error);
+  if (!fleet) {
+    std::cerr << "qorvi-sim: " << error << std::endl;
+    return 1;
+  }
+  SimOptions options;
+  options.address = flag("listen", "127.0.0.1");
+  options.port = static_cast<unsigned short>(number("port", 6605));
+  options.dataDir = flag("data", DefaultDataDir());
+  if (!EnsureUsers(*fleet, options.dataDir)) return 1;
+  SimSettings& s = options.settings;
+  s.build = static_cast<int>(number("build", s.build));
+  s.svrVersion = static_cast<int>(number("svr-version", s.svrVersion));
+  s.utf8 = static_cast<int>(number("utf8", s.utf8));
+  s.longText = static_cast<int>(number("long-text", s.longText));
+  s.capability = static_cast<int>(number("capability", s.capability));
+  s.clientVersion = static_cast<int>(number("client-version", s.clientVersion));
+  s.pushIntervalMs = static_cast<int>(number("push-ms", s.pushIntervalMs));
+  s.speedFactor = std::strtod(flag("speed", "1").c_str(), nullptr);
+  s.alarmPerMille = static_cast<int>(number("alarm-per-mille", s.alarmPerMille));
+  s.seed = static_cast<uint32_t>(number("seed", s.seed));
+  s.loginResult = static_cast<int>(number("login-result", 0));
+  s.userTransRefusals = static_cast<int>(number("refuse-user-trans", 0));
+  s.jt809Result = static_cast<int>(number("jt809-result", 0));
+  s.pwdChangeResult = static_cast<int>(number("pwd-result", 0));
+  s.sessionEndCode = static_cast<int>(number("end-session", 0));
+  s.sessionEndAfterMs = static_cast<int>(number("end-after-ms", 0));
+  s.dropAfterMs = static_cast<int>(number("drop-after-ms", 0));
+  s.webPort = options.port;
+
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+  std::string address = options.address;
+  SimServer server(std::move(*fleet), std::move(options));
+  if (!server.Start(&error)) {
+    std::cerr << "qorvi-sim: " << error << std::endl;
+    return 1;
+  }
+  std::cout << "qorvi-sim: serving " << fleetPath << " on " << address << ":" << server.Port() << std::endl;
+  int received = 0;
+  sigwait(&stopSignals, &received);
+  std::cout << "qorvi-sim: stopping" << std::endl;
+  server.Stop();
+  return 0;
+}
