@@ -53,7 +53,9 @@ TEST_F(WiroxHookTest, EveryHandleClosesOnceAndOnlyInItsFamily) {
     EXPECT_EQ(wiroxhook::OpenHandles(family.family).back(), handle);
     void* other = nullptr;
     ASSERT_EQ(WIROX_VAOpenVehiAlarm(&other), WIROX_OK);
-    if (std::strcmp(family.family, "VA") != 0) EXPECT_EQ(family.close(other), WIROX_ERR_HANDLE);
+    if (std::strcmp(family.family, "VA") != 0) {
+      EXPECT_EQ(family.close(other), WIROX_ERR_HANDLE);
+    }
     EXPECT_EQ(WIROX_VACloseVehiAlarm(other), WIROX_OK);
     EXPECT_EQ(family.close(handle), WIROX_OK);
     EXPECT_EQ(family.close(handle), WIROX_ERR_HANDLE);

@@ -259,8 +259,12 @@ TEST_F(WiroxSessionTest, AppAndUserInformationArriveAsRecords) {
   while (auto part = parts.Take()) {
     if (part->first == 99u) break;
     seen.push_back(part->first);
-    if (part->first == WIROX_USER_RIGHTS) EXPECT_EQ(TextAt(part->second, 4), "1,2,3,4,5,6,7,8,611,612,613");
-    if (part->first == WIROX_USER_CAPABILITY) EXPECT_EQ(IntAt(part->second, 0), 15);
+    if (part->first == WIROX_USER_RIGHTS) {
+      EXPECT_EQ(TextAt(part->second, 4), "1,2,3,4,5,6,7,8,611,612,613");
+    }
+    if (part->first == WIROX_USER_CAPABILITY) {
+      EXPECT_EQ(IntAt(part->second, 0), 15);
+    }
   }
   EXPECT_EQ(seen, (std::vector<unsigned>{0, 1, 2, 4, 5}));
   WIROX_DEVCloseUserInfoDown(handle);
@@ -276,7 +280,9 @@ TEST_F(WiroxSessionTest, DeviceListInRecordFormMatchesTheFleet) {
   for (const TypedRecord& record : records) {
     ++counts[record.type];
     if (record.type == WIROX_DEV_VEHICLE) idnos.insert(TextAt(record.bytes, 4));
-    if (record.type == WIROX_DEV_DEVICE) EXPECT_FALSE(TextAt(record.bytes, 36).empty());
+    if (record.type == WIROX_DEV_DEVICE) {
+      EXPECT_FALSE(TextAt(record.bytes, 36).empty());
+    }
   }
   size_t devices = 0;
   for (const auto& vehicle : fleet_.vehicles) devices += vehicle.devices.size();
