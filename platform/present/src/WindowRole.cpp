@@ -39,6 +39,12 @@ bool SkipsTaskbar(const WindowIdentity& identity) {
   return identity.owner || (identity.exStyle & WS_EX_TOOLWINDOW);
 }
 
+bool IsFullScreen(const WindowIdentity& identity, const RECT& rect, const std::vector<MonitorLayout>& monitors) {
+  if ((identity.style & WS_CAPTION) == WS_CAPTION || (identity.style & (WS_MAXIMIZE | WS_CHILD))) return false;
+  return std::any_of(monitors.begin(), monitors.end(),
+                     [&](const MonitorLayout& monitor) { return EqualRect(&monitor.bounds, &rect) != FALSE; });
+}
+
 std::vector<unsigned long> IconProperty(const std::vector<IconPixels>& icons) {
   std::vector<unsigned long> property;
   std::vector<std::pair<int, int>> sizes;

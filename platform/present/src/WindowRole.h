@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "qw/Desktop.h"
 #include "qw/GdiBitmap.h"
 #include "qw/WindowState.h"
 
@@ -18,6 +19,9 @@ WindowRole RoleOf(const WindowIdentity& identity);
 bool IsTransientRole(WindowRole role);
 // Owned windows and tool windows have no task-bar entry unless WS_EX_APPWINDOW asks for one.
 bool SkipsTaskbar(const WindowIdentity& identity);
+
+// A caption-less window that covers a whole monitor is a full-screen one.
+bool IsFullScreen(const WindowIdentity& identity, const RECT& rect, const std::vector<MonitorLayout>& monitors);
 
 // _NET_WM_ICON: for each picture its width, height and straight-alpha ARGB
 // pixels, one per long. Pictures of the same size as an earlier one are left out.

@@ -503,7 +503,10 @@ void X11Presenter::SetUpManaged(Shown& shown, HWND hwnd, const WindowIdentity& i
     if (owner != shown_.end()) transientFor = owner->second.xid;
   }
   std::vector<unsigned long> states;
-  if (identity.exStyle & WS_EX_TOPMOST) states.push_back(atoms_.stateAbove);
+  shown.above = (identity.exStyle & WS_EX_TOPMOST) != 0;
+  if (shown.above) states.push_back(atoms_.stateAbove);
+  shown.fullScreen = IsFullScreen(identity, shown.rect, Monitors());
+  if (shown.fullScreen) states.push_back(atoms_.stateFullscreen);
   if (SkipsTaskbar(identity)) {
     states.push_back(atoms_.stateSkipTaskbar);
     states.push_back(atoms_.stateSkipPager);
@@ -535,13 +538,25 @@ void X11Presenter::UpdateIdentity(Shown& shown, HWND hwnd) {
   }
 }
 
-// ShowWindow(SW_MAXIMIZE) and its restore are told to the window manager.
+// Maximised, always on top and full screen are told to the window manager.
 void X11Presenter::UpdateManagerState(Shown& shown, HWND hwnd) {
-  if (!shown.managed || !shown.mapped || shown.pendingCommands > 0) return;
-  const bool zoomed = IsZoomed(hwnd) != FALSE;
-  if (zoomed == shown.maximized) return;
-  shown.maximized = zoomed;
-  properties_.RequestState(shown.xid, zoomed, atoms_.stateMaximizedVert, atoms_.stateMaximizedHorz);
+  WindowIdentity identity{};
+  if (!shown.managed || !shown.mapped || shown.pendingCommands > 0 || !GetWindowIdentity(hwnd, &identity)) return;
+  const bool zoomed = (identity.style & WS_MAXIMIZE) != 0;
+  if (zoomed != shown.maximized) {
+    shown.maximized = zoomed;
+    properties_.RequestState(shown.xid, zoomed, atoms_.stateMaximizedVert, atoms_.stateMaximizedHorz);
+  }
+  const bool above = (identity.exStyle & WS_EX_TOPMOST) != 0;
+  if (above != shown.above) {
+    shown.above = above;
+    properties_.RequestState(shown.xid, above, atoms_.stateAbove);
+  }
+  const bool fullScreen = IsFullScreen(identity, shown.rect, Monitors());
+  if (fullScreen != shown.fullScreen) {
+    shown.fullScreen = fullScreen;
+    properties_.RequestState(shown.xid, fullScreen, atoms_.stateFullscreen);
+  }
 }
 
 void X11Presenter::Place(Shown& shown, HWND hwnd, const RECT& rect) {

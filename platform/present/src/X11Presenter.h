@@ -52,6 +52,8 @@ class X11Presenter final : public PresenterBackend {
     // What was last asked of the window manager, and what it last said.
     bool iconic = false;
     bool maximized = false;
+    bool above = false;
+    bool fullScreen = false;
     ManagerState manager;
     unsigned long configureSerial = 0;
     int pendingMoves = 0;  // window-manager moves handed to the window system, not yet applied

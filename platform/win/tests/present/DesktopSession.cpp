@@ -197,6 +197,18 @@ void DesktopSession::RequestState(unsigned long window, bool add, const char* st
              {add ? 1 : 0, static_cast<long>(Intern(state1)), state2 ? static_cast<long>(Intern(state2)) : 0, 2, 0});
 }
 
+unsigned long DesktopSession::AddForeignWindow(int x, int y) {
+  const Window window = XCreateSimpleWindow(display_, DefaultRootWindow(display_), x, y, 200, 120, 0, 0, 0x808080);
+  XMapWindow(display_, window);
+  XFlush(display_);
+  return window;
+}
+
+void DesktopSession::RemoveWindow(unsigned long window) const {
+  XDestroyWindow(display_, window);
+  XFlush(display_);
+}
+
 unsigned long DesktopSession::AddBottomPanel(int height) {
   const int screen = DefaultScreen(display_);
   const int width = DisplayWidth(display_, screen), screenHeight = DisplayHeight(display_, screen);

@@ -45,6 +45,9 @@ class DesktopSession {
   void RequestActivate(unsigned long window) const;
   void RequestMove(unsigned long window, int x, int y) const;
   void RequestState(unsigned long window, bool add, const char* state1, const char* state2) const;
+  // A plain window of another program, mapped for the window manager to manage.
+  unsigned long AddForeignWindow(int x, int y);
+  void RemoveWindow(unsigned long window) const;
   // A dock window that keeps `height` pixels at the bottom of the screen free.
   unsigned long AddBottomPanel(int height);
 

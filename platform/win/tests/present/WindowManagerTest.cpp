@@ -33,6 +33,7 @@ struct Seen {
   int closes = 0;
   bool refuseClose = false;
   int moves = 0;
+  int appDeactivations = 0;
   bool exitedSizeMove = false;
   std::wstring typed;
 };
@@ -49,6 +50,9 @@ LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       if (SeenBy(hwnd).refuseClose) return 0;
       break;
     case WM_MOVE: ++SeenBy(hwnd).moves; break;
+    case WM_ACTIVATEAPP:
+      if (!wp) ++SeenBy(hwnd).appDeactivations;
+      break;
     case WM_EXITSIZEMOVE: SeenBy(hwnd).exitedSizeMove = true; break;
     case WM_PAINT: {
       PAINTSTRUCT paint;
@@ -237,6 +241,20 @@ TEST_F(WindowManagerTest, WindowsCarryTheirNamesRelationsAndKinds) {
   DestroyIcon(icon);
 }
 
+TEST_F(WindowManagerTest, AlwaysOnTopAndFullScreenAreToldToTheWindowManager) {
+  const HWND panel = Frame(L"Panel", 600, 100, 200, 150);
+  const unsigned long panelId = ShowManaged(panel);
+  SetWindowPos(panel, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  EXPECT_TRUE(Wait([&] { return Contains(desktop_->AtomNames(panelId, "_NET_WM_STATE"), "_NET_WM_STATE_ABOVE"); }));
+
+  const HWND video = Frame(L"Video wall", 0, 0, 1024, 768, nullptr, WS_POPUP);
+  const unsigned long videoId = ShowManaged(video);
+  EXPECT_TRUE(Contains(desktop_->AtomNames(videoId, "_NET_WM_STATE"), "_NET_WM_STATE_FULLSCREEN"));
+  SetWindowPos(video, nullptr, 100, 100, 400, 300, SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_TRUE(
+      Wait([&] { return !Contains(desktop_->AtomNames(videoId, "_NET_WM_STATE"), "_NET_WM_STATE_FULLSCREEN"); }));
+}
+
 TEST_F(WindowManagerTest, ClosingThroughTheWindowManagerRunsTheProgramsCloseWhichMayRefuse) {
   const HWND main = Frame(L"Close me", 60, 60, 300, 200);
   const unsigned long id = ShowManaged(main);
@@ -347,6 +365,24 @@ TEST_F(WindowManagerTest, AClickActivatesTheWindowAndKeysGoToItsFocusedControl) 
   desktop_->Key(XK_w);
   EXPECT_TRUE(Wait([&] { return SeenBy(firstField).typed == L"w"; }));
   EXPECT_EQ(SeenBy(secondField).typed, L"q");
+}
+
+TEST_F(WindowManagerTest, AnotherProgramTakingTheKeyboardDeactivatesTheWindow) {
+  const HWND main = Frame(L"Client", 40, 40, 300, 200);
+  const HWND field = Field(main, 20, 40);
+  ShowManaged(main);
+  desktop_->Click(CentreOf(field).x, CentreOf(field).y);
+  ASSERT_TRUE(Wait([&] { return GetForegroundWindow() == main && GetFocus() == field; }));
+
+  const unsigned long other = desktop_->AddForeignWindow(500, 300);
+  ASSERT_TRUE(Wait([&] { return Contains(desktop_->ClientList(), other); }));
+  desktop_->RequestActivate(other);
+  EXPECT_TRUE(Wait([&] { return SeenBy(main).appDeactivations == 1 && GetFocus() == nullptr; }));
+  EXPECT_EQ(GetForegroundWindow(), nullptr);
+
+  desktop_->Click(CentreOf(field).x, CentreOf(field).y);
+  EXPECT_TRUE(Wait([&] { return GetForegroundWindow() == main && GetFocus() == field; }));
+  desktop_->RemoveWindow(other);
 }
 
 TEST_F(WindowManagerTest, AModalDialogKeepsTheKeyboardAwayFromItsDisabledOwner) {

@@ -58,6 +58,18 @@ INSTANTIATE_TEST_SUITE_P(
                  WindowRole::DropdownMenu, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(FullScreenTest, ACaptionlessWindowCoveringAMonitorExactly) {
+  const std::vector<qw::MonitorLayout> monitors{{RECT{0, 0, 1920, 1080}, {}}, {RECT{1920, 0, 3200, 1024}, {}}};
+  const auto identity = [](DWORD style) {
+    return qw::WindowIdentity{L"", L"Video", nullptr, style, 0, 0, nullptr, nullptr};
+  };
+  EXPECT_TRUE(qw::present::IsFullScreen(identity(WS_POPUP), RECT{1920, 0, 3200, 1024}, monitors));
+  EXPECT_FALSE(qw::present::IsFullScreen(identity(WS_POPUP), RECT{0, 0, 1920, 1040}, monitors));
+  EXPECT_FALSE(qw::present::IsFullScreen(identity(WS_POPUP | WS_CAPTION), RECT{0, 0, 1920, 1080}, monitors));
+  EXPECT_FALSE(qw::present::IsFullScreen(identity(WS_POPUP | WS_MAXIMIZE), RECT{0, 0, 1920, 1080}, monitors))
+      << "a maximised window is the manager's maximised state";
+}
+
 std::vector<uint32_t> Pixels(int width, int height, uint32_t argb) {
   return std::vector<uint32_t>(static_cast<size_t>(width * height), argb);
 }
