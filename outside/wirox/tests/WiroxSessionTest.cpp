@@ -58,7 +58,10 @@ Inbox<int>& LoginCodes() {
   return inbox;
 }
 
-void OnLogin(int code, void*) { LoginCodes().Put(code); }
+// Session states only: the server's periodic status report is not one.
+void OnLogin(int code, void*) {
+  if (code != WIROX_LOGIN_SERVER_STATUS) LoginCodes().Put(code);
+}
 
 struct TypedRecord {
   int type;
