@@ -148,6 +148,19 @@ TEST_F(WiroxHookTest, AReplyReachesItsRequestOnceAndIsReleasedOnce) {
   EXPECT_EQ(wiroxhook::LiveMCMessages(), live);
 }
 
+TEST_F(WiroxHookTest, AReplyToAReleasedRequestIsDroppedAndReleased) {
+  int live = wiroxhook::LiveMCMessages();
+  char record[580] = {};
+  void* received = nullptr;
+  void* request = nullptr;
+  ASSERT_EQ(WIROX_MCJT809Business(record, &received, OnReply, &request), WIROX_OK);
+  EXPECT_EQ(WIROX_MCReleaseHandle(request), WIROX_OK);
+  void* message = wiroxhook::MakeMCMessage({});
+  EXPECT_FALSE(wiroxhook::PushMCReply(request, message));
+  EXPECT_EQ(received, nullptr);
+  EXPECT_EQ(wiroxhook::LiveMCMessages(), live);
+}
+
 TEST_F(WiroxHookTest, GettersAnswerTheScriptedLoginWithoutASession) {
   wiroxhook::SetLoginInfo(42, 2, "token-1", "admin");
   EXPECT_EQ(WIROX_GetUserId(), 42);

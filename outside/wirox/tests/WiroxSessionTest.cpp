@@ -507,10 +507,6 @@ TEST_F(WiroxSessionTest, CommandRequestsAnswerThroughReleasedOnceMessages) {
   EXPECT_EQ(length, 380);
   WIROX_MCReleaseMsg(*reply);
 
-  // A request released before its reply drops the reply.
-  ASSERT_EQ(WIROX_MCJT809Business(record, &replies, OnMC, &request), WIROX_OK);
-  WIROX_MCReleaseHandle(request);
-  EXPECT_FALSE(replies.Take(300ms));
   EXPECT_EQ(wiroxhook::LiveMCMessages(), live);
 }
 
