@@ -1,5 +1,6 @@
 #include "JobHiveBase.h"
 
+#include <algorithm>
 #include <new>
 
 CJobHiveBase::CJobHiveBase(HANDLE stopEvent) : m_queueEvent(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
@@ -16,10 +17,19 @@ bool CJobHiveBase::AddTask(ITask* task, uint8_t priority) { return QueueTask(tas
 bool CJobHiveBase::QueueTask(ITask* task, uint8_t priority) {
   if (!task) return false;
   LockGuard guard(m_lock);
-  // upper_bound places the task after every queued task of the same priority.
-  m_queue.emplace_hint(m_queue.upper_bound(priority), priority, task);
-  SetEvent(m_queueEvent);
+  Push(QueuedTask{priority, ++m_lastOrder, task});
   return true;
+}
+
+void CJobHiveBase::ReturnTask(ITask* task, uint8_t priority) {
+  LockGuard guard(m_lock);
+  Push(QueuedTask{priority, --m_firstOrder, task});
+}
+
+void CJobHiveBase::Push(const QueuedTask& queued) {
+  m_queue.push_back(queued);
+  std::push_heap(m_queue.begin(), m_queue.end(), TakenLater());
+  SetEvent(m_queueEvent);
 }
 
 bool CJobHiveBase::AddTaskCB(void* user, JOBHIVE_TASK_CALLBACK callback, uint8_t priority) {
@@ -58,18 +68,22 @@ ITask* CJobHiveBase::TakeTask(uint32_t milliseconds, uint8_t* priority) {
   if (wait != WAIT_OBJECT_0) return nullptr;
   LockGuard guard(m_lock);
   if (m_queue.empty()) return nullptr;
-  auto first = m_queue.begin();
-  ITask* task = first->second;
-  if (priority) *priority = first->first;
-  m_queue.erase(first);
+  std::pop_heap(m_queue.begin(), m_queue.end(), TakenLater());
+  const QueuedTask first = m_queue.back();
+  m_queue.pop_back();
+  if (priority) *priority = first.priority;
   if (!m_queue.empty()) SetEvent(m_queueEvent);
-  return task;
+  return first.task;
 }
 
 bool CJobHiveBase::RunOne(ITask::IStopChecker* checker, uint32_t milliseconds) {
   if (checker->IsStopped()) return false;
   ITask* task = TakeTask(milliseconds, nullptr);
   if (!task) return false;
+  return RunTaken(task, checker);
+}
+
+bool CJobHiveBase::RunTaken(ITask* task, ITask::IStopChecker* checker) {
   if (!checker->IsStopped() && task->Execute(checker) && !checker->IsStopped()) {
     return AddTask(task, kRequeuePriority);
   }

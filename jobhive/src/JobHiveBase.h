@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <map>
 #include <vector>
 
 #include "ITask.h"
@@ -42,10 +41,30 @@ class CJobHiveBase : public IJobHive {
 
  protected:
   bool QueueTask(ITask* task, uint8_t priority);
+  // Puts a taken task back in front of the tasks of its priority.
+  void ReturnTask(ITask* task, uint8_t priority);
+  // Runs a taken task; one that asks to run again is queued again unless the
+  // pool is stopping, else it is released.
+  bool RunTaken(ITask* task, ITask::IStopChecker* checker);
 
  private:
+  struct QueuedTask {
+    uint8_t priority;
+    int64_t order;  // arrival; tasks put back in front count down from 0
+    ITask* task;
+  };
+  // Heap order: the task to take next is the smallest priority, then the oldest.
+  struct TakenLater {
+    bool operator()(const QueuedTask& a, const QueuedTask& b) const {
+      return a.priority != b.priority ? a.priority > b.priority : a.order > b.order;
+    }
+  };
+  void Push(const QueuedTask& queued);
+
   LockImpl m_lock;
-  std::multimap<uint8_t, ITask*> m_queue;
+  std::vector<QueuedTask> m_queue;
+  int64_t m_lastOrder = 0;
+  int64_t m_firstOrder = 0;
   HANDLE m_queueEvent;
   std::vector<HANDLE> m_waitHandles;
 };
