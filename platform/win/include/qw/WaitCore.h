@@ -54,6 +54,10 @@ void WakeAllWaiters();
 // used when the clock changes, so deadlines are checked again.
 void WakeEverySleeper();
 
+// How many times a thread has gone to sleep in a wait with a deadline: a
+// thread that acted on a move of the manual clock and waits again counts one.
+uint64_t TimedSleepsBegun();
+
 // Clock deadline for a Win32 time-out in milliseconds (INFINITE: none).
 uint64_t DeadlineAfter(DWORD timeoutMs);
 bool DeadlinePassed(uint64_t deadline);

@@ -30,6 +30,7 @@ QW_FAST_TLS thread_local Parker* t_parker;
 
 // Threads blocked right now, newest first; guarded by WaitMutex().
 WaitRecord* g_firstSleeper = nullptr;
+std::atomic<uint64_t> g_timedSleeps{0};
 
 // Parkers of ended threads, for threads that start later. Never freed: a late
 // wake-up of a parker must stay harmless.
@@ -188,6 +189,8 @@ void WakeEverySleeper() {
   WakeSleepers([](const WaitRecord&) { return true; });
 }
 
+uint64_t TimedSleepsBegun() { return g_timedSleeps.load(std::memory_order_acquire); }
+
 uint64_t DeadlineAfter(DWORD timeoutMs) {
   if (timeoutMs == INFINITE) return kNoDeadline;
   return ClockNowMs() + timeoutMs;
@@ -206,6 +209,7 @@ void SleepOnce(std::unique_lock<WaitLock>& lock, WaitRecord& record, uint64_t de
     timeout = AfterMs(deadline - now);
     bound = &timeout;
   }
+  if (deadline != kNoDeadline) g_timedSleeps.fetch_add(1, std::memory_order_release);
   LinkSleeper(record);
   lock.unlock();
   Park(parker, seen, bound);
