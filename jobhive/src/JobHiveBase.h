@@ -21,7 +21,10 @@ class IJobHive {
 };
 
 // The priority queue shared by both pools: tasks ordered by priority, then by
-// arrival. One auto-reset queue event wakes one taker per queued task.
+// arrival. A taker that finds a task takes it at once; one that finds none
+// sleeps on the queue semaphore (and the stop event), and each queued task
+// releases one sleeping taker, so one taker is woken per task and none when
+// every taker is busy.
 class CJobHiveBase : public IJobHive {
  public:
   static constexpr uint8_t kRequeuePriority = 127;
@@ -60,11 +63,15 @@ class CJobHiveBase : public IJobHive {
     }
   };
   void Push(const QueuedTask& queued);
+  ITask* Pop(uint8_t* priority);
+  void WakeSleepingTaker();
 
   LockImpl m_lock;
   std::vector<QueuedTask> m_queue;
   int64_t m_lastOrder = 0;
   int64_t m_firstOrder = 0;
-  HANDLE m_queueEvent;
+  HANDLE m_queueSemaphore;
   std::vector<HANDLE> m_waitHandles;
+  int m_sleepers = 0;      // takers waiting, or about to wait, on the queue semaphore
+  int m_wakesPending = 0;  // releases of the semaphore no taker has consumed yet
 };

@@ -37,7 +37,10 @@ struct DispatchCache {
 QW_FAST_TLS thread_local DispatchCache t_dispatchCache;
 std::atomic<uint64_t> g_procGeneration{1};
 
+// Messages in a row for one window look it up once.
 void RememberProcOf(const ThreadQueue& queue, HWND hwnd) {
+  const uint64_t generation = g_procGeneration.load(std::memory_order_relaxed);
+  if (t_dispatchCache.hwnd == hwnd && t_dispatchCache.generation == generation) return;
   const Window* window = WindowTable::Instance().Find(hwnd);
   if (!window || window->threadId != queue.threadId) return;
   t_dispatchCache = DispatchCache{hwnd, window->proc, g_procGeneration.load(std::memory_order_relaxed)};
