@@ -142,8 +142,10 @@ void WINAPI Sleep(DWORD dwMilliseconds) {
     sched_yield();
     return;
   }
+  const uint64_t deadline = qw::DeadlineAfter(dwMilliseconds);
   std::unique_lock lock(qw::WaitMutex());
-  qw::WaitUntil(lock, qw::DeadlineAfter(dwMilliseconds), [] { return false; });
+  qw::WaitRecord record(false);
+  while (!qw::DeadlinePassed(deadline)) qw::SleepOnce(lock, record, deadline);
 }
 
 DWORD WINAPI SleepEx(DWORD dwMilliseconds, BOOL bAlertable) {
