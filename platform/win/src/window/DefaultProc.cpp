@@ -11,6 +11,7 @@
 #include "ScrollBarState.h"
 #include "ScrollBarTracker.h"
 #include "SizeMoveLoop.h"
+#include "WindowIdentity.h"
 #include "qw/WaitCore.h"
 #include "user/WindowTable.h"
 
@@ -195,6 +196,8 @@ bool DefaultWindowBehaviour(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     case WM_CTLCOLORSCROLLBAR:
     case WM_CTLCOLORSTATIC: *result = ControlColors(message, wParam); return true;
     case WM_SETREDRAW: SetRedraw(hwnd, wParam != 0); return true;
+    case WM_SETICON: *result = SetWindowIcon(hwnd, wParam, reinterpret_cast<HICON>(lParam)); return true;
+    case WM_GETICON: *result = WindowIcon(hwnd, wParam); return true;
     case WM_MOUSEWHEEL:
       if (IsChild(hwnd)) *result = SendMessageW(GetParent(hwnd), message, wParam, lParam);
       return true;
