@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "CheckedNumber.h"
 #include "ConfigSelvoINI.h"
 #include "Language.h"
 
@@ -175,7 +176,7 @@ CString GetPositionText(const _GPSVehicleState& state) {
   return text;
 }
 
-int ParseMicroDegrees(const char* text) { return static_cast<int>(std::strtod(text, nullptr) * 1000000.0); }
+int ParseMicroDegrees(const char* text) { return TruncatedOrZero<int>(std::strtod(text, nullptr) * 1000000.0); }
 
 CString FormatSystemTime(const SYSTEMTIME& time) {
   return Formatted(L"%04d-%02d-%02d %02d:%02d:%02d", time.wYear, time.wMonth, time.wDay, time.wHour, time.wMinute,

@@ -57,6 +57,15 @@ TEST_F(UnitTextTest, HeadingSectors) {
   for (const auto& c : cases) EXPECT_EQ(GetDirectionSector(c[0]), c[1]) << c[0];
 }
 
+TEST_F(UnitTextTest, MicroDegreesTruncateAndRefuseWhatDoesNotFit) {
+  const struct {
+    const char* text;
+    int expected;
+  } cases[] = {{"114.0000009", 114000000}, {"-22.5000009", -22500000}, {"abc", 0},
+               {"-2147.4836", -2147483600}, {"2147.5", 0}, {"-1e300", 0}, {"nan", 0}, {"inf", 0}};
+  for (const auto& c : cases) EXPECT_EQ(ParseMicroDegrees(c.text), c.expected) << c.text;
+}
+
 TEST_F(UnitTextTest, DurationsSizesAndTemperatures) {
   EXPECT_EQ(FormatSeconds(90061), CString(L"01:01:01"));
   EXPECT_EQ(FormatMegabytes(1572864), CString(L"1.500MB"));

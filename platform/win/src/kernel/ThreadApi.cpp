@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ProcessObject.h"
+#include "crash/CrashSignals.h"
 #include "PseudoHandles.h"
 #include "ThreadObject.h"
 #include "process.h"
@@ -25,6 +26,7 @@ struct ThreadStart {
 
 void* ThreadEntry(void* raw) {
   std::unique_ptr<ThreadStart> start(static_cast<ThreadStart*>(raw));
+  const qw::ThreadSignalStack signalStack;
   qw::ThreadObject::BindCurrent(start->thread);
   start->thread->RunWhenResumed(qw::CurrentThreadId());
   DWORD exitCode;
