@@ -168,28 +168,35 @@ CString BehaviourDetails(uint8_t flags, uint8_t level) {
   return details;
 }
 
-CString ExtendedAlarmList(CVehicleBase* owner, CDevBase* device) {
-  const CVehicleBase::ExtInfo24 block = owner->GetExtInfo24();
-  const uint8_t* raw = block.data;
-  auto word = [raw](size_t offset) {
-    uint32_t value;
+// The block as it came from the server: alarm bits at 0 and 4, channel masks at
+// 8 and 12, storage mask at 16, behaviour flags at 18, fatigue level at 20.
+struct ExtendedAlarmBlock {
+  uint8_t raw[24];
+
+  explicit ExtendedAlarmBlock(const CVehicleBase::ExtInfo24& block) {
+    static_assert(sizeof(block) == sizeof(raw));
+    memcpy(raw, &block, sizeof(raw));
+  }
+  template <typename T>
+  T At(size_t offset) const {
+    T value;
     memcpy(&value, raw + offset, sizeof(value));
     return value;
-  };
-  const uint64_t bits = word(0) | (static_cast<uint64_t>(word(4)) << 32);
-  uint16_t storage;
-  memcpy(&storage, raw + 16, sizeof(storage));
-  const uint8_t flags = static_cast<uint8_t>(block.value & 0xFF);
-  const uint8_t level = static_cast<uint8_t>((block.value >> 16) & 0xFF);
+  }
+};
+
+CString ExtendedAlarmList(CVehicleBase* owner, CDevBase* device) {
+  const ExtendedAlarmBlock block(owner->GetExtInfo24());
+  const uint64_t bits = block.At<uint32_t>(0) | (static_cast<uint64_t>(block.At<uint32_t>(4)) << 32);
   CString list;
   for (int bit = 0; bit < 64; ++bit) {
     const int type = kExtendedAlarmTypes[bit];
     if (type < 0 || (bits & (uint64_t{1} << bit)) == 0) continue;
     list += GetAlarmTypeText(type);
-    if (type == 4) list += L":" + ChannelNames(device, word(8));
-    if (type == 5) list += L":" + ChannelNames(device, word(12));
-    if (type == 10) list += L":" + StorageNames(storage);
-    if (type == 49) list += L":" + BehaviourDetails(flags, level);
+    if (type == 4) list += L":" + ChannelNames(device, block.At<uint32_t>(8));
+    if (type == 5) list += L":" + ChannelNames(device, block.At<uint32_t>(12));
+    if (type == 10) list += L":" + StorageNames(block.At<uint16_t>(16));
+    if (type == 49) list += L":" + BehaviourDetails(block.At<uint8_t>(18), block.At<uint8_t>(20));
     list += L",";
   }
   list.TrimRight(L',');

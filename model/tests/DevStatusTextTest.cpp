@@ -105,3 +105,22 @@ TEST(VehicleTip, LineBreakAfterTheFirstCommaFrom26AndEscaping) {
   EXPECT_EQ(CString(L"0123456789,0123456789012345678,<br/>12"), line);
   EXPECT_EQ(CString(L"&lt;b&gt;A&amp;B&lt;/b&gt;"), EscapeTipHtml(L"<b>A&B</b>"));
 }
+
+TEST(VehicleTip, ExtendedAlarmDetailsReadTheirOwnBytes) {
+  fleettest::UseFleetLanguage();
+  auto fleet = fleettest::AddVehicle(fleettest::UniqueIdno("EXT"), 1, 1);
+  uint8_t raw[24] = {};
+  raw[4] = (1u << (34 - 32)) | (1u << (37 - 32));  // alarm types 10 and 49
+  raw[16] = 0x01;                                   // main storage 1
+  raw[17] = 0x10;                                   // backup storage 1
+  raw[18] = 0x02;                                   // telephone call
+  raw[20] = 5;                                      // fatigue level
+  CVehicleBase::ExtInfo24 block;
+  memcpy(&block, raw, sizeof(raw));
+  fleet.vehicle->SetExtInfo24(block);
+  _GPSVehicleState state = {};
+  CString tip;
+  FormatRecorderStatusText(tip, &state, fleet.device, true, 0, false);
+  EXPECT_NE(-1, tip.Find(L":主存储器1,灾备存储器1,")) << tip.GetString();
+  EXPECT_NE(-1, tip.Find(L":打电话(疲劳等级:5)")) << tip.GetString();
+}

@@ -1,0 +1,46 @@
+#include "xUtility.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "xApplication.h"
+
+namespace {
+
+std::wstring Wide(const std::filesystem::path& path) { return path.wstring(); }
+
+TEST(xUtilityPaths, FolderPartTakesEitherSeparator) {
+  const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+      {L"/opt/qorvi/client", L"/opt/qorvi/"}, {L"C:\\prog\\client.exe", L"C:\\prog\\"},
+      {L"a\\b/c.txt", L"a\\b/"},             {L"a/b\\c.txt", L"a/b\\"},
+      {L"client.exe", L"client.exe"},
+  };
+  for (const auto& [path, folder] : cases) EXPECT_EQ(xGetFolderPart(path), folder) << path;
+}
+
+TEST(xUtilityPaths, ProgramFolderHoldsTheExecutable) {
+  const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe");
+  const std::wstring folder = xGetApplication().GetModuleFolder();
+  EXPECT_EQ(std::filesystem::path(folder), executable.parent_path() / "");
+  EXPECT_TRUE(xFileExists(Wide(executable.filename())));
+  EXPECT_FALSE(xFileExists(L"no-such-file-beside-the-program"));
+}
+
+TEST(xUtilityPaths, RootedFoldersAreTestedWhereTheyAre) {
+  const std::filesystem::path base =
+      std::filesystem::temp_directory_path() / ("found-tree-" + std::to_string(getpid()));
+  std::filesystem::remove_all(base);
+  const std::wstring nested = Wide(base / "a" / "b");
+  EXPECT_FALSE(xFolderExists(nested));
+  ASSERT_TRUE(xCreateFolderTree(nested + L"/"));
+  for (const std::wstring& path : {nested, nested + L"/", nested + L"\\", Wide(base)}) {
+    EXPECT_TRUE(xFolderExists(path)) << path;
+  }
+  EXPECT_FALSE(xFolderExists(Wide(base / "missing")));
+  std::filesystem::remove_all(base);
+}
+
+}  // namespace
