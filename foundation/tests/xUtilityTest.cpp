@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "qw/Paths.h"
 #include "xApplication.h"
 
 namespace {
@@ -21,12 +23,14 @@ TEST(xUtilityPaths, FolderPartTakesEitherSeparator) {
   for (const auto& [path, folder] : cases) EXPECT_EQ(xGetFolderPart(path), folder) << path;
 }
 
-TEST(xUtilityPaths, ProgramFolderHoldsTheExecutable) {
-  const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe");
-  const std::wstring folder = xGetApplication().GetModuleFolder();
-  EXPECT_EQ(std::filesystem::path(folder), executable.parent_path() / "");
-  EXPECT_TRUE(xFileExists(Wide(executable.filename())));
-  EXPECT_FALSE(xFileExists(L"no-such-file-beside-the-program"));
+TEST(xUtilityPaths, BareNamesAreLookedForInTheProgramFolder) {
+  const std::filesystem::path programFolder(qw::ProgramFolder());
+  EXPECT_EQ(std::filesystem::path(xGetApplication().GetModuleFolder()), programFolder / "");
+  const std::string name = "found-beside-" + std::to_string(getpid()) + ".txt";
+  std::ofstream(programFolder / name) << "x";
+  EXPECT_TRUE(xFileExists(xUtf8ToWString(name)));
+  std::filesystem::remove(programFolder / name);
+  EXPECT_FALSE(xFileExists(xUtf8ToWString(name)));
 }
 
 TEST(xUtilityPaths, RootedFoldersAreTestedWhereTheyAre) {
