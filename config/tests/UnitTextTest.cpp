@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "CodeText.h"
+#include "ConfigSelvoINI.h"
 #include "Language.h"
 #include "LanguageTestFolder.h"
 
@@ -50,6 +51,21 @@ TEST_F(UnitTextTest, SpeedAndDirection) {
   record.Set<uint32_t>(44, 0x1000 | 350);
   EXPECT_EQ(GetSpeedDirectionText(record.State()), CString(L"1638.30 km/h(North)"));
   EXPECT_EQ(GetPositionText(record.State()), CString(L"22.500000, 114.000000"));
+}
+
+TEST_F(UnitTextTest, SpeedInOtherUnitsIsDividedInDoublePrecision) {
+  CConfigSelvoINI* config = CConfigSelvoINI::GetInstance();
+  config->SetFolder(s_folder->Windows().c_str(), s_folder->Windows().c_str());
+  struct {
+    int unit;
+    float kmh;
+    const wchar_t* text;
+  } const cases[] = {{1, 229.8f, L"142.80 mp/h"}, {1, 883.9f, L"549.25 mp/h"}, {2, 100.0f, L"54.00 kn"}};
+  for (const auto& c : cases) {
+    config->SetSpeedUnit(c.unit);
+    EXPECT_EQ(FormatSpeed(c.kmh), CString(c.text)) << c.kmh;
+  }
+  config->SetSpeedUnit(0);
 }
 
 TEST_F(UnitTextTest, HeadingSectors) {
