@@ -50,6 +50,7 @@ struct Window {
   DWORD layeredFlags = 0;
   COLORREF colorKey = 0;
   BYTE alpha = 255;
+  bool perPixelAlpha = false;  // filled by UpdateLayeredWindow with premultiplied ARGB
 
   // Invalidation: the bounding rectangle of the invalid area, in client coordinates.
   bool hasInvalid = false;
