@@ -5,6 +5,8 @@
 //   skinpack gif <delay in 1/100 s> <out.gif> <frame.png>...
 // JPEG and BMP have no alpha: pictures are laid over white, which is also the
 // transparent colour where the program keys one out.
+#include <cstdio>  // before jpeglib.h, which uses FILE
+
 #include <gif_lib.h>
 #include <jpeglib.h>
 #include <png.h>

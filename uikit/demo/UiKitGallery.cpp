@@ -93,14 +93,13 @@ int main(int argc, char** argv) {
   const Texts& texts = language == "chinese" ? kChinese : kEnglish;
   CLanguage::GetInstance()->SetLangFile(CString(GetModuleFolder()) + L"Language\\" + CString(language.c_str()));
   CUIManager::Instance().SetThemeFolder(GetCurThemeFolder());
-  qw::SetVirtualDesktopSize(1000, 640);
+  qw::SetVirtualDesktopSize(1100, 660);
 
-  CWinThread thread;
-  thread.m_bAutoDelete = FALSE;
+  CWinApp app(L"QorviClient");
   MainWindow main;
-  main.CreateEx(0, AfxRegisterWndClass(0), L"QorviClient", WS_POPUP | WS_VISIBLE, 0, 0, 1000, 640, nullptr, nullptr);
-  thread.m_pMainWnd = &main;
-  AfxSetThread(&thread);
+  main.CreateEx(0, AfxRegisterWndClass(0), L"QorviClient", WS_POPUP | WS_VISIBLE, 0, 0, 1100, 660, nullptr, nullptr);
+  app.m_pMainWnd = &main;
+  AfxSetThread(&app);
 
   SettingsPopup popup(texts);
   popup.Create(454, &main);
@@ -112,7 +111,7 @@ int main(int argc, char** argv) {
   tip.Create(CDlgMsgTip::IDD, &main);
   CRect tipRect;
   tip.GetWindowRect(&tipRect);
-  tip.MoveWindow(520, 60, tipRect.Width(), tipRect.Height());
+  tip.MoveWindow(500, 60, tipRect.Width(), tipRect.Height());
   tip.ShowWindow(SW_SHOW);
 
   CDlgWaiting::Start();

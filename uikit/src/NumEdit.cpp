@@ -56,7 +56,7 @@ CString CNumEdit::FilterPaste(const CString& pasted, const CString& current, BOO
 
 CString CNumEdit::Normalize(const CString& text) {
   if (text.IsEmpty()) return text;
-  if (text.SpanIncluding(L"0") == text) return L"0";
+  if (text.Find(L'0') == 0 && CString(text).TrimLeft(L'0').IsEmpty()) return L"0";
   CString result = text;
   result.TrimLeft(L'0');
   if (result.Find(L'.') >= 0) {

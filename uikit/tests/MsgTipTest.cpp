@@ -5,7 +5,6 @@
 #include "DlgMsgTip.h"
 #include "MsgTip.h"
 #include "UiKitFixture.h"
-#include "qt/InputDriver.h"
 
 namespace {
 
@@ -52,7 +51,7 @@ class ScriptedTip : public CDlgMsgTip {
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
     if (message == WM_APP) {
       if (key_) {
-        qt::Key(key_);
+        PostMessage(WM_KEYDOWN, key_, 0);
       } else {
         GetTitleBar().GetCloseButton().SendMessage(BM_CLICK);
       }

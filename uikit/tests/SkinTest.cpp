@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "DrawHelpers.h"
 #include "PathManager.h"
@@ -96,6 +97,37 @@ TEST(DrawHelpers, GradientOfEqualColoursIsASolidFillAndAnEmptyRectangleDrawsNoth
   EXPECT_EQ(dc.GetPixel(19, 9), RGB(90, 80, 70));
   EXPECT_EQ(dc.GetPixel(5, 10), RGB(1, 1, 1));
   dc.SelectObject(old);
+}
+
+}  // namespace
+
+namespace {
+
+// Every picture the kit loads by name, and the device-tree icons of the common folder.
+TEST(SkinPictures, TheProgramFolderHasEveryPictureTheKitAsksFor) {
+  const CPathManager* skin = CPathManager::GetInstance();
+  std::vector<CString> paths;
+  for (const wchar_t* name :
+       {L"btn_bk.jpg", L"btn_bk_over.jpg", L"btn_bk_unenable.jpg", L"btn_long_bk.jpg", L"btn_long_bk_over.jpg",
+        L"btn_long_bk_unenable.jpg", L"dlg_btn_exit.jpg", L"dlg_btn_exit_over.jpg", L"msg_tip.png", L"loading.gif",
+        L"color_config.ini"}) {
+    paths.push_back(skin->GetThemeFolder() + name);
+  }
+  for (const wchar_t* name : {L"root.bmp", L"group.bmp", L"chn_normal.bmp", L"chn_alarm.bmp", L"chn_recording.bmp",
+                              L"chn_videoing.bmp", L"chn_record_faild.bmp"}) {
+    paths.push_back(skin->GetCommonFolder() + name);
+  }
+  for (int type = 1; type <= 16; ++type) {
+    for (const wchar_t* state : {L"alarm", L"offline", L"online", L"parkaccon", L"stopaccoff", L"stopaccon", L"IOName"}) {
+      CString name;
+      name.Format(L"%d_%s.bmp", type, state);
+      paths.push_back(skin->GetCommonFolder() + name);
+    }
+  }
+  paths.push_back(skin->GetLogoFolder() + L"logo_ex.png");
+  for (const CString& path : paths) {
+    EXPECT_NE(GetFileAttributesW(path), INVALID_FILE_ATTRIBUTES) << CStringA(path).GetString();
+  }
 }
 
 }  // namespace
