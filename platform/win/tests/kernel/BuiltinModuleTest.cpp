@@ -3,6 +3,8 @@
 
 #include <uxtheme.h>
 
+#include <string>
+
 namespace {
 
 TEST(BuiltinModules, SystemLibrariesLoadByNameInAnyCaseAndGiveTheirExports) {
