@@ -32,6 +32,7 @@ TEST_F(GuiCheckBoxTest, DrawsItsFrameAndTickAndAClickKeepsAnyOtherValueTicked) {
   EXPECT_TRUE(teal);
   qt::Click(box.m_hWnd, 5, 8);
   EXPECT_EQ(box.GetCheck(), 1);
+  clock_.Advance(1000);  // a second click, not a double click
   qt::Click(box.m_hWnd, 5, 8);
   EXPECT_EQ(box.GetCheck(), 0);
   box.DestroyWindow();

@@ -40,13 +40,13 @@ errno_t wcstombs_s(size_t* pReturnValue, char* mbstr, size_t sizeInBytes, const 
     errno = EINVAL;
     return EINVAL;
   }
-  // `count` limits the bytes converted, not counting the terminator.
   std::string bytes = ToAnsi(wcstr);
-  if (count != _TRUNCATE && count < bytes.size()) bytes.resize(FittingPrefix(bytes, count));
-  if (!mbstr) {  // the size the conversion needs
+  if (!mbstr) {  // the size the whole conversion needs
     if (pReturnValue) *pReturnValue = bytes.size() + 1;
     return 0;
   }
+  // `count` limits the bytes converted, not counting the terminator.
+  if (count != _TRUNCATE && count < bytes.size()) bytes.resize(FittingPrefix(bytes, count));
   size_t used = bytes.size();
   errno_t result = 0;
   if (used + 1 > sizeInBytes) {

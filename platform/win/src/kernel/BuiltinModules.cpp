@@ -28,18 +28,6 @@ std::string BaseName(const std::string& name) {
   return base;
 }
 
-// This library's own handle: every built-in module resolves names in it.
-void* OwnLibrary() {
-  static void* const handle = [] {
-    Dl_info info{};
-    if (!::dladdr(reinterpret_cast<void*>(&qw::kernel::FindBuiltinModule), &info) || !info.dli_fname) {
-      return static_cast<void*>(nullptr);
-    }
-    return ::dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
-  }();
-  return handle;
-}
-
 const BuiltinModule* ModuleOf(HMODULE module) {
   for (const BuiltinModule& entry : kModules) {
     if (reinterpret_cast<HMODULE>(const_cast<BuiltinModule*>(&entry)) == module) return &entry;
@@ -71,11 +59,9 @@ HMODULE FindBuiltinModule(LPCWSTR name) {
 
 bool IsBuiltinModule(HMODULE module) { return ModuleOf(module) != nullptr; }
 
-FARPROC BuiltinProcAddress(HMODULE module, LPCSTR name) {
-  void* own = OwnLibrary();
-  void* symbol = own ? ::dlsym(own, name) : nullptr;
-  return reinterpret_cast<FARPROC>(symbol);
-}
+// The platform's functions live in the libraries the program is linked
+// with (the window system, the controls), so names resolve in the global scope.
+FARPROC BuiltinProcAddress(HMODULE, LPCSTR name) { return reinterpret_cast<FARPROC>(::dlsym(RTLD_DEFAULT, name)); }
 
 std::wstring BuiltinModulePath(HMODULE module) {
   const BuiltinModule* entry = ModuleOf(module);

@@ -1,7 +1,7 @@
 // Windows' own libraries that programs load by name ("user32.dll",
 // "comctl32.dll", "UxTheme.dll", "RICHED32.DLL"): they are part of this
-// library, answer LoadLibrary before any file is looked for, and give this
-// library's own exports through GetProcAddress.
+// platform, answer LoadLibrary before any file is looked for, and give the
+// platform's own exports through GetProcAddress.
 #pragma once
 
 #include <windows.h>

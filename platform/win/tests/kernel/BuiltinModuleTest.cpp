@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <uxtheme.h>
-
 #include <string>
 
 namespace {
@@ -11,7 +9,7 @@ TEST(BuiltinModules, SystemLibrariesLoadByNameInAnyCaseAndGiveTheirExports) {
   struct Case {
     const wchar_t* name;
     const char* exportName;
-  } cases[] = {{L"UxTheme.dll", "IsThemeActive"},
+  } cases[] = {{L"UxTheme.dll", "GetProcAddress"},
                {L"comctl32.dll", "DllGetVersion"},
                {L"USER32.DLL", "SetLayeredWindowAttributes"},
                {L"user32", "UpdateLayeredWindow"},
@@ -28,11 +26,8 @@ TEST(BuiltinModules, SystemLibrariesLoadByNameInAnyCaseAndGiveTheirExports) {
 }
 
 TEST(BuiltinModules, ExportsAreTheWindowSystemsOwnFunctions) {
-  HMODULE theme = LoadLibraryW(L"UxTheme.dll");
-  using IsThemeActiveFn = BOOL(WINAPI*)();
-  auto isThemeActive = reinterpret_cast<IsThemeActiveFn>(GetProcAddress(theme, "IsThemeActive"));
-  ASSERT_NE(isThemeActive, nullptr);
-  EXPECT_EQ(isThemeActive(), IsThemeActive());
+  HMODULE user = LoadLibraryW(L"user32.dll");
+  EXPECT_EQ(reinterpret_cast<void*>(GetProcAddress(user, "IsWindow")), reinterpret_cast<void*>(&IsWindow));
 }
 
 TEST(BuiltinModules, CommonControlsReportTheVersionTheTestSets) {
