@@ -25,6 +25,7 @@ struct tagTOOLINFOW;
 typedef struct tagTOOLINFOW TOOLINFO;
 
 class CWnd : public CCmdTarget {
+  DECLARE_DYNAMIC(CWnd)
  public:
   CWnd();
   explicit CWnd(HWND hwnd);  // a temporary wrapper, not attached
