@@ -160,7 +160,7 @@ std::vector<HWND> GalleryContent::Popups() const {
   return {combo.hwndList, tooltip_};
 }
 
-// A tracked tooltip under the trackbar's thumb, as a program shows one for a value.
+// A tracked tooltip beside the trackbar's thumb, as a program shows one for a value.
 void GalleryContent::ShowTooltip() {
   tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX, 0, 0, 0, 0, dialog_,
                              nullptr, nullptr, nullptr);
@@ -174,9 +174,9 @@ void GalleryContent::ShowTooltip() {
   SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
   RECT thumb{};
   SendMessageW(Item(kTrackbar), TBM_GETTHUMBRECT, 0, reinterpret_cast<LPARAM>(&thumb));
-  POINT below{thumb.left, thumb.bottom + 2};
-  ClientToScreen(Item(kTrackbar), &below);
-  SendMessageW(tooltip_, TTM_TRACKPOSITION, 0, MAKELPARAM(below.x, below.y));
+  POINT beside{thumb.right + 4, thumb.top};
+  ClientToScreen(Item(kTrackbar), &beside);
+  SendMessageW(tooltip_, TTM_TRACKPOSITION, 0, MAKELPARAM(beside.x, beside.y));
   SendMessageW(tooltip_, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
 }
 

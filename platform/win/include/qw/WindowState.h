@@ -27,6 +27,9 @@ struct WindowLayerState {
   COLORREF colorKey;
   BYTE alpha;
   bool topmost;
+  // Set by UpdateLayeredWindow with ULW_ALPHA: the back buffer holds
+  // premultiplied ARGB whose alpha counts per pixel.
+  bool perPixelAlpha;
 };
 bool GetWindowLayerState(HWND hwnd, WindowLayerState* state);
 // Top-level windows from the top of the z-order down (topmost ones first).

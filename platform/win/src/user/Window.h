@@ -53,6 +53,7 @@ struct Window {
   // WM_SETICON: ICON_BIG and ICON_SMALL.
   HICON bigIcon = nullptr;
   HICON smallIcon = nullptr;
+  bool perPixelAlpha = false;  // filled by UpdateLayeredWindow with premultiplied ARGB
 
   // Invalidation: the bounding rectangle of the invalid area, in client coordinates.
   bool hasInvalid = false;
