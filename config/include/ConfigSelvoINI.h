@@ -338,7 +338,7 @@ class CConfigSelvoINI : public CStaticObject<CConfigSelvoINI> {
 
   // "app.ini", "ver.ini" and the INI files of the program folder.
   CString GetAlarmShield();
-  void SetAlarmShield(const wchar_t* value);
+  bool SetAlarmShield(const wchar_t* value);
   int GetAlarmActionUrgency();
   int GetNoGpsAlarm();
   void SetNoGpsAlarm(int value);

@@ -15,7 +15,7 @@ CString Numbered(const wchar_t* format, int number) {
 }  // namespace
 
 CString CConfigSelvoINI::GetAlarmShield() { return AppText(L"Alarm", L"Shield", L""); }
-void CConfigSelvoINI::SetAlarmShield(const wchar_t* value) { SetAppText(L"Alarm", L"Shield", value); }
+bool CConfigSelvoINI::SetAlarmShield(const wchar_t* value) { return SetAppText(L"Alarm", L"Shield", value); }
 int CConfigSelvoINI::GetAlarmActionUrgency() { return AppInt(L"ALARMACTION", L"URGENCY", 0); }
 int CConfigSelvoINI::GetNoGpsAlarm() { return FileInt(ProgramFile(L"app.ini"), L"NO_ALARM", L"NO_GPS", 0); }
 void CConfigSelvoINI::SetNoGpsAlarm(int value) { SetFileInt(ProgramFile(L"app.ini"), L"NO_ALARM", L"NO_GPS", value); }

@@ -3,6 +3,7 @@
 #include <shlobj.h>
 #include <shlwapi.h>
 
+#include "ConfigMapMarker.h"
 #include "ConfigSelvoINI.h"
 #include "ConfigSystemName.h"
 #include "LangMgr.h"
@@ -67,6 +68,7 @@ void CMgrConfig::InitUserFolders(const CString& userName, const CString& serverA
   CreateFolder(m_strUserFolder);
   CMgrLogo::GetInstance()->SetFolder(m_strUserFolder, m_strExeFolder);
   CConfigSystemName::GetInstance()->SetFolder(m_strUserFolder, m_strExeFolder);
+  CConfigMapMarker::GetInstance()->SetFolder(m_strUserFolder, m_strExeFolder);
   m_strVideoPollGroupFolder = MakeSubFolder(L"VideoPollGroup");
   m_strPreviewFolder = MakeSubFolder(L"Preview");
   m_strDevUserInfoFolder = MakeSubFolder(L"DevUserInfo");

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "CheckedNumber.h"
 #include "ConfigSelvoINI.h"
 #include "Language.h"
 
@@ -23,8 +24,8 @@ constexpr size_t kLatitudeOffset = 76;
 constexpr size_t kEngineSpeedOffset = 96;
 constexpr size_t kObdSpeedOffset = 98;
 
-constexpr float kKmPerMile = 1.6093f;
-constexpr float kKmPerNauticalMile = 1.852f;
+constexpr double kKmPerMile = 1.6093;
+constexpr double kKmPerNauticalMile = 1.852;
 
 std::atomic<int> g_nTemperatureUnit{0};
 
@@ -49,6 +50,9 @@ CString Formatted(LPCTSTR format, ...) {
   return text;
 }
 
+// A speed is converted in double precision and shown rounded to single.
+double SingleOf(double value) { return static_cast<float>(value); }
+
 int SpeedUnit() { return CConfigSelvoINI::GetInstance()->GetSpeedUnit(); }
 
 }  // namespace
@@ -58,9 +62,9 @@ CString FormatSpeed(float kmh) {
     case 0:
       return Formatted(L"%0.2f %s", static_cast<double>(kmh), L"km/h");
     case 1:
-      return Formatted(L"%0.2f %s", static_cast<double>(static_cast<float>(kmh / kKmPerMile)), L"mp/h");
+      return Formatted(L"%0.2f %s", SingleOf(kmh / kKmPerMile), L"mp/h");
     case 2:
-      return Formatted(L"%0.2f %s", static_cast<double>(static_cast<float>(kmh / kKmPerNauticalMile)), L"kn");
+      return Formatted(L"%0.2f %s", SingleOf(kmh / kKmPerNauticalMile), L"kn");
     default:
       return CString();
   }
@@ -84,11 +88,11 @@ CString FormatDistance(double km, bool withUnit) {
       unit = L" km";
       break;
     case 1:
-      value = km / 1.6093;
+      value = km / kKmPerMile;
       unit = L" mp";
       break;
     case 2:
-      value = km / 1.852;
+      value = km / kKmPerNauticalMile;
       unit = L" n mile";
       break;
     default:
@@ -175,7 +179,7 @@ CString GetPositionText(const _GPSVehicleState& state) {
   return text;
 }
 
-int ParseMicroDegrees(const char* text) { return static_cast<int>(std::strtod(text, nullptr) * 1000000.0); }
+int ParseMicroDegrees(const char* text) { return TruncatedOrZero<int>(std::strtod(text, nullptr) * 1000000.0); }
 
 CString FormatSystemTime(const SYSTEMTIME& time) {
   return Formatted(L"%04d-%02d-%02d %02d:%02d:%02d", time.wYear, time.wMonth, time.wDay, time.wHour, time.wMinute,

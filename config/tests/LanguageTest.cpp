@@ -69,7 +69,9 @@ TEST(LangFormatTest, ConversionsOfFormats) {
   for (const Case& c : cases) {
     CString found;
     EXPECT_EQ(GetFormatConversions(c.format, found), c.valid) << c.format;
-    if (c.valid) EXPECT_EQ(found, CString(c.conversions)) << c.format;
+    if (c.valid) {
+      EXPECT_EQ(found, CString(c.conversions)) << c.format;
+    }
   }
 }
 

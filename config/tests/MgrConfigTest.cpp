@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ConfigMapMarker.h"
 #include "ConfigSystemName.h"
 #include "LanguageTestFolder.h"
 #include "MgrLogo.h"
@@ -33,6 +34,7 @@ TEST_F(MgrConfigTest, AfterLoginFoldersAreNamedByUserAndServer) {
   EXPECT_TRUE(std::filesystem::is_directory(m_root.Native() / "lumbo/admin_srv1/MarkerPicture"));
   EXPECT_EQ(m_mgr.GetAlarmWavFolder(), CString(m_root.Windows().c_str()) + L"bin\\AlarmWav\\");
   EXPECT_FALSE(std::filesystem::exists(m_root.Native() / "bin/AlarmWav"));
+  EXPECT_EQ(CConfigMapMarker::GetInstance()->GetIniPath(), m_data + L"\\admin_srv1\\MapMarker.ini");
 }
 
 TEST_F(MgrConfigTest, UserNamesCannotLeaveTheDataFolder) {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "CodeText.h"
+#include "ConfigSelvoINI.h"
 #include "Language.h"
 #include "LanguageTestFolder.h"
 
@@ -52,9 +53,33 @@ TEST_F(UnitTextTest, SpeedAndDirection) {
   EXPECT_EQ(GetPositionText(record.State()), CString(L"22.500000, 114.000000"));
 }
 
+TEST_F(UnitTextTest, SpeedInOtherUnitsIsDividedInDoublePrecision) {
+  CConfigSelvoINI* config = CConfigSelvoINI::GetInstance();
+  config->SetFolder(s_folder->Windows().c_str(), s_folder->Windows().c_str());
+  struct {
+    int unit;
+    float kmh;
+    const wchar_t* text;
+  } const cases[] = {{1, 229.8f, L"142.80 mp/h"}, {1, 883.9f, L"549.25 mp/h"}, {2, 100.0f, L"54.00 kn"}};
+  for (const auto& c : cases) {
+    config->SetSpeedUnit(c.unit);
+    EXPECT_EQ(FormatSpeed(c.kmh), CString(c.text)) << c.kmh;
+  }
+  config->SetSpeedUnit(0);
+}
+
 TEST_F(UnitTextTest, HeadingSectors) {
   const int cases[][2] = {{22, 0}, {23, 1}, {337, 7}, {338, 0}, {359, 0}};
   for (const auto& c : cases) EXPECT_EQ(GetDirectionSector(c[0]), c[1]) << c[0];
+}
+
+TEST_F(UnitTextTest, MicroDegreesTruncateAndRefuseWhatDoesNotFit) {
+  const struct {
+    const char* text;
+    int expected;
+  } cases[] = {{"114.0000009", 114000000}, {"-22.5000009", -22500000}, {"abc", 0},
+               {"-2147.4836", -2147483600}, {"2147.5", 0}, {"-1e300", 0}, {"nan", 0}, {"inf", 0}};
+  for (const auto& c : cases) EXPECT_EQ(ParseMicroDegrees(c.text), c.expected) << c.text;
 }
 
 TEST_F(UnitTextTest, DurationsSizesAndTemperatures) {

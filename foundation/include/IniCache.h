@@ -33,6 +33,8 @@ class CIniCache {
 
   bool FileExists();
   std::wstring Path();
+  void Restore(const wchar_t* section, const wchar_t* key, const wchar_t* failedValue,
+               const std::wstring* previous);
   std::wstring ReadString(const wchar_t* section, const wchar_t* key, const wchar_t* defaultValue, int size);
 
   bool m_fileExists = false;

@@ -15,7 +15,8 @@ struct tagPackedTime {
   unsigned Second() const { return value >> 26; }
 
   // Each setter masks its field into place and leaves the neighbours alone.
-  void SetYear(unsigned year) { SetField(0, 0x3Fu, year >= 2000 ? year - 2000 : year); }
+  // (year - 2000) modulo 64: the unsigned wrap of earlier years keeps the modulo.
+  void SetYear(unsigned year) { SetField(0, 0x3Fu, year - 2000u); }
   void SetMonth(unsigned month) { SetField(6, 0xFu, month); }
   void SetDay(unsigned day) { SetField(10, 0x1Fu, day); }
   void SetHour(unsigned hour) { SetField(15, 0x1Fu, hour); }

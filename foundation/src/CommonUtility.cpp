@@ -44,7 +44,7 @@ void WriteConsoleLine(const std::string& text) {
 
 std::wstring WithTrailingBackslash(const wchar_t* path) {
   std::wstring folder = path;
-  if (!folder.empty() && folder.back() != L'\\') folder += L'\\';
+  if (!folder.empty() && folder.back() != L'\\' && folder.back() != L'/') folder += L'\\';
   return folder;
 }
 
@@ -57,14 +57,14 @@ std::wstring ModulePath(HMODULE module) {
 }
 
 std::wstring WithIniExtension(const std::wstring& path) {
-  const size_t slash = path.rfind(L'\\');
+  const size_t slash = path.find_last_of(L"\\/");
   const size_t dot = path.rfind(L'.');
   const bool hasExtension = dot != std::wstring::npos && (slash == std::wstring::npos || dot > slash);
   return (hasExtension ? path.substr(0, dot) : path) + L".ini";
 }
 
 std::wstring FileNamePart(const std::wstring& path) {
-  const size_t slash = path.rfind(L'\\');
+  const size_t slash = path.find_last_of(L"\\/");
   return slash == std::wstring::npos ? path : path.substr(slash + 1);
 }
 
@@ -233,7 +233,7 @@ const wchar_t* GetProgramParentFolder() {
   std::call_once(once, [] {
     std::wstring folder = GetModuleFolder();
     if (!folder.empty()) folder.pop_back();
-    const size_t slash = folder.rfind(L'\\');
+    const size_t slash = folder.find_last_of(L"\\/");
     wcsncpy(parent, folder.substr(0, slash == std::wstring::npos ? 0 : slash + 1).c_str(), MAX_PATH - 1);
   });
   return parent;

@@ -14,7 +14,16 @@ typedef BOOL(WINAPI* MiniDumpWriteDumpFunction)(HANDLE, DWORD, HANDLE, MINIDUMP_
 const wchar_t kDumpLibrary[] = L"DBGHELP.DLL";
 const char kDumpFunction[] = "MiniDumpWriteDump";
 
-char g_szApplicationName[MAX_PATH] = "Application";
+// Everything the filter needs, worked out when the handler is installed: the
+// filter runs inside a crash and may only format into buffers it owns and
+// write the dump.
+struct DumpTarget {
+  MiniDumpWriteDumpFunction writeDump = nullptr;
+  wchar_t pathPrefix[MAX_PATH] = {};  // "<folder>Mdump\<application>_"
+  LONGLONG localOffset = 0;           // local time minus UTC, in 100 ns units
+};
+
+DumpTarget g_target;
 
 // The executable's folder with its trailing separator; false when unknown.
 bool GetExecutableFolder(wchar_t* folder) {
@@ -53,11 +62,72 @@ void ChooseDumpFolder(const wchar_t* executableFolder, wchar_t* dumpFolder) {
   if (length == 0 || length >= MAX_PATH) wcscpy_s(dumpFolder, MAX_PATH, L"c:\\temp\\");
 }
 
-bool MakeDumpPath(const wchar_t* dumpFolder, wchar_t* path) {
-  SYSTEMTIME now;
-  GetLocalTime(&now);
-  return swprintf_s(path, MAX_PATH, L"%s%S_%04d_%02d_%02d %02d-%02d-%02d.dmp", dumpFolder, g_szApplicationName,
-                    now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond) > 0;
+LONGLONG FileTimeUnits(const FILETIME& time) {
+  return static_cast<LONGLONG>((static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime);
+}
+
+// Local time minus UTC, to the minute, as it stands now.
+LONGLONG CurrentLocalOffset() {
+  constexpr LONGLONG kUnitsPerMinute = 600000000;
+  SYSTEMTIME local, utc;
+  GetLocalTime(&local);
+  GetSystemTime(&utc);
+  FILETIME localFile, utcFile;
+  if (!SystemTimeToFileTime(&local, &localFile) || !SystemTimeToFileTime(&utc, &utcFile)) return 0;
+  const LONGLONG difference = FileTimeUnits(localFile) - FileTimeUnits(utcFile);
+  const LONGLONG rounding = difference < 0 ? -kUnitsPerMinute / 2 : kUnitsPerMinute / 2;
+  return (difference + rounding) / kUnitsPerMinute * kUnitsPerMinute;
+}
+
+void PrepareDumpTarget(const char* applicationName) {
+  wchar_t executableFolder[MAX_PATH] = {};
+  if (!GetExecutableFolder(executableFolder)) executableFolder[0] = 0;
+  DumpTarget target;
+  target.writeDump = FindDumpWriter(LoadDumpLibrary(executableFolder));
+  wchar_t dumpFolder[MAX_PATH];
+  ChooseDumpFolder(executableFolder, dumpFolder);
+  if (swprintf_s(target.pathPrefix, MAX_PATH, L"%s%S_", dumpFolder, applicationName) <= 0) target.writeDump = nullptr;
+  target.localOffset = CurrentLocalOffset();
+  g_target = target;
+}
+
+// Appends a number of the given width with leading zeros; false when it does not fit.
+bool AppendNumber(wchar_t* path, size_t& length, unsigned number, int width) {
+  if (length + static_cast<size_t>(width) >= MAX_PATH) return false;
+  for (int i = width - 1; i >= 0; --i) {
+    path[length + static_cast<size_t>(i)] = static_cast<wchar_t>(L'0' + number % 10);
+    number /= 10;
+  }
+  length += static_cast<size_t>(width);
+  return true;
+}
+
+bool AppendText(wchar_t* path, size_t& length, const wchar_t* text) {
+  for (; *text; ++text) {
+    if (length + 1 >= MAX_PATH) return false;
+    path[length++] = *text;
+  }
+  return true;
+}
+
+// "<prefix>YYYY_MM_DD hh-mm-ss.dmp" in local time, without allocating.
+bool MakeDumpPath(wchar_t* path) {
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  const auto local = static_cast<ULONGLONG>(FileTimeUnits(now) + g_target.localOffset);
+  const FILETIME localFile = {static_cast<DWORD>(local), static_cast<DWORD>(local >> 32)};
+  SYSTEMTIME time;
+  if (!FileTimeToSystemTime(&localFile, &time)) return false;
+  size_t length = 0;
+  const bool built = AppendText(path, length, g_target.pathPrefix) && AppendNumber(path, length, time.wYear, 4) &&
+                     AppendText(path, length, L"_") && AppendNumber(path, length, time.wMonth, 2) &&
+                     AppendText(path, length, L"_") && AppendNumber(path, length, time.wDay, 2) &&
+                     AppendText(path, length, L" ") && AppendNumber(path, length, time.wHour, 2) &&
+                     AppendText(path, length, L"-") && AppendNumber(path, length, time.wMinute, 2) &&
+                     AppendText(path, length, L"-") && AppendNumber(path, length, time.wSecond, 2) &&
+                     AppendText(path, length, L".dmp");
+  path[length] = 0;
+  return built;
 }
 
 void WriteDump(MiniDumpWriteDumpFunction writeDump, const wchar_t* path, EXCEPTION_POINTERS* pointers) {
@@ -73,19 +143,13 @@ void WriteDump(MiniDumpWriteDumpFunction writeDump, const wchar_t* path, EXCEPTI
 
 CrashDumpHandler& CrashDumpHandler::Install(const char* applicationName) {
   static CrashDumpHandler handler;
-  strcpy_s(g_szApplicationName, MAX_PATH, applicationName ? applicationName : "Application");
+  PrepareDumpTarget(applicationName ? applicationName : "Application");
   SetUnhandledExceptionFilter(&CrashDumpHandler::OnUnhandledException);
   return handler;
 }
 
 LONG WINAPI CrashDumpHandler::OnUnhandledException(EXCEPTION_POINTERS* pointers) {
-  wchar_t executableFolder[MAX_PATH] = {};
-  if (!GetExecutableFolder(executableFolder)) executableFolder[0] = 0;
-  const MiniDumpWriteDumpFunction writeDump = FindDumpWriter(LoadDumpLibrary(executableFolder));
-  if (!writeDump) return EXCEPTION_CONTINUE_SEARCH;
-  wchar_t dumpFolder[MAX_PATH];
-  ChooseDumpFolder(executableFolder, dumpFolder);
   wchar_t path[MAX_PATH];
-  if (MakeDumpPath(dumpFolder, path)) WriteDump(writeDump, path, pointers);
+  if (g_target.writeDump && MakeDumpPath(path)) WriteDump(g_target.writeDump, path, pointers);
   return EXCEPTION_CONTINUE_SEARCH;
 }

@@ -82,19 +82,42 @@ std::wstring CIniCache::ReadString(const wchar_t* section, const wchar_t* key, c
 }
 
 bool CIniCache::SetString(const wchar_t* section, const wchar_t* key, const wchar_t* value, bool writeFile) {
+  std::wstring previous;
+  bool wasCached;
   bool fileExisted;
   {
     CAutoLock guard(&m_lock);
+    wasCached = Lookup(section, key, previous);
     m_sections[OrEmpty(section)][OrEmpty(key)] = OrEmpty(value);
     fileExisted = m_fileExists;
   }
   if (!writeFile && fileExisted) return true;
   const bool written = WriteValue(section, key, value);
-  if (written && !fileExisted) {
+  if (!written) {
+    Restore(section, key, value, wasCached ? &previous : nullptr);
+  } else if (!fileExisted) {
     CAutoLock guard(&m_lock);
     m_fileExists = !m_path.empty() && PathFileExistsW(m_path.c_str());
   }
   return written;
+}
+
+// After a failed write the cache answers what it answered before, so nothing
+// serves a value the file never received. A value set meanwhile by another
+// thread is left alone.
+void CIniCache::Restore(const wchar_t* section, const wchar_t* key, const wchar_t* failedValue,
+                        const std::wstring* previous) {
+  CAutoLock guard(&m_lock);
+  const auto foundSection = m_sections.find(OrEmpty(section));
+  if (foundSection == m_sections.end()) return;
+  const auto foundKey = foundSection->second.find(OrEmpty(key));
+  if (foundKey == foundSection->second.end() || foundKey->second != OrEmpty(failedValue)) return;
+  if (previous != nullptr) {
+    foundKey->second = *previous;
+    return;
+  }
+  foundSection->second.erase(foundKey);
+  if (foundSection->second.empty()) m_sections.erase(foundSection);
 }
 
 bool CIniCache::SetInt(const wchar_t* section, const wchar_t* key, int value, bool writeFile) {

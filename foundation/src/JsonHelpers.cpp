@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstring>
+#include <exception>
 #include <string>
 
 namespace {
@@ -53,8 +54,14 @@ bool JsonGetArray(Json::Value& value, const char* name, Json::Value& out) {
 
 bool JsonParse(const char* text, Json::Value& out) {
   if (!text || !*text) return false;
-  Json::Reader reader;
-  return reader.parse(text, text + std::strlen(text), out, true);
+  // The reader throws on texts nested past its stack limit; outside text never
+  // ends the process.
+  try {
+    Json::Reader reader;
+    return reader.parse(text, text + std::strlen(text), out, true);
+  } catch (const std::exception&) {
+    return false;
+  }
 }
 
 void JsonWriteToBuffer(const Json::Value& value, char* out, int size) {

@@ -58,12 +58,12 @@ const wchar_t* GetExeName() { return ModuleParts().exeName; }
 bool CreateDirectoryTree(const wchar_t* path) {
   std::wstring target = path ? path : L"";
   if (target.empty()) return false;
-  if (target.back() == L'\\') {
+  if (target.back() == L'\\' || target.back() == L'/') {
     target.pop_back();
     return CreateDirectoryTree(target.c_str());
   }
   if (PathExists(target)) return true;
-  const size_t slash = target.rfind(L'\\');
+  const size_t slash = LastSeparator(target);
   if (slash != std::wstring::npos && slash > 0) CreateDirectoryTree(target.substr(0, slash).c_str());
   CreateDirectoryW(target.c_str(), nullptr);
   return false;

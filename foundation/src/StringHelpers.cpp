@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdarg>
@@ -14,6 +15,22 @@
 namespace {
 
 constexpr int kMaxHexBytes = 9;
+constexpr DWORD kWholeFile = 0xFFFFFFFFu;
+
+// At most maxBytes from the start of a file, through the same file functions
+// as the existence tests, so every name they find reads the same file.
+std::string ReadFileStart(const std::string& path, DWORD maxBytes) {
+  HANDLE file = CreateFileW(xAnsiToWString(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return std::string();
+  const DWORD size = GetFileSize(file, nullptr);
+  std::string content(size == INVALID_FILE_SIZE ? 0 : std::min(size, maxBytes), '\0');
+  DWORD read = 0;
+  if (!content.empty() && !ReadFile(file, content.data(), static_cast<DWORD>(content.size()), &read, nullptr)) read = 0;
+  CloseHandle(file);
+  content.resize(read);
+  return content;
+}
 
 int NarrowToIntOrDefault(long long value, bool parsed, int defaultValue) {
   if (!parsed || value < INT_MIN || value > INT_MAX) return defaultValue;
@@ -214,20 +231,8 @@ int xHexToBytes(const char* hex, unsigned char* out, int capacity) {
 
 std::string xReadTextFile(const std::string& path) {
   if (!xFileExistsA(path)) return std::string();
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return std::string();
-  std::fseek(file, 0, SEEK_END);
-  const long size = std::ftell(file);
-  std::fseek(file, 0, SEEK_SET);
-  std::string content;
-  if (size > 0) {
-    std::vector<char> buffer(size + 1, '\0');
-    const size_t read = std::fread(buffer.data(), 1, size, file);
-    buffer[read] = '\0';
-    content = buffer.data();
-  }
-  std::fclose(file);
-  return content;
+  const std::string content = ReadFileStart(path, kWholeFile);
+  return content.substr(0, content.find('\0'));
 }
 
 int AnsiToUnicode(const char* text, wchar_t* out, int size) { return ToWide(CP_ACP, text, out, size); }
@@ -262,12 +267,7 @@ bool IsUtf8(const char* text) {
 
 bool IsUtf8BomFile(const char* path) {
   if (!path) return false;
-  FILE* file = std::fopen(path, "rb");
-  if (!file) return false;
-  unsigned char head[3] = {};
-  const size_t read = std::fread(head, 1, sizeof(head), file);
-  std::fclose(file);
-  return read == 3 && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF;
+  return ReadFileStart(path, 3) == "\xEF\xBB\xBF";
 }
 
 unsigned char HexNibbleValue(char c) {

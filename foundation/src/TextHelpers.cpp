@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <shlwapi.h>
 
+#include <algorithm>
 #include <cwchar>
 #include <cwctype>
 
@@ -68,7 +69,9 @@ CStringA PercentEncode(const char* bytes) {
   return encoded;
 }
 
-// A "%" reads up to two hexadecimal digits and never looks past the end.
+// A "%" and the two characters after it make one byte, whatever those
+// characters are; the hexadecimal value stops at the first one that is not a
+// digit. The cursor never moves past the end of the text.
 CStringA PercentDecode(const char* text) {
   CStringA decoded;
   if (!text) return decoded;
@@ -79,7 +82,8 @@ CStringA PercentDecode(const char* text) {
     }
     int used = 0;
     decoded += static_cast<char>(HexDigitsValue(at + 1, used));
-    at += 1 + used;
+    ++at;
+    for (int skipped = 0; skipped < 2 && *at; ++skipped) ++at;
   }
   return decoded;
 }
@@ -107,8 +111,7 @@ int ParseNumberList(const CString& text, const wchar_t* separators, int* out, in
 }
 
 CString GetSafeFileName(const CString& path) {
-  int cut = path.ReverseFind(L'\\');
-  if (cut < 0) cut = path.ReverseFind(L'/');
+  const int cut = std::max(path.ReverseFind(L'\\'), path.ReverseFind(L'/'));
   CString name = cut < 0 ? path : path.Mid(cut + 1);
   name.Replace(L'\\', L'-');
   name.Replace(L':', L'-');

@@ -35,6 +35,17 @@ std::wstring WithBackslashes(std::wstring path) {
   return path;
 }
 
+constexpr wchar_t kSeparators[] = L"\\/";
+
+bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+// A path that starts at a root or names a drive is taken as it stands; any
+// other is relative to the program folder.
+std::wstring InProgramFolder(const std::wstring& path) {
+  const bool rooted = (!path.empty() && IsSeparator(path[0])) || path.find(L':') != std::wstring::npos;
+  return rooted ? path : xGetApplication().GetModuleFolder() + path;
+}
+
 bool IsFolder(const std::wstring& path) {
   const DWORD attributes = GetFileAttributesW(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
@@ -83,7 +94,7 @@ std::wstring xGetFileName(const std::wstring& path) {
 }
 
 std::wstring xGetFolderPart(const std::wstring& path) {
-  const size_t slash = path.rfind(L'\\');
+  const size_t slash = path.find_last_of(kSeparators);
   return slash == std::wstring::npos ? path : path.substr(0, slash + 1);
 }
 
@@ -103,15 +114,16 @@ bool xFileExistsA(const std::string& path) { return xFileExists(xAnsiToWString(p
 
 bool xFolderExists(const std::wstring& path) {
   std::wstring folder = path;
-  if (!folder.empty() && folder.back() == L'\\') folder.pop_back();
-  if (folder.find(L':') == std::wstring::npos) folder = xGetApplication().GetModuleFolder() + folder;
+  if (!folder.empty() && IsSeparator(folder.back())) folder.pop_back();
+  folder = InProgramFolder(folder);
   if (folder.size() == 2 && folder[1] == L':') return DriveRootListable(folder);
   return IsFolder(folder);
 }
 
 bool xCreateFolderTree(const std::wstring& path) {
   if (xFolderExists(path)) return true;
-  for (size_t slash = path.find(L'\\'); slash != std::wstring::npos; slash = path.find(L'\\', slash + 1)) {
+  for (size_t slash = path.find_first_of(kSeparators); slash != std::wstring::npos;
+       slash = path.find_first_of(kSeparators, slash + 1)) {
     const std::wstring prefix = path.substr(0, slash);
     const bool driveRoot = prefix.size() == 2 && prefix[1] == L':';
     if (!prefix.empty() && !driveRoot && !xFolderExists(prefix) && !xCreateFolder(prefix)) return false;

@@ -132,11 +132,18 @@ class CrashFolderDeathTest : public ::testing::Test {
     GTEST_SKIP() << "crash handling is not testable under ThreadSanitizer";
 #endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    if (InChild()) return;
+    if (InChild()) {
+      // The child runs the test body up to the crash in the folder its parent named.
+      const char* named = std::getenv("QORVI_PROGRAM_DIR");
+      ASSERT_NE(named, nullptr);
+      folderPath_ = named;
+      return;
+    }
     folder_.emplace();
+    folderPath_ = folder_->Native();
     const char* previous = std::getenv("QORVI_PROGRAM_DIR");
     if (previous) previousProgramDir_ = previous;
-    ::setenv("QORVI_PROGRAM_DIR", folder_->Native().c_str(), 1);
+    ::setenv("QORVI_PROGRAM_DIR", folderPath_.c_str(), 1);
   }
   void TearDown() override {
     if (InChild() || !folder_) return;
@@ -148,10 +155,11 @@ class CrashFolderDeathTest : public ::testing::Test {
   }
 
   static bool InChild() { return !GTEST_FLAG_GET(internal_run_death_test).empty(); }
-  const fs::path& Folder() const { return folder_->Native(); }
+  const fs::path& Folder() const { return folderPath_; }
 
  private:
   std::optional<TestFolder> folder_;
+  fs::path folderPath_;
   std::optional<std::string> previousProgramDir_;
 };
 

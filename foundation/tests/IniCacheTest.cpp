@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "qw/Paths.h"
+#include "qw/Profile.h"
 
 namespace {
 
@@ -90,11 +91,24 @@ TEST_F(IniCacheTest, MissingFileServesSetValuesAndTurnsOnOnceWritten) {
   EXPECT_EQ(FileValue(L"A", L"y"), L"4");
 }
 
-TEST_F(IniCacheTest, UnwritableFileKeepsValueInMemory) {
-  CIniCache cache(L"/nonexistent_found2/dir/x.ini");
-  EXPECT_FALSE(cache.SetString(L"A", L"s", L"v"));
-  EXPECT_EQ(cache.GetString(L"A", L"s", L"d"), L"v");
-  EXPECT_EQ(cache.GetString(L"A", L"t", L"d"), L"d");
+TEST_F(IniCacheTest, FailedWriteLeavesTheCacheAsItWas) {
+  CIniCache missingFolder(L"/nonexistent_found2/dir/x.ini");
+  EXPECT_FALSE(missingFolder.SetString(L"A", L"s", L"v"));
+  EXPECT_EQ(missingFolder.GetString(L"A", L"s", L"d"), L"d");
+  EXPECT_FALSE(missingFolder.HasKey(L"A", L"s"));
+
+  WriteFile("[A]\r\nk=old\r\n");
+  CIniCache cache(m_path.c_str());
+  EXPECT_EQ(cache.GetString(L"A", L"k", L""), L"old");
+  qw::SetProfileRenameFailsForTesting(true);
+  const bool written = cache.SetString(L"A", L"k", L"new");
+  const bool writtenFresh = cache.SetInt(L"A", L"fresh", 5);
+  qw::SetProfileRenameFailsForTesting(false);
+  EXPECT_FALSE(written);
+  EXPECT_FALSE(writtenFresh);
+  EXPECT_EQ(cache.GetString(L"A", L"k", L""), L"old");
+  EXPECT_EQ(FileValue(L"A", L"k"), L"old");
+  EXPECT_FALSE(cache.HasKey(L"A", L"fresh"));
 }
 
 TEST_F(IniCacheTest, FlushRewritesEveryCachedKey) {

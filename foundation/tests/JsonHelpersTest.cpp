@@ -42,10 +42,11 @@ TEST(JsonHelpersTest, ParseRefusesEmptyAndMalformedTexts) {
   EXPECT_FALSE(JsonParse("", untouched));
   EXPECT_FALSE(JsonParse(nullptr, untouched));
   EXPECT_EQ(untouched.asInt(), 7);
-  const char* malformed[] = {"{", "{\"a\":}", "[1,2", "\"\\u12", "nul"};
+  const std::string tooDeep(200000, '[');
+  const char* malformed[] = {"{", "{\"a\":}", "[1,2", "\"\\u12", "nul", tooDeep.c_str()};
   for (const char* text : malformed) {
     Json::Value value;
-    EXPECT_FALSE(JsonParse(text, value)) << text;
+    EXPECT_FALSE(JsonParse(text, value)) << std::string(text).substr(0, 16);
   }
   Json::Value scalar(3);
   int number = 0;

@@ -22,16 +22,14 @@ bool FreeForOthers(Lock& lock) {
   return taken;
 }
 
-TEST(AutoLock, NullGuardHoldsNothing) {
-  CAutoLock guard(nullptr);
-  CAutoLock empty;
-}
-
-TEST(AutoLock, NestedGuardsOnOneThreadDoNotBlock) {
+// Guards without a lock, among nested ones, neither take nor give back anything.
+TEST(AutoLock, NestedAndNullGuardsOnOneThreadDoNotBlock) {
   CMutexLock lock;
   {
     CAutoLock outer(&lock);
+    CAutoLock none(nullptr);
     CAutoLock inner(&lock);
+    CAutoLock empty;
   }
   EXPECT_TRUE(FreeForOthers(lock));
 }

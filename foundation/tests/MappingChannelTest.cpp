@@ -161,30 +161,33 @@ bool Eventually(Done done) {
 }
 
 // Each step of the manual clock is a little over the keep-alive period; the
-// receive thread gets time to act on one step before the next.
+// receive thread acts on one step and waits again before the next.
 TEST_F(Channel, ASilentPeerGetsAKeepAliveAndThenCountsAsLost) {
   qt::ManualClock clock;
   HANDLE lost = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   channel_->SetLinkLostCallback([](void* user) { SetEvent(static_cast<HANDLE>(user)); }, lost);
+  uint64_t waits = clock.TimedWaitsBegun();
   Open();
+  clock.AwaitTimedWait(waits);
   const auto keepAliveArrived = [&] {
     std::vector<BYTE> buffer(kCapacity);
     DWORD length = 0;
     return peerIn_.Read(buffer.data(), kCapacity, &length, 0) == 0 && Word(buffer, 0) == CMappingChannel::kKeepAlive;
   };
-  bool keptAlive = false;
-  for (int step = 0; step < 5 && !keptAlive; ++step) {
+  // The receive thread ends after reporting a loss, so it may not wait again.
+  const auto lostReported = [&] { return WaitForSingleObject(lost, 0) == WAIT_OBJECT_0; };
+  const auto step = [&] {
+    waits = clock.TimedWaitsBegun();
     clock.Advance(10001);
-    keptAlive = Eventually(keepAliveArrived);
-  }
-  EXPECT_TRUE(keptAlive);
+    clock.AwaitTimedWait(waits, lostReported);
+  };
+  step();
+  EXPECT_TRUE(keepAliveArrived()) << "10 s of silence";
   EXPECT_TRUE(channel_->IsRunning()) << "a keep-alive is not a loss";
-  bool reported = false;
-  for (int step = 0; step < 6 && !reported; ++step) {
-    clock.Advance(10001);
-    reported = Eventually([&] { return WaitForSingleObject(lost, 0) == WAIT_OBJECT_0; });
-  }
-  EXPECT_TRUE(reported);
+  step();
+  EXPECT_FALSE(lostReported()) << "20 s of silence";
+  step();
+  EXPECT_TRUE(lostReported()) << "30 s of silence";
   // The loss is reported from the receive thread just before it marks the channel stopped.
   EXPECT_TRUE(Eventually([&] { return !channel_->IsRunning(); }));
   channel_.reset();

@@ -5,11 +5,14 @@
 
 #include <dirent.h>
 
+#include <climits>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "framix_jpeg.h"
 #include "qw/Paths.h"
 
 extern "C" {
@@ -144,6 +147,38 @@ TEST(PictureHelpersTest, NonKeyFrameFilesFailWithoutLeftovers) {
   std::wstring jpegPath;
   EXPECT_FALSE(IFrameFileToJpeg(nullptr, jpegPath));
   EXPECT_EQ(ConversionLeftovers(), before);
+}
+
+// A 24-bit BMP header with no rows behind it.
+std::vector<uint8_t> BmpHeader(int32_t width, int32_t height) {
+  std::vector<uint8_t> bytes(54, 0);
+  const auto put = [&bytes](size_t at, uint32_t value, size_t size) { std::memcpy(&bytes[at], &value, size); };
+  put(0, 0x4D42, 2);
+  put(10, 54, 4);
+  put(14, 40, 4);
+  put(18, static_cast<uint32_t>(width), 4);
+  put(22, static_cast<uint32_t>(height), 4);
+  put(26, 1, 2);
+  put(28, 24, 2);
+  return bytes;
+}
+
+TEST(PictureHelpersTest, SnapshotReaderRefusesHeadersItsFileCannotHold) {
+  wchar_t folder[MAX_PATH + 1] = {};
+  GetTempPathW(MAX_PATH, folder);
+  const std::wstring bmpPath = std::wstring(folder) + L"qorvi_hostile.bmp";
+  const std::wstring jpegPath = std::wstring(folder) + L"qorvi_hostile.jpg";
+  const struct {
+    int32_t width, height;
+  } cases[] = {{1, INT_MIN}, {16384, 16384}, {16384, -6000}, {2, 1 << 20}};
+  for (const auto& c : cases) {
+    FILE* file = std::fopen(qw::ToNativePath(bmpPath).c_str(), "wb");
+    const std::vector<uint8_t> bytes = BmpHeader(c.width, c.height);
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+    EXPECT_EQ(FramixSaveBmpAsJpeg(bmpPath.c_str(), jpegPath.c_str(), 80), 0) << c.width << "x" << c.height;
+  }
+  std::remove(qw::ToNativePath(bmpPath).c_str());
 }
 
 TEST(PictureHelpersTest, RectangleOrPolygonFromCoordinateTexts) {

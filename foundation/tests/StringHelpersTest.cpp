@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include "qw/Paths.h"
 
 TEST(StringHelpersTest, IntegerTextsWithDefault) {
   struct Case {
@@ -117,13 +122,19 @@ TEST(StringHelpersTest, LongTextsConvertWhole) {
 }
 
 TEST(StringHelpersTest, FilesReadWholeAndDetectBom) {
-  const std::string path = ::testing::TempDir() + "found2_text.txt";
-  FILE* file = std::fopen(path.c_str(), "wb");
-  std::fwrite("\xEF\xBB\xBFhi\0rest", 1, 10, file);
-  std::fclose(file);
-  EXPECT_TRUE(IsUtf8BomFile(path.c_str()));
-  EXPECT_EQ(xReadTextFile(path), "\xEF\xBB\xBFhi");
+  // A drive-letter name reaches the same file as the native name it maps to.
+  const std::string driveName = "Q:\\found2_text_" + std::to_string(getpid()) + ".txt";
+  for (const std::string& path : {::testing::TempDir() + "found2_text.txt", driveName}) {
+    const std::string native = qw::ToNativePath(path);
+    std::filesystem::create_directories(std::filesystem::path(native).parent_path());
+    FILE* file = std::fopen(native.c_str(), "wb");
+    ASSERT_NE(file, nullptr) << native;
+    std::fwrite("\xEF\xBB\xBFhi\0rest", 1, 10, file);
+    std::fclose(file);
+    EXPECT_TRUE(IsUtf8BomFile(path.c_str())) << path;
+    EXPECT_EQ(xReadTextFile(path), "\xEF\xBB\xBFhi") << path;
+    std::remove(native.c_str());
+  }
   EXPECT_FALSE(IsUtf8BomFile("/nonexistent/found2"));
   EXPECT_EQ(xReadTextFile("/nonexistent/found2"), "");
-  std::remove(path.c_str());
 }

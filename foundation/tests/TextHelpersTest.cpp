@@ -16,7 +16,8 @@ TEST(TextHelpersTest, PercentCoding) {
   EXPECT_STREQ(PercentDecode("%41%2f+").GetString(), "A/+");
   EXPECT_EQ(PercentDecode("ab%").GetLength(), 3);
   EXPECT_STREQ(PercentDecode("ab%4").GetString(), "ab\x04");
-  EXPECT_STREQ(PercentDecode("%4x").GetString(), "\x04x");
+  EXPECT_STREQ(PercentDecode("%4x").GetString(), "\x04");
+  EXPECT_STREQ(PercentDecode("%4Gab").GetString(), "\x04" "ab");
 }
 
 TEST(TextHelpersTest, SplitAndNumberLists) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <utility>
 
 #include "PackedTime.h"
 
@@ -105,6 +106,15 @@ TEST_P(ZonedTimeTest, PackedDifferencesAreExactWithinOneSeason) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Zones, ZonedTimeTest, ::testing::Values("UTC0", "CET-1CEST,M3.5.0,M10.5.0/3"));
+
+TEST(PackedTimeTest, YearIsPackedModulo64From2000) {
+  const std::pair<unsigned, unsigned> cases[] = {{2000, 0}, {2024, 24}, {2063, 63}, {2064, 0}, {1999, 63}, {1936, 0}};
+  for (const auto& [year, field] : cases) {
+    tagPackedTime time{0};
+    time.SetYear(year);
+    EXPECT_EQ(time.YearField(), field) << year;
+  }
+}
 
 TEST(PackedTimeTest, FieldsMaskIntoPlace) {
   tagPackedTime time{0xFFFFFFFFu};

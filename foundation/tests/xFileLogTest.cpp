@@ -59,3 +59,16 @@ TEST(xFileLog, StampedLinesInAFolderNamedAfterTheModule) {
 }
 
 }  // namespace
+
+TEST(xFileLog, OpenCreatesAMissingBaseFolder) {
+  const std::filesystem::path base =
+      std::filesystem::temp_directory_path() / ("found-log-" + std::to_string(GetCurrentProcessId())) / "logs";
+  std::filesystem::remove_all(base.parent_path());
+  xFileLog log;
+  log.SetEcho(false);
+  ASSERT_TRUE(log.Open(base.wstring() + L"/", "query.dll", L"Client.exe"));
+  log.WriteA("value %d", 5);
+  EXPECT_TRUE(std::filesystem::is_directory(base / "query"));
+  EXPECT_NE(Content(log.GetFilePath()).find("value 5"), std::string::npos);
+  std::filesystem::remove_all(base.parent_path());
+}

@@ -1,6 +1,7 @@
 // Tasks per second through the worker pool beside a plain mutex and
 // condition-variable queue that hands the same tasks to the same number of threads.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -14,6 +15,17 @@
 namespace {
 
 constexpr int kTasksPerIteration = 10000;
+
+long ContextSwitches() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_nvcsw + usage.ru_nivcsw;
+}
+
+void CountSwitches(benchmark::State& state, long before) {
+  state.counters["switches_per_10k_tasks"] =
+      static_cast<double>(ContextSwitches() - before) / static_cast<double>(state.iterations());
+}
 
 struct CountingTask : ITask {
   std::atomic<int>* remaining = nullptr;
@@ -34,11 +46,13 @@ void BM_JobHiveWorkerPool(benchmark::State& state) {
     task.done = done;
   }
   JOBHIVE_InitialzieWorkThreadJobHive(threads);
+  const long switches = ContextSwitches();
   for (auto _ : state) {
     remaining = kTasksPerIteration;
     for (auto& task : tasks) JOBHIVE_AddWorkThreadTask(&task, 127);
     WaitForSingleObject(done, INFINITE);
   }
+  CountSwitches(state, switches);
   JOBHIVE_UninitialzieWorkThreadJobHive(-1);
   CloseHandle(done);
   state.SetItemsProcessed(state.iterations() * kTasksPerIteration);
@@ -97,11 +111,13 @@ void BM_PlainQueue(benchmark::State& state) {
     task.done = done;
   }
   PlainQueue queue(static_cast<int>(state.range(0)));
+  const long switches = ContextSwitches();
   for (auto _ : state) {
     remaining = kTasksPerIteration;
     for (auto& task : tasks) queue.Add(&task);
     WaitForSingleObject(done, INFINITE);
   }
+  CountSwitches(state, switches);
   CloseHandle(done);
   state.SetItemsProcessed(state.iterations() * kTasksPerIteration);
 }

@@ -1,14 +1,18 @@
 #include "JobHiveBase.h"
 
+#include <algorithm>
+#include <climits>
 #include <new>
 
-CJobHiveBase::CJobHiveBase(HANDLE stopEvent) : m_queueEvent(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
-  m_waitHandles.push_back(m_queueEvent);
+// A semaphore rather than an auto-reset event: two wake-ups in a row must
+// release two takers.
+CJobHiveBase::CJobHiveBase(HANDLE stopEvent) : m_queueSemaphore(CreateSemaphoreW(nullptr, 0, INT_MAX, nullptr)) {
+  m_waitHandles.push_back(m_queueSemaphore);
   if (stopEvent) m_waitHandles.push_back(stopEvent);
 }
 
 CJobHiveBase::~CJobHiveBase() {
-  if (m_queueEvent) CloseHandle(m_queueEvent);
+  if (m_queueSemaphore) CloseHandle(m_queueSemaphore);
 }
 
 bool CJobHiveBase::AddTask(ITask* task, uint8_t priority) { return QueueTask(task, priority); }
@@ -16,10 +20,36 @@ bool CJobHiveBase::AddTask(ITask* task, uint8_t priority) { return QueueTask(tas
 bool CJobHiveBase::QueueTask(ITask* task, uint8_t priority) {
   if (!task) return false;
   LockGuard guard(m_lock);
-  // upper_bound places the task after every queued task of the same priority.
-  m_queue.emplace_hint(m_queue.upper_bound(priority), priority, task);
-  SetEvent(m_queueEvent);
+  Push(QueuedTask{priority, ++m_lastOrder, task});
   return true;
+}
+
+void CJobHiveBase::ReturnTask(ITask* task, uint8_t priority) {
+  LockGuard guard(m_lock);
+  Push(QueuedTask{priority, --m_firstOrder, task});
+}
+
+void CJobHiveBase::Push(const QueuedTask& queued) {
+  m_queue.push_back(queued);
+  std::push_heap(m_queue.begin(), m_queue.end(), TakenLater());
+  WakeSleepingTaker();
+}
+
+// Lock held.
+void CJobHiveBase::WakeSleepingTaker() {
+  if (m_sleepers <= m_wakesPending) return;
+  ++m_wakesPending;
+  ReleaseSemaphore(m_queueSemaphore, 1, nullptr);
+}
+
+// Lock held, queue not empty.
+ITask* CJobHiveBase::Pop(uint8_t* priority) {
+  std::pop_heap(m_queue.begin(), m_queue.end(), TakenLater());
+  const QueuedTask first = m_queue.back();
+  m_queue.pop_back();
+  if (priority) *priority = first.priority;
+  if (!m_queue.empty()) WakeSleepingTaker();
+  return first.task;
 }
 
 bool CJobHiveBase::AddTaskCB(void* user, JOBHIVE_TASK_CALLBACK callback, uint8_t priority) {
@@ -52,24 +82,32 @@ uint32_t CJobHiveBase::GetTaskCount() {
   return static_cast<uint32_t>(m_queue.size());
 }
 
+// A queued task is taken before a stop is noticed: the queue comes first, and
+// the semaphore is the first handle of the wait.
 ITask* CJobHiveBase::TakeTask(uint32_t milliseconds, uint8_t* priority) {
+  {
+    LockGuard guard(m_lock);
+    if (!m_queue.empty()) return Pop(priority);
+    if (milliseconds == 0) return nullptr;
+    ++m_sleepers;
+  }
   const DWORD wait = WaitForMultipleObjects(static_cast<DWORD>(m_waitHandles.size()), m_waitHandles.data(), FALSE,
                                             milliseconds);
-  if (wait != WAIT_OBJECT_0) return nullptr;
   LockGuard guard(m_lock);
-  if (m_queue.empty()) return nullptr;
-  auto first = m_queue.begin();
-  ITask* task = first->second;
-  if (priority) *priority = first->first;
-  m_queue.erase(first);
-  if (!m_queue.empty()) SetEvent(m_queueEvent);
-  return task;
+  --m_sleepers;
+  if (wait == WAIT_OBJECT_0) --m_wakesPending;
+  if (wait != WAIT_OBJECT_0 || m_queue.empty()) return nullptr;
+  return Pop(priority);
 }
 
 bool CJobHiveBase::RunOne(ITask::IStopChecker* checker, uint32_t milliseconds) {
   if (checker->IsStopped()) return false;
   ITask* task = TakeTask(milliseconds, nullptr);
   if (!task) return false;
+  return RunTaken(task, checker);
+}
+
+bool CJobHiveBase::RunTaken(ITask* task, ITask::IStopChecker* checker) {
   if (!checker->IsStopped() && task->Execute(checker) && !checker->IsStopped()) {
     return AddTask(task, kRequeuePriority);
   }

@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <map>
 #include <vector>
 
 #include "ITask.h"
@@ -22,7 +21,10 @@ class IJobHive {
 };
 
 // The priority queue shared by both pools: tasks ordered by priority, then by
-// arrival. One auto-reset queue event wakes one taker per queued task.
+// arrival. A taker that finds a task takes it at once; one that finds none
+// sleeps on the queue semaphore (and the stop event), and each queued task
+// releases one sleeping taker, so one taker is woken per task and none when
+// every taker is busy.
 class CJobHiveBase : public IJobHive {
  public:
   static constexpr uint8_t kRequeuePriority = 127;
@@ -42,10 +44,34 @@ class CJobHiveBase : public IJobHive {
 
  protected:
   bool QueueTask(ITask* task, uint8_t priority);
+  // Puts a taken task back in front of the tasks of its priority.
+  void ReturnTask(ITask* task, uint8_t priority);
+  // Runs a taken task; one that asks to run again is queued again unless the
+  // pool is stopping, else it is released.
+  bool RunTaken(ITask* task, ITask::IStopChecker* checker);
 
  private:
+  struct QueuedTask {
+    uint8_t priority;
+    int64_t order;  // arrival; tasks put back in front count down from 0
+    ITask* task;
+  };
+  // Heap order: the task to take next is the smallest priority, then the oldest.
+  struct TakenLater {
+    bool operator()(const QueuedTask& a, const QueuedTask& b) const {
+      return a.priority != b.priority ? a.priority > b.priority : a.order > b.order;
+    }
+  };
+  void Push(const QueuedTask& queued);
+  ITask* Pop(uint8_t* priority);
+  void WakeSleepingTaker();
+
   LockImpl m_lock;
-  std::multimap<uint8_t, ITask*> m_queue;
-  HANDLE m_queueEvent;
+  std::vector<QueuedTask> m_queue;
+  int64_t m_lastOrder = 0;
+  int64_t m_firstOrder = 0;
+  HANDLE m_queueSemaphore;
   std::vector<HANDLE> m_waitHandles;
+  int m_sleepers = 0;      // takers waiting, or about to wait, on the queue semaphore
+  int m_wakesPending = 0;  // releases of the semaphore no taker has consumed yet
 };

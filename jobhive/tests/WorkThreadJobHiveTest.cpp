@@ -164,6 +164,34 @@ TEST_F(WorkThreadJobHive, StopLetsBusyThreadsFinishReleasesWaitingTasksAndCanRes
   CloseHandle(done);
 }
 
+TEST_F(WorkThreadJobHive, WorkerLeftRunningByAStopTimeOutEndsAfterItsTaskThoughThePoolRunsAgain) {
+  // Holds its worker until the gate opens, and keeps a handle to that worker.
+  struct GatedTask : ITask {
+    HANDLE started = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE gate = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE worker = nullptr;
+    void Run() override {
+      DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &worker, 0, FALSE, 0);
+      SetEvent(started);
+      WaitForSingleObject(gate, INFINITE);
+    }
+    void Release() override {}
+  } gated;
+  ASSERT_EQ(JOBHIVE_InitialzieWorkThreadJobHive(1), 1);
+  JOBHIVE_AddWorkThreadTask(&gated, 127);
+  WaitFor(gated.started);
+  EXPECT_EQ(JOBHIVE_UninitialzieWorkThreadJobHive(0), 1);
+  ASSERT_EQ(JOBHIVE_InitialzieWorkThreadJobHive(1), 1);
+
+  SetEvent(gated.gate);
+  EXPECT_EQ(WaitForSingleObject(gated.worker, 10000), WAIT_OBJECT_0);
+  RunLog log;
+  HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  JOBHIVE_AddWorkThreadTask(new RecordingTask(log, 1, done), 127);
+  WaitFor(done);
+  for (HANDLE handle : {gated.started, gated.gate, gated.worker, done}) CloseHandle(handle);
+}
+
 TEST_F(WorkThreadJobHive, TaskAskingToRunAgainIsQueuedBehindWaitingOrdinaryTasks) {
   RunLog log;
   struct TwiceTask : RecordingTask {

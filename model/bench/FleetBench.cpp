@@ -3,11 +3,15 @@
 #include <malloc.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "FactoryDevice.h"
 #include "FactoryVehicle.h"
+#include "RegistryHash.h"
+#include "UnitText.h"
 #include "VMgrDevice.h"
 #include "VMgrVehicle.h"
 
@@ -17,23 +21,37 @@ constexpr int kVehicles = 100000;
 
 std::string Idno(int n) { return "B" + std::to_string(n); }
 
+_GPSVehicleInfo VehicleRecord(const std::string& idno) {
+  _GPSVehicleInfo info = {};
+  strncpy(info.szIDNO, idno.c_str(), sizeof(info.szIDNO) - 1);
+  strncpy(info.szName, idno.c_str(), sizeof(info.szName) - 1);
+  info.nDevType = 1;
+  info.ucChnCount = 4;
+  return info;
+}
+
+_GPSDeviceInfo DeviceRecord(const std::string& idno, int n) {
+  _GPSDeviceInfo device = {};
+  device.nID = n + 1;
+  strncpy(device.szDevIDNO, idno.c_str(), sizeof(device.szDevIDNO) - 1);
+  strncpy(device.szChnList, "1,2,3,4", sizeof(device.szChnList) - 1);
+  device.nDevType = 1;
+  return device;
+}
+
+double HeapBytesSince(size_t before, int64_t vehicles) {
+  return static_cast<double>(mallinfo2().uordblks - before) / static_cast<double>(vehicles);
+}
+
 void BuildFleet(int first, int count) {
   for (int n = first; n < first + count; ++n) {
     const std::string idno = Idno(n);
-    _GPSVehicleInfo info = {};
-    strncpy(info.szIDNO, idno.c_str(), sizeof(info.szIDNO) - 1);
-    strncpy(info.szName, idno.c_str(), sizeof(info.szName) - 1);
-    info.nDevType = 1;
-    info.ucChnCount = 4;
+    const _GPSVehicleInfo info = VehicleRecord(idno);
     CVehicleBase* vehicle = CFactoryVehicle::Create(1);
     vehicle->SetVehicleInfo(&info);
     vehicle->SetIdno(idno.c_str());
     CVMgrVehicle::GetInstance()->AddVehicle(vehicle);
-    _GPSDeviceInfo device = {};
-    device.nID = n + 1;
-    strncpy(device.szDevIDNO, idno.c_str(), sizeof(device.szDevIDNO) - 1);
-    strncpy(device.szChnList, "1,2,3,4", sizeof(device.szChnList) - 1);
-    device.nDevType = 1;
+    const _GPSDeviceInfo device = DeviceRecord(idno, n);
     CDevBase* dev = CFactoryDevice::Create(1);
     dev->SetDevInfo(device);
     vehicle->AddDevice(dev);
@@ -48,13 +66,58 @@ void BM_BuildAndRegisterVehicles(benchmark::State& state) {
     BuildFleet(next, kVehicles);
     next += kVehicles;
   }
-  const double perVehicle = static_cast<double>(mallinfo2().uordblks - before) / (state.iterations() * kVehicles);
-  state.counters["bytes_per_vehicle"] = perVehicle;
+  state.counters["bytes_per_vehicle"] = HeapBytesSince(before, state.iterations() * kVehicles);
   state.SetItemsProcessed(state.iterations() * kVehicles);
 }
 BENCHMARK(BM_BuildAndRegisterVehicles)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void BM_ApplyStatusRecords(benchmark::State& state) {
+// The yardstick: the same records and GPS states in one block per vehicle,
+// found through hash maps by vehicle IDNO, device IDNO and device id.
+struct CompactVehicle {
+  _GPSVehicleInfo info;
+  _GPSDeviceInfo device;
+  _GPSVehicleState state;
+  _GPSVehicleState deviceState;
+};
+
+struct CompactFleet {
+  std::vector<std::unique_ptr<CompactVehicle>> vehicles;
+  std::unordered_map<std::string, CompactVehicle*, TextKeyHash, std::equal_to<>> byIdno;
+  std::unordered_map<std::string, CompactVehicle*, TextKeyHash, std::equal_to<>> byDevIdno;
+  std::unordered_map<int, CompactVehicle*> byDevId;
+
+  void Build(int first, int count) {
+    for (int n = first; n < first + count; ++n) {
+      const std::string idno = Idno(n);
+      auto vehicle = std::make_unique<CompactVehicle>();
+      vehicle->info = VehicleRecord(idno);
+      vehicle->device = DeviceRecord(idno, n);
+      byIdno.emplace(vehicle->info.szIDNO, vehicle.get());
+      byDevIdno.emplace(vehicle->device.szDevIDNO, vehicle.get());
+      byDevId.emplace(vehicle->device.nID, vehicle.get());
+      vehicles.push_back(std::move(vehicle));
+    }
+  }
+};
+
+CompactFleet& Compact() {
+  static CompactFleet fleet;
+  return fleet;
+}
+
+void BM_CompactBaselineBuild(benchmark::State& state) {
+  static int next = 0;
+  size_t before = mallinfo2().uordblks;
+  for (auto _ : state) {
+    Compact().Build(next, kVehicles);
+    next += kVehicles;
+  }
+  state.counters["bytes_per_vehicle"] = HeapBytesSince(before, state.iterations() * kVehicles);
+  state.SetItemsProcessed(state.iterations() * kVehicles);
+}
+BENCHMARK(BM_CompactBaselineBuild)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+std::vector<_GPSVehicleState> StatusRecords() {
   std::vector<_GPSVehicleState> records(kVehicles);
   for (int n = 0; n < kVehicles; ++n) {
     strncpy(records[n].szDevIDNO, Idno(n).c_str(), sizeof(records[n].szDevIDNO) - 1);
@@ -62,15 +125,24 @@ void BM_ApplyStatusRecords(benchmark::State& state) {
     records[n].Gps.nLongitude = 114000000 + n;
     records[n].Gps.nLatitude = 22000000;
   }
+  return records;
+}
+
+void StampTime(_GPSVehicleState& record, unsigned second) {
+  record.Gps.Time.SetYear(2024);
+  record.Gps.Time.SetMonth(1);
+  record.Gps.Time.SetDay(1 + second / 3600 % 28);
+  record.Gps.Time.SetMinute(second / 60 % 60);
+  record.Gps.Time.SetSecond(second % 60);
+}
+
+void BM_ApplyStatusRecords(benchmark::State& state) {
+  std::vector<_GPSVehicleState> records = StatusRecords();
   unsigned second = 0;
   for (auto _ : state) {
     ++second;
     for (auto& record : records) {
-      record.Gps.Time.SetYear(2024);
-      record.Gps.Time.SetMonth(1);
-      record.Gps.Time.SetDay(1 + second / 3600 % 28);
-      record.Gps.Time.SetMinute(second / 60 % 60);
-      record.Gps.Time.SetSecond(second % 60);
+      StampTime(record, second);
       CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByIdno(record.szDevIDNO);
       if (vehicle != nullptr) vehicle->UpdateStatus(&record, 1);
     }
@@ -78,6 +150,24 @@ void BM_ApplyStatusRecords(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kVehicles);
 }
 BENCHMARK(BM_ApplyStatusRecords)->Unit(benchmark::kMillisecond);
+
+// The yardstick: a hash-map look-up and a copy of a newer record.
+void BM_HashMapBaselineApply(benchmark::State& state) {
+  std::vector<_GPSVehicleState> records = StatusRecords();
+  unsigned second = 0;
+  for (auto _ : state) {
+    ++second;
+    for (auto& record : records) {
+      StampTime(record, second);
+      auto found = Compact().byIdno.find(std::string_view(record.szDevIDNO));
+      if (found == Compact().byIdno.end()) continue;
+      _GPSVehicleState& held = found->second->state;
+      if (ComparePackedTime(record.Gps.Time, held.Gps.Time) == 1) memcpy(&held, &record, sizeof(held));
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kVehicles);
+}
+BENCHMARK(BM_HashMapBaselineApply)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -7,7 +7,7 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <map>
+#include <vector>
 
 #include "DevStatus.h"
 #include "GpsRecords.h"
@@ -147,9 +147,9 @@ class CDevBase : public CObject {
   uint8_t m_ucFlags = 0;
   CString m_strNote;
   _GPSDeviceInfo m_DevInfo;
-  std::map<int, int> m_mapChannel;
-  std::map<int, int> m_mapIo;
-  std::map<int, int> m_mapIo2;
+  std::vector<int> m_lstChannel;
+  std::vector<int> m_lstIo;
+  std::vector<int> m_lstIo2;
   int m_nNetworkRestricted = 0;
   CVehicleBase* m_pOwner = nullptr;
 };

@@ -31,7 +31,7 @@ class CDevStatus {
   void Take(const _GPSVehicleState& state);
   void MergePosition(const _GPSVehicleState& state);
 
-  _GPSVehicleState* m_pState;
+  _GPSVehicleState m_State;
   int m_nPayState = PAY_NORMAL;
   int m_nPayDays = 0;
   int m_nUpdated = 1;

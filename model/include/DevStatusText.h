@@ -32,6 +32,24 @@ CString FormatRecorderExtraText(CDevBase* device, const _GPSVehicleGps* state);
 bool AppendChannelAlarmText(CVehicleBase* vehicle, unsigned status1, unsigned status3, CString& alarmText,
                             bool checkShield, bool needStorageNormal);
 
+// Items of one status word: bits 12-17 after ","; bits 20-24 of status word 2
+// (each bit naming one of two states) after ", ".
+void AppendStatusWordItems(unsigned statusWord, CString& text);
+void AppendStatus2ModuleItems(unsigned status2, CString& text);
+// The whole text of status word 2 bit 19.
+CString GetStatus2Bit19Text(unsigned status2);
+// The service state of status word 3 bits 28-29.
+CString GetStatus3ServiceText(unsigned status3);
+// The status-word-2 alarm conditions alone.
+void AppendStatus2AlarmTexts(unsigned status2, CString& alarmText);
+// The status half of devices other than recorders: network alarms and the
+// service period into the alarm text, the service state into the status
+// text, then the status-word-2 alarm conditions.
+void FormatOtherDeviceStatus(const _GPSVehicleGps* state, CDevBase* device, CString& statusText,
+                             CString& alarmText);
+// The storage items of every device of the vehicle, each from its own state.
+void FormatVehicleStorageTexts(CVehicleBase* vehicle, CString& statusText, CString& alarmText, int& problem);
+
 bool IsGpsPositionValid(const _GPSVehicleGps* state);
 bool IsStoppedAccOff(const _GPSVehicleGps* state);
 bool IsParkedAccOn(const _GPSVehicleGps* state);

@@ -10,3 +10,6 @@
 // except "dateTime", "loc", the status words and the temperatures, which keep
 // what the record held.
 bool ReadJsonVehicleStates(const rapidjson::Value& element, _GPSVehicleGps* gps);
+// Parses a JSON text, skipping a UTF-8 byte-order mark; a text nested too
+// deeply is refused and logged.
+bool ParseJsonText(const char* text, size_t length, rapidjson::Document& document);

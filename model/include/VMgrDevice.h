@@ -6,9 +6,13 @@
 
 #include <map>
 #include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "DevBase.h"
 #include "MutexLock.h"
+#include "RegistryHash.h"
 #include "StaticObject.h"
 
 // One IDNO in the lists handed to the status channels: zero-terminated.
@@ -48,8 +52,9 @@ class CVMgrDevice : public CStaticObject<CVMgrDevice> {
  private:
   friend class CStaticObject<CVMgrDevice>;
   CVMgrDevice() = default;
+  std::vector<std::pair<int, CDevBase*>> SortedById();
 
   CMutexLock m_Lock;
-  std::map<int, CDevBase*> m_mapById;
-  std::map<std::string, CDevBase*> m_mapByIdno;
+  std::unordered_map<int, CDevBase*> m_mapById;
+  std::unordered_map<std::string, CDevBase*, TextKeyHash, std::equal_to<>> m_mapByIdno;
 };

@@ -11,9 +11,11 @@
 
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "MutexLock.h"
+#include "RegistryHash.h"
 #include "VMgrDevice.h"
 #include "VehicleBase.h"
 
@@ -55,12 +57,14 @@ class CVMgrVehicle {
   bool MatchesSearch(CVehicleBase* vehicle, const CString (&texts)[5]);
   CString GroupNameOf(CVehicleBase* vehicle);
 
+  using TextIndex = std::unordered_map<std::string, CVehicleBase*, TextKeyHash, std::equal_to<>>;
+
   CMutexLock m_Lock;
-  std::map<int, CVehicleBase*> m_mapOwner;
+  std::unordered_map<int, CVehicleBase*> m_mapOwner;
   CMutexLock m_OwnerLock;
-  VehicleMap m_mapVehicle;
-  std::map<std::string, CVehicleBase*> m_mapByDevIdno;
-  std::map<int, CVehicleBase*> m_mapByDevId;
-  std::map<CString, CVehicleBase*> m_mapByName;
+  TextIndex m_mapVehicle;
+  TextIndex m_mapByDevIdno;
+  std::unordered_map<int, CVehicleBase*> m_mapByDevId;
+  std::unordered_map<CString, CVehicleBase*, CStringKeyHash> m_mapByName;
   CMutexLock m_IndexLock;
 };

@@ -9,7 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <list>
-#include <map>
+#include <memory>
 
 #include "DevBase.h"
 #include "DevStatus.h"
@@ -198,11 +198,16 @@ class CVehicleBase : public CObject {
   void* GetMonitorEntry();
 
  private:
+  struct TextExtras;
+
   CDevBase* FindFirstDevice(int (CDevBase::*test)());
   int AnyDevice(int (CDevBase::*test)());
   const _GPSVehicleGps* ShownGps(int* useTimeOf);
   CString DecodeText(size_t offset, size_t width, int maxChars = 32);
   bool IsDvsLayout();
+  CString GetTextAt(int n);
+  void SetTextAt(int n, const CString& text);
+  TextExtras& Texts();
 
   std::atomic<int> m_nUpdateState{0};
   _GPSVehicleInfo m_Info;
@@ -216,16 +221,15 @@ class CVehicleBase : public CObject {
   CDevStatus m_Status;
   CMutexLock m_Lock;
   DeviceList m_lstDevice;
-  char m_szIdno[128];
-  CString m_strText[5];
-  ExtInfo260 m_Ext260;
-  ExtInfo24 m_Ext24;
-  uint8_t m_Ext512[EXT_512];
-  ExtInfo276 m_Ext276;
+  // Blocks and texts that few vehicles have are made when first set; all of
+  // them are guarded by m_Lock.
+  std::unique_ptr<TextExtras> m_pTexts;
+  std::unique_ptr<ExtInfo260> m_pExt260;
+  std::unique_ptr<ExtInfo24> m_pExt24;
+  std::unique_ptr<uint8_t[]> m_pExt512;
+  std::unique_ptr<ExtInfo276> m_pExt276;
   std::atomic<void*> m_pMonitorEntry{nullptr};
   std::atomic<int> m_nIoActive{0};
-  std::map<int, CString> m_mapText;
-  CMutexLock m_TextLock;
   std::atomic<DWORD> m_dwAddressTick{0};
   std::atomic<uint32_t> m_uChangeFlags{0};
   CString m_strName;

@@ -14,6 +14,9 @@ void FormatRecorderStatusText(CString& out, const _GPSVehicleState* state, CDevB
                               float travelledKm, bool totalMileageOnly);
 void FormatVehicleTip(CString& out, const _GPSVehicleState* state, CDevBase* device, bool trackMode,
                       float travelledKm, bool totalMileageOnly);
+// The shorter tip of a device that is not a recorder; the position of the
+// state is shown when asked or when the device has no position text.
+CString FormatDeviceTip(const _GPSVehicleState* state, CDevBase* device, bool useStatePosition);
 void AppendTipItem(CString& tip, const CString& label, const CString& value);
 void InsertTipLineBreak(CString& text);
 void FormatDriverInfoText(CDevBase* device, CString& text);

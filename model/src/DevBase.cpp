@@ -3,6 +3,7 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -25,15 +26,19 @@ constexpr int kAddressFailuresToClear = 3;
 enum { FLAG_1 = 1 << 1, FLAG_2 = 1 << 2, FLAG_3 = 1 << 3, FLAG_4 = 1 << 4 };
 enum { PTZ_LIGHT_ON = 14, PTZ_LIGHT_OFF = 15, PTZ_WIPER_ON = 16, PTZ_WIPER_OFF = 17 };
 
-void FillNumberMap(std::map<int, int>& map, const char* field, size_t width) {
-  map.clear();
+// The distinct numbers of a comma-separated list, sorted: a few entries, so
+// a sorted array beats a tree in both memory and look-up time.
+void FillNumberList(std::vector<int>& list, const char* field, size_t width) {
+  list.clear();
   std::vector<std::string> pieces;
   SplitStringA(std::string(field, strnlen(field, width)).c_str(), ',', pieces);
-  for (const std::string& piece : pieces) {
-    const int number = atoi(piece.c_str());
-    map.emplace(number, number);
-  }
+  for (const std::string& piece : pieces) list.push_back(atoi(piece.c_str()));
+  std::sort(list.begin(), list.end());
+  list.erase(std::unique(list.begin(), list.end()), list.end());
+  list.shrink_to_fit();
 }
+
+bool ListHas(const std::vector<int>& list, int number) { return std::binary_search(list.begin(), list.end(), number); }
 
 void SetBit(uint8_t& flags, uint8_t bit, int on) {
   flags = on ? static_cast<uint8_t>(flags | bit) : static_cast<uint8_t>(flags & ~bit);
@@ -53,7 +58,7 @@ const char* CDevBase::GetStatusKey() { return m_DevInfo.szDevIDNO; }
 
 int CDevBase::GetDevId() { return m_DevInfo.nID; }
 
-int CDevBase::GetChannelCount() { return static_cast<int>(m_mapChannel.size()); }
+int CDevBase::GetChannelCount() { return static_cast<int>(m_lstChannel.size()); }
 
 CString CDevBase::GetChannelName(int n) {
   if (m_pOwner == nullptr) return CString();
@@ -79,7 +84,7 @@ CString CDevBase::GetIoName(int n) {
   return m_pOwner->GetIoName(n);
 }
 
-int CDevBase::GetIoCount() { return static_cast<int>(m_mapIo.size()); }
+int CDevBase::GetIoCount() { return static_cast<int>(m_lstIo.size()); }
 
 CString CDevBase::GetTempSensorName(int) { return CString(); }
 CString CDevBase::GetVehicleColor() { return CString(); }
@@ -199,9 +204,9 @@ int CDevBase::HasModule1() { return HasModule(1); }
 int CDevBase::HasModule2() { return HasModule(2); }
 int CDevBase::HasModule4() { return HasModule(4); }
 int CDevBase::HasModule7() { return HasModule(CSvrVersion::IsVersion2() ? 7 : 0); }
-int CDevBase::HasChannel(int channel) { return m_mapChannel.count(channel) != 0; }
-int CDevBase::HasIo(int io) { return m_mapIo.count(io) != 0; }
-int CDevBase::HasIo2(int io) { return m_mapIo2.count(io) != 0; }
+int CDevBase::HasChannel(int channel) { return ListHas(m_lstChannel, channel); }
+int CDevBase::HasIo(int io) { return ListHas(m_lstIo, io); }
+int CDevBase::HasIo2(int io) { return ListHas(m_lstIo2, io); }
 int CDevBase::HasModule9() { return HasModule(9); }
 int CDevBase::HasReservedModule() { return 0; }
 
@@ -218,14 +223,14 @@ void CDevBase::SetDevInfo(const _GPSDeviceInfo& info) {
 }
 
 void CDevBase::BuildMaps() {
-  FillNumberMap(m_mapChannel, m_DevInfo.szChnList, sizeof(m_DevInfo.szChnList));
-  FillNumberMap(m_mapIo, m_DevInfo.szIoList, sizeof(m_DevInfo.szIoList));
-  FillNumberMap(m_mapIo2, m_DevInfo.szIo2List, sizeof(m_DevInfo.szIo2List));
+  FillNumberList(m_lstChannel, m_DevInfo.szChnList, sizeof(m_DevInfo.szChnList));
+  FillNumberList(m_lstIo, m_DevInfo.szIoList, sizeof(m_DevInfo.szIoList));
+  FillNumberList(m_lstIo2, m_DevInfo.szIo2List, sizeof(m_DevInfo.szIo2List));
 }
 
 int CDevBase::GetChannelMapValue(unsigned key) {
-  auto found = m_mapChannel.find(static_cast<int>(key));
-  return found != m_mapChannel.end() ? found->second : -1;
+  const int channel = static_cast<int>(key);
+  return ListHas(m_lstChannel, channel) ? channel : -1;
 }
 
 int CDevBase::HasModule(int bit) { return (m_DevInfo.nModule >> bit) & 1; }

@@ -44,15 +44,15 @@ void AddDays(SYSTEMTIME& time, int days) {
 
 }  // namespace
 
-CDevStatus::CDevStatus() : m_pState(new _GPSVehicleState) { memset(m_pState, 0, sizeof(*m_pState)); }
+CDevStatus::CDevStatus() { memset(&m_State, 0, sizeof(m_State)); }
 
-CDevStatus::~CDevStatus() { delete m_pState; }
+CDevStatus::~CDevStatus() = default;
 
 int CDevStatus::Update(const _GPSVehicleState* state, int checkNewer) {
-  if (state == nullptr || m_pState == nullptr) return 0;
+  if (state == nullptr) return 0;
   if (m_nFirstUpdate) {
     m_nFirstUpdate = 0;
-  } else if (!checkNewer || ComparePackedTime(state->Gps.Time, m_pState->Gps.Time) != 1) {
+  } else if (!checkNewer || ComparePackedTime(state->Gps.Time, m_State.Gps.Time) != 1) {
     return 0;
   }
   Take(*state);
@@ -64,14 +64,14 @@ void CDevStatus::Take(const _GPSVehicleState& state) {
   if (GpsStateRules::IsPositionOnly(state.Gps)) {
     MergePosition(state);
   } else {
-    memcpy(m_pState, &state, sizeof(state));
+    memcpy(&m_State, &state, sizeof(state));
   }
 }
 
 void CDevStatus::MergePosition(const _GPSVehicleState& state) {
-  _GPSVehicleGps& held = m_pState->Gps;
+  _GPSVehicleGps& held = m_State.Gps;
   const _GPSVehicleGps& gps = state.Gps;
-  memcpy(m_pState->szDevIDNO, state.szDevIDNO, sizeof(m_pState->szDevIDNO));
+  memcpy(m_State.szDevIDNO, state.szDevIDNO, sizeof(m_State.szDevIDNO));
   held.Time = gps.Time;
   held.nStatus[0] = gps.nStatus[0];
   held.uSpeedFuel = (held.uSpeedFuel & ~kSpeedMask) | (gps.uSpeedFuel & kSpeedMask);
@@ -82,11 +82,10 @@ void CDevStatus::MergePosition(const _GPSVehicleState& state) {
   held.uPosExtra[1] = gps.uPosExtra[1];
 }
 
-_GPSVehicleState* CDevStatus::GetState() { return m_pState; }
+_GPSVehicleState* CDevStatus::GetState() { return &m_State; }
 
 int CDevStatus::IsEmpty() {
-  if (m_pState == nullptr) return 0;
-  const auto* bytes = reinterpret_cast<const uint8_t*>(m_pState);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(&m_State);
   for (size_t i = 36; i < sizeof(_GPSVehicleState); ++i) {
     if (bytes[i] != 0) return 0;
   }
@@ -94,8 +93,8 @@ int CDevStatus::IsEmpty() {
 }
 
 int CDevStatus::IsValid() {
-  if (m_pState == nullptr || IsEmpty()) return 0;
-  return m_pState->Gps.Time.YearField() != 0 && m_pState->Gps.Time.Month() != 0;
+  if (IsEmpty()) return 0;
+  return m_State.Gps.Time.YearField() != 0 && m_State.Gps.Time.Month() != 0;
 }
 
 int CDevStatus::IsUpdated() { return m_nUpdated; }

@@ -248,6 +248,55 @@ void AppendMotionText(const _GPSVehicleGps* state, CString& statusText, CString&
   AppendMotionItem(state, statusText, alarmText);
 }
 
+void AppendStatusWordItems(unsigned statusWord, CString& text) {
+  static const int kItemText[][2] = {{12, 31045}, {13, 31046}, {14, 31047}, {17, 31050}};
+  for (const auto& item : kItemText) {
+    if (Bit(statusWord, item[0])) AppendStatusPart(text, LangText(item[1]), L",");
+  }
+  if (Bit(statusWord, 16)) {
+    AppendStatusPart(text, LangText(31049), L",");
+  } else if (Bit(statusWord, 15)) {
+    AppendStatusPart(text, LangText(31048), L",");
+  }
+}
+
+void AppendStatus2ModuleItems(unsigned status2, CString& text) {
+  for (int bit = 20; bit <= 24; ++bit) {
+    const int clearText = 84141 + 2 * (bit - 20);
+    AppendStatusPart(text, LangText(Bit(status2, bit) ? clearText + 1 : clearText), L", ");
+  }
+}
+
+CString GetStatus2Bit19Text(unsigned status2) { return LangText(Bit(status2, 19) ? 20087 : 20086); }
+
+CString GetStatus3ServiceText(unsigned status3) {
+  switch ((status3 >> 28) & 3) {
+    case 1: return LangText(70220);
+    case 2: return LangText(70221);
+    default: return LangText(70219);
+  }
+}
+
+void AppendStatus2AlarmTexts(unsigned status2, CString& alarmText) { AppendStatus2Alarms(status2, alarmText); }
+
+void FormatOtherDeviceStatus(const _GPSVehicleGps* state, CDevBase* device, CString& statusText,
+                             CString& alarmText) {
+  if (CConfigSelvoINI::GetInstance()->Get3GNetworkJudge()) AppendNetworkAlarms(state, device, alarmText);
+  AppendServicePeriod(OwnerOf(device), alarmText);
+  AppendStatusPart(statusText, GetStatus3ServiceText(Status(state, 2)), L",");
+  AppendStatus2Alarms(Status(state, 1), alarmText);
+}
+
+void FormatVehicleStorageTexts(CVehicleBase* vehicle, CString& statusText, CString& alarmText, int& problem) {
+  if (vehicle == nullptr) return;
+  for (int n = 1; n <= vehicle->GetDeviceCount(); ++n) {
+    CDevBase* device = vehicle->GetDeviceAt(n);
+    if (device == nullptr) continue;
+    FormatStorageText(Status(StateOf(device, nullptr), 0), statusText, alarmText,
+                      static_cast<short>(static_cast<int8_t>(device->GetDiskType())), problem, true, false);
+  }
+}
+
 int GetDeviceTempSensorCount(CDevBase* device) {
   const bool dvs = device->GetDevType() == DEV_TYPE_DVS && !CSvrVersion::IsVersion2();
   const size_t offset = (dvs ? kSensorCountDvs : kSensorCountStandard) - kVehiclePartStart;

@@ -203,7 +203,7 @@ void CMgrVehicleStatus::MakeOnlineAlarm(const _GPSVehicleState& state, int onlin
   GetLocalTime(&now);
   SystemTimeToPacked(now, record->AlarmTime);
   record->Gps = state.Gps;
-  strncpy(record->szDevIDNO, state.szDevIDNO, sizeof(record->szDevIDNO) - 1);
+  memcpy(record->szDevIDNO, state.szDevIDNO, sizeof(record->szDevIDNO) - 1);
   record->sAlarmType = online != 0 ? ALARM_DEVICE_ONLINE : ALARM_DEVICE_OFFLINE;
 
   OnlineAlarmTask* task = OnlineAlarmTask::Pool()->Get();

@@ -1,5 +1,6 @@
 #include "VMgrDevice.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -50,7 +51,7 @@ CDevBase* CVMgrDevice::FindById(int devId) {
 CDevBase* CVMgrDevice::FindByIdno(const char* idno) {
   if (idno == nullptr) return nullptr;
   CAutoLock lock(&m_Lock);
-  auto found = m_mapByIdno.find(idno);
+  auto found = m_mapByIdno.find(std::string_view(idno));
   return found != m_mapByIdno.end() ? found->second : nullptr;
 }
 
@@ -70,9 +71,16 @@ void CVMgrDevice::ListIdnos(IdnoEntry*& entries, int& count) {
   if (count == 0) return;
   entries = new IdnoEntry[count]();
   int n = 0;
-  for (auto& entry : m_mapById) {
-    strncpy(entries[n++].szIdno, entry.second->GetIdno(), sizeof(IdnoEntry::szIdno) - 1);
+  for (const auto& [id, device] : SortedById()) {
+    strncpy(entries[n++].szIdno, device->GetIdno(), sizeof(IdnoEntry::szIdno) - 1);
   }
+}
+
+// The devices in id order, for lists that callers see; lock held.
+std::vector<std::pair<int, CDevBase*>> CVMgrDevice::SortedById() {
+  std::vector<std::pair<int, CDevBase*>> sorted(m_mapById.begin(), m_mapById.end());
+  std::sort(sorted.begin(), sorted.end());
+  return sorted;
 }
 
 int CVMgrDevice::CopyFiltered(std::map<int, CDevBase*>& out, int stateMask, int typeMask, int feeMask) {

@@ -31,9 +31,7 @@ void CVMgrDeviceUserAlarmShield::SetUserShield(const std::set<int>& types) {
 }
 
 int CVMgrDeviceUserAlarmShield::SaveLocalShield(const CString& list) {
-  CConfigSelvoINI* config = CConfigSelvoINI::GetInstance();
-  config->SetAlarmShield(list);
-  const int written = config->GetAlarmShield() == list;
+  const int written = CConfigSelvoINI::GetInstance()->SetAlarmShield(list) ? 1 : 0;
   if (written) {
     CAutoLock lock(&m_Lock);
     m_setLocal.clear();

@@ -1,5 +1,6 @@
 #include "VMgrVehicle.h"
 
+#include <algorithm>
 #include <cstring>
 #include <list>
 
@@ -128,14 +129,14 @@ CVehicleBase* CVMgrVehicle::FindOwner(const int* devId) {
 CVehicleBase* CVMgrVehicle::FindByIdno(const char* idno) {
   if (idno == nullptr) return nullptr;
   CAutoLock lock(&m_Lock);
-  auto found = m_mapVehicle.find(idno);
+  auto found = m_mapVehicle.find(std::string_view(idno));
   return found != m_mapVehicle.end() ? found->second : nullptr;
 }
 
 CVehicleBase* CVMgrVehicle::FindByDevIdno(const char* devIdno) {
   if (devIdno == nullptr) return nullptr;
   CAutoLock lock(&m_Lock);
-  if (CVehicleBase* vehicle = FindInIndex(m_mapByDevIdno, std::string(devIdno))) return vehicle;
+  if (CVehicleBase* vehicle = FindInIndex(m_mapByDevIdno, std::string_view(devIdno))) return vehicle;
   for (auto& entry : m_mapVehicle) {
     if (entry.second->FindDeviceByIdno(devIdno) != nullptr) return entry.second;
   }
@@ -191,10 +192,14 @@ int CVMgrVehicle::GetCount() {
 }
 
 void CVMgrVehicle::ListIdnos(std::vector<IdnoEntry>& out) {
+  std::vector<const std::string*> idnos;
   CAutoLock lock(&m_Lock);
-  for (auto& entry : m_mapVehicle) {
+  idnos.reserve(m_mapVehicle.size());
+  for (auto& entry : m_mapVehicle) idnos.push_back(&entry.first);
+  std::sort(idnos.begin(), idnos.end(), [](const std::string* a, const std::string* b) { return *a < *b; });
+  for (const std::string* text : idnos) {
     IdnoEntry idno = {};
-    strncpy(idno.szIdno, entry.first.c_str(), sizeof(idno.szIdno) - 1);
+    strncpy(idno.szIdno, text->c_str(), sizeof(idno.szIdno) - 1);
     out.push_back(idno);
   }
 }

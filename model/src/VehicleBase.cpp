@@ -1,6 +1,7 @@
 #include "VehicleBase.h"
 
 #include <cstring>
+#include <map>
 
 #include "AutoLock.h"
 #include "ConfigSelvoINI.h"
@@ -28,6 +29,20 @@ constexpr uint32_t kRecordKindBits = 0xF000;
 
 CVehicleModelLinks g_Links;
 
+template <class Block>
+Block CopyOrZero(const std::unique_ptr<Block>& block) {
+  return block ? *block : Block{};
+}
+
+template <class Block>
+void Store(std::unique_ptr<Block>& block, const Block& value) {
+  if (block) {
+    *block = value;
+  } else {
+    block = std::make_unique<Block>(value);
+  }
+}
+
 char* At(_GPSVehicleInfo& info, size_t offset) { return reinterpret_cast<char*>(&info) + offset; }
 
 void CopyText(char* target, const char* source, size_t size) { strncpy(target, source, size); }
@@ -36,14 +51,12 @@ void CopyText(char* target, const char* source, size_t size) { strncpy(target, s
 
 void CVehicleBase::SetModelLinks(const CVehicleModelLinks& links) { g_Links = links; }
 
-CVehicleBase::CVehicleBase() {
-  memset(&m_Info, 0, sizeof(m_Info));
-  memset(m_szIdno, 0, sizeof(m_szIdno));
-  memset(&m_Ext260, 0, sizeof(m_Ext260));
-  memset(&m_Ext24, 0, sizeof(m_Ext24));
-  memset(m_Ext512, 0, sizeof(m_Ext512));
-  memset(&m_Ext276, 0, sizeof(m_Ext276));
-}
+struct CVehicleBase::TextExtras {
+  CString texts[5];
+  std::map<int, CString> byId;
+};
+
+CVehicleBase::CVehicleBase() { memset(&m_Info, 0, sizeof(m_Info)); }
 
 CVehicleBase::~CVehicleBase() { m_lstDevice.clear(); }
 
@@ -67,9 +80,11 @@ void CVehicleBase::ApplyInfoChange(const _GPSVehicleInfoChange* change) {
   SetVehicleInfo(&merged);
 }
 
+// The IDNO lives in the record; one set here stands until the next record.
 void CVehicleBase::SetIdno(const char* idno) {
-  memset(m_szIdno, 0, sizeof(m_szIdno));
-  if (idno != nullptr) strncpy(m_szIdno, idno, sizeof(m_szIdno) - 1);
+  CAutoLock lock(&m_Lock);
+  memset(m_Info.szIDNO, 0, sizeof(m_Info.szIDNO));
+  if (idno != nullptr) strncpy(m_Info.szIDNO, idno, sizeof(m_Info.szIDNO) - 1);
 }
 
 CString CVehicleBase::GetName() {
@@ -78,7 +93,7 @@ CString CVehicleBase::GetName() {
   return m_strName;
 }
 
-const char* CVehicleBase::GetIdno() { return m_szIdno; }
+const char* CVehicleBase::GetIdno() { return m_Info.szIDNO; }
 int CVehicleBase::GetId() { return m_Info.nID; }
 int CVehicleBase::GetChannelCount() { return m_Info.ucChnCount; }
 int CVehicleBase::GetDevType() { return m_Info.nDevType; }
@@ -149,40 +164,87 @@ CString CVehicleBase::GetVehicleCompany() {
   return DecodeUtf8Text(buffer, sizeof(buffer), 85);
 }
 
-CString CVehicleBase::GetText1() { return m_strText[0]; }
-void CVehicleBase::SetText1(const CString& text) { m_strText[0] = text; }
-CString CVehicleBase::GetText2() { return m_strText[1]; }
-void CVehicleBase::SetText2(const CString& text) { m_strText[1] = text; }
-CString CVehicleBase::GetText3() { return m_strText[2]; }
-void CVehicleBase::SetText3(const CString& text) { m_strText[2] = text; }
-CString CVehicleBase::GetText4() { return m_strText[3]; }
-void CVehicleBase::SetText4(const CString& text) { m_strText[3] = text; }
-CString CVehicleBase::GetText5() { return m_strText[4]; }
-void CVehicleBase::SetText5(const CString& text) { m_strText[4] = text; }
-
-CVehicleBase::ExtInfo260 CVehicleBase::GetExtInfo260() { return m_Ext260; }
-void CVehicleBase::SetExtInfo260(ExtInfo260 info) { m_Ext260 = info; }
-CVehicleBase::ExtInfo24 CVehicleBase::GetExtInfo24() { return m_Ext24; }
-void CVehicleBase::SetExtInfo24(ExtInfo24 info) { m_Ext24 = info; }
-uint8_t* CVehicleBase::GetExtInfo512() { return m_Ext512; }
-void CVehicleBase::SetExtInfo512(const void* info) {
-  if (info != nullptr) memcpy(m_Ext512, info, sizeof(m_Ext512));
+CVehicleBase::TextExtras& CVehicleBase::Texts() {
+  if (!m_pTexts) m_pTexts = std::make_unique<TextExtras>();
+  return *m_pTexts;
 }
-CVehicleBase::ExtInfo276 CVehicleBase::GetExtInfo276() { return m_Ext276; }
-void CVehicleBase::SetExtInfo276(ExtInfo276 info) { m_Ext276 = info; }
+
+CString CVehicleBase::GetTextAt(int n) {
+  CAutoLock lock(&m_Lock);
+  return m_pTexts ? m_pTexts->texts[n] : CString();
+}
+
+void CVehicleBase::SetTextAt(int n, const CString& text) {
+  CAutoLock lock(&m_Lock);
+  Texts().texts[n] = text;
+}
+
+CString CVehicleBase::GetText1() { return GetTextAt(0); }
+void CVehicleBase::SetText1(const CString& text) { SetTextAt(0, text); }
+CString CVehicleBase::GetText2() { return GetTextAt(1); }
+void CVehicleBase::SetText2(const CString& text) { SetTextAt(1, text); }
+CString CVehicleBase::GetText3() { return GetTextAt(2); }
+void CVehicleBase::SetText3(const CString& text) { SetTextAt(2, text); }
+CString CVehicleBase::GetText4() { return GetTextAt(3); }
+void CVehicleBase::SetText4(const CString& text) { SetTextAt(3, text); }
+CString CVehicleBase::GetText5() { return GetTextAt(4); }
+void CVehicleBase::SetText5(const CString& text) { SetTextAt(4, text); }
+
+CVehicleBase::ExtInfo260 CVehicleBase::GetExtInfo260() {
+  CAutoLock lock(&m_Lock);
+  return CopyOrZero(m_pExt260);
+}
+
+void CVehicleBase::SetExtInfo260(ExtInfo260 info) {
+  CAutoLock lock(&m_Lock);
+  Store(m_pExt260, info);
+}
+
+CVehicleBase::ExtInfo24 CVehicleBase::GetExtInfo24() {
+  CAutoLock lock(&m_Lock);
+  return CopyOrZero(m_pExt24);
+}
+
+void CVehicleBase::SetExtInfo24(ExtInfo24 info) {
+  CAutoLock lock(&m_Lock);
+  Store(m_pExt24, info);
+}
+
+// Callers read and write the block through the pointer, so it is made (zeroed)
+// on first use and stays in place.
+uint8_t* CVehicleBase::GetExtInfo512() {
+  CAutoLock lock(&m_Lock);
+  if (!m_pExt512) m_pExt512 = std::make_unique<uint8_t[]>(EXT_512);
+  return m_pExt512.get();
+}
+
+void CVehicleBase::SetExtInfo512(const void* info) {
+  if (info != nullptr) memcpy(GetExtInfo512(), info, EXT_512);
+}
+
+CVehicleBase::ExtInfo276 CVehicleBase::GetExtInfo276() {
+  CAutoLock lock(&m_Lock);
+  return CopyOrZero(m_pExt276);
+}
+
+void CVehicleBase::SetExtInfo276(ExtInfo276 info) {
+  CAutoLock lock(&m_Lock);
+  Store(m_pExt276, info);
+}
 
 void CVehicleBase::SetDeviceList(const DeviceList& devices) { m_lstDevice = devices; }
 
 void CVehicleBase::SetTextById(int key, const CString& text) {
   if (key == -1) return;
-  CAutoLock lock(&m_TextLock);
-  m_mapText[key] = text;
+  CAutoLock lock(&m_Lock);
+  Texts().byId[key] = text;
 }
 
 CString CVehicleBase::GetTextById(int key) {
-  CAutoLock lock(&m_TextLock);
-  auto found = m_mapText.find(key);
-  return found != m_mapText.end() ? found->second : CString();
+  CAutoLock lock(&m_Lock);
+  if (!m_pTexts) return CString();
+  auto found = m_pTexts->byId.find(key);
+  return found != m_pTexts->byId.end() ? found->second : CString();
 }
 
 // ---- devices ----

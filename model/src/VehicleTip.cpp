@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "AlarmInfoCache.h"
 #include "CodeText.h"
 #include "ConfigSelvoINI.h"
 #include "DevBase.h"
 #include "DevStatusText.h"
+#include "GPSAddreeParseManager.h"
 #include "RecordText.h"
 #include "SvrVersion.h"
 #include "UnitText.h"
@@ -102,11 +104,13 @@ void AppendDriver(CString& tip, CDevBase* device, CVehicleBase* owner) {
 }
 
 CString PositionValue(const _GPSVehicleState* state, CVehicleBase* owner, bool trackMode) {
-  if (!trackMode) {
-    const CString position = owner->GetPositionText();
-    if (!position.IsEmpty()) return Escaped(position);
+  CString position;
+  if (trackMode) {
+    CGPSAddreeParseManager::GetInstance()->GetAddress(state->Gps.nLongitude, state->Gps.nLatitude, position);
+  } else {
+    position = owner->GetPositionText();
   }
-  return GetPositionText(*state);
+  return position.IsEmpty() ? GetPositionText(*state) : Escaped(position);
 }
 
 struct StatusBlock {
@@ -125,6 +129,17 @@ StatusBlock BuildStatusBlock(const _GPSVehicleState* state, CDevBase* device, CV
   block.status += L", " + GetNetTypeText((state->Gps.uHeading >> 12) & 0xF);
   FormatVehicleStatus(&state->Gps, device, block.status, block.alarm, block.extra, false);
   return block;
+}
+
+// Two devices that agree on video: the first block shows the first device,
+// with its own online state and GPS state.
+StatusBlock BuildFirstBlock(const _GPSVehicleState* state, CDevBase* device, CVehicleBase* owner, bool trackMode) {
+  if (owner->GetDeviceCount() < 2 || !owner->DevicesAgreeOnVideo()) {
+    return BuildStatusBlock(state, device, owner, owner->IsOnline() != 0, trackMode);
+  }
+  CDevBase* first = owner->GetDeviceAt(1);
+  if (first == nullptr) first = device;
+  return BuildStatusBlock(first->GetGpsState(), first, owner, first->IsOnline() != 0, trackMode);
 }
 
 void AppendTemperatures(CString& tip, const _GPSVehicleState* state, CDevBase* device) {
@@ -168,28 +183,35 @@ CString BehaviourDetails(uint8_t flags, uint8_t level) {
   return details;
 }
 
-CString ExtendedAlarmList(CVehicleBase* owner, CDevBase* device) {
-  const CVehicleBase::ExtInfo24 block = owner->GetExtInfo24();
-  const uint8_t* raw = block.data;
-  auto word = [raw](size_t offset) {
-    uint32_t value;
+// The block as it came from the server: alarm bits at 0 and 4, channel masks at
+// 8 and 12, storage mask at 16, behaviour flags at 18, fatigue level at 20.
+struct ExtendedAlarmBlock {
+  uint8_t raw[24];
+
+  explicit ExtendedAlarmBlock(const CVehicleBase::ExtInfo24& block) {
+    static_assert(sizeof(block) == sizeof(raw));
+    memcpy(raw, &block, sizeof(raw));
+  }
+  template <typename T>
+  T At(size_t offset) const {
+    T value;
     memcpy(&value, raw + offset, sizeof(value));
     return value;
-  };
-  const uint64_t bits = word(0) | (static_cast<uint64_t>(word(4)) << 32);
-  uint16_t storage;
-  memcpy(&storage, raw + 16, sizeof(storage));
-  const uint8_t flags = static_cast<uint8_t>(block.value & 0xFF);
-  const uint8_t level = static_cast<uint8_t>((block.value >> 16) & 0xFF);
+  }
+};
+
+CString ExtendedAlarmList(CVehicleBase* owner, CDevBase* device) {
+  const ExtendedAlarmBlock block(owner->GetExtInfo24());
+  const uint64_t bits = block.At<uint32_t>(0) | (static_cast<uint64_t>(block.At<uint32_t>(4)) << 32);
   CString list;
   for (int bit = 0; bit < 64; ++bit) {
     const int type = kExtendedAlarmTypes[bit];
     if (type < 0 || (bits & (uint64_t{1} << bit)) == 0) continue;
     list += GetAlarmTypeText(type);
-    if (type == 4) list += L":" + ChannelNames(device, word(8));
-    if (type == 5) list += L":" + ChannelNames(device, word(12));
-    if (type == 10) list += L":" + StorageNames(storage);
-    if (type == 49) list += L":" + BehaviourDetails(flags, level);
+    if (type == 4) list += L":" + ChannelNames(device, block.At<uint32_t>(8));
+    if (type == 5) list += L":" + ChannelNames(device, block.At<uint32_t>(12));
+    if (type == 10) list += L":" + StorageNames(block.At<uint16_t>(16));
+    if (type == 49) list += L":" + BehaviourDetails(block.At<uint8_t>(18), block.At<uint8_t>(20));
     list += L",";
   }
   list.TrimRight(L',');
@@ -287,7 +309,7 @@ void FormatVehicleTip(CString& out, const _GPSVehicleState* state, CDevBase* dev
   AppendDriver(out, device, owner);
   AddItem(out, 27109, PositionValue(state, owner, trackMode));
   const bool oneBlock = owner->GetDeviceCount() < 2 || !owner->DevicesAgreeOnVideo();
-  StatusBlock first = BuildStatusBlock(state, device, owner, owner->IsOnline() != 0, trackMode);
+  const StatusBlock first = BuildFirstBlock(state, device, owner, trackMode);
   if (oneBlock) {
     CString line = Escaped(first.status);
     AppendStatusPart(line, Escaped(first.extra), L",");
@@ -308,6 +330,26 @@ void FormatVehicleTip(CString& out, const _GPSVehicleState* state, CDevBase* dev
     AddItem(out, 26018, wrapped);
   }
   AppendExtraBlocks(out, owner, device);
+}
+
+CString FormatDeviceTip(const _GPSVehicleState* state, CDevBase* device, bool useStatePosition) {
+  CString tip;
+  if (state == nullptr || device == nullptr) return tip;
+  AddItem(tip, 16112, FormatSystemTime(PackedTimeToSystemTime(state->Gps.Time)));
+  const CString own = device->GetPositionText();
+  AddItem(tip, 27109, useStatePosition || own.IsEmpty() ? GetPositionText(*state) : Escaped(own));
+  AddItem(tip, 70222, GetStatus3ServiceText(static_cast<unsigned>(state->Gps.nStatus[2])));
+  CString alarms;
+  AppendStatus2AlarmTexts(static_cast<unsigned>(state->Gps.nStatus[1]), alarms);
+  if (!alarms.IsEmpty()) AddItem(tip, 26018, Escaped(alarms));
+  const std::pair<int, CString> details[] = {{20055, device->GetSimText()},
+                                             {39791, device->GetDriverPhone()},
+                                             {20056, device->GetDriverName()},
+                                             {39793, device->GetDevText()}};
+  for (const auto& [label, text] : details) {
+    if (!text.IsEmpty()) AddItem(tip, label, Escaped(text));
+  }
+  return tip;
 }
 
 void FormatRecorderStatusText(CString& out, const _GPSVehicleState* state, CDevBase* device, bool trackMode,

@@ -3,6 +3,7 @@
 #include "ConfigSelvoINI.h"
 #include "ModelTestSupport.h"
 #include "VMgrDeviceUserAlarmShield.h"
+#include "qw/Profile.h"
 
 TEST(AlarmShield, LocalListKeepsOnlyPositiveNumbers) {
   modeltest::UseTempConfigFolder();
@@ -27,5 +28,19 @@ TEST(AlarmShield, LoadingAgainAddsButNeverRemoves) {
   CConfigSelvoINI::GetInstance()->SetAlarmShield(L"6");
   shield->LoadLocalShield();
   EXPECT_EQ(1, shield->IsShielded(5));
+  shield->SaveLocalShield(L"");
+}
+
+TEST(AlarmShield, FailedSaveKeepsThePreviousSet) {
+  modeltest::UseTempConfigFolder();
+  CVMgrDeviceUserAlarmShield* shield = CVMgrDeviceUserAlarmShield::GetInstance();
+  ASSERT_EQ(1, shield->SaveLocalShield(L"5"));
+  qw::SetProfileRenameFailsForTesting(true);
+  const int saved = shield->SaveLocalShield(L"7");
+  qw::SetProfileRenameFailsForTesting(false);
+  EXPECT_EQ(0, saved);
+  EXPECT_EQ(1, shield->IsShielded(5));
+  EXPECT_EQ(0, shield->IsShielded(7));
+  EXPECT_EQ(CString(L"5"), CConfigSelvoINI::GetInstance()->GetAlarmShield());
   shield->SaveLocalShield(L"");
 }

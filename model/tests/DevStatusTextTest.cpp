@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <set>
 
 #include "DevStatusText.h"
+#include "GPSAddreeParseManager.h"
 #include "FleetTestSupport.h"
 #include "StorageStateText.h"
 #include "VMgrDeviceUserAlarmShield.h"
@@ -104,4 +106,119 @@ TEST(VehicleTip, LineBreakAfterTheFirstCommaFrom26AndEscaping) {
   InsertTipLineBreak(line);
   EXPECT_EQ(CString(L"0123456789,0123456789012345678,<br/>12"), line);
   EXPECT_EQ(CString(L"&lt;b&gt;A&amp;B&lt;/b&gt;"), EscapeTipHtml(L"<b>A&B</b>"));
+}
+
+TEST(VehicleTip, ExtendedAlarmDetailsReadTheirOwnBytes) {
+  fleettest::UseFleetLanguage();
+  auto fleet = fleettest::AddVehicle(fleettest::UniqueIdno("EXT"), 1, 1);
+  uint8_t raw[24] = {};
+  raw[4] = (1u << (34 - 32)) | (1u << (37 - 32));  // alarm types 10 and 49
+  raw[16] = 0x01;                                   // main storage 1
+  raw[17] = 0x10;                                   // backup storage 1
+  raw[18] = 0x02;                                   // telephone call
+  raw[20] = 5;                                      // fatigue level
+  CVehicleBase::ExtInfo24 block;
+  memcpy(&block, raw, sizeof(raw));
+  fleet.vehicle->SetExtInfo24(block);
+  _GPSVehicleState state = {};
+  CString tip;
+  FormatRecorderStatusText(tip, &state, fleet.device, true, 0, false);
+  EXPECT_NE(-1, tip.Find(L":主存储器1,灾备存储器1,")) << tip.GetString();
+  EXPECT_NE(-1, tip.Find(L":打电话(疲劳等级:5)")) << tip.GetString();
+}
+
+TEST(DevStatusText, StatusWordItemBuilders) {
+  fleettest::UseFleetLanguage();
+  struct {
+    unsigned word;
+    CString items;
+  } const wordCases[] = {
+      {0, L""},
+      {(1u << 12) | (1u << 17), T(31045) + L"," + T(31050)},
+      {(1u << 15) | (1u << 16), T(31049)},
+      {(1u << 13) | (1u << 14) | (1u << 15), T(31046) + L"," + T(31047) + L"," + T(31048)},
+  };
+  for (const auto& c : wordCases) {
+    CString text;
+    AppendStatusWordItems(c.word, text);
+    EXPECT_EQ(c.items, text) << c.word;
+  }
+  CString modules;
+  AppendStatus2ModuleItems((1u << 20) | (1u << 23), modules);
+  EXPECT_EQ(T(84142) + L", " + T(84143) + L", " + T(84145) + L", " + T(84148) + L", " + T(84149), modules);
+  EXPECT_EQ(T(20087), GetStatus2Bit19Text(1u << 19));
+  EXPECT_EQ(T(20086), GetStatus2Bit19Text(1u << 18));
+  const std::pair<unsigned, int> serviceCases[] = {{0, 70219}, {1, 70220}, {2, 70221}, {3, 70219}};
+  for (const auto& [state, text] : serviceCases) EXPECT_EQ(T(text), GetStatus3ServiceText(state << 28)) << state;
+}
+
+TEST(DevStatusText, OtherDeviceStatusHalf) {
+  fleettest::UseFleetLanguage();
+  auto fleet = fleettest::AddVehicle(fleettest::UniqueIdno("OTH"), 3, 1);
+  _GPSVehicleGps gps = {};
+  gps.nStatus[1] = 1 | (1 << 2);
+  gps.nStatus[2] = static_cast<int32_t>(2u << 28);
+  CString status = L"online", alarm;
+  FormatOtherDeviceStatus(&gps, fleet.device, status, alarm);
+  EXPECT_EQ(L"online," + T(70221), status);
+  EXPECT_EQ(T(31035) + L", " + T(31029), alarm);
+}
+
+TEST(DevStatusText, VehicleStorageTextsCoverEveryDevice) {
+  fleettest::UseFleetLanguage();
+  auto fleet = fleettest::AddVehicle(fleettest::UniqueIdno("STO"), 1, 1);
+  CDevBase* second = fleettest::AddDevice(fleet.vehicle, fleettest::UniqueIdno("STO2"), 1, 1);
+  _GPSVehicleState normal = {};
+  normal.Gps.nStatus[0] = 1 << 8;
+  _GPSVehicleState missing = {};
+  fleet.device->GetGpsState()->Gps = normal.Gps;
+  second->GetGpsState()->Gps = missing.Gps;
+  CString status, alarm;
+  int problem = 0;
+  FormatVehicleStorageTexts(fleet.vehicle, status, alarm, problem);
+  EXPECT_EQ(T(63033) + L"(" + T(63030) + L")", status);
+  EXPECT_EQ(T(63033) + L"(" + T(63029) + L")", alarm);
+  EXPECT_EQ(1, problem);
+}
+
+TEST(VehicleTip, DeviceTipOfOtherDevices) {
+  fleettest::UseFleetLanguage();
+  auto fleet = fleettest::AddVehicle(fleettest::UniqueIdno("DTIP"), 3, 1);
+  _GPSVehicleState state = {};
+  state.Gps.nStatus[1] = 1;
+  state.Gps.nStatus[2] = static_cast<int32_t>(1u << 28);
+  const CString tip = FormatDeviceTip(&state, fleet.device, true);
+  for (const CString& item : {T(16112), T(27109), T(70222) + L": </span>" + T(70220),
+                              T(26018) + L": </span>" + T(31035)}) {
+    EXPECT_NE(-1, tip.Find(item)) << item.GetString() << " in " << tip.GetString();
+  }
+  state.Gps.nStatus[1] = 0;
+  EXPECT_EQ(-1, FormatDeviceTip(&state, fleet.device, true).Find(T(26018)));
+}
+
+static int AnswerHarbourRoad(const char*, const char*, char* address, int size) {
+  snprintf(address, size, "Harbour Road <7>");
+  return 0;
+}
+
+TEST(VehicleTip, TrackModeAsksTheAddressResolver) {
+  fleettest::UseFleetLanguage();
+  auto fleet = fleettest::AddVehicle(fleettest::UniqueIdno("TRK"), 1, 1);
+  _GPSVehicleState state = {};
+  CGPSAddreeParseManager::GetInstance()->SetGeocoder(AnswerHarbourRoad);
+  CString tip;
+  FormatRecorderStatusText(tip, &state, fleet.device, true, 0, false);
+  CGPSAddreeParseManager::GetInstance()->SetGeocoder(nullptr);
+  EXPECT_NE(-1, tip.Find(T(27109) + L": </span>Harbour Road &lt;7&gt;")) << tip.GetString();
+}
+
+TEST(VehicleTip, TwoBlocksShowTheFirstDevicesAlarms) {
+  fleettest::UseFleetLanguage();
+  auto fleet = fleettest::AddVehicle(fleettest::UniqueIdno("TWO"), 1, 1);
+  CDevBase* second = fleettest::AddDevice(fleet.vehicle, fleettest::UniqueIdno("TWO2"), 1, 1);
+  fleet.device->GetGpsState()->Gps.nStatus[1] = 1;
+  _GPSVehicleState quiet = {};
+  CString tip;
+  FormatRecorderStatusText(tip, &quiet, second, true, 0, false);
+  EXPECT_NE(-1, tip.Find(L"<font color=#ff0000>" + T(31035))) << tip.GetString();
 }

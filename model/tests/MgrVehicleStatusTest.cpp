@@ -181,12 +181,14 @@ TEST_F(MgrVehicleStatusTest, JsonElementsEachStartFromAnEmptyRecord) {
   ASSERT_TRUE(PolledAfterNudges(clock));
   void* download = wiroxhook::OpenJsonDowns().at(0);
 
-  const std::string json = std::string("{\"result\":0,\"data\":[") +
-      "{\"devIDNO\":\"" + first.vehicle->GetIdno() + "\",\"online\":1," +
-      "\"state\":{\"dateTime\":\"2024-05-01 10:00:00\",\"qorviStatus\":{\"status1\":7}}}," +
-      "{\"online\":0,\"state\":{\"dateTime\":\"2024-05-01 11:00:00\"}}," +
-      "{\"devIDNO\":\"" + second.vehicle->GetIdno() + "\",\"online\":1}," +
-      "{\"devIDNO\":\"" + second.vehicle->GetIdno() + "\",\"online\":0,\"stateEx\":{\"GpsHDOP\":1.5}}]}";
+  std::string json;
+  json.append("{\"result\":0,\"data\":[")
+      .append("{\"devIDNO\":\"").append(first.vehicle->GetIdno()).append("\",\"online\":1,")
+      .append("\"state\":{\"dateTime\":\"2024-05-01 10:00:00\",\"qorviStatus\":{\"status1\":7}}},")
+      .append("{\"online\":0,\"state\":{\"dateTime\":\"2024-05-01 11:00:00\"}},")
+      .append("{\"devIDNO\":\"").append(second.vehicle->GetIdno()).append("\",\"online\":1},")
+      .append("{\"devIDNO\":\"").append(second.vehicle->GetIdno())
+      .append("\",\"online\":0,\"stateEx\":{\"GpsHDOP\":1.5}}]}");
   ASSERT_TRUE(wiroxhook::PushJsonDown(download, WIROX_JSON_DOWN_DATA, json));
   FinishWorkerTasks();
 

@@ -25,6 +25,7 @@ TEST(ThreadedVehicle, WorkersUpdateWhileTheUiThreadReads) {
       for (int i = 0; i < 200; ++i) {
         _GPSVehicleState s = modeltest::ValidState("D", modeltest::Packed(2024, 1, 1, 0, i / 60, i % 60));
         s.Gps.nParkTime = w;
+        s.Gps.nLongitude += w;
         vehicle.UpdateStatus(&s, 1);
       }
     });
@@ -32,8 +33,9 @@ TEST(ThreadedVehicle, WorkersUpdateWhileTheUiThreadReads) {
   for (int i = 0; i < 200; ++i) {
     _GPSVehicleState copy = {};
     vehicle.CopyGpsState(copy);
-    EXPECT_LE(0, vehicle.GetIconState().nIconState);
-    EXPECT_TRUE(vehicle.GetName().IsEmpty());
+    // Every copy is one whole record of one worker, never a mix of two.
+    if (copy.Gps.Time.value != 0) EXPECT_EQ(114000000 + copy.Gps.nParkTime, copy.Gps.nLongitude);
+    vehicle.GetIconState();
     vehicle.SetChangeFlag(CVehicleBase::CHANGE_STATE, 0);
   }
   for (std::thread& worker : workers) worker.join();
@@ -46,9 +48,13 @@ TEST(ThreadedVehicle, AlarmInfoCacheServesReadersWhileUpdated) {
   std::thread writer([&cache] {
     for (int i = 0; i < 500; ++i) cache.Update(i % 2 ? L"A" : L"B", "1,2,3", i % 2 ? 35 : 39);
   });
+  std::vector<CString> seen;
   CString text;
-  for (int i = 0; i < 500; ++i) cache.GetText(text, L"A", 35);
+  for (int i = 0; i < 500; ++i) seen.push_back(cache.GetText(text, L"A", 35));
   writer.join();
+  const CString whole = cache.GetText(text, L"A", 35);
+  ASSERT_FALSE(whole.IsEmpty());
+  for (const CString& read : seen) EXPECT_TRUE(read.IsEmpty() || read == whole) << read.GetString();
   cache.Clear();
   EXPECT_TRUE(cache.GetText(text, L"A", 35).IsEmpty());
 }

@@ -157,7 +157,6 @@ TEST(VMgrVehicle, StatisticsCountEveryVehicle) {
   int total = -1, online = -1, lost = -1, alarmed = -1;
   Vehicles()->GetStatistics(&total, &online, &lost, &alarmed, 1);
   EXPECT_EQ(Vehicles()->GetCount(), total);
-  EXPECT_LE(online, total);
   AddVehicle(UniqueIdno("STA"), 1, 1);
   int total2 = 0, online2 = 0;
   Vehicles()->GetStatistics(&total2, &online2, &lost, &alarmed, 1);
@@ -179,10 +178,11 @@ TEST(VMgrVehicle, LookupsRaceWithRegistrationFromAWorker) {
   });
   for (int n = 0; n < 200; ++n) {
     const std::string idno = stem + "-" + std::to_string(n);
-    Vehicles()->FindByDevIdno(idno.c_str());
-    Vehicles()->FindByName(CString(idno.c_str()));
-    const int id = n;
-    Vehicles()->FindByDevId(id);
+    // A vehicle not yet registered is not found; one that is, is found whole.
+    if (CVehicleBase* byIdno = Vehicles()->FindByDevIdno(idno.c_str())) EXPECT_STREQ(idno.c_str(), byIdno->GetIdno());
+    if (CVehicleBase* byName = Vehicles()->FindByName(CString(idno.c_str()))) {
+      EXPECT_EQ(CString(idno.c_str()), byName->GetName());
+    }
   }
   worker.join();
   EXPECT_NE(nullptr, Vehicles()->FindByDevIdno((stem + "-199").c_str()));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "ConfigSelvoINI.h"
@@ -208,6 +209,40 @@ TEST(Vehicle, TextStoreKeysFromAttributeNames) {
   vehicle.SetTextById(12, L"8986");
   EXPECT_EQ(CString(L"8986"), vehicle.GetTextById(12));
   EXPECT_TRUE(vehicle.GetTextById(-1).IsEmpty());
+}
+
+TEST(Vehicle, ExtensionBlocksAndTextsReadEmptyUntilSetAndKeepWhatWasSet) {
+  CVehicleBase vehicle;
+  const auto zero = [](const uint8_t* bytes, size_t size) {
+    return std::all_of(bytes, bytes + size, [](uint8_t byte) { return byte == 0; });
+  };
+  EXPECT_TRUE(zero(vehicle.GetExtInfo260().data, CVehicleBase::EXT_260));
+  EXPECT_TRUE(zero(vehicle.GetExtInfo24().data, 16));
+  EXPECT_EQ(0u, vehicle.GetExtInfo24().value);
+  EXPECT_TRUE(zero(vehicle.GetExtInfo276().data, CVehicleBase::EXT_276));
+  uint8_t* ticket = vehicle.GetExtInfo512();
+  EXPECT_TRUE(zero(ticket, CVehicleBase::EXT_512));
+  EXPECT_TRUE(vehicle.GetText1().IsEmpty());
+
+  CVehicleBase::ExtInfo24 block24 = {};
+  block24.data[15] = 7;
+  block24.value = 9;
+  vehicle.SetExtInfo24(block24);
+  CVehicleBase::ExtInfo276 block276 = {};
+  block276.data[CVehicleBase::EXT_276 - 1] = 5;
+  vehicle.SetExtInfo276(block276);
+  uint8_t ticketData[CVehicleBase::EXT_512] = {};
+  ticketData[CVehicleBase::EXT_512 - 1] = 3;
+  vehicle.SetExtInfo512(ticketData);
+  vehicle.SetText3(L"third");
+  EXPECT_EQ(7, vehicle.GetExtInfo24().data[15]);
+  EXPECT_EQ(9u, vehicle.GetExtInfo24().value);
+  EXPECT_EQ(5, vehicle.GetExtInfo276().data[CVehicleBase::EXT_276 - 1]);
+  EXPECT_TRUE(zero(vehicle.GetExtInfo260().data, CVehicleBase::EXT_260));
+  EXPECT_EQ(ticket, vehicle.GetExtInfo512()) << "the block stays where callers hold it";
+  EXPECT_EQ(3, ticket[CVehicleBase::EXT_512 - 1]);
+  EXPECT_EQ(CString(L"third"), vehicle.GetText3());
+  EXPECT_TRUE(vehicle.GetText1().IsEmpty());
 }
 
 TEST(Vehicle, MergeOfAStandardChangeCopiesNamesAndPayFields) {

@@ -1,3 +1,13 @@
 // The program's resource script. Each subsystem adds its dialogs, menus and
 // strings here as it is written.
+#include "ProgramResources.h"
+
+#include <mutex>
+
+#include "ResourceSections.h"
 #include "qw/Resources.h"
+
+void RegisterProgramResources() {
+  static std::once_flag registered;
+  std::call_once(registered, [] { RegisterUiKitResources(); });
+}

@@ -80,6 +80,13 @@ void* PickChecker(FuzzedDataProvider& data, const std::vector<void*>& checkers) 
 
 }  // namespace
 
+// Initialising opens the library's log file, so it is done once per process
+// rather than once per input.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  LIBVORNIK_Initialize();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   FuzzedDataProvider data(bytes, size);
   std::vector<void*> checkers;
@@ -87,11 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   while (data.remaining_bytes() > 0) {
     switch (data.ConsumeIntegralInRange(0, 8)) {
       case 0:
-        LIBVORNIK_Initialize();
-        break;
       case 1:
-        LIBVORNIK_Free();
-        break;
       case 2:
         LIBVORNIK_IsInUAE(data.ConsumeFloatingPoint<double>(), data.ConsumeFloatingPoint<double>(), &inside);
         break;
@@ -128,6 +131,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     }
   }
   for (void* checker : checkers) LIBVORNIK_FreeFenceChecker(checker);
-  LIBVORNIK_Free();
   return 0;
 }

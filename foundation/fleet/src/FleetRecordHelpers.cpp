@@ -101,7 +101,7 @@ void VehicleRecordToAnsi(_GPSVehicleInfo* out, const _GPSVehicleInfo* in) {
 
 CString GetMarkerPicturePath(int markerId) {
   CString folder = CMgrConfig::GetInstance()->GetMarkerPictureFolder();
-  folder.TrimRight(L'\\');
+  folder.TrimRight(L"\\/");
   CString path;
   path.Format(L"%s\\%d.jpg", folder.GetString(), markerId);
   return path;

@@ -34,6 +34,7 @@ static_assert(sizeof(BmpInfoHeader) == 40, "BITMAPINFOHEADER layout");
 
 constexpr uint16_t kBmpMagic = 0x4D42;
 constexpr int kMaxSide = 16384;
+constexpr int64_t kMaxPictureBytes = int64_t(256) << 20;
 
 using FilePtr = std::unique_ptr<FILE, int (*)(FILE*)>;
 
@@ -77,20 +78,26 @@ bool ReadBmpFile(const std::string& nativePath, Picture& picture) {
     return false;
   }
   const bool bottomUp = info.height > 0;
-  const int height = bottomUp ? info.height : -info.height;
+  const int64_t height = bottomUp ? int64_t(info.height) : -int64_t(info.height);
   if (file.type != kBmpMagic || info.bitCount != 24 || info.compression != 0 || info.width <= 0 ||
-      info.width > kMaxSide || height <= 0 || height > kMaxSide) {
+      info.width > kMaxSide || height <= 0 || height > kMaxSide ||
+      int64_t(info.width) * height * 3 > kMaxPictureBytes) {
     return false;
   }
-  if (std::fseek(in.get(), file.offBits, SEEK_SET) != 0) return false;
   const size_t rowBytes = PaddedRowBytes(info.width);
+  // The rows must be in the file before their memory is taken.
+  if (std::fseek(in.get(), 0, SEEK_END) != 0) return false;
+  const long fileSize = std::ftell(in.get());
+  if (fileSize < 0 || uint64_t(fileSize) < uint64_t(file.offBits) + rowBytes * uint64_t(height)) return false;
+  if (std::fseek(in.get(), file.offBits, SEEK_SET) != 0) return false;
+  const int rows = static_cast<int>(height);
   std::vector<uint8_t> row(rowBytes);
   picture.width = info.width;
-  picture.height = height;
-  picture.bgr.assign(static_cast<size_t>(info.width) * height * 3, 0);
-  for (int i = 0; i < height; ++i) {
+  picture.height = rows;
+  picture.bgr.assign(static_cast<size_t>(info.width) * rows * 3, 0);
+  for (int i = 0; i < rows; ++i) {
     if (std::fread(row.data(), 1, rowBytes, in.get()) != rowBytes) return false;
-    const int y = bottomUp ? height - 1 - i : i;
+    const int y = bottomUp ? rows - 1 - i : i;
     std::memcpy(picture.bgr.data() + static_cast<size_t>(y) * info.width * 3, row.data(),
                 static_cast<size_t>(info.width) * 3);
   }

@@ -53,7 +53,9 @@ TEST_F(WiroxHookTest, EveryHandleClosesOnceAndOnlyInItsFamily) {
     EXPECT_EQ(wiroxhook::OpenHandles(family.family).back(), handle);
     void* other = nullptr;
     ASSERT_EQ(WIROX_VAOpenVehiAlarm(&other), WIROX_OK);
-    if (std::strcmp(family.family, "VA") != 0) EXPECT_EQ(family.close(other), WIROX_ERR_HANDLE);
+    if (std::strcmp(family.family, "VA") != 0) {
+      EXPECT_EQ(family.close(other), WIROX_ERR_HANDLE);
+    }
     EXPECT_EQ(WIROX_VACloseVehiAlarm(other), WIROX_OK);
     EXPECT_EQ(family.close(handle), WIROX_OK);
     EXPECT_EQ(family.close(handle), WIROX_ERR_HANDLE);
@@ -143,6 +145,19 @@ TEST_F(WiroxHookTest, AReplyReachesItsRequestOnceAndIsReleasedOnce) {
   EXPECT_EQ(WIROX_MCMsgGetIdno(message), nullptr);
   EXPECT_EQ(WIROX_MCReleaseHandle(request), WIROX_OK);
   EXPECT_EQ(WIROX_MCReleaseHandle(request), WIROX_ERR_HANDLE);
+  EXPECT_EQ(wiroxhook::LiveMCMessages(), live);
+}
+
+TEST_F(WiroxHookTest, AReplyToAReleasedRequestIsDroppedAndReleased) {
+  int live = wiroxhook::LiveMCMessages();
+  char record[580] = {};
+  void* received = nullptr;
+  void* request = nullptr;
+  ASSERT_EQ(WIROX_MCJT809Business(record, &received, OnReply, &request), WIROX_OK);
+  EXPECT_EQ(WIROX_MCReleaseHandle(request), WIROX_OK);
+  void* message = wiroxhook::MakeMCMessage({});
+  EXPECT_FALSE(wiroxhook::PushMCReply(request, message));
+  EXPECT_EQ(received, nullptr);
   EXPECT_EQ(wiroxhook::LiveMCMessages(), live);
 }
 

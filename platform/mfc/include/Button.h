@@ -5,6 +5,7 @@
 #include "Wnd.h"
 
 class CButton : public CWnd {
+  DECLARE_DYNAMIC(CButton)
  public:
   CButton() = default;
 

@@ -5,6 +5,7 @@
 #include "Object.h"
 
 class CCmdTarget : public CObject {
+  DECLARE_DYNAMIC(CCmdTarget)
  public:
   // Routes a command (nCode CN_COMMAND, CN_UPDATE_COMMAND_UI or a control's
   // notification code) or a notification (MAKELONG(code, WM_NOTIFY), pExtra

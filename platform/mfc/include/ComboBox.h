@@ -8,6 +8,7 @@
 #include "Wnd.h"
 
 class CComboBox : public CWnd {
+  DECLARE_DYNAMIC(CComboBox)
  public:
   CComboBox() = default;
 

@@ -25,6 +25,8 @@ class CDC : public CObject {
   HDC m_hAttribDC = nullptr;
   operator HDC() const { return m_hDC; }
   HDC GetSafeHdc() const;
+  // The device context of a CDC pointer that may be null; null for null.
+  static HDC SafeHdcOf(const CDC* dc);
 
   BOOL Attach(HDC dc);
   HDC Detach();

@@ -11,6 +11,7 @@
 class CFont;
 
 class CDateTimeCtrl : public CWnd {
+  DECLARE_DYNAMIC(CDateTimeCtrl)
  public:
   CDateTimeCtrl() = default;
 

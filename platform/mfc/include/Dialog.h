@@ -11,6 +11,7 @@
 #include "Wnd.h"
 
 class CDialog : public CWnd {
+  DECLARE_DYNAMIC(CDialog)
  public:
   CDialog();
   explicit CDialog(UINT nIDTemplate, CWnd* parent = nullptr);

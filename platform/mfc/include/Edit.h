@@ -4,6 +4,7 @@
 #include "Wnd.h"
 
 class CEdit : public CWnd {
+  DECLARE_DYNAMIC(CEdit)
  public:
   CEdit() = default;
 

@@ -21,6 +21,8 @@ class CGdiObject : public CObject {
   HGDIOBJ m_hObject = nullptr;
   operator HGDIOBJ() const { return m_hObject; }
   HGDIOBJ GetSafeHandle() const;
+  // The object of a pointer that may be null; null for null.
+  static HGDIOBJ SafeHandleOf(const CGdiObject* object);
 
   BOOL Attach(HGDIOBJ object);
   HGDIOBJ Detach();

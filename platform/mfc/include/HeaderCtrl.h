@@ -8,6 +8,7 @@
 class CImageList;
 
 class CHeaderCtrl : public CWnd {
+  DECLARE_DYNAMIC(CHeaderCtrl)
  public:
   CHeaderCtrl() = default;
 

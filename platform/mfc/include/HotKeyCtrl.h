@@ -6,6 +6,7 @@
 #include "Wnd.h"
 
 class CHotKeyCtrl : public CWnd {
+  DECLARE_DYNAMIC(CHotKeyCtrl)
  public:
   CHotKeyCtrl() = default;
 

@@ -6,6 +6,7 @@
 #include "Wnd.h"
 
 class CLinkCtrl : public CWnd {
+  DECLARE_DYNAMIC(CLinkCtrl)
  public:
   CLinkCtrl() = default;
 

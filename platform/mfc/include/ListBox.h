@@ -8,6 +8,7 @@
 #include "Wnd.h"
 
 class CListBox : public CWnd {
+  DECLARE_DYNAMIC(CListBox)
  public:
   CListBox() = default;
 

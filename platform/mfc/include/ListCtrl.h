@@ -10,6 +10,7 @@
 class CImageList;
 
 class CListCtrl : public CWnd {
+  DECLARE_DYNAMIC(CListCtrl)
  public:
   CListCtrl() = default;
 

@@ -11,6 +11,7 @@
 #include "Edit.h"
 
 class CMFCEditBrowseCtrl : public CEdit {
+  DECLARE_DYNAMIC(CMFCEditBrowseCtrl)
  public:
   enum BrowseMode { BrowseMode_None, BrowseMode_Default, BrowseMode_File, BrowseMode_Folder };
 

@@ -20,6 +20,8 @@ class CMenu : public CObject {
   HMENU m_hMenu = nullptr;
   operator HMENU() const { return m_hMenu; }
   HMENU GetSafeHmenu() const;
+  // The menu of a CMenu pointer that may be null; null for null.
+  static HMENU SafeHmenuOf(const CMenu* menu);
   bool operator==(const CMenu& other) const { return m_hMenu == other.m_hMenu; }
   bool operator!=(const CMenu& other) const { return m_hMenu != other.m_hMenu; }
 

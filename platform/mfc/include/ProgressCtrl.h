@@ -6,6 +6,7 @@
 #include "Wnd.h"
 
 class CProgressCtrl : public CWnd {
+  DECLARE_DYNAMIC(CProgressCtrl)
  public:
   CProgressCtrl() = default;
 

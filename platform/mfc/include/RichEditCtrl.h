@@ -6,6 +6,7 @@
 #include "Wnd.h"
 
 class CRichEditCtrl : public CWnd {
+  DECLARE_DYNAMIC(CRichEditCtrl)
  public:
   CRichEditCtrl() = default;
 

@@ -4,6 +4,7 @@
 #include "Wnd.h"
 
 class CScrollBar : public CWnd {
+  DECLARE_DYNAMIC(CScrollBar)
  public:
   CScrollBar() = default;
 

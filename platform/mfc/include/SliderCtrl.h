@@ -6,6 +6,7 @@
 #include "Wnd.h"
 
 class CSliderCtrl : public CWnd {
+  DECLARE_DYNAMIC(CSliderCtrl)
  public:
   CSliderCtrl() = default;
 

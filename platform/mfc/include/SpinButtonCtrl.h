@@ -6,6 +6,7 @@
 #include "Wnd.h"
 
 class CSpinButtonCtrl : public CWnd {
+  DECLARE_DYNAMIC(CSpinButtonCtrl)
  public:
   CSpinButtonCtrl() = default;
 

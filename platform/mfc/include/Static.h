@@ -4,6 +4,7 @@
 #include "Wnd.h"
 
 class CStatic : public CWnd {
+  DECLARE_DYNAMIC(CStatic)
  public:
   CStatic() = default;
 

@@ -7,6 +7,7 @@
 #include "Wnd.h"
 
 class CTabCtrl : public CWnd {
+  DECLARE_DYNAMIC(CTabCtrl)
  public:
   CTabCtrl() = default;
 

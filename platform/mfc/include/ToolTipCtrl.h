@@ -13,6 +13,7 @@ class CToolInfo : public TTTOOLINFOW {
 };
 
 class CToolTipCtrl : public CWnd {
+  DECLARE_DYNAMIC(CToolTipCtrl)
  public:
   CToolTipCtrl() = default;
 

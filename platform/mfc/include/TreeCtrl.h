@@ -8,6 +8,7 @@
 #include "Wnd.h"
 
 class CTreeCtrl : public CWnd {
+  DECLARE_DYNAMIC(CTreeCtrl)
  public:
   CTreeCtrl() = default;
 

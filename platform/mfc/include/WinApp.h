@@ -24,6 +24,7 @@ class RegistryProfile;
 }
 
 class CWinApp : public CWinThread {
+  DECLARE_DYNAMIC(CWinApp)
  public:
   explicit CWinApp(LPCTSTR appName = nullptr);
   ~CWinApp() override;

@@ -13,6 +13,7 @@ class CWnd;
 typedef UINT (*AFX_THREADPROC)(LPVOID);
 
 class CWinThread : public CObject {
+  DECLARE_DYNAMIC(CWinThread)
  public:
   CWinThread();
   CWinThread(AFX_THREADPROC proc, LPVOID param);

@@ -25,6 +25,7 @@ struct tagTOOLINFOW;
 typedef struct tagTOOLINFOW TOOLINFO;
 
 class CWnd : public CCmdTarget {
+  DECLARE_DYNAMIC(CWnd)
  public:
   CWnd();
   explicit CWnd(HWND hwnd);  // a temporary wrapper, not attached
@@ -32,8 +33,9 @@ class CWnd : public CCmdTarget {
 
   HWND m_hWnd = nullptr;
   operator HWND() const { return m_hWnd; }
-  // Null for a null CWnd pointer, as callers rely on.
   HWND GetSafeHwnd() const;
+  // The window of a CWnd pointer that may be null; null for null.
+  static HWND SafeHwndOf(const CWnd* wnd);
   bool operator==(const CWnd& other) const { return m_hWnd == other.m_hWnd; }
   bool operator!=(const CWnd& other) const { return m_hWnd != other.m_hWnd; }
 
@@ -118,7 +120,7 @@ class CWnd : public CCmdTarget {
   CWnd* GetWindow(UINT cmd) const;
   int GetDlgCtrlID() const { return ::GetDlgCtrlID(m_hWnd); }
   int SetDlgCtrlID(int nID) { return (int)::SetWindowLongPtrW(m_hWnd, GWLP_ID, nID); }
-  BOOL IsChild(const CWnd* wnd) const { return ::IsChild(m_hWnd, wnd->GetSafeHwnd()); }
+  BOOL IsChild(const CWnd* wnd) const { return ::IsChild(m_hWnd, CWnd::SafeHwndOf(wnd)); }
   BOOL IsWindowVisible() const { return ::IsWindowVisible(m_hWnd); }
   BOOL IsWindowEnabled() const { return ::IsWindowEnabled(m_hWnd); }
   BOOL IsIconic() const { return ::IsIconic(m_hWnd); }
@@ -156,10 +158,10 @@ class CWnd : public CCmdTarget {
   void ScreenToClient(LPPOINT point) const { ::ScreenToClient(m_hWnd, point); }
   void ScreenToClient(LPRECT rect) const;
   void MapWindowPoints(CWnd* to, LPPOINT points, UINT count) const {
-    ::MapWindowPoints(m_hWnd, to->GetSafeHwnd(), points, count);
+    ::MapWindowPoints(m_hWnd, CWnd::SafeHwndOf(to), points, count);
   }
   void MapWindowPoints(CWnd* to, LPRECT rect) const {
-    ::MapWindowPoints(m_hWnd, to->GetSafeHwnd(), reinterpret_cast<LPPOINT>(rect), 2);
+    ::MapWindowPoints(m_hWnd, CWnd::SafeHwndOf(to), reinterpret_cast<LPPOINT>(rect), 2);
   }
   void Invalidate(BOOL erase = TRUE) { ::InvalidateRect(m_hWnd, nullptr, erase); }
   void InvalidateRect(LPCRECT rect, BOOL erase = TRUE) { ::InvalidateRect(m_hWnd, rect, erase); }

@@ -23,7 +23,7 @@ UINT WithDefaultIcon(UINT type) {
 HWND MessageBoxOwner() {
   HWND active = ::GetActiveWindow();
   if (active && ::GetWindowThreadProcessId(active, nullptr) == ::GetCurrentThreadId()) return active;
-  return AfxGetMainWnd()->GetSafeHwnd();
+  return CWnd::SafeHwndOf(AfxGetMainWnd());
 }
 
 }  // namespace

@@ -5,6 +5,6 @@
 CCommonDialog::CCommonDialog(CWnd* parentWnd) { m_pParentWnd = parentWnd; }
 
 HWND CCommonDialog::OwnerWindow() const {
-  HWND parent = m_pParentWnd ? m_pParentWnd->GetSafeHwnd() : AfxGetMainWnd()->GetSafeHwnd();
+  HWND parent = m_pParentWnd ? m_pParentWnd->GetSafeHwnd() : CWnd::SafeHwndOf(AfxGetMainWnd());
   return parent ? ::GetAncestor(parent, GA_ROOT) : nullptr;
 }

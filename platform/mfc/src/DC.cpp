@@ -15,7 +15,9 @@ CDC::~CDC() {
   if (m_hDC) ::DeleteDC(Detach());
 }
 
-HDC CDC::GetSafeHdc() const { return this == nullptr ? nullptr : m_hDC; }
+HDC CDC::GetSafeHdc() const { return m_hDC; }
+
+HDC CDC::SafeHdcOf(const CDC* dc) { return dc ? dc->m_hDC : nullptr; }
 
 BOOL CDC::Attach(HDC dc) {
   if (dc == nullptr || m_hDC != nullptr) return FALSE;
@@ -154,10 +156,10 @@ CPaintDC::~CPaintDC() {
   Detach();
 }
 
-CClientDC::CClientDC(CWnd* wnd) : m_hWnd(wnd->GetSafeHwnd()) { Attach(::GetDC(m_hWnd)); }
+CClientDC::CClientDC(CWnd* wnd) : m_hWnd(CWnd::SafeHwndOf(wnd)) { Attach(::GetDC(m_hWnd)); }
 
 CClientDC::~CClientDC() { ::ReleaseDC(m_hWnd, Detach()); }
 
-CWindowDC::CWindowDC(CWnd* wnd) : m_hWnd(wnd->GetSafeHwnd()) { Attach(::GetWindowDC(m_hWnd)); }
+CWindowDC::CWindowDC(CWnd* wnd) : m_hWnd(CWnd::SafeHwndOf(wnd)) { Attach(::GetWindowDC(m_hWnd)); }
 
 CWindowDC::~CWindowDC() { ::ReleaseDC(m_hWnd, Detach()); }

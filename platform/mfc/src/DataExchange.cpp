@@ -6,7 +6,7 @@ CDataExchange::CDataExchange(CWnd* dialog, BOOL saveAndValidate)
     : m_bSaveAndValidate(saveAndValidate), m_pDlgWnd(dialog) {}
 
 HWND CDataExchange::PrepareCtrl(int nIDC) {
-  HWND control = ::GetDlgItem(m_pDlgWnd->GetSafeHwnd(), nIDC);
+  HWND control = ::GetDlgItem(CWnd::SafeHwndOf(m_pDlgWnd), nIDC);
   m_idLastControl = control;
   m_bEditLastControl = FALSE;
   return control;

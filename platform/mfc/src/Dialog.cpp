@@ -71,12 +71,12 @@ BOOL CDialog::CreateIndirect(LPCDLGTEMPLATE dialogTemplate, CWnd* parent) {
   if (dialogTemplate == nullptr || m_hWnd != nullptr) return FALSE;
   if (parent) m_pParentWnd = parent;
   modal_ = false;
-  HWND parentHwnd = m_pParentWnd ? m_pParentWnd->GetSafeHwnd() : AfxGetMainWnd()->GetSafeHwnd();
+  HWND parentHwnd = m_pParentWnd ? m_pParentWnd->GetSafeHwnd() : CWnd::SafeHwndOf(AfxGetMainWnd());
   return CreateFromTemplate(*dialogTemplate, parentHwnd);
 }
 
 HWND CDialog::ModalOwner() const {
-  HWND parent = m_pParentWnd ? m_pParentWnd->GetSafeHwnd() : AfxGetMainWnd()->GetSafeHwnd();
+  HWND parent = m_pParentWnd ? m_pParentWnd->GetSafeHwnd() : CWnd::SafeHwndOf(AfxGetMainWnd());
   return parent ? ::GetAncestor(parent, GA_ROOT) : nullptr;
 }
 

@@ -16,7 +16,9 @@ constexpr int kPointsPerInch = 72;
 
 CGdiObject::~CGdiObject() { DeleteObject(); }
 
-HGDIOBJ CGdiObject::GetSafeHandle() const { return this == nullptr ? nullptr : m_hObject; }
+HGDIOBJ CGdiObject::GetSafeHandle() const { return m_hObject; }
+
+HGDIOBJ CGdiObject::SafeHandleOf(const CGdiObject* object) { return object ? object->m_hObject : nullptr; }
 
 BOOL CGdiObject::Attach(HGDIOBJ object) {
   if (object == nullptr || m_hObject != nullptr) return FALSE;

@@ -42,7 +42,7 @@ HttpTransfer::~HttpTransfer() {
 }
 
 void HttpTransfer::Abort() {
-  std::lock_guard<std::mutex> lock(qw::WaitMutex());
+  std::lock_guard lock(qw::WaitMutex());
   m_aborted = true;
   qw::WakeAllWaiters();
 }
@@ -94,7 +94,7 @@ void HttpTransfer::Perform() {
   curl_slist_free_all(headers);
   curl_easy_cleanup(curl);
 
-  std::lock_guard<std::mutex> lock(qw::WaitMutex());
+  std::lock_guard lock(qw::WaitMutex());
   m_error = ErrorOf(code);
   m_finished = true;
   m_headersDone = true;
@@ -104,7 +104,7 @@ void HttpTransfer::Perform() {
 size_t HttpTransfer::OnHeader(char* data, size_t size, size_t count, void* self) {
   HttpTransfer* transfer = static_cast<HttpTransfer*>(self);
   std::string line(data, size * count);
-  std::lock_guard<std::mutex> lock(qw::WaitMutex());
+  std::lock_guard lock(qw::WaitMutex());
   if (transfer->m_aborted) return 0;
   if (line.rfind("HTTP/", 0) == 0) {
     // A new reply (after a redirect or a 100 Continue) replaces the last.
@@ -123,14 +123,14 @@ size_t HttpTransfer::OnHeader(char* data, size_t size, size_t count, void* self)
 
 int HttpTransfer::OnProgress(void* self, int64_t, int64_t, int64_t, int64_t) {
   HttpTransfer* transfer = static_cast<HttpTransfer*>(self);
-  std::lock_guard<std::mutex> lock(qw::WaitMutex());
+  std::lock_guard lock(qw::WaitMutex());
   return transfer->m_aborted ? 1 : 0;
 }
 
 size_t HttpTransfer::OnBody(char* data, size_t size, size_t count, void* self) {
   HttpTransfer* transfer = static_cast<HttpTransfer*>(self);
   size_t bytes = size * count;
-  std::unique_lock<std::mutex> lock(qw::WaitMutex());
+  std::unique_lock lock(qw::WaitMutex());
   transfer->m_headersDone = true;
   qw::WakeAllWaiters();
   qw::WaitUntil(lock, qw::kNoDeadline, [transfer] {
@@ -147,7 +147,7 @@ size_t HttpTransfer::OnBody(char* data, size_t size, size_t count, void* self) {
 }
 
 DWORD HttpTransfer::WaitForHeaders() {
-  std::unique_lock<std::mutex> lock(qw::WaitMutex());
+  std::unique_lock lock(qw::WaitMutex());
   uint64_t deadline = qw::DeadlineAfter(m_request.connectTimeoutMs + m_request.receiveTimeoutMs);
   if (!qw::WaitUntil(lock, deadline, [this] { return m_headersDone || m_aborted; })) {
     return ERROR_INTERNET_TIMEOUT;
@@ -158,7 +158,7 @@ DWORD HttpTransfer::WaitForHeaders() {
 
 size_t HttpTransfer::Read(char* out, size_t count, DWORD& error) {
   error = 0;
-  std::unique_lock<std::mutex> lock(qw::WaitMutex());
+  std::unique_lock lock(qw::WaitMutex());
   auto ready = [this] { return m_bufferPos < m_buffer.size() || m_finished || m_aborted; };
   if (!qw::WaitUntil(lock, qw::DeadlineAfter(m_request.receiveTimeoutMs), ready)) {
     error = ERROR_INTERNET_TIMEOUT;
@@ -177,29 +177,29 @@ size_t HttpTransfer::Read(char* out, size_t count, DWORD& error) {
 }
 
 size_t HttpTransfer::Available() {
-  std::lock_guard<std::mutex> lock(qw::WaitMutex());
+  std::lock_guard lock(qw::WaitMutex());
   return m_buffer.size() - m_bufferPos;
 }
 
 DWORD HttpTransfer::StatusCode() {
-  std::lock_guard<std::mutex> lock(qw::WaitMutex());
+  std::lock_guard lock(qw::WaitMutex());
   return m_status;
 }
 
 std::string HttpTransfer::StatusText() {
-  std::lock_guard<std::mutex> lock(qw::WaitMutex());
+  std::lock_guard lock(qw::WaitMutex());
   return m_statusText;
 }
 
 std::string HttpTransfer::RawHeaders() {
-  std::lock_guard<std::mutex> lock(qw::WaitMutex());
+  std::lock_guard lock(qw::WaitMutex());
   std::string text;
   for (const std::string& line : m_headerLines) text += line + "\r\n";
   return text + "\r\n";
 }
 
 bool HttpTransfer::Header(const std::string& name, std::string& value) {
-  std::lock_guard<std::mutex> lock(qw::WaitMutex());
+  std::lock_guard lock(qw::WaitMutex());
   for (const std::string& line : m_headerLines) {
     size_t colon = line.find(':');
     if (colon != std::string::npos && SameNoCase(Trim(line.substr(0, colon)), name)) {

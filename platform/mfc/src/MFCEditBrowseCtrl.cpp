@@ -103,7 +103,7 @@ void CMFCEditBrowseCtrl::TakeBrowsedText(const CString& path) {
 }
 
 void CMFCEditBrowseCtrl::OnDrawBrowseButton(CDC* pDC, CRect rect, BOOL bIsButtonPressed, BOOL) {
-  HDC dc = pDC->GetSafeHdc();
+  HDC dc = CDC::SafeHdcOf(pDC);
   RECT face = rect;
   FillRect(dc, &face, GetSysColorBrush(COLOR_BTNFACE));
   DrawEdge(dc, &face, bIsButtonPressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);

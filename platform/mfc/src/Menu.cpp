@@ -21,7 +21,9 @@ thread_local ThreadMenus t_menus;
 
 CMenu::~CMenu() { DestroyMenu(); }
 
-HMENU CMenu::GetSafeHmenu() const { return this == nullptr ? nullptr : m_hMenu; }
+HMENU CMenu::GetSafeHmenu() const { return m_hMenu; }
+
+HMENU CMenu::SafeHmenuOf(const CMenu* menu) { return menu ? menu->m_hMenu : nullptr; }
 
 BOOL CMenu::LoadMenu(LPCTSTR resourceName) { return Attach(::LoadMenuW(AfxGetResourceHandle(), resourceName)); }
 
@@ -81,9 +83,9 @@ int CMenu::GetMenuString(UINT nIDItem, CString& text, UINT flags) const {
 }
 
 BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, LPCRECT rect) {
-  return ::TrackPopupMenu(m_hMenu, flags, x, y, 0, owner->GetSafeHwnd(), rect);
+  return ::TrackPopupMenu(m_hMenu, flags, x, y, 0, CWnd::SafeHwndOf(owner), rect);
 }
 
 BOOL CMenu::TrackPopupMenuEx(UINT flags, int x, int y, CWnd* owner, LPTPMPARAMS params) {
-  return ::TrackPopupMenuEx(m_hMenu, flags, x, y, owner->GetSafeHwnd(), params);
+  return ::TrackPopupMenuEx(m_hMenu, flags, x, y, CWnd::SafeHwndOf(owner), params);
 }

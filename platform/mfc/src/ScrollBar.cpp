@@ -21,7 +21,9 @@ BOOL CScrollBar::GetScrollInfo(LPSCROLLINFO lpScrollInfo, UINT nMask) {
 }
 
 int CScrollBar::GetScrollLimit() {
-  SCROLLINFO info{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE};
+  SCROLLINFO info = {};
+  info.cbSize = sizeof(SCROLLINFO);
+  info.fMask = SIF_RANGE | SIF_PAGE;
   if (!::GetScrollInfo(m_hWnd, SB_CTL, &info)) return 0;
   return std::max(info.nMin, info.nMax - std::max<int>(static_cast<int>(info.nPage) - 1, 0));
 }

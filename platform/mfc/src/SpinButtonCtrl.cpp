@@ -5,7 +5,7 @@ BOOL CSpinButtonCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, 
 }
 
 CWnd* CSpinButtonCtrl::SetBuddy(CWnd* pWndBuddy) {
-  return CWnd::FromHandle((HWND)SendMessage(UDM_SETBUDDY, (WPARAM)pWndBuddy->GetSafeHwnd()));
+  return CWnd::FromHandle((HWND)SendMessage(UDM_SETBUDDY, (WPARAM)CWnd::SafeHwndOf(pWndBuddy)));
 }
 
 void CSpinButtonCtrl::GetRange(int& lower, int& upper) const {

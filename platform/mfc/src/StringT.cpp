@@ -442,7 +442,8 @@ CStringT<T>& CStringT<T>::MakeReverse() {
 
 template <typename T>
 int CStringT<T>::Compare(PCXSTR text) const {
-  return Sign(m_text.compare(Text(text)));
+  static constexpr T kEmpty[1] = {};
+  return Sign(m_text.compare(text ? text : kEmpty));
 }
 
 template <typename T>

@@ -20,7 +20,7 @@ BOOL CToolTipCtrl::CreateEx(CWnd* pParentWnd, DWORD dwStyle, DWORD dwStyleEx) {
 void CToolTipCtrl::FillInToolInfo(TTTOOLINFOW& ti, CWnd* pWnd, UINT_PTR nIDTool) const {
   ti = TTTOOLINFOW{};
   ti.cbSize = sizeof(ti);
-  HWND window = pWnd->GetSafeHwnd();
+  HWND window = CWnd::SafeHwndOf(pWnd);
   if (nIDTool == 0) {
     ti.hwnd = ::GetParent(window) ? ::GetParent(window) : window;
     ti.uFlags = TTF_IDISHWND;
@@ -39,7 +39,7 @@ BOOL CToolTipCtrl::AddTool(CWnd* pWnd, LPCTSTR lpszText, LPCRECT lpRectTool, UIN
   if (lpRectTool) {
     ti.rect = *lpRectTool;
   } else if (nIDTool != 0) {
-    ::GetClientRect(pWnd->GetSafeHwnd(), &ti.rect);
+    ::GetClientRect(CWnd::SafeHwndOf(pWnd), &ti.rect);
   }
   ti.lpszText = const_cast<LPWSTR>(lpszText);
   return (BOOL)SendMessage(TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
@@ -106,7 +106,7 @@ void CToolTipCtrl::GetText(CString& str, CWnd* pWnd, UINT_PTR nIDTool) const {
 BOOL CToolTipCtrl::HitTest(CWnd* pWnd, CPoint pt, LPTTTOOLINFOW lpToolInfo) const {
   if (!pWnd || !lpToolInfo) return FALSE;
   TTHITTESTINFOW hit{};
-  hit.hwnd = pWnd->GetSafeHwnd();
+  hit.hwnd = CWnd::SafeHwndOf(pWnd);
   hit.pt = pt;
   hit.ti.cbSize = sizeof(hit.ti);
   hit.ti.lpszText = lpToolInfo->lpszText;

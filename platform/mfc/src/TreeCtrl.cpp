@@ -140,5 +140,5 @@ CToolTipCtrl* CTreeCtrl::ToolTipFromHandle(HWND tooltip) {
 CToolTipCtrl* CTreeCtrl::GetToolTips() const { return ToolTipFromHandle((HWND)SendMessage(TVM_GETTOOLTIPS)); }
 
 CToolTipCtrl* CTreeCtrl::SetToolTips(CToolTipCtrl* pWndTip) {
-  return ToolTipFromHandle((HWND)SendMessage(TVM_SETTOOLTIPS, (WPARAM)pWndTip->GetSafeHwnd()));
+  return ToolTipFromHandle((HWND)SendMessage(TVM_SETTOOLTIPS, (WPARAM)CWnd::SafeHwndOf(pWndTip)));
 }

@@ -106,7 +106,7 @@ LRESULT CALLBACK ModalFilterHook(int code, WPARAM wParam, LPARAM lParam) {
   if (code == MSGF_DIALOGBOX && !t_windows.modalLoops.empty() && msg) {
     CWinThread* thread = AfxGetThread();
     const BOOL eaten = thread ? thread->PreTranslateMessage(msg)
-                              : CWnd::WalkPreTranslateTree(t_windows.modalLoops.back()->GetSafeHwnd(), msg);
+                              : CWnd::WalkPreTranslateTree(CWnd::SafeHwndOf(t_windows.modalLoops.back()), msg);
     if (eaten) return TRUE;
   }
   return ::CallNextHookEx(t_windows.modalHook, code, wParam, lParam);
@@ -153,7 +153,9 @@ CWnd::~CWnd() {
   if (m_hWnd && FromHandlePermanent(m_hWnd) == this) ::DestroyWindow(m_hWnd);
 }
 
-HWND CWnd::GetSafeHwnd() const { return this == nullptr ? nullptr : m_hWnd; }
+HWND CWnd::GetSafeHwnd() const { return m_hWnd; }
+
+HWND CWnd::SafeHwndOf(const CWnd* wnd) { return wnd ? wnd->m_hWnd : nullptr; }
 
 // ---- Creation, attachment and subclassing ----------------------------------
 
@@ -165,7 +167,7 @@ BOOL CWnd::Create(LPCTSTR className, LPCTSTR windowName, DWORD style, const RECT
 BOOL CWnd::CreateEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD style, const RECT& rect,
                     CWnd* parent, UINT nID, LPVOID createParam) {
   return CreateEx(exStyle, className, windowName, style, rect.left, rect.top, rect.right - rect.left,
-                  rect.bottom - rect.top, parent->GetSafeHwnd(), reinterpret_cast<HMENU>(static_cast<UINT_PTR>(nID)),
+                  rect.bottom - rect.top, CWnd::SafeHwndOf(parent), reinterpret_cast<HMENU>(static_cast<UINT_PTR>(nID)),
                   createParam);
 }
 
@@ -221,7 +223,7 @@ BOOL CWnd::SubclassWindow(HWND hwnd) {
 }
 
 BOOL CWnd::SubclassDlgItem(UINT nID, CWnd* parent) {
-  HWND control = ::GetDlgItem(parent->GetSafeHwnd(), static_cast<int>(nID));
+  HWND control = ::GetDlgItem(CWnd::SafeHwndOf(parent), static_cast<int>(nID));
   return control ? SubclassWindow(control) : FALSE;
 }
 
@@ -419,15 +421,15 @@ void CWnd::FinishNcDestroy() {
 
 HBRUSH CWnd::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
   LRESULT brush = 0;
-  if (ReflectMessage(wnd->GetSafeHwnd(), WM_CTLCOLORMSGBOX + ctlColor, reinterpret_cast<WPARAM>(dc->GetSafeHdc()),
-                     reinterpret_cast<LPARAM>(wnd->GetSafeHwnd()), &brush)) {
+  if (ReflectMessage(CWnd::SafeHwndOf(wnd), WM_CTLCOLORMSGBOX + ctlColor, reinterpret_cast<WPARAM>(CDC::SafeHdcOf(dc)),
+                     reinterpret_cast<LPARAM>(CWnd::SafeHwndOf(wnd)), &brush)) {
     return reinterpret_cast<HBRUSH>(brush);
   }
   return reinterpret_cast<HBRUSH>(Default());
 }
 
 void CWnd::OnHScroll(UINT code, UINT pos, CScrollBar* scrollBar) {
-  HWND control = reinterpret_cast<CWnd*>(scrollBar)->GetSafeHwnd();
+  HWND control = CWnd::SafeHwndOf(reinterpret_cast<CWnd*>(scrollBar));
   LRESULT ignored = 0;
   if (!ReflectMessage(control, WM_HSCROLL, MAKEWPARAM(code, pos), reinterpret_cast<LPARAM>(control), &ignored)) {
     Default();
@@ -435,7 +437,7 @@ void CWnd::OnHScroll(UINT code, UINT pos, CScrollBar* scrollBar) {
 }
 
 void CWnd::OnVScroll(UINT code, UINT pos, CScrollBar* scrollBar) {
-  HWND control = reinterpret_cast<CWnd*>(scrollBar)->GetSafeHwnd();
+  HWND control = CWnd::SafeHwndOf(reinterpret_cast<CWnd*>(scrollBar));
   LRESULT ignored = 0;
   if (!ReflectMessage(control, WM_VSCROLL, MAKEWPARAM(code, pos), reinterpret_cast<LPARAM>(control), &ignored)) {
     Default();
@@ -506,7 +508,7 @@ BOOL CWnd::EnableToolTips(BOOL enable) {
 
 void CWnd::FilterToolTipMessage(MSG* msg) {
   if (!IsClientMouseMessage(msg->message) || m_hWnd == nullptr) return;
-  HWND toolTip = ThreadToolTip(GetTopLevelParent()->GetSafeHwnd());
+  HWND toolTip = ThreadToolTip(CWnd::SafeHwndOf(GetTopLevelParent()));
   if (toolTip == nullptr) return;
   POINT point{GET_X_LPARAM(msg->lParam), GET_Y_LPARAM(msg->lParam)};
   ::MapWindowPoints(msg->hwnd, m_hWnd, &point, 1);
@@ -545,7 +547,7 @@ CWnd* CWnd::GetParent() const { return FromHandle(::GetParent(m_hWnd)); }
 
 CWnd* CWnd::GetOwner() const { return FromHandle(::GetWindow(m_hWnd, GW_OWNER)); }
 
-CWnd* CWnd::SetParent(CWnd* newParent) { return FromHandle(::SetParent(m_hWnd, newParent->GetSafeHwnd())); }
+CWnd* CWnd::SetParent(CWnd* newParent) { return FromHandle(::SetParent(m_hWnd, CWnd::SafeHwndOf(newParent))); }
 
 CWnd* CWnd::GetTopLevelParent() const {
   HWND top = m_hWnd;
@@ -575,11 +577,11 @@ void CWnd::ClientToScreen(LPRECT rect) const { ::MapWindowPoints(m_hWnd, nullptr
 void CWnd::ScreenToClient(LPRECT rect) const { ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<LPPOINT>(rect), 2); }
 
 void CWnd::InvalidateRgn(CRgn* region, BOOL erase) {
-  ::InvalidateRgn(m_hWnd, static_cast<HRGN>(region->GetSafeHandle()), erase);
+  ::InvalidateRgn(m_hWnd, static_cast<HRGN>(CGdiObject::SafeHandleOf(region)), erase);
 }
 
 BOOL CWnd::RedrawWindow(LPCRECT update, CRgn* updateRegion, UINT flags) {
-  HRGN region = updateRegion ? static_cast<HRGN>(updateRegion->GetSafeHandle()) : nullptr;
+  HRGN region = updateRegion ? static_cast<HRGN>(CGdiObject::SafeHandleOf(updateRegion)) : nullptr;
   return ::RedrawWindow(m_hWnd, update, region, flags);
 }
 
@@ -597,7 +599,7 @@ int CWnd::GetDlgItemText(int nID, CString& text) const {
 }
 
 void CWnd::SetFont(CFont* font, BOOL redraw) {
-  SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font->GetSafeHandle()), redraw);
+  SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(CGdiObject::SafeHandleOf(font)), redraw);
 }
 
 CFont* CWnd::GetFont() const {
@@ -670,7 +672,7 @@ CDC* CWnd::GetDC() { return CDC::FromHandle(::GetDC(m_hWnd)); }
 
 CDC* CWnd::GetWindowDC() { return CDC::FromHandle(::GetWindowDC(m_hWnd)); }
 
-int CWnd::ReleaseDC(CDC* dc) { return ::ReleaseDC(m_hWnd, dc->GetSafeHdc()); }
+int CWnd::ReleaseDC(CDC* dc) { return ::ReleaseDC(m_hWnd, CDC::SafeHdcOf(dc)); }
 
 // ---- Window classes ----------------------------------------------------------------
 

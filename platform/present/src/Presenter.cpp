@@ -58,6 +58,11 @@ void ForwardWindowEvent(HWND, qw::TopLevelEvent event) {
   if (g_presenter) g_presenter->WindowsChanged();
 }
 
+bool ForwardMoveSize(HWND topLevel, LRESULT hit, POINT start) {
+  std::lock_guard lock(g_mutex);
+  return g_presenter && g_presenter->HandMoveSizeToManager(topLevel, hit, start);
+}
+
 void ForwardCursorChange() {
   std::lock_guard lock(g_mutex);
   if (g_presenter) g_presenter->WindowsChanged();
@@ -66,6 +71,7 @@ void ForwardCursorChange() {
 const bool g_observersInstalled = [] {
   qw::SetTopLevelObserver(&ForwardWindowEvent);
   qw::SetCursorObserver(&ForwardCursorChange);
+  qw::SetMoveSizeHandler(&ForwardMoveSize);
   return true;
 }();
 

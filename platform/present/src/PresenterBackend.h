@@ -17,6 +17,8 @@ class PresenterBackend {
   virtual bool Sync(int timeoutMs) = 0;
   virtual unsigned long ShownWindowId(HWND topLevel) = 0;
   virtual bool ScreenshotShownWindow(HWND topLevel, const char* pngPath) = 0;
+  // Called on the window's thread by its caption drag or border sizing loop.
+  virtual bool HandMoveSizeToManager(HWND, LRESULT, POINT) { return false; }
 };
 
 }  // namespace qw::present

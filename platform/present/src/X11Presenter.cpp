@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <future>
 #include <string>
+#include <utility>
 
 #include <windows.h>
 
@@ -22,6 +23,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XInput2.h>
 #include <X11/extensions/shape.h>
 
 namespace qw::present {
@@ -30,6 +32,27 @@ namespace {
 
 constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
                             KeyReleaseMask | FocusChangeMask;
+// Managed windows also hear of what the window manager does to them.
+constexpr long kManagedEventMask = kEventMask | StructureNotifyMask | PropertyChangeMask | EnterWindowMask;
+
+// _NET_WM_MOVERESIZE directions.
+constexpr int kMoveResizeMove = 8;
+constexpr int kMoveResizeNone = -1;
+
+int MoveResizeDirection(LRESULT hit) {
+  switch (hit) {
+    case HTCAPTION: return kMoveResizeMove;
+    case HTTOPLEFT: return 0;
+    case HTTOP: return 1;
+    case HTTOPRIGHT: return 2;
+    case HTRIGHT: return 3;
+    case HTBOTTOMRIGHT: return 4;
+    case HTBOTTOM: return 5;
+    case HTBOTTOMLEFT: return 6;
+    case HTLEFT: return 7;
+    default: return kMoveResizeNone;
+  }
+}
 
 // X errors for windows that went away meanwhile are expected; the default
 // handler would end the process.
@@ -78,6 +101,34 @@ Cursor CreateBlankCursor(Display* display) {
   return cursor;
 }
 
+Visual* FindArgbVisual(Display* display) {
+  XVisualInfo info{};
+  return XMatchVisualInfo(display, DefaultScreen(display), 32, TrueColor, &info) ? info.visual : nullptr;
+}
+
+// Button releases reach the presenter through XInput even while the window
+// manager holds the pointer, so the end of a move it runs is seen.
+int SelectRawButtonReleases(Display* display) {
+  int opcode = 0, event = 0, error = 0;
+  // From version 2.1 on, raw events come whoever holds the pointer.
+  int major = 2, minor = 2;
+  if (!XQueryExtension(display, "XInputExtension", &opcode, &event, &error) ||
+      XIQueryVersion(display, &major, &minor) != Success) {
+    return -1;
+  }
+  unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+  XISetMask(bits, XI_RawButtonRelease);
+  XIEventMask mask{XIAllMasterDevices, static_cast<int>(sizeof bits), bits};
+  XISelectEvents(display, DefaultRootWindow(display), &mask, 1);
+  return opcode;
+}
+
+// A layered window without a colour key or constant opacity draws its own alpha.
+bool WantsPerPixelAlpha(HWND hwnd) {
+  WindowLayerState layer{};
+  return GetWindowLayerState(hwnd, &layer) && layer.layered && !(layer.flags & (LWA_COLORKEY | LWA_ALPHA));
+}
+
 bool WriteFile(const char* path, const std::vector<uint8_t>& bytes) {
   FILE* file = std::fopen(path, "wb");
   if (!file) return false;
@@ -101,6 +152,14 @@ std::unique_ptr<X11Presenter> X11Presenter::Open() {
 
 X11Presenter::X11Presenter(Display* display, int wakeRead, int wakeWrite)
     : display_(display),
+      atoms_(display),
+      desktop_(display, atoms_),
+      properties_(display, atoms_),
+      argbVisual_(FindArgbVisual(display)),
+      argbColormap_(argbVisual_ ? XCreateColormap(display, DefaultRootWindow(display),
+                                                  static_cast<Visual*>(argbVisual_), AllocNone)
+                                : 0),
+      xinputOpcode_(SelectRawButtonReleases(display)),
       wakeRead_(wakeRead),
       wakeWrite_(wakeWrite),
       cursor_(XCreateFontCursor(display, FontCursorShape(nullptr))),
@@ -116,7 +175,11 @@ X11Presenter::~X11Presenter() {
   Wake();
   thread_.join();
   inputMethod_.Close();
-  for (const auto& [hwnd, shown] : shown_) XDestroyWindow(display_, shown.xid);
+  for (const auto& [hwnd, shown] : shown_) {
+    if (shown.gc) XFreeGC(display_, reinterpret_cast<GC>(shown.gc));
+    XDestroyWindow(display_, shown.xid);
+  }
+  if (argbColormap_) XFreeColormap(display_, argbColormap_);
   XFreeCursor(display_, cursor_);
   XFreeCursor(display_, blankCursor_);
   XCloseDisplay(display_);
@@ -148,6 +211,9 @@ void X11Presenter::WindowsChanged() {
 bool X11Presenter::Sync(int timeoutMs) {
   return RunOnThread(
       [this] {
+        // What the server and the window manager did so far is taken in first.
+        XSync(display_, False);
+        HandlePendingEvents();
         Reconcile();
         PaintDirty();
         XSync(display_, False);
@@ -204,6 +270,45 @@ bool X11Presenter::RunOnThread(std::function<void()> work, int timeoutMs) {
   return finished.wait_for(std::chrono::milliseconds(timeoutMs)) == std::future_status::ready;
 }
 
+void X11Presenter::QueueWork(std::function<void()> work) {
+  {
+    std::lock_guard lock(mutex_);
+    if (stopping_) return;
+    work_.push_back(std::move(work));
+  }
+  Wake();
+}
+
+bool X11Presenter::HandMoveSizeToManager(HWND topLevel, LRESULT hit, POINT) {
+  const int direction = MoveResizeDirection(hit);
+  if (direction == kMoveResizeNone || xinputOpcode_ < 0) return false;
+  auto taken = std::make_shared<bool>(false);
+  RunOnThread(
+      [this, topLevel, direction, taken] {
+        const auto it = shown_.find(topLevel);
+        if (it == shown_.end() || !it->second.managed || !it->second.mapped ||
+            !desktop_.Supports(atoms_.netWmMoveResize)) {
+          return;
+        }
+        Window root = 0, child = 0;
+        int rootX = 0, rootY = 0, x = 0, y = 0;
+        unsigned int buttons = 0;
+        // A button already up has its release queued for the window system's own loop.
+        if (!XQueryPointer(display_, it->second.xid, &root, &child, &rootX, &rootY, &x, &y, &buttons) ||
+            !(buttons & Button1Mask)) {
+          return;
+        }
+        XUngrabPointer(display_, CurrentTime);
+        properties_.RequestMoveResize(it->second.xid, rootX, rootY, direction);
+        XFlush(display_);
+        movingWindow_ = topLevel;
+        swallowRelease_ = false;
+        *taken = true;
+      },
+      2000);
+  return *taken;
+}
+
 void X11Presenter::Wake() {
   const char byte = 1;
   [[maybe_unused]] const ssize_t written = write(wakeWrite_, &byte, 1);
@@ -218,14 +323,20 @@ void X11Presenter::Loop() {
     ReconcileIfChanged();
     PaintDirty();
     RunQueuedWork();
-    while (XPending(display_)) {
-      XEvent event;
-      XNextEvent(display_, &event);
-      if (!inputMethod_.Filter(event)) HandleEvent(event);
-    }
+    HandlePendingEvents();
     XFlush(display_);
     WaitForActivity();
   }
+}
+
+void X11Presenter::HandlePendingEvents() {
+  while (XPending(display_)) {
+    XEvent event;
+    XNextEvent(display_, &event);
+    if (desktop_.HandleEvent(event) || HandleRawButton(event)) continue;
+    if (!inputMethod_.Filter(event)) HandleEvent(event);
+  }
+  CheckFocusLost();
 }
 
 void X11Presenter::WaitForActivity() {
@@ -261,58 +372,200 @@ void X11Presenter::Reconcile() {
     WindowPaintState state;
     if (!GetWindowPaintState(hwnd, &state)) continue;
     alive.insert(hwnd);
-    const bool shows = state.visible && !IsIconic(hwnd) && !IsRectEmpty(&state.windowOnScreen);
+    const bool iconic = IsIconic(hwnd);
     const auto it = shown_.find(hwnd);
-    if (!shows) {
-      if (it != shown_.end() && it->second.mapped) {
-        XUnmapWindow(display_, it->second.xid);
-        it->second.mapped = false;
-      }
+    if (state.visible && iconic && desktop_.ManagerRunning()) {
+      ReconcileIconic(hwnd);
+      continue;
+    }
+    if (!state.visible || iconic || IsRectEmpty(&state.windowOnScreen)) {
+      if (it != shown_.end()) Withdraw(it->second);
       continue;
     }
     Present(hwnd, state.windowOnScreen, state.region);
-    stacking.push_back(shown_[hwnd].xid);
+    if (!shown_[hwnd].managed) stacking.push_back(shown_[hwnd].xid);
   }
   for (auto it = shown_.begin(); it != shown_.end();) {
     const HWND hwnd = (it++)->first;
     if (!alive.count(hwnd)) Forget(hwnd);
   }
   Restack(stacking);
+  FollowForeground();
   UpdateCursor();
 }
 
+// A minimised window stays an iconified X window under a window manager, so
+// its task-bar entry stays; the window system's parking place is not shown.
+void X11Presenter::ReconcileIconic(HWND hwnd) {
+  auto it = shown_.find(hwnd);
+  if (it == shown_.end() || !it->second.mapped) {
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    GetWindowPlacement(hwnd, &placement);
+    Shown& shown = it != shown_.end() ? it->second : CreateShown(hwnd, placement.rcNormalPosition, true);
+    if (!shown.managed) return;
+    shown.iconic = true;
+    Map(shown, hwnd);
+    return;
+  }
+  Shown& shown = it->second;
+  if (!shown.managed) {
+    Withdraw(shown);
+    return;
+  }
+  if (shown.iconic || shown.pendingCommands > 0) return;
+  shown.iconic = true;
+  XIconifyWindow(display_, shown.xid, DefaultScreen(display_));
+}
+
+void X11Presenter::Withdraw(Shown& shown) {
+  if (!shown.mapped) return;
+  if (shown.managed) {
+    XWithdrawWindow(display_, shown.xid, DefaultScreen(display_));
+  } else {
+    XUnmapWindow(display_, shown.xid);
+  }
+  shown.mapped = false;
+  shown.iconic = false;
+}
+
 void X11Presenter::Present(HWND hwnd, const RECT& rect, HRGN region) {
-  const auto it = shown_.find(hwnd);
-  Shown& shown = it != shown_.end() ? it->second : CreateShown(hwnd, rect);
+  auto it = shown_.find(hwnd);
+  if (it != shown_.end() && it->second.argb != (argbVisual_ && WantsPerPixelAlpha(hwnd))) {
+    // The visual is chosen when the X window is made.
+    Forget(hwnd);
+    it = shown_.end();
+  }
+  Shown& shown = it != shown_.end() ? it->second : CreateShown(hwnd, rect, false);
+  if (shown.iconic && shown.pendingCommands == 0) {
+    shown.iconic = false;
+      XMapWindow(display_, shown.xid);
+  }
   Place(shown, hwnd, rect);
   Shape(shown, hwnd, region);
   SetOpacity(shown, hwnd);
+  UpdateIdentity(shown, hwnd);
+  UpdateManagerState(shown, hwnd);
   if (shown.mapped) return;
-  XMapWindow(display_, shown.xid);
-  shown.mapped = true;
+  Map(shown, hwnd);
   Paint(hwnd, RECT{0, 0, Width(rect), Height(rect)});
 }
 
-X11Presenter::Shown& X11Presenter::CreateShown(HWND hwnd, const RECT& rect) {
-  XSetWindowAttributes attributes{};
-  // The window system places its windows itself and draws their frames.
-  attributes.override_redirect = True;
-  attributes.event_mask = kEventMask;
-  attributes.background_pixmap = None;
-  attributes.cursor = cursorShown_ ? cursor_ : blankCursor_;
+void X11Presenter::Map(Shown& shown, HWND hwnd) {
+  if (shown.managed) UpdateIdentity(shown, hwnd);
+  XMapWindow(display_, shown.xid);
+  shown.mapped = true;
+}
+
+X11Presenter::Shown& X11Presenter::CreateShown(HWND hwnd, const RECT& rect, bool iconic) {
+  WindowIdentity identity{};
+  GetWindowIdentity(hwnd, &identity);
+  const WindowRole role = RoleOf(identity);
   Shown& shown = shown_[hwnd];
   shown.rect = rect;
+  shown.managed = desktop_.ManagerRunning() && !IsTransientRole(role);
+  shown.argb = argbVisual_ && WantsPerPixelAlpha(hwnd);
+  XSetWindowAttributes attributes{};
+  // Without a window manager, and for its menus and tooltips, the window
+  // system places its windows itself.
+  attributes.override_redirect = shown.managed ? False : True;
+  attributes.event_mask = shown.managed ? kManagedEventMask : kEventMask;
+  attributes.background_pixmap = None;
+  attributes.cursor = cursorShown_ ? cursor_ : blankCursor_;
+  unsigned long mask = CWOverrideRedirect | CWEventMask | CWBackPixmap | CWCursor;
+  int depth = CopyFromParent;
+  Visual* visual = CopyFromParent;
+  if (shown.argb) {
+    attributes.colormap = argbColormap_;
+    attributes.border_pixel = 0;
+    mask |= CWColormap | CWBorderPixel;
+    depth = 32;
+    visual = static_cast<Visual*>(argbVisual_);
+  }
   shown.xid = XCreateWindow(display_, DefaultRootWindow(display_), rect.left, rect.top, Width(rect), Height(rect), 0,
-                            CopyFromParent, InputOutput, CopyFromParent,
-                            CWOverrideRedirect | CWEventMask | CWBackPixmap | CWCursor, &attributes);
-  if (const long methodEvents = inputMethod_.Attach(shown.xid)) XSelectInput(display_, shown.xid, kEventMask | methodEvents);
+                            depth, InputOutput, visual, mask, &attributes);
+  if (shown.argb) shown.gc = reinterpret_cast<unsigned long>(XCreateGC(display_, shown.xid, 0, nullptr));
+  if (const long methodEvents = inputMethod_.Attach(shown.xid)) {
+    XSelectInput(display_, shown.xid, attributes.event_mask | methodEvents);
+  }
+  if (shown.managed) {
+    SetUpManaged(shown, hwnd, identity, iconic);
+  } else {
+    properties_.SetType(shown.xid, role);
+  }
   return shown;
 }
 
+void X11Presenter::SetUpManaged(Shown& shown, HWND hwnd, const WindowIdentity& identity, bool iconic) {
+  unsigned long transientFor = 0;
+  if (identity.owner) {
+    const auto owner = shown_.find(GetAncestor(identity.owner, GA_ROOT));
+    if (owner != shown_.end()) transientFor = owner->second.xid;
+  }
+  std::vector<unsigned long> states;
+  shown.above = (identity.exStyle & WS_EX_TOPMOST) != 0;
+  if (shown.above) states.push_back(atoms_.stateAbove);
+  shown.fullScreen = IsFullScreen(identity, shown.rect, Monitors());
+  if (shown.fullScreen) states.push_back(atoms_.stateFullscreen);
+  if (SkipsTaskbar(identity)) {
+    states.push_back(atoms_.stateSkipTaskbar);
+    states.push_back(atoms_.stateSkipPager);
+  }
+  if (IsZoomed(hwnd)) {
+    states.push_back(atoms_.stateMaximizedVert);
+    states.push_back(atoms_.stateMaximizedHorz);
+    shown.maximized = true;
+  }
+  properties_.SetUpManaged(shown.xid, identity, transientFor, states, iconic);
+  shown.title = identity.text;
+  shown.bigIcon = identity.bigIcon;
+  shown.smallIcon = identity.smallIcon;
+}
+
+// Titles and icons follow SetWindowText and WM_SETICON.
+void X11Presenter::UpdateIdentity(Shown& shown, HWND hwnd) {
+  if (!shown.managed) return;
+  WindowIdentity identity{};
+  if (!GetWindowIdentity(hwnd, &identity)) return;
+  if (identity.text != shown.title) {
+    shown.title = identity.text;
+    properties_.SetTitle(shown.xid, identity.text);
+  }
+  if (identity.bigIcon != shown.bigIcon || identity.smallIcon != shown.smallIcon) {
+    shown.bigIcon = identity.bigIcon;
+    shown.smallIcon = identity.smallIcon;
+    properties_.SetIcons(shown.xid, identity.bigIcon, identity.smallIcon);
+  }
+}
+
+// Maximised, always on top and full screen are told to the window manager.
+void X11Presenter::UpdateManagerState(Shown& shown, HWND hwnd) {
+  WindowIdentity identity{};
+  if (!shown.managed || !shown.mapped || shown.pendingCommands > 0 || !GetWindowIdentity(hwnd, &identity)) return;
+  const bool zoomed = (identity.style & WS_MAXIMIZE) != 0;
+  if (zoomed != shown.maximized) {
+    shown.maximized = zoomed;
+    properties_.RequestState(shown.xid, zoomed, atoms_.stateMaximizedVert, atoms_.stateMaximizedHorz);
+  }
+  const bool above = (identity.exStyle & WS_EX_TOPMOST) != 0;
+  if (above != shown.above) {
+    shown.above = above;
+    properties_.RequestState(shown.xid, above, atoms_.stateAbove);
+  }
+  const bool fullScreen = IsFullScreen(identity, shown.rect, Monitors());
+  if (fullScreen != shown.fullScreen) {
+    shown.fullScreen = fullScreen;
+    properties_.RequestState(shown.xid, fullScreen, atoms_.stateFullscreen);
+  }
+}
+
 void X11Presenter::Place(Shown& shown, HWND hwnd, const RECT& rect) {
-  if (SameRect(shown.rect, rect)) return;
+  // While the window system takes on a move of the window manager's, it is the one to follow.
+  if (SameRect(shown.rect, rect) || shown.pendingMoves > 0) return;
   const bool resized = Width(rect) != Width(shown.rect) || Height(rect) != Height(shown.rect);
   shown.rect = rect;
+  // Configure events made before the window manager saw this request are stale.
+  shown.configureSerial = NextRequest(display_);
   XMoveResizeWindow(display_, shown.xid, rect.left, rect.top, Width(rect), Height(rect));
   if (resized && shown.mapped) Paint(hwnd, RECT{0, 0, Width(rect), Height(rect)});
 }
@@ -362,15 +615,36 @@ void X11Presenter::SetOpacity(Shown& shown, HWND hwnd) {
 void X11Presenter::Forget(HWND hwnd) {
   const auto it = shown_.find(hwnd);
   inputMethod_.Detach(it->second.xid);
+  if (it->second.gc) XFreeGC(display_, reinterpret_cast<GC>(it->second.gc));
   XDestroyWindow(display_, it->second.xid);
   shown_.erase(it);
+  if (focused_ == hwnd) focused_ = nullptr;
+  if (movingWindow_ == hwnd) movingWindow_ = nullptr;
 }
 
+// Managed windows are stacked by the window manager; the others, top first,
+// are kept above them.
 void X11Presenter::Restack(const std::vector<unsigned long>& stacking) {
   if (stacking == stacking_) return;
   stacking_ = stacking;
+  if (desktop_.ManagerRunning()) {
+    for (auto it = stacking.rbegin(); it != stacking.rend(); ++it) XRaiseWindow(display_, *it);
+    return;
+  }
   std::vector<Window> windows(stacking.begin(), stacking.end());
   if (!windows.empty()) XRestackWindows(display_, windows.data(), static_cast<int>(windows.size()));
+}
+
+// A window the program activates itself (SetForegroundWindow, a new dialog)
+// is asked of the window manager, which raises it and gives it the keyboard.
+void X11Presenter::FollowForeground() {
+  const HWND foreground = GetForegroundWindow();
+  if (foreground == foreground_) return;
+  foreground_ = foreground;
+  if (!foreground || foreground == focused_) return;
+  const auto it = shown_.find(foreground);
+  if (it == shown_.end() || !it->second.managed || !it->second.mapped || it->second.iconic) return;
+  properties_.RequestActivation(it->second.xid);
 }
 
 void X11Presenter::UpdateCursor() {
@@ -410,12 +684,14 @@ void X11Presenter::Paint(HWND hwnd, const RECT& area) {
   });
   if (pixels.empty()) return;
   const int screen = DefaultScreen(display_);
-  XImage* image = XCreateImage(display_, DefaultVisual(display_, screen), 24, ZPixmap, 0,
+  const Shown& shown = it->second;
+  Visual* visual = shown.argb ? static_cast<Visual*>(argbVisual_) : DefaultVisual(display_, screen);
+  XImage* image = XCreateImage(display_, visual, shown.argb ? 32 : 24, ZPixmap, 0,
                                reinterpret_cast<char*>(pixels.data()), Width(copied), Height(copied), 32,
                                Width(copied) * 4);
   if (!image) return;
-  XPutImage(display_, it->second.xid, DefaultGC(display_, screen), image, 0, 0, copied.left, copied.top,
-            Width(copied), Height(copied));
+  const GC gc = shown.argb ? reinterpret_cast<GC>(shown.gc) : DefaultGC(display_, screen);
+  XPutImage(display_, shown.xid, gc, image, 0, 0, copied.left, copied.top, Width(copied), Height(copied));
   image->data = nullptr;
   XDestroyImage(image);
   if (it->second.keyed) Shape(it->second, hwnd, it->second.region);
@@ -436,6 +712,7 @@ void X11Presenter::HandleEvent(XEvent& event) {
   const HWND hwnd = WindowOf(event.xany.window);
   if (!hwnd) return;
   const RECT& rect = shown_[hwnd].rect;
+  const bool managed = shown_[hwnd].managed;
   switch (event.type) {
     case Expose: {
       const XExposeEvent& expose = event.xexpose;
@@ -444,19 +721,224 @@ void X11Presenter::HandleEvent(XEvent& event) {
     }
     case ButtonPress:
     case ButtonRelease: HandleButton(hwnd, event, event.type == ButtonPress); break;
+    case EnterNotify:
+      if (event.xcrossing.mode == NotifyUngrab && movingWindow_ == hwnd) EndManagerMoveSize();
+      break;
     case MotionNotify:
+      if (movingWindow_ == hwnd && swallowRelease_) EndManagerMoveSize();
       input_.Forward([x = rect.left + event.xmotion.x, y = rect.top + event.xmotion.y,
                       keys = MouseKeys(event.xmotion.state)] { InjectMouse(MouseKind::Move, x, y, keys); });
       break;
     case KeyPress:
     case KeyRelease: HandleKey(event, event.type == KeyPress); break;
-    case FocusIn: inputMethod_.SetFocus(event.xfocus.window, true); break;
+    case FocusIn:
+      inputMethod_.SetFocus(event.xfocus.window, true);
+      if (managed) HandleFocusIn(hwnd, event);
+      break;
     case FocusOut:
       inputMethod_.SetFocus(event.xfocus.window, false);
       ReleaseHeldKeys();
+      if (managed && event.xfocus.mode != NotifyGrab && event.xfocus.detail != NotifyInferior) focusLost_ = true;
+      break;
+    default:
+      if (managed) HandleManagerEvent(hwnd, event);
+      break;
+  }
+}
+
+void X11Presenter::HandleManagerEvent(HWND hwnd, XEvent& event) {
+  switch (event.type) {
+    case ClientMessage:
+      if (event.xclient.message_type == atoms_.wmProtocols) HandleProtocol(hwnd, event);
+      break;
+    case ConfigureNotify: HandleConfigure(hwnd, event); break;
+    case PropertyNotify:
+      if (event.xproperty.atom == atoms_.wmState || event.xproperty.atom == atoms_.netWmState) HandleStateChange(hwnd);
       break;
     default: break;
   }
+}
+
+void X11Presenter::HandleProtocol(HWND hwnd, XEvent& event) {
+  const Atom protocol = static_cast<Atom>(event.xclient.data.l[0]);
+  const HWND target = KeyboardTarget(hwnd);
+  if (protocol == atoms_.netWmPing) {
+    properties_.AnswerPing(event);
+  } else if (protocol == atoms_.wmDeleteWindow && target == hwnd) {
+    // The program's own close path runs, and may refuse.
+    ForwardSystemCommand(hwnd, SC_CLOSE);
+  } else if (protocol == atoms_.wmDeleteWindow) {
+    properties_.RequestActivation(shown_[target].xid);
+  } else if (protocol == atoms_.wmTakeFocus) {
+    XSetInputFocus(display_, shown_[target].xid, RevertToParent, static_cast<Time>(event.xclient.data.l[1]));
+  }
+}
+
+// The window manager moved or sized the window: the window system follows.
+void X11Presenter::HandleConfigure(HWND hwnd, const XEvent& event) {
+  const XConfigureEvent& configure = event.xconfigure;
+  Shown& shown = shown_[hwnd];
+  if (configure.window != shown.xid || shown.iconic || configure.serial < shown.configureSerial) return;
+  int x = configure.x, y = configure.y;
+  if (!configure.send_event) {
+    // A real event is relative to the manager's frame.
+    Window child = 0;
+    XTranslateCoordinates(display_, shown.xid, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+  }
+  const RECT rect{x, y, x + configure.width, y + configure.height};
+  if (SameRect(rect, shown.rect)) return;
+  shown.rect = rect;
+  ForwardManagerMove(hwnd, rect);
+}
+
+void X11Presenter::ForwardManagerMove(HWND hwnd, const RECT& rect) {
+  ++shown_[hwnd].pendingMoves;
+  input_.Forward([this, hwnd, rect] {
+    SetWindowPos(hwnd, nullptr, rect.left, rect.top, Width(rect), Height(rect), SWP_NOZORDER | SWP_NOACTIVATE);
+    QueueWork([this, hwnd] {
+      const auto it = shown_.find(hwnd);
+      if (it == shown_.end()) return;
+      if (--it->second.pendingMoves == 0) Reconcile();
+    });
+  });
+}
+
+// Minimising, maximising and restoring through the window manager run the
+// program's own WM_SYSCOMMAND path.
+void X11Presenter::HandleStateChange(HWND hwnd) {
+  Shown& shown = shown_[hwnd];
+  const ManagerState now = properties_.ReadState(shown.xid);
+  const ManagerState before = shown.manager;
+  shown.manager = now;
+  // A change that only confirms what was asked of the manager is no news.
+  if (now.iconic != before.iconic && now.iconic != shown.iconic) {
+    if (now.iconic != (IsIconic(hwnd) != FALSE)) {
+      ForwardSystemCommand(hwnd, now.iconic ? SC_MINIMIZE : SC_RESTORE);
+    } else {
+      shown.iconic = now.iconic;
+    }
+  }
+  if (now.maximized != before.maximized && now.maximized != shown.maximized) {
+    if (now.maximized != (IsZoomed(hwnd) != FALSE)) {
+      ForwardSystemCommand(hwnd, now.maximized ? SC_MAXIMIZE : SC_RESTORE);
+    } else {
+      shown.maximized = now.maximized;
+    }
+  }
+}
+
+// Until the program has handled the command, the window system's state is
+// about to change and nothing is asked of the window manager from it; then
+// the window manager's state is where the window is, and whatever the
+// program made of the command is asked for from there.
+void X11Presenter::ForwardSystemCommand(HWND hwnd, WPARAM command) {
+  ++shown_[hwnd].pendingCommands;
+  input_.Forward([this, hwnd, command] {
+    SendMessageW(hwnd, WM_SYSCOMMAND, command, 0);
+    QueueWork([this, hwnd] {
+      const auto it = shown_.find(hwnd);
+      if (it == shown_.end() || --it->second.pendingCommands > 0) return;
+      it->second.iconic = it->second.manager.iconic;
+      it->second.maximized = it->second.manager.maximized;
+      Reconcile();
+    });
+  });
+}
+
+// The window manager gave the keyboard to a window: it becomes the active one.
+void X11Presenter::HandleFocusIn(HWND hwnd, const XEvent& event) {
+  const XFocusChangeEvent& focus = event.xfocus;
+  if (focus.detail == NotifyInferior || focus.detail == NotifyPointer || focus.mode == NotifyGrab) return;
+  focusLost_ = false;
+  const HWND target = KeyboardTarget(hwnd);
+  if (target != hwnd) {
+    // A modal dialog keeps the keyboard away from its disabled owner.
+    XSetInputFocus(display_, shown_[target].xid, RevertToParent, CurrentTime);
+    properties_.RequestActivation(shown_[target].xid);
+    return;
+  }
+  focused_ = hwnd;
+  foreground_ = hwnd;
+  input_.Forward([hwnd] { InjectActivation(hwnd); });
+}
+
+// The keyboard went to another program's window: the program is deactivated.
+void X11Presenter::CheckFocusLost() {
+  if (!focusLost_) return;
+  focusLost_ = false;
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(display_, &focus, &revert);
+  if (WindowOf(focus) || !focused_) return;
+  focused_ = nullptr;
+  input_.Forward([] { InjectActivation(nullptr); });
+}
+
+HWND X11Presenter::KeyboardTarget(HWND hwnd) const {
+  for (int depth = 0; depth < 8 && !IsWindowEnabled(hwnd); ++depth) {
+    HWND popup = nullptr;
+    for (HWND candidate : TopLevelZOrder()) {
+      const auto it = shown_.find(candidate);
+      if (it != shown_.end() && it->second.managed && it->second.mapped && GetWindow(candidate, GW_OWNER) == hwnd) {
+        popup = candidate;
+        break;
+      }
+    }
+    if (!popup) break;
+    hwnd = popup;
+  }
+  return hwnd;
+}
+
+bool X11Presenter::HandleRawButton(XEvent& event) {
+  if (event.type != GenericEvent || event.xcookie.extension != xinputOpcode_) return false;
+  if (XGetEventData(display_, &event.xcookie)) {
+    const auto* raw = static_cast<const XIRawEvent*>(event.xcookie.data);
+    if (event.xcookie.evtype == XI_RawButtonRelease && raw->detail == Button1 && movingWindow_) {
+      swallowRelease_ = true;
+      // With the pointer over the window, the manager's last move comes before
+      // it lets the pointer go (EnterNotify); elsewhere the release ends it.
+      if (!PointerOver(movingWindow_)) EndManagerMoveSize();
+    }
+    XFreeEventData(display_, &event.xcookie);
+  }
+  return true;
+}
+
+void X11Presenter::FollowServerGeometry(HWND hwnd) {
+  const auto it = shown_.find(hwnd);
+  XWindowAttributes attributes{};
+  if (it == shown_.end() || !XGetWindowAttributes(display_, it->second.xid, &attributes)) return;
+  int x = 0, y = 0;
+  Window child = 0;
+  XTranslateCoordinates(display_, it->second.xid, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+  const RECT rect{x, y, x + attributes.width, y + attributes.height};
+  if (SameRect(rect, it->second.rect)) return;
+  it->second.rect = rect;
+  ForwardManagerMove(hwnd, rect);
+}
+
+bool X11Presenter::PointerOver(HWND hwnd) {
+  Window root = 0, child = 0;
+  int x = 0, y = 0, windowX = 0, windowY = 0;
+  unsigned int buttons = 0;
+  const auto it = shown_.find(hwnd);
+  return it != shown_.end() &&
+         XQueryPointer(display_, it->second.xid, &root, &child, &x, &y, &windowX, &windowY, &buttons) &&
+         windowX >= 0 && windowY >= 0 && windowX < Width(it->second.rect) && windowY < Height(it->second.rect);
+}
+
+// The button went up: the window system's move loop ends.
+void X11Presenter::EndManagerMoveSize() {
+  // The manager may tell of the last move only after it let the pointer go:
+  // the loop ends with the window where the server has it.
+  FollowServerGeometry(movingWindow_);
+  movingWindow_ = nullptr;
+  Window root = 0, child = 0;
+  int x = 0, y = 0, windowX = 0, windowY = 0;
+  unsigned int buttons = 0;
+  XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &x, &y, &windowX, &windowY, &buttons);
+  input_.Forward([x, y] { InjectMouse(MouseKind::LeftUp, x, y); });
 }
 
 void X11Presenter::HandleButton(HWND hwnd, const XEvent& event, bool press) {
@@ -471,8 +953,13 @@ void X11Presenter::HandleButton(HWND hwnd, const XEvent& event, bool press) {
   }
   MouseKind kind;
   if (!ButtonKind(button.button, press, &kind)) return;
-  // Override-redirect windows get the keyboard only when asked.
-  if (press) XSetInputFocus(display_, button.window, RevertToParent, CurrentTime);
+  if (button.button == Button1 && !press && (movingWindow_ || swallowRelease_)) {
+    movingWindow_ = nullptr;
+    if (std::exchange(swallowRelease_, false)) return;
+  }
+  if (press) swallowRelease_ = false;
+  // Without a window manager, windows get the keyboard only when asked.
+  if (press && !desktop_.ManagerRunning()) XSetInputFocus(display_, button.window, RevertToParent, CurrentTime);
   input_.Forward([=] { InjectMouse(kind, x, y, keys); });
 }
 

@@ -1,10 +1,16 @@
 // Hand-over costs of the message system beside a bare mutex + condition
 // variable queue doing the same work.
+//
+// The post-and-dispatch pair runs twice: first while the process has one
+// thread (glibc's locks then skip their atomic operations), then with an idle
+// second thread, as in the client, which always has several.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <windows.h>
 
 #include <condition_variable>
 #include <deque>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -68,7 +74,23 @@ HWND CreateBenchWindow() {
   return CreateWindowExW(0, L"BenchWindow", L"", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
 }
 
+// Makes the process multi-threaded for good: one thread that idles until exit.
+void StartIdleThread() {
+  static const bool started = [] {
+    std::thread([] { std::promise<void>().get_future().wait(); }).detach();
+    return true;
+  }();
+  (void)started;
+}
+
+long ContextSwitches() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_nvcsw + usage.ru_nivcsw;
+}
+
 void BM_PostAndDispatch(benchmark::State& state) {
+  if (state.range(0)) StartIdleThread();
   const HWND hwnd = CreateBenchWindow();
   MSG msg;
   for (auto _ : state) {
@@ -78,9 +100,8 @@ void BM_PostAndDispatch(benchmark::State& state) {
   }
   DestroyWindow(hwnd);
 }
-BENCHMARK(BM_PostAndDispatch);
-
 void BM_BareQueuePostAndHandle(benchmark::State& state) {
+  if (state.range(0)) StartIdleThread();
   BareQueue queue;
   BareMessage message{};
   for (auto _ : state) {
@@ -89,13 +110,21 @@ void BM_BareQueuePostAndHandle(benchmark::State& state) {
     benchmark::DoNotOptimize(CountingProc(nullptr, message.message, message.wParam, message.lParam));
   }
 }
-BENCHMARK(BM_BareQueuePostAndHandle);
+
+// Argument 0: one thread in the process; 1: an idle second thread.
+BENCHMARK(BM_PostAndDispatch)->ArgName("threaded")->Arg(0);
+BENCHMARK(BM_BareQueuePostAndHandle)->ArgName("threaded")->Arg(0);
+BENCHMARK(BM_PostAndDispatch)->ArgName("threaded")->Arg(1);
+BENCHMARK(BM_BareQueuePostAndHandle)->ArgName("threaded")->Arg(1);
 
 void BM_CrossThreadSendMessage(benchmark::State& state) {
   qt::UiThread ui;
   HWND hwnd = nullptr;
   ui.Run([&] { hwnd = CreateBenchWindow(); });
+  const long switches = ContextSwitches();
   for (auto _ : state) benchmark::DoNotOptimize(SendMessageW(hwnd, kWork, 1, 2));
+  state.counters["switches_per_trip"] =
+      static_cast<double>(ContextSwitches() - switches) / static_cast<double>(state.iterations());
   ui.Run([&] { DestroyWindow(hwnd); });
 }
 BENCHMARK(BM_CrossThreadSendMessage)->UseRealTime();
@@ -112,10 +141,13 @@ void BM_BareQueueRoundTrip(benchmark::State& state) {
       replies.Push(BareMessage{request.message, 0, result});
     }
   });
+  const long switches = ContextSwitches();
   for (auto _ : state) {
     requests.Push(BareMessage{kWork, 1, 2});
     benchmark::DoNotOptimize(replies.Pop().lParam);
   }
+  state.counters["switches_per_trip"] =
+      static_cast<double>(ContextSwitches() - switches) / static_cast<double>(state.iterations());
   requests.Push(BareMessage{WM_QUIT, 0, 0});
   worker.join();
 }

@@ -16,6 +16,7 @@
 #endif
 #if __has_include("win/window.h")
 #include "win/window.h"
+#include "win/userext.h"
 #endif
 #if __has_include("win/dialogs.h")
 #include "win/dialogs.h"

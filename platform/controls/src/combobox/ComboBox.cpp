@@ -62,8 +62,16 @@ int ComboBox::FontHeight() const {
 
 // ---- Creation and layout -------------------------------------------------------
 
+// The scroll bars a combo is made with belong to its list (ListStyle): the
+// combo itself never shows one, so they leave its style before its frame is laid out.
+void ComboBox::GiveScrollBarsToList() {
+  constexpr LONG kScrollBars = WS_VSCROLL | WS_HSCROLL;
+  const LONG style = GetWindowLongW(hwnd_, GWL_STYLE);
+  if (style & kScrollBars) SetWindowLongW(hwnd_, GWL_STYLE, style & ~kScrollBars);
+}
+
 DWORD ComboBox::ListStyle() const {
-  DWORD style = WS_BORDER | WS_VSCROLL | LBS_COMBOBOX | LBS_NOTIFY;
+  DWORD style = WS_BORDER | LBS_COMBOBOX | LBS_NOTIFY | (style_ & (WS_VSCROLL | WS_HSCROLL));
   if (style_ & CBS_OWNERDRAWFIXED) style |= LBS_OWNERDRAWFIXED;
   if (style_ & CBS_OWNERDRAWVARIABLE) style |= LBS_OWNERDRAWVARIABLE;
   if (style_ & CBS_HASSTRINGS) style |= LBS_HASSTRINGS;
@@ -531,6 +539,9 @@ LRESULT ComboBox::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
   }
   const int index = static_cast<int>(wParam);
   switch (message) {
+    case WM_NCCREATE:
+      GiveScrollBarsToList();
+      break;
     case WM_CREATE: Create(reinterpret_cast<const CREATESTRUCTW*>(lParam)); return 0;
     case WM_DESTROY:
       if (dropped_ && GetCapture() == list_) ReleaseCapture();

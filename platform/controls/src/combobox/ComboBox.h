@@ -23,6 +23,7 @@ class ComboBox {
  private:
   enum class Outcome { Ok, Cancel, Quiet };
 
+  void GiveScrollBarsToList();
   void Create(const CREATESTRUCTW* create);
   void CreateList();
   void CreateEdit();

@@ -316,10 +316,42 @@ void TrackbarState::DrawTics(HDC dc) const {
   }
 }
 
+// With tics on both sides the thumb is a raised box; otherwise it points at
+// its tics (down or right, up or left with TBS_TOP), lit from the top left.
 void TrackbarState::DrawThumb(HDC dc, const RECT& rect) const {
-  RECT thumb = rect;
-  FillRect(dc, &thumb, GetSysColorBrush(drag_ == Drag::Thumb ? COLOR_3DLIGHT : COLOR_BTNFACE));
-  DrawEdge(dc, &thumb, EDGE_RAISED, BF_RECT);
+  const int faceColour = drag_ == Drag::Thumb ? COLOR_3DLIGHT : COLOR_BTNFACE;
+  if (Style() & TBS_BOTH) {
+    RECT thumb = rect;
+    FillRect(dc, &thumb, GetSysColorBrush(faceColour));
+    DrawEdge(dc, &thumb, EDGE_RAISED, BF_RECT);
+    return;
+  }
+  const bool vertical = IsVertical();
+  const bool pointsBefore = (Style() & TBS_TOP) != 0;
+  // `along` runs across the thumb's width, `depth` from its flat end to its point.
+  const int start = vertical ? rect.top : rect.left;
+  const int width = vertical ? rect.bottom - rect.top : rect.right - rect.left;
+  const int flatEnd = vertical ? (pointsBefore ? rect.right - 1 : rect.left) : (pointsBefore ? rect.bottom - 1 : rect.top);
+  const int length = vertical ? rect.right - rect.left : rect.bottom - rect.top;
+  const int body = std::max(1, length - (width - 1) / 2);
+  const auto inset = [body](int depth) { return depth < body ? 0 : depth - body + 1; };
+  const auto dot = [&](int along, int depth, int colour) {
+    const int across = pointsBefore ? flatEnd - depth : flatEnd + depth;
+    SetPixelV(dc, vertical ? across : start + along, vertical ? start + along : across, GetSysColor(colour));
+  };
+  for (int depth = 0; depth < length; ++depth) {
+    for (int along = inset(depth); along < width - inset(depth); ++along) dot(along, depth, faceColour);
+  }
+  for (int along = 0; along < width; ++along) dot(along, 0, pointsBefore ? COLOR_3DDKSHADOW : COLOR_BTNHIGHLIGHT);
+  if (pointsBefore) {
+    for (int along = 1; along < width - 1; ++along) dot(along, 1, COLOR_BTNSHADOW);
+  }
+  for (int depth = 0; depth < length; ++depth) {
+    const int side = inset(depth);
+    dot(side, depth, COLOR_BTNHIGHLIGHT);
+    if (depth > 0 && width - 2 - side > side) dot(width - 2 - side, depth, COLOR_BTNSHADOW);
+    dot(width - 1 - side, depth, COLOR_3DDKSHADOW);
+  }
 }
 
 void TrackbarState::Redraw() const { InvalidateRect(hwnd_, nullptr, TRUE); }

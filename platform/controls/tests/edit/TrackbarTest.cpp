@@ -1,4 +1,5 @@
 #include "ControlFixture.h"
+#include "qt/Screenshot.h"
 
 namespace {
 
@@ -266,6 +267,36 @@ TEST_F(TrackbarTest, CustomDrawAsksForEachPartAndHonoursSkipDefault) {
     EXPECT_EQ(GetPixel(dc, channelDrawn.left + 1, channelDrawn.top + 1), paint) << "style " << c.style;
     ReleaseDC(trackbar, dc);
     parent_.SetHandler(nullptr);
+    DestroyWindow(trackbar);
+  }
+}
+
+TEST_F(TrackbarTest, TheThumbPointsAtItsTicsAndIsABoxWithTicsOnBothSides) {
+  struct Case {
+    DWORD style;
+    bool pointed;
+    bool pointsBefore;
+  };
+  for (const Case& c : {Case{TBS_AUTOTICKS, true, false}, Case{TBS_AUTOTICKS | TBS_TOP, true, true},
+                        Case{TBS_AUTOTICKS | TBS_BOTH, false, false}, Case{TBS_VERT | TBS_AUTOTICKS, true, false}}) {
+    SCOPED_TRACE(c.style);
+    const bool vertical = (c.style & TBS_VERT) != 0;
+    HWND trackbar = vertical ? CreateTrackbar(c.style, 30, 200) : CreateTrackbar(c.style);
+    UpdateWindow(trackbar);
+    qt::PumpUntilIdle();
+    const RECT thumb = RectOf(trackbar, TBM_GETTHUMBRECT);
+    // The two corners at the pointed end, and the point itself.
+    const int pointAcross = vertical ? (c.pointsBefore ? thumb.left : thumb.right - 1)
+                                     : (c.pointsBefore ? thumb.top : thumb.bottom - 1);
+    const int firstAlong = vertical ? thumb.top : thumb.left;
+    const int lastAlong = vertical ? thumb.bottom - 1 : thumb.right - 1;
+    const auto pixel = [&](int along, int across) {
+      return vertical ? qt::PixelAt(trackbar, across, along) : qt::PixelAt(trackbar, along, across);
+    };
+    const COLORREF background = GetSysColor(COLOR_BTNFACE);
+    EXPECT_EQ(pixel(firstAlong, pointAcross) == background, c.pointed);
+    EXPECT_EQ(pixel(lastAlong, pointAcross) == background, c.pointed);
+    EXPECT_NE(pixel((firstAlong + lastAlong) / 2, pointAcross), background) << "the point is drawn";
     DestroyWindow(trackbar);
   }
 }

@@ -1,5 +1,7 @@
 #include <algorithm>
 
+#include "qt/Screenshot.h"
+
 #include "ListsFixture.h"
 
 namespace {
@@ -379,7 +381,7 @@ TEST_F(ComboBoxTest, TheComboKeepsItsFieldHeightAndItsCreationHeightSizesTheList
 }
 
 TEST_F(ComboBoxTest, TheDroppedListsScrollBarScrollsWithoutClosingIt) {
-  HWND combo = MakeCombo(CBS_DROPDOWNLIST);
+  HWND combo = MakeCombo(CBS_DROPDOWNLIST | WS_VSCROLL);
   for (int i = 0; i < 40; ++i) {
     const std::wstring text = L"item " + std::to_wstring(i);
     SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
@@ -477,6 +479,61 @@ TEST_F(ComboBoxTest, OwnerDrawnCombosMeasureTheFieldAndDrawIt) {
   EXPECT_EQ(draws.back().itemID, 0u);
   EXPECT_TRUE(draws.back().itemState & ODS_COMBOBOXEDIT);
   EXPECT_EQ(TextOf(combo), L"one");
+}
+
+TEST_F(ComboBoxTest, TheCombosScrollStylesGoToItsList) {
+  struct Case {
+    DWORD style;
+    bool listVertical;
+    bool listHorizontal;
+    bool disabledWhenAllFit;
+  };
+  const Case cases[] = {
+      {CBS_DROPDOWNLIST | WS_VSCROLL, true, false, false},
+      {CBS_DROPDOWN | WS_VSCROLL | WS_HSCROLL, true, true, false},
+      {CBS_SIMPLE | WS_VSCROLL, true, false, false},
+      {CBS_DROPDOWNLIST | WS_VSCROLL | CBS_DISABLENOSCROLL, true, false, true},
+      {CBS_DROPDOWNLIST, false, false, false},
+  };
+  const auto barState = [](HWND list, LONG bar) {
+    SCROLLBARINFO info{};
+    info.cbSize = sizeof(info);
+    EXPECT_TRUE(GetScrollBarInfo(list, bar, &info));
+    return info.rgstate[0];
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.style);
+    HWND combo = MakeCombo(c.style, {L"one", L"two"});
+    EXPECT_EQ(GetWindowLongW(combo, GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL), 0);
+    RECT window{};
+    RECT client{};
+    GetWindowRect(combo, &window);
+    GetClientRect(combo, &client);
+    EXPECT_EQ(client.right, window.right - window.left) << "no room is kept for a bar of the combo's own";
+
+    SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+    HWND list = Info(combo).hwndList;
+    const DWORD whileAllFit = c.disabledWhenAllFit ? STATE_SYSTEM_UNAVAILABLE : STATE_SYSTEM_INVISIBLE;
+    EXPECT_EQ(barState(list, OBJID_VSCROLL), c.listVertical ? whileAllFit : STATE_SYSTEM_INVISIBLE);
+    for (int i = 0; i < 40; ++i) SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"item"));
+    EXPECT_EQ(barState(list, OBJID_VSCROLL), c.listVertical ? 0 : STATE_SYSTEM_INVISIBLE) << "forty items overflow";
+    SendMessageW(combo, CB_SETHORIZONTALEXTENT, 1000, 0);
+    EXPECT_EQ(barState(list, OBJID_HSCROLL), c.listHorizontal ? 0 : STATE_SYSTEM_INVISIBLE);
+    SendMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);
+    DestroyWindow(combo);
+  }
+}
+
+TEST_F(ComboBoxTest, AComboMadeWithAScrollBarDrawsItsOwnFrameWhereTheBarWouldBe) {
+  HWND combo = MakeCombo(CBS_DROPDOWNLIST | WS_VSCROLL, {L"one"});
+  UpdateWindow(combo);
+  qt::PumpUntilIdle();
+  RECT window{};
+  GetWindowRect(combo, &window);
+  const int right = window.right - window.left - 1;
+  const int middle = (window.bottom - window.top) / 2;
+  // The sunken edge's outer right line, where a bar's arrow would draw its dark edge.
+  EXPECT_EQ(qt::PixelAt(combo, right, middle), GetSysColor(COLOR_BTNHIGHLIGHT));
 }
 
 }  // namespace

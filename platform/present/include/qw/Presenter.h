@@ -20,7 +20,8 @@ PresenterKind StartPresenter();
 void StopPresenter();
 PresenterKind RunningPresenter();
 
-// Waits until the presenter shows the window table as it is now: X windows
+// Waits until the presenter has taken in what the X server and its window
+// manager did so far and shows the window table as it is now: X windows
 // created, placed, stacked, shaped and painted on the server. False on time-out.
 bool SyncPresenter(int timeoutMs = 2000);
 

@@ -9,6 +9,7 @@ namespace qw {
 
 struct MonitorLayout {
   RECT bounds;  // in virtual-desktop coordinates
+  RECT work{};  // the work area; empty: the bounds, less the task bar on the primary monitor
 };
 
 // The height of the task bar kept free at the bottom of the primary monitor.
@@ -19,6 +20,10 @@ constexpr int kTaskBarHeight = 40;
 std::vector<MonitorLayout> Monitors();
 // Replaces the layout (tests); an empty list goes back to the setting.
 void SetMonitors(const std::vector<MonitorLayout>& monitors);
+// The layout a real display reports (the presenter), with its work areas. It
+// takes the place of the setting, not of a layout set by SetMonitors; an
+// empty list goes back to the setting.
+void SetDisplayMonitors(const std::vector<MonitorLayout>& monitors);
 // Parses the QORVI_MONITORS form; false for a malformed text.
 bool ParseMonitorLayout(const char* text, std::vector<MonitorLayout>* monitors);
 

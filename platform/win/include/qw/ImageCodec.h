@@ -24,6 +24,8 @@ struct ArgbImage {
 
 // The largest picture a decoder accepts, in pixels over all frames.
 inline constexpr int64_t kMaxImagePixels = int64_t(1) << 25;
+// The longest side a decoder accepts.
+inline constexpr int kMaxImageSide = 16384;
 
 enum class ImageFormat { Bmp, Png, Jpeg, Gif, Icon };
 

@@ -27,6 +27,10 @@ void InjectMouse(MouseKind kind, int screenX, int screenY, UINT keys = 0, int wh
 void InjectKey(UINT vk, bool down, UINT scanCode = 0, bool isSystem = false, wchar_t character = 0);
 // A character without a key (input methods): WM_CHAR to the focus window.
 void InjectChar(wchar_t character);
+// The display gave the keyboard to `topLevel`: it becomes the active and
+// foreground window. Null: the display gave it to another program, and the
+// foreground window is deactivated.
+void InjectActivation(HWND topLevel);
 
 // Told of every hot-key registration and removal, so a presenter can grab the
 // combination on the real display. Null removes the observer.

@@ -2,6 +2,7 @@
 // hooks through which they plug into painting.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "win/user.h"
@@ -26,6 +27,9 @@ struct WindowLayerState {
   COLORREF colorKey;
   BYTE alpha;
   bool topmost;
+  // Set by UpdateLayeredWindow with ULW_ALPHA: the back buffer holds
+  // premultiplied ARGB whose alpha counts per pixel.
+  bool perPixelAlpha;
 };
 bool GetWindowLayerState(HWND hwnd, WindowLayerState* state);
 // Top-level windows from the top of the z-order down (topmost ones first).
@@ -41,11 +45,35 @@ enum class TopLevelEvent {
   Restacked,  // its place in the z-order changed
   RegionChanged,
   LayerChanged,  // extended style or layered attributes
+  TextChanged,
+  IconChanged,   // WM_SETICON
 };
 // Told of every event of a top-level window, on the thread that caused it,
 // with no window-system lock held. Null removes the observer.
 using TopLevelObserver = void (*)(HWND hwnd, TopLevelEvent event);
 void SetTopLevelObserver(TopLevelObserver observer);
+
+// What the desktop's window manager is told of a top-level window.
+struct WindowIdentity {
+  std::wstring text;
+  std::wstring className;
+  HWND owner;
+  DWORD style;
+  DWORD exStyle;
+  DWORD classStyle;
+  HICON bigIcon;    // WM_SETICON ICON_BIG, else the class icon
+  HICON smallIcon;  // WM_SETICON ICON_SMALL, else the class's small icon
+};
+// Reads the window table only (no message is sent); false for a dead window.
+bool GetWindowIdentity(HWND hwnd, WindowIdentity* identity);
+
+// Hands a move (HTCAPTION) or size (a border's hit code) with the mouse,
+// which went down at `start` (screen), to the display's window manager.
+// True when the manager took it: it moves the window, and the button going up
+// ends the window system's own loop. Called on the window's thread. Null
+// removes the handler.
+using MoveSizeHandler = bool (*)(HWND topLevel, LRESULT hit, POINT start);
+void SetMoveSizeHandler(MoveSizeHandler handler);
 
 // False for a dead window.
 bool GetWindowPaintState(HWND hwnd, WindowPaintState* state);

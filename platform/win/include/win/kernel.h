@@ -87,9 +87,11 @@ typedef PTHREAD_START_ROUTINE LPTHREAD_START_ROUTINE;
 #define THREAD_PRIORITY_IDLE (-15)
 #define THREAD_PRIORITY_ERROR_RETURN 0x7FFFFFFF
 
-// A recursive lock. The stand-in keeps its state behind `LockState`.
+// A recursive lock that needs no memory of its own: `LockCount` is the lock
+// word (0 free, 1 held, 2 held with threads waiting).
 typedef struct _RTL_CRITICAL_SECTION {
-  void* LockState;
+  void* DebugInfo;
+  LONG LockCount;
   LONG RecursionCount;
   DWORD OwningThread;
   ULONG_PTR SpinCount;

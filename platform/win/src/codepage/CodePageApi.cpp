@@ -39,10 +39,14 @@ bool DecodeMultiByte(UINT codePage, const char* bytes, size_t length, std::wstri
   return supported && codec.Decode(bytes, length, L'?', text);
 }
 
+// One character of the code page: a second byte is read only after a lead
+// byte, so a caller's single char is never read past.
 std::string DefaultCharFor(UINT codePage, LPCSTR lpDefaultChar) {
-  if (!lpDefaultChar) return std::string(1, static_cast<char>(qw::CodePageInfo::Describe(codePage).DefaultChar[0]));
-  const size_t maxSize = qw::CodePageInfo::Describe(codePage).MaxCharSize;
-  return std::string(lpDefaultChar, ::strnlen(lpDefaultChar, maxSize));
+  const CPINFO info = qw::CodePageInfo::Describe(codePage);
+  if (!lpDefaultChar) return std::string(1, static_cast<char>(info.DefaultChar[0]));
+  if (!lpDefaultChar[0]) return std::string();
+  const bool twoBytes = qw::CodePageInfo::IsLeadByte(info, static_cast<BYTE>(lpDefaultChar[0])) && lpDefaultChar[1];
+  return std::string(lpDefaultChar, twoBytes ? 2 : 1);
 }
 
 }  // namespace

@@ -23,18 +23,18 @@ uint64_t RealNowMs() {
 uint64_t ClockNowMs() { return g_manual.load() ? g_manualNow.load() : RealNowMs(); }
 
 void ClockSetManual(bool manual) {
-  std::lock_guard<std::mutex> lock(WaitMutex());
+  std::lock_guard lock(WaitMutex());
   if (manual && !g_manual.load()) g_manualNow.store(RealNowMs());
   g_manual.store(manual);
-  WakeAllWaiters();
+  WakeEverySleeper();
 }
 
 bool ClockIsManual() { return g_manual.load(); }
 
 void ClockAdvance(uint64_t ms) {
-  std::lock_guard<std::mutex> lock(WaitMutex());
+  std::lock_guard lock(WaitMutex());
   g_manualNow.fetch_add(ms);
-  WakeAllWaiters();
+  WakeEverySleeper();
 }
 
 }  // namespace qw

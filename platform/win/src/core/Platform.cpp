@@ -40,8 +40,10 @@ std::string IconvNameForCodePage(unsigned codePage) {
   }
 }
 
+// A plain thread-local in the static TLS block: no guard, no __tls_get_addr.
 uint32_t CurrentThreadId() {
-  thread_local const uint32_t id = static_cast<uint32_t>(::syscall(SYS_gettid));
+  __attribute__((tls_model("initial-exec"))) static thread_local uint32_t id;
+  if (id == 0) id = static_cast<uint32_t>(::syscall(SYS_gettid));
   return id;
 }
 

@@ -6,6 +6,7 @@
 
 #include <execinfo.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/syscall.h>
 #include <ucontext.h>
 #include <unistd.h>
@@ -26,6 +27,8 @@ std::atomic<int> g_crashSignal{0};
 std::once_flag g_installed;
 
 long CurrentThreadNumber() { return ::syscall(SYS_gettid); }
+
+constexpr size_t kThreadAltStackSize = 128 * 1024;
 
 DWORD FloatingPointCode(int code) {
   switch (code) {
@@ -140,6 +143,7 @@ void InstallSignalHandlers() {
   // The first backtrace loads the unwinder; do it now rather than in the handler.
   void* frame[1];
   ::backtrace(frame, 1);
+  qw::PrepareCrashReportFiles();
   UseAlternateStack();
   struct sigaction action = {};
   action.sa_sigaction = OnFatalSignal;
@@ -155,6 +159,32 @@ namespace qw {
 
 int CrashSignalOf(const EXCEPTION_POINTERS* pointers) {
   return pointers && pointers == g_crashPointers.load() ? g_crashSignal.load() : 0;
+}
+
+bool IsReportingCrash() {
+  const long reporting = g_reportingThread.load();
+  return reporting != 0 && reporting == CurrentThreadNumber();
+}
+
+ThreadSignalStack::ThreadSignalStack() {
+  void* memory = ::mmap(nullptr, kThreadAltStackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (memory == MAP_FAILED) return;
+  stack_t stack = {};
+  stack.ss_sp = memory;
+  stack.ss_size = kThreadAltStackSize;
+  if (::sigaltstack(&stack, nullptr) == 0) {
+    memory_ = memory;
+  } else {
+    ::munmap(memory, kThreadAltStackSize);
+  }
+}
+
+ThreadSignalStack::~ThreadSignalStack() {
+  if (!memory_) return;
+  stack_t disabled = {};
+  disabled.ss_flags = SS_DISABLE;
+  ::sigaltstack(&disabled, nullptr);
+  ::munmap(memory_, kThreadAltStackSize);
 }
 
 }  // namespace qw

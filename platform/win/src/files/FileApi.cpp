@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <string>
 
+#include "crash/CrashSignals.h"
 #include "files/FileError.h"
 #include "files/FileObject.h"
 #include "files/FileStatus.h"
@@ -118,6 +119,7 @@ HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwSha
                           struct _SECURITY_ATTRIBUTES* lpSecurityAttributes, DWORD dwCreationDisposition,
                           DWORD dwFlagsAndAttributes, HANDLE hTemplateFile) {
   if (!lpFileName || !*lpFileName) return InvalidHandle(ERROR_PATH_NOT_FOUND);
+  if (qw::IsReportingCrash()) return qw::CreateCrashReportFile(lpFileName);
   const bool wantsWrite = (dwDesiredAccess & kWriteAccess) != 0;
   if (dwCreationDisposition < CREATE_NEW || dwCreationDisposition > TRUNCATE_EXISTING ||
       (dwCreationDisposition == TRUNCATE_EXISTING && !wantsWrite))

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include "crash/CrashSignals.h"
+
 namespace qw {
 
 FileObject::FileObject(int fd, std::string nativePath, bool deleteOnClose)
@@ -19,6 +21,7 @@ std::shared_ptr<FileObject> FileObject::FromHandle(HANDLE handle) {
 }
 
 int FileDescriptorOf(HANDLE handle) {
+  if (const int report = CrashReportDescriptor(handle); report >= 0) return report;
   const auto file = LookupHandleAs<FileObject>(handle);
   return file ? file->Descriptor() : -1;
 }

@@ -32,4 +32,7 @@ class BackBufferTable {
   std::vector<std::pair<HWND, std::shared_ptr<BackBuffer>>> buffers_;
 };
 
+// Tells the presenter's hook that pixels of the window's buffer changed.
+void NotifyBackBufferChanged(HWND topLevel, const RECT& dirty);
+
 }  // namespace qw::gdi

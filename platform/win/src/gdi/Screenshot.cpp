@@ -1,6 +1,7 @@
 // PNG screenshots of a window's back buffer or of the virtual desktop.
 #include <png.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <vector>
@@ -60,17 +61,28 @@ struct Composition {
   bool keyed = false;
   uint32_t key = 0;  // 0xRRGGBB
   uint32_t alpha = 255;
+  bool perPixel = false;  // premultiplied ARGB, alpha per pixel
 
   bool Shows(int x, int y, uint32_t pixel) const {
     if (shaped && !region.Contains(x, y)) return false;
     return !keyed || (pixel & 0xFFFFFFu) != key;
   }
   uint32_t Over(uint32_t pixel, uint32_t below) const {
+    if (perPixel) return PremultipliedOver(pixel, below);
     if (alpha == 255) return pixel;
     uint32_t blended = 0xFF000000u;
     for (const int shift : {0, 8, 16}) {
       const uint32_t top = (pixel >> shift) & 0xFF, bottom = (below >> shift) & 0xFF;
       blended |= ((top * alpha + bottom * (255 - alpha) + 127) / 255) << shift;
+    }
+    return blended;
+  }
+  static uint32_t PremultipliedOver(uint32_t pixel, uint32_t below) {
+    const uint32_t a = pixel >> 24;
+    uint32_t blended = 0xFF000000u;
+    for (const int shift : {0, 8, 16}) {
+      const uint32_t top = (pixel >> shift) & 0xFF, bottom = (below >> shift) & 0xFF;
+      blended |= std::min<uint32_t>(255, top + (bottom * (255 - a) + 127) / 255) << shift;
     }
     return blended;
   }
@@ -85,6 +97,7 @@ Composition CompositionOf(HWND hwnd, const qw::WindowPaintState& state) {
     composition.key = static_cast<uint32_t>(GetRValue(layer.colorKey)) << 16 |
                       static_cast<uint32_t>(GetGValue(layer.colorKey)) << 8 | GetBValue(layer.colorKey);
     if (layer.flags & LWA_ALPHA) composition.alpha = layer.alpha;
+    composition.perPixel = layer.perPixelAlpha;
   }
   return composition;
 }

@@ -97,7 +97,9 @@ void DrawArrow(DeviceContext& dc, const RECT& r, UINT direction, COLORREF color)
 
 void DrawButtonControl(DeviceContext& dc, RECT r, UINT state) {
   const bool inactive = state & DFCS_INACTIVE;
-  const COLORREF mark = GetSysColor(inactive ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT);
+  // A check box in its third state shows a shadow-coloured mark on the button face.
+  const bool mixed = (state & DFCS_BUTTON3STATE) && (state & DFCS_CHECKED);
+  const COLORREF mark = GetSysColor(inactive ? COLOR_GRAYTEXT : mixed ? COLOR_BTNSHADOW : COLOR_WINDOWTEXT);
   if (state & DFCS_BUTTONPUSH) {
     DrawEdgeRings(dc, &r, state & (DFCS_PUSHED | DFCS_CHECKED) ? EDGE_SUNKEN : EDGE_RAISED,
                   BF_RECT | BF_MIDDLE | BF_ADJUST | (state & DFCS_FLAT ? BF_FLAT : 0));
@@ -105,7 +107,7 @@ void DrawButtonControl(DeviceContext& dc, RECT r, UINT state) {
   }
   const int size = std::min(r.right - r.left, r.bottom - r.top);
   RECT box{r.left, r.top + (r.bottom - r.top - size) / 2, r.left + size, r.top + (r.bottom - r.top - size) / 2 + size};
-  const COLORREF face = GetSysColor(state & (DFCS_PUSHED | DFCS_INACTIVE) ? COLOR_BTNFACE : COLOR_WINDOW);
+  const COLORREF face = GetSysColor(mixed || (state & (DFCS_PUSHED | DFCS_INACTIVE)) ? COLOR_BTNFACE : COLOR_WINDOW);
   if (state & (DFCS_BUTTONRADIO | DFCS_BUTTONRADIOIMAGE)) {
     const RECT device = dc.ToSurface(box);
     Painter painter(dc);

@@ -108,6 +108,15 @@ const bool g_providerInstalled = [] {
 
 }  // namespace
 
+namespace qw::gdi {
+
+void NotifyBackBufferChanged(HWND topLevel, const RECT& dirty) {
+  const qw::BackBufferChangedFn hook = g_changedHook.load();
+  if (hook && dirty.right > dirty.left && dirty.bottom > dirty.top) hook(topLevel, dirty);
+}
+
+}  // namespace qw::gdi
+
 namespace qw {
 
 void SetBackBufferChangedHook(BackBufferChangedFn hook) { g_changedHook.store(hook); }

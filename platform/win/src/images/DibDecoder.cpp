@@ -76,7 +76,8 @@ bool ReadSizeFields(const ByteReader& r, uint64_t at, DibHeader* h, bool iconEnt
     height /= 2;
   }
   h->height = int(height);
-  return planes == 1 && h->width > 0 && height > 0 && int64_t(h->width) * height <= kMaxImagePixels;
+  return planes == 1 && h->width > 0 && height > 0 && h->width <= kMaxImageSide && height <= kMaxImageSide &&
+         int64_t(h->width) * height <= kMaxImagePixels;
 }
 
 bool ReadMasks(const ByteReader& r, uint64_t at, DibHeader* h) {

@@ -36,10 +36,57 @@ struct FrameControl {
   int disposal = DISPOSAL_UNSPECIFIED;
 };
 
+GifFile OpenGif(GifInput* input) {
+  int error = 0;
+  return GifFile(DGifOpen(input, ReadFromMemory, &error));
+}
+
+bool SkipExtension(GifFileType* gif) {
+  int code = 0;
+  GifByteType* block = nullptr;
+  if (DGifGetExtension(gif, &code, &block) != GIF_OK) return false;
+  while (block != nullptr) {
+    if (DGifGetExtensionNext(gif, &block) != GIF_OK) return false;
+  }
+  return true;
+}
+
+bool SkipImage(GifFileType* gif, int* right, int* bottom) {
+  if (DGifGetImageDesc(gif) != GIF_OK) return false;
+  const GifImageDesc& desc = gif->Image;
+  *right = std::max(*right, desc.Left + desc.Width);
+  *bottom = std::max(*bottom, desc.Top + desc.Height);
+  int codeSize = 0;
+  GifByteType* block = nullptr;
+  if (DGifGetCode(gif, &codeSize, &block) != GIF_OK) return false;
+  while (block != nullptr) {
+    if (DGifGetCodeNext(gif, &block) != GIF_OK) return false;
+  }
+  return true;
+}
+
+// The part of the logical screen the frames of the file reach, found without
+// decoding them: a file that declares a huge screen for small frames costs no
+// more than its frames.
+void FramesExtent(std::span<const uint8_t> bytes, int* width, int* height) {
+  GifInput input{bytes, 0};
+  GifFile gif = OpenGif(&input);
+  int right = 0, bottom = 0;
+  for (bool ok = gif != nullptr; ok;) {
+    GifRecordType record = UNDEFINED_RECORD_TYPE;
+    if (DGifGetRecordType(gif.get(), &record) != GIF_OK || record == TERMINATE_RECORD_TYPE) break;
+    ok = record == IMAGE_DESC_RECORD_TYPE ? SkipImage(gif.get(), &right, &bottom)
+         : record == EXTENSION_RECORD_TYPE ? SkipExtension(gif.get())
+                                           : false;
+  }
+  *width = std::min(*width, right);
+  *height = std::min(*height, bottom);
+}
+
 // Builds the shown frames one by one on the logical screen.
 class GifComposer {
  public:
-  GifComposer(GifFileType* gif) : gif_(gif), canvas_(ArgbImage::Filled(gif->SWidth, gif->SHeight, 0)) {}
+  GifComposer(GifFileType* gif, int width, int height) : gif_(gif), canvas_(ArgbImage::Filled(width, height, 0)) {}
 
   bool ReadExtension();
   bool ReadFrame();
@@ -122,6 +169,7 @@ bool GifComposer::ReadFrame() {
   const ColorMapObject* colors = desc.ColorMap != nullptr ? desc.ColorMap : gif_->SColorMap;
   const int64_t shownPixels = int64_t(result_.frames.size() + 1) * int64_t(canvas_.width) * canvas_.height;
   if (colors == nullptr || desc.Left < 0 || desc.Top < 0 || desc.Width <= 0 || desc.Height <= 0 ||
+      desc.Width > kMaxImageSide || desc.Height > kMaxImageSide ||
       int64_t(desc.Width) * desc.Height > kMaxImagePixels || shownPixels > kMaxImagePixels) {
     return false;
   }
@@ -140,12 +188,12 @@ bool GifComposer::ReadFrame() {
 
 std::optional<DecodedImage> DecodeGif(std::span<const uint8_t> bytes) {
   GifInput input{bytes, 0};
-  int error = 0;
-  GifFile gif(DGifOpen(&input, ReadFromMemory, &error));
-  if (!gif || gif->SWidth <= 0 || gif->SHeight <= 0 || int64_t(gif->SWidth) * gif->SHeight > kMaxImagePixels) {
-    return std::nullopt;
-  }
-  GifComposer composer(gif.get());
+  GifFile gif = OpenGif(&input);
+  if (!gif || gif->SWidth <= 0 || gif->SHeight <= 0) return std::nullopt;
+  int width = gif->SWidth, height = gif->SHeight;
+  FramesExtent(bytes, &width, &height);
+  if (width <= 0 || height <= 0 || int64_t(width) * height > kMaxImagePixels) return std::nullopt;
+  GifComposer composer(gif.get(), width, height);
   // A broken or missing end after whole frames keeps those frames.
   for (;;) {
     GifRecordType record = UNDEFINED_RECORD_TYPE;

@@ -1,17 +1,45 @@
-#include <mutex>
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
 
 #include "qw/Platform.h"
 #include "win/kernel.h"
 
 namespace {
 
-std::recursive_mutex& LockOf(LPCRITICAL_SECTION section) {
-  return *static_cast<std::recursive_mutex*>(section->LockState);
+std::atomic_ref<LONG> WordOf(LPCRITICAL_SECTION section) { return std::atomic_ref<LONG>(section->LockCount); }
+std::atomic_ref<DWORD> OwnerOf(LPCRITICAL_SECTION section) { return std::atomic_ref<DWORD>(section->OwningThread); }
+
+void Futex(LPCRITICAL_SECTION section, int operation, LONG value) {
+  syscall(SYS_futex, &section->LockCount, operation, value, nullptr, nullptr, 0);
 }
 
-// Called with the lock held, so the fields are guarded by it.
-void NoteEntered(LPCRITICAL_SECTION section) {
-  if (++section->RecursionCount == 1) section->OwningThread = qw::CurrentThreadId();
+// The lock word goes 0 -> 1 without a system call; a thread that finds it
+// taken marks it 2, so that the holder knows to wake someone on leaving.
+void LockWord(LPCRITICAL_SECTION section) {
+  auto word = WordOf(section);
+  LONG seen = 0;
+  if (word.compare_exchange_strong(seen, 1, std::memory_order_acquire)) return;
+  if (seen != 2) seen = word.exchange(2, std::memory_order_acquire);
+  while (seen != 0) {
+    Futex(section, FUTEX_WAIT_PRIVATE, 2);
+    seen = word.exchange(2, std::memory_order_acquire);
+  }
+}
+
+void UnlockWord(LPCRITICAL_SECTION section) {
+  if (WordOf(section).exchange(0, std::memory_order_release) == 2) Futex(section, FUTEX_WAKE_PRIVATE, 1);
+}
+
+bool OwnedByCaller(LPCRITICAL_SECTION section, DWORD thread) {
+  return OwnerOf(section).load(std::memory_order_relaxed) == thread;
+}
+
+void NoteEntered(LPCRITICAL_SECTION section, DWORD thread) {
+  OwnerOf(section).store(thread, std::memory_order_relaxed);
+  section->RecursionCount = 1;
 }
 
 }  // namespace
@@ -23,7 +51,8 @@ void WINAPI InitializeCriticalSection(LPCRITICAL_SECTION lpCriticalSection) {
 }
 
 BOOL WINAPI InitializeCriticalSectionAndSpinCount(LPCRITICAL_SECTION lpCriticalSection, DWORD dwSpinCount) {
-  lpCriticalSection->LockState = new std::recursive_mutex;
+  lpCriticalSection->DebugInfo = nullptr;
+  lpCriticalSection->LockCount = 0;
   lpCriticalSection->RecursionCount = 0;
   lpCriticalSection->OwningThread = 0;
   lpCriticalSection->SpinCount = dwSpinCount;
@@ -31,31 +60,41 @@ BOOL WINAPI InitializeCriticalSectionAndSpinCount(LPCRITICAL_SECTION lpCriticalS
 }
 
 DWORD WINAPI SetCriticalSectionSpinCount(LPCRITICAL_SECTION lpCriticalSection, DWORD dwSpinCount) {
-  std::lock_guard lock(LockOf(lpCriticalSection));
+  EnterCriticalSection(lpCriticalSection);
   const auto previous = static_cast<DWORD>(lpCriticalSection->SpinCount);
   lpCriticalSection->SpinCount = dwSpinCount;
+  LeaveCriticalSection(lpCriticalSection);
   return previous;
 }
 
 void WINAPI EnterCriticalSection(LPCRITICAL_SECTION lpCriticalSection) {
-  LockOf(lpCriticalSection).lock();
-  NoteEntered(lpCriticalSection);
+  const DWORD thread = qw::CurrentThreadId();
+  if (OwnedByCaller(lpCriticalSection, thread)) {
+    ++lpCriticalSection->RecursionCount;
+    return;
+  }
+  LockWord(lpCriticalSection);
+  NoteEntered(lpCriticalSection, thread);
 }
 
 void WINAPI LeaveCriticalSection(LPCRITICAL_SECTION lpCriticalSection) {
-  if (--lpCriticalSection->RecursionCount == 0) lpCriticalSection->OwningThread = 0;
-  LockOf(lpCriticalSection).unlock();
+  if (--lpCriticalSection->RecursionCount > 0) return;
+  OwnerOf(lpCriticalSection).store(0, std::memory_order_relaxed);
+  UnlockWord(lpCriticalSection);
 }
 
 BOOL WINAPI TryEnterCriticalSection(LPCRITICAL_SECTION lpCriticalSection) {
-  if (!LockOf(lpCriticalSection).try_lock()) return FALSE;
-  NoteEntered(lpCriticalSection);
+  const DWORD thread = qw::CurrentThreadId();
+  if (OwnedByCaller(lpCriticalSection, thread)) {
+    ++lpCriticalSection->RecursionCount;
+    return TRUE;
+  }
+  LONG expected = 0;
+  if (!WordOf(lpCriticalSection).compare_exchange_strong(expected, 1, std::memory_order_acquire)) return FALSE;
+  NoteEntered(lpCriticalSection, thread);
   return TRUE;
 }
 
-void WINAPI DeleteCriticalSection(LPCRITICAL_SECTION lpCriticalSection) {
-  delete static_cast<std::recursive_mutex*>(lpCriticalSection->LockState);
-  lpCriticalSection->LockState = nullptr;
-}
+void WINAPI DeleteCriticalSection(LPCRITICAL_SECTION lpCriticalSection) {}
 
 WIN_EXTERN_C_END

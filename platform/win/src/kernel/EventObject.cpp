@@ -1,23 +1,20 @@
 #include "EventObject.h"
 
-#include <algorithm>
-
 #include "qw/WaitCore.h"
 
 namespace qw {
 
-void EventObject::Acquire(DWORD threadId) {
-  if (pulseReleases_ > 0 && !signaled_) {
-    --pulseReleases_;
-    return;
-  }
-  if (!manualReset_) signaled_ = false;
+bool EventObject::Acquire(DWORD threadId) {
+  if (!manualReset_) signaled_.store(false, std::memory_order_relaxed);
+  return false;
 }
 
+// An auto-reset event goes to the oldest wait it can satisfy; it stays
+// signalled when no wait takes it.
 void EventObject::Set() {
+  if (signaled_.exchange(true, std::memory_order_acq_rel)) return;
   std::lock_guard lock(WaitMutex());
-  signaled_ = true;
-  WakeAllWaiters();
+  SatisfyWaiters();
 }
 
 void EventObject::Reset() {
@@ -25,18 +22,13 @@ void EventObject::Reset() {
   signaled_ = false;
 }
 
-// Releases the threads waiting right now (one for an auto-reset event) and
-// leaves the event non-signalled.
+// Releases the threads waiting right now that the event satisfies (one for an
+// auto-reset event) and leaves the event non-signalled.
 void EventObject::Pulse() {
   std::lock_guard lock(WaitMutex());
+  signaled_ = true;
+  SatisfyWaiters();
   signaled_ = false;
-  pulseReleases_ = manualReset_ ? waiters_ : std::min(waiters_, 1);
-  if (pulseReleases_ > 0) WakeAllWaiters();
-}
-
-void EventObject::RemoveWaiter() {
-  --waiters_;
-  pulseReleases_ = std::min(pulseReleases_, waiters_);
 }
 
 }  // namespace qw

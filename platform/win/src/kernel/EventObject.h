@@ -1,6 +1,8 @@
 // A Win32 event. State is guarded by qw::WaitMutex().
 #pragma once
 
+#include <atomic>
+
 #include "qw/KernelObject.h"
 
 namespace qw {
@@ -10,23 +12,19 @@ class EventObject : public KernelObject {
   EventObject(bool manualReset, bool initialState) : manualReset_(manualReset), signaled_(initialState) {}
 
   bool IsWaitable() const override { return true; }
-  bool IsSignaledFor(DWORD threadId) const override { return signaled_ || pulseReleases_ > 0; }
-  void Acquire(DWORD threadId) override;
+  bool IsSignaledFor(DWORD threadId) const override { return signaled_.load(std::memory_order_acquire); }
+  bool Acquire(DWORD threadId) override;
 
   // These take WaitMutex() themselves.
   void Set();
   void Reset();
   void Pulse();
 
-  // Called with WaitMutex() held by waits that include this event.
-  void AddWaiter() { ++waiters_; }
-  void RemoveWaiter();
-
  private:
   const bool manualReset_;
-  bool signaled_;
-  int waiters_ = 0;
-  int pulseReleases_ = 0;  // waiters a pulse still lets through
+  // Set raises it without WaitMutex() and takes the lock only when it was not
+  // raised already: setting a signalled event changes no wait.
+  std::atomic<bool> signaled_;
 };
 
 }  // namespace qw

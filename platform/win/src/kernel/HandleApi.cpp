@@ -1,3 +1,4 @@
+#include "crash/CrashSignals.h"
 #include "PseudoHandles.h"
 #include "ThreadObject.h"
 #include "win/kernel.h"
@@ -5,7 +6,7 @@
 WIN_EXTERN_C_BEGIN
 
 BOOL WINAPI CloseHandle(HANDLE hObject) {
-  if (qw::IsPseudoHandle(hObject)) return TRUE;
+  if (qw::IsPseudoHandle(hObject) || qw::CloseCrashReportFile(hObject)) return TRUE;
   if (!qw::CloseHandleEntry(hObject)) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;

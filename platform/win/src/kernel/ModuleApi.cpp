@@ -7,6 +7,7 @@
 #include <string>
 
 #include "AnsiText.h"
+#include "BuiltinModules.h"
 #include "qw/Paths.h"
 #include "win/kernel.h"
 
@@ -58,6 +59,7 @@ HMODULE ExecutableModule() {
 }
 
 std::string ModulePath(HMODULE module) {
+  if (qw::kernel::IsBuiltinModule(module)) return qw::WideToUtf8(qw::kernel::BuiltinModulePath(module));
   if (!module || module == ExecutableModule()) return qw::ProgramFolder() + "/" + FileName(ExecutablePath());
   struct link_map* map = nullptr;
   if (::dlinfo(module, RTLD_DI_LINKMAP, &map) != 0 || !map || !map->l_name || !*map->l_name) return {};
@@ -115,6 +117,7 @@ HMODULE WINAPI LoadLibraryExW(LPCWSTR lpLibFileName, HANDLE hFile, DWORD dwFlags
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
+  if (HMODULE builtin = qw::kernel::FindBuiltinModule(lpLibFileName)) return builtin;
   const std::string path = LibraryPath(lpLibFileName);
   void* handle = ::access(path.c_str(), F_OK) == 0 ? ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL) : nullptr;
   if (!handle) {
@@ -140,7 +143,9 @@ FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
     SetLastError(ERROR_PROC_NOT_FOUND);
     return nullptr;
   }
-  void* symbol = ::dlsym(hModule, lpProcName);
+  void* symbol = qw::kernel::IsBuiltinModule(hModule)
+                     ? reinterpret_cast<void*>(qw::kernel::BuiltinProcAddress(hModule, lpProcName))
+                     : ::dlsym(hModule, lpProcName);
   if (!symbol) {
     SetLastError(ERROR_PROC_NOT_FOUND);
     return nullptr;
@@ -149,7 +154,9 @@ FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
 }
 
 BOOL WINAPI FreeLibrary(HMODULE hLibModule) {
-  if (!hLibModule || hLibModule == ExecutableModule()) return hLibModule ? TRUE : FALSE;
+  if (!hLibModule || hLibModule == ExecutableModule() || qw::kernel::IsBuiltinModule(hLibModule)) {
+    return hLibModule ? TRUE : FALSE;
+  }
   if (::dlclose(hLibModule) != 0) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
@@ -159,6 +166,7 @@ BOOL WINAPI FreeLibrary(HMODULE hLibModule) {
 
 HMODULE WINAPI GetModuleHandleW(LPCWSTR lpModuleName) {
   if (!lpModuleName) return ExecutableModule();
+  if (HMODULE builtin = qw::kernel::FindBuiltinModule(lpModuleName)) return builtin;
   HMODULE module = FindLoaded(lpModuleName);
   if (!module) SetLastError(ERROR_MOD_NOT_FOUND);
   return module;

@@ -18,7 +18,6 @@ struct OwnedMutexes {
     for (auto& weak : mutexes) {
       if (auto mutex = weak.lock()) mutex->AbandonIfOwnedBy(threadId);
     }
-    WakeAllWaiters();
   }
 };
 
@@ -31,22 +30,27 @@ void RememberOwnership(const std::shared_ptr<MutexObject>& mutex, DWORD threadId
 
 }  // namespace
 
-void MutexObject::Acquire(DWORD threadId) {
+bool MutexObject::Acquire(DWORD threadId) {
+  const bool abandoned = abandoned_;
   abandoned_ = false;
   if (owner_ == threadId) {
     ++recursion_;
-    return;
+    return abandoned;
   }
   owner_ = threadId;
   recursion_ = 1;
-  RememberOwnership(shared_from_this(), threadId);
+  return abandoned;
+}
+
+void MutexObject::OnAcquiredByCurrentThread() {
+  if (recursion_ == 1) RememberOwnership(shared_from_this(), owner_);
 }
 
 bool MutexObject::Release(DWORD threadId) {
   if (owner_ != threadId || owner_ == 0) return false;
   if (--recursion_ == 0) {
     owner_ = 0;
-    WakeAllWaiters();
+    SatisfyWaiters();
   }
   return true;
 }
@@ -56,6 +60,7 @@ void MutexObject::AbandonIfOwnedBy(DWORD threadId) {
   owner_ = 0;
   recursion_ = 0;
   abandoned_ = true;
+  SatisfyWaiters();
 }
 
 }  // namespace qw

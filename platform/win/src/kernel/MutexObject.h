@@ -14,10 +14,13 @@ class MutexObject : public KernelObject, public std::enable_shared_from_this<Mut
  public:
   bool IsWaitable() const override { return true; }
   bool IsSignaledFor(DWORD threadId) const override { return owner_ == 0 || owner_ == threadId; }
-  void Acquire(DWORD threadId) override;
+  bool Acquire(DWORD threadId) override;
+  // Keeps the mutex on the list of the calling thread, which abandons what it
+  // still owns when it ends.
+  void OnAcquiredByCurrentThread() override;
 
-  bool IsAbandoned() const { return abandoned_; }
-  // False when `threadId` does not own the mutex.
+  // False when `threadId` does not own the mutex. Hands the mutex to the
+  // oldest wait for it when it becomes free.
   bool Release(DWORD threadId);
   void AbandonIfOwnedBy(DWORD threadId);
 

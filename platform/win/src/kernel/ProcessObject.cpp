@@ -82,7 +82,7 @@ void ProcessObject::WatchOpened(std::weak_ptr<ProcessObject> weak, int pidfd) {
   if (!process) return;
   std::lock_guard lock(WaitMutex());
   process->finished_ = true;
-  WakeAllWaiters();
+  process->SatisfyWaiters();
 }
 
 void ProcessObject::Reap() {
@@ -100,7 +100,7 @@ void ProcessObject::Reap() {
     }
   }
   finished_ = true;
-  WakeAllWaiters();
+  SatisfyWaiters();
 }
 
 }  // namespace qw

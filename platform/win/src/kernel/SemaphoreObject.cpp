@@ -9,7 +9,7 @@ bool SemaphoreObject::Release(LONG count, LONG* previous) {
   if (count <= 0 || count > maximum_ - count_) return false;
   if (previous) *previous = count_;
   count_ += count;
-  WakeAllWaiters();
+  SatisfyWaiters();
   return true;
 }
 

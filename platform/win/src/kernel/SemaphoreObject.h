@@ -11,7 +11,10 @@ class SemaphoreObject : public KernelObject {
 
   bool IsWaitable() const override { return true; }
   bool IsSignaledFor(DWORD threadId) const override { return count_ > 0; }
-  void Acquire(DWORD threadId) override { --count_; }
+  bool Acquire(DWORD threadId) override {
+    --count_;
+    return false;
+  }
 
   // Takes WaitMutex() itself. False when the count would pass the maximum.
   bool Release(LONG count, LONG* previous);

@@ -1,3 +1,4 @@
+#include <functional>
 #include <memory>
 
 #include "AnsiText.h"
@@ -129,6 +130,7 @@ HANDLE WINAPI CreateMutexW(LPSECURITY_ATTRIBUTES lpMutexAttributes, BOOL bInitia
   if (created && bInitialOwner) {
     std::lock_guard lock(qw::WaitMutex());
     made->Acquire(qw::CurrentThreadId());
+    made->OnAcquiredByCurrentThread();
   }
   if (existsElsewhere) SetLastError(ERROR_ALREADY_EXISTS);
   return handle;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ProcessObject.h"
+#include "crash/CrashSignals.h"
 #include "PseudoHandles.h"
 #include "ThreadObject.h"
 #include "process.h"
@@ -25,6 +26,7 @@ struct ThreadStart {
 
 void* ThreadEntry(void* raw) {
   std::unique_ptr<ThreadStart> start(static_cast<ThreadStart*>(raw));
+  const qw::ThreadSignalStack signalStack;
   qw::ThreadObject::BindCurrent(start->thread);
   start->thread->RunWhenResumed(qw::CurrentThreadId());
   DWORD exitCode;
@@ -142,8 +144,10 @@ void WINAPI Sleep(DWORD dwMilliseconds) {
     sched_yield();
     return;
   }
+  const uint64_t deadline = qw::DeadlineAfter(dwMilliseconds);
   std::unique_lock lock(qw::WaitMutex());
-  qw::WaitUntil(lock, qw::DeadlineAfter(dwMilliseconds), [] { return false; });
+  qw::WaitRecord record(false);
+  while (!qw::DeadlinePassed(deadline)) qw::SleepOnce(lock, record, deadline);
 }
 
 DWORD WINAPI SleepEx(DWORD dwMilliseconds, BOOL bAlertable) {

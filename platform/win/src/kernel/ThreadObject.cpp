@@ -58,7 +58,7 @@ void ThreadObject::Finish(DWORD exitCode) {
   std::lock_guard lock(WaitMutex());
   exitCode_ = exitCode;
   finished_ = true;
-  WakeAllWaiters();
+  SatisfyWaiters();
 }
 
 std::shared_ptr<ThreadObject> ThreadObject::Current() {

@@ -5,6 +5,12 @@
 
 namespace {
 
+DWORD WaitResult(int index, bool abandoned) {
+  if (index < 0) return WAIT_TIMEOUT;
+  return (abandoned ? WAIT_ABANDONED_0 : WAIT_OBJECT_0) + static_cast<DWORD>(index);
+}
+
+// A wait that can be satisfied at once reads no clock and registers nothing.
 // Wait-all with a mutex in the set reports WAIT_ABANDONED_0 when one of the
 // acquired mutexes was abandoned.
 DWORD WaitForObjects(DWORD count, const HANDLE* handles, bool waitAll, DWORD timeoutMs) {
@@ -12,23 +18,25 @@ DWORD WaitForObjects(DWORD count, const HANDLE* handles, bool waitAll, DWORD tim
     SetLastError(ERROR_INVALID_PARAMETER);
     return WAIT_FAILED;
   }
-  std::vector<std::shared_ptr<qw::KernelObject>> objects;
-  if (!qw::ResolveWaitables(handles, count, objects)) {
+  qw::WaitObjects objects;
+  if (!objects.Resolve(handles, count)) {
     SetLastError(ERROR_INVALID_HANDLE);
     return WAIT_FAILED;
   }
   const DWORD threadId = qw::CurrentThreadId();
-  const uint64_t deadline = qw::DeadlineAfter(timeoutMs);
   std::unique_lock lock(qw::WaitMutex());
-  qw::WaiterScope waiting(objects);
-  int index = -1;
   bool abandoned = false;
-  qw::WaitUntil(lock, deadline, [&] {
-    index = qw::TryAcquireWaitables(objects, waitAll, threadId, &abandoned);
-    return index >= 0;
-  });
-  if (index < 0) return WAIT_TIMEOUT;
-  return (abandoned ? WAIT_ABANDONED_0 : WAIT_OBJECT_0) + static_cast<DWORD>(index);
+  int index = qw::TryAcquireWaitables(objects.Data(), count, waitAll, threadId, &abandoned);
+  if (index < 0 && timeoutMs != 0) {
+    const uint64_t deadline = qw::DeadlineAfter(timeoutMs);
+    qw::WaitRecord record(false);
+    qw::ObjectWaitScope registered(record, objects, waitAll, threadId);
+    while (!record.satisfied && !qw::DeadlinePassed(deadline)) qw::SleepOnce(lock, record, deadline);
+    index = record.index;
+    abandoned = record.abandoned;
+  }
+  qw::NoteAcquired(objects.Data(), count, index, waitAll);
+  return WaitResult(index, abandoned);
 }
 
 }  // namespace

@@ -1,29 +1,13 @@
 #include "qw/Waits.h"
 
-#include "EventObject.h"
-#include "MutexObject.h"
+#include <iterator>
+#include <new>
+
 #include "ProcessObject.h"
 #include "PseudoHandles.h"
 #include "ThreadObject.h"
 
 namespace qw {
-namespace {
-
-bool AcquireOne(KernelObject& object, DWORD threadId) {
-  auto* mutex = dynamic_cast<MutexObject*>(&object);
-  const bool abandoned = mutex && mutex->IsAbandoned();
-  object.Acquire(threadId);
-  return abandoned;
-}
-
-template <class Visit>
-void ForEachEvent(const std::vector<std::shared_ptr<KernelObject>>& objects, Visit visit) {
-  for (const auto& object : objects) {
-    if (auto* event = dynamic_cast<EventObject*>(object.get())) visit(*event);
-  }
-}
-
-}  // namespace
 
 bool IsPseudoHandle(HANDLE handle) { return handle == kCurrentProcessHandle || handle == kCurrentThreadHandle; }
 
@@ -33,44 +17,105 @@ std::shared_ptr<KernelObject> ResolveHandle(HANDLE handle) {
   return LookupHandle(handle);
 }
 
-bool ResolveWaitables(const HANDLE* handles, DWORD count, std::vector<std::shared_ptr<KernelObject>>& objects) {
-  objects.clear();
+WaitObjects::~WaitObjects() {
+  for (DWORD i = 0; i < count_; ++i) slots_[i].object.~shared_ptr();
+}
+
+bool WaitObjects::Resolve(const HANDLE* handles, DWORD count) {
   if (count > 0 && !handles) return false;
+  if (count > std::size(slots_)) return false;
   for (DWORD i = 0; i < count; ++i) {
-    auto object = ResolveHandle(handles[i]);
-    if (!object || !object->IsWaitable()) return false;
-    objects.push_back(std::move(object));
+    new (&slots_[i].object) std::shared_ptr<KernelObject>(ResolveHandle(handles[i]));
+    ++count_;
+    if (!slots_[i].object || !slots_[i].object->IsWaitable()) return false;
   }
   return true;
 }
 
-int TryAcquireWaitables(const std::vector<std::shared_ptr<KernelObject>>& objects, bool waitAll, DWORD threadId,
+int TryAcquireWaitables(std::shared_ptr<KernelObject>* objects, DWORD count, bool waitAll, DWORD threadId,
                         bool* abandoned) {
   bool anyAbandoned = false;
   int index = -1;
   if (waitAll) {
-    for (const auto& object : objects) {
-      if (!object->IsSignaledFor(threadId)) return -1;
+    for (DWORD i = 0; i < count; ++i) {
+      if (!objects[i]->IsSignaledFor(threadId)) return -1;
     }
-    for (const auto& object : objects) anyAbandoned |= AcquireOne(*object, threadId);
-    index = objects.empty() ? -1 : 0;
+    for (DWORD i = 0; i < count; ++i) anyAbandoned |= objects[i]->Acquire(threadId);
+    index = count == 0 ? -1 : 0;
   } else {
-    for (size_t i = 0; i < objects.size() && index < 0; ++i) {
+    for (DWORD i = 0; i < count; ++i) {
       if (!objects[i]->IsSignaledFor(threadId)) continue;
-      anyAbandoned = AcquireOne(*objects[i], threadId);
+      anyAbandoned = objects[i]->Acquire(threadId);
       index = static_cast<int>(i);
+      break;
     }
   }
   if (abandoned) *abandoned = anyAbandoned;
   return index;
 }
 
-WaiterScope::WaiterScope(const std::vector<std::shared_ptr<KernelObject>>& objects) : objects_(objects) {
-  ForEachEvent(objects_, [](EventObject& event) { event.AddWaiter(); });
+void NoteAcquired(std::shared_ptr<KernelObject>* objects, DWORD count, int index, bool waitAll) {
+  if (index < 0) return;
+  if (!waitAll) {
+    objects[index]->OnAcquiredByCurrentThread();
+    return;
+  }
+  for (DWORD i = 0; i < count; ++i) objects[i]->OnAcquiredByCurrentThread();
 }
 
-WaiterScope::~WaiterScope() {
-  ForEachEvent(objects_, [](EventObject& event) { event.RemoveWaiter(); });
+void KernelObject::SatisfyWaiters() {
+  for (WaitBlock* block = firstWaiter; block; block = block->next) {
+    WaitRecord& wait = *block->wait;
+    if (wait.satisfied) continue;
+    bool abandoned = false;
+    const int index = TryAcquireWaitables(wait.objects, wait.count, wait.waitAll, wait.threadId, &abandoned);
+    if (index < 0) continue;
+    wait.satisfied = true;
+    wait.index = index;
+    wait.abandoned = abandoned;
+    WakeParker(*wait.parker);
+  }
+}
+
+ObjectWaitScope::ObjectWaitScope(WaitRecord& record, WaitObjects& objects, bool waitAll, DWORD threadId)
+    : record_(record) {
+  record.objects = objects.Data();
+  record.count = objects.Count();
+  record.waitAll = waitAll;
+  record.threadId = threadId;
+  record.satisfied = false;
+  record.index = -1;
+  record.abandoned = false;
+  for (DWORD i = 0; i < record.count; ++i) {
+    KernelObject* object = record.objects[i].get();
+    WaitBlock& block = blocks_[i];
+    block = WaitBlock{&record, object, object->lastWaiter, nullptr};
+    if (object->lastWaiter) {
+      object->lastWaiter->next = &block;
+    } else {
+      object->firstWaiter = &block;
+    }
+    object->lastWaiter = &block;
+  }
+}
+
+ObjectWaitScope::~ObjectWaitScope() {
+  for (DWORD i = 0; i < record_.count; ++i) {
+    WaitBlock& block = blocks_[i];
+    KernelObject* object = block.object;
+    if (block.previous) {
+      block.previous->next = block.next;
+    } else {
+      object->firstWaiter = block.next;
+    }
+    if (block.next) {
+      block.next->previous = block.previous;
+    } else {
+      object->lastWaiter = block.previous;
+    }
+  }
+  record_.objects = nullptr;
+  record_.count = 0;
 }
 
 }  // namespace qw

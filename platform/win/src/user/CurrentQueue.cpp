@@ -52,7 +52,7 @@ class QueueOwner {
 
   ThreadQueue& Get() {
     if (!queue_) {
-      queue_ = std::make_shared<ThreadQueue>(CurrentThreadId());
+      queue_ = std::make_shared<ThreadQueue>(CurrentThreadId(), CurrentParker());
       WindowTable::Instance().AddQueue(queue_);
     }
     return *queue_;

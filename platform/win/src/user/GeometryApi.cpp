@@ -1,6 +1,7 @@
 // Rectangles, z-order, visibility, enabled state, focus, activation and capture.
 #include <algorithm>
 #include <mutex>
+#include <utility>
 
 #include "CurrentQueue.h"
 #include "InputState.h"
@@ -257,6 +258,31 @@ HWND ActivateTopLevel(HWND root, WORD how) {
   SendMessageW(root, WM_NCACTIVATE, TRUE, 0);
   SendMessageW(root, WM_ACTIVATE, MAKEWPARAM(how, rootIconic), reinterpret_cast<LPARAM>(previous));
   return previous;
+}
+
+void DeactivateForeground() {
+  HWND active = nullptr;
+  std::shared_ptr<ThreadQueue> queue;
+  {
+    std::lock_guard lock(WaitMutex());
+    InputState& input = InputState::Instance();
+    const Window* window = WindowTable::Instance().Find(input.foreground);
+    input.foreground = nullptr;
+    if (!window) return;
+    queue = window->queue;
+    active = std::exchange(queue->active, nullptr);
+  }
+  if (active && IsWindow(active)) {
+    SendMessageW(active, WM_NCACTIVATE, FALSE, 0);
+    SendMessageW(active, WM_ACTIVATE, WA_INACTIVE, 0);
+    SendMessageW(active, WM_ACTIVATEAPP, FALSE, 0);
+  }
+  HWND focus = nullptr;
+  {
+    std::lock_guard lock(WaitMutex());
+    focus = std::exchange(queue->focus, nullptr);
+  }
+  if (focus && IsWindow(focus)) SendMessageW(focus, WM_KILLFOCUS, 0, 0);
 }
 
 BOOL ShowOrHide(HWND hWnd, int nCmdShow) {

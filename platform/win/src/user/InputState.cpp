@@ -48,9 +48,7 @@ bool EnqueueInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT p
   queue.input.push_back(InputMessage{MSG{hwnd, message, wParam, lParam, static_cast<DWORD>(MessageTimeNow()), pt},
                                      character});
   queue.newBits |= InputBitOf(message);
-  const bool wake = queue.waiting;
-  lock.unlock();
-  if (wake) WakeAllWaiters();
+  queue.WakeOwner();
   return true;
 }
 

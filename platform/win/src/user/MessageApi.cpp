@@ -21,12 +21,10 @@ namespace {
 
 HWND const kThreadMessagesOnly = reinterpret_cast<HWND>(static_cast<intptr_t>(-1));
 
-void Enqueue(std::unique_lock<std::mutex>& lock, ThreadQueue& queue, const MSG& msg) {
+void Enqueue(ThreadQueue& queue, const MSG& msg) {
   queue.posted.push_back(msg);
   queue.newBits |= QS_POSTMESSAGE | QS_ALLPOSTMESSAGE;
-  const bool wake = queue.waiting;
-  lock.unlock();
-  if (wake) WakeAllWaiters();
+  queue.WakeOwner();
 }
 
 MSG PostedMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -77,7 +75,7 @@ BOOL WINAPI PostThreadMessageW(DWORD idThread, UINT Msg, WPARAM wParam, LPARAM l
     SetLastError(ERROR_INVALID_THREAD_ID);
     return FALSE;
   }
-  Enqueue(lock, *queue, PostedMessage(nullptr, Msg, wParam, lParam));
+  Enqueue(*queue, PostedMessage(nullptr, Msg, wParam, lParam));
   return TRUE;
 }
 
@@ -90,7 +88,7 @@ BOOL WINAPI PostMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
-  Enqueue(lock, *window->queue, PostedMessage(hWnd, Msg, wParam, lParam));
+  Enqueue(*window->queue, PostedMessage(hWnd, Msg, wParam, lParam));
   return TRUE;
 }
 
@@ -140,7 +138,7 @@ BOOL WINAPI SendNotifyMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam
   sent->notifyOnly = true;
   window->queue->sent.push_back(std::move(sent));
   window->queue->newBits |= QS_SENDMESSAGE;
-  WakeAllWaiters();
+  window->queue->WakeOwner();
   return TRUE;
 }
 
@@ -161,7 +159,7 @@ BOOL WINAPI ReplyMessage(LRESULT lResult) {
   if (!sent || sent->replied) return FALSE;
   sent->result = lResult;
   sent->replied = true;
-  WakeAllWaiters();
+  if (sent->sender) WakeParker(*sent->sender);
   return TRUE;
 }
 
@@ -185,8 +183,9 @@ BOOL WINAPI GetMessageW(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFil
   const MessageFilter filter{hWnd, wMsgFilterMin, wMsgFilterMax};
   std::unique_lock lock(WaitMutex());
   ThreadQueue& queue = CurrentQueue();
+  WaitRecord record(true);
   while (!RetrieveMessage(lock, queue, filter, PM_REMOVE, lpMsg)) {
-    WaitForQueue(lock, queue, kNoDeadline, [&] { return HasMessageFor(queue, filter); });
+    WaitForQueue(lock, queue, record, kNoDeadline, [&] { return HasMessageFor(queue, filter); });
   }
   queue.lastMessage = *lpMsg;
   const bool hooks = !HookTable::Instance().Empty();
@@ -214,32 +213,37 @@ LRESULT WINAPI DispatchMessageW(const MSG* lpMsg) {
 BOOL WINAPI WaitMessage(void) {
   std::unique_lock lock(WaitMutex());
   ThreadQueue& queue = CurrentQueue();
-  WaitForQueue(lock, queue, kNoDeadline, [&] { return QueueHasWakeBits(queue, QS_ALLEVENTS, false); });
+  WaitRecord record(true);
+  WaitForQueue(lock, queue, record, kNoDeadline, [&] { return QueueHasWakeBits(queue, QS_ALLEVENTS, false); });
   return TRUE;
 }
 
 DWORD WINAPI MsgWaitForMultipleObjectsEx(DWORD nCount, const HANDLE* pHandles, DWORD dwMilliseconds,
                                          DWORD dwWakeMask, DWORD dwFlags) {
-  std::vector<std::shared_ptr<KernelObject>> objects;
-  if (nCount > MAXIMUM_WAIT_OBJECTS - 1 || (nCount > 0 && !ResolveWaitables(pHandles, nCount, objects))) {
+  WaitObjects objects;
+  if (nCount > MAXIMUM_WAIT_OBJECTS - 1 || !objects.Resolve(pHandles, nCount)) {
     SetLastError(ERROR_INVALID_HANDLE);
     return WAIT_FAILED;
   }
   const bool waitAll = (dwFlags & MWMO_WAITALL) != 0;
   const bool inputAvailable = (dwFlags & MWMO_INPUTAVAILABLE) != 0;
   const DWORD threadId = CurrentThreadId();
+  const uint64_t deadline = dwMilliseconds == 0 ? 0 : DeadlineAfter(dwMilliseconds);
   std::unique_lock lock(WaitMutex());
   ThreadQueue& queue = CurrentQueue();
-  WaiterScope waiting(objects);
+  WaitRecord record(true);
+  ObjectWaitScope registered(record, objects, waitAll, threadId);
   int index = -1;
   bool abandoned = false;
-  bool input = false;
-  const bool ready = WaitForQueue(lock, queue, DeadlineAfter(dwMilliseconds), [&] {
-    if (!objects.empty()) index = TryAcquireWaitables(objects, waitAll, threadId, &abandoned);
-    if (index >= 0) return true;
-    input = QueueHasWakeBits(queue, dwWakeMask, inputAvailable);
-    return input;
+  const bool ready = WaitForQueue(lock, queue, record, deadline, [&] {
+    if (nCount > 0) index = TryAcquireWaitables(objects.Data(), nCount, waitAll, threadId, &abandoned);
+    return index >= 0 || QueueHasWakeBits(queue, dwWakeMask, inputAvailable);
   });
+  if (record.satisfied) {
+    index = record.index;
+    abandoned = record.abandoned;
+  }
+  NoteAcquired(objects.Data(), nCount, index, waitAll);
   if (!ready) return WAIT_TIMEOUT;
   if (index >= 0) return (abandoned ? WAIT_ABANDONED_0 : WAIT_OBJECT_0) + static_cast<DWORD>(index);
   return WAIT_OBJECT_0 + nCount;

@@ -37,7 +37,10 @@ struct DispatchCache {
 QW_FAST_TLS thread_local DispatchCache t_dispatchCache;
 std::atomic<uint64_t> g_procGeneration{1};
 
+// Messages in a row for one window look it up once.
 void RememberProcOf(const ThreadQueue& queue, HWND hwnd) {
+  const uint64_t generation = g_procGeneration.load(std::memory_order_relaxed);
+  if (t_dispatchCache.hwnd == hwnd && t_dispatchCache.generation == generation) return;
   const Window* window = WindowTable::Instance().Find(hwnd);
   if (!window || window->threadId != queue.threadId) return;
   t_dispatchCache = DispatchCache{hwnd, window->proc, g_procGeneration.load(std::memory_order_relaxed)};
@@ -200,7 +203,7 @@ LRESULT CallWindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
   return proc ? proc(hwnd, message, wParam, lParam) : 0;
 }
 
-bool DeliverOneSent(std::unique_lock<std::mutex>& lock, ThreadQueue& queue) {
+bool DeliverOneSent(std::unique_lock<WaitLock>& lock, ThreadQueue& queue) {
   if (queue.sent.empty()) return false;
   std::shared_ptr<SentMessage> sent = std::move(queue.sent.front());
   queue.sent.pop_front();
@@ -218,7 +221,7 @@ bool DeliverOneSent(std::unique_lock<std::mutex>& lock, ThreadQueue& queue) {
     sent->result = result;
     sent->failed = !alive;
     sent->replied = true;
-    WakeAllWaiters();
+    if (sent->sender) WakeParker(*sent->sender);
   }
   return true;
 }
@@ -241,7 +244,7 @@ uint64_t MessageTimeNow() {
 
 SentMessage* CurrentSentMessage() { return t_sentBeingHandled.empty() ? nullptr : t_sentBeingHandled.back(); }
 
-bool RetrieveMessage(std::unique_lock<std::mutex>& lock, ThreadQueue& queue, const MessageFilter& filter,
+bool RetrieveMessage(std::unique_lock<WaitLock>& lock, ThreadQueue& queue, const MessageFilter& filter,
                      UINT removeFlags, MSG* msg) {
   while (DeliverOneSent(lock, queue)) {
   }
@@ -309,25 +312,28 @@ uint64_t NextTimerDue(const ThreadQueue& queue) {
   return next;
 }
 
-bool WaitForQueue(std::unique_lock<std::mutex>& lock, ThreadQueue& queue, uint64_t deadline,
-                  const std::function<bool()>& ready) {
+bool WaitForQueue(std::unique_lock<WaitLock>& lock, ThreadQueue& queue, WaitRecord& record, uint64_t deadline,
+                  Predicate ready) {
   for (;;) {
-    if (ready()) return true;
+    if (record.satisfied || ready()) return true;
     if (DeliverOneSent(lock, queue)) continue;
-    if (deadline != kNoDeadline && ClockNowMs() >= deadline) return false;
+    if (DeadlinePassed(deadline)) return false;
     // ready() may consume what it found (an auto-reset event), so its answer
     // inside the wait is the one that counts.
     bool readyInWait = false;
     queue.waiting = true;
     queue.activeMs = ClockNowMs();
-    WaitUntil(lock, std::min(deadline, NextTimerDue(queue)), [&] {
-      if (!queue.sent.empty()) return true;
+    for (;;) {
+      if (record.satisfied || !queue.sent.empty()) break;
       readyInWait = ready();
-      return readyInWait;
-    });
+      if (readyInWait) break;
+      const uint64_t wakeAt = std::min(deadline, NextTimerDue(queue));
+      if (DeadlinePassed(wakeAt)) break;
+      SleepOnce(lock, record, wakeAt);
+    }
     queue.waiting = false;
     queue.activeMs = ClockNowMs();
-    if (readyInWait) return true;
+    if (readyInWait || record.satisfied) return true;
   }
 }
 
@@ -351,14 +357,16 @@ LRESULT SendWithOptions(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, U
     SetLastError(ERROR_TIMEOUT);
     return 0;
   }
-  auto sent = std::make_shared<SentMessage>(SentMessage{hwnd, message, wParam, lParam, CurrentThreadId()});
+  auto sent = std::make_shared<SentMessage>(
+      SentMessage{hwnd, message, wParam, lParam, CurrentThreadId(), &CurrentParker()});
   target->sent.push_back(sent);
   target->newBits |= QS_SENDMESSAGE;
-  WakeAllWaiters();
+  target->WakeOwner();
   ThreadQueue& mine = CurrentQueue();
   auto replied = [&] { return sent->replied; };
+  WaitRecord record(true);
   const bool done = (smtoFlags & SMTO_BLOCK) ? WaitUntil(lock, deadline, replied)
-                                             : WaitForQueue(lock, mine, deadline, replied);
+                                             : WaitForQueue(lock, mine, record, deadline, replied);
   if (!done) {
     std::erase(target->sent, sent);
     SetLastError(ERROR_TIMEOUT);

@@ -3,10 +3,10 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <mutex>
 
 #include "ThreadQueue.h"
+#include "qw/WaitCore.h"
 
 namespace qw::user {
 
@@ -31,12 +31,12 @@ LRESULT SendWithOptions(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, U
 
 // With the lock held: handles one message sent from another thread (the lock
 // is released around the procedure). False when none waits.
-bool DeliverOneSent(std::unique_lock<std::mutex>& lock, ThreadQueue& queue);
+bool DeliverOneSent(std::unique_lock<WaitLock>& lock, ThreadQueue& queue);
 
 // With the lock held: handles waiting sent messages, then takes (or, without
 // PM_REMOVE, copies) the next message in Windows order: posted, input,
 // WM_QUIT, WM_PAINT, WM_TIMER, WM_MOUSEHOVER. Clears the queue's "new" bits.
-bool RetrieveMessage(std::unique_lock<std::mutex>& lock, ThreadQueue& queue, const MessageFilter& filter,
+bool RetrieveMessage(std::unique_lock<WaitLock>& lock, ThreadQueue& queue, const MessageFilter& filter,
                      UINT removeFlags, MSG* msg);
 
 // With the lock held, without side effects: whether RetrieveMessage would find something.
@@ -46,10 +46,11 @@ UINT WaitingBits(const ThreadQueue& queue);
 // The clock time at which the next timer falls due (kNoDeadline without timers).
 uint64_t NextTimerDue(const ThreadQueue& queue);
 
-// Blocks (lock held) until ready() or the deadline, delivering sent messages
-// and waking for due timers on the way. Returns ready().
-bool WaitForQueue(std::unique_lock<std::mutex>& lock, ThreadQueue& queue, uint64_t deadline,
-                  const std::function<bool()>& ready);
+// Blocks (lock held) until ready(), the deadline or the completion of the
+// record's wait on kernel objects, delivering sent messages and waking for due
+// timers on the way. Returns true unless the deadline passed.
+bool WaitForQueue(std::unique_lock<WaitLock>& lock, ThreadQueue& queue, WaitRecord& record, uint64_t deadline,
+                  Predicate ready);
 
 // Call with the lock held whenever a window procedure changes or a window goes:
 // it invalidates every thread's cached procedure.

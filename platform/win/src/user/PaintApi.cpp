@@ -100,7 +100,7 @@ void AddInvalid(Window& window, const RECT& area, bool erase) {
     window.hasInvalid = true;
     window.invalid = clipped;
     window.queue->windowsToPaint++;
-    if (window.queue->waiting) WakeAllWaiters();
+    window.queue->WakeOwner();
   } else {
     window.invalid = Union(window.invalid, clipped);
   }

@@ -22,6 +22,10 @@ bool ApplyWindowPositions(std::vector<WINDOWPOS>& positions);
 // of its thread and the foreground window; `how` is WA_ACTIVE or WA_CLICKACTIVE.
 // Returns the window active before on that thread.
 HWND ActivateTopLevel(HWND root, WORD how);
+// The program lost the keyboard to another one: the foreground window is
+// deactivated (WM_NCACTIVATE, WM_ACTIVATE, WM_ACTIVATEAPP) and its thread's
+// focus window loses the focus. Callable from any thread.
+void DeactivateForeground();
 
 // Shows or hides the window (WM_SHOWWINDOW, SWP_SHOWWINDOW or SWP_HIDEWINDOW)
 // and activates a top-level window for the show commands that activate.

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "qw/WaitCore.h"
 #include "win/user.h"
 
 namespace qw::user {
@@ -16,6 +17,7 @@ struct SentMessage {
   WPARAM wParam;
   LPARAM lParam;
   DWORD senderThreadId;
+  Parker* sender = nullptr;  // woken by the reply
   bool notifyOnly = false;  // SendNotifyMessage: nobody waits for the result
   bool replied = false;
   bool failed = false;  // the receiver ended or the window was gone
@@ -52,9 +54,16 @@ struct ModalFrame {
 
 class ThreadQueue {
  public:
-  explicit ThreadQueue(DWORD threadId) : threadId(threadId) {}
+  ThreadQueue(DWORD threadId, Parker& parker) : threadId(threadId), parker(parker) {}
+
+  // Wakes the owner when it is blocked waiting for its queue; with the lock
+  // held, once it is released.
+  void WakeOwner() {
+    if (waiting) WakeParker(parker);
+  }
 
   const DWORD threadId;
+  Parker& parker;  // the owner's
   bool alive = true;
   std::deque<MSG> posted;
   std::deque<InputMessage> input;  // taken after posted messages, before WM_PAINT and WM_TIMER

@@ -31,7 +31,7 @@ void Schedule(ThreadQueue& queue, const Timer& timer) {
   } else {
     queue.timers.push_back(timer);
   }
-  if (queue.waiting) WakeAllWaiters();
+  queue.WakeOwner();
 }
 
 }  // namespace

@@ -50,6 +50,10 @@ struct Window {
   DWORD layeredFlags = 0;
   COLORREF colorKey = 0;
   BYTE alpha = 255;
+  // WM_SETICON: ICON_BIG and ICON_SMALL.
+  HICON bigIcon = nullptr;
+  HICON smallIcon = nullptr;
+  bool perPixelAlpha = false;  // filled by UpdateLayeredWindow with premultiplied ARGB
 
   // Invalidation: the bounding rectangle of the invalid area, in client coordinates.
   bool hasInvalid = false;

@@ -278,6 +278,7 @@ LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
       const LRESULT stored = StoreText(hWnd, reinterpret_cast<LPCWSTR>(lParam));
       // The caption shows the text.
       if (stored && (GetWindowLongW(hWnd, GWL_STYLE) & WS_CAPTION) == WS_CAPTION) SendMessageW(hWnd, WM_NCPAINT, 1, 0);
+      if (stored) NotifyTopLevel(hWnd, qw::TopLevelEvent::TextChanged);
       return stored;
     }
     case WM_GETTEXT:

@@ -6,11 +6,13 @@
 #include <mutex>
 
 #include "FramePainter.h"
+#include "KeyboardLayouts.h"
 #include "NonClient.h"
 #include "ScrollBarFrame.h"
 #include "ScrollBarState.h"
 #include "ScrollBarTracker.h"
 #include "SizeMoveLoop.h"
+#include "WindowIdentity.h"
 #include "qw/WaitCore.h"
 #include "user/WindowTable.h"
 
@@ -195,6 +197,9 @@ bool DefaultWindowBehaviour(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     case WM_CTLCOLORSCROLLBAR:
     case WM_CTLCOLORSTATIC: *result = ControlColors(message, wParam); return true;
     case WM_SETREDRAW: SetRedraw(hwnd, wParam != 0); return true;
+    case WM_SETICON: *result = SetWindowIcon(hwnd, wParam, reinterpret_cast<HICON>(lParam)); return true;
+    case WM_GETICON: *result = WindowIcon(hwnd, wParam); return true;
+    case WM_INPUTLANGCHANGEREQUEST: *result = DefaultInputLanguageRequest(hwnd, wParam, lParam); return true;
     case WM_MOUSEWHEEL:
       if (IsChild(hwnd)) *result = SendMessageW(GetParent(hwnd), message, wParam, lParam);
       return true;

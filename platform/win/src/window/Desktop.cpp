@@ -22,6 +22,7 @@ constexpr uintptr_t kFirstMonitor = 0x10100;
 
 std::mutex g_layoutMutex;
 std::vector<MonitorLayout> g_override;
+std::vector<MonitorLayout> g_display;
 
 std::vector<MonitorLayout> ConfiguredLayout() {
   static const std::vector<MonitorLayout> configured = [] {
@@ -50,8 +51,9 @@ bool ParseOne(const std::string& item, MonitorLayout* monitor) {
   return true;
 }
 
-RECT WorkAreaOf(size_t index, const RECT& bounds) {
-  RECT work = bounds;
+RECT WorkAreaOf(size_t index, const MonitorLayout& monitor) {
+  if (!IsRectEmpty(&monitor.work)) return monitor.work;
+  RECT work = monitor.bounds;
   if (index == 0) work.bottom -= kTaskBarHeight;
   return work;
 }
@@ -100,7 +102,7 @@ RECT VirtualScreen() {
 
 BOOL DesktopParameters(UINT action, UINT, void* data, UINT) {
   if (action != SPI_GETWORKAREA || !data) return FALSE;
-  *static_cast<RECT*>(data) = WorkAreaOf(0, Monitors().front().bounds);
+  *static_cast<RECT*>(data) = WorkAreaOf(0, Monitors().front());
   return TRUE;
 }
 
@@ -131,12 +133,18 @@ bool ParseMonitorLayout(const char* text, std::vector<MonitorLayout>* monitors) 
 
 std::vector<MonitorLayout> Monitors() {
   std::lock_guard lock(g_layoutMutex);
-  return g_override.empty() ? ConfiguredLayout() : g_override;
+  if (!g_override.empty()) return g_override;
+  return g_display.empty() ? ConfiguredLayout() : g_display;
 }
 
 void SetMonitors(const std::vector<MonitorLayout>& monitors) {
   std::lock_guard lock(g_layoutMutex);
   g_override = monitors;
+}
+
+void SetDisplayMonitors(const std::vector<MonitorLayout>& monitors) {
+  std::lock_guard lock(g_layoutMutex);
+  g_display = monitors;
 }
 
 }  // namespace qw
@@ -146,9 +154,12 @@ using namespace qw;
 WIN_EXTERN_C_BEGIN
 
 int WINAPI GetSystemMetrics(int nIndex) {
-  const RECT primary = Monitors().front().bounds;
-  const int width = primary.right - primary.left;
-  const int height = primary.bottom - primary.top;
+  const MonitorLayout primary = Monitors().front();
+  const int width = primary.bounds.right - primary.bounds.left;
+  const int height = primary.bounds.bottom - primary.bounds.top;
+  const RECT work = WorkAreaOf(0, primary);
+  const int workWidth = work.right - work.left;
+  const int workHeight = work.bottom - work.top;
   const RECT all = VirtualScreen();
   switch (nIndex) {
     case SM_CXSCREEN: return width;
@@ -172,10 +183,10 @@ int WINAPI GetSystemMetrics(int nIndex) {
     case SM_CYMINTRACK: return 27;
     case SM_CXMAXTRACK: return all.right - all.left + 12;
     case SM_CYMAXTRACK: return all.bottom - all.top + 12;
-    case SM_CXMAXIMIZED: return width + 8;
-    case SM_CYMAXIMIZED: return height - kTaskBarHeight + 8;
-    case SM_CXFULLSCREEN: return width;
-    case SM_CYFULLSCREEN: return height - kTaskBarHeight - 19;
+    case SM_CXMAXIMIZED: return workWidth + 8;
+    case SM_CYMAXIMIZED: return workHeight + 8;
+    case SM_CXFULLSCREEN: return workWidth;
+    case SM_CYFULLSCREEN: return workHeight - 19;
     case SM_CXDOUBLECLK: case SM_CYDOUBLECLK: case SM_CXDRAG: case SM_CYDRAG: return 4;
     case SM_CXMENUCHECK: case SM_CYMENUCHECK: return 13;
     case SM_MOUSEWHEELPRESENT: return 1;
@@ -227,9 +238,9 @@ BOOL WINAPI GetMonitorInfoW(HMONITOR hMonitor, LPMONITORINFO lpmi) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  const RECT bounds = Monitors()[index].bounds;
-  lpmi->rcMonitor = bounds;
-  lpmi->rcWork = WorkAreaOf(index, bounds);
+  const MonitorLayout monitor = Monitors()[index];
+  lpmi->rcMonitor = monitor.bounds;
+  lpmi->rcWork = WorkAreaOf(index, monitor);
   lpmi->dwFlags = index == 0 ? MONITORINFOF_PRIMARY : 0;
   if (lpmi->cbSize == sizeof(MONITORINFOEXW)) {
     const std::wstring name = L"\\\\.\\DISPLAY" + std::to_wstring(index + 1);

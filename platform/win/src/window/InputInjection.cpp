@@ -211,6 +211,14 @@ HitResult Route(POINT pt, bool* captured) {
 
 namespace qw {
 
+void InjectActivation(HWND topLevel) {
+  if (!topLevel) {
+    DeactivateForeground();
+    return;
+  }
+  if (IsWindow(topLevel)) ActivateTopLevel(topLevel, WA_ACTIVE);
+}
+
 void InjectMouse(MouseKind kind, int screenX, int screenY, UINT keys, int wheelDelta) {
   bool down = false;
   const ButtonMessages* button = ButtonOf(kind, &down);

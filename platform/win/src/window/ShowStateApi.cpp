@@ -197,7 +197,8 @@ bool GetWindowLayerState(HWND hwnd, WindowLayerState* state) {
   const Window* window = WindowTable::Instance().Find(hwnd);
   if (!window) return false;
   *state = WindowLayerState{(window->exStyle & WS_EX_LAYERED) != 0, window->layeredFlags, window->colorKey,
-                            window->alpha, (window->exStyle & WS_EX_TOPMOST) != 0};
+                            window->alpha, (window->exStyle & WS_EX_TOPMOST) != 0,
+                            window->perPixelAlpha};
   return true;
 }
 
@@ -331,6 +332,7 @@ BOOL WINAPI SetLayeredWindowAttributes(HWND hwnd, COLORREF crKey, BYTE bAlpha, D
       window->layeredFlags = dwFlags & (LWA_COLORKEY | LWA_ALPHA);
       window->colorKey = crKey;
       window->alpha = bAlpha;
+      window->perPixelAlpha = false;
     }
   }
   if (!ok) {

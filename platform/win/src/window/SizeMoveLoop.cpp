@@ -2,8 +2,14 @@
 
 #include "SizeMoveLoop.h"
 
+#include <atomic>
+
+#include "qw/WindowState.h"
+
 namespace qw::window {
 namespace {
+
+std::atomic<MoveSizeHandler> g_handler{nullptr};
 
 bool IsMouseMove(UINT message) { return message == WM_MOUSEMOVE || message == WM_NCMOUSEMOVE; }
 
@@ -56,6 +62,12 @@ void Follow(HWND hwnd, LRESULT hit, const RECT& startRect, POINT start, POINT no
   PlaceOnScreen(hwnd, rect);
 }
 
+// The window manager moves top-level windows itself where the display has one.
+bool HandedToWindowManager(HWND hwnd, LRESULT hit, POINT start) {
+  const MoveSizeHandler handler = g_handler.load();
+  return handler && !(GetWindowLongW(hwnd, GWL_STYLE) & WS_CHILD) && handler(hwnd, hit, start);
+}
+
 }  // namespace
 
 void RunSizeMoveLoop(HWND hwnd, LRESULT hit, POINT start) {
@@ -63,6 +75,7 @@ void RunSizeMoveLoop(HWND hwnd, LRESULT hit, POINT start) {
   if (!GetWindowRect(hwnd, &startRect)) return;
   SendMessageW(hwnd, WM_ENTERSIZEMOVE, 0, 0);
   SetCapture(hwnd);
+  const bool handedOff = HandedToWindowManager(hwnd, hit, start);
   MSG msg{};
   while (GetCapture() == hwnd && IsWindow(hwnd)) {
     if (!GetMessageW(&msg, nullptr, 0, 0)) {
@@ -70,7 +83,7 @@ void RunSizeMoveLoop(HWND hwnd, LRESULT hit, POINT start) {
       break;
     }
     if (IsMouseMove(msg.message) || IsButtonUp(msg.message)) {
-      Follow(hwnd, hit, startRect, start, msg.pt);
+      if (!handedOff) Follow(hwnd, hit, startRect, start, msg.pt);
       if (IsButtonUp(msg.message)) break;
       continue;
     }
@@ -86,3 +99,9 @@ void RunSizeMoveLoop(HWND hwnd, LRESULT hit, POINT start) {
 }
 
 }  // namespace qw::window
+
+namespace qw {
+
+void SetMoveSizeHandler(MoveSizeHandler handler) { window::g_handler.store(handler); }
+
+}  // namespace qw

@@ -141,6 +141,23 @@ TEST(CodePage, DefaultCharacterIsUsedAndReported) {
   EXPECT_FALSE(used);
 }
 
+TEST(CodePage, DefaultCharacterIsOneCharacterOfTheCodePage) {
+  const struct {
+    const char* name;
+    const char defaultChar[3];
+    const char* expected;
+  } cases[] = {
+      {"SingleByteFollowedByOthers", "#x", "a#b"},
+      {"LeadByteAndTrailByte", "\xA1\xF6", "a\xA1\xF6" "b"},
+      {"LeadByteCutShort", "\xA1", "a\xA1" "b"},
+  };
+  for (const auto& c : cases) {
+    char narrow[8] = {};
+    WideCharToMultiByte(936, 0, L"a\U0001F600b", -1, narrow, 8, c.defaultChar, nullptr);
+    EXPECT_STREQ(c.expected, narrow) << c.name;
+  }
+}
+
 TEST(CodePage, LeadBytesAndInfo) {
   EXPECT_TRUE(IsDBCSLeadByteEx(936, 0x81));
   EXPECT_TRUE(IsDBCSLeadByteEx(936, 0xFE));

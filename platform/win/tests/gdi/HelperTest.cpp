@@ -80,6 +80,17 @@ TEST(GdiHelpers, FrameControlsAndDisabledStates) {
   EXPECT_GT(disabled.Count(RECT{0, 0, 60, 20}, GetSysColor(COLOR_BTNSHADOW)), 0);
 }
 
+TEST(GdiHelpers, AMixedCheckBoxIsAShadowMarkOnTheButtonFace) {
+  GdiCanvas canvas(13, 13, kBlack);
+  RECT check{0, 0, 13, 13};
+  DrawFrameControl(canvas.dc(), &check, DFC_BUTTON, DFCS_BUTTON3STATE | DFCS_CHECKED);
+  const RECT inside{2, 2, 11, 11};
+  EXPECT_GT(canvas.Count(inside, GetSysColor(COLOR_BTNFACE)), 0);
+  EXPECT_GT(canvas.Count(inside, GetSysColor(COLOR_BTNSHADOW)), 0);
+  EXPECT_EQ(canvas.Count(inside, GetSysColor(COLOR_WINDOW)), 0) << "not the white box of a plain check";
+  EXPECT_EQ(canvas.Count(inside, GetSysColor(COLOR_WINDOWTEXT)), 0);
+}
+
 TEST(GdiHelpers, CaptionButtonsCarryTheirGlyphs) {
   struct Case {
     UINT kind;

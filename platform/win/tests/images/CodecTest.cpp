@@ -82,6 +82,24 @@ TEST(GifCodecTest, FramesAreComposedWithTheirDelaysTransparencyAndDisposal) {
   EXPECT_EQ(third.At(3, 3), kRed);
 }
 
+// One frame, one pixel high, whose first pixel is red, on a logical screen of the given size.
+std::vector<uint8_t> TinyGif(uint16_t screenWidth, uint16_t screenHeight, uint16_t frameWidth = 1) {
+  return {'G', 'I', 'F', '8', '9', 'a', uint8_t(screenWidth), uint8_t(screenWidth >> 8), uint8_t(screenHeight),
+          uint8_t(screenHeight >> 8), 0x80, 0, 0, 0xFF, 0, 0, 0, 0, 0xFF, 0x2C, 0, 0, 0, 0, uint8_t(frameWidth),
+          uint8_t(frameWidth >> 8), 1, 0, 0, 2, 2, 0x44, 1, 0, 0x3B};
+}
+
+TEST(GifCodecTest, CanvasIsBoundedByTheFramesPresent) {
+  const auto decoded = qw::DecodeGif(TinyGif(65535, 512));
+  ASSERT_TRUE(decoded);
+  ASSERT_EQ(decoded->frames.size(), 1u);
+  EXPECT_EQ(decoded->frames[0].width, 1);
+  EXPECT_EQ(decoded->frames[0].height, 1);
+  EXPECT_EQ(decoded->frames[0].pixels[0], kRed);
+  // A frame wider than any picture the decoders accept.
+  EXPECT_FALSE(qw::DecodeGif(TinyGif(20000, 1, 20000)));
+}
+
 struct BmpCase {
   const char* name;
   BmpLayout layout;

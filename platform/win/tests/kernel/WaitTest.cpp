@@ -171,6 +171,44 @@ TEST(Mutexes, OwnerThatEndsLeavesTheMutexAbandoned) {
   ReleaseMutex(mutex);
 }
 
+// A signal is handed to waits already blocked on the object: an auto-reset
+// event to one of them per set, a mutex to a waiter that then owns it. The
+// waits have time-outs on the manual clock, which never moves here.
+TEST(HandOff, EachSetOfAnAutoResetEventReleasesOneBlockedWaiter) {
+  qt::ManualClock clock;
+  Handles h;
+  HANDLE event = h.Add(CreateEventW(nullptr, FALSE, FALSE, nullptr));
+  std::atomic<int> released{0};
+  std::vector<std::thread> waiters;
+  for (int i = 0; i < 3; ++i) {
+    const uint64_t waits = clock.TimedWaitsBegun();
+    waiters.emplace_back([&] {
+      if (WaitForSingleObject(event, 60000) == WAIT_OBJECT_0) ++released;
+    });
+    clock.AwaitTimedWait(waits);
+  }
+  for (int set = 1; set <= 3; ++set) {
+    SetEvent(event);
+    while (released.load() < set) std::this_thread::yield();
+    EXPECT_EQ(WaitForSingleObject(event, 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "set " << set;
+  }
+  for (auto& waiter : waiters) waiter.join();
+  EXPECT_EQ(released.load(), 3);
+}
+
+TEST(HandOff, AMutexReleasedToABlockedWaiterIsOwnedByThatThread) {
+  qt::ManualClock clock;
+  Handles h;
+  HANDLE mutex = h.Add(CreateMutexW(nullptr, TRUE, nullptr));
+  const uint64_t waits = clock.TimedWaitsBegun();
+  std::thread waiter([&] { WaitForSingleObject(mutex, 60000); });
+  clock.AwaitTimedWait(waits);
+  EXPECT_TRUE(ReleaseMutex(mutex));
+  waiter.join();
+  EXPECT_EQ(WaitForSingleObject(mutex, 0), WAIT_ABANDONED_0) << "the waiter ended owning it";
+  ReleaseMutex(mutex);
+}
+
 TEST(Semaphores, CountIsBoundedByTheMaximum) {
   Handles h;
   HANDLE semaphore = h.Add(CreateSemaphoreW(nullptr, 1, 2, nullptr));

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "WindowFixture.h"
+#include "qw/GdiBitmap.h"
 #include "qw/WindowState.h"
 
 namespace {
@@ -63,6 +64,25 @@ TEST_F(TopLevelObserverTest, TopLevelLifeIsToldInOrder) {
               ElementsAre(TopLevelEvent::Created, TopLevelEvent::Shown, TopLevelEvent::Moved,
                           TopLevelEvent::RegionChanged, TopLevelEvent::LayerChanged, TopLevelEvent::Hidden,
                           TopLevelEvent::Destroyed));
+}
+
+TEST_F(TopLevelObserverTest, TitleAndIconChangesAreToldAndTheIconsKept) {
+  const HWND hwnd = CreateTopLevel();
+  const std::vector<uint32_t> pixels(16 * 16, 0xFF00FF00);
+  const HICON icon = qw::CreateIconFromArgb(16, 16, pixels.data(), false, 0, 0);
+  g_events.clear();
+  SetWindowTextW(hwnd, L"标题");
+  constexpr WPARAM kBig = 1;
+  EXPECT_EQ(SendMessageW(hwnd, WM_SETICON, kBig, reinterpret_cast<LPARAM>(icon)), 0);
+  EXPECT_EQ(SendMessageW(hwnd, WM_GETICON, kBig, 0), reinterpret_cast<LRESULT>(icon));
+  EXPECT_EQ(SendMessageW(hwnd, WM_SETICON, kBig, 0), reinterpret_cast<LRESULT>(icon)) << "the previous icon";
+  EXPECT_THAT(EventsOf(hwnd),
+              ElementsAre(TopLevelEvent::TextChanged, TopLevelEvent::IconChanged, TopLevelEvent::IconChanged));
+  qw::WindowIdentity identity{};
+  ASSERT_TRUE(qw::GetWindowIdentity(hwnd, &identity));
+  EXPECT_EQ(identity.text, L"标题");
+  DestroyIcon(icon);
+  DestroyWindow(hwnd);
 }
 
 TEST_F(TopLevelObserverTest, ActivationRestacks) {

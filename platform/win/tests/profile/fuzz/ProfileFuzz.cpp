@@ -1,4 +1,5 @@
-// Feeds arbitrary bytes to the profile-file reader and writer as an INI file.
+// Feeds arbitrary bytes to the profile-file reader and writer as an INI file,
+// through the wide and the ANSI functions.
 #include <windows.h>
 
 #include <unistd.h>
@@ -21,5 +22,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   GetPrivateProfileIntW(sections, L"n", 7, widePath.c_str());
   WritePrivateProfileStringW(sections[0] ? sections : L"s", L"key", L"value", widePath.c_str());
   WritePrivateProfileStringW(L"s", nullptr, nullptr, widePath.c_str());
+  // The ANSI functions convert names and values through the code page.
+  char ansiSections[4096];
+  GetPrivateProfileSectionNamesA(ansiSections, 4096, path.c_str());
+  char ansiValue[260];
+  GetPrivateProfileStringA(ansiSections, "key", "default", ansiValue, 259, path.c_str());
+  char ansiKeys[2048];
+  GetPrivateProfileStringA(ansiSections, nullptr, "", ansiKeys, 2048, path.c_str());
+  GetPrivateProfileSectionA(ansiSections, ansiKeys, 2048, path.c_str());
+  GetPrivateProfileIntA(ansiSections, ansiValue, 7, path.c_str());
+  WritePrivateProfileStringA(ansiSections[0] ? ansiSections : "s", ansiValue, "\xC4\xE3", path.c_str());
   return 0;
 }

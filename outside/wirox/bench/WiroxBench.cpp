@@ -1,0 +1,155 @@
+// The device list of a 100,000-vehicle fleet through the library from the
+// simulator on loopback, beside a bare rapidjson parse of the same text; and
+// GPS pushes per second turned into records at full speed.
+#include <benchmark/benchmark.h>
+#include <rapidjson/document.h>
+
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+
+#include "Fleet.h"
+#include "SimServer.h"
+#include "wirox.h"
+#include "wirox_testhook.h"
+
+namespace {
+
+constexpr const char* kPassword = "bench-password";
+
+struct Waiter {
+  std::mutex mutex;
+  std::condition_variable done;
+  long count = 0;
+  long target = 0;
+  bool finished = false;
+  std::string text;
+};
+
+void OnLogin(int code, void* user) {
+  auto* waiter = static_cast<Waiter*>(user);
+  std::lock_guard<std::mutex> lock(waiter->mutex);
+  if (code == WIROX_LOGIN_SUCCESS) waiter->finished = true;
+  waiter->done.notify_all();
+}
+
+class Fixture {
+ public:
+  static Fixture& Get() {
+    static Fixture fixture;
+    return fixture;
+  }
+  qorvisim::SimServer& Sim() { return *sim_; }
+
+ private:
+  Fixture() {
+    std::string dir = (std::filesystem::temp_directory_path() / "wirox-bench").string();
+    std::filesystem::remove_all(dir);
+    qorvisim::SimOptions options;
+    options.port = 0;
+    options.dataDir = dir + "/sim";
+    options.settings.pushIntervalMs = 0;
+    options.settings.alarmPerMille = 0;
+    sim_ = std::make_unique<qorvisim::SimServer>(qorvisim::Fleet::Generate(100000, 3, kPassword), options);
+    std::string error;
+    sim_->Start(&error);
+    wiroxhook::SetPinFile(dir + "/pins");
+    Waiter waiter;
+    WIROX_RegLoginMsg(&waiter, OnLogin);
+    WIROX_LoginDirSvr("127.0.0.1", sim_->Port(), "", "admin", kPassword, 1);
+    std::unique_lock<std::mutex> lock(waiter.mutex);
+    waiter.done.wait_for(lock, std::chrono::seconds(30), [&] { return waiter.finished; });
+    lock.unlock();
+    WIROX_RegLoginMsg(nullptr, nullptr);
+  }
+  std::unique_ptr<qorvisim::SimServer> sim_;
+};
+
+void OnJson(int type, const char* json, int length, void* user) {
+  auto* waiter = static_cast<Waiter*>(user);
+  std::lock_guard<std::mutex> lock(waiter->mutex);
+  if (type == WIROX_JSON_DOWN_DATA) waiter->text.assign(json, length);
+  if (type != WIROX_JSON_DOWN_DATA) waiter->finished = true;
+  waiter->done.notify_all();
+}
+
+std::string DownloadDeviceList() {
+  Waiter waiter;
+  void* handle = nullptr;
+  WIROX_JsonOpenDown(&handle, 2, 86, 87);
+  WIROX_JsonRegDownExCB(handle, &waiter, OnJson);
+  WIROX_JsonStartDown(handle);
+  {
+    std::unique_lock<std::mutex> lock(waiter.mutex);
+    waiter.done.wait(lock, [&] { return waiter.finished; });
+  }
+  WIROX_JsonCloseDown(handle);
+  return waiter.text;
+}
+
+// Download and parse, as the loader receives it.
+void BM_DeviceListDownloadAndParse(benchmark::State& state) {
+  Fixture::Get();
+  for (auto _ : state) {
+    std::string text = DownloadDeviceList();
+    rapidjson::Document doc;
+    doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
+    benchmark::DoNotOptimize(doc.IsObject());
+  }
+}
+BENCHMARK(BM_DeviceListDownloadAndParse)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_DeviceListBareParse(benchmark::State& state) {
+  Fixture::Get();
+  std::string text = DownloadDeviceList();
+  for (auto _ : state) {
+    rapidjson::Document doc;
+    doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
+    benchmark::DoNotOptimize(doc.IsObject());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_DeviceListBareParse)->Unit(benchmark::kMillisecond);
+
+void OnRecord(const char*, int length, void* user) {
+  auto* waiter = static_cast<Waiter*>(user);
+  std::lock_guard<std::mutex> lock(waiter->mutex);
+  if (length == 1252 && ++waiter->count >= waiter->target) waiter->done.notify_all();
+}
+
+// GPS pushes from the simulator turned into 1252-byte records by the library.
+void BM_StatusPushRecords(benchmark::State& state) {
+  Fixture& fixture = Fixture::Get();
+  Waiter waiter;
+  void* handle = nullptr;
+  WIROX_JsonOpenSubscribeEx(&handle, WIROX_SUBSCRIBE_GPS);
+  WIROX_JsonRegSubscribeCB(handle, &waiter, OnRecord);
+  WIROX_JsonSetDataType(handle, WIROX_SUBSCRIBE_RECORD);
+  WIROX_JsonStartSubscribe(handle);
+  fixture.Sim().Burst(1);  // the watch list has arrived once a record comes back
+  {
+    std::unique_lock<std::mutex> lock(waiter.mutex);
+    waiter.target = 1;
+    waiter.done.wait_for(lock, std::chrono::seconds(10), [&] { return waiter.count >= 1; });
+  }
+  const long batch = 50000;
+  for (auto _ : state) {
+    {
+      std::lock_guard<std::mutex> lock(waiter.mutex);
+      waiter.count = 0;
+      waiter.target = batch;
+    }
+    fixture.Sim().Burst(static_cast<int>(batch));
+    std::unique_lock<std::mutex> lock(waiter.mutex);
+    waiter.done.wait(lock, [&] { return waiter.count >= waiter.target; });
+  }
+  state.SetItemsProcessed(state.iterations() * batch);
+  WIROX_JsonRegSubscribeCB(handle, nullptr, nullptr);
+  WIROX_JsonStopSubscribe(handle);
+  WIROX_JsonCloseSubscribe(handle);
+}
+BENCHMARK(BM_StatusPushRecords)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

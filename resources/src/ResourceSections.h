@@ -1,0 +1,4 @@
+// One registration function per part of the resource script.
+#pragma once
+
+void RegisterUiKitResources();

@@ -1,0 +1,46 @@
+// Client messages as qorvi-sim's dispatcher takes them, before and after a
+// login: malformed frames, wrong versions, unknown types, odd members.
+#include <cstddef>
+#include <cstdint>
+
+#include "SimConnection.h"
+
+namespace {
+
+class FuzzHost : public qorvisim::SimHost {
+ public:
+  FuzzHost() : fleet_(qorvisim::Fleet::Generate(3, 1, "fuzz-password")) {}
+  qorvisim::SimSettings Settings() const override { return {}; }
+  const qorvisim::Fleet& GetFleet() const override { return fleet_; }
+  void Capture(std::string_view) override {}
+  wiroxwire::ScramVerifier VerifierFor(const std::string& user) const override {
+    return wiroxwire::ScramSha256::DecoyVerifier(user, "secret");
+  }
+  void SetVerifier(const std::string&, const std::string&) override {}
+  std::string NewToken() const override { return "token"; }
+  std::string AppInfoJson() const override { return "{}"; }
+  std::string UserInfoJson(const qorvisim::SimUser&) const override { return "{}"; }
+  const std::string& DevicesJson() override { return devices_; }
+  std::string DeviceAttributesJson() const override { return "{}"; }
+  std::string StatusJson(const std::vector<std::string>&) const override { return "{}"; }
+  std::string ListJson(const char*) const override { return "{}"; }
+  std::string XmlAnswer(const std::string&) const override { return "<x/>"; }
+  bool TakeUserTransRefusal() override { return false; }
+
+ private:
+  qorvisim::Fleet fleet_;
+  std::string devices_ = "{}";
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static FuzzHost host;
+  static boost::asio::io_context io;
+  static boost::asio::ssl::context ssl(boost::asio::ssl::context::tls_server);
+  auto connection = std::make_shared<qorvisim::SimConnection>(boost::asio::ip::tcp::socket(io), ssl, host, io);
+  connection->OnFrame("{\"type\":\"hello\",\"version\":1}");
+  std::string_view frame(reinterpret_cast<const char*>(data), size);
+  connection->OnFrame(frame);
+  return 0;
+}

@@ -1,0 +1,131 @@
+// Shows the kit's main windows together on the desktop (a pop-up with a title
+// bar and buttons, a message tip and the waiting window) in one language and
+// writes a screenshot: qorvi-uikit-gallery <english|chinese> <out.png>
+#include <afxwin.h>
+
+#include <string>
+
+#include "CxTextButton.h"
+#include "DlgMsgTip.h"
+#include "DlgPopupBase.h"
+#include "DlgWaiting.h"
+#include "GlobalFont.h"
+#include "Language.h"
+#include "LogUtility.h"
+#include "UIManager.h"
+#include "PathManager.h"
+#include "qt/Pump.h"
+#include "qw/BackBuffer.h"
+
+namespace {
+
+struct Texts {
+  const wchar_t* caption;
+  const wchar_t* body;
+  const wchar_t* tip;
+};
+
+const Texts kEnglish{L"Vehicle settings", L"Plate: A-12345    Group: North depot\nChannels: 4    Status: online",
+                     L"The settings were sent to 3 vehicles. Do you want to keep this window open?"};
+const Texts kChinese{L"车辆设置", L"车牌：粤A-12345    分组：北区车队\n通道数：4    状态：在线",
+                     L"设置已下发到 3 台车辆。是否保持此窗口打开？"};
+
+class MainWindow : public CWnd {
+ protected:
+  afx_msg void OnPaint() {
+    CPaintDC dc(this);
+    CUIManager::Instance().DrawMainWndBk(&dc, this);
+  }
+  afx_msg BOOL OnEraseBkgnd(CDC*) { return TRUE; }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(MainWindow, CWnd)
+ON_WM_PAINT()
+ON_WM_ERASEBKGND()
+END_MESSAGE_MAP()
+
+class SettingsPopup : public CDlgPopupBase {
+ public:
+  explicit SettingsPopup(const Texts& texts) : CDlgPopupBase(454), texts_(texts) {}
+
+  void DrawClient(CDC* pDC) override {
+    CRect client;
+    GetClientRect(&client);
+    HGDIOBJ old = pDC->SelectObject(CGlobalFont::Instance().GetNormalFont());
+    pDC->SetBkMode(TRANSPARENT);
+    pDC->SetTextColor(RGB(60, 60, 60));
+    CRect text(24, 52, client.right - 24, client.bottom - 60);
+    pDC->DrawText(texts_.body, &text, DT_WORDBREAK | DT_NOPREFIX);
+    pDC->SelectObject(old);
+  }
+
+ protected:
+  BOOL OnInitDialog() override {
+    CDlgPopupBase::OnInitDialog();
+    SetWindowText(texts_.caption);
+    CString ok, cancel;
+    CLanguage::GetInstance()->GetText(ok, 10001);
+    CLanguage::GetInstance()->GetText(cancel, 10003);
+    okButton_.Create(ok, WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(0, 0, 80, 26), this, IDOK);
+    cancelButton_.Create(cancel, WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(0, 0, 80, 26), this, IDCANCEL);
+    okButton_.SetImages();
+    cancelButton_.SetImages();
+    return TRUE;
+  }
+  void OnSizeClient(UINT, int cx, int cy) override {
+    if (!okButton_.GetSafeHwnd()) return;
+    okButton_.MoveWindow(cx - 190, cy - 48, 80, 26);
+    cancelButton_.MoveWindow(cx - 100, cy - 48, 80, 26);
+  }
+
+ private:
+  Texts texts_;
+  CCxTextButton okButton_;
+  CCxTextButton cancelButton_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) return 2;
+  const std::string language = argv[1];
+  const Texts& texts = language == "chinese" ? kChinese : kEnglish;
+  CLanguage::GetInstance()->SetLangFile(CString(GetModuleFolder()) + L"Language\\" + CString(language.c_str()));
+  CUIManager::Instance().SetThemeFolder(GetCurThemeFolder());
+  qw::SetVirtualDesktopSize(1100, 660);
+
+  CWinApp app(L"QorviClient");
+  MainWindow main;
+  main.CreateEx(0, AfxRegisterWndClass(0), L"QorviClient", WS_POPUP | WS_VISIBLE, 0, 0, 1100, 660, nullptr, nullptr);
+  app.m_pMainWnd = &main;
+  AfxSetThread(&app);
+
+  SettingsPopup popup(texts);
+  popup.Create(454, &main);
+  popup.MoveWindow(40, 60, 420, 230);
+  popup.ShowWindow(SW_SHOW);
+
+  CDlgMsgTip tip(CDlgMsgTip::TIP_CONFIRM, &main);
+  tip.SetMessage(texts.tip, L"");
+  tip.Create(CDlgMsgTip::IDD, &main);
+  CRect tipRect;
+  tip.GetWindowRect(&tipRect);
+  tip.MoveWindow(500, 60, tipRect.Width(), tipRect.Height());
+  tip.ShowWindow(SW_SHOW);
+
+  CDlgWaiting::Start();
+  CDlgWaiting::GetInstance()->Show(1);
+  for (int i = 0; i < 50; ++i) {
+    qt::PumpUntilIdle();
+    Sleep(20);  // the waiting window paints on its own thread
+  }
+  const bool written = qw::ScreenshotDesktopPng(argv[2]);
+  CDlgWaiting::GetInstance()->Show(0);
+  CDlgWaiting::Shutdown();
+  tip.DestroyWindow();
+  popup.DestroyWindow();
+  AfxSetThread(nullptr);
+  main.DestroyWindow();
+  return written ? 0 : 1;
+}

@@ -1,0 +1,48 @@
+#include "MsgTip.h"
+
+#include <atomic>
+
+#include "DlgMsgTip.h"
+#include "Language.h"
+
+namespace {
+
+std::atomic<int> g_modalOpen{0};
+std::atomic<int> g_msgTipOpen{0};
+
+// Raises a flag that is down for the life of the object; an outer pop-up's raised flag is left as it is.
+class RaisedFlag {
+ public:
+  explicit RaisedFlag(std::atomic<int>& flag) : flag_(flag), wasDown_(flag.load() == 0) {
+    if (wasDown_) flag_.store(1);
+  }
+  ~RaisedFlag() {
+    if (wasDown_) flag_.store(0);
+  }
+  RaisedFlag(const RaisedFlag&) = delete;
+  RaisedFlag& operator=(const RaisedFlag&) = delete;
+
+ private:
+  std::atomic<int>& flag_;
+  bool wasDown_;
+};
+
+}  // namespace
+
+int ShowMsgTip(const CString& text, const CString& title, int type) {
+  CDlgMsgTip tip(type);
+  tip.SetMessage(text, title);
+  RaisedFlag modal(g_modalOpen);
+  RaisedFlag tipOpen(g_msgTipOpen);
+  return static_cast<int>(tip.DoModal());
+}
+
+int ShowMsgTipById(const CString& title, int textId, int type) {
+  CString text;
+  return ShowMsgTip(CLanguage::GetInstance()->GetText(text, textId), title, type);
+}
+
+void SetModalOpenFlag(int flag) { g_modalOpen.store(flag); }
+int GetModalOpenFlag() { return g_modalOpen.load(); }
+void SetMsgTipOpenFlag(int flag) { g_msgTipOpen.store(flag); }
+int GetMsgTipOpenFlag() { return g_msgTipOpen.load(); }

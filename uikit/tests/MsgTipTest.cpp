@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "DlgMsgTip.h"
+#include "MsgTip.h"
+#include "UiKitFixture.h"
+
+namespace {
+
+TEST(MsgTipSize, MessagesAreMeasuredInAnsiBytesPerLine) {
+  const struct {
+    CString message;
+    int lines, width;
+    CSize size;
+  } cases[] = {
+      {L"0123456789", 3, 30, CSize(300, 174)},
+      {CString(std::wstring(250, L'x').c_str()), 3, 100, CSize(720, 174)},
+      {CString(std::wstring(40, L'y').c_str()) + L"\r\n", 3, 40, CSize(360, 174)},
+      {L"\x4E2D\x6587\x4E2D\x6587\x4E2D\x6587\x4E2D\x6587\x4E2D\x6587\x4E2D\x6587\x4E2D\x6587\x4E2D\x6587", 3, 32,
+       CSize(312, 174)},
+  };
+  for (const auto& c : cases) {
+    CDlgMsgTip tip(0);
+    tip.SetMessage(c.message, L"");
+    EXPECT_EQ(tip.GetLineCount(), c.lines);
+    EXPECT_EQ(tip.GetLineWidth(), c.width);
+    EXPECT_EQ(tip.GetTipSize(), c.size);
+  }
+  CString many;
+  for (int i = 0; i < 60; ++i) many += L"line\n";
+  CDlgMsgTip tip(0);
+  tip.SetMessage(many, L"");
+  EXPECT_EQ(tip.GetLineCount(), 50);
+  CString five = L"a\nb\nc\nd\ne";
+  tip.SetMessage(five, L"");
+  EXPECT_EQ(tip.GetLineCount(), 5);
+}
+
+// A tip that presses a key (or the close button) once it is up.
+class ScriptedTip : public CDlgMsgTip {
+ public:
+  ScriptedTip(int type, UINT key) : CDlgMsgTip(type), key_(key) {}
+
+ protected:
+  BOOL OnInitDialog() override {
+    CDlgMsgTip::OnInitDialog();
+    PostMessage(WM_APP);
+    return TRUE;
+  }
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_APP) {
+      if (key_) {
+        PostMessage(WM_KEYDOWN, key_, 0);
+      } else {
+        GetTitleBar().GetCloseButton().SendMessage(BM_CLICK);
+      }
+      return 0;
+    }
+    return CDlgMsgTip::WindowProc(message, wParam, lParam);
+  }
+
+ private:
+  UINT key_;
+};
+
+class MsgTipTest : public UiKitFixture {};
+
+TEST_F(MsgTipTest, KeysAndTheCloseButtonEndTheTipWithTheTypesResults) {
+  const struct {
+    int type;
+    UINT key;  // 0: the title bar's close button
+    INT_PTR result;
+  } cases[] = {
+      {0, VK_ESCAPE, IDOK}, {0, VK_RETURN, IDOK},    {0, VK_SPACE, IDOK},      {0, 0, IDOK},
+      {1, VK_ESCAPE, IDCANCEL}, {1, VK_SPACE, IDOK}, {1, VK_RETURN, IDOK},     {1, 0, IDCANCEL},
+      {3, VK_RETURN, IDYES},    {3, VK_ESCAPE, IDCANCEL}, {3, 0, IDCANCEL},
+  };
+  for (const auto& c : cases) {
+    ScriptedTip tip(c.type, c.key);
+    tip.SetMessage(L"Delete the vehicle?", L"");
+    EXPECT_EQ(tip.DoModal(), c.result) << "type " << c.type << " key " << c.key;
+  }
+}
+
+TEST_F(MsgTipTest, ShowMsgTipRaisesOnlyTheFlagsThatWereDown) {
+  ASSERT_EQ(GetModalOpenFlag(), 0);
+  ASSERT_EQ(GetMsgTipOpenFlag(), 0);
+  // ShowMsgTip builds its own tip: a creation hook sees the flags and presses Escape in it.
+  static int seenModal = -1, seenTip = -1;
+  HHOOK hook = SetWindowsHookExW(
+      WH_CBT,
+      [](int code, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        wchar_t name[16] = {};
+        if (code == HCBT_CREATEWND) GetClassNameW(reinterpret_cast<HWND>(wParam), name, 16);
+        if (std::wstring(name) == L"#32770") {
+          seenModal = GetModalOpenFlag();
+          seenTip = GetMsgTipOpenFlag();
+          PostMessageW(reinterpret_cast<HWND>(wParam), WM_KEYDOWN, VK_ESCAPE, 0);
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+      },
+      nullptr, GetCurrentThreadId());
+  EXPECT_EQ(ShowMsgTip(L"text", L"", 1), IDCANCEL);
+  EXPECT_EQ(seenModal, 1);
+  EXPECT_EQ(seenTip, 1);
+  EXPECT_EQ(GetModalOpenFlag(), 0);
+  EXPECT_EQ(GetMsgTipOpenFlag(), 0);
+
+  SetModalOpenFlag(1);  // an outer pop-up holds it
+  EXPECT_EQ(ShowMsgTip(L"text", L"", 0), IDOK);
+  EXPECT_EQ(GetModalOpenFlag(), 1);
+  EXPECT_EQ(GetMsgTipOpenFlag(), 0);
+  SetModalOpenFlag(0);
+  UnhookWindowsHookEx(hook);
+}
+
+}  // namespace
