@@ -212,7 +212,8 @@ TEST_F(LoadThreadTest, StatusLoadWithNoVehiclesHasNothingToWaitFor) {
       {
         CLoadThread fresh;
         wiroxhook::ClearCalls();
-        const bool ok = fresh.StartStatusLoad() == 0 && wiroxhook::Calls().size() == 2;
+        bool ok = fresh.StartStatusLoad() == 0;
+        for (const std::string& call : wiroxhook::Calls()) ok = ok && call.find("Open") == std::string::npos;
         exit(ok ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
