@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include <unistd.h>
+
 #include "LoadThread.h"
 #include "LoginInfo.h"
 #include "SessionTestSupport.h"
@@ -214,7 +216,7 @@ TEST_F(LoadThreadTest, StatusLoadWithNoVehiclesHasNothingToWaitFor) {
         wiroxhook::ClearCalls();
         bool ok = fresh.StartStatusLoad() == 0;
         for (const std::string& call : wiroxhook::Calls()) ok = ok && call.find("Open") == std::string::npos;
-        exit(ok ? 0 : 1);
+        _exit(ok ? 0 : 1);  // no static destructors while library threads still run
       },
       ::testing::ExitedWithCode(0), "");
 }
