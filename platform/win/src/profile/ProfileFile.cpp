@@ -20,10 +20,12 @@ namespace {
 std::atomic<bool> renameFails{false};
 
 std::mutex& LockForPath(const std::string& path) {
-  static std::mutex tableLock;
-  static std::unordered_map<std::string, std::unique_ptr<std::mutex>> locks;
-  std::lock_guard<std::mutex> guard(tableLock);
-  auto& lock = locks[path];
+  // Never destroyed: objects with static lifetime flush their settings from their
+  // destructors, which may run after this file's statics are gone.
+  static auto* tableLock = new std::mutex;
+  static auto* locks = new std::unordered_map<std::string, std::unique_ptr<std::mutex>>;
+  std::lock_guard<std::mutex> guard(*tableLock);
+  auto& lock = (*locks)[path];
   if (!lock) lock = std::make_unique<std::mutex>();
   return *lock;
 }
