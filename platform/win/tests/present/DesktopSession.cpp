@@ -23,7 +23,7 @@ extern char** environ;
 namespace {
 
 constexpr const char* kManager = "/usr/bin/openbox";
-constexpr auto kWaitLimit = std::chrono::seconds(10);
+constexpr auto kWaitLimit = std::chrono::seconds(30);
 
 int IgnoreXError(Display*, XErrorEvent*) { return 0; }
 

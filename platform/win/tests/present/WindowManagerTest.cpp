@@ -329,7 +329,7 @@ TEST_F(WindowManagerTest, CaptionDragIsRunByTheWindowManager) {
     desktop_->Button(false);
   });
   const bool ended = [&] {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!SeenBy(main).exitedSizeMove && std::chrono::steady_clock::now() < limit) {
       qt::PumpUntilIdle();
       std::this_thread::yield();

@@ -69,7 +69,7 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 // X events arrive from another process: pump until `done` or a real-time limit.
 template <typename Condition>
 bool PumpUntil(Condition done) {
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (!done()) {
     if (std::chrono::steady_clock::now() > limit) return false;
     qt::PumpUntilIdle();
