@@ -13,7 +13,7 @@
 
 namespace {
 
-const std::filesystem::path kRoot = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
+const std::filesystem::path kRoot = QORVI_SOURCE_ROOT;
 
 const char* const kLanguages[] = {"english", "chinese"};
 
