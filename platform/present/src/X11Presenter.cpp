@@ -324,7 +324,6 @@ void X11Presenter::Loop() {
     PaintDirty();
     RunQueuedWork();
     HandlePendingEvents();
-    XFlush(display_);
     WaitForActivity();
   }
 }
@@ -340,6 +339,9 @@ void X11Presenter::HandlePendingEvents() {
 }
 
 void X11Presenter::WaitForActivity() {
+  // A round trip since the queue was last drained (the focus check) may have
+  // read events into it; the connection would not wake the poll for them.
+  if (XEventsQueued(display_, QueuedAfterFlush) > 0) return;
   pollfd fds[2] = {{ConnectionNumber(display_), POLLIN, 0}, {wakeRead_, POLLIN, 0}};
   if (poll(fds, 2, -1) <= 0 || !(fds[1].revents & POLLIN)) return;
   char drain[64];

@@ -28,6 +28,14 @@ std::shared_ptr<BackBuffer> EnsureBuffer(HWND top, const qw::WindowPaintState& t
   return BackBufferTable::Instance().Ensure(top, size.right, size.bottom);
 }
 
+// Only the window's own thread resizes its buffer: a resize from another
+// thread would change the surface under a DC that is drawing into it.
+std::shared_ptr<BackBuffer> BufferToRead(HWND top, const qw::WindowPaintState& topState) {
+  if (GetWindowThreadProcessId(top, nullptr) == GetCurrentThreadId()) return EnsureBuffer(top, topState);
+  auto buffer = BackBufferTable::Instance().Find(top);
+  return buffer ? buffer : EnsureBuffer(top, topState);
+}
+
 // `area` less the visible children of `hwnd` (WS_CLIPCHILDREN).
 Region WithoutChildren(HWND hwnd, Region area, const POINT& topOrigin) {
   for (HWND child = GetWindow(hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
@@ -136,7 +144,7 @@ bool GetBackBuffer(HWND topLevel, int* width, int* height, int* stride, const ui
 bool ReadBackBuffer(HWND topLevel, const BackBufferReader& read) {
   WindowPaintState state;
   if (!GetWindowPaintState(topLevel, &state)) return false;
-  auto buffer = EnsureBuffer(topLevel, state);
+  auto buffer = BufferToRead(topLevel, state);
   std::lock_guard lock(buffer->Mutex());
   read(buffer->Width(), buffer->Height(), static_cast<int>(buffer->Stride()), buffer->Row(0));
   return true;

@@ -165,8 +165,7 @@ TEST_F(X11PresenterTest, ShownDialogIsAMappedXWindowOfItsSizeShowingItsPixels) {
   std::remove(path);
 }
 
-// Disabled: in a full parallel run the click sometimes never arrives; scripts/xvfb-check covers an X click.
-TEST_F(X11PresenterTest, DISABLED_ClickSentThroughXReachesTheButton) {
+TEST_F(X11PresenterTest, ClickSentThroughXReachesTheButton) {
   const unsigned long id = qw::ShownWindowId(dialog_);
   ASSERT_TRUE(probe_.SendClick(id, kButton.left + 10, kButton.top + 10));
   EXPECT_TRUE(PumpUntil([] { return g_clicks == 1; }));
