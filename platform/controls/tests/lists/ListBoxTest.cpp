@@ -217,7 +217,7 @@ TEST_F(ListBoxTest, TheScrollBarFollowsTheTopIndex) {
   SetFocus(list);
   qt::Key(VK_END);
   EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), 30 - rows);
-  SCROLLINFO info{sizeof(info), SIF_ALL};
+  SCROLLINFO info{sizeof(info), SIF_ALL, 0, 0, 0, 0, 0};
   ASSERT_TRUE(GetScrollInfo(list, SB_VERT, &info));
   EXPECT_EQ(info.nMax, 29);
   EXPECT_EQ(static_cast<int>(info.nPage), rows);
@@ -238,7 +238,7 @@ TEST_F(ListBoxTest, TheHorizontalExtentSetsTheHorizontalScrollRange) {
   EXPECT_EQ(SendMessageW(list, LB_GETHORIZONTALEXTENT, 0, 0), 500);
   RECT client{};
   GetClientRect(list, &client);
-  SCROLLINFO info{sizeof(info), SIF_ALL};
+  SCROLLINFO info{sizeof(info), SIF_ALL, 0, 0, 0, 0, 0};
   ASSERT_TRUE(GetScrollInfo(list, SB_HORZ, &info));
   EXPECT_EQ(info.nMax, 499);
   EXPECT_EQ(static_cast<int>(info.nPage), client.right);

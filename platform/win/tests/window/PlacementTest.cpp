@@ -57,7 +57,7 @@ TEST_F(PlacementTest, MaximiseFillsTheWorkAreaAndRestoreGoesBack) {
   ASSERT_EQ(window.Count(WM_SIZE), 1u);
   EXPECT_EQ(window.MessagesOf(WM_SIZE)[0].wParam, static_cast<WPARAM>(SIZE_MAXIMIZED));
   EXPECT_EQ(window.Count(WM_GETMINMAXINFO), 1u);
-  WINDOWPLACEMENT placement{sizeof(placement)};
+  WINDOWPLACEMENT placement{sizeof(placement), 0, 0, {}, {}, {}};
   GetWindowPlacement(window.hwnd(), &placement);
   EXPECT_EQ(placement.showCmd, static_cast<UINT>(SW_SHOWMAXIMIZED));
   EXPECT_EQ(placement.rcNormalPosition, (RECT{30, 40, 330, 240}));

@@ -58,7 +58,7 @@ TEST_F(ScrollBarTest, SetScrollInfoClampsPageAndPosition) {
   for (const Case& c : cases) {
     const SCROLLINFO in{sizeof(SCROLLINFO), SIF_ALL, c.min, c.max, c.page, c.pos, 0};
     EXPECT_EQ(SetScrollInfo(child_.hwnd(), SB_VERT, &in, FALSE), c.wantPos) << c.min << ".." << c.max;
-    SCROLLINFO out{sizeof(SCROLLINFO), SIF_ALL};
+    SCROLLINFO out{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
     ASSERT_TRUE(GetScrollInfo(child_.hwnd(), SB_VERT, &out));
     EXPECT_EQ(out.nMax, c.wantMax);
     EXPECT_EQ(out.nPage, c.wantPage);
@@ -98,7 +98,7 @@ TEST_F(ScrollBarTest, BadCallsFailWithoutTouchingTheData) {
   EXPECT_EQ(SetScrollInfo(dead, SB_VERT, &info, FALSE), 0);
   EXPECT_FALSE(GetScrollInfo(dead, SB_VERT, &info));
   // A window that never had a horizontal bar has nothing to report.
-  SCROLLINFO out{sizeof(SCROLLINFO), SIF_ALL};
+  SCROLLINFO out{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
   EXPECT_FALSE(GetScrollInfo(child_.hwnd(), SB_HORZ, &out));
 }
 
@@ -135,7 +135,9 @@ TEST_F(ScrollBarTest, TheRangeShowsAndHidesTheBarAndTheClientAreaFollows) {
     SCROLLBARINFO bar{};
     bar.cbSize = sizeof(bar);
     ASSERT_TRUE(GetScrollBarInfo(plain.hwnd(), OBJID_VSCROLL, &bar));
-    if (s.wantBar) EXPECT_EQ((bar.rgstate[0] & STATE_SYSTEM_UNAVAILABLE) == 0, s.wantEnabled);
+    if (s.wantBar) {
+      EXPECT_EQ((bar.rgstate[0] & STATE_SYSTEM_UNAVAILABLE) == 0, s.wantEnabled);
+    }
   }
   EXPECT_TRUE(ShowScrollBar(plain.hwnd(), SB_BOTH, TRUE));
   EXPECT_EQ(GetWindowLongW(plain.hwnd(), GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL), WS_VSCROLL | WS_HSCROLL);
@@ -156,7 +158,7 @@ TEST_F(ScrollBarTest, DataSetAgainWhileTheBarAppearsIsKept) {
   const SCROLLINFO info{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE, 0, 1000, 10, 0, 0};
   SetScrollInfo(plain.hwnd(), SB_VERT, &info, TRUE);
   EXPECT_TRUE(GetWindowLongW(plain.hwnd(), GWL_STYLE) & WS_VSCROLL);
-  SCROLLINFO out{sizeof(SCROLLINFO), SIF_PAGE};
+  SCROLLINFO out{sizeof(SCROLLINFO), SIF_PAGE, 0, 0, 0, 0, 0};
   ASSERT_TRUE(GetScrollInfo(plain.hwnd(), SB_VERT, &out));
   EXPECT_EQ(out.nPage, 77u);
 }
@@ -236,7 +238,7 @@ TEST_F(ScrollBarTest, DraggingTheThumbTracksThenSetsThePositionAndEnds) {
   std::vector<int> trackPositions;
   child_.SetHandler([&](HWND hwnd, UINT message, WPARAM wParam, LPARAM) -> std::optional<LRESULT> {
     if (message == WM_VSCROLL && LOWORD(wParam) == SB_THUMBTRACK) {
-      SCROLLINFO info{sizeof(SCROLLINFO), SIF_TRACKPOS | SIF_POS};
+      SCROLLINFO info{sizeof(SCROLLINFO), SIF_TRACKPOS | SIF_POS, 0, 0, 0, 0, 0};
       GetScrollInfo(hwnd, SB_VERT, &info);
       trackPositions.push_back(info.nTrackPos);
       EXPECT_EQ(info.nPos, 0);
@@ -259,7 +261,7 @@ TEST_F(ScrollBarTest, DraggingTheThumbTracksThenSetsThePositionAndEnds) {
   EXPECT_GT(trackPositions[1], trackPositions[0]);
   EXPECT_EQ(static_cast<int>(HIWORD(child_.MessagesOf(WM_VSCROLL)[2].wParam)), trackPositions[1]);
   // The window decides the position; until it does, the bar keeps the old one.
-  SCROLLINFO after{sizeof(SCROLLINFO), SIF_POS | SIF_TRACKPOS};
+  SCROLLINFO after{sizeof(SCROLLINFO), SIF_POS | SIF_TRACKPOS, 0, 0, 0, 0, 0};
   GetScrollInfo(child_.hwnd(), SB_VERT, &after);
   EXPECT_EQ(after.nPos, 0);
   EXPECT_EQ(after.nTrackPos, 0);
