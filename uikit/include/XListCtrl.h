@@ -46,6 +46,7 @@ class CXListCtrl : public CListCtrl {
 
  protected:
   void PreSubclassWindow() override;
+  afx_msg int OnCreate(LPCREATESTRUCT create);
   afx_msg void OnPaint();
   afx_msg BOOL OnEraseBkgnd(CDC* pDC);
   afx_msg void OnMouseMove(UINT flags, CPoint point);
@@ -57,6 +58,7 @@ class CXListCtrl : public CListCtrl {
   DECLARE_MESSAGE_MAP()
 
  private:
+  void AttachHeader();
   void DrawRow(CDC* pDC, int row, const CRect& bounds);
   void DrawCell(CDC* pDC, int row, int column, CRect rect, int format);
   void DrawCheckBox(CDC* pDC, CRect rect, const CString& text, BOOL checked);

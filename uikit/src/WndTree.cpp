@@ -223,7 +223,7 @@ HTREEITEM CWndTree::InsertItem(LPTVINSERTSTRUCTW insert) {
 
   if (!m_pFirstVisible) SetFirstVisible(item->Handle());
   if (parent->IsExpanded()) UpdateVScroll();
-  if (parent == &m_root && m_bRedraw && (!m_pWidest || LabelRight(item) > LabelRight(m_pWidest))) {
+  if (parent == &m_root && (!m_pWidest || LabelRight(item) > LabelRight(m_pWidest))) {
     m_pWidest = item;
     UpdateHScroll();
   }

@@ -63,6 +63,7 @@ int CALLBACK CompareRows(LPARAM first, LPARAM second, LPARAM context) {
 IMPLEMENT_DYNAMIC(CXListCtrl, CListCtrl)
 
 BEGIN_MESSAGE_MAP(CXListCtrl, CListCtrl)
+ON_WM_CREATE()
 ON_WM_PAINT()
 ON_WM_ERASEBKGND()
 ON_WM_MOUSEMOVE()
@@ -87,7 +88,20 @@ CXListCtrl::~CXListCtrl() = default;
 void CXListCtrl::PreSubclassWindow() {
   ModifyStyle(0, LVS_OWNERDRAWFIXED);
   CListCtrl::PreSubclassWindow();
-  if (CHeaderCtrl* header = GetHeaderCtrl()) m_header.SubclassWindow(header->m_hWnd);
+  AttachHeader();
+}
+
+// A list being created gets its header window only during its creation.
+int CXListCtrl::OnCreate(LPCREATESTRUCT) {
+  if (Default() == -1) return -1;
+  AttachHeader();
+  return 0;
+}
+
+void CXListCtrl::AttachHeader() {
+  if (m_header.GetSafeHwnd()) return;
+  CHeaderCtrl* header = GetHeaderCtrl();
+  if (header && header->GetSafeHwnd()) m_header.SubclassWindow(header->m_hWnd);
 }
 
 // ---- Keys and status ---------------------------------------------------------------------
