@@ -56,7 +56,7 @@ int CDropListBox::RowAt(CPoint point) const {
   CRect client;
   GetClientRect(&client);
   if (!client.PtInRect(point)) return -1;
-  const int row = m_nTop + point.y / GetItemHeight();
+  const int row = m_nTop + (point.y - 1) / GetItemHeight();
   return row < RowCount() ? row : -1;
 }
 
@@ -76,7 +76,7 @@ void CDropListBox::OnPaint() {
   memory.SetBkMode(TRANSPARENT);
   const int height = GetItemHeight();
   for (int row = m_nTop, y = 0; row < RowCount() && y < client.bottom; ++row, y += height) {
-    CRect rect(0, y, client.right, y + height);
+    CRect rect(1, y + 1, client.right - 1, y + 1 + height);
     const bool selected = row == m_nSel;
     if (selected) memory.FillSolidRect(&rect, ::GetSysColor(COLOR_HIGHLIGHT));
     memory.SetTextColor(::GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
@@ -84,6 +84,7 @@ void CDropListBox::OnPaint() {
     memory.DrawText(m_pCombo->GetLBText(row), &rect, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
   }
   memory.SelectObject(oldFont);
+  memory.Draw3dRect(&client, ::GetSysColor(COLOR_WINDOWFRAME), ::GetSysColor(COLOR_WINDOWFRAME));
   dc.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
   memory.SelectObject(oldBitmap);
 }

@@ -27,7 +27,7 @@ void CDropWnd::ShowBelowCombo() {
   m_pCombo->GetWindowRect(&combo);
   const int rows = std::max(1, std::min(m_pCombo->GetCount(), m_pCombo->GetVisibleItems()));
   const int rowHeight = m_listBox.GetItemHeight();
-  const int border = 2 * ::GetSystemMetrics(SM_CXBORDER);
+  const int border = 2 * ::GetSystemMetrics(SM_CXBORDER) + 2;
   ::SetWindowPos(m_hWnd, HWND_TOPMOST, combo.left, combo.bottom, combo.Width(), rows * rowHeight + border,
                SWP_NOACTIVATE | SWP_SHOWWINDOW);
   CRect client;
