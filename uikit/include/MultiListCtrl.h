@@ -84,6 +84,8 @@ class CMultiListCtrl : public CListCtrl {
   CXHeaderCtrl& GetXHeader() { return m_HeaderCtrl; }
   CXCombo* GetOpenCombo() const { return m_pCombo; }
   CXEdit* GetOpenEdit() const { return m_pEdit; }
+  // Over a cell: one tool covering the client, id row x 1000 + column + 1.
+  INT_PTR OnToolHitTest(CPoint point, TOOLINFO* toolInfo) const override;
 
  protected:
   void PreSubclassWindow() override;
@@ -99,6 +101,7 @@ class CMultiListCtrl : public CListCtrl {
   afx_msg BOOL OnClick(NMHDR* header, LRESULT* result);
   afx_msg BOOL OnColumnClick(NMHDR* header, LRESULT* result);
   afx_msg void OnCustomDraw(NMHDR* header, LRESULT* result);
+  afx_msg BOOL OnToolTipText(UINT id, NMHDR* header, LRESULT* result);
   afx_msg LRESULT OnComboComplete(WPARAM, LPARAM);
   afx_msg LRESULT OnComboEscape(WPARAM, LPARAM);
   afx_msg LRESULT OnEditCommit(WPARAM, LPARAM);

@@ -14,4 +14,8 @@ void ApplyToDescendants(CTreeCtrl& tree, HTREEITEM item, int index);
 // children agree, else every boxed ancestor becomes checked.
 void SettleAncestors(CTreeCtrl& tree, HTREEITEM item, int index);
 
+// The space bar's toggle of the caret item: the item and its flipped index
+// (2 becomes 1, else 2); false when the caret item has no check box.
+bool SpaceToggle(const CTreeCtrl& tree, HTREEITEM& item, int& index);
+
 }  // namespace TreeCheckRules

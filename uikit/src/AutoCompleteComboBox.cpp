@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "MemDCEx.h"
+
 namespace {
 
 const int kMaxRows = 16;
@@ -204,11 +206,7 @@ void CAutoCompleteComboBox::ListBox::Repaint() {
 void CAutoCompleteComboBox::ListBox::Paint(CDC* pDC) {
   CRect client;
   GetClientRect(&client);
-  CDC memory;
-  memory.CreateCompatibleDC(pDC);
-  CBitmap bitmap;
-  bitmap.CreateCompatibleBitmap(pDC, client.Width(), client.Height());
-  CBitmap* oldBitmap = memory.SelectObject(&bitmap);
+  CMemDCEx memory(pDC, client);
   memory.FillSolidRect(&client, ::GetSysColor(COLOR_WINDOW));
   const int top = TopRow();
   const int rows = std::min((client.Height() + m_nRowHeight - 1) / m_nRowHeight, m_nShown);
@@ -217,8 +215,6 @@ void CAutoCompleteComboBox::ListBox::Paint(CDC* pDC) {
     DrawEntry(&memory, top + r, CRect(0, r * m_nRowHeight, client.right, (r + 1) * m_nRowHeight));
   }
   memory.SelectObject(oldFont);
-  pDC->BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-  memory.SelectObject(oldBitmap);
 }
 
 void CAutoCompleteComboBox::ListBox::DrawEntry(CDC* pDC, int index, const CRect& rect) {

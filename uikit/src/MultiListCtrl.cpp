@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "CheckMark.h"
 #include "XCombo.h"
 #include "XEdit.h"
 #include "XListMessages.h"
@@ -20,22 +21,6 @@ const COLORREF kBoxFrame = RGB(51, 102, 153);
 const COLORREF kCheckMark = RGB(51, 153, 51);
 const COLORREF kProgressFill = RGB(224, 224, 224);
 const UINT kEditId = 99;
-
-// Four strokes stepping down-left, then three stepping up-left, 3 pixels each.
-void DrawCheckMark(CDC* pDC, const CRect& box, COLORREF color) {
-  CPen pen(PS_SOLID, 1, color);
-  CPen* oldPen = pDC->SelectObject(&pen);
-  int x = box.left + 9, y = box.top + 3;
-  for (int i = 0; i < 4; ++i, --x, ++y) {
-    pDC->MoveTo(x, y);
-    pDC->LineTo(x, y + 3);
-  }
-  for (int i = 0; i < 3; ++i, --x, --y) {
-    pDC->MoveTo(x, y);
-    pDC->LineTo(x, y + 3);
-  }
-  pDC->SelectObject(oldPen);
-}
 
 }  // namespace
 
@@ -56,6 +41,7 @@ ON_WM_ERASEBKGND()
 ON_NOTIFY_REFLECT_EX(NM_CLICK, OnClick)
 ON_NOTIFY_REFLECT_EX(LVN_COLUMNCLICK, OnColumnClick)
 ON_NOTIFY_REFLECT(NM_CUSTOMDRAW, OnCustomDraw)
+ON_NOTIFY_EX_RANGE(TTN_NEEDTEXTW, 0, 0xFFFF, OnToolTipText)
 ON_REGISTERED_MESSAGE(WM_XCOMBOLIST_COMPLETE, OnComboComplete)
 ON_REGISTERED_MESSAGE(WM_XCOMBOLIST_VK_ESCAPE, OnComboEscape)
 ON_REGISTERED_MESSAGE(WM_XEDIT_KILL_FOCUS, OnEditCommit)
@@ -525,6 +511,39 @@ BOOL CMultiListCtrl::OnColumnClick(NMHDR* header, LRESULT* result) {
     UpdateSubItem(row, column);
   }
   return FALSE;
+}
+
+// ---- Tool tips ---------------------------------------------------------------------------
+
+INT_PTR CMultiListCtrl::OnToolHitTest(CPoint point, TOOLINFO* toolInfo) const {
+  LVHITTESTINFO hit{};
+  hit.pt = point;
+  const_cast<CMultiListCtrl*>(this)->SubItemHitTest(&hit);
+  if (hit.iItem < 0 || hit.iSubItem < 0) return -1;
+  const INT_PTR id = hit.iItem * 1000 + hit.iSubItem + 1;
+  if (toolInfo) {
+    toolInfo->hwnd = m_hWnd;
+    toolInfo->uId = static_cast<UINT_PTR>(id);
+    toolInfo->lpszText = LPSTR_TEXTCALLBACKW;
+    GetClientRect(&toolInfo->rect);
+  }
+  return id;
+}
+
+BOOL CMultiListCtrl::OnToolTipText(UINT, NMHDR* header, LRESULT* result) {
+  *result = 0;
+  auto* info = reinterpret_cast<NMTTDISPINFOW*>(header);
+  const DWORD position = ::GetMessagePos();
+  CPoint point(GET_X_LPARAM(position), GET_Y_LPARAM(position));
+  ScreenToClient(&point);
+  LVHITTESTINFO hit{};
+  hit.pt = point;
+  SubItemHitTest(&hit);
+  const CString text = GetItemToolTipText(hit.iItem, hit.iSubItem);
+  if (text.IsEmpty()) return FALSE;
+  lstrcpynW(info->szText, text, static_cast<int>(std::size(info->szText)));
+  info->lpszText = info->szText;
+  return TRUE;
 }
 
 // ---- In-cell combo ---------------------------------------------------------------------

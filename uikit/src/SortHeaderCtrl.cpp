@@ -2,6 +2,7 @@
 
 #include "DrawHelpers.h"
 #include "GlobalFont.h"
+#include "MemDCEx.h"
 
 IMPLEMENT_DYNAMIC(CSortHeaderCtrl, CHeaderCtrl)
 
@@ -112,11 +113,7 @@ void CSortHeaderCtrl::OnPaint() {
   CPaintDC dc(this);
   CRect client;
   GetClientRect(&client);
-  CDC memory;
-  memory.CreateCompatibleDC(&dc);
-  CBitmap bitmap;
-  bitmap.CreateCompatibleBitmap(&dc, client.Width(), client.Height());
-  CBitmap* oldBitmap = memory.SelectObject(&bitmap);
+  CMemDCEx memory(&dc, client);
   const int count = GetItemCount();
   int right = client.left;
   for (int order = 0; order < count; ++order) {
@@ -127,8 +124,6 @@ void CSortHeaderCtrl::OnPaint() {
     right = std::max(right, static_cast<int>(rect.right));
   }
   if (right < client.right) DrawGradientV(&memory, CRect(right, client.top, client.right, client.bottom), 0xE1E1E1, 0xFFFFFF);
-  dc.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-  memory.SelectObject(oldBitmap);
 }
 
 void CSortHeaderCtrl::OnLButtonUp(UINT flags, CPoint point) {

@@ -17,6 +17,14 @@ void ApplyToDescendants(CTreeCtrl& tree, HTREEITEM item, int index) {
   }
 }
 
+bool SpaceToggle(const CTreeCtrl& tree, HTREEITEM& item, int& index) {
+  item = tree.GetSelectedItem();
+  const int current = item ? GetCheckIndex(tree, item) : 0;
+  if (current == 0) return false;
+  index = current == 2 ? 1 : 2;
+  return true;
+}
+
 namespace {
 
 bool SiblingsAgree(const CTreeCtrl& tree, HTREEITEM item, int index) {

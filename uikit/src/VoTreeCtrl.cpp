@@ -89,13 +89,11 @@ void CVoTreeCtrl::OnLButtonUp(UINT flags, CPoint point) {
 }
 
 void CVoTreeCtrl::OnKeyDown(UINT key, UINT repeat, UINT flags) {
-  if (key == VK_SPACE) {
-    const HTREEITEM item = GetSelectedItem();
-    const int index = item ? TreeCheckRules::GetCheckIndex(*this, item) : 0;
-    if (index != 0) {
-      SetCheckState(item, INDEXTOSTATEIMAGEMASK(index == 2 ? 1 : 2), TVIS_STATEIMAGEMASK, TRUE);
-      return;
-    }
+  HTREEITEM item = nullptr;
+  int index = 0;
+  if (key == VK_SPACE && TreeCheckRules::SpaceToggle(*this, item, index)) {
+    SetCheckState(item, INDEXTOSTATEIMAGEMASK(index), TVIS_STATEIMAGEMASK, TRUE);
+    return;
   }
   CTreeCtrl::OnKeyDown(key, repeat, flags);
 }

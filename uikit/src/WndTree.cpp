@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 
+#include "MemDCEx.h"
+
 namespace {
 
 const COLORREF kHotColor = RGB(174, 220, 252);
@@ -897,11 +899,7 @@ BOOL CWndTree::OnEraseBkgnd(CDC*) { return TRUE; }
 void CWndTree::DrawTree(CDC* pDC) {
   if (!m_bRedraw) return;
   const CRect client = ClientRect();
-  CDC memory;
-  memory.CreateCompatibleDC(pDC);
-  CBitmap bitmap;
-  bitmap.CreateCompatibleBitmap(pDC, client.Width(), client.Height());
-  CBitmap* oldBitmap = memory.SelectObject(&bitmap);
+  CMemDCEx memory(pDC, client);
   memory.FillSolidRect(&client, m_crBk);
   const int rows = WholeRows();
   int row = 0;
@@ -909,8 +907,6 @@ void CWndTree::DrawTree(CDC* pDC) {
     if (!Intersects(RowRect(row), client)) break;
     DrawItem(&memory, item->Handle());
   }
-  pDC->BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-  memory.SelectObject(oldBitmap);
 }
 
 void CWndTree::DrawItem(CDC* pDC, HTREEITEM item) {

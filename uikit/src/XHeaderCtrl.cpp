@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "CheckMark.h"
 #include "MemDCEx.h"
 
 namespace {
@@ -143,20 +144,7 @@ int CXHeaderCtrl::DrawFront(CDC* pDC, const CRect& rect, int image) {
     pDC->FillSolidRect(&box, ::GetSysColor(COLOR_WINDOW));
     CBrush frame(kBoxFrame);
     pDC->FrameRect(&box, &frame);
-    if (image == 2) {
-      CPen pen(PS_SOLID, 1, kCheckMark);
-      CPen* oldPen = pDC->SelectObject(&pen);
-      int x = box.left + 9, y = box.top + 3;
-      for (int i = 0; i < 4; ++i, --x, ++y) {
-        pDC->MoveTo(x, y);
-        pDC->LineTo(x, y + 3);
-      }
-      for (int i = 0; i < 3; ++i, --x, --y) {
-        pDC->MoveTo(x, y);
-        pDC->LineTo(x, y + 3);
-      }
-      pDC->SelectObject(oldPen);
-    }
+    if (image == 2) DrawCheckMark(pDC, box, kCheckMark);
     width = kBoxSide;
   }
   pDC->SetBkColor(oldBk);

@@ -5,7 +5,9 @@
 #include <cwctype>
 #include <vector>
 
+#include "CheckMark.h"
 #include "GlobalFont.h"
+#include "MemDCEx.h"
 
 namespace {
 
@@ -260,14 +262,8 @@ void CXListCtrl::OnPaint() {
   CPaintDC dc(this);
   CRect client;
   GetClientRect(&client);
-  CDC memory;
-  memory.CreateCompatibleDC(&dc);
-  CBitmap bitmap;
-  bitmap.CreateCompatibleBitmap(&dc, client.Width(), client.Height());
-  CBitmap* oldBitmap = memory.SelectObject(&bitmap);
+  CMemDCEx memory(&dc, client);
   PaintList(&memory, client);
-  dc.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-  memory.SelectObject(oldBitmap);
 }
 
 void CXListCtrl::PaintList(CDC* pDC, const CRect& client) {
@@ -316,18 +312,9 @@ void CXListCtrl::PaintList(CDC* pDC, const CRect& client) {
 
 void CXListCtrl::DrawItem(LPDRAWITEMSTRUCT draw) {
   CDC* target = CDC::FromHandle(draw->hDC);
-  CRect client;
-  GetClientRect(&client);
-  CDC memory;
-  memory.CreateCompatibleDC(target);
-  CBitmap bitmap;
-  bitmap.CreateCompatibleBitmap(target, client.Width(), client.Height());
-  CBitmap* oldBitmap = memory.SelectObject(&bitmap);
-  memory.BitBlt(0, 0, client.Width(), client.Height(), target, 0, 0, SRCCOPY);
   const CRect bounds = draw->rcItem;
+  CMemDCEx memory(target, bounds, TRUE);
   DrawRow(&memory, static_cast<int>(draw->itemID), bounds);
-  target->BitBlt(bounds.left, bounds.top, bounds.Width(), bounds.Height(), &memory, bounds.left, bounds.top, SRCCOPY);
-  memory.SelectObject(oldBitmap);
 }
 
 void CXListCtrl::DrawRow(CDC* pDC, int row, const CRect& bounds) {
@@ -386,19 +373,7 @@ void CXListCtrl::DrawCheckBox(CDC* pDC, CRect rect, const CString& text, BOOL ch
   CRect box(left, top, left + side, top + side);
   pDC->FillRect(&box, &m_brushCheckFill);
   pDC->FrameRect(&box, &m_brushCheckFrame);
-  if (checked) {
-    CPen pen(PS_SOLID, 1, kTick);
-    CPen* oldPen = pDC->SelectObject(&pen);
-    for (int i = 0; i < 4; ++i) {
-      pDC->MoveTo(box.left + 9 - i, box.top + 3 + i);
-      pDC->LineTo(box.left + 9 - i, box.top + 6 + i);
-    }
-    for (int i = 0; i < 3; ++i) {
-      pDC->MoveTo(box.left + 5 - i, box.top + 7 - i);
-      pDC->LineTo(box.left + 5 - i, box.top + 10 - i);
-    }
-    pDC->SelectObject(oldPen);
-  }
+  if (checked) DrawCheckMark(pDC, box, kTick);
   if (text.IsEmpty()) return;
   CRect textRect(box.right + 8, rect.top, rect.right, rect.bottom);
   pDC->DrawText(text, &textRect, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);

@@ -5,6 +5,7 @@
 #include "TreeFixture.h"
 #include "DropWnd.h"
 #include "XCombo.h"
+#include "XComboList.h"
 #include "XEdit.h"
 #include "XListMessages.h"
 #include "qt/WindowLookup.h"
@@ -239,6 +240,66 @@ TEST_F(MultiListTest, TheInCellComboReportsFocusLossAsCancelThenCompletionExcept
   main_.SetFocus();
   EXPECT_TRUE(parent_.messages.empty()) << "without an owner nothing is reported";
   combo.DestroyWindow();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MultiListTest, EachCellIsItsOwnToolTip) {
+  CRect cell;
+  ASSERT_TRUE(list_.GetCellRect(1, LEVEL, cell));
+  TOOLINFO tool{};
+  tool.cbSize = sizeof(tool);
+  EXPECT_EQ(list_.OnToolHitTest(cell.CenterPoint(), &tool), 1 * 1000 + LEVEL + 1);
+  EXPECT_EQ(tool.hwnd, list_.m_hWnd);
+  CRect client;
+  list_.GetClientRect(&client);
+  EXPECT_EQ(CRect(tool.rect), client);
+  EXPECT_EQ(list_.OnToolHitTest(CPoint(5, client.bottom - 2), nullptr), -1) << "below the rows";
+  EXPECT_TRUE(list_.SetItemToolTipText(1, LEVEL, nullptr));
+  EXPECT_EQ(list_.GetItemToolTipText(1, LEVEL), L"");
+  EXPECT_FALSE(list_.SetItemToolTipText(7, LEVEL, L"x"));
+}
+
+class ComboListTest : public TreeFixture {};
+
+TEST_F(ComboListTest, NavigationKeysMoveThePositionAndReportToTheOwner) {
+  CXComboList list(&parent_);
+  ASSERT_TRUE(list.CreateEx(0, AfxRegisterWndClass(0), L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 150, 120), &parent_,
+                            0));
+  for (const wchar_t* entry : {L"Alpha", L"Bravo", L"Charlie", L"Delta", L"Echo", L"Foxtrot", L"Golf", L"Hotel",
+                               L"India", L"Juliet"}) {
+    list.GetListBox().AddString(entry);
+  }
+  SCROLLINFO info{};
+  info.cbSize = sizeof(info);
+  info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  info.nMax = 20;
+  info.nPage = 5;
+  list.GetScrollBar().SetScrollInfo(&info);
+  // Positions as the bar keeps them: at most the range maximum less a page plus one.
+  const struct {
+    UINT key;
+    int position;
+    UINT report;
+  } cases[] = {{VK_NEXT, 7, WM_XCOMBOLIST_KEYDOWN}, {VK_END, 16, WM_XCOMBOLIST_KEYDOWN},
+               {VK_HOME, 0, WM_XCOMBOLIST_KEYDOWN}, {VK_UP, 2, WM_XCOMBOLIST_KEYDOWN},
+               {'G', 6, WM_XCOMBOLIST_KEYDOWN},     {'Z', 6, 0},
+               {VK_RETURN, 6, WM_XCOMBOLIST_VK_RETURN}};
+  for (const auto& c : cases) {
+    list.GetListBox().SetCurSel(3);
+    list.GetScrollBar().SetScrollPos(6);
+    parent_.messages.clear();
+    MSG key{};
+    key.hwnd = list.GetListBox().m_hWnd;
+    key.message = WM_KEYDOWN;
+    key.wParam = c.key;
+    list.PreTranslateMessage(&key);
+    EXPECT_EQ(list.GetScrollBar().GetScrollPos(), c.position) << c.key;
+    EXPECT_EQ(parent_.messages.empty() ? 0u : parent_.messages.front().first, c.report) << c.key;
+  }
+  list.DestroyWindow();
 }
 
 }  // namespace
