@@ -31,7 +31,8 @@ class CMgrDevIcon {
   static int ClassifyVehicle(CVehicleBase* vehicle, int hasAlarmText);
   static int GetVehicleImage(CVehicleBase* vehicle);
   static int GetVehicleListImage(CVehicleBase* vehicle);
-  static int GetChannelImage(int recording, int recordFailed, int viewing);
+  // A channel asked to record shows 7 while it records and 9 when it does not; otherwise 8 when shown, else 5.
+  static int GetChannelImage(int recordAsked, int recording, int shown);
   static std::vector<CString> GetTreeImageFiles(const CString& folder);
   static void LoadTreeImages(ITreeImageTarget* target, const CString& folder);
   // Fills a tree's image list from the bitmaps of `folder`.

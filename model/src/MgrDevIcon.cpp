@@ -15,6 +15,10 @@ constexpr uint32_t kAccBit = 1u << 1;
 constexpr int kParkedAccOnSeconds = 180;
 constexpr COLORREF kMaskWhite = RGB(255, 255, 255);
 constexpr int kIconTypes = 16;
+// With the Wi-Fi option on, an icon-type-1 vehicle on a Wi-Fi link shows the pictures of type 16.
+constexpr int kWifiCapableIconType = 1;
+constexpr uint32_t kWifiNetworkType = 1;
+constexpr int kWifiIconType = 16;
 
 }  // namespace
 
@@ -34,8 +38,13 @@ int CMgrDevIcon::ClassifyVehicle(CVehicleBase* vehicle, int hasAlarmText) {
 }
 
 int CMgrDevIcon::GetVehicleImage(CVehicleBase* vehicle) {
-  return FIRST_VEHICLE_IMAGE + (vehicle->GetIconType() - 1) * IMAGES_PER_ICON_TYPE +
-         vehicle->GetIconState().nIconState;
+  static const int showWifi = CConfigSelvoINI::GetInstance()->IsShowWifiIcon();
+  int iconType = vehicle->GetIconType();
+  if (showWifi && iconType == kWifiCapableIconType) {
+    const uint32_t networkType = (vehicle->GetGpsState()->Gps.uHeading >> 12) & 0xF;
+    if (networkType == kWifiNetworkType) iconType = kWifiIconType;
+  }
+  return FIRST_VEHICLE_IMAGE + (iconType - 1) * IMAGES_PER_ICON_TYPE + vehicle->GetIconState().nIconState;
 }
 
 int CMgrDevIcon::GetVehicleListImage(CVehicleBase* vehicle) {
@@ -44,11 +53,9 @@ int CMgrDevIcon::GetVehicleListImage(CVehicleBase* vehicle) {
   return state >= 0 && state <= ICON_IO ? images[state] : -1;
 }
 
-int CMgrDevIcon::GetChannelImage(int recording, int recordFailed, int viewing) {
-  if (recordFailed) return 9;
-  if (recording) return 7;
-  if (viewing) return 8;
-  return 5;
+int CMgrDevIcon::GetChannelImage(int recordAsked, int recording, int shown) {
+  if (recordAsked) return recording ? 7 : 9;
+  return shown ? 8 : 5;
 }
 
 std::vector<CString> CMgrDevIcon::GetTreeImageFiles(const CString& folder) {

@@ -86,3 +86,13 @@ TEST(Icon, MissingBitmapKeepsItsPlaceSoLaterIndexesHold) {
   EXPECT_EQ(CString(L"/theme/16_parkaccon.bmp"), target.images[174]);
   EXPECT_EQ(CString(L"/theme/3_stopaccon.bmp"), target.images[15 + 20 + 5]);
 }
+
+TEST(Icon, ChannelImageFollowsRecordingThenShowing) {
+  const struct {
+    int recordAsked, recording, shown, image;
+  } cases[] = {{1, 1, 0, 7}, {1, 0, 0, 9}, {1, 0, 1, 9}, {0, 1, 1, 8}, {0, 0, 0, 5}, {0, 1, 0, 5}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(CMgrDevIcon::GetChannelImage(c.recordAsked, c.recording, c.shown), c.image)
+        << c.recordAsked << c.recording << c.shown;
+  }
+}

@@ -31,3 +31,5 @@ void ReleaseImage(CImgBase* image);
 
 void StartGdiPlus();
 void StopGdiPlus();
+// Starts GDI+ the first time it is called in the process and never stops it.
+void InitGdiplusOnce();

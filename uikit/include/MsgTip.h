@@ -10,6 +10,14 @@ int ShowMsgTip(const CString& text, const CString& title, int type);
 // The same with the language text of `textId`.
 int ShowMsgTipById(const CString& title, int textId, int type);
 
+// Non-zero when the user may watch live video; otherwise tells the user so and returns 0.
+int CheckVideoPreviewRight();
+// Widens column `column` to fill what columns 0 to column - 1 leave of the
+// client width; returns the control's answer, or the column's width when it
+// is already as wide.
+class CListCtrl;
+int FitListLastColumn(CListCtrl* list, int column);
+
 void SetModalOpenFlag(int flag);
 int GetModalOpenFlag();
 void SetMsgTipOpenFlag(int flag);

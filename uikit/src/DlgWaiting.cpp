@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "AutoLock.h"
+#include "ImgBase.h"
 #include "MyTask.h"
 #include "PathManager.h"
 #include "jobhive.h"
@@ -16,16 +17,6 @@ namespace {
 enum { kFrameTimer = 1, kTimeoutTimer = 2 };
 // Private to the window thread: destroy the window and end the thread.
 constexpr UINT WM_WAITING_QUIT = WM_USER + 1;
-
-void InitGdiplusOnce() {
-  static std::once_flag started;
-  std::call_once(started, [] {
-    Gdiplus::GdiplusStartupInput input{};
-    input.GdiplusVersion = 1;
-    ULONG_PTR token = 0;
-    Gdiplus::GdiplusStartup(&token, &input, nullptr);
-  });
-}
 
 HWND MainWindow() {
   CWinApp* app = AfxGetApp();

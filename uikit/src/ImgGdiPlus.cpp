@@ -3,6 +3,7 @@
 #include <gdiplus.h>
 
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -19,6 +20,16 @@ void StartGdiPlus() {
   Gdiplus::GdiplusStartupInput input{};
   input.GdiplusVersion = 1;
   Gdiplus::GdiplusStartup(&g_gdiplusToken, &input, nullptr);
+}
+
+void InitGdiplusOnce() {
+  static std::once_flag started;
+  std::call_once(started, [] {
+    Gdiplus::GdiplusStartupInput input{};
+    input.GdiplusVersion = 1;
+    ULONG_PTR token = 0;
+    Gdiplus::GdiplusStartup(&token, &input, nullptr);
+  });
 }
 
 void StopGdiPlus() {

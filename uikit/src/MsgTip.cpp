@@ -2,8 +2,11 @@
 
 #include <atomic>
 
+#include <afxcmn.h>
+
 #include "DlgMsgTip.h"
 #include "Language.h"
+#include "UserPrivilegeManger.h"
 
 namespace {
 
@@ -40,6 +43,22 @@ int ShowMsgTip(const CString& text, const CString& title, int type) {
 int ShowMsgTipById(const CString& title, int textId, int type) {
   CString text;
   return ShowMsgTip(CLanguage::GetInstance()->GetText(text, textId), title, type);
+}
+
+int CheckVideoPreviewRight() {
+  const int allowed = CUserPrivilegeManger::GetInstance()->HasPrivilege(PRIV_VIDEO);
+  if (!allowed) ShowMsgTipById(L"", 35104, 0);
+  return allowed;
+}
+
+int FitListLastColumn(CListCtrl* list, int column) {
+  CRect client;
+  list->GetClientRect(&client);
+  int remainder = client.Width();
+  for (int i = 0; i < column; ++i) remainder -= list->GetColumnWidth(i);
+  const int width = list->GetColumnWidth(column);
+  if (width < remainder) return list->SetColumnWidth(column, remainder);
+  return width;
 }
 
 void SetModalOpenFlag(int flag) { g_modalOpen.store(flag); }

@@ -32,7 +32,7 @@ template <class Fn>
 Fn Slot(std::atomic<Fn>& slot, HMODULE module, const char* name, Fn fallback) {
   Fn fn = slot.load();
   if (fn) return fn;
-  fn = module ? reinterpret_cast<Fn>(GetProcAddress(module, name)) : nullptr;
+  fn = module ? reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name))) : nullptr;
   if (!fn) fn = fallback;
   slot.store(fn);
   return fn;
@@ -96,7 +96,8 @@ int CThemeAccess::IsThemed() {
   DLLVERSIONINFO version{};
   version.cbSize = sizeof(version);
   if (HMODULE controls = LoadLibraryW(L"comctl32.dll")) {
-    if (auto getVersion = reinterpret_cast<DLLGETVERSIONPROC>(GetProcAddress(controls, "DllGetVersion"))) {
+    if (auto getVersion = reinterpret_cast<DLLGETVERSIONPROC>(
+            reinterpret_cast<void*>(GetProcAddress(controls, "DllGetVersion")))) {
       getVersion(&version);
     }
     FreeLibrary(controls);

@@ -74,7 +74,9 @@ TEST_F(PopupBaseTest, RoundedUnlessTheSkinIsFlat) {
     HRGN region = CreateRectRgn(0, 0, 0, 0);
     const int kind = GetWindowRgn(popup.m_hWnd, region);
     EXPECT_EQ(kind != ERROR, flat == 0) << flat;
-    if (kind != ERROR) EXPECT_FALSE(PtInRegion(region, 0, 0)) << "the corner is cut off";
+    if (kind != ERROR) {
+      EXPECT_FALSE(PtInRegion(region, 0, 0)) << "the corner is cut off";
+    }
     DeleteObject(region);
     popup.DestroyWindow();
     skin->m_nFlatDesign = saved;

@@ -238,7 +238,9 @@ LRESULT ButtonControl::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     case WM_NCHITTEST:
       if (Type() == BS_GROUPBOX) return HTTRANSPARENT;
       return DefWindowProcW(hwnd, message, wParam, lParam);
-    case WM_ERASEBKGND: return 1;
+    case WM_ERASEBKGND:
+      if (Type() == BS_OWNERDRAW) EraseOwnerButton(hwnd, reinterpret_cast<HDC>(wParam));
+      return 1;
     case WM_PAINT: Paint(); return 0;
     default: return DefWindowProcW(hwnd, message, wParam, lParam);
   }

@@ -202,6 +202,12 @@ void PaintButton(HWND hwnd, HDC dc, const ButtonLook& look) {
   SelectObject(dc, oldFont);
 }
 
+void EraseOwnerButton(HWND hwnd, HDC dc) {
+  RECT client{};
+  GetClientRect(hwnd, &client);
+  FillRect(dc, &client, ControlColorBrush(hwnd, dc, WM_CTLCOLORBTN));
+}
+
 void DrawOwnerButton(HWND hwnd, HDC dc, const ButtonLook& look, UINT action) {
   DRAWITEMSTRUCT item{};
   item.CtlType = ODT_BUTTON;
@@ -213,8 +219,8 @@ void DrawOwnerButton(HWND hwnd, HDC dc, const ButtonLook& look, UINT action) {
   item.hDC = dc;
   GetClientRect(hwnd, &item.rcItem);
   const HGDIOBJ oldFont = SelectObject(dc, FontOf(look));
-  const HBRUSH background = ControlColorBrush(hwnd, dc, WM_CTLCOLORBTN);
-  if (action == ODA_DRAWENTIRE) FillRect(dc, &item.rcItem, background);
+  // The owner draws everything; the background is the erase's (see EraseOwnerButton).
+  ControlColorBrush(hwnd, dc, WM_CTLCOLORBTN);
   SendMessageW(GetParent(hwnd), WM_DRAWITEM, item.CtlID, reinterpret_cast<LPARAM>(&item));
   SelectObject(dc, oldFont);
 }

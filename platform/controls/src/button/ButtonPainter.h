@@ -19,5 +19,7 @@ struct ButtonLook {
 void PaintButton(HWND hwnd, HDC dc, const ButtonLook& look);
 // Asks the parent to draw an owner-drawn button.
 void DrawOwnerButton(HWND hwnd, HDC dc, const ButtonLook& look, UINT action);
+// An owner-drawn button's erase: the parent's button colour over the client area.
+void EraseOwnerButton(HWND hwnd, HDC dc);
 
 }  // namespace qc

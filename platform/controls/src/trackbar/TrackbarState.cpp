@@ -263,11 +263,16 @@ void TrackbarState::PaintPart(HDC dc, DWORD notify, DWORD_PTR part, const RECT& 
   if (answer & CDRF_NOTIFYPOSTPAINT) CustomDraw(dc, CDDS_ITEMPOSTPAINT, part, rect, state);
 }
 
+// Paints through a memory bitmap, as the common control does: custom drawing
+// gets that bitmap's DC, and the screen changes once, at the end.
 void TrackbarState::OnPaint() {
   PAINTSTRUCT paint{};
-  HDC dc = BeginPaint(hwnd_, &paint);
+  HDC screen = BeginPaint(hwnd_, &paint);
   RECT client{};
   GetClientRect(hwnd_, &client);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
+  HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
   const LRESULT notify = CustomDraw(dc, CDDS_PREPAINT, 0, client, 0);
   if (!(notify & CDRF_SKIPDEFAULT)) {
     FillRect(dc, &client, ControlColorBrush(hwnd_, dc, WM_CTLCOLORSTATIC));
@@ -277,6 +282,10 @@ void TrackbarState::OnPaint() {
     if (focused_) DrawFocusRect(dc, &client);
     if (notify & CDRF_NOTIFYPOSTPAINT) CustomDraw(dc, CDDS_POSTPAINT, 0, client, 0);
   }
+  BitBlt(screen, 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
+  SelectObject(dc, oldBitmap);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
   EndPaint(hwnd_, &paint);
 }
 

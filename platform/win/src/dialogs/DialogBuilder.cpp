@@ -11,6 +11,17 @@
 namespace qw::dialogs {
 namespace {
 
+void RegisterDialogClass();
+
+}  // namespace
+
+void EnsureDialogClass() {
+  static std::once_flag registered;
+  std::call_once(registered, RegisterDialogClass);
+}
+
+namespace {
+
 void RegisterDialogClass() {
   WNDCLASSEXW dialogClass{};
   dialogClass.cbSize = sizeof(WNDCLASSEXW);
@@ -24,8 +35,7 @@ void RegisterDialogClass() {
 }
 
 LPCWSTR DialogClassName(const DialogTemplate& dialog) {
-  static std::once_flag registered;
-  std::call_once(registered, RegisterDialogClass);
+  EnsureDialogClass();
   return dialog.className.empty() ? DIALOG_CLASS_NAME : dialog.className.c_str();
 }
 

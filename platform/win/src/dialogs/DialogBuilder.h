@@ -7,6 +7,9 @@
 
 namespace qw::dialogs {
 
+// The dialog class "#32770" exists before any window is made of it, as a system class does.
+void EnsureDialogClass();
+
 // Creates the dialog and its controls, sends WM_INITDIALOG and shows it when
 // the template asks for WS_VISIBLE. Null when any part fails.
 HWND CreateDialogWindow(HINSTANCE instance, const DialogTemplate& dialog, HWND parent, DLGPROC proc, LPARAM param);

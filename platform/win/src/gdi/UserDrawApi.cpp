@@ -206,7 +206,8 @@ void DrawEmbossed(DeviceContext& dc, int x, int y, int cx, int cy, const std::ve
 }
 
 // What a DrawState source covers: pixels darker than mid-grey or opaque icon pixels.
-std::vector<bool> ShapeOf(UINT type, LPARAM data, WPARAM wData, int cx, int cy) {
+// Text is laid out in `font`, the font of the DC drawn into.
+std::vector<bool> ShapeOf(UINT type, LPARAM data, WPARAM wData, int cx, int cy, HFONT font) {
   std::vector<bool> shape(static_cast<size_t>(cx) * cy, false);
   if (type == DST_ICON) {
     qw::IconPixels icon;
@@ -233,6 +234,7 @@ std::vector<bool> ShapeOf(UINT type, LPARAM data, WPARAM wData, int cx, int cy) 
     DeleteDC(source);
   } else {
     SetBkMode(hdc, TRANSPARENT);
+    if (font) SelectObject(hdc, font);
     const auto* text = reinterpret_cast<LPCWSTR>(data);
     DrawTextW(hdc, text, wData ? static_cast<int>(wData) : -1, &all,
               DT_SINGLELINE | DT_NOCLIP | (type == DST_PREFIXTEXT ? 0 : DT_NOPREFIX));
@@ -365,7 +367,8 @@ BOOL WINAPI DrawStateW(HDC hdc, HBRUSH, DRAWSTATEPROC qfnCallBack, LPARAM lData,
   }
   if (cx <= 0 || cy <= 0) return FALSE;
   if (uFlags & DSS_DISABLED) {
-    DrawEmbossed(*dc, x, y, cx, cy, ShapeOf(type, lData, wData, cx, cy));
+    const auto font = static_cast<HFONT>(GetCurrentObject(hdc, OBJ_FONT));
+    DrawEmbossed(*dc, x, y, cx, cy, ShapeOf(type, lData, wData, cx, cy, font));
     return TRUE;
   }
   switch (type) {

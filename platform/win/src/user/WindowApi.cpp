@@ -13,6 +13,7 @@
 #include "HookTable.h"
 #include "WindowTable.h"
 #include "WindowTree.h"
+#include "dialogs/DialogBuilder.h"
 #include "Placement.h"
 #include "TopLevelEvents.h"
 #include "win/gdi.h"
@@ -217,6 +218,7 @@ WIN_EXTERN_C_BEGIN
 HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName, DWORD dwStyle, int X, int Y,
                             int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance,
                             LPVOID lpParam) {
+  qw::dialogs::EnsureDialogClass();
   const RECT rect = InitialRect(dwStyle, X, Y, nWidth, nHeight);
   const HWND hwnd = AddWindow(dwExStyle, lpClassName, dwStyle, rect, hWndParent, hMenu, hInstance);
   if (!hwnd) return nullptr;

@@ -32,8 +32,8 @@ TEST(BuiltinModules, ExportsAreTheWindowSystemsOwnFunctions) {
 
 TEST(BuiltinModules, CommonControlsReportTheVersionTheTestSets) {
   HMODULE controls = LoadLibraryW(L"comctl32.dll");
-  auto getVersion = reinterpret_cast<DLLGETVERSIONPROC>(
-      reinterpret_cast<void (*)()>(GetProcAddress(controls, "DllGetVersion")));
+  auto getVersion =
+      reinterpret_cast<DLLGETVERSIONPROC>(reinterpret_cast<void*>(GetProcAddress(controls, "DllGetVersion")));
   ASSERT_NE(getVersion, nullptr);
   const struct {
     DWORD major, minor;

@@ -1,0 +1,60 @@
+// A parent window that records the notifications of its tree controls and
+// answers the ones a test sets answers for.
+#pragma once
+
+#include <afxcmn.h>
+
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "UiKitFixture.h"
+
+class NotifyParent : public CWnd {
+ public:
+  std::vector<UINT> codes;
+  std::vector<std::pair<UINT, WPARAM>> messages;
+  std::map<UINT, LRESULT> answers;
+
+  std::vector<UINT> CodesOf(std::initializer_list<UINT> wanted) const {
+    std::vector<UINT> found;
+    for (UINT code : codes) {
+      for (UINT w : wanted) {
+        if (code == w) found.push_back(code);
+      }
+    }
+    return found;
+  }
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_NOTIFY) {
+      const UINT code = reinterpret_cast<NMHDR*>(lParam)->code;
+      codes.push_back(code);
+      const auto answer = answers.find(code);
+      if (answer != answers.end()) return answer->second;
+    }
+    if (message >= WM_USER) messages.emplace_back(message, wParam);
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+};
+
+class TreeFixture : public UiKitFixture {
+ protected:
+  void SetUp() override {
+    UiKitFixture::SetUp();
+    ASSERT_TRUE(parent_.CreateEx(0, AfxRegisterWndClass(0), L"parent", WS_POPUP | WS_VISIBLE, 10, 10, 400, 400,
+                                 nullptr, nullptr));
+  }
+  void TearDown() override {
+    parent_.DestroyWindow();
+    UiKitFixture::TearDown();
+  }
+  // A tree-view control of the parent, `rows` rows high plus `extra` pixels.
+  HWND MakeTreeView(DWORD style, int height) {
+    return ::CreateWindowExW(0, WC_TREEVIEWW, L"", WS_CHILD | WS_VISIBLE | style, 0, 0, 240, height, parent_.m_hWnd,
+                             reinterpret_cast<HMENU>(1221), nullptr, nullptr);
+  }
+
+  NotifyParent parent_;
+};
