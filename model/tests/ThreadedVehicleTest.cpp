@@ -34,7 +34,9 @@ TEST(ThreadedVehicle, WorkersUpdateWhileTheUiThreadReads) {
     _GPSVehicleState copy = {};
     vehicle.CopyGpsState(copy);
     // Every copy is one whole record of one worker, never a mix of two.
-    if (copy.Gps.Time.value != 0) EXPECT_EQ(114000000 + copy.Gps.nParkTime, copy.Gps.nLongitude);
+    if (copy.Gps.Time.value != 0) {
+      EXPECT_EQ(114000000 + copy.Gps.nParkTime, copy.Gps.nLongitude);
+    }
     vehicle.GetIconState();
     vehicle.SetChangeFlag(CVehicleBase::CHANGE_STATE, 0);
   }

@@ -179,7 +179,9 @@ TEST(VMgrVehicle, LookupsRaceWithRegistrationFromAWorker) {
   for (int n = 0; n < 200; ++n) {
     const std::string idno = stem + "-" + std::to_string(n);
     // A vehicle not yet registered is not found; one that is, is found whole.
-    if (CVehicleBase* byIdno = Vehicles()->FindByDevIdno(idno.c_str())) EXPECT_STREQ(idno.c_str(), byIdno->GetIdno());
+    if (CVehicleBase* byIdno = Vehicles()->FindByDevIdno(idno.c_str())) {
+      EXPECT_STREQ(idno.c_str(), byIdno->GetIdno());
+    }
     if (CVehicleBase* byName = Vehicles()->FindByName(CString(idno.c_str()))) {
       EXPECT_EQ(CString(idno.c_str()), byName->GetName());
     }
