@@ -1,0 +1,64 @@
+// The synthetic scene of one device channel: a moving picture with the plate,
+// the channel number and a running clock drawn on it, encoded once with
+// FFmpeg's H.264 encoder (libx264) and looped by the media server; and a tone
+// as audio frames of 40 ms.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qorvisim {
+
+struct EncodedFrame {
+  bool key = false;
+  std::string data;  // Annex B; key frames carry their parameter sets
+};
+
+struct SceneClip {
+  int width = 0;
+  int height = 0;
+  int fps = 25;
+  std::vector<EncodedFrame> video;
+  std::vector<std::string> audio;  // one per video frame, in the clip's audio codec
+  uint16_t audioCodec = 0;         // the stream header's numbering
+};
+
+struct SceneRequest {
+  std::string plate;
+  int channel = 0;
+  int width = 352;
+  int height = 288;
+  int fps = 25;
+  int frames = 50;
+  int gop = 25;
+  uint16_t audioCodec = 10;  // G.711A
+};
+
+// Null when FFmpeg has no H.264 encoder.
+std::shared_ptr<const SceneClip> EncodeScene(const SceneRequest& request, std::string* error);
+
+// 8 kHz mono 16-bit samples in one of the voice codecs (1 G.726, 2 ADPCM,
+// 10 G.711A, 11 G.711U) and back, with FFmpeg.
+class AudioCodecPair {
+ public:
+  explicit AudioCodecPair(uint16_t codec);
+  ~AudioCodecPair();
+  AudioCodecPair(const AudioCodecPair&) = delete;
+  AudioCodecPair& operator=(const AudioCodecPair&) = delete;
+  bool Ok() const;
+  std::string Encode(const std::vector<int16_t>& samples);
+  std::vector<int16_t> Decode(const std::string& data);
+  // Samples per coded frame (320 for 40 ms where the codec lets us choose).
+  int FrameSamples() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// A 40 ms tone of `hz` starting at sample `offset`.
+std::vector<int16_t> ToneSamples(int hz, int64_t offset, int count);
+
+}  // namespace qorvisim

@@ -1,0 +1,239 @@
+#include "SceneEncoder.h"
+
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <cmath>
+#include <cstring>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+#include <libswscale/swscale.h>
+}
+
+namespace qorvisim {
+namespace {
+
+struct ContextFree {
+  void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+};
+struct FrameFree {
+  void operator()(AVFrame* f) const { av_frame_free(&f); }
+};
+struct PacketFree {
+  void operator()(AVPacket* p) const { av_packet_free(&p); }
+};
+using ContextPtr = std::unique_ptr<AVCodecContext, ContextFree>;
+using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
+using PacketPtr = std::unique_ptr<AVPacket, PacketFree>;
+
+ContextPtr OpenVideoEncoder(const SceneRequest& request, std::string* error) {
+  const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
+  if (!codec) codec = avcodec_find_encoder(AV_CODEC_ID_H264);
+  if (!codec) {
+    *error = "no H.264 encoder in FFmpeg";
+    return nullptr;
+  }
+  ContextPtr context(avcodec_alloc_context3(codec));
+  context->width = request.width;
+  context->height = request.height;
+  context->time_base = AVRational{1, request.fps};
+  context->framerate = AVRational{request.fps, 1};
+  context->pix_fmt = AV_PIX_FMT_YUV420P;
+  context->gop_size = request.gop;
+  context->max_b_frames = 0;
+  context->bit_rate = static_cast<int64_t>(request.width) * request.height * 2;
+  context->thread_count = 1;
+  av_opt_set(context->priv_data, "preset", "ultrafast", 0);
+  av_opt_set(context->priv_data, "tune", "zerolatency", 0);
+  av_opt_set(context->priv_data, "x264-params", "repeat-headers=1", 0);
+  if (avcodec_open2(context.get(), codec, nullptr) < 0) {
+    *error = "the H.264 encoder does not open";
+    return nullptr;
+  }
+  return context;
+}
+
+// One picture of the scene in BGRA: a slowly turning colour field, a bar that
+// sweeps across, and the texts.
+void DrawScene(cairo_t* cr, PangoLayout* layout, const SceneRequest& request, int index) {
+  const double t = static_cast<double>(index) / request.fps;
+  const double hue = std::fmod(request.channel * 0.25 + t * 0.05, 1.0);
+  cairo_set_source_rgb(cr, 0.2 + 0.3 * hue, 0.35, 0.55 - 0.3 * hue);
+  cairo_paint(cr);
+  const double barX = std::fmod(t * request.width / 2.0, static_cast<double>(request.width));
+  cairo_set_source_rgb(cr, 0.95, 0.85, 0.2);
+  cairo_rectangle(cr, barX, request.height * 0.55, request.width / 8.0, request.height / 6.0);
+  cairo_fill(cr);
+  const int seconds = index / request.fps;
+  char clock[32];
+  std::snprintf(clock, sizeof(clock), "%02d:%02d.%02d", seconds / 60, seconds % 60, index % request.fps);
+  const std::string text = request.plate + "  CH" + std::to_string(request.channel + 1) + "\n" + clock;
+  pango_layout_set_text(layout, text.c_str(), -1);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_move_to(cr, request.width / 20.0, request.height / 20.0);
+  pango_cairo_show_layout(cr, layout);
+}
+
+bool EncodeVideo(const SceneRequest& request, SceneClip& clip, std::string* error) {
+  ContextPtr encoder = OpenVideoEncoder(request, error);
+  if (!encoder) return false;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, request.width, request.height);
+  cairo_t* cr = cairo_create(surface);
+  PangoLayout* layout = pango_cairo_create_layout(cr);
+  PangoFontDescription* font = pango_font_description_from_string("DejaVu Sans Bold");
+  pango_font_description_set_absolute_size(font, std::max(8, request.height / 12) * PANGO_SCALE);
+  pango_layout_set_font_description(layout, font);
+  pango_font_description_free(font);
+  SwsContext* toYuv = sws_getContext(request.width, request.height, AV_PIX_FMT_BGRA, request.width, request.height,
+                                     AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
+  FramePtr picture(av_frame_alloc());
+  picture->format = AV_PIX_FMT_YUV420P;
+  picture->width = request.width;
+  picture->height = request.height;
+  av_frame_get_buffer(picture.get(), 0);
+  PacketPtr packet(av_packet_alloc());
+  auto drain = [&] {
+    while (avcodec_receive_packet(encoder.get(), packet.get()) == 0) {
+      clip.video.push_back(EncodedFrame{(packet->flags & AV_PKT_FLAG_KEY) != 0,
+                                        std::string(reinterpret_cast<char*>(packet->data), packet->size)});
+      av_packet_unref(packet.get());
+    }
+  };
+  for (int i = 0; i < request.frames; ++i) {
+    DrawScene(cr, layout, request, i);
+    cairo_surface_flush(surface);
+    const uint8_t* src[1] = {cairo_image_surface_get_data(surface)};
+    const int srcStride[1] = {cairo_image_surface_get_stride(surface)};
+    av_frame_make_writable(picture.get());
+    sws_scale(toYuv, src, srcStride, 0, request.height, picture->data, picture->linesize);
+    picture->pts = i;
+    picture->pict_type = i % request.gop == 0 ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
+    if (avcodec_send_frame(encoder.get(), picture.get()) < 0) break;
+    drain();
+  }
+  avcodec_send_frame(encoder.get(), nullptr);
+  drain();
+  sws_freeContext(toYuv);
+  g_object_unref(layout);
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+  if (clip.video.empty() || !clip.video.front().key) {
+    *error = "the encoder gave no key frame first";
+    return false;
+  }
+  return true;
+}
+
+AVCodecID AudioCodecId(uint16_t codec) {
+  switch (codec) {
+    case 1: return AV_CODEC_ID_ADPCM_G726;
+    case 2: return AV_CODEC_ID_ADPCM_IMA_SSI;
+    case 11: return AV_CODEC_ID_PCM_MULAW;
+    default: return AV_CODEC_ID_PCM_ALAW;
+  }
+}
+
+ContextPtr OpenAudio(uint16_t codec, bool encode) {
+  const AVCodecID id = AudioCodecId(codec);
+  const AVCodec* found = encode ? avcodec_find_encoder(id) : avcodec_find_decoder(id);
+  if (!found) return nullptr;
+  ContextPtr context(avcodec_alloc_context3(found));
+  context->sample_rate = 8000;
+  av_channel_layout_default(&context->ch_layout, 1);
+  context->sample_fmt = AV_SAMPLE_FMT_S16;
+  context->bits_per_coded_sample = 4;
+  context->bit_rate = codec == 1 ? 32000 : 0;
+  if (avcodec_open2(context.get(), found, nullptr) < 0) return nullptr;
+  return context;
+}
+
+}  // namespace
+
+std::vector<int16_t> ToneSamples(int hz, int64_t offset, int count) {
+  std::vector<int16_t> samples(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    samples[static_cast<size_t>(i)] =
+        static_cast<int16_t>(8000 * std::sin(2 * M_PI * hz * static_cast<double>(offset + i) / 8000.0));
+  }
+  return samples;
+}
+
+struct AudioCodecPair::Impl {
+  ContextPtr encoder;
+  ContextPtr decoder;
+  FramePtr frame{av_frame_alloc()};
+  PacketPtr packet{av_packet_alloc()};
+};
+
+AudioCodecPair::AudioCodecPair(uint16_t codec) : impl_(std::make_unique<Impl>()) {
+  impl_->encoder = OpenAudio(codec, true);
+  impl_->decoder = OpenAudio(codec, false);
+}
+
+AudioCodecPair::~AudioCodecPair() = default;
+
+bool AudioCodecPair::Ok() const { return impl_->encoder && impl_->decoder; }
+
+int AudioCodecPair::FrameSamples() const {
+  return impl_->encoder && impl_->encoder->frame_size > 0 ? impl_->encoder->frame_size : 320;
+}
+
+std::string AudioCodecPair::Encode(const std::vector<int16_t>& samples) {
+  std::string out;
+  if (!Ok() || samples.empty()) return out;
+  AVFrame* frame = impl_->frame.get();
+  av_frame_unref(frame);
+  frame->format = AV_SAMPLE_FMT_S16;
+  frame->sample_rate = 8000;
+  av_channel_layout_default(&frame->ch_layout, 1);
+  frame->nb_samples = static_cast<int>(samples.size());
+  if (av_frame_get_buffer(frame, 0) < 0) return out;
+  std::memcpy(frame->data[0], samples.data(), samples.size() * sizeof(int16_t));
+  if (avcodec_send_frame(impl_->encoder.get(), frame) < 0) return out;
+  while (avcodec_receive_packet(impl_->encoder.get(), impl_->packet.get()) == 0) {
+    out.append(reinterpret_cast<char*>(impl_->packet->data), impl_->packet->size);
+    av_packet_unref(impl_->packet.get());
+  }
+  return out;
+}
+
+std::vector<int16_t> AudioCodecPair::Decode(const std::string& data) {
+  std::vector<int16_t> out;
+  if (!Ok() || data.empty()) return out;
+  std::vector<uint8_t> padded(data.begin(), data.end());
+  padded.resize(data.size() + AV_INPUT_BUFFER_PADDING_SIZE, 0);
+  AVPacket* packet = impl_->packet.get();
+  packet->data = padded.data();
+  packet->size = static_cast<int>(data.size());
+  const int sent = avcodec_send_packet(impl_->decoder.get(), packet);
+  packet->data = nullptr;
+  packet->size = 0;
+  if (sent < 0) return out;
+  while (avcodec_receive_frame(impl_->decoder.get(), impl_->frame.get()) == 0) {
+    const auto* samples = reinterpret_cast<const int16_t*>(impl_->frame->data[0]);
+    out.insert(out.end(), samples, samples + impl_->frame->nb_samples);
+    av_frame_unref(impl_->frame.get());
+  }
+  return out;
+}
+
+std::shared_ptr<const SceneClip> EncodeScene(const SceneRequest& request, std::string* error) {
+  av_log_set_level(AV_LOG_ERROR);
+  auto clip = std::make_shared<SceneClip>();
+  clip->width = request.width;
+  clip->height = request.height;
+  clip->fps = request.fps;
+  clip->audioCodec = request.audioCodec;
+  if (!EncodeVideo(request, *clip, error)) return nullptr;
+  AudioCodecPair audio(request.audioCodec);
+  const int perFrame = 8000 / request.fps;
+  for (size_t i = 0; i < clip->video.size(); ++i) {
+    clip->audio.push_back(audio.Encode(ToneSamples(440 + 110 * request.channel, int64_t(i) * perFrame, perFrame)));
+  }
+  return clip;
+}
+
+}  // namespace qorvisim
