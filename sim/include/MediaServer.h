@@ -1,6 +1,7 @@
 // qorvi-sim's media far end: one TCP port, one connection per stream. A
 // connection opens with one JSON request line and one JSON answer line; live
-// streams then carry JT/T 1078 RTP packets of the channel's looped scene
+// streams then carry JT/T 1078 RTP packets of the channel's looped scene,
+// snapshots JPEG pictures of it, voice connections audio packets both ways
 // (docs/wire.md). One thread per connection paces its stream.
 #pragma once
 
@@ -40,6 +41,8 @@ class MediaServer {
   void Update(const std::function<void(MediaSettings&)>& change);
   // Streams being sent now.
   int OpenStreams() const;
+  // Audio frames received from talk-back and broadcast connections.
+  long long VoiceFramesReceived() const;
 
  private:
   std::shared_ptr<MediaServerImpl> impl_;

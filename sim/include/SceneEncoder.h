@@ -39,6 +39,9 @@ struct SceneRequest {
 // Null when FFmpeg has no H.264 encoder.
 std::shared_ptr<const SceneClip> EncodeScene(const SceneRequest& request, std::string* error);
 
+// One picture of the scene as a JPEG file's bytes; empty on failure.
+std::string SnapshotJpeg(const SceneRequest& request, int index);
+
 // 8 kHz mono 16-bit samples in one of the voice codecs (1 G.726, 2 ADPCM,
 // 10 G.711A, 11 G.711U) and back, with FFmpeg.
 class AudioCodecPair {

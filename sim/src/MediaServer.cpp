@@ -18,6 +18,7 @@
 #include <rapidjson/document.h>
 
 #include "Jt1078Packet.h"
+#include "Jt1078Reassembler.h"
 #include "SceneEncoder.h"
 #include "StreamHeader.h"
 
@@ -30,12 +31,15 @@ namespace {
 
 constexpr size_t kMaxRequestLine = 4096;
 constexpr int kNoChannel = -9;
+constexpr int kMaxSnapshots = 16;
 
 struct StreamRequest {
   std::string op;
   std::string idno;
   int channel = 0;
   int stream = 0;
+  int count = 1;   // snapshots
+  int codec = 10;  // voice
 };
 
 bool ParseRequest(const std::string& line, StreamRequest* request) {
@@ -50,6 +54,8 @@ bool ParseRequest(const std::string& line, StreamRequest* request) {
   request->idno = text("idno");
   request->channel = number("channel");
   request->stream = number("stream");
+  if (doc.HasMember("count")) request->count = number("count");
+  if (doc.HasMember("codec")) request->codec = number("codec");
   return !request->op.empty();
 }
 
@@ -109,6 +115,7 @@ class MediaServerImpl : public std::enable_shared_from_this<MediaServerImpl> {
   }
 
   int OpenStreams() const { return streams_.load(); }
+  long long VoiceFramesReceived() const { return voiceFramesReceived_.load(); }
 
  private:
   void Accept() {
@@ -202,7 +209,11 @@ class MediaServerImpl : public std::enable_shared_from_this<MediaServerImpl> {
   void Serve(tcp::socket socket) {
     std::string line;
     StreamRequest request;
-    if (ReadLine(socket, &line) && ParseRequest(line, &request) && request.op == "live") ServeLive(socket, request);
+    if (ReadLine(socket, &line) && ParseRequest(line, &request)) {
+      if (request.op == "live") ServeLive(socket, request);
+      if (request.op == "snapshot") ServeSnapshot(socket, request);
+      if (request.op == "talk" || request.op == "listen" || request.op == "broadcast") ServeVoice(socket, request);
+    }
     boost::system::error_code ignored;
     socket.shutdown(tcp::socket::shutdown_both, ignored);
     std::lock_guard lock(lock_);
@@ -234,6 +245,98 @@ class MediaServerImpl : public std::enable_shared_from_this<MediaServerImpl> {
     ++streams_;
     StreamClip(socket, *clip, device->sim, request.channel);
     --streams_;
+  }
+
+  // The device of a request, or the refusal code to answer with.
+  int CheckChannel(const StreamRequest& request, std::string* plate, std::string* sim) const {
+    const MediaSettings settings = Settings();
+    if (settings.refuseCode != 0) return settings.refuseCode;
+    const SimDevice* device = FindDevice(request.idno, plate);
+    if (!device || request.channel < 0 || request.channel >= device->channels) return kNoChannel;
+    *sim = device->sim;
+    return 0;
+  }
+
+  // Pictures of the channel's scene, taken one clip frame apart: a line with
+  // the count, then per picture a line with its size and the JPEG bytes.
+  void ServeSnapshot(tcp::socket& socket, const StreamRequest& request) {
+    std::string plate, sim;
+    const int refused = CheckChannel(request, &plate, &sim);
+    const int count = std::clamp(request.count, 1, kMaxSnapshots);
+    if (refused != 0) {
+      Send(socket, Answer(refused, nullptr));
+      return;
+    }
+    const MediaSettings settings = Settings();
+    SceneRequest scene;
+    scene.plate = plate;
+    scene.channel = request.channel;
+    scene.width = settings.mainWidth;
+    scene.height = settings.mainHeight;
+    scene.fps = settings.fps;
+    if (!Send(socket, "{\"result\":0,\"count\":" + std::to_string(count) + "}\n")) return;
+    for (int i = 0; i < count; ++i) {
+      const std::string jpeg = SnapshotJpeg(scene, i * settings.fps);
+      if (!Send(socket, "{\"size\":" + std::to_string(jpeg.size()) + "}\n" + jpeg)) return;
+    }
+  }
+
+  // Voice: "listen" sends the channel's sound; "talk" sends back every audio
+  // frame it receives; "broadcast" only receives.
+  void ServeVoice(tcp::socket& socket, const StreamRequest& request) {
+    std::string plate, sim;
+    const int refused = CheckChannel(request, &plate, &sim);
+    if (refused != 0 || (request.codec != 1 && request.codec != 2 && request.codec != 10 && request.codec != 11)) {
+      Send(socket, Answer(refused != 0 ? refused : kNoChannel, nullptr));
+      return;
+    }
+    if (!Send(socket, "{\"result\":0,\"audio\":" + std::to_string(request.codec) + "}\n")) return;
+    ++streams_;
+    if (request.op == "listen") {
+      ListenLoop(socket, request, sim);
+    } else {
+      ReceiveLoop(socket, request.op == "talk");
+    }
+    --streams_;
+  }
+
+  void ListenLoop(tcp::socket& socket, const StreamRequest& request, const std::string& sim) {
+    AudioCodecPair codec(static_cast<uint16_t>(request.codec));
+    const int samples = codec.FrameSamples();
+    const auto start = Clock::now();
+    uint16_t sequence = 0;
+    for (int64_t n = 0;; ++n) {
+      const int64_t stamp = n * samples / 8;
+      if (!WaitUntil(start + std::chrono::milliseconds(stamp))) return;
+      mediawire::Frame frame;
+      frame.type = mediawire::DataType::Audio;
+      frame.payloadType = mediawire::PayloadTypeOfAudio(static_cast<uint16_t>(request.codec));
+      frame.sim = sim;
+      frame.channel = static_cast<uint8_t>(request.channel + 1);
+      frame.timestampMs = static_cast<uint64_t>(stamp);
+      frame.data = codec.Encode(ToneSamples(660, n * samples, samples));
+      std::string bytes;
+      mediawire::AppendPackets(frame, sequence, bytes);
+      if (!Send(socket, bytes)) return;
+    }
+  }
+
+  void ReceiveLoop(tcp::socket& socket, bool echo) {
+    mediawire::Jt1078Reassembler reassembler;
+    uint16_t sequence = 0;
+    char buffer[8192];
+    for (;;) {
+      boost::system::error_code error;
+      const size_t n = socket.read_some(boost::asio::buffer(buffer), error);
+      if (error || n == 0) return;
+      std::string replies;
+      for (auto& frame : reassembler.Feed(buffer, n)) {
+        if (frame.type != mediawire::DataType::Audio) continue;
+        ++voiceFramesReceived_;
+        if (echo) mediawire::AppendPackets(frame, sequence, replies);
+      }
+      if (!replies.empty() && !Send(socket, replies)) return;
+    }
   }
 
   // Sends the clip again and again with fresh time stamps until the client
@@ -282,6 +385,7 @@ class MediaServerImpl : public std::enable_shared_from_this<MediaServerImpl> {
   std::mutex clipLock_;
   std::map<std::string, std::shared_ptr<const SceneClip>> clips_;
   std::atomic<int> streams_{0};
+  std::atomic<long long> voiceFramesReceived_{0};
   std::string address_;
   unsigned short port_;
   boost::asio::io_context io_;
@@ -303,5 +407,7 @@ unsigned short MediaServer::Port() const { return impl_->Port(); }
 void MediaServer::Update(const std::function<void(MediaSettings&)>& change) { impl_->Update(change); }
 
 int MediaServer::OpenStreams() const { return impl_->OpenStreams(); }
+
+long long MediaServer::VoiceFramesReceived() const { return impl_->VoiceFramesReceived(); }
 
 }  // namespace qorvisim

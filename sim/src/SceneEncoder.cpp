@@ -77,23 +77,57 @@ void DrawScene(cairo_t* cr, PangoLayout* layout, const SceneRequest& request, in
   pango_cairo_show_layout(cr, layout);
 }
 
+// Draws scene pictures into a YUV frame of the given pixel format.
+class ScenePainter {
+ public:
+  ScenePainter(const SceneRequest& request, AVPixelFormat format) : request_(request) {
+    surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, request.width, request.height);
+    cr_ = cairo_create(surface_);
+    layout_ = pango_cairo_create_layout(cr_);
+    PangoFontDescription* font = pango_font_description_from_string("DejaVu Sans Bold");
+    pango_font_description_set_absolute_size(font, std::max(8, request.height / 12) * PANGO_SCALE);
+    pango_layout_set_font_description(layout_, font);
+    pango_font_description_free(font);
+    toYuv_ = sws_getContext(request.width, request.height, AV_PIX_FMT_BGRA, request.width, request.height, format,
+                            SWS_BILINEAR, nullptr, nullptr, nullptr);
+    picture_.reset(av_frame_alloc());
+    picture_->format = format;
+    picture_->width = request.width;
+    picture_->height = request.height;
+    av_frame_get_buffer(picture_.get(), 0);
+  }
+  ~ScenePainter() {
+    sws_freeContext(toYuv_);
+    g_object_unref(layout_);
+    cairo_destroy(cr_);
+    cairo_surface_destroy(surface_);
+  }
+  ScenePainter(const ScenePainter&) = delete;
+  ScenePainter& operator=(const ScenePainter&) = delete;
+
+  AVFrame* Paint(int index) {
+    DrawScene(cr_, layout_, request_, index);
+    cairo_surface_flush(surface_);
+    const uint8_t* src[1] = {cairo_image_surface_get_data(surface_)};
+    const int srcStride[1] = {cairo_image_surface_get_stride(surface_)};
+    av_frame_make_writable(picture_.get());
+    sws_scale(toYuv_, src, srcStride, 0, request_.height, picture_->data, picture_->linesize);
+    return picture_.get();
+  }
+
+ private:
+  const SceneRequest& request_;
+  cairo_surface_t* surface_;
+  cairo_t* cr_;
+  PangoLayout* layout_;
+  SwsContext* toYuv_;
+  FramePtr picture_;
+};
+
 bool EncodeVideo(const SceneRequest& request, SceneClip& clip, std::string* error) {
   ContextPtr encoder = OpenVideoEncoder(request, error);
   if (!encoder) return false;
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, request.width, request.height);
-  cairo_t* cr = cairo_create(surface);
-  PangoLayout* layout = pango_cairo_create_layout(cr);
-  PangoFontDescription* font = pango_font_description_from_string("DejaVu Sans Bold");
-  pango_font_description_set_absolute_size(font, std::max(8, request.height / 12) * PANGO_SCALE);
-  pango_layout_set_font_description(layout, font);
-  pango_font_description_free(font);
-  SwsContext* toYuv = sws_getContext(request.width, request.height, AV_PIX_FMT_BGRA, request.width, request.height,
-                                     AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
-  FramePtr picture(av_frame_alloc());
-  picture->format = AV_PIX_FMT_YUV420P;
-  picture->width = request.width;
-  picture->height = request.height;
-  av_frame_get_buffer(picture.get(), 0);
+  ScenePainter painter(request, AV_PIX_FMT_YUV420P);
   PacketPtr packet(av_packet_alloc());
   auto drain = [&] {
     while (avcodec_receive_packet(encoder.get(), packet.get()) == 0) {
@@ -103,23 +137,14 @@ bool EncodeVideo(const SceneRequest& request, SceneClip& clip, std::string* erro
     }
   };
   for (int i = 0; i < request.frames; ++i) {
-    DrawScene(cr, layout, request, i);
-    cairo_surface_flush(surface);
-    const uint8_t* src[1] = {cairo_image_surface_get_data(surface)};
-    const int srcStride[1] = {cairo_image_surface_get_stride(surface)};
-    av_frame_make_writable(picture.get());
-    sws_scale(toYuv, src, srcStride, 0, request.height, picture->data, picture->linesize);
+    AVFrame* picture = painter.Paint(i);
     picture->pts = i;
     picture->pict_type = i % request.gop == 0 ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
-    if (avcodec_send_frame(encoder.get(), picture.get()) < 0) break;
+    if (avcodec_send_frame(encoder.get(), picture) < 0) break;
     drain();
   }
   avcodec_send_frame(encoder.get(), nullptr);
   drain();
-  sws_freeContext(toYuv);
-  g_object_unref(layout);
-  cairo_destroy(cr);
-  cairo_surface_destroy(surface);
   if (clip.video.empty() || !clip.video.front().key) {
     *error = "the encoder gave no key frame first";
     return false;
@@ -234,6 +259,27 @@ std::shared_ptr<const SceneClip> EncodeScene(const SceneRequest& request, std::s
     clip->audio.push_back(audio.Encode(ToneSamples(440 + 110 * request.channel, int64_t(i) * perFrame, perFrame)));
   }
   return clip;
+}
+
+std::string SnapshotJpeg(const SceneRequest& request, int index) {
+  av_log_set_level(AV_LOG_ERROR);
+  const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MJPEG);
+  if (!codec) return std::string();
+  ContextPtr encoder(avcodec_alloc_context3(codec));
+  encoder->width = request.width;
+  encoder->height = request.height;
+  encoder->time_base = AVRational{1, request.fps};
+  encoder->pix_fmt = AV_PIX_FMT_YUVJ420P;
+  if (avcodec_open2(encoder.get(), codec, nullptr) < 0) return std::string();
+  ScenePainter painter(request, AV_PIX_FMT_YUVJ420P);
+  AVFrame* picture = painter.Paint(index);
+  picture->pts = 0;
+  PacketPtr packet(av_packet_alloc());
+  std::string jpeg;
+  if (avcodec_send_frame(encoder.get(), picture) == 0 && avcodec_receive_packet(encoder.get(), packet.get()) == 0) {
+    jpeg.assign(reinterpret_cast<char*>(packet->data), packet->size);
+  }
+  return jpeg;
 }
 
 }  // namespace qorvisim

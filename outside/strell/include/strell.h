@@ -51,3 +51,57 @@ STRELL_API int STRELL_PlaySound(int handle, int on);
 STRELL_API int STRELL_AVPlayCtrl1078(int handle, int code);
 /* Received kbit/s over the last second. */
 STRELL_API int STRELL_GetFlowRate(int handle, int* rate);
+
+/* Voice sessions: talk-back (TB), listening (RA) and broadcast (BC). Codecs:
+   2 ADPCM, 1 G.726, 10 G.711A, 11 G.711U. Messages: 0 running, -13 the
+   session ended (connection lost), -14 the device refused it. The microphone
+   is the ALSA "default" capture device. */
+typedef void (*STRELL_VoiceMsgCB)(int code, void* user);
+
+STRELL_API int STRELL_TBOpenTalkback(const char* devIdno, int reserved1, int reserved2, int* handle);
+STRELL_API int STRELL_TBSetTalkbackMsgCallBack(int handle, void* user, STRELL_VoiceMsgCB callback);
+STRELL_API int STRELL_TBSetTalkbackAudioCodec(int handle, int codec);
+STRELL_API int STRELL_TBStartTalkback(int handle);
+STRELL_API int STRELL_TBStopTalkback(int handle);
+STRELL_API int STRELL_TBCloseTalkback(int handle);
+STRELL_API int STRELL_TBPlaySound(int handle, int on);
+STRELL_API int STRELL_TBSetVolume(int handle, int volume);
+
+STRELL_API int STRELL_RAOpenRealAudio(const char* devIdno, int channel, int reserved1, int reserved2, int reserved3,
+                                      int* handle);
+STRELL_API int STRELL_RASetRAudioMsgCallBack(int handle, void* user, STRELL_VoiceMsgCB callback);
+STRELL_API int STRELL_RAStartRealAudio(int handle);
+STRELL_API int STRELL_RAStopRealAudio(int handle);
+STRELL_API int STRELL_RACloseRealAudio(int handle);
+STRELL_API int STRELL_RAPlaySound(int handle, int on);
+STRELL_API int STRELL_RASetVolume(int handle, int volume);
+
+STRELL_API int STRELL_BCOpenBroadcast(int* handle);
+STRELL_API int STRELL_BCSetBroadcastMsgCallBack(int handle, void* user, STRELL_VoiceMsgCB callback);
+STRELL_API int STRELL_BCAddDevice(int handle, const char* devIdno, int channel);
+STRELL_API int STRELL_BCSetAudioCodec(int handle, int codec);
+STRELL_API int STRELL_BCStartBroadcast(int handle);
+STRELL_API int STRELL_BCStopBroadcast(int handle);
+STRELL_API int STRELL_BCCloseBroadcast(int handle);
+
+/* Snapshots: JPEG pictures of a channel. Messages: 0 started, -17 a new
+   picture begins (series), -12 finished, -9 the channel failed, -2 no right.
+   The data callback gets each picture's bytes in pieces with their offset
+   in the picture. */
+typedef void (*STRELL_SnapMsgCB)(int code, void* user);
+typedef void (*STRELL_SnapDataCB)(const char* data, int length, int offset, void* user);
+
+STRELL_API int STRELL_SNOpenSnapshot(int* handle, const char* devIdno, int channel);
+STRELL_API int STRELL_SNSetSnapMsgCB(int handle, void* user, STRELL_SnapMsgCB callback);
+STRELL_API int STRELL_SNSetSnapDataCB(int handle, void* user, STRELL_SnapDataCB callback);
+STRELL_API int STRELL_SNStartSnapshot(int handle);
+STRELL_API int STRELL_SNStopSnapshot(int handle);
+STRELL_API int STRELL_SNCloseSnapshot(int handle);
+/* A series: one picture per interval (seconds) between the two times (seconds of the day), at most 16. */
+STRELL_API int STRELL_SNOpenSnapshotMultiple(int* handle, const char* devIdno, int channel, int startTime,
+                                             int stopTime, int interval, int uploadMode);
+STRELL_API int STRELL_SNSetSnapMultipleMsgCB(int handle, void* user, STRELL_SnapMsgCB callback);
+STRELL_API int STRELL_SNSetSnapMultipleDataCB(int handle, void* user, STRELL_SnapDataCB callback);
+STRELL_API int STRELL_SNStartSnapshotMultiple(int handle);
+STRELL_API int STRELL_SNStopSnapshotMultiple(int handle);
+STRELL_API int STRELL_SNCloseSnapshotMultiple(int handle);

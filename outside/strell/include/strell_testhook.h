@@ -8,3 +8,11 @@
 STRELL_API void StrellHookSetServer(const char* host, int port);
 /* Frames delivered to the data callback of a stream so far. */
 STRELL_API long long StrellHookFramesDelivered(int handle);
+
+/* The microphone of voice sessions: fills `count` 8 kHz mono samples and
+   returns how many it gave. Null: the ALSA capture device. */
+typedef int (*StrellVoiceSource)(short* samples, int count, void* user);
+STRELL_API void StrellHookSetVoiceSource(StrellVoiceSource source, void* user);
+/* Audio frames sent and samples received and decoded by a voice session. */
+STRELL_API long long StrellHookVoiceFramesSent(int handle);
+STRELL_API long long StrellHookVoiceSamplesReceived(int handle);

@@ -23,6 +23,8 @@ class MediaConnection {
   // failed or was woken.
   bool Read(std::string* bytes, int timeoutMs);
   void Close();
+  // Puts bytes back in front of what arrives next.
+  void Unread(const std::string& bytes) { pending_.insert(0, bytes); }
   // Waits; false when woken meanwhile.
   bool Sleep(int ms);
   void Wake();

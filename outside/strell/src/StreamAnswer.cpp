@@ -17,20 +17,37 @@ mediawire::StreamHeader StreamAnswer::Header() const {
   return mediawire::MakeStreamHeader(static_cast<uint16_t>(video), width, height, fps, static_cast<uint16_t>(audio));
 }
 
-std::string LiveRequest(const std::string& idno, int channel, int streamType) {
+namespace {
+
+// {"op":op,"idno":idno,"channel":channel,<name>:<value>}
+std::string Request(const char* op, const std::string& idno, int channel, const char* name, int value) {
   rapidjson::StringBuffer buffer;
   rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
   writer.StartObject();
   writer.Key("op");
-  writer.String("live");
+  writer.String(op);
   writer.Key("idno");
   writer.String(idno.c_str(), static_cast<rapidjson::SizeType>(idno.size()));
   writer.Key("channel");
   writer.Int(channel);
-  writer.Key("stream");
-  writer.Int(streamType);
+  writer.Key(name);
+  writer.Int(value);
   writer.EndObject();
   return std::string(buffer.GetString(), buffer.GetSize()) + "\n";
+}
+
+}  // namespace
+
+std::string LiveRequest(const std::string& idno, int channel, int streamType) {
+  return Request("live", idno, channel, "stream", streamType);
+}
+
+std::string VoiceRequest(const char* op, const std::string& idno, int channel, int codec) {
+  return Request(op, idno, channel, "codec", codec);
+}
+
+std::string SnapshotRequest(const std::string& idno, int channel, int count) {
+  return Request("snapshot", idno, channel, "count", count);
 }
 
 bool ParseStreamAnswer(const std::string& line, StreamAnswer* answer) {

@@ -18,6 +18,8 @@ struct StreamAnswer {
 };
 
 std::string LiveRequest(const std::string& idno, int channel, int streamType);
+std::string VoiceRequest(const char* op, const std::string& idno, int channel, int codec);
+std::string SnapshotRequest(const std::string& idno, int channel, int count);
 bool ParseStreamAnswer(const std::string& line, StreamAnswer* answer);
 
 }  // namespace strell

@@ -6,26 +6,12 @@
 #include <vector>
 
 #include "MediaServer.h"
+#include "SimFixture.h"
 #include "StreamHeader.h"
 #include "strell.h"
 #include "strell_testhook.h"
 
 namespace {
-
-qorvisim::Fleet SmallFleet() {
-  qorvisim::Fleet fleet;
-  qorvisim::SimVehicle vehicle;
-  vehicle.id = 1;
-  vehicle.plate = "A12345";
-  qorvisim::SimDevice device;
-  device.id = 1;
-  device.idno = "10001";
-  device.channels = 4;
-  device.sim = "13800000001";
-  vehicle.devices.push_back(device);
-  fleet.vehicles.push_back(vehicle);
-  return fleet;
-}
 
 struct Events {
   std::mutex lock;
@@ -56,22 +42,8 @@ void OnData(const char* frame, int length, int type, int, int, void* user) {
   events->changed.notify_all();
 }
 
-class StrellLiveTest : public ::testing::Test {
+class StrellLiveTest : public SimFixture {
  protected:
-  void SetUp() override {
-    qorvisim::MediaSettings settings;
-    settings.mainWidth = 96;
-    settings.mainHeight = 64;
-    settings.subWidth = 64;
-    settings.subHeight = 48;
-    settings.clipFrames = 10;
-    settings.gop = 5;
-    server_ = std::make_unique<qorvisim::MediaServer>(SmallFleet(), settings);
-    std::string error;
-    ASSERT_TRUE(server_->Start(&error)) << error;
-    StrellHookSetServer("127.0.0.1", server_->Port());
-  }
-
   int Open(const char* idno, int channel, int stream, Events& events) {
     int handle = 0;
     STRELL_OpenRealPlay(idno, channel, stream, 0, 1, &handle);
@@ -87,8 +59,6 @@ class StrellLiveTest : public ::testing::Test {
     STRELL_StopRealPlay(handle);
     EXPECT_EQ(STRELL_CloseRealPlay(handle), 0);
   }
-
-  std::unique_ptr<qorvisim::MediaServer> server_;
 };
 
 TEST_F(StrellLiveTest, RunningStreamStartsWithItsHeaderThenAKeyFrame) {
