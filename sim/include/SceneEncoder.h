@@ -34,6 +34,7 @@ struct SceneRequest {
   int frames = 50;
   int gop = 25;
   uint16_t audioCodec = 10;  // G.711A
+  int grain = 0;             // sensor noise, 0 to 64: a camera's picture costs more to code and decode
 };
 
 // Null when FFmpeg has no H.264 encoder.

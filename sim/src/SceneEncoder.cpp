@@ -3,6 +3,7 @@
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -108,6 +109,7 @@ class ScenePainter {
   AVFrame* Paint(int index) {
     DrawScene(cr_, layout_, request_, index);
     cairo_surface_flush(surface_);
+    if (request_.grain > 0) AddGrain(index);
     const uint8_t* src[1] = {cairo_image_surface_get_data(surface_)};
     const int srcStride[1] = {cairo_image_surface_get_stride(surface_)};
     av_frame_make_writable(picture_.get());
@@ -116,6 +118,23 @@ class ScenePainter {
   }
 
  private:
+  void AddGrain(int index) {
+    uint32_t state = 2654435761u * static_cast<uint32_t>(index + 1);
+    const int amplitude = std::min(request_.grain, 64);
+    uint8_t* data = cairo_image_surface_get_data(surface_);
+    const int stride = cairo_image_surface_get_stride(surface_);
+    for (int y = 0; y < request_.height; ++y) {
+      uint8_t* row = data + static_cast<ptrdiff_t>(y) * stride;
+      for (int x = 0; x < request_.width * 4; ++x) {
+        if (x % 4 == 3) continue;  // alpha
+        state = state * 1664525u + 1013904223u;
+        const int noise = static_cast<int>(state >> 24) % (2 * amplitude + 1) - amplitude;
+        row[x] = static_cast<uint8_t>(std::clamp(row[x] + noise, 0, 255));
+      }
+    }
+    cairo_surface_mark_dirty(surface_);
+  }
+
   const SceneRequest& request_;
   cairo_surface_t* surface_;
   cairo_t* cr_;

@@ -1,6 +1,8 @@
 // Decoding and drawing through the library beside bare FFmpeg decoding of the
 // same streams: 16 D1 channels into 16 windows; and 64 sub streams at once,
-// every window updated. CPU time is the whole process's, all threads.
+// every window updated. CPU time is the whole process's, all threads. The
+// scenes carry a camera's sensor noise, so decoding costs what it does for
+// real streams.
 #include <benchmark/benchmark.h>
 #include <windows.h>
 
@@ -30,6 +32,7 @@ const qorvisim::SceneClip& Clip(int width, int height) {
     request.height = height;
     request.frames = 50;
     request.gop = 25;
+    request.grain = 8;  // a camera's noise, so the streams cost what real ones do
     std::string error;
     clip = qorvisim::EncodeScene(request, &error);
   }
