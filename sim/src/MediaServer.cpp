@@ -32,6 +32,10 @@ namespace {
 constexpr size_t kMaxRequestLine = 4096;
 constexpr int kNoChannel = -9;
 constexpr int kMaxSnapshots = 16;
+// Play-control codes of a live stream that the sim acts on.
+constexpr int kControlClose = 0;
+constexpr int kControlPause = 2;
+constexpr int kControlResume = 3;
 
 struct StreamRequest {
   std::string op;
@@ -40,6 +44,7 @@ struct StreamRequest {
   int stream = 0;
   int count = 1;   // snapshots
   int codec = 10;  // voice
+  int code = -1;   // play control
 };
 
 bool ParseRequest(const std::string& line, StreamRequest* request) {
@@ -56,6 +61,7 @@ bool ParseRequest(const std::string& line, StreamRequest* request) {
   request->stream = number("stream");
   if (doc.HasMember("count")) request->count = number("count");
   if (doc.HasMember("codec")) request->codec = number("codec");
+  if (doc.HasMember("code")) request->code = number("code");
   return !request->op.empty();
 }
 
@@ -339,6 +345,23 @@ class MediaServerImpl : public std::enable_shared_from_this<MediaServerImpl> {
     }
   }
 
+  // The last play-control code the client sent since the previous call, -1 for none.
+  int ReadControl(tcp::socket& socket, std::string& pending) {
+    boost::system::error_code error;
+    const size_t available = socket.available(error);
+    if (error || available == 0) return -1;
+    std::string bytes(std::min<size_t>(available, kMaxRequestLine), '\0');
+    bytes.resize(socket.read_some(boost::asio::buffer(bytes), error));
+    pending += bytes;
+    int code = -1;
+    for (size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
+      StreamRequest control;
+      if (ParseRequest(pending.substr(0, end), &control) && control.op == "ctrl") code = control.code;
+    }
+    if (pending.size() > kMaxRequestLine) pending.clear();
+    return code;
+  }
+
   // Sends the clip again and again with fresh time stamps until the client
   // leaves or the server stops.
   void StreamClip(tcp::socket& socket, const SceneClip& clip, const std::string& sim, int channel) {
@@ -346,10 +369,21 @@ class MediaServerImpl : public std::enable_shared_from_this<MediaServerImpl> {
     const int frameMs = 1000 / clip.fps;
     uint16_t sequence = 0;
     int64_t lastKeyMs = 0, lastMs = 0;
+    bool paused = false;
+    bool waitKey = false;  // a resumed stream starts again at a key frame
+    std::string controls;
     for (int64_t n = 0;; ++n) {
       const EncodedFrame& video = clip.video[static_cast<size_t>(n % int64_t(clip.video.size()))];
       const int64_t stamp = n * frameMs;
       if (!WaitUntil(start + std::chrono::milliseconds(stamp))) return;
+      switch (ReadControl(socket, controls)) {
+        case kControlClose: return;
+        case kControlPause: paused = true; break;
+        case kControlResume: paused = false; waitKey = true; break;
+        default: break;
+      }
+      if (paused || (waitKey && !video.key)) continue;
+      waitKey = false;
       mediawire::Frame frame;
       frame.type = video.key ? mediawire::DataType::VideoI : mediawire::DataType::VideoP;
       frame.payloadType = mediawire::kPtH264;

@@ -101,6 +101,18 @@ TEST_F(StrellLiveTest, RefusedStreamsReportTheirCode) {
   }
 }
 
+TEST_F(StrellLiveTest, CloseCodeEndsTheStreamOnTheDevice) {
+  Events events;
+  const int handle = Open("10001", 0, 1, events);
+  ASSERT_TRUE(events.WaitFor([](Events& e) { return e.frameTypes.size() >= 2; }));
+  EXPECT_EQ(STRELL_AVPlayCtrl1078(handle, 2), 0);
+  EXPECT_EQ(STRELL_AVPlayCtrl1078(handle, 3), 0);
+  EXPECT_EQ(STRELL_AVPlayCtrl1078(handle, 0), 0);
+  EXPECT_NE(STRELL_AVPlayCtrl1078(handle, 8), 0);
+  EXPECT_TRUE(events.WaitFor([](Events& e) { return e.messages.back() == STRELL_REAL_MSG_CHAN_FAILED; }));
+  Close(handle);
+}
+
 TEST_F(StrellLiveTest, StreamsWithoutServerFailAndCallsOnUnknownHandlesFail) {
   server_->Stop();
   Events events;
