@@ -43,26 +43,7 @@ std::shared_ptr<const SceneClip> EncodeScene(const SceneRequest& request, std::s
 // One picture of the scene as a JPEG file's bytes; empty on failure.
 std::string SnapshotJpeg(const SceneRequest& request, int index);
 
-// 8 kHz mono 16-bit samples in one of the voice codecs (1 G.726, 2 ADPCM,
-// 10 G.711A, 11 G.711U) and back, with FFmpeg.
-class AudioCodecPair {
- public:
-  explicit AudioCodecPair(uint16_t codec);
-  ~AudioCodecPair();
-  AudioCodecPair(const AudioCodecPair&) = delete;
-  AudioCodecPair& operator=(const AudioCodecPair&) = delete;
-  bool Ok() const;
-  std::string Encode(const std::vector<int16_t>& samples);
-  std::vector<int16_t> Decode(const std::string& data);
-  // Samples per coded frame (320 for 40 ms where the codec lets us choose).
-  int FrameSamples() const;
-
- private:
-  struct Impl;
-  std::unique_ptr<Impl> impl_;
-};
-
-// A 40 ms tone of `hz` starting at sample `offset`.
+// `count` samples (8 kHz) of a tone of `hz`, starting at sample `offset`.
 std::vector<int16_t> ToneSamples(int hz, int64_t offset, int count);
 
 }  // namespace qorvisim

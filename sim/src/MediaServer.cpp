@@ -21,6 +21,7 @@
 #include "Jt1078Reassembler.h"
 #include "SceneEncoder.h"
 #include "StreamHeader.h"
+#include "VoiceCodec.h"
 
 namespace qorvisim {
 
@@ -307,7 +308,7 @@ class MediaServerImpl : public std::enable_shared_from_this<MediaServerImpl> {
   }
 
   void ListenLoop(tcp::socket& socket, const StreamRequest& request, const std::string& sim) {
-    AudioCodecPair codec(static_cast<uint16_t>(request.codec));
+    mediawire::VoiceCodec codec(static_cast<uint16_t>(request.codec));
     const int samples = codec.FrameSamples();
     const auto start = Clock::now();
     uint16_t sequence = 0;

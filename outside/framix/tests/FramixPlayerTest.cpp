@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "SceneEncoder.h"
+#include "VoiceCodec.h"
 #include "StreamHeader.h"
 #include "framix.h"
 #include "framix_testhook.h"
@@ -186,7 +187,7 @@ TEST_F(FramixPlayerTest, DecodesEveryVoiceCodec) {
     ASSERT_EQ(FRAMIX_OpenStream(decoder, 0, 0, 1 << 20, 0), 0);
     const auto header = mediawire::MakeStreamHeader(mediawire::kVideoNone, 0, 0, 25, codec);
     FRAMIX_InputFrameData(decoder, reinterpret_cast<const char*>(&header), sizeof(header), FRAMIX_FRAME_HEADER, 0, 0);
-    qorvisim::AudioCodecPair pair(codec);
+    mediawire::VoiceCodec pair(codec);
     ASSERT_TRUE(pair.Ok()) << codec;
     const std::string coded = pair.Encode(qorvisim::ToneSamples(440, 0, pair.FrameSamples()));
     ASSERT_FALSE(coded.empty()) << codec;

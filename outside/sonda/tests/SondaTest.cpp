@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "SceneEncoder.h"
+#include "VoiceCodec.h"
 #include "sonda.h"
 
 extern "C" {
@@ -18,7 +19,7 @@ TEST(Sonda, DecodesRawG711AToWav) {
   const auto folder = std::filesystem::temp_directory_path() / ("sonda-" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
   const auto input = folder / "talk.711";
-  qorvisim::AudioCodecPair codec(10);
+  mediawire::VoiceCodec codec(10);
   ASSERT_TRUE(codec.Ok());
   const std::string coded = codec.Encode(qorvisim::ToneSamples(440, 0, 8000));
   std::ofstream(input, std::ios::binary).write(coded.data(), static_cast<std::streamsize>(coded.size()));

@@ -8,8 +8,8 @@
 namespace strell {
 namespace {
 
-HandleTable<LiveStream>& LiveStreams() {
-  static HandleTable<LiveStream> table;
+mediawire::HandleTable<LiveStream>& LiveStreams() {
+  static mediawire::HandleTable<LiveStream> table;
   return table;
 }
 

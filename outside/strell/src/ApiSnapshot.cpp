@@ -10,8 +10,8 @@ namespace {
 
 constexpr int kMaxSeries = 16;
 
-HandleTable<SnapshotSession>& Snapshots() {
-  static HandleTable<SnapshotSession> table;
+mediawire::HandleTable<SnapshotSession>& Snapshots() {
+  static mediawire::HandleTable<SnapshotSession> table;
   return table;
 }
 

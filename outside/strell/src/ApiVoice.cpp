@@ -9,8 +9,8 @@ namespace strell {
 namespace {
 
 // One table for the three kinds: a handle names one session whatever its kind.
-HandleTable<VoiceSession>& Sessions() {
-  static HandleTable<VoiceSession> table;
+mediawire::HandleTable<VoiceSession>& Sessions() {
+  static mediawire::HandleTable<VoiceSession> table;
   return table;
 }
 

@@ -1,11 +1,11 @@
 #include "VoiceSession.h"
 
-#include "AudioEncoder.h"
 #include "Jt1078Reassembler.h"
 #include "Microphone.h"
 #include "ServerAddress.h"
 #include "StreamAnswer.h"
 #include "StreamHeader.h"
+#include "VoiceCodec.h"
 #include "framix.h"
 #include "framix_testhook.h"
 
@@ -46,7 +46,7 @@ bool VoiceSession::AddDevice(const std::string& idno, int channel) {
 }
 
 bool VoiceSession::SetCodec(int codec) {
-  if (started_ || !IsVoiceCodec(codec)) return false;
+  if (started_ || !mediawire::IsVoiceCodec(codec)) return false;
   codec_ = codec;
   return true;
 }
@@ -124,7 +124,7 @@ void VoiceSession::Receive(Peer& peer) {
 }
 
 void VoiceSession::Send() {
-  AudioEncoder encoder(codec_);
+  mediawire::VoiceCodec encoder(static_cast<uint16_t>(codec_));
   Microphone microphone;
   const int samples = encoder.FrameSamples();
   const int frameMs = samples / 8;

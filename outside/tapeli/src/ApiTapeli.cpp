@@ -1,10 +1,10 @@
 // The calls of the local recording library.
+#include <algorithm>
 #include <atomic>
 #include <cwctype>
-#include <map>
 #include <memory>
-#include <mutex>
 
+#include "HandleTable.h"
 #include "LocalSearch.h"
 #include "ManageRecDialog.h"
 #include "Recorder.h"
@@ -15,41 +15,13 @@
 namespace tapeli {
 namespace {
 
-template <typename T>
-class Table {
- public:
-  int Add(std::shared_ptr<T> item) {
-    std::lock_guard lock(lock_);
-    items_.emplace(next_, std::move(item));
-    return next_++;
-  }
-  std::shared_ptr<T> Find(int handle) {
-    std::lock_guard lock(lock_);
-    auto found = items_.find(handle);
-    return found == items_.end() ? nullptr : found->second;
-  }
-  std::shared_ptr<T> Remove(int handle) {
-    std::lock_guard lock(lock_);
-    auto found = items_.find(handle);
-    if (found == items_.end()) return nullptr;
-    auto item = found->second;
-    items_.erase(found);
-    return item;
-  }
-
- private:
-  std::mutex lock_;
-  std::map<int, std::shared_ptr<T>> items_;
-  int next_ = 1;
-};
-
-Table<Recorder>& Recorders() {
-  static Table<Recorder> table;
+mediawire::HandleTable<Recorder>& Recorders() {
+  static mediawire::HandleTable<Recorder> table;
   return table;
 }
 
-Table<LocalSearch>& Searches() {
-  static Table<LocalSearch> table;
+mediawire::HandleTable<LocalSearch>& Searches() {
+  static mediawire::HandleTable<LocalSearch> table;
   return table;
 }
 

@@ -1,11 +1,12 @@
-// Handles of one kind of session: non-zero integers that are never reused.
+// Handles of one kind of library object: non-zero integers that are never
+// reused, each naming a shared object.
 #pragma once
 
 #include <map>
 #include <memory>
 #include <mutex>
 
-namespace strell {
+namespace mediawire {
 
 template <typename T>
 class HandleTable {
@@ -36,4 +37,4 @@ class HandleTable {
   int next_ = 1;
 };
 
-}  // namespace strell
+}  // namespace mediawire
