@@ -10,6 +10,7 @@
 #include <string>
 
 #include "Fleet.h"
+#include "MediaServer.h"
 #include "ScramSha256.h"
 #include "SimServer.h"
 
@@ -24,6 +25,7 @@ const char* kUsage =
     "          --client-version N --push-ms N --speed F --alarm-per-mille N --seed S\n"
     "failures: --login-result CODE --refuse-user-trans N --jt809-result CODE --pwd-result CODE\n"
     "          --end-session CODE --end-after-ms N --drop-after-ms N\n"
+    "media:    --media-port N (6604) --media-refuse CODE (answer every live open with CODE, -2: no right)\n"
     "The admin password may also come from QORVI_SIM_ADMIN_PASSWORD.\n";
 
 std::string DefaultDataDir() {
@@ -153,15 +155,24 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
   std::string address = options.address;
+  MediaSettings media;
+  media.refuseCode = static_cast<int>(number("media-refuse", 0));
+  MediaServer mediaServer(*fleet, media, address, static_cast<unsigned short>(number("media-port", 6604)));
   SimServer server(std::move(*fleet), std::move(options));
   if (!server.Start(&error)) {
     std::cerr << "qorvi-sim: " << error << std::endl;
     return 1;
   }
-  std::cout << "qorvi-sim: serving " << fleetPath << " on " << address << ":" << server.Port() << std::endl;
+  if (!mediaServer.Start(&error)) {
+    std::cerr << "qorvi-sim: " << error << std::endl;
+    return 1;
+  }
+  std::cout << "qorvi-sim: serving " << fleetPath << " on " << address << ":" << server.Port() << ", media on port "
+            << mediaServer.Port() << std::endl;
   int received = 0;
   sigwait(&stopSignals, &received);
   std::cout << "qorvi-sim: stopping" << std::endl;
   server.Stop();
+  mediaServer.Stop();
   return 0;
 }

@@ -4,47 +4,30 @@
 #include <vector>
 
 #include "BmpFile.h"
+#include "FfmpegPtr.h"
+#include "PictureConvert.h"
 #include "PlayHandles.h"
 #include "framix.h"
 #include "qw/Format.h"
 #include "qw/Paths.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavutil/imgutils.h>
-#include <libswscale/swscale.h>
-}
-
 namespace framix {
 namespace {
 
-struct CodecContextFree {
-  void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
-};
-struct FrameFree {
-  void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-struct PacketFree {
-  void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-struct ScalerFree {
-  void operator()(SwsContext* scaler) const { sws_freeContext(scaler); }
-};
-
-std::unique_ptr<AVCodecContext, CodecContextFree> OpenH264Decoder() {
+CodecContextPtr OpenH264Decoder() {
   const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);
   if (!codec) return nullptr;
-  std::unique_ptr<AVCodecContext, CodecContextFree> context(avcodec_alloc_context3(codec));
+  CodecContextPtr context(avcodec_alloc_context3(codec));
   if (!context || avcodec_open2(context.get(), codec, nullptr) < 0) return nullptr;
   return context;
 }
 
 // Feeds the whole frame, then drains the decoder for its first picture.
-std::unique_ptr<AVFrame, FrameFree> DecodeFirstPicture(AVCodecContext* context, const char* data, int length) {
+FramePtr DecodeFirstPicture(AVCodecContext* context, const char* data, int length) {
   std::vector<uint8_t> padded(static_cast<size_t>(length) + AV_INPUT_BUFFER_PADDING_SIZE, 0);
   std::memcpy(padded.data(), data, length);
-  std::unique_ptr<AVPacket, PacketFree> packet(av_packet_alloc());
-  std::unique_ptr<AVFrame, FrameFree> frame(av_frame_alloc());
+  PacketPtr packet(av_packet_alloc());
+  FramePtr frame(av_frame_alloc());
   if (!packet || !frame) return nullptr;
   packet->data = padded.data();
   packet->size = length;
@@ -55,8 +38,14 @@ std::unique_ptr<AVFrame, FrameFree> DecodeFirstPicture(AVCodecContext* context, 
   return frame;
 }
 
+}  // namespace
+
+std::string NativePathOfAnsi(const char* ansiPath) {
+  return qw::ToNativePath(qw::AnsiToWideText(ansiPath, std::strlen(ansiPath)));
+}
+
 bool ConvertToBgr(const AVFrame& frame, Picture& picture) {
-  std::unique_ptr<SwsContext, ScalerFree> scaler(
+  ScalerPtr scaler(
       sws_getContext(frame.width, frame.height, static_cast<AVPixelFormat>(frame.format), frame.width, frame.height,
                      AV_PIX_FMT_BGR24, SWS_BILINEAR, nullptr, nullptr, nullptr));
   if (!scaler) return false;
@@ -68,11 +57,6 @@ bool ConvertToBgr(const AVFrame& frame, Picture& picture) {
   return sws_scale(scaler.get(), frame.data, frame.linesize, 0, frame.height, planes, strides) == frame.height;
 }
 
-std::string NativePathOfAnsi(const char* ansiPath) {
-  return qw::ToNativePath(qw::AnsiToWideText(ansiPath, std::strlen(ansiPath)));
-}
-
-}  // namespace
 }  // namespace framix
 
 FRAMIX_API int FRAMIX_IFrameToBMP(int decoder, const char* data, int length, const char* bmpPath) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace qw::gdi {
 
@@ -131,6 +132,29 @@ uint32_t Blitter::Combine(const BlitParams& params, std::optional<uint32_t> patt
   return Rop3(static_cast<uint8_t>(params.rop >> 16), pattern.value_or(0), s, d);
 }
 
+// A plain SRCCOPY of colour pixels at their own size (video frames drawn many
+// times a second) is a row copy; everything else goes pixel by pixel.
+bool Blitter::CopyUnscaled(const RECT& dst, const Region& clip, const std::optional<BlitSource>& source,
+                           const BlitParams& params, bool flipped) const {
+  if (params.kind != BlitKind::Raster || params.rop != SRCCOPY || flipped || !source || !source->surface) return false;
+  const RECT& src = source->rect;
+  Surface& from = *source->surface;
+  Surface* target = dst_.Target();
+  if (target->IsMono() || from.IsMono() || src.right - src.left != dst.right - dst.left ||
+      src.bottom - src.top != dst.bottom - dst.top || src.left < 0 || src.top < 0 || src.right > from.Width() ||
+      src.bottom > from.Height()) {
+    return false;
+  }
+  for (const RECT& rect : clip.Rects()) {
+    const size_t bytes = static_cast<size_t>(rect.right - rect.left) * sizeof(uint32_t);
+    for (int y = rect.top; y < rect.bottom; ++y) {
+      const uint32_t* in = from.Row(src.top + (y - dst.top)) + src.left + (rect.left - dst.left);
+      std::memcpy(target->Row(y) + rect.left, in, bytes);
+    }
+  }
+  return true;
+}
+
 bool Blitter::Run(const RECT& dstLogical, const std::optional<BlitSource>& source, const BlitParams& params) {
   Surface* target = dst_.Target();
   if (!target) return true;
@@ -145,6 +169,7 @@ bool Blitter::Run(const RECT& dstLogical, const std::optional<BlitSource>& sourc
   const Brush* brush = dst_.State().brush.object.get();
   const POINT brushOrigin{dst_.Offset().x + dst_.State().brushOrg.x, dst_.Offset().y + dst_.State().brushOrg.y};
   SurfaceAccess access(target, needsSource ? source->surface : nullptr);
+  if (CopyUnscaled(dst, clip, source, params, flipX || flipY)) return true;
   std::vector<std::optional<uint32_t>> pixels;
   const bool converted = needsSource && dst_.State().stretchMode == HALFTONE && params.kind == BlitKind::Raster &&
                          (std::abs(source->rect.right - source->rect.left) != width ||

@@ -41,6 +41,8 @@ class Blitter {
                                               bool flipY) const;
   std::vector<std::optional<uint32_t>> SampleSmooth(const BlitSource& source, int width, int height, bool flipX,
                                                     bool flipY) const;
+  bool CopyUnscaled(const RECT& dst, const Region& clip, const std::optional<BlitSource>& source,
+                    const BlitParams& params, bool flipped) const;
   uint32_t Convert(uint32_t pixel, const BlitSource& source) const;
   uint32_t Combine(const BlitParams& params, std::optional<uint32_t> pattern, uint32_t s, uint32_t d) const;
 

@@ -1,0 +1,158 @@
+// Decoding and drawing through the library beside bare FFmpeg decoding of the
+// same streams: 16 D1 channels into 16 windows; and 64 sub streams at once,
+// every window updated. CPU time is the whole process's, all threads. The
+// scenes carry a camera's sensor noise, so decoding costs what it does for
+// real streams.
+#include <benchmark/benchmark.h>
+#include <windows.h>
+
+#include <cstring>
+#include <map>
+#include <thread>
+#include <vector>
+
+#include "SceneEncoder.h"
+#include "StreamHeader.h"
+#include "framix.h"
+#include "framix_testhook.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
+
+namespace {
+
+const qorvisim::SceneClip& Clip(int width, int height) {
+  static std::map<int, std::shared_ptr<const qorvisim::SceneClip>> clips;
+  auto& clip = clips[width * 10000 + height];
+  if (!clip) {
+    qorvisim::SceneRequest request;
+    request.plate = "A12345";
+    request.width = width;
+    request.height = height;
+    request.frames = 50;
+    request.gop = 25;
+    request.grain = 8;  // a camera's noise, so the streams cost what real ones do
+    std::string error;
+    clip = qorvisim::EncodeScene(request, &error);
+  }
+  return *clip;
+}
+
+// What the library's decoder threads do at the least: decode every frame.
+void DecodeBare(const qorvisim::SceneClip& clip, int streams) {
+  std::vector<std::thread> threads;
+  for (int s = 0; s < streams; ++s) {
+    threads.emplace_back([&clip] {
+      const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);
+      AVCodecContext* context = avcodec_alloc_context3(codec);
+      context->thread_count = 1;
+      avcodec_open2(context, codec, nullptr);
+      AVPacket* packet = av_packet_alloc();
+      AVFrame* frame = av_frame_alloc();
+      std::vector<uint8_t> padded;
+      for (const auto& encoded : clip.video) {
+        padded.assign(encoded.data.begin(), encoded.data.end());
+        padded.resize(encoded.data.size() + AV_INPUT_BUFFER_PADDING_SIZE, 0);
+        packet->data = padded.data();
+        packet->size = static_cast<int>(encoded.data.size());
+        avcodec_send_packet(context, packet);
+        while (avcodec_receive_frame(context, frame) == 0) av_frame_unref(frame);
+      }
+      packet->data = nullptr;
+      packet->size = 0;
+      av_frame_free(&frame);
+      av_packet_free(&packet);
+      avcodec_free_context(&context);
+    });
+  }
+  for (auto& thread : threads) thread.join();
+}
+
+LRESULT CALLBACK PlainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+// A grid of `count` cells of cellWidth x cellHeight in one top-level window.
+std::vector<HWND> MakeGrid(int count, int columns, int cellWidth, int cellHeight) {
+  static bool registered = [] {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = PlainProc;
+    wc.lpszClassName = L"FramixBenchCell";
+    return RegisterClassW(&wc) != 0;
+  }();
+  (void)registered;
+  const int rows = (count + columns - 1) / columns;
+  HWND top = CreateWindowExW(0, L"FramixBenchCell", L"", WS_POPUP | WS_VISIBLE, 0, 0, columns * cellWidth,
+                             rows * cellHeight, nullptr, nullptr, nullptr, nullptr);
+  std::vector<HWND> cells;
+  for (int i = 0; i < count; ++i) {
+    cells.push_back(CreateWindowExW(0, L"FramixBenchCell", L"", WS_CHILD | WS_VISIBLE, (i % columns) * cellWidth,
+                                    (i / columns) * cellHeight, cellWidth, cellHeight, top, nullptr, nullptr,
+                                    nullptr));
+  }
+  return cells;
+}
+
+// Every frame of the clip into one player per cell; returns the pictures shown.
+int DecodeAndDraw(const qorvisim::SceneClip& clip, const std::vector<HWND>& cells) {
+  std::vector<int> players;
+  const auto header = mediawire::MakeStreamHeader(mediawire::kVideoH264, clip.width, clip.height, 25, 0);
+  for (HWND cell : cells) {
+    int player = 0;
+    FRAMIX_OpenPlayHandle(FRAMIX_GetDecHandle(), &player);
+    FRAMIX_OpenStream(player, 0, 0, 12 << 20, 0);
+    FRAMIX_SetPlayWnd(player, cell);
+    FRAMIX_InputFrameData(player, reinterpret_cast<const char*>(&header), sizeof(header), FRAMIX_FRAME_HEADER, 0, 0);
+    players.push_back(player);
+  }
+  for (size_t i = 0; i < clip.video.size(); ++i) {
+    const auto& frame = clip.video[i];
+    for (int player : players) {
+      FRAMIX_InputFrameData(player, frame.data.data(), static_cast<int>(frame.data.size()),
+                            frame.key ? FRAMIX_FRAME_VIDEO_I : FRAMIX_FRAME_VIDEO_P, static_cast<int>(i * 40), 0);
+    }
+  }
+  int shown = 0;
+  for (int player : players) {
+    FramixHookWaitIdle(player, 600000);
+    shown += FramixHookPicturesDecoded(player);
+    FRAMIX_ClosePlayHandle(player);
+  }
+  return shown;
+}
+
+void BM_BareDecode16D1(benchmark::State& state) {
+  const auto& clip = Clip(720, 576);
+  for (auto _ : state) DecodeBare(clip, 16);
+  state.counters["frames/s"] = benchmark::Counter(16.0 * clip.video.size() * state.iterations(),
+                                                  benchmark::Counter::kIsRate);
+}
+
+void BM_DecodeAndDraw16D1(benchmark::State& state) {
+  const auto& clip = Clip(720, 576);
+  const auto cells = MakeGrid(16, 4, 352, 288);
+  for (auto _ : state) {
+    if (DecodeAndDraw(clip, cells) != static_cast<int>(16 * clip.video.size())) state.SkipWithError("lost pictures");
+  }
+  state.counters["frames/s"] = benchmark::Counter(16.0 * clip.video.size() * state.iterations(),
+                                                  benchmark::Counter::kIsRate);
+}
+
+void BM_DecodeAndDraw64Sub(benchmark::State& state) {
+  const auto& clip = Clip(352, 288);
+  const auto cells = MakeGrid(64, 8, 176, 144);
+  for (auto _ : state) {
+    if (DecodeAndDraw(clip, cells) != static_cast<int>(64 * clip.video.size())) state.SkipWithError("a window missed pictures");
+  }
+  state.counters["frames/s"] = benchmark::Counter(64.0 * clip.video.size() * state.iterations(),
+                                                  benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(BM_BareDecode16D1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_DecodeAndDraw16D1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_DecodeAndDraw64Sub)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

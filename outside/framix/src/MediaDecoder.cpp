@@ -1,0 +1,54 @@
+#include "MediaDecoder.h"
+
+#include <cstring>
+#include <vector>
+
+extern "C" {
+#include <libavutil/channel_layout.h>
+}
+
+namespace framix {
+
+bool MediaDecoder::Open(AVCodecID codecId, int sampleRate, int channels, int bitsPerCodedSample) {
+  context_.reset();
+  const AVCodec* codec = avcodec_find_decoder(codecId);
+  if (!codec) return false;
+  CodecContextPtr context(avcodec_alloc_context3(codec));
+  if (!context) return false;
+  context->thread_count = 1;  // each stream has its own decoder thread already
+  if (sampleRate > 0) {
+    context->sample_rate = sampleRate;
+    av_channel_layout_default(&context->ch_layout, channels > 0 ? channels : 1);
+    context->bits_per_coded_sample = bitsPerCodedSample;
+  }
+  if (avcodec_open2(context.get(), codec, nullptr) < 0) return false;
+  packet_.reset(av_packet_alloc());
+  frame_.reset(av_frame_alloc());
+  if (!packet_ || !frame_) return false;
+  context_ = std::move(context);
+  return true;
+}
+
+void MediaDecoder::Flush() {
+  if (context_) avcodec_flush_buffers(context_.get());
+}
+
+bool MediaDecoder::Decode(const char* data, int length, const std::function<void(AVFrame&)>& deliver) {
+  if (!context_ || length <= 0) return false;
+  // FFmpeg reads a little past the end of its input.
+  std::vector<uint8_t> padded(static_cast<size_t>(length) + AV_INPUT_BUFFER_PADDING_SIZE, 0);
+  std::memcpy(padded.data(), data, static_cast<size_t>(length));
+  packet_->data = padded.data();
+  packet_->size = length;
+  const int sent = avcodec_send_packet(context_.get(), packet_.get());
+  packet_->data = nullptr;
+  packet_->size = 0;
+  if (sent < 0) return false;
+  while (avcodec_receive_frame(context_.get(), frame_.get()) == 0) {
+    deliver(*frame_);
+    av_frame_unref(frame_.get());
+  }
+  return true;
+}
+
+}  // namespace framix

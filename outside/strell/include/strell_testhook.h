@@ -1,0 +1,18 @@
+/* Test hook of the media library. */
+#pragma once
+
+#include "strell.h"
+
+/* The media server that streams come from (default 127.0.0.1:6604, or
+   QORVI_MEDIA_SERVER=host:port). */
+STRELL_API void StrellHookSetServer(const char* host, int port);
+/* Frames delivered to the data callback of a stream so far. */
+STRELL_API long long StrellHookFramesDelivered(int handle);
+
+/* The microphone of voice sessions: fills `count` 8 kHz mono samples and
+   returns how many it gave. Null: the ALSA capture device. */
+typedef int (*StrellVoiceSource)(short* samples, int count, void* user);
+STRELL_API void StrellHookSetVoiceSource(StrellVoiceSource source, void* user);
+/* Audio frames sent and samples received and decoded by a voice session. */
+STRELL_API long long StrellHookVoiceFramesSent(int handle);
+STRELL_API long long StrellHookVoiceSamplesReceived(int handle);

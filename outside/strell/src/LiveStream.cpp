@@ -1,0 +1,89 @@
+#include "LiveStream.h"
+
+#include "Jt1078Reassembler.h"
+#include "ServerAddress.h"
+#include "StreamAnswer.h"
+#include "StreamHeader.h"
+
+namespace strell {
+namespace {
+
+constexpr int kConnectTimeoutMs = 3000;
+constexpr int kAnswerTimeoutMs = 10000;
+constexpr int kReadSliceMs = 1000;
+constexpr int kRetryMs = 3000;
+
+int NetworkFrameType(mediawire::DataType type) {
+  switch (type) {
+    case mediawire::DataType::VideoI: return STRELL_FRAME_VIDEO_I;
+    case mediawire::DataType::Audio: return STRELL_FRAME_AUDIO;
+    default: return STRELL_FRAME_VIDEO_P;
+  }
+}
+
+}  // namespace
+
+LiveStream::LiveStream(std::string idno, int channel, int streamType)
+    : idno_(std::move(idno)), channel_(channel), streamType_(streamType) {}
+
+LiveStream::~LiveStream() { Stop(); }
+
+bool LiveStream::Start() {
+  if (worker_.joinable() || connection_.Woken()) return false;
+  worker_ = std::thread(&LiveStream::Run, this);
+  return true;
+}
+
+void LiveStream::Stop() {
+  connection_.Wake();
+  if (worker_.joinable() && worker_.get_id() != std::this_thread::get_id()) worker_.join();
+}
+
+bool LiveStream::Control(int code) {
+  if (code < 0 || code > 7) return false;
+  return connection_.Send("{\"op\":\"ctrl\",\"code\":" + std::to_string(code) + "}\n");
+}
+
+bool LiveStream::SetSound(bool on) {
+  return connection_.Send(std::string("{\"op\":\"sound\",\"on\":") + (on ? "1" : "0") + "}\n");
+}
+
+void LiveStream::Run() {
+  for (;;) {
+    const int code = Session();
+    connection_.Close();
+    if (connection_.Woken()) return;
+    message_.Call(code);
+    if (code == STRELL_REAL_MSG_USR_NORIGHT || !connection_.Sleep(kRetryMs)) return;
+  }
+}
+
+int LiveStream::Session() {
+  const ServerAddress server = MediaServerAddress();
+  if (!connection_.Connect(server.host, server.port, kConnectTimeoutMs)) return STRELL_REAL_MSG_CHAN_FAILED;
+  StreamAnswer answer;
+  std::string line;
+  if (!connection_.Send(LiveRequest(idno_, channel_, streamType_)) ||
+      !connection_.ReadLine(&line, kAnswerTimeoutMs) || !ParseStreamAnswer(line, &answer)) {
+    return STRELL_REAL_MSG_CHAN_FAILED;
+  }
+  if (answer.result != 0) return answer.result;
+  message_.Call(STRELL_REAL_MSG_RUNNING);
+  const mediawire::StreamHeader header = answer.Header();
+  data_.Call(reinterpret_cast<const char*>(&header), static_cast<int>(sizeof(header)), STRELL_FRAME_HEADER, 0, 0);
+  mediawire::Jt1078Reassembler reassembler;
+  std::string bytes;
+  while (connection_.Read(&bytes, kReadSliceMs)) {
+    flow_.Add(bytes.size());
+    for (const auto& frame : reassembler.Feed(bytes.data(), bytes.size())) {
+      if (frame.type == mediawire::DataType::Transparent) continue;
+      ++delivered_;
+      data_.Call(frame.data.data(), static_cast<int>(frame.data.size()), NetworkFrameType(frame.type),
+                 static_cast<int>(frame.timestampMs & 0x7FFFFFFF), static_cast<int>(frame.payloadType));
+    }
+    bytes.clear();
+  }
+  return STRELL_REAL_MSG_CHAN_FAILED;
+}
+
+}  // namespace strell

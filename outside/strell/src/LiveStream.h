@@ -1,0 +1,50 @@
+// One live stream: a thread that connects to the media server, asks for the
+// channel, hands the stream header and then every reassembled frame to the
+// data callback, reports the stream's state to the message callback, and
+// connects again after a failure until it is stopped.
+#pragma once
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+#include "CallbackSlot.h"
+#include "FlowMeter.h"
+#include "MediaConnection.h"
+#include "strell.h"
+
+namespace strell {
+
+class LiveStream {
+ public:
+  LiveStream(std::string idno, int channel, int streamType);
+  ~LiveStream();
+  LiveStream(const LiveStream&) = delete;
+  LiveStream& operator=(const LiveStream&) = delete;
+
+  void SetMessageCallback(STRELL_StreamMsgCB callback, void* user) { message_.Set(callback, user); }
+  void SetDataCallback(STRELL_RealDataCB callback, void* user) { data_.Set(callback, user); }
+  bool Start();
+  void Stop();
+  bool Control(int code);
+  bool SetSound(bool on);
+  int FlowRate() { return flow_.KbitPerSecond(); }
+  long long FramesDelivered() const { return delivered_.load(); }
+
+ private:
+  void Run();
+  // One connection; the result is the code that ended it.
+  int Session();
+
+  const std::string idno_;
+  const int channel_;
+  const int streamType_;
+  CallbackSlot<STRELL_StreamMsgCB> message_;
+  CallbackSlot<STRELL_RealDataCB> data_;
+  MediaConnection connection_;
+  FlowMeter flow_;
+  std::atomic<long long> delivered_{0};
+  std::thread worker_;
+};
+
+}  // namespace strell

@@ -1,0 +1,51 @@
+// qorvi-sim's media far end: one TCP port, one connection per stream. A
+// connection opens with one JSON request line and one JSON answer line; live
+// streams then carry JT/T 1078 RTP packets of the channel's looped scene,
+// snapshots JPEG pictures of it, voice connections audio packets both ways
+// (docs/wire.md). One thread per connection paces its stream.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "Fleet.h"
+
+namespace qorvisim {
+
+struct MediaSettings {
+  int mainWidth = 704;
+  int mainHeight = 576;
+  int subWidth = 352;
+  int subHeight = 288;
+  int fps = 25;
+  int clipFrames = 50;   // the looped clip: two seconds
+  int gop = 25;
+  uint16_t audioCodec = 10;  // G.711A
+  int refuseCode = 0;        // answer every live open with this code (-2: no right)
+};
+
+class MediaServerImpl;
+
+class MediaServer {
+ public:
+  MediaServer(Fleet fleet, MediaSettings settings, std::string address = "127.0.0.1", unsigned short port = 0);
+  ~MediaServer();
+  MediaServer(const MediaServer&) = delete;
+  MediaServer& operator=(const MediaServer&) = delete;
+
+  bool Start(std::string* error);
+  void Stop();
+  unsigned short Port() const;
+  void Update(const std::function<void(MediaSettings&)>& change);
+  // Streams being sent now.
+  int OpenStreams() const;
+  // Audio frames received from talk-back and broadcast connections.
+  long long VoiceFramesReceived() const;
+
+ private:
+  std::shared_ptr<MediaServerImpl> impl_;
+};
+
+}  // namespace qorvisim
