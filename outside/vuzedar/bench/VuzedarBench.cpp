@@ -111,5 +111,5 @@ BENCHMARK(BM_Redraw5000Clustered)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Redraw5000Unclustered)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UpdateVehicleEx100k)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UpdateByListAndRedraw100k)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BasemapFirstDraw)->DenseRange(2, 18, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BasemapFirstDraw)->DenseRange(2, 18, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -27,6 +27,9 @@ struct CountryLabel {
   double extent;  // world width of the country, to pick labels by zoom
 };
 
+// Zooms up to this one draw the coarse outlines.
+constexpr int kCoarseZoom = 3;
+
 class Basemap {
  public:
   static Basemap& Instance();
@@ -58,6 +61,8 @@ class Basemap {
   vuzdata::WorldAtlas countries_;
   std::vector<ProjectedShape> countryShapes_;
   std::vector<ProjectedShape> landShapes_;
+  std::vector<ProjectedShape> coarseCountries_;
+  std::vector<ProjectedShape> coarseLand_;
   std::vector<CountryLabel> labels_;
 };
 
