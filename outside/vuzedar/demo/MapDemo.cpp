@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "qw/ImageCodec.h"
 #include "qw/Presenter.h"
 #include "vuzedar.h"
 #include "vuzedar_testhook.h"
@@ -70,13 +71,22 @@ void Populate(HMAP map) {
   MAP_TKInsertMarker(track, 999999, 1);
   MAP_TKUpdateMarker(track, 999999, L"京A88888", Text(118.78).c_str(), Text(32.06).c_str(), 3, 1, L"", L"", 1,
                      L"80 km/h", L"2026-01-01 12:00:00");
+  // The point's picture, as the marker dialog would have stored it.
+  qw::ArgbImage picture = qw::ArgbImage::Filled(200, 100, 0xFF0EA5E9);
+  for (int y = 60; y < 100; ++y) {
+    for (int x = 0; x < 200; ++x) picture.At(x, y) = (x / 20 + y / 20) % 2 ? 0xFF64748B : 0xFF94A3B8;
+  }
+  std::wstring picturePath = L"/tmp/qorvi-map-demo-point.png";
+  qw::WriteImageFile(picturePath, qw::EncodePng(picture));
+  std::wstring popup = L"<img weight=\"200\" height=\"100\" src=\"" + picturePath +
+                       L"\"/> <br/><span class =\"b\">类别:</span>调度中心<br/><span class =\"b\">描述:</span>24 小时值班<br/>";
   int area = 0, point = 0;
   MAP_InsertMarker(map, &area);
-  MAP_UpdateMarker(map, area, 3, L"重点区域", L"100.0,106.0,107.5,101.0", L"36.5,37.5,33.0,32.0", 4, L"#16A34A",
+  MAP_UpdateMarker(map, area, 3, L"重点区域", L"84.0,90.0,91.5,85.0", L"44.5,45.5,41.0,40.0", 4, L"#16A34A",
                    L"", L"");
   MAP_InsertMarker(map, &point);
-  MAP_UpdateMarker(map, point, 1, L"调度中心", Text(113.65).c_str(), Text(34.76).c_str(), 1, L"#E11D48",
-                   L"<span class =\"b\">类别:</span>调度中心<br/><span class =\"b\">描述:</span>24 小时值班<br/>", L"");
+  MAP_UpdateMarker(map, point, 1, L"调度中心", Text(103.83).c_str(), Text(36.06).c_str(), 1, L"#E11D48",
+                   popup.c_str(), L"");
   MAP_SelectMarker(map, point);
 }
 
@@ -94,7 +104,7 @@ int main(int argc, char** argv) {
   info.lpfnWndProc = FrameProc;
   info.lpszClassName = kClass;
   RegisterClassExW(&info);
-  RECT frame{0, 0, 1100, 700};
+  RECT frame{0, 0, 1100, 760};
   AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0);
   HWND window = CreateWindowExW(0, kClass, L"地图监控", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 40, 40,
                                 frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, nullptr, nullptr);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "CurlGlobal.h"
 #include "Log.h"
 #include "MapObjects.h"
 #include "Settings.h"
@@ -139,6 +140,7 @@ GeoAnswer Geocoder::Fetch(double wgsLng, double wgsLat) {
   char url[256];
   std::snprintf(url, sizeof(url), "https://%s:%d/geocode?lng=%.6f&lat=%.6f&lang=%s", address.c_str(), port, wgsLng,
                 wgsLat, Settings::Chinese() ? "zh" : "en");
+  EnsureCurl();
   CURL* curl = curl_easy_init();
   if (curl == nullptr) return answer;
   std::string body;

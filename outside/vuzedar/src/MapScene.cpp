@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "MapStyle.h"
 #include "TextPainter.h"
+#include "qw/ImageCodec.h"
 
 namespace vuz {
 namespace {
@@ -14,6 +16,9 @@ constexpr size_t kMaxNamedVehicles = 300;
 constexpr int kBalloonWidth = 240;
 constexpr double kTrackWidth = 3.5;
 constexpr double kMergeDistance = 44;
+constexpr int kPictureWidth = 200;
+constexpr int kPictureHeight = 100;
+constexpr size_t kMaxPictures = 64;
 
 void SetFill(cairo_t* cr, uint32_t argb, double alpha) {
   cairo_set_source_rgba(cr, ((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0, (argb & 0xFF) / 255.0,
@@ -29,7 +34,40 @@ struct Cell {
 }  // namespace
 
 MapScene::MapScene() = default;
-MapScene::~MapScene() = default;
+MapScene::~MapScene() {
+  for (auto& [path, picture] : pictures_) {
+    if (picture != nullptr) cairo_surface_destroy(picture);
+  }
+}
+
+cairo_surface_t* MapScene::Picture(const std::wstring& path) {
+  auto found = pictures_.find(path);
+  if (found != pictures_.end()) return found->second;
+  if (pictures_.size() >= kMaxPictures) {
+    for (auto& [old, picture] : pictures_) {
+      if (picture != nullptr) cairo_surface_destroy(picture);
+    }
+    pictures_.clear();
+  }
+  cairo_surface_t* surface = nullptr;
+  auto bytes = qw::ReadImageFile(path);
+  auto image = bytes ? qw::DecodeImage(*bytes) : std::nullopt;
+  if (image && !image->frames.empty() && image->frames[0].width > 0 && image->frames[0].height > 0) {
+    const qw::ArgbImage& frame = image->frames[0];
+    double fit = std::min({1.0, double(kPictureWidth) / frame.width, double(kPictureHeight) / frame.height});
+    qw::ArgbImage scaled = qw::ScaleImage(frame, std::max(1, int(frame.width * fit)), std::max(1, int(frame.height * fit)));
+    surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, scaled.width, scaled.height);
+    cairo_surface_flush(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    int stride = cairo_image_surface_get_stride(surface);
+    for (int row = 0; row < scaled.height; ++row) {
+      std::memcpy(data + size_t(row) * stride, &scaled.pixels[size_t(row) * scaled.width], size_t(scaled.width) * 4);
+    }
+    cairo_surface_mark_dirty(surface);
+  }
+  pictures_[path] = surface;
+  return surface;
+}
 
 bool MapScene::InsertVehicle(int key) {
   if (vehicleIndex_.count(key) != 0) return false;
@@ -294,7 +332,10 @@ void MapScene::DrawBalloon(cairo_t* cr, const Viewport& view, TextPainter& text)
   std::vector<int> heights;
   for (const PopupLine& line : content.lines) {
     int lineHeight = 14;
-    if (!line.image.empty()) lineHeight = 20;
+    if (!line.image.empty()) {
+      cairo_surface_t* picture = Picture(line.image);
+      lineHeight = picture != nullptr ? cairo_image_surface_get_height(picture) : 14;
+    }
     heights.push_back(lineHeight);
     height += lineHeight + lineGap;
   }
@@ -316,8 +357,13 @@ void MapScene::DrawBalloon(cairo_t* cr, const Viewport& view, TextPainter& text)
     const PopupLine& line = content.lines[i];
     double runX = x + padding;
     if (!line.image.empty()) {
-      text.Draw(cr, "\xF0\x9F\x96\xBC " + ToUtf8(line.image.substr(line.image.find_last_of(L"\\/") + 1)), runX, lineY,
-                11, false, 0xFF6B7280);
+      if (cairo_surface_t* picture = Picture(line.image); picture != nullptr) {
+        cairo_set_source_surface(cr, picture, runX, lineY);
+        cairo_paint(cr);
+      } else {
+        text.Draw(cr, ToUtf8(line.image.substr(line.image.find_last_of(L"\\/") + 1)), runX, lineY, 11, false,
+                  0xFF6B7280);
+      }
     }
     for (const PopupRun& run : line.runs) {
       std::string utf8 = ToUtf8(run.text);

@@ -67,6 +67,8 @@ class MapScene {
   void DrawTracks(cairo_t* cr, const Viewport& view);
   void DrawVehicles(cairo_t* cr, const Viewport& view, bool cluster, TextPainter& text);
   void DrawBalloon(cairo_t* cr, const Viewport& view, TextPainter& text);
+  // A pop-up's picture scaled to fit the balloon; null when it cannot be read.
+  cairo_surface_t* Picture(const std::wstring& path);
 
   std::vector<Vehicle> vehicles_;
   std::unordered_map<int, size_t> vehicleIndex_;
@@ -79,6 +81,7 @@ class MapScene {
   size_t clusterCount_ = 0;
   std::vector<HitItem> hits_;
   IconPainter icons_;
+  std::map<std::wstring, cairo_surface_t*> pictures_;
 };
 
 }  // namespace vuz

@@ -38,8 +38,18 @@ std::wstring Attribute(const std::wstring& tag, const std::wstring& name) {
   return {};
 }
 
+bool Blank(const std::wstring& text) {
+  for (wchar_t c : text) {
+    if (!std::iswspace(c)) return false;
+  }
+  return true;
+}
+
 void AppendText(PopupContent* content, const std::wstring& text, bool bold) {
   if (text.empty()) return;
+  bool lineStart = content->lines.empty() || !content->lines.back().image.empty() || content->lines.back().runs.empty();
+  // Blanks between tags (after a picture, before a line break) start no text.
+  if (lineStart && Blank(text)) return;
   if (content->lines.empty() || !content->lines.back().image.empty()) content->lines.emplace_back();
   auto& runs = content->lines.back().runs;
   if (!runs.empty() && runs.back().bold == bold) {

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "FolderTileSource.h"
+#include "CurlGlobal.h"
 #include "Log.h"
 
 namespace vuz {
@@ -49,6 +50,7 @@ bool XyzTileSource::Read(int z, int x, int y, std::vector<uint8_t>* bytes) {
   std::string folder = cacheDir_ + "/" + std::to_string(std::hash<std::string>{}(template_));
   std::string file = folder + "/" + std::to_string(z) + "_" + std::to_string(x) + "_" + std::to_string(y);
   if (ReadSmallFile(file, kMaxTileBytes, bytes)) return true;
+  EnsureCurl();
   CURL* curl = curl_easy_init();
   if (curl == nullptr) return false;
   bytes->clear();

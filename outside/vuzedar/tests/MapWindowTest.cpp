@@ -1,4 +1,7 @@
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
 #include <cwchar>
 
 #include "MapFixture.h"
@@ -6,6 +9,7 @@
 #include "qt/ModalScript.h"
 #include "qt/Pump.h"
 #include "qt/Screenshot.h"
+#include "qw/ImageCodec.h"
 #include "vuzedar_testhook.h"
 
 namespace {
@@ -134,19 +138,29 @@ TEST_F(MapTest, VehicleMenuChoiceRaisesTheClickMenuCallback) {
   EXPECT_EQ(menuClicks_.size(), 2u) << "a dismissed menu calls nothing";
 }
 
-TEST_F(MapTest, MarkerClickOpensItsPopupAndSelectMarkerCentresIt) {
+TEST_F(MapTest, MarkerClickOpensItsPopupWithItsPictureAndSelectMarkerCentresIt) {
+  std::string picture = "/tmp/vuzedar-popup-" + std::to_string(::getpid()) + ".png";
+  auto png = qw::EncodePng(qw::ArgbImage::Filled(80, 40, 0xFF7C3AED));
+  ASSERT_TRUE(qw::WriteImageFile(std::wstring(picture.begin(), picture.end()), png));
+  std::wstring html = L"<img weight=\"200\" height=\"100\" src=\"" + std::wstring(picture.begin(), picture.end()) +
+                      L"\"/> <br/><span class =\"b\">类别:</span>加油站<br/><span class =\"b\">描述:</span>24h<br/>";
   int marker = 0;
   ASSERT_EQ(MAP_InsertMarker(map_, &marker), 0);
   double lng = kLng + 0.01, lat = kLat + 0.005;
   ASSERT_EQ(MAP_UpdateMarker(map_, marker, 1, L"加油站", std::to_wstring(lng).c_str(), std::to_wstring(lat).c_str(), 2,
-                             L"#E11D48", L"<span class =\"b\">类别:</span>加油站<br/><span class =\"b\">描述:</span>24h<br/>",
-                             L""),
+                             L"#E11D48", html.c_str(), L""),
             0);
   qt::PumpUntilIdle();
   POINT at = At(lng, lat);
   qt::Click(MapWindow(), at.x, at.y - 12);
   EXPECT_EQ(vuzhook::SelectedMarker(map_), marker);
   EXPECT_TRUE(events_.empty());
+  int purple = 0;
+  for (int y = std::max(0, int(at.y) - 200); y < at.y; y += 4) {
+    for (int x = at.x - 120; x < at.x + 120; x += 4) purple += qt::PixelAt(MapWindow(), x, y) == RGB(0x7C, 0x3A, 0xED);
+  }
+  EXPECT_GT(purple, 100) << "the picture is drawn in the pop-up";
+  std::remove(picture.c_str());
   EXPECT_EQ(MAP_SelectMarker(map_, marker), 0);
   double cx = 0, cy = 0;
   ASSERT_TRUE(vuzhook::Centre(map_, &cx, &cy));

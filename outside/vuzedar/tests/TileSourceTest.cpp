@@ -2,7 +2,9 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include "MapFixture.h"
@@ -105,6 +107,30 @@ TEST_F(TileSourceTest, FolderTilesDrawAndBadTilesAreSkippedWithALogLine) {
   }));
   EXPECT_EQ(MAP_SetTileSource(map_, L"gopher://nowhere/{z}"), MAP_ERR_PARAM);
   EXPECT_EQ(MAP_SetTileSource(map_, L""), 0) << "back to the offline basemap";
+}
+
+TEST_F(TileSourceTest, UrlTilesComeFromTheDiskCacheAndUnreachableOnesAreSkipped) {
+  // Nothing listens on port 9 of the loopback: every download fails at once.
+  std::string url = "http://127.0.0.1:9/{z}/{x}/{y}.png";
+  setenv("XDG_CACHE_HOME", dir_.c_str(), 1);
+  fs::path cache = dir_ / "qorvi" / "map-tiles" / std::to_string(std::hash<std::string>{}(url));
+  for (int dx = -3; dx <= 3; ++dx) {
+    for (int dy = -3; dy <= 3; ++dy) {
+      if (dx == 0 && dy == 0) continue;  // the tile under the centre is not cached
+      WriteFile(cache / ("12_" + std::to_string(x_ + dx) + "_" + std::to_string(y_ + dy)), SolidTile(0xFF0A7B83));
+    }
+  }
+  vuzhook::ClearLog();
+  std::wstring spec(url.begin(), url.end());
+  ASSERT_EQ(MAP_SetTileSource(map_, spec.c_str()), 0);
+  EXPECT_TRUE(PumpUntil([&] { return CentreShows(RGB(0x0A, 0x7B, 0x83)); }));
+  EXPECT_TRUE(PumpUntil([&] {
+    for (const auto& line : vuzhook::LogLines()) {
+      if (line.find("not fetched") != std::string::npos) return true;
+    }
+    return false;
+  }));
+  unsetenv("XDG_CACHE_HOME");
 }
 
 }  // namespace

@@ -14,13 +14,13 @@ TEST(PopupHtml, KeepsImagesBoldSpansAndLineBreaksOnly) {
   vuz::PopupContent content = vuz::ParsePopupHtml(
       L"<img weight=\"200\" height=\"100\" src=\"C:\\pics\\7.jpg\"/> <br/><span class =\"b\">类别:</span>加油站<br/>"
       L"<span class=\"b\">描述:</span><script>x</script>a &amp; b<br/><span");
-  ASSERT_EQ(content.lines.size(), 4u);
+  ASSERT_EQ(content.lines.size(), 3u) << "no blank line after the picture";
   EXPECT_EQ(content.lines[0].image, L"C:\\pics\\7.jpg");
-  ASSERT_EQ(content.lines[2].runs.size(), 2u);
-  EXPECT_TRUE(content.lines[2].runs[0].bold);
-  EXPECT_EQ(content.lines[2].runs[0].text, L"类别:");
-  EXPECT_FALSE(content.lines[2].runs[1].bold);
-  EXPECT_EQ(content.lines[3].runs.back().text, L"xa & b") << "other tags dropped, their text kept";
+  ASSERT_EQ(content.lines[1].runs.size(), 2u);
+  EXPECT_TRUE(content.lines[1].runs[0].bold);
+  EXPECT_EQ(content.lines[1].runs[0].text, L"类别:");
+  EXPECT_FALSE(content.lines[1].runs[1].bold);
+  EXPECT_EQ(content.lines[2].runs.back().text, L"xa & b") << "other tags dropped, their text kept";
 }
 
 TEST(MapObjects, ParsesColoursAndNumberLists) {
