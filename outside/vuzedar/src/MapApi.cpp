@@ -32,14 +32,21 @@ std::wstring Text(const wchar_t* text, size_t limit = kMaxName) {
   }
 
 // Parses a position of the map's system into world coordinates.
-bool Position(MapView* view, const wchar_t* lng, const wchar_t* lat, WorldPoint* at, double* x = nullptr,
-              double* y = nullptr) {
-  double px = 0, py = 0;
-  if (!ParseNumber(lng, &px) || !ParseNumber(lat, &py)) return false;
-  if (px == 0 && py == 0) return false;  // no fix
-  if (x != nullptr) *x = px;
-  if (y != nullptr) *y = py;
-  return view->ToWorld(px, py, at);
+bool Position(MapView* view, const wchar_t* lng, const wchar_t* lat, WorldPoint* at) {
+  double x = 0, y = 0;
+  if (!ParseNumber(lng, &x) || !ParseNumber(lat, &y)) return false;
+  if (x == 0 && y == 0) return false;  // no fix
+  return view->ToWorld(x, y, at);
+}
+
+// Moves a vehicle to a position of the map's system; false when it is not one.
+bool Place(MapView* view, Vehicle* vehicle, const wchar_t* lng, const wchar_t* lat, int direction) {
+  WorldPoint at{};
+  if (!Position(view, lng, lat, &at)) return false;
+  vehicle->at = at;
+  vehicle->placed = true;
+  vehicle->direction = direction;
+  return true;
 }
 
 std::vector<int> TypeList(const std::wstring& text) {
@@ -269,14 +276,7 @@ int MAP_UpdateVehicle(HMAP map, int key, const wchar_t* lng, const wchar_t* lat,
   MapView* view = MapRegistry::Instance().FindMap(map);
   Vehicle* vehicle = view == nullptr ? nullptr : view->Scene().FindVehicle(key);
   if (vehicle == nullptr) return MAP_ERR_HANDLE;
-  WorldPoint at{};
-  double x = 0, y = 0;
-  if (!Position(view, lng, lat, &at, &x, &y)) return MAP_ERR_PARAM;
-  vehicle->at = at;
-  vehicle->lng = x;
-  vehicle->lat = y;
-  vehicle->placed = true;
-  vehicle->direction = direction;
+  if (!Place(view, vehicle, lng, lat, direction)) return MAP_ERR_PARAM;
   vehicle->kind = kind;
   vehicle->speed = Text(text);
   vehicle->time = Text(time);
@@ -291,14 +291,7 @@ int MAP_UpdateVehicleEx(HMAP map, int key, const wchar_t* lng, const wchar_t* la
   MapView* view = MapRegistry::Instance().FindMap(map);
   Vehicle* vehicle = view == nullptr ? nullptr : view->Scene().FindVehicle(key);
   if (vehicle == nullptr) return MAP_ERR_HANDLE;
-  WorldPoint at{};
-  double x = 0, y = 0;
-  if (!Position(view, lng, lat, &at, &x, &y)) return MAP_ERR_PARAM;
-  vehicle->at = at;
-  vehicle->lng = x;
-  vehicle->lat = y;
-  vehicle->placed = true;
-  vehicle->direction = direction;
+  if (!Place(view, vehicle, lng, lat, direction)) return MAP_ERR_PARAM;
   vehicle->image = image;
   vehicle->speed = Text(speed);
   vehicle->time = Text(time);
@@ -388,9 +381,6 @@ int MAP_UpdateMarker(HMAP map, int handle, int kind, const wchar_t* name, const 
   marker->kind = kind;
   marker->name = Text(name);
   marker->points = std::move(points);
-  marker->lngs = std::move(lngs);
-  marker->lats = std::move(lats);
-  marker->category = category;
   marker->colour = ParseColour(Text(colour), 0xFF3B82F6);
   marker->popup = ParsePopupHtml(Text(popupHtml, kMaxText));
   marker->label = Text(label);

@@ -26,7 +26,6 @@ struct Vehicle {
   int direction = 0;    // sector 0..7, or a heading in degrees above 7
   bool placed = false;  // has a position
   WorldPoint at{0, 0};
-  double lng = 0, lat = 0;  // as given, in the map's system
   std::wstring speed, time, status;
   PopupContent balloon;
   std::map<int, VehicleMenu> menus;
@@ -37,8 +36,6 @@ struct Marker {
   int kind = 0;
   std::wstring name;
   std::vector<WorldPoint> points;
-  std::vector<double> lngs, lats;
-  int category = 0;
   uint32_t colour = 0xFF3B82F6;  // 0xAARRGGBB
   PopupContent popup;
   std::wstring label;

@@ -125,7 +125,7 @@ void MapScene::Draw(cairo_t* cr, const Viewport& view, bool cluster, TextPainter
   hits_.clear();
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_GOOD);
   DrawMarkers(cr, view, text);
-  DrawTracks(cr, view);
+  DrawTracks(cr, view, text);
   DrawVehicles(cr, view, cluster, text);
   DrawBalloon(cr, view, text);
 }
@@ -156,7 +156,8 @@ void MapScene::DrawMarkers(cairo_t* cr, const Viewport& view, TextPainter& text)
       case 10: {  // circle: centre and radius in metres
         double metres = 0;
         if (!ParseNumber(marker.label.c_str(), &metres) || metres <= 0) metres = 100;
-        double lat = marker.lats.empty() ? 0 : marker.lats.front();
+        double lng = 0, lat = 0;
+        Unproject(first, &lng, &lat);
         double radius = metres / MetresPerPixel(lat, view.zoom);
         cairo_arc(cr, x0, y0, std::min(radius, 1e5), 0, 2 * M_PI);
         SetFill(cr, marker.colour, 0.2);
@@ -191,7 +192,7 @@ void MapScene::DrawMarkers(cairo_t* cr, const Viewport& view, TextPainter& text)
   }
 }
 
-void MapScene::DrawTracks(cairo_t* cr, const Viewport& view) {
+void MapScene::DrawTracks(cairo_t* cr, const Viewport& view, TextPainter& text) {
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   for (auto& [handle, track] : tracks_) {
@@ -221,6 +222,18 @@ void MapScene::DrawTracks(cairo_t* cr, const Viewport& view) {
       cairo_set_source_surface(cr, icon, std::round(x - half), std::round(y - half));
       cairo_paint(cr);
       hits_.push_back({HitItem::kTrackMarker, key, x, y, half, marker.at});
+    }
+  }
+  // Track markers shown with their information, as a replay shows its vehicle.
+  for (auto& [handle, track] : tracks_) {
+    for (auto& [key, marker] : track.markers) {
+      if (!marker.placed || !marker.show) continue;
+      PopupContent content;
+      content.lines.push_back({{{marker.name, true}}, {}});
+      for (const std::wstring* line : {&marker.speed, &marker.time, &marker.status}) {
+        if (!line->empty()) content.lines.push_back({{{*line, false}}, {}});
+      }
+      DrawPopup(cr, content, marker.at, view, text);
     }
   }
 }
@@ -326,7 +339,11 @@ void MapScene::DrawBalloon(cairo_t* cr, const Viewport& view, TextPainter& text)
     if (!m->name.empty()) content.lines.push_back({{{m->name, true}}, {}});
     content.lines.insert(content.lines.end(), m->popup.lines.begin(), m->popup.lines.end());
   }
-  if (content.Empty()) return;
+  if (!content.Empty()) DrawPopup(cr, content, at, view, text);
+}
+
+void MapScene::DrawPopup(cairo_t* cr, const PopupContent& content, WorldPoint at, const Viewport& view,
+                         TextPainter& text) {
   const double padding = 8, lineGap = 3;
   double height = padding;
   std::vector<int> heights;

@@ -64,9 +64,11 @@ class MapScene {
 
  private:
   void DrawMarkers(cairo_t* cr, const Viewport& view, TextPainter& text);
-  void DrawTracks(cairo_t* cr, const Viewport& view);
+  void DrawTracks(cairo_t* cr, const Viewport& view, TextPainter& text);
   void DrawVehicles(cairo_t* cr, const Viewport& view, bool cluster, TextPainter& text);
   void DrawBalloon(cairo_t* cr, const Viewport& view, TextPainter& text);
+  // A pop-up panel pointing at a place, with its lines of text and pictures.
+  void DrawPopup(cairo_t* cr, const PopupContent& content, WorldPoint at, const Viewport& view, TextPainter& text);
   // A pop-up's picture scaled to fit the balloon; null when it cannot be read.
   cairo_surface_t* Picture(const std::wstring& path);
 
