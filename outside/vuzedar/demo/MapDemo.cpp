@@ -104,9 +104,9 @@ int main(int argc, char** argv) {
   info.lpfnWndProc = FrameProc;
   info.lpszClassName = kClass;
   RegisterClassExW(&info);
-  RECT frame{0, 0, 1100, 760};
+  RECT frame{0, 0, 1100, 720};
   AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0);
-  HWND window = CreateWindowExW(0, kClass, L"地图监控", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 40, 40,
+  HWND window = CreateWindowExW(0, kClass, L"地图监控", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 10, 10,
                                 frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, nullptr, nullptr);
   MAP_Initialize();
   MAP_InitLangague(L"zh_CN");

@@ -40,6 +40,7 @@ class TileSourceTest : public MapTest {
   }
   void TearDown() override {
     MapTest::TearDown();
+    unsetenv("XDG_CACHE_HOME");
     fs::remove_all(dir_);
   }
 
@@ -130,7 +131,6 @@ TEST_F(TileSourceTest, UrlTilesComeFromTheDiskCacheAndUnreachableOnesAreSkipped)
     }
     return false;
   }));
-  unsetenv("XDG_CACHE_HOME");
 }
 
 }  // namespace
