@@ -25,6 +25,10 @@ class FuzzHost : public qorvisim::SimHost {
   std::string StatusJson(const std::vector<std::string>&) const override { return "{}"; }
   std::string ListJson(const char*) const override { return "{}"; }
   std::string XmlAnswer(const std::string&) const override { return "<x/>"; }
+  bool GeocodeAnswer(std::string_view, std::string* json) const override {
+    *json = "{\"result\":1}";
+    return true;
+  }
   bool TakeUserTransRefusal() override { return false; }
 
  private:

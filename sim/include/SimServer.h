@@ -30,6 +30,8 @@ struct SimSettings {
   int sessionEndCode = 0;      // end each session with this code ...
   int sessionEndAfterMs = 0;   // ... this long after its login
   int dropAfterMs = 0;         // drop each connection this long after its login
+  int geocodeResult = 0;       // answer every address query with this code (0: none)
+  int geocodeDelayMs = 0;      // answer address queries this late
   // Movement and events.
   int pushIntervalMs = 1000;   // 0: only Tick moves the clock
   double speedFactor = 1.0;    // simulated seconds per real second
@@ -41,6 +43,7 @@ struct SimOptions {
   std::string address = "127.0.0.1";
   unsigned short port = 6605;  // 0: a free port
   std::string dataDir;         // key, certificate and users
+  std::string mapDataDir;      // boundaries for address queries (empty: none)
   SimSettings settings;
 };
 

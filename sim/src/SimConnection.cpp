@@ -92,11 +92,35 @@ void SimConnection::OnHttp() {
     return;
   }
   // Plain GETs: the file endpoints come with the features that use them.
+  std::string_view target(request_.target().data(), request_.target().size());
+  bool get = request_.method() == http::verb::get;
+  if (get && target.rfind("/geocode?", 0) == 0) return OnGeocode(target.substr(9));
+  bool health = get && target == "/health";
+  Respond(health ? http::status::ok : http::status::not_found, "text/plain; charset=utf-8",
+          health ? "ok\n" : "not found\n");
+}
+
+void SimConnection::OnGeocode(std::string_view query) {
+  SimSettings settings = host_.Settings();
+  std::string json;
+  if (settings.geocodeResult != 0) {
+    json = "{\"result\":" + std::to_string(settings.geocodeResult) + "}";
+  } else if (!host_.GeocodeAnswer(query, &json)) {
+    return Respond(http::status::bad_request, "text/plain; charset=utf-8", "bad query\n");
+  }
+  if (settings.geocodeDelayMs <= 0) return Respond(http::status::ok, "application/json", std::move(json));
+  answerTimer_ = std::make_unique<asio::steady_timer>(io_, std::chrono::milliseconds(settings.geocodeDelayMs));
+  auto self = shared_from_this();
+  answerTimer_->async_wait([self, json = std::move(json)](beast::error_code error) mutable {
+    if (!error && self->tls_) self->Respond(http::status::ok, "application/json", std::move(json));
+  });
+}
+
+void SimConnection::Respond(http::status status, const char* type, std::string body) {
   auto response = std::make_shared<http::response<http::string_body>>();
-  bool health = request_.method() == http::verb::get && request_.target() == "/health";
-  response->result(health ? http::status::ok : http::status::not_found);
-  response->set(http::field::content_type, "text/plain; charset=utf-8");
-  response->body() = health ? "ok\n" : "not found\n";
+  response->result(status);
+  response->set(http::field::content_type, type);
+  response->body() = std::move(body);
   response->keep_alive(false);
   response->prepare_payload();
   auto self = shared_from_this();
@@ -112,6 +136,7 @@ void SimConnection::Close() {
   open_ = false;
   if (endTimer_) endTimer_->cancel();
   if (dropTimer_) dropTimer_->cancel();
+  if (answerTimer_) answerTimer_->cancel();
   beast::error_code ignored;
   if (ws_) {
     beast::get_lowest_layer(*ws_).socket().shutdown(asio::ip::tcp::socket::shutdown_both, ignored);

@@ -45,6 +45,8 @@ class SimHost {
   virtual std::string StatusJson(const std::vector<std::string>& only) const = 0;
   virtual std::string ListJson(const char* what) const = 0;
   virtual std::string XmlAnswer(const std::string& request) const = 0;
+  // The JSON answer of GET /geocode?<query>; false for a malformed query.
+  virtual bool GeocodeAnswer(std::string_view query, std::string* json) const = 0;
   // True (and one fewer left) while refusals of user-transparent starts are set.
   virtual bool TakeUserTransRefusal() = 0;
 };
@@ -67,6 +69,8 @@ class SimConnection : public std::enable_shared_from_this<SimConnection> {
   using WsStream = boost::beast::websocket::stream<TlsStream>;
 
   void OnHttp();
+  void OnGeocode(std::string_view query);
+  void Respond(boost::beast::http::status status, const char* type, std::string body);
   void ReadMessage();
   void WriteNext();
   void Send(const rapidjson::Value& header, std::string_view body = {});
@@ -105,6 +109,7 @@ class SimConnection : public std::enable_shared_from_this<SimConnection> {
   std::unordered_set<std::string> watched_;
   std::unique_ptr<boost::asio::steady_timer> endTimer_;
   std::unique_ptr<boost::asio::steady_timer> dropTimer_;
+  std::unique_ptr<boost::asio::steady_timer> answerTimer_;
 };
 
 }  // namespace qorvisim

@@ -23,6 +23,7 @@
 #include <unordered_set>
 
 #include "Certificate.h"
+#include "Geocoding.h"
 #include "Movement.h"
 #include "ScramSha256.h"
 #include "SimConnection.h"
@@ -131,6 +132,10 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
   bool Start(std::string* error) {
     std::string keyPath, certPath;
     if (!Certificate::Ensure(options_.dataDir, &keyPath, &certPath, error)) return false;
+    std::string mapError;
+    if (!options_.mapDataDir.empty() && !geocoding_.Load(options_.mapDataDir, &mapError)) {
+      std::cerr << "qorvi-sim: addresses unknown: " << mapError << std::endl;
+    }
     beast::error_code code;
     ssl_.use_certificate_chain_file(certPath, code);
     if (!code) ssl_.use_private_key_file(keyPath, asio::ssl::context::pem, code);
@@ -432,6 +437,10 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
     return Done(buffer);
   }
 
+  bool GeocodeAnswer(std::string_view query, std::string* json) const override {
+    return geocoding_.Answer(query, json);
+  }
+
   std::string XmlAnswer(const std::string& request) const override {
     return XmlQuery::Answer(request, fleet_, std::vector<SimAlarm>(alarms_.begin(), alarms_.end()));
   }
@@ -648,6 +657,7 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
 
   Fleet fleet_;
   SimOptions options_;
+  Geocoding geocoding_;
   mutable std::mutex settingsMutex_;
   SimSettings settings_;
   std::string devicesJson_;

@@ -26,6 +26,7 @@ const char* kUsage =
     "failures: --login-result CODE --refuse-user-trans N --jt809-result CODE --pwd-result CODE\n"
     "          --end-session CODE --end-after-ms N --drop-after-ms N\n"
     "media:    --media-port N (6604) --media-refuse CODE (answer every live open with CODE, -2: no right)\n"
+    "addresses: --map-data DIR --geocode-result CODE --geocode-delay-ms N\n"
     "The admin password may also come from QORVI_SIM_ADMIN_PASSWORD.\n";
 
 std::string DefaultDataDir() {
@@ -42,6 +43,12 @@ std::string DefaultFleet(const char* argv0) {
     if (fs::exists(candidate)) return candidate.string();
   }
   return "sim/fleets/default.json";
+}
+
+// The boundaries the client's map draws, in the program folder beside the sim.
+std::string DefaultMapData(const char* argv0) {
+  namespace fs = std::filesystem;
+  return (fs::weakly_canonical(fs::path(argv0)).parent_path() / "MapData").string();
 }
 
 // Users of a fleet without any: kept in the data folder, "admin" made once
@@ -127,6 +134,7 @@ int main(int argc, char** argv) {
   options.address = flag("listen", "127.0.0.1");
   options.port = static_cast<unsigned short>(number("port", 6605));
   options.dataDir = flag("data", DefaultDataDir());
+  options.mapDataDir = flag("map-data", DefaultMapData(argv[0]));
   if (!EnsureUsers(*fleet, options.dataDir)) return 1;
   SimSettings& s = options.settings;
   s.build = static_cast<int>(number("build", s.build));
@@ -146,6 +154,8 @@ int main(int argc, char** argv) {
   s.sessionEndCode = static_cast<int>(number("end-session", 0));
   s.sessionEndAfterMs = static_cast<int>(number("end-after-ms", 0));
   s.dropAfterMs = static_cast<int>(number("drop-after-ms", 0));
+  s.geocodeResult = static_cast<int>(number("geocode-result", 0));
+  s.geocodeDelayMs = static_cast<int>(number("geocode-delay-ms", 0));
   s.webPort = options.port;
 
   sigset_t stopSignals;

@@ -1,0 +1,293 @@
+#include "WorldAtlas.h"
+
+#include <rapidjson/document.h>
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace vuzdata {
+namespace {
+
+using Arc = std::vector<GeoPoint>;
+
+constexpr size_t kMaxArcs = 1u << 22;
+constexpr size_t kMaxPoints = 1u << 24;
+
+bool DecodeArcs(const rapidjson::Value& topology, std::vector<Arc>* arcs, std::string* error) {
+  double scale[2] = {1, 1}, translate[2] = {0, 0};
+  bool quantized = false;
+  auto transform = topology.FindMember("transform");
+  if (transform != topology.MemberEnd() && transform->value.IsObject()) {
+    const auto& t = transform->value;
+    auto s = t.FindMember("scale");
+    auto tr = t.FindMember("translate");
+    if (s == t.MemberEnd() || tr == t.MemberEnd() || !s->value.IsArray() || !tr->value.IsArray() ||
+        s->value.Size() != 2 || tr->value.Size() != 2) {
+      *error = "bad transform";
+      return false;
+    }
+    for (int i = 0; i < 2; ++i) {
+      if (!s->value[i].IsNumber() || !tr->value[i].IsNumber()) {
+        *error = "bad transform";
+        return false;
+      }
+      scale[i] = s->value[i].GetDouble();
+      translate[i] = tr->value[i].GetDouble();
+    }
+    quantized = true;
+  }
+  auto list = topology.FindMember("arcs");
+  if (list == topology.MemberEnd() || !list->value.IsArray() || list->value.Size() > kMaxArcs) {
+    *error = "no arcs";
+    return false;
+  }
+  size_t total = 0;
+  arcs->reserve(list->value.Size());
+  for (const auto& source : list->value.GetArray()) {
+    if (!source.IsArray()) {
+      *error = "bad arc";
+      return false;
+    }
+    Arc arc;
+    arc.reserve(source.Size());
+    double x = 0, y = 0;
+    for (const auto& position : source.GetArray()) {
+      if (!position.IsArray() || position.Size() < 2 || !position[0].IsNumber() || !position[1].IsNumber()) {
+        *error = "bad position";
+        return false;
+      }
+      double px = position[0].GetDouble(), py = position[1].GetDouble();
+      if (quantized) {
+        x += px;
+        y += py;
+        arc.push_back({x * scale[0] + translate[0], y * scale[1] + translate[1]});
+      } else {
+        arc.push_back({px, py});
+      }
+      if (!std::isfinite(arc.back().lng) || !std::isfinite(arc.back().lat)) {
+        *error = "position out of range";
+        return false;
+      }
+    }
+    total += arc.size();
+    if (total > kMaxPoints) {
+      *error = "too many points";
+      return false;
+    }
+    arcs->push_back(std::move(arc));
+  }
+  return true;
+}
+
+bool BuildRing(const rapidjson::Value& indexes, const std::vector<Arc>& arcs, Ring* ring) {
+  if (!indexes.IsArray()) return false;
+  for (const auto& value : indexes.GetArray()) {
+    if (!value.IsInt()) return false;
+    int index = value.GetInt();
+    bool reversed = index < 0;
+    size_t arcIndex = reversed ? static_cast<size_t>(~static_cast<int64_t>(index)) : static_cast<size_t>(index);
+    if (arcIndex >= arcs.size()) return false;
+    const Arc& arc = arcs[arcIndex];
+    // Consecutive arcs share their joining point.
+    size_t skip = ring->empty() ? 0 : 1;
+    if (reversed) {
+      for (size_t i = arc.size(); i-- > 0;) {
+        if (arc.size() - 1 - i >= skip) ring->push_back(arc[i]);
+      }
+    } else {
+      for (size_t i = skip; i < arc.size(); ++i) ring->push_back(arc[i]);
+    }
+  }
+  return ring->size() >= 3;
+}
+
+bool BuildPolygon(const rapidjson::Value& rings, const std::vector<Arc>& arcs, Polygon* polygon) {
+  if (!rings.IsArray()) return false;
+  for (const auto& indexes : rings.GetArray()) {
+    Ring ring;
+    if (!BuildRing(indexes, arcs, &ring)) continue;
+    for (const GeoPoint& p : ring) polygon->bounds.Add(p);
+    polygon->rings.push_back(std::move(ring));
+  }
+  return !polygon->rings.empty();
+}
+
+double RingArea(const Ring& ring) {
+  double area = 0;
+  for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
+    area += (ring[j].lng * ring[i].lat - ring[i].lng * ring[j].lat);
+  }
+  return area / 2;
+}
+
+GeoPoint LabelPoint(const Feature& feature) {
+  const Ring* best = nullptr;
+  double bestArea = -1;
+  for (const Polygon& polygon : feature.polygons) {
+    double area = std::fabs(RingArea(polygon.rings.front()));
+    if (area > bestArea) {
+      bestArea = area;
+      best = &polygon.rings.front();
+    }
+  }
+  Bounds box;
+  for (const GeoPoint& p : *best) box.Add(p);
+  return {(box.minLng + box.maxLng) / 2, (box.minLat + box.maxLat) / 2};
+}
+
+bool RingHolds(const Ring& ring, GeoPoint p) {
+  bool inside = false;
+  for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
+    const GeoPoint& a = ring[i];
+    const GeoPoint& b = ring[j];
+    if ((a.lat > p.lat) != (b.lat > p.lat) && p.lng < (b.lng - a.lng) * (p.lat - a.lat) / (b.lat - a.lat) + a.lng) {
+      inside = !inside;
+    }
+  }
+  return inside;
+}
+
+std::string Text(const rapidjson::Value& object, const char* key) {
+  if (!object.IsObject()) return {};
+  auto member = object.FindMember(key);
+  if (member == object.MemberEnd()) return {};
+  if (member->value.IsString()) return member->value.GetString();
+  if (member->value.IsInt()) return std::to_string(member->value.GetInt());
+  return {};
+}
+
+}  // namespace
+
+void Bounds::Add(GeoPoint p) {
+  minLng = std::min(minLng, p.lng);
+  maxLng = std::max(maxLng, p.lng);
+  minLat = std::min(minLat, p.lat);
+  maxLat = std::max(maxLat, p.lat);
+}
+
+bool Bounds::Contains(GeoPoint p) const {
+  return p.lng >= minLng && p.lng <= maxLng && p.lat >= minLat && p.lat <= maxLat;
+}
+
+bool Bounds::Intersects(const Bounds& other) const {
+  return minLng <= other.maxLng && other.minLng <= maxLng && minLat <= other.maxLat && other.minLat <= maxLat;
+}
+
+bool WorldAtlas::LoadTopology(std::string_view json, const char* object, std::string* error) {
+  rapidjson::Document doc;
+  doc.Parse(json.data(), json.size());
+  if (doc.HasParseError() || !doc.IsObject()) {
+    *error = "not a JSON object";
+    return false;
+  }
+  std::vector<Arc> arcs;
+  if (!DecodeArcs(doc, &arcs, error)) return false;
+  auto objects = doc.FindMember("objects");
+  if (objects == doc.MemberEnd() || !objects->value.IsObject()) {
+    *error = "no objects";
+    return false;
+  }
+  auto collection = objects->value.FindMember(object);
+  if (collection == objects->value.MemberEnd() || !collection->value.IsObject()) {
+    *error = std::string("no object ") + object;
+    return false;
+  }
+  auto geometries = collection->value.FindMember("geometries");
+  if (geometries == collection->value.MemberEnd() || !geometries->value.IsArray()) {
+    *error = "no geometries";
+    return false;
+  }
+  for (const auto& geometry : geometries->value.GetArray()) {
+    if (!geometry.IsObject()) continue;
+    std::string type = Text(geometry, "type");
+    auto arcsMember = geometry.FindMember("arcs");
+    if (arcsMember == geometry.MemberEnd()) continue;
+    Feature feature;
+    feature.id = Text(geometry, "id");
+    auto properties = geometry.FindMember("properties");
+    if (properties != geometry.MemberEnd()) feature.nameEn = Text(properties->value, "name");
+    if (type == "Polygon") {
+      Polygon polygon;
+      if (BuildPolygon(arcsMember->value, arcs, &polygon)) feature.polygons.push_back(std::move(polygon));
+    } else if (type == "MultiPolygon" && arcsMember->value.IsArray()) {
+      for (const auto& rings : arcsMember->value.GetArray()) {
+        Polygon polygon;
+        if (BuildPolygon(rings, arcs, &polygon)) feature.polygons.push_back(std::move(polygon));
+      }
+    }
+    if (feature.polygons.empty()) continue;
+    for (const Polygon& polygon : feature.polygons) {
+      feature.bounds.Add({polygon.bounds.minLng, polygon.bounds.minLat});
+      feature.bounds.Add({polygon.bounds.maxLng, polygon.bounds.maxLat});
+    }
+    feature.labelPoint = LabelPoint(feature);
+    features_.push_back(std::move(feature));
+  }
+  return true;
+}
+
+bool WorldAtlas::LoadNames(std::string_view codesJson, std::string_view zhJson, std::string* error) {
+  rapidjson::Document codes, zh;
+  codes.Parse(codesJson.data(), codesJson.size());
+  zh.Parse(zhJson.data(), zhJson.size());
+  if (codes.HasParseError() || !codes.IsArray() || zh.HasParseError() || !zh.IsObject()) {
+    *error = "bad name files";
+    return false;
+  }
+  auto countries = zh.FindMember("countries");
+  if (countries == zh.MemberEnd() || !countries->value.IsObject()) {
+    *error = "no countries in the language file";
+    return false;
+  }
+  std::map<std::string, std::string> byNumeric;
+  for (const auto& row : codes.GetArray()) {
+    if (!row.IsArray() || row.Size() < 3 || !row[0].IsString() || !row[2].IsString()) continue;
+    auto name = countries->value.FindMember(row[0].GetString());
+    if (name == countries->value.MemberEnd()) continue;
+    // A country may have several names; the first is the usual one.
+    const rapidjson::Value& value = name->value.IsArray() && name->value.Size() > 0 ? name->value[0] : name->value;
+    if (value.IsString()) byNumeric[row[2].GetString()] = value.GetString();
+  }
+  for (Feature& feature : features_) {
+    auto found = byNumeric.find(feature.id);
+    if (found != byNumeric.end()) feature.nameZh = found->second;
+  }
+  return true;
+}
+
+bool WorldAtlas::LoadCountries(const std::string& folder, std::string* error) {
+  std::string topology, codes, zh;
+  if (!ReadFile(folder + "/countries-50m.json", &topology) || !ReadFile(folder + "/codes.json", &codes) ||
+      !ReadFile(folder + "/zh.json", &zh)) {
+    *error = "map data missing in " + folder;
+    return false;
+  }
+  return LoadTopology(topology, "countries", error) && LoadNames(codes, zh, error);
+}
+
+int WorldAtlas::Locate(GeoPoint p) const {
+  for (size_t i = 0; i < features_.size(); ++i) {
+    const Feature& feature = features_[i];
+    if (!feature.bounds.Contains(p)) continue;
+    for (const Polygon& polygon : feature.polygons) {
+      if (!polygon.bounds.Contains(p) || !RingHolds(polygon.rings.front(), p)) continue;
+      bool inHole = false;
+      for (size_t r = 1; r < polygon.rings.size() && !inHole; ++r) inHole = RingHolds(polygon.rings[r], p);
+      if (!inHole) return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+bool ReadFile(const std::string& path, std::string* text) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return false;
+  std::ostringstream buffer;
+  buffer << file.rdbuf();
+  *text = buffer.str();
+  return true;
+}
+
+}  // namespace vuzdata

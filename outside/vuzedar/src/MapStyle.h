@@ -1,0 +1,28 @@
+// Colours and sizes of the map, in the manner of a clean street map.
+#pragma once
+
+#include <cstdint>
+
+namespace vuz::style {
+
+constexpr uint32_t kWater = 0xFFAAD3DF;
+constexpr uint32_t kLand = 0xFFF2EFE9;
+constexpr uint32_t kBorder = 0xFFA08CA8;
+constexpr uint32_t kCoast = 0xFF7FB0C4;
+constexpr uint32_t kLabel = 0xFF4A4A4A;
+constexpr uint32_t kLabelHalo = 0xE6FFFFFF;
+constexpr uint32_t kPanel = 0xF2FFFFFF;
+constexpr uint32_t kPanelBorder = 0xFFB8BCC4;
+constexpr uint32_t kAccent = 0xFF2563EB;
+constexpr uint32_t kSelection = 0xFFF59E0B;
+constexpr uint32_t kCluster = 0xFF2563EB;
+constexpr uint32_t kText = 0xFF1F2937;
+
+// Vehicle colours by icon image: offline, online, alarm, parked, other.
+constexpr uint32_t kVehicleColours[] = {0xFF9CA3AF, 0xFF16A34A, 0xFFDC2626, 0xFF2563EB, 0xFF9333EA};
+
+constexpr int kVehicleRadius = 7;
+constexpr int kClusterCell = 64;
+constexpr int kButtonSize = 28;
+
+}  // namespace vuz::style

@@ -1,0 +1,51 @@
+#include "Settings.h"
+
+#include <atomic>
+#include <mutex>
+
+#include <cstdlib>
+
+namespace vuz {
+namespace {
+
+std::atomic<bool> g_chinese{true};
+std::mutex g_lock;
+std::string g_address = "127.0.0.1";
+int g_port = 0;
+std::atomic<int> g_timeoutMs{5000};
+
+}  // namespace
+
+void Settings::SetLanguage(const std::wstring& name) {
+  bool chinese = name.empty() || name.rfind(L"zh", 0) == 0 || name.rfind(L"ZH", 0) == 0 ||
+                 name.find(L"Chinese") != std::wstring::npos || name.find(L"中文") != std::wstring::npos ||
+                 name.find(L"简体") != std::wstring::npos || name.find(L"繁體") != std::wstring::npos;
+  g_chinese = chinese;
+}
+
+bool Settings::Chinese() { return g_chinese; }
+
+void Settings::SetServer(const std::string& address, int port) {
+  std::lock_guard<std::mutex> guard(g_lock);
+  g_address = address;
+  g_port = port;
+}
+
+void Settings::Server(std::string* address, int* port) {
+  std::lock_guard<std::mutex> guard(g_lock);
+  *address = g_address;
+  *port = g_port;
+}
+
+std::string Settings::TileCacheFolder() {
+  const char* cache = std::getenv("XDG_CACHE_HOME");
+  const char* home = std::getenv("HOME");
+  std::string root = cache != nullptr && *cache != 0 ? cache : std::string(home != nullptr ? home : "/tmp") + "/.cache";
+  return root + "/qorvi/map-tiles";
+}
+
+void Settings::SetGeocoderTimeout(int ms) { g_timeoutMs = ms; }
+
+int Settings::GeocoderTimeout() { return g_timeoutMs; }
+
+}  // namespace vuz

@@ -1,0 +1,317 @@
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cwchar>
+
+#include "MapFixture.h"
+#include "qt/InputDriver.h"
+#include "qt/ModalScript.h"
+#include "qt/Pump.h"
+#include "qt/Screenshot.h"
+#include "qw/ImageCodec.h"
+#include "vuzedar_testhook.h"
+
+namespace {
+
+constexpr COLORREF kOnlineGreen = RGB(0x16, 0xA3, 0x4A);
+
+bool Near(COLORREF a, COLORREF b, int tolerance = 24) {
+  return std::abs(GetRValue(a) - GetRValue(b)) <= tolerance && std::abs(GetGValue(a) - GetGValue(b)) <= tolerance &&
+         std::abs(GetBValue(a) - GetBValue(b)) <= tolerance;
+}
+
+std::vector<double> Numbers(const std::wstring& list) {
+  std::vector<double> values;
+  const wchar_t* p = list.c_str();
+  while (*p != 0) {
+    wchar_t* end = nullptr;
+    values.push_back(std::wcstod(p, &end));
+    p = *end == L',' ? end + 1 : end;
+  }
+  return values;
+}
+
+TEST_F(MapTest, YesNoQueriesAnswerZeroForYes) {
+  EXPECT_EQ(MAP_IsInstallMapInfo(), 0) << "no map type needs a component installed";
+  EXPECT_EQ(MAP_IsLoadComplete(map_), 0) << "loaded";
+  EXPECT_EQ(MAP_IsClusterEnable(map_), 1) << "clustering starts off";
+  EXPECT_EQ(MAP_SetClusterEnable(map_, 0), 0);
+  EXPECT_EQ(MAP_IsClusterEnable(map_), 0) << "0 switches clustering on";
+  EXPECT_EQ(MAP_SetClusterEnable(map_, 1), 0);
+  EXPECT_EQ(MAP_IsClusterEnable(map_), 1);
+  EXPECT_EQ(MAP_InsertVehicle(map_, 7), 0) << "icon created";
+  EXPECT_EQ(MAP_InsertVehicle(map_, 7), MAP_ERR_EXISTS);
+  EXPECT_EQ(MAP_DeleteVehicle(map_, 7), 0);
+  EXPECT_EQ(MAP_DeleteVehicle(map_, 7), MAP_ERR_HANDLE);
+}
+
+TEST_F(MapTest, StaleHandlesAndMalformedArgumentsFailCleanly) {
+  HMAP stale = reinterpret_cast<HMAP>(0x1234);
+  EXPECT_EQ(MAP_IsLoadComplete(stale), MAP_ERR_HANDLE);
+  EXPECT_EQ(MAP_InsertVehicle(stale, 1), MAP_ERR_HANDLE);
+  EXPECT_EQ(MAP_TKPushPoint(987654, L"116", L"39"), MAP_ERR_HANDLE);
+  ASSERT_EQ(MAP_InsertVehicle(map_, 1), 0);
+  const wchar_t* bad[][2] = {{L"abc", L"39.9"}, {L"116.4", L""}, {L"1e999", L"39"}, {L"400", L"39"},
+                             {L"116.4", L"-91"}, {nullptr, L"39"}, {L"0", L"0"}};
+  for (const auto& position : bad) {
+    EXPECT_EQ(MAP_UpdateVehicleEx(map_, 1, position[0], position[1], 0, 1, L"", L"", L"", 0), MAP_ERR_PARAM);
+  }
+  std::wstring longName(100000, L'x');
+  EXPECT_EQ(MAP_SetVehicleName(map_, 1, longName.c_str()), 0);
+  int marker = 0;
+  ASSERT_EQ(MAP_InsertMarker(map_, &marker), 0);
+  EXPECT_EQ(MAP_UpdateMarker(map_, marker, 3, L"a", L"116.1,116.2", L"39.9", 1, L"#FF0000", L"", L""), MAP_ERR_PARAM)
+      << "lists of different lengths";
+  EXPECT_EQ(MAP_UpdateMarker(map_, marker, 3, L"a", L"116.1,x", L"39.9,39.8", 1, L"#FF0000", L"", L""),
+            MAP_ERR_PARAM);
+  EXPECT_EQ(MAP_InitMap(1, nullptr, 12, L"", L"", 1, L"", 0, L"", nullptr, 0), MAP_ERR_PARAM);
+  HMAP none = nullptr;
+  EXPECT_NE(MAP_InitMap(1, reinterpret_cast<HWND>(0x999), 12, L"", L"", 1, L"", 0, L"", &none, 0), 0);
+  EXPECT_EQ(none, nullptr);
+  qt::PumpUntilIdle();
+}
+
+TEST_F(MapTest, VehicleUpdatedByListMovesOnScreen) {
+  PlaceVehicle(1, kLng, kLat);
+  ASSERT_EQ(MAP_UpdateVehicleByList(map_), 0);
+  qt::PumpUntilIdle();
+  POINT first{};
+  ASSERT_TRUE(vuzhook::VehiclePoint(map_, 1, &first));
+  EXPECT_NEAR(first.x, kWidth / 2, 1);
+  EXPECT_NEAR(first.y, kHeight / 2, 1);
+  EXPECT_TRUE(Near(qt::PixelAt(MapWindow(), first.x, first.y), kOnlineGreen));
+
+  double lng = kLng + 0.02, lat = kLat - 0.01;
+  ASSERT_EQ(MAP_UpdateVehicleEx(map_, 1, std::to_wstring(lng).c_str(), std::to_wstring(lat).c_str(), 2, 1, L"", L"",
+                                L"", 0),
+            0);
+  ASSERT_EQ(MAP_UpdateVehicleByList(map_), 0);
+  qt::PumpUntilIdle();
+  POINT moved = At(lng, lat);
+  EXPECT_GT(moved.x, first.x + 50);
+  EXPECT_GT(moved.y, first.y + 20);
+  EXPECT_TRUE(Near(qt::PixelAt(MapWindow(), moved.x, moved.y), kOnlineGreen));
+  EXPECT_FALSE(Near(qt::PixelAt(MapWindow(), first.x, first.y), kOnlineGreen)) << "the old place is clear";
+}
+
+TEST_F(MapTest, ClickOnVehicleRaisesEvent102OnTheWindowThread) {
+  PlaceVehicle(42, kLng, kLat);
+  qt::PumpUntilIdle();
+  POINT at{};
+  ASSERT_TRUE(vuzhook::VehiclePoint(map_, 42, &at));
+  qt::Click(MapWindow(), at.x, at.y);
+  ASSERT_EQ(events_.size(), 1u);
+  EXPECT_EQ(events_[0].event, 102);
+  EXPECT_EQ(events_[0].text3, L"42");
+  EXPECT_EQ(events_[0].thread, std::this_thread::get_id());
+  EXPECT_EQ(vuzhook::SelectedVehicle(map_), 42);
+}
+
+TEST_F(MapTest, VehicleMenuChoiceRaisesTheClickMenuCallback) {
+  PlaceVehicle(5, kLng, kLat);
+  ASSERT_EQ(MAP_SetVehiMenu(map_, 5, 0, L"实时视频", 1), 0);
+  ASSERT_EQ(MAP_SetVehiPopMenuName(map_, 5, 0, 0, L"CH1"), 0);
+  ASSERT_EQ(MAP_SetVehiPopMenuName(map_, 5, 0, 1, L"CH2"), 0);
+  ASSERT_EQ(MAP_SetVehiMenu(map_, 5, 1, L"对讲", 0), 0);
+  ASSERT_EQ(MAP_SetVehiMenu(map_, 5, 3, L"抓拍", 1), 0);
+  ASSERT_EQ(MAP_DelVehiPopMenu(map_, 5, 3, 0), 0);
+  qt::PumpUntilIdle();
+  POINT at{};
+  ASSERT_TRUE(vuzhook::VehiclePoint(map_, 5, &at));
+  struct Case {
+    int item, subItem;
+  } cases[] = {{0, 1}, {1, 0}};
+  for (const Case& c : cases) {
+    qt::ModalScript script;
+    script.AnswerMenu(vuzhook::MenuCommand(c.item, c.subItem));
+    qt::RightClick(MapWindow(), at.x, at.y);
+    ASSERT_EQ(script.Shown().size(), 1u);
+    ASSERT_FALSE(menuClicks_.empty());
+    EXPECT_EQ(menuClicks_.back().key, 5);
+    EXPECT_EQ(menuClicks_.back().item, c.item);
+    EXPECT_EQ(menuClicks_.back().subItem, c.subItem);
+  }
+  qt::ModalScript cancel;
+  cancel.CancelNext();
+  qt::RightClick(MapWindow(), at.x, at.y);
+  EXPECT_EQ(menuClicks_.size(), 2u) << "a dismissed menu calls nothing";
+}
+
+TEST_F(MapTest, MarkerClickOpensItsPopupWithItsPictureAndSelectMarkerCentresIt) {
+  std::string picture = "/tmp/vuzedar-popup-" + std::to_string(::getpid()) + ".png";
+  auto png = qw::EncodePng(qw::ArgbImage::Filled(80, 40, 0xFF7C3AED));
+  ASSERT_TRUE(qw::WriteImageFile(std::wstring(picture.begin(), picture.end()), png));
+  std::wstring html = L"<img weight=\"200\" height=\"100\" src=\"" + std::wstring(picture.begin(), picture.end()) +
+                      L"\"/> <br/><span class =\"b\">类别:</span>加油站<br/><span class =\"b\">描述:</span>24h<br/>";
+  int marker = 0;
+  ASSERT_EQ(MAP_InsertMarker(map_, &marker), 0);
+  double lng = kLng + 0.01, lat = kLat + 0.005;
+  ASSERT_EQ(MAP_UpdateMarker(map_, marker, 1, L"加油站", std::to_wstring(lng).c_str(), std::to_wstring(lat).c_str(), 2,
+                             L"#E11D48", html.c_str(), L""),
+            0);
+  qt::PumpUntilIdle();
+  POINT at = At(lng, lat);
+  qt::Click(MapWindow(), at.x, at.y - 12);
+  EXPECT_EQ(vuzhook::SelectedMarker(map_), marker);
+  EXPECT_TRUE(events_.empty());
+  int purple = 0;
+  for (int y = std::max(0, int(at.y) - 200); y < at.y; y += 4) {
+    for (int x = at.x - 120; x < at.x + 120; x += 4) purple += qt::PixelAt(MapWindow(), x, y) == RGB(0x7C, 0x3A, 0xED);
+  }
+  EXPECT_GT(purple, 100) << "the picture is drawn in the pop-up";
+  std::remove(picture.c_str());
+  EXPECT_EQ(MAP_SelectMarker(map_, marker), 0);
+  double cx = 0, cy = 0;
+  ASSERT_TRUE(vuzhook::Centre(map_, &cx, &cy));
+  EXPECT_NEAR(cx, lng, 1e-6);
+  EXPECT_NEAR(cy, lat, 1e-6);
+  EXPECT_EQ(MAP_DeleteMarker(map_, marker), 0);
+  EXPECT_EQ(MAP_SelectMarker(map_, marker), MAP_ERR_HANDLE);
+}
+
+TEST_F(MapTest, DrawingToolsRaiseTheirEventsWithTheDrawnCoordinates) {
+  struct Case {
+    int button;
+    int event;
+    std::vector<POINT> clicks;
+    bool doubleClickLast;
+    size_t points;
+  };
+  const Case cases[] = {
+      {1, 1, {{300, 300}}, false, 1},
+      {2, 2, {{200, 200}, {320, 280}}, false, 2},
+      {3, 3, {{200, 200}, {320, 220}, {260, 330}}, true, 3},
+      {4, 4, {{150, 150}, {300, 150}, {300, 300}, {150, 300}}, true, 4},
+      {9, 9, {{100, 400}, {200, 420}, {300, 380}}, true, 3},
+      {10, 10, {{400, 300}, {500, 300}}, false, 1},
+  };
+  for (const Case& c : cases) {
+    events_.clear();
+    qt::PumpUntilIdle();
+    POINT button{};
+    ASSERT_TRUE(vuzhook::ToolButtonPoint(map_, c.button, &button)) << c.button;
+    qt::Click(MapWindow(), button.x, button.y);
+    for (size_t i = 0; i < c.clicks.size(); ++i) {
+      bool last = i + 1 == c.clicks.size();
+      if (last && c.doubleClickLast) {
+        qt::DoubleClick(MapWindow(), c.clicks[i].x, c.clicks[i].y);
+      } else {
+        qt::Click(MapWindow(), c.clicks[i].x, c.clicks[i].y);
+      }
+    }
+    ASSERT_EQ(events_.size(), 1u) << "tool " << c.button;
+    const MapEvent& e = events_[0];
+    EXPECT_EQ(e.event, c.event);
+    std::vector<double> lngs = Numbers(e.text1), lats = Numbers(e.text2);
+    ASSERT_EQ(lngs.size(), c.points) << "tool " << c.button;
+    ASSERT_EQ(lats.size(), c.points);
+    POINT first = At(lngs[0], lats[0]);
+    EXPECT_NEAR(first.x, c.clicks[0].x, 1) << "tool " << c.button;
+    EXPECT_NEAR(first.y, c.clicks[0].y, 1) << "tool " << c.button;
+    if (c.event == 10) {
+      // 100 pixels at zoom 12 near 40 degrees north.
+      double metres = std::wcstod(e.text3.c_str(), nullptr);
+      EXPECT_NEAR(metres, 100 * 38.2185 * std::cos(kLat * M_PI / 180), 30);
+    } else {
+      EXPECT_EQ(e.text3, L"#FF0000");
+    }
+  }
+}
+
+TEST_F(MapTest, ToolbarButtonsRaiseTheirEventsAndFollowShowAndChange) {
+  qt::PumpUntilIdle();
+  struct Case {
+    int button, event;
+  } cases[] = {{5, 5}, {7, 6}, {8, 7}, {18, 8}};
+  for (const Case& c : cases) {
+    events_.clear();
+    POINT at{};
+    ASSERT_TRUE(vuzhook::ToolButtonPoint(map_, c.button, &at));
+    qt::Click(MapWindow(), at.x, at.y);
+    ASSERT_EQ(events_.size(), 1u) << c.button;
+    EXPECT_EQ(events_[0].event, c.event);
+  }
+  EXPECT_EQ(events_[0].text1, L"3") << "the type after 1 in the list 0,1,3";
+  int zoom = vuzhook::Zoom(map_);
+  POINT zoomIn{};
+  ASSERT_TRUE(vuzhook::ToolButtonPoint(map_, 13, &zoomIn));
+  qt::Click(MapWindow(), zoomIn.x, zoomIn.y);
+  EXPECT_EQ(vuzhook::Zoom(map_), zoom + 1);
+  ASSERT_EQ(MAP_ShowToolbar(map_, 4, 0), 0);
+  ASSERT_EQ(MAP_ChangeToolbar(map_, 5, 0), 0);
+  EXPECT_EQ(MAP_ShowToolbar(map_, 23, 1), MAP_ERR_PARAM);
+  qt::PumpUntilIdle();
+  POINT hidden{};
+  EXPECT_FALSE(vuzhook::ToolButtonPoint(map_, 4, &hidden));
+}
+
+TEST_F(MapTest, DragPansAndTheWheelZoomsAroundTheCursor) {
+  qt::PumpUntilIdle();
+  double lng0 = 0, lat0 = 0;
+  ASSERT_TRUE(vuzhook::Centre(map_, &lng0, &lat0));
+  qt::Drag(MapWindow(), {400, 300}, {300, 300});
+  double lng1 = 0, lat1 = 0;
+  ASSERT_TRUE(vuzhook::Centre(map_, &lng1, &lat1));
+  EXPECT_GT(lng1, lng0) << "dragging left moves the view east";
+  EXPECT_NEAR(lat1, lat0, 1e-9);
+  POINT before = At(kLng, kLat);
+  int zoom = vuzhook::Zoom(map_);
+  qt::Wheel(MapWindow(), before.x, before.y, 1);
+  EXPECT_EQ(vuzhook::Zoom(map_), zoom + 1);
+  POINT after = At(kLng, kLat);
+  EXPECT_NEAR(after.x, before.x, 1) << "the point under the cursor stays there";
+  EXPECT_NEAR(after.y, before.y, 1);
+}
+
+TEST_F(MapTest, ClusteringGroupsNearbyVehicles) {
+  for (int key = 1; key <= 50; ++key) PlaceVehicle(key, kLng + 0.0001 * key, kLat + 0.0001 * (key % 7));
+  PlaceVehicle(99, kLng + 0.2, kLat);
+  ASSERT_EQ(MAP_SetClusterEnable(map_, 0), 0);
+  ASSERT_EQ(MAP_UpdateCluster(map_), 0);
+  qt::PumpUntilIdle();
+  EXPECT_GE(vuzhook::ClusterCount(map_), 1);
+  EXPECT_LE(vuzhook::ClusterCount(map_), 4);
+  ASSERT_EQ(MAP_SetClusterEnable(map_, 1), 0);
+  qt::PumpUntilIdle();
+  EXPECT_EQ(vuzhook::ClusterCount(map_), 0);
+}
+
+TEST_F(MapTest, TracksDrawTheirPushedPointsAndMarkers) {
+  int track = 0;
+  ASSERT_EQ(MAP_TKInsertTrack(map_, &track), 0);
+  ASSERT_GT(track, 0);
+  EXPECT_EQ(MAP_TKSetTrackColor(track, L"FF0000"), 0);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(MAP_TKPushPoint(track, std::to_wstring(kLng + 0.01 * i).c_str(), std::to_wstring(kLat).c_str()), 0);
+  }
+  EXPECT_EQ(vuzhook::TrackPointCount(track), 0) << "pushed points wait for DrawPoint";
+  EXPECT_EQ(MAP_TKDrawPoint(track), 0);
+  EXPECT_EQ(vuzhook::TrackPointCount(track), 5);
+  EXPECT_EQ(MAP_TKInsertMarker(track, 999999, 1), 0);
+  EXPECT_EQ(MAP_TKUpdateMarker(track, 999999, L"粤B12345", std::to_wstring(kLng).c_str(), std::to_wstring(kLat).c_str(),
+                               2, 1, L"", L"ACC on", 1, L"40 km/h", L"2026-01-01 08:00:00"),
+            0);
+  EXPECT_EQ(MAP_TKSelectMarker(track, -1), 0);
+  qt::PumpUntilIdle();
+  POINT mid = At(kLng + 0.015, kLat);
+  COLORREF red = qt::PixelAt(MapWindow(), mid.x, mid.y);
+  EXPECT_GT(GetRValue(red), 200);
+  EXPECT_LT(GetGValue(red), 80);
+  EXPECT_EQ(MAP_TKDeleteTrack(track), 0);
+  EXPECT_EQ(MAP_TKDrawPoint(track), MAP_ERR_HANDLE);
+}
+
+TEST_F(MapTest, HookRecordsCallsAndScriptsResults) {
+  vuzhook::ClearCalls();
+  vuzhook::SetResult("MAP_InsertVehicle", 9);
+  EXPECT_EQ(MAP_InsertVehicle(map_, 3), 9);
+  vuzhook::ClearResults();
+  EXPECT_EQ(MAP_ShowToolbar(map_, 4, 0), 0);
+  auto calls = vuzhook::Calls();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0], "MAP_InsertVehicle 3");
+  EXPECT_EQ(calls[1], "MAP_ShowToolbar 4 0");
+}
+
+}  // namespace

@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "DrawTool.h"
+#include "Geocoder.h"
+#include "MapObjects.h"
+#include "PopupHtml.h"
+#include "WorldAtlas.h"
+
+namespace {
+
+TEST(PopupHtml, KeepsImagesBoldSpansAndLineBreaksOnly) {
+  vuz::PopupContent content = vuz::ParsePopupHtml(
+      L"<img weight=\"200\" height=\"100\" src=\"C:\\pics\\7.jpg\"/> <br/><span class =\"b\">类别:</span>加油站<br/>"
+      L"<span class=\"b\">描述:</span><script>x</script>a &amp; b<br/><span");
+  ASSERT_EQ(content.lines.size(), 3u) << "no blank line after the picture";
+  EXPECT_EQ(content.lines[0].image, L"C:\\pics\\7.jpg");
+  ASSERT_EQ(content.lines[1].runs.size(), 2u);
+  EXPECT_TRUE(content.lines[1].runs[0].bold);
+  EXPECT_EQ(content.lines[1].runs[0].text, L"类别:");
+  EXPECT_FALSE(content.lines[1].runs[1].bold);
+  EXPECT_EQ(content.lines[2].runs.back().text, L"xa & b") << "other tags dropped, their text kept";
+}
+
+TEST(MapObjects, ParsesColoursAndNumberLists) {
+  EXPECT_EQ(vuz::ParseColour(L"FF0000", 0), 0xFFFF0000u);
+  EXPECT_EQ(vuz::ParseColour(L"#00ff0080", 0), 0x8000FF00u);
+  EXPECT_EQ(vuz::ParseColour(L"#GG0000", 7), 7u);
+  std::vector<double> values;
+  EXPECT_TRUE(vuz::ParseNumberList(L"116.1,116.2,", &values));
+  EXPECT_EQ(values.size(), 2u);
+  EXPECT_TRUE(vuz::ParseNumberList(L"", &values));
+  EXPECT_TRUE(values.empty());
+  EXPECT_FALSE(vuz::ParseNumberList(L"1,,2", &values));
+  EXPECT_FALSE(vuz::ParseNumberList(L"1,nan", &values));
+}
+
+TEST(GeoAnswer, MalformedAnswersAreFailures) {
+  struct Case {
+    const char* json;
+    int code;
+    const wchar_t* address;
+  } cases[] = {
+      {"{\"result\":0,\"address\":\"\xE4\xB8\xAD\xE5\x9B\xBD\"}", 0, L"中国"},
+      {"{\"result\":1}", MAP_GEO_NOT_FOUND, L""},
+      {"{\"result\":7}", MAP_GEO_FAILED, L""},
+      {"{\"result\":0}", MAP_GEO_FAILED, L""},
+      {"[1,2]", MAP_GEO_FAILED, L""},
+      {"{\"result\":\"0\",", MAP_GEO_FAILED, L""},
+  };
+  for (const Case& c : cases) {
+    vuz::GeoAnswer answer = vuz::ParseGeoAnswer(c.json);
+    EXPECT_EQ(answer.code, c.code) << c.json;
+    EXPECT_EQ(answer.address, c.address) << c.json;
+  }
+}
+
+TEST(WorldAtlas, DecodesTopologyAndLocatesPoints) {
+  // Two squares sharing an edge, quantized, the second with a hole.
+  const char* topology = R"({"type":"Topology","transform":{"scale":[1,1],"translate":[0,0]},
+    "arcs":[[[0,0],[0,10],[10,0]],[[10,0],[0,10]],[[10,0],[-10,0]],[[10,0],[10,0],[0,10],[-10,0]],
+            [[13,3],[4,0],[0,4],[-4,0],[0,-4]]],
+    "objects":{"countries":{"type":"GeometryCollection","geometries":[
+      {"type":"Polygon","id":"156","properties":{"name":"China"},"arcs":[[0,-2,2]]},
+      {"type":"Polygon","id":"392","properties":{"name":"Japan"},"arcs":[[-2,3],[4]]},
+      {"type":"Polygon","id":"999","arcs":[[77]]}]}}})";
+  vuzdata::WorldAtlas atlas;
+  std::string error;
+  ASSERT_TRUE(atlas.LoadTopology(topology, "countries", &error)) << error;
+  ASSERT_TRUE(atlas.LoadNames(R"([["CN","CHN","156"],["JP","JPN","392"]])",
+                              R"({"countries":{"CN":"中国","JP":["日本","Japan"]}})", &error));
+  ASSERT_EQ(atlas.Features().size(), 2u) << "a geometry with a bad arc is dropped";
+  EXPECT_EQ(atlas.Features()[0].nameZh, "中国");
+  EXPECT_EQ(atlas.Features()[1].nameZh, "日本");
+  EXPECT_EQ(atlas.Locate({5, 5}), 0);
+  EXPECT_EQ(atlas.Locate({11, 1}), 1);
+  EXPECT_EQ(atlas.Locate({15, 5}), -1) << "inside the hole";
+  EXPECT_EQ(atlas.Locate({50, 50}), -1);
+  const char* bad[] = {"", "{}", "[]", R"({"arcs":[[["x"]]],"objects":{}})",
+                       R"({"transform":{"scale":[1]},"arcs":[],"objects":{}})"};
+  for (const char* json : bad) {
+    vuzdata::WorldAtlas broken;
+    EXPECT_FALSE(broken.LoadTopology(json, "countries", &error)) << json;
+  }
+}
+
+TEST(DrawTool, MeasuresLengthsAndAreasOnTheGround) {
+  // One degree of longitude along the equator, and a one-degree square there.
+  std::vector<vuz::WorldPoint> line = {vuz::Project(0, 0), vuz::Project(1, 0)};
+  EXPECT_NEAR(vuz::PathLength(line), 111319.5, 1);
+  std::vector<vuz::WorldPoint> square = {vuz::Project(0, 0), vuz::Project(1, 0), vuz::Project(1, 1),
+                                         vuz::Project(0, 1)};
+  EXPECT_NEAR(vuz::PolygonArea(square) / 1e6, 12391, 30);
+}
+
+}  // namespace
