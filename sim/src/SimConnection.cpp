@@ -1,12 +1,11 @@
 #include "SimConnection.h"
 
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include <cstring>
 #include <iostream>
 
 #include "WireFrame.h"
+#include "WireHeader.h"
 
 namespace qorvisim {
 
@@ -15,34 +14,13 @@ namespace beast = boost::beast;
 namespace http = beast::http;
 namespace websocket = beast::websocket;
 using wiroxwire::WireFrame;
+using wiroxwire::WireHeader;
 
 namespace {
 
 constexpr size_t kMaxClientMessage = 1024 * 1024;
 constexpr int kLoginUserError = 3;
 constexpr int kLoginProtocol = 11;
-
-class Header {
- public:
-  explicit Header(const char* type) {
-    doc_.SetObject();
-    Set("type", type);
-  }
-  Header& Set(const char* name, std::string_view value) {
-    doc_.AddMember(rapidjson::Value(name, doc_.GetAllocator()),
-                   rapidjson::Value(value.data(), static_cast<rapidjson::SizeType>(value.size()), doc_.GetAllocator()),
-                   doc_.GetAllocator());
-    return *this;
-  }
-  Header& Set(const char* name, int64_t value) {
-    doc_.AddMember(rapidjson::Value(name, doc_.GetAllocator()), rapidjson::Value(value), doc_.GetAllocator());
-    return *this;
-  }
-  const rapidjson::Value& Value() const { return doc_; }
-
- private:
-  rapidjson::Document doc_;
-};
 
 std::vector<std::string> StringList(const rapidjson::Value& object, const char* name) {
   std::vector<std::string> list;
@@ -124,7 +102,7 @@ void SimConnection::Close() {
 void SimConnection::EndSession(int code) {
   if (user_ == nullptr || !open_) return;
   closeAfterWrite_ = true;
-  Send(Header("session-end").Set("code", code).Value());
+  Send(WireHeader("session-end").Set("code", code).Value());
 }
 
 bool SimConnection::Watches(const std::string& idno) const {
@@ -174,7 +152,7 @@ void SimConnection::Send(const rapidjson::Value& header, std::string_view body) 
 void SimConnection::Refuse(int code, const std::string& message) {
   Warn("refused a client: " + message);
   closeAfterWrite_ = true;
-  Send(Header("error").Set("code", code).Set("message", message).Value());
+  Send(WireHeader("error").Set("code", code).Set("message", message).Value());
   if (!open_) Close();
 }
 
@@ -204,7 +182,7 @@ void SimConnection::OnFrame(std::string_view frame) {
   std::string_view body;
   std::string error;
   if (!WireFrame::Decode(frame, &header, &body, &error)) {
-    Send(Header("error").Set("message", error).Value());
+    Send(WireHeader("error").Set("message", error).Value());
     return;
   }
   std::string_view type = WireFrame::String(header, "type");
@@ -217,7 +195,7 @@ void SimConnection::OnFrame(std::string_view frame) {
   if (type == "watch") return OnWatch(header);
   if (type == "user-trans") return OnUserTrans(header, body);
   if (type == "mc") return OnMC(header, body);
-  Send(Header("error").Set("message", "unknown message type").Value());
+  Send(WireHeader("error").Set("message", "unknown message type").Value());
 }
 
 void SimConnection::OnHello(const rapidjson::Document& header) {
@@ -225,7 +203,7 @@ void SimConnection::OnHello(const rapidjson::Document& header) {
     return Refuse(kLoginProtocol, "this server speaks protocol version " + std::to_string(wiroxwire::kProtocolVersion));
   }
   hello_ = true;
-  Send(Header("hello").Set("version", wiroxwire::kProtocolVersion).Set("server", "qorvi-sim").Value());
+  Send(WireHeader("hello").Set("version", wiroxwire::kProtocolVersion).Set("server", "qorvi-sim").Value());
 }
 
 void SimConnection::OnLoginStart(const rapidjson::Document& header) {
@@ -244,7 +222,7 @@ void SimConnection::OnLoginStart(const rapidjson::Document& header) {
   userName_ = exchange_->user;
   verifier_ = host_.VerifierFor(userName_);
   exchange_ = wiroxwire::ScramSha256::ServerFirst(clientFirst, verifier_);
-  Send(Header("login-challenge").Set("data", exchange_->serverFirst).Value());
+  Send(WireHeader("login-challenge").Set("data", exchange_->serverFirst).Value());
 }
 
 void SimConnection::OnLoginFinish(const rapidjson::Document& header) {
@@ -255,15 +233,15 @@ void SimConnection::OnLoginFinish(const rapidjson::Document& header) {
   const SimUser* user = host_.GetFleet().FindUser(userName_);
   SimSettings settings = host_.Settings();
   if (!serverFinal || user == nullptr) {
-    Send(Header("login-result").Set("code", kLoginUserError).Value());
+    Send(WireHeader("login-result").Set("code", kLoginUserError).Value());
     return;
   }
   if (settings.loginResult != 0) {
-    Send(Header("login-result").Set("code", settings.loginResult).Value());
+    Send(WireHeader("login-result").Set("code", settings.loginResult).Value());
     return;
   }
   user_ = user;
-  Send(Header("login-result")
+  Send(WireHeader("login-result")
            .Set("code", 0)
            .Set("data", *serverFinal)
            .Set("userId", 1000 + static_cast<int64_t>(user - host_.GetFleet().users.data()))
@@ -271,7 +249,7 @@ void SimConnection::OnLoginFinish(const rapidjson::Document& header) {
            .Set("session", host_.NewToken())
            .Set("account", user->name)
            .Value());
-  Send(Header("server-status")
+  Send(WireHeader("server-status")
            .Set("name", "qorvi-sim")
            .Set("memory1", 8192)
            .Set("memory2", 2048)
@@ -283,7 +261,7 @@ void SimConnection::OnLoginFinish(const rapidjson::Document& header) {
 
 void SimConnection::Reply(uint32_t id, int result, std::string_view body, const char* op, const std::string& idno,
                           int value0) {
-  Header header("reply");
+  WireHeader header("reply");
   header.Set("id", id).Set("result", result);
   if (op != nullptr) header.Set("op", op);
   if (!idno.empty()) header.Set("idno", idno);
@@ -321,7 +299,7 @@ void SimConnection::OnWatch(const rapidjson::Document& header) {
 void SimConnection::OnUserTrans(const rapidjson::Document& header, std::string_view body) {
   uint32_t id = static_cast<uint32_t>(WireFrame::Int(header, "id", 0, 0, UINT32_MAX));
   bool refused = host_.TakeUserTransRefusal();
-  Send(Header("accepted").Set("id", id).Set("result", refused ? 1 : 0).Value());
+  Send(WireHeader("accepted").Set("id", id).Set("result", refused ? 1 : 0).Value());
   if (refused) return;
   std::string request(body.substr(0, body.find('\0')));
   if (!request.empty() && request[0] == '<') return Reply(id, 0, host_.XmlAnswer(request));
@@ -335,7 +313,7 @@ void SimConnection::OnMC(const rapidjson::Document& header, std::string_view bod
   SimSettings settings = host_.Settings();
   if (op == "pwd-challenge") {
     changeNonce_ = wiroxwire::ScramSha256::Base64Encode(wiroxwire::ScramSha256::RandomBytes(18));
-    Header reply("reply");
+    WireHeader reply("reply");
     reply.Set("id", id).Set("result", 0).Set("op", "pwd-challenge").Set("nonce", changeNonce_)
         .Set("salt", wiroxwire::ScramSha256::Base64Encode(host_.VerifierFor(user_->name).salt))
         .Set("iterations", host_.VerifierFor(user_->name).iterations);
@@ -370,7 +348,7 @@ void SimConnection::OnMC(const rapidjson::Document& header, std::string_view bod
     if (at != std::string_view::npos) idno = std::string(body.substr(at + 5, body.find('\n', at) - at - 5));
     at = body.find("code=");
     if (at != std::string_view::npos) code = std::atoi(std::string(body.substr(at + 5, 6)).c_str());
-    return Send(Header("mc").Set("msgType", 4).Set("result", 0).Set("idno", idno).Set("value0", code).Value());
+    return Send(WireHeader("mc").Set("msgType", 4).Set("result", 0).Set("idno", idno).Set("value0", code).Value());
   }
   if (op == "gps-interval") return;
   Reply(id, 1, {});

@@ -23,6 +23,7 @@
 #include <unordered_set>
 
 #include "Certificate.h"
+#include "JsonFields.h"
 #include "Movement.h"
 #include "ScramSha256.h"
 #include "SimConnection.h"
@@ -47,18 +48,6 @@ constexpr size_t kRecentAlarms = 500;
 const int kAlarmTypes[] = {2, 11, 49, 52, 113, 116, 201, 202, 203, 204, 205, 206, 207, 208, 209, 210, 211, 212};
 
 void Key(Writer& w, const char* name) { w.Key(name); }
-void Str(Writer& w, const char* name, const std::string& value) {
-  w.Key(name);
-  w.String(value.c_str(), static_cast<rapidjson::SizeType>(value.size()));
-}
-void Num(Writer& w, const char* name, int64_t value) {
-  w.Key(name);
-  w.Int64(value);
-}
-void Real(Writer& w, const char* name, double value) {
-  w.Key(name);
-  w.Double(value);
-}
 
 std::string TimeText(std::time_t when) {
   std::tm parts{};
@@ -111,7 +100,29 @@ void WriteState(Writer& w, const VehicleStatus& status, const std::string& time)
   w.EndObject();
 }
 
+// "IO1", "IO2", ... up to `count`.
+std::vector<std::string> NumberedNames(const char* prefix, int count) {
+  std::vector<std::string> names;
+  for (int k = 1; k <= count; ++k) names.push_back(prefix + std::to_string(k));
+  return names;
+}
+
 std::string Done(rapidjson::StringBuffer& buffer) { return std::string(buffer.GetString(), buffer.GetSize()); }
+
+// {"result":0,"data":[...]} with the items written by `items`.
+template <class Items>
+std::string ResultList(Items items) {
+  rapidjson::StringBuffer buffer;
+  Writer w(buffer);
+  w.StartObject();
+  Num(w, "result", 0);
+  Key(w, "data");
+  w.StartArray();
+  items(w);
+  w.EndArray();
+  w.EndObject();
+  return Done(buffer);
+}
 
 }  // namespace
 
@@ -324,112 +335,85 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
   }
 
   std::string DeviceAttributesJson() const override {
-    rapidjson::StringBuffer buffer;
-    Writer w(buffer);
-    w.StartObject();
-    Num(w, "result", 0);
-    Key(w, "data");
-    w.StartArray();
-    for (const SimVehicle& vehicle : fleet_.vehicles) {
-      for (const SimDevice& device : vehicle.devices) {
-        w.StartObject();
-        Str(w, "DevIDNO", device.idno);
-        Str(w, "IMEI", "86" + device.idno + "00000");
-        Str(w, "ICCID", "8986" + device.sim);
-        Str(w, "TerminalModel", device.type == 1 ? "MDVR-8" : "GPS-2");
-        Str(w, "DevSoftwareVersion", "V3.2.1");
-        w.EndObject();
+    return ResultList([&](Writer& w) {
+      for (const SimVehicle& vehicle : fleet_.vehicles) {
+        for (const SimDevice& device : vehicle.devices) {
+          w.StartObject();
+          Str(w, "DevIDNO", device.idno);
+          Str(w, "IMEI", "86" + device.idno + "00000");
+          Str(w, "ICCID", "8986" + device.sim);
+          Str(w, "TerminalModel", device.type == 1 ? "MDVR-8" : "GPS-2");
+          Str(w, "DevSoftwareVersion", "V3.2.1");
+          w.EndObject();
+        }
       }
-    }
-    w.EndArray();
-    w.EndObject();
-    return Done(buffer);
+    });
   }
 
   std::string StatusJson(const std::vector<std::string>& only) const override {
     std::unordered_set<std::string> wanted(only.begin(), only.end());
     std::string time = TimeText(startTime_ + static_cast<std::time_t>(clock_));
-    rapidjson::StringBuffer buffer;
-    Writer w(buffer);
-    w.StartObject();
-    Num(w, "result", 0);
-    Key(w, "data");
-    w.StartArray();
-    for (size_t i = 0; i < fleet_.vehicles.size(); ++i) {
-      VehicleStatus status = movement_.At(static_cast<int>(i), clock_);
-      for (const SimDevice& device : fleet_.vehicles[i].devices) {
-        if (!wanted.empty() && wanted.count(device.idno) == 0) continue;
-        w.StartObject();
-        Str(w, "devIDNO", device.idno);
-        Num(w, "online", status.online ? 1 : 0);
-        WriteState(w, status, time);
-        w.EndObject();
+    return ResultList([&](Writer& w) {
+      for (size_t i = 0; i < fleet_.vehicles.size(); ++i) {
+        VehicleStatus status = movement_.At(static_cast<int>(i), clock_);
+        for (const SimDevice& device : fleet_.vehicles[i].devices) {
+          if (!wanted.empty() && wanted.count(device.idno) == 0) continue;
+          w.StartObject();
+          Str(w, "devIDNO", device.idno);
+          Num(w, "online", status.online ? 1 : 0);
+          WriteState(w, status, time);
+          w.EndObject();
+        }
       }
-    }
-    w.EndArray();
-    w.EndObject();
-    return Done(buffer);
+    });
   }
 
   std::string ListJson(const char* what) const override {
     std::string kind(what);
-    rapidjson::StringBuffer buffer;
-    Writer w(buffer);
-    w.StartObject();
-    Num(w, "result", 0);
-    Key(w, "data");
-    w.StartArray();
-    if (kind == "arm-shield") {
-      for (int shield : fleet_.shields) w.Int(shield);
-    } else if (kind == "map-tab") {
-      for (const SimMapTab& tab : fleet_.mapTabs) {
-        w.StartObject();
-        Num(w, "id", tab.id);
-        Num(w, "type", tab.type);
-        Str(w, "name", tab.name);
-        Str(w, "color", tab.color);
-        Str(w, "text", tab.text);
-        Str(w, "lng", tab.lng);
-        Str(w, "lat", tab.lat);
-        w.EndObject();
+    return ResultList([&](Writer& w) {
+      if (kind == "arm-shield") {
+        for (int shield : fleet_.shields) w.Int(shield);
+      } else if (kind == "map-tab") {
+        for (const SimMapTab& tab : fleet_.mapTabs) {
+          w.StartObject();
+          MapTabFields(w, tab);
+          w.EndObject();
+        }
+      } else if (kind == "drive-status") {
+        std::map<int, const SimDriver*> drivers;
+        for (const SimDriver& driver : fleet_.drivers) drivers[driver.id] = &driver;
+        for (const SimVehicle& vehicle : fleet_.vehicles) {
+          auto found = drivers.find(vehicle.driver);
+          if (found == drivers.end()) continue;
+          w.StartObject();
+          Str(w, "idno", vehicle.devices.front().idno);
+          Str(w, "text1", found->second->name);
+          Str(w, "text2", found->second->phone);
+          Str(w, "text3", "A2");
+          Str(w, "text4", "在岗");
+          Str(w, "text5", "On duty since 08:00");
+          w.EndObject();
+        }
+      } else if (kind == "alarm-query") {
+        for (const SimAlarm& alarm : alarms_) {
+          w.StartObject();
+          Str(w, "idno", alarm.idno);
+          Key(w, "data");
+          w.StartObject();
+          Str(w, "dateTime", alarm.time);
+          Key(w, "alarms");
+          w.StartArray();
+          w.StartObject();
+          Str(w, "guid", alarm.guid);
+          Num(w, "alarmType", alarm.type);
+          Num(w, "alarmInfo", alarm.info);
+          w.EndObject();
+          w.EndArray();
+          w.EndObject();
+          w.EndObject();
+        }
       }
-    } else if (kind == "drive-status") {
-      std::map<int, const SimDriver*> drivers;
-      for (const SimDriver& driver : fleet_.drivers) drivers[driver.id] = &driver;
-      for (const SimVehicle& vehicle : fleet_.vehicles) {
-        auto found = drivers.find(vehicle.driver);
-        if (found == drivers.end()) continue;
-        w.StartObject();
-        Str(w, "idno", vehicle.devices.front().idno);
-        Str(w, "text1", found->second->name);
-        Str(w, "text2", found->second->phone);
-        Str(w, "text3", "A2");
-        Str(w, "text4", "在岗");
-        Str(w, "text5", "On duty since 08:00");
-        w.EndObject();
-      }
-    } else if (kind == "alarm-query") {
-      for (const SimAlarm& alarm : alarms_) {
-        w.StartObject();
-        Str(w, "idno", alarm.idno);
-        Key(w, "data");
-        w.StartObject();
-        Str(w, "dateTime", alarm.time);
-        Key(w, "alarms");
-        w.StartArray();
-        w.StartObject();
-        Str(w, "guid", alarm.guid);
-        Num(w, "alarmType", alarm.type);
-        Num(w, "alarmInfo", alarm.info);
-        w.EndObject();
-        w.EndArray();
-        w.EndObject();
-        w.EndObject();
-      }
-    }
-    w.EndArray();
-    w.EndObject();
-    return Done(buffer);
+    });
   }
 
   std::string XmlAnswer(const std::string& request) const override {
@@ -507,25 +491,14 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
       Str(w, "vehicle_type", vehicle.kind);
       Key(w, "mdvr");
       w.StartObject();
-      Key(w, "channel_names");
-      w.StartArray();
-      for (const std::string& name : main.channelNames) w.String((name + padding).c_str());
-      w.EndArray();
-      Key(w, "io_names");
-      w.StartArray();
-      for (int k = 0; k < main.io; ++k) w.String(("IO" + std::to_string(k + 1)).c_str());
-      w.EndArray();
-      Key(w, "temperature_sensor_names");
-      w.StartArray();
-      for (int k = 0; k < main.sensors; ++k) w.String(("T" + std::to_string(k + 1)).c_str());
-      w.EndArray();
+      std::vector<std::string> channelNames;
+      for (const std::string& name : main.channelNames) channelNames.push_back(name + padding);
+      StrArray(w, "channel_names", channelNames);
+      StrArray(w, "io_names", NumberedNames("IO", main.io));
+      StrArray(w, "temperature_sensor_names", NumberedNames("T", main.sensors));
       w.EndObject();
       if (s.svrVersion == 2) {
-        Key(w, "devs");
-        w.StartArray();
-        for (size_t k = 0; k < vehicle.devices.size(); ++k) {
-          const SimDevice& device = vehicle.devices[k];
-          w.StartObject();
+        ObjectArray(w, "devs", vehicle.devices, [&](const SimDevice& device) {
           Num(w, "id", device.id);
           Str(w, "idno", device.idno);
           Str(w, "sim_card", device.sim);
@@ -534,25 +507,18 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
           Num(w, "io_count", device.io);
           Num(w, "sensor_count", device.sensors);
           Num(w, "module", device.flags);
-          Num(w, "main", k == 0 ? 1 : 0);
+          Num(w, "main", &device == &main ? 1 : 0);
           Num(w, "online", status.online ? 1 : 0);
-          w.EndObject();
-        }
-        w.EndArray();
+        });
       }
       w.EndObject();
     }
     w.EndArray();
-    Key(w, "groups");
-    w.StartArray();
-    for (const SimGroup& group : fleet_.groups) {
-      w.StartObject();
+    ObjectArray(w, "groups", fleet_.groups, [&](const SimGroup& group) {
       Num(w, "id", group.id);
       Str(w, "name", group.name);
       Num(w, "parent_id", group.parent);
-      w.EndObject();
-    }
-    w.EndArray();
+    });
     w.EndObject();
     w.EndObject();
     return Done(buffer);

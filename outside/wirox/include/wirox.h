@@ -64,7 +64,8 @@ typedef void (*FUNLoginMsgExCB)(int code, const void* data, int length, void* us
 
 WIROX_API int WIROX_Initialize(int reserved);
 WIROX_API int WIROX_UnInitialize();
-// A null callback detaches. Both callbacks receive every login event.
+// A null callback detaches. Both callbacks receive every session state code;
+// the server status report (code 16) carries data and goes to the Ex callback only.
 WIROX_API int WIROX_RegLoginMsg(void* user, FUNLoginMsgCB callback);
 WIROX_API int WIROX_RegLoginMsgEx(void* user, FUNLoginMsgExCB callback);
 // Starts a login; its outcome arrives through the login callbacks. Texts are

@@ -12,8 +12,6 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include <array>
 #include <atomic>
@@ -31,6 +29,7 @@
 #include "RecordFiller.h"
 #include "ScramSha256.h"
 #include "WireFrame.h"
+#include "WireHeader.h"
 
 namespace wirox {
 
@@ -39,6 +38,7 @@ namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
 using wiroxwire::WireFrame;
+using wiroxwire::WireHeader;
 
 namespace {
 
@@ -61,42 +61,6 @@ std::string Fingerprint(X509* certificate) {
   }
   return text;
 }
-
-// A header object built member by member.
-class Header {
- public:
-  explicit Header(const char* type) {
-    doc_.SetObject();
-    Set("type", type);
-  }
-  Header& Set(const char* name, std::string_view value) {
-    doc_.AddMember(rapidjson::Value(name, doc_.GetAllocator()),
-                   rapidjson::Value(value.data(), static_cast<rapidjson::SizeType>(value.size()), doc_.GetAllocator()),
-                   doc_.GetAllocator());
-    return *this;
-  }
-  Header& Set(const char* name, int64_t value) {
-    doc_.AddMember(rapidjson::Value(name, doc_.GetAllocator()), rapidjson::Value(value), doc_.GetAllocator());
-    return *this;
-  }
-  Header& SetBool(const char* name, bool value) {
-    doc_.AddMember(rapidjson::Value(name, doc_.GetAllocator()), rapidjson::Value(value), doc_.GetAllocator());
-    return *this;
-  }
-  Header& SetList(const char* name, const std::vector<std::string>& values) {
-    rapidjson::Value list(rapidjson::kArrayType);
-    for (const std::string& value : values) {
-      list.PushBack(rapidjson::Value(value.data(), static_cast<rapidjson::SizeType>(value.size()), doc_.GetAllocator()),
-                    doc_.GetAllocator());
-    }
-    doc_.AddMember(rapidjson::Value(name, doc_.GetAllocator()), list, doc_.GetAllocator());
-    return *this;
-  }
-  const rapidjson::Value& Value() const { return doc_; }
-
- private:
-  Json doc_;
-};
 
 bool ParseBody(std::string_view body, Json* doc) {
   doc->Parse<rapidjson::kParseIterativeFlag>(body.data(), body.size());
@@ -239,7 +203,7 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
           if (generation != self->generation_) return;
           if (error) return self->Failed(WIROX_LOGIN_NET_FAILED, "WebSocket handshake failed");
           self->connected_ = true;
-          self->Send(Header("hello").Set("version", wiroxwire::kProtocolVersion).Set("client", "wirox"));
+          self->Send(WireHeader("hello").Set("version", wiroxwire::kProtocolVersion).Set("client", "wirox"));
           self->Read();
         });
       });
@@ -353,7 +317,7 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
     });
   }
 
-  void Send(const Header& header, std::string_view body = {}) { SendFrame(WireFrame::Encode(header.Value(), body)); }
+  void Send(const WireHeader& header, std::string_view body = {}) { SendFrame(WireFrame::Encode(header.Value(), body)); }
 
   void SendFrame(std::string frame) {
     if (!connected_) return;
@@ -410,7 +374,7 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
       return Failed(WIROX_LOGIN_PROTOCOL, "the server speaks another protocol version");
     }
     scram_ = wiroxwire::ScramClientState();
-    Send(Header("login-start").Set("data", wiroxwire::ScramSha256::ClientFirst(params_.user, &scram_)));
+    Send(WireHeader("login-start").Set("data", wiroxwire::ScramSha256::ClientFirst(params_.user, &scram_)));
   }
 
   void OnError(const Json& header) {
@@ -426,7 +390,7 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
     auto final = wiroxwire::ScramSha256::ClientFinal(params_.password, std::string(WireFrame::String(header, "data")),
                                                      &scram_);
     if (!final) return Failed(WIROX_LOGIN_PROTOCOL, "malformed login challenge");
-    Send(Header("login-finish").Set("data", *final));
+    Send(WireHeader("login-finish").Set("data", *final));
   }
 
   void OnLoginResult(const Json& header) {
@@ -477,15 +441,10 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
   }
 
   void OnDeviceChange(const Json& header) {
-    FUNDeviceChangeCB callback;
-    void* user;
-    {
-      Library& lib = Library::Get();
-      std::lock_guard<std::mutex> lock(lib.mutex);
-      callback = lib.deviceChangeCB;
-      user = lib.deviceChangeUser;
+    const auto deviceChange = Registration(&Library::deviceChange);
+    if (deviceChange.callback != nullptr) {
+      deviceChange.callback(static_cast<int>(WireFrame::Int(header, "code")), deviceChange.user);
     }
-    if (callback != nullptr) callback(static_cast<int>(WireFrame::Int(header, "code")), user);
   }
 
   // ---- channels -------------------------------------------------------------
@@ -551,7 +510,7 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
     if (!loggedIn_) return FailChannel(channel.id, channel.family, WIROX_ERR_NOT_LOGGED);
     uint32_t requestId = ++nextRequest_;
     requests_[requestId] = channel.id;
-    Header header("down");
+    WireHeader header("down");
     header.Set("id", requestId);
     switch (channel.family) {
       case Family::AppInfo: header.Set("what", "app-info"); break;
@@ -603,7 +562,7 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
       devices.insert(filter.devices.begin(), filter.devices.end());
     }
     if (pushChannels_.empty()) all = false;
-    Send(Header("watch").SetBool("all", all).SetList("devices", std::vector<std::string>(devices.begin(), devices.end())));
+    Send(WireHeader("watch").SetBool("all", all).SetList("devices", std::vector<std::string>(devices.begin(), devices.end())));
   }
 
   // Ends every request in flight with its failure (the connection is gone).
@@ -861,7 +820,7 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
     uint32_t requestId = ++nextRequest_;
     requests_[requestId] = id;
     pendingAccepts_[requestId] = accepted;
-    Send(Header("user-trans").Set("id", requestId), snapshot.channel.data);
+    Send(WireHeader("user-trans").Set("id", requestId), snapshot.channel.data);
   }
 
   void OnAccepted(const Json& header) {
@@ -894,9 +853,9 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
     const Channel& channel = snapshot.channel;
     if (channel.op == "change-pwd") {
       // First the server's salt and nonce; the proof follows in OnMCReply.
-      return Send(Header("mc").Set("id", wireId).Set("op", "pwd-challenge"));
+      return Send(WireHeader("mc").Set("id", wireId).Set("op", "pwd-challenge"));
     }
-    Send(Header("mc").Set("id", wireId).Set("op", channel.op), channel.data);
+    Send(WireHeader("mc").Set("id", wireId).Set("op", channel.op), channel.data);
   }
 
   void OnMCReply(const Channel& channel, const Json& header, std::string_view body, int result) {
@@ -936,7 +895,7 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
     std::string proof = wiroxwire::ScramSha256::ChangeProof(channel.data.substr(0, split), old, nonce, verifier);
     uint32_t wireId = ++nextRequest_;
     requests_[wireId] = channel.id;
-    Send(Header("mc").Set("id", wireId).Set("op", "change-pwd").Set("nonce", nonce).Set("verifier", verifier)
+    Send(WireHeader("mc").Set("id", wireId).Set("op", "change-pwd").Set("nonce", nonce).Set("verifier", verifier)
              .Set("proof", proof));
   }
 

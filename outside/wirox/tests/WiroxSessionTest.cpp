@@ -58,10 +58,7 @@ Inbox<int>& LoginCodes() {
   return inbox;
 }
 
-// Session states only: the server's periodic status report is not one.
-void OnLogin(int code, void*) {
-  if (code != WIROX_LOGIN_SERVER_STATUS) LoginCodes().Put(code);
-}
+void OnLogin(int code, void*) { LoginCodes().Put(code); }
 
 struct TypedRecord {
   int type;
