@@ -105,8 +105,9 @@ void SimConnection::EndSession(int code) {
   Send(WireHeader("session-end").Set("code", code).Value());
 }
 
-bool SimConnection::Watches(const std::string& idno) const {
-  return open_ && user_ != nullptr && (watchAll_ || watched_.count(idno) > 0);
+bool SimConnection::Watches(const std::string& idno, int company) const {
+  return open_ && user_ != nullptr && (user_->company == 0 || user_->company == company) &&
+         (watchAll_ || watched_.count(idno) > 0);
 }
 
 void SimConnection::ReadMessage() {
@@ -274,17 +275,18 @@ void SimConnection::OnDown(const rapidjson::Document& header) {
   std::string_view what = WireFrame::String(header, "what");
   if (what == "app-info") return Reply(id, 0, host_.AppInfoJson());
   if (what == "user-info") return Reply(id, 0, host_.UserInfoJson(*user_));
-  if (what == "devices") return Reply(id, 0, host_.DevicesJson());
-  if (what == "status") return Reply(id, 0, host_.StatusJson(StringList(header, "devices")));
+  const int company = user_->company;
+  if (what == "devices") return Reply(id, 0, host_.DevicesJson(company));
+  if (what == "status") return Reply(id, 0, host_.StatusJson(StringList(header, "devices"), company));
   if (what == "arm-shield" || what == "map-tab" || what == "drive-status" || what == "alarm-query") {
-    return Reply(id, 0, host_.ListJson(std::string(what).c_str()));
+    return Reply(id, 0, host_.ListJson(std::string(what).c_str(), company));
   }
   if (what == "json") {
     int kind = static_cast<int>(WireFrame::Int(header, "kind"));
     int request = static_cast<int>(WireFrame::Int(header, "request"));
-    if (kind == 2 && request == 86) return Reply(id, 0, host_.DevicesJson());
-    if (kind == 2 && request == 82) return Reply(id, 0, host_.DeviceAttributesJson());
-    if (kind == 2 && request == 96) return Reply(id, 0, host_.StatusJson({}));
+    if (kind == 2 && request == 86) return Reply(id, 0, host_.DevicesJson(company));
+    if (kind == 2 && request == 82) return Reply(id, 0, host_.DeviceAttributesJson(company));
+    if (kind == 2 && request == 96) return Reply(id, 0, host_.StatusJson({}, company));
   }
   Reply(id, 1, {});
 }

@@ -20,6 +20,7 @@
 #include <mutex>
 #include <random>
 #include <set>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "Certificate.h"
@@ -137,7 +138,12 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
         movement_(options_.settings.seed),
         random_(options_.settings.seed),
         secret_(wiroxwire::ScramSha256::RandomBytes(32)),
-        startTime_(std::time(nullptr)) {}
+        startTime_(std::time(nullptr)) {
+    for (const SimGroup& group : fleet_.groups) parentOf_[group.id] = group.parent;
+    for (const SimVehicle& vehicle : fleet_.vehicles) {
+      for (const SimDevice& device : vehicle.devices) companyOfDevice_[device.idno] = vehicle.company;
+    }
+  }
 
   bool Start(std::string* error) {
     std::string keyPath, certPath;
@@ -327,16 +333,18 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
     return Done(buffer);
   }
 
-  const std::string& DevicesJson() override {
+  const std::string& DevicesJson(int company) override {
     SimSettings s = Settings();
     std::lock_guard<std::mutex> lock(settingsMutex_);
-    if (devicesJson_.empty()) devicesJson_ = BuildDevicesJson(s);
-    return devicesJson_;
+    std::string& json = devicesJson_[company];
+    if (json.empty()) json = BuildDevicesJson(s, company);
+    return json;
   }
 
-  std::string DeviceAttributesJson() const override {
+  std::string DeviceAttributesJson(int company) const override {
     return ResultList([&](Writer& w) {
       for (const SimVehicle& vehicle : fleet_.vehicles) {
+        if (!Sees(company, vehicle.company)) continue;
         for (const SimDevice& device : vehicle.devices) {
           w.StartObject();
           Str(w, "DevIDNO", device.idno);
@@ -350,11 +358,12 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
     });
   }
 
-  std::string StatusJson(const std::vector<std::string>& only) const override {
+  std::string StatusJson(const std::vector<std::string>& only, int company) const override {
     std::unordered_set<std::string> wanted(only.begin(), only.end());
     std::string time = TimeText(startTime_ + static_cast<std::time_t>(clock_));
     return ResultList([&](Writer& w) {
       for (size_t i = 0; i < fleet_.vehicles.size(); ++i) {
+        if (!Sees(company, fleet_.vehicles[i].company)) continue;
         VehicleStatus status = movement_.At(static_cast<int>(i), clock_);
         for (const SimDevice& device : fleet_.vehicles[i].devices) {
           if (!wanted.empty() && wanted.count(device.idno) == 0) continue;
@@ -368,7 +377,7 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
     });
   }
 
-  std::string ListJson(const char* what) const override {
+  std::string ListJson(const char* what, int company) const override {
     std::string kind(what);
     return ResultList([&](Writer& w) {
       if (kind == "arm-shield") {
@@ -384,7 +393,7 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
         for (const SimDriver& driver : fleet_.drivers) drivers[driver.id] = &driver;
         for (const SimVehicle& vehicle : fleet_.vehicles) {
           auto found = drivers.find(vehicle.driver);
-          if (found == drivers.end()) continue;
+          if (found == drivers.end() || !Sees(company, vehicle.company)) continue;
           w.StartObject();
           Str(w, "idno", vehicle.devices.front().idno);
           Str(w, "text1", found->second->name);
@@ -396,6 +405,7 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
         }
       } else if (kind == "alarm-query") {
         for (const SimAlarm& alarm : alarms_) {
+          if (!Sees(company, CompanyOfDevice(alarm.idno))) continue;
           w.StartObject();
           Str(w, "idno", alarm.idno);
           Key(w, "data");
@@ -456,7 +466,25 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
     });
   }
 
-  std::string BuildDevicesJson(const SimSettings& s) const {
+  // A user of company 0 sees every company.
+  static bool Sees(int userCompany, int company) { return userCompany == 0 || userCompany == company; }
+
+  int CompanyOfDevice(const std::string& idno) const {
+    auto found = companyOfDevice_.find(idno);
+    return found == companyOfDevice_.end() ? -1 : found->second;
+  }
+
+  // The company a group belongs to: its topmost ancestor.
+  int CompanyOfGroup(int id) const {
+    for (size_t depth = 0; depth <= parentOf_.size(); ++depth) {
+      auto found = parentOf_.find(id);
+      if (found == parentOf_.end() || found->second == 0) return id;
+      id = found->second;
+    }
+    return -1;  // a cycle in the fleet file
+  }
+
+  std::string BuildDevicesJson(const SimSettings& s, int company) const {
     std::string padding = s.longText ? std::string(120, 'x') : std::string();
     rapidjson::StringBuffer buffer;
     Writer w(buffer);
@@ -468,6 +496,7 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
     w.StartArray();
     for (size_t i = 0; i < fleet_.vehicles.size(); ++i) {
       const SimVehicle& vehicle = fleet_.vehicles[i];
+      if (!Sees(company, vehicle.company)) continue;
       const SimDevice& main = vehicle.devices.front();
       VehicleStatus status = movement_.At(static_cast<int>(i), clock_);
       w.StartObject();
@@ -514,7 +543,11 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
       w.EndObject();
     }
     w.EndArray();
-    ObjectArray(w, "groups", fleet_.groups, [&](const SimGroup& group) {
+    std::vector<SimGroup> groups;
+    for (const SimGroup& group : fleet_.groups) {
+      if (Sees(company, CompanyOfGroup(group.id))) groups.push_back(group);
+    }
+    ObjectArray(w, "groups", groups, [&](const SimGroup& group) {
       Num(w, "id", group.id);
       Str(w, "name", group.name);
       Num(w, "parent_id", group.parent);
@@ -539,11 +572,11 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
     }
   }
 
-  void Broadcast(const std::string& idno, const char* push, const std::string& body) {
+  void Broadcast(const std::string& idno, int company, const char* push, const std::string& body) {
     std::string frame;
     for (auto& weak : connections_) {
       auto connection = weak.lock();
-      if (!connection || !connection->Watches(idno)) continue;
+      if (!connection || !connection->Watches(idno, company)) continue;
       if (frame.empty()) {
         rapidjson::StringBuffer buffer;
         Writer w(buffer);
@@ -570,7 +603,7 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
       WriteState(w, status, time);
       w.EndObject();
       w.EndObject();
-      Broadcast(device.idno, "gps", Done(buffer));
+      Broadcast(device.idno, fleet_.vehicles[index].company, "gps", Done(buffer));
     }
   }
 
@@ -609,14 +642,16 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
     w.EndArray();
     w.EndObject();
     w.EndObject();
-    Broadcast(idno, "alarm", Done(buffer));
+    Broadcast(idno, fleet_.vehicles[index].company, "alarm", Done(buffer));
   }
 
   Fleet fleet_;
   SimOptions options_;
   mutable std::mutex settingsMutex_;
   SimSettings settings_;
-  std::string devicesJson_;
+  std::map<int, std::string> devicesJson_;  // by company
+  std::map<int, int> parentOf_;               // group id to parent id
+  std::unordered_map<std::string, int> companyOfDevice_;
   asio::io_context io_;
   asio::ssl::context ssl_;
   tcp::acceptor acceptor_;

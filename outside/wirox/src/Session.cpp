@@ -24,6 +24,7 @@
 #include <thread>
 #include <unordered_set>
 
+#include "AnsiTexts.h"
 #include "ChannelCalls.h"
 #include "PinStore.h"
 #include "RecordFiller.h"
@@ -485,6 +486,7 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
   void OnChannelChanged(uint64_t id, ChannelEvent event) {
     if (event == ChannelEvent::Close || event == ChannelEvent::Stop) {
       CancelRequestsOf(id);
+      statusBatches_.erase(id);
       if (pushChannels_.erase(id) > 0) SendWatch();
       return;
     }
@@ -639,7 +641,9 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
     switch (channel.family) {
       case Family::AppInfo: return DeliverAppInfo(channelId, doc);
       case Family::UserInfo: return DeliverUserInfo(channel, doc);
-      case Family::DevDown: return DeliverDevices(channelId, doc);
+      case Family::DevDown:
+        if (channel.utf8 == 0) AnsiTexts::Convert(&doc);
+        return DeliverDevices(channelId, doc);
       case Family::ArmShield: return DeliverShields(channelId, doc);
       case Family::MapTab: return DeliverMapTabs(channel, doc);
       case Family::DevStatus: return DeliverStatus(channelId, doc);
@@ -937,6 +941,15 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
     std::unordered_set<std::string> devices;  // empty: every device
   };
 
+  using StateRecord = std::array<char, kVehicleStateSize>;
+
+  // A vehicle-status channel with an update interval gets the latest state
+  // of each device once per interval, all in one call.
+  struct StatusBatch {
+    std::map<std::string, StateRecord> latest;
+    std::unique_ptr<asio::steady_timer> timer;
+  };
+
   static bool IsNotice(std::string_view push) {
     return push == "gps-extra" || push == "alarm-confirm" || push == "tbox" || push == "device-info-changed";
   }
@@ -966,7 +979,7 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
           if (push == "alarm") PushAlarmRecord(id, idno, data);
           break;
         case Family::VS:
-          if (push == "gps") PushStatus(id, idno, data);
+          if (push == "gps") PushStatus(id, channel.elapse, idno, data);
           break;
         default: break;
       }
@@ -984,6 +997,7 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
       snapshot.channel.family = channel->family;
       snapshot.channel.kind = channel->kind;
       snapshot.channel.dataType = channel->dataType;
+      snapshot.channel.elapse = channel->elapse;
     }
     return snapshot;
   }
@@ -1043,13 +1057,35 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
   }
 
   template <class DataFn>
-  void PushStatus(uint64_t id, const std::string& idno, DataFn& data) {
+  void PushStatus(uint64_t id, int elapse, const std::string& idno, DataFn& data) {
     if (data() == nullptr) return;
-    char record[kVehicleStateSize];
-    if (!RecordFiller::VehicleState(idno, *data(), record)) return;
-    uint8_t online = 1;
+    StateRecord record;
+    if (!RecordFiller::VehicleState(idno, *data(), record.data())) return;
+    if (elapse <= 0) return DeliverStates(id, record.data(), 1);
+    StatusBatch& batch = statusBatches_[id];
+    batch.latest[idno] = record;
+    if (batch.timer) return;
+    batch.timer = std::make_unique<asio::steady_timer>(io_, std::chrono::milliseconds(elapse));
+    auto self = shared_from_this();
+    batch.timer->async_wait([self, id](beast::error_code error) {
+      if (!error) self->FlushStatus(id);
+    });
+  }
+
+  void FlushStatus(uint64_t id) {
+    auto found = statusBatches_.find(id);
+    if (found == statusBatches_.end()) return;
+    const StatusBatch batch = std::move(found->second);
+    statusBatches_.erase(found);
+    std::string records;
+    for (const auto& [idno, record] : batch.latest) records.append(record.data(), record.size());
+    DeliverStates(id, records.data(), static_cast<int>(batch.latest.size()));
+  }
+
+  static void DeliverStates(uint64_t id, const char* records, int count) {
+    const std::vector<uint8_t> online(static_cast<size_t>(count), 1);
     Deliver(id, kMain, true, [&](AnyFn cb, void* user) {
-      reinterpret_cast<FUNVehiStatusCB>(cb)(record, &online, 1, user);
+      reinterpret_cast<FUNVehiStatusCB>(cb)(records, online.data(), count, user);
     });
   }
 
@@ -1084,6 +1120,7 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
   std::map<uint32_t, uint64_t> requests_;  // wire request id -> channel
   std::map<uint32_t, std::shared_ptr<std::promise<int>>> pendingAccepts_;
   std::map<uint64_t, PushFilter> pushChannels_;
+  std::map<uint64_t, StatusBatch> statusBatches_;
 };
 
 Session::Session(LoginParams params) : impl_(std::make_shared<SessionImpl>(std::move(params))) {}
