@@ -135,12 +135,13 @@ void LoginAndList(LoginRun& run) {
 void BM_LoginToRegistries(benchmark::State& state) {
   BenchSim();
   CLoadThread loader;
+  const int before = CVMgrVehicle::GetInstance()->GetCount();
   for (auto _ : state) {
     LoginRun run;
     run.loader = &loader;
     LoginAndList(run);
   }
-  state.counters["vehicles"] = static_cast<double>(CVMgrVehicle::GetInstance()->GetCount());
+  state.counters["vehicles"] = static_cast<double>(CVMgrVehicle::GetInstance()->GetCount() - before);
 }
 BENCHMARK(BM_LoginToRegistries)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
