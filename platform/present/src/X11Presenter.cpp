@@ -638,6 +638,9 @@ void X11Presenter::Restack(const std::vector<unsigned long>& stacking) {
 // A window the program activates itself (SetForegroundWindow, a new dialog)
 // is asked of the window manager, which raises it and gives it the keyboard.
 void X11Presenter::FollowForeground() {
+  // Until the window system has taken in the display's own activations, its
+  // foreground window is stale, not a choice of the program's.
+  if (pendingActivations_ > 0) return;
   const HWND foreground = GetForegroundWindow();
   if (foreground == foreground_) return;
   foreground_ = foreground;
@@ -858,8 +861,7 @@ void X11Presenter::HandleFocusIn(HWND hwnd, const XEvent& event) {
     return;
   }
   focused_ = hwnd;
-  foreground_ = hwnd;
-  input_.Forward([hwnd] { InjectActivation(hwnd); });
+  ForwardActivation(hwnd);
 }
 
 // The keyboard went to another program's window: the program is deactivated.
@@ -870,8 +872,22 @@ void X11Presenter::CheckFocusLost() {
   int revert = 0;
   XGetInputFocus(display_, &focus, &revert);
   if (WindowOf(focus) || !focused_) return;
-  focused_ = nullptr;
-  input_.Forward([] { InjectActivation(nullptr); });
+  ForwardActivation(nullptr, std::exchange(focused_, nullptr));
+}
+
+// The window system follows the display's choice of the active window. None
+// when another program took the keyboard from `lost`; a window the program
+// activated itself meanwhile stays active, and is asked of the window manager.
+void X11Presenter::ForwardActivation(HWND hwnd, HWND lost) {
+  ++pendingActivations_;
+  input_.Forward([this, hwnd, lost] {
+    if (hwnd || GetForegroundWindow() == lost) InjectActivation(hwnd);
+    QueueWork([this, hwnd] {
+      if (--pendingActivations_ > 0) return;
+      foreground_ = hwnd;
+      Reconcile();
+    });
+  });
 }
 
 HWND X11Presenter::KeyboardTarget(HWND hwnd) const {

@@ -105,6 +105,7 @@ class X11Presenter final : public PresenterBackend {
   void HandleStateChange(HWND hwnd);
   void HandleFocusIn(HWND hwnd, const _XEvent& event);
   void CheckFocusLost();
+  void ForwardActivation(HWND hwnd, HWND lost = nullptr);
   bool HandleRawButton(_XEvent& event);
   void EndManagerMoveSize();
   bool PointerOver(HWND hwnd);
@@ -145,6 +146,7 @@ class X11Presenter final : public PresenterBackend {
   HWND focused_ = nullptr;     // the window the display gave the keyboard to
   bool focusLost_ = false;     // a FocusOut not yet followed by a FocusIn
   HWND foreground_ = nullptr;  // the window system's foreground window at the last reconcile
+  int pendingActivations_ = 0;  // activations handed to the window system, not yet applied
   HWND movingWindow_ = nullptr;  // a move or size the window manager runs for it
   bool swallowRelease_ = false;  // the end of that move was forwarded already
 

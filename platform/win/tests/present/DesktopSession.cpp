@@ -257,6 +257,12 @@ void DesktopSession::WatchPointerGrabs(unsigned long window) {
   XSync(display_, False);
 }
 
+void DesktopSession::WatchFocus(unsigned long window) {
+  focusIns_ = 0;
+  XSelectInput(display_, window, FocusChangeMask);
+  XSync(display_, False);
+}
+
 bool DesktopSession::WaitUntil(const std::function<bool()>& done, const std::function<void()>& between) const {
   const auto limit = std::chrono::steady_clock::now() + kWaitLimit;
   while (!done()) {
@@ -268,6 +274,7 @@ bool DesktopSession::WaitUntil(const std::function<bool()>& done, const std::fun
       XEvent event;
       XNextEvent(display_, &event);
       if (event.type == LeaveNotify && event.xcrossing.mode == NotifyGrab) ++grabs_;
+      if (event.type == FocusIn && event.xfocus.detail != NotifyPointer) ++focusIns_;
     }
   }
   return true;

@@ -60,6 +60,9 @@ class DesktopSession {
   // takes the pointer away from `window`, from now on.
   void WatchPointerGrabs(unsigned long window);
   int PointerGrabs() const { return grabs_; }
+  // Counts the times the keyboard is given to `window`, from now on.
+  void WatchFocus(unsigned long window);
+  int FocusIns() const { return focusIns_; }
 
   // Waits for X events (bounded) until `done` holds, running `between` while waiting.
   bool WaitUntil(const std::function<bool()>& done, const std::function<void()>& between = {}) const;
@@ -72,4 +75,5 @@ class DesktopSession {
   _XDisplay* display_ = nullptr;
   pid_t managerPid_ = -1;
   mutable int grabs_ = 0;
+  mutable int focusIns_ = 0;
 };

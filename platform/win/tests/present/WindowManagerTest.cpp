@@ -367,8 +367,7 @@ TEST_F(WindowManagerTest, AClickActivatesTheWindowAndKeysGoToItsFocusedControl) 
   EXPECT_EQ(SeenBy(secondField).typed, L"q");
 }
 
-// Disabled: under a parallel test load the deactivation sometimes never arrives; to be understood.
-TEST_F(WindowManagerTest, DISABLED_AnotherProgramTakingTheKeyboardDeactivatesTheWindow) {
+TEST_F(WindowManagerTest, AnotherProgramTakingTheKeyboardDeactivatesTheWindow) {
   const HWND main = Frame(L"Client", 40, 40, 300, 200);
   const HWND field = Field(main, 20, 40);
   ShowManaged(main);
@@ -388,14 +387,19 @@ TEST_F(WindowManagerTest, DISABLED_AnotherProgramTakingTheKeyboardDeactivatesThe
 
 TEST_F(WindowManagerTest, AModalDialogKeepsTheKeyboardAwayFromItsDisabledOwner) {
   const HWND owner = Frame(L"Owner", 40, 40, 400, 300);
-  ShowManaged(owner);
+  const unsigned long ownerId = ShowManaged(owner);
   const HWND dialog = Frame(L"Modal", 300, 200, 240, 150, owner);
   const unsigned long dialogId = ShowManaged(dialog);
   EnableWindow(owner, FALSE);
+  const auto dialogHasTheKeyboard = [&] {
+    return desktop_->FocusedWindow() == dialogId && GetForegroundWindow() == dialog;
+  };
+  ASSERT_TRUE(Wait(dialogHasTheKeyboard));
 
+  desktop_->WatchFocus(ownerId);
   desktop_->Click(40 + 60, 40 + 100);
-  EXPECT_TRUE(Wait([&] { return desktop_->FocusedWindow() == dialogId; }));
-  EXPECT_EQ(GetForegroundWindow(), dialog);
+  EXPECT_TRUE(Wait([&] { return desktop_->FocusIns() > 0 && dialogHasTheKeyboard(); }))
+      << "the window manager gave the owner the keyboard, and the dialog took it back";
   EnableWindow(owner, TRUE);
 }
 
