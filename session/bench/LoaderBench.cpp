@@ -1,6 +1,7 @@
 // The loader's share of a login: a JSON device list of 100,000 vehicles read
 // into the registries, beside a bare parse of the same text; and a whole login
-// to qorvi-sim on loopback, through the device list into the registries.
+// to qorvi-sim on loopback, through the device list into the registries (the
+// bare parse of that list is bench_wirox's BM_DeviceListBareParse).
 #include <benchmark/benchmark.h>
 
 #include <rapidjson/document.h>
@@ -66,9 +67,7 @@ struct LoginRun {
   std::condition_variable done;
   bool loggedIn = false;
   bool listed = false;
-  std::string text;  // kept only when asked for
-  bool keepText = false;
-  CLoadThread* loader = nullptr;
+  CLoadThread* loader = nullptr;  // null: the list is only downloaded
 };
 
 void OnLoginCode(int code, void* user) {
@@ -82,7 +81,6 @@ void OnDeviceList(int type, const char* text, int length, void* user) {
   auto* run = static_cast<LoginRun*>(user);
   if (type == WIROX_JSON_DOWN_DATA) {
     if (run->loader != nullptr) run->loader->DoDownDevJson(type, text, length);
-    if (run->keepText) run->text.assign(text, static_cast<size_t>(length));
     return;
   }
   std::lock_guard<std::mutex> lock(run->mutex);
@@ -109,7 +107,7 @@ qorvisim::SimServer& BenchSim() {
   return *sim;
 }
 
-// Logs in, downloads the JSON device list and hands it to `run`, logs out.
+// Logs in, hands the JSON device list to the run's loader, if any, logs out.
 void LoginAndList(LoginRun& run) {
   WIROX_RegLoginMsg(&run, OnLoginCode);
   WIROX_LoginDirSvr("127.0.0.1", BenchSim().Port(), "", "admin", kSimPassword, 1);
@@ -133,7 +131,8 @@ void LoginAndList(LoginRun& run) {
 // Login, device list download and the loader's reading into the registries.
 // The registries only grow, so one login is measured.
 void BM_LoginToRegistries(benchmark::State& state) {
-  BenchSim();
+  LoginRun warmUp;  // the sim makes its list text once, on the first request
+  LoginAndList(warmUp);
   CLoadThread loader;
   const int before = CVMgrVehicle::GetInstance()->GetCount();
   for (auto _ : state) {
@@ -145,19 +144,6 @@ void BM_LoginToRegistries(benchmark::State& state) {
 }
 BENCHMARK(BM_LoginToRegistries)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-// The same device list text as the sim sends it, parsed bare.
-void BM_SimDeviceListBareParse(benchmark::State& state) {
-  LoginRun run;
-  run.keepText = true;
-  LoginAndList(run);
-  for (auto _ : state) {
-    rapidjson::Document document;
-    document.Parse<rapidjson::kParseIterativeFlag>(run.text.data(), run.text.size());
-    benchmark::DoNotOptimize(document.HasParseError());
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(run.text.size()));
-}
-BENCHMARK(BM_SimDeviceListBareParse)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -20,7 +20,7 @@ class FuzzHost : public qorvisim::SimHost {
   std::string NewToken() const override { return "token"; }
   std::string AppInfoJson() const override { return "{}"; }
   std::string UserInfoJson(const qorvisim::SimUser&) const override { return "{}"; }
-  const std::string& DevicesJson(int) override { return devices_; }
+  std::shared_ptr<const std::string> DevicesJson(int) override { return devices_; }
   std::string DeviceAttributesJson(int) const override { return "{}"; }
   std::string StatusJson(const std::vector<std::string>&, int) const override { return "{}"; }
   std::string ListJson(const char*, int) const override { return "{}"; }
@@ -29,7 +29,7 @@ class FuzzHost : public qorvisim::SimHost {
 
  private:
   qorvisim::Fleet fleet_;
-  std::string devices_ = "{}";
+  std::shared_ptr<const std::string> devices_ = std::make_shared<const std::string>("{}");
 };
 
 }  // namespace

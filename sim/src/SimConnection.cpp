@@ -276,7 +276,7 @@ void SimConnection::OnDown(const rapidjson::Document& header) {
   if (what == "app-info") return Reply(id, 0, host_.AppInfoJson());
   if (what == "user-info") return Reply(id, 0, host_.UserInfoJson(*user_));
   const int company = user_->company;
-  if (what == "devices") return Reply(id, 0, host_.DevicesJson(company));
+  if (what == "devices") return Reply(id, 0, *host_.DevicesJson(company));
   if (what == "status") return Reply(id, 0, host_.StatusJson(StringList(header, "devices"), company));
   if (what == "arm-shield" || what == "map-tab" || what == "drive-status" || what == "alarm-query") {
     return Reply(id, 0, host_.ListJson(std::string(what).c_str(), company));
@@ -284,7 +284,7 @@ void SimConnection::OnDown(const rapidjson::Document& header) {
   if (what == "json") {
     int kind = static_cast<int>(WireFrame::Int(header, "kind"));
     int request = static_cast<int>(WireFrame::Int(header, "request"));
-    if (kind == 2 && request == 86) return Reply(id, 0, host_.DevicesJson(company));
+    if (kind == 2 && request == 86) return Reply(id, 0, *host_.DevicesJson(company));
     if (kind == 2 && request == 82) return Reply(id, 0, host_.DeviceAttributesJson(company));
     if (kind == 2 && request == 96) return Reply(id, 0, host_.StatusJson({}, company));
   }

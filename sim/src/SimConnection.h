@@ -41,7 +41,8 @@ class SimHost {
   virtual std::string AppInfoJson() const = 0;
   virtual std::string UserInfoJson(const SimUser& user) const = 0;
   // Lists of what a user of `company` sees (0: every company).
-  virtual const std::string& DevicesJson(int company) = 0;
+  // Shared: a settings change may replace the cached text while it is sent.
+  virtual std::shared_ptr<const std::string> DevicesJson(int company) = 0;
   virtual std::string DeviceAttributesJson(int company) const = 0;
   virtual std::string StatusJson(const std::vector<std::string>& only, int company) const = 0;
   virtual std::string ListJson(const char* what, int company) const = 0;

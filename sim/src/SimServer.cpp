@@ -333,11 +333,11 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
     return Done(buffer);
   }
 
-  const std::string& DevicesJson(int company) override {
+  std::shared_ptr<const std::string> DevicesJson(int company) override {
     SimSettings s = Settings();
     std::lock_guard<std::mutex> lock(settingsMutex_);
-    std::string& json = devicesJson_[company];
-    if (json.empty()) json = BuildDevicesJson(s, company);
+    auto& json = devicesJson_[company];
+    if (!json) json = std::make_shared<const std::string>(BuildDevicesJson(s, company));
     return json;
   }
 
@@ -649,7 +649,7 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
   SimOptions options_;
   mutable std::mutex settingsMutex_;
   SimSettings settings_;
-  std::map<int, std::string> devicesJson_;  // by company
+  std::map<int, std::shared_ptr<const std::string>> devicesJson_;  // by company
   std::map<int, int> parentOf_;               // group id to parent id
   std::unordered_map<std::string, int> companyOfDevice_;
   asio::io_context io_;
