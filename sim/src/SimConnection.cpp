@@ -1,6 +1,5 @@
 #include "SimConnection.h"
 
-
 #include <cstring>
 #include <iostream>
 

@@ -31,7 +31,9 @@ void AnsiTexts::Convert(rapidjson::Document* doc) {
     rapidjson::Value* value = pending.back();
     pending.pop_back();
     if (value->IsObject()) {
-      for (auto member = value->MemberBegin(); member != value->MemberEnd(); ++member) pending.push_back(&member->value);
+      for (auto member = value->MemberBegin(); member != value->MemberEnd(); ++member) {
+        pending.push_back(&member->value);
+      }
     } else if (value->IsArray()) {
       for (auto element = value->Begin(); element != value->End(); ++element) pending.push_back(element);
     } else if (value->IsString() && value->GetStringLength() > 0) {

@@ -12,7 +12,6 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 
-
 #include <array>
 #include <atomic>
 #include <map>
@@ -318,7 +317,9 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
     });
   }
 
-  void Send(const WireHeader& header, std::string_view body = {}) { SendFrame(WireFrame::Encode(header.Value(), body)); }
+  void Send(const WireHeader& header, std::string_view body = {}) {
+    SendFrame(WireFrame::Encode(header.Value(), body));
+  }
 
   void SendFrame(std::string frame) {
     if (!connected_) return;
@@ -564,7 +565,8 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
       devices.insert(filter.devices.begin(), filter.devices.end());
     }
     if (pushChannels_.empty()) all = false;
-    Send(WireHeader("watch").SetBool("all", all).SetList("devices", std::vector<std::string>(devices.begin(), devices.end())));
+    const std::vector<std::string> list(devices.begin(), devices.end());
+    Send(WireHeader("watch").SetBool("all", all).SetList("devices", list));
   }
 
   // Ends every request in flight with its failure (the connection is gone).
