@@ -161,9 +161,7 @@ bool LoginAndWatch(int build) {
 
 class SessionSimTest : public ::testing::TestWithParam<int> {};
 
-// Disabled until the load after a login against the sim is made to pass: the
-// first run showed a load-stage failure right after the login.
-TEST_P(SessionSimTest, DISABLED_LoginLoadsTheFleetAndKeepsItCurrent) {
+TEST_P(SessionSimTest, LoginLoadsTheFleetAndKeepsItCurrent) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(exit(LoginAndWatch(GetParam()) ? 0 : 1), ::testing::ExitedWithCode(0), "");
 }

@@ -20,10 +20,10 @@ class FuzzHost : public qorvisim::SimHost {
   std::string NewToken() const override { return "token"; }
   std::string AppInfoJson() const override { return "{}"; }
   std::string UserInfoJson(const qorvisim::SimUser&) const override { return "{}"; }
-  const std::string& DevicesJson() override { return devices_; }
-  std::string DeviceAttributesJson() const override { return "{}"; }
-  std::string StatusJson(const std::vector<std::string>&) const override { return "{}"; }
-  std::string ListJson(const char*) const override { return "{}"; }
+  std::shared_ptr<const std::string> DevicesJson(int) override { return devices_; }
+  std::string DeviceAttributesJson(int) const override { return "{}"; }
+  std::string StatusJson(const std::vector<std::string>&, int) const override { return "{}"; }
+  std::string ListJson(const char*, int) const override { return "{}"; }
   std::string XmlAnswer(const std::string&) const override { return "<x/>"; }
   bool GeocodeAnswer(std::string_view, std::string* json) const override {
     *json = "{\"result\":1}";
@@ -33,7 +33,7 @@ class FuzzHost : public qorvisim::SimHost {
 
  private:
   qorvisim::Fleet fleet_;
-  std::string devices_ = "{}";
+  std::shared_ptr<const std::string> devices_ = std::make_shared<const std::string>("{}");
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <random>
 #include <sstream>
 
+#include "JsonFields.h"
 #include "ScramSha256.h"
 
 namespace qorvisim {
@@ -16,14 +17,14 @@ namespace {
 
 using Value = rapidjson::Value;
 
-std::string Str(const Value& object, const char* name) {
+std::string ReadStr(const Value& object, const char* name) {
   auto member = object.FindMember(name);
   return member != object.MemberEnd() && member->value.IsString()
              ? std::string(member->value.GetString(), member->value.GetStringLength())
              : std::string();
 }
 
-int Int(const Value& object, const char* name, int fallback = 0) {
+int ReadInt(const Value& object, const char* name, int fallback = 0) {
   auto member = object.FindMember(name);
   return member != object.MemberEnd() && member->value.IsInt() ? member->value.GetInt() : fallback;
 }
@@ -32,18 +33,6 @@ const Value& Array(const Value& object, const char* name) {
   static const Value empty(rapidjson::kArrayType);
   auto member = object.FindMember(name);
   return member != object.MemberEnd() && member->value.IsArray() ? member->value : empty;
-}
-
-template <class Writer>
-void Field(Writer& w, const char* name, const std::string& value) {
-  w.Key(name);
-  w.String(value.c_str(), static_cast<rapidjson::SizeType>(value.size()));
-}
-
-template <class Writer>
-void Field(Writer& w, const char* name, int value) {
-  w.Key(name);
-  w.Int(value);
 }
 
 const char* kProvinces[] = {"粤", "京", "沪", "浙", "苏", "鲁", "川", "鄂", "湘", "闽"};
@@ -79,16 +68,17 @@ std::optional<Fleet> Fleet::Parse(const std::string& text, std::string* error) {
   }
   Fleet fleet;
   for (const Value& g : Array(doc, "groups").GetArray()) {
-    if (g.IsObject()) fleet.groups.push_back({Int(g, "id"), Int(g, "parent"), Str(g, "name")});
+    if (g.IsObject()) fleet.groups.push_back({ReadInt(g, "id"), ReadInt(g, "parent"), ReadStr(g, "name")});
   }
   for (const Value& v : Array(doc, "vehicles").GetArray()) {
     if (!v.IsObject()) continue;
-    SimVehicle vehicle{Int(v, "id"), Str(v, "plate"), Int(v, "company"), Int(v, "group"), Int(v, "icon", 1),
-                       Int(v, "driver"), Str(v, "color"), Str(v, "brand"), Str(v, "kind"), {}};
+    SimVehicle vehicle{ReadInt(v, "id"),     ReadStr(v, "plate"), ReadInt(v, "company"),
+                       ReadInt(v, "group"),  ReadInt(v, "icon", 1), ReadInt(v, "driver"),
+                       ReadStr(v, "color"),  ReadStr(v, "brand"),   ReadStr(v, "kind"), {}};
     for (const Value& d : Array(v, "devices").GetArray()) {
       if (!d.IsObject()) continue;
-      SimDevice device{Int(d, "id"), Str(d, "idno"), Int(d, "type", 1), Int(d, "channels"), {}, Int(d, "io"),
-                       Int(d, "sensors"), Int(d, "flags"), Str(d, "sim")};
+      SimDevice device{ReadInt(d, "id"),      ReadStr(d, "idno"),  ReadInt(d, "type", 1), ReadInt(d, "channels"), {},
+                       ReadInt(d, "io"),      ReadInt(d, "sensors"), ReadInt(d, "flags"), ReadStr(d, "sim")};
       for (const Value& name : Array(d, "channelNames").GetArray()) {
         if (name.IsString()) device.channelNames.emplace_back(name.GetString(), name.GetStringLength());
       }
@@ -98,8 +88,9 @@ std::optional<Fleet> Fleet::Parse(const std::string& text, std::string* error) {
   }
   for (const Value& u : Array(doc, "users").GetArray()) {
     if (!u.IsObject()) continue;
-    SimUser user{Str(u, "name"), Str(u, "verifier"), Str(u, "rights"), Int(u, "restricted"), Int(u, "account", 1),
-                 Int(u, "capability", 15), Int(u, "company")};
+    SimUser user{ReadStr(u, "name"),          ReadStr(u, "verifier"),   ReadStr(u, "rights"),
+                 ReadInt(u, "restricted"),     ReadInt(u, "account", 1), ReadInt(u, "capability", 15),
+                 ReadInt(u, "company")};
     if (!wiroxwire::ScramSha256::ParseVerifier(user.verifier)) {
       *error = "user " + user.name + " has no valid verifier";
       return std::nullopt;
@@ -111,12 +102,12 @@ std::optional<Fleet> Fleet::Parse(const std::string& text, std::string* error) {
   }
   for (const Value& m : Array(doc, "mapTabs").GetArray()) {
     if (m.IsObject()) {
-      fleet.mapTabs.push_back({Int(m, "id"), Int(m, "type", 1), Str(m, "name"), Str(m, "color"), Str(m, "text"),
-                               Str(m, "lng"), Str(m, "lat")});
+      fleet.mapTabs.push_back({ReadInt(m, "id"), ReadInt(m, "type", 1), ReadStr(m, "name"), ReadStr(m, "color"),
+                               ReadStr(m, "text"), ReadStr(m, "lng"), ReadStr(m, "lat")});
     }
   }
   for (const Value& d : Array(doc, "drivers").GetArray()) {
-    if (d.IsObject()) fleet.drivers.push_back({Int(d, "id"), Str(d, "name"), Str(d, "phone")});
+    if (d.IsObject()) fleet.drivers.push_back({ReadInt(d, "id"), ReadStr(d, "name"), ReadStr(d, "phone")});
   }
   return fleet;
 }
@@ -126,93 +117,52 @@ std::string Fleet::ToJson() const {
   rapidjson::PrettyWriter<rapidjson::StringBuffer> w(buffer);
   w.SetIndent(' ', 1);
   w.StartObject();
-  w.Key("groups");
-  w.StartArray();
-  for (const SimGroup& g : groups) {
-    w.StartObject();
-    Field(w, "id", g.id);
-    Field(w, "parent", g.parent);
-    Field(w, "name", g.name);
-    w.EndObject();
-  }
-  w.EndArray();
-  w.Key("vehicles");
-  w.StartArray();
-  for (const SimVehicle& v : vehicles) {
-    w.StartObject();
-    Field(w, "id", v.id);
-    Field(w, "plate", v.plate);
-    Field(w, "company", v.company);
-    Field(w, "group", v.group);
-    Field(w, "icon", v.icon);
-    Field(w, "driver", v.driver);
-    Field(w, "color", v.color);
-    Field(w, "brand", v.brand);
-    Field(w, "kind", v.kind);
-    w.Key("devices");
-    w.StartArray();
-    for (const SimDevice& d : v.devices) {
-      w.StartObject();
-      Field(w, "id", d.id);
-      Field(w, "idno", d.idno);
-      Field(w, "type", d.type);
-      Field(w, "channels", d.channels);
-      w.Key("channelNames");
-      w.StartArray();
-      for (const std::string& name : d.channelNames) w.String(name.c_str());
-      w.EndArray();
-      Field(w, "io", d.io);
-      Field(w, "sensors", d.sensors);
-      Field(w, "flags", d.flags);
-      Field(w, "sim", d.sim);
-      w.EndObject();
-    }
-    w.EndArray();
-    w.EndObject();
-  }
-  w.EndArray();
-  w.Key("users");
-  w.StartArray();
-  for (const SimUser& u : users) {
-    w.StartObject();
-    Field(w, "name", u.name);
-    Field(w, "verifier", u.verifier);
-    Field(w, "rights", u.rights);
-    Field(w, "restricted", u.restricted);
-    Field(w, "account", u.account);
-    Field(w, "capability", u.capability);
-    Field(w, "company", u.company);
-    w.EndObject();
-  }
-  w.EndArray();
+  ObjectArray(w, "groups", groups, [&](const SimGroup& g) {
+    Num(w, "id", g.id);
+    Num(w, "parent", g.parent);
+    Str(w, "name", g.name);
+  });
+  ObjectArray(w, "vehicles", vehicles, [&](const SimVehicle& v) {
+    Num(w, "id", v.id);
+    Str(w, "plate", v.plate);
+    Num(w, "company", v.company);
+    Num(w, "group", v.group);
+    Num(w, "icon", v.icon);
+    Num(w, "driver", v.driver);
+    Str(w, "color", v.color);
+    Str(w, "brand", v.brand);
+    Str(w, "kind", v.kind);
+    ObjectArray(w, "devices", v.devices, [&](const SimDevice& d) {
+      Num(w, "id", d.id);
+      Str(w, "idno", d.idno);
+      Num(w, "type", d.type);
+      Num(w, "channels", d.channels);
+      StrArray(w, "channelNames", d.channelNames);
+      Num(w, "io", d.io);
+      Num(w, "sensors", d.sensors);
+      Num(w, "flags", d.flags);
+      Str(w, "sim", d.sim);
+    });
+  });
+  ObjectArray(w, "users", users, [&](const SimUser& u) {
+    Str(w, "name", u.name);
+    Str(w, "verifier", u.verifier);
+    Str(w, "rights", u.rights);
+    Num(w, "restricted", u.restricted);
+    Num(w, "account", u.account);
+    Num(w, "capability", u.capability);
+    Num(w, "company", u.company);
+  });
   w.Key("shields");
   w.StartArray();
   for (int s : shields) w.Int(s);
   w.EndArray();
-  w.Key("mapTabs");
-  w.StartArray();
-  for (const SimMapTab& m : mapTabs) {
-    w.StartObject();
-    Field(w, "id", m.id);
-    Field(w, "type", m.type);
-    Field(w, "name", m.name);
-    Field(w, "color", m.color);
-    Field(w, "text", m.text);
-    Field(w, "lng", m.lng);
-    Field(w, "lat", m.lat);
-    w.EndObject();
-  }
-  w.EndArray();
-  w.Key("drivers");
-  w.StartArray();
-  for (const SimDriver& d : drivers) {
-    w.StartObject();
-    Field(w, "id", d.id);
-    Field(w, "name", d.name);
-    Field(w, "phone", d.phone);
-    w.EndObject();
-  }
-  w.EndArray();
+  ObjectArray(w, "mapTabs", mapTabs, [&](const SimMapTab& m) { MapTabFields(w, m); });
+  ObjectArray(w, "drivers", drivers, [&](const SimDriver& d) {
+    Num(w, "id", d.id);
+    Str(w, "name", d.name);
+    Str(w, "phone", d.phone);
+  });
   w.EndObject();
   return std::string(buffer.GetString(), buffer.GetSize()) + "\n";
 }

@@ -1,12 +1,10 @@
 #include "SimConnection.h"
 
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
-
 #include <cstring>
 #include <iostream>
 
 #include "WireFrame.h"
+#include "WireHeader.h"
 
 namespace qorvisim {
 
@@ -15,34 +13,13 @@ namespace beast = boost::beast;
 namespace http = beast::http;
 namespace websocket = beast::websocket;
 using wiroxwire::WireFrame;
+using wiroxwire::WireHeader;
 
 namespace {
 
 constexpr size_t kMaxClientMessage = 1024 * 1024;
 constexpr int kLoginUserError = 3;
 constexpr int kLoginProtocol = 11;
-
-class Header {
- public:
-  explicit Header(const char* type) {
-    doc_.SetObject();
-    Set("type", type);
-  }
-  Header& Set(const char* name, std::string_view value) {
-    doc_.AddMember(rapidjson::Value(name, doc_.GetAllocator()),
-                   rapidjson::Value(value.data(), static_cast<rapidjson::SizeType>(value.size()), doc_.GetAllocator()),
-                   doc_.GetAllocator());
-    return *this;
-  }
-  Header& Set(const char* name, int64_t value) {
-    doc_.AddMember(rapidjson::Value(name, doc_.GetAllocator()), rapidjson::Value(value), doc_.GetAllocator());
-    return *this;
-  }
-  const rapidjson::Value& Value() const { return doc_; }
-
- private:
-  rapidjson::Document doc_;
-};
 
 std::vector<std::string> StringList(const rapidjson::Value& object, const char* name) {
   std::vector<std::string> list;
@@ -149,11 +126,12 @@ void SimConnection::Close() {
 void SimConnection::EndSession(int code) {
   if (user_ == nullptr || !open_) return;
   closeAfterWrite_ = true;
-  Send(Header("session-end").Set("code", code).Value());
+  Send(WireHeader("session-end").Set("code", code).Value());
 }
 
-bool SimConnection::Watches(const std::string& idno) const {
-  return open_ && user_ != nullptr && (watchAll_ || watched_.count(idno) > 0);
+bool SimConnection::Watches(const std::string& idno, int company) const {
+  return open_ && user_ != nullptr && (user_->company == 0 || user_->company == company) &&
+         (watchAll_ || watched_.count(idno) > 0);
 }
 
 void SimConnection::ReadMessage() {
@@ -199,7 +177,7 @@ void SimConnection::Send(const rapidjson::Value& header, std::string_view body) 
 void SimConnection::Refuse(int code, const std::string& message) {
   Warn("refused a client: " + message);
   closeAfterWrite_ = true;
-  Send(Header("error").Set("code", code).Set("message", message).Value());
+  Send(WireHeader("error").Set("code", code).Set("message", message).Value());
   if (!open_) Close();
 }
 
@@ -229,7 +207,7 @@ void SimConnection::OnFrame(std::string_view frame) {
   std::string_view body;
   std::string error;
   if (!WireFrame::Decode(frame, &header, &body, &error)) {
-    Send(Header("error").Set("message", error).Value());
+    Send(WireHeader("error").Set("message", error).Value());
     return;
   }
   std::string_view type = WireFrame::String(header, "type");
@@ -242,7 +220,7 @@ void SimConnection::OnFrame(std::string_view frame) {
   if (type == "watch") return OnWatch(header);
   if (type == "user-trans") return OnUserTrans(header, body);
   if (type == "mc") return OnMC(header, body);
-  Send(Header("error").Set("message", "unknown message type").Value());
+  Send(WireHeader("error").Set("message", "unknown message type").Value());
 }
 
 void SimConnection::OnHello(const rapidjson::Document& header) {
@@ -250,7 +228,7 @@ void SimConnection::OnHello(const rapidjson::Document& header) {
     return Refuse(kLoginProtocol, "this server speaks protocol version " + std::to_string(wiroxwire::kProtocolVersion));
   }
   hello_ = true;
-  Send(Header("hello").Set("version", wiroxwire::kProtocolVersion).Set("server", "qorvi-sim").Value());
+  Send(WireHeader("hello").Set("version", wiroxwire::kProtocolVersion).Set("server", "qorvi-sim").Value());
 }
 
 void SimConnection::OnLoginStart(const rapidjson::Document& header) {
@@ -269,7 +247,7 @@ void SimConnection::OnLoginStart(const rapidjson::Document& header) {
   userName_ = exchange_->user;
   verifier_ = host_.VerifierFor(userName_);
   exchange_ = wiroxwire::ScramSha256::ServerFirst(clientFirst, verifier_);
-  Send(Header("login-challenge").Set("data", exchange_->serverFirst).Value());
+  Send(WireHeader("login-challenge").Set("data", exchange_->serverFirst).Value());
 }
 
 void SimConnection::OnLoginFinish(const rapidjson::Document& header) {
@@ -280,15 +258,15 @@ void SimConnection::OnLoginFinish(const rapidjson::Document& header) {
   const SimUser* user = host_.GetFleet().FindUser(userName_);
   SimSettings settings = host_.Settings();
   if (!serverFinal || user == nullptr) {
-    Send(Header("login-result").Set("code", kLoginUserError).Value());
+    Send(WireHeader("login-result").Set("code", kLoginUserError).Value());
     return;
   }
   if (settings.loginResult != 0) {
-    Send(Header("login-result").Set("code", settings.loginResult).Value());
+    Send(WireHeader("login-result").Set("code", settings.loginResult).Value());
     return;
   }
   user_ = user;
-  Send(Header("login-result")
+  Send(WireHeader("login-result")
            .Set("code", 0)
            .Set("data", *serverFinal)
            .Set("userId", 1000 + static_cast<int64_t>(user - host_.GetFleet().users.data()))
@@ -296,7 +274,7 @@ void SimConnection::OnLoginFinish(const rapidjson::Document& header) {
            .Set("session", host_.NewToken())
            .Set("account", user->name)
            .Value());
-  Send(Header("server-status")
+  Send(WireHeader("server-status")
            .Set("name", "qorvi-sim")
            .Set("memory1", 8192)
            .Set("memory2", 2048)
@@ -308,7 +286,7 @@ void SimConnection::OnLoginFinish(const rapidjson::Document& header) {
 
 void SimConnection::Reply(uint32_t id, int result, std::string_view body, const char* op, const std::string& idno,
                           int value0) {
-  Header header("reply");
+  WireHeader header("reply");
   header.Set("id", id).Set("result", result);
   if (op != nullptr) header.Set("op", op);
   if (!idno.empty()) header.Set("idno", idno);
@@ -321,17 +299,18 @@ void SimConnection::OnDown(const rapidjson::Document& header) {
   std::string_view what = WireFrame::String(header, "what");
   if (what == "app-info") return Reply(id, 0, host_.AppInfoJson());
   if (what == "user-info") return Reply(id, 0, host_.UserInfoJson(*user_));
-  if (what == "devices") return Reply(id, 0, host_.DevicesJson());
-  if (what == "status") return Reply(id, 0, host_.StatusJson(StringList(header, "devices")));
+  const int company = user_->company;
+  if (what == "devices") return Reply(id, 0, *host_.DevicesJson(company));
+  if (what == "status") return Reply(id, 0, host_.StatusJson(StringList(header, "devices"), company));
   if (what == "arm-shield" || what == "map-tab" || what == "drive-status" || what == "alarm-query") {
-    return Reply(id, 0, host_.ListJson(std::string(what).c_str()));
+    return Reply(id, 0, host_.ListJson(std::string(what).c_str(), company));
   }
   if (what == "json") {
     int kind = static_cast<int>(WireFrame::Int(header, "kind"));
     int request = static_cast<int>(WireFrame::Int(header, "request"));
-    if (kind == 2 && request == 86) return Reply(id, 0, host_.DevicesJson());
-    if (kind == 2 && request == 82) return Reply(id, 0, host_.DeviceAttributesJson());
-    if (kind == 2 && request == 96) return Reply(id, 0, host_.StatusJson({}));
+    if (kind == 2 && request == 86) return Reply(id, 0, *host_.DevicesJson(company));
+    if (kind == 2 && request == 82) return Reply(id, 0, host_.DeviceAttributesJson(company));
+    if (kind == 2 && request == 96) return Reply(id, 0, host_.StatusJson({}, company));
   }
   Reply(id, 1, {});
 }
@@ -346,7 +325,7 @@ void SimConnection::OnWatch(const rapidjson::Document& header) {
 void SimConnection::OnUserTrans(const rapidjson::Document& header, std::string_view body) {
   uint32_t id = static_cast<uint32_t>(WireFrame::Int(header, "id", 0, 0, UINT32_MAX));
   bool refused = host_.TakeUserTransRefusal();
-  Send(Header("accepted").Set("id", id).Set("result", refused ? 1 : 0).Value());
+  Send(WireHeader("accepted").Set("id", id).Set("result", refused ? 1 : 0).Value());
   if (refused) return;
   std::string request(body.substr(0, body.find('\0')));
   if (!request.empty() && request[0] == '<') return Reply(id, 0, host_.XmlAnswer(request));
@@ -360,7 +339,7 @@ void SimConnection::OnMC(const rapidjson::Document& header, std::string_view bod
   SimSettings settings = host_.Settings();
   if (op == "pwd-challenge") {
     changeNonce_ = wiroxwire::ScramSha256::Base64Encode(wiroxwire::ScramSha256::RandomBytes(18));
-    Header reply("reply");
+    WireHeader reply("reply");
     reply.Set("id", id).Set("result", 0).Set("op", "pwd-challenge").Set("nonce", changeNonce_)
         .Set("salt", wiroxwire::ScramSha256::Base64Encode(host_.VerifierFor(user_->name).salt))
         .Set("iterations", host_.VerifierFor(user_->name).iterations);
@@ -395,7 +374,7 @@ void SimConnection::OnMC(const rapidjson::Document& header, std::string_view bod
     if (at != std::string_view::npos) idno = std::string(body.substr(at + 5, body.find('\n', at) - at - 5));
     at = body.find("code=");
     if (at != std::string_view::npos) code = std::atoi(std::string(body.substr(at + 5, 6)).c_str());
-    return Send(Header("mc").Set("msgType", 4).Set("result", 0).Set("idno", idno).Set("value0", code).Value());
+    return Send(WireHeader("mc").Set("msgType", 4).Set("result", 0).Set("idno", idno).Set("value0", code).Value());
   }
   if (op == "gps-interval") return;
   Reply(id, 1, {});

@@ -40,10 +40,12 @@ class SimHost {
   virtual std::string NewToken() const = 0;
   virtual std::string AppInfoJson() const = 0;
   virtual std::string UserInfoJson(const SimUser& user) const = 0;
-  virtual const std::string& DevicesJson() = 0;
-  virtual std::string DeviceAttributesJson() const = 0;
-  virtual std::string StatusJson(const std::vector<std::string>& only) const = 0;
-  virtual std::string ListJson(const char* what) const = 0;
+  // Lists of what a user of `company` sees (0: every company).
+  // Shared: a settings change may replace the cached text while it is sent.
+  virtual std::shared_ptr<const std::string> DevicesJson(int company) = 0;
+  virtual std::string DeviceAttributesJson(int company) const = 0;
+  virtual std::string StatusJson(const std::vector<std::string>& only, int company) const = 0;
+  virtual std::string ListJson(const char* what, int company) const = 0;
   virtual std::string XmlAnswer(const std::string& request) const = 0;
   // The JSON answer of GET /geocode?<query>; false for a malformed query.
   virtual bool GeocodeAnswer(std::string_view query, std::string* json) const = 0;
@@ -59,7 +61,8 @@ class SimConnection : public std::enable_shared_from_this<SimConnection> {
   void Run();
   void Close();
   void EndSession(int code);
-  bool Watches(const std::string& idno) const;
+  // The device is watched and belongs to a company the user sees.
+  bool Watches(const std::string& idno, int company) const;
   void SendFrame(std::string frame);
   // The dispatcher, also the fuzz target's entry: one decoded client message.
   void OnFrame(std::string_view frame);

@@ -20,10 +20,12 @@
 #include <mutex>
 #include <random>
 #include <set>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "Certificate.h"
 #include "Geocoding.h"
+#include "JsonFields.h"
 #include "Movement.h"
 #include "ScramSha256.h"
 #include "SimConnection.h"
@@ -48,18 +50,6 @@ constexpr size_t kRecentAlarms = 500;
 const int kAlarmTypes[] = {2, 11, 49, 52, 113, 116, 201, 202, 203, 204, 205, 206, 207, 208, 209, 210, 211, 212};
 
 void Key(Writer& w, const char* name) { w.Key(name); }
-void Str(Writer& w, const char* name, const std::string& value) {
-  w.Key(name);
-  w.String(value.c_str(), static_cast<rapidjson::SizeType>(value.size()));
-}
-void Num(Writer& w, const char* name, int64_t value) {
-  w.Key(name);
-  w.Int64(value);
-}
-void Real(Writer& w, const char* name, double value) {
-  w.Key(name);
-  w.Double(value);
-}
 
 std::string TimeText(std::time_t when) {
   std::tm parts{};
@@ -112,7 +102,29 @@ void WriteState(Writer& w, const VehicleStatus& status, const std::string& time)
   w.EndObject();
 }
 
+// "IO1", "IO2", ... up to `count`.
+std::vector<std::string> NumberedNames(const char* prefix, int count) {
+  std::vector<std::string> names;
+  for (int k = 1; k <= count; ++k) names.push_back(prefix + std::to_string(k));
+  return names;
+}
+
 std::string Done(rapidjson::StringBuffer& buffer) { return std::string(buffer.GetString(), buffer.GetSize()); }
+
+// {"result":0,"data":[...]} with the items written by `items`.
+template <class Items>
+std::string ResultList(Items items) {
+  rapidjson::StringBuffer buffer;
+  Writer w(buffer);
+  w.StartObject();
+  Num(w, "result", 0);
+  Key(w, "data");
+  w.StartArray();
+  items(w);
+  w.EndArray();
+  w.EndObject();
+  return Done(buffer);
+}
 
 }  // namespace
 
@@ -127,7 +139,12 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
         movement_(options_.settings.seed),
         random_(options_.settings.seed),
         secret_(wiroxwire::ScramSha256::RandomBytes(32)),
-        startTime_(std::time(nullptr)) {}
+        startTime_(std::time(nullptr)) {
+    for (const SimGroup& group : fleet_.groups) parentOf_[group.id] = group.parent;
+    for (const SimVehicle& vehicle : fleet_.vehicles) {
+      for (const SimDevice& device : vehicle.devices) companyOfDevice_[device.idno] = vehicle.company;
+    }
+  }
 
   bool Start(std::string* error) {
     std::string keyPath, certPath;
@@ -321,120 +338,97 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
     return Done(buffer);
   }
 
-  const std::string& DevicesJson() override {
+  std::shared_ptr<const std::string> DevicesJson(int company) override {
     SimSettings s = Settings();
     std::lock_guard<std::mutex> lock(settingsMutex_);
-    if (devicesJson_.empty()) devicesJson_ = BuildDevicesJson(s);
-    return devicesJson_;
+    auto& json = devicesJson_[company];
+    if (!json) json = std::make_shared<const std::string>(BuildDevicesJson(s, company));
+    return json;
   }
 
-  std::string DeviceAttributesJson() const override {
-    rapidjson::StringBuffer buffer;
-    Writer w(buffer);
-    w.StartObject();
-    Num(w, "result", 0);
-    Key(w, "data");
-    w.StartArray();
-    for (const SimVehicle& vehicle : fleet_.vehicles) {
-      for (const SimDevice& device : vehicle.devices) {
-        w.StartObject();
-        Str(w, "DevIDNO", device.idno);
-        Str(w, "IMEI", "86" + device.idno + "00000");
-        Str(w, "ICCID", "8986" + device.sim);
-        Str(w, "TerminalModel", device.type == 1 ? "MDVR-8" : "GPS-2");
-        Str(w, "DevSoftwareVersion", "V3.2.1");
-        w.EndObject();
+  std::string DeviceAttributesJson(int company) const override {
+    return ResultList([&](Writer& w) {
+      for (const SimVehicle& vehicle : fleet_.vehicles) {
+        if (!Sees(company, vehicle.company)) continue;
+        for (const SimDevice& device : vehicle.devices) {
+          w.StartObject();
+          Str(w, "DevIDNO", device.idno);
+          Str(w, "IMEI", "86" + device.idno + "00000");
+          Str(w, "ICCID", "8986" + device.sim);
+          Str(w, "TerminalModel", device.type == 1 ? "MDVR-8" : "GPS-2");
+          Str(w, "DevSoftwareVersion", "V3.2.1");
+          w.EndObject();
+        }
       }
-    }
-    w.EndArray();
-    w.EndObject();
-    return Done(buffer);
+    });
   }
 
-  std::string StatusJson(const std::vector<std::string>& only) const override {
+  std::string StatusJson(const std::vector<std::string>& only, int company) const override {
     std::unordered_set<std::string> wanted(only.begin(), only.end());
     std::string time = TimeText(startTime_ + static_cast<std::time_t>(clock_));
-    rapidjson::StringBuffer buffer;
-    Writer w(buffer);
-    w.StartObject();
-    Num(w, "result", 0);
-    Key(w, "data");
-    w.StartArray();
-    for (size_t i = 0; i < fleet_.vehicles.size(); ++i) {
-      VehicleStatus status = movement_.At(static_cast<int>(i), clock_);
-      for (const SimDevice& device : fleet_.vehicles[i].devices) {
-        if (!wanted.empty() && wanted.count(device.idno) == 0) continue;
-        w.StartObject();
-        Str(w, "devIDNO", device.idno);
-        Num(w, "online", status.online ? 1 : 0);
-        WriteState(w, status, time);
-        w.EndObject();
+    return ResultList([&](Writer& w) {
+      for (size_t i = 0; i < fleet_.vehicles.size(); ++i) {
+        if (!Sees(company, fleet_.vehicles[i].company)) continue;
+        VehicleStatus status = movement_.At(static_cast<int>(i), clock_);
+        for (const SimDevice& device : fleet_.vehicles[i].devices) {
+          if (!wanted.empty() && wanted.count(device.idno) == 0) continue;
+          w.StartObject();
+          Str(w, "devIDNO", device.idno);
+          Num(w, "online", status.online ? 1 : 0);
+          WriteState(w, status, time);
+          w.EndObject();
+        }
       }
-    }
-    w.EndArray();
-    w.EndObject();
-    return Done(buffer);
+    });
   }
 
-  std::string ListJson(const char* what) const override {
+  std::string ListJson(const char* what, int company) const override {
     std::string kind(what);
-    rapidjson::StringBuffer buffer;
-    Writer w(buffer);
-    w.StartObject();
-    Num(w, "result", 0);
-    Key(w, "data");
-    w.StartArray();
-    if (kind == "arm-shield") {
-      for (int shield : fleet_.shields) w.Int(shield);
-    } else if (kind == "map-tab") {
-      for (const SimMapTab& tab : fleet_.mapTabs) {
-        w.StartObject();
-        Num(w, "id", tab.id);
-        Num(w, "type", tab.type);
-        Str(w, "name", tab.name);
-        Str(w, "color", tab.color);
-        Str(w, "text", tab.text);
-        Str(w, "lng", tab.lng);
-        Str(w, "lat", tab.lat);
-        w.EndObject();
+    return ResultList([&](Writer& w) {
+      if (kind == "arm-shield") {
+        for (int shield : fleet_.shields) w.Int(shield);
+      } else if (kind == "map-tab") {
+        for (const SimMapTab& tab : fleet_.mapTabs) {
+          w.StartObject();
+          MapTabFields(w, tab);
+          w.EndObject();
+        }
+      } else if (kind == "drive-status") {
+        std::map<int, const SimDriver*> drivers;
+        for (const SimDriver& driver : fleet_.drivers) drivers[driver.id] = &driver;
+        for (const SimVehicle& vehicle : fleet_.vehicles) {
+          auto found = drivers.find(vehicle.driver);
+          if (found == drivers.end() || !Sees(company, vehicle.company)) continue;
+          w.StartObject();
+          Str(w, "idno", vehicle.devices.front().idno);
+          Str(w, "text1", found->second->name);
+          Str(w, "text2", found->second->phone);
+          Str(w, "text3", "A2");
+          Str(w, "text4", "在岗");
+          Str(w, "text5", "On duty since 08:00");
+          w.EndObject();
+        }
+      } else if (kind == "alarm-query") {
+        for (const SimAlarm& alarm : alarms_) {
+          if (!Sees(company, CompanyOfDevice(alarm.idno))) continue;
+          w.StartObject();
+          Str(w, "idno", alarm.idno);
+          Key(w, "data");
+          w.StartObject();
+          Str(w, "dateTime", alarm.time);
+          Key(w, "alarms");
+          w.StartArray();
+          w.StartObject();
+          Str(w, "guid", alarm.guid);
+          Num(w, "alarmType", alarm.type);
+          Num(w, "alarmInfo", alarm.info);
+          w.EndObject();
+          w.EndArray();
+          w.EndObject();
+          w.EndObject();
+        }
       }
-    } else if (kind == "drive-status") {
-      std::map<int, const SimDriver*> drivers;
-      for (const SimDriver& driver : fleet_.drivers) drivers[driver.id] = &driver;
-      for (const SimVehicle& vehicle : fleet_.vehicles) {
-        auto found = drivers.find(vehicle.driver);
-        if (found == drivers.end()) continue;
-        w.StartObject();
-        Str(w, "idno", vehicle.devices.front().idno);
-        Str(w, "text1", found->second->name);
-        Str(w, "text2", found->second->phone);
-        Str(w, "text3", "A2");
-        Str(w, "text4", "在岗");
-        Str(w, "text5", "On duty since 08:00");
-        w.EndObject();
-      }
-    } else if (kind == "alarm-query") {
-      for (const SimAlarm& alarm : alarms_) {
-        w.StartObject();
-        Str(w, "idno", alarm.idno);
-        Key(w, "data");
-        w.StartObject();
-        Str(w, "dateTime", alarm.time);
-        Key(w, "alarms");
-        w.StartArray();
-        w.StartObject();
-        Str(w, "guid", alarm.guid);
-        Num(w, "alarmType", alarm.type);
-        Num(w, "alarmInfo", alarm.info);
-        w.EndObject();
-        w.EndArray();
-        w.EndObject();
-        w.EndObject();
-      }
-    }
-    w.EndArray();
-    w.EndObject();
-    return Done(buffer);
+    });
   }
 
   bool GeocodeAnswer(std::string_view query, std::string* json) const override {
@@ -481,7 +475,25 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
     });
   }
 
-  std::string BuildDevicesJson(const SimSettings& s) const {
+  // A user of company 0 sees every company.
+  static bool Sees(int userCompany, int company) { return userCompany == 0 || userCompany == company; }
+
+  int CompanyOfDevice(const std::string& idno) const {
+    auto found = companyOfDevice_.find(idno);
+    return found == companyOfDevice_.end() ? -1 : found->second;
+  }
+
+  // The company a group belongs to: its topmost ancestor.
+  int CompanyOfGroup(int id) const {
+    for (size_t depth = 0; depth <= parentOf_.size(); ++depth) {
+      auto found = parentOf_.find(id);
+      if (found == parentOf_.end() || found->second == 0) return id;
+      id = found->second;
+    }
+    return -1;  // a cycle in the fleet file
+  }
+
+  std::string BuildDevicesJson(const SimSettings& s, int company) const {
     std::string padding = s.longText ? std::string(120, 'x') : std::string();
     rapidjson::StringBuffer buffer;
     Writer w(buffer);
@@ -493,6 +505,7 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
     w.StartArray();
     for (size_t i = 0; i < fleet_.vehicles.size(); ++i) {
       const SimVehicle& vehicle = fleet_.vehicles[i];
+      if (!Sees(company, vehicle.company)) continue;
       const SimDevice& main = vehicle.devices.front();
       VehicleStatus status = movement_.At(static_cast<int>(i), clock_);
       w.StartObject();
@@ -516,25 +529,14 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
       Str(w, "vehicle_type", vehicle.kind);
       Key(w, "mdvr");
       w.StartObject();
-      Key(w, "channel_names");
-      w.StartArray();
-      for (const std::string& name : main.channelNames) w.String((name + padding).c_str());
-      w.EndArray();
-      Key(w, "io_names");
-      w.StartArray();
-      for (int k = 0; k < main.io; ++k) w.String(("IO" + std::to_string(k + 1)).c_str());
-      w.EndArray();
-      Key(w, "temperature_sensor_names");
-      w.StartArray();
-      for (int k = 0; k < main.sensors; ++k) w.String(("T" + std::to_string(k + 1)).c_str());
-      w.EndArray();
+      std::vector<std::string> channelNames;
+      for (const std::string& name : main.channelNames) channelNames.push_back(name + padding);
+      StrArray(w, "channel_names", channelNames);
+      StrArray(w, "io_names", NumberedNames("IO", main.io));
+      StrArray(w, "temperature_sensor_names", NumberedNames("T", main.sensors));
       w.EndObject();
       if (s.svrVersion == 2) {
-        Key(w, "devs");
-        w.StartArray();
-        for (size_t k = 0; k < vehicle.devices.size(); ++k) {
-          const SimDevice& device = vehicle.devices[k];
-          w.StartObject();
+        ObjectArray(w, "devs", vehicle.devices, [&](const SimDevice& device) {
           Num(w, "id", device.id);
           Str(w, "idno", device.idno);
           Str(w, "sim_card", device.sim);
@@ -543,25 +545,22 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
           Num(w, "io_count", device.io);
           Num(w, "sensor_count", device.sensors);
           Num(w, "module", device.flags);
-          Num(w, "main", k == 0 ? 1 : 0);
+          Num(w, "main", &device == &main ? 1 : 0);
           Num(w, "online", status.online ? 1 : 0);
-          w.EndObject();
-        }
-        w.EndArray();
+        });
       }
       w.EndObject();
     }
     w.EndArray();
-    Key(w, "groups");
-    w.StartArray();
+    std::vector<SimGroup> groups;
     for (const SimGroup& group : fleet_.groups) {
-      w.StartObject();
+      if (Sees(company, CompanyOfGroup(group.id))) groups.push_back(group);
+    }
+    ObjectArray(w, "groups", groups, [&](const SimGroup& group) {
       Num(w, "id", group.id);
       Str(w, "name", group.name);
       Num(w, "parent_id", group.parent);
-      w.EndObject();
-    }
-    w.EndArray();
+    });
     w.EndObject();
     w.EndObject();
     return Done(buffer);
@@ -582,11 +581,11 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
     }
   }
 
-  void Broadcast(const std::string& idno, const char* push, const std::string& body) {
+  void Broadcast(const std::string& idno, int company, const char* push, const std::string& body) {
     std::string frame;
     for (auto& weak : connections_) {
       auto connection = weak.lock();
-      if (!connection || !connection->Watches(idno)) continue;
+      if (!connection || !connection->Watches(idno, company)) continue;
       if (frame.empty()) {
         rapidjson::StringBuffer buffer;
         Writer w(buffer);
@@ -613,7 +612,7 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
       WriteState(w, status, time);
       w.EndObject();
       w.EndObject();
-      Broadcast(device.idno, "gps", Done(buffer));
+      Broadcast(device.idno, fleet_.vehicles[index].company, "gps", Done(buffer));
     }
   }
 
@@ -652,7 +651,7 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
     w.EndArray();
     w.EndObject();
     w.EndObject();
-    Broadcast(idno, "alarm", Done(buffer));
+    Broadcast(idno, fleet_.vehicles[index].company, "alarm", Done(buffer));
   }
 
   Fleet fleet_;
@@ -660,7 +659,9 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
   Geocoding geocoding_;
   mutable std::mutex settingsMutex_;
   SimSettings settings_;
-  std::string devicesJson_;
+  std::map<int, std::shared_ptr<const std::string>> devicesJson_;  // by company
+  std::map<int, int> parentOf_;               // group id to parent id
+  std::unordered_map<std::string, int> companyOfDevice_;
   asio::io_context io_;
   asio::ssl::context ssl_;
   tcp::acceptor acceptor_;

@@ -90,6 +90,7 @@ std::string DownloadDeviceList() {
 // Download and parse, as the loader receives it.
 void BM_DeviceListDownloadAndParse(benchmark::State& state) {
   Fixture::Get();
+  DownloadDeviceList();  // the sim makes its list text once, on the first request
   for (auto _ : state) {
     std::string text = DownloadDeviceList();
     rapidjson::Document doc;

@@ -64,7 +64,8 @@ typedef void (*FUNLoginMsgExCB)(int code, const void* data, int length, void* us
 
 WIROX_API int WIROX_Initialize(int reserved);
 WIROX_API int WIROX_UnInitialize();
-// A null callback detaches. Both callbacks receive every login event.
+// A null callback detaches. Both callbacks receive every session state code;
+// the server status report (code 16) carries data and goes to the Ex callback only.
 WIROX_API int WIROX_RegLoginMsg(void* user, FUNLoginMsgCB callback);
 WIROX_API int WIROX_RegLoginMsgEx(void* user, FUNLoginMsgExCB callback);
 // Starts a login; its outcome arrives through the login callbacks. Texts are
@@ -138,7 +139,7 @@ WIROX_API int WIROX_DEVCloseUserInfoDown(void* handle);
 
 // Device list in record form: groups, vehicles, and on version-2 servers devices.
 WIROX_API int WIROX_DEVOpenDevDownEx(void** handle);
-// Non-zero: texts are handed on as the server's UTF-8.
+// Non-zero: texts are handed on as the server's UTF-8; otherwise in the ANSI code page.
 WIROX_API int WIROX_DEVSetCharEx(void* handle, int utf8);
 WIROX_API int WIROX_DEVRegDevDownCBEx(void* handle, void* user, FUNTypedDataCB callback);
 WIROX_API int WIROX_DEVStartDevDownEx(void* handle, int reserved1, int reserved2);
@@ -197,6 +198,8 @@ typedef void (*FUNVehiStatusCB)(const void* states, const uint8_t* online, int c
 
 WIROX_API int WIROX_VSOpenVehiStatus(void** handle);
 WIROX_API int WIROX_VSSetStatusCB(void* handle, void* user, FUNVehiStatusCB callback);
+// Above 0: the latest state of each device is delivered once per interval, in
+// one call; 0: each state as it comes.
 WIROX_API int WIROX_VSSetUpdateVehiStatusElapse(void* handle, int milliseconds);
 // `idnos` holds `count` entries of 32 bytes, each a zero-terminated device IDNO.
 WIROX_API int WIROX_VSSetStatusDevice(void* handle, const char* idnos, int count);

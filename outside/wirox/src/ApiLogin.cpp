@@ -51,20 +51,12 @@ WIROX_API int WIROX_UnInitialize() {
 
 WIROX_API int WIROX_RegLoginMsg(void* user, FUNLoginMsgCB callback) {
   if (auto scripted = Enter("WIROX_RegLoginMsg")) return *scripted;
-  Library& lib = Library::Get();
-  std::lock_guard<std::mutex> lock(lib.mutex);
-  lib.loginCB = callback;
-  lib.loginUser = user;
-  return WIROX_OK;
+  return Register(&Library::login, user, callback);
 }
 
 WIROX_API int WIROX_RegLoginMsgEx(void* user, FUNLoginMsgExCB callback) {
   if (auto scripted = Enter("WIROX_RegLoginMsgEx")) return *scripted;
-  Library& lib = Library::Get();
-  std::lock_guard<std::mutex> lock(lib.mutex);
-  lib.loginExCB = callback;
-  lib.loginExUser = user;
-  return WIROX_OK;
+  return Register(&Library::loginEx, user, callback);
 }
 
 WIROX_API int WIROX_LoginDirSvr(const char* server, unsigned short port, const char* extra, const char* user,
@@ -129,30 +121,16 @@ WIROX_API int WIROX_GetSession(char* buffer, int size) {
 
 WIROX_API int WIROX_DEVDeviceChangeCB(void* user, FUNDeviceChangeCB callback) {
   if (auto scripted = Enter("WIROX_DEVDeviceChangeCB")) return *scripted;
-  Library& lib = Library::Get();
-  std::lock_guard<std::mutex> lock(lib.mutex);
-  lib.deviceChangeCB = callback;
-  lib.deviceChangeUser = user;
-  return WIROX_OK;
+  return Register(&Library::deviceChange, user, callback);
 }
 
 namespace wirox {
 
 void NotifyLogin(int code, const void* data, int length) {
-  FUNLoginMsgCB plain;
-  void* plainUser;
-  FUNLoginMsgExCB ex;
-  void* exUser;
-  {
-    Library& lib = Library::Get();
-    std::lock_guard<std::mutex> lock(lib.mutex);
-    plain = lib.loginCB;
-    plainUser = lib.loginUser;
-    ex = lib.loginExCB;
-    exUser = lib.loginExUser;
-  }
-  if (plain != nullptr) plain(code, plainUser);
-  if (ex != nullptr) ex(code, data, length, exUser);
+  const auto plain = Registration(&Library::login);
+  const auto ex = Registration(&Library::loginEx);
+  if (plain.callback != nullptr && code != WIROX_LOGIN_SERVER_STATUS) plain.callback(code, plain.user);
+  if (ex.callback != nullptr) ex.callback(code, data, length, ex.user);
 }
 
 }  // namespace wirox

@@ -53,11 +53,7 @@ WIROX_API int WIROX_MCStopWork() {
 
 WIROX_API int WIROX_MCRegMsgCB(void* user, FUNMCMsgCB callback) {
   if (auto scripted = Enter("WIROX_MCRegMsgCB")) return *scripted;
-  Library& lib = Library::Get();
-  std::lock_guard<std::mutex> lock(lib.mutex);
-  lib.mcCB = callback;
-  lib.mcUser = user;
-  return WIROX_OK;
+  return Register(&Library::mc, user, callback);
 }
 
 WIROX_API int WIROX_MCReleaseHandle(void* request) {

@@ -52,6 +52,13 @@ struct MCMessageData {
 
 class Session;
 
+// A library-wide callback with its user pointer.
+template <class Fn>
+struct Registered {
+  Fn callback = nullptr;
+  void* user = nullptr;
+};
+
 class Library {
  public:
   static Library& Get();
@@ -73,14 +80,10 @@ class Library {
   Channel* FindId(uint64_t id);
 
   // Login callbacks and what the getters answer without a session.
-  FUNLoginMsgCB loginCB = nullptr;
-  void* loginUser = nullptr;
-  FUNLoginMsgExCB loginExCB = nullptr;
-  void* loginExUser = nullptr;
-  FUNDeviceChangeCB deviceChangeCB = nullptr;
-  void* deviceChangeUser = nullptr;
-  FUNMCMsgCB mcCB = nullptr;
-  void* mcUser = nullptr;
+  Registered<FUNLoginMsgCB> login;
+  Registered<FUNLoginMsgExCB> loginEx;
+  Registered<FUNDeviceChangeCB> deviceChange;
+  Registered<FUNMCMsgCB> mc;
   int hookUserId = 0, hookSvrVersion = 0;
   std::string hookSession, hookAccount;
   bool initialized = false;
@@ -116,6 +119,22 @@ std::optional<int> Enter(const char* name, const Args&... args) {
   std::lock_guard<std::mutex> lock(lib.mutex);
   lib.calls.push_back(CallLine(name, args...));
   return lib.TakeScripted(name);
+}
+
+template <class Fn>
+int Register(Registered<Fn> Library::*slot, void* user, Fn callback) {
+  Library& lib = Library::Get();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  lib.*slot = {callback, user};
+  return WIROX_OK;
+}
+
+// A copy of a library-wide callback, to call outside the lock.
+template <class Fn>
+Registered<Fn> Registration(Registered<Fn> Library::*slot) {
+  Library& lib = Library::Get();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  return lib.*slot;
 }
 
 // Writes one line to the library's log (standard error, kept for tests).

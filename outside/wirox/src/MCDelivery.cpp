@@ -38,19 +38,12 @@ bool DeliverMCReply(uint64_t requestId, void* message) {
 }
 
 bool DeliverMCMsg(void* message) {
-  FUNMCMsgCB callback;
-  void* user;
-  {
-    Library& lib = Library::Get();
-    std::lock_guard<std::mutex> lock(lib.mutex);
-    callback = lib.mcCB;
-    user = lib.mcUser;
-  }
-  if (callback == nullptr) {
+  const auto mc = Registration(&Library::mc);
+  if (mc.callback == nullptr) {
     Release(message);
     return false;
   }
-  callback(message, user);
+  mc.callback(message, mc.user);
   return true;
 }
 

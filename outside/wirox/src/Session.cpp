@@ -12,9 +12,6 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
-
 #include <array>
 #include <atomic>
 #include <map>
@@ -26,11 +23,13 @@
 #include <thread>
 #include <unordered_set>
 
+#include "AnsiTexts.h"
 #include "ChannelCalls.h"
 #include "PinStore.h"
 #include "RecordFiller.h"
 #include "ScramSha256.h"
 #include "WireFrame.h"
+#include "WireHeader.h"
 
 namespace wirox {
 
@@ -39,6 +38,7 @@ namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
 using wiroxwire::WireFrame;
+using wiroxwire::WireHeader;
 
 namespace {
 
@@ -61,42 +61,6 @@ std::string Fingerprint(X509* certificate) {
   }
   return text;
 }
-
-// A header object built member by member.
-class Header {
- public:
-  explicit Header(const char* type) {
-    doc_.SetObject();
-    Set("type", type);
-  }
-  Header& Set(const char* name, std::string_view value) {
-    doc_.AddMember(rapidjson::Value(name, doc_.GetAllocator()),
-                   rapidjson::Value(value.data(), static_cast<rapidjson::SizeType>(value.size()), doc_.GetAllocator()),
-                   doc_.GetAllocator());
-    return *this;
-  }
-  Header& Set(const char* name, int64_t value) {
-    doc_.AddMember(rapidjson::Value(name, doc_.GetAllocator()), rapidjson::Value(value), doc_.GetAllocator());
-    return *this;
-  }
-  Header& SetBool(const char* name, bool value) {
-    doc_.AddMember(rapidjson::Value(name, doc_.GetAllocator()), rapidjson::Value(value), doc_.GetAllocator());
-    return *this;
-  }
-  Header& SetList(const char* name, const std::vector<std::string>& values) {
-    rapidjson::Value list(rapidjson::kArrayType);
-    for (const std::string& value : values) {
-      list.PushBack(rapidjson::Value(value.data(), static_cast<rapidjson::SizeType>(value.size()), doc_.GetAllocator()),
-                    doc_.GetAllocator());
-    }
-    doc_.AddMember(rapidjson::Value(name, doc_.GetAllocator()), list, doc_.GetAllocator());
-    return *this;
-  }
-  const rapidjson::Value& Value() const { return doc_; }
-
- private:
-  Json doc_;
-};
 
 bool ParseBody(std::string_view body, Json* doc) {
   doc->Parse<rapidjson::kParseIterativeFlag>(body.data(), body.size());
@@ -239,7 +203,7 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
           if (generation != self->generation_) return;
           if (error) return self->Failed(WIROX_LOGIN_NET_FAILED, "WebSocket handshake failed");
           self->connected_ = true;
-          self->Send(Header("hello").Set("version", wiroxwire::kProtocolVersion).Set("client", "wirox"));
+          self->Send(WireHeader("hello").Set("version", wiroxwire::kProtocolVersion).Set("client", "wirox"));
           self->Read();
         });
       });
@@ -353,7 +317,9 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
     });
   }
 
-  void Send(const Header& header, std::string_view body = {}) { SendFrame(WireFrame::Encode(header.Value(), body)); }
+  void Send(const WireHeader& header, std::string_view body = {}) {
+    SendFrame(WireFrame::Encode(header.Value(), body));
+  }
 
   void SendFrame(std::string frame) {
     if (!connected_) return;
@@ -410,7 +376,7 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
       return Failed(WIROX_LOGIN_PROTOCOL, "the server speaks another protocol version");
     }
     scram_ = wiroxwire::ScramClientState();
-    Send(Header("login-start").Set("data", wiroxwire::ScramSha256::ClientFirst(params_.user, &scram_)));
+    Send(WireHeader("login-start").Set("data", wiroxwire::ScramSha256::ClientFirst(params_.user, &scram_)));
   }
 
   void OnError(const Json& header) {
@@ -426,7 +392,7 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
     auto final = wiroxwire::ScramSha256::ClientFinal(params_.password, std::string(WireFrame::String(header, "data")),
                                                      &scram_);
     if (!final) return Failed(WIROX_LOGIN_PROTOCOL, "malformed login challenge");
-    Send(Header("login-finish").Set("data", *final));
+    Send(WireHeader("login-finish").Set("data", *final));
   }
 
   void OnLoginResult(const Json& header) {
@@ -477,15 +443,10 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
   }
 
   void OnDeviceChange(const Json& header) {
-    FUNDeviceChangeCB callback;
-    void* user;
-    {
-      Library& lib = Library::Get();
-      std::lock_guard<std::mutex> lock(lib.mutex);
-      callback = lib.deviceChangeCB;
-      user = lib.deviceChangeUser;
+    const auto deviceChange = Registration(&Library::deviceChange);
+    if (deviceChange.callback != nullptr) {
+      deviceChange.callback(static_cast<int>(WireFrame::Int(header, "code")), deviceChange.user);
     }
-    if (callback != nullptr) callback(static_cast<int>(WireFrame::Int(header, "code")), user);
   }
 
   // ---- channels -------------------------------------------------------------
@@ -526,6 +487,7 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
   void OnChannelChanged(uint64_t id, ChannelEvent event) {
     if (event == ChannelEvent::Close || event == ChannelEvent::Stop) {
       CancelRequestsOf(id);
+      statusBatches_.erase(id);
       if (pushChannels_.erase(id) > 0) SendWatch();
       return;
     }
@@ -551,7 +513,7 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
     if (!loggedIn_) return FailChannel(channel.id, channel.family, WIROX_ERR_NOT_LOGGED);
     uint32_t requestId = ++nextRequest_;
     requests_[requestId] = channel.id;
-    Header header("down");
+    WireHeader header("down");
     header.Set("id", requestId);
     switch (channel.family) {
       case Family::AppInfo: header.Set("what", "app-info"); break;
@@ -603,7 +565,8 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
       devices.insert(filter.devices.begin(), filter.devices.end());
     }
     if (pushChannels_.empty()) all = false;
-    Send(Header("watch").SetBool("all", all).SetList("devices", std::vector<std::string>(devices.begin(), devices.end())));
+    const std::vector<std::string> list(devices.begin(), devices.end());
+    Send(WireHeader("watch").SetBool("all", all).SetList("devices", list));
   }
 
   // Ends every request in flight with its failure (the connection is gone).
@@ -680,7 +643,9 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
     switch (channel.family) {
       case Family::AppInfo: return DeliverAppInfo(channelId, doc);
       case Family::UserInfo: return DeliverUserInfo(channel, doc);
-      case Family::DevDown: return DeliverDevices(channelId, doc);
+      case Family::DevDown:
+        if (channel.utf8 == 0) AnsiTexts::Convert(&doc);
+        return DeliverDevices(channelId, doc);
       case Family::ArmShield: return DeliverShields(channelId, doc);
       case Family::MapTab: return DeliverMapTabs(channel, doc);
       case Family::DevStatus: return DeliverStatus(channelId, doc);
@@ -861,7 +826,7 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
     uint32_t requestId = ++nextRequest_;
     requests_[requestId] = id;
     pendingAccepts_[requestId] = accepted;
-    Send(Header("user-trans").Set("id", requestId), snapshot.channel.data);
+    Send(WireHeader("user-trans").Set("id", requestId), snapshot.channel.data);
   }
 
   void OnAccepted(const Json& header) {
@@ -894,9 +859,9 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
     const Channel& channel = snapshot.channel;
     if (channel.op == "change-pwd") {
       // First the server's salt and nonce; the proof follows in OnMCReply.
-      return Send(Header("mc").Set("id", wireId).Set("op", "pwd-challenge"));
+      return Send(WireHeader("mc").Set("id", wireId).Set("op", "pwd-challenge"));
     }
-    Send(Header("mc").Set("id", wireId).Set("op", channel.op), channel.data);
+    Send(WireHeader("mc").Set("id", wireId).Set("op", channel.op), channel.data);
   }
 
   void OnMCReply(const Channel& channel, const Json& header, std::string_view body, int result) {
@@ -936,7 +901,7 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
     std::string proof = wiroxwire::ScramSha256::ChangeProof(channel.data.substr(0, split), old, nonce, verifier);
     uint32_t wireId = ++nextRequest_;
     requests_[wireId] = channel.id;
-    Send(Header("mc").Set("id", wireId).Set("op", "change-pwd").Set("nonce", nonce).Set("verifier", verifier)
+    Send(WireHeader("mc").Set("id", wireId).Set("op", "change-pwd").Set("nonce", nonce).Set("verifier", verifier)
              .Set("proof", proof));
   }
 
@@ -978,6 +943,15 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
     std::unordered_set<std::string> devices;  // empty: every device
   };
 
+  using StateRecord = std::array<char, kVehicleStateSize>;
+
+  // A vehicle-status channel with an update interval gets the latest state
+  // of each device once per interval, all in one call.
+  struct StatusBatch {
+    std::map<std::string, StateRecord> latest;
+    std::unique_ptr<asio::steady_timer> timer;
+  };
+
   static bool IsNotice(std::string_view push) {
     return push == "gps-extra" || push == "alarm-confirm" || push == "tbox" || push == "device-info-changed";
   }
@@ -1007,7 +981,7 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
           if (push == "alarm") PushAlarmRecord(id, idno, data);
           break;
         case Family::VS:
-          if (push == "gps") PushStatus(id, idno, data);
+          if (push == "gps") PushStatus(id, channel.elapse, idno, data);
           break;
         default: break;
       }
@@ -1025,6 +999,7 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
       snapshot.channel.family = channel->family;
       snapshot.channel.kind = channel->kind;
       snapshot.channel.dataType = channel->dataType;
+      snapshot.channel.elapse = channel->elapse;
     }
     return snapshot;
   }
@@ -1084,13 +1059,35 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
   }
 
   template <class DataFn>
-  void PushStatus(uint64_t id, const std::string& idno, DataFn& data) {
+  void PushStatus(uint64_t id, int elapse, const std::string& idno, DataFn& data) {
     if (data() == nullptr) return;
-    char record[kVehicleStateSize];
-    if (!RecordFiller::VehicleState(idno, *data(), record)) return;
-    uint8_t online = 1;
+    StateRecord record;
+    if (!RecordFiller::VehicleState(idno, *data(), record.data())) return;
+    if (elapse <= 0) return DeliverStates(id, record.data(), 1);
+    StatusBatch& batch = statusBatches_[id];
+    batch.latest[idno] = record;
+    if (batch.timer) return;
+    batch.timer = std::make_unique<asio::steady_timer>(io_, std::chrono::milliseconds(elapse));
+    auto self = shared_from_this();
+    batch.timer->async_wait([self, id](beast::error_code error) {
+      if (!error) self->FlushStatus(id);
+    });
+  }
+
+  void FlushStatus(uint64_t id) {
+    auto found = statusBatches_.find(id);
+    if (found == statusBatches_.end()) return;
+    const StatusBatch batch = std::move(found->second);
+    statusBatches_.erase(found);
+    std::string records;
+    for (const auto& [idno, record] : batch.latest) records.append(record.data(), record.size());
+    DeliverStates(id, records.data(), static_cast<int>(batch.latest.size()));
+  }
+
+  static void DeliverStates(uint64_t id, const char* records, int count) {
+    const std::vector<uint8_t> online(static_cast<size_t>(count), 1);
     Deliver(id, kMain, true, [&](AnyFn cb, void* user) {
-      reinterpret_cast<FUNVehiStatusCB>(cb)(record, &online, 1, user);
+      reinterpret_cast<FUNVehiStatusCB>(cb)(records, online.data(), count, user);
     });
   }
 
@@ -1125,6 +1122,7 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
   std::map<uint32_t, uint64_t> requests_;  // wire request id -> channel
   std::map<uint32_t, std::shared_ptr<std::promise<int>>> pendingAccepts_;
   std::map<uint64_t, PushFilter> pushChannels_;
+  std::map<uint64_t, StatusBatch> statusBatches_;
 };
 
 Session::Session(LoginParams params) : impl_(std::make_shared<SessionImpl>(std::move(params))) {}

@@ -195,26 +195,17 @@ bool PushQueryCount(void* handle, int count) {
 }
 
 bool PushLoginMsg(int code, const std::string& data) {
-  {
-    Library& lib = Library::Get();
-    std::lock_guard<std::mutex> lock(lib.mutex);
-    if (lib.loginCB == nullptr && lib.loginExCB == nullptr) return false;
+  if (Registration(&Library::login).callback == nullptr && Registration(&Library::loginEx).callback == nullptr) {
+    return false;
   }
   RunOnLibraryThread([&] { NotifyLogin(code, data.data(), static_cast<int>(data.size())); });
   return true;
 }
 
 bool PushDeviceChange(int code) {
-  FUNDeviceChangeCB callback;
-  void* user;
-  {
-    Library& lib = Library::Get();
-    std::lock_guard<std::mutex> lock(lib.mutex);
-    callback = lib.deviceChangeCB;
-    user = lib.deviceChangeUser;
-  }
-  if (callback == nullptr) return false;
-  RunOnLibraryThread([&] { callback(code, user); });
+  const auto deviceChange = Registration(&Library::deviceChange);
+  if (deviceChange.callback == nullptr) return false;
+  RunOnLibraryThread([&] { deviceChange.callback(code, deviceChange.user); });
   return true;
 }
 

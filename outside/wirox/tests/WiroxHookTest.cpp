@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "wirox.h"
 #include "wirox_testhook.h"
@@ -170,6 +173,34 @@ TEST_F(WiroxHookTest, GettersAnswerTheScriptedLoginWithoutASession) {
   EXPECT_STREQ(buffer, "tok");
   EXPECT_EQ(WIROX_GetAccountName(nullptr, 10), WIROX_ERR_ARGUMENT);
   wiroxhook::SetLoginInfo(0, 0, "", "");
+}
+
+struct LoginEvents {
+  std::vector<int> plain;
+  std::vector<std::pair<int, int>> ex;  // code, data length
+};
+
+void OnPlainLogin(int code, void* user) { static_cast<LoginEvents*>(user)->plain.push_back(code); }
+
+void OnExLogin(int code, const void*, int length, void* user) {
+  static_cast<LoginEvents*>(user)->ex.push_back({code, length});
+}
+
+// The plain callback has no data, so the server status report only goes to
+// the Ex callback; a login window taking it for a refusal would fail the login.
+TEST_F(WiroxHookTest, TheServerStatusReportReachesOnlyTheCallbackWithData) {
+  LoginEvents events;
+  WIROX_RegLoginMsg(&events, OnPlainLogin);
+  WIROX_RegLoginMsgEx(&events, OnExLogin);
+  const std::string status(sizeof(WIROX_SERVER_STATUS), 'x');
+  ASSERT_TRUE(wiroxhook::PushLoginMsg(WIROX_LOGIN_SUCCESS));
+  ASSERT_TRUE(wiroxhook::PushLoginMsg(WIROX_LOGIN_SERVER_STATUS, status));
+  ASSERT_TRUE(wiroxhook::PushLoginMsg(WIROX_LOGIN_CONNECTING));
+  WIROX_RegLoginMsg(nullptr, nullptr);
+  WIROX_RegLoginMsgEx(nullptr, nullptr);
+  EXPECT_EQ(events.plain, (std::vector<int>{WIROX_LOGIN_SUCCESS, WIROX_LOGIN_CONNECTING}));
+  EXPECT_EQ(events.ex, (std::vector<std::pair<int, int>>{
+                           {WIROX_LOGIN_SUCCESS, 0}, {WIROX_LOGIN_SERVER_STATUS, 52}, {WIROX_LOGIN_CONNECTING, 0}}));
 }
 
 }  // namespace

@@ -14,8 +14,13 @@
 #include <fstream>
 #include <mutex>
 
+#include <iconv.h>
+#include <rapidjson/document.h>
+
 #include "Fleet.h"
+#include "ScramSha256.h"
 #include "SimServer.h"
+#include "qw/Platform.h"
 #include "wirox.h"
 #include "wirox_testhook.h"
 
@@ -58,10 +63,7 @@ Inbox<int>& LoginCodes() {
   return inbox;
 }
 
-// Session states only: the server's periodic status report is not one.
-void OnLogin(int code, void*) {
-  if (code != WIROX_LOGIN_SERVER_STATUS) LoginCodes().Put(code);
-}
+void OnLogin(int code, void*) { LoginCodes().Put(code); }
 
 struct TypedRecord {
   int type;
@@ -312,6 +314,52 @@ TEST_F(WiroxSessionTest, DeviceListInRecordFormMatchesTheFleet) {
   EXPECT_EQ(records.back().type, WIROX_DOWN_FINISHED);
 }
 
+std::string Gbk(const std::string& utf8) {
+  iconv_t codec = iconv_open("GBK", "UTF-8");
+  std::string out(utf8.size() * 2, '\0');
+  char* in = const_cast<char*>(utf8.data());
+  size_t inLeft = utf8.size();
+  char* to = out.data();
+  size_t outLeft = out.size();
+  iconv(codec, &in, &inLeft, &to, &outLeft);
+  iconv_close(codec);
+  out.resize(out.size() - outLeft);
+  return out;
+}
+
+// Record texts follow the caller's choice: the server's UTF-8 after
+// WIROX_DEVSetCharEx(1), otherwise the ANSI code page (GBK here).
+TEST_F(WiroxSessionTest, RecordTextsAreInTheAnsiCodePageUnlessUtf8IsAsked) {
+  qw::SetAnsiCodePage(936);
+  ASSERT_EQ(Login(), WIROX_LOGIN_SUCCESS);
+  struct Case {
+    const char* name;
+    int (*start)(void*);
+    bool utf8;
+  } cases[] = {
+      {"without the call", [](void* h) { return WIROX_DEVStartDevDownEx(h, 0, 0); }, false},
+      {"UTF-8 asked",
+       [](void* h) {
+         WIROX_DEVSetCharEx(h, 1);
+         return WIROX_DEVStartDevDownEx(h, 0, 0);
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto records = Download<960>(WIROX_DEVOpenDevDownEx, WIROX_DEVRegDevDownCBEx, c.start, WIROX_DEVCloseDevDownEx,
+                                 OnDevice);
+    std::map<std::string, std::string> names;
+    for (const TypedRecord& record : records) {
+      if (record.type == WIROX_DEV_VEHICLE) names[TextAt(record.bytes, 4)] = TextAt(record.bytes, 36);
+    }
+    ASSERT_EQ(names.size(), fleet_.vehicles.size());
+    for (const auto& vehicle : fleet_.vehicles) {
+      EXPECT_EQ(names[vehicle.devices.front().idno], c.utf8 ? vehicle.plate : Gbk(vehicle.plate));
+    }
+  }
+}
+
 TEST_F(WiroxSessionTest, JsonDownloadsPassTheServersTextThrough) {
   ASSERT_EQ(Login(), WIROX_LOGIN_SUCCESS);
   struct Case {
@@ -342,6 +390,48 @@ TEST_F(WiroxSessionTest, JsonDownloadsPassTheServersTextThrough) {
     EXPECT_EQ(first->type, c.endType);
     WIROX_JsonStopDown(handle);
     WIROX_JsonCloseDown(handle);
+  }
+}
+
+// A user limited to one company gets that company's vehicles and group tree
+// in the device list, and nothing of the others.
+TEST_F(WiroxSessionTest, AUserOfOneCompanySeesOnlyItsVehiclesAndGroups) {
+  const int company = fleet_.vehicles[0].company;
+  fleet_.users.push_back({"east",
+                          wiroxwire::ScramSha256::FormatVerifier(wiroxwire::ScramSha256::MakeVerifier(kPassword)),
+                          "1,2", 1, 1, 15, company});
+  sim_.reset();
+  StartSim();
+  ASSERT_EQ(Login("east"), WIROX_LOGIN_SUCCESS);
+  Inbox<TypedRecord> inbox;
+  void* handle = nullptr;
+  WIROX_JsonOpenDown(&handle, 2, 86, 87);
+  WIROX_JsonRegDownExCB(handle, &inbox, OnJson);
+  WIROX_JsonStartDown(handle);
+  auto list = inbox.Take();
+  WIROX_JsonCloseDown(handle);
+  ASSERT_TRUE(list);
+  rapidjson::Document doc;
+  doc.Parse(list->bytes.data(), list->bytes.size());
+  ASSERT_TRUE(doc.IsObject() && doc.HasMember("data"));
+
+  std::set<std::string> expected, served;
+  for (const auto& vehicle : fleet_.vehicles) {
+    if (vehicle.company == company) expected.insert(vehicle.devices.front().idno);
+  }
+  for (const auto& device : doc["data"]["devices"].GetArray()) served.insert(device["idno"].GetString());
+  EXPECT_EQ(served, expected);
+  EXPECT_LT(served.size(), fleet_.vehicles.size());
+
+  std::set<int> groups;
+  for (const auto& group : doc["data"]["groups"].GetArray()) groups.insert(group["id"].GetInt());
+  for (const auto& group : doc["data"]["groups"].GetArray()) {
+    const int parent = group["parent_id"].GetInt();
+    if (parent == 0) {
+      EXPECT_EQ(group["id"].GetInt(), company);
+    } else {
+      EXPECT_EQ(groups.count(parent), 1u) << "group " << group["id"].GetInt() << " without its parent";
+    }
   }
 }
 
@@ -385,6 +475,31 @@ TEST_F(WiroxSessionTest, StatusShieldsMapTabsAndDriveStatusAsRecords) {
                              WIROX_USRStartVehiDirveStatus, WIROX_USRCloseVehiDirveStatus);
   ASSERT_GT(drive.size(), 1u);
   EXPECT_FALSE(TextAt(drive[0].bytes, 448).empty());
+}
+
+TEST_F(WiroxSessionTest, TheVehicleStatusChannelGathersTheLatestStatesOfItsInterval) {
+  ASSERT_EQ(Login(), WIROX_LOGIN_SUCCESS);
+  Inbox<std::vector<std::string>> batches;  // the IDNOs of each call
+  void* handle = nullptr;
+  WIROX_VSOpenVehiStatus(&handle);
+  WIROX_VSSetStatusCB(handle, &batches, [](const void* states, const uint8_t*, int count, void* user) {
+    std::vector<std::string> idnos;
+    for (int i = 0; i < count; ++i) idnos.push_back(static_cast<const char*>(states) + i * 104);
+    static_cast<Inbox<std::vector<std::string>>*>(user)->Put(idnos);
+  });
+  WIROX_VSSetUpdateVehiStatusElapse(handle, 1000);
+  WIROX_VSStartVSChan(handle);
+  // Every tick pushes each online vehicle once; ticks go on until the
+  // interval ends, so each device has been pushed several times by then.
+  std::optional<std::vector<std::string>> batch;
+  for (int tick = 0; tick < 200 && !batch; ++tick) {
+    sim_->Tick(1);
+    batch = batches.Take(20ms);
+  }
+  WIROX_VSCloseVehiStatus(handle);
+  ASSERT_TRUE(batch);
+  EXPECT_GT(batch->size(), 1u);
+  EXPECT_EQ(std::set<std::string>(batch->begin(), batch->end()).size(), batch->size());
 }
 
 TEST_F(WiroxSessionTest, PushesReachTheChannelsOfTheirKindAndDevices) {
