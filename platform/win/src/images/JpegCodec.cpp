@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <memory>
 
+// The platform's INT32 and INT16 (seen first in every source of this library)
+// are what libjpeg asks for; XMD_H tells it not to declare its own.
+#define XMD_H
 #include <jpeglib.h>
 #include <jerror.h>
 

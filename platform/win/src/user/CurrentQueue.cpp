@@ -41,6 +41,12 @@ void ShutDown(ThreadQueue& queue) {
   table.RemoveQueue(queue.threadId);
 }
 
+// Static TLS: libqorviwin is loaded with the program. The queue is reached
+// through a plain pointer (no guard on the hot path); the owner object that
+// ends it is made on first use, so its destructor keeps its place among the
+// thread's other thread-locals.
+__attribute__((tls_model("initial-exec"))) thread_local ThreadQueue* t_queue = nullptr;
+
 class QueueOwner {
  public:
   ~QueueOwner() {
@@ -48,18 +54,18 @@ class QueueOwner {
     std::lock_guard lock(WaitMutex());
     ShutDown(*queue_);
     WakeAllWaiters();
+    t_queue = nullptr;
   }
 
-  ThreadQueue& Get() {
-    if (!queue_) {
-      queue_ = std::make_shared<ThreadQueue>(CurrentThreadId(), CurrentParker());
-      WindowTable::Instance().AddQueue(queue_);
-    }
+  ThreadQueue& Make() {
+    queue_ = std::make_shared<ThreadQueue>(CurrentThreadId(), CurrentParker());
+    WindowTable::Instance().AddQueue(queue_);
+    t_queue = queue_.get();
     return *queue_;
   }
 
   const std::shared_ptr<ThreadQueue>& Shared() {
-    Get();
+    if (!queue_) Make();
     return queue_;
   }
 
@@ -67,13 +73,15 @@ class QueueOwner {
   std::shared_ptr<ThreadQueue> queue_;
 };
 
-// Static TLS: libqorviwin is loaded with the program.
-__attribute__((tls_model("initial-exec"))) thread_local QueueOwner t_queue;
+__attribute__((tls_model("initial-exec"))) thread_local QueueOwner t_owner;
 
 }  // namespace
 
-ThreadQueue& CurrentQueue() { return t_queue.Get(); }
+ThreadQueue& CurrentQueue() {
+  if (ThreadQueue* queue = t_queue) return *queue;
+  return t_owner.Make();
+}
 
-std::shared_ptr<ThreadQueue> CurrentQueueShared() { return t_queue.Shared(); }
+std::shared_ptr<ThreadQueue> CurrentQueueShared() { return t_owner.Shared(); }
 
 }  // namespace qw::user
