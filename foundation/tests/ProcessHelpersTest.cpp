@@ -2,6 +2,7 @@
 #include <shlwapi.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
 #include "CommonUtility.h"
@@ -16,8 +17,19 @@ std::wstring OwnExeName() {
   return text.substr(text.find_last_of(L"\\/") + 1);
 }
 
-PROCESS_INFORMATION StartSleeper() {
-  std::wstring line = L"/bin/sleep 30";
+// A copy of sleep of this test's own, so killing by its path ends no other program's sleeps.
+std::wstring PrivateSleeper() {
+  namespace fs = std::filesystem;
+  static const fs::path copy = [] {
+    const fs::path path = fs::temp_directory_path() / ("qorvi-sleeper-" + std::to_string(getpid()));
+    fs::copy_file("/bin/sleep", path, fs::copy_options::overwrite_existing);
+    return path;
+  }();
+  return copy.wstring();
+}
+
+PROCESS_INFORMATION StartSleeper(const std::wstring& program = L"/bin/sleep") {
+  std::wstring line = program + L" 30";
   STARTUPINFOW startup = {};
   PROCESS_INFORMATION info = {};
   EXPECT_TRUE(CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info));
@@ -60,11 +72,12 @@ TEST(ProcessHelpers, TerminatesByIdAndByPath) {
   EXPECT_TRUE(TerminateProcessById(first.dwProcessId));
   EXPECT_EQ(WaitForSingleObject(first.hProcess, INFINITE), WAIT_OBJECT_0);
 
-  PROCESS_INFORMATION second = StartSleeper();
+  PROCESS_INFORMATION second = StartSleeper(PrivateSleeper());
   wchar_t image[MAX_PATH] = {};
   ASSERT_TRUE(GetProcessImagePath(second.dwProcessId, image));
   EXPECT_TRUE(KillProcessesByPath(image));
   EXPECT_EQ(WaitForSingleObject(second.hProcess, INFINITE), WAIT_OBJECT_0);
+  std::filesystem::remove(PrivateSleeper());
   EXPECT_FALSE(KillProcessesByPath(L"/no/such/program"));
   for (const auto& info : {first, second}) {
     CloseHandle(info.hProcess);
