@@ -43,14 +43,11 @@ bool Eventually(Condition condition) {
   return true;
 }
 
-// The poll thread turns the time left into a wait of its own; a clock step
-// that lands between the two is made up by nudging the clock on.
-bool PolledAfterNudges(qt::ManualClock& clock) {
-  return Eventually([&] {
-    if (Called("WIROX_JsonStartDown")) return true;
-    clock.Advance(1);
-    return false;
-  });
+// The call is on record as it begins; the download is started once it returns.
+bool JsonDownStarted() {
+  const std::vector<void*> downloads = wiroxhook::OpenJsonDowns();
+  wiroxhook::HandleInfo info;
+  return downloads.size() == 1 && wiroxhook::GetHandleInfo(downloads[0], &info) && info.started;
 }
 
 _GPSVehicleState StateOf(const std::string& idno) {
@@ -87,6 +84,14 @@ class MgrVehicleStatusTest : public ::testing::Test {
 
   // Worker tasks run in priority order on the one worker: a last task marks
   // that every status task queued before it has run.
+  // The poll thread turns the time left into a timed wait; moving the clock
+  // before it sleeps would push its first poll one period on.
+  void StartPolling(qt::ManualClock& clock) {
+    const uint64_t waits = clock.TimedWaitsBegun();
+    manager->Start();
+    clock.AwaitTimedWait(waits);
+  }
+
   void FinishWorkerTasks() {
     std::promise<void> done;
     JOBHIVE_AddWorkThreadTaskCB(&done, [](void* user) { static_cast<std::promise<void>*>(user)->set_value(); }, 255);
@@ -151,11 +156,11 @@ TEST_F(MgrVehicleStatusTest, OnlineChangesOfPushedRecordsBecomeAlarmRecords) {
 TEST_F(MgrVehicleStatusTest, NewerBuildsPollTheJsonDownloadEvery180Seconds) {
   SetBuild(CMgrVehicleStatus::BUILD_JSON_STATUS);
   qt::ManualClock clock;
-  manager->Start();
+  StartPolling(clock);
   clock.Advance(CMgrVehicleStatus::STATUS_ELAPSE_MS - 1);
   EXPECT_TRUE(wiroxhook::OpenJsonDowns().empty());
   clock.Advance(1);
-  ASSERT_TRUE(PolledAfterNudges(clock));
+  ASSERT_TRUE(Eventually(JsonDownStarted));
   EXPECT_TRUE(Called("WIROX_JsonOpenDown 2 96 97"));
   EXPECT_FALSE(Called("WIROX_VSOpenVehiStatus"));
   manager->Stop();
@@ -176,9 +181,9 @@ TEST_F(MgrVehicleStatusTest, JsonElementsEachStartFromAnEmptyRecord) {
   auto first = AddVehicle(UniqueIdno("JSA"), 1, 0);
   auto second = AddVehicle(UniqueIdno("JSB"), 1, 1);
   qt::ManualClock clock;
-  manager->Start();
+  StartPolling(clock);
   clock.Advance(CMgrVehicleStatus::STATUS_ELAPSE_MS);
-  ASSERT_TRUE(PolledAfterNudges(clock));
+  ASSERT_TRUE(Eventually(JsonDownStarted));
   void* download = wiroxhook::OpenJsonDowns().at(0);
 
   std::string json;
