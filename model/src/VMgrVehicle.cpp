@@ -127,6 +127,7 @@ CVehicleBase* CVMgrVehicle::FindByNameInIndex(const CString& name) {
   auto found = m_mapByName.find(name);
   return found != m_mapByName.end() ? found->second : nullptr;
 }
+
 CVehicleBase* CVMgrVehicle::FindByDevId(int devId) {
   CAutoLock ownerLock(&m_OwnerLock);
   return m_mapOwner.Find(devId);
