@@ -28,7 +28,6 @@ void CBlockPool::Free(void* block) {
 bool CBlockPool::AddSlab() {
   char* slab = static_cast<char*>(::operator new(m_nBlockSize * kBlocksPerSlab, std::nothrow));
   if (slab == nullptr) return false;
-  m_Slabs.push_back(slab);
   m_pNext = slab;
   m_pEnd = slab + m_nBlockSize * kBlocksPerSlab;
   return true;

@@ -1,5 +1,5 @@
 // Blocks of one size carved from large slabs, handed back to a free list and
-// never to the heap. The fleet's vehicles and devices are over a kilobyte
+// never to the heap (a pool lives as long as the process). The fleet's vehicles and devices are over a kilobyte
 // each and made by the hundred thousand: one by one, the general heap spends
 // more time sorting its free lists than building the objects, and adds a
 // header to each.
@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <mutex>
-#include <vector>
 
 class CBlockPool {
  public:
@@ -33,5 +32,4 @@ class CBlockPool {
   FreeBlock* m_pFree = nullptr;
   char* m_pNext = nullptr;
   char* m_pEnd = nullptr;
-  std::vector<char*> m_Slabs;
 };
