@@ -181,7 +181,7 @@ void CDlgLogin::SetupList(CMRUComboBox& box, const wchar_t* section) {
   box.SetEntryFormat(L"#%d");
   box.SetAutoRefreshAfterAdd(TRUE);
   box.SetAutoSaveAfterAdd(TRUE);
-  box.SetMaxEntries(30);
+  box.SetMaxEntries(kMaxRemembered);
   box.LoadMRU();
   box.RefreshCtrl();
 }
@@ -189,7 +189,7 @@ void CDlgLogin::SetupList(CMRUComboBox& box, const wchar_t* section) {
 void CDlgLogin::SetupLists() {
   SetupList(m_comboServer, L"ip");
   SetupList(m_comboUser, L"user");
-  SetupList(m_comboRemembered, L"user-psw-ip");
+  SetupList(m_comboRemembered, kRememberedLoginSection);
   SealPlainRecords();
 }
 
