@@ -13,6 +13,7 @@
 #include "TrakonDlg.h"
 #include "UserPrivilegeManger.h"
 #include "VekClientApp.h"
+#include "vuzedar.h"
 #include "wirox.h"
 
 namespace {
@@ -45,6 +46,14 @@ void Wipe(CString& text) {
   text.ReleaseBuffer(0);
 }
 
+// The map library's pages go through the configured HTTP proxy.
+void ApplyMapProxy() {
+  CConfigSelvoINI* config = CConfigSelvoINI::GetInstance();
+  if (config->IsShowHttpProxySet() == 0 || config->GetHttpUseHttpProxy() == 0) return;
+  MAP_SetProxyServer(config->IsUseHttps() != 0 ? 1 : 0, config->GetHttpProxyPort(), config->GetHttpProxyIP(), nullptr,
+                     nullptr);
+}
+
 }  // namespace
 
 CLoginSequence::CLoginSequence(ILoginView* view) : m_pView(view) {}
@@ -74,6 +83,7 @@ void CLoginSequence::OnLoginButton(const CString& server, uint16_t port, CString
 
 void CLoginSequence::StartLogin(const CString& server, uint16_t port, const CString& user, CString& password) {
   WIROX_RegLoginMsg(m_pView->GetLoginWnd(), LoginMsgCB);
+  ApplyMapProxy();
   CStringA serverA = CStringWToA(server);
   CStringA userA = CStringWToA(user);
   CStringA passwordA = CStringWToA(password);

@@ -16,6 +16,7 @@
 #include "MRUComboBox.h"
 #include "SessionTestSupport.h"
 #include "qt/Pump.h"
+#include "vuzedar_testhook.h"
 #include "wirox_testhook.h"
 
 namespace {
@@ -213,6 +214,29 @@ TEST_F(LoginWindowTest, LoadStagesMoveTheProgressLineForward) {
   login_.SendMessage(WM_MSG_LOAD, LOAD_FAILED, 0);
   EXPECT_EQ(login_.tips, std::vector<CString>{T(10124)});
   EXPECT_EQ(login_.GetProgressStep(), 0);
+}
+
+TEST_F(LoginWindowTest, TheMapProxyIsSetOnlyWhenShownAndSwitchedOn) {
+  struct Case {
+    int shown;
+    int used;
+    bool set;
+  } cases[] = {{0, 1, false}, {1, 0, false}, {1, 1, true}};
+  Open();
+  CConfigSelvoINI::GetInstance()->SetHttpProxyPort(3128);
+  for (const Case& c : cases) {
+    ConfigSelvoINIPeer::SetInt(L"CUSTOM", L"IS_SHOW_HTTP_PROXYSET", c.shown);
+    CConfigSelvoINI::GetInstance()->SetHttpUseHttpProxy(c.used);
+    vuzhook::ClearCalls();
+    TypeLogin(L"admin", L"secret");
+    login_.Press(IDOK);
+    login_.Press(IDOK);  // cancel again
+    const auto calls = vuzhook::Calls();
+    const bool set = std::find(calls.begin(), calls.end(), "MAP_SetProxyServer 0 3128") != calls.end();
+    EXPECT_EQ(set, c.set) << c.shown << c.used;
+  }
+  ConfigSelvoINIPeer::SetInt(L"CUSTOM", L"IS_SHOW_HTTP_PROXYSET", 0);
+  CConfigSelvoINI::GetInstance()->SetHttpUseHttpProxy(0);
 }
 
 // ---- Layout and start-up ----------------------------------------------------
