@@ -34,7 +34,6 @@ class CDlgExpiredTip : public CDlgPopupBase {
   void OnOK() override;
   void OnCancel() override;
   void PostNcDestroy() override {}
-  void OnSizeClient(UINT nType, int cx, int cy) override;
   // Closing every dialog of the client; tests watch it instead.
   virtual void CloseClientDialogs();
 

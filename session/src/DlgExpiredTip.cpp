@@ -129,15 +129,6 @@ void CDlgExpiredTip::OnCancel() {
   }
 }
 
-void CDlgExpiredTip::OnSizeClient(UINT, int cx, int cy) {
-  if (!m_btnOK.GetSafeHwnd()) return;
-  CRect ok;
-  m_btnOK.GetWindowRect(&ok);
-  const int top = cy - ok.Height() - 16;
-  m_btnOK.MoveWindow(cx / 2 - ok.Width() - 8, top, ok.Width(), ok.Height());
-  m_btnCancel.MoveWindow(cx / 2 + 8, top, ok.Width(), ok.Height());
-}
-
 INT_PTR ShowExpiredTip(int mode, int reason, int value, const CString& text) {
   CDlgExpiredTip tip;
   tip.SetMode(mode);

@@ -169,8 +169,7 @@ void CDlgLogin::SetupButtons() {
   m_btnMinimize.SetParentBackground(TRUE);
   // The text buttons keep the template's size rather than their picture's.
   for (int id : {IDOK, IDC_EXIT}) {
-    CRect rect(0, 0, 0, 0);
-    rect = id == IDOK ? CRect(126, 156, 176, 170) : CRect(189, 156, 231, 170);
+    CRect rect = id == IDOK ? CRect(126, 156, 176, 170) : CRect(189, 156, 231, 170);
     MapDialogRect(&rect);
     GetDlgItem(id)->MoveWindow(&rect);
   }
@@ -277,6 +276,7 @@ void CDlgLogin::ShowFullScreen() {
   }
   const int dx = screen.Width() / 2 - client.Width() / 2;
   const int dy = screen.Height() / 2 - 2 * client.Height() / 3;
+  m_ptLayoutOffset = CPoint(dx, dy);
   for (int id : {IDC_USER, IDC_SERVER, IDC_PASSWORD, IDC_LABEL_PASSWORD, IDC_LABEL_USER, IDC_LABEL_SERVER,
                  IDC_REMEMBER_PASSWORD, IDC_AUTO_LOGIN, IDOK, IDC_EXIT}) {
     CWnd* control = GetDlgItem(id);
@@ -296,6 +296,7 @@ void CDlgLogin::OnBnClickedLogin() {
   const bool wasLoggingIn = m_sequence.IsLoggingIn();
   if (!UpdateData(TRUE) && !wasLoggingIn) return;
   CWaitCursor wait;
+  if (!wasLoggingIn) m_strUser.Trim();
   CString password = m_strPassword;
   m_sequence.OnLoginButton(m_strServer, m_usPort, m_strUser, password);
   SetProgress(m_sequence.IsLoggingIn() ? 1 : 0);
@@ -383,6 +384,7 @@ void CDlgLogin::DrawClient(CDC* pDC) {
 
   CRect line(11, 158, 122, 168);
   MapDialogRect(&line);
+  line.OffsetRect(m_ptLayoutOffset);
   HGDIOBJ old = pDC->SelectObject(CGlobalFont::Instance().GetNormalFont());
   pDC->SetBkMode(TRANSPARENT);
   pDC->SetTextColor(RGB(70, 78, 90));

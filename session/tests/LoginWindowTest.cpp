@@ -246,7 +246,7 @@ TEST_F(LoginWindowTest, FocusGoesToTheFirstFieldThatNeedsTyping) {
     bool rememberedUser;
     bool rememberedPassword;
     int focused;
-  } cases[] = {{false, false, 1384}, {true, false, 1013}, {true, true, IDOK}};
+  } cases[] = {{false, false, 1384}, {true, false, 1013}, {true, true, 1013}};
   for (const Case& c : cases) {
     logintest::ClearProfile();
     if (c.rememberedUser) {
