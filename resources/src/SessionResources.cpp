@@ -31,7 +31,8 @@ qw::DialogTemplate Dialog(DWORD style, qw::DialogUnitRect rect) {
 }
 
 void RegisterLogin() {
-  qw::DialogTemplate login = Dialog(kPopupStyle | WS_SYSMENU | WS_MINIMIZEBOX, {0, 0, 250, 174});
+  // Without clipping of the children: the labels draw transparently over the picture.
+  qw::DialogTemplate login = Dialog(WS_POPUP | DS_SETFONT | WS_SYSMENU | WS_MINIMIZEBOX, {0, 0, 250, 174});
   login.controls = {
       {L"COMBOBOX", 1384, CBS_DROPDOWN | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | CBS_AUTOHSCROLL | WS_VSCROLL | kTab, 0,
        {74, 87, 131, 60}, L""},
