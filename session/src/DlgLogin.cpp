@@ -430,7 +430,11 @@ void CDlgLogin::EnableLoginInput(bool enable) {
 
 void CDlgLogin::EnableLoginButton(bool enable) { m_btnLogin.EnableWindow(enable); }
 
-void CDlgLogin::FocusUserBox() { m_comboUser.SetFocus(); }
+// The box is still disabled while connecting; the failure that follows enables it again.
+void CDlgLogin::FocusUserBox() {
+  m_comboUser.EnableWindow(TRUE);
+  m_comboUser.SetFocus();
+}
 
 bool CDlgLogin::IsAutoLoginChecked() { return m_chkAutoLogin.GetCheck() == BST_CHECKED; }
 
