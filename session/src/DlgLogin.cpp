@@ -483,12 +483,18 @@ void CDlgLogin::RemoveRemembered(int index) {
   m_comboRemembered.RefreshCtrl();
 }
 
+// A forgotten password leaves the profile at once, not at the next save.
 void CDlgLogin::RemoveRememberedEntry(const CString& user, const CString& server) {
+  bool removed = false;
   for (int i = m_comboRemembered.GetMRUCount() - 1; i >= 0; --i) {
     LoginRecord record;
-    if (ReadRemembered(i, record) && record.user == user && record.server == server) RemoveRemembered(i);
+    if (ReadRemembered(i, record) && record.user == user && record.server == server) {
+      RemoveRemembered(i);
+      removed = true;
+    }
     Wipe(record.password);
   }
+  if (removed) m_comboRemembered.SaveMRU();
 }
 
 void CDlgLogin::SaveLoginRecord() {
