@@ -15,11 +15,11 @@ qw::DialogControl Label(int id, DWORD align, qw::DialogUnitRect rect, DWORD extr
 }
 
 qw::DialogControl Edit(int id, DWORD style, qw::DialogUnitRect rect, DWORD extra = kTab) {
-  return {L"EDIT", id, ES_AUTOHSCROLL | WS_BORDER | style | extra, 0, rect, L""};
+  return {L"EDIT", id, static_cast<DWORD>(ES_AUTOHSCROLL | WS_BORDER) | style | extra, 0, rect, L""};
 }
 
 qw::DialogControl TextButton(int id, qw::DialogUnitRect rect, DWORD extra = kTab) {
-  return {L"BUTTON", id, BS_OWNERDRAW | extra, 0, rect, L""};
+  return {L"BUTTON", id, static_cast<DWORD>(BS_OWNERDRAW) | extra, 0, rect, L""};
 }
 
 qw::DialogTemplate Dialog(DWORD style, qw::DialogUnitRect rect) {

@@ -8,6 +8,7 @@
 #include "LoginRecord.h"
 #include "MemDCEx.h"
 #include "MsgTip.h"
+#include "ProgramResources.h"
 #include "TextHelpers.h"
 #include "VekClientApp.h"
 #include "wirox.h"
@@ -57,7 +58,10 @@ ON_WM_ERASEBKGND()
 ON_WM_CTLCOLOR()
 END_MESSAGE_MAP()
 
-CDlgModifyUsrPsw::CDlgModifyUsrPsw(CWnd* pParent) : CDialog(IDD, pParent) { m_brushWhite.CreateSolidBrush(RGB(255, 255, 255)); }
+CDlgModifyUsrPsw::CDlgModifyUsrPsw(CWnd* pParent) : CDialog(IDD, pParent) {
+  RegisterProgramResources();
+  m_brushWhite.CreateSolidBrush(RGB(255, 255, 255));
+}
 
 CDlgModifyUsrPsw::~CDlgModifyUsrPsw() {
   ReleaseRequest();

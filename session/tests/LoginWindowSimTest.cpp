@@ -40,6 +40,12 @@ class SimLogin : public CDlgLogin {
     tips.push_back(text);
     return IDOK;
   }
+  // Every step the window shows, as each stage message is handled.
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    const LRESULT result = CDlgLogin::WindowProc(message, wParam, lParam);
+    if (message == WM_LOGIN_MSG || message == WM_MSG_LOAD) steps.insert(GetProgressStep());
+    return result;
+  }
   void Type(const wchar_t* user, const wchar_t* password) {
     GetDlgItem(1384)->SetWindowText(user);
     SetDlgItemText(1013, password);
@@ -87,12 +93,6 @@ class LoginWindowSimTest : public ::testing::Test {
     login_.ShowWindow(SW_SHOW);
     qt::PumpUntilIdle();
   }
-  bool PumpWatchingProgress(const std::function<bool()>& done) {
-    return PumpUntil([&] {
-      login_.steps.insert(login_.GetProgressStep());
-      return done();
-    });
-  }
 
   CWinApp app_{L"QorviLoginTest"};
   fs::path dir_;
@@ -104,12 +104,11 @@ TEST_F(LoginWindowSimTest, LogsInShowsTheStagesAndHandsOver) {
   Open();
   login_.Type(L"admin", CString(kPassword));
   login_.SendMessage(WM_COMMAND, IDOK, 0);
-  ASSERT_TRUE(PumpWatchingProgress(
+  ASSERT_TRUE(PumpUntil(
       [&] { return login_.GetProgressStep() == CDlgLogin::kProgressSteps || !login_.tips.empty(); }));
   EXPECT_TRUE(login_.tips.empty()) << (login_.tips.empty() ? "" : CStringA(login_.tips[0]).GetString());
-  EXPECT_EQ(CVMgrVehicle::GetInstance()->GetCount(), kVehicles);
-  EXPECT_TRUE(login_.steps.count(2)) << "the application information was awaited";
-  EXPECT_TRUE(login_.steps.count(7)) << "the status was awaited";
+  EXPECT_GE(CVMgrVehicle::GetInstance()->GetCount(), kVehicles) << "the registries of a process only grow";
+  EXPECT_EQ(login_.steps, (std::set<int>{2, 3, 4, 5, 6, 7, CDlgLogin::kProgressSteps})) << "every stage was shown";
 
   CVekClientApp::GetInstance()->SetMainWndInitialised(1);
   ASSERT_TRUE(PumpUntil([&] { return !login_.IsWindowVisible(); }));

@@ -90,7 +90,8 @@ class LoginWindowTest : public logintest::LoginWindowFixture {
 
   void Open() {
     ASSERT_TRUE(login_.Create(CDlgLogin::IDD, nullptr));
-    qt::PumpUntilIdle();  // timer 102: the auto-login step
+    clock_.Advance(USER_TIMER_MINIMUM);  // timer 102: the auto-login step
+    qt::PumpUntilIdle();
   }
 
   int LoginCalls() {
