@@ -5,6 +5,7 @@
 
 #include <afxwin.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -17,9 +18,11 @@
 #include "LoginRecord.h"
 #include "LoginWindowTestSupport.h"
 #include "MRUComboBox.h"
+#include "SessionTestSupport.h"
 #include "VekClientApp.h"
 #include "qt/ModalScript.h"
 #include "qt/Pump.h"
+#include "wirox.h"
 #include "wirox_testhook.h"
 
 namespace {
@@ -117,15 +120,15 @@ class PasswordChangeTest : public LoginPopupsTest {
  protected:
   void SetUp() override {
     LoginPopupsTest::SetUp();
-    wiroxhook::SetResult("WIROX_MCChangeUsrPwd", 0);
-    wiroxhook::SetResult("WIROX_MCReleaseMsg", 0);
     CVekClientApp::GetInstance()->SetAccountType(0);
+    liveMessages_ = wiroxhook::LiveMCMessages();
     ASSERT_TRUE(frame_.CreateEx(0, AfxRegisterWndClass(0), L"frame", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr,
                                 nullptr));
   }
   void TearDown() override {
     if (change_.GetSafeHwnd()) change_.DestroyWindow();
     frame_.DestroyWindow();
+    EXPECT_EQ(wiroxhook::LiveMCMessages(), liveMessages_) << "every reply is released once";
     LoginPopupsTest::TearDown();
   }
   void Type(const wchar_t* old, const wchar_t* fresh, const wchar_t* confirm) {
@@ -133,10 +136,18 @@ class PasswordChangeTest : public LoginPopupsTest {
     change_.SetDlgItemText(1001, fresh);
     change_.SetDlgItemText(1002, confirm);
   }
+  static void* Message(int result) {
+    wiroxhook::MCMessage message;
+    message.type = result == 0 ? WIROX_MC_REPLY_SUCCESS : WIROX_MC_REPLY_FAILED;
+    message.result = result;
+    return wiroxhook::MakeMCMessage(message);
+  }
+  // The server's answer to the pending change, through the library's callback.
   void Reply(int result) {
-    wiroxhook::SetResult("WIROX_MCMsgGetResult", result);
-    static int message = 0;
-    change_.SendMessage(WM_CHANGE_PWD_REPLY, reinterpret_cast<WPARAM>(&message), 0);
+    const size_t shown = change_.tips.size();
+    ASSERT_TRUE(wiroxhook::PushMCReply(wiroxhook::OpenHandles("MCRequest").back(), Message(result)));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (change_.tips.size() == shown && std::chrono::steady_clock::now() < deadline) qt::PumpUntilIdle();
   }
   static int ChangeCalls() {
     int calls = 0;
@@ -144,6 +155,7 @@ class PasswordChangeTest : public LoginPopupsTest {
     return calls;
   }
 
+  int liveMessages_ = 0;
   CWnd frame_;
   Recorded<CDlgModifyUsrPsw> change_;
 };
@@ -223,7 +235,7 @@ TEST_F(PasswordChangeTest, ARefusalNamesItsReasonAndKeepsTheOldPassword) {
 
   // A reply after the window gave up on its request is only released.
   change_.tips.clear();
-  Reply(0);
+  change_.SendMessage(WM_CHANGE_PWD_REPLY, reinterpret_cast<WPARAM>(Message(0)), 0);
   EXPECT_TRUE(change_.tips.empty());
   EXPECT_TRUE(CLoginInfo::GetInstance()->IsLoginPassword(L"Old-Pass1"));
 }
