@@ -80,6 +80,7 @@ int main(int argc, char** argv) {
   CUIManager::Instance().SetThemeFolder(GetCurThemeFolder());
   qw::SetVirtualDesktopSize(kDesktopWidth, kDesktopHeight);
   CWinApp app(L"QorviLoginShots");
+  app.SetRegistryKey(L"QorviLoginShots");
   wiroxhook::SetPinFile((dir / "pins").string());
 
   qorvisim::SimOptions options;

@@ -103,6 +103,7 @@ class CDlgLogin : public CSkinPngDlg, private ILoginView {
   void RefreshVehicleCount();
   void InvalidateProgress();
   CString Text(int id);
+  COLORREF LabelColor();
 
   HANDLE m_hStartEvent = nullptr;
   CLoginSequence m_sequence{this};

@@ -378,16 +378,16 @@ void CDlgLogin::DrawClient(CDC* pDC) {
   MapDialogRect(&bar);
   bar.OffsetRect(0, client.bottom - bar.Height());
   bar.right = client.right;
-  FillRectColor(pDC, bar, RGB(214, 224, 236));
+  FillRectColor(pDC, bar, RGB(36, 84, 150));
   bar.right = bar.left + bar.Width() * m_nProgressStep / kProgressSteps;
-  FillRectColor(pDC, bar, RGB(31, 111, 209));
+  FillRectColor(pDC, bar, RGB(110, 182, 255));
 
   CRect line(11, 158, 122, 168);
   MapDialogRect(&line);
   line.OffsetRect(m_ptLayoutOffset);
   HGDIOBJ old = pDC->SelectObject(CGlobalFont::Instance().GetNormalFont());
   pDC->SetBkMode(TRANSPARENT);
-  pDC->SetTextColor(RGB(70, 78, 90));
+  pDC->SetTextColor(LabelColor());
   pDC->DrawText(m_strProgress, &line, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
   pDC->SelectObject(old);
 }
@@ -628,6 +628,12 @@ LRESULT CDlgLogin::OnNcHitTest(CPoint point) {
   return hit == HTCLIENT ? HTCAPTION : hit;
 }
 
+// The skin's header text colour over the picture in style 1, else the system's text colour.
+COLORREF CDlgLogin::LabelColor() {
+  if (CConfigSelvoINI::GetInstance()->GetUIStyle() != 1) return GetSysColor(COLOR_WINDOWTEXT);
+  return CUIManager::Instance().GetColor(L"HeadCtrlTextColor", RGB(255, 255, 255));
+}
+
 HBRUSH CDlgLogin::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
   const int id = pWnd->GetDlgCtrlID();
   if (id == IDC_REMEMBER_PASSWORD || id == IDC_AUTO_LOGIN) {
@@ -645,14 +651,12 @@ HBRUSH CDlgLogin::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
     pDC->BitBlt(0, 0, check.Width(), check.Height(), &memory, check.left, check.top, SRCCOPY);
     memory.SelectObject(old);
     pDC->SetBkMode(TRANSPARENT);
-    pDC->SetTextColor(RGB(60, 66, 76));
+    pDC->SetTextColor(LabelColor());
     return m_hNullBrush;
   }
   if (IsLabel(id)) {
     pDC->SetBkMode(TRANSPARENT);
-    const bool light = CConfigSelvoINI::GetInstance()->GetUIStyle() == 1;
-    pDC->SetTextColor(light ? CUIManager::Instance().GetColor(L"HeadCtrlTextColor", RGB(255, 255, 255))
-                            : RGB(60, 66, 76));
+    pDC->SetTextColor(LabelColor());
     return m_hNullBrush;
   }
   return CSkinPngDlg::OnCtlColor(pDC, pWnd, nCtlColor);

@@ -67,6 +67,7 @@ bool PumpUntil(const std::function<bool()>& condition) {
 class LoginWindowSimTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    app_.SetRegistryKey(L"QorviLoginTest");
     logintest::PrepareLoginTest();
     dir_ = fs::temp_directory_path() / ("login-sim-" + std::to_string(::getpid()));
     fs::create_directories(dir_);

@@ -70,7 +70,10 @@ void ClearProfile() {
   for (const wchar_t* section : {L"ip", L"user", L"user-psw-ip"}) WriteList(section, {});
 }
 
-void LoginWindowFixture::SetUp() { PrepareLoginTest(); }
+void LoginWindowFixture::SetUp() {
+  app_.SetRegistryKey(L"QorviLoginTest");
+  PrepareLoginTest();
+}
 
 void PrepareLoginTest() {
   sessiontest::UseTestFolders();
