@@ -4,6 +4,7 @@
 
 #include "Language.h"
 #include "MsgTip.h"
+#include "WipeText.h"
 
 namespace {
 
@@ -22,12 +23,7 @@ IMPLEMENT_DYNAMIC(CDlgInputPwd, CDlgPopupBase)
 
 CDlgInputPwd::CDlgInputPwd(CWnd* pParent) : CDlgPopupBase(IDD, pParent) {}
 
-CDlgInputPwd::~CDlgInputPwd() {
-  if (!m_strPassword.IsEmpty()) {
-    memset(m_strPassword.GetBuffer(), 0, static_cast<size_t>(m_strPassword.GetLength()) * sizeof(wchar_t));
-    m_strPassword.ReleaseBuffer(0);
-  }
-}
+CDlgInputPwd::~CDlgInputPwd() { WipeText(m_strPassword); }
 
 void CDlgInputPwd::DoDataExchange(CDataExchange* pDX) {
   CDlgPopupBase::DoDataExchange(pDX);

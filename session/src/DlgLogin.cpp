@@ -16,6 +16,7 @@
 #include "TextHelpers.h"
 #include "UIManager.h"
 #include "VMgrVehicle.h"
+#include "WipeText.h"
 
 namespace {
 
@@ -41,11 +42,6 @@ constexpr UINT kProgressElapseMs = 500;
 // Language texts of the progress line, by step.
 constexpr int kProgressTexts[CDlgLogin::kProgressSteps + 1] = {0,     16001, 10150, 10151, 10152,
                                                                10153, 10154, 10155, 10156};
-
-void Wipe(CString& text) {
-  if (!text.IsEmpty()) memset(text.GetBuffer(), 0, static_cast<size_t>(text.GetLength()) * sizeof(wchar_t));
-  text.ReleaseBuffer(0);
-}
 
 bool IsLabel(int id) { return id == 1002 || id == IDC_LABEL_USER || id == IDC_LABEL_PASSWORD || id == IDC_LABEL_SERVER || id == IDC_LABEL_PORT; }
 
@@ -75,7 +71,7 @@ END_MESSAGE_MAP()
 CDlgLogin::CDlgLogin(CWnd* pParent) : CSkinPngDlg(IDD) { m_pParentWnd = pParent; }
 
 CDlgLogin::~CDlgLogin() {
-  Wipe(m_strPassword);
+  WipeText(m_strPassword);
   if (m_pBkImg) ReleaseImage(m_pBkImg);
 }
 
@@ -208,7 +204,7 @@ void CDlgLogin::SealPlainRecords() {
       entries.erase(entries.begin() + i);
       --i;
     }
-    Wipe(record.password);
+    WipeText(record.password);
     m_comboRemembered.EmptyMRU();
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) m_comboRemembered.AddToMRU(*it);
     changed = true;
@@ -461,7 +457,7 @@ int CDlgLogin::FindRememberedUser(const CString& user, CString* password, CStrin
     if (!ReadRemembered(i, record) || record.user != user) continue;
     if (password) *password = record.password;
     if (server) *server = record.server;
-    Wipe(record.password);
+    WipeText(record.password);
     return i;
   }
   return -1;
@@ -473,7 +469,7 @@ int CDlgLogin::CountRememberedServer(const CString& server) {
   for (int i = 0; i < m_comboRemembered.GetMRUCount(); ++i) {
     LoginRecord record;
     if (ReadRemembered(i, record) && CStringWToA(record.server) == wanted) ++count;
-    Wipe(record.password);
+    WipeText(record.password);
   }
   return count;
 }
@@ -492,7 +488,7 @@ void CDlgLogin::RemoveRememberedEntry(const CString& user, const CString& server
       RemoveRemembered(i);
       removed = true;
     }
-    Wipe(record.password);
+    WipeText(record.password);
   }
   if (removed) m_comboRemembered.SaveMRU();
 }
@@ -529,7 +525,7 @@ void CDlgLogin::OnSelchangeUser() {
     m_strPassword.Empty();
     UpdateData(FALSE);
   }
-  Wipe(password);
+  WipeText(password);
   m_comboUser.SetCurSel(selected);
 }
 
@@ -675,6 +671,6 @@ void CDlgLogin::OnDestroy() {
   m_sequence.OnDestroy();
   KillTimer(TIMER_LOAD_PROGRESS);
   if (m_listUser.GetSafeHwnd()) m_listUser.UnsubclassWindow();
-  Wipe(m_strPassword);
+  WipeText(m_strPassword);
   CSkinPngDlg::OnDestroy();
 }

@@ -12,6 +12,7 @@
 #include "TextHelpers.h"
 #include "VekClientApp.h"
 #include "wirox.h"
+#include "WipeText.h"
 
 namespace {
 
@@ -36,16 +37,6 @@ CString LengthText(int id) {
 
 bool LengthOk(const CString& text) {
   return text.GetLength() >= CDlgModifyUsrPsw::kMinLength && text.GetLength() <= CDlgModifyUsrPsw::kMaxLength;
-}
-
-void Wipe(CString& text) {
-  if (!text.IsEmpty()) memset(text.GetBuffer(), 0, static_cast<size_t>(text.GetLength()) * sizeof(wchar_t));
-  text.ReleaseBuffer(0);
-}
-
-void Wipe(CStringA& text) {
-  if (!text.IsEmpty()) memset(text.GetBuffer(), 0, static_cast<size_t>(text.GetLength()));
-  text.ReleaseBuffer(0);
 }
 
 }  // namespace
@@ -131,8 +122,8 @@ void CDlgModifyUsrPsw::OnOK() {
   CStringA oldA = CStringWToA(m_strOld);
   CStringA newA = CStringWToA(m_strNew);
   const int started = WIROX_MCChangeUsrPwd(oldA, newA, m_hWnd, ChangePwdCB, &m_hRequest);
-  Wipe(oldA);
-  Wipe(newA);
+  WipeText(oldA);
+  WipeText(newA);
   m_bWaiting = started == WIROX_OK;
   if (!m_bWaiting) {
     ShowTip(Text(10525) + GetErrorCodeText(started), 0);
@@ -175,9 +166,9 @@ void CDlgModifyUsrPsw::ApplyNewPassword() {
 }
 
 void CDlgModifyUsrPsw::ForgetTypedPasswords() {
-  Wipe(m_strOld);
-  Wipe(m_strNew);
-  Wipe(m_strConfirm);
+  WipeText(m_strOld);
+  WipeText(m_strNew);
+  WipeText(m_strConfirm);
 }
 
 void CDlgModifyUsrPsw::ReleaseRequest() {

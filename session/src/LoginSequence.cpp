@@ -15,6 +15,7 @@
 #include "VekClientApp.h"
 #include "vuzedar.h"
 #include "wirox.h"
+#include "WipeText.h"
 
 namespace {
 
@@ -34,16 +35,6 @@ int LoginFailureText(int code) {
     case 15: return 50013;
     default: return 10120;
   }
-}
-
-void Wipe(CStringA& text) {
-  if (!text.IsEmpty()) memset(text.GetBuffer(), 0, static_cast<size_t>(text.GetLength()));
-  text.ReleaseBuffer(0);
-}
-
-void Wipe(CString& text) {
-  if (!text.IsEmpty()) memset(text.GetBuffer(), 0, static_cast<size_t>(text.GetLength()) * sizeof(wchar_t));
-  text.ReleaseBuffer(0);
 }
 
 // The map library's pages go through the configured HTTP proxy.
@@ -69,13 +60,13 @@ void CLoginSequence::OnLoginButton(const CString& server, uint16_t port, CString
   if (m_bLoggingIn) {
     StopLogin();
     m_pView->EnableLoginInput(true);
-    Wipe(password);
+    WipeText(password);
     return;
   }
   user.Trim();
   if (user.IsEmpty()) {
     m_pView->ShowMessageTip(10108);
-    Wipe(password);
+    WipeText(password);
     return;
   }
   StartLogin(server, port, user, password);
@@ -88,9 +79,9 @@ void CLoginSequence::StartLogin(const CString& server, uint16_t port, const CStr
   CStringA userA = CStringWToA(user);
   CStringA passwordA = CStringWToA(password);
   WIROX_LoginDirSvr(serverA, port, "", userA, passwordA, 1);
-  Wipe(passwordA);
+  WipeText(passwordA);
   CLoginInfo::GetInstance()->SetPasswordCheck(password);
-  Wipe(password);
+  WipeText(password);
 
   CConfigSelvoINI::GetInstance()->SetServerIP(server);
   CLoginInfo::GetInstance()->SetLogin(server, port, L"", user);
