@@ -359,6 +359,12 @@ class CConfigSelvoINI : public CStaticObject<CConfigSelvoINI> {
   int GetUITemplet();
   void SetUITemplet(int value);
 
+  // Short secrets sealed under the per-user key of the data folder, for
+  // storage beside the settings; false when they cannot be sealed or opened.
+  bool SealSecret(const wchar_t* plain, CString& sealed);
+  bool OpenSecret(const CString& sealed, CString& plain);
+  static bool IsSealedSecret(const CString& text);
+
   std::map<CString, DriverInfo> m_mapDriverInfo;
 
  private:

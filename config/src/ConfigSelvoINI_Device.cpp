@@ -188,3 +188,14 @@ bool CConfigSelvoINI::ProtectText(const wchar_t* plain, CString& sealed) {
   sealed = CString(text);
   return true;
 }
+
+bool CConfigSelvoINI::SealSecret(const wchar_t* plain, CString& sealed) { return ProtectText(plain, sealed); }
+
+bool CConfigSelvoINI::OpenSecret(const CString& sealed, CString& plain) {
+  std::wstring text;
+  if (!CSecretCipher(SecretKeyPath().GetString()).Open(sealed.GetString(), text)) return false;
+  plain = CString(text.c_str());
+  return true;
+}
+
+bool CConfigSelvoINI::IsSealedSecret(const CString& text) { return CSecretCipher::IsSealed(text.GetString()); }

@@ -9,5 +9,8 @@
 
 void RegisterProgramResources() {
   static std::once_flag registered;
-  std::call_once(registered, [] { RegisterUiKitResources(); });
+  std::call_once(registered, [] {
+    RegisterUiKitResources();
+    RegisterSessionResources();
+  });
 }

@@ -37,6 +37,11 @@ class CVekClientApp {
   void SetLocalClientVersion(int version) { m_nLocalClientVersion.store(version); }
   int GetLocalClientVersion() const { return m_nLocalClientVersion.load(); }
 
+  // Tick count of the operator's last key or mouse-button release; the
+  // inactivity check measures from it.
+  void SetLastInputTime(uint32_t tick) { m_uLastInputTime.store(tick); }
+  uint32_t GetLastInputTime() const { return m_uLastInputTime.load(); }
+
   void SetAppInfo(const _GPSAppInfo* info);
   _GPSAppInfo GetAppInfo();
 
@@ -54,6 +59,7 @@ class CVekClientApp {
   std::atomic<int> m_nMainWndInitialised{0};
   std::atomic<int> m_nAccountType{0};
   std::atomic<int> m_nLocalClientVersion{0};
+  std::atomic<uint32_t> m_uLastInputTime{0};
 };
 
 inline int GetLocalClientVersion() { return CVekClientApp::GetInstance()->GetLocalClientVersion(); }
