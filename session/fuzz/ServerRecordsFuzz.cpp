@@ -1,8 +1,8 @@
-// The loader's readers of what the client library hands over from the server,
-// chosen by the first byte: the fixed-layout records (application information,
-// vehicles, devices, groups, GPS states, drive status, map objects) each in a
-// buffer of exactly its size, and the JSON device list, status and attribute
-// replies. A vehicle with IDNO "10001" and its device are known from the
+// The readers of what the client library hands over from the server, chosen
+// by the first byte: the fixed-layout records (application information,
+// vehicles, devices, groups, GPS states, drive status, map objects, extended
+// GPS states and extra states) each in a buffer of exactly its size, and the
+// JSON device list, status and attribute replies and subscription pushes. A vehicle with IDNO "10001" and its device are known from the
 // start, so that state records can reach a device.
 #include <algorithm>
 #include <cstdint>
@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "LoadThread.h"
+#include "MgrJsonSubscribe.h"
 #include "SessionTestSupport.h"
 #include "SvrVersion.h"
 #include "VMgrDevice.h"
+#include "VehicleRunning.h"
 #include "VehicleTip.h"
 
 namespace {
@@ -71,6 +73,12 @@ void ReadState(const uint8_t* data, size_t size) {
   }
 }
 
+void ReadSubscription(const uint8_t* data, size_t size, int kind, int dataType) {
+  CMgrJsonSubscribe subscription(kind, dataType);
+  const std::vector<char> text(data, data + size);
+  subscription.OnSubscribeData(text.data(), static_cast<int>(text.size()));
+}
+
 void ReadJson(const uint8_t* data, size_t size, void (CLoadThread::*reader)(int, const char*, int)) {
   const std::vector<char> text(data, data + size);
   (Loader().*reader)(kData, text.data(), static_cast<int>(text.size()));
@@ -91,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   const uint8_t* data = bytes + 1;
   const size_t length = size - 1;
   CLoadThread& loader = Loader();
-  switch (bytes[0] % 12) {
+  switch (bytes[0] % 16) {
     case 0:
       loader.DoAppInfo(kData, Record(data, length, sizeof(_GPSAppInfo)).data());
       break;
@@ -125,8 +133,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     case 10:
       ReadJson(data, length, &CLoadThread::DoDownDevStatusJsonCB);
       break;
-    default:
+    case 11:
       ReadJson(data, length, &CLoadThread::DoDevAttrJson);
+      break;
+    case 12:
+      ReadSubscription(Record(data, length, sizeof(VehicleStateEx)).data(), sizeof(VehicleStateEx),
+                       CMgrJsonSubscribe::KIND_GPS, CMgrJsonSubscribe::DATA_RECORD);
+      break;
+    case 13: {
+      const std::vector<uint8_t> record = Record(data, length, sizeof(ExtStateRecord));
+      CVehicleRunning::GetInstance()->DoStateExData(reinterpret_cast<const ExtStateRecord*>(record.data()));
+      break;
+    }
+    default:
+      ReadSubscription(data, length, bytes[0] & 1 ? CMgrJsonSubscribe::KIND_NOTIFY : CMgrJsonSubscribe::KIND_ALL,
+                       CMgrJsonSubscribe::DATA_JSON);
       break;
   }
   return 0;
