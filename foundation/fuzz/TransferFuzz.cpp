@@ -4,8 +4,6 @@
 // mailbox (its length word included).
 #include <windows.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -22,6 +20,7 @@
 
 #include "HttpDown.h"
 #include "MappingReader.h"
+#include "qt/Loopback.h"
 #include "qw/Paths.h"
 
 namespace {
@@ -31,15 +30,8 @@ namespace {
 class ReplyServer {
  public:
   ReplyServer() {
-    m_listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    socklen_t length = sizeof(address);
-    getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
-    m_port = ntohs(address.sin_port);
-    listen(m_listener, 8);
+    m_listener = qt::ListenOnLoopback(8, &m_port);
+    if (m_listener < 0) std::abort();
     std::thread([this] { Serve(); }).detach();
   }
 
@@ -78,7 +70,7 @@ class ReplyServer {
   std::mutex m_lock;
   std::string m_reply;
   int m_listener = -1;
-  int m_port = 0;
+  unsigned m_port = 0;
 };
 
 class EndWaiter {

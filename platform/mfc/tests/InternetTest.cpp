@@ -1,4 +1,5 @@
 #include "afxinet.h"
+#include "qt/Loopback.h"
 #include "qt/TestClock.h"
 
 #include <gtest/gtest.h>
@@ -19,17 +20,7 @@ namespace {
 // `head`, then sends each body part after the test releases it.
 class LoopbackServer {
  public:
-  LoopbackServer() {
-    m_listener = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    socklen_t length = sizeof(address);
-    getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
-    m_port = ntohs(address.sin_port);
-    listen(m_listener, 1);
-  }
+  LoopbackServer() { m_listener = qt::ListenOnLoopback(1, &m_port); }
   ~LoopbackServer() {
     shutdown(m_listener, SHUT_RDWR);
     if (m_client >= 0) shutdown(m_client, SHUT_RDWR);
@@ -170,15 +161,7 @@ TEST(InternetSessionTest, SilentServerTimesOutOnTheClock) {
 class RedirectLoopServer {
  public:
   RedirectLoopServer() {
-    m_listener = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    socklen_t length = sizeof(address);
-    getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
-    m_port = ntohs(address.sin_port);
-    listen(m_listener, 4);
+    m_listener = qt::ListenOnLoopback(4, &m_port);
     m_thread = std::thread([this] { Serve(); });
   }
   ~RedirectLoopServer() {
