@@ -6,12 +6,18 @@
 #include <string>
 #include <vector>
 
+class TiXmlDocument;
 class TiXmlElement;
 
 class xtTable {
  public:
   explicit xtTable(const TiXmlElement* recordset);
   virtual ~xtTable();
+
+  // Parses an XML text from outside as UTF-8. The parser can step up to
+  // three bytes past the end of a text that ends inside a multi-byte
+  // character, so it reads a copy followed by enough zeros.
+  static void ParseText(TiXmlDocument& document, const std::string& text);
 
   std::wstring GetFieldValue(const std::wstring& name, const std::wstring& defaultValue) const;
   int GetFieldInt(const std::wstring& name, int defaultValue) const;

@@ -23,6 +23,13 @@ xtTable::xtTable(const TiXmlElement* recordset) {
 
 xtTable::~xtTable() = default;
 
+void xtTable::ParseText(TiXmlDocument& document, const std::string& text) {
+  constexpr size_t kParserSlack = 4;
+  std::string padded = text;
+  padded.append(kParserSlack, '\0');
+  document.Parse(padded.c_str(), nullptr, TIXML_ENCODING_UTF8);
+}
+
 void xtTable::Parse(const TiXmlElement* recordset) {
   const TiXmlElement* info = recordset->FirstChildElement("info");
   if (!info) return;

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "qt/Loopback.h"
 #include "qw/Paths.h"
 
 namespace {
@@ -25,15 +26,7 @@ namespace {
 class OneShotServer {
  public:
   explicit OneShotServer(std::string reply) : m_reply(std::move(reply)) {
-    m_listener = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    socklen_t length = sizeof(address);
-    getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
-    m_port = ntohs(address.sin_port);
-    listen(m_listener, 1);
+    m_listener = qt::ListenOnLoopback(1, &m_port);
     m_thread = std::thread([this] { Serve(); });
   }
   ~OneShotServer() {
@@ -63,7 +56,7 @@ class OneShotServer {
 
   std::string m_reply;
   int m_listener = -1;
-  int m_port = 0;
+  unsigned m_port = 0;
   std::thread m_thread;
 };
 

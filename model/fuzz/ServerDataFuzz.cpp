@@ -59,7 +59,7 @@ void ReadJsonReply(const uint8_t* data, size_t size) {
 
 void ReadRecordSets(const uint8_t* data, size_t size) {
   TiXmlDocument document;
-  document.Parse(TextOf(data, size).c_str());
+  xtTable::ParseText(document, TextOf(data, size));
   for (const TiXmlElement* recordset = document.RootElement(); recordset; recordset = recordset->NextSiblingElement()) {
     xtTable table(recordset);
     for (; !table.IsEof(); table.MoveNext()) {

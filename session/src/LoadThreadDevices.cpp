@@ -31,12 +31,18 @@ struct IdnoText {
   char text[33] = {};
 };
 
+// A device whose id is already known is dropped, as a second vehicle with a
+// known IDNO is: the registry owns the devices, and one it refuses would be
+// attached to the vehicle and never freed.
 void AttachDevice(CVehicleBase* vehicle, const _GPSDeviceInfo* record) {
   CDevBase* device = CFactoryDevice::Create(record->nDevType);
   if (device == nullptr) return;
   device->SetDevInfo(*record);
+  if (CVMgrDevice::GetInstance()->AddDevice(device) == 0) {
+    CFactoryDevice::Destroy(device);
+    return;
+  }
   vehicle->AddDevice(device);
-  CVMgrDevice::GetInstance()->AddDevice(device);
 }
 
 // The root of a device-list text when its "result" is not a non-zero

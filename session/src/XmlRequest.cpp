@@ -67,7 +67,7 @@ bool CXmlReply::Load(const std::string& text, int length) {
     m_bLoaded = false;
     return false;
   }
-  m_pDocument->Parse(bytes.c_str(), nullptr, TIXML_ENCODING_UTF8);
+  xtTable::ParseText(*m_pDocument, bytes);
   m_bLoaded = !m_pDocument->Error();
   if (!m_bLoaded) {
     xFileLog::GetInstance().Write(L"Failed to load xml, error in %s:%s", xCharToWString(m_pDocument->Value()).c_str(),

@@ -172,6 +172,24 @@ TEST_F(LoadThreadTest, RecordFormDevicesFindTheirVehicleByEitherIdno) {
   CSvrVersion::Set(1);
 }
 
+TEST_F(LoadThreadTest, ADeviceRecordWithAKnownIdIsDropped) {
+  CSvrVersion::Set(2);
+  const std::string vehicleIdno = UniqueIdno("DV");
+  _GPSVehicleInfo vehicle = sessiontest::VehicleRecord(vehicleIdno, UniqueId());
+  loader.DoDownDevice(0, &vehicle);
+  _GPSDeviceInfo device = {};
+  device.nID = UniqueId();
+  memcpy(device.szVehiIDNO, vehicleIdno.c_str(), vehicleIdno.size());
+  memcpy(device.szDevIDNO, vehicleIdno.c_str(), vehicleIdno.size());
+  device.nDevType = 1;
+  loader.DoDownDevice(4, &device);
+  CDevBase* first = CVMgrDevice::GetInstance()->FindById(device.nID);
+  loader.DoDownDevice(4, &device);
+  EXPECT_EQ(1, CVMgrVehicle::GetInstance()->FindByIdno(vehicleIdno.c_str())->GetDeviceCount());
+  EXPECT_EQ(first, CVMgrDevice::GetInstance()->FindById(device.nID));
+  CSvrVersion::Set(1);
+}
+
 TEST_F(LoadThreadTest, JsonStatusAppliesOnlyElementsWithAState) {
   const std::string idno = UniqueIdno("ST");
   _GPSVehicleInfo vehicle = sessiontest::VehicleRecord(idno, UniqueId());

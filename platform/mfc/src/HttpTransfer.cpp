@@ -12,6 +12,9 @@ namespace qm {
 namespace {
 
 constexpr size_t kMaxBuffered = 256 * 1024;
+// A server that keeps redirecting (to itself, say) ends the request with an
+// error instead of holding it for ever.
+constexpr long kMaxRedirects = 30;
 
 void InitCurlOnce() {
   static std::once_flag once;
@@ -82,6 +85,7 @@ void HttpTransfer::Perform() {
   }
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, m_request.followRedirects ? 1L : 0L);
+  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_request.connectTimeoutMs));
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &HttpTransfer::OnHeader);
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, this);

@@ -1,4 +1,5 @@
 #include "afxinet.h"
+#include "qt/Loopback.h"
 #include "qt/TestClock.h"
 
 #include <gtest/gtest.h>
@@ -19,17 +20,7 @@ namespace {
 // `head`, then sends each body part after the test releases it.
 class LoopbackServer {
  public:
-  LoopbackServer() {
-    m_listener = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    socklen_t length = sizeof(address);
-    getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
-    m_port = ntohs(address.sin_port);
-    listen(m_listener, 1);
-  }
+  LoopbackServer() { m_listener = qt::ListenOnLoopback(1, &m_port); }
   ~LoopbackServer() {
     shutdown(m_listener, SHUT_RDWR);
     if (m_client >= 0) shutdown(m_client, SHUT_RDWR);
@@ -164,6 +155,59 @@ TEST(InternetSessionTest, SilentServerTimesOutOnTheClock) {
   }
   opener.join();
   EXPECT_EQ(error.load(), static_cast<DWORD>(ERROR_INTERNET_TIMEOUT));
+}
+
+// Answers every connection with a redirect to the same address, counting them.
+class RedirectLoopServer {
+ public:
+  RedirectLoopServer() {
+    m_listener = qt::ListenOnLoopback(4, &m_port);
+    m_thread = std::thread([this] { Serve(); });
+  }
+  ~RedirectLoopServer() {
+    shutdown(m_listener, SHUT_RDWR);
+    m_thread.join();
+    close(m_listener);
+  }
+  CString Url() const {
+    CString url;
+    url.Format(L"http://127.0.0.1:%u/again", m_port);
+    return url;
+  }
+  std::atomic<int> m_connections{0};
+
+ private:
+  void Serve() {
+    const std::string reply = "HTTP/1.1 302 Found\r\nLocation: /again\r\nContent-Length: 0\r\n\r\n";
+    for (int client; (client = accept(m_listener, nullptr, nullptr)) >= 0;) {
+      ++m_connections;
+      char request[4096];
+      std::string received;
+      while (received.find("\r\n\r\n") == std::string::npos) {
+        ssize_t n = recv(client, request, sizeof(request), 0);
+        if (n <= 0) break;
+        received.append(request, n);
+      }
+      send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
+      close(client);
+    }
+  }
+
+  int m_listener = -1;
+  unsigned m_port = 0;
+  std::thread m_thread;
+};
+
+TEST(InternetSessionTest, EndlessRedirectsEndWithAnError) {
+  RedirectLoopServer server;
+  CInternetSession session;
+  try {
+    delete session.OpenURL(server.Url());
+    FAIL() << "no exception";
+  } catch (CInternetException* e) {
+    e->Delete();
+  }
+  EXPECT_LE(server.m_connections.load(), 31);
 }
 
 }  // namespace
