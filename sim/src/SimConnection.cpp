@@ -328,7 +328,7 @@ void SimConnection::OnUserTrans(const rapidjson::Document& header, std::string_v
   Send(WireHeader("accepted").Set("id", id).Set("result", refused ? 1 : 0).Value());
   if (refused) return;
   std::string request(body.substr(0, body.find('\0')));
-  if (!request.empty() && request[0] == '<') return Reply(id, 0, host_.XmlAnswer(request));
+  if (!request.empty() && request[0] == '<') return Reply(id, 0, host_.XmlAnswer(request, user_->company));
   if (body.substr(0, 7) == "@PUXA05") return Reply(id, 0, std::string(4, '\0'));
   Reply(id, 1, {});
 }

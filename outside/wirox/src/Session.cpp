@@ -1,6 +1,5 @@
 #include "Session.h"
 
-#include <openssl/evp.h>
 #include <openssl/x509.h>
 
 #include <boost/asio/connect.hpp>
@@ -37,6 +36,7 @@ namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
+using wiroxwire::PinStore;
 using wiroxwire::WireFrame;
 using wiroxwire::WireHeader;
 
@@ -48,19 +48,6 @@ constexpr auto kAcceptTimeout = std::chrono::seconds(5);
 constexpr size_t kMaxMessageBytes = 512u * 1024 * 1024;
 
 using Json = rapidjson::Document;
-
-std::string Fingerprint(X509* certificate) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  X509_digest(certificate, EVP_sha256(), digest, &length);
-  static const char* kHex = "0123456789abcdef";
-  std::string text;
-  for (unsigned int i = 0; i < length; ++i) {
-    text += kHex[digest[i] >> 4];
-    text += kHex[digest[i] & 15];
-  }
-  return text;
-}
 
 bool ParseBody(std::string_view body, Json* doc) {
   doc->Parse<rapidjson::kParseIterativeFlag>(body.data(), body.size());
@@ -216,7 +203,7 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
       Failed(WIROX_LOGIN_NET_FAILED, "the server shows no certificate");
       return false;
     }
-    std::string fingerprint = Fingerprint(certificate);
+    std::string fingerprint = PinStore::Fingerprint(certificate);
     X509_free(certificate);
     std::string endpoint = params_.host + ":" + std::to_string(params_.port);
     std::string pinned;
