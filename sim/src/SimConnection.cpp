@@ -59,6 +59,9 @@ void SimConnection::OnHttp() {
     tls_.reset();
     ws_->read_message_max(kMaxClientMessage);
     ws_->binary(true);
+    // One frame per message: split into the stream's default 4 KiB frames, a
+    // device list of tens of megabytes costs a TLS record and a write per frame.
+    ws_->auto_fragment(false);
     ws_->set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
     auto self = shared_from_this();
     ws_->async_accept(request_, [self](beast::error_code error) {

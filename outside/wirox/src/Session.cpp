@@ -2,6 +2,8 @@
 
 #include <openssl/x509.h>
 
+#include <algorithm>
+
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl.hpp>
@@ -46,6 +48,7 @@ constexpr auto kConnectTimeout = std::chrono::seconds(5);
 constexpr auto kLoginTimeout = std::chrono::seconds(15);
 constexpr auto kAcceptTimeout = std::chrono::seconds(5);
 constexpr size_t kMaxMessageBytes = 512u * 1024 * 1024;
+constexpr size_t kReadPiece = 256u * 1024;
 
 using Json = rapidjson::Document;
 
@@ -291,15 +294,24 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
 
   // ---- reading and writing ----------------------------------------------
 
+  // Reads a message in pieces as large as the rest of its frame (at least
+  // kReadPiece): the stream's whole-message read into a dynamic buffer asks
+  // for 1.5 KiB per step and grows the buffer by doubling, which for a device
+  // list of tens of megabytes means tens of thousands of steps and copies.
   void Read() {
     auto self = shared_from_this();
     unsigned generation = generation_;
-    ws_->async_read(buffer_, [self, generation](beast::error_code error, size_t) {
+    size_t piece = std::max(kReadPiece, ws_->read_size_hint(kReadPiece));
+    ws_->async_read_some(buffer_.prepare(piece), [self, generation](beast::error_code error, size_t bytes) {
       if (generation != self->generation_) return;
       if (error) return self->Lost(error.message());
-      std::string frame = beast::buffers_to_string(self->buffer_.data());
-      self->buffer_.consume(self->buffer_.size());
-      self->OnFrame(frame);
+      self->buffer_.commit(bytes);
+      if (self->ws_->is_message_done()) {
+        const auto data = self->buffer_.data();
+        self->OnFrame(std::string_view(static_cast<const char*>(data.data()), data.size()));
+        self->buffer_.consume(self->buffer_.size());
+        if (self->buffer_.capacity() > kReadPiece) self->buffer_.shrink_to_fit();
+      }
       if (generation == self->generation_) self->Read();
     });
   }
