@@ -39,8 +39,14 @@ _GPSDeviceInfo DeviceRecord(const std::string& idno, int n) {
   return device;
 }
 
+// Small blocks and the large ones malloc maps apart (index arrays).
+size_t HeapBytes() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
 double HeapBytesSince(size_t before, int64_t vehicles) {
-  return static_cast<double>(mallinfo2().uordblks - before) / static_cast<double>(vehicles);
+  return static_cast<double>(HeapBytes() - before) / static_cast<double>(vehicles);
 }
 
 void BuildFleet(int first, int count) {
@@ -61,7 +67,7 @@ void BuildFleet(int first, int count) {
 
 void BM_BuildAndRegisterVehicles(benchmark::State& state) {
   static int next = 0;
-  size_t before = mallinfo2().uordblks;
+  size_t before = HeapBytes();
   for (auto _ : state) {
     BuildFleet(next, kVehicles);
     next += kVehicles;
@@ -107,7 +113,7 @@ CompactFleet& Compact() {
 
 void BM_CompactBaselineBuild(benchmark::State& state) {
   static int next = 0;
-  size_t before = mallinfo2().uordblks;
+  size_t before = HeapBytes();
   for (auto _ : state) {
     Compact().Build(next, kVehicles);
     next += kVehicles;

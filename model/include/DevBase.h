@@ -7,8 +7,9 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <vector>
+#include <memory>
 
+#include "DevNumberMaps.h"
 #include "DevStatus.h"
 #include "GpsRecords.h"
 
@@ -132,24 +133,24 @@ class CDevBase : public CObject {
   CString GenericSensorName(int n) const;
 
  private:
+  struct TextExtras;
+
   int SecondsOfflineIfLost();
+  TextExtras& Texts();
 
   int m_nUserValue = 0;
-  CString m_strAddress;
-  CString m_strAddress2;
   int m_nAddressPending = 0;
   int m_nAddressFailures = 0;
   uint32_t m_uPtzLight = 0;
   uint32_t m_uPtzWiper = 0;
   CDevStatus m_Status;
-  CString m_strIpAddress;
   int m_nIpExtra = 0;
   uint8_t m_ucFlags = 0;
-  CString m_strNote;
-  _GPSDeviceInfo m_DevInfo;
-  std::vector<int> m_lstChannel;
-  std::vector<int> m_lstIo;
-  std::vector<int> m_lstIo2;
   int m_nNetworkRestricted = 0;
+  _GPSDeviceInfo m_DevInfo;
+  CDevNumberMaps m_Numbers;
+  // Address, IP address and note texts: few devices have them, so the block
+  // is made when the first one is set.
+  std::unique_ptr<TextExtras> m_pTexts;
   CVehicleBase* m_pOwner = nullptr;
 };

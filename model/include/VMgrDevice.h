@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "DevBase.h"
+#include "FlatIndex.h"
 #include "MutexLock.h"
-#include "RegistryHash.h"
 #include "StaticObject.h"
 
 // One IDNO in the lists handed to the status channels: zero-terminated.
@@ -38,6 +38,8 @@ class CVMgrDevice : public CStaticObject<CVMgrDevice> {
  public:
   ~CVMgrDevice() override;
 
+  // Sizes the indexes for this many devices.
+  void Reserve(int devices);
   int AddDevice(CDevBase* device);
   CDevBase* FindById(int devId);
   CDevBase* FindByIdno(const char* idno);
@@ -55,6 +57,6 @@ class CVMgrDevice : public CStaticObject<CVMgrDevice> {
   std::vector<std::pair<int, CDevBase*>> SortedById();
 
   CMutexLock m_Lock;
-  std::unordered_map<int, CDevBase*> m_mapById;
-  std::unordered_map<std::string, CDevBase*, TextKeyHash, std::equal_to<>> m_mapByIdno;
+  CFlatIndex<IdKey, CDevBase> m_mapById;
+  CFlatIndex<TextKey, CDevBase> m_mapByIdno;
 };

@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "FlatIndex.h"
 #include "MutexLock.h"
 #include "RegistryHash.h"
 #include "VMgrDevice.h"
@@ -30,6 +31,8 @@ class CVMgrVehicle {
   CVMgrVehicle(const CVMgrVehicle&) = delete;
   CVMgrVehicle& operator=(const CVMgrVehicle&) = delete;
 
+  // Sizes the indexes for a fleet of this many vehicles (one device each).
+  void Reserve(int vehicles);
   int AddVehicle(CVehicleBase* vehicle);
   void SetOwner(int devId, CVehicleBase* vehicle);
   CVehicleBase* FindByDevId(int devId);
@@ -51,20 +54,20 @@ class CVMgrVehicle {
  private:
   CVMgrVehicle();
   void IndexVehicle(CVehicleBase* vehicle);
-  template <class Key, class Index>
-  CVehicleBase* FindInIndex(const Index& index, const Key& key);
+  CVehicleBase* FindInIndex(const char* devIdno);
+  CVehicleBase* FindByNameInIndex(const CString& name);
   bool Passes(CVehicleBase* vehicle, int stateMask, int typeMask, int feeMask);
   bool MatchesSearch(CVehicleBase* vehicle, const CString (&texts)[5]);
   CString GroupNameOf(CVehicleBase* vehicle);
 
-  using TextIndex = std::unordered_map<std::string, CVehicleBase*, TextKeyHash, std::equal_to<>>;
+  using TextIndex = CFlatIndex<TextKey, CVehicleBase>;
 
   CMutexLock m_Lock;
-  std::unordered_map<int, CVehicleBase*> m_mapOwner;
+  // Device id to vehicle: both the owner index and the look-up by device id.
+  CFlatIndex<IdKey, CVehicleBase> m_mapOwner;
   CMutexLock m_OwnerLock;
   TextIndex m_mapVehicle;
   TextIndex m_mapByDevIdno;
-  std::unordered_map<int, CVehicleBase*> m_mapByDevId;
   std::unordered_map<CString, CVehicleBase*, CStringKeyHash> m_mapByName;
   CMutexLock m_IndexLock;
 };

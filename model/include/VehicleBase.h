@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "DevBase.h"
+#include "DeviceSlots.h"
 #include "DevStatus.h"
 #include "GpsRecords.h"
 #include "MutexLock.h"
@@ -208,11 +209,10 @@ class CVehicleBase : public CObject {
   CString GetTextAt(int n);
   void SetTextAt(int n, const CString& text);
   TextExtras& Texts();
+  CString ExtraText(CString TextExtras::*field);
 
   std::atomic<int> m_nUpdateState{0};
   _GPSVehicleInfo m_Info;
-  CString m_strAddress;
-  CString m_strCity;
   std::atomic<int> m_nAddressPending{0};
   std::atomic<DWORD> m_dwPendingTick{0};
   std::atomic<int> m_nAddressFailures{0};
@@ -220,9 +220,9 @@ class CVehicleBase : public CObject {
   std::atomic<int> m_nLastLat{0};
   CDevStatus m_Status;
   CMutexLock m_Lock;
-  DeviceList m_lstDevice;
-  // Blocks and texts that few vehicles have are made when first set; all of
-  // them are guarded by m_Lock.
+  CDeviceSlots m_lstDevice;
+  // Blocks and texts that few vehicles have (the address texts among them) are
+  // made when first set; all of them are guarded by m_Lock.
   std::unique_ptr<TextExtras> m_pTexts;
   std::unique_ptr<ExtInfo260> m_pExt260;
   std::unique_ptr<ExtInfo24> m_pExt24;

@@ -3,13 +3,8 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <cstring>
-#include <string>
-#include <vector>
 
-#include "CommonUtility.h"
 #include "ConfigSelvoINI.h"
 #include "GpsStateRules.h"
 #include "RecordText.h"
@@ -26,29 +21,27 @@ constexpr int kAddressFailuresToClear = 3;
 enum { FLAG_1 = 1 << 1, FLAG_2 = 1 << 2, FLAG_3 = 1 << 3, FLAG_4 = 1 << 4 };
 enum { PTZ_LIGHT_ON = 14, PTZ_LIGHT_OFF = 15, PTZ_WIPER_ON = 16, PTZ_WIPER_OFF = 17 };
 
-// The distinct numbers of a comma-separated list, sorted: a few entries, so
-// a sorted array beats a tree in both memory and look-up time.
-void FillNumberList(std::vector<int>& list, const char* field, size_t width) {
-  list.clear();
-  std::vector<std::string> pieces;
-  SplitStringA(std::string(field, strnlen(field, width)).c_str(), ',', pieces);
-  for (const std::string& piece : pieces) list.push_back(atoi(piece.c_str()));
-  std::sort(list.begin(), list.end());
-  list.erase(std::unique(list.begin(), list.end()), list.end());
-  list.shrink_to_fit();
-}
-
-bool ListHas(const std::vector<int>& list, int number) { return std::binary_search(list.begin(), list.end(), number); }
-
 void SetBit(uint8_t& flags, uint8_t bit, int on) {
   flags = on ? static_cast<uint8_t>(flags | bit) : static_cast<uint8_t>(flags & ~bit);
 }
 
 }  // namespace
 
+struct CDevBase::TextExtras {
+  CString address;
+  CString address2;
+  CString ipAddress;
+  CString note;
+};
+
 CDevBase::CDevBase() { memset(&m_DevInfo, 0, sizeof(m_DevInfo)); }
 
 CDevBase::~CDevBase() = default;
+
+CDevBase::TextExtras& CDevBase::Texts() {
+  if (!m_pTexts) m_pTexts = std::make_unique<TextExtras>();
+  return *m_pTexts;
+}
 
 CString CDevBase::GetVehicleName() { return m_pOwner != nullptr ? m_pOwner->GetName() : CString(); }
 
@@ -58,7 +51,7 @@ const char* CDevBase::GetStatusKey() { return m_DevInfo.szDevIDNO; }
 
 int CDevBase::GetDevId() { return m_DevInfo.nID; }
 
-int CDevBase::GetChannelCount() { return static_cast<int>(m_lstChannel.size()); }
+int CDevBase::GetChannelCount() { return m_Numbers.Count(CDevNumberMaps::CHANNELS); }
 
 CString CDevBase::GetChannelName(int n) {
   if (m_pOwner == nullptr) return CString();
@@ -84,7 +77,7 @@ CString CDevBase::GetIoName(int n) {
   return m_pOwner->GetIoName(n);
 }
 
-int CDevBase::GetIoCount() { return static_cast<int>(m_lstIo.size()); }
+int CDevBase::GetIoCount() { return m_Numbers.Count(CDevNumberMaps::IOS); }
 
 CString CDevBase::GetTempSensorName(int) { return CString(); }
 CString CDevBase::GetVehicleColor() { return CString(); }
@@ -131,8 +124,11 @@ int CDevBase::IsFlag3() { return m_ucFlags & FLAG_3; }
 void CDevBase::SetFlag4(int on) { SetBit(m_ucFlags, FLAG_4, on); }
 int CDevBase::IsFlag4() { return m_ucFlags & FLAG_4; }
 
-void CDevBase::SetNoteText(CString text) { m_strNote = text; }
-CString CDevBase::GetNoteText() { return m_strNote; }
+void CDevBase::SetNoteText(CString text) {
+  if (m_pTexts || !text.IsEmpty()) Texts().note = text;
+}
+
+CString CDevBase::GetNoteText() { return m_pTexts ? m_pTexts->note : CString(); }
 int CDevBase::QueryZero(int) { return 0; }
 
 int CDevBase::SecondsOfflineIfLost() {
@@ -164,19 +160,25 @@ int CDevBase::GetFactoryType() { return m_DevInfo.ucFactoryType; }
 void CDevBase::SetFactoryType(uint8_t type) { m_DevInfo.ucFactoryType = type; }
 int CDevBase::IsSpecialModel() { return m_DevInfo.ucProtocol == 1 && m_DevInfo.ucFactoryType == 7; }
 void CDevBase::SetProtocol(uint8_t protocol) { m_DevInfo.ucProtocol = protocol; }
-void CDevBase::SetAddressText(CString text) { m_strAddress = text; }
-void CDevBase::SetAddressText2(CString text) { m_strAddress2 = text; }
+void CDevBase::SetAddressText(CString text) {
+  if (m_pTexts || !text.IsEmpty()) Texts().address = text;
+}
+
+void CDevBase::SetAddressText2(CString text) {
+  if (m_pTexts || !text.IsEmpty()) Texts().address2 = text;
+}
 
 CString CDevBase::GetPositionText() {
   const _GPSVehicleGps& gps = m_Status.GetState()->Gps;
   if (GpsStateRules::IsStatusBit18Set(gps)) return LangText(kTextNoFix);
-  if (!m_strAddress.IsEmpty()) return m_strAddress;
+  if (m_pTexts && !m_pTexts->address.IsEmpty()) return m_pTexts->address;
   return GpsStateRules::FormatPosition(gps);
 }
 
 CString CDevBase::GetPositionText2() {
   if (GpsStateRules::IsStatusBit18Set(m_Status.GetState()->Gps)) return LangText(kTextNoFix);
-  return m_strAddress2.IsEmpty() ? LangText(kTextNoFix) : m_strAddress2;
+  if (!m_pTexts || m_pTexts->address2.IsEmpty()) return LangText(kTextNoFix);
+  return m_pTexts->address2;
 }
 
 int CDevBase::IsAddressPending() { return m_nAddressPending; }
@@ -187,7 +189,7 @@ void CDevBase::OnAddressResult(int ok) {
     m_nAddressFailures = 0;
     return;
   }
-  if (++m_nAddressFailures >= kAddressFailuresToClear) m_strAddress.Empty();
+  if (++m_nAddressFailures >= kAddressFailuresToClear && m_pTexts) m_pTexts->address.Empty();
 }
 
 const char* CDevBase::GetIdno() { return m_DevInfo.szDevIDNO; }
@@ -204,9 +206,9 @@ int CDevBase::HasModule1() { return HasModule(1); }
 int CDevBase::HasModule2() { return HasModule(2); }
 int CDevBase::HasModule4() { return HasModule(4); }
 int CDevBase::HasModule7() { return HasModule(CSvrVersion::IsVersion2() ? 7 : 0); }
-int CDevBase::HasChannel(int channel) { return ListHas(m_lstChannel, channel); }
-int CDevBase::HasIo(int io) { return ListHas(m_lstIo, io); }
-int CDevBase::HasIo2(int io) { return ListHas(m_lstIo2, io); }
+int CDevBase::HasChannel(int channel) { return m_Numbers.Has(CDevNumberMaps::CHANNELS, channel); }
+int CDevBase::HasIo(int io) { return m_Numbers.Has(CDevNumberMaps::IOS, io); }
+int CDevBase::HasIo2(int io) { return m_Numbers.Has(CDevNumberMaps::IOS2, io); }
 int CDevBase::HasModule9() { return HasModule(9); }
 int CDevBase::HasReservedModule() { return 0; }
 
@@ -223,14 +225,14 @@ void CDevBase::SetDevInfo(const _GPSDeviceInfo& info) {
 }
 
 void CDevBase::BuildMaps() {
-  FillNumberList(m_lstChannel, m_DevInfo.szChnList, sizeof(m_DevInfo.szChnList));
-  FillNumberList(m_lstIo, m_DevInfo.szIoList, sizeof(m_DevInfo.szIoList));
-  FillNumberList(m_lstIo2, m_DevInfo.szIo2List, sizeof(m_DevInfo.szIo2List));
+  static_assert(sizeof(m_DevInfo.szChnList) == sizeof(m_DevInfo.szIoList) &&
+                sizeof(m_DevInfo.szIoList) == sizeof(m_DevInfo.szIo2List));
+  m_Numbers.Build(m_DevInfo.szChnList, m_DevInfo.szIoList, m_DevInfo.szIo2List, sizeof(m_DevInfo.szChnList));
 }
 
 int CDevBase::GetChannelMapValue(unsigned key) {
   const int channel = static_cast<int>(key);
-  return ListHas(m_lstChannel, channel) ? channel : -1;
+  return m_Numbers.Has(CDevNumberMaps::CHANNELS, channel) ? channel : -1;
 }
 
 int CDevBase::HasModule(int bit) { return (m_DevInfo.nModule >> bit) & 1; }
@@ -278,17 +280,17 @@ void CDevBase::SetIpAddress(DWORD ip, int extra) {
   in_addr address = {};
   address.s_addr = ip;
   char text[INET_ADDRSTRLEN] = {};
-  m_strIpAddress = inet_ntop(AF_INET, &address, text, sizeof(text)) != nullptr ? CString(text) : CString();
+  Texts().ipAddress = inet_ntop(AF_INET, &address, text, sizeof(text)) != nullptr ? CString(text) : CString();
   m_nIpExtra = extra;
 }
 
-CString CDevBase::GetIpAddress() const { return m_strIpAddress; }
+CString CDevBase::GetIpAddress() const { return m_pTexts ? m_pTexts->ipAddress : CString(); }
 void CDevBase::SetNetworkRestricted(int restricted) { m_nNetworkRestricted = restricted; }
 int CDevBase::IsNetworkRestricted() { return m_nNetworkRestricted; }
 int CDevBase::GetAudioCodec() { return m_DevInfo.cAudioCodec; }
 int CDevBase::GetDiskType() { return m_DevInfo.ucDiskType; }
 void CDevBase::SetDiskType(uint8_t type) { m_DevInfo.ucDiskType = type; }
-CString CDevBase::GetAddressText() const { return m_strAddress; }
+CString CDevBase::GetAddressText() const { return m_pTexts ? m_pTexts->address : CString(); }
 void CDevBase::SetOwner(CVehicleBase* owner) { m_pOwner = owner; }
 CVehicleBase* CDevBase::GetOwner() const { return m_pOwner; }
 

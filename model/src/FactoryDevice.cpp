@@ -1,13 +1,34 @@
 #include "FactoryDevice.h"
 
+#include <algorithm>
 #include <new>
 
+#include "BlockPool.h"
 #include "DevDvs.h"
 #include "DevMDVR.h"
 
-CDevBase* CFactoryDevice::Create(int devType) {
-  if (devType == DEV_TYPE_DVS) return new (std::nothrow) CDevDvs;
-  return new (std::nothrow) CDevMDVR;
+namespace {
+
+// One block size fits both device classes. Never destroyed: registries that
+// outlive it give their devices back at exit.
+CBlockPool& DevicePool() {
+  static auto* pool = new CBlockPool(std::max(sizeof(CDevDvs), sizeof(CDevMDVR)),
+                                     std::max(alignof(CDevDvs), alignof(CDevMDVR)));
+  return *pool;
 }
 
-void CFactoryDevice::Destroy(CDevBase* device) { delete device; }
+}  // namespace
+
+CDevBase* CFactoryDevice::Create(int devType) {
+  void* block = DevicePool().Allocate();
+  if (block == nullptr) return nullptr;
+  if (devType == DEV_TYPE_DVS) return new (block) CDevDvs;
+  return new (block) CDevMDVR;
+}
+
+void CFactoryDevice::Destroy(CDevBase* device) {
+  if (device == nullptr) return;
+  void* block = dynamic_cast<void*>(device);
+  device->~CDevBase();
+  DevicePool().Free(block);
+}

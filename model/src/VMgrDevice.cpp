@@ -29,30 +29,36 @@ bool PassesFeeMask(int payState, int feeMask) { return (payState & feeMask) != 0
 
 CVMgrDevice::~CVMgrDevice() {
   CAutoLock lock(&m_Lock);
-  for (auto& entry : m_mapById) CFactoryDevice::Destroy(entry.second);
+  for (const auto& entry : m_mapById) CFactoryDevice::Destroy(entry.second);
   m_mapById.clear();
   m_mapByIdno.clear();
+}
+
+void CVMgrDevice::Reserve(int devices) {
+  if (devices <= 0) return;
+  CAutoLock lock(&m_Lock);
+  m_mapById.Reserve(static_cast<size_t>(devices));
+  m_mapByIdno.Reserve(static_cast<size_t>(devices));
 }
 
 int CVMgrDevice::AddDevice(CDevBase* device) {
   if (device == nullptr) return 0;
   CAutoLock lock(&m_Lock);
-  if (!m_mapById.emplace(device->GetDevId(), device).second) return 0;
-  m_mapByIdno.emplace(device->GetIdno(), device);
+  if (!m_mapById.Insert(device->GetDevId(), device)) return 0;
+  const char* idno = device->GetIdno();
+  m_mapByIdno.Insert(std::string_view(idno, strnlen(idno, TextKey::kWidth)), device);
   return 1;
 }
 
 CDevBase* CVMgrDevice::FindById(int devId) {
   CAutoLock lock(&m_Lock);
-  auto found = m_mapById.find(devId);
-  return found != m_mapById.end() ? found->second : nullptr;
+  return m_mapById.Find(devId);
 }
 
 CDevBase* CVMgrDevice::FindByIdno(const char* idno) {
   if (idno == nullptr) return nullptr;
   CAutoLock lock(&m_Lock);
-  auto found = m_mapByIdno.find(std::string_view(idno));
-  return found != m_mapByIdno.end() ? found->second : nullptr;
+  return m_mapByIdno.Find(idno);
 }
 
 CDevBase* CVMgrDevice::FindByIdnoW(const wchar_t* idno) {
@@ -78,14 +84,16 @@ void CVMgrDevice::ListIdnos(IdnoEntry*& entries, int& count) {
 
 // The devices in id order, for lists that callers see; lock held.
 std::vector<std::pair<int, CDevBase*>> CVMgrDevice::SortedById() {
-  std::vector<std::pair<int, CDevBase*>> sorted(m_mapById.begin(), m_mapById.end());
+  std::vector<std::pair<int, CDevBase*>> sorted;
+  sorted.reserve(m_mapById.size());
+  for (const auto& entry : m_mapById) sorted.push_back(entry);
   std::sort(sorted.begin(), sorted.end());
   return sorted;
 }
 
 int CVMgrDevice::CopyFiltered(std::map<int, CDevBase*>& out, int stateMask, int typeMask, int feeMask) {
   CAutoLock lock(&m_Lock);
-  for (auto& [id, device] : m_mapById) {
+  for (const auto& [id, device] : m_mapById) {
     if (PassesStateMask(device->IsOnline(), stateMask) && PassesDeviceTypeMask(device->GetDevType(), typeMask) &&
         PassesFeeMask(device->GetPayState(), feeMask)) {
       out.emplace(id, device);
@@ -96,7 +104,7 @@ int CVMgrDevice::CopyFiltered(std::map<int, CDevBase*>& out, int stateMask, int 
 
 void CVMgrDevice::MapGpsStates(std::map<int, _GPSVehicleState*>& out) {
   CAutoLock lock(&m_Lock);
-  for (auto& [id, device] : m_mapById) out.emplace(id, device->GetGpsState());
+  for (const auto& [id, device] : m_mapById) out.emplace(id, device->GetGpsState());
 }
 
 int CVMgrDevice::GetCount() {
@@ -107,6 +115,6 @@ int CVMgrDevice::GetCount() {
 int CVMgrDevice::CountOnline() {
   CAutoLock lock(&m_Lock);
   int online = 0;
-  for (auto& entry : m_mapById) online += entry.second->IsOnline() ? 1 : 0;
+  for (const auto& entry : m_mapById) online += entry.second->IsOnline() ? 1 : 0;
   return online;
 }

@@ -29,6 +29,9 @@ bool HoldsText(CString text, const CString& lowerNeedle) {
   return text.Find(lowerNeedle) >= 0;
 }
 
+// An IDNO as its record holds it: up to the field's 32 bytes.
+std::string_view IdnoField(const char* idno) { return std::string_view(idno, strnlen(idno, TextKey::kWidth)); }
+
 void SetOwnerLink(int devId, CVehicleBase* vehicle) { CVMgrVehicle::GetInstance()->SetOwner(devId, vehicle); }
 
 int CheckStateAlarmsLink(const _GPSVehicleGps* state, CVehicleBase* vehicle, int alarm, CString* text, int flags) {
@@ -64,63 +67,80 @@ CVMgrVehicle::CVMgrVehicle() { InstallVehicleLinks(); }
 CVMgrVehicle::~CVMgrVehicle() {
   CAutoLock lock(&m_Lock);
   CAutoLock ownerLock(&m_OwnerLock);
-  for (auto& entry : m_mapVehicle) CFactoryVehicle::Destroy(entry.second);
+  for (const auto& entry : m_mapVehicle) CFactoryVehicle::Destroy(entry.second);
   m_mapVehicle.clear();
   m_mapOwner.clear();
   CAutoLock indexLock(&m_IndexLock);
   m_mapByDevIdno.clear();
-  m_mapByDevId.clear();
   m_mapByName.clear();
+}
+
+void CVMgrVehicle::Reserve(int vehicles) {
+  if (vehicles <= 0) return;
+  const size_t count = static_cast<size_t>(vehicles);
+  {
+    CAutoLock lock(&m_Lock);
+    m_mapVehicle.Reserve(count);
+  }
+  {
+    CAutoLock ownerLock(&m_OwnerLock);
+    m_mapOwner.Reserve(count);
+  }
+  CAutoLock indexLock(&m_IndexLock);
+  m_mapByDevIdno.Reserve(count);
+  m_mapByName.reserve(count);
 }
 
 int CVMgrVehicle::AddVehicle(CVehicleBase* vehicle) {
   if (vehicle == nullptr) return 0;
   CAutoLock lock(&m_Lock);
-  return m_mapVehicle.emplace(vehicle->GetIdno(), vehicle).second ? 1 : 0;
+  return m_mapVehicle.Insert(IdnoField(vehicle->GetIdno()), vehicle) ? 1 : 0;
 }
 
 void CVMgrVehicle::SetOwner(int devId, CVehicleBase* vehicle) {
   CAutoLock lock(&m_OwnerLock);
-  m_mapOwner[devId] = vehicle;
+  m_mapOwner.Assign(devId, vehicle);
   IndexVehicle(vehicle);
 }
 
+// Runs inside CVehicleBase::AddDevice, whose vehicle lock is held, so the
+// vehicle's devices and name are read without copying the list.
 void CVMgrVehicle::IndexVehicle(CVehicleBase* vehicle) {
-  CVehicleBase::DeviceList devices;
-  vehicle->CopyDeviceList(devices);
   const CString name = vehicle->GetName();
-  std::vector<std::pair<int, std::string>> keys;
-  for (CDevBase* device : devices) keys.emplace_back(device->GetDevId(), device->GetIdno());
-
+  const int count = vehicle->GetDeviceCount();
   CAutoLock indexLock(&m_IndexLock);
   m_mapByName[name] = vehicle;
-  for (auto& [devId, devIdno] : keys) {
-    m_mapByDevId[devId] = vehicle;
-    m_mapByDevIdno[devIdno] = vehicle;
+  for (int n = 1; n <= count; ++n) {
+    CDevBase* device = vehicle->GetDeviceAt(n);
+    if (device == nullptr) continue;
+    m_mapByDevIdno.Assign(IdnoField(device->GetIdno()), vehicle);
   }
 }
 
-template <class Key, class Index>
-CVehicleBase* CVMgrVehicle::FindInIndex(const Index& index, const Key& key) {
+CVehicleBase* CVMgrVehicle::FindInIndex(const char* devIdno) {
   CAutoLock indexLock(&m_IndexLock);
-  auto found = index.find(key);
-  return found != index.end() ? found->second : nullptr;
+  return m_mapByDevIdno.Find(devIdno);
+}
+
+CVehicleBase* CVMgrVehicle::FindByNameInIndex(const CString& name) {
+  CAutoLock indexLock(&m_IndexLock);
+  auto found = m_mapByName.find(name);
+  return found != m_mapByName.end() ? found->second : nullptr;
 }
 
 CVehicleBase* CVMgrVehicle::FindByDevId(int devId) {
-  CAutoLock lock(&m_Lock);
-  return FindInIndex(m_mapByDevId, devId);
+  CAutoLock ownerLock(&m_OwnerLock);
+  return m_mapOwner.Find(devId);
 }
 
 CVehicleBase* CVMgrVehicle::FindOwner(const int* devId) {
   if (devId == nullptr) return nullptr;
   {
     CAutoLock ownerLock(&m_OwnerLock);
-    auto found = m_mapOwner.find(*devId);
-    if (found != m_mapOwner.end()) return found->second;
+    if (CVehicleBase* owner = m_mapOwner.Find(*devId)) return owner;
   }
   CAutoLock lock(&m_Lock);
-  for (auto& entry : m_mapVehicle) {
+  for (const auto& entry : m_mapVehicle) {
     if (entry.second->FindDevice(devId) != nullptr) return entry.second;
   }
   return nullptr;
@@ -129,15 +149,14 @@ CVehicleBase* CVMgrVehicle::FindOwner(const int* devId) {
 CVehicleBase* CVMgrVehicle::FindByIdno(const char* idno) {
   if (idno == nullptr) return nullptr;
   CAutoLock lock(&m_Lock);
-  auto found = m_mapVehicle.find(std::string_view(idno));
-  return found != m_mapVehicle.end() ? found->second : nullptr;
+  return m_mapVehicle.Find(idno);
 }
 
 CVehicleBase* CVMgrVehicle::FindByDevIdno(const char* devIdno) {
   if (devIdno == nullptr) return nullptr;
   CAutoLock lock(&m_Lock);
-  if (CVehicleBase* vehicle = FindInIndex(m_mapByDevIdno, std::string_view(devIdno))) return vehicle;
-  for (auto& entry : m_mapVehicle) {
+  if (CVehicleBase* vehicle = FindInIndex(devIdno)) return vehicle;
+  for (const auto& entry : m_mapVehicle) {
     if (entry.second->FindDeviceByIdno(devIdno) != nullptr) return entry.second;
   }
   return nullptr;
@@ -145,8 +164,8 @@ CVehicleBase* CVMgrVehicle::FindByDevIdno(const char* devIdno) {
 
 CVehicleBase* CVMgrVehicle::FindByName(const CString& name) {
   CAutoLock lock(&m_Lock);
-  if (CVehicleBase* vehicle = FindInIndex(m_mapByName, name)) return vehicle;
-  for (auto& entry : m_mapVehicle) {
+  if (CVehicleBase* vehicle = FindByNameInIndex(name)) return vehicle;
+  for (const auto& entry : m_mapVehicle) {
     if (entry.second->GetName() == name) return entry.second;
   }
   return nullptr;
@@ -169,7 +188,7 @@ bool CVMgrVehicle::Passes(CVehicleBase* vehicle, int stateMask, int typeMask, in
 
 int CVMgrVehicle::CopyFiltered(VehicleMap& out, int stateMask, int typeMask, int feeMask) {
   CAutoLock lock(&m_Lock);
-  for (auto& [idno, vehicle] : m_mapVehicle) {
+  for (const auto& [idno, vehicle] : m_mapVehicle) {
     if (Passes(vehicle, stateMask, typeMask, feeMask)) out.emplace(idno, vehicle);
   }
   return static_cast<int>(out.size());
@@ -178,7 +197,7 @@ int CVMgrVehicle::CopyFiltered(VehicleMap& out, int stateMask, int typeMask, int
 int CVMgrVehicle::CopyFilteredInGroups(int groupId, const std::map<int, _GPSGroupInfo>& groups, VehicleMap& out,
                                        int stateMask, int typeMask, int feeMask) {
   CAutoLock lock(&m_Lock);
-  for (auto& [idno, vehicle] : m_mapVehicle) {
+  for (const auto& [idno, vehicle] : m_mapVehicle) {
     const int vehicleGroup = vehicle->GetGroupId();
     if (vehicleGroup != groupId && groups.count(vehicleGroup) == 0) continue;
     if (Passes(vehicle, stateMask, typeMask, feeMask)) out.emplace(idno, vehicle);
@@ -192,14 +211,14 @@ int CVMgrVehicle::GetCount() {
 }
 
 void CVMgrVehicle::ListIdnos(std::vector<IdnoEntry>& out) {
-  std::vector<const std::string*> idnos;
+  std::vector<std::string_view> idnos;
   CAutoLock lock(&m_Lock);
   idnos.reserve(m_mapVehicle.size());
-  for (auto& entry : m_mapVehicle) idnos.push_back(&entry.first);
-  std::sort(idnos.begin(), idnos.end(), [](const std::string* a, const std::string* b) { return *a < *b; });
-  for (const std::string* text : idnos) {
+  for (const auto& entry : m_mapVehicle) idnos.push_back(entry.first);
+  std::sort(idnos.begin(), idnos.end());
+  for (std::string_view text : idnos) {
     IdnoEntry idno = {};
-    strncpy(idno.szIdno, text->c_str(), sizeof(idno.szIdno) - 1);
+    memcpy(idno.szIdno, text.data(), std::min(text.size(), sizeof(idno.szIdno) - 1));
     out.push_back(idno);
   }
 }
@@ -208,7 +227,7 @@ void CVMgrVehicle::GetStatistics(int* total, int* online, int* offlineTooLong, i
   std::list<CVehicleBase*> vehicles;
   {
     CAutoLock lock(&m_Lock);
-    for (auto& entry : m_mapVehicle) vehicles.push_back(entry.second);
+    for (const auto& entry : m_mapVehicle) vehicles.push_back(entry.second);
   }
   *total = *online = *offlineTooLong = *alarmed = 0;
   DWORD started = GetTickCount();
@@ -253,7 +272,7 @@ void CVMgrVehicle::Search(const CString& sim, const CString& driver, const CStri
   CString texts[5] = {sim, driver, company, number, fleet};
   for (CString& text : texts) text.MakeLower();
   CAutoLock lock(&m_Lock);
-  for (auto& [idno, vehicle] : m_mapVehicle) {
+  for (const auto& [idno, vehicle] : m_mapVehicle) {
     if (MatchesSearch(vehicle, texts)) out.emplace(idno, vehicle);
   }
 }

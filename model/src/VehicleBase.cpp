@@ -52,6 +52,8 @@ void CopyText(char* target, const char* source, size_t size) { strncpy(target, s
 void CVehicleBase::SetModelLinks(const CVehicleModelLinks& links) { g_Links = links; }
 
 struct CVehicleBase::TextExtras {
+  CString address;
+  CString city;
   CString texts[5];
   std::map<int, CString> byId;
 };
@@ -169,6 +171,11 @@ CVehicleBase::TextExtras& CVehicleBase::Texts() {
   return *m_pTexts;
 }
 
+CString CVehicleBase::ExtraText(CString TextExtras::*field) {
+  CAutoLock lock(&m_Lock);
+  return m_pTexts ? (*m_pTexts).*field : CString();
+}
+
 CString CVehicleBase::GetTextAt(int n) {
   CAutoLock lock(&m_Lock);
   return m_pTexts ? m_pTexts->texts[n] : CString();
@@ -232,7 +239,7 @@ void CVehicleBase::SetExtInfo276(ExtInfo276 info) {
   Store(m_pExt276, info);
 }
 
-void CVehicleBase::SetDeviceList(const DeviceList& devices) { m_lstDevice = devices; }
+void CVehicleBase::SetDeviceList(const DeviceList& devices) { m_lstDevice.assign(devices.begin(), devices.end()); }
 
 void CVehicleBase::SetTextById(int key, const CString& text) {
   if (key == -1) return;
@@ -272,7 +279,7 @@ CDevBase* CVehicleBase::GetDeviceAt(int n) {
 
 void CVehicleBase::CopyDeviceList(DeviceList& out) {
   CAutoLock lock(&m_Lock);
-  out = m_lstDevice;
+  out.assign(m_lstDevice.begin(), m_lstDevice.end());
 }
 
 CDevBase* CVehicleBase::GetMainDevice() {
@@ -662,11 +669,17 @@ int CVehicleBase::IsPayExpired() { return m_Status.IsPayExpired(); }
 // ---- address of the position ----
 
 void CVehicleBase::SetAddressText(const CString& text) {
-  m_strAddress = text;
+  {
+    CAutoLock lock(&m_Lock);
+    if (m_pTexts || !text.IsEmpty()) Texts().address = text;
+  }
   m_dwAddressTick.store(GetTickCount());
 }
 
-void CVehicleBase::SetAddressText2(const CString& text) { m_strCity = text; }
+void CVehicleBase::SetAddressText2(const CString& text) {
+  CAutoLock lock(&m_Lock);
+  if (m_pTexts || !text.IsEmpty()) Texts().city = text;
+}
 
 int CVehicleBase::IsAddressPending() {
   if (m_nAddressPending.load() && GetTickCount() - m_dwPendingTick.load() > kAddressFreshMs) {
@@ -685,7 +698,9 @@ void CVehicleBase::OnAddressResult(int ok) {
     m_nAddressFailures.store(0);
     return;
   }
-  if (++m_nAddressFailures >= kAddressFailuresToClear) m_strAddress.Empty();
+  if (++m_nAddressFailures < kAddressFailuresToClear) return;
+  CAutoLock lock(&m_Lock);
+  if (m_pTexts) m_pTexts->address.Empty();
 }
 
 int CVehicleBase::IsLastRequestedPosition(int lng, int lat) {
@@ -704,7 +719,8 @@ CString CVehicleBase::GetPositionText() {
   const _GPSVehicleGps& gps = m_Status.GetState()->Gps;
   const bool current = IsLastRequestedPosition(gps.nLongitude, gps.nLatitude) ||
                        GetTickCount() - m_dwAddressTick.load() < kAddressFreshMs;
-  if (current && !m_strAddress.IsEmpty()) return m_strAddress + L"(" + GpsStateRules::FormatPosition(gps) + L")";
+  const CString address = current ? ExtraText(&TextExtras::address) : CString();
+  if (!address.IsEmpty()) return address + L"(" + GpsStateRules::FormatPosition(gps) + L")";
   return GpsStateRules::FormatPosition(gps);
 }
 
@@ -712,7 +728,8 @@ CString CVehicleBase::GetPositionText2() { return GpsStateRules::FormatPosition(
 
 CString CVehicleBase::GetStateText() {
   if (GpsStateRules::IsStatusBit18Set(m_Status.GetState()->Gps)) return LangText(kTextNoFix);
-  return m_strCity.IsEmpty() ? LangText(kTextNoFix) : m_strCity;
+  const CString city = ExtraText(&TextExtras::city);
+  return city.IsEmpty() ? LangText(kTextNoFix) : city;
 }
 
 // ---- free functions ----

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 
 #include "DevDvs.h"
 #include "DevMDVR.h"
@@ -38,7 +39,44 @@ TEST_P(ChannelList, MapsEveryNumberOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Device, ChannelList,
                          ::testing::Values(ListCase{"", 1, 1}, ListCase{"1,2,", 3, 3}, ListCase{"1,1,2", 2, 0},
-                                           ListCase{"1,2,3,4", 4, 0}));
+                                           ListCase{"1,2,3,4", 4, 0}, ListCase{"9,8,7,6,5,4,3,2,1", 9, 10},
+                                           ListCase{"-3,12,x7,007", 4, 5}));
+
+// The three lists share one small array: a number of one list must never
+// be found in another, whether the array is held in place or on the heap.
+TEST(Device, ChannelAndIoListsAnswerOnlyForTheirOwnNumbers) {
+  struct Case {
+    const char* channels;
+    const char* ios;
+    const char* ios2;
+    std::set<int> channelSet, ioSet, io2Set;
+  };
+  const Case cases[] = {
+      {"1,2", "3", "4", {1, 2}, {3}, {4}},
+      {"1,2,3,4,5,6,7,8", "11,12,13", "21", {1, 2, 3, 4, 5, 6, 7, 8}, {11, 12, 13}, {21}},
+      {"1", "17,16,15,14,13,12,11", "22,21", {1}, {11, 12, 13, 14, 15, 16, 17}, {21, 22}},
+  };
+  for (const Case& lists : cases) {
+    CDevMDVR device;
+    _GPSDeviceInfo info = DeviceRecord("D1", lists.channels);
+    strncpy(info.szIoList, lists.ios, sizeof(info.szIoList) - 1);
+    strncpy(info.szIo2List, lists.ios2, sizeof(info.szIo2List) - 1);
+    device.SetDevInfo(info);
+    SCOPED_TRACE(lists.channels);
+    EXPECT_EQ(static_cast<int>(lists.ioSet.size()), device.GetIoCount());
+    for (int number = 0; number <= 30; ++number) {
+      EXPECT_EQ(lists.channelSet.count(number) == 1, device.HasChannel(number) != 0) << number;
+      EXPECT_EQ(lists.ioSet.count(number) == 1, device.HasIo(number) != 0) << number;
+      EXPECT_EQ(lists.io2Set.count(number) == 1, device.HasIo2(number) != 0) << number;
+    }
+  }
+  CDevMDVR device;
+  device.SetDevInfo(DeviceRecord("D1", "1,2,3,4,5,6,7,8"));
+  device.SetDevInfo(DeviceRecord("D1", "5"));
+  EXPECT_EQ(1, device.GetChannelCount()) << "a new record replaces the old lists";
+  EXPECT_TRUE(device.HasChannel(5));
+  EXPECT_FALSE(device.HasChannel(1));
+}
 
 TEST(Device, EmptyChannelListHoldsChannelZero) {
   CDevMDVR device;

@@ -261,3 +261,32 @@ TEST(Vehicle, MergeOfAStandardChangeCopiesNamesAndPayFields) {
   EXPECT_STREQ("kept", info.szRemark);
   EXPECT_EQ(3, info.cPayMonth);
 }
+
+// Devices beyond the two a vehicle holds in place keep their order and stay
+// reachable by every look-up, also after the list is copied out and back.
+TEST(Vehicle, ManyDevicesKeepTheirOrder) {
+  CVehicleBase vehicle;
+  CDevMDVR devices[5];
+  const char* idnos[] = {"D1", "D2", "D3", "D4", "D5"};
+  for (int n = 0; n < 5; ++n) {
+    devices[n].SetDevInfo(DeviceRecord(n + 1, idnos[n], "1", 1));
+    vehicle.AddDevice(&devices[n]);
+  }
+  ASSERT_EQ(5, vehicle.GetDeviceCount());
+  for (int n = 0; n < 5; ++n) {
+    EXPECT_EQ(&devices[n], vehicle.GetDeviceAt(n + 1));
+    const int id = n + 1;
+    EXPECT_EQ(&devices[n], vehicle.FindDevice(&id));
+    EXPECT_EQ(&devices[n], vehicle.FindDeviceByIdno(idnos[n]));
+  }
+  EXPECT_EQ(nullptr, vehicle.GetDeviceAt(6));
+  EXPECT_EQ(&devices[4], vehicle.GetLastDevice());
+
+  CVehicleBase::DeviceList copy;
+  vehicle.CopyDeviceList(copy);
+  copy.pop_front();
+  vehicle.SetDeviceList(copy);
+  ASSERT_EQ(4, vehicle.GetDeviceCount());
+  EXPECT_EQ(&devices[1], vehicle.GetDeviceAt(1));
+  EXPECT_EQ(&devices[4], vehicle.GetDeviceAt(4));
+}

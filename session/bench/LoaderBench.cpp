@@ -47,9 +47,12 @@ void BM_BareParse(benchmark::State& state) {
 }
 BENCHMARK(BM_BareParse)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Every run loads vehicles not seen before (a repetition that reloaded the
+// same IDNOs would only time the duplicate check). The CPU column is the
+// whole process's, parsing threads included.
 void BM_LoaderDeviceList(benchmark::State& state) {
   CLoadThread loader;
-  int round = 1;
+  static int round = 1;
   for (auto _ : state) {
     state.PauseTiming();
     const std::string json = DeviceList(round++);
@@ -57,7 +60,7 @@ void BM_LoaderDeviceList(benchmark::State& state) {
     loader.DoDownDevJson(1, json.data(), static_cast<int>(json.size()));
   }
 }
-BENCHMARK(BM_LoaderDeviceList)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoaderDeviceList)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime();
 
 constexpr const char* kSimPassword = "bench-password";
 

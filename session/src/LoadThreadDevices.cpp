@@ -50,6 +50,17 @@ const rapidjson::Value* DeviceListData(const rapidjson::Document& document) {
   return data->value.IsObject() ? &data->value : nullptr;
 }
 
+// The indexes grow once for the whole list, not step by step while the
+// parsing threads wait on their locks; each vehicle brings one device unless
+// the server sends devices apart.
+void SizeRegistriesFor(int listed) {
+  CVMgrVehicle* vehicles = CVMgrVehicle::GetInstance();
+  vehicles->Reserve(vehicles->GetCount() + listed);
+  if (!CSvrVersion::IsNotVersion2()) return;
+  CVMgrDevice* devices = CVMgrDevice::GetInstance();
+  devices->Reserve(devices->GetCount() + listed);
+}
+
 void ReadDeviceShare(const rapidjson::Value& devices, int start, int step) {
   const int count = static_cast<int>(devices.Size());
   _GPSVehicleInfo record;
@@ -201,6 +212,7 @@ void CLoadThread::DoDownDevJson(int type, const char* text, int length) {
   if (data == nullptr) return;
   auto devices = data->FindMember("devices");
   if (devices != data->MemberEnd() && devices->value.IsArray()) {
+    SizeRegistriesFor(static_cast<int>(devices->value.Size()));
     if (devices->value.Size() > static_cast<rapidjson::SizeType>(kParallelDeviceCount)) {
       AddDevListMultiThread(this, devices->value);
     } else {

@@ -1,0 +1,148 @@
+// An index of a registry that only grows: keys and pointers side by side in
+// one open-addressed array (linear probing) that doubles before it is 7/8
+// full, so an entry costs no allocation of its own and a look-up touches one
+// or two cache lines. Keys are device ids or IDNO texts of up to 32 bytes
+// (the width of every IDNO field); a longer text is neither stored nor found.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <utility>
+
+struct IdKey {
+  using Lookup = int;
+  int id = 0;
+
+  static size_t Hash(int key) { return static_cast<uint32_t>(key) * 0x9E3779B97F4A7C15ull >> 16; }
+  static bool Fits(int) { return true; }
+  bool Equals(int key) const { return id == key; }
+  void Set(int key) { id = key; }
+  int Get() const { return id; }
+};
+
+struct TextKey {
+  using Lookup = std::string_view;
+  static constexpr size_t kWidth = 32;
+  char text[kWidth] = {};
+
+  static size_t Hash(std::string_view key) { return std::hash<std::string_view>{}(key); }
+  static bool Fits(std::string_view key) { return key.size() <= kWidth; }
+  bool Equals(std::string_view key) const {
+    return memcmp(text, key.data(), key.size()) == 0 && (key.size() == kWidth || text[key.size()] == 0);
+  }
+  void Set(std::string_view key) {
+    memset(text, 0, kWidth);
+    memcpy(text, key.data(), key.size());
+  }
+  std::string_view Get() const { return std::string_view(text, strnlen(text, kWidth)); }
+};
+
+template <class Key, class T>
+class CFlatIndex {
+ public:
+  using Lookup = typename Key::Lookup;
+
+  struct Slot {
+    Key key;
+    T* value = nullptr;  // null: the slot is free
+  };
+
+  class const_iterator {
+   public:
+    const_iterator(const Slot* at, const Slot* end) : m_pAt(at), m_pEnd(end) { SkipFree(); }
+    std::pair<decltype(std::declval<Key>().Get()), T*> operator*() const { return {m_pAt->key.Get(), m_pAt->value}; }
+    const_iterator& operator++() {
+      ++m_pAt;
+      SkipFree();
+      return *this;
+    }
+    bool operator!=(const const_iterator& other) const { return m_pAt != other.m_pAt; }
+
+   private:
+    void SkipFree() {
+      while (m_pAt != m_pEnd && m_pAt->value == nullptr) ++m_pAt;
+    }
+    const Slot* m_pAt;
+    const Slot* m_pEnd;
+  };
+
+  // Adds the key; false (and the index unchanged) when it is there already.
+  bool Insert(Lookup key, T* value) { return Place(key, value, false); }
+  // Adds the key or points it at the new value.
+  void Assign(Lookup key, T* value) { Place(key, value, true); }
+
+  T* Find(Lookup key) const {
+    if (m_nCapacity == 0 || !Key::Fits(key)) return nullptr;
+    for (size_t at = Key::Hash(key) & Mask();; at = (at + 1) & Mask()) {
+      const Slot& slot = m_pSlots[at];
+      if (slot.value == nullptr) return nullptr;
+      if (slot.key.Equals(key)) return slot.value;
+    }
+  }
+
+  // Sizes the array for `count` keys in all.
+  void Reserve(size_t count) {
+    size_t capacity = m_nCapacity == 0 ? kMinCapacity : m_nCapacity;
+    while (!Roomy(count, capacity)) capacity *= 2;
+    if (capacity != m_nCapacity) Rehash(capacity);
+  }
+
+  void clear() {
+    m_pSlots.reset();
+    m_nCapacity = 0;
+    m_nSize = 0;
+  }
+  size_t size() const { return m_nSize; }
+  const_iterator begin() const { return const_iterator(m_pSlots.get(), m_pSlots.get() + m_nCapacity); }
+  const_iterator end() const {
+    return const_iterator(m_pSlots.get() + m_nCapacity, m_pSlots.get() + m_nCapacity);
+  }
+
+ private:
+  static constexpr size_t kMinCapacity = 16;
+
+  static bool Roomy(size_t count, size_t capacity) { return count * 8 <= capacity * 7; }
+  size_t Mask() const { return m_nCapacity - 1; }
+
+  bool Place(Lookup key, T* value, bool replace) {
+    if (value == nullptr || !Key::Fits(key)) return false;
+    Reserve(m_nSize + 1);
+    for (size_t at = Key::Hash(key) & Mask();; at = (at + 1) & Mask()) {
+      Slot& slot = m_pSlots[at];
+      if (slot.value == nullptr) {
+        slot.key.Set(key);
+        slot.value = value;
+        ++m_nSize;
+        return true;
+      }
+      if (slot.key.Equals(key)) {
+        if (replace) slot.value = value;
+        return false;
+      }
+    }
+  }
+
+  void Rehash(size_t capacity) {
+    std::unique_ptr<Slot[]> old = std::move(m_pSlots);
+    const size_t oldCapacity = m_nCapacity;
+    m_pSlots = std::make_unique<Slot[]>(capacity);
+    m_nCapacity = capacity;
+    for (size_t n = 0; n < oldCapacity; ++n) {
+      if (old[n].value == nullptr) continue;
+      for (size_t at = Key::Hash(old[n].key.Get()) & Mask();; at = (at + 1) & Mask()) {
+        if (m_pSlots[at].value == nullptr) {
+          m_pSlots[at] = old[n];
+          break;
+        }
+      }
+    }
+  }
+
+  std::unique_ptr<Slot[]> m_pSlots;
+  size_t m_nCapacity = 0;
+  size_t m_nSize = 0;
+};
