@@ -19,8 +19,11 @@ struct SimAlarm {
 class XmlQuery {
  public:
   // The reply document for a request document; a refusal (400, 404) for a
-  // request that does not parse or names an unknown action.
-  static std::string Answer(const std::string& request, const Fleet& fleet, const std::vector<SimAlarm>& alarms);
+  // request that does not parse or names an unknown action. Answers cover
+  // the vehicles of `company` only (0: every company); `alarms` are those
+  // the asking user may see.
+  static std::string Answer(const std::string& request, const Fleet& fleet, int company,
+                            const std::vector<SimAlarm>& alarms);
 };
 
 }  // namespace qorvisim

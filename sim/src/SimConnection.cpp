@@ -59,6 +59,9 @@ void SimConnection::OnHttp() {
     tls_.reset();
     ws_->read_message_max(kMaxClientMessage);
     ws_->binary(true);
+    // One frame per message: split into the stream's default 4 KiB frames, a
+    // device list of tens of megabytes costs a TLS record and a write per frame.
+    ws_->auto_fragment(false);
     ws_->set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
     auto self = shared_from_this();
     ws_->async_accept(request_, [self](beast::error_code error) {
@@ -328,7 +331,7 @@ void SimConnection::OnUserTrans(const rapidjson::Document& header, std::string_v
   Send(WireHeader("accepted").Set("id", id).Set("result", refused ? 1 : 0).Value());
   if (refused) return;
   std::string request(body.substr(0, body.find('\0')));
-  if (!request.empty() && request[0] == '<') return Reply(id, 0, host_.XmlAnswer(request));
+  if (!request.empty() && request[0] == '<') return Reply(id, 0, host_.XmlAnswer(request, user_->company));
   if (body.substr(0, 7) == "@PUXA05") return Reply(id, 0, std::string(4, '\0'));
   Reply(id, 1, {});
 }

@@ -46,7 +46,7 @@ class SimHost {
   virtual std::string DeviceAttributesJson(int company) const = 0;
   virtual std::string StatusJson(const std::vector<std::string>& only, int company) const = 0;
   virtual std::string ListJson(const char* what, int company) const = 0;
-  virtual std::string XmlAnswer(const std::string& request) const = 0;
+  virtual std::string XmlAnswer(const std::string& request, int company) const = 0;
   // The JSON answer of GET /geocode?<query>; false for a malformed query.
   virtual bool GeocodeAnswer(std::string_view query, std::string* json) const = 0;
   // True (and one fewer left) while refusals of user-transparent starts are set.

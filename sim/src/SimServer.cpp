@@ -435,8 +435,12 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
     return geocoding_.Answer(query, json);
   }
 
-  std::string XmlAnswer(const std::string& request) const override {
-    return XmlQuery::Answer(request, fleet_, std::vector<SimAlarm>(alarms_.begin(), alarms_.end()));
+  std::string XmlAnswer(const std::string& request, int company) const override {
+    std::vector<SimAlarm> seen;
+    for (const SimAlarm& alarm : alarms_) {
+      if (Sees(company, CompanyOfDevice(alarm.idno))) seen.push_back(alarm);
+    }
+    return XmlQuery::Answer(request, fleet_, company, seen);
   }
 
   bool TakeUserTransRefusal() override {

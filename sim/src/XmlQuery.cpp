@@ -64,7 +64,8 @@ std::string ChildText(TiXmlElement* root, const char* name) {
 
 }  // namespace
 
-std::string XmlQuery::Answer(const std::string& request, const Fleet& fleet, const std::vector<SimAlarm>& alarms) {
+std::string XmlQuery::Answer(const std::string& request, const Fleet& fleet, int company,
+                             const std::vector<SimAlarm>& alarms) {
   TiXmlDocument doc;
   doc.Parse(request.c_str(), nullptr, TIXML_ENCODING_UTF8);
   TiXmlElement* root = doc.RootElement();
@@ -77,6 +78,7 @@ std::string XmlQuery::Answer(const std::string& request, const Fleet& fleet, con
     for (const SimVehicle& vehicle : fleet.vehicles) {
       auto found = drivers.find(vehicle.driver);
       if (found == drivers.end() || vehicle.devices.empty()) continue;
+      if (company != 0 && vehicle.company != company) continue;
       rows.push_back({vehicle.devices.front().idno, found->second->name, found->second->phone});
     }
     std::vector<std::string> fields = {"IDNO", "DriverName", "DriverTele"};

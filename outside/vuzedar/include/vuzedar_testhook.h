@@ -46,5 +46,7 @@ VUZEDAR_HOOK_API void RenderFrame(HMAP map);
 // Forgets the map's drawn basemap tiles, so the next frame draws them anew.
 VUZEDAR_HOOK_API void DropTiles(HMAP map);
 VUZEDAR_HOOK_API void SetGeocoderTimeout(int ms);
+// The file of pinned server certificates the geocoder trusts the server by.
+VUZEDAR_HOOK_API void SetPinFile(const std::string& path);
 
 }  // namespace vuzhook

@@ -9,6 +9,7 @@
 #include "CurlGlobal.h"
 #include "Log.h"
 #include "MapObjects.h"
+#include "PinnedPeer.h"
 #include "Settings.h"
 #include "TextPainter.h"
 
@@ -150,13 +151,16 @@ GeoAnswer Geocoder::Fetch(double wgsLng, double wgsLat) {
   curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(Settings::GeocoderTimeout()));
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
-  // The platform server's certificate is its own, not one a public authority signed.
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 0L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 0L);
+  PinnedPeer peer(address + ":" + std::to_string(port), Settings::PinFile());
+  peer.Apply(curl);
   CURLcode code = curl_easy_perform(curl);
   long status = 0;
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
   curl_easy_cleanup(curl);
+  if (!peer.Refusal().empty()) {
+    Log("geocoder: " + peer.Refusal());
+    return answer;
+  }
   if (code == CURLE_OPERATION_TIMEDOUT) {
     answer.code = MAP_GEO_TIMEOUT;
     Log("geocoder: no answer within " + std::to_string(Settings::GeocoderTimeout()) + " ms");

@@ -665,5 +665,6 @@ void DropTiles(HMAP map) {
 }
 
 void SetGeocoderTimeout(int ms) { Settings::SetGeocoderTimeout(ms); }
+void SetPinFile(const std::string& path) { Settings::SetPinFile(path); }
 
 }  // namespace vuzhook

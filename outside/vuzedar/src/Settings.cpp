@@ -13,6 +13,7 @@ std::mutex g_lock;
 std::string g_address = "127.0.0.1";
 int g_port = 0;
 std::atomic<int> g_timeoutMs{5000};
+std::string g_pinFile;
 
 }  // namespace
 
@@ -47,5 +48,15 @@ std::string Settings::TileCacheFolder() {
 void Settings::SetGeocoderTimeout(int ms) { g_timeoutMs = ms; }
 
 int Settings::GeocoderTimeout() { return g_timeoutMs; }
+
+void Settings::SetPinFile(const std::string& path) {
+  std::lock_guard<std::mutex> guard(g_lock);
+  g_pinFile = path;
+}
+
+std::string Settings::PinFile() {
+  std::lock_guard<std::mutex> guard(g_lock);
+  return g_pinFile;
+}
 
 }  // namespace vuz

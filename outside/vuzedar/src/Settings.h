@@ -18,6 +18,9 @@ class Settings {
   // How long a geocoder waits for the server's answer.
   static void SetGeocoderTimeout(int ms);
   static int GeocoderTimeout();
+  // The file of pinned server certificates; empty: the per-user default.
+  static void SetPinFile(const std::string& path);
+  static std::string PinFile();
 };
 
 }  // namespace vuz

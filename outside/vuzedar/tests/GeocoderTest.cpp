@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 
 #include "SimServer.h"
@@ -47,6 +49,7 @@ class GeocoderTest : public ::testing::Test {
     dir_ = fs::temp_directory_path() / ("vuzedar-geo-" + std::to_string(::getpid()) + "-" +
                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir_);
+    vuzhook::SetPinFile((dir_ / "pins").string());
     StartSim({});
     vuzhook::SetGeocoderTimeout(3000);
     MAP_InitLangague(L"zh_CN");
@@ -64,11 +67,12 @@ class GeocoderTest : public ::testing::Test {
     fs::remove_all(dir_);
   }
 
-  void StartSim(qorvisim::SimSettings settings) {
+  // A sim in another data folder makes and shows another certificate.
+  void StartSim(qorvisim::SimSettings settings, unsigned short port = 0, const char* dataFolder = "sim") {
     sim_.reset();
     qorvisim::SimOptions options;
-    options.port = 0;
-    options.dataDir = (dir_ / "sim").string();
+    options.port = port;
+    options.dataDir = (dir_ / dataFolder).string();
     const char* program = std::getenv("QORVI_PROGRAM_DIR");
     options.mapDataDir = std::string(program != nullptr ? program : ".") + "/MapData";
     settings.pushIntervalMs = 0;
@@ -157,6 +161,35 @@ TEST_F(GeocoderTest, ServerFailuresBecomeFailureCodesNeverAHang) {
   std::lock_guard<std::mutex> guard(answers_.lock);
   EXPECT_EQ(answers_.list[0].found, 0);
   EXPECT_EQ(answers_.list[0].code, MAP_GEO_FAILED);
+}
+
+// The geocoder trusts the server as the session library does: the first
+// certificate seen is pinned, a different one is refused with a log line, and
+// once the pin is removed the new one is pinned in its turn.
+TEST_F(GeocoderTest, TheServerIsTrustedByItsPinnedCertificate) {
+  std::wstring text;
+  ASSERT_EQ(Address(L"116.40", L"39.90", &text), 0);
+  const unsigned short port = sim_->Port();
+  const std::string endpoint = "127.0.0.1:" + std::to_string(port);
+  std::string pins;
+  std::getline(std::ifstream(dir_ / "pins"), pins);
+  EXPECT_EQ(pins.rfind(endpoint + " ", 0), 0u) << pins;
+  EXPECT_EQ(pins.size(), endpoint.size() + 1 + 64) << pins;
+
+  StartSim({}, port, "other-sim");
+  vuzhook::ClearLog();
+  EXPECT_EQ(Address(L"116.41", L"39.91", &text), MAP_GEO_FAILED);
+  auto lines = vuzhook::LogLines();
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+    return line.find("certificate of " + endpoint + " changed") != std::string::npos;
+  }));
+
+  fs::remove(dir_ / "pins");
+  EXPECT_EQ(Address(L"116.42", L"39.92", &text), 0);
+  std::string repinned;
+  std::getline(std::ifstream(dir_ / "pins"), repinned);
+  EXPECT_EQ(repinned.rfind(endpoint + " ", 0), 0u);
+  EXPECT_NE(repinned, pins);
 }
 
 TEST_F(GeocoderTest, ClosedOrUnknownGeocodersFail) {

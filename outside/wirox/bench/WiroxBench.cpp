@@ -1,8 +1,13 @@
 // The device list of a 100,000-vehicle fleet through the library from the
 // simulator on loopback, beside a bare rapidjson parse of the same text; and
-// GPS pushes per second turned into records at full speed.
+// GPS pushes per second turned into records at full speed. Client and sim
+// share the process and the machine, so beside the real time each benchmark
+// counts the CPU time of the library's network thread, the client's own share.
 #include <benchmark/benchmark.h>
+#include <pthread.h>
 #include <rapidjson/document.h>
+
+#include <ctime>
 
 #include <condition_variable>
 #include <filesystem>
@@ -24,7 +29,22 @@ struct Waiter {
   long target = 0;
   bool finished = false;
   std::string text;
+  pthread_t network{};  // the thread the library calls back on
+  double cpuStart = 0;  // its CPU seconds at the first record of a batch
+  double cpuEnd = 0;    // and at the last
 };
+
+double CpuSeconds(clockid_t clock) {
+  timespec now{};
+  clock_gettime(clock, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+double ThreadCpuSeconds(pthread_t thread) {
+  clockid_t clock;
+  if (pthread_getcpuclockid(thread, &clock) != 0) return 0;
+  return CpuSeconds(clock);
+}
 
 void OnLogin(int code, void* user) {
   auto* waiter = static_cast<Waiter*>(user);
@@ -68,12 +88,13 @@ class Fixture {
 void OnJson(int type, const char* json, int length, void* user) {
   auto* waiter = static_cast<Waiter*>(user);
   std::lock_guard<std::mutex> lock(waiter->mutex);
+  waiter->network = pthread_self();
   if (type == WIROX_JSON_DOWN_DATA) waiter->text.assign(json, length);
   if (type != WIROX_JSON_DOWN_DATA) waiter->finished = true;
   waiter->done.notify_all();
 }
 
-std::string DownloadDeviceList() {
+std::string DownloadDeviceList(pthread_t* network = nullptr) {
   Waiter waiter;
   void* handle = nullptr;
   WIROX_JsonOpenDown(&handle, 2, 86, 87);
@@ -84,19 +105,26 @@ std::string DownloadDeviceList() {
     waiter.done.wait(lock, [&] { return waiter.finished; });
   }
   WIROX_JsonCloseDown(handle);
+  if (network != nullptr) *network = waiter.network;
   return waiter.text;
 }
 
 // Download and parse, as the loader receives it.
 void BM_DeviceListDownloadAndParse(benchmark::State& state) {
   Fixture::Get();
-  DownloadDeviceList();  // the sim makes its list text once, on the first request
+  pthread_t network;
+  DownloadDeviceList(&network);  // the sim makes its list text once, on the first request
+  double networkCpu = 0;
   for (auto _ : state) {
+    double before = ThreadCpuSeconds(network);
     std::string text = DownloadDeviceList();
+    networkCpu += ThreadCpuSeconds(network) - before;
     rapidjson::Document doc;
     doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
     benchmark::DoNotOptimize(doc.IsObject());
   }
+  state.counters["network_thread_cpu_ms"] =
+      benchmark::Counter(networkCpu * 1000, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_DeviceListDownloadAndParse)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -115,7 +143,13 @@ BENCHMARK(BM_DeviceListBareParse)->Unit(benchmark::kMillisecond);
 void OnRecord(const char*, int length, void* user) {
   auto* waiter = static_cast<Waiter*>(user);
   std::lock_guard<std::mutex> lock(waiter->mutex);
-  if (length == 1252 && ++waiter->count >= waiter->target) waiter->done.notify_all();
+  if (length != 1252) return;
+  ++waiter->count;
+  if (waiter->count == 1) waiter->cpuStart = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+  if (waiter->count >= waiter->target) {
+    waiter->cpuEnd = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    waiter->done.notify_all();
+  }
 }
 
 // GPS pushes from the simulator turned into 1252-byte records by the library.
@@ -134,6 +168,7 @@ void BM_StatusPushRecords(benchmark::State& state) {
     waiter.done.wait_for(lock, std::chrono::seconds(10), [&] { return waiter.count >= 1; });
   }
   const long batch = 50000;
+  double networkCpu = 0;
   for (auto _ : state) {
     {
       std::lock_guard<std::mutex> lock(waiter.mutex);
@@ -143,8 +178,13 @@ void BM_StatusPushRecords(benchmark::State& state) {
     fixture.Sim().Burst(static_cast<int>(batch));
     std::unique_lock<std::mutex> lock(waiter.mutex);
     waiter.done.wait(lock, [&] { return waiter.count >= waiter.target; });
+    networkCpu += waiter.cpuEnd - waiter.cpuStart;
   }
   state.SetItemsProcessed(state.iterations() * batch);
+  // Records per second of the network thread's CPU time (the first record
+  // of each batch starts the clock).
+  state.counters["records_per_network_cpu_s"] =
+      benchmark::Counter(networkCpu > 0 ? double(state.iterations() * (batch - 1)) / networkCpu : 0);
   WIROX_JsonRegSubscribeCB(handle, nullptr, nullptr);
   WIROX_JsonStopSubscribe(handle);
   WIROX_JsonCloseSubscribe(handle);

@@ -1,7 +1,8 @@
 #include "Session.h"
 
-#include <openssl/evp.h>
 #include <openssl/x509.h>
+
+#include <algorithm>
 
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -37,6 +38,7 @@ namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
+using wiroxwire::PinStore;
 using wiroxwire::WireFrame;
 using wiroxwire::WireHeader;
 
@@ -46,21 +48,9 @@ constexpr auto kConnectTimeout = std::chrono::seconds(5);
 constexpr auto kLoginTimeout = std::chrono::seconds(15);
 constexpr auto kAcceptTimeout = std::chrono::seconds(5);
 constexpr size_t kMaxMessageBytes = 512u * 1024 * 1024;
+constexpr size_t kReadPiece = 256u * 1024;
 
 using Json = rapidjson::Document;
-
-std::string Fingerprint(X509* certificate) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  X509_digest(certificate, EVP_sha256(), digest, &length);
-  static const char* kHex = "0123456789abcdef";
-  std::string text;
-  for (unsigned int i = 0; i < length; ++i) {
-    text += kHex[digest[i] >> 4];
-    text += kHex[digest[i] & 15];
-  }
-  return text;
-}
 
 bool ParseBody(std::string_view body, Json* doc) {
   doc->Parse<rapidjson::kParseIterativeFlag>(body.data(), body.size());
@@ -216,7 +206,7 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
       Failed(WIROX_LOGIN_NET_FAILED, "the server shows no certificate");
       return false;
     }
-    std::string fingerprint = Fingerprint(certificate);
+    std::string fingerprint = PinStore::Fingerprint(certificate);
     X509_free(certificate);
     std::string endpoint = params_.host + ":" + std::to_string(params_.port);
     std::string pinned;
@@ -304,15 +294,24 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
 
   // ---- reading and writing ----------------------------------------------
 
+  // Reads a message in pieces as large as the rest of its frame (at least
+  // kReadPiece): the stream's whole-message read into a dynamic buffer asks
+  // for 1.5 KiB per step and grows the buffer by doubling, which for a device
+  // list of tens of megabytes means tens of thousands of steps and copies.
   void Read() {
     auto self = shared_from_this();
     unsigned generation = generation_;
-    ws_->async_read(buffer_, [self, generation](beast::error_code error, size_t) {
+    size_t piece = std::max(kReadPiece, ws_->read_size_hint(kReadPiece));
+    ws_->async_read_some(buffer_.prepare(piece), [self, generation](beast::error_code error, size_t bytes) {
       if (generation != self->generation_) return;
       if (error) return self->Lost(error.message());
-      std::string frame = beast::buffers_to_string(self->buffer_.data());
-      self->buffer_.consume(self->buffer_.size());
-      self->OnFrame(frame);
+      self->buffer_.commit(bytes);
+      if (self->ws_->is_message_done()) {
+        const auto data = self->buffer_.data();
+        self->OnFrame(std::string_view(static_cast<const char*>(data.data()), data.size()));
+        self->buffer_.consume(self->buffer_.size());
+        if (self->buffer_.capacity() > kReadPiece) self->buffer_.shrink_to_fit();
+      }
       if (generation == self->generation_) self->Read();
     });
   }

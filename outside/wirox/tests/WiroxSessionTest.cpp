@@ -3,6 +3,7 @@
 // connections, through the C API.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -432,6 +433,49 @@ TEST_F(WiroxSessionTest, AUserOfOneCompanySeesOnlyItsVehiclesAndGroups) {
     } else {
       EXPECT_EQ(groups.count(parent), 1u) << "group " << group["id"].GetInt() << " without its parent";
     }
+  }
+}
+
+// The XML queries a one-company user sends over user-transparent data name
+// only that company's devices, as its device list does.
+TEST_F(WiroxSessionTest, XmlQueriesOfAOneCompanyUserCoverOnlyItsCompany) {
+  const auto& own = fleet_.vehicles[0];
+  auto other = std::find_if(fleet_.vehicles.begin(), fleet_.vehicles.end(),
+                            [&](const qorvisim::SimVehicle& v) { return v.company != own.company; });
+  ASSERT_NE(other, fleet_.vehicles.end());
+  ASSERT_NE(own.driver, 0);
+  ASSERT_NE(other->driver, 0);
+  const std::string ownIdno = own.devices.front().idno;
+  const std::string otherIdno = other->devices.front().idno;
+  fleet_.users.push_back({"east",
+                          wiroxwire::ScramSha256::FormatVerifier(wiroxwire::ScramSha256::MakeVerifier(kPassword)),
+                          "1,2", 1, 1, 15, own.company});
+  sim_.reset();
+  StartSim();
+  ASSERT_EQ(Login("east"), WIROX_LOGIN_SUCCESS);
+  sim_->RaiseAlarm(ownIdno, 11, 0);
+  sim_->RaiseAlarm(otherIdno, 11, 0);
+
+  const std::string drivers = "<Request><Action>XGET_VEHICLE_DRIVERS</Action></Request>";
+  auto alarmsOf = [](const std::string& idno) {
+    return "<Request><Action>XGET_RECENTLY_ALARM</Action><Date></Date><Device>" + idno + "</Device></Request>";
+  };
+  struct Case {
+    const char* name;
+    std::string request;
+    const std::string& idno;
+    bool answered;
+  } cases[] = {
+      {"drivers of its own vehicles", drivers, ownIdno, true},
+      {"drivers of another company", drivers, otherIdno, false},
+      {"alarms of its own device", alarmsOf(ownIdno), ownIdno, true},
+      {"alarms of another company's device", alarmsOf(otherIdno), otherIdno, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string reply = Query(c.request);
+    EXPECT_NE(reply.find("<StatusCode>200</StatusCode>"), std::string::npos) << reply;
+    EXPECT_EQ(reply.find("<c>" + c.idno + "</c>") != std::string::npos, c.answered) << reply;
   }
 }
 

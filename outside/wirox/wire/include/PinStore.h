@@ -1,15 +1,21 @@
 // The servers' certificate fingerprints pinned on first use, one line per
 // host and port ("host:port sha256-hex") in a file only the user can read.
+// Every library that talks TLS to the platform server trusts it through the
+// same file.
 #pragma once
 
 #include <string>
 
-namespace wirox {
+typedef struct x509_st X509;
+
+namespace wiroxwire {
 
 class PinStore {
  public:
   explicit PinStore(std::string path);
   static std::string DefaultPath();
+  // The SHA-256 of the certificate's DER form, in lower-case hex.
+  static std::string Fingerprint(X509* certificate);
 
   enum class Verdict { Pinned, Matches, Changed, Unwritable };
   // Pins `fingerprint` for `endpoint` when nothing is pinned yet.
@@ -19,4 +25,4 @@ class PinStore {
   std::string path_;
 };
 
-}  // namespace wirox
+}  // namespace wiroxwire

@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <openssl/evp.h>
+#include <openssl/x509.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -10,7 +12,7 @@
 #include <mutex>
 #include <sstream>
 
-namespace wirox {
+namespace wiroxwire {
 
 namespace {
 
@@ -33,6 +35,19 @@ std::string PinStore::DefaultPath() {
     base = std::string(home != nullptr ? home : ".") + "/.config";
   }
   return base + "/qorvi/wirox-pins";
+}
+
+std::string PinStore::Fingerprint(X509* certificate) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  if (X509_digest(certificate, EVP_sha256(), digest, &length) != 1) return {};
+  static const char* kHex = "0123456789abcdef";
+  std::string text;
+  for (unsigned int i = 0; i < length; ++i) {
+    text += kHex[digest[i] >> 4];
+    text += kHex[digest[i] & 15];
+  }
+  return text;
 }
 
 PinStore::Verdict PinStore::Check(const std::string& endpoint, const std::string& fingerprint, std::string* pinned) {
@@ -60,4 +75,4 @@ PinStore::Verdict PinStore::Check(const std::string& endpoint, const std::string
   return written ? Verdict::Pinned : Verdict::Unwritable;
 }
 
-}  // namespace wirox
+}  // namespace wiroxwire
