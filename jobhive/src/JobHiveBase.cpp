@@ -1,6 +1,5 @@
 #include "JobHiveBase.h"
 
-#include <algorithm>
 #include <climits>
 #include <new>
 
@@ -20,18 +19,14 @@ bool CJobHiveBase::AddTask(ITask* task, uint8_t priority) { return QueueTask(tas
 bool CJobHiveBase::QueueTask(ITask* task, uint8_t priority) {
   if (!task) return false;
   LockGuard guard(m_lock);
-  Push(QueuedTask{priority, ++m_lastOrder, task});
+  m_queue.PushBack(task, priority);
+  WakeSleepingTaker();
   return true;
 }
 
 void CJobHiveBase::ReturnTask(ITask* task, uint8_t priority) {
   LockGuard guard(m_lock);
-  Push(QueuedTask{priority, --m_firstOrder, task});
-}
-
-void CJobHiveBase::Push(const QueuedTask& queued) {
-  m_queue.push_back(queued);
-  std::push_heap(m_queue.begin(), m_queue.end(), TakenLater());
+  m_queue.PushFront(task, priority);
   WakeSleepingTaker();
 }
 
@@ -44,12 +39,9 @@ void CJobHiveBase::WakeSleepingTaker() {
 
 // Lock held, queue not empty.
 ITask* CJobHiveBase::Pop(uint8_t* priority) {
-  std::pop_heap(m_queue.begin(), m_queue.end(), TakenLater());
-  const QueuedTask first = m_queue.back();
-  m_queue.pop_back();
-  if (priority) *priority = first.priority;
-  if (!m_queue.empty()) WakeSleepingTaker();
-  return first.task;
+  ITask* task = m_queue.PopFirst(priority);
+  if (!m_queue.Empty()) WakeSleepingTaker();
+  return task;
 }
 
 bool CJobHiveBase::AddTaskCB(void* user, JOBHIVE_TASK_CALLBACK callback, uint8_t priority) {
@@ -74,12 +66,12 @@ void CJobHiveBase::ClearTasks() {
 
 void CJobHiveBase::DropTasks() {
   LockGuard guard(m_lock);
-  m_queue.clear();
+  m_queue.Clear();
 }
 
 uint32_t CJobHiveBase::GetTaskCount() {
   LockGuard guard(m_lock);
-  return static_cast<uint32_t>(m_queue.size());
+  return m_queue.Size();
 }
 
 // A queued task is taken before a stop is noticed: the queue comes first, and
@@ -87,7 +79,7 @@ uint32_t CJobHiveBase::GetTaskCount() {
 ITask* CJobHiveBase::TakeTask(uint32_t milliseconds, uint8_t* priority) {
   {
     LockGuard guard(m_lock);
-    if (!m_queue.empty()) return Pop(priority);
+    if (!m_queue.Empty()) return Pop(priority);
     if (milliseconds == 0) return nullptr;
     ++m_sleepers;
   }
@@ -96,7 +88,7 @@ ITask* CJobHiveBase::TakeTask(uint32_t milliseconds, uint8_t* priority) {
   LockGuard guard(m_lock);
   --m_sleepers;
   if (wait == WAIT_OBJECT_0) --m_wakesPending;
-  if (wait != WAIT_OBJECT_0 || m_queue.empty()) return nullptr;
+  if (wait != WAIT_OBJECT_0 || m_queue.Empty()) return nullptr;
   return Pop(priority);
 }
 

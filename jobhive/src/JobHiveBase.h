@@ -7,6 +7,7 @@
 
 #include "ITask.h"
 #include "LockImpl.h"
+#include "TaskQueue.h"
 
 typedef void (*JOBHIVE_TASK_CALLBACK)(void* user);
 
@@ -51,25 +52,11 @@ class CJobHiveBase : public IJobHive {
   bool RunTaken(ITask* task, ITask::IStopChecker* checker);
 
  private:
-  struct QueuedTask {
-    uint8_t priority;
-    int64_t order;  // arrival; tasks put back in front count down from 0
-    ITask* task;
-  };
-  // Heap order: the task to take next is the smallest priority, then the oldest.
-  struct TakenLater {
-    bool operator()(const QueuedTask& a, const QueuedTask& b) const {
-      return a.priority != b.priority ? a.priority > b.priority : a.order > b.order;
-    }
-  };
-  void Push(const QueuedTask& queued);
   ITask* Pop(uint8_t* priority);
   void WakeSleepingTaker();
 
   LockImpl m_lock;
-  std::vector<QueuedTask> m_queue;
-  int64_t m_lastOrder = 0;
-  int64_t m_firstOrder = 0;
+  CTaskQueue m_queue;
   HANDLE m_queueSemaphore;
   std::vector<HANDLE> m_waitHandles;
   int m_sleepers = 0;      // takers waiting, or about to wait, on the queue semaphore

@@ -8,6 +8,9 @@
 #include "qw/WaitCore.h"
 
 namespace qw::user {
+
+constinit __attribute__((tls_model("initial-exec"))) thread_local ThreadQueue* t_currentQueue = nullptr;
+
 namespace {
 
 void ReleaseSenders(ThreadQueue& queue) {
@@ -41,12 +44,8 @@ void ShutDown(ThreadQueue& queue) {
   table.RemoveQueue(queue.threadId);
 }
 
-// Static TLS: libqorviwin is loaded with the program. The queue is reached
-// through a plain pointer (no guard on the hot path); the owner object that
-// ends it is made on first use, so its destructor keeps its place among the
-// thread's other thread-locals.
-__attribute__((tls_model("initial-exec"))) thread_local ThreadQueue* t_queue = nullptr;
-
+// The owner object that ends the queue is made on first use, so its
+// destructor keeps its place among the thread's other thread-locals.
 class QueueOwner {
  public:
   ~QueueOwner() {
@@ -54,13 +53,13 @@ class QueueOwner {
     std::lock_guard lock(WaitMutex());
     ShutDown(*queue_);
     WakeAllWaiters();
-    t_queue = nullptr;
+    t_currentQueue = nullptr;
   }
 
   ThreadQueue& Make() {
     queue_ = std::make_shared<ThreadQueue>(CurrentThreadId(), CurrentParker());
     WindowTable::Instance().AddQueue(queue_);
-    t_queue = queue_.get();
+    t_currentQueue = queue_.get();
     return *queue_;
   }
 
@@ -77,10 +76,7 @@ __attribute__((tls_model("initial-exec"))) thread_local QueueOwner t_owner;
 
 }  // namespace
 
-ThreadQueue& CurrentQueue() {
-  if (ThreadQueue* queue = t_queue) return *queue;
-  return t_owner.Make();
-}
+ThreadQueue& MakeCurrentQueue() { return t_owner.Make(); }
 
 std::shared_ptr<ThreadQueue> CurrentQueueShared() { return t_owner.Shared(); }
 

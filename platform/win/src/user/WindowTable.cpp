@@ -7,34 +7,12 @@
 namespace qw::user {
 namespace {
 
-constexpr uintptr_t kFirstHandle = 0x20000;
-constexpr uintptr_t kHandleStep = 2;
-
 void RemoveHandle(std::vector<HWND>& list, HWND hwnd) {
   auto it = std::find(list.begin(), list.end(), hwnd);
   if (it != list.end()) list.erase(it);
 }
 
 }  // namespace
-
-WindowTable& WindowTable::Instance() {
-  static WindowTable* table = new WindowTable;  // outlives the thread-exit cleanup of every thread
-  return *table;
-}
-
-bool WindowTable::SerialOf(HWND hwnd, size_t* serial) {
-  const uintptr_t value = reinterpret_cast<uintptr_t>(hwnd);
-  if (value < kFirstHandle || (value - kFirstHandle) % kHandleStep != 0) return false;
-  *serial = (value - kFirstHandle) / kHandleStep;
-  return true;
-}
-
-Window* WindowTable::Find(HWND hwnd) const {
-  size_t serial = 0;
-  if (!SerialOf(hwnd, &serial) || serial >= nextSerial_) return nullptr;
-  const Chunk* chunk = chunks_[serial / kChunkSize].get();
-  return chunk ? chunk->slots[serial % kChunkSize].get() : nullptr;
-}
 
 Window& WindowTable::Add(std::unique_ptr<Window> window) {
   const size_t serial = nextSerial_++;

@@ -14,9 +14,17 @@ namespace qw::user {
 
 class WindowTable {
  public:
-  static WindowTable& Instance();
+  static WindowTable& Instance() {
+    static WindowTable* table = new WindowTable;  // outlives the thread-exit cleanup of every thread
+    return *table;
+  }
 
-  Window* Find(HWND hwnd) const;
+  Window* Find(HWND hwnd) const {
+    size_t serial = 0;
+    if (!SerialOf(hwnd, &serial) || serial >= nextSerial_) return nullptr;
+    const Chunk* chunk = chunks_[serial / kChunkSize].get();
+    return chunk ? chunk->slots[serial % kChunkSize].get() : nullptr;
+  }
   // Takes the window, gives it a handle never used before, and links it into
   // its parent (at the bottom) or the top-level list (at the top).
   Window& Add(std::unique_ptr<Window> window);
@@ -49,7 +57,14 @@ class WindowTable {
     std::array<std::unique_ptr<Window>, kChunkSize> slots;
     size_t live = 0;
   };
-  static bool SerialOf(HWND hwnd, size_t* serial);
+  static constexpr uintptr_t kFirstHandle = 0x20000;
+  static constexpr uintptr_t kHandleStep = 2;
+  static bool SerialOf(HWND hwnd, size_t* serial) {
+    const uintptr_t value = reinterpret_cast<uintptr_t>(hwnd);
+    if (value < kFirstHandle || (value - kFirstHandle) % kHandleStep != 0) return false;
+    *serial = (value - kFirstHandle) / kHandleStep;
+    return true;
+  }
 
   std::vector<std::unique_ptr<Chunk>> chunks_;
   size_t nextSerial_ = 0;
