@@ -39,7 +39,7 @@ class CDlgMain : public CDlgSkinPane {
 
  private:
   template <class T>
-  void DestroyPane(T*& pane);
+  void DestroyPane(T* pane);
 
   CDlgControl* m_pControl = nullptr;
   CDlgPaneEvent* m_pPaneEvent = nullptr;

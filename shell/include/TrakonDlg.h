@@ -129,7 +129,7 @@ class CTrakonDlg : public CDialog {
   void OnServerStatus(const std::vector<uint8_t>& report);
   void OnSessionEnded(int code);
   template <class T>
-  void DestroyPane(T*& pane);
+  void DestroyPane(T* pane);
 
   CString m_strLoginServer;
   int m_nLoginPort = 0;

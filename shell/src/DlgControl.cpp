@@ -37,6 +37,4 @@ void CDlgControl::OnSize(UINT nType, int cx, int cy) {
 void CDlgControl::OnDestroy() {
   CDlgSkinPane::OnDestroy();
   if (m_pPaneNav != nullptr && m_pPaneNav->GetSafeHwnd()) m_pPaneNav->DestroyWindow();
-  delete m_pPaneNav;
-  m_pPaneNav = nullptr;
 }

@@ -44,7 +44,14 @@ END_MESSAGE_MAP()
 
 CDlgMain::CDlgMain(CWnd* pParent) : CDlgSkinPane(IDD, pParent) {}
 
-CDlgMain::~CDlgMain() = default;
+// The panes' objects outlive their windows: the window system still sends
+// them WM_DESTROY after the container's own.
+CDlgMain::~CDlgMain() {
+  delete m_pPaneEvent;
+  delete m_pPanePreview;
+  delete m_pControl;
+  delete m_pMapManager;
+}
 
 BOOL CDlgMain::OnInitDialog() {
   CDlgSkinPane::OnInitDialog();
@@ -117,11 +124,8 @@ void CDlgMain::OnLoginDone() {
 }
 
 template <class T>
-void CDlgMain::DestroyPane(T*& pane) {
-  if (pane == nullptr) return;
-  if (pane->GetSafeHwnd()) pane->DestroyWindow();
-  delete pane;
-  pane = nullptr;
+void CDlgMain::DestroyPane(T* pane) {
+  if (pane != nullptr && pane->GetSafeHwnd()) pane->DestroyWindow();
 }
 
 void CDlgMain::OnDestroy() {

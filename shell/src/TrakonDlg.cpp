@@ -87,7 +87,14 @@ CTrakonDlg::CTrakonDlg() : CDialog(IDD, nullptr) {
   g_pMainDlg.store(this);
 }
 
+// The panes' objects outlive their windows: the window system still sends
+// them WM_DESTROY after the main window's own.
 CTrakonDlg::~CTrakonDlg() {
+  delete m_pDlgMain;
+  delete m_pTopTag;
+  delete m_pSideBar;
+  delete m_pBottom;
+  delete m_pRealBottom;
   CTrakonDlg* self = this;
   g_pMainDlg.compare_exchange_strong(self, nullptr);
 }
@@ -191,11 +198,8 @@ void CTrakonDlg::StopStatusChannels() {
 }
 
 template <class T>
-void CTrakonDlg::DestroyPane(T*& pane) {
-  if (pane == nullptr) return;
-  if (pane->GetSafeHwnd()) pane->DestroyWindow();
-  delete pane;
-  pane = nullptr;
+void CTrakonDlg::DestroyPane(T* pane) {
+  if (pane != nullptr && pane->GetSafeHwnd()) pane->DestroyWindow();
 }
 
 void CTrakonDlg::OnDestroy() {

@@ -39,7 +39,7 @@ TEST(ServerStatus, ShowsLoadInTenthsAndGroupedMemory) {
   EXPECT_NE(line.Find(L"(R)"), -1) << line.GetString();
   EXPECT_NE(line.Find(L"(1,234,567MB)"), -1) << line.GetString();
   EXPECT_NE(line.Find(L"(4,096MB)"), -1) << line.GetString();
-  EXPECT_EQ(line.Right(7), CString(L"(123.4%)")) << line.GetString();
+  EXPECT_EQ(line.Right(8), CString(L"(123.4%)")) << line.GetString();
 }
 
 TEST(ServerStatus, ShortReportsWriteNoLine) {

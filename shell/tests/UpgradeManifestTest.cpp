@@ -92,6 +92,16 @@ TEST(RunUpgrade, StartsTheUpgradeProgramWithOneParameterOnlyWhenOffered) {
   EXPECT_TRUE(recorder.Launches().empty());
   app->SetUpgradeAvailable();
   app->RunUpgrade();
+  EXPECT_TRUE(recorder.Launches().empty()) << "without the upgrade program the start only fails";
+
+  wchar_t self[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  const fs::path program = fs::path(std::string(CStringA(self))).parent_path() / "Upgrade" / "Upgrade.exe";
+  fs::create_directories(program.parent_path());
+  std::ofstream(program) << "#!/bin/sh\n";
+  fs::permissions(program, fs::perms::owner_all);
+  app->RunUpgrade();
+  fs::remove_all(program.parent_path());
   const auto launches = recorder.Launches();
   ASSERT_EQ(launches.size(), 1u);
   const qw::LaunchRequest& launch = launches[0];
