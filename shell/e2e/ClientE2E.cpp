@@ -12,6 +12,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "ConfigSelvoINI.h"
 #include "DlgLogin.h"
 #include "LoginWindowRunner.h"
 #include "SimServer.h"
@@ -29,12 +30,15 @@ constexpr int kVehicles = 60;
 constexpr int kWaitSeconds = 120;
 
 uint16_t g_port = 0;
+int g_previousPort = -1;
 std::atomic<bool> g_shot{false};
 
 // The operator: types the server, port, user and password and presses Login.
 class CScriptedLogin : public CDlgLogin {
  protected:
   BOOL OnInitDialog() override {
+    g_previousPort = CConfigSelvoINI::GetInstance()->GetDirPort();
+    CConfigSelvoINI::GetInstance()->SetDirPort(g_port);
     const BOOL result = CDlgLogin::OnInitDialog();
     SetDlgItemTextW(1096, L"127.0.0.1");
     SetDlgItemTextW(1014, std::to_wstring(g_port).c_str());
@@ -96,6 +100,7 @@ int main(int argc, char** argv) {
   std::thread watcher(WatchMainWindow, std::string(argv[1]));
   AfxWinMain(GetModuleHandleW(nullptr), nullptr, GetCommandLineW(), SW_SHOWNORMAL);
   watcher.join();
+  if (g_previousPort >= 0) CConfigSelvoINI::GetInstance()->SetDirPort(g_previousPort);
   qw::StopPresenter();
   sim.Stop();
   fs::remove_all(dir);
