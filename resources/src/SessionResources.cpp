@@ -15,11 +15,11 @@ qw::DialogControl Label(int id, DWORD align, qw::DialogUnitRect rect, DWORD extr
 }
 
 qw::DialogControl Edit(int id, DWORD style, qw::DialogUnitRect rect, DWORD extra = kTab) {
-  return {L"EDIT", id, ES_AUTOHSCROLL | WS_BORDER | style | extra, 0, rect, L""};
+  return {L"EDIT", id, static_cast<DWORD>(ES_AUTOHSCROLL | WS_BORDER) | style | extra, 0, rect, L""};
 }
 
 qw::DialogControl TextButton(int id, qw::DialogUnitRect rect, DWORD extra = kTab) {
-  return {L"BUTTON", id, BS_OWNERDRAW | extra, 0, rect, L""};
+  return {L"BUTTON", id, static_cast<DWORD>(BS_OWNERDRAW) | extra, 0, rect, L""};
 }
 
 qw::DialogTemplate Dialog(DWORD style, qw::DialogUnitRect rect) {
@@ -31,7 +31,8 @@ qw::DialogTemplate Dialog(DWORD style, qw::DialogUnitRect rect) {
 }
 
 void RegisterLogin() {
-  qw::DialogTemplate login = Dialog(kPopupStyle | WS_SYSMENU | WS_MINIMIZEBOX, {0, 0, 250, 174});
+  // Without clipping of the children: the labels draw transparently over the picture.
+  qw::DialogTemplate login = Dialog(WS_POPUP | DS_SETFONT | WS_SYSMENU | WS_MINIMIZEBOX, {0, 0, 250, 174});
   login.controls = {
       {L"COMBOBOX", 1384, CBS_DROPDOWN | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | CBS_AUTOHSCROLL | WS_VSCROLL | kTab, 0,
        {74, 87, 131, 60}, L""},

@@ -103,6 +103,7 @@ class CDlgLogin : public CSkinPngDlg, private ILoginView {
   void RefreshVehicleCount();
   void InvalidateProgress();
   CString Text(int id);
+  COLORREF LabelColor();
 
   HANDLE m_hStartEvent = nullptr;
   CLoginSequence m_sequence{this};
@@ -128,6 +129,7 @@ class CDlgLogin : public CSkinPngDlg, private ILoginView {
   CFont m_fontBold;
   HBRUSH m_hNullBrush = nullptr;
 
+  CPoint m_ptLayoutOffset{0, 0};  // where the full-screen layout moved the controls
   int m_nProgressStep = 0;
   CString m_strProgress;
 };

@@ -7,6 +7,10 @@
 
 #include <atlstr.h>
 
+// The profile section of the remembered logins.
+constexpr wchar_t kRememberedLoginSection[] = L"user-psw-ip";
+constexpr int kMaxRemembered = 30;
+
 struct LoginRecord {
   CString user;
   CString password;  // empty when the sealed text cannot be opened
@@ -20,5 +24,8 @@ namespace LoginRecordText {
 bool Make(const CString& user, const CString& password, const CString& server, CString& entry);
 // False unless the text splits at commas into exactly three parts.
 bool Parse(const CString& entry, LoginRecord& record);
+// After a password change: the remembered entries of the user on the server
+// in the profile take the new password (or are dropped when it cannot be sealed).
+void ReplacePassword(const CString& user, const CString& server, const CString& password);
 
 }  // namespace LoginRecordText

@@ -16,6 +16,7 @@
 #include "TextHelpers.h"
 #include "UIManager.h"
 #include "VMgrVehicle.h"
+#include "WipeText.h"
 
 namespace {
 
@@ -41,11 +42,6 @@ constexpr UINT kProgressElapseMs = 500;
 // Language texts of the progress line, by step.
 constexpr int kProgressTexts[CDlgLogin::kProgressSteps + 1] = {0,     16001, 10150, 10151, 10152,
                                                                10153, 10154, 10155, 10156};
-
-void Wipe(CString& text) {
-  if (!text.IsEmpty()) memset(text.GetBuffer(), 0, static_cast<size_t>(text.GetLength()) * sizeof(wchar_t));
-  text.ReleaseBuffer(0);
-}
 
 bool IsLabel(int id) { return id == 1002 || id == IDC_LABEL_USER || id == IDC_LABEL_PASSWORD || id == IDC_LABEL_SERVER || id == IDC_LABEL_PORT; }
 
@@ -75,7 +71,7 @@ END_MESSAGE_MAP()
 CDlgLogin::CDlgLogin(CWnd* pParent) : CSkinPngDlg(IDD) { m_pParentWnd = pParent; }
 
 CDlgLogin::~CDlgLogin() {
-  Wipe(m_strPassword);
+  WipeText(m_strPassword);
   if (m_pBkImg) ReleaseImage(m_pBkImg);
 }
 
@@ -169,8 +165,7 @@ void CDlgLogin::SetupButtons() {
   m_btnMinimize.SetParentBackground(TRUE);
   // The text buttons keep the template's size rather than their picture's.
   for (int id : {IDOK, IDC_EXIT}) {
-    CRect rect(0, 0, 0, 0);
-    rect = id == IDOK ? CRect(126, 156, 176, 170) : CRect(189, 156, 231, 170);
+    CRect rect = id == IDOK ? CRect(126, 156, 176, 170) : CRect(189, 156, 231, 170);
     MapDialogRect(&rect);
     GetDlgItem(id)->MoveWindow(&rect);
   }
@@ -181,7 +176,7 @@ void CDlgLogin::SetupList(CMRUComboBox& box, const wchar_t* section) {
   box.SetEntryFormat(L"#%d");
   box.SetAutoRefreshAfterAdd(TRUE);
   box.SetAutoSaveAfterAdd(TRUE);
-  box.SetMaxEntries(30);
+  box.SetMaxEntries(kMaxRemembered);
   box.LoadMRU();
   box.RefreshCtrl();
 }
@@ -189,7 +184,7 @@ void CDlgLogin::SetupList(CMRUComboBox& box, const wchar_t* section) {
 void CDlgLogin::SetupLists() {
   SetupList(m_comboServer, L"ip");
   SetupList(m_comboUser, L"user");
-  SetupList(m_comboRemembered, L"user-psw-ip");
+  SetupList(m_comboRemembered, kRememberedLoginSection);
   SealPlainRecords();
 }
 
@@ -209,7 +204,7 @@ void CDlgLogin::SealPlainRecords() {
       entries.erase(entries.begin() + i);
       --i;
     }
-    Wipe(record.password);
+    WipeText(record.password);
     m_comboRemembered.EmptyMRU();
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) m_comboRemembered.AddToMRU(*it);
     changed = true;
@@ -277,6 +272,7 @@ void CDlgLogin::ShowFullScreen() {
   }
   const int dx = screen.Width() / 2 - client.Width() / 2;
   const int dy = screen.Height() / 2 - 2 * client.Height() / 3;
+  m_ptLayoutOffset = CPoint(dx, dy);
   for (int id : {IDC_USER, IDC_SERVER, IDC_PASSWORD, IDC_LABEL_PASSWORD, IDC_LABEL_USER, IDC_LABEL_SERVER,
                  IDC_REMEMBER_PASSWORD, IDC_AUTO_LOGIN, IDOK, IDC_EXIT}) {
     CWnd* control = GetDlgItem(id);
@@ -296,6 +292,7 @@ void CDlgLogin::OnBnClickedLogin() {
   const bool wasLoggingIn = m_sequence.IsLoggingIn();
   if (!UpdateData(TRUE) && !wasLoggingIn) return;
   CWaitCursor wait;
+  if (!wasLoggingIn) m_strUser.Trim();
   CString password = m_strPassword;
   m_sequence.OnLoginButton(m_strServer, m_usPort, m_strUser, password);
   SetProgress(m_sequence.IsLoggingIn() ? 1 : 0);
@@ -377,15 +374,16 @@ void CDlgLogin::DrawClient(CDC* pDC) {
   MapDialogRect(&bar);
   bar.OffsetRect(0, client.bottom - bar.Height());
   bar.right = client.right;
-  FillRectColor(pDC, bar, RGB(214, 224, 236));
+  FillRectColor(pDC, bar, RGB(36, 84, 150));
   bar.right = bar.left + bar.Width() * m_nProgressStep / kProgressSteps;
-  FillRectColor(pDC, bar, RGB(31, 111, 209));
+  FillRectColor(pDC, bar, RGB(110, 182, 255));
 
   CRect line(11, 158, 122, 168);
   MapDialogRect(&line);
+  line.OffsetRect(m_ptLayoutOffset);
   HGDIOBJ old = pDC->SelectObject(CGlobalFont::Instance().GetNormalFont());
   pDC->SetBkMode(TRANSPARENT);
-  pDC->SetTextColor(RGB(70, 78, 90));
+  pDC->SetTextColor(LabelColor());
   pDC->DrawText(m_strProgress, &line, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
   pDC->SelectObject(old);
 }
@@ -428,7 +426,11 @@ void CDlgLogin::EnableLoginInput(bool enable) {
 
 void CDlgLogin::EnableLoginButton(bool enable) { m_btnLogin.EnableWindow(enable); }
 
-void CDlgLogin::FocusUserBox() { m_comboUser.SetFocus(); }
+// The box is still disabled while connecting; the failure that follows enables it again.
+void CDlgLogin::FocusUserBox() {
+  m_comboUser.EnableWindow(TRUE);
+  m_comboUser.SetFocus();
+}
 
 bool CDlgLogin::IsAutoLoginChecked() { return m_chkAutoLogin.GetCheck() == BST_CHECKED; }
 
@@ -455,7 +457,7 @@ int CDlgLogin::FindRememberedUser(const CString& user, CString* password, CStrin
     if (!ReadRemembered(i, record) || record.user != user) continue;
     if (password) *password = record.password;
     if (server) *server = record.server;
-    Wipe(record.password);
+    WipeText(record.password);
     return i;
   }
   return -1;
@@ -467,7 +469,7 @@ int CDlgLogin::CountRememberedServer(const CString& server) {
   for (int i = 0; i < m_comboRemembered.GetMRUCount(); ++i) {
     LoginRecord record;
     if (ReadRemembered(i, record) && CStringWToA(record.server) == wanted) ++count;
-    Wipe(record.password);
+    WipeText(record.password);
   }
   return count;
 }
@@ -477,12 +479,18 @@ void CDlgLogin::RemoveRemembered(int index) {
   m_comboRemembered.RefreshCtrl();
 }
 
+// A forgotten password leaves the profile at once, not at the next save.
 void CDlgLogin::RemoveRememberedEntry(const CString& user, const CString& server) {
+  bool removed = false;
   for (int i = m_comboRemembered.GetMRUCount() - 1; i >= 0; --i) {
     LoginRecord record;
-    if (ReadRemembered(i, record) && record.user == user && record.server == server) RemoveRemembered(i);
-    Wipe(record.password);
+    if (ReadRemembered(i, record) && record.user == user && record.server == server) {
+      RemoveRemembered(i);
+      removed = true;
+    }
+    WipeText(record.password);
   }
+  if (removed) m_comboRemembered.SaveMRU();
 }
 
 void CDlgLogin::SaveLoginRecord() {
@@ -517,7 +525,7 @@ void CDlgLogin::OnSelchangeUser() {
     m_strPassword.Empty();
     UpdateData(FALSE);
   }
-  Wipe(password);
+  WipeText(password);
   m_comboUser.SetCurSel(selected);
 }
 
@@ -616,6 +624,12 @@ LRESULT CDlgLogin::OnNcHitTest(CPoint point) {
   return hit == HTCLIENT ? HTCAPTION : hit;
 }
 
+// The skin's header text colour over the picture in style 1, else the system's text colour.
+COLORREF CDlgLogin::LabelColor() {
+  if (CConfigSelvoINI::GetInstance()->GetUIStyle() != 1) return GetSysColor(COLOR_WINDOWTEXT);
+  return CUIManager::Instance().GetColor(L"HeadCtrlTextColor", RGB(255, 255, 255));
+}
+
 HBRUSH CDlgLogin::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
   const int id = pWnd->GetDlgCtrlID();
   if (id == IDC_REMEMBER_PASSWORD || id == IDC_AUTO_LOGIN) {
@@ -633,14 +647,12 @@ HBRUSH CDlgLogin::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
     pDC->BitBlt(0, 0, check.Width(), check.Height(), &memory, check.left, check.top, SRCCOPY);
     memory.SelectObject(old);
     pDC->SetBkMode(TRANSPARENT);
-    pDC->SetTextColor(RGB(60, 66, 76));
+    pDC->SetTextColor(LabelColor());
     return m_hNullBrush;
   }
   if (IsLabel(id)) {
     pDC->SetBkMode(TRANSPARENT);
-    const bool light = CConfigSelvoINI::GetInstance()->GetUIStyle() == 1;
-    pDC->SetTextColor(light ? CUIManager::Instance().GetColor(L"HeadCtrlTextColor", RGB(255, 255, 255))
-                            : RGB(60, 66, 76));
+    pDC->SetTextColor(LabelColor());
     return m_hNullBrush;
   }
   return CSkinPngDlg::OnCtlColor(pDC, pWnd, nCtlColor);
@@ -659,6 +671,6 @@ void CDlgLogin::OnDestroy() {
   m_sequence.OnDestroy();
   KillTimer(TIMER_LOAD_PROGRESS);
   if (m_listUser.GetSafeHwnd()) m_listUser.UnsubclassWindow();
-  Wipe(m_strPassword);
+  WipeText(m_strPassword);
   CSkinPngDlg::OnDestroy();
 }

@@ -1,6 +1,9 @@
 #include "LoginRecord.h"
 
+#include <afxadv.h>
+
 #include "ConfigSelvoINI.h"
+#include "MRUComboBox.h"
 
 namespace {
 
@@ -63,3 +66,22 @@ bool Parse(const CString& entry, LoginRecord& record) {
 }
 
 }  // namespace LoginRecordText
+
+void LoginRecordText::ReplacePassword(const CString& user, const CString& server, const CString& password) {
+  CRecentFileList list(1, CMRUComboBox::ProfileSectionOf(kRememberedLoginSection), L"#%d", kMaxRemembered, 30);
+  list.ReadList();
+  bool changed = false;
+  for (int i = list.GetSize() - 1; i >= 0; --i) {
+    LoginRecord record;
+    if (list[i].IsEmpty() || !Parse(CMRUComboBox::ShownText(list[i]), record)) continue;
+    if (record.user != user || record.server != server) continue;
+    CString entry;
+    if (Make(user, password, server, entry)) {
+      list[i] = entry;
+    } else {
+      list.Remove(i);
+    }
+    changed = true;
+  }
+  if (changed) list.WriteList();
+}

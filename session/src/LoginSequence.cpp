@@ -13,7 +13,9 @@
 #include "TrakonDlg.h"
 #include "UserPrivilegeManger.h"
 #include "VekClientApp.h"
+#include "vuzedar.h"
 #include "wirox.h"
+#include "WipeText.h"
 
 namespace {
 
@@ -35,14 +37,12 @@ int LoginFailureText(int code) {
   }
 }
 
-void Wipe(CStringA& text) {
-  if (!text.IsEmpty()) memset(text.GetBuffer(), 0, static_cast<size_t>(text.GetLength()));
-  text.ReleaseBuffer(0);
-}
-
-void Wipe(CString& text) {
-  if (!text.IsEmpty()) memset(text.GetBuffer(), 0, static_cast<size_t>(text.GetLength()) * sizeof(wchar_t));
-  text.ReleaseBuffer(0);
+// The map library's pages go through the configured HTTP proxy.
+void ApplyMapProxy() {
+  CConfigSelvoINI* config = CConfigSelvoINI::GetInstance();
+  if (config->IsShowHttpProxySet() == 0 || config->GetHttpUseHttpProxy() == 0) return;
+  MAP_SetProxyServer(config->IsUseHttps() != 0 ? 1 : 0, config->GetHttpProxyPort(), config->GetHttpProxyIP(), nullptr,
+                     nullptr);
 }
 
 }  // namespace
@@ -60,13 +60,13 @@ void CLoginSequence::OnLoginButton(const CString& server, uint16_t port, CString
   if (m_bLoggingIn) {
     StopLogin();
     m_pView->EnableLoginInput(true);
-    Wipe(password);
+    WipeText(password);
     return;
   }
   user.Trim();
   if (user.IsEmpty()) {
     m_pView->ShowMessageTip(10108);
-    Wipe(password);
+    WipeText(password);
     return;
   }
   StartLogin(server, port, user, password);
@@ -74,13 +74,14 @@ void CLoginSequence::OnLoginButton(const CString& server, uint16_t port, CString
 
 void CLoginSequence::StartLogin(const CString& server, uint16_t port, const CString& user, CString& password) {
   WIROX_RegLoginMsg(m_pView->GetLoginWnd(), LoginMsgCB);
+  ApplyMapProxy();
   CStringA serverA = CStringWToA(server);
   CStringA userA = CStringWToA(user);
   CStringA passwordA = CStringWToA(password);
   WIROX_LoginDirSvr(serverA, port, "", userA, passwordA, 1);
-  Wipe(passwordA);
+  WipeText(passwordA);
   CLoginInfo::GetInstance()->SetPasswordCheck(password);
-  Wipe(password);
+  WipeText(password);
 
   CConfigSelvoINI::GetInstance()->SetServerIP(server);
   CLoginInfo::GetInstance()->SetLogin(server, port, L"", user);

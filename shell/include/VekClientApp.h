@@ -55,6 +55,11 @@ class CVekClientApp : public CWinApp {
   void SetLocalClientVersion(int version) { m_nLocalClientVersion.store(version); }
   int GetLocalClientVersion() const { return m_nLocalClientVersion.load(); }
 
+  // Tick count of the operator's last key or mouse-button release; the
+  // inactivity check measures from it.
+  void SetLastInputTime(uint32_t tick) { m_dwLastInputTick.store(tick); }
+  uint32_t GetLastInputTime() const { return m_dwLastInputTick.load(); }
+
   void SetAppInfo(const _GPSAppInfo* info);
   _GPSAppInfo GetAppInfo();
 

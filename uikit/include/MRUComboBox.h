@@ -41,6 +41,7 @@ class CMRUComboBox : public CSkinComboBox {
   static CString ShownText(const CString& entry);
   // The profile section of the list: the program folder and the section, backslashes as "#".
   CString ProfileSection() const;
+  static CString ProfileSectionOf(const CString& section);
 
  private:
   BOOL m_bRebuild = FALSE;

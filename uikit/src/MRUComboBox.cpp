@@ -41,10 +41,12 @@ BOOL CMRUComboBox::VerifyParams() const {
   return !m_strSection.IsEmpty() && m_strEntryFormat.Find(L"%d") >= 0 && m_nSize > 0;
 }
 
-CString CMRUComboBox::ProfileSection() const {
-  CString section = CString(GetModuleFolder()) + m_strSection;
-  section.Replace(L'\\', L'#');
-  return section;
+CString CMRUComboBox::ProfileSection() const { return ProfileSectionOf(m_strSection); }
+
+CString CMRUComboBox::ProfileSectionOf(const CString& section) {
+  CString profileSection = CString(GetModuleFolder()) + section;
+  profileSection.Replace(L'\\', L'#');
+  return profileSection;
 }
 
 BOOL CMRUComboBox::AllocateMRU() {

@@ -1,0 +1,59 @@
+#include "DlgInputPwd.h"
+
+#include <cstring>
+
+#include "Language.h"
+#include "MsgTip.h"
+#include "WipeText.h"
+
+namespace {
+
+constexpr int IDC_PASSWORD = 1013;
+constexpr int IDC_LABEL_PASSWORD = 1109;
+constexpr int IDC_HINT = 1691;
+
+CString Text(int id) {
+  CString text;
+  return CLanguage::GetInstance()->GetText(text, id);
+}
+
+}  // namespace
+
+IMPLEMENT_DYNAMIC(CDlgInputPwd, CDlgPopupBase)
+
+CDlgInputPwd::CDlgInputPwd(CWnd* pParent) : CDlgPopupBase(IDD, pParent) {}
+
+CDlgInputPwd::~CDlgInputPwd() { WipeText(m_strPassword); }
+
+void CDlgInputPwd::DoDataExchange(CDataExchange* pDX) {
+  CDlgPopupBase::DoDataExchange(pDX);
+  DDX_Control(pDX, IDOK, m_btnOK);
+  DDX_Control(pDX, IDCANCEL, m_btnCancel);
+  DDX_Text(pDX, IDC_PASSWORD, m_strPassword);
+  DDV_MaxChars(pDX, m_strPassword, m_nMaxLength);
+}
+
+BOOL CDlgInputPwd::OnInitDialog() {
+  CDlgPopupBase::OnInitDialog();
+  SetWindowText(m_strTitle);
+  SetDlgItemText(IDC_HINT, m_strHint);
+  m_btnOK.SetImages();
+  m_btnCancel.SetImages();
+  SetDlgItemText(IDC_LABEL_PASSWORD, Text(10102));
+  m_btnOK.SetWindowText(Text(10001));
+  m_btnCancel.SetWindowText(Text(10003));
+  static_cast<CEdit*>(GetDlgItem(IDC_PASSWORD))->SetLimitText(static_cast<UINT>(m_nMaxLength));
+  GetDlgItem(IDC_PASSWORD)->SetFocus();
+  return FALSE;
+}
+
+int CDlgInputPwd::ShowTip(const CString& text, int type) { return ShowMsgTip(text, L"", type); }
+
+void CDlgInputPwd::OnOK() {
+  if (!UpdateData(TRUE)) return;
+  if (m_strPassword.IsEmpty()) {
+    ShowTip(Text(39733), 0);
+    return;
+  }
+  EndDialog(IDOK);
+}
