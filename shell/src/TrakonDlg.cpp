@@ -6,6 +6,7 @@
 #include "ConfigSelvoINI.h"
 #include "DlgBottom.h"
 #include "DlgControl.h"
+#include "DlgExpiredTip.h"
 #include "DlgMain.h"
 #include "MsgTip.h"
 #include "DlgPaneEvent.h"
@@ -505,6 +506,7 @@ void CTrakonDlg::OnServerStatus(const std::vector<uint8_t>& report) {
 
 void CTrakonDlg::OnSessionEnded(int code) {
   WIROX_RegLoginMsg(GetSafeHwnd(), nullptr);
+  ShowExpiredTip(CDlgExpiredTip::MODE_SESSION_ENDED, code, 0, CString());
   CLogWriter::GetInstance()->Log(2, L"CTrakonDlg::OnLoginMsg: ShowExpiredTip(%d)", code);
   ShowWindow(SW_HIDE);
   PostMessage(WM_CLOSE);
