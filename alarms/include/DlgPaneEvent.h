@@ -7,6 +7,7 @@
 
 #include <deque>
 
+#include "DlgSkinPane.h"
 #include "MutexLock.h"
 #include "ObjPool.h"
 
@@ -19,12 +20,13 @@ struct _tagEventInfo {
   int nAlarm;
 };
 
-class CDlgPaneEvent {
+class CDlgPaneEvent : public CDlgSkinPane {
  public:
+  enum { IDD = 173 };
   static constexpr int kMaxRows = 512;
 
-  CDlgPaneEvent();
-  virtual ~CDlgPaneEvent();
+  explicit CDlgPaneEvent(CWnd* pParent = nullptr);
+  ~CDlgPaneEvent() override;
   CDlgPaneEvent(const CDlgPaneEvent&) = delete;
   CDlgPaneEvent& operator=(const CDlgPaneEvent&) = delete;
 
@@ -45,6 +47,7 @@ class CDlgPaneEvent {
   static void PostUpdateVehicle(CVehicleBase* vehicle);
 
  protected:
+  void DrawBk(CDC* pDC) override;
   // UI thread: refreshes the vehicle's rows.
   virtual void UpdateVehicle(CVehicleBase* vehicle) {}
 

@@ -4,6 +4,7 @@
 
 #include "AutoLock.h"
 #include "MyTask.h"
+#include "UIManager.h"
 #include "VehicleBase.h"
 #include "jobhive.h"
 
@@ -25,7 +26,9 @@ class CDlgPaneEvent::UpdateTask : public TMyTask<CDlgPaneEvent::UpdateTask, 10, 
   CVehicleBase* m_pVehicle = nullptr;
 };
 
-CDlgPaneEvent::CDlgPaneEvent() { g_pPane.store(this); }
+CDlgPaneEvent::CDlgPaneEvent(CWnd* pParent) : CDlgSkinPane(IDD, pParent) { g_pPane.store(this); }
+
+void CDlgPaneEvent::DrawBk(CDC* pDC) { CUIManager::Instance().DrawPaneEventBk(pDC, this); }
 
 CDlgPaneEvent::~CDlgPaneEvent() {
   CDlgPaneEvent* self = this;

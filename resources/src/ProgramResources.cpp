@@ -12,5 +12,6 @@ void RegisterProgramResources() {
   std::call_once(registered, [] {
     RegisterUiKitResources();
     RegisterSessionResources();
+    RegisterShellResources();
   });
 }

@@ -3,3 +3,4 @@
 
 void RegisterUiKitResources();
 void RegisterSessionResources();
+void RegisterShellResources();

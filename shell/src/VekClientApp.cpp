@@ -1,16 +1,188 @@
 #include "VekClientApp.h"
 
+#include <afxole.h>
+#include <gdiplus.h>
+#include <winsock2.h>
+
 #include <cstring>
 
 #include "AutoLock.h"
+#include "ConfigSelvoINI.h"
+#include "DlgWaiting.h"
+#include "HotKeyList.h"
+#include "LangMgr.h"
+#include "Language.h"
+#include "LayoutMgr.h"
+#include "LogUtility.h"
 #include "LogWriter.h"
+#include "LoginInfo.h"
+#include "MgrConfig.h"
+#include "PathManager.h"
+#include "TrakonDlg.h"
+#include "UIManager.h"
+#include "UpgradeManifest.h"
+#include "framix.h"
+#include "jobhive.h"
+#include "pictor.h"
+#include "strell.h"
+#include "tapeli.h"
+#include "vuzedar.h"
+#include "wirox.h"
+
+namespace {
+
+const wchar_t kAppName[] = L"lumbo";
+// Names the process to other programs; a second instance is not refused.
+const wchar_t kMutexName[] = L"5c2e9a71_b04d_4f3a_8e16_a9d37c05b2e8_GPS";
+
+void Log(int level, const wchar_t* text) { CLogWriter::GetInstance()->Log(level, L"%s", text); }
+
+CString ModulePath() {
+  wchar_t path[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
+  return path;
+}
+
+void LoadRichEdit() { LoadLibraryW(L"RICHED32.DLL"); }
+
+// user32 of older systems has no DPI call; the program then runs unaware.
+void MakeDpiAware() {
+  using SetDpiAware = BOOL(WINAPI*)();
+  HMODULE user32 = GetModuleHandleW(L"user32.dll");
+  FARPROC proc = user32 != nullptr ? GetProcAddress(user32, "SetProcessDPIAware") : nullptr;
+  if (proc != nullptr) reinterpret_cast<SetDpiAware>(reinterpret_cast<void (*)()>(proc))();
+}
+
+}  // namespace
 
 CVekClientApp* CVekClientApp::GetInstance() {
   static CVekClientApp instance;
   return &instance;
 }
 
-CVekClientApp::CVekClientApp() { memset(&m_AppInfo, 0, sizeof(m_AppInfo)); }
+CVekClientApp::CVekClientApp() : CWinApp(kAppName), m_pUpgrade(std::make_unique<CUpgradeManifest>()) {
+  memset(&m_AppInfo, 0, sizeof(m_AppInfo));
+  m_dwLastInputTick.store(GetTickCount());
+  CLogWriter::GetInstance()->SetLogName(kAppName);
+}
+
+CVekClientApp::~CVekClientApp() = default;
+
+void CVekClientApp::LogStep(int step) { CLogWriter::GetInstance()->Log(1, L"CVekClientApp::InitInstance()  %d", step); }
+
+BOOL CVekClientApp::InitInstance() {
+  CLogWriter::GetInstance()->Log(2, L"CVekClientApp::InitInstance()");
+  LoadRichEdit();
+  LogStep(0);
+  AfxOleInit();
+  LogStep(1);
+  MakeDpiAware();
+  LogStep(2);
+  WSADATA wsa;
+  WSAStartup(MAKEWORD(2, 2), &wsa);
+  Gdiplus::GdiplusStartupInput gdiplus;
+  Gdiplus::GdiplusStartup(&m_ulGdiplusToken, &gdiplus, nullptr);
+  LogStep(3);
+  m_pUpgrade->Read(GetModuleFolder());
+  SetLocalClientVersion(m_pUpgrade->GetVersion());
+  m_hMutex = CreateMutexW(nullptr, FALSE, kMutexName);
+  SetRegistryKey(kAppName);
+  CLogWriter::GetInstance()->SetLogName(kAppName);
+  StartLibraries();
+  if (CLoginThread::Start(m_pfnLoginRunner)) RunMainWindow();
+  ShutDown();
+  return FALSE;
+}
+
+void CVekClientApp::StartLibraries() {
+  CConfigSelvoINI* config = CConfigSelvoINI::GetInstance();
+  LogStep(4);
+  CMgrConfig::GetInstance()->InitFolders(0);
+  CDlgWaiting::Start();
+  CUIManager::Instance().SetThemeFolder(CPathManager::GetInstance()->GetThemeFolder());
+  LogStep(5);
+  CString langFile;
+  CLanguage::GetInstance()->SetLangFile(CLangMgr::GetInstance()->GetLangFilePath(langFile));
+  WIROX_Initialize(0);
+  WIROX_MCStartWork();
+  FRAMIX_SetWaterEable(FRAMIX_GetDecHandle(), config->GetDataWater());
+  LogStep(6);
+  const CString language = CLangMgr::GetInstance()->GetCurLangName();
+  MAP_Initialize();
+  MAP_SetUseHttps(config->IsUseHttps());
+  MAP_SetUseIECore(config->GetIECoreVersion());
+  MAP_InitLangague(language);
+  LogStep(7);
+  MAP_SetBrowserType(config->GetBrowser());
+  MAP_LoadSkin(0);
+  LogStep(8);
+  PICTOR_InitializeEx(config->IsUseSDL());
+}
+
+void CVekClientApp::RunMainWindow() {
+  JOBHIVE_InitialzieWorkThreadJobHive(0);
+  LogStep(9);
+  CTrakonDlg dialog;
+  m_pMainWnd = &dialog;
+  dialog.DoModal();
+  JOBHIVE_UninitialzieWorkThreadJobHive(-1);
+  m_pMainWnd = nullptr;
+}
+
+void CVekClientApp::ShutDown() {
+  CConfigSelvoINI::GetInstance()->Flush();
+  CDlgWaiting::Shutdown();
+  TAPELI_UnInitialize();
+  MAP_UnInitialize();
+  WIROX_MCStopWork();
+  WIROX_UnInitialize();
+  PICTOR_UnInitialize();
+  CLanguage::ReleaseInstance();
+  CHotKeyList::Instance().UnregisterAll();
+  if (m_hMutex != nullptr) ReleaseMutex(m_hMutex);
+}
+
+int CVekClientApp::ExitInstance() {
+  if (m_nRestart.load() != 0) Relaunch();
+  Log(2, L"CVekClientApp ExitInstance Enters");
+  if (m_pUpgrade) m_pUpgrade->Clear();
+  m_pUpgrade.reset();
+  if (m_ulGdiplusToken != 0) Gdiplus::GdiplusShutdown(m_ulGdiplusToken);
+  m_ulGdiplusToken = 0;
+  Log(2, L"CVekClientApp ExitInstance Leaved.");
+  CLoginThread::Close();
+  CLogWriter::ReleaseInstance();
+  return CWinApp::ExitInstance();
+}
+
+// The program is named as the application with no command line, so a path
+// with blanks stays one argument.
+void CVekClientApp::Relaunch() {
+  const CString program = ModulePath();
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION process = {};
+  SECURITY_ATTRIBUTES inheritable = {sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  if (CreateProcessW(program, nullptr, &inheritable, &inheritable, FALSE, CREATE_DEFAULT_ERROR_MODE, nullptr, nullptr,
+                     &startup, &process)) {
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
+}
+
+BOOL CVekClientApp::PreTranslateMessage(MSG* msg) {
+  if (msg->message == WM_KEYUP || msg->message == WM_LBUTTONUP || msg->message == WM_RBUTTONUP) UpdateInputTick();
+  if (msg->message == WM_KEYDOWN) {
+    if (m_nAllowEsc.load() == 0 && msg->wParam == VK_ESCAPE) {
+      CTrakonDlg* main = CTrakonDlg::GetMainDlg();
+      if (CLayoutMgr::GetInstance()->IsMainWndMax() && main != nullptr && main->GetSafeHwnd()) main->ToggleMaximize();
+      return FALSE;
+    }
+    if (m_nAllowEnter.load() == 0 && msg->wParam == VK_RETURN) return FALSE;
+    if (CHotKeyList::Instance().DispatchKey(*msg)) return TRUE;
+  }
+  return CWinApp::PreTranslateMessage(msg);
+}
 
 void CVekClientApp::SetTypedUserName(const CString& name) {
   CAutoLock guard(&m_Lock);
@@ -38,9 +210,35 @@ CString CVekClientApp::GetLoginServer() {
   return m_strLoginServer;
 }
 
+CString CVekClientApp::GetGpsDataFolder() {
+  CAutoLock guard(&m_Lock);
+  return m_strGpsDataFolder;
+}
+
 void CVekClientApp::LoginSuc(int ok) {
   m_nLoginResult.store(ok);
   CLogWriter::GetInstance()->Log(2, L"CVekClientApp::LoginSuc: LoginSuc(%d)", ok);
+  if (ok == 0) return;
+  const CString recordFolder = L"\\lumbo\\" + GetLoginUserName() + L"_" + GetLoginServer() + L"\\";
+  Log(1, L"CVekClientApp::LoginSuc: TAPELI_Initialize");
+  TAPELI_Initialize(STRELL_GetDecHandle(0), recordFolder, 0, 0, 0);
+  TAPELI_SetLanguage(CLangMgr::GetInstance()->GetCurLangName());
+  CConfigSelvoINI* config = CConfigSelvoINI::GetInstance();
+  config->LoadMapOptions();
+  config->LoadViewOptions();
+  config->LoadMainStreamOptions();
+  config->LoadLimitOptions();
+  config->LoadPreviewCoverOptions();
+  const CString gpsFolder = CMgrConfig::GetInstance()->GetAppDataFolder() + L"\\GPSData\\" +
+                            CLoginInfo::GetInstance()->GetServerAddr() + L"-" +
+                            CLoginInfo::GetInstance()->GetUserName() + L"\\";
+  {
+    CAutoLock guard(&m_Lock);
+    m_strGpsDataFolder = gpsFolder;
+  }
+  CreateDirectoryTree(gpsFolder);
+  Log(1, L"CVekClientApp::LoginSuc: FRAMIX_SetDDrawParam");
+  FRAMIX_SetDDrawParam(STRELL_GetDecHandle(0), config->GetDDrawRGB16());
 }
 
 void CVekClientApp::SetAppInfo(const _GPSAppInfo* info) {
@@ -52,4 +250,19 @@ void CVekClientApp::SetAppInfo(const _GPSAppInfo* info) {
 _GPSAppInfo CVekClientApp::GetAppInfo() {
   CAutoLock guard(&m_Lock);
   return m_AppInfo;
+}
+
+int CVekClientApp::GetProductVersion() const { return m_pUpgrade ? m_pUpgrade->GetVersion() : 0; }
+
+// The parameter text is one argument: the upgrade program splits it at ";lumbo;".
+void CVekClientApp::RunUpgrade() {
+  if (m_nUpgradeAvailable.load() == 0) return;
+  const CString path = ModulePath();
+  const int slash = path.ReverseFind(L'\\') >= 0 ? path.ReverseFind(L'\\') : path.ReverseFind(L'/');
+  const CString folder = path.Left(slash + 1);
+  CString parameters;
+  parameters.Format(L"\"%s;lumbo;%s,%d;lumbo;%d\"", path.Mid(slash + 1).GetString(),
+                    CLoginInfo::GetInstance()->GetServerAddr().GetString(),
+                    static_cast<int>(CLoginInfo::GetInstance()->GetServerPort()), GetAppInfo().nWebPort);
+  ShellExecuteW(nullptr, nullptr, folder + L"Upgrade\\Upgrade.exe", parameters, nullptr, SW_SHOWNORMAL);
 }

@@ -1,0 +1,7 @@
+#include "DlgPaneNav.h"
+
+#include "UIManager.h"
+
+void CDlgPaneNav::DrawBk(CDC* pDC) {
+  CUIManager::Instance().DrawPaneNavBk(pDC, this);
+}

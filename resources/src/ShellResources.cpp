@@ -1,0 +1,37 @@
+// Dialogs of the main window and its panes.
+#include <windows.h>
+
+#include "ResourceSections.h"
+#include "qw/Resources.h"
+
+namespace {
+
+qw::DialogTemplate Pane(qw::DialogUnitRect rect, DWORD extra = 0) {
+  qw::DialogTemplate dialog;
+  dialog.style = WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | DS_SETFONT | extra;
+  dialog.rect = rect;
+  dialog.fontFace = L"Tahoma";
+  return dialog;
+}
+
+}  // namespace
+
+void RegisterShellResources() {
+  qw::DialogTemplate main;
+  main.caption = L"QorviClient";
+  main.style = WS_POPUP | WS_CLIPCHILDREN | DS_SETFONT;
+  main.rect = {0, 0, 640, 400};
+  main.fontFace = L"Tahoma";
+  qw::RegisterDialogTemplate(102, main);
+  // Client-area container, control pane, top and bottom bars, status bar.
+  qw::RegisterDialogTemplate(197, Pane({0, 0, 600, 320}));
+  qw::RegisterDialogTemplate(132, Pane({0, 0, 160, 320}));
+  qw::RegisterDialogTemplate(261, Pane({0, 0, 600, 44}));
+  qw::RegisterDialogTemplate(288, Pane({0, 0, 600, 14}));
+  qw::RegisterDialogTemplate(378, Pane({0, 0, 600, 14}));
+  // Navigation, preview, map manager and event panes.
+  qw::RegisterDialogTemplate(199, Pane({0, 0, 160, 320}));
+  qw::RegisterDialogTemplate(186, Pane({0, 0, 400, 220}));
+  qw::RegisterDialogTemplate(310, Pane({0, 0, 400, 220}));
+  qw::RegisterDialogTemplate(173, Pane({0, 0, 400, 100}));
+}

@@ -1,0 +1,113 @@
+// qorvi-client-e2e <screenshot.png>: runs the client against an in-process
+// qorvi-sim on a free loopback port. A scripted operator fills the login
+// window and logs in; once the main window shows its panes, a screenshot of
+// it is written and the window is closed, which shuts the client down in
+// order. Exits non-zero when any of that does not happen.
+#include <windows.h>
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+#include "ConfigSelvoINI.h"
+#include "DlgLogin.h"
+#include "LoginWindowRunner.h"
+#include "SimServer.h"
+#include "TrakonDlg.h"
+#include "VekClientApp.h"
+#include "qw/Presenter.h"
+#include "wirox_testhook.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kPassword = "Amber-Quay-41";
+constexpr int kVehicles = 60;
+constexpr int kWaitSeconds = 120;
+
+uint16_t g_port = 0;
+int g_previousPort = -1;
+std::atomic<bool> g_shot{false};
+
+// The operator: types the server, port, user and password and presses Login.
+class CScriptedLogin : public CDlgLogin {
+ protected:
+  BOOL OnInitDialog() override {
+    g_previousPort = CConfigSelvoINI::GetInstance()->GetDirPort();
+    CConfigSelvoINI::GetInstance()->SetDirPort(g_port);
+    const BOOL result = CDlgLogin::OnInitDialog();
+    SetDlgItemTextW(1096, L"127.0.0.1");
+    SetDlgItemTextW(1014, std::to_wstring(g_port).c_str());
+    SetDlgItemTextW(1384, L"admin");
+    SetDlgItemTextW(1013, CString(kPassword));
+    PostMessage(WM_COMMAND, IDOK);
+    return result;
+  }
+};
+
+void RunScriptedLogin() {
+  CScriptedLogin dialog;
+  RunLoginDialog(dialog);
+}
+
+// Waits (real time: this drives a real program) for the main window to be up
+// and logged in, lets it paint, screenshots it and closes it.
+void WatchMainWindow(std::string path) {
+  for (int tenth = 0; tenth < kWaitSeconds * 10; ++tenth) {
+    CTrakonDlg* main = CTrakonDlg::GetMainDlg();
+    HWND hwnd = main != nullptr ? main->GetSafeHwnd() : nullptr;
+    if (hwnd != nullptr && CVekClientApp::GetInstance()->GetLoginResult() != 0 && IsWindowVisible(hwnd)) {
+      std::this_thread::sleep_for(std::chrono::seconds(3));
+      qw::SyncPresenter();
+      g_shot = qw::ScreenshotWindow(hwnd, path.c_str());
+      PostMessageW(hwnd, WM_CLOSE, 0, 0);
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  std::fprintf(stderr, "qorvi-client-e2e: the main window did not come up\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: qorvi-client-e2e <screenshot.png>\n");
+    return 2;
+  }
+  qw::StartPresenter();
+  const fs::path dir = fs::temp_directory_path() / ("qorvi-client-e2e-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  wiroxhook::SetPinFile((dir / "pins").string());
+  qorvisim::SimOptions options;
+  options.port = 0;
+  options.dataDir = (dir / "sim").string();
+  qorvisim::Fleet fleet = qorvisim::Fleet::Generate(kVehicles, 7, kPassword);
+  qorvisim::SimServer sim(fleet, options);
+  std::string error;
+  if (!sim.Start(&error)) {
+    std::fprintf(stderr, "qorvi-client-e2e: qorvi-sim did not start: %s\n", error.c_str());
+    return 1;
+  }
+  g_port = sim.Port();
+
+  CVekClientApp* app = CVekClientApp::GetInstance();
+  app->SetLoginRunner(&RunScriptedLogin);
+  std::thread watcher(WatchMainWindow, std::string(argv[1]));
+  AfxWinMain(GetModuleHandleW(nullptr), nullptr, GetCommandLineW(), SW_SHOWNORMAL);
+  watcher.join();
+  if (g_previousPort >= 0) CConfigSelvoINI::GetInstance()->SetDirPort(g_previousPort);
+  qw::StopPresenter();
+  sim.Stop();
+  fs::remove_all(dir);
+  if (!g_shot) {
+    std::fprintf(stderr, "qorvi-client-e2e: no screenshot\n");
+    return 1;
+  }
+  std::printf("qorvi-client-e2e: logged in, screenshot %s, shut down\n", argv[1]);
+  return 0;
+}

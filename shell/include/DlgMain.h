@@ -1,0 +1,48 @@
+// The client-area container: the control pane, the map manager, the preview
+// pane and the event pane, laid out by the current main layout.
+#pragma once
+
+#include "DlgSkinPane.h"
+
+class CDlgControl;
+class CDlgPaneEvent;
+class CDlgPaneMapManager;
+class CDlgPanePreview;
+
+// Posted to itself at the end of the initialisation.
+constexpr UINT WM_MAIN_INIT_SPLITTERS = 17409;
+constexpr UINT WM_PANE_EVENT_RELOAD = 1288;
+
+class CDlgMain : public CDlgSkinPane {
+ public:
+  enum { IDD = 197 };
+  explicit CDlgMain(CWnd* pParent = nullptr);
+  ~CDlgMain() override;
+
+  void OnLoginDone();
+  void RecalcLayout();
+
+  CDlgControl* GetControl() const { return m_pControl; }
+  CDlgPaneEvent* GetPaneEvent() const { return m_pPaneEvent; }
+  CDlgPaneMapManager* GetMapManager() const { return m_pMapManager; }
+  CDlgPanePreview* GetPanePreview() const { return m_pPanePreview; }
+
+ protected:
+  BOOL OnInitDialog() override;
+  void DrawBk(CDC* pDC) override;
+
+  afx_msg void OnSize(UINT nType, int cx, int cy);
+  afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
+  afx_msg void OnDestroy();
+  afx_msg LRESULT OnInitSplitters(WPARAM wParam, LPARAM lParam);
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  template <class T>
+  void DestroyPane(T* pane);
+
+  CDlgControl* m_pControl = nullptr;
+  CDlgPaneEvent* m_pPaneEvent = nullptr;
+  CDlgPaneMapManager* m_pMapManager = nullptr;
+  CDlgPanePreview* m_pPanePreview = nullptr;
+};

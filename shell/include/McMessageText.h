@@ -1,0 +1,18 @@
+// The system-event rows of the command channel's messages that nobody asked
+// for: failed device commands, server results, device control results and
+// device notices.
+#pragma once
+
+#include <atlstr.h>
+
+struct McEventRow {
+  int nType = 0;
+  int nAlarm = 0;
+  CString strText;
+};
+
+// The text of a device control command's result; empty for commands without one.
+CString McDevControlText(unsigned commandWord, bool success, bool doorOption);
+// Fills the row for a message of the kinds the main window reports; false
+// when the message writes none.
+bool MakeMcEventRow(const void* message, McEventRow* row);

@@ -1,0 +1,137 @@
+#include "DlgMain.h"
+
+#include "ConfigSelvoINI.h"
+#include "DlgControl.h"
+#include "DlgPaneEvent.h"
+#include "DlgPaneMapManager.h"
+#include "DlgPanePreview.h"
+#include "LayoutMgr.h"
+#include "MainLayout.h"
+#include "UIManager.h"
+
+namespace {
+
+constexpr COLORREF kContainerColor = RGB(160, 156, 156);
+constexpr int kSplitterWidth = 4;
+
+template <class T>
+T* MakePane(CWnd* parent, int show) {
+  T* pane = new T(parent);
+  pane->Create(T::IDD, parent);
+  pane->ShowWindow(show);
+  return pane;
+}
+
+void Place(CWnd* pane, const RECT& rect) {
+  if (pane == nullptr || !pane->GetSafeHwnd()) return;
+  if (IsRectEmpty(&rect)) {
+    pane->ShowWindow(SW_HIDE);
+    return;
+  }
+  pane->SetWindowPos(nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+  pane->ShowWindow(SW_SHOW);
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CDlgMain, CDlgSkinPane)
+ON_WM_SIZE()
+ON_WM_SHOWWINDOW()
+ON_WM_DESTROY()
+ON_MESSAGE(WM_MAIN_INIT_SPLITTERS, OnInitSplitters)
+END_MESSAGE_MAP()
+
+CDlgMain::CDlgMain(CWnd* pParent) : CDlgSkinPane(IDD, pParent) {}
+
+// The panes' objects outlive their windows: the window system still sends
+// them WM_DESTROY after the container's own.
+CDlgMain::~CDlgMain() {
+  delete m_pPaneEvent;
+  delete m_pPanePreview;
+  delete m_pControl;
+  delete m_pMapManager;
+}
+
+BOOL CDlgMain::OnInitDialog() {
+  CDlgSkinPane::OnInitDialog();
+  m_pControl = MakePane<CDlgControl>(this, SW_SHOW);
+  m_pMapManager = MakePane<CDlgPaneMapManager>(this, SW_HIDE);
+  m_pPanePreview = MakePane<CDlgPanePreview>(this, SW_HIDE);
+  m_pPaneEvent = MakePane<CDlgPaneEvent>(this, SW_HIDE);
+  PostMessage(WM_MAIN_INIT_SPLITTERS);
+  return TRUE;
+}
+
+LRESULT CDlgMain::OnInitSplitters(WPARAM, LPARAM) {
+  if (m_pPaneEvent != nullptr && m_pPaneEvent->GetSafeHwnd()) {
+    m_pPaneEvent->SendMessage(WM_PANE_EVENT_RELOAD);
+    m_pPaneEvent->ShowWindow(SW_SHOW);
+  }
+  RecalcLayout();
+  return 0;
+}
+
+void CDlgMain::DrawBk(CDC* pDC) {
+  CRect client;
+  GetClientRect(&client);
+  COLORREF color = kContainerColor;
+  if (CConfigSelvoINI::GetInstance()->GetUIStyle() == 1) {
+    color = CUIManager::Instance().GetColor(L"m_dwRGBHeadCtrlBKColor", kContainerColor);
+  }
+  pDC->FillSolidRect(&client, color);
+}
+
+void CDlgMain::RecalcLayout() {
+  if (!m_pMapManager || !m_pPaneEvent || !m_pControl || !m_pPanePreview) return;
+  CConfigSelvoINI* config = CConfigSelvoINI::GetInstance();
+  MainLayoutInput input{};
+  GetClientRect(&input.client);
+  input.layout = CLayoutMgr::GetInstance()->GetLayout();
+  input.titleBarTemplate = config->GetUITemplet() == 1;
+  input.leftWidth = config->GetLeftWidth();
+  input.showEvent = config->GetShowRealRun() != 0;
+  input.splitterWidth = kSplitterWidth;
+  const MainLayoutResult layout = ComputeMainLayout(input);
+  const bool maximised = CLayoutMgr::GetInstance()->IsMainWndMax() != 0;
+  CWnd* primary = (input.layout == 1 || input.layout == 3) ? static_cast<CWnd*>(m_pMapManager) : m_pPanePreview;
+  if (maximised && (input.layout >= 0 && input.layout <= 3)) {
+    CRect client(input.client);
+    m_pControl->ShowWindow(SW_HIDE);
+    m_pPaneEvent->ShowWindow(SW_HIDE);
+    (primary == m_pMapManager ? static_cast<CWnd*>(m_pPanePreview) : m_pMapManager)->ShowWindow(SW_HIDE);
+    Place(primary, client);
+    return;
+  }
+  Place(m_pControl, layout.control);
+  Place(m_pPanePreview, layout.preview);
+  Place(m_pMapManager, layout.map);
+  Place(m_pPaneEvent, layout.event);
+}
+
+void CDlgMain::OnSize(UINT nType, int cx, int cy) {
+  CDlgSkinPane::OnSize(nType, cx, cy);
+  RecalcLayout();
+}
+
+void CDlgMain::OnShowWindow(BOOL bShow, UINT nStatus) {
+  CDlgSkinPane::OnShowWindow(bShow, nStatus);
+  if (bShow) RecalcLayout();
+}
+
+void CDlgMain::OnLoginDone() {
+  if (m_pPaneEvent != nullptr && m_pPaneEvent->GetSafeHwnd()) m_pPaneEvent->Invalidate();
+}
+
+template <class T>
+void CDlgMain::DestroyPane(T* pane) {
+  if (pane != nullptr && pane->GetSafeHwnd()) pane->DestroyWindow();
+}
+
+void CDlgMain::OnDestroy() {
+  CDlgSkinPane::OnDestroy();
+  DestroyPane(m_pPaneEvent);
+  DestroyPane(m_pPanePreview);
+  DestroyPane(m_pControl);
+  DestroyPane(m_pMapManager);
+}

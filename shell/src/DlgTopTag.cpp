@@ -1,0 +1,7 @@
+#include "DlgTopTag.h"
+
+#include "UIManager.h"
+
+void CDlgTopTag::DrawBk(CDC* pDC) {
+  CUIManager::Instance().DrawTopTagBk(pDC, this);
+}

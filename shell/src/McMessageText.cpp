@@ -1,0 +1,103 @@
+#include "McMessageText.h"
+
+#include "CodeText.h"
+#include "ConfigSelvoINI.h"
+#include "DevBase.h"
+#include "Language.h"
+#include "SvrVersion.h"
+#include "VMgrDevice.h"
+#include "VMgrVehicle.h"
+#include "VehicleBase.h"
+#include "wirox.h"
+
+namespace {
+
+enum McType { MC_COMMAND_FAILED = 1, MC_SERVER_RESULT = 3, MC_DEV_CONTROL = 4, MC_RESULT6 = 6, MC_NOTICE7 = 7 };
+
+struct ControlText {
+  unsigned command;
+  int success;
+  int failure;
+  int doorSuccess;
+  int doorFailure;
+};
+
+constexpr ControlText kControlTexts[] = {
+    {1, 16084, 16090, 17003, 17005}, {2, 16085, 16091, 17002, 17004}, {3, 16086, 16092, 0, 0},
+    {4, 16087, 16093, 0, 0},         {5, 16088, 16094, 0, 0},         {6, 16089, 16095, 0, 0},
+    {18, 16134, 16135, 0, 0},
+};
+
+CString Text(int id) {
+  CString text;
+  return CLanguage::GetInstance()->GetText(text, id);
+}
+
+CString TwoTexts(int first, int second) {
+  CString text;
+  text.Format(L"%s %s", Text(first).GetString(), Text(second).GetString());
+  return text;
+}
+
+CString DeviceLabel(const char* idno) {
+  CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevIdno(idno);
+  if (vehicle == nullptr) return CString();
+  CString label;
+  if (CSvrVersion::IsVersion2()) {
+    label.Format(L"%s(%s)", vehicle->GetName().GetString(), CString(idno).GetString());
+  } else {
+    label = vehicle->GetName();
+  }
+  return label;
+}
+
+}  // namespace
+
+CString McDevControlText(unsigned commandWord, bool success, bool doorOption) {
+  for (const ControlText& entry : kControlTexts) {
+    if (entry.command != commandWord) continue;
+    if (doorOption && entry.doorSuccess != 0) return Text(success ? entry.doorSuccess : entry.doorFailure);
+    return Text(success ? entry.success : entry.failure);
+  }
+  if (commandWord == 15) return TwoTexts(64109, success ? 69514 : 69515);
+  if ((commandWord & 0xFFFF) == 13) return TwoTexts((commandWord >> 16) != 0 ? 64104 : 64105, success ? 69514 : 69515);
+  return CString();
+}
+
+bool MakeMcEventRow(const void* message, McEventRow* row) {
+  const int result = WIROX_MCMsgGetResult(message);
+  const char* idno = WIROX_MCMsgGetIdno(message);
+  if (idno == nullptr) idno = "";
+  switch (WIROX_MCMsgGetType(message)) {
+    case MC_COMMAND_FAILED:
+      if (result == 0 || CVMgrVehicle::GetInstance()->FindByDevIdno(idno) == nullptr) return false;
+      *row = {106, 0, Text(61020)};
+      return true;
+    case MC_SERVER_RESULT:
+      if (result == 0 || CVMgrVehicle::GetInstance()->FindByIdno(idno) == nullptr) return false;
+      *row = {104, 0, Text(31059) + GetErrorCodeText(result)};
+      return true;
+    case MC_DEV_CONTROL: {
+      if (CVMgrDevice::GetInstance()->FindByIdno(idno) == nullptr) return false;
+      const unsigned command = static_cast<unsigned>(WIROX_MCMsgGetValue(message, 0));
+      const bool door = CConfigSelvoINI::GetInstance()->IsShowOpenDoor() != 0;
+      CString text;
+      text.Format(L"%s,%s", DeviceLabel(idno).GetString(), McDevControlText(command, result == 0, door).GetString());
+      *row = {104, result == 0 ? 0 : 1, text};
+      return true;
+    }
+    case MC_RESULT6:
+      *row = {104, 0, result == 0 ? Text(33036) : Text(33042) + GetErrorCodeText(result)};
+      return true;
+    case MC_NOTICE7: {
+      CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevIdno(idno);
+      if (vehicle == nullptr) return false;
+      CString text;
+      text.Format(L"%s,%s", vehicle->GetName().GetString(), Text(result == 2 ? 39743 : 31066).GetString());
+      *row = {104, 1, text};
+      return true;
+    }
+    default:
+      return false;
+  }
+}

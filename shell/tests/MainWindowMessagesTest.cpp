@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include "TrakonDlg.h"
+#include "qt/Pump.h"
+#include "wirox.h"
+#include "wirox_testhook.h"
+
+namespace {
+
+// The main window's message handling without the start-up handshake.
+class CBareMainWindow : public CTrakonDlg {
+ protected:
+  BOOL OnInitDialog() override { return CDialog::OnInitDialog(); }
+};
+
+}  // namespace
+
+TEST(MainWindowMessages, EveryCommandChannelMessageIsReleasedOnce) {
+  WIROX_Initialize(0);
+  CBareMainWindow window;
+  ASSERT_TRUE(window.Create(CTrakonDlg::IDD));
+  const int before = wiroxhook::LiveMCMessages();
+  WIROX_MCRegMsgCB(window.GetSafeHwnd(), &CTrakonDlg::MCMsgCallback);
+  for (int type = 1; type <= 8; ++type) {
+    for (int result : {0, 3}) {
+      wiroxhook::MCMessage message;
+      message.type = type;
+      message.result = result;
+      message.idno = "no-such-device";
+      message.value0 = 13 | (1 << 16);
+      ASSERT_TRUE(wiroxhook::PushMCMsg(wiroxhook::MakeMCMessage(message)));
+    }
+  }
+  for (int round = 0; round < 100 && wiroxhook::LiveMCMessages() != before; ++round) qt::PumpUntilIdle();
+  EXPECT_EQ(wiroxhook::LiveMCMessages(), before);
+  WIROX_MCRegMsgCB(nullptr, nullptr);
+  window.DestroyWindow();
+}
+
+TEST(MainWindowMessages, AMessageThatCannotBePostedIsReleasedAtOnce) {
+  const int before = wiroxhook::LiveMCMessages();
+  wiroxhook::MCMessage message;
+  message.type = 6;
+  void* handle = wiroxhook::MakeMCMessage(message);
+  EXPECT_EQ(wiroxhook::LiveMCMessages(), before + 1);
+  CTrakonDlg::MCMsgCallback(handle, nullptr);
+  EXPECT_EQ(wiroxhook::LiveMCMessages(), before);
+}

@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "Language.h"
+#include "McMessageText.h"
+#include "ServerStatusText.h"
+
+namespace {
+
+CString Text(int id) {
+  CString text;
+  return CLanguage::GetInstance()->GetText(text, id);
+}
+
+}  // namespace
+
+TEST(FormatThousands, GroupsDigitsInThrees) {
+  const struct {
+    int value;
+    const wchar_t* text;
+  } cases[] = {{0, L"0"}, {999, L"999"}, {1000, L"1,000"}, {1234567, L"1,234,567"}, {-1234, L"-1,234"},
+               {2147483647, L"2,147,483,647"}};
+  for (const auto& c : cases) EXPECT_STREQ(FormatThousands(c.value).GetString(), c.text) << c.value;
+}
+
+TEST(ServerStatus, ShowsLoadInTenthsAndGroupedMemory) {
+  std::vector<uint8_t> report(51, 0);
+  memcpy(report.data(), "svr-one", 7);
+  const int32_t memory1 = 4096;
+  const int32_t memory2 = 1234567;
+  const uint16_t load = 1234;
+  memcpy(report.data() + 40, &memory1, 4);
+  memcpy(report.data() + 44, &memory2, 4);
+  memcpy(report.data() + 48, &load, 2);
+  report[50] = 'R';
+  const CString line = FormatServerStatus(report);
+  EXPECT_NE(line.Find(L"(svr-one)"), -1) << line.GetString();
+  EXPECT_NE(line.Find(L"(R)"), -1) << line.GetString();
+  EXPECT_NE(line.Find(L"(1,234,567MB)"), -1) << line.GetString();
+  EXPECT_NE(line.Find(L"(4,096MB)"), -1) << line.GetString();
+  EXPECT_EQ(line.Right(8), CString(L"(123.4%)")) << line.GetString();
+}
+
+TEST(ServerStatus, ShortReportsWriteNoLine) {
+  EXPECT_TRUE(FormatServerStatus({}).IsEmpty());
+  EXPECT_TRUE(FormatServerStatus(std::vector<uint8_t>(50, 'x')).IsEmpty());
+  // A name without its terminating zero stays inside its 40 bytes.
+  std::vector<uint8_t> unterminated(51, 'n');
+  EXPECT_FALSE(FormatServerStatus(unterminated).IsEmpty());
+}
+
+TEST(McDevControlText, ChoosesTheTextByCommandWordAndOutcome) {
+  const struct {
+    unsigned command;
+    bool success;
+    bool door;
+    CString expected;
+  } cases[] = {
+      {1, true, false, Text(16084)},  {1, false, false, Text(16090)}, {1, true, true, Text(17003)},
+      {2, false, true, Text(17004)},  {6, true, true, Text(16089)},   {18, false, false, Text(16135)},
+      {15, true, false, Text(64109) + L" " + Text(69514)},
+      {13 | (1u << 16), true, false, Text(64104) + L" " + Text(69514)},
+      {13, false, false, Text(64105) + L" " + Text(69515)},
+      // Rows other than 13 match the whole word: a parameter leaves them empty.
+      {3 | (1u << 16), true, false, CString()},
+      {99, true, false, CString()},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(McDevControlText(c.command, c.success, c.door), c.expected) << c.command << " " << c.success;
+  }
+}

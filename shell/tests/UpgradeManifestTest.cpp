@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "LoginInfo.h"
+#include "UpgradeManifest.h"
+#include "VekClientApp.h"
+#include "qt/ProcessRecorder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class UpgradeManifestTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() / ("upgrade-test-" + std::to_string(::getpid()));
+    fs::create_directories(folder_);
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  void WriteManifest(const std::string& text) { std::ofstream(folder_ / "upgrade.ini") << text; }
+  CUpgradeManifest Read() {
+    CUpgradeManifest manifest;
+    manifest.Read(CString((folder_.string() + "/").c_str()));
+    return manifest;
+  }
+
+  fs::path folder_;
+};
+
+}  // namespace
+
+TEST_F(UpgradeManifestTest, InstalledVersionIsTheLeadingNumber) {
+  const struct {
+    const char* version;
+    int expected;
+  } cases[] = {{"6110001", 6110001}, {"6110001.2 beta", 6110001}, {"", 0}, {"V6", 0}, {" 42", 42}};
+  for (const auto& c : cases) {
+    WriteManifest(std::string("[PRODUCT]\nVERSION=") + c.version + "\n");
+    EXPECT_EQ(Read().GetVersion(), c.expected) << c.version;
+  }
+  fs::remove(folder_ / "upgrade.ini");
+  EXPECT_EQ(Read().GetVersion(), 0) << "no manifest";
+}
+
+TEST_F(UpgradeManifestTest, EverySectionIsReadWithItsKeys) {
+  std::string text = "[PRODUCT]\nVERSION=7\n[product]\nVERSION=a\n";
+  const std::string longName = "a-file-name-well-beyond-thirty-one-characters.so";
+  text += "[" + longName + "]\nVERSION=9.1\nFILE_LENGTH=77\n";
+  // Enough sections that their names overflow the first 4096-character list.
+  for (int n = 0; n < 300; ++n) text += "[file-" + std::to_string(n) + ".dll]\nVERSION=" + std::to_string(n) + "\n";
+  WriteManifest(text);
+  const CUpgradeManifest manifest = Read();
+  EXPECT_EQ(manifest.GetFileCount(), 302);
+  ASSERT_NE(manifest.FindFile("product"), nullptr) << "PRODUCT in another case is a file";
+  const tagUpgradeFile* longFile = manifest.FindFile(longName);
+  ASSERT_NE(longFile, nullptr);
+  EXPECT_STREQ(longFile->szVersion, "9.1");
+  EXPECT_EQ(longFile->nFileLength, 77);
+  EXPECT_EQ(std::string(longFile->szName), longName.substr(0, 31));
+  CString version;
+  EXPECT_TRUE(manifest.GetFileVersion(L"file-299.dll", version));
+  EXPECT_EQ(version, CString(L"299"));
+  EXPECT_EQ(manifest.IsFileVersionDifferent(L"file-299.dll", L"299"), 0);
+  EXPECT_EQ(manifest.IsFileVersionDifferent(L"file-299.dll", L"300"), 1);
+  EXPECT_EQ(manifest.IsFileVersionDifferent(L"missing.dll", L"1"), 1);
+}
+
+TEST_F(UpgradeManifestTest, WritingKeepsEveryKey) {
+  WriteManifest("[PRODUCT]\nVERSION=5\n[core.so]\nVERSION=1.2\nPATH=lib\nSHA1=ab\nFILE_LENGTH=10\n"
+                "MAIN_VER=3\nFUN_VER=4\nFUN_SUB_VER=5\n");
+  CUpgradeManifest manifest = Read();
+  manifest.Write();
+  const CUpgradeManifest again = Read();
+  EXPECT_EQ(again.GetVersion(), 5);
+  const tagUpgradeFile* file = again.FindFile("core.so");
+  ASSERT_NE(file, nullptr);
+  EXPECT_STREQ(file->szPath, "lib");
+  EXPECT_EQ(file->nFileLength, 10);
+  EXPECT_EQ(file->nMainVer, 3);
+  EXPECT_EQ(file->nFunVer, 4);
+  EXPECT_EQ(file->nFunSubVer, 5);
+}
+
+TEST(RunUpgrade, StartsTheUpgradeProgramWithOneParameterOnlyWhenOffered) {
+  qt::ProcessRecorder recorder;
+  CVekClientApp* app = CVekClientApp::GetInstance();
+  app->RunUpgrade();
+  EXPECT_TRUE(recorder.Launches().empty());
+  app->SetUpgradeAvailable();
+  app->RunUpgrade();
+  EXPECT_TRUE(recorder.Launches().empty()) << "without the upgrade program the start only fails";
+
+  wchar_t self[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  const fs::path program = fs::path(std::string(CStringA(self))).parent_path() / "Upgrade" / "Upgrade.exe";
+  fs::create_directories(program.parent_path());
+  std::ofstream(program) << "#!/bin/sh\n";
+  fs::permissions(program, fs::perms::owner_all);
+  app->RunUpgrade();
+  fs::remove_all(program.parent_path());
+  const auto launches = recorder.Launches();
+  ASSERT_EQ(launches.size(), 1u);
+  const qw::LaunchRequest& launch = launches[0];
+  EXPECT_NE(launch.program.find("Upgrade/Upgrade.exe"), std::string::npos) << launch.program;
+  ASSERT_EQ(launch.argv.size(), 2u);
+  const std::string expected = ";lumbo;" + std::string(CStringA(CLoginInfo::GetInstance()->GetServerAddr())) + "," +
+                               std::to_string(CLoginInfo::GetInstance()->GetServerPort()) + ";lumbo;" +
+                               std::to_string(app->GetAppInfo().nWebPort);
+  EXPECT_NE(launch.argv[1].find(expected), std::string::npos) << launch.argv[1];
+  EXPECT_EQ(launch.argv[1].find("test_shell"), 0u) << launch.argv[1];
+}
