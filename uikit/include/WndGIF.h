@@ -12,6 +12,7 @@ class CWndGIF : public CWnd {
   CWndGIF();
   ~CWndGIF() override = default;
 
+  using CWnd::Create;
   BOOL Create(const RECT& rect, CWnd* pParentWnd);
   int Load(LPCWSTR path);
   BOOL IsPlaying() const { return m_gif.IsLoaded(); }

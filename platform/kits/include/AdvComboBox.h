@@ -18,6 +18,7 @@ class CAdvComboBox : public CWnd {
 
   static LPCTSTR WindowClassName() { return L"SuperComboBox"; }
   static BOOL RegisterWindowClass();
+  using CWnd::Create;
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
 
   int AddString(LPCTSTR text);

@@ -12,6 +12,7 @@ class CDropListBox : public CWnd {
  public:
   explicit CDropListBox(CAdvComboBox* combo) : m_pCombo(combo) {}
 
+  using CWnd::Create;
   BOOL Create(CWnd* parent);
   int GetItemHeight() const;
   int GetTopIndex() const { return m_nTop; }

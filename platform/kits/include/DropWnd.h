@@ -15,6 +15,7 @@ class CDropWnd : public CWnd {
  public:
   explicit CDropWnd(CAdvComboBox* combo);
 
+  using CWnd::Create;
   BOOL Create();
   // Places the window below the combo, sized for the entries, and shows it.
   void ShowBelowCombo();

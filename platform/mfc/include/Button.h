@@ -9,6 +9,7 @@ class CButton : public CWnd {
  public:
   CButton() = default;
 
+  using CWnd::Create;
   BOOL Create(LPCTSTR lpszCaption, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
 
   UINT GetState() const { return (UINT)SendMessage(BM_GETSTATE); }

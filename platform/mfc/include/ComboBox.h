@@ -12,6 +12,7 @@ class CComboBox : public CWnd {
  public:
   CComboBox() = default;
 
+  using CWnd::Create;
   virtual BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
 
   // ---- Items ----------------------------------------------------------------

@@ -15,6 +15,7 @@ class CDateTimeCtrl : public CWnd {
  public:
   CDateTimeCtrl() = default;
 
+  using CWnd::Create;
   virtual BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
 
   // GDT_VALID with the time, GDT_NONE when a picker with DTS_SHOWNONE is unchecked.

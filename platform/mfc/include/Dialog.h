@@ -21,6 +21,7 @@ class CDialog : public CWnd {
   // Modal: shows the dialog and returns the code given to EndDialog, IDCANCEL
   // or -1 when the template is missing or the window cannot be made.
   virtual INT_PTR DoModal();
+  using CWnd::Create;
   // Modeless: creates the window (visible when the template says so).
   virtual BOOL Create(UINT nIDTemplate, CWnd* parent = nullptr);
   virtual BOOL Create(LPCTSTR templateName, CWnd* parent = nullptr);

@@ -8,6 +8,7 @@ class CEdit : public CWnd {
  public:
   CEdit() = default;
 
+  using CWnd::Create;
   BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
 
   // ---- Selection and text --------------------------------------------------

@@ -10,6 +10,7 @@ class CHotKeyCtrl : public CWnd {
  public:
   CHotKeyCtrl() = default;
 
+  using CWnd::Create;
   BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
 
   // The virtual key in the low byte, the HOTKEYF_* modifiers in the high byte.

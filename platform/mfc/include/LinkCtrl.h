@@ -10,6 +10,7 @@ class CLinkCtrl : public CWnd {
  public:
   CLinkCtrl() = default;
 
+  using CWnd::Create;
   BOOL Create(LPCTSTR lpszLinkMarkup, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
   BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
 

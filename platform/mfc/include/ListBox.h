@@ -12,6 +12,7 @@ class CListBox : public CWnd {
  public:
   CListBox() = default;
 
+  using CWnd::Create;
   virtual BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
 
   // ---- Items ----------------------------------------------------------------

@@ -14,6 +14,8 @@ class CListCtrl : public CWnd {
  public:
   CListCtrl() = default;
 
+  using CWnd::Create;
+  using CWnd::CreateEx;
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT nID);
   BOOL CreateEx(DWORD exStyle, DWORD style, const RECT& rect, CWnd* parent, UINT nID);
 

@@ -10,6 +10,7 @@ class CRichEditCtrl : public CWnd {
  public:
   CRichEditCtrl() = default;
 
+  using CWnd::Create;
   BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
 
   // ---- Selection and text --------------------------------------------------

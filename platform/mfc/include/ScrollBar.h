@@ -8,6 +8,7 @@ class CScrollBar : public CWnd {
  public:
   CScrollBar() = default;
 
+  using CWnd::Create;
   BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
 
   int GetScrollPos() const { return ::GetScrollPos(m_hWnd, SB_CTL); }

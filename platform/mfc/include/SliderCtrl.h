@@ -10,6 +10,7 @@ class CSliderCtrl : public CWnd {
  public:
   CSliderCtrl() = default;
 
+  using CWnd::Create;
   BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
 
   int GetPos() const { return (int)SendMessage(TBM_GETPOS); }

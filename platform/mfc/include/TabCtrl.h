@@ -11,6 +11,7 @@ class CTabCtrl : public CWnd {
  public:
   CTabCtrl() = default;
 
+  using CWnd::Create;
   BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
 
   CImageList* GetImageList() const;

@@ -17,6 +17,8 @@ class CToolTipCtrl : public CWnd {
  public:
   CToolTipCtrl() = default;
 
+  using CWnd::Create;
+  using CWnd::CreateEx;
   BOOL Create(CWnd* pParentWnd, DWORD dwStyle = 0);
   BOOL CreateEx(CWnd* pParentWnd, DWORD dwStyle = 0, DWORD dwStyleEx = 0);
 

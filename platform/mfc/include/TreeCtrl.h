@@ -12,6 +12,8 @@ class CTreeCtrl : public CWnd {
  public:
   CTreeCtrl() = default;
 
+  using CWnd::Create;
+  using CWnd::CreateEx;
   BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
   BOOL CreateEx(DWORD dwExStyle, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
 
