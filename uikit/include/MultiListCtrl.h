@@ -126,6 +126,15 @@ class CMultiListCtrl : public CListCtrl {
   Row* RowOf(int row) const;
   MultiListCell* CellsOf(int row) const;
   MultiListCell* CellOf(int row, int column) const;
+  // Applies `edit` to one cell and redraws it; FALSE when the cell does not exist.
+  template <class Edit>
+  BOOL EditCell(int row, int column, Edit edit) {
+    MultiListCell* cell = CellOf(row, column);
+    if (!cell) return FALSE;
+    edit(*cell);
+    UpdateSubItem(row, column);
+    return TRUE;
+  }
   BOOL IsValidRow(int row) const { return row >= 0 && row < GetItemCount(); }
   BOOL IsValidColumn(int column) const { return column >= 0 && column < GetColumns(); }
   void SubclassHeader();

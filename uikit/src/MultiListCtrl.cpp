@@ -146,11 +146,9 @@ CString CMultiListCtrl::GetItemText(int row, int column) const {
 }
 
 BOOL CMultiListCtrl::SetEdit(int row, int column) {
-  MultiListCell* cell = CellOf(row, column);
-  if (!cell) return FALSE;
-  cell->bEdit = 1;
-  UpdateSubItem(row, column);
-  return TRUE;
+  return EditCell(row, column, [&](MultiListCell& cell) {
+    cell.bEdit = 1;
+  });
 }
 
 BOOL CMultiListCtrl::SetEditRange(int row, int column, int minimum, int maximum) {
@@ -237,46 +235,36 @@ BOOL CMultiListCtrl::SetEnabled(int row, BOOL enabled) {
 }
 
 BOOL CMultiListCtrl::SetBold(int row, int column, BOOL bold) {
-  MultiListCell* cell = CellOf(row, column);
-  if (!cell) return FALSE;
-  cell->bBold = bold;
-  UpdateSubItem(row, column);
-  return TRUE;
+  return EditCell(row, column, [&](MultiListCell& cell) {
+    cell.bBold = bold;
+  });
 }
 
 BOOL CMultiListCtrl::SetItemColors(int row, int column, COLORREF text, COLORREF background) {
-  MultiListCell* cell = CellOf(row, column);
-  if (!cell) return FALSE;
-  cell->crText = text;
-  cell->crBackground = background;
-  UpdateSubItem(row, column);
-  return TRUE;
+  return EditCell(row, column, [&](MultiListCell& cell) {
+    cell.crText = text;
+    cell.crBackground = background;
+  });
 }
 
 BOOL CMultiListCtrl::SetItemImage(int row, int column, int image) {
-  MultiListCell* cell = CellOf(row, column);
-  if (!cell) return FALSE;
-  cell->nImage = image;
-  UpdateSubItem(row, column);
-  return TRUE;
+  return EditCell(row, column, [&](MultiListCell& cell) {
+    cell.nImage = image;
+  });
 }
 
 BOOL CMultiListCtrl::SetProgress(int row, int column, BOOL showText, LPCTSTR format) {
-  MultiListCell* cell = CellOf(row, column);
-  if (!cell) return FALSE;
-  cell->bProgress = 1;
-  cell->bShowProgressText = showText;
-  cell->strProgressFormat = format ? format : L"";
-  UpdateSubItem(row, column);
-  return TRUE;
+  return EditCell(row, column, [&](MultiListCell& cell) {
+    cell.bProgress = 1;
+    cell.bShowProgressText = showText;
+    cell.strProgressFormat = format ? format : L"";
+  });
 }
 
 BOOL CMultiListCtrl::UpdateProgress(int row, int column, int percent) {
-  MultiListCell* cell = CellOf(row, column);
-  if (!cell) return FALSE;
-  cell->nProgressPercent = std::clamp(percent, 0, 100);
-  UpdateSubItem(row, column);
-  return TRUE;
+  return EditCell(row, column, [&](MultiListCell& cell) {
+    cell.nProgressPercent = std::clamp(percent, 0, 100);
+  });
 }
 
 intptr_t CMultiListCtrl::GetItemData(int row) const {
