@@ -251,10 +251,12 @@ class MediaServerImpl : public std::enable_shared_from_this<MediaServerImpl> {
     return settings_;
   }
 
+  // A device by its IDNO, or a vehicle's main device by the vehicle's IDNO
+  // (its plate), as searches on the storage server name it.
   const SimDevice* FindDevice(const std::string& idno, std::string* plate) const {
     for (const auto& vehicle : fleet_.vehicles) {
       for (const auto& device : vehicle.devices) {
-        if (device.idno == idno) {
+        if (device.idno == idno || (vehicle.plate == idno && &device == &vehicle.devices.front())) {
           *plate = vehicle.plate;
           return &device;
         }

@@ -185,6 +185,10 @@ TEST_F(StrellRemoteTest, SearchOutsideTheArchiveOrOfAnUnknownDevice) {
   ASSERT_FALSE(old.messages.empty());
   EXPECT_EQ(old.messages[0].first, STRELL_FILE_MSG_FINISHED);
   EXPECT_TRUE(old.files.empty()) << "ten days back";
+  Events byVehicle;
+  Search({2, -1, -1, 0, 86399, 0}, byVehicle, "A12345");
+  ASSERT_EQ(byVehicle.files.size(), 24u) << "the vehicle's IDNO names its main device";
+  EXPECT_STREQ(byVehicle.files[0].devIdno, "A12345");
   Events unknown;
   Search({2, -1, -1, 0, 86399, 0}, unknown, "99999");
   ASSERT_FALSE(unknown.messages.empty());
