@@ -1,7 +1,9 @@
 // qorvi-sim's media far end: one TCP port, one connection per stream. A
 // connection opens with one JSON request line and one JSON answer line; live
 // streams then carry JT/T 1078 RTP packets of the channel's looped scene,
-// snapshots JPEG pictures of it, voice connections audio packets both ways
+// snapshots JPEG pictures of it, voice connections audio packets both ways,
+// searches list each device's recording archive, playbacks and downloads
+// send its files, transparent connections echo the device's data
 // (docs/wire.md). One thread per connection paces its stream.
 #pragma once
 
@@ -24,6 +26,8 @@ struct MediaSettings {
   int gop = 25;
   uint16_t audioCodec = 10;  // G.711A
   int refuseCode = 0;        // answer every live open with this code (-2: no right)
+  int archiveDays = 3;       // days of recordings each device keeps, today included
+  std::string playbackPassword;  // non-empty: playbacks must give it
 };
 
 class MediaServerImpl;

@@ -10,15 +10,18 @@
 #include <boost/asio/write.hpp>
 #include <chrono>
 #include <condition_variable>
+#include <ctime>
 #include <list>
 #include <map>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include <rapidjson/document.h>
 
 #include "Jt1078Packet.h"
 #include "Jt1078Reassembler.h"
+#include "RecordArchive.h"
 #include "SceneEncoder.h"
 #include "StreamHeader.h"
 #include "VoiceCodec.h"
@@ -37,6 +40,10 @@ constexpr int kMaxSnapshots = 16;
 constexpr int kControlClose = 0;
 constexpr int kControlPause = 2;
 constexpr int kControlResume = 3;
+constexpr int kPasswordRequired = -18;
+constexpr size_t kSendBatch = 64 * 1024;
+constexpr int kPausePollMs = 20;
+constexpr int kToneHz = 660;
 
 struct StreamRequest {
   std::string op;
@@ -46,6 +53,12 @@ struct StreamRequest {
   int count = 1;   // snapshots
   int codec = 10;  // voice
   int code = -1;   // play control
+  // Searches, playbacks and downloads.
+  int location = 0, fileType = 2, year = 0, month = 0, day = 0, recordType = -1, begin = 0, end = 0, alarm = 0;
+  std::string name, password;
+  int iframe = 0, speed = 0, back = 0, paused = 0;
+  // Playback controls.
+  int on = 0, level = 0, ms = -1;
 };
 
 bool ParseRequest(const std::string& line, StreamRequest* request) {
@@ -63,6 +76,24 @@ bool ParseRequest(const std::string& line, StreamRequest* request) {
   if (doc.HasMember("count")) request->count = number("count");
   if (doc.HasMember("codec")) request->codec = number("codec");
   if (doc.HasMember("code")) request->code = number("code");
+  request->location = number("location");
+  if (doc.HasMember("fileType")) request->fileType = number("fileType");
+  request->year = number("year");
+  request->month = number("month");
+  request->day = number("day");
+  if (doc.HasMember("recordType")) request->recordType = number("recordType");
+  request->begin = number("begin");
+  request->end = number("end");
+  request->alarm = number("alarm");
+  request->name = text("name");
+  request->password = text("password");
+  request->iframe = number("iframe");
+  request->speed = number("speed");
+  request->back = number("back");
+  request->paused = number("paused");
+  request->on = number("on");
+  request->level = number("level");
+  if (doc.HasMember("ms")) request->ms = number("ms");
   return !request->op.empty();
 }
 
@@ -71,6 +102,70 @@ std::string Answer(int result, const SceneClip* clip) {
   return "{\"result\":0,\"video\":" + std::to_string(mediawire::kVideoH264) + ",\"width\":" + std::to_string(clip->width) +
          ",\"height\":" + std::to_string(clip->height) + ",\"fps\":" + std::to_string(clip->fps) +
          ",\"audio\":" + std::to_string(clip->audioCodec) + "}\n";
+}
+
+// How a recording is being played: the controls the client sent so far.
+struct PlayState {
+  bool paused = false;
+  int speed = 0;  // 2^speed times as fast
+  int back = 0;   // > 0: key frames backwards, 2^(back-1) times as fast
+  bool iframe = false;
+  int seekMs = -1;
+
+  void Apply(const StreamRequest& control) {
+    if (control.op == "pause") paused = control.on != 0;
+    if (control.op == "speed") speed = std::clamp(control.level, -4, 5);
+    if (control.op == "back") back = std::clamp(control.level, 0, 5);
+    if (control.op == "iframe") iframe = control.on != 0;
+    if (control.op == "seek" && control.ms >= 0) seekMs = control.ms;
+  }
+  bool KeyFramesOnly() const { return iframe || back > 0; }
+  double Factor() const { return back > 0 ? double(1 << (back - 1)) : speed >= 0 ? double(1 << speed) : 1.0 / (1 << -speed); }
+};
+
+int64_t KeyAtOrBefore(const SceneClip& clip, int64_t n) {
+  while (n > 0 && !clip.video[static_cast<size_t>(n % int64_t(clip.video.size()))].key) --n;
+  return std::max<int64_t>(n, 0);
+}
+
+const EncodedFrame& LoopedVideo(const SceneClip& clip, int64_t n) {
+  return clip.video[static_cast<size_t>(n % int64_t(clip.video.size()))];
+}
+
+int64_t RecordingBytes(const SceneClip& clip, int64_t from, int64_t to) {
+  int64_t loop = 0;
+  for (const auto& frame : clip.video) loop += static_cast<int64_t>(frame.data.size());
+  const int64_t size = static_cast<int64_t>(clip.video.size());
+  auto upTo = [&](int64_t n) {
+    int64_t bytes = n / size * loop;
+    for (int64_t i = 0; i < n % size; ++i) bytes += static_cast<int64_t>(clip.video[static_cast<size_t>(i)].data.size());
+    return bytes;
+  };
+  return upTo(to) - upTo(from);
+}
+
+// A transparent frame that tells the client where the played stream stands ("seek", "end").
+std::string Marker(const char* what, uint16_t& sequence) {
+  mediawire::Frame frame;
+  frame.type = mediawire::DataType::Transparent;
+  frame.data = what;
+  std::string bytes;
+  mediawire::AppendPackets(frame, sequence, bytes);
+  return bytes;
+}
+
+std::string FileLine(const ArchiveFile& file, int64_t size) {
+  return "{\"name\":\"" + file.name + "\",\"year\":" + std::to_string(file.year) +
+         ",\"month\":" + std::to_string(file.month) + ",\"day\":" + std::to_string(file.day) +
+         ",\"begin\":" + std::to_string(file.beginSecond) + ",\"end\":" + std::to_string(file.endSecond) +
+         ",\"channel\":" + std::to_string(file.channel) + ",\"alarm\":" + std::to_string(file.alarmBits) +
+         ",\"recordType\":" + std::to_string(file.recordType) + ",\"size\":" + std::to_string(size) + "}\n";
+}
+
+std::string WithSize(std::string answer, int64_t size) {
+  answer.pop_back();  // "}\n"
+  answer.back() = ',';
+  return answer + "\"size\":" + std::to_string(size) + "}\n";
 }
 
 }  // namespace
@@ -156,10 +251,12 @@ class MediaServerImpl : public std::enable_shared_from_this<MediaServerImpl> {
     return settings_;
   }
 
+  // A device by its IDNO, or a vehicle's main device by the vehicle's IDNO
+  // (its plate), as searches on the storage server name it.
   const SimDevice* FindDevice(const std::string& idno, std::string* plate) const {
     for (const auto& vehicle : fleet_.vehicles) {
       for (const auto& device : vehicle.devices) {
-        if (device.idno == idno) {
+        if (device.idno == idno || (vehicle.plate == idno && &device == &vehicle.devices.front())) {
           *plate = vehicle.plate;
           return &device;
         }
@@ -220,6 +317,10 @@ class MediaServerImpl : public std::enable_shared_from_this<MediaServerImpl> {
       if (request.op == "live") ServeLive(socket, request);
       if (request.op == "snapshot") ServeSnapshot(socket, request);
       if (request.op == "talk" || request.op == "listen" || request.op == "broadcast") ServeVoice(socket, request);
+      if (request.op == "search") ServeSearch(socket, request);
+      if (request.op == "playback") ServePlayback(socket, request);
+      if (request.op == "download") ServeDownload(socket, request);
+      if (request.op == "transparent") ServeTransparent(socket, request);
     }
     boost::system::error_code ignored;
     socket.shutdown(tcp::socket::shutdown_both, ignored);
@@ -302,7 +403,7 @@ class MediaServerImpl : public std::enable_shared_from_this<MediaServerImpl> {
     if (request.op == "listen") {
       ListenLoop(socket, request, sim);
     } else {
-      ReceiveLoop(socket, request.op == "talk");
+      ReceiveLoop(socket, request.op == "talk", mediawire::DataType::Audio);
     }
     --streams_;
   }
@@ -328,7 +429,7 @@ class MediaServerImpl : public std::enable_shared_from_this<MediaServerImpl> {
     }
   }
 
-  void ReceiveLoop(tcp::socket& socket, bool echo) {
+  void ReceiveLoop(tcp::socket& socket, bool echo, mediawire::DataType kind) {
     mediawire::Jt1078Reassembler reassembler;
     uint16_t sequence = 0;
     char buffer[8192];
@@ -338,29 +439,273 @@ class MediaServerImpl : public std::enable_shared_from_this<MediaServerImpl> {
       if (error || n == 0) return;
       std::string replies;
       for (auto& frame : reassembler.Feed(buffer, n)) {
-        if (frame.type != mediawire::DataType::Audio) continue;
-        ++voiceFramesReceived_;
+        if (frame.type != kind) continue;
+        if (kind == mediawire::DataType::Audio) ++voiceFramesReceived_;
         if (echo) mediawire::AppendPackets(frame, sequence, replies);
       }
       if (!replies.empty() && !Send(socket, replies)) return;
     }
   }
 
-  // The last play-control code the client sent since the previous call, -1 for none.
-  int ReadControl(tcp::socket& socket, std::string& pending) {
+  // The control lines the client sent since the previous call.
+  std::vector<StreamRequest> ReadControls(tcp::socket& socket, std::string& pending) {
+    std::vector<StreamRequest> controls;
     boost::system::error_code error;
     const size_t available = socket.available(error);
-    if (error || available == 0) return -1;
+    if (error || available == 0) return controls;
     std::string bytes(std::min<size_t>(available, kMaxRequestLine), '\0');
     bytes.resize(socket.read_some(boost::asio::buffer(bytes), error));
     pending += bytes;
-    int code = -1;
     for (size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
       StreamRequest control;
-      if (ParseRequest(pending.substr(0, end), &control) && control.op == "ctrl") code = control.code;
+      if (ParseRequest(pending.substr(0, end), &control)) controls.push_back(std::move(control));
     }
     if (pending.size() > kMaxRequestLine) pending.clear();
+    return controls;
+  }
+
+  // The last play-control code the client sent since the previous call, -1 for none.
+  int ReadControl(tcp::socket& socket, std::string& pending) {
+    int code = -1;
+    for (const auto& control : ReadControls(socket, pending)) {
+      if (control.op == "ctrl") code = control.code;
+    }
     return code;
+  }
+
+  RecordArchive Archive() const { return RecordArchive(std::time(nullptr), Settings().archiveDays); }
+
+  // The archive file a playback or download names, or the refusal code.
+  int FindFile(const StreamRequest& request, std::string* plate, std::string* sim, ArchiveFile* file) const {
+    const MediaSettings settings = Settings();
+    if (settings.refuseCode != 0) return settings.refuseCode;
+    const SimDevice* device = FindDevice(request.idno, plate);
+    if (!device || !Archive().Find(request.idno, device->channels, request.name, file)) return kNoChannel;
+    *sim = device->sim;
+    return 0;
+  }
+
+  SceneRequest PictureScene(const std::string& plate, int channel) const {
+    const MediaSettings settings = Settings();
+    SceneRequest scene;
+    scene.plate = plate;
+    scene.channel = channel;
+    scene.width = settings.mainWidth;
+    scene.height = settings.mainHeight;
+    scene.fps = settings.fps;
+    return scene;
+  }
+
+  int64_t FileSize(const ArchiveFile& file, const std::string& plate, const SceneClip& clip) const {
+    switch (file.fileType) {
+      case kArchivePicture: return static_cast<int64_t>(
+          SnapshotJpeg(PictureScene(plate, file.channel), file.beginSecond * clip.fps).size());
+      case kArchiveAudio: return int64_t(file.endSecond - file.beginSecond) * 8000;  // G.711A: a byte a sample
+      default: return RecordingBytes(clip, 0, int64_t(file.endSecond - file.beginSecond) * clip.fps);
+    }
+  }
+
+  // A day's files of one type: a line with the count, then a line per file.
+  void ServeSearch(tcp::socket& socket, const StreamRequest& request) {
+    std::string plate;
+    const MediaSettings settings = Settings();
+    const SimDevice* device = FindDevice(request.idno, &plate);
+    if (settings.refuseCode != 0 || !device) {
+      Send(socket, Answer(settings.refuseCode != 0 ? settings.refuseCode : kNoChannel, nullptr));
+      return;
+    }
+    ArchiveQuery query;
+    query.fileType = request.fileType;
+    query.year = request.year;
+    query.month = request.month;
+    query.day = request.day;
+    query.recordType = request.recordType;
+    query.channel = request.channel;
+    query.beginSecond = request.begin;
+    query.endSecond = request.end;
+    query.alarmType = request.alarm;
+    const auto files = Archive().Search(request.idno, device->channels, query);
+    std::string reply = "{\"result\":0,\"count\":" + std::to_string(files.size()) + "}\n";
+    for (const auto& file : files) {
+      std::string error;
+      auto clip = Clip(plate, file.channel, 0, &error);
+      if (!clip) {
+        Send(socket, Answer(kNoChannel, nullptr));
+        return;
+      }
+      reply += FileLine(file, FileSize(file, plate, *clip));
+    }
+    Send(socket, reply);
+  }
+
+  void ServePlayback(tcp::socket& socket, const StreamRequest& request) {
+    std::string plate, sim, error;
+    ArchiveFile file;
+    const int refused = FindFile(request, &plate, &sim, &file);
+    if (refused != 0 || file.fileType != kArchiveRecording) {
+      Send(socket, Answer(refused != 0 ? refused : kNoChannel, nullptr));
+      return;
+    }
+    const std::string password = Settings().playbackPassword;
+    if (!password.empty() && request.password != password) {
+      Send(socket, Answer(kPasswordRequired, nullptr));
+      return;
+    }
+    auto clip = Clip(plate, file.channel, 0, &error);
+    if (!clip || !Send(socket, Answer(0, clip.get()))) return;
+    ++streams_;
+    PlayRecording(socket, *clip, sim, file, request);
+    --streams_;
+  }
+
+  void SendFrame(const SceneClip& clip, int64_t n, const std::string& sim, int channel, bool withSound,
+                 uint16_t& sequence, std::string& out) {
+    const int frameMs = 1000 / clip.fps;
+    const EncodedFrame& video = LoopedVideo(clip, n);
+    mediawire::Frame frame;
+    frame.type = video.key ? mediawire::DataType::VideoI : mediawire::DataType::VideoP;
+    frame.payloadType = mediawire::kPtH264;
+    frame.sim = sim;
+    frame.channel = static_cast<uint8_t>(channel + 1);
+    frame.timestampMs = static_cast<uint64_t>(n * frameMs);
+    frame.data = video.data;
+    mediawire::AppendPackets(frame, sequence, out);
+    const std::string& sound = clip.audio[static_cast<size_t>(n % int64_t(clip.audio.size()))];
+    if (!withSound || sound.empty()) return;
+    frame.type = mediawire::DataType::Audio;
+    frame.payloadType = mediawire::PayloadTypeOfAudio(clip.audioCodec);
+    frame.data = sound;
+    mediawire::AppendPackets(frame, sequence, out);
+  }
+
+  // Plays the recording from the key frame at or before the begin, paced by
+  // the time stamps and the speed, acting on the client's controls; ends
+  // with an "end" marker.
+  void PlayRecording(tcp::socket& socket, const SceneClip& clip, const std::string& sim, const ArchiveFile& file,
+                     const StreamRequest& request) {
+    const int frameMs = 1000 / clip.fps;
+    const int64_t total = int64_t(file.endSecond - file.beginSecond) * clip.fps;
+    const int64_t endFrame = request.end > request.begin ? std::min<int64_t>(total, request.end / frameMs) : total;
+    PlayState state;
+    state.paused = request.paused != 0;
+    state.speed = request.speed;
+    state.back = request.back;
+    state.iframe = request.iframe != 0;
+    int64_t n = KeyAtOrBefore(clip, std::min<int64_t>(request.begin / frameMs, std::max<int64_t>(total - 1, 0)));
+    uint16_t sequence = 0;
+    std::string controls;
+    auto next = Clock::now();
+    for (;;) {
+      for (const auto& control : ReadControls(socket, controls)) state.Apply(control);
+      if (state.seekMs >= 0) {
+        n = KeyAtOrBefore(clip, std::min<int64_t>(state.seekMs / frameMs, std::max<int64_t>(total - 1, 0)));
+        state.seekMs = -1;
+        next = Clock::now();
+        if (!Send(socket, Marker("seek", sequence))) return;
+      }
+      if (state.paused) {
+        next = Clock::now() + std::chrono::milliseconds(kPausePollMs);
+        if (!WaitUntil(next)) return;
+        continue;
+      }
+      if (n < 0 || n >= endFrame) {
+        Send(socket, Marker("end", sequence));
+        return;
+      }
+      if (!state.KeyFramesOnly() || LoopedVideo(clip, n).key) {
+        std::string bytes;
+        SendFrame(clip, n, sim, file.channel, !state.KeyFramesOnly(), sequence, bytes);
+        if (!Send(socket, bytes)) return;
+      }
+      n += state.back > 0 ? -1 : 1;
+      next += std::chrono::duration_cast<Clock::duration>(
+          std::chrono::duration<double, std::milli>(frameMs / state.Factor()));
+      if (!WaitUntil(next)) return;
+    }
+  }
+
+  // A whole file or a span of a recording as fast as the client takes it:
+  // an answer with the byte count, then the frames.
+  void ServeDownload(tcp::socket& socket, const StreamRequest& request) {
+    std::string plate, sim, error;
+    ArchiveFile file;
+    const int refused = FindFile(request, &plate, &sim, &file);
+    auto clip = refused == 0 ? Clip(plate, file.channel, 0, &error) : nullptr;
+    if (!clip) {
+      Send(socket, Answer(refused != 0 ? refused : kNoChannel, nullptr));
+      return;
+    }
+    ++streams_;
+    if (file.fileType == kArchiveRecording) DownloadRecording(socket, *clip, sim, file, request);
+    if (file.fileType == kArchiveAudio) DownloadAudio(socket, file, sim);
+    if (file.fileType == kArchivePicture) DownloadPicture(socket, *clip, file, plate);
+    --streams_;
+  }
+
+  void DownloadRecording(tcp::socket& socket, const SceneClip& clip, const std::string& sim,
+                         const ArchiveFile& file, const StreamRequest& request) {
+    const int frameMs = 1000 / clip.fps;
+    const int64_t total = int64_t(file.endSecond - file.beginSecond) * clip.fps;
+    const int64_t last = request.end > request.begin ? std::min<int64_t>(total, request.end / frameMs) : total;
+    const int64_t first = KeyAtOrBefore(clip, std::min<int64_t>(request.begin / frameMs, last));
+    if (!Send(socket, WithSize(Answer(0, &clip), RecordingBytes(clip, first, last)))) return;
+    uint16_t sequence = 0;
+    std::string bytes;
+    for (int64_t n = first; n < last; ++n) {
+      SendFrame(clip, n, sim, file.channel, false, sequence, bytes);
+      if (bytes.size() < kSendBatch && n + 1 < last) continue;
+      if (!WaitUntil(Clock::now()) || !Send(socket, bytes)) return;
+      bytes.clear();
+    }
+  }
+
+  void DownloadAudio(tcp::socket& socket, const ArchiveFile& file, const std::string& sim) {
+    mediawire::VoiceCodec codec(mediawire::kAudioG711A);
+    const int samples = codec.FrameSamples();
+    const int64_t total = int64_t(file.endSecond - file.beginSecond) * 8000;
+    if (!Send(socket, "{\"result\":0,\"audio\":" + std::to_string(mediawire::kAudioG711A) +
+                          ",\"size\":" + std::to_string(total) + "}\n")) {
+      return;
+    }
+    uint16_t sequence = 0;
+    std::string bytes;
+    for (int64_t at = 0; at < total; at += samples) {
+      mediawire::Frame frame;
+      frame.type = mediawire::DataType::Audio;
+      frame.payloadType = mediawire::kPtG711A;
+      frame.sim = sim;
+      frame.channel = static_cast<uint8_t>(file.channel + 1);
+      frame.timestampMs = static_cast<uint64_t>(at / 8);
+      frame.data = codec.Encode(ToneSamples(kToneHz, at, static_cast<int>(std::min<int64_t>(samples, total - at))));
+      mediawire::AppendPackets(frame, sequence, bytes);
+      if (bytes.size() < kSendBatch && at + samples < total) continue;
+      if (!WaitUntil(Clock::now()) || !Send(socket, bytes)) return;
+      bytes.clear();
+    }
+  }
+
+  void DownloadPicture(tcp::socket& socket, const SceneClip& clip, const ArchiveFile& file, const std::string& plate) {
+    mediawire::Frame frame;
+    frame.type = mediawire::DataType::Transparent;
+    frame.data = SnapshotJpeg(PictureScene(plate, file.channel), file.beginSecond * clip.fps);
+    uint16_t sequence = 0;
+    std::string bytes;
+    mediawire::AppendPackets(frame, sequence, bytes);
+    Send(socket, "{\"result\":0,\"size\":" + std::to_string(frame.data.size()) + "}\n" + bytes);
+  }
+
+  // Transparent data: the device answers every text with the same text.
+  void ServeTransparent(tcp::socket& socket, const StreamRequest& request) {
+    std::string plate;
+    const MediaSettings settings = Settings();
+    if (settings.refuseCode != 0 || !FindDevice(request.idno, &plate)) {
+      Send(socket, Answer(settings.refuseCode != 0 ? settings.refuseCode : kNoChannel, nullptr));
+      return;
+    }
+    if (!Send(socket, "{\"result\":0}\n")) return;
+    ++streams_;
+    ReceiveLoop(socket, true, mediawire::DataType::Transparent);
+    --streams_;
   }
 
   // Sends the clip again and again with fresh time stamps until the client

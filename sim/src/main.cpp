@@ -26,6 +26,7 @@ const char* kUsage =
     "failures: --login-result CODE --refuse-user-trans N --jt809-result CODE --pwd-result CODE\n"
     "          --end-session CODE --end-after-ms N --drop-after-ms N\n"
     "media:    --media-port N (6604) --media-refuse CODE (answer every live open with CODE, -2: no right)\n"
+    "          --media-archive-days N (3) --media-password P (playbacks must give P)\n"
     "addresses: --map-data DIR --geocode-result CODE --geocode-delay-ms N\n"
     "The admin password may also come from QORVI_SIM_ADMIN_PASSWORD.\n";
 
@@ -167,6 +168,8 @@ int main(int argc, char** argv) {
   std::string address = options.address;
   MediaSettings media;
   media.refuseCode = static_cast<int>(number("media-refuse", 0));
+  media.archiveDays = static_cast<int>(number("media-archive-days", 3));
+  media.playbackPassword = flag("media-password", "");
   MediaServer mediaServer(*fleet, media, address, static_cast<unsigned short>(number("media-port", 6604)));
   SimServer server(std::move(*fleet), std::move(options));
   if (!server.Start(&error)) {

@@ -45,7 +45,9 @@ TEST(Jt1078, FramesRoundTripInAnySlices) {
       EXPECT_EQ(got[i].data, frames[i].data);
       EXPECT_EQ(got[i].channel, 2);
       EXPECT_EQ(got[i].sim, "013800138000");
-      if (frames[i].type != DataType::Transparent) EXPECT_EQ(got[i].timestampMs, 40u);
+      if (frames[i].type != DataType::Transparent) {
+        EXPECT_EQ(got[i].timestampMs, 40u);
+      }
     }
   }
 }

@@ -5,6 +5,8 @@
    returned, the old callback is not called again. */
 #pragma once
 
+#include "win/base.h"
+
 #ifdef __cplusplus
 #define STRELL_API extern "C" __attribute__((visibility("default")))
 #else
@@ -105,3 +107,134 @@ STRELL_API int STRELL_SNSetSnapMultipleDataCB(int handle, void* user, STRELL_Sna
 STRELL_API int STRELL_SNStartSnapshotMultiple(int handle);
 STRELL_API int STRELL_SNStopSnapshotMultiple(int handle);
 STRELL_API int STRELL_SNCloseSnapshotMultiple(int handle);
+
+/* Remote files. A found file is described by RecFileInfo (328 bytes,
+   little-endian); the same record names the file to play or download. */
+typedef struct RecFileInfo {
+  char name[243];       /* UTF-8, NUL-terminated */
+  unsigned char flag;
+  int pictureNumber;
+  int channelMask;      /* 0: the single channel at `channel` */
+  int alarmBits;
+  int year, month, day;
+  int beginSecond;      /* seconds since midnight */
+  int endSecond;
+  char devIdno[32];
+  int channel;          /* 0-based */
+  int fileSize;         /* bytes */
+  int recordType;       /* 0 normal, 1 alarm */
+  int location;         /* 1 vehicle device, 2 storage server, 4 download server */
+  char reserved[4];
+} RecFileInfo;
+#ifdef __cplusplus
+static_assert(sizeof(RecFileInfo) == 328, "RecFileInfo layout");
+static_assert(__builtin_offsetof(RecFileInfo, devIdno) == 276, "RecFileInfo layout");
+static_assert(__builtin_offsetof(RecFileInfo, location) == 320, "RecFileInfo layout");
+#endif
+
+/* File types and locations of a search. */
+#define STRELL_FILE_PICTURE 1
+#define STRELL_FILE_RECORDING 2
+#define STRELL_FILE_LOG 4
+#define STRELL_FILE_AUDIO 9
+
+/* Search and download messages (code, parameter, user): 1 failed with the
+   result code as parameter, 3 finished; downloads add 4 with the bytes
+   written so far. */
+#define STRELL_FILE_MSG_FAILED 1
+#define STRELL_FILE_MSG_FINISHED 3
+#define STRELL_FILE_MSG_PROGRESS 4
+typedef void (*STRELL_FileMsgCB)(int code, int param, void* user);
+typedef void (*STRELL_SearchFileCB)(const RecFileInfo* file, void* user);
+
+/* Searches: the day's files of one type between two seconds of the day;
+   channel -1 all, record type -1 all, alarm type 0 all. */
+STRELL_API int STRELL_SFOpenSrchFile(int* handle, const char* idno, int location, int fileType);
+STRELL_API int STRELL_SFSetSearchMsgCB(int handle, void* user, STRELL_FileMsgCB callback);
+STRELL_API int STRELL_SFSetSearchFileCB(int handle, void* user, STRELL_SearchFileCB callback);
+STRELL_API int STRELL_SFStartSearchFile(int handle, int year, int month, int day, int recordType, int channel,
+                                        int beginSecond, int endSecond, int alarmType);
+STRELL_API int STRELL_SFStartSearchFile1078(int handle, int year, int month, int day, int recordType, int channel,
+                                            int beginSecond, int endSecond, unsigned alarmMaskLow,
+                                            unsigned alarmMaskHigh, unsigned char resourceType,
+                                            unsigned char streamType, unsigned char storageType, int alarmType);
+STRELL_API int STRELL_SFStopSearchFile(int handle);
+STRELL_API int STRELL_SFCloseSearchFile(int handle);
+
+/* Whole-file downloads: the file's bytes as the device keeps them (H.264
+   elementary stream, JPEG or G.711A). A failed download leaves no file. */
+STRELL_API int STRELL_DFOpenDownFile(int* handle, int fileType);
+STRELL_API int STRELL_DFSetDFileMsgCB(int handle, void* user, STRELL_FileMsgCB callback);
+STRELL_API int STRELL_DFStartDownFile(int handle, const RecFileInfo* file, const char* localPath);
+STRELL_API int STRELL_DFStopDownFile(int handle);
+STRELL_API int STRELL_DFCloseDownFile(int handle);
+/* KB/s over the last second. */
+STRELL_API int STRELL_DFGetFlowRate(int handle, int* rate);
+
+/* Remote playback of a recording into a window, and downloads of a time
+   span of it. Messages: -20 loading, -21 loaded (first picture), -18 the
+   device asks for a password (the library's thread waits for
+   STRELL_PBSetPassword, a stop, or its time-out, then ends with -1), -16 the
+   playback reached its end, -12 a span download finished, -9 the file or the
+   connection failed, -1 no password given in time. Positions are ms from the
+   file's begin. */
+typedef void (*STRELL_PlayMsgCB)(int code, void* user);
+/* frame, length, frame type, time stamp (ms), payload type, 1 when the
+   frame carries an extra-information block (never, from this server), user. */
+typedef void (*STRELL_PlayDataCB)(const char* data, int length, int frameType, int timeStamp, int payloadType,
+                                  int extraInfo, void* user);
+
+#define STRELL_PB_MSG_FAILED -1
+#define STRELL_PB_MSG_CHAN_FAILED -9
+#define STRELL_PB_MSG_DOWN_FINISHED -12
+#define STRELL_PB_MSG_END -16
+#define STRELL_PB_MSG_PASSWORD -18
+#define STRELL_PB_MSG_LOADING -20
+#define STRELL_PB_MSG_LOADED -21
+
+STRELL_API int STRELL_PBOpenPlayBack(int* handle);
+STRELL_API int STRELL_PBSetPlayMsgCallBack(int handle, void* user, STRELL_PlayMsgCB callback);
+STRELL_API int STRELL_PBSetUsrDataCallBack(int handle, void* user, STRELL_PlayDataCB callback);
+STRELL_API int STRELL_PBStartPlayback(int handle, const RecFileInfo* file, int channel, int beginMs, int endMs,
+                                      int iframeOnly, HWND window, int rgb16);
+STRELL_API int STRELL_PBStartPlaybackEx(int handle, const RecFileInfo* file, int channel, int beginMs, int endMs,
+                                        int iframeOnly, HWND window, int rgb16, int bufferBytes);
+STRELL_API int STRELL_PBStopPlayback(int handle);
+STRELL_API int STRELL_PBClosePlayback(int handle);
+STRELL_API int STRELL_PBPause(int handle, int pause);
+/* Speed: 0 normal, 1 to 5 twice as fast per level, -1 to -4 half as fast per level. */
+STRELL_API int STRELL_PBSetPlayFast(int handle, int level);
+/* Key frames backwards from the position, level as for the speed; 0 ends it. */
+STRELL_API int STRELL_PBSetIFrameBack(int handle, int level);
+STRELL_API int STRELL_PBSetBackTimes(int handle, int value);
+STRELL_API int STRELL_PBSetPlayIFrame(int handle, int on);
+/* Play type 10: the next start uses the JT/T 1078 mode and speed of
+   STRELL_PBSetPlayParam (mode 0 normal, 1 fast, 2 key frames backwards,
+   3 key frames only; speed 1 to 5 = 1x to 16x). */
+STRELL_API int STRELL_PBSetPlayType(int handle, int type);
+STRELL_API int STRELL_PBSetPlayParam(int handle, int mode, int speed);
+STRELL_API int STRELL_PBPlaySound(int handle, int on);
+STRELL_API int STRELL_PBSetVolume(int handle, int volume);
+STRELL_API int STRELL_PBSetPlayTime(int handle, int ms);
+STRELL_API int STRELL_PBGetPlayTime(int handle, int* ms);
+STRELL_API int STRELL_PBGetFlowRate(int handle, int* rate);
+STRELL_API int STRELL_PBCaptureBMP(int handle, const char* bmpPath);
+STRELL_API int STRELL_PBAdjustedWndRect(int handle);
+STRELL_API int STRELL_PBSetPassword(int handle, const char* password);
+/* Downloads the span as an H.264 elementary stream; -12 when done. */
+STRELL_API int STRELL_PBStartDown(int handle, const RecFileInfo* file, int channel, int beginMs, int endMs,
+                                  int reserved, const char* localPath, int reserved2);
+STRELL_API int STRELL_PBStopDown(int handle);
+STRELL_API int STRELL_PBGetDownTime(int handle, int* ms);
+
+/* Transparent data with a device: open connects at once; what the device
+   sends arrives at the data callback. */
+typedef void (*STRELL_TranMsgCB)(int code, void* user);
+typedef void (*STRELL_TranDataCB)(const char* data, int length, void* user);
+
+STRELL_API int STRELL_QTOpenQueryTransparent(int* handle, const char* idno);
+STRELL_API int STRELL_QTSetQueryTransparentMsgCB(int handle, void* user, STRELL_TranMsgCB callback);
+STRELL_API int STRELL_QTSetQueryTransparentDataCB(int handle, void* user, STRELL_TranDataCB callback);
+STRELL_API int STRELL_QTSendTranData(int handle, const char* text);
+STRELL_API int STRELL_QTStopQueryTransparent(int handle);
+STRELL_API int STRELL_QTCloseQueryTransparent(int handle);

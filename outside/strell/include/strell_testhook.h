@@ -16,3 +16,5 @@ STRELL_API void StrellHookSetVoiceSource(StrellVoiceSource source, void* user);
 /* Audio frames sent and samples received and decoded by a voice session. */
 STRELL_API long long StrellHookVoiceFramesSent(int handle);
 STRELL_API long long StrellHookVoiceSamplesReceived(int handle);
+/* How long a playback waits for the answer to its password request (default 60 s). */
+STRELL_API void StrellHookSetPasswordTimeout(int ms);

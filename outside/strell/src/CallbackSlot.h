@@ -20,6 +20,20 @@ class CallbackSlot {
     std::lock_guard lock(lock_);
     if (fn_) fn_(std::forward<Args>(args)..., user_);
   }
+  // For a call that waits on the thread that may set the slot meanwhile (a
+  // request sent to the UI thread): the pair is read under the lock, the call
+  // made outside it.
+  template <typename... Args>
+  void CallOutsideLock(Args&&... args) {
+    Fn fn;
+    void* user;
+    {
+      std::lock_guard lock(lock_);
+      fn = fn_;
+      user = user_;
+    }
+    if (fn) fn(std::forward<Args>(args)..., user);
+  }
 
  private:
   std::recursive_mutex lock_;

@@ -4,6 +4,9 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include "MediaConnection.h"
+#include "ServerAddress.h"
+
 namespace strell {
 namespace {
 
@@ -21,22 +24,27 @@ namespace {
 
 // {"op":op,"idno":idno,"channel":channel,<name>:<value>}
 std::string Request(const char* op, const std::string& idno, int channel, const char* name, int value) {
-  rapidjson::StringBuffer buffer;
-  rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-  writer.StartObject();
-  writer.Key("op");
-  writer.String(op);
-  writer.Key("idno");
-  writer.String(idno.c_str(), static_cast<rapidjson::SizeType>(idno.size()));
-  writer.Key("channel");
-  writer.Int(channel);
-  writer.Key(name);
-  writer.Int(value);
-  writer.EndObject();
-  return std::string(buffer.GetString(), buffer.GetSize()) + "\n";
+  return RequestLine({{"op", op}, {"idno", idno}, {"channel", channel}, {name, value}});
 }
 
 }  // namespace
+
+std::string RequestLine(std::initializer_list<RequestMember> members) {
+  rapidjson::StringBuffer buffer;
+  rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+  writer.StartObject();
+  for (const auto& [name, value] : members) {
+    writer.Key(name);
+    if (const int* number = std::get_if<int>(&value)) {
+      writer.Int(*number);
+    } else {
+      const std::string& text = std::get<std::string>(value);
+      writer.String(text.c_str(), static_cast<rapidjson::SizeType>(text.size()));
+    }
+  }
+  writer.EndObject();
+  return std::string(buffer.GetString(), buffer.GetSize()) + "\n";
+}
 
 std::string LiveRequest(const std::string& idno, int channel, int streamType) {
   return Request("live", idno, channel, "stream", streamType);
@@ -60,7 +68,22 @@ bool ParseStreamAnswer(const std::string& line, StreamAnswer* answer) {
   answer->height = Number(doc, "height");
   answer->fps = Number(doc, "fps");
   answer->audio = Number(doc, "audio");
+  answer->count = Number(doc, "count");
+  answer->size = doc.HasMember("size") && doc["size"].IsInt64() ? doc["size"].GetInt64() : 0;
+  if (answer->count < 0 || answer->size < 0) return false;
   return answer->width >= 0 && answer->width <= 8192 && answer->height >= 0 && answer->height <= 8192;
+}
+
+int AskMediaServer(MediaConnection& connection, const std::string& request, StreamAnswer* answer, int failed) {
+  constexpr int kConnectTimeoutMs = 3000;
+  constexpr int kAnswerTimeoutMs = 20000;
+  const ServerAddress server = MediaServerAddress();
+  std::string line;
+  if (!connection.Connect(server.host, server.port, kConnectTimeoutMs) || !connection.Send(request) ||
+      !connection.ReadLine(&line, kAnswerTimeoutMs) || !ParseStreamAnswer(line, answer)) {
+    return failed;
+  }
+  return answer->result;
 }
 
 }  // namespace strell

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "AudioTrack.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -37,10 +39,12 @@ std::string ParameterSets(const std::string& accessUnit, bool hevc) {
   return sets;
 }
 
+RecordFile::RecordFile() = default;
+
 RecordFile::~RecordFile() { Close(); }
 
 bool RecordFile::Open(const std::string& path, const char* format, bool hevc, int width, int height,
-                      const std::string& parameterSets) {
+                      const std::string& parameterSets, uint16_t audioCodec) {
   if (avformat_alloc_output_context2(&output_, nullptr, format, path.c_str()) < 0 || !output_) return false;
   AVStream* stream = avformat_new_stream(output_, nullptr);
   if (!stream) return Close(), false;
@@ -54,6 +58,10 @@ bool RecordFile::Open(const std::string& path, const char* format, bool hevc, in
   if (!par->extradata) return Close(), false;
   std::memcpy(par->extradata, parameterSets.data(), parameterSets.size());
   par->extradata_size = static_cast<int>(parameterSets.size());
+  if (audioCodec != 0) {
+    audio_ = std::make_unique<AudioTrack>(audioCodec, std::strcmp(format, "mp4") == 0);
+    if (!audio_->Add(output_)) audio_.reset();  // a recording without sound rather than none
+  }
   if (avio_open(&output_->pb, path.c_str(), AVIO_FLAG_WRITE) < 0) return Close(), false;
   if (avformat_write_header(output_, nullptr) < 0) {
     avio_closep(&output_->pb);
@@ -84,15 +92,22 @@ bool RecordFile::Write(const std::string& frame, bool key, int64_t ms) {
   return ok;
 }
 
+bool RecordFile::WriteAudio(const std::string& frame, int64_t ms) {
+  if (!output_ || !output_->pb || !audio_ || firstMs_ < 0) return true;
+  return audio_->Write(output_, frame, ms - firstMs_);
+}
+
 bool RecordFile::Close() {
   if (!output_) return true;
   bool ok = true;
   if (output_->pb) {
-    ok = av_write_trailer(output_) == 0;
+    if (audio_) ok = audio_->Flush(output_);
+    ok = av_write_trailer(output_) == 0 && ok;
     avio_closep(&output_->pb);
   }
   avformat_free_context(output_);
   output_ = nullptr;
+  audio_.reset();
   return ok;
 }
 

@@ -12,6 +12,7 @@ namespace {
 constexpr int kHeaderType = 1;
 constexpr int kVideoI = 0x63643000;
 constexpr int kVideoP = 0x63643100;
+constexpr int kAudio = 0x63643200;
 constexpr size_t kMaxQueuedBytes = 32u << 20;
 
 const char* MuxerOf(const std::string& extension) {
@@ -52,7 +53,7 @@ bool Recorder::SetFormat(const std::string& extension) {
 
 bool Recorder::Input(const char* data, int length, int frameType, int param4) {
   if (!data || length <= 0) return false;
-  if (frameType != kHeaderType && frameType != kVideoI && frameType != kVideoP) return true;  // sound is not kept
+  if (frameType != kHeaderType && frameType != kVideoI && frameType != kVideoP && frameType != kAudio) return true;
   {
     std::lock_guard lock(lock_);
     if (stop_ || queuedBytes_ + static_cast<size_t>(length) > kMaxQueuedBytes) return false;
@@ -123,7 +124,7 @@ bool Recorder::OpenFile(const Frame& keyFrame) {
   }
   auto file = std::make_unique<RecordFile>();
   if (!file->Open(path, MuxerOf(extension), hevc, haveHeader_ ? header_.width : 0, haveHeader_ ? header_.height : 0,
-                  ParameterSets(keyFrame.data, hevc))) {
+                  ParameterSets(keyFrame.data, hevc), haveHeader_ ? header_.audioCodec : 0)) {
     return false;
   }
   file_ = std::move(file);
@@ -143,6 +144,12 @@ void Recorder::CloseFile() {
   Report(TAPELI_MSG_FILE_CLOSED, fileNumber_);
 }
 
+void Recorder::Fail() {
+  CloseFile();
+  done_ = true;
+  Report(TAPELI_MSG_FAILED, 0);
+}
+
 // A new file starts at a key frame once the current one is long or big enough.
 bool Recorder::Due(const Frame& keyFrame) const {
   const Settings settings = CurrentSettings();
@@ -154,6 +161,10 @@ void Recorder::Handle(const Frame& frame) {
   if (done_) return;
   if (frame.type == kHeaderType) {
     haveHeader_ = mediawire::ReadStreamHeader(frame.data.data(), frame.data.size(), &header_);
+    return;
+  }
+  if (frame.type == kAudio) {
+    if (file_ && !file_->WriteAudio(frame.data, frame.ms)) Fail();
     return;
   }
   const bool key = frame.type == kVideoI;
@@ -176,9 +187,7 @@ void Recorder::Handle(const Frame& frame) {
     }
   }
   if (!file_->Write(frame.data, key, frame.ms)) {
-    CloseFile();
-    done_ = true;
-    Report(TAPELI_MSG_FAILED, 0);
+    Fail();
     return;
   }
   if (lastReportMs_ < 0 || frame.ms - lastReportMs_ >= 1000) {

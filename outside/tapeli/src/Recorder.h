@@ -41,6 +41,7 @@ class Recorder {
   void Handle(const Frame& frame);
   bool OpenFile(const Frame& keyFrame);
   void CloseFile();
+  void Fail();
   bool Due(const Frame& keyFrame) const;
   void Report(int code, int param);
   std::string NewPath(int64_t ms) const;

@@ -114,9 +114,21 @@ TEST_F(TapeliTest, RecordingOpensInFfmpegWithItsCodecAndDuration) {
     AVFormatContext* input = nullptr;
     ASSERT_EQ(avformat_open_input(&input, path.c_str(), nullptr, nullptr), 0) << path;
     ASSERT_GE(avformat_find_stream_info(input, nullptr), 0);
-    ASSERT_EQ(input->nb_streams, 1u);
+    ASSERT_EQ(input->nb_streams, 2u) << "pictures and sound";
     EXPECT_EQ(input->streams[0]->codecpar->codec_id, AV_CODEC_ID_H264);
     EXPECT_EQ(input->streams[0]->codecpar->width, 96);
+    EXPECT_EQ(input->streams[1]->codecpar->codec_id, format ? AV_CODEC_ID_PCM_ALAW : AV_CODEC_ID_AAC) << path;
+    EXPECT_EQ(input->streams[1]->codecpar->sample_rate, 8000);
+    double soundEnd = 0;
+    AVPacket* packet = av_packet_alloc();
+    while (av_read_frame(input, packet) == 0) {
+      if (packet->stream_index == 1) {
+        soundEnd = std::max(soundEnd, double(packet->pts + packet->duration) * av_q2d(input->streams[1]->time_base));
+      }
+      av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    EXPECT_NEAR(soundEnd, 2.0, 0.2) << "two seconds of sound: " << path;
     EXPECT_NEAR(double(input->duration) / AV_TIME_BASE, 2.0, 0.15) << path;
     avformat_close_input(&input);
   }

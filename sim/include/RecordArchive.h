@@ -1,0 +1,53 @@
+// The recordings a simulated device keeps: for each of the last days and
+// each channel, six ten-minute recordings (every fourth hour), a picture at
+// the start of each and a minute of sound. Every third recording is an alarm
+// recording. The archive is computed, not stored: the same day always holds
+// the same files, and their contents are the channel's looped scene.
+#pragma once
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace qorvisim {
+
+enum ArchiveFileType { kArchivePicture = 1, kArchiveRecording = 2, kArchiveLog = 4, kArchiveAudio = 9 };
+
+struct ArchiveFile {
+  std::string name;  // "/record/<idno>/<YYYY-MM-DD>/CH<n>_<HHMMSS>.<ext>"
+  int fileType = kArchiveRecording;
+  int year = 0, month = 0, day = 0;
+  int channel = 0;  // 0-based
+  int beginSecond = 0, endSecond = 0;
+  int recordType = 0;  // 0 normal, 1 alarm
+  int alarmBits = 0;
+};
+
+struct ArchiveQuery {
+  int fileType = kArchiveRecording;
+  int year = 0, month = 0, day = 0;
+  int recordType = -1;  // -1 all
+  int channel = -1;     // -1 all
+  int beginSecond = 0, endSecond = 86399;
+  int alarmType = 0;    // 0 all, else the alarm bits a file must share
+};
+
+class RecordArchive {
+ public:
+  // `today` is the device's current calendar time; `days` the days kept, today included.
+  RecordArchive(std::time_t today, int days);
+
+  // The files of a device with `channels` channels that match, in time order.
+  std::vector<ArchiveFile> Search(const std::string& idno, int channels, const ArchiveQuery& query) const;
+  // The file of that name, when the device keeps it.
+  bool Find(const std::string& idno, int channels, const std::string& name, ArchiveFile* file) const;
+
+ private:
+  bool Kept(int year, int month, int day) const;
+  std::vector<ArchiveFile> Day(const std::string& idno, int channels, int year, int month, int day) const;
+
+  std::time_t today_;
+  int days_;
+};
+
+}  // namespace qorvisim

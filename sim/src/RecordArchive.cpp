@@ -1,0 +1,116 @@
+#include "RecordArchive.h"
+
+#include <cstdio>
+
+namespace qorvisim {
+namespace {
+
+constexpr int kRecordingsPerDay = 6;
+constexpr int kHoursApart = 4;
+constexpr int kRecordingSeconds = 600;
+constexpr int kAudioSeconds = 60;
+constexpr int kAlarmEvery = 3;
+constexpr int kAlarmBits = 0x1;
+
+std::tm LocalDay(std::time_t when) {
+  std::tm day{};
+  localtime_r(&when, &day);
+  day.tm_hour = 12;  // noon: days stay apart across daylight-saving changes
+  day.tm_min = day.tm_sec = 0;
+  day.tm_isdst = -1;
+  return day;
+}
+
+const char* Extension(int fileType) {
+  switch (fileType) {
+    case kArchivePicture: return "jpg";
+    case kArchiveAudio: return "g711a";
+    default: return "264";
+  }
+}
+
+std::string FileName(const std::string& idno, const ArchiveFile& file) {
+  char name[96];
+  std::snprintf(name, sizeof(name), "/%04d-%02d-%02d/CH%d_%02d%02d%02d.%s", file.year, file.month, file.day,
+                file.channel + 1, file.beginSecond / 3600, file.beginSecond / 60 % 60, file.beginSecond % 60,
+                Extension(file.fileType));
+  return "/record/" + idno + name;
+}
+
+bool Matches(const ArchiveFile& file, const ArchiveQuery& query) {
+  if (file.fileType != query.fileType) return false;
+  if (query.channel >= 0 && file.channel != query.channel) return false;
+  if (query.recordType >= 0 && file.recordType != query.recordType) return false;
+  if (query.alarmType != 0 && (file.alarmBits & query.alarmType) == 0) return false;
+  return file.endSecond >= query.beginSecond && file.beginSecond <= query.endSecond;
+}
+
+}  // namespace
+
+RecordArchive::RecordArchive(std::time_t today, int days) : today_(today), days_(days) {}
+
+bool RecordArchive::Kept(int year, int month, int day) const {
+  std::tm asked{};
+  asked.tm_year = year - 1900;
+  asked.tm_mon = month - 1;
+  asked.tm_mday = day;
+  asked.tm_hour = 12;
+  asked.tm_isdst = -1;
+  std::tm today = LocalDay(today_);
+  const double daysBack = std::difftime(std::mktime(&today), std::mktime(&asked)) / 86400.0;
+  return month >= 1 && month <= 12 && day >= 1 && day <= 31 && daysBack > -0.5 && daysBack < days_ - 0.5;
+}
+
+std::vector<ArchiveFile> RecordArchive::Day(const std::string& idno, int channels, int year, int month,
+                                            int day) const {
+  std::vector<ArchiveFile> files;
+  if (!Kept(year, month, day)) return files;
+  for (int slot = 0; slot < kRecordingsPerDay; ++slot) {
+    for (int channel = 0; channel < channels; ++channel) {
+      for (int type : {kArchiveRecording, kArchivePicture, kArchiveAudio}) {
+        ArchiveFile file;
+        file.fileType = type;
+        file.year = year;
+        file.month = month;
+        file.day = day;
+        file.channel = channel;
+        file.beginSecond = slot * kHoursApart * 3600;
+        file.endSecond = file.beginSecond + (type == kArchiveRecording ? kRecordingSeconds
+                                             : type == kArchiveAudio   ? kAudioSeconds
+                                                                       : 0);
+        file.recordType = slot % kAlarmEvery == kAlarmEvery - 1 ? 1 : 0;
+        file.alarmBits = file.recordType == 1 ? kAlarmBits : 0;
+        file.name = FileName(idno, file);
+        files.push_back(std::move(file));
+      }
+    }
+  }
+  return files;
+}
+
+std::vector<ArchiveFile> RecordArchive::Search(const std::string& idno, int channels,
+                                               const ArchiveQuery& query) const {
+  std::vector<ArchiveFile> found;
+  for (auto& file : Day(idno, channels, query.year, query.month, query.day)) {
+    if (Matches(file, query)) found.push_back(std::move(file));
+  }
+  return found;
+}
+
+bool RecordArchive::Find(const std::string& idno, int channels, const std::string& name, ArchiveFile* file) const {
+  int year = 0, month = 0, day = 0;
+  const std::string prefix = "/record/" + idno + "/";
+  if (name.compare(0, prefix.size(), prefix) != 0 ||
+      std::sscanf(name.c_str() + prefix.size(), "%4d-%2d-%2d/", &year, &month, &day) != 3) {
+    return false;
+  }
+  for (auto& candidate : Day(idno, channels, year, month, day)) {
+    if (candidate.name == name) {
+      *file = std::move(candidate);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace qorvisim
