@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <ctime>
+#include <initializer_list>
 
 #include "ConfigSelvoINI.h"
 #include "DlgBottom.h"
@@ -18,6 +19,7 @@
 #include "LogWriter.h"
 #include "LoginThread.h"
 #include "McMessageText.h"
+#include "MemDCEx.h"
 #include "MgrConfig.h"
 #include "MyTask.h"
 #include "ProgramResources.h"
@@ -229,14 +231,8 @@ void CTrakonDlg::OnPaint() {
   CRect client;
   GetClientRect(&client);
   if (client.IsRectEmpty()) return;
-  CDC memory;
-  memory.CreateCompatibleDC(&paint);
-  CBitmap bitmap;
-  bitmap.CreateCompatibleBitmap(&paint, client.Width(), client.Height());
-  CBitmap* old = memory.SelectObject(&bitmap);
+  CMemDCEx memory(&paint, client);
   CUIManager::Instance().DrawMainWndBk(&memory, this);
-  paint.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-  memory.SelectObject(old);
 }
 
 void CTrakonDlg::OnSize(UINT nType, int cx, int cy) {
@@ -268,18 +264,21 @@ void ShowStrip(CWnd* pane, int show) {
   if (pane != nullptr && pane->GetSafeHwnd()) pane->ShowWindow(show);
 }
 
+// A maximised main window gives the whole client area to the content and hides
+// its strips.
+bool FillWhenMaximised(const CRect& r, CWnd* content, std::initializer_list<CWnd*> strips) {
+  if (!CLayoutMgr::GetInstance()->IsMainWndMax()) return false;
+  PlaceStrip(content, r.left, r.top, r.Width(), r.Height());
+  for (CWnd* strip : strips) ShowStrip(strip, SW_HIDE);
+  return true;
+}
+
 }  // namespace
 
 void CTrakonDlg::LayoutTopBar() {
   if (m_pDlgMain == nullptr) return;
   const CRect& r = m_rcClient;
-  if (CLayoutMgr::GetInstance()->IsMainWndMax()) {
-    PlaceStrip(m_pDlgMain, r.left, r.top, r.Width(), r.Height());
-    ShowStrip(m_pTopTag, SW_HIDE);
-    ShowStrip(m_pBottom, SW_HIDE);
-    ShowStrip(m_pRealBottom, SW_HIDE);
-    return;
-  }
+  if (FillWhenMaximised(r, m_pDlgMain, {m_pTopTag, m_pBottom, m_pRealBottom})) return;
   PlaceStrip(m_pTopTag, r.left + 1, r.top + 1, r.right - r.left - 2, 68);
   PlaceStrip(m_pDlgMain, r.left + 1, r.top + 69, r.right - r.left - 2, (r.bottom - 23) - (r.top + 69));
   PlaceStrip(m_pBottom, r.left + 1, r.bottom - 23, r.right - r.left - 2, 22);
@@ -290,14 +289,7 @@ void CTrakonDlg::LayoutTopBar() {
 void CTrakonDlg::LayoutSideBar() {
   if (m_pDlgMain == nullptr) return;
   const CRect& r = m_rcClient;
-  if (CLayoutMgr::GetInstance()->IsMainWndMax()) {
-    PlaceStrip(m_pDlgMain, r.left, r.top, r.Width(), r.Height());
-    ShowStrip(m_pTopTag, SW_HIDE);
-    ShowStrip(m_pBottom, SW_HIDE);
-    ShowStrip(m_pRealBottom, SW_HIDE);
-    ShowStrip(m_pSideBar, SW_HIDE);
-    return;
-  }
+  if (FillWhenMaximised(r, m_pDlgMain, {m_pTopTag, m_pBottom, m_pRealBottom, m_pSideBar})) return;
   PlaceStrip(m_pTopTag, 109, r.top + 1, r.right - 110, 27);
   PlaceStrip(m_pSideBar, r.left + 1, r.top + 1, 108 - (r.left + 1), r.bottom - (r.top + 1));
   PlaceStrip(m_pDlgMain, 114, r.top + 33, r.right - 120, (r.bottom - 29) - (r.top + 33));

@@ -1,5 +1,6 @@
 #include "DlgSkinPane.h"
 
+#include "MemDCEx.h"
 #include "ProgramResources.h"
 
 IMPLEMENT_DYNAMIC(CDlgSkinPane, CDialog)
@@ -31,12 +32,6 @@ void CDlgSkinPane::OnPaint() {
   CRect client;
   GetClientRect(&client);
   if (client.IsRectEmpty()) return;
-  CDC memory;
-  memory.CreateCompatibleDC(&paint);
-  CBitmap bitmap;
-  bitmap.CreateCompatibleBitmap(&paint, client.Width(), client.Height());
-  CBitmap* old = memory.SelectObject(&bitmap);
+  CMemDCEx memory(&paint, client);
   DrawBk(&memory);
-  paint.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-  memory.SelectObject(old);
 }
