@@ -1,5 +1,6 @@
 #include "SceneEncoder.h"
 
+#include "FfmpegOwners.h"
 #include "VoiceCodec.h"
 
 #include <cairo.h>
@@ -19,18 +20,9 @@ extern "C" {
 namespace qorvisim {
 namespace {
 
-struct ContextFree {
-  void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct FrameFree {
-  void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-struct PacketFree {
-  void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-using ContextPtr = std::unique_ptr<AVCodecContext, ContextFree>;
-using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
-using PacketPtr = std::unique_ptr<AVPacket, PacketFree>;
+using mediawire::FramePtr;
+using mediawire::PacketPtr;
+using ContextPtr = mediawire::CodecContextPtr;
 
 ContextPtr OpenVideoEncoder(const SceneRequest& request, std::string* error) {
   const AVCodec* codec = avcodec_find_encoder_by_name("libx264");

@@ -1,5 +1,7 @@
 #include "VoiceCodec.h"
 
+#include "FfmpegOwners.h"
+
 #include <cstring>
 
 extern "C" {
@@ -10,19 +12,6 @@ extern "C" {
 namespace mediawire {
 namespace {
 
-struct ContextFree {
-  void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct FrameFree {
-  void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-struct PacketFree {
-  void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-using ContextPtr = std::unique_ptr<AVCodecContext, ContextFree>;
-using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
-using PacketPtr = std::unique_ptr<AVPacket, PacketFree>;
-
 AVCodecID AudioCodecId(uint16_t codec) {
   switch (codec) {
     case 1: return AV_CODEC_ID_ADPCM_G726;
@@ -32,11 +21,11 @@ AVCodecID AudioCodecId(uint16_t codec) {
   }
 }
 
-ContextPtr OpenAudio(uint16_t codec, bool encode) {
+CodecContextPtr OpenAudio(uint16_t codec, bool encode) {
   const AVCodecID id = AudioCodecId(codec);
   const AVCodec* found = encode ? avcodec_find_encoder(id) : avcodec_find_decoder(id);
   if (!found) return nullptr;
-  ContextPtr context(avcodec_alloc_context3(found));
+  CodecContextPtr context(avcodec_alloc_context3(found));
   context->sample_rate = 8000;
   av_channel_layout_default(&context->ch_layout, 1);
   context->sample_fmt = AV_SAMPLE_FMT_S16;
@@ -51,8 +40,8 @@ ContextPtr OpenAudio(uint16_t codec, bool encode) {
 bool IsVoiceCodec(int codec) { return codec == 1 || codec == 2 || codec == 10 || codec == 11; }
 
 struct VoiceCodec::Impl {
-  ContextPtr encoder;
-  ContextPtr decoder;
+  CodecContextPtr encoder;
+  CodecContextPtr decoder;
   FramePtr frame{av_frame_alloc()};
   PacketPtr packet{av_packet_alloc()};
 };
