@@ -36,7 +36,7 @@ set(arrow_hide_right "M6 2.5 L9.5 6 L6 9.5")
 set(arrow_show_right "M10 2.5 L6.5 6 L10 9.5")
 foreach(arrow hide_down show_down hide_right show_right)
   skin_picture(Default/btn_${arrow}_normal.jpg Default/bottom_arrow.svg.in "ARROW=${arrow_${arrow}}"
-               "TOP=#485362" "BOTTOM=#38414e" "GLYPHCOLOR=#c9d3de")
+               "TOP=#3a424d" "BOTTOM=#2e333d" "GLYPHCOLOR=#c9d3de")
   skin_picture(Default/btn_${arrow}_over.jpg Default/bottom_arrow.svg.in "ARROW=${arrow_${arrow}}"
-               "TOP=#5e7088" "BOTTOM=#4a5a70" "GLYPHCOLOR=#ffffff")
+               "TOP=#4f5d70" "BOTTOM=#3f4a5a" "GLYPHCOLOR=#ffffff")
 endforeach()
