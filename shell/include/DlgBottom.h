@@ -6,6 +6,7 @@
 
 #include "CxButton.h"
 #include "DlgSkinPane.h"
+#include "MainWndDragger.h"
 #include "TipSmart.h"
 
 class CDlgRealBottom;
@@ -47,14 +48,12 @@ class CDlgBottom : public CDlgSkinPane {
   void UpdateRightPaneButton();
   void SetButtonState(CCxButton& button, bool show, bool hideImages, bool down, int tip);
   void LayoutStrip(int width);
-  void MoveMainWindowBy(CPoint cursor);
 
   CCxButton m_btnCamPane;
   CCxButton m_btnLowerPane;
   CCxButton m_btnRightPane;
   CCxButton m_btnUnused;
-  BOOL m_bDragging = FALSE;
-  CPoint m_ptLast;
+  CMainWndDragger m_Drag;
   CTipSmart m_Tip;
   CDlgRealBottom* m_pRealBottom = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "CxMenuButton.h"
 #include "DlgSkinPane.h"
 #include "HttpDown.h"
+#include "MainWndDragger.h"
 #include "TipSmart.h"
 
 class CImgBase;
@@ -125,8 +126,6 @@ class CDlgTopTag : public CDlgSkinPane {
   CCxButton* TabButtonOf(int tab, int sub);
   void ShowMainPage(int tab, int sub);
   void UpdateRepositionButton();
-  void MoveMainWindowBy(CPoint cursor);
-  void EndDrag(CPoint cursor);
   void LoadLogo(const CString& path);
   void DrawLoginTexts(CDC* pDC);
   void DrawLogoAndName(CDC* pDC, const CRect& client);
@@ -149,8 +148,7 @@ class CDlgTopTag : public CDlgSkinPane {
   CCxMenuButton m_btnMenuPlatform;
   CRect m_rcMenu;
   int m_nMenuOpen = -1;
-  BOOL m_bDragging = FALSE;
-  CPoint m_ptLast;
+  CMainWndDragger m_Drag;
   CTipSmart m_Tip;
   CHttpDown m_HttpDown;
   CImgBase* m_pLogo = nullptr;

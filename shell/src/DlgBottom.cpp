@@ -204,38 +204,16 @@ void CDlgBottom::LayoutStrip(int width) {
 
 void CDlgBottom::OnLButtonDown(UINT nFlags, CPoint point) {
   CDlgSkinPane::OnLButtonDown(nFlags, point);
-  if (CLayoutMgr::GetInstance()->IsRepositionMax() || m_bDragging) return;
-  SetCapture();
-  m_bDragging = TRUE;
-  m_ptLast = point;
-  ClientToScreen(&m_ptLast);
   const RECT confine = {0, 0, GetSystemMetrics(SM_CXMAXIMIZED), GetSystemMetrics(SM_CYMAXIMIZED)};
-  ClipCursor(&confine);
+  m_Drag.Begin(this, point, &confine);
 }
 
 void CDlgBottom::OnMouseMove(UINT nFlags, CPoint point) {
   CDlgSkinPane::OnMouseMove(nFlags, point);
-  if (!m_bDragging || nFlags != MK_LBUTTON) return;
-  ClientToScreen(&point);
-  MoveMainWindowBy(point);
+  m_Drag.Move(this, nFlags, point);
 }
 
 void CDlgBottom::OnLButtonUp(UINT nFlags, CPoint point) {
   CDlgSkinPane::OnLButtonUp(nFlags, point);
-  if (!m_bDragging) return;
-  ClientToScreen(&point);
-  MoveMainWindowBy(point);
-  m_bDragging = FALSE;
-  ReleaseCapture();
-  ClipCursor(nullptr);
-  SetFocus();
-}
-
-void CDlgBottom::MoveMainWindowBy(CPoint cursor) {
-  CWnd* mainWnd = GetParent();
-  CRect rect;
-  mainWnd->GetWindowRect(&rect);
-  rect.OffsetRect(cursor - m_ptLast);
-  mainWnd->MoveWindow(&rect, TRUE);
-  m_ptLast = cursor;
+  m_Drag.End(this, point);
 }

@@ -493,38 +493,17 @@ void CDlgTopTag::PlaceMainWindow(CWnd* mainWnd, BOOL maximised) {
 
 void CDlgTopTag::OnLButtonDown(UINT nFlags, CPoint point) {
   CDlgSkinPane::OnLButtonDown(nFlags, point);
-  if (CLayoutMgr::GetInstance()->IsRepositionMax() || m_bDragging) return;
-  SetCapture();
-  m_bDragging = TRUE;
-  m_ptLast = point;
-  ClientToScreen(&m_ptLast);
+  m_Drag.Begin(this, point, nullptr);
 }
 
 void CDlgTopTag::OnMouseMove(UINT nFlags, CPoint point) {
   CDlgSkinPane::OnMouseMove(nFlags, point);
-  if (!m_bDragging || nFlags != MK_LBUTTON) return;
-  ClientToScreen(&point);
-  MoveMainWindowBy(point);
+  m_Drag.Move(this, nFlags, point);
 }
 
 void CDlgTopTag::OnLButtonUp(UINT nFlags, CPoint point) {
   CDlgSkinPane::OnLButtonUp(nFlags, point);
-  if (!m_bDragging) return;
-  ClientToScreen(&point);
-  MoveMainWindowBy(point);
-  m_bDragging = FALSE;
-  ReleaseCapture();
-  ClipCursor(nullptr);
-  SetFocus();
-}
-
-void CDlgTopTag::MoveMainWindowBy(CPoint cursor) {
-  CWnd* mainWnd = GetParent();
-  CRect rect;
-  mainWnd->GetWindowRect(&rect);
-  rect.OffsetRect(cursor - m_ptLast);
-  mainWnd->MoveWindow(&rect, TRUE);
-  m_ptLast = cursor;
+  m_Drag.End(this, point);
 }
 
 // ---- After login -------------------------------------------------------------
