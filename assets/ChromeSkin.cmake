@@ -8,9 +8,9 @@ set(tab_glyph_other "<rect x='2.5' y='2.5' width='6' height='6' rx='1'/><rect x=
 set(tab_glyph_adas "<path d='M10 2.5 L18.5 17.5 H1.5 Z'/><path d='M10 8 V12 M10 14.6 V14.8'/>")
 foreach(tab map video record track_back other adas)
   skin_picture(Default/top_tag_btn_${tab}.jpg Default/top_tab.svg.in "GLYPH=${tab_glyph_${tab}}"
-               "BACK=#d6d6d6" "TOP=#f7f8fa" "BOTTOM=#e3e7ec" "EDGE=#b4bac2" "GLYPHCOLOR=#4a5563")
+               "BACK=#dadde1" "TOP=#f7f8fa" "BOTTOM=#e3e7ec" "EDGE=#b4bac2" "GLYPHCOLOR=#4a5563")
   skin_picture(Default/top_tag_btn_${tab}_over.jpg Default/top_tab.svg.in "GLYPH=${tab_glyph_${tab}}"
-               "BACK=#d6d6d6" "TOP=#eef5fe" "BOTTOM=#c9def8" "EDGE=#3d8ef0" "GLYPHCOLOR=#1f6fd1")
+               "BACK=#dadde1" "TOP=#eef5fe" "BOTTOM=#c9def8" "EDGE=#3d8ef0" "GLYPHCOLOR=#1f6fd1")
 endforeach()
 
 set(win_glyph_reboot "<path d='M14.6 7.2 A5.2 5.2 0 1 0 15 11.5'/><path d='M15 4 V7.6 H11.4'/>")
