@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
+#include <string>
+#include <thread>
 
 #include "ChromeFixture.h"
 #include "ChromeGeometry.h"
 #include "DlgBottom.h"
 #include "DlgRealBottom.h"
 #include "DlgTopTag.h"
+#include "FactoryVehicle.h"
 #include "Language.h"
+#include "VMgrVehicle.h"
+#include "jobhive.h"
 #include "qt/InputDriver.h"
 #include "qt/TestClock.h"
 
@@ -165,6 +171,38 @@ TEST_F(BottomBarsTest, StatusBarShowsTheTotalsItWasSent) {
   const CString end = Part(L" / %s:%d", 39066, 8) + FormatRate(Text(39062), 6, 8, true) + FormatRate(Text(39064), 2, 8, false);
   EXPECT_EQ(totals.Right(end.GetLength()), end) << totals.GetString();
   EXPECT_NE(end.Find(L"75.00%"), -1);
+}
+
+TEST_F(BottomBarsTest, TheFleetIsCountedOnAWorkerEveryFifteenSeconds) {
+  ASSERT_EQ(JOBHIVE_InitialzieWorkThreadJobHive(1), 1);
+  for (int i = 0; i < 3; ++i) {
+    const std::string idno = "CHROME-" + std::to_string(i);
+    _GPSVehicleInfo info = {};
+    strncpy(info.szIDNO, idno.c_str(), sizeof(info.szIDNO) - 1);
+    info.nDevType = 1;
+    CVehicleBase* vehicle = CFactoryVehicle::Create(1);
+    vehicle->SetVehicleInfo(&info);
+    vehicle->SetIdno(idno.c_str());
+    vehicle->SetOnline(i == 0 ? 1 : 0);
+    CVMgrVehicle::GetInstance()->AddVehicle(vehicle);
+  }
+  int all = 0, online = 0, lost = 0, alarmed = 0;
+  CVMgrVehicle::GetInstance()->GetStatistics(&all, &online, &lost, &alarmed, 1);
+  ASSERT_GE(all, 3);
+  MakeStrip();
+  const CString allVehicles = Part(L" / %s:%d", 39066, all);
+  EXPECT_EQ(Status()->GetTotalsText().Find(allVehicles), -1) << "nothing counted before the first period";
+  qt::PumpFor(CDlgRealBottom::kCountMs);
+  // The count runs on the worker thread and comes back as a posted record.
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (Status()->GetTotalsText().Find(allVehicles) == -1 && std::chrono::steady_clock::now() < limit) {
+    qt::PumpUntilIdle();
+    std::this_thread::yield();
+  }
+  const CString totals = Status()->GetTotalsText();
+  EXPECT_NE(totals.Find(allVehicles), -1) << totals.GetString();
+  EXPECT_EQ(totals.Find(Part(L"    %s:%d", 39065, online) + Part(L" / %s:%d", 39063, lost)), 0) << totals.GetString();
+  JOBHIVE_UninitialzieWorkThreadJobHive(-1);
 }
 
 TEST_F(BottomBarsTest, RunTimeCountsPastFortyNineDays) {
