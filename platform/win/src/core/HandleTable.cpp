@@ -67,6 +67,17 @@ uint32_t HandleGeneration(HANDLE handle) {
   return GenerationOf(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(handle)));
 }
 
+// Moves the slot's state word from `word` to `next(word)` while the slot is
+// live and of the handle's generation; false (nothing changed) otherwise.
+template <class Next>
+bool ChangeLiveSlot(Slot& slot, uint32_t generation, Next next, std::memory_order order) {
+  uint64_t word = slot.state.load(std::memory_order_relaxed);
+  do {
+    if (!(word & kLive) || GenerationOf(word) != generation) return false;
+  } while (!slot.state.compare_exchange_weak(word, next(word), order, std::memory_order_relaxed));
+  return true;
+}
+
 // A free slot index; false when every slot is in use.
 bool TakeFreeSlot(HandleTable& table, uint32_t* index) {
   if (!table.freeSlots.empty()) {
@@ -99,11 +110,8 @@ HANDLE RegisterHandle(std::shared_ptr<KernelObject> object) {
 std::shared_ptr<KernelObject> LookupHandle(HANDLE handle) {
   Slot* slot = SlotOf(handle);
   if (!slot) return nullptr;
-  const uint32_t generation = HandleGeneration(handle);
-  uint64_t word = slot->state.load(std::memory_order_relaxed);
-  do {
-    if (!(word & kLive) || GenerationOf(word) != generation) return nullptr;
-  } while (!slot->state.compare_exchange_weak(word, word + 1, std::memory_order_acquire, std::memory_order_relaxed));
+  const auto pin = [](uint64_t word) { return word + 1; };
+  if (!ChangeLiveSlot(*slot, HandleGeneration(handle), pin, std::memory_order_acquire)) return nullptr;
   std::shared_ptr<KernelObject> object = slot->object;
   slot->state.fetch_sub(1, std::memory_order_release);
   return object;
@@ -113,10 +121,8 @@ bool CloseHandleEntry(HANDLE handle) {
   Slot* slot = SlotOf(handle);
   if (!slot) return false;
   const uint32_t generation = HandleGeneration(handle);
-  uint64_t word = slot->state.load(std::memory_order_relaxed);
-  do {
-    if (!(word & kLive) || GenerationOf(word) != generation) return false;
-  } while (!slot->state.compare_exchange_weak(word, word & ~kLive, std::memory_order_relaxed));
+  const auto retire = [](uint64_t word) { return word & ~kLive; };
+  if (!ChangeLiveSlot(*slot, generation, retire, std::memory_order_relaxed)) return false;
   // No new look-up can pin the slot now; the ones that did are copying the object.
   while (slot->state.load(std::memory_order_acquire) & kPinMask) std::this_thread::yield();
   std::shared_ptr<KernelObject> object = std::move(slot->object);
