@@ -29,8 +29,7 @@ void RegisterShellResources() {
   qw::RegisterDialogTemplate(261, Pane({0, 0, 600, 44}));
   qw::RegisterDialogTemplate(288, Pane({0, 0, 600, 14}));
   qw::RegisterDialogTemplate(378, Pane({0, 0, 600, 14}));
-  // Navigation, preview, map manager and event panes.
-  qw::RegisterDialogTemplate(199, Pane({0, 0, 160, 320}));
+  // Preview, map manager and event panes.
   qw::RegisterDialogTemplate(186, Pane({0, 0, 400, 220}));
   qw::RegisterDialogTemplate(310, Pane({0, 0, 400, 220}));
   qw::RegisterDialogTemplate(173, Pane({0, 0, 400, 100}));
