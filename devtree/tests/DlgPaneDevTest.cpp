@@ -11,10 +11,12 @@
 #include "DlgPaneDev.h"
 #include "GpsRecords.h"
 #include "ITask.h"
+#include "LoginInfo.h"
 #include "MgrVehicleStatus.h"
 #include "UserPrivilegeManger.h"
 #include "VMgrVehicle.h"
 #include "qt/Pump.h"
+#include "wirox_testhook.h"
 
 using devtreetest::AddGroup;
 using devtreetest::AddVehicle;
@@ -31,6 +33,7 @@ class RecordingPaneDev : public CDlgPaneDev {
   using CDlgPaneDev::CDlgPaneDev;
   std::vector<int> priorities;
   bool refuse = false;
+  int loaded = 1;
 
  protected:
   int QueueTask(ITask* task, int priority) override {
@@ -38,8 +41,8 @@ class RecordingPaneDev : public CDlgPaneDev {
     priorities.push_back(priority);
     return CDlgPaneDev::QueueTask(task, priority);
   }
-  int GetServerBuild() override { return 8211221; }
-  int IsDeviceListLoaded() override { return 1; }
+  int GetServerBuild() override { return CLoginInfo::GetInstance()->GetAppInfo()->nSvrBuild; }
+  int IsDeviceListLoaded() override { return loaded; }
 };
 
 class DlgPaneDevTest : public DevTreeFixture {
@@ -242,6 +245,43 @@ TEST_F(DlgPaneDevTest, SearchSelectsTheVehicleAndSelectionActionsRunOnce) {
   EXPECT_EQ(CDevCtrlMgr::GetInstance()->FindTreeItem(&Tree(), van->GetId()), Tree().GetSelectedItem());
   pane_->SendMessage(WM_DEV_SEARCH_SELECT, static_cast<WPARAM>(van->GetId()), 0);
   EXPECT_EQ(actions + 1, pane_->GetSelectionActionCount());
+}
+
+bool Called(const char* name) {
+  for (const std::string& call : wiroxhook::Calls()) {
+    if (call.rfind(name, 0) == 0) return true;
+  }
+  return false;
+}
+
+TEST_F(DlgPaneDevTest, BuildNumberChoosesTheStatusChannelAndLoadWaitsForTheDevices) {
+  CDevGroup* company = AddGroup(0, "!Start Co");
+  AddVehicle(company->GetInfo()->nID, "van", 0);
+  const struct {
+    int build;
+    int loaded;
+    bool vsChannel;
+  } cases[] = {{8211220, 1, true}, {8211221, 0, false}};
+  for (const auto& c : cases) {
+    _GPSAppInfo info = {};
+    info.nSvrBuild = c.build;
+    CLoginInfo::GetInstance()->SetAppInfo(&info);
+    wiroxhook::ClearCalls();
+    pane_->loaded = c.loaded;
+    pane_->Start();
+    EXPECT_EQ(c.vsChannel, Called("WIROX_VSSetUpdateVehiStatusElapse 180000")) << c.build;
+    EXPECT_EQ(c.vsChannel, Called("WIROX_VSSetStatusDevice")) << c.build;
+    EXPECT_EQ(c.loaded != 0, pane_->IsStarted() != 0) << "loaded at once only when the device list is there";
+    if (!c.loaded) {
+      pane_->loaded = 1;
+      qt::PumpFor(1000);
+      EXPECT_NE(0, pane_->IsStarted()) << "timer 103 loads once the device list has arrived";
+    }
+    EXPECT_NE(nullptr, FindCompany(Tree(), L"!Start Co"));
+    CMgrVehicleStatus::GetInstance()->Stop();
+  }
+  pane_->DestroyWindow();
+  EXPECT_TRUE(Called("WIROX_DEVDeviceChangeCB"));
 }
 
 TEST(UrgentAlarmWindowTest, CoversTheFiveDaysBeforeTheLoad) {
