@@ -5,6 +5,7 @@
 
 #include <afxwin.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -54,10 +55,11 @@ void BuildFleet() {
       const int groupId = 100 + c * kGroupsPerCompany + g;
       AddGroup(groupId, company, "Group " + std::to_string(g));
       for (int v = 0; v < kVehiclesPerGroup; ++v, ++n) {
-        const std::string idno = "T" + std::to_string(100000 + n);
+        char idno[16];
+        snprintf(idno, sizeof(idno), "T%d", 100000 + n);
         _GPSVehicleInfo info = {};
         info.nID = n + 1;
-        strncpy(info.szIDNO, idno.c_str(), sizeof(info.szIDNO) - 1);
+        strncpy(info.szIDNO, idno, sizeof(info.szIDNO) - 1);
         strncpy(info.szName, ("Bus " + std::to_string((n * 7919) % kVehicles)).c_str(), sizeof(info.szName) - 1);
         info.nDevType = 1;
         info.nGroupID = groupId;
@@ -65,12 +67,12 @@ void BuildFleet() {
         info.ucIcon = 1;
         CVehicleBase* vehicle = CFactoryVehicle::Create(1);
         vehicle->SetVehicleInfo(&info);
-        vehicle->SetIdno(idno.c_str());
+        vehicle->SetIdno(idno);
         CVMgrVehicle::GetInstance()->AddVehicle(vehicle);
         _GPSDeviceInfo device = {};
         device.nID = n + 1;
-        strncpy(device.szVehiIDNO, idno.c_str(), sizeof(device.szVehiIDNO) - 1);
-        strncpy(device.szDevIDNO, idno.c_str(), sizeof(device.szDevIDNO) - 1);
+        strncpy(device.szVehiIDNO, idno, sizeof(device.szVehiIDNO) - 1);
+        strncpy(device.szDevIDNO, idno, sizeof(device.szDevIDNO) - 1);
         strncpy(device.szChnList, "1,2,3,4", sizeof(device.szChnList) - 1);
         device.nDevType = 1;
         CDevBase* dev = CFactoryDevice::Create(1);
