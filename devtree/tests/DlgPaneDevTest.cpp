@@ -8,6 +8,7 @@
 
 #include "DevCtrlMgr.h"
 #include "DevTreeFixture.h"
+#include "DlgPaneEvent.h"
 #include "DlgPaneDev.h"
 #include "GpsRecords.h"
 #include "ITask.h"
@@ -120,9 +121,8 @@ TEST_F(DlgPaneDevTest, StatusChangeRefreshesTheVisibleVehicleAndSortsItsGroup) {
 TEST_F(DlgPaneDevTest, CountersFollowABurstOfChangesWithinTheThrottle) {
   CDevGroup* company = AddGroup(0, "!Count Co");
   std::vector<CVehicleBase*> vehicles;
-  for (int i = 0; i < 10; ++i) {
-    vehicles.push_back(AddVehicle(company->GetInfo()->nID, ("v" + std::to_string(i)).c_str(), i < 4 ? 1 : 0));
-  }
+  const char* const names[] = {"v0", "v1", "v2", "v3", "v4", "v5", "v6", "v7", "v8", "v9"};
+  for (int i = 0; i < 10; ++i) vehicles.push_back(AddVehicle(company->GetInfo()->nID, names[i], i < 4 ? 1 : 0));
   const HTREEITEM co = Load(L"!Count Co");
   EXPECT_EQ(CString(L"!Count Co(4/10)"), Tree().GetItemText(co));
   const CString rootText = Tree().GetItemText(Tree().GetRootItem());
@@ -282,6 +282,15 @@ TEST_F(DlgPaneDevTest, BuildNumberChoosesTheStatusChannelAndLoadWaitsForTheDevic
   }
   pane_->DestroyWindow();
   EXPECT_TRUE(Called("WIROX_DEVDeviceChangeCB"));
+}
+
+TEST_F(DlgPaneDevTest, DeviceChangeIsReportedAsASystemEventOnly) {
+  CDlgPaneEvent events;
+  const int rows = events.GetRowCount();
+  pane_->SendMessage(WM_DEV_DEVICE_CHANGE, 3, 0);
+  ASSERT_EQ(rows + 1, events.GetRowCount());
+  EXPECT_EQ(103, events.GetRow(0).nType);
+  EXPECT_EQ(0, events.GetRow(0).nAlarm);
 }
 
 TEST(UrgentAlarmWindowTest, CoversTheFiveDaysBeforeTheLoad) {
