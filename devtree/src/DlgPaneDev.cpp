@@ -141,7 +141,7 @@ BOOL CDlgPaneDev::OnInitDialog() {
   m_pImages->Create(18, 16, ILC_COLOR24 | ILC_MASK, 32, 32);
   CMgrDevIcon::LoadTreeImages(m_pImages.get(), CPathManager::GetInstance()->GetCommonFolder());
   m_Tree.SetImageList(m_pImages.get(), TVSIL_NORMAL);
-  m_Tree.ModifyStyle(0, TVS_SHOWSELALWAYS);
+  m_Tree.ModifyStyle(0, TVS_TRACKSELECT);
   Log(1, L"CDlgPaneDev::OnInitDialog: InsertUpdateVector");
   CDevCtrlMgr::GetInstance()->InsertUpdateVector(&m_Tree, this, Text(kRootTextId), FILL_KIND);
   m_pTip = std::make_unique<CXTPTipWindow>();
