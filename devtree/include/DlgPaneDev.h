@@ -1,19 +1,169 @@
-// The device tree pane, as far as the status channels reach it: a vehicle
-// that turns online refreshes its tree item. One pane per process.
+// The device tree pane: the logged-in user's companies, groups, vehicles and
+// channels with their live state (tree control 1001). Status changes only mark
+// what changed; a periodic pass over the visible rows queues small main-thread
+// tasks that refresh one vehicle or sort one group, and the online counters in
+// the group texts are recounted at most once every 10 s. One pane per process.
 #pragma once
 
-class CVehicleBase;
+#include <atlstr.h>
 
-class CDlgPaneDev {
+#include <cstdint>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "DlgSkinPane.h"
+#include "WndTree.h"
+
+class CDevGroup;
+class ITask;
+class CJT809Request;
+class CVehicleBase;
+class CXTPTipWindow;
+struct _GPSVehicleAlarm;
+
+// Private messages of the pane.
+enum : UINT {
+  WM_DEV_STATUS_CHANGED = 5125,
+  WM_DEV_RECORD_END = 5126,
+  WM_DEV_CHECK_CHANGED = 5128,
+  WM_DEV_SELECT_ITEM = 5129,
+  WM_DEV_CLEAR_LIST_CLICK = 5130,
+  WM_DEV_WAITING = 5131,
+  WM_DEV_IS_VISIBLE = 5132,
+  WM_DEV_DRAG_DATA = 5376,
+  WM_DEV_DEVICE_CHANGE = 5379,
+  WM_DEV_SEARCH_SELECT = 5683,
+  WM_DEV_SEARCH_SELECT_FOCUS = 5684,
+  WM_DEV_WAITING_FLAG = 12292,
+};
+
+// A manual recording that ended: posted with WM_DEV_RECORD_END, freed by the pane.
+struct DevRecordEnd {
+  int nDevId;
+  int nChannel;
+};
+
+// What the tree's drag source hands the pane: two ints and the format name.
+struct DevDragData {
+  int* pData;
+  CString strFormat;
+};
+
+class CDlgPaneDev : public CDlgSkinPane {
  public:
-  CDlgPaneDev();
-  virtual ~CDlgPaneDev();
+  enum { IDD = 167, IDC_TREE = 1001, IDC_PROCESSING = 1594 };
+  enum { TIMER_REFRESH = 100, TIMER_COUNTS = 101, TIMER_WAIT_DEVICES = 103 };
+  enum { FILL_KIND = 7, SORT_PRIORITY = 126, REFRESH_PRIORITY = 127 };
+  static constexpr ULONGLONG kCountThrottleMs = 10000;
+  static constexpr UINT kCountDelayMs = 3000;
+  static constexpr UINT kEarlyPassMs = 100;
+  static constexpr int kJsonStatusBuild = 8211221;
+  static constexpr time_t kUrgentAlarmSeconds = 432000;
+
+  explicit CDlgPaneDev(CWnd* pParent = nullptr);
+  ~CDlgPaneDev() override;
   CDlgPaneDev(const CDlgPaneDev&) = delete;
   CDlgPaneDev& operator=(const CDlgPaneDev&) = delete;
 
   // The pane, or null while there is none.
   static CDlgPaneDev* GetInstance();
 
-  // Refreshes the vehicle's tree item and schedules a re-sort of its group.
-  virtual void OnVehicleStatusChanged(CVehicleBase* vehicle) {}
+  CWndTree& GetTree() { return m_Tree; }
+  void Start();
+  void LoadDevInfo();
+  void UpdateVRDeviceList();
+  void UpdateDevOnline(const _GPSVehicleAlarm* record);
+
+  // Marks the vehicle and its group for refresh and sort; recounts now or soon.
+  virtual void OnVehicleStatusChanged(CVehicleBase* vehicle);
+  void RefreshOnlineCounts();
+  int MarkSortWanted(HTREEITEM item);
+  void RefreshVisibleItems();
+  int PostSortGroupItem(HTREEITEM item);
+  int PostSortRootItem(HTREEITEM item);
+  int PostUpdateVehicleStatus(CVehicleBase* vehicle);
+  int IsVehicleVisible(CVehicleBase* vehicle, HTREEITEM* itemOut);
+  int OnDragData(HTREEITEM item, DevDragData* drag);
+  void OnCheckStateChanged(HTREEITEM item, int stateIndex);
+
+  int GetRootSortState() const { return m_nRootSortState; }
+  void SetRootSortState(int state) { m_nRootSortState = state; }
+  int GetRootOnlineCount() const { return m_nRootOnline; }
+  int IsStarted() const { return m_bStarted; }
+  int IsLoadDone() const { return m_bLoadDone; }
+  const std::vector<std::string>& GetOnlineIdnos() const { return m_vecOnlineIdnos; }
+  HTREEITEM FindVehicleItem(int vehicleId) const;
+  CJT809Request* GetJT809Request() const { return m_pJT809.get(); }
+  int GetSelectionActionCount() const { return m_nSelectionActions; }
+  // The urgent-alarm query's period: the five days before `now`, local time.
+  static void GetUrgentAlarmWindow(time_t now, SYSTEMTIME* begin, SYSTEMTIME* end);
+
+ protected:
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* pDX) override;
+  BOOL PreTranslateMessage(MSG* msg) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+  void DrawBk(CDC* pDC) override;
+  // Queues a task on the main-thread pool; 0 when the pool refused it.
+  virtual int QueueTask(ITask* task, int priority);
+  // The server build that picks the status channel; the login's by default.
+  virtual int GetServerBuild();
+  // Whether the device list has arrived (load stage 4).
+  virtual int IsDeviceListLoaded();
+  // The file of the channel's running manual recording; empty when none.
+  virtual CString RecordFileName(int vehicleId, int channel);
+  // What follows a new selection.
+  virtual void OnSelectionActions();
+
+  afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+  afx_msg void OnSize(UINT nType, int cx, int cy);
+  afx_msg void OnTimer(UINT_PTR nIDEvent);
+  afx_msg void OnDestroy();
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  class UpdateVehicleTask;
+  class SortGroupTask;
+  class SortRootTask;
+
+  void CountGroupItems(HTREEITEM item, int& count, int& online);
+  void OnSelChanged();
+  LRESULT OnItemExpanded(const NMTREEVIEWW* notify);
+  void ArmTimer(UINT_PTR id, UINT elapse);
+  void AddDeviceChangeEvent();
+  void AddRecordEndEvent(const DevRecordEnd& end, LPARAM reason);
+  void OnJT809Reply(LPARAM message);
+  void SelectVehicleById(int vehicleId, bool focus);
+  void StartUrgentAlarmQuery();
+  void ShowWaiting(bool show);
+  void ShowRecordFileTip(CPoint point);
+  bool IsRootItem(HTREEITEM item);
+  bool IsGroupItem(HTREEITEM item);
+  bool IsVehicleItem(HTREEITEM item);
+  CVehicleBase* VehicleOf(HTREEITEM item);
+
+  CWndTree m_Tree;
+  std::unique_ptr<CXTPTipWindow> m_pTip;
+  std::unique_ptr<CImageList> m_pImages;
+  std::unique_ptr<CImageList> m_pStateImages;
+  std::unique_ptr<CJT809Request> m_pJT809;
+  HANDLE m_hEvent = nullptr;
+  std::unordered_map<int, HTREEITEM> m_mapVehicleItems;
+  std::vector<std::string> m_vecOnlineIdnos;
+  int m_nRootSortState = 1;
+  int m_nRootOnline = 0;
+  ULONGLONG m_ullLastCountTick = 0;
+  HTREEITEM m_hLastSelected = nullptr;
+  int m_bSelecting = 0;
+  int m_bLoading = 0;
+  int m_bLoadDone = 0;
+  int m_bStarted = 0;
+  int m_bStatusChannelOpen = 0;
+  void* m_hAlarmQuery = nullptr;
+  int m_nFillCount = 0;
+  int m_nSelectionActions = 0;
 };

@@ -1,18 +1,732 @@
 #include "DlgPaneDev.h"
 
+#include <afxcmn.h>
+
 #include <atomic>
+#include <cstring>
+#include <map>
+
+#include "ConfigSelvoINI.h"
+#include "DevCtrlMgr.h"
+#include "DevGroup.h"
+#include "DlgPaneEvent.h"
+#include "DlgWaiting.h"
+#include "JT809Request.h"
+#include "KeyTask.h"
+#include "Language.h"
+#include "LayoutMgr.h"
+#include "LogWriter.h"
+#include "LoginInfo.h"
+#include "MgrDevIcon.h"
+#include "MgrVehicleStatus.h"
+#include "MsgTip.h"
+#include "MyTask.h"
+#include "PathManager.h"
+#include "UIManager.h"
+#include "VMgrDevice.h"
+#include "VMgrVehicle.h"
+#include "VehicleBase.h"
+#include "VehicleRunning.h"
+#include "VekClientApp.h"
+#include "XTPTipWindow.h"
+#include "jobhive.h"
+#include "wirox.h"
 
 namespace {
 
 std::atomic<CDlgPaneDev*> g_pPane{nullptr};
 
+constexpr UINT kEventPaneAdd = 1280;
+constexpr UINT kTreeStyles = TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_FULLROWSELECT;
+constexpr int kRootTextId = 11003;
+constexpr int kDeviceChangeTextId = 31064;
+constexpr int kJT809SuccessTextId = 82509;
+constexpr int kWaitingTimeoutMs = 100000;
+constexpr int kLoadStageDevices = 4;
+constexpr int kEventDeviceChange = 103;
+constexpr int kEventNotice = 104;
+constexpr int kTopHeight = 21;
+constexpr int kTipStyle = 6;
+constexpr UINT kTipDelayMs = 1000;
+
+CString Text(int id) {
+  CString text;
+  return CLanguage::GetInstance()->GetText(text, id);
+}
+
+void Log(int level, const wchar_t* text) { CLogWriter::GetInstance()->Log(level, L"%s", text); }
+
+std::string IdnoOf(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
+
 }  // namespace
 
-CDlgPaneDev::CDlgPaneDev() { g_pPane.store(this); }
+// ---- Tasks -----------------------------------------------------------------------------------
+
+// Tasks hold item handles; a refill deletes every item, so a task queued
+// before the refill checks the fill it was made for and does nothing after.
+class CDlgPaneDev::UpdateVehicleTask : public TMyTask<CDlgPaneDev::UpdateVehicleTask> {
+ public:
+  void Run() override {
+    if (m_pVehicle == nullptr || m_pTree == nullptr) return;
+    CDevCtrlMgr::GetInstance()->UpdateVehicleItem(m_pVehicle, m_pTree, nullptr);
+    m_pVehicle->SetUpdateState(0);
+  }
+  CVehicleBase* m_pVehicle = nullptr;
+  CWndTree* m_pTree = nullptr;
+};
+
+class CDlgPaneDev::SortGroupTask : public TKeyTask<CDlgPaneDev::SortGroupTask, HTREEITEM> {
+ public:
+  void Run() override {
+    CDlgPaneDev* pane = g_pPane.load();
+    if (m_pTree == nullptr || m_pGroup == nullptr || pane == nullptr || pane->m_nFillCount != m_nFill) return;
+    CDevCtrlMgr::GetInstance()->SortChildren(m_pTree, m_key);
+    m_pGroup->SetUpdateState(0);
+  }
+  CWndTree* m_pTree = nullptr;
+  CDevGroup* m_pGroup = nullptr;
+  int m_nFill = 0;
+};
+
+class CDlgPaneDev::SortRootTask : public TKeyTask<CDlgPaneDev::SortRootTask, HTREEITEM> {
+ public:
+  void Run() override {
+    CDlgPaneDev* pane = g_pPane.load();
+    if (m_pTree == nullptr || pane == nullptr) return;
+    if (pane->m_nFillCount == m_nFill) CDevCtrlMgr::GetInstance()->SortChildren(m_pTree, m_key);
+    pane->SetRootSortState(0);
+  }
+  CWndTree* m_pTree = nullptr;
+  int m_nFill = 0;
+};
+
+// ---- Construction and start ------------------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(CDlgPaneDev, CDlgSkinPane)
+ON_WM_CREATE()
+ON_WM_SIZE()
+ON_WM_TIMER()
+ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+CDlgPaneDev::CDlgPaneDev(CWnd* pParent) : CDlgSkinPane(IDD, pParent) { g_pPane.store(this); }
 
 CDlgPaneDev::~CDlgPaneDev() {
   CDlgPaneDev* self = this;
   g_pPane.compare_exchange_strong(self, nullptr);
+  if (m_hEvent != nullptr) CloseHandle(m_hEvent);
 }
 
 CDlgPaneDev* CDlgPaneDev::GetInstance() { return g_pPane.load(); }
+
+void CDlgPaneDev::DoDataExchange(CDataExchange* pDX) {
+  CDlgSkinPane::DoDataExchange(pDX);
+  DDX_Control(pDX, IDC_TREE, m_Tree);
+}
+
+int CDlgPaneDev::OnCreate(LPCREATESTRUCT lpCreateStruct) {
+  if (CDlgSkinPane::OnCreate(lpCreateStruct) == -1) return -1;
+  if (!m_pJT809) m_pJT809 = std::make_unique<CJT809Request>();
+  if (m_hEvent == nullptr) m_hEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  return 0;
+}
+
+BOOL CDlgPaneDev::OnInitDialog() {
+  CDlgSkinPane::OnInitDialog();
+  CUIManager& ui = CUIManager::Instance();
+  m_Tree.SetBkColor(ui.GetTreeCtrlBkColor());
+  if (CConfigSelvoINI::GetInstance()->GetUIStyle() == 1) m_Tree.SetTextColor(ui.GetTreeCtrlTextColor());
+  m_Tree.SetExtendedStyle(TVS_EX_CHECKDESCENDANTS, TVS_EX_CHECKDESCENDANTS);
+  m_pImages = std::make_unique<CImageList>();
+  m_pImages->Create(18, 16, ILC_COLOR24 | ILC_MASK, 32, 32);
+  CMgrDevIcon::LoadTreeImages(m_pImages.get(), CPathManager::GetInstance()->GetCommonFolder());
+  m_Tree.SetImageList(m_pImages.get(), TVSIL_NORMAL);
+  m_Tree.ModifyStyle(0, TVS_TRACKSELECT);
+  Log(1, L"CDlgPaneDev::OnInitDialog: InsertUpdateVector");
+  CDevCtrlMgr::GetInstance()->InsertUpdateVector(&m_Tree, this, Text(kRootTextId), FILL_KIND);
+  m_pTip = std::make_unique<CXTPTipWindow>();
+  return TRUE;
+}
+
+void CDlgPaneDev::DrawBk(CDC* pDC) { CUIManager::Instance().DrawPaneDevBk(pDC, this); }
+
+void CDlgPaneDev::OnSize(UINT nType, int cx, int cy) {
+  CDlgSkinPane::OnSize(nType, cx, cy);
+  if (!m_Tree.GetSafeHwnd()) return;
+  if (CWnd* processing = GetDlgItem(IDC_PROCESSING)) processing->MoveWindow(1, kTopHeight, cx - 1, 20);
+  m_Tree.MoveWindow(0, kTopHeight, cx, cy - kTopHeight);
+}
+
+int CDlgPaneDev::QueueTask(ITask* task, int priority) { return JOBHIVE_AddMainThreadTask(task, priority); }
+
+int CDlgPaneDev::GetServerBuild() { return CLoginInfo::GetInstance()->GetAppInfo()->nSvrBuild; }
+
+int CDlgPaneDev::IsDeviceListLoaded() {
+  return (CVekClientApp::GetInstance()->GetLoadStageMask() & (1u << kLoadStageDevices)) != 0;
+}
+
+namespace {
+
+void CALLBACK OnDeviceChange(int code, void* user) {
+  auto* pane = static_cast<CDlgPaneDev*>(user);
+  if (pane != nullptr) ::PostMessageW(pane->GetSafeHwnd(), WM_DEV_DEVICE_CHANGE, static_cast<WPARAM>(code), 0);
+}
+
+}  // namespace
+
+void CDlgPaneDev::Start() {
+  m_bStarted = 0;
+  Log(2, L"DlgPaneDev Start");
+  if (!CLayoutMgr::GetInstance()->IsMapEnabled()) {
+    const bool checks = (m_Tree.GetStyle() & TVS_CHECKBOXES) != 0;
+    m_Tree.ModifyStyle(checks ? TVS_CHECKBOXES : 0, checks ? 0 : TVS_CHECKBOXES);
+  }
+  m_Tree.ModifyStyle(0, kTreeStyles);
+  WIROX_DEVDeviceChangeCB(this, &OnDeviceChange);
+  CMgrVehicleStatus* status = CMgrVehicleStatus::GetInstance();
+  status->SetNotifyWindow(GetSafeHwnd());
+  status->Start();
+  m_bStatusChannelOpen = 1;
+  if (m_pTip) {
+    m_pTip->Create(this);
+    m_pTip->ShowWindow(SW_HIDE);
+  }
+  SetTimer(TIMER_REFRESH, CConfigSelvoINI::GetInstance()->GetSortTimeSeconds(), nullptr);
+  if (IsDeviceListLoaded()) {
+    LoadDevInfo();
+  } else {
+    SetTimer(TIMER_WAIT_DEVICES, 1000, nullptr);
+  }
+}
+
+void CDlgPaneDev::LoadDevInfo() {
+  Log(2, L"CDlgPaneDev LoadDevInfo start ");
+  m_bLoading = 1;
+  ++m_nFillCount;
+  m_hLastSelected = nullptr;
+  CDevCtrlMgr::GetInstance()->ReFillDevInfo();
+  m_bLoading = 0;
+  m_mapVehicleItems.clear();
+  m_vecOnlineIdnos.clear();
+  CDevCtrlMgr::GetInstance()->CollectVehicleItems(&m_Tree, m_Tree.GetRootItem(), m_mapVehicleItems,
+                                                  &m_vecOnlineIdnos);
+  m_nRootSortState = 1;
+  RefreshOnlineCounts();
+  IdnoEntry* entries = nullptr;
+  int count = 0;
+  CVMgrDevice::GetInstance()->ListIdnos(entries, count);
+  if (GetServerBuild() < kJsonStatusBuild) CMgrVehicleStatus::GetInstance()->SetStatusDevices(entries, count);
+  UpdateVRDeviceList();
+  m_bLoadDone = 1;
+  if (CConfigSelvoINI::GetInstance()->IsShowAlarmDeal()) StartUrgentAlarmQuery();
+  delete[] entries;
+  m_bStarted = 1;
+}
+
+void CDlgPaneDev::UpdateVRDeviceList() {
+  std::map<int, CDevBase*> devices;
+  CVMgrDevice::GetInstance()->CopyFiltered(devices, 0x11, 0x111, 0x11);
+  CVehicleRunning* running = CVehicleRunning::GetInstance();
+  running->RemoveAll();
+  running->AddDevices(devices);
+  running->UpdateDeviceList();
+}
+
+void CDlgPaneDev::StartUrgentAlarmQuery() {
+  if (m_hAlarmQuery != nullptr) {
+    WIROX_StopAlarmQuery(m_hAlarmQuery);
+    WIROX_CloseAlarmQuery(m_hAlarmQuery);
+    m_hAlarmQuery = nullptr;
+  }
+  if (WIROX_OpenAlarmQuery(&m_hAlarmQuery, 0, 0) != 0) {
+    m_hAlarmQuery = nullptr;
+    return;
+  }
+  SYSTEMTIME begin;
+  SYSTEMTIME end;
+  GetUrgentAlarmWindow(time(nullptr), &begin, &end);
+  WIROX_StartAlarmUrgencyQuery(m_hAlarmQuery, 0, 0, &begin, &end);
+}
+
+void CDlgPaneDev::GetUrgentAlarmWindow(time_t now, SYSTEMTIME* begin, SYSTEMTIME* end) {
+  const auto toLocal = [](time_t when, SYSTEMTIME* out) {
+    struct tm local = {};
+    localtime_r(&when, &local);
+    memset(out, 0, sizeof(*out));
+    out->wYear = static_cast<WORD>(local.tm_year + 1900);
+    out->wMonth = static_cast<WORD>(local.tm_mon + 1);
+    out->wDayOfWeek = static_cast<WORD>(local.tm_wday);
+    out->wDay = static_cast<WORD>(local.tm_mday);
+    out->wHour = static_cast<WORD>(local.tm_hour);
+    out->wMinute = static_cast<WORD>(local.tm_min);
+    out->wSecond = static_cast<WORD>(local.tm_sec);
+  };
+  toLocal(now - kUrgentAlarmSeconds, begin);
+  toLocal(now, end);
+}
+
+void CDlgPaneDev::OnDestroy() {
+  CDlgSkinPane::OnDestroy();
+  KillTimer(TIMER_REFRESH);
+  KillTimer(TIMER_COUNTS);
+  KillTimer(TIMER_WAIT_DEVICES);
+  if (m_bStatusChannelOpen) {
+    WIROX_DEVDeviceChangeCB(nullptr, nullptr);
+    CMgrVehicleStatus::GetInstance()->SetNotifyWindow(nullptr);
+    CMgrVehicleStatus::GetInstance()->Stop();
+    m_bStatusChannelOpen = 0;
+  }
+  if (m_hAlarmQuery != nullptr) {
+    WIROX_StopAlarmQuery(m_hAlarmQuery);
+    WIROX_CloseAlarmQuery(m_hAlarmQuery);
+    m_hAlarmQuery = nullptr;
+  }
+  CDevCtrlMgr::GetInstance()->RemoveCtrl(&m_Tree);
+  if (m_pJT809) m_pJT809->ReleaseHandle();
+  m_pJT809.reset();
+  if (m_pTip && m_pTip->GetSafeHwnd()) m_pTip->DestroyWindow();
+}
+
+// ---- Online and offline ----------------------------------------------------------------------
+
+void CDlgPaneDev::UpdateDevOnline(const _GPSVehicleAlarm* record) {
+  if (record == nullptr) return;
+  const std::string idno = IdnoOf(record->szDevIDNO, sizeof(record->szDevIDNO));
+  CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevIdno(idno.c_str());
+  if (vehicle == nullptr) return;
+  const int online = record->sAlarmType == CMgrVehicleStatus::ALARM_DEVICE_ONLINE ? 1 : 0;
+  CDevBase* device = CVMgrDevice::GetInstance()->FindByIdno(idno.c_str());
+  const int wasOnline = vehicle->IsOnline() ? 1 : 0;
+  if (device == nullptr) return;
+  device->SetOnline(online);
+  CDevBase* fitted = vehicle->FindDeviceByIdno(idno.c_str());
+  if (fitted != nullptr && fitted != device) fitted->SetOnline(online);
+  if ((vehicle->IsOnline() ? 1 : 0) == wasOnline) return;
+  device->SetOnline(online);
+  vehicle->SetChangeFlag(CVehicleBase::CHANGE_ONLINE, 1);
+  CDlgPaneEvent::PostUpdateVehicle(vehicle);
+  OnVehicleStatusChanged(vehicle);
+}
+
+void CDlgPaneDev::AddDeviceChangeEvent() {
+  CDlgPaneEvent* events = CDlgPaneEvent::GetInstance();
+  if (events == nullptr) return;
+  _tagEventInfo* row = CDlgPaneEvent::EventPool().Get();
+  if (row == nullptr) return;
+  GetLocalTime(&row->Time);
+  row->nType = kEventDeviceChange;
+  row->nAlarm = 0;
+  row->strText = Text(kDeviceChangeTextId);
+  events->AddEventInfo(row);
+}
+
+void CDlgPaneDev::AddRecordEndEvent(const DevRecordEnd& end, LPARAM reason) {
+  CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevId(end.nDevId);
+  if (vehicle == nullptr) return;
+  CDlgPaneEvent* events = CDlgPaneEvent::GetInstance();
+  if (events == nullptr || !events->GetSafeHwnd()) return;
+  _tagEventInfo* row = CDlgPaneEvent::EventPool().Get();
+  if (row == nullptr) return;
+  GetLocalTime(&row->Time);
+  row->nType = kEventNotice;
+  row->nAlarm = 1;
+  row->strText.Format(L"%s(%s):%s", vehicle->GetName().GetString(), vehicle->GetChannelName(end.nChannel).GetString(),
+                      Text(reason == -2 ? 16004 : 16033).GetString());
+  // A row the event pane never receives goes back to the pool, once.
+  if (!::PostMessageW(events->GetSafeHwnd(), kEventPaneAdd, reinterpret_cast<WPARAM>(row), 0)) {
+    CDlgPaneEvent::EventPool().Release(row);
+  }
+}
+
+// ---- Refresh, counters and sorting -----------------------------------------------------------
+
+bool CDlgPaneDev::IsRootItem(HTREEITEM item) {
+  int image = -1, selected = -1;
+  return item != nullptr && m_Tree.GetItemImage(item, image, selected) && image == 0 && selected == 0;
+}
+
+bool CDlgPaneDev::IsGroupItem(HTREEITEM item) {
+  int image = -1, selected = -1;
+  return item != nullptr && m_Tree.GetItemImage(item, image, selected) && image == 1 && selected == 1;
+}
+
+bool CDlgPaneDev::IsVehicleItem(HTREEITEM item) {
+  int image = -1, selected = -1;
+  return item != nullptr && m_Tree.GetItemImage(item, image, selected) && CDevCtrlMgr::IsVehicleImage(image);
+}
+
+CVehicleBase* CDlgPaneDev::VehicleOf(HTREEITEM item) {
+  return reinterpret_cast<CVehicleBase*>(m_Tree.GetItemData(item));
+}
+
+HTREEITEM CDlgPaneDev::FindVehicleItem(int vehicleId) const {
+  const auto found = m_mapVehicleItems.find(vehicleId);
+  return found != m_mapVehicleItems.end() ? found->second : nullptr;
+}
+
+void CDlgPaneDev::ArmTimer(UINT_PTR id, UINT elapse) {
+  if (GetSafeHwnd()) SetTimer(id, elapse, nullptr);
+}
+
+void CDlgPaneDev::OnVehicleStatusChanged(CVehicleBase* vehicle) {
+  if (vehicle == nullptr) return;
+  vehicle->SetUpdateState(1);
+  const HTREEITEM item = CDevCtrlMgr::GetInstance()->FindTreeItem(&m_Tree, vehicle->GetId());
+  if (item != nullptr) MarkSortWanted(m_Tree.GetParentItem(item));
+  if (vehicle->TestChangeFlag(CVehicleBase::CHANGE_ONLINE)) {
+    if (GetTickCount64() - m_ullLastCountTick > kCountThrottleMs) {
+      RefreshOnlineCounts();
+    } else {
+      ArmTimer(TIMER_COUNTS, kCountDelayMs);
+    }
+  }
+}
+
+int CDlgPaneDev::MarkSortWanted(HTREEITEM item) {
+  if (item == nullptr) return 0;
+  if (IsRootItem(item)) {
+    m_nRootSortState = 1;
+    return 0;
+  }
+  if (!IsGroupItem(item)) return 0;
+  auto* group = reinterpret_cast<CDevGroup*>(m_Tree.GetItemData(item));
+  if (group == nullptr) return 0;
+  group->SetUpdateState(1);
+  return 1;
+}
+
+void CDlgPaneDev::RefreshVisibleItems() {
+  KillTimer(TIMER_REFRESH);
+  std::vector<HTREEITEM> items;
+  CDevCtrlMgr::GetInstance()->GetVisibleItems(&m_Tree, items);
+  HTREEITEM previous = nullptr;
+  for (HTREEITEM item : items) {
+    if (IsRootItem(item)) {
+      if (m_nRootSortState == 1) PostSortRootItem(item);
+    } else if (IsGroupItem(item)) {
+      PostSortGroupItem(item);
+    } else if (IsVehicleItem(item)) {
+      const HTREEITEM parent = m_Tree.GetParentItem(item);
+      CVehicleBase* vehicle = VehicleOf(item);
+      if (previous != nullptr && m_Tree.GetParentItem(previous) == parent && vehicle != nullptr &&
+          vehicle->IsOnline() && VehicleOf(previous) != nullptr && !VehicleOf(previous)->IsOnline()) {
+        MarkSortWanted(parent);
+      }
+      PostSortGroupItem(parent);
+      if (vehicle != nullptr && vehicle->GetUpdateState() == 1) PostUpdateVehicleStatus(vehicle);
+      previous = item;
+    }
+  }
+  ArmTimer(TIMER_REFRESH, CConfigSelvoINI::GetInstance()->GetSortTimeSeconds());
+}
+
+int CDlgPaneDev::PostSortGroupItem(HTREEITEM item) {
+  if (!IsGroupItem(item) || !(m_Tree.GetItemState(item, TVIS_EXPANDED) & TVIS_EXPANDED)) return 0;
+  auto* group = reinterpret_cast<CDevGroup*>(m_Tree.GetItemData(item));
+  if (group == nullptr || group->GetUpdateState() != 1) return 0;
+  SortGroupTask* task = SortGroupTask::Create(item);
+  if (task == nullptr) return 0;
+  task->m_pTree = &m_Tree;
+  task->m_pGroup = group;
+  task->m_nFill = m_nFillCount;
+  // A refused task goes back to its pool and frees its key; the group stays
+  // wanted and a later pass tries again.
+  if (QueueTask(task, SORT_PRIORITY) == 0) {
+    task->Release();
+    return 0;
+  }
+  group->SetUpdateState(2);
+  return 1;
+}
+
+int CDlgPaneDev::PostSortRootItem(HTREEITEM item) {
+  if (m_nRootSortState != 1) return 0;
+  SortRootTask* task = SortRootTask::Create(item);
+  if (task == nullptr) return 0;
+  task->m_pTree = &m_Tree;
+  task->m_nFill = m_nFillCount;
+  if (QueueTask(task, SORT_PRIORITY) == 0) {
+    task->Release();
+    return 0;
+  }
+  m_nRootSortState = 2;
+  return 1;
+}
+
+int CDlgPaneDev::PostUpdateVehicleStatus(CVehicleBase* vehicle) {
+  if (vehicle == nullptr || vehicle->GetUpdateState() != 1) return 0;
+  UpdateVehicleTask* task = UpdateVehicleTask::Pool()->Get();
+  if (task == nullptr) return 0;
+  task->m_pVehicle = vehicle;
+  task->m_pTree = &m_Tree;
+  if (QueueTask(task, REFRESH_PRIORITY) == 0) {
+    task->Release();
+    return 0;
+  }
+  vehicle->SetUpdateState(2);
+  return 1;
+}
+
+void CDlgPaneDev::RefreshOnlineCounts() {
+  m_nRootOnline = 0;
+  int total = 0;
+  const bool window = m_Tree.GetSafeHwnd() != nullptr;
+  if (window) m_Tree.SendMessage(WM_SETREDRAW, FALSE, 0);
+  const HTREEITEM root = m_Tree.GetRootItem();
+  if (root != nullptr) CountGroupItems(root, total, m_nRootOnline);
+  if (window) {
+    m_Tree.SendMessage(WM_SETREDRAW, TRUE, 0);
+    m_Tree.Invalidate(FALSE);
+  }
+  if (GetSafeHwnd()) KillTimer(TIMER_COUNTS);
+  m_ullLastCountTick = GetTickCount64();
+}
+
+void CDlgPaneDev::CountGroupItems(HTREEITEM item, int& count, int& online) {
+  for (HTREEITEM child = m_Tree.GetChildItem(item); child != nullptr; child = m_Tree.GetNextSiblingItem(child)) {
+    if (IsGroupItem(child)) {
+      int childCount = 0;
+      int childOnline = 0;
+      CountGroupItems(child, childCount, childOnline);
+      count += childCount;
+      online += childOnline;
+      continue;
+    }
+    ++count;
+    CVehicleBase* vehicle = VehicleOf(child);
+    if (vehicle != nullptr && vehicle->IsOnline()) ++online;
+  }
+  CString text = m_Tree.GetItemText(item);
+  const int bracket = text.Find(L'(');
+  if (bracket >= 0) text = text.Left(bracket);
+  const int total = IsRootItem(item) ? CVMgrVehicle::GetInstance()->GetCount() : count;
+  CString counters;
+  counters.Format(L"(%d/%d)", online, total);
+  m_Tree.SetItemText(item, text + counters);
+}
+
+int CDlgPaneDev::IsVehicleVisible(CVehicleBase* vehicle, HTREEITEM* itemOut) {
+  if (vehicle == nullptr) return 0;
+  std::vector<HTREEITEM> items;
+  CDevCtrlMgr::GetInstance()->GetVisibleItems(&m_Tree, items);
+  for (HTREEITEM item : items) {
+    if (IsVehicleItem(item) && VehicleOf(item) == vehicle) {
+      if (itemOut != nullptr) *itemOut = item;
+      return 1;
+    }
+  }
+  return 0;
+}
+
+void CDlgPaneDev::OnTimer(UINT_PTR nIDEvent) {
+  switch (nIDEvent) {
+    case TIMER_REFRESH:
+      RefreshVisibleItems();
+      return;
+    case TIMER_COUNTS:
+      RefreshOnlineCounts();
+      return;
+    case TIMER_WAIT_DEVICES:
+      if (IsDeviceListLoaded()) {
+        KillTimer(TIMER_WAIT_DEVICES);
+        LoadDevInfo();
+      }
+      return;
+    default:
+      CDlgSkinPane::OnTimer(nIDEvent);
+  }
+}
+
+// ---- Notifications, selection and drag -------------------------------------------------------
+
+BOOL CDlgPaneDev::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);
+  if (header == nullptr || header->idFrom != IDC_TREE) return CDlgSkinPane::OnNotify(wParam, lParam, pResult);
+  switch (header->code) {
+    case TVN_SELCHANGEDW:
+      OnSelChanged();
+      *pResult = 0;
+      return TRUE;
+    case TVN_ITEMEXPANDEDW:
+      *pResult = OnItemExpanded(reinterpret_cast<const NMTREEVIEWW*>(lParam));
+      return TRUE;
+    case TVN_FIRSTVISIBLECHANGED: {
+      const auto* notify = reinterpret_cast<const NMTREEVIEWW*>(lParam);
+      if (notify->itemOld.hItem != notify->itemNew.hItem) ArmTimer(TIMER_REFRESH, kEarlyPassMs);
+      *pResult = 0;
+      return TRUE;
+    }
+    case NM_DBLCLK:
+      *pResult = CConfigSelvoINI::GetInstance()->GetExpandNode() == 0 ? 1 : 0;
+      return TRUE;
+    case NM_KILLFOCUS:
+      if (m_Tree.IsWindowVisible()) m_Tree.Invalidate(FALSE);
+      *pResult = 0;
+      return TRUE;
+    default:
+      return CDlgSkinPane::OnNotify(wParam, lParam, pResult);
+  }
+}
+
+void CDlgPaneDev::OnSelChanged() {
+  const HTREEITEM selected = m_Tree.GetSelectedItem();
+  if (selected == m_hLastSelected) return;
+  m_hLastSelected = selected;
+  if (!m_bSelecting) {
+    m_bSelecting = 1;
+    OnSelectionActions();
+    m_bSelecting = 0;
+  }
+  if (::GetFocus() != m_Tree.GetSafeHwnd() && m_Tree.IsWindowVisible()) m_Tree.SetFocus();
+}
+
+void CDlgPaneDev::OnSelectionActions() { ++m_nSelectionActions; }
+
+LRESULT CDlgPaneDev::OnItemExpanded(const NMTREEVIEWW* notify) {
+  if (!(notify->itemOld.state & TVIS_EXPANDED) && (notify->itemNew.state & TVIS_EXPANDED)) {
+    MarkSortWanted(notify->itemNew.hItem);
+    ArmTimer(TIMER_REFRESH, kEarlyPassMs);
+  }
+  return 0;
+}
+
+int CDlgPaneDev::OnDragData(HTREEITEM item, DevDragData* drag) {
+  if (item == nullptr || drag == nullptr || drag->pData == nullptr) return -1;
+  if (!CheckVideoPreviewRight()) return -1;
+  int image = -1, selected = -1;
+  m_Tree.GetItemImage(item, image, selected);
+  if (CDevCtrlMgr::IsVehicleImage(image)) {
+    drag->strFormat = L"V_DEV_NODE_DRAG";
+    drag->pData[0] = 3;
+    drag->pData[1] = VehicleOf(item) != nullptr ? VehicleOf(item)->GetId() : 0;
+  } else if (image == 0 && selected == 0) {
+    drag->strFormat = L"V_DEV_NODE_DRAG";
+    drag->pData[0] = 1;
+  } else if (image == 1 && selected == 1) {
+    auto* group = reinterpret_cast<CDevGroup*>(m_Tree.GetItemData(item));
+    drag->strFormat = L"V_DEV_NODE_DRAG";
+    drag->pData[0] = 2;
+    drag->pData[1] = group != nullptr ? group->GetInfo()->nID : 0;
+  } else if (CDevCtrlMgr::IsChannelImage(image) && CDevCtrlMgr::IsChannelImage(selected)) {
+    CVehicleBase* vehicle = VehicleOf(m_Tree.GetParentItem(item));
+    drag->strFormat = L"V_DEV_CHN_DRAG";
+    drag->pData[0] = vehicle != nullptr ? vehicle->GetId() : 0;
+    drag->pData[1] = static_cast<int>(m_Tree.GetItemData(item));
+  } else {
+    return -1;
+  }
+  m_Tree.InvalidateItem(item);
+  return 0;
+}
+
+void CDlgPaneDev::SelectVehicleById(int vehicleId, bool focus) {
+  if (vehicleId != -1) {
+    const HTREEITEM item = CDevCtrlMgr::GetInstance()->FindTreeItem(&m_Tree, vehicleId);
+    if (item != nullptr) {
+      if (m_Tree.GetSelectedItem() != item) {
+        m_Tree.SelectItem(item);
+        m_Tree.SetItemState(item, TVIS_SELECTED, TVIS_SELECTED);
+      }
+      m_Tree.EnsureVisible(item);
+    }
+  }
+  if (focus && m_Tree.GetSafeHwnd()) m_Tree.SetFocus();
+}
+
+void CDlgPaneDev::OnJT809Reply(LPARAM message) {
+  // TakeReply releases the library's message whatever the result.
+  if (message != 0 && CJT809Request::TakeReply(message) == 0) ShowMsgTip(Text(kJT809SuccessTextId), CString(), 0);
+}
+
+void CDlgPaneDev::ShowRecordFileTip(CPoint point) {
+  if (!m_pTip || !m_pTip->GetSafeHwnd()) return;
+  const HTREEITEM item = m_Tree.HitTest(point, nullptr);
+  if (item == nullptr) return;
+  int image = -1, selected = -1;
+  m_Tree.GetItemImage(item, image, selected);
+  if (!CDevCtrlMgr::IsChannelImage(image) || !CDevCtrlMgr::IsChannelImage(selected)) return;
+  const HTREEITEM parent = m_Tree.GetParentItem(item);
+  if (!IsVehicleItem(parent) || VehicleOf(parent) == nullptr) return;
+  const CString file = RecordFileName(VehicleOf(parent)->GetId(), static_cast<int>(m_Tree.GetItemData(item)));
+  if (file.IsEmpty()) return;
+  m_pTip->SetTipText(CString(), file);
+  CPoint local = point;
+  m_Tree.MapWindowPoints(this, &local, 1);
+  const CRect around(local.x, local.y, local.x + 5, local.y + 5);
+  m_pTip->ShowTipWindow(around, local, kTipStyle, kTipDelayMs, 0, FALSE);
+}
+
+CString CDlgPaneDev::RecordFileName(int, int) { return CString(); }
+
+BOOL CDlgPaneDev::PreTranslateMessage(MSG* msg) {
+  if (msg->message == WM_KEYDOWN && msg->hwnd == GetSafeHwnd() &&
+      (msg->wParam == VK_ESCAPE || msg->wParam == VK_RETURN)) {
+    return FALSE;
+  }
+  if (msg->message == WM_MOUSEMOVE && msg->hwnd == m_Tree.GetSafeHwnd() &&
+      (msg->wParam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)) == 0) {
+    ShowRecordFileTip(CPoint(static_cast<short>(LOWORD(msg->lParam)), static_cast<short>(HIWORD(msg->lParam))));
+  }
+  return CDlgSkinPane::PreTranslateMessage(msg);
+}
+
+void CDlgPaneDev::OnCheckStateChanged(HTREEITEM, int) {}
+
+void CDlgPaneDev::ShowWaiting(bool show) {
+  if (show) {
+    CDlgWaiting::GetInstance()->ShowWaitingWindow(kWaitingTimeoutMs, TRUE);
+  } else {
+    CDlgWaiting::GetInstance()->Show(FALSE);
+  }
+}
+
+LRESULT CDlgPaneDev::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_DEV_STATUS_CHANGED:
+      if (CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevId(static_cast<int>(wParam))) {
+        OnVehicleStatusChanged(vehicle);
+      }
+      return 0;
+    case WM_DEV_RECORD_END: {
+      std::unique_ptr<DevRecordEnd> end(reinterpret_cast<DevRecordEnd*>(wParam));
+      if (end) AddRecordEndEvent(*end, lParam);
+      return 0;
+    }
+    case WM_DEV_CHECK_CHANGED:
+      if (!m_bLoading) OnCheckStateChanged(reinterpret_cast<HTREEITEM>(wParam), static_cast<int>(lParam));
+      return 0;
+    case WM_DEV_SELECT_ITEM:
+      if (lParam == 1) m_Tree.SelectItem(reinterpret_cast<HTREEITEM>(wParam));
+      return 0;
+    case WM_DEV_IS_VISIBLE:
+      return IsVehicleVisible(reinterpret_cast<CVehicleBase*>(wParam), reinterpret_cast<HTREEITEM*>(lParam));
+    case WM_DEV_DRAG_DATA:
+      return OnDragData(reinterpret_cast<HTREEITEM>(wParam), reinterpret_cast<DevDragData*>(lParam));
+    case WM_DEV_DEVICE_CHANGE:
+      AddDeviceChangeEvent();
+      return 0;
+    case WM_DEV_SEARCH_SELECT:
+    case WM_DEV_SEARCH_SELECT_FOCUS:
+      SelectVehicleById(static_cast<int>(wParam), message == WM_DEV_SEARCH_SELECT_FOCUS);
+      return 0;
+    case WM_JT809_REPLY:
+      OnJT809Reply(lParam);
+      return 0;
+    case CMgrVehicleStatus::WM_DEVICE_ONLINE_ALARM:
+      UpdateDevOnline(reinterpret_cast<const _GPSVehicleAlarm*>(lParam));
+      return 0;
+    case WM_DEV_WAITING_FLAG:
+      ShowWaiting(wParam != 0);
+      return 0;
+    case WM_DEV_WAITING:
+      if (wParam == 4 || wParam == 5) ShowWaiting(wParam == 4);
+      return 0;
+    case WM_DEV_CLEAR_LIST_CLICK:
+    case 5127:
+    case 5378:
+    case 9216:
+      return 0;
+    default:
+      return CDlgSkinPane::WindowProc(message, wParam, lParam);
+  }
+}

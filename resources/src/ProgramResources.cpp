@@ -13,5 +13,6 @@ void RegisterProgramResources() {
     RegisterUiKitResources();
     RegisterSessionResources();
     RegisterShellResources();
+    RegisterDevTreeResources();
   });
 }

@@ -4,3 +4,4 @@
 void RegisterUiKitResources();
 void RegisterSessionResources();
 void RegisterShellResources();
+void RegisterDevTreeResources();

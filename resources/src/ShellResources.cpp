@@ -61,8 +61,7 @@ void RegisterShellResources() {
   qw::RegisterDialogTemplate(132, Pane({0, 0, 160, 320}));
   RegisterTopBar();
   RegisterBottomBars();
-  // Navigation, preview, map manager and event panes.
-  qw::RegisterDialogTemplate(199, Pane({0, 0, 160, 320}));
+  // Preview, map manager and event panes.
   qw::RegisterDialogTemplate(186, Pane({0, 0, 400, 220}));
   qw::RegisterDialogTemplate(310, Pane({0, 0, 400, 220}));
   qw::RegisterDialogTemplate(173, Pane({0, 0, 400, 100}));

@@ -6,7 +6,8 @@
 
 CJT809Request::CJT809Request() { memset(&m_Request, 0, sizeof(m_Request)); }
 
-CJT809Request::~CJT809Request() = default;
+// Releasing the handle also stops a reply still on its way to this object.
+CJT809Request::~CJT809Request() { ReleaseHandle(); }
 
 void CJT809Request::SetNotify(HWND wnd) {
   m_uReplyMsg.store(WM_JT809_REPLY);
@@ -18,7 +19,12 @@ void CJT809Request::ClearBody() {
          sizeof(m_Request) - sizeof(m_Request.nKind));
 }
 
-void CJT809Request::Business() { WIROX_MCJT809Business(&m_Request, this, OnReply, &m_hRequest); }
+// One request handle at a time: the previous request's handle is released
+// before it is overwritten.
+void CJT809Request::Business() {
+  ReleaseHandle();
+  WIROX_MCJT809Business(&m_Request, this, OnReply, &m_hRequest);
+}
 
 void CJT809Request::Send(int kind, const char* devIdno) {
   ClearBody();

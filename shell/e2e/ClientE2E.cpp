@@ -1,8 +1,9 @@
 // qorvi-client-e2e <screenshot.png>: runs the client against an in-process
 // qorvi-sim on a free loopback port. A scripted operator fills the login
-// window and logs in; once the main window shows its panes, a screenshot of
-// it is written and the window is closed, which shuts the client down in
-// order. Exits non-zero when any of that does not happen.
+// window and logs in; once the main window shows its panes, the device tree
+// is checked to show every company and vehicle of the fleet, a screenshot of
+// the window is written and the window is closed, which shuts the client down
+// in order. Exits non-zero when any of that does not happen.
 #include <windows.h>
 
 #include <atomic>
@@ -14,11 +15,13 @@
 
 #include "ConfigSelvoINI.h"
 #include "DlgLogin.h"
+#include "DlgPaneDev.h"
 #include "LoginWindowRunner.h"
 #include "SimServer.h"
 #include "TrakonDlg.h"
 #include "VekClientApp.h"
 #include "qw/Presenter.h"
+#include "jobhive.h"
 #include "wirox_testhook.h"
 
 namespace fs = std::filesystem;
@@ -32,6 +35,43 @@ constexpr int kWaitSeconds = 120;
 uint16_t g_port = 0;
 int g_previousPort = -1;
 std::atomic<bool> g_shot{false};
+
+// What the device tree shows, counted on the UI thread.
+struct TreeCount {
+  int companies = 0;
+  int vehicles = 0;
+  std::atomic<bool> done{false};
+};
+TreeCount g_tree;
+int g_expectedCompanies = 0;
+int g_expectedVehicles = 0;
+
+void CountItems(CWndTree& tree, HTREEITEM parent) {
+  for (HTREEITEM item = tree.GetChildItem(parent); item != nullptr; item = tree.GetNextSiblingItem(item)) {
+    if (tree.GetItemType(item) == 3) ++g_tree.vehicles;
+    CountItems(tree, item);
+  }
+}
+
+void CountTree(void*) {
+  if (CDlgPaneDev* pane = CDlgPaneDev::GetInstance()) {
+    CWndTree& tree = pane->GetTree();
+    for (HTREEITEM item = tree.GetChildItem(tree.GetRootItem()); item != nullptr; item = tree.GetNextSiblingItem(item)) {
+      if (tree.GetItemType(item) == 2) ++g_tree.companies;
+    }
+    CountItems(tree, tree.GetRootItem());
+  }
+  g_tree.done = true;
+}
+
+bool TreeShowsTheFleet() {
+  JOBHIVE_AddMainThreadTaskCB(nullptr, &CountTree, 127);
+  for (int tenth = 0; tenth < 100 && !g_tree.done; ++tenth) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  if (g_tree.companies == g_expectedCompanies && g_tree.vehicles == g_expectedVehicles) return true;
+  std::fprintf(stderr, "qorvi-client-e2e: the device tree shows %d companies and %d vehicles, not %d and %d\n",
+               g_tree.companies, g_tree.vehicles, g_expectedCompanies, g_expectedVehicles);
+  return false;
+}
 
 // The operator: types the server, port, user and password and presses Login.
 class CScriptedLogin : public CDlgLogin {
@@ -63,7 +103,8 @@ void WatchMainWindow(std::string path) {
     if (hwnd != nullptr && CVekClientApp::GetInstance()->GetLoginResult() != 0 && IsWindowVisible(hwnd)) {
       std::this_thread::sleep_for(std::chrono::seconds(3));
       qw::SyncPresenter();
-      g_shot = qw::ScreenshotWindow(hwnd, path.c_str());
+      const bool treeShown = TreeShowsTheFleet();
+      g_shot = qw::ScreenshotWindow(hwnd, path.c_str()) && treeShown;
       PostMessageW(hwnd, WM_CLOSE, 0, 0);
       return;
     }
@@ -94,6 +135,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   g_port = sim.Port();
+  g_expectedVehicles = static_cast<int>(fleet.vehicles.size());
+  for (const qorvisim::SimGroup& group : fleet.groups) g_expectedCompanies += group.parent == 0 ? 1 : 0;
 
   CVekClientApp* app = CVekClientApp::GetInstance();
   app->SetLoginRunner(&RunScriptedLogin);

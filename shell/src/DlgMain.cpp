@@ -4,6 +4,7 @@
 #include "DlgControl.h"
 #include "DlgPaneEvent.h"
 #include "DlgPaneMapManager.h"
+#include "DlgPaneNav.h"
 #include "DlgPanePreview.h"
 #include "LayoutMgr.h"
 #include "MainLayout.h"
@@ -120,6 +121,7 @@ void CDlgMain::OnShowWindow(BOOL bShow, UINT nStatus) {
 }
 
 void CDlgMain::OnLoginDone() {
+  if (m_pControl != nullptr && m_pControl->GetPaneNav() != nullptr) m_pControl->GetPaneNav()->Start();
   if (m_pPaneEvent != nullptr && m_pPaneEvent->GetSafeHwnd()) m_pPaneEvent->Invalidate();
 }
 

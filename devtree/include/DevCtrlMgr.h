@@ -1,0 +1,113 @@
+// The process-wide manager of every window that shows the fleet as a tree or
+// a list: it fills trees with the user's companies, groups, vehicles and
+// channels, finds and refreshes a vehicle's item, sorts siblings and keeps the
+// network-signal icons. UI thread only.
+#pragma once
+
+#include <afxwin.h>
+#include <atlstr.h>
+#include <commctrl.h>
+
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "MutexLock.h"
+
+class CDevCtrl;
+class CDevGroup;
+class CDevTreeCtrl;
+class CImageList;
+class CVehicleBase;
+class CWndTree;
+
+class CDevCtrlMgr {
+ public:
+  // Item kinds under "TREE_ITEM_TYPE".
+  enum { ITEM_ROOT = 1, ITEM_GROUP = 2, ITEM_VEHICLE = 3, ITEM_CHANNEL = 4 };
+  enum { IMAGE_ROOT = 0, IMAGE_GROUP = 1, IMAGE_FIRST_CHANNEL = 5, IMAGE_LAST_CHANNEL = 14 };
+  enum { IMAGE_FIRST_VEHICLE = 15, IMAGE_LAST_VEHICLE = 175 };
+  static constexpr COLORREF kRootTextColor = RGB(22, 111, 167);
+  static constexpr COLORREF kVehicleTextColor = RGB(75, 99, 167);
+
+  static CDevCtrlMgr* GetInstance();
+  CDevCtrlMgr() = default;
+  ~CDevCtrlMgr();
+  CDevCtrlMgr(const CDevCtrlMgr&) = delete;
+  CDevCtrlMgr& operator=(const CDevCtrlMgr&) = delete;
+
+  void InsertUpdateVector(CWndTree* tree, CWnd* owner, LPCTSTR caption, int fillKind);
+  // Takes ownership of an adapter that a window made itself.
+  void AppendCtrl(CDevCtrl* ctrl);
+  void RemoveCtrl(CWnd* wnd);
+  int GetCtrlCount() const { return static_cast<int>(m_vecCtrls.size()); }
+
+  void FillDeviceInfoEx(CWndTree* tree, const CString& caption, int fillKind);
+  // The registries were loaded again: the layout is built anew and every
+  // bound window refilled.
+  void ReFillDevInfo();
+  // Forgets the group and vehicle layout; the next fill builds it again.
+  void InvalidateLayout();
+
+  int UpdateVehicleItem(CVehicleBase* vehicle, CWndTree* tree, HTREEITEM* itemOut);
+  int UpdateItemImages(CVehicleBase* vehicle, CWndTree* tree, HTREEITEM item);
+  HTREEITEM FindTreeItem(CWndTree* tree, int vehicleId);
+  HTREEITEM SearchVehicleItem(CWndTree* tree, HTREEITEM parent, int vehicleId);
+  int GetVisibleItems(CWndTree* tree, std::vector<HTREEITEM>& items);
+  int SortChildren(CWndTree* tree, HTREEITEM parent);
+  void UpdateNetworkIcon(CWndTree* tree, HTREEITEM item);
+  // Walks the groups below `parent`: vehicle id to item, and the IDNOs of the
+  // vehicles that are online.
+  void CollectVehicleItems(CWndTree* tree, HTREEITEM parent, std::unordered_map<int, HTREEITEM>& index,
+                           std::vector<std::string>* onlineIdnos);
+
+  static void TreeImageCallback(CWndTree* tree, TVITEMW* item, LPVOID user);
+  int GetTreeItemImage(CWndTree* tree, HTREEITEM item);
+  static int GetChannelItemImage(CVehicleBase* vehicle, int channel);
+  static int CALLBACK CompareItemData(LPARAM a, LPARAM b, LPARAM user);
+  // Network-signal picture index of a vehicle; -1 when it is offline.
+  static int GetNetworkIconIndex(CVehicleBase* vehicle);
+
+  static bool IsVehicleImage(int image) { return image >= IMAGE_FIRST_VEHICLE && image <= IMAGE_LAST_VEHICLE; }
+  static bool IsChannelImage(int image) { return image >= IMAGE_FIRST_CHANNEL && image <= IMAGE_LAST_CHANNEL; }
+  static bool IsOfflineImage(int image) {
+    return image > IMAGE_FIRST_VEHICLE && (image - IMAGE_FIRST_VEHICLE) % 10 == 1;
+  }
+  // Text order by UTF-16 code unit, as the platform compares names.
+  static int CompareNames(const CString& a, const CString& b);
+
+ private:
+  // Siblings are told apart by name, then id: groups of one name under one
+  // parent, or vehicles of one name in one group, all keep their items.
+  using GroupKey = std::pair<CString, int>;
+  struct GroupKeyLess {
+    bool operator()(const GroupKey& a, const GroupKey& b) const;
+  };
+  using GroupLayout = std::map<int, std::map<GroupKey, CDevGroup*, GroupKeyLess>>;
+  using VehicleLayout = std::unordered_map<int, std::vector<CVehicleBase*>>;
+
+  CDevTreeCtrl* FindTreeCtrl(CWndTree* tree);
+  bool IsLayoutStale();
+  void BuildGroupLayout();
+  void BuildVehicleLayout();
+  bool IsGroupHidden(int parentId);
+  void FillGroupItems(CWndTree* tree, HTREEITEM parentItem, int parentId, int fillKind);
+  void FillGroupVehicles(CWndTree* tree, HTREEITEM parentItem, int groupId, int fillKind);
+  HTREEITEM InsertVehicleItem(CWndTree* tree, HTREEITEM parentItem, CVehicleBase* vehicle);
+  void InsertChannelItems(CWndTree* tree, HTREEITEM vehicleItem, CVehicleBase* vehicle);
+  bool BuildNetworkImages();
+
+  CMutexLock m_Lock;
+  std::vector<CDevCtrl*> m_vecCtrls;
+  GroupLayout m_mapGroupLayout;
+  VehicleLayout m_mapVehicleLayout;
+  bool m_bGroupLayoutBuilt = false;
+  bool m_bVehicleLayoutBuilt = false;
+  int m_nLayoutVehicleCount = 0;
+  int m_nLayoutGroupCount = 0;
+  // 0 not tried, 1 built, -1 a picture is missing: no network icons.
+  int m_nNetworkImages = 0;
+  CImageList* m_pNetworkImages = nullptr;
+};

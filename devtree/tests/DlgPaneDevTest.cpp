@@ -1,0 +1,309 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DevCtrlMgr.h"
+#include "DevTreeFixture.h"
+#include "DlgPaneEvent.h"
+#include "DlgPaneDev.h"
+#include "GpsRecords.h"
+#include "ITask.h"
+#include "LoginInfo.h"
+#include "MgrVehicleStatus.h"
+#include "UserPrivilegeManger.h"
+#include "VMgrVehicle.h"
+#include "qt/Pump.h"
+#include "wirox_testhook.h"
+
+using devtreetest::AddGroup;
+using devtreetest::AddVehicle;
+using devtreetest::ChildTexts;
+using devtreetest::FindChild;
+using devtreetest::FindCompany;
+
+namespace {
+
+// The pane with its task queue in view: it records the priority of every
+// task and can refuse them, as a pool that is shutting down does.
+class RecordingPaneDev : public CDlgPaneDev {
+ public:
+  using CDlgPaneDev::CDlgPaneDev;
+  std::vector<int> priorities;
+  bool refuse = false;
+  int loaded = 1;
+
+ protected:
+  int QueueTask(ITask* task, int priority) override {
+    if (refuse) return 0;
+    priorities.push_back(priority);
+    return CDlgPaneDev::QueueTask(task, priority);
+  }
+  int GetServerBuild() override { return CLoginInfo::GetInstance()->GetAppInfo()->nSvrBuild; }
+  int IsDeviceListLoaded() override { return loaded; }
+};
+
+class DlgPaneDevTest : public DevTreeFixture {
+ protected:
+  void SetUp() override {
+    DevTreeFixture::SetUp();
+    pane_ = std::make_unique<RecordingPaneDev>(&host_);
+    ASSERT_TRUE(pane_->Create(CDlgPaneDev::IDD, &host_));
+    pane_->MoveWindow(0, 0, 280, 540);
+    pane_->ShowWindow(SW_SHOW);
+  }
+  void TearDown() override {
+    RunTasks();
+    pane_->DestroyWindow();
+    pane_.reset();
+    DevTreeFixture::TearDown();
+  }
+  CWndTree& Tree() { return pane_->GetTree(); }
+  // A company that sorts first under the root, expanded, with one depot.
+  HTREEITEM Load(const wchar_t* company) {
+    pane_->LoadDevInfo();
+    const HTREEITEM item = FindCompany(Tree(), company);
+    Tree().Expand(item, TVE_EXPAND);
+    return item;
+  }
+  void SendOnline(CVehicleBase* vehicle, int online) {
+    _GPSVehicleAlarm record = {};
+    strncpy(record.szDevIDNO, vehicle->GetIdno(), sizeof(record.szDevIDNO) - 1);
+    record.sAlarmType = static_cast<int16_t>(online ? CMgrVehicleStatus::ALARM_DEVICE_ONLINE
+                                                    : CMgrVehicleStatus::ALARM_DEVICE_OFFLINE);
+    pane_->SendMessage(CMgrVehicleStatus::WM_DEVICE_ONLINE_ALARM, 0, reinterpret_cast<LPARAM>(&record));
+  }
+  int Image(HTREEITEM item) {
+    int image = -1, selected = -1;
+    Tree().GetItemImage(item, image, selected);
+    return image;
+  }
+
+  std::unique_ptr<RecordingPaneDev> pane_;
+};
+
+TEST_F(DlgPaneDevTest, StatusChangeRefreshesTheVisibleVehicleAndSortsItsGroup) {
+  CDevGroup* company = AddGroup(0, "!Refresh Co");
+  CDevGroup* depot = AddGroup(company->GetInfo()->nID, "Depot");
+  const int depotId = depot->GetInfo()->nID;
+  CVehicleBase* a = AddVehicle(depotId, "a", 0);
+  AddVehicle(depotId, "b", 0);
+  CVehicleBase* c = AddVehicle(depotId, "c", 1);
+  const HTREEITEM co = Load(L"!Refresh Co");
+  const HTREEITEM depotItem = FindChild(Tree(), co, L"Depot");
+  Tree().Expand(depotItem, TVE_EXPAND);
+  RunTasks();
+  pane_->RefreshVisibleItems();
+  RunTasks();
+  ASSERT_EQ((std::vector<CString>{L"c", L"a", L"b"}), ChildTexts(Tree(), depotItem)) << "online first";
+
+  pane_->priorities.clear();
+  SendOnline(a, 1);
+  SendOnline(c, 0);
+  EXPECT_EQ(1, a->GetUpdateState());
+  EXPECT_EQ(1, depot->GetUpdateState());
+  pane_->RefreshVisibleItems();
+  EXPECT_EQ(2, a->GetUpdateState());
+  EXPECT_EQ(0, a->SetUpdateState(1)) << "a queued refresh refuses a new request";
+  EXPECT_NE(std::find(pane_->priorities.begin(), pane_->priorities.end(), 126), pane_->priorities.end());
+  EXPECT_NE(std::find(pane_->priorities.begin(), pane_->priorities.end(), 127), pane_->priorities.end());
+  RunTasks();
+  EXPECT_EQ(0, a->GetUpdateState());
+  EXPECT_EQ(0, depot->GetUpdateState());
+  EXPECT_EQ((std::vector<CString>{L"a", L"b", L"c"}), ChildTexts(Tree(), depotItem));
+  EXPECT_TRUE(CDevCtrlMgr::IsOfflineImage(Image(FindChild(Tree(), depotItem, L"c")))) << "offline turns grey";
+  EXPECT_FALSE(CDevCtrlMgr::IsOfflineImage(Image(FindChild(Tree(), depotItem, L"a"))));
+}
+
+TEST_F(DlgPaneDevTest, CountersFollowABurstOfChangesWithinTheThrottle) {
+  CDevGroup* company = AddGroup(0, "!Count Co");
+  std::vector<CVehicleBase*> vehicles;
+  const char* const names[] = {"v0", "v1", "v2", "v3", "v4", "v5", "v6", "v7", "v8", "v9"};
+  for (int i = 0; i < 10; ++i) vehicles.push_back(AddVehicle(company->GetInfo()->nID, names[i], i < 4 ? 1 : 0));
+  const HTREEITEM co = Load(L"!Count Co");
+  EXPECT_EQ(CString(L"!Count Co(4/10)"), Tree().GetItemText(co));
+  const CString rootText = Tree().GetItemText(Tree().GetRootItem());
+  CString expectedTail;
+  expectedTail.Format(L"/%d)", CVMgrVehicle::GetInstance()->GetCount());
+  EXPECT_EQ(expectedTail, rootText.Right(expectedTail.GetLength())) << "the root counts the whole registry";
+
+  for (int i = 4; i < 7; ++i) SendOnline(vehicles[i], 1);
+  EXPECT_EQ(CString(L"!Count Co(4/10)"), Tree().GetItemText(co)) << "counted less than 10 s ago: later";
+  qt::PumpFor(2999);
+  EXPECT_EQ(CString(L"!Count Co(4/10)"), Tree().GetItemText(co));
+  qt::PumpFor(2);
+  EXPECT_EQ(CString(L"!Count Co(7/10)"), Tree().GetItemText(co));
+
+  clock_.Advance(10001);
+  SendOnline(vehicles[0], 0);
+  EXPECT_EQ(CString(L"!Count Co(6/10)"), Tree().GetItemText(co)) << "older than 10 s: at once";
+}
+
+TEST_F(DlgPaneDevTest, CollapsedGroupIsSortedOnlyOnceExpanded) {
+  CDevGroup* company = AddGroup(0, "!Collapse Co");
+  CDevGroup* depot = AddGroup(company->GetInfo()->nID, "Depot");
+  CVehicleBase* late = AddVehicle(depot->GetInfo()->nID, "z late", 0);
+  AddVehicle(depot->GetInfo()->nID, "a early", 0);
+  const HTREEITEM co = Load(L"!Collapse Co");
+  const HTREEITEM depotItem = FindChild(Tree(), co, L"Depot");
+  RunTasks();
+  SendOnline(late, 1);
+  for (int pass = 0; pass < 3; ++pass) {
+    pane_->RefreshVisibleItems();
+    RunTasks();
+  }
+  EXPECT_EQ(1, depot->GetUpdateState());
+  EXPECT_EQ((std::vector<CString>{L"a early", L"z late"}), ChildTexts(Tree(), depotItem));
+  Tree().Expand(depotItem, TVE_EXPAND);
+  qt::PumpFor(100);
+  RunTasks();
+  EXPECT_EQ(0, depot->GetUpdateState());
+  EXPECT_EQ((std::vector<CString>{L"z late", L"a early"}), ChildTexts(Tree(), depotItem));
+}
+
+TEST_F(DlgPaneDevTest, RefusedTaskFreesItsKeyAndLeavesTheWorkWanted) {
+  CDevGroup* company = AddGroup(0, "!Refuse Co");
+  CVehicleBase* van = AddVehicle(company->GetInfo()->nID, "van", 0);
+  const HTREEITEM co = Load(L"!Refuse Co");
+  RunTasks();
+  SendOnline(van, 1);
+  pane_->refuse = true;
+  EXPECT_EQ(0, pane_->PostSortGroupItem(co));
+  EXPECT_EQ(0, pane_->PostUpdateVehicleStatus(van));
+  EXPECT_EQ(1, company->GetUpdateState());
+  EXPECT_EQ(1, van->GetUpdateState());
+  pane_->refuse = false;
+  EXPECT_EQ(1, pane_->PostSortGroupItem(co)) << "the refused task gave its key back";
+  EXPECT_EQ(1, pane_->PostUpdateVehicleStatus(van));
+  RunTasks();
+  EXPECT_EQ(0, van->GetUpdateState());
+}
+
+TEST_F(DlgPaneDevTest, SortQueuedBeforeARefillLeavesTheNewTreeAlone) {
+  CDevGroup* company = AddGroup(0, "!Refill Co");
+  CVehicleBase* van = AddVehicle(company->GetInfo()->nID, "van", 0);
+  HTREEITEM co = Load(L"!Refill Co");
+  RunTasks();
+  SendOnline(van, 1);
+  ASSERT_EQ(1, pane_->PostSortGroupItem(co));
+  co = Load(L"!Refill Co");
+  RunTasks();
+  EXPECT_NE(nullptr, FindChild(Tree(), co, L"van"));
+}
+
+TEST_F(DlgPaneDevTest, OnlineNoticeWithoutChangeLeavesTheTreeAlone) {
+  CDevGroup* company = AddGroup(0, "!Same Co");
+  CVehicleBase* van = AddVehicle(company->GetInfo()->nID, "van", 1);
+  Load(L"!Same Co");
+  RunTasks();
+  van->SetUpdateState(0);
+  SendOnline(van, 1);
+  EXPECT_EQ(0, van->GetUpdateState());
+  _GPSVehicleAlarm unknown = {};
+  strcpy(unknown.szDevIDNO, "NO-SUCH-DEVICE");
+  pane_->SendMessage(CMgrVehicleStatus::WM_DEVICE_ONLINE_ALARM, 0, reinterpret_cast<LPARAM>(&unknown));
+}
+
+TEST_F(DlgPaneDevTest, DragDataDescribesTheDraggedItem) {
+  CUserPrivilegeManger::GetInstance()->SetPrivilege(0, "");
+  CDevGroup* company = AddGroup(0, "!Drag Co");
+  CVehicleBase* van = AddVehicle(company->GetInfo()->nID, "van", 1, 1, 2);
+  const HTREEITEM co = Load(L"!Drag Co");
+  const HTREEITEM vanItem = FindChild(Tree(), co, L"van");
+  const HTREEITEM channel = Tree().GetNextSiblingItem(Tree().GetChildItem(vanItem));
+  const struct {
+    HTREEITEM item;
+    const wchar_t* format;
+    int first;
+    int second;
+  } cases[] = {{Tree().GetRootItem(), L"V_DEV_NODE_DRAG", 1, -7},
+               {co, L"V_DEV_NODE_DRAG", 2, company->GetInfo()->nID},
+               {vanItem, L"V_DEV_NODE_DRAG", 3, van->GetId()},
+               {channel, L"V_DEV_CHN_DRAG", van->GetId(), 1}};
+  for (const auto& c : cases) {
+    int data[2] = {-7, -7};
+    DevDragData drag{data, CString()};
+    EXPECT_EQ(0, pane_->SendMessage(WM_DEV_DRAG_DATA, reinterpret_cast<WPARAM>(c.item), reinterpret_cast<LPARAM>(&drag)));
+    EXPECT_EQ(CString(c.format), drag.strFormat);
+    EXPECT_EQ(c.first, data[0]);
+    EXPECT_EQ(c.second, data[1]);
+  }
+}
+
+TEST_F(DlgPaneDevTest, SearchSelectsTheVehicleAndSelectionActionsRunOnce) {
+  CDevGroup* company = AddGroup(0, "!Search Co");
+  CVehicleBase* van = AddVehicle(company->GetInfo()->nID, "van", 0);
+  Load(L"!Search Co");
+  const HTREEITEM before = Tree().GetSelectedItem();
+  pane_->SendMessage(WM_DEV_SEARCH_SELECT, static_cast<WPARAM>(-1), 0);
+  EXPECT_EQ(before, Tree().GetSelectedItem());
+  const int actions = pane_->GetSelectionActionCount();
+  pane_->SendMessage(WM_DEV_SEARCH_SELECT, static_cast<WPARAM>(van->GetId()), 0);
+  EXPECT_EQ(CDevCtrlMgr::GetInstance()->FindTreeItem(&Tree(), van->GetId()), Tree().GetSelectedItem());
+  pane_->SendMessage(WM_DEV_SEARCH_SELECT, static_cast<WPARAM>(van->GetId()), 0);
+  EXPECT_EQ(actions + 1, pane_->GetSelectionActionCount());
+}
+
+bool Called(const char* name) {
+  for (const std::string& call : wiroxhook::Calls()) {
+    if (call.rfind(name, 0) == 0) return true;
+  }
+  return false;
+}
+
+TEST_F(DlgPaneDevTest, BuildNumberChoosesTheStatusChannelAndLoadWaitsForTheDevices) {
+  CDevGroup* company = AddGroup(0, "!Start Co");
+  AddVehicle(company->GetInfo()->nID, "van", 0);
+  const struct {
+    int build;
+    int loaded;
+    bool vsChannel;
+  } cases[] = {{8211220, 1, true}, {8211221, 0, false}};
+  for (const auto& c : cases) {
+    _GPSAppInfo info = {};
+    info.nSvrBuild = c.build;
+    CLoginInfo::GetInstance()->SetAppInfo(&info);
+    wiroxhook::ClearCalls();
+    pane_->loaded = c.loaded;
+    pane_->Start();
+    EXPECT_EQ(c.vsChannel, Called("WIROX_VSSetUpdateVehiStatusElapse 180000")) << c.build;
+    EXPECT_EQ(c.vsChannel, Called("WIROX_VSSetStatusDevice")) << c.build;
+    EXPECT_EQ(c.loaded != 0, pane_->IsStarted() != 0) << "loaded at once only when the device list is there";
+    if (!c.loaded) {
+      pane_->loaded = 1;
+      qt::PumpFor(1000);
+      EXPECT_NE(0, pane_->IsStarted()) << "timer 103 loads once the device list has arrived";
+    }
+    EXPECT_NE(nullptr, FindCompany(Tree(), L"!Start Co"));
+    CMgrVehicleStatus::GetInstance()->Stop();
+  }
+  pane_->DestroyWindow();
+  EXPECT_TRUE(Called("WIROX_DEVDeviceChangeCB"));
+}
+
+TEST_F(DlgPaneDevTest, DeviceChangeIsReportedAsASystemEventOnly) {
+  CDlgPaneEvent events;
+  const int rows = events.GetRowCount();
+  pane_->SendMessage(WM_DEV_DEVICE_CHANGE, 3, 0);
+  ASSERT_EQ(rows + 1, events.GetRowCount());
+  EXPECT_EQ(103, events.GetRow(0).nType);
+  EXPECT_EQ(0, events.GetRow(0).nAlarm);
+}
+
+TEST(UrgentAlarmWindowTest, CoversTheFiveDaysBeforeTheLoad) {
+  setenv("TZ", "UTC", 1);
+  tzset();
+  SYSTEMTIME begin;
+  SYSTEMTIME end;
+  CDlgPaneDev::GetUrgentAlarmWindow(1700000000, &begin, &end);  // 2023-11-14 22:13:20
+  EXPECT_EQ((std::vector<int>{2023, 11, 9, 22, 13, 20, 0}),
+            (std::vector<int>{begin.wYear, begin.wMonth, begin.wDay, begin.wHour, begin.wMinute, begin.wSecond,
+                              begin.wMilliseconds}));
+  EXPECT_EQ((std::vector<int>{2023, 11, 14, 22, 13, 20}),
+            (std::vector<int>{end.wYear, end.wMonth, end.wDay, end.wHour, end.wMinute, end.wSecond}));
+}
+
+}  // namespace

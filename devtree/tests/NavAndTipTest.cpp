@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "DevTreeFixture.h"
+#include "DlgPaneDev.h"
+#include "DlgPaneNav.h"
+#include "JT809Request.h"
+#include "XTPTipWindow.h"
+#include "qt/InputDriver.h"
+#include "qt/Pump.h"
+#include "wirox_testhook.h"
+
+namespace {
+
+TEST(NavLayoutTest, CameraPaneTakesItsHeightFromTheSubPanes) {
+  const CRect client(0, 0, 240, 700);
+  const struct {
+    bool camera;
+    int subPanes;
+    int upperBottom;
+  } cases[] = {{true, 4, 700 - 204}, {true, 1, 700 - 182}, {false, 2, 700 - 21}, {false, 0, 700}};
+  for (const auto& c : cases) {
+    const NavLayout layout = ComputeNavLayout(client, c.camera, c.subPanes);
+    EXPECT_EQ(CRect(0, 45, 240, c.upperBottom), layout.upper) << c.camera << " " << c.subPanes;
+    EXPECT_EQ(CRect(0, c.upperBottom, 240, 700), layout.camera);
+    EXPECT_EQ(c.camera, layout.showCamera);
+  }
+}
+
+class NavPaneTest : public DevTreeFixture {};
+
+TEST_F(NavPaneTest, HoldsTheDeviceTreeBelowItsTabs) {
+  CDlgPaneNav nav(&host_);
+  ASSERT_TRUE(nav.Create(CDlgPaneNav::IDD, &host_));
+  nav.MoveWindow(0, 0, 240, 500);
+  ASSERT_NE(nullptr, nav.GetPaneDev());
+  CRect pane;
+  nav.GetPaneDev()->GetWindowRect(&pane);
+  nav.ScreenToClient(&pane);
+  EXPECT_EQ(CRect(0, 45, 240, 500), pane);
+  EXPECT_EQ(CDlgPaneNav::IDC_DEVICES, nav.GetSelectedTab());
+  CRect button;
+  nav.GetDlgItem(CDlgPaneNav::IDC_CHANNEL_GROUPS)->GetWindowRect(&button);
+  nav.ScreenToClient(&button);
+  EXPECT_EQ(CPoint(74, 5), button.TopLeft());
+  nav.DestroyWindow();
+}
+
+class TipWindowTest : public DevTreeFixture {};
+
+TEST_F(TipWindowTest, ShowsAfterTheDelayOnlyWhileTheCursorStays) {
+  CXTPTipWindow tip;
+  ASSERT_TRUE(tip.Create(&host_));
+  tip.SetTipText(L"", L"/records/van-1.mp4");
+  const struct {
+    CPoint cursor;
+    bool shown;
+  } cases[] = {{CPoint(42, 32), true}, {CPoint(200, 200), false}};
+  for (const auto& c : cases) {
+    CPoint screen = c.cursor;
+    host_.ClientToScreen(&screen);
+    ::SetCursorPos(screen.x, screen.y);
+    ASSERT_TRUE(tip.ShowTipWindow(CRect(40, 30, 45, 35), CPoint(40, 30), 6, 1000, 0, FALSE));
+    EXPECT_EQ(6u, tip.GetTipStyle());
+    qt::PumpFor(999);
+    EXPECT_FALSE(tip.IsWindowVisible());
+    qt::PumpFor(2);
+    EXPECT_EQ(c.shown, tip.IsWindowVisible() != FALSE);
+    tip.HideTipWindow();
+  }
+  tip.SetTipText(L"", L"");
+  EXPECT_FALSE(tip.ShowTipWindow(CRect(0, 0, 5, 5), CPoint(0, 0), 6, 1000, 0, FALSE)) << "no text, no tip";
+  tip.DestroyWindow();
+}
+
+class JT809HandleTest : public DevTreeFixture {};
+
+TEST_F(JT809HandleTest, OneRequestHandleAtATimeAndNoneAfterThePane) {
+  const size_t before = wiroxhook::OpenHandles("MCRequest").size();
+  {
+    CDlgPaneDev pane(&host_);
+    ASSERT_TRUE(pane.Create(CDlgPaneDev::IDD, &host_));
+    CJT809Request* request = pane.GetJT809Request();
+    ASSERT_NE(nullptr, request);
+    request->SetNotify(pane.GetSafeHwnd());
+    request->Send(CJT809Request::KIND_CANCEL_EXCHANGE, "DEV1");
+    request->Send(CJT809Request::KIND_CANCEL_EXCHANGE, "DEV2");
+    EXPECT_EQ(before + 1, wiroxhook::OpenHandles("MCRequest").size()) << "the first request's handle was released";
+    pane.DestroyWindow();
+    EXPECT_EQ(before, wiroxhook::OpenHandles("MCRequest").size());
+  }
+  {
+    CJT809Request request;
+    request.SendKind(CJT809Request::KIND_LINK_STATE);
+    EXPECT_EQ(before + 1, wiroxhook::OpenHandles("MCRequest").size());
+  }
+  EXPECT_EQ(before, wiroxhook::OpenHandles("MCRequest").size()) << "the destructor releases the handle";
+}
+
+}  // namespace
