@@ -14,6 +14,28 @@ qw::DialogTemplate Pane(qw::DialogUnitRect rect, DWORD extra = 0) {
   return dialog;
 }
 
+qw::DialogTemplate Popup(qw::DialogUnitRect rect) {
+  qw::DialogTemplate dialog;
+  dialog.style = WS_POPUP | WS_CLIPCHILDREN | DS_SETFONT;
+  dialog.rect = rect;
+  dialog.fontFace = L"Tahoma";
+  return dialog;
+}
+
+// The pop-ups the main window makes on first demand.
+void RegisterMainWindowPopups() {
+  struct Size {
+    int id;
+    qw::DialogUnitRect rect;
+  };
+  const Size popups[] = {{208, {0, 0, 300, 230}}, {212, {0, 0, 400, 260}}, {392, {0, 0, 360, 240}},
+                         {373, {0, 0, 360, 240}}, {217, {0, 0, 280, 200}}, {311, {0, 0, 300, 220}},
+                         {314, {0, 0, 300, 220}}, {180, {0, 0, 320, 230}}, {312, {0, 0, 360, 280}},
+                         {370, {0, 0, 400, 260}}, {375, {0, 0, 360, 240}}, {460, {0, 0, 400, 260}},
+                         {353, {0, 0, 240, 180}}};
+  for (const Size& popup : popups) qw::RegisterDialogTemplate(popup.id, Popup(popup.rect));
+}
+
 }  // namespace
 
 void RegisterShellResources() {
@@ -34,4 +56,5 @@ void RegisterShellResources() {
   qw::RegisterDialogTemplate(186, Pane({0, 0, 400, 220}));
   qw::RegisterDialogTemplate(310, Pane({0, 0, 400, 220}));
   qw::RegisterDialogTemplate(173, Pane({0, 0, 400, 100}));
+  RegisterMainWindowPopups();
 }
