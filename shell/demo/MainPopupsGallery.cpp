@@ -12,6 +12,7 @@
 #include "UIManager.h"
 #include "qt/Pump.h"
 #include "qw/BackBuffer.h"
+#include "qw/Desktop.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
   CLanguage::GetInstance()->SetLangFile(CString(GetModuleFolder()) + L"Language\\" + CString(language.c_str()));
   CUIManager::Instance().SetThemeFolder(GetCurThemeFolder());
   qw::SetVirtualDesktopSize(1100, 660);
+  qw::SetMonitors({{{0, 0, 1100, 660}}});
 
   CWinApp app(L"QorviClient");
   CGalleryMainWindow main;

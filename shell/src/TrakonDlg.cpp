@@ -748,7 +748,9 @@ void CTrakonDlg::ShowPopupTip(const CString& text, const CString& title) {
   close->SetID(XTP_ID_POPUP_CLOSE);
   close->SetIcon(LoadProgramIcon(kCloseIcon, 16));
   CRect titleRect(0, 2, w, 16);
-  popup->AddItem(new CXTPPopupItem(&titleRect, title))->SetBold(TRUE);
+  CXTPPopupItem* caption = popup->AddItem(new CXTPPopupItem(&titleRect, title));
+  caption->SetBold(TRUE);
+  caption->SetTextAlignment(DT_CENTER);
   popup->SetPopupSize(CSize(w + 20, h + 30));
   if (!popup->Show(this)) delete popup;
 }
@@ -771,9 +773,11 @@ void CTrakonDlg::StartRecordTimer() {
   timer->Start();
 }
 
-// The timer outlives the window: it must not post to a later window of the same handle.
+// Nothing is left for the timer once the main window is gone; its thread ends
+// before the process takes its objects down.
 void CTrakonDlg::StopRecordTimer() {
   CTimerManager* timer = CTimerManager::GetInstance();
+  timer->Stop();
   timer->SetRecordLimitCB(nullptr, nullptr);
   timer->SetIdleLogoutCB(nullptr, nullptr);
 }
