@@ -215,6 +215,8 @@ class CTrakonDlg : public CDialog {
   T* MakePopup(T*& member, CWnd* parent);
   void DeletePopups();
   void StartRecordTimer();
+  // The device registry's IDNOs to the subscriptions.
+  void SubscribeAllDevices();
   void StopRecordTimer();
 
   CString m_strLoginServer;

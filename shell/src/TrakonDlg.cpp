@@ -49,6 +49,7 @@
 #include "StatusRoute.h"
 #include "TimerManager.h"
 #include "UIManager.h"
+#include "VMgrDevice.h"
 #include "VMgrVehicle.h"
 #include "VekClientApp.h"
 #include "XTPPopupControl.h"
@@ -550,6 +551,7 @@ LRESULT CTrakonDlg::OnLoginMsg(WPARAM wParam, LPARAM lParam) {
       if (previous != m_strSession) {
         StopStatusChannels();
         StartStatusChannels();
+        SubscribeAllDevices();
       }
       break;
     }
@@ -846,6 +848,14 @@ void CTrakonDlg::ShowRecordTip(int devId, int channel, int seconds, int kind) {
   line.Format(Text(kind == 1 ? 39708 : 39710), seconds);
   ShowPopupTip(Text(39782) + L":" + vehicle->GetName() + L"\n" + vehicle->GetChannelName(channel) + L":" + line,
                title);
+}
+
+void CTrakonDlg::SubscribeAllDevices() {
+  IdnoEntry* entries = nullptr;
+  int count = 0;
+  CVMgrDevice::GetInstance()->ListIdnos(entries, count);
+  std::unique_ptr<IdnoEntry[]> owned(entries);
+  SetSubscribeDevices(reinterpret_cast<const char*>(entries), count);
 }
 
 void CTrakonDlg::SetSubscribeDevices(const char* idnos, int count) {
