@@ -11,6 +11,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "GpsRecords.h"
@@ -36,6 +38,7 @@ class CDlgSendFileToDev;
 class CDlgSendSMS;
 class CDlgTopTag;
 class CDlgZephTalkBack;
+class CSvrQuery;
 
 constexpr UINT WM_LOGIN_MSG_MAIN = 5120;
 constexpr UINT WM_MC_MSG = 1286;
@@ -149,6 +152,12 @@ class CTrakonDlg : public CDialog {
   // The recording tip of a device channel: `kind` 1 a recording started for
   // `seconds`, else one stopped after them.
   void ShowRecordTip(int devId, int channel, int seconds, int kind);
+  // Asks the server for the vehicles' drivers when the client shows them.
+  void QueryVehicleDrivers();
+  // UI thread, from the query channel: the first record set replaces the
+  // drivers table; an error text is shown.
+  static void OnDriversReply(CSvrQuery* query, void* user);
+  static void OnDriversError(CSvrQuery* query, std::wstring errorText, void* user);
   // Hands the devices (32-byte IDNO entries) to the open JSON subscriptions.
   void SetSubscribeDevices(const char* idnos, int count);
 
@@ -238,6 +247,7 @@ class CTrakonDlg : public CDialog {
   CDlgRealBottom* m_pRealBottom = nullptr;
 
   HICON m_hIcon = nullptr;
+  std::unique_ptr<CSvrQuery> m_pSvrQuery;
   CDlgCmdSend* m_pCmdSend = nullptr;
   CDlgCmdSend* m_pTransDataSend = nullptr;
   CDlgDevInfo* m_pDevInfo = nullptr;

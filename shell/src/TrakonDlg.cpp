@@ -47,10 +47,13 @@
 #include "LoginInfo.h"
 #include "MgrJsonSubscribe.h"
 #include "StatusRoute.h"
+#include "SvrQuery.h"
 #include "TimerManager.h"
 #include "UIManager.h"
 #include "VMgrDevice.h"
 #include "VMgrVehicle.h"
+#include "VehicleDrivers.h"
+#include "xtTable.h"
 #include "VekClientApp.h"
 #include "XTPPopupControl.h"
 #include "jobhive.h"
@@ -127,7 +130,7 @@ ON_MESSAGE(WM_WAITING_WINDOW_DONE, OnWaitingWindowDone)
 ON_MESSAGE(WM_ALARM_RECORD_RELEASE, OnAlarmRecordRelease)
 END_MESSAGE_MAP()
 
-CTrakonDlg::CTrakonDlg() : CDialog(IDD, nullptr) {
+CTrakonDlg::CTrakonDlg() : CDialog(IDD, nullptr), m_pSvrQuery(std::make_unique<CSvrQuery>()) {
   RegisterProgramResources();
   m_hIcon = LoadProgramIcon(kMainIcon, 0);
   g_pMainDlg.store(this);
@@ -161,7 +164,9 @@ void CTrakonDlg::OnVehicleInfoChanged(const _GPSVehicleInfoChange* change) {
   char idno[sizeof(change->szIDNO) + 1] = {};
   memcpy(idno, change->szIDNO, sizeof(change->szIDNO));
   CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByIdno(idno);
-  if (vehicle != nullptr) vehicle->ApplyInfoChange(change);
+  if (vehicle == nullptr) return;
+  QueryVehicleDrivers();
+  vehicle->ApplyInfoChange(change);
 }
 
 void CTrakonDlg::SetLoginServer(const CString& server, int port) {
@@ -190,6 +195,7 @@ BOOL CTrakonDlg::OnInitDialog() {
     return FALSE;
   }
   SetupAfterLogin();
+  QueryVehicleDrivers();
   m_bReady = 1;
   AddSessionEvent(TRUE);
   WIROX_RegLoginMsgEx(GetSafeHwnd(), reinterpret_cast<FUNLoginMsgExCB>(&CTrakonDlg::LoginMsgCallback));
@@ -872,4 +878,30 @@ void CTrakonDlg::SetSubscribeDevices(const char* idnos, int count) {
   hand(&CMgrJsonSubscribeAlarm::GetInstance());
   hand(&CMgrJsonSubscribeNotify::GetInstance());
   hand(&CMgrJsonSubscribeGPS::GetInstance());
+}
+
+// ---- Drivers -------------------------------------------------------------------
+
+void CTrakonDlg::QueryVehicleDrivers() {
+  if (CConfigSelvoINI::GetInstance()->IsShowSearchDriverInfo() == 0) return;
+  m_pSvrQuery->ResetRequest();
+  m_pSvrQuery->SetCallbacks(&CTrakonDlg::OnDriversReply, this, &CTrakonDlg::OnDriversError, this);
+  m_pSvrQuery->SendRequest(L"XGET_VEHICLE_DRIVERS");
+}
+
+void CTrakonDlg::OnDriversReply(CSvrQuery* query, void*) {
+  if (query->GetTables().empty()) return;
+  xtTable* table = query->GetTables().front();
+  CVehicleDrivers::Table drivers;
+  for (; !table->IsEof(); table->MoveNext()) {
+    drivers.emplace(table->GetFieldValue(L"IDNO", L""),
+                    std::make_pair(table->GetFieldValue(L"DriverName", L""), table->GetFieldValue(L"DriverTele", L"")));
+  }
+  CVehicleDrivers::GetInstance()->Replace(std::move(drivers));
+}
+
+void CTrakonDlg::OnDriversError(CSvrQuery*, std::wstring errorText, void* user) {
+  if (errorText.empty()) return;
+  auto* dlg = static_cast<CTrakonDlg*>(user);
+  ::MessageBoxW(dlg->GetSafeHwnd(), errorText.c_str(), L"", MB_OK);
 }
