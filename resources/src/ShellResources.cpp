@@ -22,6 +22,23 @@ qw::DialogTemplate Popup(qw::DialogUnitRect rect) {
   return dialog;
 }
 
+// The hot-key window: the snapshot key's switch and combination.
+void RegisterHotkeySet() {
+  qw::DialogTemplate dialog;
+  dialog.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
+  dialog.rect = {0, 0, 230, 78};
+  dialog.fontFace = L"Tahoma";
+  const DWORD visible = WS_VISIBLE | WS_TABSTOP;
+  dialog.controls = {
+      {L"STATIC", 1252, SS_LEFT | WS_VISIBLE, 0, {10, 8, 210, 10}, L""},
+      {L"BUTTON", 1410, BS_AUTOCHECKBOX | visible, 0, {10, 26, 70, 12}, L""},
+      {L"msctls_hotkey32", 1542, WS_BORDER | visible, 0, {84, 25, 136, 13}, L""},
+      {L"BUTTON", 1609, BS_DEFPUSHBUTTON | visible, 0, {170, 54, 50, 14}, L""},
+      {L"BUTTON", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 0, {116, 54, 50, 14}, L""},
+  };
+  qw::RegisterDialogTemplate(405, dialog);
+}
+
 // The pop-ups the main window makes on first demand.
 void RegisterMainWindowPopups() {
   struct Size {
@@ -57,4 +74,5 @@ void RegisterShellResources() {
   qw::RegisterDialogTemplate(310, Pane({0, 0, 400, 220}));
   qw::RegisterDialogTemplate(173, Pane({0, 0, 400, 100}));
   RegisterMainWindowPopups();
+  RegisterHotkeySet();
 }

@@ -1,10 +1,12 @@
-// Shows the main window with one of its pop-ups and a passing notice in one
-// language and writes a screenshot of the desktop:
+// Shows the main window with one of its pop-ups, the hot-key window and a
+// passing notice in one language and writes a screenshot of the desktop:
 // qorvi-main-popups <english|chinese> <out.png>
 #include <afxwin.h>
 
 #include <string>
 
+#include "DlgHotkeySet.h"
+#include "HotKeyList.h"
 #include "Language.h"
 #include "LogUtility.h"
 #include "PathManager.h"
@@ -47,12 +49,18 @@ int main(int argc, char** argv) {
   AfxSetThread(&app);
 
   main.ShowDevFenceDlg();
+  SetupSnapshotHotKey(main.GetSafeHwnd());
+  CDlgHotkeySet hotKeys(&main);
+  hotKeys.Create(CDlgHotkeySet::IDD, &main);
+  hotKeys.SetWindowPos(nullptr, 20, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  hotKeys.ShowWindow(SW_SHOW);
   CString line;
   line.Format(Text(39708), 60);
   main.ShowPopupTip(Text(39782) + (chinese ? L":粤B-12345\n通道1:" : L":A-12345\nCH1:") + line, Text(39707));
   for (int i = 0; i < 10; ++i) qt::PumpUntilIdle();
   const bool written = qw::ScreenshotDesktopPng(argv[2]);
   AfxSetThread(nullptr);
+  hotKeys.DestroyWindow();
   main.DestroyWindow();
   qt::PumpUntilIdle();
   return written ? 0 : 1;
