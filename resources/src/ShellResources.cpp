@@ -47,6 +47,45 @@ void RegisterBottomBars() {
   qw::RegisterDialogTemplate(378, Pane({0, 0, 723, 29}));
 }
 
+qw::DialogTemplate Popup(qw::DialogUnitRect rect) {
+  qw::DialogTemplate dialog;
+  dialog.style = WS_POPUP | WS_CLIPCHILDREN | DS_SETFONT;
+  dialog.rect = rect;
+  dialog.fontFace = L"Tahoma";
+  return dialog;
+}
+
+// The hot-key window: the snapshot key's switch and combination.
+void RegisterHotkeySet() {
+  qw::DialogTemplate dialog;
+  dialog.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
+  dialog.rect = {0, 0, 230, 78};
+  dialog.fontFace = L"Tahoma";
+  const DWORD visible = WS_VISIBLE | WS_TABSTOP;
+  dialog.controls = {
+      {L"STATIC", 1252, SS_LEFT | WS_VISIBLE, 0, {10, 8, 210, 10}, L""},
+      {L"BUTTON", 1410, BS_AUTOCHECKBOX | visible, 0, {10, 26, 70, 12}, L""},
+      {L"msctls_hotkey32", 1542, WS_BORDER | visible, 0, {84, 25, 136, 13}, L""},
+      {L"BUTTON", 1609, BS_DEFPUSHBUTTON | visible, 0, {170, 54, 50, 14}, L""},
+      {L"BUTTON", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 0, {116, 54, 50, 14}, L""},
+  };
+  qw::RegisterDialogTemplate(405, dialog);
+}
+
+// The pop-ups the main window makes on first demand.
+void RegisterMainWindowPopups() {
+  struct Size {
+    int id;
+    qw::DialogUnitRect rect;
+  };
+  const Size popups[] = {{208, {0, 0, 300, 230}}, {212, {0, 0, 400, 260}}, {392, {0, 0, 360, 240}},
+                         {373, {0, 0, 360, 240}}, {217, {0, 0, 280, 200}}, {311, {0, 0, 300, 220}},
+                         {314, {0, 0, 300, 220}}, {180, {0, 0, 320, 230}}, {312, {0, 0, 360, 280}},
+                         {370, {0, 0, 400, 260}}, {375, {0, 0, 360, 240}}, {460, {0, 0, 400, 260}},
+                         {353, {0, 0, 240, 180}}};
+  for (const Size& popup : popups) qw::RegisterDialogTemplate(popup.id, Popup(popup.rect));
+}
+
 }  // namespace
 
 void RegisterShellResources() {
@@ -65,4 +104,6 @@ void RegisterShellResources() {
   qw::RegisterDialogTemplate(186, Pane({0, 0, 400, 220}));
   qw::RegisterDialogTemplate(310, Pane({0, 0, 400, 220}));
   qw::RegisterDialogTemplate(173, Pane({0, 0, 400, 100}));
+  RegisterMainWindowPopups();
+  RegisterHotkeySet();
 }

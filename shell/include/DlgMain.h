@@ -3,6 +3,7 @@
 #pragma once
 
 #include "DlgSkinPane.h"
+#include "SplitBar.h"
 
 class CDlgControl;
 class CDlgPaneEvent;
@@ -21,6 +22,8 @@ class CDlgMain : public CDlgSkinPane {
 
   void OnLoginDone();
   void RecalcLayout();
+  // The splitters take the mouse messages meant for the container first.
+  BOOL PreTranslateMessage(MSG* msg) override;
 
   CDlgControl* GetControl() const { return m_pControl; }
   CDlgPaneEvent* GetPaneEvent() const { return m_pPaneEvent; }
@@ -40,9 +43,15 @@ class CDlgMain : public CDlgSkinPane {
  private:
   template <class T>
   void DestroyPane(T* pane);
+  void InitSplitterBars();
 
   CDlgControl* m_pControl = nullptr;
   CDlgPaneEvent* m_pPaneEvent = nullptr;
   CDlgPaneMapManager* m_pMapManager = nullptr;
   CDlgPanePreview* m_pPanePreview = nullptr;
+  CSplitBar m_splitLeft;
+  CSplitBar m_splitEvent;
+  // What the user dragged; 0 until then.
+  int m_nLeftWidth = 0;
+  int m_nEventHeight = 0;
 };

@@ -11,23 +11,49 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "GpsRecords.h"
 #include "SnapshotQueue.h"
 
+class CDevBase;
+class CDlgAlarmPic;
+class CDlgAreaUpload;
 class CDlgBottom;
+class CDlgCmdSend;
+class CDlgDevFence;
+class CDlgDevInfo;
+class CDlgDevSearchFence;
+class CDlgDevSendMessage;
+class CDlgDevUpgrade;
+class CDlgEquipmentPromote;
 class CDlgMain;
 class CDlgPaneEvent;
 class CDlgPaneNav;
 class CDlgRealBottom;
+class CDlgSendCMD;
+class CDlgSendFileToDev;
+class CDlgSendSMS;
 class CDlgTopTag;
+class CDlgZephTalkBack;
+class CSvrQuery;
 
 constexpr UINT WM_LOGIN_MSG_MAIN = 5120;
 constexpr UINT WM_MC_MSG = 1286;
 constexpr UINT WM_SNAPSHOT_DONE = 2025;
 constexpr UINT WM_SNAPSHOT_MULTIPLE_RESULT = 2026;
 constexpr UINT WM_TOGGLE_EVENT_PANE_CMD = 32941;
+// A local recording reached its limit (wParam: a heap RecordInfo).
+constexpr UINT WM_RECORD_LIMIT = 5129;
+// The operator has been idle long enough to be logged out.
+constexpr UINT WM_IDLE_LOGOUT = 5140;
+// A local recording started or finished (wParam: a heap RecordInfo).
+constexpr UINT WM_RECORD_STARTED = 5905;
+constexpr UINT WM_RECORD_FINISHED = 5906;
+// Carries a heap copy of an alarm record the main window only frees.
+constexpr UINT WM_ALARM_RECORD_RELEASE = 13568;
 
 enum MainTimer : UINT_PTR {
   TIMER_UPGRADE = 4096,
@@ -89,6 +115,63 @@ class CTrakonDlg : public CDialog {
   int AskRestart(int needed, int bit);
   DWORD GetRestartMask() const { return m_dwRestartMask; }
 
+  // The pop-ups: each is made hidden on first demand and lives until the main
+  // window is destroyed; closing one only hides it. UI thread.
+  void CreateDevInfoDlg();
+  // Shows the device in the device information window.
+  void ShowDevInfo(CDevBase* device);
+  void CreateEquipmentPromoteDlg();
+  void CreateDevUpgradeDlg();
+  void CreateSendFileToDevDlg();
+  void CreateDevSendMessageDlg();
+  void CreateSendCmdDlg();
+  CDlgSendCMD* GetSendCmdDlg();
+  void CreateAlarmPicDlg();
+  CDlgAlarmPic* GetAlarmPicDlg();
+  CDlgSendSMS* GetSendSMSDlg();
+  void CreateDevSearchFenceDlg();
+  void CreateDevFenceDlg();
+  void ShowDevFenceDlg();
+  void CreateZephTalkBackDlg();
+  void ShowZephTalkBackDlg();
+  // The text command window (TTS text) and the transparent-data window.
+  void CreateCmdSendDlg();
+  void CreateTransDataSendDlg();
+  void CreateAreaUploadDlg();
+  // 1 when the window was visible already, else 0 after showing it.
+  int ShowAreaUploadDlg();
+  CDlgDevInfo* GetDevInfoDlg() const { return m_pDevInfo; }
+  CDlgCmdSend* GetCmdSendDlg() const { return m_pCmdSend; }
+  CDlgCmdSend* GetTransDataSendDlg() const { return m_pTransDataSend; }
+
+  // Hides the panes and the pop-ups (not the alarm handling window).
+  void HideAllWindows();
+  // Makes `window` a top-level window on the first monitor that is not the
+  // primary one (the primary one when it is alone): all of it when `full`,
+  // else inset by an eighth of its width and a sixth of its height.
+  void MoveToOtherMonitor(CWnd* window, int full);
+
+  // The passing notice: bold title, the text and a close button, gone after 5 s.
+  void ShowPopupTip(const CString& text, const CString& title);
+  // A text shorter than its title gets tabs, so the notice is as wide as the title.
+  static CString PadTipText(const CString& text, const CString& title);
+
+  // The recording tip of a device channel: `kind` 1 a recording started for
+  // `seconds`, else one stopped after them.
+  void ShowRecordTip(int devId, int channel, int seconds, int kind);
+  // Asks the server for the vehicles' drivers when the client shows them.
+  void QueryVehicleDrivers();
+  // UI thread, from the query channel: the first record set replaces the
+  // drivers table; an error text is shown.
+  static void OnDriversReply(CSvrQuery* query, void* user);
+  static void OnDriversError(CSvrQuery* query, std::wstring errorText, void* user);
+  // Hands the devices (32-byte IDNO entries) to the open JSON subscriptions.
+  void SetSubscribeDevices(const char* idnos, int count);
+
+  // Recording timer thread: the window is the HWND in `user`.
+  static int RecordLimitCallback(void* user, const char* key, const int* durationMs);
+  static int IdleLogoutCallback(void* user);
+
   // Library threads: copy what came and post it to the window in `user`.
   static void CALLBACK LoginMsgCallback(int code, const char* data, int length, void* user);
   static void MCMsgCallback(void* message, void* user);
@@ -114,11 +197,18 @@ class CTrakonDlg : public CDialog {
   afx_msg LRESULT OnNcHitTest(CPoint point);
   afx_msg void OnTimer(UINT_PTR nIDEvent);
   afx_msg void OnClose();
-  afx_msg LRESULT OnHotKeyMsg(WPARAM wParam, LPARAM lParam);
+  afx_msg void OnHotKey(UINT nHotKeyId, UINT nKey1, UINT nKey2);
+  afx_msg HCURSOR OnQueryDragIcon();
   afx_msg LRESULT OnLoginMsg(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnMCMsg(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnSnapshotDone(WPARAM wParam, LPARAM lParam);
   afx_msg void OnToggleEventPane();
+  afx_msg LRESULT OnRecordLimit(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnRecordStarted(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnRecordFinished(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnIdleLogout(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnWaitingWindowDone(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnAlarmRecordRelease(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -137,6 +227,13 @@ class CTrakonDlg : public CDialog {
   void OnSessionEnded(int code);
   template <class T>
   void DestroyPane(T* pane);
+  template <class T>
+  T* MakePopup(T*& member, CWnd* parent);
+  void DeletePopups();
+  void StartRecordTimer();
+  // The device registry's IDNOs to the subscriptions.
+  void SubscribeAllDevices();
+  void StopRecordTimer();
 
   CString m_strLoginServer;
   int m_nLoginPort = 0;
@@ -157,4 +254,21 @@ class CTrakonDlg : public CDialog {
   CDlgRealBottom* m_pRealBottom = nullptr;
   CWnd* m_pPages[kMainPageSlots] = {};
   CWnd* m_pPluginPages[kPluginPageSlots] = {};
+
+  HICON m_hIcon = nullptr;
+  std::unique_ptr<CSvrQuery> m_pSvrQuery;
+  CDlgCmdSend* m_pCmdSend = nullptr;
+  CDlgCmdSend* m_pTransDataSend = nullptr;
+  CDlgDevInfo* m_pDevInfo = nullptr;
+  CDlgEquipmentPromote* m_pEquipmentPromote = nullptr;
+  CDlgDevUpgrade* m_pDevUpgrade = nullptr;
+  CDlgSendFileToDev* m_pSendFileToDev = nullptr;
+  CDlgDevSendMessage* m_pDevSendMessage = nullptr;
+  CDlgSendCMD* m_pSendCmd = nullptr;
+  CDlgAlarmPic* m_pAlarmPic = nullptr;
+  CDlgSendSMS* m_pSendSMS = nullptr;
+  CDlgDevSearchFence* m_pDevSearchFence = nullptr;
+  CDlgZephTalkBack* m_pZephTalkBack = nullptr;
+  CDlgDevFence* m_pDevFence = nullptr;
+  CDlgAreaUpload* m_pAreaUpload = nullptr;
 };

@@ -14,6 +14,7 @@ namespace {
 
 constexpr COLORREF kContainerColor = RGB(160, 156, 156);
 constexpr int kSplitterWidth = 4;
+constexpr COLORREF kSplitterColor = RGB(160, 160, 160);
 
 template <class T>
 T* MakePane(CWnd* parent, int show) {
@@ -70,7 +71,39 @@ LRESULT CDlgMain::OnInitSplitters(WPARAM, LPARAM) {
     m_pPaneEvent->ShowWindow(SW_SHOW);
   }
   RecalcLayout();
+  InitSplitterBars();
   return 0;
+}
+
+void CDlgMain::InitSplitterBars() {
+  if (m_pControl == nullptr || m_pPaneEvent == nullptr) return;
+  CRect control;
+  m_pControl->GetWindowRect(&control);
+  ScreenToClient(&control);
+  m_splitLeft.SetLineWidth(kSplitterWidth);
+  m_splitLeft.SetLineColor(kSplitterColor);
+  m_splitLeft.Init(TRUE, this, control.right + (kSplitterWidth + 1) / 2, 200, 500);
+  if (CConfigSelvoINI::GetInstance()->GetShowRealRun() == 0) return;
+  CRect event;
+  m_pPaneEvent->GetWindowRect(&event);
+  ScreenToClient(&event);
+  m_splitEvent.SetLineWidth(kSplitterWidth);
+  m_splitEvent.SetLineColor(kSplitterColor);
+  m_splitEvent.Init(FALSE, this, event.top - kSplitterWidth / 2, 100, event.bottom - 100, event.left, event.right);
+}
+
+BOOL CDlgMain::PreTranslateMessage(MSG* msg) {
+  if (m_splitLeft.RelayMessage(msg) == CSplitBar::RELAY_ENDED) {
+    m_nLeftWidth = m_splitLeft.GetPos() - kSplitterWidth / 2;
+    RecalcLayout();
+  }
+  if (m_splitEvent.RelayMessage(msg) == CSplitBar::RELAY_ENDED) {
+    CRect client;
+    GetClientRect(&client);
+    m_nEventHeight = client.bottom - kSplitterWidth / 2 - m_splitEvent.GetPos();
+    RecalcLayout();
+  }
+  return CDlgSkinPane::PreTranslateMessage(msg);
 }
 
 void CDlgMain::DrawBk(CDC* pDC) {
@@ -90,7 +123,8 @@ void CDlgMain::RecalcLayout() {
   GetClientRect(&input.client);
   input.layout = CLayoutMgr::GetInstance()->GetLayout();
   input.titleBarTemplate = config->GetUITemplet() == 1;
-  input.leftWidth = config->GetLeftWidth();
+  input.leftWidth = m_nLeftWidth > 0 ? m_nLeftWidth : config->GetLeftWidth();
+  input.eventHeight = m_nEventHeight;
   input.showEvent = config->GetShowRealRun() != 0;
   input.splitterWidth = kSplitterWidth;
   const MainLayoutResult layout = ComputeMainLayout(input);

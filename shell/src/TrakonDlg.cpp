@@ -1,18 +1,37 @@
 #include "TrakonDlg.h"
 
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <initializer_list>
+#include <memory>
+
+#include <shlobj.h>
 
 #include "ConfigSelvoINI.h"
+#include "DevBase.h"
+#include "DlgAlarmPic.h"
+#include "DlgAreaUpload.h"
 #include "DlgBottom.h"
+#include "DlgCmdSend.h"
 #include "DlgControl.h"
+#include "DlgDevFence.h"
+#include "DlgDevInfo.h"
+#include "DlgDevSearchFence.h"
+#include "DlgDevSendMessage.h"
+#include "DlgDevUpgrade.h"
+#include "DlgEquipmentPromote.h"
 #include "DlgExpiredTip.h"
 #include "DlgMain.h"
+#include "DlgSendCMD.h"
+#include "DlgSendFileToDev.h"
+#include "DlgSendSMS.h"
+#include "DlgZephTalkBack.h"
 #include "MsgTip.h"
 #include "DlgPaneEvent.h"
 #include "DlgRealBottom.h"
 #include "DlgTopTag.h"
+#include "DlgWaiting.h"
 #include "HotKeyList.h"
 #include "Language.h"
 #include "LayoutMgr.h"
@@ -21,21 +40,34 @@
 #include "McMessageText.h"
 #include "MemDCEx.h"
 #include "MgrConfig.h"
+#include "Monitors.h"
 #include "MyTask.h"
 #include "ProgramResources.h"
 #include "ServerStatusText.h"
+#include "LoginInfo.h"
+#include "MgrJsonSubscribe.h"
 #include "StatusRoute.h"
+#include "SvrQuery.h"
+#include "TimerManager.h"
 #include "UIManager.h"
+#include "VMgrDevice.h"
 #include "VMgrVehicle.h"
+#include "VehicleDrivers.h"
+#include "xtTable.h"
 #include "VekClientApp.h"
+#include "XTPPopupControl.h"
 #include "jobhive.h"
 #include "wirox.h"
 
 namespace {
 
 std::atomic<CTrakonDlg*> g_pMainDlg{nullptr};
+// Set while the idle-logout notice is on its way or open: one at a time.
+std::atomic<bool> g_bLogoutNoticeOpen{false};
 
 constexpr int kSizingBand = 20;
+constexpr UINT kMainIcon = 128;
+constexpr UINT kCloseIcon = 158;
 constexpr UINT kSnapshotQueueElapse = 500;
 
 struct TimerSetting {
@@ -53,6 +85,12 @@ void Log(int level, const wchar_t* text) { CLogWriter::GetInstance()->Log(level,
 CString Text(int id) {
   CString text;
   return CLanguage::GetInstance()->GetText(text, id);
+}
+
+// Null while the program's resources hold no such icon.
+HICON LoadProgramIcon(UINT id, int size) {
+  return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id), IMAGE_ICON, size, size,
+                                       size == 0 ? LR_DEFAULTSIZE : 0));
 }
 
 bool Near(int a, int b) { return a > b - kSizingBand && a < b + kSizingBand; }
@@ -77,16 +115,24 @@ ON_WM_SIZE()
 ON_WM_NCHITTEST()
 ON_WM_TIMER()
 ON_WM_CLOSE()
-ON_MESSAGE(WM_HOTKEY, OnHotKeyMsg)
+ON_WM_HOTKEY()
+ON_WM_QUERYDRAGICON()
 ON_MESSAGE(WM_LOGIN_MSG_MAIN, OnLoginMsg)
 ON_MESSAGE(WM_MC_MSG, OnMCMsg)
 ON_MESSAGE(WM_SNAPSHOT_DONE, OnSnapshotDone)
 ON_MESSAGE(WM_SNAPSHOT_MULTIPLE_RESULT, OnSnapshotDone)
 ON_COMMAND(WM_TOGGLE_EVENT_PANE_CMD, OnToggleEventPane)
+ON_MESSAGE(WM_RECORD_LIMIT, OnRecordLimit)
+ON_MESSAGE(WM_RECORD_STARTED, OnRecordStarted)
+ON_MESSAGE(WM_RECORD_FINISHED, OnRecordFinished)
+ON_MESSAGE(WM_IDLE_LOGOUT, OnIdleLogout)
+ON_MESSAGE(WM_WAITING_WINDOW_DONE, OnWaitingWindowDone)
+ON_MESSAGE(WM_ALARM_RECORD_RELEASE, OnAlarmRecordRelease)
 END_MESSAGE_MAP()
 
-CTrakonDlg::CTrakonDlg() : CDialog(IDD, nullptr) {
+CTrakonDlg::CTrakonDlg() : CDialog(IDD, nullptr), m_pSvrQuery(std::make_unique<CSvrQuery>()) {
   RegisterProgramResources();
+  m_hIcon = LoadProgramIcon(kMainIcon, 0);
   g_pMainDlg.store(this);
 }
 
@@ -98,6 +144,7 @@ CTrakonDlg::~CTrakonDlg() {
   delete m_pSideBar;
   delete m_pBottom;
   delete m_pRealBottom;
+  DeletePopups();
   CTrakonDlg* self = this;
   g_pMainDlg.compare_exchange_strong(self, nullptr);
 }
@@ -131,7 +178,9 @@ void CTrakonDlg::OnVehicleInfoChanged(const _GPSVehicleInfoChange* change) {
   char idno[sizeof(change->szIDNO) + 1] = {};
   memcpy(idno, change->szIDNO, sizeof(change->szIDNO));
   CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByIdno(idno);
-  if (vehicle != nullptr) vehicle->ApplyInfoChange(change);
+  if (vehicle == nullptr) return;
+  QueryVehicleDrivers();
+  vehicle->ApplyInfoChange(change);
 }
 
 void CTrakonDlg::SetLoginServer(const CString& server, int port) {
@@ -147,6 +196,8 @@ CDlgPaneNav* CTrakonDlg::GetPaneNav() const {
 
 BOOL CTrakonDlg::OnInitDialog() {
   CDialog::OnInitDialog();
+  SetIcon(m_hIcon, TRUE);
+  SetIcon(m_hIcon, FALSE);
   JOBHIVE_InitialzieMainThreadJobHive(GetSafeHwnd());
   InitLayout();
   CVekClientApp* app = CVekClientApp::GetInstance();
@@ -158,11 +209,13 @@ BOOL CTrakonDlg::OnInitDialog() {
     return FALSE;
   }
   SetupAfterLogin();
+  QueryVehicleDrivers();
   m_bReady = 1;
   AddSessionEvent(TRUE);
   WIROX_RegLoginMsgEx(GetSafeHwnd(), reinterpret_cast<FUNLoginMsgExCB>(&CTrakonDlg::LoginMsgCallback));
   WIROX_MCRegMsgCB(GetSafeHwnd(), &CTrakonDlg::MCMsgCallback);
   for (const TimerSetting& timer : kTimers) SetTimer(timer.id, timer.elapse, nullptr);
+  StartRecordTimer();
   ModifyStyle(0, WS_SYSMENU | WS_MINIMIZEBOX);
   CLogWriter::GetInstance()->Log(2, L"Config Path=%s", CConfigSelvoINI::GetInstance()->GetConfigIniPath().GetString());
   return TRUE;
@@ -224,6 +277,7 @@ void CTrakonDlg::DestroyPane(T* pane) {
 }
 
 void CTrakonDlg::OnDestroy() {
+  StopRecordTimer();
   JOBHIVE_UninitialzieMainThreadJobHive();
   Log(2, L"CTrakonDlg::OnDestroy Enter");
   CDialog::OnDestroy();
@@ -231,13 +285,27 @@ void CTrakonDlg::OnDestroy() {
   StopStatusChannels();
   Log(2, L"CTrakonDlg::OnDestroy A");
   DestroyPane(m_pDlgMain);
+  DestroyPane(m_pCmdSend);
+  DestroyPane(m_pTransDataSend);
+  DestroyPane(m_pDevInfo);
   Log(2, L"CTrakonDlg::OnDestroy B");
+  DestroyPane(m_pEquipmentPromote);
+  DestroyPane(m_pDevUpgrade);
+  DestroyPane(m_pSendFileToDev);
+  DestroyPane(m_pDevSendMessage);
+  DestroyPane(m_pSendCmd);
   Log(2, L"CTrakonDlg::OnDestroy C");
   DestroyPane(m_pTopTag);
   DestroyPane(m_pSideBar);
   DestroyPane(m_pBottom);
+  DestroyPane(m_pAlarmPic);
+  DestroyPane(m_pSendSMS);
+  DestroyPane(m_pDevSearchFence);
+  DestroyPane(m_pZephTalkBack);
+  DestroyPane(m_pDevFence);
   Log(2, L"CTrakonDlg::OnDestroy D");
   DestroyPane(m_pRealBottom);
+  DestroyPane(m_pAreaUpload);
   CHotKeyList::SetHotKeyWindow(nullptr);
   Log(2, L"CTrakonDlg::OnDestroy Leave");
 }
@@ -248,6 +316,12 @@ void CTrakonDlg::OnPaint() {
   CPaintDC paint(this);
   CRect client;
   GetClientRect(&client);
+  if (IsIconic()) {
+    SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(paint.GetSafeHdc()), 0);
+    paint.DrawIcon((client.Width() - GetSystemMetrics(SM_CXICON) + 1) / 2,
+                   (client.Height() - GetSystemMetrics(SM_CYICON) + 1) / 2, m_hIcon);
+    return;
+  }
   if (client.IsRectEmpty()) return;
   CMemDCEx memory(&paint, client);
   CUIManager::Instance().DrawMainWndBk(&memory, this);
@@ -382,14 +456,15 @@ void CTrakonDlg::OnClose() {
   EndDialog(IDCANCEL);
 }
 
-LRESULT CTrakonDlg::OnHotKeyMsg(WPARAM wParam, LPARAM) {
-  const int id = static_cast<int>(wParam);
+void CTrakonDlg::OnHotKey(UINT nHotKeyId, UINT, UINT) {
+  const int id = static_cast<int>(nHotKeyId);
   if (id != -1) {
     CHotKeyItem* item = CHotKeyList::Instance().FindById(id);
     if (item != nullptr) item->Post();
   }
-  return 0;
 }
+
+HCURSOR CTrakonDlg::OnQueryDragIcon() { return static_cast<HCURSOR>(m_hIcon); }
 
 void CTrakonDlg::OnTimer(UINT_PTR nIDEvent) {
   switch (nIDEvent) {
@@ -506,6 +581,7 @@ LRESULT CTrakonDlg::OnLoginMsg(WPARAM wParam, LPARAM lParam) {
       if (previous != m_strSession) {
         StopStatusChannels();
         StartStatusChannels();
+        SubscribeAllDevices();
       }
       break;
     }
@@ -543,4 +619,313 @@ LRESULT CTrakonDlg::OnMCMsg(WPARAM wParam, LPARAM) {
   if (MakeMcEventRow(message, &row)) AddEventRow(row.nType, row.nAlarm, row.strText);
   WIROX_MCReleaseMsg(message);
   return 0;
+}
+
+// ---- Pop-ups -----------------------------------------------------------------
+
+namespace {
+
+void ShowCentred(CWnd* popup) {
+  popup->CenterWindow();
+  popup->ShowWindow(SW_SHOW);
+}
+
+void HideWnd(CWnd* wnd) {
+  if (wnd != nullptr && wnd->GetSafeHwnd()) wnd->ShowWindow(SW_HIDE);
+}
+
+}  // namespace
+
+template <class T>
+T* CTrakonDlg::MakePopup(T*& member, CWnd* parent) {
+  if (member == nullptr) {
+    member = new T(parent);
+    member->Create(T::IDD, parent);
+    member->ShowWindow(SW_HIDE);
+  }
+  return member;
+}
+
+void CTrakonDlg::CreateDevInfoDlg() { MakePopup(m_pDevInfo, nullptr); }
+
+void CTrakonDlg::ShowDevInfo(CDevBase* device) {
+  if (device == nullptr) return;
+  MakePopup(m_pDevInfo, nullptr)->SetDevId(device->GetDevId());
+  if (!m_pDevInfo->IsWindowVisible()) ShowCentred(m_pDevInfo);
+  m_pDevInfo->SetForegroundWindow();
+}
+
+void CTrakonDlg::CreateEquipmentPromoteDlg() { MakePopup(m_pEquipmentPromote, nullptr); }
+
+void CTrakonDlg::CreateDevUpgradeDlg() { MakePopup(m_pDevUpgrade, nullptr); }
+
+void CTrakonDlg::CreateSendFileToDevDlg() { MakePopup(m_pSendFileToDev, nullptr); }
+
+void CTrakonDlg::CreateDevSendMessageDlg() { MakePopup(m_pDevSendMessage, this); }
+
+void CTrakonDlg::CreateSendCmdDlg() { MakePopup(m_pSendCmd, this); }
+
+CDlgSendCMD* CTrakonDlg::GetSendCmdDlg() { return MakePopup(m_pSendCmd, this); }
+
+void CTrakonDlg::CreateAlarmPicDlg() { MakePopup(m_pAlarmPic, this); }
+
+CDlgAlarmPic* CTrakonDlg::GetAlarmPicDlg() { return MakePopup(m_pAlarmPic, this); }
+
+CDlgSendSMS* CTrakonDlg::GetSendSMSDlg() { return MakePopup(m_pSendSMS, this); }
+
+void CTrakonDlg::CreateDevSearchFenceDlg() { MakePopup(m_pDevSearchFence, this); }
+
+void CTrakonDlg::CreateDevFenceDlg() { MakePopup(m_pDevFence, this); }
+
+void CTrakonDlg::ShowDevFenceDlg() {
+  MakePopup(m_pDevFence, this);
+  if (m_pDevFence->IsWindowVisible()) return;
+  ShowCentred(m_pDevFence);
+  m_pDevFence->SetForegroundWindow();
+}
+
+void CTrakonDlg::CreateZephTalkBackDlg() { MakePopup(m_pZephTalkBack, this); }
+
+void CTrakonDlg::ShowZephTalkBackDlg() {
+  MakePopup(m_pZephTalkBack, this);
+  if (!m_pZephTalkBack->IsWindowVisible()) ShowCentred(m_pZephTalkBack);
+  m_pZephTalkBack->SetForegroundWindow();
+}
+
+void CTrakonDlg::CreateCmdSendDlg() {
+  if (m_pCmdSend == nullptr) MakePopup(m_pCmdSend, this)->SetMsgType(CDlgCmdSend::MSG_TTS_TEXT);
+}
+
+void CTrakonDlg::CreateTransDataSendDlg() {
+  if (m_pTransDataSend == nullptr) MakePopup(m_pTransDataSend, this)->SetMsgType(CDlgCmdSend::MSG_TRANSPARENT_SERIAL);
+}
+
+void CTrakonDlg::CreateAreaUploadDlg() { MakePopup(m_pAreaUpload, this); }
+
+int CTrakonDlg::ShowAreaUploadDlg() {
+  MakePopup(m_pAreaUpload, this);
+  const int wasVisible = m_pAreaUpload->IsWindowVisible() ? 1 : 0;
+  if (!wasVisible) ShowCentred(m_pAreaUpload);
+  m_pAreaUpload->SetForegroundWindow();
+  return wasVisible;
+}
+
+void CTrakonDlg::DeletePopups() {
+  delete m_pCmdSend;
+  delete m_pTransDataSend;
+  delete m_pDevInfo;
+  delete m_pEquipmentPromote;
+  delete m_pDevUpgrade;
+  delete m_pSendFileToDev;
+  delete m_pDevSendMessage;
+  delete m_pSendCmd;
+  delete m_pAlarmPic;
+  delete m_pSendSMS;
+  delete m_pDevSearchFence;
+  delete m_pZephTalkBack;
+  delete m_pDevFence;
+  delete m_pAreaUpload;
+}
+
+void CTrakonDlg::HideAllWindows() {
+  for (CWnd* wnd : std::initializer_list<CWnd*>{
+           m_pDlgMain, m_pTopTag, m_pSideBar, m_pBottom, m_pRealBottom, m_pDevInfo, m_pEquipmentPromote, m_pDevUpgrade,
+           m_pSendFileToDev, m_pDevSendMessage, m_pSendCmd, m_pAlarmPic, m_pSendSMS, m_pDevSearchFence, m_pDevFence,
+           m_pZephTalkBack, m_pCmdSend, m_pTransDataSend, m_pAreaUpload}) {
+    HideWnd(wnd);
+  }
+}
+
+void CTrakonDlg::MoveToOtherMonitor(CWnd* window, int full) {
+  if (window == nullptr || !window->GetSafeHwnd()) return;
+  window->ModifyStyle(WS_CHILD, WS_POPUP);
+  window->SetParent(nullptr);
+  CRect target;
+  CMonitors().GetFirstSecondaryOrPrimary().GetMonitorRect(&target);
+  if (full == 0) target.DeflateRect(target.Width() / 8, target.Height() / 6);
+  window->MoveWindow(&target);
+  window->ShowWindow(SW_SHOW);
+  ::SetWindowPos(GetSafeHwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  window->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST | SHCNF_FLUSHNOWAIT, nullptr, nullptr);
+}
+
+// ---- Passing notice -------------------------------------------------------------
+
+CString CTrakonDlg::PadTipText(const CString& text, const CString& title) {
+  CString padded = text;
+  if (title.GetLength() > text.GetLength()) {
+    const int tabs = (title.GetLength() - text.GetLength() - 1) / 4 + 1;
+    padded += CString(L'\t', tabs);
+  }
+  return padded;
+}
+
+void CTrakonDlg::ShowPopupTip(const CString& text, const CString& title) {
+  auto* popup = new CXTPPopupControl();
+  popup->SetAutoDelete(TRUE);
+  popup->SetTheme(5);
+  popup->SetTransparency(255);
+  popup->SetAnimateDelay(500);
+  popup->SetShowDelay(5000);
+  CRect textRect(8, 20, 500, 130);
+  CXTPPopupItem* item = popup->AddItem(new CXTPPopupItem(&textRect, PadTipText(text, title)));
+  item->CalculateHeight();
+  item->CalculateWidth();
+  const int w = item->GetRect().Width();
+  const int h = item->GetRect().Height();
+  CRect closeRect(w + 2, 6, w + 18, 22);
+  CXTPPopupItem* close = popup->AddItem(new CXTPPopupItem(&closeRect));
+  close->SetButton(TRUE);
+  close->SetID(XTP_ID_POPUP_CLOSE);
+  close->SetIcon(LoadProgramIcon(kCloseIcon, 16));
+  CRect titleRect(0, 2, w, 16);
+  CXTPPopupItem* caption = popup->AddItem(new CXTPPopupItem(&titleRect, title));
+  caption->SetBold(TRUE);
+  caption->SetTextAlignment(DT_CENTER);
+  popup->SetPopupSize(CSize(w + 20, h + 30));
+  if (!popup->Show(this)) delete popup;
+}
+
+// ---- Recording timer, recordings and idle time ------------------------------
+
+namespace {
+
+DWORD LastInputTick() { return CVekClientApp::GetInstance()->GetLastInputTick(); }
+
+RecordInfo* TakeRecord(WPARAM wParam) { return reinterpret_cast<RecordInfo*>(wParam); }
+
+}  // namespace
+
+void CTrakonDlg::StartRecordTimer() {
+  CTimerManager* timer = CTimerManager::GetInstance();
+  timer->SetLastInputTickFn(&LastInputTick);
+  timer->SetRecordLimitCB(&CTrakonDlg::RecordLimitCallback, GetSafeHwnd());
+  timer->SetIdleLogoutCB(&CTrakonDlg::IdleLogoutCallback, GetSafeHwnd());
+  timer->Start();
+}
+
+// Nothing is left for the timer once the main window is gone; its thread ends
+// before the process takes its objects down.
+void CTrakonDlg::StopRecordTimer() {
+  CTimerManager* timer = CTimerManager::GetInstance();
+  timer->Stop();
+  timer->SetRecordLimitCB(nullptr, nullptr);
+  timer->SetIdleLogoutCB(nullptr, nullptr);
+}
+
+int CTrakonDlg::RecordLimitCallback(void* user, const char* key, const int* durationMs) {
+  int devId = 0;
+  int channel = 0;
+  int stream = 0;
+  if (key == nullptr || durationMs == nullptr || sscanf(key, "%d-%d-%d", &devId, &channel, &stream) < 2) return 0;
+  auto* info = new RecordInfo{devId, channel, *durationMs};
+  if (!::PostMessageW(static_cast<HWND>(user), WM_RECORD_LIMIT, reinterpret_cast<WPARAM>(info), 0)) delete info;
+  return 0;
+}
+
+int CTrakonDlg::IdleLogoutCallback(void* user) {
+  if (g_bLogoutNoticeOpen.exchange(true)) return 0;
+  if (!::PostMessageW(static_cast<HWND>(user), WM_IDLE_LOGOUT, 0, 0)) g_bLogoutNoticeOpen.store(false);
+  return 0;
+}
+
+LRESULT CTrakonDlg::OnRecordLimit(WPARAM wParam, LPARAM) {
+  std::unique_ptr<RecordInfo> info(TakeRecord(wParam));
+  if (info) ShowRecordTip(info->nDevId, info->nChannel, info->nDuration / 1000, 0);
+  return 0;
+}
+
+LRESULT CTrakonDlg::OnRecordStarted(WPARAM wParam, LPARAM) {
+  std::unique_ptr<RecordInfo> info(TakeRecord(wParam));
+  if (!info) return 0;
+  const int stream = CConfigSelvoINI::GetInstance()->GetDragMainStream();
+  CTimerManager::GetInstance()->AddRecord(CTimerManager::MakeKey(info->nDevId, info->nChannel, stream),
+                                          info->nDuration + 600000);
+  ShowRecordTip(info->nDevId, info->nChannel, info->nDuration / 1000, 1);
+  return 0;
+}
+
+LRESULT CTrakonDlg::OnRecordFinished(WPARAM wParam, LPARAM) {
+  std::unique_ptr<RecordInfo> info(TakeRecord(wParam));
+  if (!info) return 0;
+  const int stream = CConfigSelvoINI::GetInstance()->GetDragMainStream();
+  CTimerManager::GetInstance()->FinishRecord(CTimerManager::MakeKey(info->nDevId, info->nChannel, stream));
+  return 0;
+}
+
+LRESULT CTrakonDlg::OnIdleLogout(WPARAM, LPARAM) {
+  ShowExpiredTip(CDlgExpiredTip::MODE_INACTIVE, 0, 0, CString());
+  g_bLogoutNoticeOpen.store(false);
+  return 0;
+}
+
+LRESULT CTrakonDlg::OnWaitingWindowDone(WPARAM wParam, LPARAM) {
+  if (wParam == 16 || wParam == 2) CDlgWaiting::GetInstance()->Show(FALSE);
+  return 0;
+}
+
+LRESULT CTrakonDlg::OnAlarmRecordRelease(WPARAM, LPARAM lParam) {
+  delete reinterpret_cast<_GPSVehicleAlarm*>(lParam);
+  return 0;
+}
+
+void CTrakonDlg::ShowRecordTip(int devId, int channel, int seconds, int kind) {
+  CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevId(devId);
+  if (vehicle == nullptr) return;
+  const CString title = Text(kind == 1 ? 39707 : 39709);
+  CString line;
+  line.Format(Text(kind == 1 ? 39708 : 39710), seconds);
+  ShowPopupTip(Text(39782) + L":" + vehicle->GetName() + L"\n" + vehicle->GetChannelName(channel) + L":" + line,
+               title);
+}
+
+void CTrakonDlg::SubscribeAllDevices() {
+  IdnoEntry* entries = nullptr;
+  int count = 0;
+  CVMgrDevice::GetInstance()->ListIdnos(entries, count);
+  std::unique_ptr<IdnoEntry[]> owned(entries);
+  SetSubscribeDevices(reinterpret_cast<const char*>(entries), count);
+}
+
+void CTrakonDlg::SetSubscribeDevices(const char* idnos, int count) {
+  if (CConfigSelvoINI::GetInstance()->IsUseJsonSubsGps() == 0) return;
+  auto hand = [&](CMgrJsonSubscribe* subscription) {
+    if (!subscription->IsOpen()) return;
+    subscription->SetDevices(idnos, count);
+    subscription->UpdateDeviceList();
+  };
+  if (CLoginInfo::GetInstance()->GetAppInfo()->nSvrBuild < SVR_BUILD_JSON_SUBSCRIBE_SPLIT) {
+    hand(&CMgrJsonSubscribeAll::GetInstance());
+    return;
+  }
+  hand(&CMgrJsonSubscribeAlarm::GetInstance());
+  hand(&CMgrJsonSubscribeNotify::GetInstance());
+  hand(&CMgrJsonSubscribeGPS::GetInstance());
+}
+
+// ---- Drivers -------------------------------------------------------------------
+
+void CTrakonDlg::QueryVehicleDrivers() {
+  if (CConfigSelvoINI::GetInstance()->IsShowSearchDriverInfo() == 0) return;
+  m_pSvrQuery->ResetRequest();
+  m_pSvrQuery->SetCallbacks(&CTrakonDlg::OnDriversReply, this, &CTrakonDlg::OnDriversError, this);
+  m_pSvrQuery->SendRequest(L"XGET_VEHICLE_DRIVERS");
+}
+
+void CTrakonDlg::OnDriversReply(CSvrQuery* query, void*) {
+  if (query->GetTables().empty()) return;
+  xtTable* table = query->GetTables().front();
+  CVehicleDrivers::Table drivers;
+  for (; !table->IsEof(); table->MoveNext()) {
+    drivers.emplace(table->GetFieldValue(L"IDNO", L""),
+                    std::make_pair(table->GetFieldValue(L"DriverName", L""), table->GetFieldValue(L"DriverTele", L"")));
+  }
+  CVehicleDrivers::GetInstance()->Replace(std::move(drivers));
+}
+
+void CTrakonDlg::OnDriversError(CSvrQuery*, std::wstring errorText, void* user) {
+  if (errorText.empty()) return;
+  auto* dlg = static_cast<CTrakonDlg*>(user);
+  ::MessageBoxW(dlg->GetSafeHwnd(), errorText.c_str(), L"", MB_OK);
 }

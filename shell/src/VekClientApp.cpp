@@ -1,5 +1,6 @@
 #include "VekClientApp.h"
 
+#include <afxdisp.h>
 #include <afxole.h>
 #include <gdiplus.h>
 #include <winsock2.h>
@@ -43,8 +44,6 @@ CString ModulePath() {
   return path;
 }
 
-void LoadRichEdit() { LoadLibraryW(L"RICHED32.DLL"); }
-
 // user32 of older systems has no DPI call; the program then runs unaware.
 void MakeDpiAware() {
   using SetDpiAware = BOOL(WINAPI*)();
@@ -72,10 +71,11 @@ void CVekClientApp::LogStep(int step) { CLogWriter::GetInstance()->Log(1, L"CVek
 
 BOOL CVekClientApp::InitInstance() {
   CLogWriter::GetInstance()->Log(2, L"CVekClientApp::InitInstance()");
-  LoadRichEdit();
+  AfxInitRichEdit();
   LogStep(0);
   AfxOleInit();
   LogStep(1);
+  AfxEnableControlContainer();
   MakeDpiAware();
   LogStep(2);
   WSADATA wsa;

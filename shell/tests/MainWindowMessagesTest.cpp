@@ -1,19 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "ShellTestSupport.h"
 #include "TrakonDlg.h"
 #include "qt/Pump.h"
 #include "wirox.h"
 #include "wirox_testhook.h"
 
-namespace {
-
-// The main window's message handling without the start-up handshake.
-class CBareMainWindow : public CTrakonDlg {
- protected:
-  BOOL OnInitDialog() override { return CDialog::OnInitDialog(); }
-};
-
-}  // namespace
+using shelltest::CBareMainWindow;
 
 TEST(MainWindowMessages, EveryCommandChannelMessageIsReleasedOnce) {
   WIROX_Initialize(0);

@@ -228,6 +228,13 @@ struct AFX_CMDHANDLERINFO {
   AFX_WM_ENTRY(WM_INITMENUPOPUP, self->OnInitMenuPopup(CMenu::FromHandle(reinterpret_cast<HMENU>(call.wParam)),  \
                                                        LOWORD(call.lParam), HIWORD(call.lParam));                \
                return true;)
+#define ON_WM_HOTKEY() \
+  AFX_WM_ENTRY(WM_HOTKEY, self->OnHotKey((UINT)call.wParam, LOWORD(call.lParam), HIWORD(call.lParam)); return true;)
+#define ON_WM_QUERYDRAGICON() \
+  AFX_WM_ENTRY(WM_QUERYDRAGICON, call.result = reinterpret_cast<LRESULT>(self->OnQueryDragIcon()); return true;)
+#define ON_WM_ENTERIDLE()                                                                          \
+  AFX_WM_ENTRY(WM_ENTERIDLE, self->OnEnterIdle((UINT)call.wParam, CWnd::FromHandle(reinterpret_cast<HWND>(call.lParam))); \
+               return true;)
 #define ON_WM_COPYDATA()                                                                        \
   AFX_WM_ENTRY(WM_COPYDATA, call.result = self->OnCopyData(CWnd::FromHandle(reinterpret_cast<HWND>(call.wParam)), \
                                                            reinterpret_cast<COPYDATASTRUCT*>(call.lParam)); \

@@ -67,6 +67,8 @@ class CWinApp : public CWinThread {
 };
 
 CWinApp* AFXAPI AfxGetApp();
+// Loads the rich-edit control library (version 1); FALSE when it cannot be loaded.
+inline BOOL AfxInitRichEdit() { return ::LoadLibraryW(L"RICHED32.DLL") != nullptr; }
 // A message box owned by the thread's active window (else its main window),
 // captioned with the application's name. Without an icon in `type`, OK and
 // OK-Cancel boxes get the exclamation mark and yes-no boxes the question mark.

@@ -1,6 +1,7 @@
 // The presenter API: choosing, starting and stopping the one presenter.
 #include "qw/Presenter.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -22,6 +23,9 @@ std::mutex g_mutex;
 std::unique_ptr<PresenterBackend> g_presenter;
 // Set once a presenter was started or stopped, by the first shown window or explicitly.
 bool g_startDecided = false;
+
+// Hot keys registered now, handed to each presenter that starts.
+std::vector<qw::HotKeyGrab> g_hotKeys;
 
 void ForwardBufferChange(HWND topLevel, const RECT& dirty) {
   std::lock_guard lock(g_mutex);
@@ -45,6 +49,7 @@ void StartLocked(qw::PresenterKind kind) {
   if (g_presenter) return;
   g_presenter = OpenPresenter(kind);
   qw::SetBackBufferChangedHook(&ForwardBufferChange);
+  for (const qw::HotKeyGrab& key : g_hotKeys) g_presenter->HotKeyChanged(true, key);
 }
 
 // The first top-level window shown starts the presenter when the environment
@@ -68,10 +73,22 @@ void ForwardCursorChange() {
   if (g_presenter) g_presenter->WindowsChanged();
 }
 
+void ForwardHotKey(bool registered, UINT modifiers, UINT vk) {
+  std::lock_guard lock(g_mutex);
+  const qw::HotKeyGrab key{modifiers, vk};
+  if (registered) {
+    g_hotKeys.push_back(key);
+  } else if (auto it = std::find(g_hotKeys.begin(), g_hotKeys.end(), key); it != g_hotKeys.end()) {
+    g_hotKeys.erase(it);
+  }
+  if (g_presenter) g_presenter->HotKeyChanged(registered, key);
+}
+
 const bool g_observersInstalled = [] {
   qw::SetTopLevelObserver(&ForwardWindowEvent);
   qw::SetCursorObserver(&ForwardCursorChange);
   qw::SetMoveSizeHandler(&ForwardMoveSize);
+  qw::SetHotKeyObserver(&ForwardHotKey);
   return true;
 }();
 
@@ -109,6 +126,11 @@ PresenterKind RunningPresenter() {
 bool SyncPresenter(int timeoutMs) {
   std::lock_guard lock(g_mutex);
   return g_presenter && g_presenter->Sync(timeoutMs);
+}
+
+std::vector<HotKeyGrab> GrabbedHotKeys() {
+  std::lock_guard lock(g_mutex);
+  return g_presenter ? g_presenter->GrabbedHotKeys() : std::vector<HotKeyGrab>{};
 }
 
 bool ScreenshotWindow(HWND topLevel, const char* pngPath) { return ScreenshotWindowPng(topLevel, pngPath); }

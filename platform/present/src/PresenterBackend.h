@@ -17,6 +17,10 @@ class PresenterBackend {
   virtual bool Sync(int timeoutMs) = 0;
   virtual unsigned long ShownWindowId(HWND topLevel) = 0;
   virtual bool ScreenshotShownWindow(HWND topLevel, const char* pngPath) = 0;
+  // Called with the presenter lock held, on the thread that registered or
+  // removed the hot key, and for each registered one when the presenter starts.
+  virtual void HotKeyChanged(bool registered, const HotKeyGrab& key) = 0;
+  virtual std::vector<HotKeyGrab> GrabbedHotKeys() = 0;
   // Called on the window's thread by its caption drag or border sizing loop.
   virtual bool HandMoveSizeToManager(HWND, LRESULT, POINT) { return false; }
 };

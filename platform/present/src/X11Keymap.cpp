@@ -61,6 +61,17 @@ UINT VirtualKeyFromKeysym(unsigned long keysym) {
   return RangeKey(keysym);
 }
 
+unsigned long KeysymFromVirtualKey(UINT vk) {
+  if (vk >= 'A' && vk <= 'Z') return XK_a + (vk - 'A');
+  if (vk >= '0' && vk <= '9') return XK_0 + (vk - '0');
+  if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9) return XK_KP_0 + (vk - VK_NUMPAD0);
+  if (vk >= VK_F1 && vk <= VK_F12) return XK_F1 + (vk - VK_F1);
+  for (const KeyPair& pair : kKeys) {
+    if (pair.vk == vk) return pair.keysym;
+  }
+  return 0;
+}
+
 wchar_t CharacterFromKeysym(unsigned long keysym) {
   if ((keysym >= 0x20 && keysym <= 0x7E) || (keysym >= 0xA0 && keysym <= 0xFF)) return static_cast<wchar_t>(keysym);
   if ((keysym & 0xFF000000) == 0x01000000) return static_cast<wchar_t>(keysym & 0x00FFFFFF);

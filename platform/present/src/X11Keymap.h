@@ -7,6 +7,8 @@ namespace qw::present {
 
 // 0 for a key symbol without a virtual key.
 UINT VirtualKeyFromKeysym(unsigned long keysym);
+// The key symbol of a virtual key (lower-case letters), 0 for none.
+unsigned long KeysymFromVirtualKey(UINT vk);
 // The character a key symbol types, 0 for none.
 wchar_t CharacterFromKeysym(unsigned long keysym);
 

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <future>
 #include <string>
@@ -56,7 +57,33 @@ int MoveResizeDirection(LRESULT hit) {
 
 // X errors for windows that went away meanwhile are expected; the default
 // handler would end the process.
-int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+// The last error the server reported, for the calls that check (presenter thread).
+int g_lastXError = Success;
+
+int IgnoreXError(Display*, XErrorEvent* error) {
+  g_lastXError = error->error_code;
+  return 0;
+}
+
+constexpr unsigned int kLockVariants[] = {0, LockMask, Mod2Mask, LockMask | Mod2Mask};
+
+unsigned int XModifiersOf(UINT modifiers) {
+  unsigned int mask = 0;
+  if (modifiers & MOD_CONTROL) mask |= ControlMask;
+  if (modifiers & MOD_SHIFT) mask |= ShiftMask;
+  if (modifiers & MOD_ALT) mask |= Mod1Mask;
+  if (modifiers & MOD_WIN) mask |= Mod4Mask;
+  return mask;
+}
+
+UINT HotKeyModifiersOf(unsigned int state) {
+  UINT modifiers = 0;
+  if (state & ControlMask) modifiers |= MOD_CONTROL;
+  if (state & ShiftMask) modifiers |= MOD_SHIFT;
+  if (state & Mod1Mask) modifiers |= MOD_ALT;
+  if (state & Mod4Mask) modifiers |= MOD_WIN;
+  return modifiers;
+}
 
 bool IsTrueColour24(Display* display) {
   const int screen = DefaultScreen(display);
@@ -714,6 +741,10 @@ void X11Presenter::HandleEvent(XEvent& event) {
     XRefreshKeyboardMapping(&event.xmapping);
     return;
   }
+  if ((event.type == KeyPress || event.type == KeyRelease) && event.xkey.window == DefaultRootWindow(display_)) {
+    if (event.type == KeyPress) HandleHotKey(event);
+    return;
+  }
   const HWND hwnd = WindowOf(event.xany.window);
   if (!hwnd) return;
   const RECT& rect = shown_[hwnd].rect;
@@ -1023,6 +1054,61 @@ void X11Presenter::HandleKey(XEvent& event, bool press) {
 void X11Presenter::ReleaseHeldKeys() {
   for (UINT vk : heldKeys_) input_.Forward([vk] { InjectKey(vk, false); });
   heldKeys_.clear();
+}
+
+}  // namespace qw::present
+
+namespace qw::present {
+
+void X11Presenter::HotKeyChanged(bool registered, const HotKeyGrab& key) {
+  QueueWork([this, registered, key] {
+    if (registered) {
+      if (!GrabHotKey(key, true)) return;
+      std::lock_guard lock(mutex_);
+      grabbed_.push_back(key);
+      return;
+    }
+    {
+      std::lock_guard lock(mutex_);
+      auto it = std::find(grabbed_.begin(), grabbed_.end(), key);
+      if (it == grabbed_.end()) return;
+      grabbed_.erase(it);
+    }
+    GrabHotKey(key, false);
+  });
+}
+
+std::vector<HotKeyGrab> X11Presenter::GrabbedHotKeys() {
+  std::lock_guard lock(mutex_);
+  return grabbed_;
+}
+
+bool X11Presenter::GrabHotKey(const HotKeyGrab& key, bool grab) {
+  const unsigned long keysym = KeysymFromVirtualKey(key.vk);
+  const KeyCode keycode = keysym ? XKeysymToKeycode(display_, keysym) : 0;
+  if (!keycode) return false;
+  const Window root = DefaultRootWindow(display_);
+  const unsigned int mask = XModifiersOf(key.modifiers);
+  XSync(display_, False);
+  g_lastXError = Success;
+  for (const unsigned int variant : kLockVariants) {
+    if (grab) {
+      XGrabKey(display_, keycode, mask | variant, root, False, GrabModeAsync, GrabModeAsync);
+    } else {
+      XUngrabKey(display_, keycode, mask | variant, root);
+    }
+  }
+  XSync(display_, False);
+  if (!grab || g_lastXError == Success) return true;
+  for (const unsigned int variant : kLockVariants) XUngrabKey(display_, keycode, mask | variant, root);
+  XFlush(display_);
+  return false;
+}
+
+void X11Presenter::HandleHotKey(XEvent& event) {
+  const UINT vk = VirtualKeyFromKeysym(XLookupKeysym(&event.xkey, 0));
+  const UINT modifiers = HotKeyModifiersOf(event.xkey.state);
+  if (vk) input_.Forward([=] { InjectHotKey(modifiers, vk); });
 }
 
 }  // namespace qw::present

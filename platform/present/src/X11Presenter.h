@@ -36,6 +36,8 @@ class X11Presenter final : public PresenterBackend {
   unsigned long ShownWindowId(HWND topLevel) override;
   bool ScreenshotShownWindow(HWND topLevel, const char* pngPath) override;
   bool HandMoveSizeToManager(HWND topLevel, LRESULT hit, POINT start) override;
+  void HotKeyChanged(bool registered, const HotKeyGrab& key) override;
+  std::vector<HotKeyGrab> GrabbedHotKeys() override;
 
  private:
   struct Shown {
@@ -116,6 +118,10 @@ class X11Presenter final : public PresenterBackend {
   void HandleButton(HWND hwnd, const _XEvent& event, bool press);
   void HandleKey(_XEvent& event, bool press);
   void ReleaseHeldKeys();
+  // Passive grabs of a hot key on the root window, with and without Caps
+  // Lock and Num Lock; false when another client holds the combination.
+  bool GrabHotKey(const HotKeyGrab& key, bool grab);
+  void HandleHotKey(_XEvent& event);
   HWND WindowOf(unsigned long xid) const;
 
   _XDisplay* display_;
@@ -136,6 +142,7 @@ class X11Presenter final : public PresenterBackend {
   std::mutex mutex_;
   std::map<HWND, RECT> dirty_;
   std::vector<std::function<void()>> work_;
+  std::vector<HotKeyGrab> grabbed_;
   bool stopping_ = false;
   bool windowsChanged_ = true;
 

@@ -3,6 +3,8 @@
 // top-level window, X input fed back as window messages).
 #pragma once
 
+#include <vector>
+
 #include "win/base.h"
 
 namespace qw {
@@ -28,6 +30,16 @@ bool SyncPresenter(int timeoutMs = 2000);
 // PNG screenshots of the back buffers, whatever the presenter.
 bool ScreenshotWindow(HWND topLevel, const char* pngPath);
 bool ScreenshotDesktop(const char* pngPath);
+
+// Registered hot keys (MOD_* modifiers, virtual key) the running presenter
+// holds system-wide: X11 grabs them on the root window where the display
+// lets it; headless records every one.
+struct HotKeyGrab {
+  UINT modifiers;
+  UINT vk;
+  bool operator==(const HotKeyGrab&) const = default;
+};
+std::vector<HotKeyGrab> GrabbedHotKeys();
 
 // X11 only: the X window that shows `topLevel` (0 when none), and a PNG of
 // what the X server holds for it, read back from the server.

@@ -36,6 +36,9 @@ void InjectActivation(HWND topLevel);
 // combination on the real display. Null removes the observer.
 using HotKeyObserver = void (*)(bool registered, UINT modifiers, UINT vk);
 void SetHotKeyObserver(HotKeyObserver observer);
+// The display reported a grabbed combination (MOD_* modifiers): WM_HOTKEY
+// goes to the registration's window or thread. False when none is registered.
+bool InjectHotKey(UINT modifiers, UINT vk);
 
 // The cursor the window system shows now (SetCursor / ShowCursor), for the presenter.
 struct CursorState {

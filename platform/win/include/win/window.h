@@ -410,6 +410,8 @@ WINBASEAPI HWND WINAPI RealChildWindowFromPoint(HWND hwndParent, POINT ptParentC
 
 // Desktop and monitors
 WINBASEAPI int WINAPI GetSystemMetrics(int nIndex);
+// Answers TRUE: the display is measured in device pixels already.
+WINBASEAPI BOOL WINAPI SetProcessDPIAware(void);
 WINBASEAPI HMONITOR WINAPI MonitorFromPoint(POINT pt, DWORD dwFlags);
 WINBASEAPI HMONITOR WINAPI MonitorFromRect(LPCRECT lprc, DWORD dwFlags);
 WINBASEAPI HMONITOR WINAPI MonitorFromWindow(HWND hwnd, DWORD dwFlags);

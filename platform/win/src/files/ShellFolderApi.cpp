@@ -84,3 +84,5 @@ int WINAPI SHCreateDirectoryExW(HWND hwnd, LPCWSTR pszPath, const struct _SECURI
   SetLastError(result);
   return static_cast<int>(result);
 }
+
+void WINAPI SHChangeNotify(LONG, UINT, LPCVOID, LPCVOID) {}

@@ -153,6 +153,8 @@ using namespace qw;
 
 WIN_EXTERN_C_BEGIN
 
+BOOL WINAPI SetProcessDPIAware(void) { return TRUE; }
+
 int WINAPI GetSystemMetrics(int nIndex) {
   const MonitorLayout primary = Monitors().front();
   const int width = primary.bounds.right - primary.bounds.left;

@@ -163,6 +163,8 @@ void InjectChar(wchar_t character) {
 
 void SetHotKeyObserver(HotKeyObserver observer) { g_hotKeyObserver.store(observer); }
 
+bool InjectHotKey(UINT modifiers, UINT vk) { return PostHotKey(modifiers & (MOD_ALT | MOD_CONTROL | MOD_SHIFT | MOD_WIN), vk); }
+
 }  // namespace qw
 
 WIN_EXTERN_C_BEGIN

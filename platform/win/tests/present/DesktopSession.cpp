@@ -251,6 +251,14 @@ void DesktopSession::Key(unsigned long keysym) const {
   XFlush(display_);
 }
 
+void DesktopSession::KeyWith(unsigned long modifier, unsigned long keysym) const {
+  const KeyCode held = XKeysymToKeycode(display_, modifier);
+  XTestFakeKeyEvent(display_, held, True, CurrentTime);
+  Key(keysym);
+  XTestFakeKeyEvent(display_, held, False, CurrentTime);
+  XFlush(display_);
+}
+
 void DesktopSession::WatchPointerGrabs(unsigned long window) {
   grabs_ = 0;
   XSelectInput(display_, window, LeaveWindowMask);

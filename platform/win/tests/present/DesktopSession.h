@@ -56,6 +56,8 @@ class DesktopSession {
   void Button(bool press) const;
   void Click(int x, int y) const;
   void Key(unsigned long keysym) const;
+  // The key pressed and released while `modifier` (a key symbol) is held.
+  void KeyWith(unsigned long modifier, unsigned long keysym) const;
   // Counts the times another client (the window manager starting a move)
   // takes the pointer away from `window`, from now on.
   void WatchPointerGrabs(unsigned long window);

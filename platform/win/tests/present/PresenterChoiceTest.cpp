@@ -10,6 +10,7 @@
 
 #include "qt/Pump.h"
 #include "qw/ImageCodec.h"
+#include "qw/Input.h"
 #include "qw/Presenter.h"
 
 namespace {
@@ -74,6 +75,39 @@ TEST(HeadlessPresenterTest, ShowsNothingButScreenshotsThePaintedWindow) {
   std::remove(path);
   qw::StopPresenter();
   EXPECT_EQ(qw::RunningPresenter(), qw::PresenterKind::None);
+  unsetenv("QORVI_DISPLAY");
+}
+
+TEST(HeadlessPresenterTest, HoldsTheHotKeysRegisteredBeforeAndAfterItStarted) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.lpszClassName = L"HotKeyOwner";
+  RegisterClassW(&wc);
+  const HWND window = CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                                      nullptr);
+  ASSERT_TRUE(RegisterHotKey(window, 1, MOD_CONTROL, 'R'));
+  setenv("QORVI_DISPLAY", "headless", 1);
+  ASSERT_EQ(qw::StartPresenter(), qw::PresenterKind::Headless);
+  ASSERT_TRUE(RegisterHotKey(window, 2, MOD_ALT | MOD_SHIFT, VK_F5));
+  const qw::HotKeyGrab ctrlR{MOD_CONTROL, 'R'};
+  const qw::HotKeyGrab altShiftF5{MOD_ALT | MOD_SHIFT, VK_F5};
+  EXPECT_EQ(qw::GrabbedHotKeys(), (std::vector<qw::HotKeyGrab>{ctrlR, altShiftF5}));
+
+  // What the display reports for a held combination reaches the registering window.
+  EXPECT_TRUE(qw::InjectHotKey(MOD_ALT | MOD_SHIFT, VK_F5));
+  EXPECT_FALSE(qw::InjectHotKey(MOD_CONTROL, VK_F5));
+  MSG message{};
+  ASSERT_TRUE(PeekMessageW(&message, window, WM_HOTKEY, WM_HOTKEY, PM_REMOVE));
+  EXPECT_EQ(message.wParam, 2u);
+  EXPECT_EQ(message.lParam, MAKELPARAM(MOD_ALT | MOD_SHIFT, VK_F5));
+  EXPECT_FALSE(PeekMessageW(&message, window, WM_HOTKEY, WM_HOTKEY, PM_REMOVE));
+
+  ASSERT_TRUE(UnregisterHotKey(window, 1));
+  EXPECT_EQ(qw::GrabbedHotKeys(), std::vector<qw::HotKeyGrab>{altShiftF5});
+  ASSERT_TRUE(UnregisterHotKey(window, 2));
+  EXPECT_TRUE(qw::GrabbedHotKeys().empty());
+  DestroyWindow(window);
+  qw::StopPresenter();
   unsetenv("QORVI_DISPLAY");
 }
 

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <map>
 #include <thread>
+#include <vector>
 
 #include <windows.h>
 
@@ -36,6 +37,7 @@ struct Seen {
   int appDeactivations = 0;
   bool exitedSizeMove = false;
   std::wstring typed;
+  std::vector<LPARAM> hotKeys;  // MAKELPARAM(modifiers, virtual key) of each WM_HOTKEY
 };
 
 Seen& SeenBy(HWND hwnd) {
@@ -54,6 +56,7 @@ LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       if (!wp) ++SeenBy(hwnd).appDeactivations;
       break;
     case WM_EXITSIZEMOVE: SeenBy(hwnd).exitedSizeMove = true; break;
+    case WM_HOTKEY: SeenBy(hwnd).hotKeys.push_back(lp); break;
     case WM_PAINT: {
       PAINTSTRUCT paint;
       const HDC dc = BeginPaint(hwnd, &paint);
@@ -382,6 +385,35 @@ TEST_F(WindowManagerTest, AnotherProgramTakingTheKeyboardDeactivatesTheWindow) {
 
   desktop_->Click(CentreOf(field).x, CentreOf(field).y);
   EXPECT_TRUE(Wait([&] { return GetForegroundWindow() == main && GetFocus() == field; }));
+  desktop_->RemoveWindow(other);
+}
+
+TEST_F(WindowManagerTest, ARegisteredHotKeyWorksWhileAnotherProgramHasTheKeyboard) {
+  const HWND main = Frame(L"Client", 40, 40, 300, 200);
+  ShowManaged(main);
+  ASSERT_TRUE(RegisterHotKey(main, 4097, MOD_CONTROL, 'R'));
+  const qw::HotKeyGrab ctrlR{MOD_CONTROL, 'R'};
+  ASSERT_TRUE(Wait([&] {
+    const auto grabbed = qw::GrabbedHotKeys();
+    return std::find(grabbed.begin(), grabbed.end(), ctrlR) != grabbed.end();
+  }));
+
+  const unsigned long other = desktop_->AddForeignWindow(500, 300);
+  ASSERT_TRUE(Wait([&] { return Contains(desktop_->ClientList(), other); }));
+  desktop_->RequestActivate(other);
+  ASSERT_TRUE(Wait([&] { return GetForegroundWindow() == nullptr; }));
+  // The key alone goes to the other program; only the combination is the client's.
+  desktop_->Key(XK_r);
+  desktop_->KeyWith(XK_Control_L, XK_r);
+  desktop_->KeyWith(XK_Control_L, XK_r);
+  EXPECT_TRUE(Wait([&] { return SeenBy(main).hotKeys.size() >= 2; }));
+  const LPARAM pressed = MAKELPARAM(MOD_CONTROL, 'R');
+  EXPECT_EQ(SeenBy(main).hotKeys, (std::vector<LPARAM>{pressed, pressed}));
+  ASSERT_TRUE(UnregisterHotKey(main, 4097));
+  EXPECT_TRUE(Wait([&] {
+    const auto grabbed = qw::GrabbedHotKeys();
+    return std::find(grabbed.begin(), grabbed.end(), ctrlR) == grabbed.end();
+  }));
   desktop_->RemoveWindow(other);
 }
 

@@ -1,0 +1,3 @@
+#include "DlgCmdSend.h"
+
+CDlgCmdSend::CDlgCmdSend(CWnd* pParent) : CDlgPopupBase(IDD, pParent) {}

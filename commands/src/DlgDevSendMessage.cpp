@@ -1,0 +1,3 @@
+#include "DlgDevSendMessage.h"
+
+CDlgDevSendMessage::CDlgDevSendMessage(CWnd* pParent) : CDlgPopupBase(IDD, pParent) {}

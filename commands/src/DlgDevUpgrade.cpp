@@ -1,0 +1,3 @@
+#include "DlgDevUpgrade.h"
+
+CDlgDevUpgrade::CDlgDevUpgrade(CWnd* pParent) : CDlgPopupBase(IDD, pParent) {}

@@ -1,0 +1,3 @@
+#include "DlgEquipmentPromote.h"
+
+CDlgEquipmentPromote::CDlgEquipmentPromote(CWnd* pParent) : CDlgPopupBase(IDD, pParent) {}

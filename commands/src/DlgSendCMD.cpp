@@ -1,0 +1,3 @@
+#include "DlgSendCMD.h"
+
+CDlgSendCMD::CDlgSendCMD(CWnd* pParent) : CDlgPopupBase(IDD, pParent) {}

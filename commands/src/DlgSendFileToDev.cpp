@@ -1,0 +1,3 @@
+#include "DlgSendFileToDev.h"
+
+CDlgSendFileToDev::CDlgSendFileToDev(CWnd* pParent) : CDlgPopupBase(IDD, pParent) {}

@@ -1,0 +1,3 @@
+#include "DlgSendSMS.h"
+
+CDlgSendSMS::CDlgSendSMS(CWnd* pParent) : CDlgPopupBase(IDD, pParent) {}

@@ -1,0 +1,3 @@
+#include "DlgDevInfo.h"
+
+CDlgDevInfo::CDlgDevInfo(CWnd* pParent) : CDlgPopupBase(IDD, pParent) {}

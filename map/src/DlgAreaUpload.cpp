@@ -1,0 +1,3 @@
+#include "DlgAreaUpload.h"
+
+CDlgAreaUpload::CDlgAreaUpload(CWnd* pParent) : CDlgPopupBase(IDD, pParent) {}

@@ -1,0 +1,3 @@
+#include "DlgDevFence.h"
+
+CDlgDevFence::CDlgDevFence(CWnd* pParent) : CDlgPopupBase(IDD, pParent) {}

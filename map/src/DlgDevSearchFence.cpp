@@ -1,0 +1,3 @@
+#include "DlgDevSearchFence.h"
+
+CDlgDevSearchFence::CDlgDevSearchFence(CWnd* pParent) : CDlgPopupBase(IDD, pParent) {}

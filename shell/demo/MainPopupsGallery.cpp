@@ -1,0 +1,67 @@
+// Shows the main window with one of its pop-ups, the hot-key window and a
+// passing notice in one language and writes a screenshot of the desktop:
+// qorvi-main-popups <english|chinese> <out.png>
+#include <afxwin.h>
+
+#include <string>
+
+#include "DlgHotkeySet.h"
+#include "HotKeyList.h"
+#include "Language.h"
+#include "LogUtility.h"
+#include "PathManager.h"
+#include "TrakonDlg.h"
+#include "UIManager.h"
+#include "qt/Pump.h"
+#include "qw/BackBuffer.h"
+#include "qw/Desktop.h"
+
+namespace {
+
+// The main window without the start-up handshake and its panes.
+class CGalleryMainWindow : public CTrakonDlg {
+ protected:
+  BOOL OnInitDialog() override { return CDialog::OnInitDialog(); }
+};
+
+CString Text(int id) {
+  CString text;
+  return CLanguage::GetInstance()->GetText(text, id);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) return 2;
+  const std::string language = argv[1];
+  const bool chinese = language == "chinese";
+  CLanguage::GetInstance()->SetLangFile(CString(GetModuleFolder()) + L"Language\\" + CString(language.c_str()));
+  CUIManager::Instance().SetThemeFolder(GetCurThemeFolder());
+  qw::SetVirtualDesktopSize(1100, 660);
+  qw::SetMonitors({{{0, 0, 1100, 660}}});
+
+  CWinApp app(L"QorviClient");
+  CGalleryMainWindow main;
+  main.Create(CTrakonDlg::IDD);
+  main.MoveWindow(0, 0, 1100, 620);
+  main.ShowWindow(SW_SHOW);
+  app.m_pMainWnd = &main;
+  AfxSetThread(&app);
+
+  main.ShowDevFenceDlg();
+  SetupSnapshotHotKey(main.GetSafeHwnd());
+  CDlgHotkeySet hotKeys(&main);
+  hotKeys.Create(CDlgHotkeySet::IDD, &main);
+  hotKeys.SetWindowPos(nullptr, 20, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  hotKeys.ShowWindow(SW_SHOW);
+  CString line;
+  line.Format(Text(39708), 60);
+  main.ShowPopupTip(Text(39782) + (chinese ? L":粤B-12345\n通道1:" : L":A-12345\nCH1:") + line, Text(39707));
+  for (int i = 0; i < 10; ++i) qt::PumpUntilIdle();
+  const bool written = qw::ScreenshotDesktopPng(argv[2]);
+  AfxSetThread(nullptr);
+  hotKeys.DestroyWindow();
+  main.DestroyWindow();
+  qt::PumpUntilIdle();
+  return written ? 0 : 1;
+}

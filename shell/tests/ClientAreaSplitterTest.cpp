@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <utility>
+
+#include "DlgControl.h"
+#include "DlgMain.h"
+#include "DlgPaneEvent.h"
+#include "ShellTestSupport.h"
+#include "qt/Pump.h"
+
+namespace {
+
+class ClientAreaSplitterTest : public ::testing::Test {
+ protected:
+  // The standard template: the control pane on the left, the splitters beside it.
+  void SetUp() override {
+    uiStyle_ = shelltest::UseTestFolders() + "UIStyle.ini";
+    std::ofstream(uiStyle_) << "[CONFIG]\nUI_TEMPLET=0\n";
+    ASSERT_TRUE(parent_.CreateEx(0, AfxRegisterWndClass(0), L"", WS_POPUP, 0, 0, 1200, 800, nullptr, nullptr));
+    ASSERT_TRUE(main_.Create(CDlgMain::IDD, &parent_));
+    main_.MoveWindow(0, 0, 1200, 800);
+    main_.ShowWindow(SW_SHOW);
+    qt::PumpUntilIdle();
+  }
+  void TearDown() override {
+    main_.DestroyWindow();
+    parent_.DestroyWindow();
+    qt::PumpUntilIdle();
+    std::remove(uiStyle_.c_str());
+  }
+  CRect PlaceOf(CWnd* pane) {
+    CRect rect;
+    pane->GetWindowRect(&rect);
+    main_.ScreenToClient(&rect);
+    return rect;
+  }
+  // A drag as the container's message loop hands it over.
+  void Drag(CPoint from, CPoint to) {
+    const std::pair<UINT, CPoint> steps[] = {{WM_LBUTTONDOWN, from}, {WM_MOUSEMOVE, to}, {WM_LBUTTONUP, to}};
+    for (const auto& [message, point] : steps) {
+      MSG msg{main_.GetSafeHwnd(), message, 0, MAKELPARAM(point.x, point.y), 0, {}};
+      main_.PreTranslateMessage(&msg);
+    }
+  }
+  std::string uiStyle_;
+  CWnd parent_;
+  CDlgMain main_{&parent_};
+};
+
+TEST_F(ClientAreaSplitterTest, DraggingTheSplittersResizesTheControlAndTheEventPanes) {
+  const CRect control = PlaceOf(main_.GetControl());
+  Drag(CPoint(control.right + 2, 300), CPoint(control.right + 102, 300));
+  EXPECT_EQ(PlaceOf(main_.GetControl()).Width(), control.Width() + 100);
+
+  const CRect event = PlaceOf(main_.GetPaneEvent());
+  ASSERT_FALSE(event.IsRectEmpty());
+  Drag(CPoint(event.left + 50, event.top - 2), CPoint(event.left + 50, event.top - 52));
+  EXPECT_EQ(PlaceOf(main_.GetPaneEvent()).Height(), event.Height() + 50);
+}
+
+TEST_F(ClientAreaSplitterTest, TheLeftSplitterStopsAtItsLimits) {
+  const CRect control = PlaceOf(main_.GetControl());
+  Drag(CPoint(control.right + 2, 300), CPoint(1000, 300));
+  EXPECT_EQ(PlaceOf(main_.GetControl()).Width(), 500 - 2);
+  Drag(CPoint(500, 300), CPoint(20, 300));
+  EXPECT_EQ(PlaceOf(main_.GetControl()).Width(), 200 - 2);
+}
+
+}  // namespace

@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include <cwchar>
+#include <functional>
+#include <set>
+#include <string>
+
+#include "DevBase.h"
+#include "DlgAlarmPic.h"
+#include "DlgCmdSend.h"
+#include "DlgDevInfo.h"
+#include "DlgSendCMD.h"
+#include "DlgSendSMS.h"
+#include "ShellTestSupport.h"
+#include "TrakonDlg.h"
+#include "qt/Pump.h"
+#include "qt/TestClock.h"
+#include "qw/Desktop.h"
+
+namespace {
+
+using shelltest::CBareMainWindow;
+
+BOOL CALLBACK CollectWindow(HWND hwnd, LPARAM windows) {
+  reinterpret_cast<std::set<HWND>*>(windows)->insert(hwnd);
+  return TRUE;
+}
+
+BOOL CALLBACK CollectDialog(HWND hwnd, LPARAM windows) {
+  wchar_t className[16] = {};
+  GetClassNameW(hwnd, className, 16);
+  if (wcscmp(className, DIALOG_CLASS_NAME) == 0) reinterpret_cast<std::set<HWND>*>(windows)->insert(hwnd);
+  return TRUE;
+}
+
+// The top-level windows of this thread, or only its dialogs (without the
+// pop-ups' shadows).
+std::set<HWND> ThreadWindows(bool dialogsOnly = true) {
+  std::set<HWND> windows;
+  EnumThreadWindows(GetCurrentThreadId(), dialogsOnly ? &CollectDialog : &CollectWindow,
+                    reinterpret_cast<LPARAM>(&windows));
+  return windows;
+}
+
+class TestDevice : public CDevBase {
+ public:
+  explicit TestDevice(int id) : m_nId(id) {}
+  int GetDevId() override { return m_nId; }
+
+ private:
+  int m_nId;
+};
+
+class PopupFactoryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    shelltest::UseTestFolders();
+    ASSERT_TRUE(main_.Create(CTrakonDlg::IDD));
+  }
+  void TearDown() override {
+    if (main_.GetSafeHwnd()) main_.DestroyWindow();
+    qt::PumpUntilIdle();
+  }
+  CBareMainWindow main_;
+};
+
+TEST_F(PopupFactoryTest, EachPopupIsMadeOnceAndHidden) {
+  const std::pair<const char*, std::function<void(CTrakonDlg&)>> makers[] = {
+      {"device information", [](CTrakonDlg& m) { m.CreateDevInfoDlg(); }},
+      {"device upgrade", [](CTrakonDlg& m) { m.CreateEquipmentPromoteDlg(); }},
+      {"file upgrade", [](CTrakonDlg& m) { m.CreateDevUpgradeDlg(); }},
+      {"send file", [](CTrakonDlg& m) { m.CreateSendFileToDevDlg(); }},
+      {"SMS command", [](CTrakonDlg& m) { m.CreateDevSendMessageDlg(); }},
+      {"dispatch command", [](CTrakonDlg& m) { m.CreateSendCmdDlg(); }},
+      {"dispatch command getter", [](CTrakonDlg& m) { m.GetSendCmdDlg(); }},
+      {"alarm pictures", [](CTrakonDlg& m) { m.CreateAlarmPicDlg(); }},
+      {"SMS sending", [](CTrakonDlg& m) { m.GetSendSMSDlg(); }},
+      {"track-in-fence search", [](CTrakonDlg& m) { m.CreateDevSearchFenceDlg(); }},
+      {"device fences", [](CTrakonDlg& m) { m.CreateDevFenceDlg(); }},
+      {"push-to-talk", [](CTrakonDlg& m) { m.CreateZephTalkBackDlg(); }},
+      {"text command", [](CTrakonDlg& m) { m.CreateCmdSendDlg(); }},
+      {"transparent data", [](CTrakonDlg& m) { m.CreateTransDataSendDlg(); }},
+      {"area upload", [](CTrakonDlg& m) { m.CreateAreaUploadDlg(); }},
+  };
+  for (const auto& [name, make] : makers) {
+    SCOPED_TRACE(name);
+    const std::set<HWND> before = ThreadWindows();
+    make(main_);
+    std::set<HWND> made = ThreadWindows();
+    for (HWND old : before) made.erase(old);
+    const bool sameAsEarlierMaker = std::string(name) == "dispatch command getter";
+    ASSERT_EQ(made.size(), sameAsEarlierMaker ? 0u : 1u);
+    if (!made.empty()) {
+      EXPECT_FALSE(IsWindowVisible(*made.begin()));
+    }
+    make(main_);
+    EXPECT_EQ(ThreadWindows().size(), before.size() + made.size()) << "a second call makes nothing";
+  }
+  EXPECT_EQ(main_.GetAlarmPicDlg()->GetCounterText(), L"0/0");
+}
+
+TEST_F(PopupFactoryTest, TextAndTransparentDataAreTwoWindowsOfOneClass) {
+  main_.CreateCmdSendDlg();
+  main_.CreateTransDataSendDlg();
+  ASSERT_NE(main_.GetCmdSendDlg(), nullptr);
+  ASSERT_NE(main_.GetTransDataSendDlg(), nullptr);
+  EXPECT_NE(main_.GetCmdSendDlg(), main_.GetTransDataSendDlg());
+  EXPECT_EQ(main_.GetCmdSendDlg()->GetMsgType(), 1);
+  EXPECT_EQ(main_.GetTransDataSendDlg()->GetMsgType(), 4096);
+}
+
+TEST_F(PopupFactoryTest, ShowingTwoDevicesReusesOneWindowForTheSecond) {
+  TestDevice first(12);
+  TestDevice second(34);
+  main_.ShowDevInfo(&first);
+  CDlgDevInfo* window = main_.GetDevInfoDlg();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->IsWindowVisible());
+  main_.ShowDevInfo(&second);
+  EXPECT_EQ(main_.GetDevInfoDlg(), window);
+  EXPECT_EQ(window->GetDevId(), 34);
+}
+
+TEST_F(PopupFactoryTest, ClosingHidesAndTheMainWindowsShutDownDestroys) {
+  CDlgSendSMS* sms = main_.GetSendSMSDlg();
+  main_.ShowDevFenceDlg();
+  EXPECT_EQ(main_.ShowAreaUploadDlg(), 0) << "shown now";
+  EXPECT_EQ(main_.ShowAreaUploadDlg(), 1) << "was visible";
+  sms->ShowWindow(SW_SHOW);
+  const HWND smsWindow = sms->GetSafeHwnd();
+  sms->SendMessage(WM_CLOSE);
+  qt::PumpUntilIdle();
+  EXPECT_TRUE(IsWindow(smsWindow));
+  EXPECT_FALSE(IsWindowVisible(smsWindow));
+  EXPECT_EQ(main_.GetSendSMSDlg(), sms) << "the closed window comes back";
+
+  main_.HideAllWindows();
+  for (HWND popup : ThreadWindows()) {
+    if (popup != main_.GetSafeHwnd()) {
+      EXPECT_FALSE(IsWindowVisible(popup));
+    }
+  }
+
+  const std::set<HWND> popups = ThreadWindows();
+  main_.DestroyWindow();
+  qt::PumpUntilIdle();
+  for (HWND popup : popups) EXPECT_FALSE(IsWindow(popup));
+}
+
+TEST_F(PopupFactoryTest, AWindowMovedToAnotherMonitorTakesTheFirstThatIsNotPrimary) {
+  struct Case {
+    const char* name;
+    std::vector<qw::MonitorLayout> monitors;
+    int full;
+    RECT expected;
+  };
+  const RECT primary{0, 0, 1600, 1200};
+  const RECT second{1600, 0, 3200, 1200};
+  const Case cases[] = {
+      {"one monitor, inset", {{primary}}, 0, {200, 200, 1400, 1000}},
+      {"one monitor, full", {{primary}}, 1, primary},
+      {"two monitors, inset", {{primary}, {second}}, 0, {1800, 200, 3000, 1000}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    qw::SetMonitors(c.monitors);
+    CWnd child;
+    ASSERT_TRUE(child.Create(AfxRegisterWndClass(0), L"", WS_CHILD, CRect(0, 0, 50, 50), &main_, 1));
+    main_.MoveToOtherMonitor(&child, c.full);
+    EXPECT_EQ(GetAncestor(child.GetSafeHwnd(), GA_ROOT), child.GetSafeHwnd()) << "a top-level window now";
+    CRect placed;
+    child.GetWindowRect(&placed);
+    EXPECT_TRUE(EqualRect(&placed, &c.expected));
+    EXPECT_TRUE(child.IsWindowVisible());
+    EXPECT_TRUE(GetWindowLongW(main_.GetSafeHwnd(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+    child.DestroyWindow();
+  }
+  qw::SetMonitors({});
+}
+
+TEST(PopupTipText, ATextShorterThanItsTitleGetsTabs) {
+  struct Case {
+    int textLength;
+    int titleLength;
+    int tabs;
+  };
+  const Case cases[] = {{10, 30, 5}, {10, 11, 1}, {10, 14, 1}, {10, 15, 2}, {10, 10, 0}, {30, 10, 0}, {0, 1, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.textLength << " under " << c.titleLength);
+    const CString text(L'a', c.textLength);
+    const CString padded = CTrakonDlg::PadTipText(text, CString(L'T', c.titleLength));
+    EXPECT_EQ(padded, text + CString(L'\t', c.tabs));
+  }
+}
+
+TEST_F(PopupFactoryTest, ThePassingNoticeIsOwnedByTheMainWindowAndGoesAfterFiveSeconds) {
+  qt::ManualClock clock;
+  const std::set<HWND> before = ThreadWindows(false);
+  main_.ShowPopupTip(L"Channel 1: recording started", L"Vehicle 12");
+  std::set<HWND> shown = ThreadWindows(false);
+  for (HWND old : before) shown.erase(old);
+  ASSERT_EQ(shown.size(), 1u);
+  const HWND notice = *shown.begin();
+  EXPECT_TRUE(IsWindowVisible(notice));
+  EXPECT_EQ(GetWindow(notice, GW_OWNER), main_.GetSafeHwnd());
+  qt::PumpFor(4900);
+  EXPECT_TRUE(IsWindow(notice));
+  qt::PumpFor(200);
+  EXPECT_FALSE(IsWindow(notice));
+}
+
+}  // namespace

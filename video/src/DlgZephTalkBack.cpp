@@ -1,0 +1,3 @@
+#include "DlgZephTalkBack.h"
+
+CDlgZephTalkBack::CDlgZephTalkBack(CWnd* pParent) : CDlgPopupBase(IDD, pParent) {}
