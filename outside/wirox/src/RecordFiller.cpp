@@ -1,5 +1,7 @@
 #include "RecordFiller.h"
 
+#include <windows.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -52,11 +54,31 @@ void PutBits(char* record, size_t offset, uint32_t value, int low, int width) {
   Put(record, offset, word);
 }
 
-// Copies at most `limit` bytes of a string member; the field keeps its zeros.
+bool IsUtf8Continuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
+// How much of a text fits in `limit` bytes without cutting a character in two: the texts are
+// UTF-8 when the caller asked for it (or the code page is UTF-8), else in the ANSI code page.
+size_t WholeCharacters(const char* text, size_t length, size_t limit) {
+  if (length <= limit) return length;
+  if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text, static_cast<int>(length), nullptr, 0) > 0) {
+    size_t cut = limit;
+    while (cut > 0 && IsUtf8Continuation(text[cut])) --cut;
+    return cut;
+  }
+  size_t cut = 0;
+  while (cut < limit) {
+    const size_t step = IsDBCSLeadByte(static_cast<BYTE>(text[cut])) ? 2 : 1;
+    if (cut + step > limit) break;
+    cut += step;
+  }
+  return cut;
+}
+
+// Copies at most `limit` bytes of a string member, whole characters only; the field keeps its zeros.
 void Text(const rapidjson::Value& object, const char* name, char* field, size_t limit) {
   const rapidjson::Value* value = Member(object, name);
   if (value == nullptr || !value->IsString()) return;
-  size_t length = std::min<size_t>(value->GetStringLength(), limit);
+  const size_t length = WholeCharacters(value->GetString(), value->GetStringLength(), limit);
   std::memset(field, 0, limit);
   std::memcpy(field, value->GetString(), length);
 }
