@@ -184,7 +184,10 @@ void BM_StatusPushRecords(benchmark::State& state) {
     }
     fixture.Sim().Burst(static_cast<int>(batch));
     std::unique_lock<std::mutex> lock(waiter.mutex);
-    waiter.done.wait(lock, [&] { return waiter.count >= waiter.target; });
+    if (!waiter.done.wait_for(lock, std::chrono::seconds(60), [&] { return waiter.count >= waiter.target; })) {
+      state.SkipWithError(("pushes lost: " + std::to_string(waiter.count) + " of " + std::to_string(batch)).c_str());
+      break;
+    }
     networkCpu += waiter.cpuEnd - waiter.cpuStart;
   }
   state.SetItemsProcessed(state.iterations() * batch);
