@@ -3,7 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <string>
+
 #include "SimConnection.h"
+#include "WireFrame.h"
 
 namespace {
 
@@ -43,7 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static boost::asio::io_context io;
   static boost::asio::ssl::context ssl(boost::asio::ssl::context::tls_server);
   auto connection = std::make_shared<qorvisim::SimConnection>(boost::asio::ip::tcp::socket(io), ssl, host, io);
-  connection->OnFrame("{\"type\":\"hello\",\"version\":1}");
+  static const std::string hello =
+      "{\"type\":\"hello\",\"version\":" + std::to_string(wiroxwire::kProtocolVersion) + "}";
+  connection->OnFrame(hello);
   std::string_view frame(reinterpret_cast<const char*>(data), size);
   connection->OnFrame(frame);
   return 0;

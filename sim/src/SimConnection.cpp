@@ -1,5 +1,6 @@
 #include "SimConnection.h"
 
+#include <array>
 #include <cstring>
 #include <iostream>
 
@@ -152,13 +153,22 @@ void SimConnection::ReadMessage() {
   });
 }
 
-void SimConnection::SendFrame(std::string frame) {
+void SimConnection::SendFrame(std::string frame, std::shared_ptr<const std::string> body) {
   if (!open_) return;
-  outbox_.push_back(std::move(frame));
+  if (!pushes_.Empty()) outbox_.push_back({pushes_.Take(), nullptr});
+  outbox_.push_back({std::move(frame), std::move(body)});
+  if (!writing_) WriteNext();
+}
+
+void SimConnection::SendPush(std::string_view push, std::string_view idno, std::string_view text) {
+  if (!open_) return;
+  pushes_.Add(push, idno, text);
+  if (pushes_.Full()) outbox_.push_back({pushes_.Take(), nullptr});
   if (!writing_) WriteNext();
 }
 
 void SimConnection::WriteNext() {
+  if (outbox_.empty() && !pushes_.Empty()) outbox_.push_back({pushes_.Take(), nullptr});
   if (outbox_.empty() || !open_) {
     writing_ = false;
     if (closeAfterWrite_) Close();
@@ -166,7 +176,10 @@ void SimConnection::WriteNext() {
   }
   writing_ = true;
   auto self = shared_from_this();
-  ws_->async_write(asio::buffer(outbox_.front()), [self](beast::error_code error, size_t) {
+  const Outgoing& next = outbox_.front();
+  const std::array<asio::const_buffer, 2> message{asio::buffer(next.frame),
+                                                  next.body ? asio::buffer(*next.body) : asio::const_buffer()};
+  ws_->async_write(message, [self](beast::error_code error, size_t) {
     if (error) return self->Close();
     self->outbox_.pop_front();
     self->WriteNext();
@@ -175,6 +188,11 @@ void SimConnection::WriteNext() {
 
 void SimConnection::Send(const rapidjson::Value& header, std::string_view body) {
   SendFrame(WireFrame::Encode(header, body));
+}
+
+void SimConnection::Send(const rapidjson::Value& header, std::shared_ptr<const std::string> body) {
+  if (!body || body->empty()) return SendFrame(WireFrame::Encode(header));
+  SendFrame(WireFrame::Encode(header) + '\n', std::move(body));
 }
 
 void SimConnection::Refuse(int code, const std::string& message) {
@@ -297,13 +315,17 @@ void SimConnection::Reply(uint32_t id, int result, std::string_view body, const 
   Send(header.Value(), body);
 }
 
+void SimConnection::Reply(uint32_t id, std::shared_ptr<const std::string> body) {
+  Send(WireHeader("reply").Set("id", id).Set("result", 0).Value(), std::move(body));
+}
+
 void SimConnection::OnDown(const rapidjson::Document& header) {
   uint32_t id = static_cast<uint32_t>(WireFrame::Int(header, "id", 0, 0, UINT32_MAX));
   std::string_view what = WireFrame::String(header, "what");
   if (what == "app-info") return Reply(id, 0, host_.AppInfoJson());
   if (what == "user-info") return Reply(id, 0, host_.UserInfoJson(*user_));
   const int company = user_->company;
-  if (what == "devices") return Reply(id, 0, *host_.DevicesJson(company));
+  if (what == "devices") return Reply(id, host_.DevicesJson(company));
   if (what == "status") return Reply(id, 0, host_.StatusJson(StringList(header, "devices"), company));
   if (what == "arm-shield" || what == "map-tab" || what == "drive-status" || what == "alarm-query") {
     return Reply(id, 0, host_.ListJson(std::string(what).c_str(), company));
@@ -311,7 +333,7 @@ void SimConnection::OnDown(const rapidjson::Document& header) {
   if (what == "json") {
     int kind = static_cast<int>(WireFrame::Int(header, "kind"));
     int request = static_cast<int>(WireFrame::Int(header, "request"));
-    if (kind == 2 && request == 86) return Reply(id, 0, *host_.DevicesJson(company));
+    if (kind == 2 && request == 86) return Reply(id, host_.DevicesJson(company));
     if (kind == 2 && request == 82) return Reply(id, 0, host_.DeviceAttributesJson(company));
     if (kind == 2 && request == 96) return Reply(id, 0, host_.StatusJson({}, company));
   }

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "Fleet.h"
+#include "PushBatch.h"
 #include "ScramSha256.h"
 #include "SimServer.h"
 
@@ -63,7 +64,12 @@ class SimConnection : public std::enable_shared_from_this<SimConnection> {
   void EndSession(int code);
   // The device is watched and belongs to a company the user sees.
   bool Watches(const std::string& idno, int company) const;
-  void SendFrame(std::string frame);
+  // A message of the header line `frame` and, when given, a body sent from
+  // where it lies (the device list is tens of megabytes).
+  void SendFrame(std::string frame, std::shared_ptr<const std::string> body = nullptr);
+  // Adds a push to the connection's batch, which goes out when it is full
+  // or the writer is free; other messages keep their place behind it.
+  void SendPush(std::string_view push, std::string_view idno, std::string_view text);
   // The dispatcher, also the fuzz target's entry: one decoded client message.
   void OnFrame(std::string_view frame);
 
@@ -77,6 +83,7 @@ class SimConnection : public std::enable_shared_from_this<SimConnection> {
   void ReadMessage();
   void WriteNext();
   void Send(const rapidjson::Value& header, std::string_view body = {});
+  void Send(const rapidjson::Value& header, std::shared_ptr<const std::string> body);
   void Refuse(int code, const std::string& message);
   void ArmTimers();
 
@@ -89,6 +96,7 @@ class SimConnection : public std::enable_shared_from_this<SimConnection> {
   void OnMC(const rapidjson::Document& header, std::string_view body);
   void Reply(uint32_t id, int result, std::string_view body, const char* op = nullptr,
              const std::string& idno = std::string(), int value0 = 0);
+  void Reply(uint32_t id, std::shared_ptr<const std::string> body);
 
   boost::asio::io_context& io_;
   SimHost& host_;
@@ -96,7 +104,12 @@ class SimConnection : public std::enable_shared_from_this<SimConnection> {
   std::unique_ptr<WsStream> ws_;
   boost::beast::flat_buffer buffer_;
   boost::beast::http::request<boost::beast::http::string_body> request_;
-  std::deque<std::string> outbox_;
+  struct Outgoing {
+    std::string frame;
+    std::shared_ptr<const std::string> body;
+  };
+  std::deque<Outgoing> outbox_;
+  wiroxwire::PushBatch pushes_;
   bool writing_ = false;
   bool open_ = false;
   bool closed_ = false;

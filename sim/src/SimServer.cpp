@@ -110,6 +110,7 @@ std::vector<std::string> NumberedNames(const char* prefix, int count) {
 }
 
 std::string Done(rapidjson::StringBuffer& buffer) { return std::string(buffer.GetString(), buffer.GetSize()); }
+std::string_view View(const rapidjson::StringBuffer& buffer) { return {buffer.GetString(), buffer.GetSize()}; }
 
 // {"result":0,"data":[...]} with the items written by `items`.
 template <class Items>
@@ -585,22 +586,10 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
     }
   }
 
-  void Broadcast(const std::string& idno, int company, const char* push, const std::string& body) {
-    std::string frame;
+  void Broadcast(const std::string& idno, int company, const char* push, std::string_view body) {
     for (auto& weak : connections_) {
       auto connection = weak.lock();
-      if (!connection || !connection->Watches(idno, company)) continue;
-      if (frame.empty()) {
-        rapidjson::StringBuffer buffer;
-        Writer w(buffer);
-        w.StartObject();
-        Str(w, "type", "push");
-        Str(w, "push", push);
-        Str(w, "idno", idno);
-        w.EndObject();
-        frame = Done(buffer) + "\n" + body;
-      }
-      connection->SendFrame(frame);
+      if (connection && connection->Watches(idno, company)) connection->SendPush(push, idno, body);
     }
   }
 
@@ -616,7 +605,7 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
       WriteState(w, status, time);
       w.EndObject();
       w.EndObject();
-      Broadcast(device.idno, fleet_.vehicles[index].company, "gps", Done(buffer));
+      Broadcast(device.idno, fleet_.vehicles[index].company, "gps", View(buffer));
     }
   }
 
@@ -655,7 +644,7 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
     w.EndArray();
     w.EndObject();
     w.EndObject();
-    Broadcast(idno, fleet_.vehicles[index].company, "alarm", Done(buffer));
+    Broadcast(idno, fleet_.vehicles[index].company, "alarm", View(buffer));
   }
 
   Fleet fleet_;

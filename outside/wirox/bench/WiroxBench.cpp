@@ -29,6 +29,7 @@ struct Waiter {
   long target = 0;
   bool finished = false;
   std::string text;
+  rapidjson::Document* parsed = nullptr;  // when set, the text is parsed in the callback instead
   pthread_t network{};  // the thread the library calls back on
   double cpuStart = 0;  // its CPU seconds at the first record of a batch
   double cpuEnd = 0;    // and at the last
@@ -89,13 +90,18 @@ void OnJson(int type, const char* json, int length, void* user) {
   auto* waiter = static_cast<Waiter*>(user);
   std::lock_guard<std::mutex> lock(waiter->mutex);
   waiter->network = pthread_self();
-  if (type == WIROX_JSON_DOWN_DATA) waiter->text.assign(json, length);
+  if (type == WIROX_JSON_DOWN_DATA && waiter->parsed != nullptr) {
+    waiter->parsed->Parse<rapidjson::kParseIterativeFlag>(json, static_cast<size_t>(length));
+  } else if (type == WIROX_JSON_DOWN_DATA) {
+    waiter->text.assign(json, length);
+  }
   if (type != WIROX_JSON_DOWN_DATA) waiter->finished = true;
   waiter->done.notify_all();
 }
 
-std::string DownloadDeviceList(pthread_t* network = nullptr) {
+std::string DownloadDeviceList(pthread_t* network = nullptr, rapidjson::Document* parsed = nullptr) {
   Waiter waiter;
+  waiter.parsed = parsed;
   void* handle = nullptr;
   WIROX_JsonOpenDown(&handle, 2, 86, 87);
   WIROX_JsonRegDownExCB(handle, &waiter, OnJson);
@@ -109,7 +115,9 @@ std::string DownloadDeviceList(pthread_t* network = nullptr) {
   return waiter.text;
 }
 
-// Download and parse, as the loader receives it.
+// Download and parse, as the loader receives it: parsed in the callback,
+// from the library's own copy of the message (the network thread's CPU
+// counter includes the parse).
 void BM_DeviceListDownloadAndParse(benchmark::State& state) {
   Fixture::Get();
   pthread_t network;
@@ -117,10 +125,9 @@ void BM_DeviceListDownloadAndParse(benchmark::State& state) {
   double networkCpu = 0;
   for (auto _ : state) {
     double before = ThreadCpuSeconds(network);
-    std::string text = DownloadDeviceList();
-    networkCpu += ThreadCpuSeconds(network) - before;
     rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
+    DownloadDeviceList(nullptr, &doc);
+    networkCpu += ThreadCpuSeconds(network) - before;
     benchmark::DoNotOptimize(doc.IsObject());
   }
   state.counters["network_thread_cpu_ms"] =
@@ -177,7 +184,10 @@ void BM_StatusPushRecords(benchmark::State& state) {
     }
     fixture.Sim().Burst(static_cast<int>(batch));
     std::unique_lock<std::mutex> lock(waiter.mutex);
-    waiter.done.wait(lock, [&] { return waiter.count >= waiter.target; });
+    if (!waiter.done.wait_for(lock, std::chrono::seconds(60), [&] { return waiter.count >= waiter.target; })) {
+      state.SkipWithError(("pushes lost: " + std::to_string(waiter.count) + " of " + std::to_string(batch)).c_str());
+      break;
+    }
     networkCpu += waiter.cpuEnd - waiter.cpuStart;
   }
   state.SetItemsProcessed(state.iterations() * batch);

@@ -108,13 +108,42 @@ std::string NumberList(int count) {
   return list.size() > 39 ? list.substr(0, 39) : list;
 }
 
+// The numbers of a time written exactly "yyyy-mm-dd hh:mm:ss", as every
+// push has it, read without the cost of a formatted scan.
+bool ReadPlainTime(std::string_view text, unsigned* parts) {
+  static constexpr char kForm[] = "dddd-dd-dd dd:dd:dd";
+  if (text.size() < sizeof(kForm) - 1) return false;
+  unsigned number = 0;
+  int part = 0;
+  for (size_t i = 0; i < sizeof(kForm) - 1; ++i) {
+    if (kForm[i] != 'd') {
+      if (text[i] != kForm[i]) return false;
+      parts[part++] = number;
+      number = 0;
+    } else if (text[i] < '0' || text[i] > '9') {
+      return false;
+    } else {
+      number = number * 10 + static_cast<unsigned>(text[i] - '0');
+    }
+  }
+  parts[part] = number;
+  return true;
+}
+
 // "yyyy-mm-dd hh:mm:ss" into the packed time word; 0 when malformed.
 uint32_t PackedTime(const rapidjson::Value& object, const char* name) {
   const rapidjson::Value* value = Member(object, name);
   if (value == nullptr || !value->IsString()) return 0;
-  std::string text(value->GetString(), std::min<size_t>(value->GetStringLength(), 63));
-  unsigned year, month, day, hour, minute, second;
-  if (std::sscanf(text.c_str(), "%4u-%2u-%2u %2u:%2u:%2u", &year, &month, &day, &hour, &minute, &second) != 6) return 0;
+  unsigned parts[6];
+  if (!ReadPlainTime(std::string_view(value->GetString(), value->GetStringLength()), parts)) {
+    std::string text(value->GetString(), std::min<size_t>(value->GetStringLength(), 63));
+    if (std::sscanf(text.c_str(), "%4u-%2u-%2u %2u:%2u:%2u", &parts[0], &parts[1], &parts[2], &parts[3], &parts[4],
+                    &parts[5]) != 6) {
+      return 0;
+    }
+  }
+  const unsigned year = parts[0], month = parts[1], day = parts[2], hour = parts[3], minute = parts[4],
+                 second = parts[5];
   if (year < 2000 || year > 2063) return 0;
   return (year - 2000) | (month & 0xF) << 6 | (day & 0x1F) << 10 | (hour & 0x1F) << 15 | (minute & 0x3F) << 20 |
          (second & 0x3F) << 26;
@@ -139,18 +168,13 @@ void StatePart(const rapidjson::Value& state, char* gps) {
     Put(gps, 40, ScaledSigned(*loc, "lng", 1000000));
     Put(gps, 44, ScaledSigned(*loc, "lat", 1000000));
   }
-  char name[16];
+  static const char* const kSensors[] = {"sensor0", "sensor1", "sensor2", "sensor3"};
+  static const char* const kStatus[] = {"status0", "status1", "status2", "status3"};
   if (const rapidjson::Value* sensors = Member(state, "qorviTempSensors")) {
-    for (int i = 0; i < 4; ++i) {
-      std::snprintf(name, sizeof(name), "sensor%d", i);
-      Put(gps, 32 + 2 * i, static_cast<int16_t>(RecordFiller::Int(*sensors, name)));
-    }
+    for (int i = 0; i < 4; ++i) Put(gps, 32 + 2 * i, static_cast<int16_t>(RecordFiller::Int(*sensors, kSensors[i])));
   }
   if (const rapidjson::Value* status = Member(state, "qorviStatus")) {
-    for (int i = 0; i < 4; ++i) {
-      std::snprintf(name, sizeof(name), "status%d", i);
-      Put(gps, 16 + 4 * i, RecordFiller::Int(*status, name));
-    }
+    for (int i = 0; i < 4; ++i) Put(gps, 16 + 4 * i, RecordFiller::Int(*status, kStatus[i]));
   }
   Put(gps, 0, PackedTime(state, "dateTime"));
 }

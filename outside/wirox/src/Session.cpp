@@ -20,13 +20,16 @@
 #include <cstring>
 #include <deque>
 #include <future>
+#include <optional>
 #include <set>
 #include <thread>
 #include <unordered_set>
 
 #include "AnsiTexts.h"
 #include "ChannelCalls.h"
+#include "LargePageAllocator.h"
 #include "PinStore.h"
+#include "PushBatch.h"
 #include "RecordFiller.h"
 #include "ScramSha256.h"
 #include "WireFrame.h"
@@ -362,7 +365,7 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
     if (!loggedIn_) return;
     if (type == "reply") return OnReply(header, body);
     if (type == "accepted") return OnAccepted(header);
-    if (type == "push") return OnPush(header, body);
+    if (type == "push") return OnPushes(header, body);
     if (type == "session-end") return OnSessionEnd(header);
     if (type == "server-status") return OnServerStatus(header);
     if (type == "device-change") return OnDeviceChange(header);
@@ -938,8 +941,21 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
 
   // ---- pushes ------------------------------------------------------------------
 
+  // Heterogeneous look-up: a push's IDNO is a view into the message.
+  struct IdnoHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view idno) const { return std::hash<std::string_view>()(idno); }
+  };
+
   struct PushFilter {
-    std::unordered_set<std::string> devices;  // empty: every device
+    std::unordered_set<std::string, IdnoHash, std::equal_to<>> devices;  // empty: every device
+    bool Passes(std::string_view idno) const { return devices.empty() || devices.find(idno) != devices.end(); }
+  };
+
+  // A started push channel as one message of pushes sees it.
+  struct PushTarget {
+    const PushFilter* filter;
+    Channel channel;
   };
 
   using StateRecord = std::array<char, kVehicleStateSize>;
@@ -951,120 +967,154 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
     std::unique_ptr<asio::steady_timer> timer;
   };
 
+  // The "data" object of one push text, parsed on first use (JSON-form
+  // subscriptions hand the text on unread) into memory on the stack.
+  class PushData {
+   public:
+    explicit PushData(std::string_view text) : text_(text) {}
+    PushData(const PushData&) = delete;
+    PushData& operator=(const PushData&) = delete;
+
+    const rapidjson::Value* Get() {
+      if (!parsed_) Parse();
+      return data_;
+    }
+
+   private:
+    using StackDocument =
+        rapidjson::GenericDocument<rapidjson::UTF8<>, rapidjson::MemoryPoolAllocator<>, rapidjson::MemoryPoolAllocator<>>;
+
+    void Parse() {
+      parsed_ = true;
+      values_.emplace(valueMemory_, sizeof(valueMemory_));
+      stack_.emplace(stackMemory_, sizeof(stackMemory_));
+      doc_.emplace(&*values_, sizeof(stackMemory_) / 2, &*stack_);
+      doc_->Parse<rapidjson::kParseIterativeFlag>(text_.data(), text_.size());
+      if (doc_->HasParseError() || !doc_->IsObject()) return;
+      auto data = doc_->FindMember("data");
+      if (data != doc_->MemberEnd()) data_ = &data->value;
+    }
+
+    std::string_view text_;
+    bool parsed_ = false;
+    const rapidjson::Value* data_ = nullptr;
+    alignas(8) char valueMemory_[8192];
+    alignas(8) char stackMemory_[2048];
+    std::optional<rapidjson::MemoryPoolAllocator<>> values_, stack_;
+    std::optional<StackDocument> doc_;
+  };
+
   static bool IsNotice(std::string_view push) {
     return push == "gps-extra" || push == "alarm-confirm" || push == "tbox" || push == "device-info-changed";
   }
 
-  void OnPush(const Json& header, std::string_view body) {
-    std::string_view push = WireFrame::String(header, "push");
-    std::string idno(WireFrame::String(header, "idno"));
-    if (idno.size() > 64) return;
-    Json doc;
-    bool parsed = false;
-    auto data = [&]() -> const rapidjson::Value* {
-      if (!parsed) {
-        parsed = true;
-        if (!ParseBody(body, &doc) || !doc.IsObject() || !doc.HasMember("data")) doc.SetNull();
-      }
-      return doc.IsObject() ? &doc["data"] : nullptr;
-    };
-    for (const auto& [id, filter] : pushChannels_) {
-      if (!filter.devices.empty() && filter.devices.count(idno) == 0) continue;
-      Snapshot snapshot = TakeKind(id);
-      if (!snapshot.open) continue;
-      const Channel& channel = snapshot.channel;
-      switch (channel.family) {
-        case Family::Subscribe: PushToSubscription(channel, push, idno, body, data); break;
-        case Family::VR: PushToRunning(channel, push, idno, data); break;
-        case Family::VA:
-          if (push == "alarm") PushAlarmRecord(id, idno, data);
-          break;
-        case Family::VS:
-          if (push == "gps") PushStatus(id, channel.elapse, idno, data);
-          break;
-        default: break;
+  void OnPushes(const Json& header, std::string_view body) {
+    std::string error;
+    if (!wiroxwire::PushBatch::Decode(header, body, &pushRecords_, &error)) {
+      Log("ignored pushes from the server: " + error);
+      return;
+    }
+    const std::vector<PushTarget> targets = PushTargets();
+    for (const wiroxwire::PushRecord& record : pushRecords_) {
+      PushData data(record.text);
+      for (const PushTarget& target : targets) {
+        if (target.filter->Passes(record.idno)) OnPush(target.channel, record, data);
       }
     }
   }
 
-  // Family, kind and data type only: pushes come often.
-  Snapshot TakeKind(uint64_t id) {
-    Snapshot snapshot;
+  // The started push channels with their family, kind and data type, taken
+  // once per message: pushes come in thousands.
+  std::vector<PushTarget> PushTargets() {
+    std::vector<PushTarget> targets;
     Library& lib = Library::Get();
     std::lock_guard<std::mutex> lock(lib.mutex);
-    if (Channel* channel = lib.FindId(id)) {
-      snapshot.open = channel->started;
-      snapshot.channel.id = id;
-      snapshot.channel.family = channel->family;
-      snapshot.channel.kind = channel->kind;
-      snapshot.channel.dataType = channel->dataType;
-      snapshot.channel.elapse = channel->elapse;
+    for (const auto& [id, filter] : pushChannels_) {
+      Channel* channel = lib.FindId(id);
+      if (channel == nullptr || !channel->started) continue;
+      PushTarget& target = targets.emplace_back();
+      target.filter = &filter;
+      target.channel.id = id;
+      target.channel.family = channel->family;
+      target.channel.kind = channel->kind;
+      target.channel.dataType = channel->dataType;
+      target.channel.elapse = channel->elapse;
     }
-    return snapshot;
+    return targets;
   }
 
-  template <class DataFn>
-  void PushToSubscription(const Channel& channel, std::string_view push, const std::string& idno,
-                          std::string_view body, DataFn& data) {
-    bool wanted = channel.kind == WIROX_SUBSCRIBE_ALL || (channel.kind == WIROX_SUBSCRIBE_NOTIFY && IsNotice(push)) ||
-                  (channel.kind == WIROX_SUBSCRIBE_GPS && push == "gps") ||
-                  (channel.kind == WIROX_SUBSCRIBE_ALARM && push == "alarm");
+  void OnPush(const Channel& channel, const wiroxwire::PushRecord& record, PushData& data) {
+    switch (channel.family) {
+      case Family::Subscribe: return PushToSubscription(channel, record, data);
+      case Family::VR: return PushToRunning(channel, record, data);
+      case Family::VA:
+        if (record.push == "alarm") PushAlarmRecord(channel.id, record.idno, data);
+        return;
+      case Family::VS:
+        if (record.push == "gps") PushStatus(channel.id, channel.elapse, record.idno, data);
+        return;
+      default: return;
+    }
+  }
+
+  void PushToSubscription(const Channel& channel, const wiroxwire::PushRecord& push, PushData& data) {
+    bool wanted = channel.kind == WIROX_SUBSCRIBE_ALL ||
+                  (channel.kind == WIROX_SUBSCRIBE_NOTIFY && IsNotice(push.push)) ||
+                  (channel.kind == WIROX_SUBSCRIBE_GPS && push.push == "gps") ||
+                  (channel.kind == WIROX_SUBSCRIBE_ALARM && push.push == "alarm");
     if (!wanted) return;
     if (channel.dataType == WIROX_SUBSCRIBE_JSON) {
       Deliver(channel.id, kMain, true, [&](AnyFn cb, void* user) {
-        reinterpret_cast<FUNJsonSubscribeCB>(cb)(body.data(), static_cast<int>(body.size()), user);
+        reinterpret_cast<FUNJsonSubscribeCB>(cb)(push.text.data(), static_cast<int>(push.text.size()), user);
       });
       return;
     }
-    if (channel.dataType != WIROX_SUBSCRIBE_RECORD || data() == nullptr) return;
+    if (channel.dataType != WIROX_SUBSCRIBE_RECORD || data.Get() == nullptr) return;
     if (channel.kind == WIROX_SUBSCRIBE_GPS) {
       char record[kVehicleStateExSize];
-      if (!RecordFiller::VehicleStateEx(idno, *data(), record)) return;
+      if (!RecordFiller::VehicleStateEx(push.idno, *data.Get(), record)) return;
       Deliver(channel.id, kMain, true, [&](AnyFn cb, void* user) {
         reinterpret_cast<FUNJsonSubscribeCB>(cb)(record, sizeof(record), user);
       });
     } else if (channel.kind == WIROX_SUBSCRIBE_ALARM) {
       char record[kVehicleAlarmSize];
-      if (!RecordFiller::VehicleAlarm(idno, *data(), record)) return;
+      if (!RecordFiller::VehicleAlarm(push.idno, *data.Get(), record)) return;
       Deliver(channel.id, kMain, true, [&](AnyFn cb, void* user) {
         reinterpret_cast<FUNJsonSubscribeCB>(cb)(record, sizeof(record), user);
       });
     }
   }
 
-  template <class DataFn>
-  void PushToRunning(const Channel& channel, std::string_view push, const std::string& idno, DataFn& data) {
-    if (data() == nullptr) return;
-    if (push == "gps") {
+  void PushToRunning(const Channel& channel, const wiroxwire::PushRecord& push, PushData& data) {
+    if (data.Get() == nullptr) return;
+    if (push.push == "gps") {
       char record[kVehicleStateSize];
-      if (!RecordFiller::VehicleState(idno, *data(), record)) return;
+      if (!RecordFiller::VehicleState(push.idno, *data.Get(), record)) return;
       record[100] |= 1;
       Deliver(channel.id, kMain, true, [&](AnyFn cb, void* user) { reinterpret_cast<FUNRecordDataCB>(cb)(record, user); });
-    } else if (push == "state-ex") {
+    } else if (push.push == "state-ex") {
       char record[kExtStateSize];
-      if (!RecordFiller::ExtState(idno, *data(), record)) return;
+      if (!RecordFiller::ExtState(push.idno, *data.Get(), record)) return;
       Deliver(channel.id, kSecond, true, [&](AnyFn cb, void* user) { reinterpret_cast<FUNRecordDataCB>(cb)(record, user); });
     }
   }
 
-  template <class DataFn>
-  void PushAlarmRecord(uint64_t id, const std::string& idno, DataFn& data) {
-    if (data() == nullptr) return;
+  void PushAlarmRecord(uint64_t id, std::string_view idno, PushData& data) {
+    if (data.Get() == nullptr) return;
     char record[kVehicleAlarmSize];
-    if (!RecordFiller::VehicleAlarm(idno, *data(), record)) return;
+    if (!RecordFiller::VehicleAlarm(idno, *data.Get(), record)) return;
     Deliver(id, kMain, true, [&](AnyFn cb, void* user) {
       reinterpret_cast<FUNAlarmInfoCB>(cb)(record, sizeof(record), user);
     });
   }
 
-  template <class DataFn>
-  void PushStatus(uint64_t id, int elapse, const std::string& idno, DataFn& data) {
-    if (data() == nullptr) return;
+  void PushStatus(uint64_t id, int elapse, std::string_view idno, PushData& data) {
+    if (data.Get() == nullptr) return;
     StateRecord record;
-    if (!RecordFiller::VehicleState(idno, *data(), record.data())) return;
+    if (!RecordFiller::VehicleState(idno, *data.Get(), record.data())) return;
     if (elapse <= 0) return DeliverStates(id, record.data(), 1);
     StatusBatch& batch = statusBatches_[id];
-    batch.latest[idno] = record;
+    batch.latest[std::string(idno)] = record;
     if (batch.timer) return;
     batch.timer = std::make_unique<asio::steady_timer>(io_, std::chrono::milliseconds(elapse));
     auto self = shared_from_this();
@@ -1096,7 +1146,7 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
   asio::executor_work_guard<asio::io_context::executor_type> work_;
   std::thread thread_;
   std::unique_ptr<Stream> ws_;
-  beast::flat_buffer buffer_;
+  beast::basic_flat_buffer<LargePageAllocator<char>> buffer_;
   std::deque<std::string> outbox_;
   bool writing_ = false;
   bool connected_ = false;
@@ -1121,6 +1171,7 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
   std::map<uint32_t, uint64_t> requests_;  // wire request id -> channel
   std::map<uint32_t, std::shared_ptr<std::promise<int>>> pendingAccepts_;
   std::map<uint64_t, PushFilter> pushChannels_;
+  std::vector<wiroxwire::PushRecord> pushRecords_;  // of the message being handled
   std::map<uint64_t, StatusBatch> statusBatches_;
 };
 

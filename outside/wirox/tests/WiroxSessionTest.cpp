@@ -18,9 +18,18 @@
 #include <iconv.h>
 #include <rapidjson/document.h>
 
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/ssl.hpp>
+#include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
+
 #include "Fleet.h"
+#include "PushBatch.h"
 #include "ScramSha256.h"
 #include "SimServer.h"
+#include "WireFrame.h"
 #include "qw/Platform.h"
 #include "wirox.h"
 #include "wirox_testhook.h"
@@ -616,6 +625,108 @@ TEST_F(WiroxSessionTest, PushesReachTheChannelsOfTheirKindAndDevices) {
   WIROX_VRCloseVehiRun(runHandle);
   WIROX_VAStopVAChan(alarmHandle);
   WIROX_VACloseVehiAlarm(alarmHandle);
+}
+
+// Pushes cross in batches: a burst longer than several full batches reaches
+// each channel one record per call, every record whole and in order.
+TEST_F(WiroxSessionTest, ABurstOfPushesArrivesOneRecordPerCallInOrder) {
+  ASSERT_EQ(Login(), WIROX_LOGIN_SUCCESS);
+  Inbox<TypedRecord> texts, records;
+  void *allHandle, *gpsHandle;
+  WIROX_JsonOpenSubscribeEx(&allHandle, WIROX_SUBSCRIBE_ALL);
+  WIROX_JsonRegSubscribeCB(allHandle, &texts, OnSubscribe);
+  WIROX_JsonSetDataType(allHandle, WIROX_SUBSCRIBE_JSON);
+  WIROX_JsonStartSubscribe(allHandle);
+  WIROX_JsonOpenSubscribeEx(&gpsHandle, WIROX_SUBSCRIBE_GPS);
+  WIROX_JsonRegSubscribeCB(gpsHandle, &records, OnSubscribe);
+  WIROX_JsonSetDataType(gpsHandle, WIROX_SUBSCRIBE_RECORD);
+  WIROX_JsonStartSubscribe(gpsHandle);
+
+  auto idnoOf = [](const std::string& text, std::string* type) {
+    rapidjson::Document doc;
+    doc.Parse(text.data(), text.size());
+    if (doc.HasParseError() || !doc.IsObject() || !doc.HasMember("idno") || !doc.HasMember("type")) return std::string();
+    *type = doc["type"].GetString();
+    return std::string(doc["idno"].GetString());
+  };
+  // The watch list reaches the server on the session's own thread; an alarm
+  // then marks where the burst begins.
+  bool watching = false;
+  for (int tries = 0; tries < 100 && !watching; ++tries) {
+    sim_->Burst(1);
+    watching = texts.Take(50ms).has_value();
+  }
+  ASSERT_TRUE(watching);
+  const std::string marker = fleet_.vehicles.back().devices.front().idno;
+  sim_->RaiseAlarm(marker, 52, 0);
+  const int bursts = 3 * static_cast<int>(wiroxwire::PushBatch::kMaxRecords) + 17;
+  sim_->Burst(bursts);
+
+  int gpsTexts = 1;  // the one taken above
+  std::string type;
+  for (;;) {
+    auto text = texts.Take();
+    ASSERT_TRUE(text);
+    const std::string idno = idnoOf(text->bytes, &type);
+    if (type == "alarm" && idno == marker) break;
+    if (type == "gps") ++gpsTexts;
+  }
+  for (int n = 0; n < bursts; ++n) {
+    for (const qorvisim::SimDevice& device : fleet_.vehicles[n % fleet_.vehicles.size()].devices) {
+      auto text = texts.Take();
+      ASSERT_TRUE(text) << "push " << n;
+      ASSERT_EQ(idnoOf(text->bytes, &type), device.idno) << "push " << n;
+      ASSERT_EQ(type, "gps");
+      ++gpsTexts;
+    }
+  }
+  std::string lastIdno;
+  for (int n = 0; n < gpsTexts; ++n) {
+    auto record = records.Take();
+    ASSERT_TRUE(record) << "record " << n << " of " << gpsTexts;
+    ASSERT_EQ(record->type, 1252);
+    lastIdno = TextAt(record->bytes, 0);
+  }
+  EXPECT_EQ(lastIdno, fleet_.vehicles[(bursts - 1) % fleet_.vehicles.size()].devices.back().idno);
+  EXPECT_FALSE(records.Take(100ms));
+
+  WIROX_JsonRegSubscribeCB(gpsHandle, nullptr, nullptr);
+  WIROX_JsonStopSubscribe(gpsHandle);
+  WIROX_JsonCloseSubscribe(gpsHandle);
+  WIROX_JsonRegSubscribeCB(allHandle, nullptr, nullptr);
+  WIROX_JsonStopSubscribe(allHandle);
+  WIROX_JsonCloseSubscribe(allHandle);
+}
+
+// A client of another protocol version gets a clear refusal, then the end
+// of the connection.
+TEST_F(WiroxSessionTest, APeerOfAnotherProtocolVersionIsRefused) {
+  namespace asio = boost::asio;
+  namespace beast = boost::beast;
+  asio::io_context io;
+  asio::ssl::context ssl(asio::ssl::context::tls_client);
+  beast::websocket::stream<beast::ssl_stream<asio::ip::tcp::socket>> ws(io, ssl);
+  beast::get_lowest_layer(ws).connect({asio::ip::make_address("127.0.0.1"), sim_->Port()});
+  ws.next_layer().handshake(asio::ssl::stream_base::client);
+  ws.handshake("127.0.0.1", "/session");
+  ws.binary(true);
+  const std::string hello =
+      "{\"type\":\"hello\",\"version\":" + std::to_string(wiroxwire::kProtocolVersion - 1) + ",\"client\":\"old\"}";
+  ws.write(asio::buffer(hello));
+  beast::flat_buffer buffer;
+  ws.read(buffer);
+  rapidjson::Document answer;
+  const std::string text = beast::buffers_to_string(buffer.data());
+  answer.Parse(text.data(), text.size());
+  ASSERT_TRUE(answer.IsObject()) << text;
+  EXPECT_STREQ(answer["type"].GetString(), "error");
+  EXPECT_EQ(answer["code"].GetInt(), WIROX_LOGIN_PROTOCOL);
+  EXPECT_NE(std::string(answer["message"].GetString()).find(std::to_string(wiroxwire::kProtocolVersion)),
+            std::string::npos);
+  buffer.clear();
+  beast::error_code error;
+  ws.read(buffer, error);
+  EXPECT_TRUE(error);
 }
 
 TEST_F(WiroxSessionTest, XmlQueriesTravelAsUserTransparentData) {

@@ -12,7 +12,7 @@
 
 namespace wiroxwire {
 
-constexpr int kProtocolVersion = 1;
+constexpr int kProtocolVersion = 2;  // 2: pushes in batches
 constexpr size_t kMaxHeaderBytes = 64 * 1024;
 
 class WireFrame {

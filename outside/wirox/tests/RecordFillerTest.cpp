@@ -1,0 +1,71 @@
+// State records filled from push texts: the packed time and the status and
+// sensor words at their offsets.
+#include <gtest/gtest.h>
+
+#include <rapidjson/document.h>
+
+#include <cstring>
+
+#include "RecordFiller.h"
+
+namespace {
+
+uint32_t Packed(unsigned year, unsigned month, unsigned day, unsigned hour, unsigned minute, unsigned second) {
+  return (year - 2000) | month << 6 | day << 10 | hour << 15 | minute << 20 | second << 26;
+}
+
+template <class T>
+T At(const char* record, size_t offset) {
+  T value;
+  std::memcpy(&value, record + offset, sizeof(T));
+  return value;
+}
+
+void FillState(const std::string& state, char* record) {
+  rapidjson::Document data;
+  data.Parse(("{\"state\":" + state + "}").c_str());
+  ASSERT_FALSE(data.HasParseError()) << state;
+  ASSERT_TRUE(wirox::RecordFiller::VehicleState("10001", data, record));
+}
+
+TEST(RecordFillerTest, TheStateTimeIsPackedFromItsText) {
+  struct Case {
+    const char* text;
+    uint32_t packed;
+  } cases[] = {
+      {"2024-05-06 07:08:09", Packed(2024, 5, 6, 7, 8, 9)},
+      {"2024-05-06 07:08:09.125", Packed(2024, 5, 6, 7, 8, 9)},
+      {" 2024-5-6 7:8:9", Packed(2024, 5, 6, 7, 8, 9)},
+      {"2063-12-31 23:59:59", Packed(2063, 12, 31, 23, 59, 59)},
+      {"2000-01-01 00:00:00", Packed(2000, 1, 1, 0, 0, 0)},
+      {"1999-12-31 23:59:59", 0},
+      {"2064-01-01 00:00:00", 0},
+      {"2024-05-06T07:08:09", 0},
+      {"2024-05-06 07:08", 0},
+      {"2024/05/06 07:08:09", 0},
+      {"", 0},
+  };
+  char record[wirox::kVehicleStateSize];
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    FillState(std::string("{\"dateTime\":\"") + c.text + "\"}", record);
+    EXPECT_EQ(At<uint32_t>(record, 32), c.packed);
+  }
+}
+
+TEST(RecordFillerTest, StatusAndSensorWordsLandAtTheirOffsets) {
+  char record[wirox::kVehicleStateSize];
+  FillState(R"({"qorviStatus":{"status0":1,"status1":2,"status2":3,"status3":-4},)"
+            R"("qorviTempSensors":{"sensor0":10,"sensor1":-20,"sensor3":40}})",
+            record);
+  EXPECT_EQ(At<int32_t>(record, 48), 1);
+  EXPECT_EQ(At<int32_t>(record, 52), 2);
+  EXPECT_EQ(At<int32_t>(record, 56), 3);
+  EXPECT_EQ(At<int32_t>(record, 60), -4);
+  EXPECT_EQ(At<int16_t>(record, 64), 10);
+  EXPECT_EQ(At<int16_t>(record, 66), -20);
+  EXPECT_EQ(At<int16_t>(record, 68), 0);
+  EXPECT_EQ(At<int16_t>(record, 70), 40);
+}
+
+}  // namespace
