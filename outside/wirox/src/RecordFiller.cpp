@@ -62,7 +62,7 @@ void Text(const rapidjson::Value& object, const char* name, char* field, size_t 
 }
 
 void TextOf(std::string_view text, char* field, size_t limit) {
-  std::memcpy(field, text.data(), std::min(text.size(), limit));
+  text.copy(field, limit);  // an empty view may have no data pointer at all
 }
 
 int NameList(const rapidjson::Value& object, const char* name, char* slots, int slotCount) {
@@ -117,7 +117,7 @@ void StatePart(const rapidjson::Value& state, char* gps) {
     Put(gps, 40, ScaledSigned(*loc, "lng", 1000000));
     Put(gps, 44, ScaledSigned(*loc, "lat", 1000000));
   }
-  char name[16];
+  char name[24];  // room for any int, so the compiler can see no truncation
   if (const rapidjson::Value* sensors = Member(state, "qorviTempSensors")) {
     for (int i = 0; i < 4; ++i) {
       std::snprintf(name, sizeof(name), "sensor%d", i);
