@@ -143,10 +143,10 @@ class CDevBase : public CObject {
   int m_nAddressFailures = 0;
   uint32_t m_uPtzLight = 0;
   uint32_t m_uPtzWiper = 0;
-  CDevStatus m_Status;
   int m_nIpExtra = 0;
-  uint8_t m_ucFlags = 0;
   int m_nNetworkRestricted = 0;
+  uint8_t m_ucFlags = 0;
+  CDevStatus m_Status;
   _GPSDeviceInfo m_DevInfo;
   CDevNumberMaps m_Numbers;
   // Address, IP address and note texts: few devices have them, so the block

@@ -3,6 +3,8 @@
 // full, so an entry costs no allocation of its own and a look-up touches one
 // or two cache lines. Keys are device ids or IDNO texts of up to 32 bytes
 // (the width of every IDNO field); a longer text is neither stored nor found.
+// An index by hash keeps only the hash of a key that its values hold
+// themselves: a hit is a candidate the caller checks against the value.
 #pragma once
 
 #include <cstddef>
@@ -22,6 +24,17 @@ struct IdKey {
   bool Equals(int key) const { return id == key; }
   void Set(int key) { id = key; }
   int Get() const { return id; }
+};
+
+struct HashOnlyKey {
+  using Lookup = size_t;
+  size_t hash = 0;
+
+  static size_t Hash(size_t key) { return key; }
+  static bool Fits(size_t) { return true; }
+  bool Equals(size_t key) const { return hash == key; }
+  void Set(size_t key) { hash = key; }
+  size_t Get() const { return hash; }
 };
 
 struct TextKey {

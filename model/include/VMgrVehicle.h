@@ -68,6 +68,8 @@ class CVMgrVehicle {
   CMutexLock m_OwnerLock;
   TextIndex m_mapVehicle;
   TextIndex m_mapByDevIdno;
-  std::unordered_map<CString, CVehicleBase*, CStringKeyHash> m_mapByName;
+  // Name hash to the vehicle last indexed under that name; the vehicle holds
+  // the name, so a hit counts only while the vehicle still has the name.
+  CFlatIndex<HashOnlyKey, CVehicleBase> m_mapByName;
   CMutexLock m_IndexLock;
 };

@@ -200,6 +200,7 @@ class CVehicleBase : public CObject {
 
  private:
   struct TextExtras;
+  struct RareBlocks;
 
   CDevBase* FindFirstDevice(int (CDevBase::*test)());
   int AnyDevice(int (CDevBase::*test)());
@@ -208,7 +209,9 @@ class CVehicleBase : public CObject {
   bool IsDvsLayout();
   CString GetTextAt(int n);
   void SetTextAt(int n, const CString& text);
+  RareBlocks& Rare();
   TextExtras& Texts();
+  const TextExtras* TextsIfAny() const;
   CString ExtraText(CString TextExtras::*field);
 
   std::atomic<int> m_nUpdateState{0};
@@ -223,18 +226,15 @@ class CVehicleBase : public CObject {
   CDeviceSlots m_lstDevice;
   // Blocks and texts that few vehicles have (the address texts among them) are
   // made when first set; all of them are guarded by m_Lock.
-  std::unique_ptr<TextExtras> m_pTexts;
-  std::unique_ptr<ExtInfo260> m_pExt260;
-  std::unique_ptr<ExtInfo24> m_pExt24;
-  std::unique_ptr<uint8_t[]> m_pExt512;
-  std::unique_ptr<ExtInfo276> m_pExt276;
+  std::unique_ptr<RareBlocks> m_pRare;
   std::atomic<void*> m_pMonitorEntry{nullptr};
   std::atomic<int> m_nIoActive{0};
   std::atomic<DWORD> m_dwAddressTick{0};
   std::atomic<uint32_t> m_uChangeFlags{0};
   CString m_strName;
   std::atomic<CDevBase*> m_pMainDevice{nullptr};
-  CVehicleIconState m_Icon;
+  // Made when the icon state is first computed.
+  std::unique_ptr<CVehicleIconState> m_pIcon;
 };
 
 int GetDeviceAttrIndex(const CString& name);

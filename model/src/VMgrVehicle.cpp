@@ -88,7 +88,7 @@ void CVMgrVehicle::Reserve(int vehicles) {
   }
   CAutoLock indexLock(&m_IndexLock);
   m_mapByDevIdno.Reserve(count);
-  m_mapByName.reserve(count);
+  m_mapByName.Reserve(count);
 }
 
 int CVMgrVehicle::AddVehicle(CVehicleBase* vehicle) {
@@ -109,7 +109,7 @@ void CVMgrVehicle::IndexVehicle(CVehicleBase* vehicle) {
   const CString name = vehicle->GetName();
   const int count = vehicle->GetDeviceCount();
   CAutoLock indexLock(&m_IndexLock);
-  m_mapByName[name] = vehicle;
+  m_mapByName.Assign(CStringKeyHash{}(name), vehicle);
   for (int n = 1; n <= count; ++n) {
     CDevBase* device = vehicle->GetDeviceAt(n);
     if (device == nullptr) continue;
@@ -122,10 +122,14 @@ CVehicleBase* CVMgrVehicle::FindInIndex(const char* devIdno) {
   return m_mapByDevIdno.Find(devIdno);
 }
 
+// The candidate's name is read after the index lock is released (the lock is a leaf).
 CVehicleBase* CVMgrVehicle::FindByNameInIndex(const CString& name) {
-  CAutoLock indexLock(&m_IndexLock);
-  auto found = m_mapByName.find(name);
-  return found != m_mapByName.end() ? found->second : nullptr;
+  CVehicleBase* candidate = nullptr;
+  {
+    CAutoLock indexLock(&m_IndexLock);
+    candidate = m_mapByName.Find(CStringKeyHash{}(name));
+  }
+  return candidate != nullptr && candidate->GetName() == name ? candidate : nullptr;
 }
 
 CVehicleBase* CVMgrVehicle::FindByDevId(int devId) {

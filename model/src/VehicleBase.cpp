@@ -30,7 +30,7 @@ constexpr uint32_t kRecordKindBits = 0xF000;
 CVehicleModelLinks g_Links;
 
 template <class Block>
-Block CopyOrZero(const std::unique_ptr<Block>& block) {
+Block CopyOrZero(const Block* block) {
   return block ? *block : Block{};
 }
 
@@ -56,6 +56,14 @@ struct CVehicleBase::TextExtras {
   CString city;
   CString texts[5];
   std::map<int, CString> byId;
+};
+
+struct CVehicleBase::RareBlocks {
+  std::unique_ptr<TextExtras> texts;
+  std::unique_ptr<ExtInfo260> ext260;
+  std::unique_ptr<ExtInfo24> ext24;
+  std::unique_ptr<uint8_t[]> ext512;
+  std::unique_ptr<ExtInfo276> ext276;
 };
 
 CVehicleBase::CVehicleBase() { memset(&m_Info, 0, sizeof(m_Info)); }
@@ -166,19 +174,29 @@ CString CVehicleBase::GetVehicleCompany() {
   return DecodeUtf8Text(buffer, sizeof(buffer), 85);
 }
 
-CVehicleBase::TextExtras& CVehicleBase::Texts() {
-  if (!m_pTexts) m_pTexts = std::make_unique<TextExtras>();
-  return *m_pTexts;
+CVehicleBase::RareBlocks& CVehicleBase::Rare() {
+  if (!m_pRare) m_pRare = std::make_unique<RareBlocks>();
+  return *m_pRare;
 }
+
+CVehicleBase::TextExtras& CVehicleBase::Texts() {
+  RareBlocks& rare = Rare();
+  if (!rare.texts) rare.texts = std::make_unique<TextExtras>();
+  return *rare.texts;
+}
+
+const CVehicleBase::TextExtras* CVehicleBase::TextsIfAny() const { return m_pRare ? m_pRare->texts.get() : nullptr; }
 
 CString CVehicleBase::ExtraText(CString TextExtras::*field) {
   CAutoLock lock(&m_Lock);
-  return m_pTexts ? (*m_pTexts).*field : CString();
+  const TextExtras* texts = TextsIfAny();
+  return texts ? texts->*field : CString();
 }
 
 CString CVehicleBase::GetTextAt(int n) {
   CAutoLock lock(&m_Lock);
-  return m_pTexts ? m_pTexts->texts[n] : CString();
+  const TextExtras* texts = TextsIfAny();
+  return texts ? texts->texts[n] : CString();
 }
 
 void CVehicleBase::SetTextAt(int n, const CString& text) {
@@ -199,30 +217,31 @@ void CVehicleBase::SetText5(const CString& text) { SetTextAt(4, text); }
 
 CVehicleBase::ExtInfo260 CVehicleBase::GetExtInfo260() {
   CAutoLock lock(&m_Lock);
-  return CopyOrZero(m_pExt260);
+  return CopyOrZero(m_pRare ? m_pRare->ext260.get() : nullptr);
 }
 
 void CVehicleBase::SetExtInfo260(ExtInfo260 info) {
   CAutoLock lock(&m_Lock);
-  Store(m_pExt260, info);
+  Store(Rare().ext260, info);
 }
 
 CVehicleBase::ExtInfo24 CVehicleBase::GetExtInfo24() {
   CAutoLock lock(&m_Lock);
-  return CopyOrZero(m_pExt24);
+  return CopyOrZero(m_pRare ? m_pRare->ext24.get() : nullptr);
 }
 
 void CVehicleBase::SetExtInfo24(ExtInfo24 info) {
   CAutoLock lock(&m_Lock);
-  Store(m_pExt24, info);
+  Store(Rare().ext24, info);
 }
 
 // Callers read and write the block through the pointer, so it is made (zeroed)
 // on first use and stays in place.
 uint8_t* CVehicleBase::GetExtInfo512() {
   CAutoLock lock(&m_Lock);
-  if (!m_pExt512) m_pExt512 = std::make_unique<uint8_t[]>(EXT_512);
-  return m_pExt512.get();
+  RareBlocks& rare = Rare();
+  if (!rare.ext512) rare.ext512 = std::make_unique<uint8_t[]>(EXT_512);
+  return rare.ext512.get();
 }
 
 void CVehicleBase::SetExtInfo512(const void* info) {
@@ -231,12 +250,12 @@ void CVehicleBase::SetExtInfo512(const void* info) {
 
 CVehicleBase::ExtInfo276 CVehicleBase::GetExtInfo276() {
   CAutoLock lock(&m_Lock);
-  return CopyOrZero(m_pExt276);
+  return CopyOrZero(m_pRare ? m_pRare->ext276.get() : nullptr);
 }
 
 void CVehicleBase::SetExtInfo276(ExtInfo276 info) {
   CAutoLock lock(&m_Lock);
-  Store(m_pExt276, info);
+  Store(Rare().ext276, info);
 }
 
 void CVehicleBase::SetDeviceList(const DeviceList& devices) { m_lstDevice.assign(devices.begin(), devices.end()); }
@@ -249,9 +268,10 @@ void CVehicleBase::SetTextById(int key, const CString& text) {
 
 CString CVehicleBase::GetTextById(int key) {
   CAutoLock lock(&m_Lock);
-  if (!m_pTexts) return CString();
-  auto found = m_pTexts->byId.find(key);
-  return found != m_pTexts->byId.end() ? found->second : CString();
+  const TextExtras* texts = TextsIfAny();
+  if (!texts) return CString();
+  auto found = texts->byId.find(key);
+  return found != texts->byId.end() ? found->second : CString();
 }
 
 // ---- devices ----
@@ -597,22 +617,24 @@ void CVehicleBase::SetChangeFlag(int bit, int on) {
 
 CVehicleIconState CVehicleBase::GetIconState() {
   CAutoLock lock(&m_Lock);
-  if (m_Icon.nIconState == -1 || TestChangeFlag(CHANGE_RECOMPUTE_ICON)) {
-    m_Icon.strStatus.Empty();
-    m_Icon.strAlarm.Empty();
-    m_Icon.strExtra.Empty();
+  if (!m_pIcon || TestChangeFlag(CHANGE_RECOMPUTE_ICON)) {
+    if (!m_pIcon) m_pIcon = std::make_unique<CVehicleIconState>();
+    CVehicleIconState& icon = *m_pIcon;
+    icon.strStatus.Empty();
+    icon.strAlarm.Empty();
+    icon.strExtra.Empty();
     if (g_Links.FormatVehicleStatus != nullptr) {
-      g_Links.FormatVehicleStatus(ShownGps(nullptr), GetMainDevice(), m_Icon.strStatus, m_Icon.strAlarm,
-                                  m_Icon.strExtra, true);
+      g_Links.FormatVehicleStatus(ShownGps(nullptr), GetMainDevice(), icon.strStatus, icon.strAlarm, icon.strExtra,
+                                  true);
     }
     SetChangeFlag(CHANGE_RECOMPUTE_ICON, 0);
-    const int state = CMgrDevIcon::ClassifyVehicle(this, !m_Icon.strAlarm.IsEmpty());
-    if (state != m_Icon.nIconState) {
-      m_Icon.nIconState = state;
+    const int state = CMgrDevIcon::ClassifyVehicle(this, !icon.strAlarm.IsEmpty());
+    if (state != icon.nIconState) {
+      icon.nIconState = state;
       SetChangeFlag(CHANGE_ICON, 1);
     }
   }
-  return m_Icon;
+  return *m_pIcon;
 }
 
 int CVehicleBase::SetUpdateState(int state) {
@@ -671,14 +693,14 @@ int CVehicleBase::IsPayExpired() { return m_Status.IsPayExpired(); }
 void CVehicleBase::SetAddressText(const CString& text) {
   {
     CAutoLock lock(&m_Lock);
-    if (m_pTexts || !text.IsEmpty()) Texts().address = text;
+    if (TextsIfAny() || !text.IsEmpty()) Texts().address = text;
   }
   m_dwAddressTick.store(GetTickCount());
 }
 
 void CVehicleBase::SetAddressText2(const CString& text) {
   CAutoLock lock(&m_Lock);
-  if (m_pTexts || !text.IsEmpty()) Texts().city = text;
+  if (TextsIfAny() || !text.IsEmpty()) Texts().city = text;
 }
 
 int CVehicleBase::IsAddressPending() {
@@ -700,7 +722,7 @@ void CVehicleBase::OnAddressResult(int ok) {
   }
   if (++m_nAddressFailures < kAddressFailuresToClear) return;
   CAutoLock lock(&m_Lock);
-  if (m_pTexts) m_pTexts->address.Empty();
+  if (TextsIfAny()) Texts().address.Empty();
 }
 
 int CVehicleBase::IsLastRequestedPosition(int lng, int lat) {

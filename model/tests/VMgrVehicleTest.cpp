@@ -128,6 +128,15 @@ TEST(VMgrVehicle, FindByNameFollowsARenameAndTheLastIndexedOfTwo) {
   a.vehicle->SetVehicleInfo(&info);
   EXPECT_EQ(a.vehicle, Vehicles()->FindByName(CString(renamed.c_str())));
   EXPECT_EQ(nullptr, Vehicles()->FindByName(CString(renamed.c_str()).MakeUpper())) << "names match exactly";
+  EXPECT_EQ(b.vehicle, Vehicles()->FindByName(CString(name.c_str())));
+
+  // The name a vehicle had when it was indexed no longer finds it.
+  const std::string lone = UniqueIdno("Van ");
+  auto c = AddVehicle(UniqueIdno("NMC"), 1, 0, lone.c_str());
+  info = *c.vehicle->GetVehicleInfo();
+  strncpy(info.szName, UniqueIdno("Truck ").c_str(), sizeof(info.szName) - 1);
+  c.vehicle->SetVehicleInfo(&info);
+  EXPECT_EQ(nullptr, Vehicles()->FindByName(CString(lone.c_str())));
 }
 
 TEST(VMgrVehicle, SearchIgnoresCaseAndEmptyTextsFindNothing) {

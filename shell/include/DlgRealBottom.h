@@ -1,13 +1,56 @@
-// The status bar of the main window; made hidden.
+// The status bar of the bottom strip: how long the client has run, the
+// number of vehicles in alarm and the fleet totals, counted on a worker
+// thread every 15 s.
 #pragma once
 
+#include <cstdint>
+
 #include "DlgSkinPane.h"
+
+// wParam: a heap record of four ints (all, online, offline too long, in
+// alarm) that the handler frees; lParam 0.
+constexpr UINT WM_STATUSBAR_COUNTS = 1124;
 
 class CDlgRealBottom : public CDlgSkinPane {
  public:
   enum { IDD = 378 };
-  explicit CDlgRealBottom(CWnd* pParent = nullptr) : CDlgSkinPane(IDD, pParent) {}
+  enum { TIMER_REPAINT = 1, TIMER_COUNT = 2 };
+  enum { kRepaintMs = 1000, kCountMs = 15000 };
+
+  explicit CDlgRealBottom(CWnd* pParent = nullptr);
+
+  // The texts of the next paint.
+  CString GetRunTimeText() const;
+  CString GetAlarmText() const;
+  CString GetTotalsText() const;
+  const CRect& GetAlarmRect() const { return m_rcAlarm; }
+  const CRect& GetTotalsRect() const { return m_rcTotals; }
 
  protected:
+  BOOL OnInitDialog() override;
   void DrawBk(CDC* pDC) override;
+
+  afx_msg void OnSize(UINT nType, int cx, int cy);
+  afx_msg void OnTimer(UINT_PTR nIDEvent);
+  afx_msg void OnDestroy();
+  afx_msg LRESULT OnCounts(WPARAM wParam, LPARAM lParam);
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  class CountTask;
+
+  void StartCount();
+  CRect DrawPart(CDC* pDC, const CString& text, int x, int width, COLORREF color);
+
+  // 64-bit: a client that runs for weeks keeps counting past the 49.7 days
+  // a 32-bit tick count covers.
+  uint64_t m_ullStartTick;
+  CRect m_rcText;
+  int m_nAll = 0;
+  int m_nOnline = 0;
+  int m_nOfflineTooLong = 0;
+  int m_nAlarm = 0;
+  CRect m_rcRunTime;
+  CRect m_rcAlarm;
+  CRect m_rcTotals;
 };

@@ -68,6 +68,13 @@ class CTrakonDlg : public CDialog {
   CDlgPaneNav* GetPaneNav() const;
   CDlgTopTag* GetTopTag() const { return m_pTopTag; }
   CDlgBottom* GetBottom() const { return m_pBottom; }
+  // The page table: the window of each main tab and the report pane of each
+  // client page plug-in; null outside the tables or where nothing is made.
+  enum { kMainPageSlots = 20, kPluginPageSlots = 10 };
+  CWnd* GetMainPage(int tab) const;
+  CWnd* GetPluginPage(int index) const;
+  void SetMainPage(int tab, CWnd* page);
+  void SetPluginPage(int index, CWnd* page);
   int IsReady() const { return m_bReady; }
   CStringA GetSession() const { return m_strSession; }
 
@@ -148,4 +155,6 @@ class CTrakonDlg : public CDialog {
   CDlgTopTag* m_pSideBar = nullptr;
   CDlgBottom* m_pBottom = nullptr;
   CDlgRealBottom* m_pRealBottom = nullptr;
+  CWnd* m_pPages[kMainPageSlots] = {};
+  CWnd* m_pPluginPages[kPluginPageSlots] = {};
 };

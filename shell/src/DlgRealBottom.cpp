@@ -1,7 +1,169 @@
 #include "DlgRealBottom.h"
 
+#include <array>
+#include <memory>
+
+#include "ChromeGeometry.h"
+#include "ConfigSelvoINI.h"
+#include "GlobalFont.h"
+#include "ITask.h"
+#include "Language.h"
 #include "UIManager.h"
+#include "VMgrVehicle.h"
+#include "jobhive.h"
+
+namespace {
+
+constexpr int kPartGap = 5;
+constexpr int kRightMargin = 15;
+constexpr COLORREF kAlarmColor = 0x0000FF;
+constexpr UINT kMeasureFlags = DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | DT_VCENTER;
+constexpr UINT kDrawFlags = DT_SINGLELINE | DT_VCENTER | DT_CENTER;
+// Device types 1, 2, 3 and above 4, whose service has expired.
+constexpr int kExpiredStateMask = 0x11;
+constexpr int kExpiredTypeMask = 0x111;
+constexpr int kExpiredFeeMask = 0x100;
+
+using Counts = std::array<int, 4>;
+
+CString Text(int id) {
+  CString text;
+  return CLanguage::GetInstance()->GetText(text, id);
+}
+
+int ExpiredServiceCount() {
+  CVMgrVehicle::VehicleMap expired;
+  CVMgrVehicle::GetInstance()->CopyFiltered(expired, kExpiredStateMask, kExpiredTypeMask, kExpiredFeeMask);
+  return static_cast<int>(expired.size());
+}
+
+}  // namespace
+
+// Counts the fleet on a worker thread and posts the totals to the bar's
+// window; it holds the handle, not the object, so a bar gone meanwhile only
+// makes the post fail.
+class CDlgRealBottom::CountTask : public ITask {
+ public:
+  explicit CountTask(HWND target) : m_hTarget(target) {}
+  void Run() override {
+    auto counts = std::make_unique<Counts>();
+    CVMgrVehicle::GetInstance()->GetStatistics(&(*counts)[0], &(*counts)[1], &(*counts)[2], &(*counts)[3], 1);
+    if (::PostMessageW(m_hTarget, WM_STATUSBAR_COUNTS, reinterpret_cast<WPARAM>(counts.get()), 0)) counts.release();
+  }
+
+ private:
+  HWND m_hTarget;
+};
+
+BEGIN_MESSAGE_MAP(CDlgRealBottom, CDlgSkinPane)
+ON_WM_SIZE()
+ON_WM_TIMER()
+ON_WM_DESTROY()
+ON_MESSAGE(WM_STATUSBAR_COUNTS, OnCounts)
+END_MESSAGE_MAP()
+
+CDlgRealBottom::CDlgRealBottom(CWnd* pParent) : CDlgSkinPane(IDD, pParent), m_ullStartTick(GetTickCount64()) {}
+
+BOOL CDlgRealBottom::OnInitDialog() {
+  CDlgSkinPane::OnInitDialog();
+  SetTimer(TIMER_REPAINT, kRepaintMs, nullptr);
+  SetTimer(TIMER_COUNT, kCountMs, nullptr);
+  return TRUE;
+}
+
+void CDlgRealBottom::OnDestroy() {
+  CDlgSkinPane::OnDestroy();
+  KillTimer(TIMER_REPAINT);
+}
+
+void CDlgRealBottom::OnSize(UINT nType, int cx, int cy) {
+  CDlgSkinPane::OnSize(nType, cx, cy);
+  m_rcText.SetRect(0, 0, cx, cy);
+}
+
+void CDlgRealBottom::OnTimer(UINT_PTR nIDEvent) {
+  switch (nIDEvent) {
+    case TIMER_REPAINT:
+      InvalidateRect(&m_rcText, TRUE);
+      break;
+    case TIMER_COUNT:
+      KillTimer(TIMER_COUNT);
+      StartCount();
+      break;
+    default:
+      CDlgSkinPane::OnTimer(nIDEvent);
+      break;
+  }
+}
+
+// A refused task is freed and the count tried again at the next period, so
+// the totals do not stop for good.
+void CDlgRealBottom::StartCount() {
+  auto* task = new CountTask(GetSafeHwnd());
+  if (JOBHIVE_AddWorkThreadTask(task, 127) != 0) return;
+  delete task;
+  SetTimer(TIMER_COUNT, kCountMs, nullptr);
+}
+
+LRESULT CDlgRealBottom::OnCounts(WPARAM wParam, LPARAM) {
+  std::unique_ptr<Counts> counts(reinterpret_cast<Counts*>(wParam));
+  if (!counts) return 0;
+  m_nAll = (*counts)[0];
+  m_nOnline = (*counts)[1];
+  m_nOfflineTooLong = (*counts)[2];
+  m_nAlarm = (*counts)[3];
+  SetTimer(TIMER_COUNT, kCountMs, nullptr);
+  Invalidate();
+  return 0;
+}
+
+CString CDlgRealBottom::GetRunTimeText() const {
+  return FormatRunTime(Text(39060), GetTickCount64() - m_ullStartTick);
+}
+
+CString CDlgRealBottom::GetAlarmText() const {
+  CString text;
+  text.Format(L"    %s:%d", Text(39061).GetString(), m_nAlarm);
+  return text;
+}
+
+CString CDlgRealBottom::GetTotalsText() const {
+  CString text;
+  text.Format(L"    %s:%d / %s:%d / %s:%d / %s:%d", Text(39065).GetString(), m_nOnline, Text(39063).GetString(),
+              m_nOfflineTooLong, Text(10082).GetString(), ExpiredServiceCount(), Text(39066).GetString(), m_nAll);
+  text += FormatRate(Text(39062), m_nOnline, m_nAll, true);
+  text += FormatRate(Text(39064), m_nOfflineTooLong, m_nAll, false);
+  return text;
+}
 
 void CDlgRealBottom::DrawBk(CDC* pDC) {
-  CUIManager::Instance().DrawMainWndBk(pDC, this);
+  CRect client;
+  GetClientRect(&client);
+  CUIManager::Instance().DrawBottomBarBk(pDC, client);
+  pDC->SetBkMode(TRANSPARENT);
+  HGDIOBJ oldFont = pDC->SelectObject(CGlobalFont::Instance().GetNormalFont());
+  const COLORREF textColor = CConfigSelvoINI::GetInstance()->GetUIStyle() == 1 ? RGB(255, 255, 255) : RGB(0, 0, 0);
+  const CString texts[] = {GetRunTimeText(), GetAlarmText(), GetTotalsText()};
+  int widths[3] = {};
+  int total = 0;
+  for (int i = 0; i < 3; ++i) {
+    CRect measured = m_rcText;
+    pDC->DrawText(texts[i], &measured, kMeasureFlags);
+    widths[i] = measured.Width();
+    total += widths[i];
+  }
+  int x = total < m_rcText.Width() ? m_rcText.left + (m_rcText.Width() - total) / 2 : m_rcText.right - total - kRightMargin;
+  m_rcRunTime = DrawPart(pDC, texts[0], x, widths[0], textColor);
+  x += widths[0] + kPartGap;
+  m_rcAlarm = DrawPart(pDC, texts[1], x, widths[1], kAlarmColor);
+  x += widths[1] + kPartGap;
+  m_rcTotals = DrawPart(pDC, texts[2], x, widths[2], textColor);
+  pDC->SelectObject(oldFont);
+}
+
+CRect CDlgRealBottom::DrawPart(CDC* pDC, const CString& text, int x, int width, COLORREF color) {
+  CRect box(x, m_rcText.top, x + width, m_rcText.bottom);
+  pDC->SetTextColor(color);
+  pDC->DrawText(text, &box, kDrawFlags);
+  return box;
 }

@@ -104,6 +104,20 @@ CTrakonDlg::~CTrakonDlg() {
 
 CTrakonDlg* CTrakonDlg::GetMainDlg() { return g_pMainDlg.load(); }
 
+CWnd* CTrakonDlg::GetMainPage(int tab) const { return tab >= 0 && tab < kMainPageSlots ? m_pPages[tab] : nullptr; }
+
+CWnd* CTrakonDlg::GetPluginPage(int index) const {
+  return index >= 0 && index < kPluginPageSlots ? m_pPluginPages[index] : nullptr;
+}
+
+void CTrakonDlg::SetMainPage(int tab, CWnd* page) {
+  if (tab >= 0 && tab < kMainPageSlots) m_pPages[tab] = page;
+}
+
+void CTrakonDlg::SetPluginPage(int index, CWnd* page) {
+  if (index >= 0 && index < kPluginPageSlots) m_pPluginPages[index] = page;
+}
+
 void CTrakonDlg::AddAlarm(const _GPSVehicleAlarm* alarm) {
   if (alarm == nullptr) return;
   AlarmTask* task = AlarmTask::Pool()->Get();
@@ -167,6 +181,7 @@ void CTrakonDlg::CreatePanes() {
   m_pDlgMain = new CDlgMain(this);
   m_pDlgMain->Create(CDlgMain::IDD, this);
   m_pDlgMain->ShowWindow(SW_SHOW);
+  for (int tab : {0, 1, 2, 3, 6}) SetMainPage(tab, m_pDlgMain);
   m_pTopTag = new CDlgTopTag(this);
   m_pTopTag->Create(CDlgTopTag::IDD, this);
   m_pTopTag->ShowWindow(SW_SHOW);
@@ -174,6 +189,7 @@ void CTrakonDlg::CreatePanes() {
     m_pSideBar = new CDlgTopTag(this);
     m_pSideBar->Create(CDlgTopTag::IDD, this);
     m_pSideBar->ShowWindow(SW_SHOW);
+    m_pSideBar->SetVerticalMode();
   }
   m_pBottom = new CDlgBottom(this);
   m_pBottom->Create(CDlgBottom::IDD, this);
@@ -187,6 +203,8 @@ void CTrakonDlg::SetupAfterLogin() {
                                          CVekClientApp::GetInstance()->GetLoginServer());
   StartStatusChannels();
   if (m_pDlgMain != nullptr) m_pDlgMain->OnLoginDone();
+  if (m_pTopTag != nullptr) m_pTopTag->OnAfterLogin();
+  if (m_pBottom != nullptr) m_pBottom->UpdateButtons();
 }
 
 void CTrakonDlg::StartStatusChannels() {
@@ -348,9 +366,15 @@ void CTrakonDlg::ToggleMaximize() {
 }
 
 void CTrakonDlg::OnToggleEventPane() {
-  CConfigSelvoINI* config = CConfigSelvoINI::GetInstance();
-  config->SetShowRealRun(config->GetShowRealRun() == 0 ? 1 : 0);
-  if (m_pDlgMain != nullptr) m_pDlgMain->RecalcLayout();
+  CLayoutMgr* layout = CLayoutMgr::GetInstance();
+  if (layout->GetLayout() == 4) {
+    layout->SetTrackBottomShown(layout->IsTrackBottomShown() == 0 ? 1 : 0);
+  } else {
+    CConfigSelvoINI* config = CConfigSelvoINI::GetInstance();
+    config->SetShowRealRun(config->GetShowRealRun() == 0 ? 1 : 0);
+    if (m_pDlgMain != nullptr) m_pDlgMain->RecalcLayout();
+  }
+  if (m_pBottom != nullptr && m_pBottom->GetSafeHwnd()) m_pBottom->UpdateButtons();
 }
 
 void CTrakonDlg::OnClose() {

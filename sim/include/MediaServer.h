@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Fleet.h"
 
@@ -28,6 +29,8 @@ struct MediaSettings {
   int refuseCode = 0;        // answer every live open with this code (-2: no right)
   int archiveDays = 3;       // days of recordings each device keeps, today included
   std::string playbackPassword;  // non-empty: playbacks must give it
+  std::vector<std::string> offlineDevices;  // voice with these is answered -15; listening pauses
+  uint32_t seed = 1;             // of the vehicles' movement, as the session's
 };
 
 class MediaServerImpl;

@@ -21,6 +21,8 @@
 
 #include "Jt1078Packet.h"
 #include "Jt1078Reassembler.h"
+#include "Movement.h"
+#include "PlaybackInfo.h"
 #include "RecordArchive.h"
 #include "SceneEncoder.h"
 #include "StreamHeader.h"
@@ -36,14 +38,22 @@ namespace {
 constexpr size_t kMaxRequestLine = 4096;
 constexpr int kNoChannel = -9;
 constexpr int kMaxSnapshots = 16;
-// Play-control codes of a live stream that the sim acts on.
+// Play-control codes of a live stream, in the order of the client's menu:
+// close sound and pictures, close sound, close pictures, main stream, sub
+// stream, pause, resume; 7 (close talk-back) concerns no live stream.
 constexpr int kControlClose = 0;
-constexpr int kControlPause = 2;
-constexpr int kControlResume = 3;
+constexpr int kControlCloseAudio = 1;
+constexpr int kControlCloseVideo = 2;
+constexpr int kControlMainStream = 3;
+constexpr int kControlSubStream = 4;
+constexpr int kControlPause = 5;
+constexpr int kControlResume = 6;
 constexpr int kPasswordRequired = -18;
+constexpr int kDeviceOffline = -15;
 constexpr size_t kSendBatch = 64 * 1024;
 constexpr int kPausePollMs = 20;
 constexpr int kToneHz = 660;
+constexpr int kMaxSlowMs = 10000;
 
 struct StreamRequest {
   std::string op;
@@ -56,7 +66,7 @@ struct StreamRequest {
   // Searches, playbacks and downloads.
   int location = 0, fileType = 2, year = 0, month = 0, day = 0, recordType = -1, begin = 0, end = 0, alarm = 0;
   std::string name, password;
-  int iframe = 0, speed = 0, back = 0, paused = 0;
+  int iframe = 0, speed = 0, back = 0, paused = 0, slow = 0;
   // Playback controls.
   int on = 0, level = 0, ms = -1;
 };
@@ -91,6 +101,7 @@ bool ParseRequest(const std::string& line, StreamRequest* request) {
   request->speed = number("speed");
   request->back = number("back");
   request->paused = number("paused");
+  request->slow = number("slow");
   request->on = number("on");
   request->level = number("level");
   if (doc.HasMember("ms")) request->ms = number("ms");
@@ -110,6 +121,7 @@ struct PlayState {
   int speed = 0;  // 2^speed times as fast
   int back = 0;   // > 0: key frames backwards, 2^(back-1) times as fast
   bool iframe = false;
+  int slowMs = 0;  // added to the time between two pictures
   int seekMs = -1;
 
   void Apply(const StreamRequest& control) {
@@ -118,7 +130,9 @@ struct PlayState {
     if (control.op == "back") back = std::clamp(control.level, 0, 5);
     if (control.op == "iframe") iframe = control.on != 0;
     if (control.op == "seek" && control.ms >= 0) seekMs = control.ms;
+    if (control.op == "slow") SetSlow(control.ms);
   }
+  void SetSlow(int ms) { slowMs = std::clamp(ms, 0, kMaxSlowMs); }
   bool KeyFramesOnly() const { return iframe || back > 0; }
   double Factor() const { return back > 0 ? double(1 << (back - 1)) : speed >= 0 ? double(1 << speed) : 1.0 / (1 << -speed); }
 };
@@ -265,6 +279,27 @@ class MediaServerImpl : public std::enable_shared_from_this<MediaServerImpl> {
     return nullptr;
   }
 
+  // The index of the vehicle a device belongs to, -1 for none.
+  int VehicleIndex(const std::string& idno) const {
+    std::string plate;
+    const SimDevice* device = FindDevice(idno, &plate);
+    for (size_t i = 0; device && i < fleet_.vehicles.size(); ++i) {
+      const auto& devices = fleet_.vehicles[i].devices;
+      if (device >= devices.data() && device < devices.data() + devices.size()) return static_cast<int>(i);
+    }
+    return -1;
+  }
+
+  // Where the vehicle was `second` seconds into the recorded day, as the
+  // block that goes with each key frame of a playback.
+  void AppendPlaybackInfo(int vehicle, double second, uint16_t& sequence, std::string& out) const {
+    if (vehicle < 0) return;
+    mediawire::Frame frame;
+    frame.type = mediawire::DataType::Transparent;
+    frame.data = PlaybackInfoBlock(Movement(Settings().seed).At(vehicle, second));
+    mediawire::AppendPackets(frame, sequence, out);
+  }
+
   // The clip of a channel, encoded at its first request and kept.
   std::shared_ptr<const SceneClip> Clip(const std::string& plate, int channel, int stream, std::string* error) {
     const MediaSettings settings = Settings();
@@ -351,7 +386,7 @@ class MediaServerImpl : public std::enable_shared_from_this<MediaServerImpl> {
     }
     if (!Send(socket, Answer(0, clip.get()))) return;
     ++streams_;
-    StreamClip(socket, *clip, device->sim, request.channel);
+    StreamClip(socket, clip, plate, device->sim, request);
     --streams_;
   }
 
@@ -398,6 +433,10 @@ class MediaServerImpl : public std::enable_shared_from_this<MediaServerImpl> {
       Send(socket, Answer(refused != 0 ? refused : kNoChannel, nullptr));
       return;
     }
+    if (IsOffline(request.idno)) {
+      Send(socket, Answer(kDeviceOffline, nullptr));
+      return;
+    }
     if (!Send(socket, "{\"result\":0,\"audio\":" + std::to_string(request.codec) + "}\n")) return;
     ++streams_;
     if (request.op == "listen") {
@@ -408,14 +447,28 @@ class MediaServerImpl : public std::enable_shared_from_this<MediaServerImpl> {
     --streams_;
   }
 
+  bool IsOffline(const std::string& idno) const {
+    std::lock_guard lock(lock_);
+    const auto& offline = settings_.offlineDevices;
+    return std::find(offline.begin(), offline.end(), idno) != offline.end();
+  }
+
+  // The channel's sound; while the device is offline nothing but an
+  // "offline" mark, and an "online" mark when it is back.
   void ListenLoop(tcp::socket& socket, const StreamRequest& request, const std::string& sim) {
     mediawire::VoiceCodec codec(static_cast<uint16_t>(request.codec));
     const int samples = codec.FrameSamples();
     const auto start = Clock::now();
     uint16_t sequence = 0;
+    bool offline = false;
     for (int64_t n = 0;; ++n) {
       const int64_t stamp = n * samples / 8;
       if (!WaitUntil(start + std::chrono::milliseconds(stamp))) return;
+      if (IsOffline(request.idno) != offline) {
+        offline = !offline;
+        if (!Send(socket, Marker(offline ? "offline" : "online", sequence))) return;
+      }
+      if (offline) continue;
       mediawire::Frame frame;
       frame.type = mediawire::DataType::Audio;
       frame.payloadType = mediawire::PayloadTypeOfAudio(static_cast<uint16_t>(request.codec));
@@ -462,15 +515,6 @@ class MediaServerImpl : public std::enable_shared_from_this<MediaServerImpl> {
     }
     if (pending.size() > kMaxRequestLine) pending.clear();
     return controls;
-  }
-
-  // The last play-control code the client sent since the previous call, -1 for none.
-  int ReadControl(tcp::socket& socket, std::string& pending) {
-    int code = -1;
-    for (const auto& control : ReadControls(socket, pending)) {
-      if (control.op == "ctrl") code = control.code;
-    }
-    return code;
   }
 
   RecordArchive Archive() const { return RecordArchive(std::time(nullptr), Settings().archiveDays); }
@@ -591,6 +635,8 @@ class MediaServerImpl : public std::enable_shared_from_this<MediaServerImpl> {
     state.speed = request.speed;
     state.back = request.back;
     state.iframe = request.iframe != 0;
+    state.SetSlow(request.slow);
+    const int vehicle = VehicleIndex(request.idno);
     int64_t n = KeyAtOrBefore(clip, std::min<int64_t>(request.begin / frameMs, std::max<int64_t>(total - 1, 0)));
     uint16_t sequence = 0;
     std::string controls;
@@ -614,12 +660,15 @@ class MediaServerImpl : public std::enable_shared_from_this<MediaServerImpl> {
       }
       if (!state.KeyFramesOnly() || LoopedVideo(clip, n).key) {
         std::string bytes;
+        if (LoopedVideo(clip, n).key) {
+          AppendPlaybackInfo(vehicle, file.beginSecond + static_cast<double>(n) / clip.fps, sequence, bytes);
+        }
         SendFrame(clip, n, sim, file.channel, !state.KeyFramesOnly(), sequence, bytes);
         if (!Send(socket, bytes)) return;
       }
       n += state.back > 0 ? -1 : 1;
       next += std::chrono::duration_cast<Clock::duration>(
-          std::chrono::duration<double, std::milli>(frameMs / state.Factor()));
+          std::chrono::duration<double, std::milli>(frameMs / state.Factor() + state.slowMs));
       if (!WaitUntil(next)) return;
     }
   }
@@ -708,49 +757,74 @@ class MediaServerImpl : public std::enable_shared_from_this<MediaServerImpl> {
     --streams_;
   }
 
-  // Sends the clip again and again with fresh time stamps until the client
-  // leaves or the server stops.
-  void StreamClip(tcp::socket& socket, const SceneClip& clip, const std::string& sim, int channel) {
-    const auto start = Clock::now();
-    const int frameMs = 1000 / clip.fps;
-    uint16_t sequence = 0;
-    int64_t lastKeyMs = 0, lastMs = 0;
-    bool paused = false;
-    bool waitKey = false;  // a resumed stream starts again at a key frame
-    std::string controls;
-    for (int64_t n = 0;; ++n) {
-      const EncodedFrame& video = clip.video[static_cast<size_t>(n % int64_t(clip.video.size()))];
-      const int64_t stamp = n * frameMs;
-      if (!WaitUntil(start + std::chrono::milliseconds(stamp))) return;
-      switch (ReadControl(socket, controls)) {
-        case kControlClose: return;
+  // What the client's play controls left of a live stream.
+  struct LiveState {
+    bool audio = true, video = true, paused = false;
+    bool waitKey = false;  // a resumed or switched stream starts again at a key frame
+    int stream = 0;
+    bool Apply(int code) {
+      switch (code) {
+        case kControlClose: return false;
+        case kControlCloseAudio: audio = false; break;
+        case kControlCloseVideo: video = false; break;
+        case kControlMainStream: waitKey = waitKey || stream != 0; stream = 0; break;
+        case kControlSubStream: waitKey = waitKey || stream != 1; stream = 1; break;
         case kControlPause: paused = true; break;
-        case kControlResume: paused = false; waitKey = true; break;
+        case kControlResume: waitKey = waitKey || paused; paused = false; break;
         default: break;
       }
-      if (paused || (waitKey && !video.key)) continue;
-      waitKey = false;
+      return true;
+    }
+  };
+
+  // Sends the channel's clip again and again with fresh time stamps until the
+  // client leaves or the server stops; a switch to the other stream goes on
+  // with that stream's clip at its next key frame.
+  void StreamClip(tcp::socket& socket, std::shared_ptr<const SceneClip> clip, const std::string& plate,
+                  const std::string& sim, const StreamRequest& request) {
+    const auto start = Clock::now();
+    const int frameMs = 1000 / clip->fps;
+    uint16_t sequence = 0;
+    int64_t lastKeyMs = 0, lastMs = 0;
+    LiveState state;
+    state.stream = request.stream;
+    std::string controls;
+    for (int64_t n = 0;; ++n) {
+      const int64_t stamp = n * frameMs;
+      if (!WaitUntil(start + std::chrono::milliseconds(stamp))) return;
+      const int stream = state.stream;
+      for (const auto& control : ReadControls(socket, controls)) {
+        if (control.op == "ctrl" && !state.Apply(control.code)) return;
+      }
+      std::string error;
+      if (state.stream != stream) clip = Clip(plate, request.channel, state.stream, &error);
+      if (!clip) return;
+      const EncodedFrame& video = clip->video[static_cast<size_t>(n % int64_t(clip->video.size()))];
+      if (state.paused || (state.waitKey && !video.key)) continue;
+      state.waitKey = false;
       mediawire::Frame frame;
-      frame.type = video.key ? mediawire::DataType::VideoI : mediawire::DataType::VideoP;
-      frame.payloadType = mediawire::kPtH264;
       frame.sim = sim;
-      frame.channel = static_cast<uint8_t>(channel + 1);
+      frame.channel = static_cast<uint8_t>(request.channel + 1);
       frame.timestampMs = static_cast<uint64_t>(stamp);
-      frame.lastIFrameGapMs = static_cast<uint16_t>(stamp - lastKeyMs);
-      frame.lastFrameGapMs = static_cast<uint16_t>(stamp - lastMs);
-      frame.data = video.data;
-      if (video.key) lastKeyMs = stamp;
-      lastMs = stamp;
       std::string bytes;
-      mediawire::AppendPackets(frame, sequence, bytes);
-      const std::string& sound = clip.audio[static_cast<size_t>(n % int64_t(clip.audio.size()))];
-      if (!sound.empty()) {
+      if (state.video) {
+        frame.type = video.key ? mediawire::DataType::VideoI : mediawire::DataType::VideoP;
+        frame.payloadType = mediawire::kPtH264;
+        frame.lastIFrameGapMs = static_cast<uint16_t>(stamp - lastKeyMs);
+        frame.lastFrameGapMs = static_cast<uint16_t>(stamp - lastMs);
+        frame.data = video.data;
+        if (video.key) lastKeyMs = stamp;
+        lastMs = stamp;
+        mediawire::AppendPackets(frame, sequence, bytes);
+      }
+      const std::string& sound = clip->audio[static_cast<size_t>(n % int64_t(clip->audio.size()))];
+      if (state.audio && !sound.empty()) {
         frame.type = mediawire::DataType::Audio;
-        frame.payloadType = mediawire::PayloadTypeOfAudio(clip.audioCodec);
+        frame.payloadType = mediawire::PayloadTypeOfAudio(clip->audioCodec);
         frame.data = sound;
         mediawire::AppendPackets(frame, sequence, bytes);
       }
-      if (!Send(socket, bytes)) return;
+      if (!bytes.empty() && !Send(socket, bytes)) return;
     }
   }
 

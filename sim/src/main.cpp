@@ -170,6 +170,7 @@ int main(int argc, char** argv) {
   media.refuseCode = static_cast<int>(number("media-refuse", 0));
   media.archiveDays = static_cast<int>(number("media-archive-days", 3));
   media.playbackPassword = flag("media-password", "");
+  media.seed = s.seed;
   MediaServer mediaServer(*fleet, media, address, static_cast<unsigned short>(number("media-port", 6604)));
   SimServer server(std::move(*fleet), std::move(options));
   if (!server.Start(&error)) {

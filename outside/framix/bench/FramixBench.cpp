@@ -2,7 +2,8 @@
 // same streams: 16 D1 channels into 16 windows; and 64 sub streams at once,
 // every window updated. CPU time is the whole process's, all threads. The
 // scenes carry a camera's sensor noise, so decoding costs what it does for
-// real streams.
+// real streams. Each stream plays its two-second clip kLoops times, so that
+// opening decoders and players weighs as little as it does in a session.
 #include <benchmark/benchmark.h>
 #include <windows.h>
 
@@ -21,6 +22,8 @@ extern "C" {
 }
 
 namespace {
+
+constexpr int kLoops = 4;
 
 const qorvisim::SceneClip& Clip(int width, int height) {
   static std::map<int, std::shared_ptr<const qorvisim::SceneClip>> clips;
@@ -51,13 +54,15 @@ void DecodeBare(const qorvisim::SceneClip& clip, int streams) {
       AVPacket* packet = av_packet_alloc();
       AVFrame* frame = av_frame_alloc();
       std::vector<uint8_t> padded;
-      for (const auto& encoded : clip.video) {
-        padded.assign(encoded.data.begin(), encoded.data.end());
-        padded.resize(encoded.data.size() + AV_INPUT_BUFFER_PADDING_SIZE, 0);
-        packet->data = padded.data();
-        packet->size = static_cast<int>(encoded.data.size());
-        avcodec_send_packet(context, packet);
-        while (avcodec_receive_frame(context, frame) == 0) av_frame_unref(frame);
+      for (int loop = 0; loop < kLoops; ++loop) {
+        for (const auto& encoded : clip.video) {
+          padded.assign(encoded.data.begin(), encoded.data.end());
+          padded.resize(encoded.data.size() + AV_INPUT_BUFFER_PADDING_SIZE, 0);
+          packet->data = padded.data();
+          packet->size = static_cast<int>(encoded.data.size());
+          avcodec_send_packet(context, packet);
+          while (avcodec_receive_frame(context, frame) == 0) av_frame_unref(frame);
+        }
       }
       packet->data = nullptr;
       packet->size = 0;
@@ -94,7 +99,7 @@ std::vector<HWND> MakeGrid(int count, int columns, int cellWidth, int cellHeight
   return cells;
 }
 
-// Every frame of the clip into one player per cell; returns the pictures shown.
+// The clip kLoops times into one player per cell; returns the pictures decoded.
 int DecodeAndDraw(const qorvisim::SceneClip& clip, const std::vector<HWND>& cells) {
   std::vector<int> players;
   const auto header = mediawire::MakeStreamHeader(mediawire::kVideoH264, clip.width, clip.height, 25, 0);
@@ -106,11 +111,16 @@ int DecodeAndDraw(const qorvisim::SceneClip& clip, const std::vector<HWND>& cell
     FRAMIX_InputFrameData(player, reinterpret_cast<const char*>(&header), sizeof(header), FRAMIX_FRAME_HEADER, 0, 0);
     players.push_back(player);
   }
-  for (size_t i = 0; i < clip.video.size(); ++i) {
-    const auto& frame = clip.video[i];
-    for (int player : players) {
-      FRAMIX_InputFrameData(player, frame.data.data(), static_cast<int>(frame.data.size()),
-                            frame.key ? FRAMIX_FRAME_VIDEO_I : FRAMIX_FRAME_VIDEO_P, static_cast<int>(i * 40), 0);
+  const size_t frames = clip.video.size();
+  for (int loop = 0; loop < kLoops; ++loop) {
+    for (int player : players) FramixHookWaitIdle(player, 600000);  // the players' buffers hold one clip
+    for (size_t i = 0; i < frames; ++i) {
+      const auto& frame = clip.video[i];
+      const int stamp = static_cast<int>((loop * frames + i) * 40);
+      for (int player : players) {
+        FRAMIX_InputFrameData(player, frame.data.data(), static_cast<int>(frame.data.size()),
+                              frame.key ? FRAMIX_FRAME_VIDEO_I : FRAMIX_FRAME_VIDEO_P, stamp, 0);
+      }
     }
   }
   int shown = 0;
@@ -125,7 +135,7 @@ int DecodeAndDraw(const qorvisim::SceneClip& clip, const std::vector<HWND>& cell
 void BM_BareDecode16D1(benchmark::State& state) {
   const auto& clip = Clip(720, 576);
   for (auto _ : state) DecodeBare(clip, 16);
-  state.counters["frames/s"] = benchmark::Counter(16.0 * clip.video.size() * state.iterations(),
+  state.counters["frames/s"] = benchmark::Counter(16.0 * kLoops * clip.video.size() * state.iterations(),
                                                   benchmark::Counter::kIsRate);
 }
 
@@ -133,9 +143,20 @@ void BM_DecodeAndDraw16D1(benchmark::State& state) {
   const auto& clip = Clip(720, 576);
   const auto cells = MakeGrid(16, 4, 352, 288);
   for (auto _ : state) {
-    if (DecodeAndDraw(clip, cells) != static_cast<int>(16 * clip.video.size())) state.SkipWithError("lost pictures");
+    if (DecodeAndDraw(clip, cells) != static_cast<int>(16 * kLoops * clip.video.size())) state.SkipWithError("lost pictures");
   }
-  state.counters["frames/s"] = benchmark::Counter(16.0 * clip.video.size() * state.iterations(),
+  state.counters["frames/s"] = benchmark::Counter(16.0 * kLoops * clip.video.size() * state.iterations(),
+                                                  benchmark::Counter::kIsRate);
+}
+
+// The players' own cost: the same streams through players that have no window.
+void BM_DecodeInPlayers16D1(benchmark::State& state) {
+  const auto& clip = Clip(720, 576);
+  const std::vector<HWND> noWindows(16, nullptr);
+  for (auto _ : state) {
+    if (DecodeAndDraw(clip, noWindows) != static_cast<int>(16 * kLoops * clip.video.size())) state.SkipWithError("lost pictures");
+  }
+  state.counters["frames/s"] = benchmark::Counter(16.0 * kLoops * clip.video.size() * state.iterations(),
                                                   benchmark::Counter::kIsRate);
 }
 
@@ -143,14 +164,15 @@ void BM_DecodeAndDraw64Sub(benchmark::State& state) {
   const auto& clip = Clip(352, 288);
   const auto cells = MakeGrid(64, 8, 176, 144);
   for (auto _ : state) {
-    if (DecodeAndDraw(clip, cells) != static_cast<int>(64 * clip.video.size())) state.SkipWithError("a window missed pictures");
+    if (DecodeAndDraw(clip, cells) != static_cast<int>(64 * kLoops * clip.video.size())) state.SkipWithError("a window missed pictures");
   }
-  state.counters["frames/s"] = benchmark::Counter(64.0 * clip.video.size() * state.iterations(),
+  state.counters["frames/s"] = benchmark::Counter(64.0 * kLoops * clip.video.size() * state.iterations(),
                                                   benchmark::Counter::kIsRate);
 }
 
 BENCHMARK(BM_BareDecode16D1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_DecodeAndDraw16D1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_DecodeInPlayers16D1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_DecodeAndDraw64Sub)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 }  // namespace

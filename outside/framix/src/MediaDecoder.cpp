@@ -1,7 +1,6 @@
 #include "MediaDecoder.h"
 
 #include <cstring>
-#include <vector>
 
 extern "C" {
 #include <libavutil/channel_layout.h>
@@ -36,9 +35,10 @@ void MediaDecoder::Flush() {
 bool MediaDecoder::Decode(const char* data, int length, const std::function<void(AVFrame&)>& deliver) {
   if (!context_ || length <= 0) return false;
   // FFmpeg reads a little past the end of its input.
-  std::vector<uint8_t> padded(static_cast<size_t>(length) + AV_INPUT_BUFFER_PADDING_SIZE, 0);
-  std::memcpy(padded.data(), data, static_cast<size_t>(length));
-  packet_->data = padded.data();
+  padded_.resize(static_cast<size_t>(length) + AV_INPUT_BUFFER_PADDING_SIZE);
+  std::memcpy(padded_.data(), data, static_cast<size_t>(length));
+  std::memset(padded_.data() + length, 0, AV_INPUT_BUFFER_PADDING_SIZE);
+  packet_->data = padded_.data();
   packet_->size = length;
   const int sent = avcodec_send_packet(context_.get(), packet_.get());
   packet_->data = nullptr;

@@ -1,7 +1,9 @@
 // One FFmpeg decoder for the video or the audio of a stream, fed whole frames.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "FfmpegPtr.h"
 
@@ -22,6 +24,7 @@ class MediaDecoder {
   CodecContextPtr context_;
   PacketPtr packet_;
   FramePtr frame_;
+  std::vector<uint8_t> padded_;  // the frame with FFmpeg's zeroed padding, kept between frames
 };
 
 }  // namespace framix

@@ -5,19 +5,128 @@
 #include "qw/Format.h"
 
 namespace framix {
+namespace {
 
-bool WindowPainter::Scale(const AVFrame& picture, int width, int height) {
-  scaler_ = sws_getCachedContext(scaler_, picture.width, picture.height, static_cast<AVPixelFormat>(picture.format),
-                                 width, height, AV_PIX_FMT_BGRA, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
+// libswscale's fast converters write whole groups of 16 pixels, and its
+// readers look a little past a row's end.
+constexpr int kPixelGroup = 16;
+constexpr size_t kReadSlack = 64;
+
+// A reduced picture within this margin of the window is shown centred
+// without scaling; the margin is cut off.
+constexpr int kCropDivisor = 32;
+
+int RoundUp(int value, int step) { return (value + step - 1) / step * step; }
+
+bool IsPlanar420(int format) { return format == AV_PIX_FMT_YUV420P || format == AV_PIX_FMT_YUVJ420P; }
+
+void HalvePlane(const uint8_t* source, int sourceStride, int width, int height, uint8_t* target, int targetStride) {
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* top = source + static_cast<ptrdiff_t>(2 * y) * sourceStride;
+    const uint8_t* bottom = top + sourceStride;
+    uint8_t* out = target + static_cast<ptrdiff_t>(y) * targetStride;
+    for (int x = 0; x < width; ++x) {
+      out[x] = static_cast<uint8_t>((top[2 * x] + top[2 * x + 1] + bottom[2 * x] + bottom[2 * x + 1] + 2) >> 2);
+    }
+  }
+}
+
+bool Fits(int pictureSize, int windowSize) {
+  return pictureSize >= windowSize && pictureSize - windowSize <= windowSize / kCropDivisor;
+}
+
+}  // namespace
+
+WindowPainter::~WindowPainter() { FreeCanvas(); }
+
+void WindowPainter::FreeCanvas() {
+  if (canvasDc_) {
+    SelectObject(canvasDc_, canvasOld_);
+    DeleteDC(canvasDc_);
+  }
+  if (canvas_) DeleteObject(canvas_);
+  canvasDc_ = nullptr;
+  canvas_ = nullptr;
+  canvasOld_ = nullptr;
+  canvasBits_ = nullptr;
+  canvasWidth_ = canvasHeight_ = canvasStride_ = 0;
+}
+
+bool WindowPainter::EnsureCanvas(int width, int height) {
+  if (canvas_ && width == canvasWidth_ && height == canvasHeight_) return true;
+  FreeCanvas();
+  const int stridePixels = RoundUp(width, kPixelGroup);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = stridePixels;
+  info.bmiHeader.biHeight = -height;  // top-down rows
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  canvas_ = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  canvasDc_ = CreateCompatibleDC(nullptr);
+  if (!canvas_ || !canvasDc_ || !bits) {
+    FreeCanvas();
+    return false;
+  }
+  canvasOld_ = SelectObject(canvasDc_, canvas_);
+  canvasBits_ = static_cast<uint8_t*>(bits);
+  canvasWidth_ = width;
+  canvasHeight_ = height;
+  canvasStride_ = stridePixels * 4;
+  return true;
+}
+
+WindowPainter::Planes WindowPainter::Reduce(const AVFrame& picture, int width, int height) {
+  Planes planes;
+  for (int i = 0; i < 4; ++i) {
+    planes.data[i] = picture.data[i];
+    planes.linesize[i] = picture.linesize[i];
+  }
+  planes.width = picture.width;
+  planes.height = picture.height;
+  planes.format = static_cast<AVPixelFormat>(picture.format);
+  if (!IsPlanar420(picture.format)) return planes;
+  while (planes.width / 2 >= width && planes.height / 2 >= height && planes.width % 4 == 0 && planes.height % 4 == 0) {
+    const int halfWidth = planes.width / 2, halfHeight = planes.height / 2;
+    for (int i = 0; i < 3; ++i) {
+      const int shift = i == 0 ? 0 : 1;
+      const int planeWidth = halfWidth >> shift, planeHeight = halfHeight >> shift;
+      const int stride = RoundUp(planeWidth, kPixelGroup * 2);
+      // Halving in place works: each output row lies before the two rows it is made of.
+      std::vector<uint8_t>& plane = reduced_[static_cast<size_t>(i)];
+      const bool inPlace = planes.data[i] == plane.data();
+      if (!inPlace) plane.resize(static_cast<size_t>(stride) * planeHeight + kReadSlack);
+      HalvePlane(planes.data[i], planes.linesize[i], planeWidth, planeHeight, plane.data(), stride);
+      planes.data[i] = plane.data();
+      planes.linesize[i] = stride;
+    }
+    planes.width = halfWidth;
+    planes.height = halfHeight;
+  }
+  return planes;
+}
+
+bool WindowPainter::Convert(const Planes& source, int width, int height) {
+  Planes shown = source;
+  if (IsPlanar420(source.format) && Fits(source.width, width) && Fits(source.height, height)) {
+    const int left = (source.width - width) / 4 * 2, top = (source.height - height) / 4 * 2;
+    shown.data[0] += static_cast<ptrdiff_t>(top) * source.linesize[0] + left;
+    for (int i = 1; i < 3; ++i) shown.data[i] += static_cast<ptrdiff_t>(top / 2) * source.linesize[i] + left / 2;
+    shown.width = width;
+    shown.height = height;
+  }
+  scaler_ = sws_getCachedContext(scaler_, shown.width, shown.height, shown.format, width, height, AV_PIX_FMT_BGRA,
+                                 SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
   if (scalerOwner_.get() != scaler_) {
     (void)scalerOwner_.release();  // sws_getCachedContext already freed the old one
     scalerOwner_.reset(scaler_);
   }
   if (!scaler_) return false;
-  pixels_.resize(static_cast<size_t>(width) * height);
-  uint8_t* planes[4] = {reinterpret_cast<uint8_t*>(pixels_.data()), nullptr, nullptr, nullptr};
-  int strides[4] = {width * 4, 0, 0, 0};
-  return sws_scale(scaler_, picture.data, picture.linesize, 0, picture.height, planes, strides) == height;
+  uint8_t* planes[4] = {canvasBits_, nullptr, nullptr, nullptr};
+  int strides[4] = {canvasStride_, 0, 0, 0};
+  return sws_scale(scaler_, shown.data, shown.linesize, 0, shown.height, planes, strides) == height;
 }
 
 void WindowPainter::DrawOsd(HDC hdc, const DisplayTarget& target, const AVFrame& picture, int width, int height) {
@@ -40,17 +149,10 @@ void WindowPainter::Paint(const AVFrame& picture, const DisplayTarget& target, i
     return;
   }
   const int width = client.right, height = client.bottom;
-  if (!Scale(picture, width, height)) return;
+  if (!EnsureCanvas(width, height) || !Convert(Reduce(picture, width, height), width, height)) return;
   HDC hdc = GetDC(target.window);
   if (!hdc) return;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;  // top-down rows
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  SetDIBitsToDevice(hdc, 0, 0, width, height, 0, 0, 0, height, pixels_.data(), &info, DIB_RGB_COLORS);
+  BitBlt(hdc, 0, 0, width, height, canvasDc_, 0, 0, SRCCOPY);
   if (target.callback) target.callback(hdc, picture.width, picture.height, frameType, stamp, width, height, target.user);
   DrawOsd(hdc, target, picture, width, height);
   ReleaseDC(target.window, hdc);

@@ -27,15 +27,41 @@ struct DisplayTarget {
 
 class WindowPainter {
  public:
+  WindowPainter() = default;
+  ~WindowPainter();
+  WindowPainter(const WindowPainter&) = delete;
+  WindowPainter& operator=(const WindowPainter&) = delete;
+
   void Paint(const AVFrame& picture, const DisplayTarget& target, int frameType, int64_t timeStampMs);
 
  private:
-  bool Scale(const AVFrame& picture, int width, int height);
+  // Planes of a picture: the decoded one or a reduced copy of it.
+  struct Planes {
+    const uint8_t* data[4] = {};
+    int linesize[4] = {};
+    int width = 0, height = 0;
+    AVPixelFormat format = AV_PIX_FMT_NONE;
+  };
+
+  // A 32-bit DIB section of the window's size, kept from picture to picture,
+  // into which each picture is converted straight and then copied once.
+  bool EnsureCanvas(int width, int height);
+  void FreeCanvas();
+  // Halves a 4:2:0 picture (averaging 2x2 pixels) as long as it stays at
+  // least as large as the window: cheaper to convert and sharper than
+  // scaling the whole picture down in one step.
+  Planes Reduce(const AVFrame& picture, int width, int height);
+  bool Convert(const Planes& source, int width, int height);
   static void DrawOsd(HDC hdc, const DisplayTarget& target, const AVFrame& picture, int width, int height);
 
   SwsContext* scaler_ = nullptr;
   ScalerPtr scalerOwner_;
-  std::vector<uint32_t> pixels_;
+  std::array<std::vector<uint8_t>, 3> reduced_;
+  HDC canvasDc_ = nullptr;
+  HBITMAP canvas_ = nullptr;
+  HGDIOBJ canvasOld_ = nullptr;
+  uint8_t* canvasBits_ = nullptr;
+  int canvasWidth_ = 0, canvasHeight_ = 0, canvasStride_ = 0;
 };
 
 }  // namespace framix

@@ -115,6 +115,49 @@ TEST_F(FramixPlayerTest, DecodesAndDrawsIntoThePlayWindow) {
   EXPECT_NE(qt::PixelAt(window_, kWidth, kHeight / 4), RGB(0, 0, 0));
 }
 
+// Windows of any size, smaller or larger than the picture, are covered
+// wholly by it, in its colours.
+TEST_F(FramixPlayerTest, PictureCoversWindowsOfEverySize) {
+  struct Size {
+    int width, height;
+  } sizes[] = {{kWidth, kHeight},         {kWidth / 2, kHeight / 2},     {kWidth / 2 - 1, kHeight / 2},
+               {kWidth / 2 - 1, kHeight / 2 - 1}, {kWidth / 3, kHeight / 3}, {kWidth / 4, kHeight / 4},
+               {kWidth * 3 / 2, kHeight * 3 / 2}, {kWidth - 3, kHeight / 2}};
+  Open();
+  InputHeader();
+  constexpr COLORREF kUncovered = RGB(255, 0, 255);
+  double reference[3] = {};
+  for (const Size& size : sizes) {
+    SetWindowPos(window_, nullptr, 0, 0, size.width, size.height, SWP_NOMOVE | SWP_NOZORDER);
+    qt::PumpUntilIdle();
+    HDC hdc = GetDC(window_);
+    HBRUSH brush = CreateSolidBrush(kUncovered);
+    const RECT all{0, 0, size.width, size.height};
+    FillRect(hdc, &all, brush);
+    DeleteObject(brush);
+    ReleaseDC(window_, hdc);
+    InputVideo(0);
+    WaitIdle();
+    double mean[3] = {};
+    int uncovered = 0;
+    for (int y = 0; y < size.height; ++y) {
+      for (int x = 0; x < size.width; ++x) {
+        const COLORREF pixel = qt::PixelAt(window_, x, y);
+        uncovered += pixel == kUncovered;
+        mean[0] += GetRValue(pixel);
+        mean[1] += GetGValue(pixel);
+        mean[2] += GetBValue(pixel);
+      }
+    }
+    EXPECT_EQ(uncovered, 0) << size.width << "x" << size.height;
+    for (int c = 0; c < 3; ++c) {
+      mean[c] /= size.width * size.height;
+      if (&size == &sizes[0]) reference[c] = mean[c];
+      EXPECT_NEAR(mean[c], reference[c], 12) << size.width << "x" << size.height << " channel " << c;
+    }
+  }
+}
+
 TEST_F(FramixPlayerTest, FullBufferRefusesFramesUntilReset) {
   const int oneKey = static_cast<int>(Clip().video[0].data.size());
   Open(oneKey + 64);

@@ -48,15 +48,19 @@ STRELL_API int STRELL_StopRealPlay(int handle);
 STRELL_API int STRELL_CloseRealPlay(int handle);
 /* Asks the device for the channel's sound (on 1) or not (0). */
 STRELL_API int STRELL_PlaySound(int handle, int on);
-/* Stream control: 0 close, 1 switch between main and sub stream, 2 pause,
-   3 resume, 4 close talk-back, 5 to 7 passed to the device unchanged. */
+/* Stream control, passed to the device: 0 close sound and pictures, 1 close
+   the sound, 2 close the pictures, 3 switch to the main stream, 4 to the sub
+   stream (pictures of the other size from its next key frame), 5 pause,
+   6 resume, 7 close talk-back. */
 STRELL_API int STRELL_AVPlayCtrl1078(int handle, int code);
 /* Received kbit/s over the last second. */
 STRELL_API int STRELL_GetFlowRate(int handle, int* rate);
 
 /* Voice sessions: talk-back (TB), listening (RA) and broadcast (BC). Codecs:
    2 ADPCM, 1 G.726, 10 G.711A, 11 G.711U. Messages: 0 running, -13 the
-   session ended (connection lost), -14 the device refused it. The microphone
+   session ended (connection lost), -14 the device refused it, -15 the device
+   is offline (a start returns it too; a listening session stays open and
+   reports 0 again when the device is back). The microphone
    is the ALSA "default" capture device. */
 typedef void (*STRELL_VoiceMsgCB)(int code, void* user);
 
@@ -179,10 +183,17 @@ STRELL_API int STRELL_DFGetFlowRate(int handle, int* rate);
    connection failed, -1 no password given in time. Positions are ms from the
    file's begin. */
 typedef void (*STRELL_PlayMsgCB)(int code, void* user);
-/* frame, length, frame type, time stamp (ms), payload type, 1 when the
-   frame carries an extra-information block (never, from this server), user. */
+/* frame, length, frame type, time stamp (ms), payload type, extra
+   information, user. With extra information 1 the data is the device's
+   extra-information block (frame type STRELL_FRAME_EXTRA_INFO), handed on just
+   before the picture it goes with, with that picture's time stamp. Little-endian:
+   flags (bit 0 block A, bit 1 block B, bit 2 block C, bit 3 position), the
+   block's length, 8 unused bytes, then the blocks present in that order
+   (8, 4, 12 and 51 bytes). */
 typedef void (*STRELL_PlayDataCB)(const char* data, int length, int frameType, int timeStamp, int payloadType,
                                   int extraInfo, void* user);
+
+#define STRELL_FRAME_EXTRA_INFO 0x63643400
 
 #define STRELL_PB_MSG_FAILED -1
 #define STRELL_PB_MSG_CHAN_FAILED -9
@@ -206,6 +217,7 @@ STRELL_API int STRELL_PBPause(int handle, int pause);
 STRELL_API int STRELL_PBSetPlayFast(int handle, int level);
 /* Key frames backwards from the position, level as for the speed; 0 ends it. */
 STRELL_API int STRELL_PBSetIFrameBack(int handle, int level);
+/* Slow play: value ms are added to the time between two pictures; 0 ends it. */
 STRELL_API int STRELL_PBSetBackTimes(int handle, int value);
 STRELL_API int STRELL_PBSetPlayIFrame(int handle, int on);
 /* Play type 10: the next start uses the JT/T 1078 mode and speed of

@@ -78,8 +78,8 @@ STRELL_API int STRELL_PBSetPlayFast(int handle, int level) {
 STRELL_API int STRELL_PBSetIFrameBack(int handle, int level) {
   return With(handle, [&](PlaybackSession& s) { return Done(s.SetIFrameBack(level)); });
 }
-STRELL_API int STRELL_PBSetBackTimes(int handle, int) {
-  return With(handle, [](PlaybackSession&) { return STRELL_OK; });
+STRELL_API int STRELL_PBSetBackTimes(int handle, int value) {
+  return With(handle, [&](PlaybackSession& s) { return Done(s.SetSlow(value)); });
 }
 STRELL_API int STRELL_PBSetPlayIFrame(int handle, int on) {
   return With(handle, [&](PlaybackSession& s) { return Done(s.SetIFrameOnly(on != 0)); });

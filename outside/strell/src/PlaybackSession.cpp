@@ -221,19 +221,20 @@ void PlaybackSession::Play(Run& run, PlayRequest request) {
 int PlaybackSession::OpenPlayback(Run& run, const PlayRequest& request, int* failure) {
   std::string password;
   for (;;) {
-    int paused, speed, back, iframeOnly;
+    int paused, speed, back, iframeOnly, slowMs;
     {
       std::lock_guard lock(lock_);
       paused = paused_;
       speed = speed_;
       back = back_;
+      slowMs = slowMs_;
       iframeOnly = iframeOnly_ || request.iframeOnly;
     }
     const std::string line = RequestLine(
         {{"op", "playback"}, {"idno", Text(request.file.devIdno, sizeof(request.file.devIdno))},
          {"name", Text(request.file.name, sizeof(request.file.name))}, {"channel", request.channel},
          {"begin", request.beginMs}, {"end", request.endMs}, {"iframe", iframeOnly}, {"speed", speed},
-         {"back", back}, {"paused", paused}, {"password", password}});
+         {"back", back}, {"paused", paused}, {"slow", slowMs}, {"password", password}});
     StreamAnswer answer;
     const int result = AskMediaServer(run.connection, line, &answer, STRELL_PB_MSG_CHAN_FAILED);
     if (result == 0) {
@@ -282,7 +283,7 @@ bool PlaybackSession::AskPassword(Run& run, std::string* password) {
 void PlaybackSession::Receive(Run& run) {
   mediawire::Jt1078Reassembler reassembler;
   bool loaded = false;
-  std::string bytes;
+  std::string bytes, info;
   while (run.connection.Read(&bytes, kReadSliceMs)) {
     run.flow.Add(bytes.size());
     for (const auto& frame : reassembler.Feed(bytes.data(), bytes.size())) {
@@ -294,11 +295,13 @@ void PlaybackSession::Receive(Run& run) {
         if (frame.data == "seek" && run.seeking) {
           FRAMIX_ResetStream(player_);
           run.seeking = false;
+        } else if (!run.seeking && frame.data != "seek") {
+          info = frame.data;  // goes on with the picture it belongs to
         }
         continue;
       }
       if (run.seeking) continue;
-      HandOn(frame, run);
+      HandOn(frame, run, info);
       if (!loaded && frame.type != mediawire::DataType::Audio) {
         loaded = true;
         message_.Call(STRELL_PB_MSG_LOADED);
@@ -309,7 +312,7 @@ void PlaybackSession::Receive(Run& run) {
   if (!run.connection.Woken()) message_.Call(STRELL_PB_MSG_CHAN_FAILED);
 }
 
-void PlaybackSession::HandOn(const mediawire::Frame& frame, Run& run) {
+void PlaybackSession::HandOn(const mediawire::Frame& frame, Run& run, std::string& info) {
   const int type = NetworkFrameType(frame.type);
   const int stamp = static_cast<int>(frame.timestampMs & 0x7FFFFFFF);
   int decoderType = 0;
@@ -319,6 +322,10 @@ void PlaybackSession::HandOn(const mediawire::Frame& frame, Run& run) {
          run.connection.Sleep(kRetryFullMs)) {
   }
   if (frame.type != mediawire::DataType::Audio) playTimeMs_ = stamp;
+  if (!info.empty() && frame.type != mediawire::DataType::Audio) {
+    data_.Call(info.data(), static_cast<int>(info.size()), STRELL_FRAME_EXTRA_INFO, stamp, 0, 1);
+    info.clear();
+  }
   data_.Call(frame.data.data(), static_cast<int>(frame.data.size()), type, stamp,
              static_cast<int>(frame.payloadType), 0);
 }

@@ -5,6 +5,7 @@
 // of recordings. The handle may play, stop and play again.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <memory>
@@ -48,6 +49,7 @@ class PlaybackSession : public std::enable_shared_from_this<PlaybackSession> {
   bool Pause(bool on) { return Control("pause", "on", on ? 1 : 0, &paused_); }
   bool SetSpeed(int level);
   bool SetIFrameBack(int level);
+  bool SetSlow(int ms) { return Control("slow", "ms", std::max(ms, 0), &slowMs_); }
   bool SetIFrameOnly(bool on) { return Control("iframe", "on", on ? 1 : 0, &iframeOnly_); }
   void SetPlayType(int type);
   void SetPlayParam1078(int mode, int speed);
@@ -69,7 +71,8 @@ class PlaybackSession : public std::enable_shared_from_this<PlaybackSession> {
   int OpenPlayback(Run& run, const PlayRequest& request, int* failure);
   bool AskPassword(Run& run, std::string* password);
   void Receive(Run& run);
-  void HandOn(const mediawire::Frame& frame, Run& run);
+  // Hands a frame on, after the extra information that goes with it.
+  void HandOn(const mediawire::Frame& frame, Run& run, std::string& info);
   bool Control(const char* op, const char* name, int value, int* kept);
   bool SendControl(const std::string& line);
   void ApplyPlayParam1078();
@@ -83,7 +86,7 @@ class PlaybackSession : public std::enable_shared_from_this<PlaybackSession> {
   bool passwordGiven_ = false;           // under lock_
   int generation_ = 0;                   // counts the stops, under lock_
   std::string password_;                 // under lock_
-  int paused_ = 0, speed_ = 0, back_ = 0, iframeOnly_ = 0;  // under lock_; sent with the next start
+  int paused_ = 0, speed_ = 0, back_ = 0, iframeOnly_ = 0, slowMs_ = 0;  // under lock_; sent with the next start
   int playType_ = 0, mode1078_ = 0, speed1078_ = 0;        // under lock_
   int Player();
   int player_ = 0;                       // the framix player, opened by the first start under lock_

@@ -16,6 +16,7 @@ constexpr int kConnectTimeoutMs = 3000;
 constexpr int kAnswerTimeoutMs = 10000;
 constexpr int kSessionEnded = -13;
 constexpr int kSessionRefused = -14;
+constexpr int kDeviceOffline = -15;
 constexpr int kPlayerBuffer = 256 * 1024;
 
 const char* OpName(VoiceKind kind) {
@@ -60,7 +61,8 @@ int VoiceSession::Connect(Peer& peer) {
       !peer.connection->ReadLine(&line, kAnswerTimeoutMs) || !ParseStreamAnswer(line, &answer)) {
     return kSessionEnded;
   }
-  return answer.result == 0 ? 0 : kSessionRefused;
+  if (answer.result == 0 || answer.result == kDeviceOffline) return answer.result;
+  return kSessionRefused;
 }
 
 int VoiceSession::Start() {
@@ -114,6 +116,9 @@ void VoiceSession::Receive(Peer& peer) {
   std::string bytes;
   while (peer.connection->Read(&bytes, 1000)) {
     for (const auto& frame : reassembler.Feed(bytes.data(), bytes.size())) {
+      if (frame.type == mediawire::DataType::Transparent && (frame.data == "offline" || frame.data == "online")) {
+        message_.Call(frame.data == "offline" ? kDeviceOffline : 0);
+      }
       if (frame.type != mediawire::DataType::Audio) continue;
       FRAMIX_InputFrameData(player_, frame.data.data(), static_cast<int>(frame.data.size()), FRAMIX_FRAME_AUDIO,
                             static_cast<int>(frame.timestampMs & 0x7FFFFFFF), frame.payloadType);
@@ -136,13 +141,13 @@ void VoiceSession::Send() {
     frame.timestampMs = static_cast<uint64_t>(n * frameMs);
     frame.data = encoder.Encode(microphone.Read(samples));
     if (frame.data.empty()) continue;
+    ++framesSent_;  // before sending: the peer's echo may come back at once
     for (auto& peer : peers_) {
       frame.channel = static_cast<uint8_t>(peer->channel + 1);
       std::string bytes;
       mediawire::AppendPackets(frame, sequence, bytes);
       if (!peer->connection->Send(bytes) && !stop_ && !ended_.exchange(true)) message_.Call(kSessionEnded);
     }
-    ++framesSent_;
     if (!sleeper_.Sleep(frameMs)) return;
   }
 }

@@ -1,13 +1,19 @@
 // Live streams against qorvi-sim's media server on a free loopback port.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
+#include <unistd.h>
 #include <vector>
 
 #include "MediaServer.h"
 #include "SimFixture.h"
 #include "StreamHeader.h"
+#include "framix.h"
+#include "framix_testhook.h"
 #include "strell.h"
 #include "strell_testhook.h"
 
@@ -18,6 +24,8 @@ struct Events {
   std::condition_variable changed;
   std::vector<int> messages;
   std::vector<int> frameTypes;
+  std::vector<std::string> keyFrames;  // with the index of each in frameTypes
+  std::vector<size_t> keyFrameAt;
   mediawire::StreamHeader header{};
 
   template <typename Pred>
@@ -38,6 +46,10 @@ void OnData(const char* frame, int length, int type, int, int, void* user) {
   auto* events = static_cast<Events*>(user);
   std::lock_guard guard(events->lock);
   if (type == STRELL_FRAME_HEADER) mediawire::ReadStreamHeader(frame, static_cast<size_t>(length), &events->header);
+  if (type == STRELL_FRAME_VIDEO_I) {
+    events->keyFrames.emplace_back(frame, static_cast<size_t>(length));
+    events->keyFrameAt.push_back(events->frameTypes.size());
+  }
   events->frameTypes.push_back(type);
   events->changed.notify_all();
 }
@@ -111,6 +123,64 @@ TEST_F(StrellLiveTest, CloseCodeEndsTheStreamOnTheDevice) {
   EXPECT_NE(STRELL_AVPlayCtrl1078(handle, 8), 0);
   EXPECT_TRUE(events.WaitFor([](Events& e) { return e.messages.back() == STRELL_REAL_MSG_CHAN_FAILED; }));
   Close(handle);
+}
+
+// The width of the picture a key frame decodes to, through a player of the decoder library.
+int DecodedWidth(const mediawire::StreamHeader& header, const std::string& keyFrame) {
+  int player = 0;
+  FRAMIX_OpenPlayHandle(FRAMIX_GetDecHandle(), &player);
+  FRAMIX_OpenStream(player, 0, 0, 1 << 20, 0);
+  FRAMIX_InputFrameData(player, reinterpret_cast<const char*>(&header), sizeof(header), FRAMIX_FRAME_HEADER, 0, 0);
+  FRAMIX_InputFrameData(player, keyFrame.data(), static_cast<int>(keyFrame.size()), FRAMIX_FRAME_VIDEO_I, 0, 0);
+  FramixHookWaitIdle(player, 30000);
+  const auto path = std::filesystem::temp_directory_path() / ("strell-live-" + std::to_string(::getpid()) + ".bmp");
+  const bool captured = FRAMIX_CaptureBMP(player, path.c_str()) == 0;
+  FRAMIX_ClosePlayHandle(player);
+  int32_t width = 0;
+  std::ifstream bmp(path, std::ios::binary);
+  bmp.seekg(18);
+  bmp.read(reinterpret_cast<char*>(&width), sizeof(width));
+  std::filesystem::remove(path);
+  return captured ? width : 0;
+}
+
+TEST_F(StrellLiveTest, PlayControlsActOnTheStream) {
+  struct Case {
+    const char* what;
+    int stream;
+    std::vector<int> codes;
+    bool sound, pictures;
+    int width;  // of the pictures after the controls
+  } cases[] = {
+      {"close the sound", 1, {1}, false, true, 64},
+      {"close the pictures", 1, {2}, true, false, 0},
+      {"pause and resume", 1, {5, 6}, true, true, 64},
+      {"main to sub stream", 0, {4}, true, true, 64},
+      {"sub to main stream", 1, {3}, true, true, 96},
+  };
+  for (const auto& c : cases) {
+    Events events;
+    const int handle = Open("10001", 0, c.stream, events);
+    ASSERT_TRUE(events.WaitFor([](Events& e) { return e.frameTypes.size() >= 2; })) << c.what;
+    for (int code : c.codes) EXPECT_EQ(STRELL_AVPlayCtrl1078(handle, code), 0) << c.what;
+    size_t from = 0;
+    {
+      std::lock_guard guard(events.lock);
+      from = events.frameTypes.size() + 6;  // frames already on their way
+    }
+    ASSERT_TRUE(events.WaitFor([&](Events& e) { return e.frameTypes.size() >= from + 30; })) << c.what;
+    Close(handle);
+    std::lock_guard guard(events.lock);
+    const std::vector<int> after(events.frameTypes.begin() + static_cast<ptrdiff_t>(from), events.frameTypes.end());
+    const auto count = [&](int type) { return std::count(after.begin(), after.end(), type); };
+    EXPECT_EQ(count(STRELL_FRAME_AUDIO) > 0, c.sound) << c.what;
+    EXPECT_EQ(count(STRELL_FRAME_VIDEO_I) + count(STRELL_FRAME_VIDEO_P) > 0, c.pictures) << c.what;
+    if (!c.pictures) continue;
+    size_t key = 0;
+    while (key < events.keyFrameAt.size() && events.keyFrameAt[key] < from) ++key;
+    ASSERT_LT(key, events.keyFrames.size()) << c.what;
+    EXPECT_EQ(DecodedWidth(events.header, events.keyFrames[key]), c.width) << c.what;
+  }
 }
 
 TEST_F(StrellLiveTest, StreamsWithoutServerFailAndCallsOnUnknownHandlesFail) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstring>
 #include <ctime>
@@ -28,6 +29,8 @@ struct Events {
   std::vector<RecFileInfo> files;
   std::vector<int> frameTypes;
   std::vector<int> stamps;  // video frames
+  std::vector<std::chrono::steady_clock::time_point> arrivals;  // video frames
+  std::vector<std::pair<int, std::string>> infos;  // stamp, extra-information block
   std::vector<std::string> texts;
 
   template <typename Pred>
@@ -58,10 +61,17 @@ void OnFile(const RecFileInfo* file, void* user) {
 void OnPlayMessage(int code, void* user) {
   static_cast<Events*>(user)->Record([&](Events& e) { e.messages.emplace_back(code, 0); });
 }
-void OnPlayData(const char*, int, int type, int stamp, int, int, void* user) {
+void OnPlayData(const char* data, int length, int type, int stamp, int, int extraInfo, void* user) {
   static_cast<Events*>(user)->Record([&](Events& e) {
+    if (extraInfo) {
+      EXPECT_EQ(type, STRELL_FRAME_EXTRA_INFO);
+      e.infos.emplace_back(stamp, std::string(data, static_cast<size_t>(length)));
+      return;
+    }
     e.frameTypes.push_back(type);
-    if (type != STRELL_FRAME_AUDIO) e.stamps.push_back(stamp);
+    if (type == STRELL_FRAME_AUDIO) return;
+    e.stamps.push_back(stamp);
+    e.arrivals.push_back(std::chrono::steady_clock::now());
   });
 }
 void OnTranData(const char* data, int length, void* user) {
@@ -308,6 +318,70 @@ TEST_F(StrellRemoteTest, PlaybackModesAndTheEnd) {
       for (int type : events.frameTypes) EXPECT_EQ(type, STRELL_FRAME_VIDEO_I) << c.what;
     }
   }
+}
+
+// Slow play, asked for before the start or while playing: every picture
+// comes at least the asked time after the one before.
+TEST_F(StrellRemoteTest, SlowPlaySpacesThePictures) {
+  const RecFileInfo file = FirstFile(STRELL_FILE_RECORDING);
+  constexpr int kSlowMs = 150;
+  for (const bool whilePlaying : {false, true}) {
+    Events events;
+    const int handle = OpenPlayback(events);
+    if (!whilePlaying) EXPECT_EQ(STRELL_PBSetBackTimes(handle, kSlowMs), 0);
+    ASSERT_EQ(STRELL_PBStartPlayback(handle, &file, file.channel, 60000, 0, 0, nullptr, 0), 0);
+    ASSERT_TRUE(events.WaitFor([](Events& e) { return !e.stamps.empty(); }));
+    size_t from = 0;
+    if (whilePlaying) {
+      EXPECT_EQ(STRELL_PBSetBackTimes(handle, kSlowMs), 0);
+      // Pictures already on their way still come at the normal pace.
+      std::lock_guard guard(events.lock);
+      from = events.stamps.size() + 3;
+    }
+    ASSERT_TRUE(events.WaitFor([&](Events& e) { return e.stamps.size() >= from + 5; })) << whilePlaying;
+    ClosePlayback(handle);
+    std::lock_guard guard(events.lock);
+    const auto spent = events.arrivals[from + 4] - events.arrivals[from];
+    EXPECT_GE(spent, std::chrono::milliseconds(4 * kSlowMs)) << (whilePlaying ? "while playing" : "before the start");
+  }
+  int handle = 0;
+  EXPECT_NE(STRELL_PBSetBackTimes(handle, kSlowMs), 0) << "no such handle";
+}
+
+// Each key frame of a playback comes after the device's extra-information
+// block: where the vehicle was, with the key frame's time stamp.
+TEST_F(StrellRemoteTest, PlaybackHandsOnTheExtraInformation) {
+  const RecFileInfo file = FirstFile(STRELL_FILE_RECORDING);
+  Events events;
+  const int handle = OpenPlayback(events);
+  ASSERT_EQ(STRELL_PBStartPlayback(handle, &file, file.channel, 60000, 0, 0, nullptr, 0), 0);
+  ASSERT_TRUE(events.WaitFor([](Events& e) { return e.infos.size() >= 2; }));
+  ClosePlayback(handle);
+  std::lock_guard guard(events.lock);
+  auto u16 = [](const std::string& b, size_t at) {
+    return static_cast<int>(static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8);
+  };
+  auto u32 = [&](const std::string& b, size_t at) {
+    return static_cast<uint32_t>(u16(b, at)) | static_cast<uint32_t>(u16(b, at + 2)) << 16;
+  };
+  for (const auto& [stamp, block] : events.infos) {
+    ASSERT_EQ(block.size(), 63u);
+    EXPECT_EQ(u16(block, 0), 0x08) << "the position only";
+    EXPECT_EQ(u16(block, 2), 63) << "its own length";
+    EXPECT_EQ(stamp % 200, 0) << "a key frame's stamp (one every five pictures)";
+    const std::string gps = block.substr(12);
+    EXPECT_EQ(gps[0], 'A');
+    EXPECT_EQ(gps[18], 'N');
+    EXPECT_EQ(gps[19], 'E');
+    const double lat = static_cast<uint8_t>(gps[4]) +
+                       std::floor(static_cast<uint8_t>(gps[5]) / 60.0 * 1e7 + u32(gps, 8) / 3600.0) * 1e-7;
+    const double lng = static_cast<uint8_t>(gps[6]) +
+                       std::floor(static_cast<uint8_t>(gps[7]) / 60.0 * 1e7 + u32(gps, 12) / 3600.0) * 1e-7;
+    EXPECT_NEAR(lat, 22.54, 0.5) << "around the sim's city";
+    EXPECT_NEAR(lng, 114.06, 0.5);
+    EXPECT_LT(u16(gps, 20), 360) << "heading";
+  }
+  EXPECT_GE(events.infos.front().first, 59000);
 }
 
 TEST_F(StrellRemoteTest, PasswordRequestWaitsForTheAnswer) {

@@ -124,6 +124,40 @@ TEST_F(StrellVoiceTest, RefusedOrBadSessionsDoNotStart) {
   EXPECT_EQ(STRELL_RACloseRealAudio(handle), 0);
 }
 
+TEST_F(StrellVoiceTest, OfflineDevices) {
+  server_->Update([](qorvisim::MediaSettings& s) { s.offlineDevices = {"10001"}; });
+  int handle = 0;
+  ASSERT_EQ(STRELL_TBOpenTalkback("10001", 0, 0, &handle), 0);
+  EXPECT_EQ(STRELL_TBStartTalkback(handle), -15);
+  EXPECT_EQ(STRELL_TBCloseTalkback(handle), 0);
+  ASSERT_EQ(STRELL_RAOpenRealAudio("10001", 0, 0, 0, 1, &handle), 0);
+  EXPECT_EQ(STRELL_RAStartRealAudio(handle), -15);
+  EXPECT_EQ(STRELL_RACloseRealAudio(handle), 0);
+  ASSERT_EQ(STRELL_BCOpenBroadcast(&handle), 0);
+  ASSERT_EQ(STRELL_BCAddDevice(handle, "10002", 0), 0);
+  ASSERT_EQ(STRELL_BCAddDevice(handle, "10001", 0), 0);
+  EXPECT_EQ(STRELL_BCStartBroadcast(handle), -15) << "one device of the broadcast is offline";
+  EXPECT_EQ(STRELL_BCCloseBroadcast(handle), 0);
+
+  // A listening session outlives its device's offline spell.
+  server_->Update([](qorvisim::MediaSettings& s) { s.offlineDevices.clear(); });
+  Codes codes;
+  ASSERT_EQ(STRELL_RAOpenRealAudio("10001", 0, 0, 0, 1, &handle), 0);
+  STRELL_RASetRAudioMsgCallBack(handle, &codes, &OnCode);
+  ASSERT_EQ(STRELL_RAStartRealAudio(handle), 0);
+  server_->Update([](qorvisim::MediaSettings& s) { s.offlineDevices = {"10001"}; });
+  EXPECT_TRUE(codes.Wait(-15));
+  server_->Update([](qorvisim::MediaSettings& s) { s.offlineDevices.clear(); });
+  {
+    std::unique_lock guard(codes.lock);
+    EXPECT_TRUE(codes.changed.wait_for(guard, std::chrono::seconds(30), [&] { return codes.codes.back() == 0; }));
+    EXPECT_EQ(codes.codes, (std::vector<int>{0, -15, 0}));
+  }
+  STRELL_RASetRAudioMsgCallBack(handle, nullptr, nullptr);
+  EXPECT_EQ(STRELL_RAStopRealAudio(handle), 0);
+  EXPECT_EQ(STRELL_RACloseRealAudio(handle), 0);
+}
+
 using StrellSnapshotTest = SimFixture;
 
 TEST_F(StrellSnapshotTest, SnapshotDeliversOneJpegThenFinishes) {

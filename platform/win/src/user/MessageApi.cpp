@@ -82,13 +82,14 @@ BOOL WINAPI PostThreadMessageW(DWORD idThread, UINT Msg, WPARAM wParam, LPARAM l
 BOOL WINAPI PostMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
   if (hWnd == nullptr) return PostThreadMessageW(CurrentThreadId(), Msg, wParam, lParam);
   if (hWnd == HWND_BROADCAST) return PostToAllTopLevel(Msg, wParam, lParam);
+  const MSG msg = PostedMessage(hWnd, Msg, wParam, lParam);  // the clock is read before the lock is taken
   std::unique_lock lock(WaitMutex());
   const Window* window = WindowTable::Instance().Find(hWnd);
   if (!window || window->destroying || !window->queue->alive) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
-  Enqueue(*window->queue, PostedMessage(hWnd, Msg, wParam, lParam));
+  Enqueue(*window->queue, msg);
   return TRUE;
 }
 

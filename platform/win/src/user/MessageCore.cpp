@@ -88,20 +88,17 @@ const Timer* DueTimer(const ThreadQueue& queue, const MessageFilter& filter, uin
 
 bool HasPosted(const ThreadQueue& queue, const MessageFilter& filter) {
   if (filter.hwnd == nullptr && filter.first == 0 && filter.last == 0) return !queue.posted.empty();
-  return std::any_of(queue.posted.begin(), queue.posted.end(), [&](const MSG& msg) { return filter.Matches(msg); });
+  for (size_t n = 0; n < queue.posted.size(); ++n) {
+    if (filter.Matches(queue.posted[n])) return true;
+  }
+  return false;
 }
 
 bool TakePosted(ThreadQueue& queue, const MessageFilter& filter, bool remove, MSG* msg) {
-  for (auto it = queue.posted.begin(); it != queue.posted.end(); ++it) {
-    if (!filter.Matches(*it)) continue;
-    *msg = *it;
-    if (remove) {
-      if (it == queue.posted.begin()) {
-        queue.posted.pop_front();
-      } else {
-        queue.posted.erase(it);
-      }
-    }
+  for (size_t n = 0; n < queue.posted.size(); ++n) {
+    if (!filter.Matches(queue.posted[n])) continue;
+    *msg = queue.posted[n];
+    if (remove) queue.posted.RemoveAt(n);
     return true;
   }
   return false;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "MessageRing.h"
 #include "qw/WaitCore.h"
 #include "win/user.h"
 
@@ -65,7 +66,7 @@ class ThreadQueue {
   const DWORD threadId;
   Parker& parker;  // the owner's
   bool alive = true;
-  std::deque<MSG> posted;
+  MessageRing posted;
   std::deque<InputMessage> input;  // taken after posted messages, before WM_PAINT and WM_TIMER
   std::deque<std::shared_ptr<SentMessage>> sent;
   bool quitPending = false;

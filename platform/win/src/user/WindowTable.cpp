@@ -65,7 +65,7 @@ void WindowTable::Erase(Window& window) {
   RemoveHandle(queue.windows, window.handle);
   if (window.hasInvalid) queue.windowsToPaint--;
   const HWND hwnd = window.handle;
-  std::erase_if(queue.posted, [hwnd](const MSG& msg) { return msg.hwnd == hwnd; });
+  queue.posted.EraseIf([hwnd](const MSG& msg) { return msg.hwnd == hwnd; });
   std::erase_if(queue.timers, [hwnd](const Timer& timer) { return timer.hwnd == hwnd; });
   std::erase_if(queue.input, [hwnd](const InputMessage& input) { return input.msg.hwnd == hwnd; });
   if (queue.tracking.hwnd == hwnd) queue.tracking = MouseTracking{};

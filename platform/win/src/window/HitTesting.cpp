@@ -15,23 +15,26 @@ LRESULT AskHitTest(HWND hwnd, POINT screen) {
   return SendMessageW(hwnd, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
 }
 
-// Goes down from `hwnd` (hit `code`) through the children under the point.
-HitResult Descend(HWND hwnd, LRESULT code, POINT screen) {
-  HitResult result{hwnd, code};
-  while (result.code == HTCLIENT) {
-    HitResult below;
-    for (HWND child = GetWindow(result.hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+bool InClientArea(HWND hwnd, POINT screen) {
+  RECT client{};
+  GetClientRect(hwnd, &client);
+  MapWindowPoints(hwnd, nullptr, reinterpret_cast<POINT*>(&client), 2);
+  return PtInRect(&client, screen) != FALSE;
+}
+
+// The deepest window under the point answers first; a child that is transparent there hands the
+// point to the windows beneath it, and its parent is asked last. A disabled child takes the point
+// from its parent's other children and gives it to the parent.
+HitResult HitWindow(HWND hwnd, POINT screen) {
+  if (InClientArea(hwnd, screen)) {
+    for (HWND child = GetWindow(hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
       if (!IsVisible(child) || !PointInWindow(child, screen)) continue;
-      if (IsDisabled(child)) return result;
-      const LRESULT childCode = AskHitTest(child, screen);
-      if (childCode == HTTRANSPARENT) continue;
-      below = HitResult{child, childCode};
-      break;
+      if (IsDisabled(child)) break;
+      const HitResult below = HitWindow(child, screen);
+      if (below.code != HTTRANSPARENT) return below;
     }
-    if (!below.hwnd) return result;
-    result = below;
   }
-  return result;
+  return HitResult{hwnd, AskHitTest(hwnd, screen)};
 }
 
 }  // namespace
@@ -46,9 +49,8 @@ bool PointInWindow(HWND hwnd, POINT screen) {
 HitResult HitTestScreen(POINT screen) {
   for (HWND top = GetTopWindow(nullptr); top; top = GetWindow(top, GW_HWNDNEXT)) {
     if (!IsVisible(top) || !PointInWindow(top, screen)) continue;
-    const LRESULT code = AskHitTest(top, screen);
-    if (code == HTTRANSPARENT) continue;
-    return Descend(top, code, screen);
+    const HitResult hit = HitWindow(top, screen);
+    if (hit.code != HTTRANSPARENT) return hit;
   }
   return HitResult{};
 }

@@ -1,3 +1,4 @@
+#include <memory>
 #include <vector>
 
 #include "UserFixture.h"
@@ -103,6 +104,33 @@ TEST_F(QueueOrderTest, MessageTimeIsTheClockAtPosting) {
   ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
   EXPECT_EQ(msg.time, posted);
   EXPECT_EQ(static_cast<DWORD>(GetMessageTime()), posted);
+}
+
+// Many posts with some taken from the middle (by window filter) and some
+// dropped with their window: what is left comes out in posting order.
+TEST_F(QueueOrderTest, PostsKeepTheirOrderThroughGrowthFiltersAndWindowsGoing) {
+  qt::MessageRecorder other;
+  auto gone = std::make_unique<qt::MessageRecorder>();
+  MSG msg;
+  for (WPARAM n = 0; n < 3; ++n) PostMessageW(hwnd(), WM_USER, n, 0);
+  for (int n = 0; n < 2; ++n) ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+  std::vector<WPARAM> expectedOther;
+  for (WPARAM n = 3; n < 100; ++n) {
+    HWND target = n % 5 == 0 ? other.hwnd() : n % 7 == 0 ? gone->hwnd() : hwnd();
+    PostMessageW(target, WM_USER, n, 0);
+    if (target == other.hwnd()) expectedOther.push_back(n);
+  }
+  std::vector<WPARAM> takenOther;
+  while (PeekMessageW(&msg, other.hwnd(), 0, 0, PM_REMOVE)) takenOther.push_back(msg.wParam);
+  EXPECT_EQ(takenOther, expectedOther);
+  gone.reset();
+  std::vector<WPARAM> rest;
+  while (PeekMessageW(&msg, nullptr, WM_USER, WM_USER, PM_REMOVE)) rest.push_back(msg.wParam);
+  std::vector<WPARAM> expectedRest{2};
+  for (WPARAM n = 3; n < 100; ++n) {
+    if (n % 5 != 0 && n % 7 != 0) expectedRest.push_back(n);
+  }
+  EXPECT_EQ(rest, expectedRest);
 }
 
 }  // namespace

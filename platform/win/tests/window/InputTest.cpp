@@ -100,6 +100,24 @@ TEST_F(InputTest, HttransparentPassesTheClickToTheWindowBelow) {
   EXPECT_EQ(parent_.Count(WM_LBUTTONDOWN), 1u);
 }
 
+TEST_F(InputTest, TheChildUnderThePointIsAskedBeforeItsParent) {
+  // A borderless window that sizes from a band along its edge: the band answers only where no
+  // child covers it.
+  parent_.SetHandler([](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    if (message == WM_NCHITTEST) return HTLEFT;
+    return std::nullopt;
+  });
+  parent_.Clear();
+  Click(60, 60);
+  qt::PumpUntilIdle();
+  EXPECT_EQ(child_.Count(WM_LBUTTONDOWN), 1u);
+  EXPECT_EQ(parent_.Count(WM_NCHITTEST), 0u);
+  qw::InjectMouse(qw::MouseKind::Move, 10, 10);
+  qt::PumpUntilIdle();
+  ASSERT_FALSE(parent_.MessagesOf(WM_SETCURSOR).empty());
+  EXPECT_EQ(LOWORD(parent_.MessagesOf(WM_SETCURSOR).back().lParam), HTLEFT);
+}
+
 TEST_F(InputTest, DoubleClicksNeedTheClassStyleTheTimeAndTheDistance) {
   struct Case {
     uint64_t gapMs;

@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "ConfigSystemName.h"
+#include "DlgTopTag.h"
+#include "ImgBase.h"
+#include "MgrLogo.h"
+#include "ShellTestSupport.h"
+#include "qt/Loopback.h"
+#include "qt/Pump.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Answers GETs on a loopback port with fixed replies by path (404 for any
+// other) until it is destroyed.
+class FileServer {
+ public:
+  explicit FileServer(std::map<std::string, std::string> replies) : m_replies(std::move(replies)) {
+    m_listener = qt::ListenOnLoopback(4, &m_port);
+    m_thread = std::thread([this] { Serve(); });
+  }
+  ~FileServer() {
+    shutdown(m_listener, SHUT_RDWR);
+    close(m_listener);
+    m_thread.join();
+  }
+  CString BaseUrl() const {
+    CString url;
+    url.Format(L"http://127.0.0.1:%u/", m_port);
+    return url;
+  }
+  static std::string Ok(const std::string& body, size_t announced = 0) {
+    return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(announced ? announced : body.size()) +
+           "\r\nConnection: close\r\n\r\n" + body;
+  }
+
+ private:
+  void Serve() {
+    for (;;) {
+      const int client = accept(m_listener, nullptr, nullptr);
+      if (client < 0) return;
+      std::string request;
+      char buffer[1024];
+      while (request.find("\r\n\r\n") == std::string::npos) {
+        const ssize_t got = recv(client, buffer, sizeof(buffer), 0);
+        if (got <= 0) break;
+        request.append(buffer, got);
+      }
+      std::istringstream line(request);
+      std::string verb, path;
+      line >> verb >> path;
+      auto found = m_replies.find(path);
+      const std::string reply = found != m_replies.end()
+                                    ? found->second
+                                    : "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+      for (size_t sent = 0; sent < reply.size();) {
+        const ssize_t put = send(client, reply.data() + sent, reply.size() - sent, MSG_NOSIGNAL);
+        if (put <= 0) break;
+        sent += put;
+      }
+      close(client);
+    }
+  }
+
+  std::map<std::string, std::string> m_replies;
+  int m_listener = -1;
+  unsigned m_port = 0;
+  std::thread m_thread;
+};
+
+class CLogoTopTag : public CDlgTopTag {
+ public:
+  CString webBase;
+
+ protected:
+  CString GetWebBaseUrl() const override { return webBase; }
+};
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+class TopBarLogoTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const fs::path base = shelltest::UseTestFolders();
+    root_ = base / ("logo-" + std::to_string(++s_round));
+    fs::create_directories(root_ / "user");
+    fs::create_directories(root_ / "program" / "Theme" / "Logo");
+    CString user((root_ / "user").c_str());
+    CString programFolder(((root_ / "program").string() + "/").c_str());
+    CMgrLogo::GetInstance()->SetFolder(user, programFolder);
+    CConfigSystemName::GetInstance()->SetFolder(user, programFolder);
+    const char* installed = std::getenv("QORVI_PROGRAM_DIR");
+    ASSERT_NE(installed, nullptr);
+    picture_ = ReadFile(fs::path(installed) / "Theme" / "Logo" / "logo_ex.png");
+    ASSERT_FALSE(picture_.empty());
+    std::ofstream(root_ / "user" / "logo.ini") << "[NAME]\nNAME=Old Name\n";
+  }
+  void TearDown() override {
+    if (bar_ && bar_->GetSafeHwnd()) bar_->DestroyWindow();
+    if (parent_.GetSafeHwnd()) parent_.DestroyWindow();
+    qt::PumpUntilIdle();
+  }
+
+  void MakeBar(const CString& webBase) {
+    ASSERT_TRUE(parent_.CreateEx(0, AfxRegisterWndClass(0), L"", WS_POPUP, 0, 0, 1400, 200, nullptr, nullptr));
+    bar_ = std::make_unique<CLogoTopTag>();
+    bar_->webBase = webBase;
+    ASSERT_TRUE(bar_->Create(CDlgTopTag::IDD, &parent_));
+    bar_->MoveWindow(0, 0, 1400, 68);
+  }
+
+  // Pumps until the bar has no download running (the transfer runs on a
+  // thread of its own and reports through the bar's queue).
+  void AwaitDownloads() {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (bar_->GetDownloadKind() != CDlgTopTag::DOWN_NONE && std::chrono::steady_clock::now() < limit) {
+      qt::PumpUntilIdle();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_EQ(bar_->GetDownloadKind(), CDlgTopTag::DOWN_NONE);
+  }
+
+  fs::path LogoFolder() const { return root_ / "user" / "logo"; }
+  bool HasLogo() { return bar_->GetLogo()->GetWidth() != 0 && bar_->GetLogo()->GetHeight() != 0; }
+
+  static inline int s_round = 0;
+  fs::path root_;
+  std::string picture_;
+  CWnd parent_;
+  std::unique_ptr<CLogoTopTag> bar_;
+};
+
+TEST_F(TopBarLogoTest, ALocalLogoIsShownWithoutAnyDownload) {
+  FileServer server({{"/product/lumbo/install/logo.png", FileServer::Ok(picture_)}});
+  const struct {
+    fs::path file;
+  } cases[] = {{LogoFolder() / "logo.png"}, {root_ / "program" / "Theme" / "Logo" / "logo_ex.png"}};
+  for (const auto& c : cases) {
+    fs::remove(LogoFolder() / "logo.png");
+    std::ofstream(c.file, std::ios::binary) << picture_;
+    MakeBar(server.BaseUrl());
+    bar_->OnAfterLogin();
+    EXPECT_EQ(bar_->GetDownloadKind(), CDlgTopTag::DOWN_NONE) << c.file;
+    EXPECT_TRUE(HasLogo()) << c.file;
+    EXPECT_FALSE(fs::exists(LogoFolder() / "svrlogo.png")) << c.file;
+    bar_->SendMessage(WM_TOPTAG_CLEAR_LOGO);
+    EXPECT_FALSE(HasLogo()) << "cleared";
+    bar_->DestroyWindow();
+    parent_.DestroyWindow();
+  }
+}
+
+TEST_F(TopBarLogoTest, TheServerLogoAndNameAreInstalledOnceComplete) {
+  FileServer server({{"/product/lumbo/install/logo.png", FileServer::Ok(picture_)},
+                     {"/product/lumbo/install/logo.ini", FileServer::Ok("[NAME]\nNAME=Harbour Fleet\n[LOGO]\nLEFTRIGHT=1\n")}});
+  std::ofstream(LogoFolder() / "svrlogo.png", std::ios::binary) << "an older logo";
+  MakeBar(server.BaseUrl());
+  bar_->OnAfterLogin();
+  EXPECT_EQ(bar_->GetDownloadKind(), CDlgTopTag::DOWN_LOGO);
+  AwaitDownloads();
+  EXPECT_EQ(ReadFile(LogoFolder() / "svrlogo.png"), picture_);
+  EXPECT_FALSE(fs::exists(CMgrLogo::GetInstance()->GetDownloadTempFile().GetString()));
+  EXPECT_TRUE(HasLogo());
+  EXPECT_EQ(CConfigSystemName::GetInstance()->GetSystemName(), CString(L"Harbour Fleet"));
+  EXPECT_EQ(CConfigSystemName::GetInstance()->GetLogoPosition(), 1);
+  EXPECT_FALSE(fs::exists(CConfigSystemName::GetInstance()->GetDownloadTempFile().GetString()));
+
+  // A reload of a server logo downloads again; the name is not fetched twice.
+  bar_->SendMessage(WM_TOPTAG_RELOAD_LOGO);
+  EXPECT_EQ(bar_->GetDownloadKind(), CDlgTopTag::DOWN_LOGO);
+  AwaitDownloads();
+  EXPECT_TRUE(HasLogo());
+}
+
+TEST_F(TopBarLogoTest, BrokenTransfersLeaveTheOldFilesAsTheyWere) {
+  const std::string ini = "[NAME]\nNAME=Harbour Fleet\n";
+  const struct {
+    const char* name;
+    std::string logoReply;
+    std::string iniReply;
+    std::string logoAfter;
+    const wchar_t* nameAfter;
+  } cases[] = {
+      {"logo refused", "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n", FileServer::Ok(ini), "an older logo",
+       L"Old Name"},
+      {"logo cut short", FileServer::Ok(picture_, picture_.size() + 500), FileServer::Ok(ini), "an older logo",
+       L"Old Name"},
+      {"name cut short", FileServer::Ok(picture_), FileServer::Ok(ini, ini.size() + 100), picture_, L"Old Name"},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(root_ / "user" / "logo.ini") << "[NAME]\nNAME=Old Name\n";
+    std::ofstream(LogoFolder() / "svrlogo.png", std::ios::binary) << "an older logo";
+    FileServer server({{"/product/lumbo/install/logo.png", c.logoReply}, {"/product/lumbo/install/logo.ini", c.iniReply}});
+    MakeBar(server.BaseUrl());
+    bar_->OnAfterLogin();
+    AwaitDownloads();
+    EXPECT_EQ(ReadFile(LogoFolder() / "svrlogo.png"), c.logoAfter) << c.name;
+    EXPECT_EQ(CConfigSystemName::GetInstance()->GetSystemName(), CString(c.nameAfter)) << c.name;
+    bar_->DestroyWindow();
+    parent_.DestroyWindow();
+  }
+}
+
+}  // namespace
