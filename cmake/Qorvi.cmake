@@ -24,6 +24,13 @@ function(qorvi_add_tests name)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   # Tests show nothing on a developer's display; the presenter tests choose X11 themselves.
   set(environment "QORVI_PROGRAM_DIR=${QORVI_BIN_DIR}" "QORVI_DISPLAY=headless")
+  qorvi_sanitizer_environment(environment)
+  set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT 600 ENVIRONMENT "${environment}")
+endfunction()
+
+# Appends to <var> the sanitizer options every test of a sanitizer build runs with.
+function(qorvi_sanitizer_environment var)
+  set(environment ${${var}})
   if(QORVI_TSAN)
     list(APPEND environment
       "TSAN_OPTIONS=halt_on_error=1 second_deadlock_stack=1 suppressions=${CMAKE_SOURCE_DIR}/platform/testing/tsan.supp")
@@ -31,9 +38,9 @@ function(qorvi_add_tests name)
   if(QORVI_ASAN)
     list(APPEND environment
       "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/platform/testing/lsan.supp print_suppressions=0"
-      "UBSAN_OPTIONS=print_stacktrace=1 halt_on_error=1")
+      "UBSAN_OPTIONS=print_stacktrace=1 halt_on_error=1 suppressions=${CMAKE_SOURCE_DIR}/platform/testing/ubsan.supp")
   endif()
-  set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT 600 ENVIRONMENT "${environment}")
+  set(${var} ${environment} PARENT_SCOPE)
 endfunction()
 
 # qorvi_add_benchmark(<name> SOURCES <files...> LIBS <libs...>)
@@ -82,7 +89,9 @@ function(qorvi_add_fuzzer name)
     target_include_directories(${name}_replay PRIVATE ${F_INCLUDES})
     set_target_properties(${name}_replay PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
     add_test(NAME ${name}_replay COMMAND ${name}_replay ${F_CORPUS})
-    set_tests_properties(${name}_replay PROPERTIES LABELS unit ENVIRONMENT "QORVI_PROGRAM_DIR=${QORVI_BIN_DIR}")
+    set(environment "QORVI_PROGRAM_DIR=${QORVI_BIN_DIR}")
+    qorvi_sanitizer_environment(environment)
+    set_tests_properties(${name}_replay PROPERTIES LABELS unit ENVIRONMENT "${environment}")
     set_property(GLOBAL APPEND PROPERTY QORVI_UNIT_TESTS ${name}_replay)
     if(TARGET unit_tests)
       add_dependencies(unit_tests ${name}_replay)

@@ -13,7 +13,6 @@
 namespace {
 
 // Offsets in the GPS state record.
-constexpr size_t kGpsTimeOffset = 32;
 constexpr size_t kSpeedWordOffset = 36;
 constexpr size_t kMileageOffset = 40;
 constexpr size_t kHeadingWordOffset = 44;

@@ -43,11 +43,11 @@ class xFileLog : public xSingleInstance<xFileLog> {
   std::wstring m_strFilePath;
   std::string m_strTag = "NA";
   std::string m_strSecond;
-  int32_t m_nSpare = 0;
+  [[maybe_unused]] int32_t m_nSpare = 0;
   std::string m_strModuleName;
   std::wstring m_strBaseFolder;
   std::wstring m_strApplicationName;
-  int32_t m_nSpareFlag = 1;
+  [[maybe_unused]] int32_t m_nSpareFlag = 1;
   uint32_t m_dwProcessId = 0;
   int32_t m_nEcho = 1;
   int32_t m_nInstanceIndex = 0;

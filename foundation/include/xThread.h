@@ -51,5 +51,5 @@ class xThread : public xObject {
   void* m_pUser = nullptr;
   uint64_t m_ullHeartbeat = 0;
   int32_t m_nAutoDelete = 0;
-  int32_t m_nSpare = 0;
+  [[maybe_unused]] int32_t m_nSpare = 0;
 };

@@ -35,12 +35,7 @@ int xGetInstanceIndexOf(const std::vector<std::wstring>& arguments) {
 int xGetInstanceIndex() { return xGetInstanceIndexOf(CommandLineArguments()); }
 
 void xConsolePrint(const std::string& line) {
-  std::string format;
-  for (char c : line) {
-    format += c;
-    if (c == '%') format += '%';
-  }
-  printf(format.c_str());  // every % is doubled, so the line prints verbatim
+  fputs(line.c_str(), stdout);
   fflush(stdout);
 }
 

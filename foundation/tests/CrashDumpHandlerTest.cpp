@@ -97,14 +97,18 @@ __attribute__((noinline)) size_t Recurse(size_t depth) {
   return Recurse(depth - 1) + frame[0];
 }
 
+// A real SIGSEGV in every build: UBSan would stop the null store before it faults.
+__attribute__((noinline, no_sanitize("null"))) void WriteThroughNull() {
+  volatile int* volatile target = nullptr;
+  *target = 1;
+}
+
 void InstallAndCrash(Crash crash) {
   CrashDumpHandler::Install("lumbo");
   switch (crash) {
-    case Crash::NullWrite: {
-      volatile int* volatile target = nullptr;
-      *target = 1;
+    case Crash::NullWrite:
+      WriteThroughNull();
       break;
-    }
     case Crash::Abort:
       std::abort();
     case Crash::StackOverflow:

@@ -258,10 +258,11 @@ void CLoadThread::DoDownDevStatusJsonCB(int type, const char* text, int length) 
   if (type != CB_DATA || text == nullptr || length < 0) return;
   rapidjson::Document document;
   if (!ParseJsonWithRepair(text, static_cast<size_t>(length), document) || !document.IsObject()) return;
-  auto result = document.FindMember("result");
-  auto data = document.FindMember("data");
-  if (result == document.MemberEnd() || !result->value.IsInt() || result->value.GetInt() != 0) return;
-  if (data == document.MemberEnd() || !data->value.IsArray()) return;
+  const rapidjson::Value& reply = document;
+  auto result = reply.FindMember("result");
+  auto data = reply.FindMember("data");
+  if (result == reply.MemberEnd() || !result->value.IsInt() || result->value.GetInt() != 0) return;
+  if (data == reply.MemberEnd() || !data->value.IsArray()) return;
   _GPSVehicleState state;
   for (const rapidjson::Value& element : data->value.GetArray()) {
     if (!element.IsObject()) continue;
@@ -276,9 +277,10 @@ void CLoadThread::DoDevAttrJson(int type, const char* text, int length) {
   if (type != CB_DATA || text == nullptr || length < 0) return;
   rapidjson::Document document;
   if (!ParseJsonWithRepair(text, static_cast<size_t>(length), document) || !document.IsObject()) return;
-  auto result = document.FindMember("result");
-  auto data = document.FindMember("data");
-  if (result == document.MemberEnd() || data == document.MemberEnd()) return;
+  const rapidjson::Value& reply = document;
+  auto result = reply.FindMember("result");
+  auto data = reply.FindMember("data");
+  if (result == reply.MemberEnd() || data == reply.MemberEnd()) return;
   if (result->value.IsInt() && result->value.GetInt() != 0) return;
   if (!data->value.IsArray()) return;
   for (const rapidjson::Value& element : data->value.GetArray()) {

@@ -43,7 +43,6 @@ using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
 
 namespace {
 
-constexpr size_t kMaxClientMessage = 1024 * 1024;
 constexpr size_t kRecentAlarms = 500;
 
 // The alarm types the random events draw from.

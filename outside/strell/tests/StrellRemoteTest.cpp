@@ -328,7 +328,9 @@ TEST_F(StrellRemoteTest, SlowPlaySpacesThePictures) {
   for (const bool whilePlaying : {false, true}) {
     Events events;
     const int handle = OpenPlayback(events);
-    if (!whilePlaying) EXPECT_EQ(STRELL_PBSetBackTimes(handle, kSlowMs), 0);
+    if (!whilePlaying) {
+      EXPECT_EQ(STRELL_PBSetBackTimes(handle, kSlowMs), 0);
+    }
     ASSERT_EQ(STRELL_PBStartPlayback(handle, &file, file.channel, 60000, 0, 0, nullptr, 0), 0);
     ASSERT_TRUE(events.WaitFor([](Events& e) { return !e.stamps.empty(); }));
     size_t from = 0;

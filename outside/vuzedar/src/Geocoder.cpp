@@ -41,19 +41,20 @@ GeoAnswer ParseGeoAnswer(const std::string& json) {
   rapidjson::Document doc;
   doc.Parse(json.c_str(), json.size());
   if (doc.HasParseError() || !doc.IsObject()) return answer;
-  auto result = doc.FindMember("result");
-  if (result == doc.MemberEnd() || !result->value.IsInt()) return answer;
+  const rapidjson::Value& reply = doc;
+  auto result = reply.FindMember("result");
+  if (result == reply.MemberEnd() || !result->value.IsInt()) return answer;
   int code = result->value.GetInt();
   if (code != 0) {
     answer.code = code == MAP_GEO_NOT_FOUND ? MAP_GEO_NOT_FOUND : MAP_GEO_FAILED;
     return answer;
   }
-  auto address = doc.FindMember("address");
-  auto city = doc.FindMember("city");
-  if (address == doc.MemberEnd() || !address->value.IsString()) return answer;
+  auto address = reply.FindMember("address");
+  auto city = reply.FindMember("city");
+  if (address == reply.MemberEnd() || !address->value.IsString()) return answer;
   answer.code = 0;
   answer.address = FromUtf8(address->value.GetString());
-  if (city != doc.MemberEnd() && city->value.IsString()) answer.city = FromUtf8(city->value.GetString());
+  if (city != reply.MemberEnd() && city->value.IsString()) answer.city = FromUtf8(city->value.GetString());
   return answer;
 }
 

@@ -31,7 +31,8 @@ void AnsiTexts::Convert(rapidjson::Document* doc) {
     rapidjson::Value* value = pending.back();
     pending.pop_back();
     if (value->IsObject()) {
-      for (auto member = value->MemberBegin(); member != value->MemberEnd(); ++member) {
+      const rapidjson::Value::ConstMemberIterator end = value->MemberEnd();
+      for (auto member = value->MemberBegin(); member != end; ++member) {
         pending.push_back(&member->value);
       }
     } else if (value->IsArray()) {

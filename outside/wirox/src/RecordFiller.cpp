@@ -84,7 +84,7 @@ void Text(const rapidjson::Value& object, const char* name, char* field, size_t 
 }
 
 void TextOf(std::string_view text, char* field, size_t limit) {
-  std::memcpy(field, text.data(), std::min(text.size(), limit));
+  text.copy(field, limit);  // an empty view may have no data pointer at all
 }
 
 int NameList(const rapidjson::Value& object, const char* name, char* slots, int slotCount) {

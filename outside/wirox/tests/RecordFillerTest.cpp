@@ -68,4 +68,23 @@ TEST(RecordFillerTest, StatusAndSensorWordsLandAtTheirOffsets) {
   EXPECT_EQ(At<int16_t>(record, 70), 40);
 }
 
+TEST(RecordFillerTest, ALongNameIsCutBetweenCharacters) {
+  struct Case {
+    const char* name;
+    const char* stored;
+  } cases[] = {
+      {"成都市顺达物流有限公司", "成都市顺达物流有限公"},  // 33 bytes: the last character does not fit
+      {"Harbour Fleet Monitoring Centre!", "Harbour Fleet Monitoring Centre"},
+      {"杭州冷链", "杭州冷链"},
+  };
+  char record[wirox::kGroupInfoSize];
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    rapidjson::Document group;
+    group.Parse((std::string(R"({"id":1,"parent_id":0,"name":")") + c.name + ""}").c_str());
+    ASSERT_TRUE(wirox::RecordFiller::GroupInfo(group, record));
+    EXPECT_STREQ(record + 4, c.stored);
+  }
+}
+
 }  // namespace

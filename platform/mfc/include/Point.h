@@ -19,8 +19,8 @@ class CPoint : public tagPOINT {
   void Offset(SIZE size) { Offset(size.cx, size.cy); }
   void SetPoint(int newX, int newY) { x = newX, y = newY; }
 
-  bool operator==(POINT other) const { return x == other.x && y == other.y; }
-  bool operator!=(POINT other) const { return !(*this == other); }
+  // One symmetric comparison (!= follows from it): points on either side convert alike.
+  friend bool operator==(const POINT& a, const POINT& b) { return a.x == b.x && a.y == b.y; }
   void operator+=(SIZE size) { Offset(size); }
   void operator-=(SIZE size) { Offset(-size.cx, -size.cy); }
   void operator+=(POINT point) { Offset(point); }

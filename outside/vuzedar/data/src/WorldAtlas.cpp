@@ -184,8 +184,9 @@ bool WorldAtlas::LoadTopology(std::string_view json, const char* object, std::st
   }
   std::vector<Arc> arcs;
   if (!DecodeArcs(doc, &arcs, error)) return false;
-  auto objects = doc.FindMember("objects");
-  if (objects == doc.MemberEnd() || !objects->value.IsObject()) {
+  const rapidjson::Value& root = doc;
+  auto objects = root.FindMember("objects");
+  if (objects == root.MemberEnd() || !objects->value.IsObject()) {
     *error = "no objects";
     return false;
   }
@@ -236,8 +237,9 @@ bool WorldAtlas::LoadNames(std::string_view codesJson, std::string_view zhJson, 
     *error = "bad name files";
     return false;
   }
-  auto countries = zh.FindMember("countries");
-  if (countries == zh.MemberEnd() || !countries->value.IsObject()) {
+  const rapidjson::Value& languages = zh;
+  auto countries = languages.FindMember("countries");
+  if (countries == languages.MemberEnd() || !countries->value.IsObject()) {
     *error = "no countries in the language file";
     return false;
   }

@@ -174,7 +174,7 @@ TEST_F(GdiplusTest, ImageFromAStreamOverAGlobalBlock) {
 // A memory DC over a 32-bit bitmap of one colour.
 class MemoryCanvas {
  public:
-  MemoryCanvas(int width, int height, uint32_t color) : width_(width), height_(height) {
+  MemoryCanvas(int width, int height, uint32_t color) : width_(width) {
     const std::vector<uint32_t> pixels(size_t(width * height), color);
     bitmap_ = qw::CreateBitmapFromArgb(width, height, pixels.data(), 32);
     dc_ = CreateCompatibleDC(nullptr);
@@ -196,7 +196,6 @@ class MemoryCanvas {
 
  private:
   int width_;
-  int height_;
   HBITMAP bitmap_ = nullptr;
   HDC dc_ = nullptr;
   HGDIOBJ previous_ = nullptr;

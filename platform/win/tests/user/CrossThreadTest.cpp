@@ -1,4 +1,5 @@
 #include <atomic>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -104,12 +105,12 @@ TEST_F(CrossThreadTest, SendsBetweenTwoThreadsDoNotDeadlock) {
 
 TEST_F(CrossThreadTest, WindowsOfAnEndedThreadAreDeadAndSendsToThemFail) {
   HWND orphan = nullptr;
+  std::unique_ptr<qt::MessageRecorder> outlived;  // freed only after its thread ended
   {
     qt::UiThread ui;
     ui.Run([&] {
-      static qt::MessageRecorder* leaked;
-      leaked = new qt::MessageRecorder();  // never destroyed by its thread
-      orphan = leaked->hwnd();
+      outlived = std::make_unique<qt::MessageRecorder>();
+      orphan = outlived->hwnd();
     });
     EXPECT_TRUE(IsWindow(orphan));
   }
@@ -122,9 +123,10 @@ bool SendIsWaiting() { return HIWORD(GetQueueStatus(QS_SENDMESSAGE)) != 0; }
 
 TEST_F(CrossThreadTest, AWaitingSenderIsReleasedWhenTheOwnerThreadEnds) {
   std::atomic<HWND> target{nullptr};
+  std::unique_ptr<qt::MessageRecorder> outlived;  // freed only after its thread ended
   std::thread owner([&] {
-    qt::MessageRecorder* leaked = new qt::MessageRecorder();  // its thread ends without destroying it
-    target = leaked->hwnd();
+    outlived = std::make_unique<qt::MessageRecorder>();
+    target = outlived->hwnd();
     while (!SendIsWaiting()) std::this_thread::yield();
   });
   while (!target) std::this_thread::yield();

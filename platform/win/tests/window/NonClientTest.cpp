@@ -85,7 +85,7 @@ TEST_F(NonClientTest, DefaultHitTestNamesEveryPart) {
 
 TEST_F(NonClientTest, DragOnTheCaptionMovesAndOnTheBorderSizes) {
   qt::MessageRecorder window(nullptr, WS_VISIBLE);
-  SetWindowLongW(window.hwnd(), GWL_STYLE, WS_VISIBLE | WS_POPUP | WS_THICKFRAME);
+  SetWindowLongW(window.hwnd(), GWL_STYLE, static_cast<LONG>(WS_VISIBLE | WS_POPUP | WS_THICKFRAME));
   SetWindowPos(window.hwnd(), HWND_TOP, 100, 100, 200, 150, SWP_FRAMECHANGED);
   window.SetHandler([](HWND hwnd, UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
     if (message != WM_NCHITTEST) return std::nullopt;
