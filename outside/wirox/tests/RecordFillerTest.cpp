@@ -81,7 +81,7 @@ TEST(RecordFillerTest, ALongNameIsCutBetweenCharacters) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     rapidjson::Document group;
-    group.Parse((std::string(R"({"id":1,"parent_id":0,"name":")") + c.name + ""}").c_str());
+    group.Parse((std::string(R"({"id":1,"parent_id":0,"name":")") + c.name + R"("})").c_str());
     ASSERT_TRUE(wirox::RecordFiller::GroupInfo(group, record));
     EXPECT_STREQ(record + 4, c.stored);
   }
