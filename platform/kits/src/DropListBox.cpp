@@ -1,5 +1,7 @@
 #include "DropListBox.h"
 
+#include <afxcontrolbars.h>
+
 #include <algorithm>
 
 #include "AdvComboBox.h"
@@ -66,11 +68,8 @@ void CDropListBox::OnPaint() {
   CPaintDC dc(this);
   CRect client;
   GetClientRect(&client);
-  CDC memory;
-  memory.CreateCompatibleDC(&dc);
-  CBitmap bitmap;
-  bitmap.CreateCompatibleBitmap(&dc, client.Width(), client.Height());
-  CBitmap* oldBitmap = memory.SelectObject(&bitmap);
+  CMemDC offscreen(dc, this);
+  CDC& memory = offscreen.GetDC();
   memory.FillSolidRect(&client, ::GetSysColor(COLOR_WINDOW));
   HGDIOBJ oldFont = memory.SelectObject(m_pCombo->GetComboFont());
   memory.SetBkMode(TRANSPARENT);
@@ -85,8 +84,6 @@ void CDropListBox::OnPaint() {
   }
   memory.SelectObject(oldFont);
   memory.Draw3dRect(&client, ::GetSysColor(COLOR_WINDOWFRAME), ::GetSysColor(COLOR_WINDOWFRAME));
-  dc.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-  memory.SelectObject(oldBitmap);
 }
 
 void CDropListBox::OnMouseMove(UINT, CPoint point) {

@@ -1,5 +1,7 @@
 #include "PictureEx.h"
 
+#include <afxcontrolbars.h>
+
 #include <gdiplus.h>
 
 #include <algorithm>
@@ -92,11 +94,8 @@ void CPictureEx::OnPaint() {
   CPaintDC dc(this);
   CRect client;
   GetClientRect(&client);
-  CDC memory;
-  memory.CreateCompatibleDC(&dc);
-  CBitmap bitmap;
-  bitmap.CreateCompatibleBitmap(&dc, client.Width(), client.Height());
-  CBitmap* old = memory.SelectObject(&bitmap);
+  CMemDC offscreen(dc, this);
+  CDC& memory = offscreen.GetDC();
   memory.FillSolidRect(&client, m_clrBackground);
   if (m_image && m_bPlaying) {
     m_image->SelectActiveFrame(&Gdiplus::FrameDimensionTime, m_currentFrame);
@@ -105,8 +104,6 @@ void CPictureEx::OnPaint() {
     graphics.DrawImage(m_image.get(), (client.Width() - size.cx) / 2, (client.Height() - size.cy) / 2, size.cx,
                        size.cy);
   }
-  dc.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-  memory.SelectObject(old);
 }
 
 void CPictureEx::OnDestroy() {

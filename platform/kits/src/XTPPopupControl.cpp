@@ -1,5 +1,7 @@
 #include "XTPPopupControl.h"
 
+#include <afxcontrolbars.h>
+
 #include "Monitor.h"
 
 namespace {
@@ -116,11 +118,8 @@ void CXTPPopupControl::OnPaint() {
   CPaintDC dc(this);
   CRect client;
   GetClientRect(&client);
-  CDC memory;
-  memory.CreateCompatibleDC(&dc);
-  CBitmap bitmap;
-  bitmap.CreateCompatibleBitmap(&dc, client.Width(), client.Height());
-  CBitmap* oldBitmap = memory.SelectObject(&bitmap);
+  CMemDC offscreen(dc, this);
+  CDC& memory = offscreen.GetDC();
   TRIVERTEX corners[2] = {{0, 0, static_cast<COLOR16>(GetRValue(kBackTop) << 8),
                            static_cast<COLOR16>(GetGValue(kBackTop) << 8), static_cast<COLOR16>(GetBValue(kBackTop) << 8), 0},
                           {client.right, client.bottom, static_cast<COLOR16>(GetRValue(kBackBottom) << 8),
@@ -132,8 +131,6 @@ void CXTPPopupControl::OnPaint() {
   memory.SetBkMode(TRANSPARENT);
   memory.SetTextColor(kText);
   for (const auto& item : m_items) DrawItem(&memory, *item);
-  dc.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-  memory.SelectObject(oldBitmap);
 }
 
 void CXTPPopupControl::DrawItem(CDC* pDC, const CXTPPopupItem& item) {
