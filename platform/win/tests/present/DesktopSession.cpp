@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -24,6 +25,9 @@ namespace {
 
 constexpr const char* kManager = "/usr/bin/openbox";
 constexpr auto kWaitLimit = std::chrono::seconds(30);
+// The manager loads its theme and the title fonts when it frames its first window, which can
+// take long on a cold machine; the tests' own waits start after that.
+constexpr auto kFirstWindowLimit = std::chrono::seconds(180);
 
 int IgnoreXError(Display*, XErrorEvent*) { return 0; }
 
@@ -62,6 +66,7 @@ DesktopSession::DesktopSession() {
     const auto check = Longs(DefaultRootWindow(display_), "_NET_SUPPORTING_WM_CHECK");
     return !check.empty() && !Longs(DefaultRootWindow(display_), "_NET_WORKAREA").empty();
   });
+  if (managing) ManageFirstWindow();
   if (!managing && managerPid_ > 0) {
     kill(managerPid_, SIGTERM);
     waitpid(managerPid_, nullptr, 0);
@@ -75,6 +80,29 @@ DesktopSession::~DesktopSession() {
     waitpid(managerPid_, nullptr, 0);
   }
   if (display_) XCloseDisplay(display_);
+}
+
+void DesktopSession::ManageFirstWindow() const {
+  const ::Window root = DefaultRootWindow(display_);
+  const ::Window window = XCreateSimpleWindow(display_, root, 0, 0, 200, 100, 0, 0, 0);
+  const char title[] = "车辆 Fleet";
+  XChangeProperty(display_, window, Intern("_NET_WM_NAME"), Intern("UTF8_STRING"), 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(title), sizeof title - 1);
+  XMapWindow(display_, window);
+  XFlush(display_);
+  const auto limit = std::chrono::steady_clock::now() + kFirstWindowLimit;
+  while (std::chrono::steady_clock::now() < limit) {
+    const auto clients = ClientList();
+    if (std::find(clients.begin(), clients.end(), window) != clients.end()) break;
+    pollfd events{ConnectionNumber(display_), POLLIN, 0};
+    poll(&events, 1, 5);
+    while (XPending(display_)) {
+      XEvent event;
+      XNextEvent(display_, &event);
+    }
+  }
+  XDestroyWindow(display_, window);
+  XSync(display_, False);
 }
 
 unsigned long DesktopSession::Intern(const char* name) const { return XInternAtom(display_, name, False); }

@@ -70,6 +70,7 @@ class DesktopSession {
   bool WaitUntil(const std::function<bool()>& done, const std::function<void()>& between = {}) const;
 
  private:
+  void ManageFirstWindow() const;
   unsigned long Intern(const char* name) const;
   void SendToRoot(unsigned long window, const char* type, const long (&data)[5]) const;
 
