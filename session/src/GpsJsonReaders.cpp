@@ -52,8 +52,13 @@ void CopyText(char* field, size_t size, const char* text, size_t limit) {
 void ReadText(const rapidjson::Value& object, const char* name, char* field, size_t size, size_t limit) {
   const rapidjson::Value* value = Member(object, name);
   if (value == nullptr || !value->IsString()) return;
-  const size_t length = std::min<size_t>({value->GetStringLength(), limit, size});
-  memcpy(field, value->GetString(), length);
+  const char* text = value->GetString();
+  size_t length = std::min<size_t>({value->GetStringLength(), limit, size});
+  // A cut text ends before the character that does not fit, never in its middle.
+  if (length < value->GetStringLength()) {
+    while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) --length;
+  }
+  memcpy(field, text, length);
   memset(field + length, 0, size - length);
 }
 

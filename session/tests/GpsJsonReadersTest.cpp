@@ -166,6 +166,13 @@ TEST(GpsJsonReadersTest, ChangeRecordKeepsItsNameListsOnTheObjectItself) {
   EXPECT_FALSE(ReadJsonGroupInfo(Json("{\"id\":3,\"name\":\"g\"}"), &group)) << "a group needs parent_id";
 }
 
+TEST(GpsJsonReadersTest, ALongGroupNameIsCutBetweenCharacters) {
+  _GPSGroupInfo group = {};
+  // 33 bytes of UTF-8: the last three-byte character does not fit in 31.
+  ASSERT_TRUE(ReadJsonGroupInfo(Json(R"({"id":3,"parent_id":0,"name":"成都市顺达物流有限公司"})"), &group));
+  EXPECT_STREQ("成都市顺达物流有限公", group.szName);
+}
+
 TEST(GpsJsonReadersTest, AlarmDataReadsItsStateAndFirstAlarm) {
   _GPSVehicleAlarm alarm = {};
   ASSERT_TRUE(ReadJsonVehicleAlarm(
