@@ -1,17 +1,22 @@
-// The event pane's system-event list and its vehicle refresh queue. Rows are
-// pooled records; the newest row is first and at most 512 are kept.
+// The event pane: the system-event list, the monitored vehicles and the
+// vehicle alarms. Rows are pooled records; a list keeps its newest row first
+// and at most 512 rows. One pane per process.
 #pragma once
 
 #include <windows.h>
 #include <atlstr.h>
 
 #include <deque>
+#include <map>
+#include <string>
 
 #include "DlgSkinPane.h"
+#include "MonitoringInfoStore.h"
 #include "MutexLock.h"
 #include "ObjPool.h"
 
 class CVehicleBase;
+struct _GPSVehicleAlarm;
 
 struct _tagEventInfo {
   SYSTEMTIME Time;
@@ -20,10 +25,21 @@ struct _tagEventInfo {
   int nAlarm;
 };
 
+// Private messages of the pane.
+enum : UINT {
+  WM_PANE_EVENT_ADD = 1280,  // wParam: an _tagEventInfo row of EventPool()
+};
+
 class CDlgPaneEvent : public CDlgSkinPane {
  public:
   enum { IDD = 173 };
+  enum { TIMER_MONITOR_REFRESH = 0 };
+  enum { MONITOR_IDLE = 0, MONITOR_ADDING = 1, MONITOR_REMOVING = 2 };
   static constexpr int kMaxRows = 512;
+  static constexpr ULONGLONG kMonitorRefreshThrottleMs = 10000;
+  static constexpr UINT kMonitorRefreshDelayMs = 5000;
+
+  using VehicleMap = std::map<std::string, CVehicleBase*>;
 
   explicit CDlgPaneEvent(CWnd* pParent = nullptr);
   ~CDlgPaneEvent() override;
@@ -34,6 +50,8 @@ class CDlgPaneEvent : public CDlgSkinPane {
   static CDlgPaneEvent* GetInstance();
   // Free event records; a writer takes one under the pool's lock.
   static CObjPool<_tagEventInfo>& EventPool();
+  // Free alarm copies of the alarm list.
+  static CObjPool<_GPSVehicleAlarm>& AlarmPool();
 
   // UI thread: the record becomes the first row; rows past the limit go back
   // to the pool.
@@ -42,18 +60,69 @@ class CDlgPaneEvent : public CDlgSkinPane {
   // A copy of row n (0 is the newest).
   _tagEventInfo GetRow(int n);
 
-  // Any thread: queues one refresh of a monitored vehicle on the UI thread,
-  // unless one is already pending.
-  static void PostUpdateVehicle(CVehicleBase* vehicle);
+  // Vehicle alarms, newest first: the pane keeps a copy of the record.
+  void AddVehiAlarm(const _GPSVehicleAlarm* alarm, int select);
+  int GetAlarmCount() const { return static_cast<int>(m_lstAlarms.size()); }
+  const _GPSVehicleAlarm* GetAlarm(int n) const;
+
+  // Monitored vehicles. Adds and removals return 0 while the pane is busy
+  // adding or removing.
+  int AddVehiRunning(CVehicleBase* vehicle, int switchTab, int statusText);
+  int AddGroupVehiRunning(int groupId);
+  int AddAllVehiRunning();
+  int AddDevList(const VehicleMap& vehicles);
+  int DelVehiRunning(CVehicleBase* vehicle);
+  int DelVehiRunningAt(int row);
+  int DelDevList(const VehicleMap& vehicles);
+  void ClearVehiRunning();
+  // The vehicle's row, or -1 when it is not monitored.
+  int UpdateVehiRunning(int vehicleId);
+  int GetMonitorCount() { return m_Store.GetCount(); }
+  bool IsMonitored(int vehicleId) { return m_Store.FindById(vehicleId) != nullptr; }
+  int GetMonitorState() const { return m_nMonitorState; }
+  bool IsMonitorListBusy() const { return m_nMonitorState != MONITOR_IDLE; }
+
+  // Repaints the monitored list now when the last repaint is 10 s old,
+  // else once more 5 s from now.
+  void RequestMonitorRefresh();
+  void RefreshMonitorList();
+  ULONGLONG GetLastMonitorRefresh() const { return m_ullLastMonitorRefresh; }
+
+  void SelectVehicle(int vehicleId);
+  int GetSelectedVehicleId() const { return m_nSelectedVehicle; }
+  // The device pane whose tree follows the selected vehicle.
+  void SetDevPaneWindow(HWND hwnd) { m_hDevPane = hwnd; }
+
+  // Set by a click in the pane's lists, cleared by clicks in the device tree.
+  void SetListClicked(BOOL clicked) { m_bListClicked = clicked; }
+  BOOL IsListClicked() const { return m_bListClicked; }
+
+  // Any thread: queues one refresh of a monitored vehicle's row on the UI
+  // thread, unless one is already pending.
+  static int PostUpdateVehicle(CVehicleBase* vehicle);
 
  protected:
   void DrawBk(CDC* pDC) override;
-  // UI thread: refreshes the vehicle's rows.
-  virtual void UpdateVehicle(CVehicleBase* vehicle) {}
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  afx_msg void OnTimer(UINT_PTR nIDEvent);
+  afx_msg void OnDestroy();
+  DECLARE_MESSAGE_MAP()
 
  private:
   class UpdateTask;
 
+  MonitoringInfo* Monitor(CVehicleBase* vehicle);
+  void Unmonitor(MonitoringInfo* info);
+  void ReturnPendingRows();
+  void ReleaseAlarms();
+
   CMutexLock m_Lock;
   std::deque<_tagEventInfo*> m_lstRows;
+  std::deque<_GPSVehicleAlarm*> m_lstAlarms;
+  CMonitoringInfoStore m_Store;
+  int m_nMonitorState = MONITOR_IDLE;
+  int m_nSelectedVehicle = -1;
+  BOOL m_bListClicked = FALSE;
+  ULONGLONG m_ullLastMonitorRefresh = 0;
+  HWND m_hDevPane = nullptr;
 };

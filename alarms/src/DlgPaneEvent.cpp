@@ -1,10 +1,18 @@
 #include "DlgPaneEvent.h"
 
 #include <atomic>
+#include <cstring>
 
 #include "AutoLock.h"
-#include "MyTask.h"
+#include "DevBase.h"
+#include "DlgWaiting.h"
+#include "GpsRecords.h"
+#include "KeyTask.h"
+#include "LogWriter.h"
+#include "MgrDevIcon.h"
 #include "UIManager.h"
+#include "VMgrGroup.h"
+#include "VMgrVehicle.h"
 #include "VehicleBase.h"
 #include "jobhive.h"
 
@@ -12,19 +20,35 @@ namespace {
 
 std::atomic<CDlgPaneEvent*> g_pPane{nullptr};
 
-enum { UPDATE_IDLE = 0, UPDATE_QUEUED = 2 };
+constexpr int kTaskPriority = 127;
+constexpr int kWaitingTimeoutMs = 100000;
+// The device pane's "vehicle status changed" message (wParam: device id).
+constexpr UINT kDevStatusChanged = 5125;
+// The device pane's "select this vehicle" message (wParam: vehicle id).
+constexpr UINT kDevSelectVehicle = 5683;
+// Every vehicle whose service has not expired.
+constexpr int kAnyState = 0x11, kAnyType = 0x1111, kAnyFee = 0x11;
+
+int MainDevId(CVehicleBase* vehicle) {
+  CDevBase* device = vehicle->GetMainDevice();
+  return device != nullptr ? device->GetDevId() : vehicle->GetId();
+}
 
 }  // namespace
 
-class CDlgPaneEvent::UpdateTask : public TMyTask<CDlgPaneEvent::UpdateTask, 10, 10000> {
+// At most one refresh per vehicle waits in the main-thread pool.
+class CDlgPaneEvent::UpdateTask : public TKeyTask<CDlgPaneEvent::UpdateTask, CVehicleBase*> {
  public:
   void Run() override {
-    m_pVehicle->SetUpdateState(UPDATE_IDLE);
     CDlgPaneEvent* pane = g_pPane.load();
-    if (pane != nullptr) pane->UpdateVehicle(m_pVehicle);
+    if (pane != nullptr && m_key != nullptr) pane->UpdateVehiRunning(m_key->GetId());
   }
-  CVehicleBase* m_pVehicle = nullptr;
 };
+
+BEGIN_MESSAGE_MAP(CDlgPaneEvent, CDlgSkinPane)
+ON_WM_TIMER()
+ON_WM_DESTROY()
+END_MESSAGE_MAP()
 
 CDlgPaneEvent::CDlgPaneEvent(CWnd* pParent) : CDlgSkinPane(IDD, pParent) { g_pPane.store(this); }
 
@@ -33,8 +57,11 @@ void CDlgPaneEvent::DrawBk(CDC* pDC) { CUIManager::Instance().DrawPaneEventBk(pD
 CDlgPaneEvent::~CDlgPaneEvent() {
   CDlgPaneEvent* self = this;
   g_pPane.compare_exchange_strong(self, nullptr);
+  ClearVehiRunning();
+  ReleaseAlarms();
   CAutoLock guard(&m_Lock);
   for (_tagEventInfo* row : m_lstRows) EventPool().Release(row);
+  m_lstRows.clear();
 }
 
 CDlgPaneEvent* CDlgPaneEvent::GetInstance() { return g_pPane.load(); }
@@ -43,6 +70,36 @@ CObjPool<_tagEventInfo>& CDlgPaneEvent::EventPool() {
   static CObjPool<_tagEventInfo> pool(1, 4096);
   return pool;
 }
+
+CObjPool<_GPSVehicleAlarm>& CDlgPaneEvent::AlarmPool() {
+  static CObjPool<_GPSVehicleAlarm> pool(10, 4096);
+  return pool;
+}
+
+LRESULT CDlgPaneEvent::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_PANE_EVENT_ADD) {
+    AddEventInfo(reinterpret_cast<_tagEventInfo*>(wParam));
+    return 0;
+  }
+  return CDlgSkinPane::WindowProc(message, wParam, lParam);
+}
+
+void CDlgPaneEvent::OnDestroy() {
+  ReturnPendingRows();
+  KillTimer(TIMER_MONITOR_REFRESH);
+  ClearVehiRunning();
+  CDlgSkinPane::OnDestroy();
+}
+
+// Rows posted to the pane and not yet handled would be lost with its queue.
+void CDlgPaneEvent::ReturnPendingRows() {
+  MSG msg;
+  while (::PeekMessageW(&msg, GetSafeHwnd(), WM_PANE_EVENT_ADD, WM_PANE_EVENT_ADD, PM_REMOVE)) {
+    if (msg.wParam != 0) EventPool().Release(reinterpret_cast<_tagEventInfo*>(msg.wParam));
+  }
+}
+
+// ---- System events ---------------------------------------------------------------------------
 
 void CDlgPaneEvent::AddEventInfo(_tagEventInfo* info) {
   if (info == nullptr) return;
@@ -65,18 +122,194 @@ _tagEventInfo CDlgPaneEvent::GetRow(int n) {
   return *m_lstRows[static_cast<size_t>(n)];
 }
 
-void CDlgPaneEvent::PostUpdateVehicle(CVehicleBase* vehicle) {
-  if (vehicle == nullptr || vehicle->GetMonitorEntry() == nullptr) return;
-  if (vehicle->GetUpdateState() == UPDATE_QUEUED) return;
-  vehicle->SetUpdateState(UPDATE_QUEUED);
-  UpdateTask* task = UpdateTask::Pool()->Get();
-  if (task == nullptr) {
-    vehicle->SetUpdateState(UPDATE_IDLE);
+// ---- Vehicle alarms --------------------------------------------------------------------------
+
+void CDlgPaneEvent::AddVehiAlarm(const _GPSVehicleAlarm* alarm, int select) {
+  if (alarm == nullptr) return;
+  _GPSVehicleAlarm* copy = AlarmPool().Get();
+  if (copy == nullptr) return;
+  memcpy(copy, alarm, sizeof(*copy));
+  if (static_cast<int>(m_lstAlarms.size()) >= kMaxRows) {
+    AlarmPool().Release(m_lstAlarms.back());
+    m_lstAlarms.pop_back();
+  }
+  m_lstAlarms.push_front(copy);
+  if (select == 0) return;
+  const std::string idno(copy->szDevIDNO, strnlen(copy->szDevIDNO, sizeof(copy->szDevIDNO)));
+  if (CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevIdno(idno.c_str())) SelectVehicle(vehicle->GetId());
+}
+
+const _GPSVehicleAlarm* CDlgPaneEvent::GetAlarm(int n) const {
+  if (n < 0 || n >= static_cast<int>(m_lstAlarms.size())) return nullptr;
+  return m_lstAlarms[static_cast<size_t>(n)];
+}
+
+void CDlgPaneEvent::ReleaseAlarms() {
+  for (_GPSVehicleAlarm* alarm : m_lstAlarms) AlarmPool().Release(alarm);
+  m_lstAlarms.clear();
+}
+
+// ---- Monitored vehicles ----------------------------------------------------------------------
+
+MonitoringInfo* CDlgPaneEvent::Monitor(CVehicleBase* vehicle) {
+  if (vehicle->GetMonitorEntry() != nullptr) return nullptr;
+  MonitoringInfo* info = m_Store.Add(vehicle);
+  if (info != nullptr) vehicle->SetMonitorEntry(info);
+  return info;
+}
+
+// The vehicle lets go of its record before the record goes back to the pool.
+void CDlgPaneEvent::Unmonitor(MonitoringInfo* info) {
+  if (info == nullptr || info->pVehicle == nullptr) return;
+  CVehicleBase* vehicle = info->pVehicle;
+  vehicle->SetMonitorEntry(nullptr);
+  if (vehicle->GetId() == m_nSelectedVehicle) m_nSelectedVehicle = -1;
+  if (m_hDevPane != nullptr) ::PostMessageW(m_hDevPane, kDevStatusChanged, static_cast<WPARAM>(MainDevId(vehicle)), 0);
+}
+
+int CDlgPaneEvent::AddVehiRunning(CVehicleBase* vehicle, int, int) {
+  if (IsMonitorListBusy()) return 0;
+  m_nMonitorState = MONITOR_ADDING;
+  if (vehicle != nullptr) Monitor(vehicle);
+  m_nMonitorState = MONITOR_IDLE;
+  return 1;
+}
+
+int CDlgPaneEvent::AddGroupVehiRunning(int groupId) {
+  _GPSGroupInfo group{};
+  std::map<int, _GPSGroupInfo> parents;
+  std::map<int, _GPSGroupInfo> children;
+  VehicleMap vehicles;
+  if (CVMgrGroup::GetInstance()->GetGroupTree(groupId, group, parents, children) != 0) {
+    CVMgrVehicle::GetInstance()->CopyFilteredInGroups(groupId, children, vehicles, kAnyState, kAnyType, kAnyFee);
+  }
+  return AddDevList(vehicles);
+}
+
+int CDlgPaneEvent::AddAllVehiRunning() {
+  VehicleMap vehicles;
+  CVMgrVehicle::GetInstance()->CopyFiltered(vehicles, kAnyState, kAnyType, kAnyFee);
+  return AddDevList(vehicles);
+}
+
+int CDlgPaneEvent::AddDevList(const VehicleMap& vehicles) {
+  if (IsMonitorListBusy()) return 0;
+  m_nMonitorState = MONITOR_ADDING;
+  CDlgWaiting::GetInstance()->ShowWaitingWindow(kWaitingTimeoutMs, TRUE);
+  m_Store.SetAutoOrder(false);
+  for (const auto& entry : vehicles) {
+    if (entry.second != nullptr) Monitor(entry.second);
+  }
+  m_Store.SetAutoOrder(true);
+  CDlgWaiting::GetInstance()->Show(FALSE);
+  m_nMonitorState = MONITOR_IDLE;
+  return 1;
+}
+
+int CDlgPaneEvent::DelVehiRunning(CVehicleBase* vehicle) {
+  if (vehicle == nullptr) return 0;
+  const int row = m_Store.FindIndexById(vehicle->GetId(), nullptr);
+  if (row < 0) return 0;
+  const int result = DelVehiRunningAt(row);
+  RequestMonitorRefresh();
+  return result;
+}
+
+int CDlgPaneEvent::DelVehiRunningAt(int row) {
+  if (IsMonitorListBusy()) {
+    CLogWriter::GetInstance()->Log(2, L"%s", L"CDlgPaneEvent::DelDevList ignored.");
+    return 0;
+  }
+  m_nMonitorState = MONITOR_REMOVING;
+  if (row >= 0) {
+    Unmonitor(m_Store.GetAt(static_cast<unsigned>(row)));
+    m_Store.RemoveAt(static_cast<unsigned>(row));
+  }
+  m_nMonitorState = MONITOR_IDLE;
+  return 1;
+}
+
+int CDlgPaneEvent::DelDevList(const VehicleMap& vehicles) {
+  if (IsMonitorListBusy()) {
+    CLogWriter::GetInstance()->Log(2, L"%s", L"CDlgPaneEvent::DelDevList ignored.");
+    return 0;
+  }
+  m_nMonitorState = MONITOR_REMOVING;
+  CDlgWaiting::GetInstance()->ShowWaitingWindow(kWaitingTimeoutMs, TRUE);
+  m_Store.SetAutoOrder(false);
+  for (const auto& entry : vehicles) {
+    CVehicleBase* vehicle = entry.second;
+    if (vehicle == nullptr || vehicle->GetMonitorEntry() == nullptr) continue;
+    MonitoringInfo* info = m_Store.FindById(vehicle->GetId());
+    Unmonitor(info);
+    m_Store.Remove(info);
+  }
+  m_Store.SetAutoOrder(true);
+  RequestMonitorRefresh();
+  m_nMonitorState = MONITOR_IDLE;
+  CDlgWaiting::GetInstance()->Show(FALSE);
+  return 1;
+}
+
+void CDlgPaneEvent::ClearVehiRunning() {
+  m_Store.SetAutoOrder(false);
+  for (MonitoringInfo* info : m_Store.Snapshot()) {
+    Unmonitor(info);
+    m_Store.Remove(info);
+  }
+  m_Store.SetAutoOrder(true);
+}
+
+int CDlgPaneEvent::UpdateVehiRunning(int vehicleId) {
+  MonitoringInfo* info = nullptr;
+  const int row = m_Store.FindIndexById(vehicleId, &info);
+  if (row < 0 || info == nullptr || info->pVehicle == nullptr) return -1;
+  const int image = CMgrDevIcon::GetVehicleListImage(info->pVehicle);
+  if (image != info->nListImage) {
+    info->nListImage = image;
+    if (m_hDevPane != nullptr) {
+      ::PostMessageW(m_hDevPane, kDevStatusChanged, static_cast<WPARAM>(MainDevId(info->pVehicle)), 0);
+    }
+  }
+  return row;
+}
+
+void CDlgPaneEvent::RequestMonitorRefresh() {
+  if (GetTickCount64() - m_ullLastMonitorRefresh > kMonitorRefreshThrottleMs) {
+    RefreshMonitorList();
+  } else if (GetSafeHwnd()) {
+    SetTimer(TIMER_MONITOR_REFRESH, kMonitorRefreshDelayMs, nullptr);
+  }
+}
+
+void CDlgPaneEvent::RefreshMonitorList() {
+  if (GetSafeHwnd()) Invalidate(FALSE);
+  m_ullLastMonitorRefresh = GetTickCount64();
+}
+
+void CDlgPaneEvent::OnTimer(UINT_PTR nIDEvent) {
+  if (nIDEvent == TIMER_MONITOR_REFRESH) {
+    KillTimer(TIMER_MONITOR_REFRESH);
+    RefreshMonitorList();
     return;
   }
-  task->m_pVehicle = vehicle;
-  if (JOBHIVE_AddMainThreadTask(task, 127) == 0) {
-    vehicle->SetUpdateState(UPDATE_IDLE);
+  CDlgSkinPane::OnTimer(nIDEvent);
+}
+
+void CDlgPaneEvent::SelectVehicle(int vehicleId) {
+  if (vehicleId == m_nSelectedVehicle) return;
+  m_nSelectedVehicle = vehicleId;
+  if (UpdateVehiRunning(vehicleId) < 0) return;
+  if (m_hDevPane != nullptr) ::SendMessageW(m_hDevPane, kDevSelectVehicle, static_cast<WPARAM>(vehicleId), 0);
+}
+
+int CDlgPaneEvent::PostUpdateVehicle(CVehicleBase* vehicle) {
+  if (vehicle == nullptr || vehicle->GetMonitorEntry() == nullptr) return 0;
+  UpdateTask* task = UpdateTask::Create(vehicle);
+  if (task == nullptr) return 0;
+  if (JOBHIVE_AddMainThreadTask(task, kTaskPriority) == 0) {
     task->Release();
+    return 0;
   }
+  return 1;
 }

@@ -88,6 +88,9 @@ class CDlgPaneDev : public CDlgSkinPane {
   int IsVehicleVisible(CVehicleBase* vehicle, HTREEITEM* itemOut);
   int OnDragData(HTREEITEM item, DevDragData* drag);
   void OnCheckStateChanged(HTREEITEM item, int stateIndex);
+  // Ticks the vehicles that were online at the last load and monitors them.
+  void CheckOnlineVehicles();
+  int IsAllTicked() const { return m_bAllTicked; }
 
   int GetRootSortState() const { return m_nRootSortState; }
   void SetRootSortState(int state) { m_nRootSortState = state; }
@@ -133,6 +136,8 @@ class CDlgPaneDev : public CDlgSkinPane {
   void CountGroupItems(HTREEITEM item, int& count, int& online);
   void OnSelChanged();
   LRESULT OnItemExpanded(const NMTREEVIEWW* notify);
+  void OnItemChanged(const NMTVITEMCHANGE* change);
+  int ApplyTickChange(HTREEITEM item, int index);
   void ArmTimer(UINT_PTR id, UINT elapse);
   void AddDeviceChangeEvent();
   void AddRecordEndEvent(const DevRecordEnd& end, LPARAM reason);
@@ -162,6 +167,7 @@ class CDlgPaneDev : public CDlgSkinPane {
   int m_bLoading = 0;
   int m_bLoadDone = 0;
   int m_bStarted = 0;
+  int m_bAllTicked = 0;
   int m_bStatusChannelOpen = 0;
   void* m_hAlarmQuery = nullptr;
   int m_nFillCount = 0;

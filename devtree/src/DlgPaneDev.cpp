@@ -9,6 +9,7 @@
 #include "ConfigSelvoINI.h"
 #include "DevCtrlMgr.h"
 #include "DevGroup.h"
+#include "DialogUtils.h"
 #include "DlgPaneEvent.h"
 #include "DlgWaiting.h"
 #include "JT809Request.h"
@@ -24,6 +25,7 @@
 #include "PathManager.h"
 #include "UIManager.h"
 #include "VMgrDevice.h"
+#include "VMgrGroup.h"
 #include "VMgrVehicle.h"
 #include "VehicleBase.h"
 #include "VehicleRunning.h"
@@ -36,7 +38,6 @@ namespace {
 
 std::atomic<CDlgPaneDev*> g_pPane{nullptr};
 
-constexpr UINT kEventPaneAdd = 1280;
 constexpr UINT kTreeStyles = TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_FULLROWSELECT;
 constexpr int kRootTextId = 11003;
 constexpr int kDeviceChangeTextId = 31064;
@@ -48,6 +49,9 @@ constexpr int kEventNotice = 104;
 constexpr int kTopHeight = 21;
 constexpr int kTipStyle = 6;
 constexpr UINT kTipDelayMs = 1000;
+constexpr UINT kChecked = 0x2000;
+// Every vehicle whose service has not expired.
+constexpr int kAnyState = 0x11, kAnyType = 0x1111, kAnyFee = 0x11;
 
 CString Text(int id) {
   CString text;
@@ -55,6 +59,8 @@ CString Text(int id) {
 }
 
 void Log(int level, const wchar_t* text) { CLogWriter::GetInstance()->Log(level, L"%s", text); }
+
+int StateImageIndex(UINT state) { return static_cast<int>((state & TVIS_STATEIMAGEMASK) >> 12); }
 
 std::string IdnoOf(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
 
@@ -183,6 +189,7 @@ void CDlgPaneDev::Start() {
   }
   m_Tree.ModifyStyle(0, kTreeStyles);
   WIROX_DEVDeviceChangeCB(this, &OnDeviceChange);
+  if (CDlgPaneEvent* events = CDlgPaneEvent::GetInstance()) events->SetDevPaneWindow(GetSafeHwnd());
   CMgrVehicleStatus* status = CMgrVehicleStatus::GetInstance();
   status->SetNotifyWindow(GetSafeHwnd());
   status->Start();
@@ -282,6 +289,7 @@ void CDlgPaneDev::OnDestroy() {
     m_hAlarmQuery = nullptr;
   }
   CDevCtrlMgr::GetInstance()->RemoveCtrl(&m_Tree);
+  if (CDlgPaneEvent* events = CDlgPaneEvent::GetInstance()) events->SetDevPaneWindow(nullptr);
   if (m_pJT809) m_pJT809->ReleaseHandle();
   m_pJT809.reset();
   if (m_pTip && m_pTip->GetSafeHwnd()) m_pTip->DestroyWindow();
@@ -302,6 +310,7 @@ void CDlgPaneDev::UpdateDevOnline(const _GPSVehicleAlarm* record) {
   CDevBase* fitted = vehicle->FindDeviceByIdno(idno.c_str());
   if (fitted != nullptr && fitted != device) fitted->SetOnline(online);
   if ((vehicle->IsOnline() ? 1 : 0) == wasOnline) return;
+  if (CDlgPaneEvent* events = CDlgPaneEvent::GetInstance()) events->AddVehiAlarm(record, 0);
   device->SetOnline(online);
   vehicle->SetChangeFlag(CVehicleBase::CHANGE_ONLINE, 1);
   CDlgPaneEvent::PostUpdateVehicle(vehicle);
@@ -333,7 +342,7 @@ void CDlgPaneDev::AddRecordEndEvent(const DevRecordEnd& end, LPARAM reason) {
   row->strText.Format(L"%s(%s):%s", vehicle->GetName().GetString(), vehicle->GetChannelName(end.nChannel).GetString(),
                       Text(reason == -2 ? 16004 : 16033).GetString());
   // A row the event pane never receives goes back to the pool, once.
-  if (!::PostMessageW(events->GetSafeHwnd(), kEventPaneAdd, reinterpret_cast<WPARAM>(row), 0)) {
+  if (!::PostMessageW(events->GetSafeHwnd(), WM_PANE_EVENT_ADD, reinterpret_cast<WPARAM>(row), 0)) {
     CDlgPaneEvent::EventPool().Release(row);
   }
 }
@@ -379,6 +388,11 @@ void CDlgPaneDev::OnVehicleStatusChanged(CVehicleBase* vehicle) {
     } else {
       ArmTimer(TIMER_COUNTS, kCountDelayMs);
     }
+  }
+  CDlgPaneEvent* events = CDlgPaneEvent::GetInstance();
+  if (events != nullptr && vehicle->TestChangeFlag(CVehicleBase::CHANGE_RECOMPUTE_ICON) &&
+      vehicle->GetMonitorEntry() != nullptr) {
+    events->RequestMonitorRefresh();
   }
 }
 
@@ -542,7 +556,15 @@ void CDlgPaneDev::OnTimer(UINT_PTR nIDEvent) {
 BOOL CDlgPaneDev::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
   const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);
   if (header == nullptr || header->idFrom != IDC_TREE) return CDlgSkinPane::OnNotify(wParam, lParam, pResult);
+  if (header->code == NM_CLICK || header->code == NM_DBLCLK || header->code == NM_RCLICK ||
+      header->code == NM_RDBLCLK) {
+    if (CDlgPaneEvent* events = CDlgPaneEvent::GetInstance()) events->SetListClicked(FALSE);
+  }
   switch (header->code) {
+    case TVN_ITEMCHANGEDW:
+      OnItemChanged(reinterpret_cast<const NMTVITEMCHANGE*>(lParam));
+      *pResult = 0;
+      return TRUE;
     case TVN_SELCHANGEDW:
       OnSelChanged();
       *pResult = 0;
@@ -580,7 +602,17 @@ void CDlgPaneDev::OnSelChanged() {
   if (::GetFocus() != m_Tree.GetSafeHwnd() && m_Tree.IsWindowVisible()) m_Tree.SetFocus();
 }
 
-void CDlgPaneDev::OnSelectionActions() { ++m_nSelectionActions; }
+void CDlgPaneDev::OnSelectionActions() {
+  ++m_nSelectionActions;
+  HTREEITEM item = m_Tree.GetSelectedItem();
+  int image = -1, selected = -1;
+  if (item != nullptr && m_Tree.GetItemImage(item, image, selected) && CDevCtrlMgr::IsChannelImage(image)) {
+    item = m_Tree.GetParentItem(item);
+  }
+  CVehicleBase* vehicle = IsVehicleItem(item) ? VehicleOf(item) : nullptr;
+  CDlgPaneEvent* events = CDlgPaneEvent::GetInstance();
+  if (vehicle != nullptr && events != nullptr) events->SelectVehicle(vehicle->GetId());
+}
 
 LRESULT CDlgPaneDev::OnItemExpanded(const NMTREEVIEWW* notify) {
   if (!(notify->itemOld.state & TVIS_EXPANDED) && (notify->itemNew.state & TVIS_EXPANDED)) {
@@ -670,7 +702,78 @@ BOOL CDlgPaneDev::PreTranslateMessage(MSG* msg) {
   return CDlgSkinPane::PreTranslateMessage(msg);
 }
 
-void CDlgPaneDev::OnCheckStateChanged(HTREEITEM, int) {}
+// ---- Ticks -----------------------------------------------------------------------------------
+
+void CDlgPaneDev::OnItemChanged(const NMTVITEMCHANGE* change) {
+  if (!m_bStarted || !(m_Tree.GetExtendedStyle() & TVS_EX_CHECKDESCENDANTS)) return;
+  const int index = StateImageIndex(change->uStateNew);
+  if (index == StateImageIndex(change->uStateOld)) return;
+  ShowWaiting(true);
+  if (m_bLoading || ApplyTickChange(change->hItem, index) != 0) OnCheckStateChanged(change->hItem, index);
+  ShowWaiting(false);
+}
+
+// Unticking takes vehicles off the event pane's monitored list; ticking a
+// vehicle puts it on. Answers whether the tick's own effects follow.
+int CDlgPaneDev::ApplyTickChange(HTREEITEM item, int index) {
+  CDlgPaneEvent* events = CDlgPaneEvent::GetInstance();
+  if (events == nullptr) return 1;
+  if (IsVehicleItem(item)) {
+    CVehicleBase* vehicle = VehicleOf(item);
+    if (vehicle == nullptr) return 1;
+    if (index != 2) return events->DelVehiRunning(vehicle);
+    const int added = events->AddVehiRunning(vehicle, 1, 1);
+    if (added != 0) events->UpdateVehiRunning(vehicle->GetId());
+    return added;
+  }
+  if (index == 2) return 1;
+  CDlgPaneEvent::VehicleMap vehicles;
+  if (IsRootItem(item)) {
+    CVMgrVehicle::GetInstance()->CopyFiltered(vehicles, kAnyState, kAnyType, kAnyFee);
+  } else if (IsGroupItem(item)) {
+    auto* group = reinterpret_cast<CDevGroup*>(m_Tree.GetItemData(item));
+    _GPSGroupInfo info{};
+    std::map<int, _GPSGroupInfo> parents;
+    std::map<int, _GPSGroupInfo> children;
+    const int id = group != nullptr ? group->GetInfo()->nID : 0;
+    if (group != nullptr && CVMgrGroup::GetInstance()->GetGroupTree(id, info, parents, children) != 0) {
+      CVMgrVehicle::GetInstance()->CopyFilteredInGroups(id, children, vehicles, kAnyState, kAnyType, kAnyFee);
+    }
+  } else {
+    return 1;
+  }
+  events->DelDevList(vehicles);
+  return 1;
+}
+
+void CDlgPaneDev::OnCheckStateChanged(HTREEITEM item, int stateIndex) {
+  CDlgPaneEvent* events = CDlgPaneEvent::GetInstance();
+  if (m_bLoading || events == nullptr || stateIndex != 2) return;
+  if (IsVehicleItem(item)) {
+    if (CVehicleBase* vehicle = VehicleOf(item)) events->SelectVehicle(vehicle->GetId());
+  } else if (IsGroupItem(item)) {
+    if (auto* group = reinterpret_cast<CDevGroup*>(m_Tree.GetItemData(item))) {
+      events->AddGroupVehiRunning(group->GetInfo()->nID);
+    }
+  } else if (IsRootItem(item)) {
+    m_bAllTicked = 1;
+    events->AddAllVehiRunning();
+  }
+}
+
+void CDlgPaneDev::CheckOnlineVehicles() {
+  if (!CConfigSelvoINI::GetInstance()->GetAllOnline() || !CLayoutMgr::GetInstance()->IsMapEnabled()) return;
+  for (const std::string& idno : m_vecOnlineIdnos) {
+    CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByIdno(idno.c_str());
+    const HTREEITEM item = vehicle != nullptr ? FindVehicleItem(vehicle->GetId()) : nullptr;
+    if (item == nullptr) continue;
+    m_bLoading = 1;
+    m_Tree.SetItemState(item, kChecked, TVIS_STATEIMAGEMASK);
+    m_bLoading = 0;
+    if (CDlgPaneEvent* events = CDlgPaneEvent::GetInstance()) events->AddVehiRunning(vehicle, 0, 0);
+    PumpWindowMessages(GetSafeHwnd());
+  }
+}
 
 void CDlgPaneDev::ShowWaiting(bool show) {
   if (show) {
@@ -722,6 +825,8 @@ LRESULT CDlgPaneDev::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       if (wParam == 4 || wParam == 5) ShowWaiting(wParam == 4);
       return 0;
     case WM_DEV_CLEAR_LIST_CLICK:
+      if (CDlgPaneEvent* events = CDlgPaneEvent::GetInstance()) events->SetListClicked(FALSE);
+      return 0;
     case 5127:
     case 5378:
     case 9216:

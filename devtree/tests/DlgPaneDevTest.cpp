@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ConfigSelvoINI.h"
 #include "DevCtrlMgr.h"
 #include "DevTreeFixture.h"
 #include "DlgPaneEvent.h"
@@ -291,6 +292,102 @@ TEST_F(DlgPaneDevTest, DeviceChangeIsReportedAsASystemEventOnly) {
   ASSERT_EQ(rows + 1, events.GetRowCount());
   EXPECT_EQ(103, events.GetRow(0).nType);
   EXPECT_EQ(0, events.GetRow(0).nAlarm);
+}
+
+TEST_F(DlgPaneDevTest, TicksPutVehiclesOnTheMonitoredListAndUntickingAGroupTakesItsSubgroupsOff) {
+  CDlgPaneEvent events;
+  CDevGroup* company = AddGroup(0, "!Tick Co");
+  const int companyId = company->GetInfo()->nID;
+  CDevGroup* depot = AddGroup(companyId, "Depot");
+  CVehicleBase* van = AddVehicle(companyId, "van", 1);
+  CVehicleBase* bus = AddVehicle(depot->GetInfo()->nID, "bus", 0);
+  const HTREEITEM co = Load(L"!Tick Co");
+  const HTREEITEM vanItem = pane_->FindVehicleItem(van->GetId());
+  ASSERT_NE(nullptr, vanItem);
+  const auto tick = [&](HTREEITEM item, bool on) {
+    Tree().SetItemState(item, on ? 0x2000 : 0x1000, TVIS_STATEIMAGEMASK);
+  };
+
+  tick(vanItem, true);
+  EXPECT_TRUE(events.IsMonitored(van->GetId()));
+  EXPECT_EQ(van->GetId(), events.GetSelectedVehicleId()) << "a ticked vehicle becomes the selected one";
+  tick(vanItem, false);
+  EXPECT_FALSE(events.IsMonitored(van->GetId()));
+
+  tick(co, true);
+  EXPECT_TRUE(events.IsMonitored(van->GetId()));
+  EXPECT_TRUE(events.IsMonitored(bus->GetId())) << "a group brings the vehicles of its subgroups";
+  tick(co, false);
+  EXPECT_FALSE(events.IsMonitored(van->GetId()));
+  EXPECT_FALSE(events.IsMonitored(bus->GetId()));
+
+  tick(Tree().GetRootItem(), true);
+  EXPECT_NE(0, pane_->IsAllTicked());
+  EXPECT_TRUE(events.IsMonitored(bus->GetId()));
+  tick(Tree().GetRootItem(), false);
+  EXPECT_EQ(0, events.GetMonitorCount());
+}
+
+TEST_F(DlgPaneDevTest, OnlineVehiclesOfTheLastLoadAreTickedAndMonitoredWhenAsked) {
+  CDlgPaneEvent events;
+  CDevGroup* company = AddGroup(0, "!AllOnline Co");
+  CVehicleBase* up = AddVehicle(company->GetInfo()->nID, "up", 1);
+  CVehicleBase* down = AddVehicle(company->GetInfo()->nID, "down", 0);
+  Load(L"!AllOnline Co");
+  CConfigSelvoINI* config = CConfigSelvoINI::GetInstance();
+  const int allOnline = config->GetAllOnline();
+  const struct {
+    int allOnline;
+    bool monitored;
+  } cases[] = {{0, false}, {1, true}};
+  for (const auto& c : cases) {
+    config->SetAllOnline(c.allOnline);
+    pane_->CheckOnlineVehicles();
+    EXPECT_EQ(c.monitored, events.IsMonitored(up->GetId())) << c.allOnline;
+    EXPECT_EQ(c.monitored, Tree().GetCheck(pane_->FindVehicleItem(up->GetId())) != FALSE) << c.allOnline;
+    EXPECT_FALSE(events.IsMonitored(down->GetId())) << c.allOnline;
+  }
+  EXPECT_EQ(-1, events.GetSelectedVehicleId()) << "ticks made by the pane itself select nothing";
+  config->SetAllOnline(allOnline);
+}
+
+TEST_F(DlgPaneDevTest, SelectingAVehicleOrItsChannelSelectsItInTheEventPane) {
+  CDlgPaneEvent events;
+  CDevGroup* company = AddGroup(0, "!Select Co");
+  CVehicleBase* van = AddVehicle(company->GetInfo()->nID, "van", 1);
+  Load(L"!Select Co");
+  const HTREEITEM vanItem = pane_->FindVehicleItem(van->GetId());
+  Tree().SelectItem(Tree().GetChildItem(vanItem));
+  EXPECT_EQ(van->GetId(), events.GetSelectedVehicleId()) << "a channel stands for its vehicle";
+  Tree().SelectItem(Tree().GetRootItem());
+  EXPECT_EQ(van->GetId(), events.GetSelectedVehicleId()) << "the root selects nothing";
+}
+
+TEST_F(DlgPaneDevTest, AnOfflineNoticeIsListedAsAnAlarmOfTheEventPane) {
+  CDlgPaneEvent events;
+  CDevGroup* company = AddGroup(0, "!Alarm Co");
+  CVehicleBase* van = AddVehicle(company->GetInfo()->nID, "van", 1);
+  Load(L"!Alarm Co");
+  const int alarms = events.GetAlarmCount();
+  SendOnline(van, 1);
+  EXPECT_EQ(alarms, events.GetAlarmCount()) << "no change, no alarm";
+  SendOnline(van, 0);
+  ASSERT_EQ(alarms + 1, events.GetAlarmCount());
+  EXPECT_EQ(CMgrVehicleStatus::ALARM_DEVICE_OFFLINE, events.GetAlarm(0)->sAlarmType);
+}
+
+TEST_F(DlgPaneDevTest, ARecordingEndReachesTheEventPaneOnce) {
+  CDlgPaneEvent events;
+  ASSERT_TRUE(events.Create(CDlgPaneEvent::IDD, &host_));
+  CDevGroup* company = AddGroup(0, "!Record Co");
+  CVehicleBase* van = AddVehicle(company->GetInfo()->nID, "van", 1);
+  const int rows = events.GetRowCount();
+  pane_->SendMessage(WM_DEV_RECORD_END, reinterpret_cast<WPARAM>(new DevRecordEnd{van->GetId(), 0}), -2);
+  qt::PumpUntilIdle();
+  ASSERT_EQ(rows + 1, events.GetRowCount());
+  EXPECT_EQ(104, events.GetRow(0).nType);
+  EXPECT_EQ(1, events.GetRow(0).nAlarm);
+  events.DestroyWindow();
 }
 
 TEST(UrgentAlarmWindowTest, CoversTheFiveDaysBeforeTheLoad) {

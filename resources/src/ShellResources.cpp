@@ -1,4 +1,5 @@
 // Dialogs of the main window and its panes.
+#include <commctrl.h>
 #include <windows.h>
 
 #include "ResourceSections.h"
@@ -55,6 +56,23 @@ qw::DialogTemplate Popup(qw::DialogUnitRect rect) {
   return dialog;
 }
 
+// The fleet statistics window: ten tab buttons and the export button down
+// the left, three lists of which one shows at a time.
+void RegisterFleetStatistics() {
+  qw::DialogTemplate dialog = Popup({0, 0, 531, 291});
+  const int buttons[] = {1008, 1014, 1589, 1009, 1007, 1005, 1010, 1006, 1004, 1011, 1089};
+  int y = 20;
+  for (int id : buttons) {
+    dialog.controls.push_back({L"BUTTON", id, static_cast<DWORD>(BS_OWNERDRAW) | WS_VISIBLE | WS_TABSTOP, 0,
+                               {0, y, 60, 16}, L""});
+    y += 16;
+  }
+  constexpr DWORD kList = LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL | WS_BORDER | WS_TABSTOP;
+  for (int id : {1257, 1258, 1259}) dialog.controls.push_back({WC_LISTVIEWW, id, kList, 0, {62, 20, 466, 264}, L""});
+  dialog.controls.push_back({L"STATIC", 1252, SS_CENTER, 0, {62, 4, 200, 12}, L""});
+  qw::RegisterDialogTemplate(365, dialog);
+}
+
 // The hot-key window: the snapshot key's switch and combination.
 void RegisterHotkeySet() {
   qw::DialogTemplate dialog;
@@ -106,4 +124,5 @@ void RegisterShellResources() {
   qw::RegisterDialogTemplate(173, Pane({0, 0, 400, 100}));
   RegisterMainWindowPopups();
   RegisterHotkeySet();
+  RegisterFleetStatistics();
 }

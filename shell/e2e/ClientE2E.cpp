@@ -3,7 +3,9 @@
 // window and logs in; once the main window shows its panes, the device tree
 // is checked to show every company and vehicle of the fleet, a screenshot of
 // the window is written and the window is closed, which shuts the client down
-// in order. Exits non-zero when any of that does not happen.
+// in order. Before the screenshot a vehicle of the tree is taken offline in
+// the sim and must turn grey after the status push that says so. Exits
+// non-zero when any of that does not happen.
 #include <windows.h>
 
 #include <atomic>
@@ -11,14 +13,18 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 #include <unistd.h>
 
 #include "ConfigSelvoINI.h"
+#include "DevCtrlMgr.h"
 #include "DlgLogin.h"
 #include "DlgPaneDev.h"
 #include "LoginWindowRunner.h"
 #include "SimServer.h"
 #include "TrakonDlg.h"
+#include "VMgrVehicle.h"
+#include "VehicleBase.h"
 #include "VekClientApp.h"
 #include "qw/Presenter.h"
 #include "jobhive.h"
@@ -73,6 +79,89 @@ bool TreeShowsTheFleet() {
   return false;
 }
 
+// Runs `fn` on the UI thread through the main-thread task pool and waits
+// for it (real time, bounded).
+template <class Fn>
+bool OnUiThread(Fn fn) {
+  struct Call {
+    Fn fn;
+    std::atomic<bool> done{false};
+  } call{std::move(fn)};
+  JOBHIVE_AddMainThreadTaskCB(
+      &call,
+      [](void* user) {
+        auto* c = static_cast<Call*>(user);
+        c->fn();
+        c->done = true;
+      },
+      127);
+  for (int tenth = 0; tenth < 100 && !call.done; ++tenth) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  if (!call.done) std::fprintf(stderr, "qorvi-client-e2e: the UI thread did not run a task within 10 s\n");
+  return call.done;
+}
+
+qorvisim::SimServer* g_sim = nullptr;
+
+// The tree's first online vehicle, made visible as an operator would.
+CVehicleBase* ShowAnOnlineVehicle() {
+  CDlgPaneDev* pane = CDlgPaneDev::GetInstance();
+  if (pane == nullptr) return nullptr;
+  CWndTree& tree = pane->GetTree();
+  std::vector<HTREEITEM> pending{tree.GetRootItem()};
+  while (!pending.empty()) {
+    const HTREEITEM parent = pending.back();
+    pending.pop_back();
+    for (HTREEITEM item = tree.GetChildItem(parent); item != nullptr; item = tree.GetNextSiblingItem(item)) {
+      auto* vehicle = tree.GetItemType(item) == 3 ? reinterpret_cast<CVehicleBase*>(tree.GetItemData(item)) : nullptr;
+      if (vehicle != nullptr && vehicle->IsOnline()) {
+        tree.EnsureVisible(item);
+        return vehicle;
+      }
+      pending.push_back(item);
+    }
+  }
+  return nullptr;
+}
+
+// Whether the vehicle's row shows an offline image.
+bool ShowsGrey(const std::string& idno, int vehicleId) {
+  CDlgPaneDev* pane = CDlgPaneDev::GetInstance();
+  CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevIdno(idno.c_str());
+  if (pane == nullptr || vehicle == nullptr || vehicle->IsOnline()) return false;
+  CDevCtrlMgr* manager = CDevCtrlMgr::GetInstance();
+  const HTREEITEM item = manager->FindTreeItem(&pane->GetTree(), vehicleId);
+  int image = -1, selected = -1;
+  if (item == nullptr || !pane->GetTree().GetItemImage(item, image, selected)) return false;
+  if (image < 0) image = manager->GetTreeItemImage(&pane->GetTree(), item);
+  return CDevCtrlMgr::IsOfflineImage(image);
+}
+
+// The sim takes a vehicle that the tree shows online offline: its row must
+// turn grey once that status push has come through (the tree refreshes
+// its visible rows every few seconds).
+bool OfflineVehicleTurnsGrey() {
+  int vehicleId = -1;
+  std::string idno;
+  OnUiThread([&] {
+    if (CVehicleBase* vehicle = ShowAnOnlineVehicle()) {
+      vehicleId = vehicle->GetId();
+      idno = vehicle->GetMainDevIdno();
+    }
+  });
+  if (vehicleId < 0) {
+    std::fprintf(stderr, "qorvi-client-e2e: the device tree shows no online vehicle\n");
+    return false;
+  }
+  g_sim->SetOnline(idno, false);
+  bool grey = false;
+  for (int tenth = 0; tenth < 300 && !grey; ++tenth) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    OnUiThread([&] { grey = ShowsGrey(idno, vehicleId); });
+  }
+  if (!grey) std::fprintf(stderr, "qorvi-client-e2e: vehicle %s did not turn grey within 30 s offline\n", idno.c_str());
+  return grey;
+}
+
 // The operator: types the server, port, user and password and presses Login.
 class CScriptedLogin : public CDlgLogin {
  protected:
@@ -104,7 +193,9 @@ void WatchMainWindow(std::string path) {
       std::this_thread::sleep_for(std::chrono::seconds(3));
       qw::SyncPresenter();
       const bool treeShown = TreeShowsTheFleet();
-      g_shot = qw::ScreenshotWindow(hwnd, path.c_str()) && treeShown;
+      const bool offlineShown = OfflineVehicleTurnsGrey();
+      qw::SyncPresenter();
+      g_shot = qw::ScreenshotWindow(hwnd, path.c_str()) && treeShown && offlineShown;
       PostMessageW(hwnd, WM_CLOSE, 0, 0);
       return;
     }
@@ -127,6 +218,8 @@ int main(int argc, char** argv) {
   qorvisim::SimOptions options;
   options.port = 0;
   options.dataDir = (dir / "sim").string();
+  // The vehicle-status channel: its pushes carry each device's online state.
+  options.settings.build = 8211220;
   qorvisim::Fleet fleet = qorvisim::Fleet::Generate(kVehicles, 7, kPassword);
   qorvisim::SimServer sim(fleet, options);
   std::string error;
@@ -135,6 +228,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   g_port = sim.Port();
+  g_sim = &sim;
   g_expectedVehicles = static_cast<int>(fleet.vehicles.size());
   for (const qorvisim::SimGroup& group : fleet.groups) g_expectedCompanies += group.parent == 0 ? 1 : 0;
 

@@ -4,8 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
 
 #include "DlgSkinPane.h"
+
+class CDlgDevCostsTotal;
+class CVehicleBase;
 
 // wParam: a heap record of four ints (all, online, offline too long, in
 // alarm) that the handler frees; lParam 0.
@@ -18,6 +24,11 @@ class CDlgRealBottom : public CDlgSkinPane {
   enum { kRepaintMs = 1000, kCountMs = 15000 };
 
   explicit CDlgRealBottom(CWnd* pParent = nullptr);
+  ~CDlgRealBottom() override;
+
+  // Opens the fleet statistics window on a tab with a copy of the vehicles.
+  void ShowDevCostsTotal(int tab, const std::map<std::string, CVehicleBase*>& vehicles, const CString& caption);
+  CDlgDevCostsTotal* GetDevCostsTotal() const { return m_pDevCostsTotal.get(); }
 
   // The texts of the next paint.
   CString GetRunTimeText() const;
@@ -33,6 +44,8 @@ class CDlgRealBottom : public CDlgSkinPane {
   afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnTimer(UINT_PTR nIDEvent);
   afx_msg void OnDestroy();
+  afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+  afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
   afx_msg LRESULT OnCounts(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
@@ -53,4 +66,5 @@ class CDlgRealBottom : public CDlgSkinPane {
   CRect m_rcRunTime;
   CRect m_rcAlarm;
   CRect m_rcTotals;
+  std::unique_ptr<CDlgDevCostsTotal> m_pDevCostsTotal;
 };

@@ -5,11 +5,13 @@
 
 #include "ChromeGeometry.h"
 #include "ConfigSelvoINI.h"
+#include "DlgDevCostsTotal.h"
 #include "GlobalFont.h"
 #include "ITask.h"
 #include "Language.h"
 #include "UIManager.h"
 #include "VMgrVehicle.h"
+#include "VehicleBase.h"
 #include "jobhive.h"
 
 namespace {
@@ -23,6 +25,11 @@ constexpr UINT kDrawFlags = DT_SINGLELINE | DT_VCENTER | DT_CENTER;
 constexpr int kExpiredStateMask = 0x11;
 constexpr int kExpiredTypeMask = 0x111;
 constexpr int kExpiredFeeMask = 0x100;
+// Every vehicle, for the statistics window.
+constexpr int kEveryState = 0x11, kEveryType = 0x1111, kEveryFee = 0x111;
+constexpr int kAlarmTab = 5;
+constexpr int kTotalsTab = 0;
+constexpr int kCaptionTextId = 11003;
 
 using Counts = std::array<int, 4>;
 
@@ -59,10 +66,14 @@ BEGIN_MESSAGE_MAP(CDlgRealBottom, CDlgSkinPane)
 ON_WM_SIZE()
 ON_WM_TIMER()
 ON_WM_DESTROY()
+ON_WM_LBUTTONUP()
+ON_WM_SETCURSOR()
 ON_MESSAGE(WM_STATUSBAR_COUNTS, OnCounts)
 END_MESSAGE_MAP()
 
 CDlgRealBottom::CDlgRealBottom(CWnd* pParent) : CDlgSkinPane(IDD, pParent), m_ullStartTick(GetTickCount64()) {}
+
+CDlgRealBottom::~CDlgRealBottom() = default;
 
 BOOL CDlgRealBottom::OnInitDialog() {
   CDlgSkinPane::OnInitDialog();
@@ -73,7 +84,54 @@ BOOL CDlgRealBottom::OnInitDialog() {
 
 void CDlgRealBottom::OnDestroy() {
   CDlgSkinPane::OnDestroy();
+  if (m_pDevCostsTotal && m_pDevCostsTotal->GetSafeHwnd()) m_pDevCostsTotal->DestroyWindow();
+  m_pDevCostsTotal.reset();
   KillTimer(TIMER_REPAINT);
+}
+
+// The alarm count opens the statistics on the alarm tab, the totals on the
+// first; both with the online vehicles.
+void CDlgRealBottom::OnLButtonUp(UINT nFlags, CPoint point) {
+  const bool alarm = m_rcAlarm.PtInRect(point) != FALSE;
+  if (!alarm && !m_rcTotals.PtInRect(point)) {
+    CDlgSkinPane::OnLButtonUp(nFlags, point);
+    return;
+  }
+  CVMgrVehicle::VehicleMap every;
+  CVMgrVehicle::GetInstance()->CopyFiltered(every, kEveryState, kEveryType, kEveryFee);
+  std::map<std::string, CVehicleBase*> online;
+  for (const auto& [idno, vehicle] : every) {
+    if (vehicle != nullptr && vehicle->IsOnline()) online.emplace(idno, vehicle);
+  }
+  ShowDevCostsTotal(alarm ? kAlarmTab : kTotalsTab, online, Text(kCaptionTextId));
+}
+
+BOOL CDlgRealBottom::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) {
+  CPoint point;
+  ::GetCursorPos(&point);
+  ScreenToClient(&point);
+  if (m_rcAlarm.PtInRect(point) || m_rcTotals.PtInRect(point)) {
+    ::SetCursor(::LoadCursorW(nullptr, IDC_HAND));
+    return TRUE;
+  }
+  return CDlgSkinPane::OnSetCursor(pWnd, nHitTest, message);
+}
+
+void CDlgRealBottom::ShowDevCostsTotal(int tab, const std::map<std::string, CVehicleBase*>& vehicles,
+                                       const CString& caption) {
+  if (!m_pDevCostsTotal) {
+    m_pDevCostsTotal = std::make_unique<CDlgDevCostsTotal>();
+    m_pDevCostsTotal->Create(CDlgDevCostsTotal::IDD, nullptr);
+    m_pDevCostsTotal->ShowWindow(SW_HIDE);
+  }
+  m_pDevCostsTotal->m_nCurTab = tab;
+  m_pDevCostsTotal->m_mapVehicles = vehicles;
+  m_pDevCostsTotal->SetCaptionName(caption);
+  m_pDevCostsTotal->SelectTab(tab, TRUE);
+  if (!m_pDevCostsTotal->IsWindowVisible()) {
+    m_pDevCostsTotal->CenterWindow();
+    m_pDevCostsTotal->ShowWindow(SW_SHOW);
+  }
 }
 
 void CDlgRealBottom::OnSize(UINT nType, int cx, int cy) {

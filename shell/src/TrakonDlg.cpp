@@ -28,6 +28,7 @@
 #include "DlgSendSMS.h"
 #include "DlgZephTalkBack.h"
 #include "MsgTip.h"
+#include "DlgPaneDev.h"
 #include "DlgPaneEvent.h"
 #include "DlgRealBottom.h"
 #include "DlgTopTag.h"
@@ -508,6 +509,8 @@ LRESULT CTrakonDlg::OnSnapshotDone(WPARAM, LPARAM) {
 void CTrakonDlg::EndMapWait() {
   KillTimer(TIMER_MAP_CHECK);
   KillTimer(TIMER_MAP_TIMEOUT);
+  CDlgPaneDev* devices = CDlgPaneDev::GetInstance();
+  if (devices != nullptr && devices->IsLoadDone()) devices->CheckOnlineVehicles();
 }
 
 int CTrakonDlg::AskRestart(int needed, int bit) {

@@ -8,8 +8,10 @@
 #include "ChromeFixture.h"
 #include "ChromeGeometry.h"
 #include "DlgBottom.h"
+#include "DlgDevCostsTotal.h"
 #include "DlgRealBottom.h"
 #include "DlgTopTag.h"
+#include "FactoryDevice.h"
 #include "FactoryVehicle.h"
 #include "Language.h"
 #include "VMgrVehicle.h"
@@ -237,6 +239,57 @@ TEST_F(BottomBarsTest, StatusTextIsCentredOrKeptInsideOnTheRight) {
       EXPECT_EQ(totals.right, client.right - 15 + 2 * 5) << c.width;
     }
   }
+}
+
+TEST_F(BottomBarsTest, ClickingTheAlarmCountOrTheTotalsOpensTheStatisticsOfTheOnlineVehicles) {
+  CVehicleBase* vehicles[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    const std::string idno = "STATS-" + std::to_string(i);
+    _GPSVehicleInfo info = {};
+    strncpy(info.szIDNO, idno.c_str(), sizeof(info.szIDNO) - 1);
+    strncpy(info.szName, idno.c_str(), sizeof(info.szName) - 1);
+    info.nDevType = 1;
+    vehicles[i] = CFactoryVehicle::Create(1);
+    vehicles[i]->SetVehicleInfo(&info);
+    vehicles[i]->SetIdno(idno.c_str());
+    _GPSDeviceInfo device = {};
+    strncpy(device.szDevIDNO, idno.c_str(), sizeof(device.szDevIDNO) - 1);
+    device.nDevType = 1;
+    CDevBase* dev = CFactoryDevice::Create(1);
+    dev->SetDevInfo(device);
+    vehicles[i]->AddDevice(dev);
+    CVMgrVehicle::GetInstance()->AddVehicle(vehicles[i]);
+  }
+  MakeStrip();
+  Status()->RedrawWindow();
+  const auto click = [&](const CRect& target) {
+    Status()->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(target.CenterPoint().x, target.CenterPoint().y));
+  };
+  click(CRect(0, 0, 1, 1));
+  EXPECT_EQ(nullptr, Status()->GetDevCostsTotal()) << "outside the targets nothing opens";
+
+  vehicles[0]->SetOnline(1);
+  click(Status()->GetAlarmRect());
+  CDlgDevCostsTotal* stats = Status()->GetDevCostsTotal();
+  ASSERT_NE(nullptr, stats);
+  EXPECT_TRUE(stats->IsWindowVisible());
+  EXPECT_EQ(5, stats->m_nCurTab);
+  EXPECT_EQ(1u, stats->m_mapVehicles.count("STATS-0"));
+  EXPECT_EQ(0u, stats->m_mapVehicles.count("STATS-1")) << "only online vehicles";
+  CString caption;
+  stats->GetWindowText(caption);
+  EXPECT_EQ(caption.Right(Text(11003).GetLength() + 3), L" - " + Text(11003));
+
+  click(Status()->GetTotalsRect());
+  EXPECT_EQ(stats, Status()->GetDevCostsTotal()) << "made once";
+  EXPECT_EQ(0, stats->m_nCurTab);
+
+  stats->m_mapVehicles = {{"STATS-1", vehicles[1]}};
+  stats->SelectTab(1, TRUE);
+  EXPECT_EQ(1, stats->ListOf(1).GetItemCount()) << "the offline tab lists the offline vehicle";
+  CString count;
+  stats->GetDlgItem(CDlgDevCostsTotal::IDC_EXPORT)->GetWindowText(count);
+  EXPECT_NE(-1, count.Find(L"(1)")) << count.GetString();
 }
 
 }  // namespace

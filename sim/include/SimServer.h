@@ -65,6 +65,9 @@ class SimServer {
 
   // Advances the simulated clock and sends the pushes it brings.
   void Tick(double seconds);
+  // Takes the vehicle of device `idno` offline (false) or gives it back to
+  // its movement (true); its state is pushed at once.
+  void SetOnline(const std::string& idno, bool online);
   // A scripted alarm for one device, pushed at once.
   void RaiseAlarm(const std::string& idno, int type, int info);
   void EndSessions(int code);

@@ -12,6 +12,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
 #include <ctime>
 #include <deque>
 #include <future>
@@ -222,6 +223,27 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
     OnIo([&] { Advance(seconds); });
   }
 
+  // Every device of the vehicle whose device `idno` names goes offline (or
+  // back to what its movement says) and pushes its state at once.
+  void SetOnline(const std::string& idno, bool online) {
+    OnIo([&] {
+      const std::string time = TimeText(startTime_ + static_cast<std::time_t>(clock_));
+      for (size_t i = 0; i < fleet_.vehicles.size(); ++i) {
+        const auto& devices = fleet_.vehicles[i].devices;
+        if (std::none_of(devices.begin(), devices.end(), [&](const SimDevice& d) { return d.idno == idno; })) continue;
+        const int index = static_cast<int>(i);
+        if (online) {
+          takenOffline_.erase(index);
+        } else {
+          takenOffline_.insert(index);
+        }
+        PushState(index, time);
+      }
+      std::lock_guard<std::mutex> lock(settingsMutex_);
+      devicesJson_.clear();
+    });
+  }
+
   void RaiseAlarm(const std::string& idno, int type, int info) {
     OnIo([&] {
       for (size_t i = 0; i < fleet_.vehicles.size(); ++i) {
@@ -369,7 +391,7 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
     return ResultList([&](Writer& w) {
       for (size_t i = 0; i < fleet_.vehicles.size(); ++i) {
         if (!Sees(company, fleet_.vehicles[i].company)) continue;
-        VehicleStatus status = movement_.At(static_cast<int>(i), clock_);
+        VehicleStatus status = StatusAt(static_cast<int>(i));
         for (const SimDevice& device : fleet_.vehicles[i].devices) {
           if (!wanted.empty() && wanted.count(device.idno) == 0) continue;
           w.StartObject();
@@ -511,7 +533,7 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
       const SimVehicle& vehicle = fleet_.vehicles[i];
       if (!Sees(company, vehicle.company)) continue;
       const SimDevice& main = vehicle.devices.front();
-      VehicleStatus status = movement_.At(static_cast<int>(i), clock_);
+      VehicleStatus status = StatusAt(static_cast<int>(i));
       w.StartObject();
       Num(w, "id", vehicle.id);
       Str(w, "idno", main.idno);
@@ -573,16 +595,30 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
   void Advance(double seconds) {
     clock_ += seconds;
     std::string time = TimeText(startTime_ + static_cast<std::time_t>(clock_));
-    for (size_t i = 0; i < fleet_.vehicles.size(); ++i) {
-      VehicleStatus status = movement_.At(static_cast<int>(i), clock_);
-      if (status.online) SendGps(static_cast<int>(i), status, time);
-    }
+    for (size_t i = 0; i < fleet_.vehicles.size(); ++i) PushState(static_cast<int>(i), time);
     int perMille = Settings().alarmPerMille;
     if (!fleet_.vehicles.empty() && static_cast<int>(random_() % 1000) < perMille) {
       int index = static_cast<int>(random_() % fleet_.vehicles.size());
       int type = kAlarmTypes[random_() % (sizeof(kAlarmTypes) / sizeof(kAlarmTypes[0]))];
       SendAlarm(index, fleet_.vehicles[index].devices.front().idno, type, 0);
     }
+  }
+
+  VehicleStatus StatusAt(int index) const {
+    VehicleStatus status = movement_.At(index, clock_);
+    if (takenOffline_.count(index) != 0) status.online = false;
+    return status;
+  }
+
+  // An online vehicle pushes its state; one that has just gone offline
+  // pushes once more to say so, then stays silent until it is back.
+  void PushState(int index, const std::string& time) {
+    const VehicleStatus status = StatusAt(index);
+    const size_t slot = static_cast<size_t>(index);
+    if (pushedOffline_.size() < fleet_.vehicles.size()) pushedOffline_.resize(fleet_.vehicles.size(), false);
+    if (!status.online && pushedOffline_[slot]) return;
+    pushedOffline_[slot] = !status.online;
+    SendGps(index, status, time);
   }
 
   void Broadcast(const std::string& idno, int company, const char* push, std::string_view body) {
@@ -601,6 +637,7 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
       Str(w, "idno", device.idno);
       Key(w, "data");
       w.StartObject();
+      Num(w, "online", status.online ? 1 : 0);
       WriteState(w, status, time);
       w.EndObject();
       w.EndObject();
@@ -609,7 +646,7 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
   }
 
   void SendAlarm(int index, const std::string& idno, int type, int info) {
-    VehicleStatus status = movement_.At(index, clock_);
+    VehicleStatus status = StatusAt(index);
     SimAlarm alarm;
     alarm.idno = idno;
     alarm.time = TimeText(startTime_ + static_cast<std::time_t>(clock_));
@@ -666,6 +703,8 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
   std::string secret_;
   std::time_t startTime_;
   double clock_ = 0;
+  std::set<int> takenOffline_;        // vehicle indexes held offline by SetOnline
+  std::vector<bool> pushedOffline_;   // by vehicle index: its last push said offline
   std::deque<SimAlarm> alarms_;
   mutable std::mutex captureMutex_;
   bool capture_ = false;
@@ -681,6 +720,7 @@ unsigned short SimServer::Port() const { return impl_->Port(); }
 SimSettings SimServer::Settings() const { return impl_->Settings(); }
 void SimServer::Update(const std::function<void(SimSettings&)>& change) { impl_->Update(change); }
 void SimServer::Tick(double seconds) { impl_->Tick(seconds); }
+void SimServer::SetOnline(const std::string& idno, bool online) { impl_->SetOnline(idno, online); }
 void SimServer::RaiseAlarm(const std::string& idno, int type, int info) { impl_->RaiseAlarm(idno, type, info); }
 void SimServer::EndSessions(int code) { impl_->EndSessions(code); }
 void SimServer::DropConnections() { impl_->DropConnections(); }

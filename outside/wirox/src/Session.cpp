@@ -490,6 +490,7 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
     if (event == ChannelEvent::Close || event == ChannelEvent::Stop) {
       CancelRequestsOf(id);
       statusBatches_.erase(id);
+      offlineDevices_.erase(id);
       if (pushChannels_.erase(id) > 0) SendWatch();
       return;
     }
@@ -961,11 +962,16 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
   using StateRecord = std::array<char, kVehicleStateSize>;
 
   // A vehicle-status channel with an update interval gets the latest state
-  // of each device once per interval, all in one call.
+  // of each device once per interval, all in one call; a device that goes
+  // offline or comes back is reported at once.
   struct StatusBatch {
     std::map<std::string, StateRecord> latest;
     std::unique_ptr<asio::steady_timer> timer;
   };
+
+  // Bit 0 of a state record's last word: the device is online.
+  static constexpr size_t kStateOnlineByte = 100;
+  static bool IsOnline(const char* record) { return (record[kStateOnlineByte] & 1) != 0; }
 
   // The "data" object of one push text, parsed on first use (JSON-form
   // subscriptions hand the text on unread) into memory on the stack.
@@ -1113,6 +1119,11 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
     StateRecord record;
     if (!RecordFiller::VehicleState(idno, *data.Get(), record.data())) return;
     if (elapse <= 0) return DeliverStates(id, record.data(), 1);
+    if (OnlineChanged(id, idno, IsOnline(record.data()))) {
+      auto pending = statusBatches_.find(id);
+      if (pending != statusBatches_.end()) pending->second.latest.erase(std::string(idno));
+      return DeliverStates(id, record.data(), 1);
+    }
     StatusBatch& batch = statusBatches_[id];
     batch.latest[std::string(idno)] = record;
     if (batch.timer) return;
@@ -1133,8 +1144,23 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
     DeliverStates(id, records.data(), static_cast<int>(batch.latest.size()));
   }
 
+  // Devices are taken to be online until a state says otherwise: only
+  // online devices push.
+  bool OnlineChanged(uint64_t id, std::string_view idno, bool online) {
+    std::set<std::string, std::less<>>& offline = offlineDevices_[id];
+    const auto found = offline.find(idno);
+    if (online == (found == offline.end())) return false;
+    if (online) {
+      offline.erase(found);
+    } else {
+      offline.emplace(idno);
+    }
+    return true;
+  }
+
   static void DeliverStates(uint64_t id, const char* records, int count) {
-    const std::vector<uint8_t> online(static_cast<size_t>(count), 1);
+    std::vector<uint8_t> online(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) online[static_cast<size_t>(i)] = IsOnline(records + i * kVehicleStateSize) ? 1 : 0;
     Deliver(id, kMain, true, [&](AnyFn cb, void* user) {
       reinterpret_cast<FUNVehiStatusCB>(cb)(records, online.data(), count, user);
     });
@@ -1173,6 +1199,7 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
   std::map<uint64_t, PushFilter> pushChannels_;
   std::vector<wiroxwire::PushRecord> pushRecords_;  // of the message being handled
   std::map<uint64_t, StatusBatch> statusBatches_;
+  std::map<uint64_t, std::set<std::string, std::less<>>> offlineDevices_;  // by status channel
 };
 
 Session::Session(LoginParams params) : impl_(std::make_shared<SessionImpl>(std::move(params))) {}

@@ -555,6 +555,39 @@ TEST_F(WiroxSessionTest, TheVehicleStatusChannelGathersTheLatestStatesOfItsInter
   EXPECT_EQ(std::set<std::string>(batch->begin(), batch->end()).size(), batch->size());
 }
 
+// A device going offline cannot wait for the interval: its state comes at
+// once, with its online flag clear.
+TEST_F(WiroxSessionTest, TheVehicleStatusChannelReportsADeviceGoingOfflineAtOnce) {
+  ASSERT_EQ(Login(), WIROX_LOGIN_SUCCESS);
+  struct Report {
+    std::string idno;
+    int online;
+  };
+  Inbox<std::vector<Report>> calls;
+  void* handle = nullptr;
+  WIROX_VSOpenVehiStatus(&handle);
+  WIROX_VSSetStatusCB(handle, &calls, [](const void* states, const uint8_t* online, int count, void* user) {
+    std::vector<Report> reports;
+    for (int i = 0; i < count; ++i) reports.push_back({static_cast<const char*>(states) + i * 104, online[i]});
+    static_cast<Inbox<std::vector<Report>>*>(user)->Put(reports);
+  });
+  WIROX_VSSetUpdateVehiStatusElapse(handle, 180000);
+  WIROX_VSStartVSChan(handle);
+  const std::string idno = fleet_.vehicles[0].devices[0].idno;
+  std::optional<std::vector<Report>> call;
+  for (int attempt = 0; attempt < 100 && !call; ++attempt) {
+    sim_->Tick(1);  // the watch list reaches the server on the session's thread
+    sim_->SetOnline(idno, false);
+    call = calls.Take(50ms);
+    sim_->SetOnline(idno, true);
+  }
+  ASSERT_TRUE(call) << "nothing came before the interval ended";
+  ASSERT_EQ(1u, call->size());
+  EXPECT_EQ(idno, call->front().idno);
+  EXPECT_EQ(0, call->front().online);
+  WIROX_VSCloseVehiStatus(handle);
+}
+
 TEST_F(WiroxSessionTest, PushesReachTheChannelsOfTheirKindAndDevices) {
   ASSERT_EQ(Login(), WIROX_LOGIN_SUCCESS);
   std::string watched = fleet_.vehicles[0].devices[0].idno;
