@@ -123,7 +123,7 @@ CVehicleBase* ShowAnOnlineVehicle() {
   return nullptr;
 }
 
-// Whether the vehicle's row shows an offline image.
+// Whether the tree's refresh has given the vehicle's row an offline image.
 bool ShowsGrey(const std::string& idno, int vehicleId) {
   CDlgPaneDev* pane = CDlgPaneDev::GetInstance();
   CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevIdno(idno.c_str());
@@ -132,7 +132,6 @@ bool ShowsGrey(const std::string& idno, int vehicleId) {
   const HTREEITEM item = manager->FindTreeItem(&pane->GetTree(), vehicleId);
   int image = -1, selected = -1;
   if (item == nullptr || !pane->GetTree().GetItemImage(item, image, selected)) return false;
-  if (image < 0) image = manager->GetTreeItemImage(&pane->GetTree(), item);
   return CDevCtrlMgr::IsOfflineImage(image);
 }
 
@@ -154,12 +153,20 @@ bool OfflineVehicleTurnsGrey() {
   }
   g_sim->SetOnline(idno, false);
   bool grey = false;
-  for (int tenth = 0; tenth < 300 && !grey; ++tenth) {
+  int waited = 0;
+  for (; waited < 300 && !grey; ++waited) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     OnUiThread([&] { grey = ShowsGrey(idno, vehicleId); });
   }
-  if (!grey) std::fprintf(stderr, "qorvi-client-e2e: vehicle %s did not turn grey within 30 s offline\n", idno.c_str());
-  return grey;
+  if (!grey) {
+    std::fprintf(stderr, "qorvi-client-e2e: vehicle %s did not turn grey within 30 s offline\n", idno.c_str());
+    return false;
+  }
+  std::printf("qorvi-client-e2e: vehicle %s shows grey after %.1f s offline\n", idno.c_str(), waited / 10.0);
+  // Long enough for the group counters' delayed recount and a repaint
+  // before the screenshot.
+  std::this_thread::sleep_for(std::chrono::seconds(4));
+  return true;
 }
 
 // The operator: types the server, port, user and password and presses Login.
