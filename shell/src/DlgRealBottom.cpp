@@ -210,7 +210,11 @@ void CDlgRealBottom::DrawBk(CDC* pDC) {
     widths[i] = measured.Width();
     total += widths[i];
   }
-  int x = total < m_rcText.Width() ? m_rcText.left + (m_rcText.Width() - total) / 2 : m_rcText.right - total - kRightMargin;
+  // Centred only when the texts fit with the gaps between them; a line that
+  // just fits without the gaps would run past the right edge.
+  const int span = total + 2 * kPartGap;
+  int x = span < m_rcText.Width() ? m_rcText.left + (m_rcText.Width() - span) / 2
+                                  : m_rcText.right - total - kRightMargin;
   m_rcRunTime = DrawPart(pDC, texts[0], x, widths[0], textColor);
   x += widths[0] + kPartGap;
   m_rcAlarm = DrawPart(pDC, texts[1], x, widths[1], kAlarmColor);

@@ -241,6 +241,21 @@ TEST_F(BottomBarsTest, StatusTextIsCentredOrKeptInsideOnTheRight) {
   }
 }
 
+// Texts whose widths fit the bar but not together with the two gaps between
+// them are kept inside instead of running past the right edge.
+TEST_F(BottomBarsTest, StatusTextThatFitsOnlyWithoutItsGapsStaysInside) {
+  MakeStrip();
+  CRect client;
+  Status()->GetClientRect(&client);
+  Status()->RedrawWindow();
+  const int widths = Status()->GetTotalsRect().right - (client.Width() - Status()->GetTotalsRect().right) - 2 * 5;
+  strip_->MoveWindow(0, 778, widths + 6 + 440, 22);
+  Status()->GetClientRect(&client);
+  ASSERT_LT(widths, client.Width());
+  Status()->RedrawWindow();
+  EXPECT_LE(Status()->GetTotalsRect().right, client.right);
+}
+
 TEST_F(BottomBarsTest, ClickingTheAlarmCountOrTheTotalsOpensTheStatisticsOfTheOnlineVehicles) {
   CVehicleBase* vehicles[2] = {};
   for (int i = 0; i < 2; ++i) {

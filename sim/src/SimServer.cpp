@@ -69,6 +69,15 @@ std::string Hex(const std::string& raw) {
   return text;
 }
 
+// The first status word: a valid fix (bit 0), ACC (bit 1), a normal storage
+// medium (bits 8-9 = 1) and the stopped bit (13) of a parked vehicle.
+int64_t StatusWord1(const VehicleStatus& status) {
+  int64_t word = 1 | (1 << 8);
+  if (status.acc) word |= 1 << 1;
+  if (status.parkingSeconds > 0) word |= 1 << 13;
+  return word;
+}
+
 // Members of a "state" object and a "stateEx" object for one vehicle.
 void WriteState(Writer& w, const VehicleStatus& status, const std::string& time) {
   Key(w, "state");
@@ -89,7 +98,7 @@ void WriteState(Writer& w, const VehicleStatus& status, const std::string& time)
   w.EndObject();
   Key(w, "qorviStatus");
   w.StartObject();
-  Num(w, "status0", status.acc ? 1 : 0);
+  Num(w, "status0", StatusWord1(status));
   Num(w, "status1", 0);
   Num(w, "status2", 0);
   Num(w, "status3", 0);
