@@ -12,6 +12,7 @@
 #include "Language.h"
 #include "MsgTip.h"
 #include "PathManager.h"
+#include "UIManager.h"
 #include "VMgrGroup.h"
 #include "VMgrVehicle.h"
 #include "VehicleBase.h"
@@ -66,6 +67,7 @@ CString Text(int id) {
 
 CString PackedTimeText(const tagPackedTime& time) {
   CString text;
+  if (time.YearField() == 0 && time.Day() == 0) return text;
   text.Format(L"%4d-%02d-%02d %02d:%02d:%02d", time.YearField() + 2000, time.Month(), time.Day(), time.Hour(),
               time.Minute(), time.Second());
   return text;
@@ -117,12 +119,17 @@ BOOL CDlgDevCostsTotal::OnInitDialog() {
   CDlgPopupBase::OnInitDialog();
   SetWindowTextW(Text(20013) + L" " + Text(10026));
   const CString theme = CPathManager::GetInstance()->GetThemeFolder();
-  for (int tab = 0; tab < TAB_COUNT; ++tab) {
-    m_btnTabs[tab].SetImages(theme + L"playback_tab.jpg", nullptr, theme + L"playback_tab_over.jpg");
-    m_btnTabs[tab].SetText(Text(kTabs[tab].text));
+  CUIManager& ui = CUIManager::Instance();
+  const COLORREF over = ui.GetColor(L"m_RecSearchInfoRgbOver", RGB(30, 203, 255));
+  const COLORREF normal = ui.GetColor(L"m_RecSearchInfoRgbNormal", RGB(255, 255, 255));
+  for (int tab = 0; tab <= TAB_COUNT; ++tab) {
+    CCxTextButton& button = tab < TAB_COUNT ? m_btnTabs[tab] : m_btnExport;
+    button.SetImages(theme + L"playback_tab.jpg", theme + L"playback_tab_over.jpg", theme + L"playback_tab_over.jpg");
+    // The export button shows the two colours the other way about.
+    button.SetNormalTextColor(tab < TAB_COUNT ? normal : over);
+    button.SetHoverTextColor(tab < TAB_COUNT ? over : normal);
+    button.SetText(Text(tab < TAB_COUNT ? kTabs[tab].text : 35016));
   }
-  m_btnExport.SetImages(theme + L"playback_tab.jpg", nullptr, theme + L"playback_tab_over.jpg");
-  m_btnExport.SetText(Text(35016));
   if (CWnd* hidden = GetDlgItem(1252)) hidden->ShowWindow(SW_HIDE);
   InitColumns();
   SelectTab(m_nCurTab, TRUE);

@@ -1,0 +1,80 @@
+// Opens the fleet statistics window on its offline tab over a small fleet in
+// one language and writes a screenshot of the desktop:
+// qorvi-fleet-statistics <english|chinese> <out.png>
+#include <afxwin.h>
+
+#include <cstring>
+#include <string>
+
+#include "DlgDevCostsTotal.h"
+#include "FactoryDevice.h"
+#include "FactoryVehicle.h"
+#include "Language.h"
+#include "LogUtility.h"
+#include "PathManager.h"
+#include "UIManager.h"
+#include "VMgrDevice.h"
+#include "VMgrVehicle.h"
+#include "qt/Pump.h"
+#include "qw/BackBuffer.h"
+#include "qw/Desktop.h"
+
+namespace {
+
+CVehicleBase* AddVehicle(int id, const char* name) {
+  std::string idno = "G";
+  idno += std::to_string(id);
+  _GPSVehicleInfo info = {};
+  info.nID = id;
+  strncpy(info.szIDNO, idno.c_str(), sizeof(info.szIDNO) - 1);
+  strncpy(info.szName, name, sizeof(info.szName) - 1);
+  info.nDevType = 1;
+  CVehicleBase* vehicle = CFactoryVehicle::Create(1);
+  vehicle->SetVehicleInfo(&info);
+  vehicle->SetIdno(idno.c_str());
+  _GPSDeviceInfo device = {};
+  device.nID = id;
+  strncpy(device.szDevIDNO, idno.c_str(), sizeof(device.szDevIDNO) - 1);
+  device.nDevType = 1;
+  CDevBase* dev = CFactoryDevice::Create(1);
+  dev->SetDevInfo(device);
+  vehicle->AddDevice(dev);
+  CVMgrDevice::GetInstance()->AddDevice(dev);
+  CVMgrVehicle::GetInstance()->AddVehicle(vehicle);
+  return vehicle;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) return 2;
+  const std::string language = argv[1];
+  CLanguage::GetInstance()->SetLangFile(CString(GetModuleFolder()) + L"Language\\" + CString(language.c_str()));
+  CUIManager::Instance().SetThemeFolder(GetCurThemeFolder());
+  qw::SetVirtualDesktopSize(1100, 660);
+  qw::SetMonitors({{{0, 0, 1100, 660}}});
+  CWinApp app(L"QorviClient");
+  AfxSetThread(&app);
+  CVMgrVehicle::InstallVehicleLinks();
+
+  CDlgDevCostsTotal stats;
+  const char* const names[] = {"B-10001", "B-10002", "B-10003", "A-20001", "C-30001"};
+  int id = 1;
+  for (const char* name : names) {
+    CVehicleBase* vehicle = AddVehicle(id++, name);
+    stats.m_mapVehicles.emplace(vehicle->GetIdno(), vehicle);
+  }
+  stats.m_nCurTab = 1;
+  stats.Create(CDlgDevCostsTotal::IDD, nullptr);
+  CString caption;
+  stats.SetCaptionName(CLanguage::GetInstance()->GetText(caption, 11003));
+  stats.SelectTab(1, TRUE);
+  stats.CenterWindow();
+  stats.ShowWindow(SW_SHOW);
+  for (int i = 0; i < 10; ++i) qt::PumpUntilIdle();
+  const bool written = qw::ScreenshotDesktopPng(argv[2]);
+  AfxSetThread(nullptr);
+  stats.DestroyWindow();
+  qt::PumpUntilIdle();
+  return written ? 0 : 1;
+}
