@@ -73,9 +73,11 @@ class SimServer {
   // Every message the server received after decryption, when capturing.
   void SetCapture(bool on);
   std::vector<std::string> Received() const;
-  // Pushes per second measure: `count` GPS pushes at full speed to every
-  // watching connection.
-  void Burst(int count);
+  // Pushes per second measure: `count` GPS pushes at full speed, one per
+  // device in fleet order (starting again at the first device), to every
+  // connection watching the device. Returns how many pushes it queued in all:
+  // none until a connection's watch list has reached the server.
+  int Burst(int count);
   // The fleet as the server serves it now (passwords may have changed).
   Fleet CurrentFleet() const;
 

@@ -671,14 +671,16 @@ TEST_F(WiroxSessionTest, ABurstOfPushesArrivesOneRecordPerCallInOrder) {
     if (type == "alarm" && idno == marker) break;
     if (type == "gps") ++gpsTexts;
   }
+  std::vector<std::string> devices;  // a burst's order
+  for (const qorvisim::SimVehicle& vehicle : fleet_.vehicles) {
+    for (const qorvisim::SimDevice& device : vehicle.devices) devices.push_back(device.idno);
+  }
   for (int n = 0; n < bursts; ++n) {
-    for (const qorvisim::SimDevice& device : fleet_.vehicles[n % fleet_.vehicles.size()].devices) {
-      auto text = texts.Take();
-      ASSERT_TRUE(text) << "push " << n;
-      ASSERT_EQ(idnoOf(text->bytes, &type), device.idno) << "push " << n;
-      ASSERT_EQ(type, "gps");
-      ++gpsTexts;
-    }
+    auto text = texts.Take();
+    ASSERT_TRUE(text) << "push " << n;
+    ASSERT_EQ(idnoOf(text->bytes, &type), devices[n % devices.size()]) << "push " << n;
+    ASSERT_EQ(type, "gps");
+    ++gpsTexts;
   }
   std::string lastIdno;
   for (int n = 0; n < gpsTexts; ++n) {
@@ -687,7 +689,7 @@ TEST_F(WiroxSessionTest, ABurstOfPushesArrivesOneRecordPerCallInOrder) {
     ASSERT_EQ(record->type, 1252);
     lastIdno = TextAt(record->bytes, 0);
   }
-  EXPECT_EQ(lastIdno, fleet_.vehicles[(bursts - 1) % fleet_.vehicles.size()].devices.back().idno);
+  EXPECT_EQ(lastIdno, devices[(bursts - 1) % devices.size()]);
   EXPECT_FALSE(records.Take(100ms));
 
   WIROX_JsonRegSubscribeCB(gpsHandle, nullptr, nullptr);
@@ -696,6 +698,51 @@ TEST_F(WiroxSessionTest, ABurstOfPushesArrivesOneRecordPerCallInOrder) {
   WIROX_JsonRegSubscribeCB(allHandle, nullptr, nullptr);
   WIROX_JsonStopSubscribe(allHandle);
   WIROX_JsonCloseSubscribe(allHandle);
+}
+
+// Every push a burst queues reaches the subscription's callback, and nothing
+// more, also after one subscription stops and the next starts. An answered
+// download marks where the server has caught up: the server handles the
+// session's messages in order and sends its answer behind the pushes queued
+// before it.
+TEST_F(WiroxSessionTest, EveryPushOfABurstReachesTheSubscriptionOnce) {
+  ASSERT_EQ(Login(), WIROX_LOGIN_SUCCESS);
+  auto caughtUp = [&] {
+    auto answer = Download<324>(WIROX_DOWNOpenAppInfo, WIROX_DOWNRegAppInfoCB, WIROX_DOWNStartAppInfo,
+                                WIROX_DOWNCloseAppInfo);
+    return !answer.empty() && answer.back().type == WIROX_DOWN_FINISHED;
+  };
+  struct Counter {
+    std::mutex mutex;
+    int records = 0;
+  };
+  auto onRecord = [](const char*, int length, void* user) {
+    auto* counter = static_cast<Counter*>(user);
+    std::lock_guard<std::mutex> lock(counter->mutex);
+    if (length == 1252) ++counter->records;
+  };
+  size_t devices = 0;
+  for (const qorvisim::SimVehicle& vehicle : fleet_.vehicles) devices += vehicle.devices.size();
+  ASSERT_GT(devices, fleet_.vehicles.size()) << "the fixture needs vehicles with several devices";
+  const int bursts[] = {3 * static_cast<int>(wiroxwire::PushBatch::kMaxRecords) + 17, static_cast<int>(devices) + 1};
+  for (int count : bursts) {
+    SCOPED_TRACE(count);
+    Counter counter;
+    void* handle = nullptr;
+    WIROX_JsonOpenSubscribeEx(&handle, WIROX_SUBSCRIBE_GPS);
+    WIROX_JsonRegSubscribeCB(handle, &counter, onRecord);
+    WIROX_JsonSetDataType(handle, WIROX_SUBSCRIBE_RECORD);
+    WIROX_JsonStartSubscribe(handle);
+    ASSERT_TRUE(caughtUp());
+    EXPECT_EQ(sim_->Burst(count), count);
+    ASSERT_TRUE(caughtUp());
+    {
+      std::lock_guard<std::mutex> lock(counter.mutex);
+      EXPECT_EQ(counter.records, count);
+    }
+    WIROX_JsonStopSubscribe(handle);
+    WIROX_JsonCloseSubscribe(handle);
+  }
 }
 
 // A client of another protocol version gets a clear refusal, then the end
