@@ -67,6 +67,9 @@ class SimServer {
   void Tick(double seconds);
   // A scripted alarm for one device, pushed at once.
   void RaiseAlarm(const std::string& idno, int type, int info);
+  // A push of the given type and text for one device, as it stands: a
+  // device's malformed report reaches the watching clients this way.
+  void InjectPush(const std::string& push, const std::string& idno, const std::string& text);
   void EndSessions(int code);
   void DropConnections();
   int Connections() const;

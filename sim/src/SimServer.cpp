@@ -232,6 +232,16 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
     });
   }
 
+  void InjectPush(const std::string& push, const std::string& idno, const std::string& text) {
+    OnIo([&] {
+      for (const SimVehicle& vehicle : fleet_.vehicles) {
+        for (const SimDevice& device : vehicle.devices) {
+          if (device.idno == idno) Broadcast(idno, vehicle.company, push.c_str(), text);
+        }
+      }
+    });
+  }
+
   void EndSessions(int code) {
     OnIo([&] {
       for (auto& weak : connections_) {
@@ -699,6 +709,9 @@ void SimServer::DropConnections() { impl_->DropConnections(); }
 int SimServer::Connections() const { return impl_->Connections(); }
 void SimServer::SetCapture(bool on) { impl_->SetCapture(on); }
 std::vector<std::string> SimServer::Received() const { return impl_->Received(); }
+void SimServer::InjectPush(const std::string& push, const std::string& idno, const std::string& text) {
+  impl_->InjectPush(push, idno, text);
+}
 int SimServer::Burst(int count) { return impl_->Burst(count); }
 Fleet SimServer::CurrentFleet() const { return impl_->CurrentFleet(); }
 

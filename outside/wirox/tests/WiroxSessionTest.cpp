@@ -745,6 +745,59 @@ TEST_F(WiroxSessionTest, EveryPushOfABurstReachesTheSubscriptionOnce) {
   }
 }
 
+// A push whose data no record can be made of is logged with its type and
+// device, never dropped unseen; the pushes after it still arrive.
+TEST_F(WiroxSessionTest, PushesWhoseDataCannotBeReadAreLogged) {
+  ASSERT_EQ(Login(), WIROX_LOGIN_SUCCESS);
+  Inbox<TypedRecord> gps, alarms;
+  void *gpsHandle, *alarmHandle;
+  WIROX_JsonOpenSubscribeEx(&gpsHandle, WIROX_SUBSCRIBE_GPS);
+  WIROX_JsonRegSubscribeCB(gpsHandle, &gps, OnSubscribe);
+  WIROX_JsonSetDataType(gpsHandle, WIROX_SUBSCRIBE_RECORD);
+  WIROX_JsonStartSubscribe(gpsHandle);
+  WIROX_JsonOpenSubscribeEx(&alarmHandle, WIROX_SUBSCRIBE_ALARM);
+  WIROX_JsonRegSubscribeCB(alarmHandle, &alarms, OnSubscribe);
+  WIROX_JsonSetDataType(alarmHandle, WIROX_SUBSCRIBE_RECORD);
+  WIROX_JsonStartSubscribe(alarmHandle);
+  ASSERT_EQ(Download<324>(WIROX_DOWNOpenAppInfo, WIROX_DOWNRegAppInfoCB, WIROX_DOWNStartAppInfo,
+                          WIROX_DOWNCloseAppInfo).back().type, WIROX_DOWN_FINISHED);  // the watch list is there
+
+  struct Case {
+    const char* push;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"gps", R"({"type":"gps","data":{"state":)"},       // cut off
+      {"gps", R"({"type":"gps","idno":"x"})"},             // no data
+      {"gps", R"({"type":"gps","data":{"speed":12}})"},     // neither state part
+      {"alarm", R"({"type":"alarm","data":{"state":{}}})"},  // no alarm list
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].text);
+    const std::string idno = fleet_.vehicles[i].devices[0].idno;
+    sim_->InjectPush(cases[i].push, idno, cases[i].text);
+    ASSERT_EQ(sim_->Burst(1), 1);  // a good one behind it
+    auto record = gps.Take();
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->type, 1252);
+    EXPECT_EQ(TextAt(record->bytes, 0), fleet_.vehicles[0].devices[0].idno);
+    // The good push may share the bad one's message.
+    const std::string end = "pushes from the server: their data could not be read (first: " +
+                            std::string(cases[i].push) + " of " + idno + ")";
+    const std::vector<std::string> lines = wiroxhook::LogLines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+      return line.rfind("ignored 1 of ", 0) == 0 && line.size() > end.size() &&
+             line.compare(line.size() - end.size(), end.size(), end) == 0;
+    }));
+  }
+  EXPECT_FALSE(alarms.Take(0ms));
+
+  WIROX_JsonStopSubscribe(gpsHandle);
+  WIROX_JsonCloseSubscribe(gpsHandle);
+  WIROX_JsonStopSubscribe(alarmHandle);
+  WIROX_JsonCloseSubscribe(alarmHandle);
+}
+
 // A client of another protocol version gets a clear refusal, then the end
 // of the connection.
 TEST_F(WiroxSessionTest, APeerOfAnotherProtocolVersionIsRefused) {
