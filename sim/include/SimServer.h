@@ -70,15 +70,20 @@ class SimServer {
   void SetOnline(const std::string& idno, bool online);
   // A scripted alarm for one device, pushed at once.
   void RaiseAlarm(const std::string& idno, int type, int info);
+  // A push of the given type and text for one device, as it stands: a
+  // device's malformed report reaches the watching clients this way.
+  void InjectPush(const std::string& push, const std::string& idno, const std::string& text);
   void EndSessions(int code);
   void DropConnections();
   int Connections() const;
   // Every message the server received after decryption, when capturing.
   void SetCapture(bool on);
   std::vector<std::string> Received() const;
-  // Pushes per second measure: `count` GPS pushes at full speed to every
-  // watching connection.
-  void Burst(int count);
+  // Pushes per second measure: `count` GPS pushes at full speed, one per
+  // device in fleet order (starting again at the first device), to every
+  // connection watching the device. Returns how many pushes it queued in all:
+  // none until a connection's watch list has reached the server.
+  int Burst(int count);
   // The fleet as the server serves it now (passwords may have changed).
   Fleet CurrentFleet() const;
 

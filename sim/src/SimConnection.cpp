@@ -160,11 +160,12 @@ void SimConnection::SendFrame(std::string frame, std::shared_ptr<const std::stri
   if (!writing_) WriteNext();
 }
 
-void SimConnection::SendPush(std::string_view push, std::string_view idno, std::string_view text) {
-  if (!open_) return;
+bool SimConnection::SendPush(std::string_view push, std::string_view idno, std::string_view text) {
+  if (!open_) return false;
   pushes_.Add(push, idno, text);
   if (pushes_.Full()) outbox_.push_back({pushes_.Take(), nullptr});
   if (!writing_) WriteNext();
+  return true;
 }
 
 void SimConnection::WriteNext() {

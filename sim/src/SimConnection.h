@@ -69,7 +69,8 @@ class SimConnection : public std::enable_shared_from_this<SimConnection> {
   void SendFrame(std::string frame, std::shared_ptr<const std::string> body = nullptr);
   // Adds a push to the connection's batch, which goes out when it is full
   // or the writer is free; other messages keep their place behind it.
-  void SendPush(std::string_view push, std::string_view idno, std::string_view text);
+  // False when the connection is closed.
+  bool SendPush(std::string_view push, std::string_view idno, std::string_view text);
   // The dispatcher, also the fuzz target's entry: one decoded client message.
   void OnFrame(std::string_view frame);
 

@@ -263,6 +263,16 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
     });
   }
 
+  void InjectPush(const std::string& push, const std::string& idno, const std::string& text) {
+    OnIo([&] {
+      for (const SimVehicle& vehicle : fleet_.vehicles) {
+        for (const SimDevice& device : vehicle.devices) {
+          if (device.idno == idno) Broadcast(idno, vehicle.company, push.c_str(), text);
+        }
+      }
+    });
+  }
+
   void EndSessions(int code) {
     OnIo([&] {
       for (auto& weak : connections_) {
@@ -298,14 +308,21 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
     return received_;
   }
 
-  void Burst(int count) {
-    OnIo([&] {
+  int Burst(int count) {
+    return OnIo([&] {
       std::string time = TimeText(startTime_ + static_cast<std::time_t>(clock_));
-      int vehicles = static_cast<int>(fleet_.vehicles.size());
-      for (int n = 0; n < count && vehicles > 0; ++n) {
-        int index = n % vehicles;
-        SendGps(index, movement_.At(index, clock_ + n * 0.001), time);
+      int queued = 0;
+      size_t vehicle = 0, device = 0;
+      for (int n = 0; n < count && !fleet_.vehicles.empty(); ++n) {
+        const int index = static_cast<int>(vehicle);
+        queued += SendDeviceGps(index, fleet_.vehicles[vehicle].devices[device], movement_.At(index, clock_ + n * 0.001),
+                                time);
+        if (++device == fleet_.vehicles[vehicle].devices.size()) {
+          device = 0;
+          vehicle = (vehicle + 1) % fleet_.vehicles.size();
+        }
       }
+      return queued;
     });
   }
 
@@ -630,28 +647,33 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
     SendGps(index, status, time);
   }
 
-  void Broadcast(const std::string& idno, int company, const char* push, std::string_view body) {
+  // Returns how many connections the push was queued for.
+  int Broadcast(const std::string& idno, int company, const char* push, std::string_view body) {
+    int queued = 0;
     for (auto& weak : connections_) {
       auto connection = weak.lock();
-      if (connection && connection->Watches(idno, company)) connection->SendPush(push, idno, body);
+      if (connection && connection->Watches(idno, company) && connection->SendPush(push, idno, body)) ++queued;
     }
+    return queued;
   }
 
   void SendGps(int index, const VehicleStatus& status, const std::string& time) {
-    for (const SimDevice& device : fleet_.vehicles[index].devices) {
-      rapidjson::StringBuffer buffer;
-      Writer w(buffer);
-      w.StartObject();
-      Str(w, "type", "gps");
-      Str(w, "idno", device.idno);
-      Key(w, "data");
-      w.StartObject();
-      Num(w, "online", status.online ? 1 : 0);
-      WriteState(w, status, time);
-      w.EndObject();
-      w.EndObject();
-      Broadcast(device.idno, fleet_.vehicles[index].company, "gps", View(buffer));
-    }
+    for (const SimDevice& device : fleet_.vehicles[index].devices) SendDeviceGps(index, device, status, time);
+  }
+
+  int SendDeviceGps(int index, const SimDevice& device, const VehicleStatus& status, const std::string& time) {
+    rapidjson::StringBuffer buffer;
+    Writer w(buffer);
+    w.StartObject();
+    Str(w, "type", "gps");
+    Str(w, "idno", device.idno);
+    Key(w, "data");
+    w.StartObject();
+    Num(w, "online", status.online ? 1 : 0);
+    WriteState(w, status, time);
+    w.EndObject();
+    w.EndObject();
+    return Broadcast(device.idno, fleet_.vehicles[index].company, "gps", View(buffer));
   }
 
   void SendAlarm(int index, const std::string& idno, int type, int info) {
@@ -736,7 +758,10 @@ void SimServer::DropConnections() { impl_->DropConnections(); }
 int SimServer::Connections() const { return impl_->Connections(); }
 void SimServer::SetCapture(bool on) { impl_->SetCapture(on); }
 std::vector<std::string> SimServer::Received() const { return impl_->Received(); }
-void SimServer::Burst(int count) { impl_->Burst(count); }
+void SimServer::InjectPush(const std::string& push, const std::string& idno, const std::string& text) {
+  impl_->InjectPush(push, idno, text);
+}
+int SimServer::Burst(int count) { return impl_->Burst(count); }
 Fleet SimServer::CurrentFleet() const { return impl_->CurrentFleet(); }
 
 }  // namespace qorvisim

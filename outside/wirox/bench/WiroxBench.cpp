@@ -159,45 +159,80 @@ void OnRecord(const char*, int length, void* user) {
   }
 }
 
+// Runs a small download to its end: the sim handles a session's messages in
+// order, so by then it has every message the session sent before.
+bool ServerCaughtUp() {
+  Waiter waiter;
+  void* handle = nullptr;
+  WIROX_DOWNOpenAppInfo(&handle);
+  WIROX_DOWNRegAppInfoCB(handle, &waiter, [](int type, const void*, void* user) {
+    auto* waiter = static_cast<Waiter*>(user);
+    std::lock_guard<std::mutex> lock(waiter->mutex);
+    if (type == WIROX_DOWN_FINISHED || type == WIROX_DOWN_FAILED) waiter->finished = true;
+    if (type == WIROX_DOWN_FINISHED) waiter->count = 1;
+    waiter->done.notify_all();
+  });
+  WIROX_DOWNStartAppInfo(handle);
+  bool done;
+  {
+    std::unique_lock<std::mutex> lock(waiter.mutex);
+    done = waiter.done.wait_for(lock, std::chrono::seconds(60), [&] { return waiter.finished; }) && waiter.count == 1;
+  }
+  WIROX_DOWNCloseAppInfo(handle);
+  return done;
+}
+
+// One GPS subscription in record form for every run of the benchmark: a
+// subscription stopped and another started between runs would leave the sim
+// without a watch list until both changes have reached it.
+Waiter* GpsSubscription() {
+  static Waiter* waiter = [] {
+    auto* subscribed = new Waiter;
+    void* handle = nullptr;
+    WIROX_JsonOpenSubscribeEx(&handle, WIROX_SUBSCRIBE_GPS);
+    WIROX_JsonRegSubscribeCB(handle, subscribed, OnRecord);
+    WIROX_JsonSetDataType(handle, WIROX_SUBSCRIBE_RECORD);
+    WIROX_JsonStartSubscribe(handle);
+    return ServerCaughtUp() ? subscribed : nullptr;
+  }();
+  return waiter;
+}
+
 // GPS pushes from the simulator turned into 1252-byte records by the library.
 void BM_StatusPushRecords(benchmark::State& state) {
   Fixture& fixture = Fixture::Get();
-  Waiter waiter;
-  void* handle = nullptr;
-  WIROX_JsonOpenSubscribeEx(&handle, WIROX_SUBSCRIBE_GPS);
-  WIROX_JsonRegSubscribeCB(handle, &waiter, OnRecord);
-  WIROX_JsonSetDataType(handle, WIROX_SUBSCRIBE_RECORD);
-  WIROX_JsonStartSubscribe(handle);
-  fixture.Sim().Burst(1);  // the watch list has arrived once a record comes back
-  {
-    std::unique_lock<std::mutex> lock(waiter.mutex);
-    waiter.target = 1;
-    waiter.done.wait_for(lock, std::chrono::seconds(10), [&] { return waiter.count >= 1; });
+  Waiter* waiter = GpsSubscription();
+  if (waiter == nullptr) {
+    state.SkipWithError("the subscription did not reach the sim");
+    return;
   }
-  const long batch = 50000;
+  const int batch = 50000;
+  long batches = 0;
   double networkCpu = 0;
   for (auto _ : state) {
     {
-      std::lock_guard<std::mutex> lock(waiter.mutex);
-      waiter.count = 0;
-      waiter.target = batch;
+      std::lock_guard<std::mutex> lock(waiter->mutex);
+      waiter->count = 0;
+      waiter->target = batch;
     }
-    fixture.Sim().Burst(static_cast<int>(batch));
-    std::unique_lock<std::mutex> lock(waiter.mutex);
-    if (!waiter.done.wait_for(lock, std::chrono::seconds(60), [&] { return waiter.count >= waiter.target; })) {
-      state.SkipWithError(("pushes lost: " + std::to_string(waiter.count) + " of " + std::to_string(batch)).c_str());
+    const int queued = fixture.Sim().Burst(batch);
+    std::unique_lock<std::mutex> lock(waiter->mutex);
+    if (queued != batch) {
+      state.SkipWithError(("the sim queued " + std::to_string(queued) + " pushes of " + std::to_string(batch)).c_str());
       break;
     }
-    networkCpu += waiter.cpuEnd - waiter.cpuStart;
+    if (!waiter->done.wait_for(lock, std::chrono::seconds(60), [&] { return waiter->count >= batch; })) {
+      state.SkipWithError(("pushes lost: " + std::to_string(waiter->count) + " of " + std::to_string(batch)).c_str());
+      break;
+    }
+    ++batches;
+    networkCpu += waiter->cpuEnd - waiter->cpuStart;
   }
-  state.SetItemsProcessed(state.iterations() * batch);
+  state.SetItemsProcessed(batches * batch);
   // Records per second of the network thread's CPU time (the first record
   // of each batch starts the clock).
   state.counters["records_per_network_cpu_s"] =
-      benchmark::Counter(networkCpu > 0 ? double(state.iterations() * (batch - 1)) / networkCpu : 0);
-  WIROX_JsonRegSubscribeCB(handle, nullptr, nullptr);
-  WIROX_JsonStopSubscribe(handle);
-  WIROX_JsonCloseSubscribe(handle);
+      benchmark::Counter(networkCpu > 0 ? double(batches * (batch - 1)) / networkCpu : 0);
 }
 BENCHMARK(BM_StatusPushRecords)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -983,8 +983,12 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
 
     const rapidjson::Value* Get() {
       if (!parsed_) Parse();
+      if (data_ == nullptr) refused_ = true;
       return data_;
     }
+    // A channel could not make its record of the data.
+    void Refuse() { refused_ = true; }
+    bool Refused() const { return refused_; }
 
    private:
     using StackDocument =
@@ -1003,6 +1007,7 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
 
     std::string_view text_;
     bool parsed_ = false;
+    bool refused_ = false;
     const rapidjson::Value* data_ = nullptr;
     alignas(8) char valueMemory_[8192];
     alignas(8) char stackMemory_[2048];
@@ -1021,11 +1026,19 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
       return;
     }
     const std::vector<PushTarget> targets = PushTargets();
+    size_t refused = 0;
+    const wiroxwire::PushRecord* firstRefused = nullptr;
     for (const wiroxwire::PushRecord& record : pushRecords_) {
       PushData data(record.text);
       for (const PushTarget& target : targets) {
         if (target.filter->Passes(record.idno)) OnPush(target.channel, record, data);
       }
+      if (data.Refused() && refused++ == 0) firstRefused = &record;
+    }
+    if (refused > 0) {
+      Log("ignored " + std::to_string(refused) + " of " + std::to_string(pushRecords_.size()) +
+          " pushes from the server: their data could not be read (first: " + std::string(firstRefused->push) +
+          " of " + std::string(firstRefused->idno) + ")");
     }
   }
 
@@ -1075,16 +1088,17 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
       });
       return;
     }
-    if (channel.dataType != WIROX_SUBSCRIBE_RECORD || data.Get() == nullptr) return;
+    const bool recordKind = channel.kind == WIROX_SUBSCRIBE_GPS || channel.kind == WIROX_SUBSCRIBE_ALARM;
+    if (channel.dataType != WIROX_SUBSCRIBE_RECORD || !recordKind || data.Get() == nullptr) return;
     if (channel.kind == WIROX_SUBSCRIBE_GPS) {
       char record[kVehicleStateExSize];
-      if (!RecordFiller::VehicleStateEx(push.idno, *data.Get(), record)) return;
+      if (!RecordFiller::VehicleStateEx(push.idno, *data.Get(), record)) return data.Refuse();
       Deliver(channel.id, kMain, true, [&](AnyFn cb, void* user) {
         reinterpret_cast<FUNJsonSubscribeCB>(cb)(record, sizeof(record), user);
       });
     } else if (channel.kind == WIROX_SUBSCRIBE_ALARM) {
       char record[kVehicleAlarmSize];
-      if (!RecordFiller::VehicleAlarm(push.idno, *data.Get(), record)) return;
+      if (!RecordFiller::VehicleAlarm(push.idno, *data.Get(), record)) return data.Refuse();
       Deliver(channel.id, kMain, true, [&](AnyFn cb, void* user) {
         reinterpret_cast<FUNJsonSubscribeCB>(cb)(record, sizeof(record), user);
       });
@@ -1092,15 +1106,15 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
   }
 
   void PushToRunning(const Channel& channel, const wiroxwire::PushRecord& push, PushData& data) {
-    if (data.Get() == nullptr) return;
+    if ((push.push != "gps" && push.push != "state-ex") || data.Get() == nullptr) return;
     if (push.push == "gps") {
       char record[kVehicleStateSize];
-      if (!RecordFiller::VehicleState(push.idno, *data.Get(), record)) return;
+      if (!RecordFiller::VehicleState(push.idno, *data.Get(), record)) return data.Refuse();
       record[100] |= 1;
       Deliver(channel.id, kMain, true, [&](AnyFn cb, void* user) { reinterpret_cast<FUNRecordDataCB>(cb)(record, user); });
     } else if (push.push == "state-ex") {
       char record[kExtStateSize];
-      if (!RecordFiller::ExtState(push.idno, *data.Get(), record)) return;
+      if (!RecordFiller::ExtState(push.idno, *data.Get(), record)) return data.Refuse();
       Deliver(channel.id, kSecond, true, [&](AnyFn cb, void* user) { reinterpret_cast<FUNRecordDataCB>(cb)(record, user); });
     }
   }
@@ -1108,7 +1122,7 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
   void PushAlarmRecord(uint64_t id, std::string_view idno, PushData& data) {
     if (data.Get() == nullptr) return;
     char record[kVehicleAlarmSize];
-    if (!RecordFiller::VehicleAlarm(idno, *data.Get(), record)) return;
+    if (!RecordFiller::VehicleAlarm(idno, *data.Get(), record)) return data.Refuse();
     Deliver(id, kMain, true, [&](AnyFn cb, void* user) {
       reinterpret_cast<FUNAlarmInfoCB>(cb)(record, sizeof(record), user);
     });
@@ -1117,7 +1131,7 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
   void PushStatus(uint64_t id, int elapse, std::string_view idno, PushData& data) {
     if (data.Get() == nullptr) return;
     StateRecord record;
-    if (!RecordFiller::VehicleState(idno, *data.Get(), record.data())) return;
+    if (!RecordFiller::VehicleState(idno, *data.Get(), record.data())) return data.Refuse();
     if (elapse <= 0) return DeliverStates(id, record.data(), 1);
     if (OnlineChanged(id, idno, IsOnline(record.data()))) {
       auto pending = statusBatches_.find(id);

@@ -704,14 +704,16 @@ TEST_F(WiroxSessionTest, ABurstOfPushesArrivesOneRecordPerCallInOrder) {
     if (type == "alarm" && idno == marker) break;
     if (type == "gps") ++gpsTexts;
   }
+  std::vector<std::string> devices;  // a burst's order
+  for (const qorvisim::SimVehicle& vehicle : fleet_.vehicles) {
+    for (const qorvisim::SimDevice& device : vehicle.devices) devices.push_back(device.idno);
+  }
   for (int n = 0; n < bursts; ++n) {
-    for (const qorvisim::SimDevice& device : fleet_.vehicles[n % fleet_.vehicles.size()].devices) {
-      auto text = texts.Take();
-      ASSERT_TRUE(text) << "push " << n;
-      ASSERT_EQ(idnoOf(text->bytes, &type), device.idno) << "push " << n;
-      ASSERT_EQ(type, "gps");
-      ++gpsTexts;
-    }
+    auto text = texts.Take();
+    ASSERT_TRUE(text) << "push " << n;
+    ASSERT_EQ(idnoOf(text->bytes, &type), devices[n % devices.size()]) << "push " << n;
+    ASSERT_EQ(type, "gps");
+    ++gpsTexts;
   }
   std::string lastIdno;
   for (int n = 0; n < gpsTexts; ++n) {
@@ -720,7 +722,7 @@ TEST_F(WiroxSessionTest, ABurstOfPushesArrivesOneRecordPerCallInOrder) {
     ASSERT_EQ(record->type, 1252);
     lastIdno = TextAt(record->bytes, 0);
   }
-  EXPECT_EQ(lastIdno, fleet_.vehicles[(bursts - 1) % fleet_.vehicles.size()].devices.back().idno);
+  EXPECT_EQ(lastIdno, devices[(bursts - 1) % devices.size()]);
   EXPECT_FALSE(records.Take(100ms));
 
   WIROX_JsonRegSubscribeCB(gpsHandle, nullptr, nullptr);
@@ -729,6 +731,104 @@ TEST_F(WiroxSessionTest, ABurstOfPushesArrivesOneRecordPerCallInOrder) {
   WIROX_JsonRegSubscribeCB(allHandle, nullptr, nullptr);
   WIROX_JsonStopSubscribe(allHandle);
   WIROX_JsonCloseSubscribe(allHandle);
+}
+
+// Every push a burst queues reaches the subscription's callback, and nothing
+// more, also after one subscription stops and the next starts. An answered
+// download marks where the server has caught up: the server handles the
+// session's messages in order and sends its answer behind the pushes queued
+// before it.
+TEST_F(WiroxSessionTest, EveryPushOfABurstReachesTheSubscriptionOnce) {
+  ASSERT_EQ(Login(), WIROX_LOGIN_SUCCESS);
+  auto caughtUp = [&] {
+    auto answer = Download<324>(WIROX_DOWNOpenAppInfo, WIROX_DOWNRegAppInfoCB, WIROX_DOWNStartAppInfo,
+                                WIROX_DOWNCloseAppInfo);
+    return !answer.empty() && answer.back().type == WIROX_DOWN_FINISHED;
+  };
+  struct Counter {
+    std::mutex mutex;
+    int records = 0;
+  };
+  auto onRecord = [](const char*, int length, void* user) {
+    auto* counter = static_cast<Counter*>(user);
+    std::lock_guard<std::mutex> lock(counter->mutex);
+    if (length == 1252) ++counter->records;
+  };
+  size_t devices = 0;
+  for (const qorvisim::SimVehicle& vehicle : fleet_.vehicles) devices += vehicle.devices.size();
+  ASSERT_GT(devices, fleet_.vehicles.size()) << "the fixture needs vehicles with several devices";
+  const int bursts[] = {3 * static_cast<int>(wiroxwire::PushBatch::kMaxRecords) + 17, static_cast<int>(devices) + 1};
+  for (int count : bursts) {
+    SCOPED_TRACE(count);
+    Counter counter;
+    void* handle = nullptr;
+    WIROX_JsonOpenSubscribeEx(&handle, WIROX_SUBSCRIBE_GPS);
+    WIROX_JsonRegSubscribeCB(handle, &counter, onRecord);
+    WIROX_JsonSetDataType(handle, WIROX_SUBSCRIBE_RECORD);
+    WIROX_JsonStartSubscribe(handle);
+    ASSERT_TRUE(caughtUp());
+    EXPECT_EQ(sim_->Burst(count), count);
+    ASSERT_TRUE(caughtUp());
+    {
+      std::lock_guard<std::mutex> lock(counter.mutex);
+      EXPECT_EQ(counter.records, count);
+    }
+    WIROX_JsonStopSubscribe(handle);
+    WIROX_JsonCloseSubscribe(handle);
+  }
+}
+
+// A push whose data no record can be made of is logged with its type and
+// device, never dropped unseen; the pushes after it still arrive.
+TEST_F(WiroxSessionTest, PushesWhoseDataCannotBeReadAreLogged) {
+  ASSERT_EQ(Login(), WIROX_LOGIN_SUCCESS);
+  Inbox<TypedRecord> gps, alarms;
+  void *gpsHandle, *alarmHandle;
+  WIROX_JsonOpenSubscribeEx(&gpsHandle, WIROX_SUBSCRIBE_GPS);
+  WIROX_JsonRegSubscribeCB(gpsHandle, &gps, OnSubscribe);
+  WIROX_JsonSetDataType(gpsHandle, WIROX_SUBSCRIBE_RECORD);
+  WIROX_JsonStartSubscribe(gpsHandle);
+  WIROX_JsonOpenSubscribeEx(&alarmHandle, WIROX_SUBSCRIBE_ALARM);
+  WIROX_JsonRegSubscribeCB(alarmHandle, &alarms, OnSubscribe);
+  WIROX_JsonSetDataType(alarmHandle, WIROX_SUBSCRIBE_RECORD);
+  WIROX_JsonStartSubscribe(alarmHandle);
+  ASSERT_EQ(Download<324>(WIROX_DOWNOpenAppInfo, WIROX_DOWNRegAppInfoCB, WIROX_DOWNStartAppInfo,
+                          WIROX_DOWNCloseAppInfo).back().type, WIROX_DOWN_FINISHED);  // the watch list is there
+
+  struct Case {
+    const char* push;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"gps", R"({"type":"gps","data":{"state":)"},       // cut off
+      {"gps", R"({"type":"gps","idno":"x"})"},             // no data
+      {"gps", R"({"type":"gps","data":{"speed":12}})"},     // neither state part
+      {"alarm", R"({"type":"alarm","data":{"state":{}}})"},  // no alarm list
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].text);
+    const std::string idno = fleet_.vehicles[i].devices[0].idno;
+    sim_->InjectPush(cases[i].push, idno, cases[i].text);
+    ASSERT_EQ(sim_->Burst(1), 1);  // a good one behind it
+    auto record = gps.Take();
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->type, 1252);
+    EXPECT_EQ(TextAt(record->bytes, 0), fleet_.vehicles[0].devices[0].idno);
+    // The good push may share the bad one's message.
+    const std::string end = "pushes from the server: their data could not be read (first: " +
+                            std::string(cases[i].push) + " of " + idno + ")";
+    const std::vector<std::string> lines = wiroxhook::LogLines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+      return line.rfind("ignored 1 of ", 0) == 0 && line.size() > end.size() &&
+             line.compare(line.size() - end.size(), end.size(), end) == 0;
+    }));
+  }
+  EXPECT_FALSE(alarms.Take(0ms));
+
+  WIROX_JsonStopSubscribe(gpsHandle);
+  WIROX_JsonCloseSubscribe(gpsHandle);
+  WIROX_JsonStopSubscribe(alarmHandle);
+  WIROX_JsonCloseSubscribe(alarmHandle);
 }
 
 // A client of another protocol version gets a clear refusal, then the end
