@@ -12,6 +12,7 @@
 #include "ObjPool.h"
 
 class CVehicleBase;
+struct SnapshotPictureInfo;
 
 struct _tagEventInfo {
   SYSTEMTIME Time;
@@ -46,14 +47,30 @@ class CDlgPaneEvent : public CDlgSkinPane {
   // unless one is already pending.
   static void PostUpdateVehicle(CVehicleBase* vehicle);
 
+  // The snapshot list: the pictures, newest first; the pane owns them.
+  int GetSnapshotCount() const { return static_cast<int>(m_lstSnapshots.size()); }
+  const SnapshotPictureInfo* GetSnapshot(int n) const;
+  // The device-data rows: transparent-data and device notice records, newest
+  // first; the pane owns them and empties the list when it is full.
+  static constexpr int kMaxDevDataRows = 512;
+  void ShowDevTran(char* record);
+  void ShowDevNotice(char* record);
+  int GetDevDataCount() const { return static_cast<int>(m_lstDevData.size()); }
+
  protected:
   void DrawBk(CDC* pDC) override;
   // UI thread: refreshes the vehicle's rows.
   virtual void UpdateVehicle(CVehicleBase* vehicle) {}
+  afx_msg LRESULT OnSnapshotState(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnSnapshotPicture(WPARAM wParam, LPARAM lParam);
+  DECLARE_MESSAGE_MAP()
 
  private:
   class UpdateTask;
 
   CMutexLock m_Lock;
   std::deque<_tagEventInfo*> m_lstRows;
+  std::deque<SnapshotPictureInfo*> m_lstSnapshots;
+  std::deque<char*> m_lstDevData;
+  void AddDevDataRow(char* record);
 };
