@@ -42,7 +42,7 @@ BOOL CDlgAreaUpload::OnInitDialog() {
 void CDlgAreaUpload::OnSizeClient(UINT, int cx, int cy) {
   if (m_lstArea.GetSafeHwnd() == nullptr) return;
   const int top = kTitleHeight + 8;
-  m_lstArea.MoveWindow(8, top, std::max(cx / 2 - 12, 0), std::max(cy - top - kBottomHeight - 8, 0));
+  m_lstArea.MoveWindow(8, top, std::max(cx - 16, 0), std::max(cy - top - kBottomHeight - 8, 0));
 }
 
 void CDlgAreaUpload::AddDevices(int kind, int id, BOOL clear) {

@@ -79,7 +79,7 @@ void RegisterHotkeySet() {
 // The "processing" window of a device status request.
 void RegisterDoDevStatus() {
   qw::DialogTemplate dialog;
-  dialog.style = WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
+  dialog.style = WS_POPUP | WS_BORDER | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
   dialog.rect = {0, 0, 160, 62};
   dialog.fontFace = L"Tahoma";
   dialog.controls = {

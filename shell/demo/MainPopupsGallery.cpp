@@ -66,10 +66,11 @@ int main(int argc, char** argv) {
   const _tagMyMapInfo yard = Area(42, 3, "Yard 7", "");
   main.AddAreaUploadRow(&depot);
   main.AddAreaUploadRow(&yard);
+  main.GetAreaUploadDlg()->SetWindowPos(nullptr, 380, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   SetupSnapshotHotKey(main.GetSafeHwnd());
   CDlgHotkeySet hotKeys(&main);
   hotKeys.Create(CDlgHotkeySet::IDD, &main);
-  hotKeys.SetWindowPos(nullptr, 20, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  hotKeys.SetWindowPos(nullptr, 20, 455, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   hotKeys.ShowWindow(SW_SHOW);
   CDlgDoDevStatus status(&main);
   status.Create(CDlgDoDevStatus::IDD, &main);
