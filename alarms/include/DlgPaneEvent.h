@@ -17,6 +17,7 @@
 
 class CVehicleBase;
 struct _GPSVehicleAlarm;
+struct SnapshotPictureInfo;
 
 struct _tagEventInfo {
   SYSTEMTIME Time;
@@ -101,11 +102,23 @@ class CDlgPaneEvent : public CDlgSkinPane {
   // thread, unless one is already pending.
   static int PostUpdateVehicle(CVehicleBase* vehicle);
 
+  // The snapshot list: the pictures, newest first; the pane owns them.
+  int GetSnapshotCount() const { return static_cast<int>(m_lstSnapshots.size()); }
+  const SnapshotPictureInfo* GetSnapshot(int n) const;
+  // The device-data rows: transparent-data and device notice records, newest
+  // first; the pane owns them and empties the list when it is full.
+  static constexpr int kMaxDevDataRows = 512;
+  void ShowDevTran(char* record);
+  void ShowDevNotice(char* record);
+  int GetDevDataCount() const { return static_cast<int>(m_lstDevData.size()); }
+
  protected:
   void DrawBk(CDC* pDC) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   afx_msg void OnTimer(UINT_PTR nIDEvent);
   afx_msg void OnDestroy();
+  afx_msg LRESULT OnSnapshotState(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnSnapshotPicture(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -115,6 +128,7 @@ class CDlgPaneEvent : public CDlgSkinPane {
   void Unmonitor(MonitoringInfo* info);
   void ReturnPendingRows();
   void ReleaseAlarms();
+  void AddDevDataRow(char* record);
 
   CMutexLock m_Lock;
   std::deque<_tagEventInfo*> m_lstRows;
@@ -125,4 +139,6 @@ class CDlgPaneEvent : public CDlgSkinPane {
   BOOL m_bListClicked = FALSE;
   ULONGLONG m_ullLastMonitorRefresh = 0;
   HWND m_hDevPane = nullptr;
+  std::deque<SnapshotPictureInfo*> m_lstSnapshots;
+  std::deque<char*> m_lstDevData;
 };

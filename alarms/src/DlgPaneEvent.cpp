@@ -2,14 +2,19 @@
 
 #include <atomic>
 #include <cstring>
+#include <cwchar>
 
 #include "AutoLock.h"
 #include "DevBase.h"
 #include "DlgWaiting.h"
+#include "DownObject.h"
 #include "GpsRecords.h"
 #include "KeyTask.h"
+#include "Language.h"
 #include "LogWriter.h"
 #include "MgrDevIcon.h"
+#include "MyTask.h"
+#include "SnapshotPictureInfo.h"
 #include "UIManager.h"
 #include "VMgrGroup.h"
 #include "VMgrVehicle.h"
@@ -48,6 +53,8 @@ class CDlgPaneEvent::UpdateTask : public TKeyTask<CDlgPaneEvent::UpdateTask, CVe
 BEGIN_MESSAGE_MAP(CDlgPaneEvent, CDlgSkinPane)
 ON_WM_TIMER()
 ON_WM_DESTROY()
+ON_MESSAGE(WM_EVENT_SNAPSHOT_STATE, OnSnapshotState)
+ON_MESSAGE(WM_EVENT_SNAPSHOT_PICTURE, OnSnapshotPicture)
 END_MESSAGE_MAP()
 
 CDlgPaneEvent::CDlgPaneEvent(CWnd* pParent) : CDlgSkinPane(IDD, pParent) { g_pPane.store(this); }
@@ -62,6 +69,8 @@ CDlgPaneEvent::~CDlgPaneEvent() {
   CAutoLock guard(&m_Lock);
   for (_tagEventInfo* row : m_lstRows) EventPool().Release(row);
   m_lstRows.clear();
+  for (SnapshotPictureInfo* picture : m_lstSnapshots) delete picture;
+  for (char* record : m_lstDevData) delete[] record;
 }
 
 CDlgPaneEvent* CDlgPaneEvent::GetInstance() { return g_pPane.load(); }
@@ -312,4 +321,71 @@ int CDlgPaneEvent::PostUpdateVehicle(CVehicleBase* vehicle) {
     return 0;
   }
   return 1;
+namespace {
+
+CString Text(int id) {
+  CString text;
+  return CLanguage::GetInstance()->GetText(text, id);
+}
+
+}  // namespace
+
+LRESULT CDlgPaneEvent::OnSnapshotState(WPARAM wParam, LPARAM lParam) {
+  _tagEventInfo* row = EventPool().Get();
+  if (row == nullptr) return 0;
+  const int state = static_cast<int>(wParam);
+  row->nAlarm = state == 1 ? 1 : 0;
+  row->strText = Text(state == 1 ? 24009 : state == 3 ? 24010 : 24008);
+  const auto* request = reinterpret_cast<const CDownObject*>(lParam);
+  CVehicleBase* vehicle = request ? CVMgrVehicle::GetInstance()->FindByDevId(request->GetDevId()) : nullptr;
+  if (vehicle != nullptr) {
+    CString text;
+    text.Format(L"(%s,%s)%s", vehicle->GetName().GetString(), vehicle->GetChannelName(request->GetChannel()).GetString(),
+                row->strText.GetString());
+    row->strText = text;
+  }
+  row->nType = 104;
+  GetLocalTime(&row->Time);
+  AddEventInfo(row);
+  return 0;
+}
+
+// The same file as the newest row is listed once.
+LRESULT CDlgPaneEvent::OnSnapshotPicture(WPARAM wParam, LPARAM) {
+  auto* picture = reinterpret_cast<SnapshotPictureInfo*>(wParam);
+  if (picture == nullptr) return -1;
+  picture->szFile[MAX_PATH - 1] = L'\0';
+  GetLocalTime(&picture->Time);
+  if (!m_lstSnapshots.empty() && wcscmp(m_lstSnapshots.front()->szFile, picture->szFile) == 0) {
+    delete picture;
+    return 0;
+  }
+  m_lstSnapshots.push_front(picture);
+  return 0;
+}
+
+const SnapshotPictureInfo* CDlgPaneEvent::GetSnapshot(int n) const {
+  return n >= 0 && n < GetSnapshotCount() ? m_lstSnapshots[static_cast<size_t>(n)] : nullptr;
+}
+
+void CDlgPaneEvent::ShowDevTran(char* record) {
+  if (record == nullptr) return;
+  int kind = 0;
+  memcpy(&kind, record + 148, sizeof(kind));
+  char idno[33] = {};
+  memcpy(idno, record, 32);
+  CLogWriter::GetInstance()->Log(1, L"CDlgPaneEvent::ShowDevTran: [%s] Type=%d", CString(idno).GetString(), kind);
+  AddDevDataRow(record);
+}
+
+void CDlgPaneEvent::ShowDevNotice(char* record) {
+  if (record != nullptr) AddDevDataRow(record);
+}
+
+void CDlgPaneEvent::AddDevDataRow(char* record) {
+  if (GetDevDataCount() >= kMaxDevDataRows) {
+    for (char* old : m_lstDevData) delete[] old;
+    m_lstDevData.clear();
+  }
+  m_lstDevData.push_front(record);
 }

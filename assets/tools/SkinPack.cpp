@@ -3,6 +3,7 @@
 //   skinpack jpg <in.png> <out.jpg>
 //   skinpack bmp <in.png> <out.bmp>
 //   skinpack gif <delay in 1/100 s> <out.gif> <frame.png>...
+//   skinpack ico <out.ico> <size.png>...   (the PNGs kept whole, with alpha)
 // JPEG and BMP have no alpha: pictures are laid over white, which is also the
 // transparent colour where the program keys one out.
 #include <cstdio>  // before jpeglib.h, which uses FILE
@@ -112,8 +113,9 @@ void WriteBmp(const Picture& picture, const std::string& path) {
     out.resize(out.size() + (rowSize - static_cast<uint32_t>(picture.width) * 3), 0);
   }
   FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file || std::fwrite(out.data(), 1, out.size(), file) != out.size()) throw std::runtime_error("cannot write " + path);
-  std::fclose(file);
+  if (!file) throw std::runtime_error("cannot write " + path);
+  const bool written = std::fwrite(out.data(), 1, out.size(), file) == out.size();
+  if (std::fclose(file) != 0 || !written) throw std::runtime_error("cannot write " + path);
 }
 
 using Rgb = std::array<uint8_t, 3>;
@@ -193,6 +195,52 @@ void WriteGif(int delay, const std::string& path, const std::vector<Picture>& fr
   EGifCloseFile(gif, &error);
 }
 
+std::vector<uint8_t> ReadFile(const std::string& path) {
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) throw std::runtime_error("cannot read " + path);
+  std::vector<uint8_t> bytes;
+  uint8_t buffer[4096];
+  for (size_t got; (got = std::fread(buffer, 1, sizeof(buffer), file)) > 0;) bytes.insert(bytes.end(), buffer, buffer + got);
+  std::fclose(file);
+  return bytes;
+}
+
+uint32_t BigEndian32(const std::vector<uint8_t>& bytes, size_t at) {
+  return uint32_t{bytes[at]} << 24 | uint32_t{bytes[at + 1]} << 16 | uint32_t{bytes[at + 2]} << 8 | bytes[at + 3];
+}
+
+// An icon file whose entries are the PNG files as they are.
+void WriteIco(const std::string& path, const std::vector<std::string>& pngs) {
+  std::vector<std::vector<uint8_t>> images;
+  for (const std::string& png : pngs) {
+    images.push_back(ReadFile(png));
+    if (images.back().size() < 24) throw std::runtime_error("bad PNG " + png);
+  }
+  std::vector<uint8_t> out;
+  Put16(out, 0);
+  Put16(out, 1);
+  Put16(out, static_cast<uint32_t>(images.size()));
+  uint32_t offset = static_cast<uint32_t>(6 + 16 * images.size());
+  for (const std::vector<uint8_t>& image : images) {
+    const uint32_t width = BigEndian32(image, 16);
+    const uint32_t height = BigEndian32(image, 20);
+    out.push_back(static_cast<uint8_t>(width >= 256 ? 0 : width));
+    out.push_back(static_cast<uint8_t>(height >= 256 ? 0 : height));
+    out.push_back(0);
+    out.push_back(0);
+    Put16(out, 1);
+    Put16(out, 32);
+    Put32(out, static_cast<uint32_t>(image.size()));
+    Put32(out, offset);
+    offset += static_cast<uint32_t>(image.size());
+  }
+  for (const std::vector<uint8_t>& image : images) out.insert(out.end(), image.begin(), image.end());
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) throw std::runtime_error("cannot write " + path);
+  const bool written = std::fwrite(out.data(), 1, out.size(), file) == out.size();
+  if (std::fclose(file) != 0 || !written) throw std::runtime_error("cannot write " + path);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -206,8 +254,10 @@ int main(int argc, char** argv) {
       std::vector<Picture> frames;
       for (int i = 4; i < argc; ++i) frames.push_back(ReadPng(argv[i]));
       WriteGif(std::atoi(argv[2]), argv[3], frames);
+    } else if (mode == "ico" && argc >= 4) {
+      WriteIco(argv[2], std::vector<std::string>(argv + 3, argv + argc));
     } else {
-      std::fprintf(stderr, "usage: skinpack jpg|bmp <in.png> <out> | gif <delay> <out.gif> <frames.png>...\n");
+      std::fprintf(stderr, "usage: skinpack jpg|bmp <in.png> <out> | gif <delay> <out.gif> <frames.png>... | ico <out.ico> <png>...\n");
       return 2;
     }
   } catch (const std::exception& error) {

@@ -3,6 +3,10 @@
 #include <windows.h>
 
 #include "ResourceSections.h"
+#include <string>
+
+#include "qw/ImageResources.h"
+#include "qw/Paths.h"
 #include "qw/Resources.h"
 
 namespace {
@@ -90,6 +94,19 @@ void RegisterHotkeySet() {
   qw::RegisterDialogTemplate(405, dialog);
 }
 
+// The "processing" window of a device status request.
+void RegisterDoDevStatus() {
+  qw::DialogTemplate dialog;
+  dialog.style = WS_POPUP | WS_BORDER | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
+  dialog.rect = {0, 0, 160, 62};
+  dialog.fontFace = L"Tahoma";
+  dialog.controls = {
+      {L"STATIC", 1110, SS_CENTER | WS_VISIBLE, 0, {10, 12, 140, 10}, L"正在处理....."},
+      {L"BUTTON", IDCANCEL, static_cast<DWORD>(BS_OWNERDRAW) | WS_VISIBLE | WS_TABSTOP, 0, {55, 36, 50, 14}, L""},
+  };
+  qw::RegisterDialogTemplate(380, dialog);
+}
+
 // The pop-ups the main window makes on first demand.
 void RegisterMainWindowPopups() {
   struct Size {
@@ -100,13 +117,23 @@ void RegisterMainWindowPopups() {
                          {373, {0, 0, 360, 240}}, {217, {0, 0, 280, 200}}, {311, {0, 0, 300, 220}},
                          {314, {0, 0, 300, 220}}, {180, {0, 0, 320, 230}}, {312, {0, 0, 360, 280}},
                          {370, {0, 0, 400, 260}}, {375, {0, 0, 360, 240}}, {460, {0, 0, 400, 260}},
-                         {353, {0, 0, 240, 180}}};
+                         {353, {0, 0, 240, 180}}, {177, {0, 0, 260, 90}}};
   for (const Size& popup : popups) qw::RegisterDialogTemplate(popup.id, Popup(popup.rect));
+}
+
+// The program's icons are files "res/<id>.ico" in the program folder.
+void RegisterIcons() {
+  qw::SetImageResourceResolver([](HINSTANCE, LPCWSTR name, UINT type) -> std::wstring {
+    const ULONG_PTR id = reinterpret_cast<ULONG_PTR>(name);
+    if (type != IMAGE_ICON || (id >> 16) != 0 || (id != 128 && id != 158)) return {};
+    return qw::Utf8ToWide(qw::ProgramFolder() + "/res/" + std::to_string(id) + ".ico");
+  });
 }
 
 }  // namespace
 
 void RegisterShellResources() {
+  RegisterIcons();
   qw::DialogTemplate main;
   main.caption = L"QorviClient";
   main.style = WS_POPUP | WS_CLIPCHILDREN | DS_SETFONT;
@@ -123,6 +150,7 @@ void RegisterShellResources() {
   qw::RegisterDialogTemplate(310, Pane({0, 0, 400, 220}));
   qw::RegisterDialogTemplate(173, Pane({0, 0, 400, 100}));
   RegisterMainWindowPopups();
+  RegisterDoDevStatus();
   RegisterHotkeySet();
   RegisterFleetStatistics();
 }

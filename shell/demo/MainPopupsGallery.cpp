@@ -3,12 +3,16 @@
 // qorvi-main-popups <english|chinese> <out.png>
 #include <afxwin.h>
 
+#include <cstring>
 #include <string>
 
+#include "DlgAreaUpload.h"
+#include "DlgDoDevStatus.h"
 #include "DlgHotkeySet.h"
 #include "HotKeyList.h"
 #include "Language.h"
 #include "LogUtility.h"
+#include "MyMapInfo.h"
 #include "PathManager.h"
 #include "TrakonDlg.h"
 #include "UIManager.h"
@@ -27,6 +31,15 @@ class CGalleryMainWindow : public CTrakonDlg {
 CString Text(int id) {
   CString text;
   return CLanguage::GetInstance()->GetText(text, id);
+}
+
+_tagMyMapInfo Area(int id, int type, const char* name, const char* text) {
+  _tagMyMapInfo area{};
+  area.Info.nId = id;
+  area.Info.nParam[0] = type;
+  strncpy(area.Info.szName, name, sizeof(area.Info.szName) - 1);
+  strncpy(area.Info.szText, text, sizeof(area.Info.szText) - 1);
+  return area;
 }
 
 }  // namespace
@@ -48,12 +61,21 @@ int main(int argc, char** argv) {
   app.m_pMainWnd = &main;
   AfxSetThread(&app);
 
-  main.ShowDevFenceDlg();
+  main.ShowAreaUploadDlg();
+  const _tagMyMapInfo depot = Area(41, 2, "Depot", "North gate");
+  const _tagMyMapInfo yard = Area(42, 3, "Yard 7", "");
+  main.AddAreaUploadRow(&depot);
+  main.AddAreaUploadRow(&yard);
+  main.GetAreaUploadDlg()->SetWindowPos(nullptr, 380, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   SetupSnapshotHotKey(main.GetSafeHwnd());
   CDlgHotkeySet hotKeys(&main);
   hotKeys.Create(CDlgHotkeySet::IDD, &main);
-  hotKeys.SetWindowPos(nullptr, 20, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  hotKeys.SetWindowPos(nullptr, 20, 455, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   hotKeys.ShowWindow(SW_SHOW);
+  CDlgDoDevStatus status(&main);
+  status.Create(CDlgDoDevStatus::IDD, &main);
+  status.SetWindowPos(nullptr, 20, 200, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  status.ShowWindow(SW_SHOW);
   CString line;
   line.Format(Text(39708), 60);
   main.ShowPopupTip(Text(39782) + (chinese ? L":粤B-12345\n通道1:" : L":A-12345\nCH1:") + line, Text(39707));
@@ -61,6 +83,7 @@ int main(int argc, char** argv) {
   const bool written = qw::ScreenshotDesktopPng(argv[2]);
   AfxSetThread(nullptr);
   hotKeys.DestroyWindow();
+  status.DestroyWindow();
   main.DestroyWindow();
   qt::PumpUntilIdle();
   return written ? 0 : 1;

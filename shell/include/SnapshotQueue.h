@@ -36,6 +36,8 @@ class CSnapshotTurn {
   // A tick of the queue timer: true with the device and channel to start now.
   bool OnTick(time_t now, int* devId, int* channel);
   void OnSnapshotEnded() { m_bRunning = false; }
+  // The running snapshot has not ended within kStallSeconds.
+  bool IsStalled(time_t now) const { return m_bRunning && now - m_tStarted >= kStallSeconds; }
   bool IsRunning() const { return m_bRunning; }
 
  private:

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "DownSnapshot.h"
 #include "GpsRecords.h"
 #include "SnapshotQueue.h"
 
@@ -28,6 +29,8 @@ class CDlgDevInfo;
 class CDlgDevSearchFence;
 class CDlgDevSendMessage;
 class CDlgDevUpgrade;
+class CDlgDownload;
+class CDownSnapshotMultiple;
 class CDlgEquipmentPromote;
 class CDlgMain;
 class CDlgPaneEvent;
@@ -39,11 +42,10 @@ class CDlgSendSMS;
 class CDlgTopTag;
 class CDlgZephTalkBack;
 class CSvrQuery;
+struct _tagMyMapInfo;
 
 constexpr UINT WM_LOGIN_MSG_MAIN = 5120;
 constexpr UINT WM_MC_MSG = 1286;
-constexpr UINT WM_SNAPSHOT_DONE = 2025;
-constexpr UINT WM_SNAPSHOT_MULTIPLE_RESULT = 2026;
 constexpr UINT WM_TOGGLE_EVENT_PANE_CMD = 32941;
 // A local recording reached its limit (wParam: a heap RecordInfo).
 constexpr UINT WM_RECORD_LIMIT = 5129;
@@ -75,8 +77,9 @@ class CTrakonDlg : public CDialog {
   // The main window, or null before it is made and after it is gone.
   static CTrakonDlg* GetMainDlg();
 
-  // Any thread: copies the record and queues its handling on the UI thread.
-  // The caller may reuse its record at once.
+  // Any thread: copies the record, moves its position to the map's datum and
+  // queues its handling on the UI thread; a record marked as handled is left
+  // alone. The caller may reuse its record at once.
   void AddAlarm(const _GPSVehicleAlarm* alarm);
   // UI thread: merges the change into the vehicle with that IDNO.
   void OnVehicleInfoChanged(const _GPSVehicleInfoChange* change);
@@ -140,9 +143,30 @@ class CTrakonDlg : public CDialog {
   void CreateAreaUploadDlg();
   // 1 when the window was visible already, else 0 after showing it.
   int ShowAreaUploadDlg();
+  // The devices of a set (kind 1 all, 2 a group, 3 one device) replace the
+  // area-upload window's devices.
+  void AddAreaUploadDevices(int kind, int id);
+  // The area-upload window's row of a user map area: appended, or the row
+  // keyed by the area's id rewritten. Nothing while the window is not made.
+  void AddAreaUploadRow(const _tagMyMapInfo* area);
+  void UpdateAreaUploadRow(const _tagMyMapInfo* area);
+  CDlgAreaUpload* GetAreaUploadDlg() const { return m_pAreaUpload; }
   CDlgDevInfo* GetDevInfoDlg() const { return m_pDevInfo; }
   CDlgCmdSend* GetCmdSendDlg() const { return m_pCmdSend; }
   CDlgCmdSend* GetTransDataSendDlg() const { return m_pTransDataSend; }
+
+  // Remote snapshots, one at a time: a request that comes while one runs
+  // waits in the snapshot queue. TRUE when the download was started; its
+  // result comes back as WM_SNAPSHOT_DONE or WM_SNAPSHOT_MULTIPLE_RESULT.
+  // Start, stop and interval in milliseconds.
+  BOOL StartDevSnapshot(int devId, int channel);
+  BOOL StartDevSnapshotMultiple(int devId, int channel, int startTime, int stopTime, int interval, int uploadMode);
+  BOOL IsSnapshotBusy() const { return m_bSnapshotBusy; }
+
+  // Marks the device as in normal service (kind 0) or under repair (kind 1)
+  // in the modal "processing" window; one at a time, and not while a
+  // snapshot result is being handled.
+  void ShowDoDevStatusDlg(int devId, int kind);
 
   // Hides the panes and the pop-ups (not the alarm handling window).
   void HideAllWindows();
@@ -186,9 +210,6 @@ class CTrakonDlg : public CDialog {
   void OnOK() override {}
   // UI thread: one alarm taken in. The alarm windows hook in here.
   virtual void DoAlarm(const _GPSVehicleAlarm& alarm) {}
-  // Starts a remote snapshot of a device channel; the result comes back as
-  // WM_SNAPSHOT_DONE.
-  virtual void StartDevSnapshot(int devId, int channel);
 
   afx_msg void OnPaint();
   afx_msg BOOL OnEraseBkgnd(CDC* pDC);
@@ -202,6 +223,7 @@ class CTrakonDlg : public CDialog {
   afx_msg LRESULT OnLoginMsg(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnMCMsg(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnSnapshotDone(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnSnapshotMultipleResult(WPARAM wParam, LPARAM lParam);
   afx_msg void OnToggleEventPane();
   afx_msg LRESULT OnRecordLimit(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnRecordStarted(WPARAM wParam, LPARAM lParam);
@@ -209,6 +231,7 @@ class CTrakonDlg : public CDialog {
   afx_msg LRESULT OnIdleLogout(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnWaitingWindowDone(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnAlarmRecordRelease(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnVehicleAlarmSub(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -221,6 +244,16 @@ class CTrakonDlg : public CDialog {
   void LayoutSideBar();
   void Layout();
   void OnSnapshotTimer();
+  // The request waits in the queue; the operator is told so.
+  void QueueSnapshot(int devId, int channel);
+  // Shows the running snapshot in the event pane and hands it to the
+  // download window.
+  void BeginSnapshot(CDownSnapshot* object, int devId, int channel, WPARAM resultMessage);
+  void SendSnapshotState(int state, CDownObject* object);
+  // `path` replaces the object's file when it is not empty.
+  void PostSnapshotPicture(const CDownObject* object, int sourceText, const wchar_t* path);
+  // Takes the next queued snapshot in 500 ms and lets the objects go.
+  void EndSnapshot();
   void EndMapWait();
   void AddEventRow(int type, int alarm, const CString& text);
   void OnServerStatus(const std::vector<uint8_t>& report);
@@ -230,6 +263,7 @@ class CTrakonDlg : public CDialog {
   template <class T>
   T* MakePopup(T*& member, CWnd* parent);
   void DeletePopups();
+  void SetAreaUploadRow(int row, const _tagMyMapInfo* area);
   void StartRecordTimer();
   // The device registry's IDNOs to the subscriptions.
   void SubscribeAllDevices();
@@ -246,6 +280,11 @@ class CTrakonDlg : public CDialog {
   int m_nStatusRoute = -1;
   DWORD m_dwRestartMask = 0;
   CSnapshotTurn m_SnapshotTurn;
+  int m_bSnapshotBusy = 0;
+  int m_bSnapshotGuard = 0;
+  CDlgDownload* m_pDlgDownload = nullptr;
+  CDownSnapshot* m_pDownSnapshot = nullptr;
+  CDownSnapshotMultiple* m_pDownSnapshotMultiple = nullptr;
 
   CDlgMain* m_pDlgMain = nullptr;
   CDlgTopTag* m_pTopTag = nullptr;

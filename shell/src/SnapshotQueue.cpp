@@ -46,7 +46,7 @@ int GetSnapshotRequestCount() { return static_cast<int>(Queue().size()); }
 void ClearSnapshotRequests() { Queue().clear(); }
 
 bool CSnapshotTurn::OnTick(time_t now, int* devId, int* channel) {
-  if (m_bRunning && now - m_tStarted < kStallSeconds) return false;
+  if (m_bRunning && !IsStalled(now)) return false;
   m_bRunning = false;
   const bool due = TakeDueSnapshot(now, devId, channel);
   g_bSnapshotByUser = 0;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <ctime>
 #include <initializer_list>
 #include <memory>
@@ -20,6 +21,9 @@
 #include "DlgDevSearchFence.h"
 #include "DlgDevSendMessage.h"
 #include "DlgDevUpgrade.h"
+#include "DlgDoDevStatus.h"
+#include "DlgDownload.h"
+#include "DownSnapshotMultiple.h"
 #include "DlgEquipmentPromote.h"
 #include "DlgExpiredTip.h"
 #include "DlgMain.h"
@@ -45,6 +49,13 @@
 #include "MyTask.h"
 #include "ProgramResources.h"
 #include "ServerStatusText.h"
+#include "CodeText.h"
+#include "MyMapInfo.h"
+#include "SubVehiAlarm.h"
+#include "UserTransSender.h"
+#include "SvrVersion.h"
+#include "GpsConvert.h"
+#include "SnapshotPictureInfo.h"
 #include "LoginInfo.h"
 #include "MgrJsonSubscribe.h"
 #include "StatusRoute.h"
@@ -59,6 +70,7 @@
 #include "XTPPopupControl.h"
 #include "jobhive.h"
 #include "wirox.h"
+#include "xCallBackNotifierBase.h"
 
 namespace {
 
@@ -70,6 +82,8 @@ constexpr int kSizingBand = 20;
 constexpr UINT kMainIcon = 128;
 constexpr UINT kCloseIcon = 158;
 constexpr UINT kSnapshotQueueElapse = 500;
+constexpr int kSingleSnapshotText = 33031;
+constexpr int kMultipleSnapshotText = 33115;
 
 struct TimerSetting {
   UINT_PTR id;
@@ -96,6 +110,22 @@ HICON LoadProgramIcon(UINT id, int size) {
 
 bool Near(int a, int b) { return a > b - kSizingBand && a < b + kSizingBand; }
 
+// A fixed-width text field of a record, which need not end in a NUL.
+CString AnsiField(const char* field, size_t size) {
+  return CString(CStringA(field, static_cast<int>(strnlen(field, size))));
+}
+
+// The alarm's position in the map's datum, converted as a status record is.
+void ConvertAlarmGps(_GPSVehicleAlarm* alarm) {
+  char idno[sizeof(alarm->szDevIDNO) + 1] = {};
+  memcpy(idno, alarm->szDevIDNO, sizeof(alarm->szDevIDNO));
+  _GPSVehicleState state = {};
+  memcpy(state.szDevIDNO, alarm->szDevIDNO, sizeof(state.szDevIDNO));
+  state.Gps = alarm->Gps;
+  CGpsConvert::ConvertDevStatusGps(idno, &state);
+  alarm->Gps = state.Gps;
+}
+
 }  // namespace
 
 // A pooled copy of one alarm, handled on the UI thread.
@@ -121,7 +151,7 @@ ON_WM_QUERYDRAGICON()
 ON_MESSAGE(WM_LOGIN_MSG_MAIN, OnLoginMsg)
 ON_MESSAGE(WM_MC_MSG, OnMCMsg)
 ON_MESSAGE(WM_SNAPSHOT_DONE, OnSnapshotDone)
-ON_MESSAGE(WM_SNAPSHOT_MULTIPLE_RESULT, OnSnapshotDone)
+ON_MESSAGE(WM_SNAPSHOT_MULTIPLE_RESULT, OnSnapshotMultipleResult)
 ON_COMMAND(WM_TOGGLE_EVENT_PANE_CMD, OnToggleEventPane)
 ON_MESSAGE(WM_RECORD_LIMIT, OnRecordLimit)
 ON_MESSAGE(WM_RECORD_STARTED, OnRecordStarted)
@@ -129,6 +159,7 @@ ON_MESSAGE(WM_RECORD_FINISHED, OnRecordFinished)
 ON_MESSAGE(WM_IDLE_LOGOUT, OnIdleLogout)
 ON_MESSAGE(WM_WAITING_WINDOW_DONE, OnWaitingWindowDone)
 ON_MESSAGE(WM_ALARM_RECORD_RELEASE, OnAlarmRecordRelease)
+ON_MESSAGE(WM_VEHICLE_ALARM_SUB, OnVehicleAlarmSub)
 END_MESSAGE_MAP()
 
 CTrakonDlg::CTrakonDlg() : CDialog(IDD, nullptr), m_pSvrQuery(std::make_unique<CSvrQuery>()) {
@@ -167,10 +198,11 @@ void CTrakonDlg::SetPluginPage(int index, CWnd* page) {
 }
 
 void CTrakonDlg::AddAlarm(const _GPSVehicleAlarm* alarm) {
-  if (alarm == nullptr) return;
+  if (alarm == nullptr || alarm->ucHandleFlags != 0) return;
   AlarmTask* task = AlarmTask::Pool()->Get();
   if (task == nullptr) return;
   memcpy(&task->m_Alarm, alarm, sizeof(task->m_Alarm));
+  ConvertAlarmGps(&task->m_Alarm);
   if (JOBHIVE_AddMainThreadTask(task, 127) == 0) task->Release();
 }
 
@@ -256,6 +288,7 @@ void CTrakonDlg::SetupAfterLogin() {
   CMgrConfig::GetInstance()->InitFolders(1, CVekClientApp::GetInstance()->GetLoginUserName(),
                                          CVekClientApp::GetInstance()->GetLoginServer());
   StartStatusChannels();
+  SubscribeAllDevices();
   if (m_pDlgMain != nullptr) m_pDlgMain->OnLoginDone();
   if (m_pTopTag != nullptr) m_pTopTag->OnAfterLogin();
   if (m_pBottom != nullptr) m_pBottom->UpdateButtons();
@@ -264,10 +297,15 @@ void CTrakonDlg::SetupAfterLogin() {
 void CTrakonDlg::StartStatusChannels() {
   if (m_nStatusRoute >= 0) return;
   m_nStatusRoute = OpenStatusRoute();
+  if (m_nStatusRoute == STATUS_ROUTE_RUNNING) {
+    CSubVehiAlarm::GetInstance()->SetNotify(GetSafeHwnd(), WM_VEHICLE_ALARM_SUB);
+    CSubVehiAlarm::GetInstance()->Start();
+  }
 }
 
 void CTrakonDlg::StopStatusChannels() {
   if (m_nStatusRoute < 0) return;
+  if (m_nStatusRoute == STATUS_ROUTE_RUNNING) CSubVehiAlarm::GetInstance()->Stop();
   CloseStatusRoute();
   m_nStatusRoute = -1;
 }
@@ -307,6 +345,7 @@ void CTrakonDlg::OnDestroy() {
   Log(2, L"CTrakonDlg::OnDestroy D");
   DestroyPane(m_pRealBottom);
   DestroyPane(m_pAreaUpload);
+  DestroyPane(m_pDlgDownload);
   CHotKeyList::SetHotKeyWindow(nullptr);
   Log(2, L"CTrakonDlg::OnDestroy Leave");
 }
@@ -490,19 +529,155 @@ void CTrakonDlg::OnTimer(UINT_PTR nIDEvent) {
 }
 
 // The timer keeps running while a snapshot is under way; the turn lets the
-// next one start when the running one has ended or stalled.
+// next one start when the running one has ended. A download that never
+// reports is given up, so it does not hold the queue.
 void CTrakonDlg::OnSnapshotTimer() {
+  const time_t now = time(nullptr);
+  if (m_SnapshotTurn.IsStalled(now) && m_bSnapshotBusy) {
+    Log(1, L"CTrakonDlg::OnSnapshotTimer: the snapshot stalled");
+    m_bSnapshotBusy = 0;
+    EndSnapshot();
+  }
   int devId = 0;
   int channel = 0;
-  if (m_SnapshotTurn.OnTick(time(nullptr), &devId, &channel)) StartDevSnapshot(devId, channel);
+  if (m_SnapshotTurn.OnTick(now, &devId, &channel)) StartDevSnapshot(devId, channel);
 }
 
-void CTrakonDlg::StartDevSnapshot(int devId, int channel) {
-  CLogWriter::GetInstance()->Log(1, L"CTrakonDlg::StartDevSnapshot %d %d", devId, channel);
+BOOL CTrakonDlg::StartDevSnapshot(int devId, int channel) {
+  if (g_bSnapshotByUser && GetSnapshotRequestCount() > 0) {
+    QueueSnapshot(devId, channel);
+    g_bSnapshotByUser = 0;
+    return FALSE;
+  }
+  if (m_bSnapshotGuard) return FALSE;
+  m_bSnapshotGuard = 1;
+  BOOL started = FALSE;
+  if (m_bSnapshotBusy) {
+    QueueSnapshot(devId, channel);
+  } else {
+    wchar_t folder[MAX_PATH] = {};
+    wchar_t name[MAX_PATH] = {};
+    if (GetTempPathW(MAX_PATH, folder) != 0) GetTempFileNameW(folder, L"vekclientbmp", 0, name);
+    if (m_pDownSnapshot == nullptr) m_pDownSnapshot = new CDownSnapshot;
+    m_pDownSnapshot->SetDownFileName(name);
+    BeginSnapshot(m_pDownSnapshot, devId, channel, WM_SNAPSHOT_DONE);
+    started = TRUE;
+  }
+  m_bSnapshotGuard = 0;
+  return started;
 }
 
-LRESULT CTrakonDlg::OnSnapshotDone(WPARAM, LPARAM) {
+BOOL CTrakonDlg::StartDevSnapshotMultiple(int devId, int channel, int startTime, int stopTime, int interval,
+                                          int uploadMode) {
+  if (g_bSnapshotByUser && GetSnapshotRequestCount() > 0) {
+    QueueSnapshot(devId, channel);
+    g_bSnapshotByUser = 0;
+    return FALSE;
+  }
+  if (m_bSnapshotGuard) return FALSE;
+  m_bSnapshotGuard = 1;
+  BOOL started = FALSE;
+  if (m_bSnapshotBusy) {
+    QueueSnapshot(devId, channel);
+  } else {
+    if (m_pDownSnapshotMultiple == nullptr) m_pDownSnapshotMultiple = new CDownSnapshotMultiple;
+    m_pDownSnapshotMultiple->SetUploadMode(uploadMode);
+    m_pDownSnapshotMultiple->SetTimes(startTime, stopTime, interval);
+    BeginSnapshot(m_pDownSnapshotMultiple, devId, channel, WM_SNAPSHOT_MULTIPLE_RESULT);
+    started = TRUE;
+  }
+  m_bSnapshotGuard = 0;
+  return started;
+}
+
+void CTrakonDlg::QueueSnapshot(int devId, int channel) {
+  AddSnapshotRequest(devId, channel, 1, 0);
+  ShowMsgTip(Text(24011), L"", 0);
+}
+
+void CTrakonDlg::BeginSnapshot(CDownSnapshot* object, int devId, int channel, WPARAM resultMessage) {
+  m_bSnapshotBusy = 1;
+  MakePopup(m_pDlgDownload, this);
+  object->SetDevice(devId, channel);
+  CDevBase* device = CVMgrDevice::GetInstance()->FindById(devId);
+  object->SetDevIdno(device != nullptr ? device->GetIdno() : "");
+  SendSnapshotState(2, object);
+  m_pDlgDownload->PostMessage(WM_TASK_PROGRESS, resultMessage, reinterpret_cast<LPARAM>(object));
+}
+
+void CTrakonDlg::SendSnapshotState(int state, CDownObject* object) {
+  CDlgPaneEvent* pane = CDlgPaneEvent::GetInstance();
+  if (pane != nullptr && pane->GetSafeHwnd()) {
+    pane->SendMessage(WM_EVENT_SNAPSHOT_STATE, static_cast<WPARAM>(state), reinterpret_cast<LPARAM>(object));
+  }
+}
+
+void CTrakonDlg::PostSnapshotPicture(const CDownObject* object, int sourceText, const wchar_t* path) {
+  CDlgPaneEvent* pane = CDlgPaneEvent::GetInstance();
+  if (object == nullptr || pane == nullptr || !pane->GetSafeHwnd()) return;
+  auto* picture = new SnapshotPictureInfo{};
+  picture->nDevId = object->GetDevId();
+  picture->nChannel = object->GetChannel();
+  picture->nSourceText = sourceText;
+  const wchar_t* file = path != nullptr && path[0] != L'\0' ? path : object->GetDownFileName();
+  wcsncpy(picture->szFile, file, MAX_PATH - 1);
+  picture->szFile[MAX_PATH - 1] = L'\0';
+  if (!::PostMessageW(pane->GetSafeHwnd(), WM_EVENT_SNAPSHOT_PICTURE, reinterpret_cast<WPARAM>(picture), 0)) {
+    delete picture;
+  }
+}
+
+void CTrakonDlg::EndSnapshot() {
+  SetTimer(TIMER_SNAPSHOT_QUEUE, kSnapshotQueueElapse, nullptr);
   m_SnapshotTurn.OnSnapshotEnded();
+  DestroyPane(m_pDlgDownload);
+  delete m_pDlgDownload;
+  m_pDlgDownload = nullptr;
+  delete m_pDownSnapshot;
+  m_pDownSnapshot = nullptr;
+  delete m_pDownSnapshotMultiple;
+  m_pDownSnapshotMultiple = nullptr;
+}
+
+LRESULT CTrakonDlg::OnSnapshotDone(WPARAM wParam, LPARAM) {
+  if (!m_bSnapshotBusy) return 0;
+  m_bSnapshotGuard = 1;
+  if (wParam == SNAPSHOT_FAILED) {
+    SendSnapshotState(SNAPSHOT_FAILED, m_pDownSnapshot);
+  } else if (wParam == SNAPSHOT_FINISHED) {
+    SendSnapshotState(SNAPSHOT_FINISHED, m_pDownSnapshot);
+    PostSnapshotPicture(m_pDownSnapshot, kSingleSnapshotText, nullptr);
+  }
+  m_bSnapshotBusy = 0;
+  m_bSnapshotGuard = 0;
+  EndSnapshot();
+  return 0;
+}
+
+// Outcome 5 brings one picture of several, the download goes on; 1 and 3 end it.
+LRESULT CTrakonDlg::OnSnapshotMultipleResult(WPARAM wParam, LPARAM lParam) {
+  const int outcome = static_cast<int>(wParam);
+  CLogWriter::GetInstance()->Log(1, L"CTrakonDlg::OnSnapshotMulitipleResult  1 --------  wParam:%d", outcome);
+  m_bSnapshotGuard = 1;
+  if (outcome == SNAPSHOT_FAILED) {
+    m_bSnapshotBusy = 0;
+    SendSnapshotState(SNAPSHOT_FAILED, m_pDownSnapshotMultiple);
+  } else if (outcome == SNAPSHOT_FINISHED || outcome == SNAPSHOT_PICTURE_READY) {
+    if (outcome == SNAPSHOT_FINISHED) m_bSnapshotBusy = 0;
+    SendSnapshotState(SNAPSHOT_FINISHED, m_pDownSnapshotMultiple);
+    const wchar_t* file = m_pDownSnapshotMultiple ? m_pDownSnapshotMultiple->GetDownFileName() : L"";
+    Log(1, L"CTrakonDlg::OnSnapshotMulitipleResult  2 --------");
+    CLogWriter::GetInstance()->Log(
+        1, L"CTrakonDlg::OnSnapshotMulitipleResult  3  m_pSnapshotMultiple->GetDownFileName() :%s--------", file);
+    const wchar_t* path = outcome == SNAPSHOT_PICTURE_READY ? reinterpret_cast<const wchar_t*>(lParam) : nullptr;
+    PostSnapshotPicture(m_pDownSnapshotMultiple, kMultipleSnapshotText, path);
+  }
+  m_bSnapshotGuard = 0;
+  if (outcome != SNAPSHOT_FINISHED && outcome != SNAPSHOT_PICTURE_READY) {
+    Log(1, L"CTrakonDlg::OnSnapshotMulitipleResult  2 --------");
+  }
+  if (m_bSnapshotBusy) return 0;
+  EndSnapshot();
   return 0;
 }
 
@@ -713,6 +888,45 @@ int CTrakonDlg::ShowAreaUploadDlg() {
   return wasVisible;
 }
 
+void CTrakonDlg::ShowDoDevStatusDlg(int devId, int kind) {
+  if (m_bSnapshotGuard) return;
+  m_bSnapshotGuard = 1;
+  CUserTransSender sender;
+  CDlgDoDevStatus dialog(this);
+  dialog.SetRequest(&sender, kind, devId);
+  dialog.DoModal();
+  sender.Stop();
+  m_bSnapshotGuard = 0;
+}
+
+void CTrakonDlg::AddAreaUploadDevices(int kind, int id) { MakePopup(m_pAreaUpload, this)->AddDevices(kind, id, TRUE); }
+
+void CTrakonDlg::AddAreaUploadRow(const _tagMyMapInfo* area) {
+  if (area == nullptr || m_pAreaUpload == nullptr || !m_pAreaUpload->GetSafeHwnd()) return;
+  CListCtrl& list = m_pAreaUpload->GetAreaList();
+  SetAreaUploadRow(list.InsertItem(list.GetItemCount(), L""), area);
+}
+
+void CTrakonDlg::UpdateAreaUploadRow(const _tagMyMapInfo* area) {
+  if (area == nullptr || m_pAreaUpload == nullptr || !m_pAreaUpload->GetSafeHwnd()) return;
+  CListCtrl& list = m_pAreaUpload->GetAreaList();
+  for (int row = 0; row < list.GetItemCount(); ++row) {
+    if (static_cast<int>(list.GetItemData(row)) != area->Info.nId) continue;
+    SetAreaUploadRow(row, area);
+    return;
+  }
+}
+
+void CTrakonDlg::SetAreaUploadRow(int row, const _tagMyMapInfo* area) {
+  if (row < 0) return;
+  CListCtrl& list = m_pAreaUpload->GetAreaList();
+  const tagMyMapRecord& info = area->Info;
+  list.SetItemText(row, CDlgAreaUpload::COL_NAME, AnsiField(info.szName, sizeof(info.szName)));
+  list.SetItemText(row, CDlgAreaUpload::COL_CATEGORY, GetAreaTypeName(info.nParam[0]));
+  list.SetItemText(row, CDlgAreaUpload::COL_TEXT, AnsiField(info.szText, sizeof(info.szText)));
+  list.SetItemData(row, static_cast<DWORD_PTR>(info.nId));
+}
+
 void CTrakonDlg::DeletePopups() {
   delete m_pCmdSend;
   delete m_pTransDataSend;
@@ -728,6 +942,9 @@ void CTrakonDlg::DeletePopups() {
   delete m_pZephTalkBack;
   delete m_pDevFence;
   delete m_pAreaUpload;
+  delete m_pDlgDownload;
+  delete m_pDownSnapshot;
+  delete m_pDownSnapshotMultiple;
 }
 
 void CTrakonDlg::HideAllWindows() {
@@ -873,6 +1090,45 @@ LRESULT CTrakonDlg::OnAlarmRecordRelease(WPARAM, LPARAM lParam) {
   return 0;
 }
 
+// The blocks are the subscription's: each is freed here or handed to the
+// event pane, which keeps it as a row's data.
+LRESULT CTrakonDlg::OnVehicleAlarmSub(WPARAM wParam, LPARAM lParam) {
+  char* block = reinterpret_cast<char*>(lParam);
+  if (block == nullptr) return 0;
+  CDlgPaneEvent* pane = CDlgPaneEvent::GetInstance();
+  switch (wParam) {
+    case VASUB_VEHICLE_INFO:
+      OnVehicleInfoChanged(reinterpret_cast<const _GPSVehicleInfoChange*>(block));
+      delete[] block;
+      break;
+    case VASUB_ALARM:
+      if (m_bReady) {
+        auto* alarm = reinterpret_cast<_GPSVehicleAlarm*>(block);
+        ConvertAlarmGps(alarm);
+        DoAlarm(*alarm);
+      }
+      delete[] block;
+      break;
+    case VASUB_DEV_TRAN:
+      if (pane != nullptr) {
+        pane->ShowDevTran(block);
+      } else {
+        delete[] block;
+      }
+      break;
+    case VASUB_EVENT_NOTICE:
+      if (pane != nullptr && CSvrVersion::IsVersion2()) {
+        pane->ShowDevNotice(block);
+      } else {
+        delete[] block;
+      }
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
 void CTrakonDlg::ShowRecordTip(int devId, int channel, int seconds, int kind) {
   CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevId(devId);
   if (vehicle == nullptr) return;
@@ -892,7 +1148,10 @@ void CTrakonDlg::SubscribeAllDevices() {
 }
 
 void CTrakonDlg::SetSubscribeDevices(const char* idnos, int count) {
-  if (CConfigSelvoINI::GetInstance()->IsUseJsonSubsGps() == 0) return;
+  if (CConfigSelvoINI::GetInstance()->IsUseJsonSubsGps() == 0) {
+    CSubVehiAlarm::GetInstance()->SetDevices(reinterpret_cast<const char(*)[32]>(idnos), count);
+    return;
+  }
   auto hand = [&](CMgrJsonSubscribe* subscription) {
     if (!subscription->IsOpen()) return;
     subscription->SetDevices(idnos, count);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <cwchar>
 #include <functional>
 #include <set>
@@ -7,10 +8,12 @@
 
 #include "DevBase.h"
 #include "DlgAlarmPic.h"
+#include "DlgAreaUpload.h"
 #include "DlgCmdSend.h"
 #include "DlgDevInfo.h"
 #include "DlgSendCMD.h"
 #include "DlgSendSMS.h"
+#include "MyMapInfo.h"
 #include "ShellTestSupport.h"
 #include "TrakonDlg.h"
 #include "qt/Pump.h"
@@ -207,6 +210,42 @@ TEST_F(PopupFactoryTest, ThePassingNoticeIsOwnedByTheMainWindowAndGoesAfterFiveS
   EXPECT_TRUE(IsWindow(notice));
   qt::PumpFor(200);
   EXPECT_FALSE(IsWindow(notice));
+}
+
+_tagMyMapInfo Area(int id, const char* name, const char* text) {
+  _tagMyMapInfo area{};
+  area.Info.nId = id;
+  area.Info.nParam[0] = 2;
+  strncpy(area.Info.szName, name, sizeof(area.Info.szName));
+  strncpy(area.Info.szText, text, sizeof(area.Info.szText));
+  return area;
+}
+
+// The area-upload rows follow the store only while the window is made; a
+// row is found again by the area's id.
+TEST_F(PopupFactoryTest, AreaUploadRowsAreKeyedByTheAreasId) {
+  const _tagMyMapInfo first = Area(41, "Depot", "north gate");
+  main_.AddAreaUploadRow(&first);
+  main_.CreateAreaUploadDlg();
+  CListCtrl& list = main_.GetAreaUploadDlg()->GetAreaList();
+  EXPECT_EQ(list.GetItemCount(), 0);
+
+  main_.AddAreaUploadRow(&first);
+  const _tagMyMapInfo second = Area(42, "Yard", "");
+  main_.AddAreaUploadRow(&second);
+  // A name that fills its field has no NUL of its own.
+  _tagMyMapInfo renamed = Area(41, "", "south gate");
+  memset(renamed.Info.szName, 'Q', sizeof(renamed.Info.szName));
+  main_.UpdateAreaUploadRow(&renamed);
+  const _tagMyMapInfo unknown = Area(99, "Nowhere", "");
+  main_.UpdateAreaUploadRow(&unknown);
+
+  ASSERT_EQ(list.GetItemCount(), 2);
+  EXPECT_EQ(list.GetItemData(0), 41u);
+  EXPECT_EQ(list.GetItemText(0, CDlgAreaUpload::COL_NAME), CString(std::string(32, 'Q').c_str()));
+  EXPECT_EQ(list.GetItemText(0, CDlgAreaUpload::COL_TEXT), L"south gate");
+  EXPECT_EQ(list.GetItemData(1), 42u);
+  EXPECT_EQ(list.GetItemText(1, CDlgAreaUpload::COL_NAME), L"Yard");
 }
 
 }  // namespace

@@ -1,0 +1,46 @@
+#include <gtest/gtest.h>
+
+#include "DlgPaneEvent.h"
+#include "ShellTestSupport.h"
+#include "SubVehiAlarm.h"
+#include "SvrVersion.h"
+#include "TrakonDlg.h"
+#include "qt/Pump.h"
+
+namespace {
+
+// The blocks of the vehicle-alarm subscription: the event pane keeps the
+// transparent data, and the device notices only from a version-2 server;
+// the rest is freed by the main window.
+TEST(VehicleAlarmSub, TheEventPaneKeepsTheBlocksItShows) {
+  shelltest::UseTestFolders();
+  shelltest::CBareMainWindow main;
+  ASSERT_TRUE(main.Create(CTrakonDlg::IDD));
+  CDlgPaneEvent pane;
+  ASSERT_TRUE(pane.Create(CDlgPaneEvent::IDD, &main));
+  struct Case {
+    WPARAM code;
+    size_t size;
+    int version;
+    bool kept;
+  };
+  const Case cases[] = {
+      {VASUB_DEV_TRAN, 1180, 1, true},       {VASUB_EVENT_NOTICE, 748, 2, true},
+      {VASUB_EVENT_NOTICE, 748, 1, false},   {VASUB_VEHICLE_INFO, 724, 2, false},
+      {VASUB_ALARM, 748, 2, false},
+  };
+  const int previousVersion = CSvrVersion::Get();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    CSvrVersion::Set(c.version);
+    const int before = pane.GetDevDataCount();
+    main.SendMessage(WM_VEHICLE_ALARM_SUB, c.code, reinterpret_cast<LPARAM>(new char[c.size]()));
+    EXPECT_EQ(pane.GetDevDataCount(), before + (c.kept ? 1 : 0));
+  }
+  CSvrVersion::Set(previousVersion);
+  pane.DestroyWindow();
+  main.DestroyWindow();
+  qt::PumpUntilIdle();
+}
+
+}  // namespace
