@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "BlockPool.h"
 #include "FactoryDevice.h"
 #include "FactoryVehicle.h"
 #include "RegistryHash.h"
@@ -39,10 +40,11 @@ _GPSDeviceInfo DeviceRecord(const std::string& idno, int n) {
   return device;
 }
 
-// Small blocks and the large ones malloc maps apart (index arrays).
+// Small blocks and the large ones malloc maps apart (index arrays), and the
+// pools' slabs (vehicles and devices), whole.
 size_t HeapBytes() {
   const struct mallinfo2 info = mallinfo2();
-  return info.uordblks + info.hblkhd;
+  return info.uordblks + info.hblkhd + CBlockPool::GetSlabBytes();
 }
 
 double HeapBytesSince(size_t before, int64_t vehicles) {

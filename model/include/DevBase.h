@@ -6,6 +6,7 @@
 #include <atlstr.h>
 #include <windows.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -105,7 +106,10 @@ class CDevBase : public CObject {
   virtual CString GetDriverPhone();
 
   _GPSDeviceInfo* GetDevInfo();
+  // A registered device whose IDNO changes here is re-keyed in the registry.
   void SetDevInfo(const _GPSDeviceInfo& info);
+  // Called by the registry once the device is registered.
+  void SetIndexed();
   void BuildMaps();
   int GetChannelMapValue(unsigned key);
   int HasModule(int bit);
@@ -146,6 +150,7 @@ class CDevBase : public CObject {
   int m_nIpExtra = 0;
   int m_nNetworkRestricted = 0;
   uint8_t m_ucFlags = 0;
+  std::atomic<bool> m_bIndexed{false};
   CDevStatus m_Status;
   _GPSDeviceInfo m_DevInfo;
   CDevNumberMaps m_Numbers;

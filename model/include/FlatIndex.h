@@ -1,10 +1,11 @@
-// An index of a registry that only grows: keys and pointers side by side in
-// one open-addressed array (linear probing) that doubles before it is 7/8
-// full, so an entry costs no allocation of its own and a look-up touches one
-// or two cache lines. Keys are device ids or IDNO texts of up to 32 bytes
-// (the width of every IDNO field); a longer text is neither stored nor found.
-// An index by hash keeps only the hash of a key that its values hold
-// themselves: a hit is a candidate the caller checks against the value.
+// An index of a registry: keys and pointers side by side in one
+// open-addressed array (linear probing) that doubles before it is 7/8 full,
+// so an entry costs no allocation of its own and a look-up touches one or two
+// cache lines. Keys are device ids or IDNO texts of up to 32 bytes (the width
+// of every IDNO field); a longer text is neither stored nor found.
+// An index by hash keeps only 32 bits of the hash of a key that its values
+// hold themselves: a hit is a candidate the caller checks against the value,
+// and keys of one hash may stand side by side (FindIf, InsertUnless).
 #pragma once
 
 #include <cstddef>
@@ -28,12 +29,13 @@ struct IdKey {
 
 struct HashOnlyKey {
   using Lookup = size_t;
-  size_t hash = 0;
+  uint32_t hash = 0;
 
-  static size_t Hash(size_t key) { return key; }
+  static uint32_t Fold(size_t key) { return static_cast<uint32_t>(key ^ (key >> 32)); }
+  static size_t Hash(size_t key) { return Fold(key) * 0x9E3779B97F4A7C15ull >> 16; }
   static bool Fits(size_t) { return true; }
-  bool Equals(size_t key) const { return hash == key; }
-  void Set(size_t key) { hash = key; }
+  bool Equals(size_t key) const { return hash == Fold(key); }
+  void Set(size_t key) { hash = Fold(key); }
   size_t Get() const { return hash; }
 };
 
@@ -44,9 +46,11 @@ struct TextKey {
 
   static size_t Hash(std::string_view key) { return std::hash<std::string_view>{}(key); }
   static bool Fits(std::string_view key) { return key.size() <= kWidth; }
-  bool Equals(std::string_view key) const {
-    return memcmp(text, key.data(), key.size()) == 0 && (key.size() == kWidth || text[key.size()] == 0);
+  // Whether a field of kWidth bytes holds exactly the key.
+  static bool Matches(const char* field, std::string_view key) {
+    return Fits(key) && memcmp(field, key.data(), key.size()) == 0 && (key.size() == kWidth || field[key.size()] == 0);
   }
+  bool Equals(std::string_view key) const { return Matches(text, key); }
   void Set(std::string_view key) {
     memset(text, 0, kWidth);
     memcpy(text, key.data(), key.size());
@@ -54,15 +58,21 @@ struct TextKey {
   std::string_view Get() const { return std::string_view(text, strnlen(text, kWidth)); }
 };
 
+// An IDNO as a field of kWidth bytes holds it.
+inline std::string_view IdnoField(const char* field) { return std::string_view(field, strnlen(field, TextKey::kWidth)); }
+
 template <class Key, class T>
 class CFlatIndex {
  public:
   using Lookup = typename Key::Lookup;
 
+#pragma pack(push, 4)
+  // Packed: an id or a hash with its pointer takes 12 bytes, not 16.
   struct Slot {
     Key key;
     T* value = nullptr;  // null: the slot is free
   };
+#pragma pack(pop)
 
   class const_iterator {
    public:
@@ -89,12 +99,55 @@ class CFlatIndex {
   void Assign(Lookup key, T* value) { Place(key, value, true); }
 
   T* Find(Lookup key) const {
+    return FindIf(key, [](const T*) { return true; });
+  }
+
+  // The first value under the key that `accept` takes.
+  template <class Accept>
+  T* FindIf(Lookup key, Accept accept) const {
     if (m_nCapacity == 0 || !Key::Fits(key)) return nullptr;
     for (size_t at = Key::Hash(key) & Mask();; at = (at + 1) & Mask()) {
       const Slot& slot = m_pSlots[at];
       if (slot.value == nullptr) return nullptr;
-      if (slot.key.Equals(key)) return slot.value;
+      if (slot.key.Equals(key) && accept(slot.value)) return slot.value;
     }
+  }
+
+  // Adds the value unless `same` takes a value already under the key.
+  template <class Same>
+  bool InsertUnless(Lookup key, T* value, Same same) {
+    if (value == nullptr || !Key::Fits(key)) return false;
+    Reserve(m_nSize + 1);
+    for (size_t at = Key::Hash(key) & Mask();; at = (at + 1) & Mask()) {
+      Slot& slot = m_pSlots[at];
+      if (slot.value == nullptr) {
+        Fill(slot, key, value);
+        return true;
+      }
+      if (slot.key.Equals(key) && same(slot.value)) return false;
+    }
+  }
+
+  // Removes the entry of this value under the key. The entries after it in
+  // its probe run move up, so none is cut off from its home slot.
+  bool Erase(Lookup key, const T* value) {
+    if (m_nCapacity == 0 || value == nullptr || !Key::Fits(key)) return false;
+    size_t hole = Key::Hash(key) & Mask();
+    for (;; hole = (hole + 1) & Mask()) {
+      const Slot& slot = m_pSlots[hole];
+      if (slot.value == nullptr) return false;
+      if (slot.value == value && slot.key.Equals(key)) break;
+    }
+    for (size_t at = (hole + 1) & Mask(); m_pSlots[at].value != nullptr; at = (at + 1) & Mask()) {
+      const size_t home = Key::Hash(m_pSlots[at].key.Get()) & Mask();
+      if (((at - home) & Mask()) >= ((at - hole) & Mask())) {
+        m_pSlots[hole] = m_pSlots[at];
+        hole = at;
+      }
+    }
+    m_pSlots[hole] = Slot{};
+    --m_nSize;
+    return true;
   }
 
   // Sizes the array for `count` keys in all.
@@ -127,9 +180,7 @@ class CFlatIndex {
     for (size_t at = Key::Hash(key) & Mask();; at = (at + 1) & Mask()) {
       Slot& slot = m_pSlots[at];
       if (slot.value == nullptr) {
-        slot.key.Set(key);
-        slot.value = value;
-        ++m_nSize;
+        Fill(slot, key, value);
         return true;
       }
       if (slot.key.Equals(key)) {
@@ -137,6 +188,12 @@ class CFlatIndex {
         return false;
       }
     }
+  }
+
+  void Fill(Slot& slot, Lookup key, T* value) {
+    slot.key.Set(key);
+    slot.value = value;
+    ++m_nSize;
   }
 
   void Rehash(size_t capacity) {

@@ -1,5 +1,6 @@
 // The registry of every device delivered to the user: by id and by IDNO. It
-// owns the devices and destroys them at exit.
+// owns the devices and destroys them at exit. The IDNO index keeps hashes of
+// the IDNOs the devices hold; a device whose IDNO changes is re-keyed.
 #pragma once
 
 #include <atlstr.h>
@@ -41,6 +42,8 @@ class CVMgrDevice : public CStaticObject<CVMgrDevice> {
   // Sizes the indexes for this many devices.
   void Reserve(int devices);
   int AddDevice(CDevBase* device);
+  // Moves a registered device to the IDNO its record holds now.
+  void Rekey(CDevBase* device);
   CDevBase* FindById(int devId);
   CDevBase* FindByIdno(const char* idno);
   CDevBase* FindByIdnoW(const wchar_t* idno);
@@ -55,8 +58,10 @@ class CVMgrDevice : public CStaticObject<CVMgrDevice> {
   friend class CStaticObject<CVMgrDevice>;
   CVMgrDevice() = default;
   std::vector<std::pair<int, CDevBase*>> SortedById();
+  bool InsertByIdno(CDevBase* device);
 
   CMutexLock m_Lock;
   CFlatIndex<IdKey, CDevBase> m_mapById;
-  CFlatIndex<TextKey, CDevBase> m_mapByIdno;
+  // The first device of each IDNO.
+  CFlatIndex<HashOnlyKey, CDevBase> m_mapByIdno;
 };

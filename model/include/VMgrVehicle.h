@@ -2,9 +2,16 @@
 // the id and IDNO of each attached device and by display name. It owns the
 // vehicles and destroys them at exit.
 //
+// The indexes keep hashes of the IDNOs and names the vehicles and devices
+// hold; a hit is checked against the vehicle. A vehicle whose IDNO changes is
+// re-keyed; the device-IDNO and name indexes only speed look-ups up, and a
+// miss there walks every vehicle.
+//
 // Lock order: vehicle lock, then owner lock (SetOwner runs inside
-// CVehicleBase::AddDevice); registry lock, then vehicle lock (fallback walks).
-// The index lock is a leaf: nothing else is taken while it is held.
+// CVehicleBase::AddDevice); registry lock, then vehicle lock (checks of a hit,
+// fallback walks); registry lock, then the device registry's lock
+// (AddVehicleWithDevice). The index lock is a leaf: nothing else is taken
+// while it is held.
 #pragma once
 
 #include <atlstr.h>
@@ -34,6 +41,11 @@ class CVMgrVehicle {
   // Sizes the indexes for a fleet of this many vehicles (one device each).
   void Reserve(int vehicles);
   int AddVehicle(CVehicleBase* vehicle);
+  // Registers a vehicle, then the device it brings in the device registry, and
+  // attaches the device, all under one registry lock. 0: the IDNO is known and
+  // nothing was taken; otherwise the vehicle is taken and *deviceTaken tells
+  // whether the device was (not when its id is known).
+  int AddVehicleWithDevice(CVehicleBase* vehicle, CDevBase* device, bool* deviceTaken);
   void SetOwner(int devId, CVehicleBase* vehicle);
   CVehicleBase* FindByDevId(int devId);
   CVehicleBase* FindOwner(const int* devId);
@@ -54,22 +66,27 @@ class CVMgrVehicle {
  private:
   CVMgrVehicle();
   void IndexVehicle(CVehicleBase* vehicle);
+  bool InsertVehicle(CVehicleBase* vehicle);
+  void Rekey(CVehicleBase* vehicle);
+  static void IdnoChangedLink(CVehicleBase* vehicle);
   CVehicleBase* FindInIndex(const char* devIdno);
   CVehicleBase* FindByNameInIndex(const CString& name);
   bool Passes(CVehicleBase* vehicle, int stateMask, int typeMask, int feeMask);
   bool MatchesSearch(CVehicleBase* vehicle, const CString (&texts)[5]);
   CString GroupNameOf(CVehicleBase* vehicle);
 
-  using TextIndex = CFlatIndex<TextKey, CVehicleBase>;
+  using HashIndex = CFlatIndex<HashOnlyKey, CVehicleBase>;
 
   CMutexLock m_Lock;
   // Device id to vehicle: both the owner index and the look-up by device id.
   CFlatIndex<IdKey, CVehicleBase> m_mapOwner;
   CMutexLock m_OwnerLock;
-  TextIndex m_mapVehicle;
-  TextIndex m_mapByDevIdno;
+  // Vehicle IDNO hash to the vehicles; it owns them.
+  HashIndex m_mapVehicle;
+  // Device IDNO hash to the vehicle last fitted with a device of that IDNO.
+  HashIndex m_mapByDevIdno;
   // Name hash to the vehicle last indexed under that name; the vehicle holds
   // the name, so a hit counts only while the vehicle still has the name.
-  CFlatIndex<HashOnlyKey, CVehicleBase> m_mapByName;
+  HashIndex m_mapByName;
   CMutexLock m_IndexLock;
 };

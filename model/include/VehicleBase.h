@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "DevBase.h"
 #include "DeviceSlots.h"
@@ -35,6 +37,8 @@ struct CVehicleModelLinks {
   int (*FormatChannelAlarmText)(CVehicleBase* vehicle, int status1, int status3, CString* out, int a,
                                 int b) = nullptr;
   void (*SetOwner)(int devId, CVehicleBase* vehicle) = nullptr;
+  // The IDNO of a vehicle the registry indexes has changed.
+  void (*IdnoChanged)(CVehicleBase* vehicle) = nullptr;
 };
 
 class CVehicleBase : public CObject {
@@ -161,7 +165,14 @@ class CVehicleBase : public CObject {
   virtual CDevBase* FindModule7Device();
   virtual int CheckVideoAllowed(int* reason);
 
+  // Call these two without holding the vehicle's lock: an indexed vehicle is
+  // re-keyed in its registry when its IDNO changes.
   void SetIdno(const char* idno);
+  // The IDNO as the record holds it, read under the vehicle lock.
+  std::string CopyIdno();
+  bool HasIdno(std::string_view idno);
+  // Called by the registry that indexes the vehicle by its IDNO.
+  void SetIndexed();
   void AddDevice(CDevBase* device);
   int GetDeviceCount();
   CDevBase* GetDeviceAt(int n);
@@ -213,6 +224,7 @@ class CVehicleBase : public CObject {
   TextExtras& Texts();
   const TextExtras* TextsIfAny() const;
   CString ExtraText(CString TextExtras::*field);
+  void ReindexIfIdnoChanged(const char (&before)[sizeof(_GPSVehicleInfo::szIDNO)]);
 
   std::atomic<int> m_nUpdateState{0};
   _GPSVehicleInfo m_Info;
@@ -231,6 +243,7 @@ class CVehicleBase : public CObject {
   std::atomic<int> m_nIoActive{0};
   std::atomic<DWORD> m_dwAddressTick{0};
   std::atomic<uint32_t> m_uChangeFlags{0};
+  std::atomic<bool> m_bIndexed{false};
   CString m_strName;
   std::atomic<CDevBase*> m_pMainDevice{nullptr};
   // Made when the icon state is first computed.

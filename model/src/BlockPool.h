@@ -2,14 +2,18 @@
 // never to the heap (a pool lives as long as the process). The fleet's vehicles and devices are over a kilobyte
 // each and made by the hundred thousand: one by one, the general heap spends
 // more time sorting its free lists than building the objects, and adds a
-// header to each.
+// header to each. Slabs are whole huge pages from the virtual memory API, so
+// a fleet is faulted in 2 MiB at a time rather than page by page.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <mutex>
 
 class CBlockPool {
  public:
+  static constexpr size_t kSlabBytes = size_t{2} << 20;
+
   CBlockPool(size_t blockSize, size_t blockAlign);
   CBlockPool(const CBlockPool&) = delete;
   CBlockPool& operator=(const CBlockPool&) = delete;
@@ -17,17 +21,21 @@ class CBlockPool {
   // Null when no memory is left.
   void* Allocate();
   void Free(void* block);
+  size_t GetBlockSize() const { return m_nBlockSize; }
+  // The slab bytes of every pool of the process.
+  static size_t GetSlabBytes() { return s_nSlabBytes.load(std::memory_order_relaxed); }
 
  private:
-  static constexpr size_t kBlocksPerSlab = 256;
-
   struct FreeBlock {
     FreeBlock* next;
   };
 
   bool AddSlab();
 
+  static std::atomic<size_t> s_nSlabBytes;
+
   const size_t m_nBlockSize;
+  const size_t m_nSlabSize;
   std::mutex m_Mutex;
   FreeBlock* m_pFree = nullptr;
   char* m_pNext = nullptr;

@@ -9,6 +9,7 @@
 #include "GpsStateRules.h"
 #include "RecordText.h"
 #include "SvrVersion.h"
+#include "VMgrDevice.h"
 #include "VehicleBase.h"
 
 namespace {
@@ -220,9 +221,14 @@ CString CDevBase::GetDriverPhone() { return CString(); }
 _GPSDeviceInfo* CDevBase::GetDevInfo() { return &m_DevInfo; }
 
 void CDevBase::SetDevInfo(const _GPSDeviceInfo& info) {
+  const bool rekey = m_bIndexed.load(std::memory_order_acquire) &&
+                     memcmp(m_DevInfo.szDevIDNO, info.szDevIDNO, sizeof(info.szDevIDNO)) != 0;
   memcpy(&m_DevInfo, &info, sizeof(m_DevInfo));
   BuildMaps();
+  if (rekey) CVMgrDevice::GetInstance()->Rekey(this);
 }
+
+void CDevBase::SetIndexed() { m_bIndexed.store(true, std::memory_order_release); }
 
 void CDevBase::BuildMaps() {
   static_assert(sizeof(m_DevInfo.szChnList) == sizeof(m_DevInfo.szIoList) &&

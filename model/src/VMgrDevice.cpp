@@ -45,9 +45,28 @@ int CVMgrDevice::AddDevice(CDevBase* device) {
   if (device == nullptr) return 0;
   CAutoLock lock(&m_Lock);
   if (!m_mapById.Insert(device->GetDevId(), device)) return 0;
-  const char* idno = device->GetIdno();
-  m_mapByIdno.Insert(std::string_view(idno, strnlen(idno, TextKey::kWidth)), device);
+  InsertByIdno(device);
+  device->SetIndexed();
   return 1;
+}
+
+// Lock held. A device whose IDNO an earlier one has is found by id only.
+bool CVMgrDevice::InsertByIdno(CDevBase* device) {
+  const std::string_view idno = IdnoField(device->GetIdno());
+  return m_mapByIdno.InsertUnless(TextKey::Hash(idno), device, [&](CDevBase* known) {
+    return TextKey::Matches(known->GetIdno(), idno);
+  });
+}
+
+// A change of IDNO is rare, so the device's old entry is found by a walk.
+void CVMgrDevice::Rekey(CDevBase* device) {
+  CAutoLock lock(&m_Lock);
+  for (const auto& [stale, known] : m_mapByIdno) {
+    if (known != device) continue;
+    m_mapByIdno.Erase(stale, device);
+    break;
+  }
+  InsertByIdno(device);
 }
 
 CDevBase* CVMgrDevice::FindById(int devId) {
@@ -57,8 +76,11 @@ CDevBase* CVMgrDevice::FindById(int devId) {
 
 CDevBase* CVMgrDevice::FindByIdno(const char* idno) {
   if (idno == nullptr) return nullptr;
+  const std::string_view key(idno);
+  if (!TextKey::Fits(key)) return nullptr;
   CAutoLock lock(&m_Lock);
-  return m_mapByIdno.Find(idno);
+  return m_mapByIdno.FindIf(TextKey::Hash(key),
+                            [&](CDevBase* device) { return TextKey::Matches(device->GetIdno(), key); });
 }
 
 CDevBase* CVMgrDevice::FindByIdnoW(const wchar_t* idno) {

@@ -29,8 +29,7 @@ bool HoldsText(CString text, const CString& lowerNeedle) {
   return text.Find(lowerNeedle) >= 0;
 }
 
-// An IDNO as its record holds it: up to the field's 32 bytes.
-std::string_view IdnoField(const char* idno) { return std::string_view(idno, strnlen(idno, TextKey::kWidth)); }
+size_t IdnoHash(std::string_view idno) { return TextKey::Hash(idno); }
 
 void SetOwnerLink(int devId, CVehicleBase* vehicle) { CVMgrVehicle::GetInstance()->SetOwner(devId, vehicle); }
 
@@ -59,6 +58,7 @@ void CVMgrVehicle::InstallVehicleLinks() {
   links.CheckStateAlarms = CheckStateAlarmsLink;
   links.FormatChannelAlarmText = ChannelAlarmLink;
   links.SetOwner = SetOwnerLink;
+  links.IdnoChanged = IdnoChangedLink;
   CVehicleBase::SetModelLinks(links);
 }
 
@@ -94,7 +94,46 @@ void CVMgrVehicle::Reserve(int vehicles) {
 int CVMgrVehicle::AddVehicle(CVehicleBase* vehicle) {
   if (vehicle == nullptr) return 0;
   CAutoLock lock(&m_Lock);
-  return m_mapVehicle.Insert(IdnoField(vehicle->GetIdno()), vehicle) ? 1 : 0;
+  return InsertVehicle(vehicle) ? 1 : 0;
+}
+
+int CVMgrVehicle::AddVehicleWithDevice(CVehicleBase* vehicle, CDevBase* device, bool* deviceTaken) {
+  *deviceTaken = false;
+  if (vehicle == nullptr) return 0;
+  CAutoLock lock(&m_Lock);
+  if (!InsertVehicle(vehicle)) return 0;
+  if (device != nullptr && CVMgrDevice::GetInstance()->AddDevice(device) != 0) {
+    vehicle->AddDevice(device);
+    *deviceTaken = true;
+  }
+  return 1;
+}
+
+// Registry lock held. A second vehicle with a known IDNO is refused.
+bool CVMgrVehicle::InsertVehicle(CVehicleBase* vehicle) {
+  const std::string idno = vehicle->CopyIdno();
+  const bool inserted = m_mapVehicle.InsertUnless(IdnoHash(idno), vehicle,
+                                                  [&](CVehicleBase* known) { return known->HasIdno(idno); });
+  if (inserted) vehicle->SetIndexed();
+  return inserted;
+}
+
+void CVMgrVehicle::IdnoChangedLink(CVehicleBase* vehicle) { GetInstance()->Rekey(vehicle); }
+
+// Moves the vehicle to the hash of the IDNO it holds now. A change of IDNO is
+// rare, so its one entry is found by a walk. The vehicle stays registered
+// even when another one holds the new IDNO: the index owns it.
+void CVMgrVehicle::Rekey(CVehicleBase* vehicle) {
+  CAutoLock lock(&m_Lock);
+  const std::string idno = vehicle->CopyIdno();
+  const size_t hash = IdnoHash(idno);
+  if (m_mapVehicle.FindIf(hash, [&](CVehicleBase* known) { return known == vehicle; }) != nullptr) return;
+  for (const auto& [stale, known] : m_mapVehicle) {
+    if (known != vehicle) continue;
+    m_mapVehicle.Erase(stale, vehicle);
+    m_mapVehicle.InsertUnless(hash, vehicle, [](CVehicleBase*) { return false; });
+    return;
+  }
 }
 
 void CVMgrVehicle::SetOwner(int devId, CVehicleBase* vehicle) {
@@ -113,13 +152,20 @@ void CVMgrVehicle::IndexVehicle(CVehicleBase* vehicle) {
   for (int n = 1; n <= count; ++n) {
     CDevBase* device = vehicle->GetDeviceAt(n);
     if (device == nullptr) continue;
-    m_mapByDevIdno.Assign(IdnoField(device->GetIdno()), vehicle);
+    m_mapByDevIdno.Assign(IdnoHash(IdnoField(device->GetIdno())), vehicle);
   }
 }
 
+// The candidate is checked after the index lock is released (the lock is a leaf).
 CVehicleBase* CVMgrVehicle::FindInIndex(const char* devIdno) {
-  CAutoLock indexLock(&m_IndexLock);
-  return m_mapByDevIdno.Find(devIdno);
+  const std::string_view idno(devIdno);
+  if (!TextKey::Fits(idno)) return nullptr;
+  CVehicleBase* candidate = nullptr;
+  {
+    CAutoLock indexLock(&m_IndexLock);
+    candidate = m_mapByDevIdno.Find(IdnoHash(idno));
+  }
+  return candidate != nullptr && candidate->FindDeviceByIdno(devIdno) != nullptr ? candidate : nullptr;
 }
 
 // The candidate's name is read after the index lock is released (the lock is a leaf).
@@ -152,8 +198,10 @@ CVehicleBase* CVMgrVehicle::FindOwner(const int* devId) {
 
 CVehicleBase* CVMgrVehicle::FindByIdno(const char* idno) {
   if (idno == nullptr) return nullptr;
+  const std::string_view key(idno);
+  if (!TextKey::Fits(key)) return nullptr;
   CAutoLock lock(&m_Lock);
-  return m_mapVehicle.Find(idno);
+  return m_mapVehicle.FindIf(IdnoHash(key), [&](CVehicleBase* vehicle) { return vehicle->HasIdno(key); });
 }
 
 CVehicleBase* CVMgrVehicle::FindByDevIdno(const char* devIdno) {
@@ -192,8 +240,9 @@ bool CVMgrVehicle::Passes(CVehicleBase* vehicle, int stateMask, int typeMask, in
 
 int CVMgrVehicle::CopyFiltered(VehicleMap& out, int stateMask, int typeMask, int feeMask) {
   CAutoLock lock(&m_Lock);
-  for (const auto& [idno, vehicle] : m_mapVehicle) {
-    if (Passes(vehicle, stateMask, typeMask, feeMask)) out.emplace(idno, vehicle);
+  for (const auto& entry : m_mapVehicle) {
+    CVehicleBase* vehicle = entry.second;
+    if (Passes(vehicle, stateMask, typeMask, feeMask)) out.emplace(vehicle->CopyIdno(), vehicle);
   }
   return static_cast<int>(out.size());
 }
@@ -201,10 +250,11 @@ int CVMgrVehicle::CopyFiltered(VehicleMap& out, int stateMask, int typeMask, int
 int CVMgrVehicle::CopyFilteredInGroups(int groupId, const std::map<int, _GPSGroupInfo>& groups, VehicleMap& out,
                                        int stateMask, int typeMask, int feeMask) {
   CAutoLock lock(&m_Lock);
-  for (const auto& [idno, vehicle] : m_mapVehicle) {
+  for (const auto& entry : m_mapVehicle) {
+    CVehicleBase* vehicle = entry.second;
     const int vehicleGroup = vehicle->GetGroupId();
     if (vehicleGroup != groupId && groups.count(vehicleGroup) == 0) continue;
-    if (Passes(vehicle, stateMask, typeMask, feeMask)) out.emplace(idno, vehicle);
+    if (Passes(vehicle, stateMask, typeMask, feeMask)) out.emplace(vehicle->CopyIdno(), vehicle);
   }
   return static_cast<int>(out.size());
 }
@@ -215,12 +265,12 @@ int CVMgrVehicle::GetCount() {
 }
 
 void CVMgrVehicle::ListIdnos(std::vector<IdnoEntry>& out) {
-  std::vector<std::string_view> idnos;
+  std::vector<std::string> idnos;
   CAutoLock lock(&m_Lock);
   idnos.reserve(m_mapVehicle.size());
-  for (const auto& entry : m_mapVehicle) idnos.push_back(entry.first);
+  for (const auto& entry : m_mapVehicle) idnos.push_back(entry.second->CopyIdno());
   std::sort(idnos.begin(), idnos.end());
-  for (std::string_view text : idnos) {
+  for (const std::string& text : idnos) {
     IdnoEntry idno = {};
     memcpy(idno.szIdno, text.data(), std::min(text.size(), sizeof(idno.szIdno) - 1));
     out.push_back(idno);
@@ -276,7 +326,7 @@ void CVMgrVehicle::Search(const CString& sim, const CString& driver, const CStri
   CString texts[5] = {sim, driver, company, number, fleet};
   for (CString& text : texts) text.MakeLower();
   CAutoLock lock(&m_Lock);
-  for (const auto& [idno, vehicle] : m_mapVehicle) {
-    if (MatchesSearch(vehicle, texts)) out.emplace(idno, vehicle);
+  for (const auto& entry : m_mapVehicle) {
+    if (MatchesSearch(entry.second, texts)) out.emplace(entry.second->CopyIdno(), entry.second);
   }
 }

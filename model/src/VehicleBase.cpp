@@ -5,6 +5,7 @@
 
 #include "AutoLock.h"
 #include "ConfigSelvoINI.h"
+#include "FlatIndex.h"
 #include "GpsStateRules.h"
 #include "UnitText.h"
 #include "MgrDevIcon.h"
@@ -76,10 +77,15 @@ const _GPSVehicleInfo* CVehicleBase::GetVehicleInfo() { return &m_Info; }
 
 void CVehicleBase::SetVehicleInfo(const _GPSVehicleInfo* info) {
   if (info == nullptr) return;
-  CAutoLock lock(&m_Lock);
-  memcpy(&m_Info, info, sizeof(m_Info));
-  m_Status.UpdatePayState(m_Info);
-  m_strName.Empty();
+  char before[sizeof(m_Info.szIDNO)];
+  {
+    CAutoLock lock(&m_Lock);
+    memcpy(before, m_Info.szIDNO, sizeof(before));
+    memcpy(&m_Info, info, sizeof(m_Info));
+    m_Status.UpdatePayState(m_Info);
+    m_strName.Empty();
+  }
+  ReindexIfIdnoChanged(before);
 }
 
 void CVehicleBase::ApplyInfoChange(const _GPSVehicleInfoChange* change) {
@@ -92,10 +98,34 @@ void CVehicleBase::ApplyInfoChange(const _GPSVehicleInfoChange* change) {
 
 // The IDNO lives in the record; one set here stands until the next record.
 void CVehicleBase::SetIdno(const char* idno) {
-  CAutoLock lock(&m_Lock);
-  memset(m_Info.szIDNO, 0, sizeof(m_Info.szIDNO));
-  if (idno != nullptr) strncpy(m_Info.szIDNO, idno, sizeof(m_Info.szIDNO) - 1);
+  char before[sizeof(m_Info.szIDNO)];
+  {
+    CAutoLock lock(&m_Lock);
+    memcpy(before, m_Info.szIDNO, sizeof(before));
+    memset(m_Info.szIDNO, 0, sizeof(m_Info.szIDNO));
+    if (idno != nullptr) strncpy(m_Info.szIDNO, idno, sizeof(m_Info.szIDNO) - 1);
+  }
+  ReindexIfIdnoChanged(before);
 }
+
+// Runs after the vehicle lock is released: the registry's lock comes first.
+void CVehicleBase::ReindexIfIdnoChanged(const char (&before)[sizeof(_GPSVehicleInfo::szIDNO)]) {
+  if (!m_bIndexed.load(std::memory_order_acquire) || g_Links.IdnoChanged == nullptr) return;
+  if (HasIdno(IdnoField(before))) return;
+  g_Links.IdnoChanged(this);
+}
+
+std::string CVehicleBase::CopyIdno() {
+  CAutoLock lock(&m_Lock);
+  return std::string(IdnoField(m_Info.szIDNO));
+}
+
+bool CVehicleBase::HasIdno(std::string_view idno) {
+  CAutoLock lock(&m_Lock);
+  return TextKey::Matches(m_Info.szIDNO, idno);
+}
+
+void CVehicleBase::SetIndexed() { m_bIndexed.store(true, std::memory_order_release); }
 
 CString CVehicleBase::GetName() {
   CAutoLock lock(&m_Lock);
@@ -399,7 +429,7 @@ CDevBase* CVehicleBase::FindDeviceByIdno(const char* idno) {
   if (idno == nullptr) return nullptr;
   CAutoLock lock(&m_Lock);
   for (CDevBase* device : m_lstDevice) {
-    if (device != nullptr && strcmp(device->GetIdno(), idno) == 0) return device;
+    if (device != nullptr && TextKey::Matches(device->GetIdno(), idno)) return device;
   }
   return nullptr;
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <thread>
 
 #include "FactoryDevice.h"
@@ -230,4 +232,89 @@ TEST(VMgrGroup, AParentCycleEndsTheWalk) {
   EXPECT_EQ((std::vector<int>{base + 2, base + 3}), Keys(parents));
   EXPECT_EQ(0u, parents.count(base + 1)) << "the asked group stands in neither map";
   EXPECT_EQ(0u, children.count(base + 1));
+}
+
+namespace {
+
+int CountListed(const std::string& idno) {
+  std::vector<IdnoEntry> idnos;
+  Vehicles()->ListIdnos(idnos);
+  return static_cast<int>(std::count_if(idnos.begin(), idnos.end(), [&](const IdnoEntry& e) { return idno == e.szIdno; }));
+}
+
+void SetRecordIdno(CVehicleBase* vehicle, const std::string& idno) {
+  _GPSVehicleInfo info = *vehicle->GetVehicleInfo();
+  memset(info.szIDNO, 0, sizeof(info.szIDNO));
+  strncpy(info.szIDNO, idno.c_str(), sizeof(info.szIDNO) - 1);
+  vehicle->SetVehicleInfo(&info);
+}
+
+void SetIdnoField(CVehicleBase* vehicle, const std::string& idno) { vehicle->SetIdno(idno.c_str()); }
+
+}  // namespace
+
+// A registered vehicle whose IDNO changes is found by the new IDNO only and
+// stays registered once, also when another vehicle holds the new IDNO.
+TEST(VMgrVehicle, AChangedIdnoReKeysTheVehicle) {
+  const struct {
+    const char* how;
+    void (*change)(CVehicleBase*, const std::string&);
+  } cases[] = {{"SetIdno", SetIdnoField}, {"SetVehicleInfo", SetRecordIdno}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    const std::string before = UniqueIdno("RKO");
+    const std::string after = UniqueIdno("RKN");
+    CVehicleBase* vehicle = AddVehicle(before).vehicle;
+    const int count = Vehicles()->GetCount();
+    for (int round = 0; round < 2; ++round) {
+      c.change(vehicle, after);
+      EXPECT_EQ(vehicle, Vehicles()->FindByIdno(after.c_str()));
+      EXPECT_EQ(nullptr, Vehicles()->FindByIdno(before.c_str()));
+      EXPECT_EQ(count, Vehicles()->GetCount());
+      EXPECT_EQ(1, CountListed(after));
+      EXPECT_EQ(0, CountListed(before));
+    }
+
+    CVehicleBase* other = AddVehicle(UniqueIdno("RKT")).vehicle;
+    const std::string taken = other->CopyIdno();
+    c.change(vehicle, taken);
+    EXPECT_EQ(count + 1, Vehicles()->GetCount());
+    EXPECT_EQ(2, CountListed(taken));
+    EXPECT_TRUE(Vehicles()->FindByIdno(taken.c_str()) == other || Vehicles()->FindByIdno(taken.c_str()) == vehicle);
+    const std::string last = UniqueIdno("RKL");
+    c.change(vehicle, last);
+    EXPECT_EQ(vehicle, Vehicles()->FindByIdno(last.c_str()));
+    EXPECT_EQ(other, Vehicles()->FindByIdno(taken.c_str()));
+  }
+}
+
+// A vehicle not yet registered takes any IDNO without entering the index.
+TEST(VMgrVehicle, AnUnregisteredVehicleIsNotIndexedByItsIdno) {
+  CVehicleBase* loose = CFactoryVehicle::Create(1);
+  const std::string idno = UniqueIdno("LSE");
+  loose->SetIdno(idno.c_str());
+  EXPECT_EQ(nullptr, Vehicles()->FindByIdno(idno.c_str()));
+  CFactoryVehicle::Destroy(loose);
+}
+
+// A registered device whose IDNO changes is found by the new IDNO, in the
+// device registry and through the vehicle it is fitted to.
+TEST(VMgrDevice, AChangedIdnoReKeysTheDevice) {
+  auto fleet = AddVehicle(UniqueIdno("DRK"));
+  const std::string before = fleet.device->GetIdno();
+  const std::string after = UniqueIdno("DRN");
+  _GPSDeviceInfo info = *fleet.device->GetDevInfo();
+  memset(info.szDevIDNO, 0, sizeof(info.szDevIDNO));
+  strncpy(info.szDevIDNO, after.c_str(), sizeof(info.szDevIDNO) - 1);
+  fleet.device->SetDevInfo(info);
+  EXPECT_EQ(fleet.device, Devices()->FindByIdno(after.c_str()));
+  EXPECT_EQ(nullptr, Devices()->FindByIdno(before.c_str()));
+  EXPECT_EQ(fleet.vehicle, Vehicles()->FindByDevIdno(after.c_str()));
+  EXPECT_EQ(nullptr, Vehicles()->FindByDevIdno(before.c_str()));
+
+  const std::string full(32, 'F');
+  memcpy(info.szDevIDNO, full.data(), sizeof(info.szDevIDNO));
+  fleet.device->SetDevInfo(info);
+  EXPECT_EQ(fleet.device, Devices()->FindByIdno(full.c_str())) << "an IDNO filling its whole field";
+  EXPECT_EQ(nullptr, Devices()->FindByIdno((full + "F").c_str()));
 }

@@ -45,6 +45,15 @@ void AttachDevice(CVehicleBase* vehicle, const _GPSDeviceInfo* record) {
   vehicle->AddDevice(device);
 }
 
+CDevBase* DeviceOfVehicle(const _GPSVehicleInfo* vehicle) {
+  _GPSDeviceInfo record;
+  memset(&record, 0, sizeof(record));
+  VehicleToDeviceRecord(&record, vehicle);
+  CDevBase* device = CFactoryDevice::Create(record.nDevType);
+  if (device != nullptr) device->SetDevInfo(record);
+  return device;
+}
+
 // The root of a device-list text when its "result" is not a non-zero
 // integer and its "data" is an object.
 const rapidjson::Value* DeviceListData(const rapidjson::Document& document) {
@@ -103,21 +112,20 @@ class CLoadThread::MyTask {
   const rapidjson::Value& m_Devices;
 };
 
+// The vehicle and the device it brings are registered in one call, so the
+// parsing threads meet on the registry lock once a vehicle.
 void CLoadThread::AddVehicleRecord(const _GPSVehicleInfo* record) {
   CVehicleBase* vehicle = CFactoryVehicle::Create(record->nDevType);
   if (vehicle == nullptr) return;
   vehicle->SetVehicleInfo(record);
   vehicle->SetIdno(IdnoText(record->szIDNO).text);
-  if (CVMgrVehicle::GetInstance()->AddVehicle(vehicle) == 0) {
+  CDevBase* device = CSvrVersion::IsNotVersion2() ? DeviceOfVehicle(record) : nullptr;
+  bool deviceTaken = false;
+  if (CVMgrVehicle::GetInstance()->AddVehicleWithDevice(vehicle, device, &deviceTaken) == 0) {
     // A second vehicle with a known IDNO is dropped with its device.
     CFactoryVehicle::Destroy(vehicle);
-    return;
   }
-  if (!CSvrVersion::IsNotVersion2()) return;
-  _GPSDeviceInfo device;
-  memset(&device, 0, sizeof(device));
-  VehicleToDeviceRecord(&device, record);
-  AttachDevice(vehicle, &device);
+  if (!deviceTaken) CFactoryDevice::Destroy(device);
 }
 
 void CLoadThread::AddDeviceRecord(const _GPSDeviceInfo* record) {
