@@ -22,18 +22,59 @@ namespace qw {
 
 constexpr uint64_t kNoDeadline = UINT64_MAX;
 
+namespace detail {
+// Whether the calling thread holds WaitMutex(), and how many wake-ups it has
+// marked to make once it releases it.
+extern constinit __attribute__((tls_model("initial-exec"))) thread_local bool t_holdsWaitLock;
+extern constinit __attribute__((tls_model("initial-exec"))) thread_local int t_markedWakeCount;
+}  // namespace detail
+
+// A futex lock taken and released inline: every message and every wait pass
+// through it twice, so its uncontended path is one atomic operation each way.
 class WaitLock {
  public:
-  void lock();
-  bool try_lock();
+  void lock() {
+    if (!TryAcquire()) [[unlikely]] LockContended();
+    detail::t_holdsWaitLock = true;
+  }
+  bool try_lock() {
+    if (!TryAcquire()) return false;
+    detail::t_holdsWaitLock = true;
+    return true;
+  }
   // Releases the lock, then wakes the threads the holder marked.
-  void unlock();
+  void unlock() {
+    detail::t_holdsWaitLock = false;
+    if (detail::t_markedWakeCount != 0) [[unlikely]] {
+      UnlockAndWakeMarked();
+      return;
+    }
+    Release();
+  }
 
  private:
-  std::mutex mutex_;
+  static constexpr uint32_t kFree = 0;
+  static constexpr uint32_t kHeld = 1;
+  static constexpr uint32_t kHeldWithSleepers = 2;
+
+  bool TryAcquire() {
+    uint32_t expected = kFree;
+    return state_.compare_exchange_strong(expected, kHeld, std::memory_order_acquire, std::memory_order_relaxed);
+  }
+  void Release() {
+    if (state_.exchange(kFree, std::memory_order_release) == kHeldWithSleepers) [[unlikely]] WakeOneLocker();
+  }
+  void LockContended();
+  void WakeOneLocker();
+  void UnlockAndWakeMarked();
+
+  std::atomic<uint32_t> state_{kFree};
 };
 
-WaitLock& WaitMutex();
+// Lives for the whole process, never destroyed: libraries unloaded at exit
+// still wait and signal while their static objects are destroyed.
+extern constinit WaitLock g_waitLock;
+inline WaitLock& WaitMutex() { return g_waitLock; }
 
 // What one thread sleeps on. Parkers live as long as the process (a thread
 // that ends hands its parker on), so a late wake-up is never a write to freed

@@ -1,39 +1,34 @@
 #include "qw/Clock.h"
 
-#include <atomic>
-#include <chrono>
-
+#include "core/ClockState.h"
 #include "qw/WaitCore.h"
 
 namespace qw {
-namespace {
 
-std::atomic<bool> g_manual{false};
-std::atomic<uint64_t> g_manualNow{0};
+constinit ClockState g_clockState;
 
-uint64_t RealNowMs() {
-  using namespace std::chrono;
+int64_t FixClockOrigin() {
   // Start well above zero, as a machine that has been up for a while would.
-  static const auto start = steady_clock::now() - hours(1);
-  return duration_cast<milliseconds>(steady_clock::now() - start).count();
+  constexpr int64_t kHourMs = 3600 * 1000;
+  int64_t origin = ClockState::kNoOrigin;
+  g_clockState.originMs.compare_exchange_strong(origin, MonotonicMs(CLOCK_MONOTONIC) - kHourMs);
+  return g_clockState.originMs.load();
 }
 
-}  // namespace
-
-uint64_t ClockNowMs() { return g_manual.load() ? g_manualNow.load() : RealNowMs(); }
+uint64_t ClockNowMs() { return ClockReading(CLOCK_MONOTONIC); }
 
 void ClockSetManual(bool manual) {
   std::lock_guard lock(WaitMutex());
-  if (manual && !g_manual.load()) g_manualNow.store(RealNowMs());
-  g_manual.store(manual);
+  if (manual && !ClockIsManual()) g_clockState.manualNow.store(ClockReading(CLOCK_MONOTONIC));
+  g_clockState.manual.store(manual);
   WakeEverySleeper();
 }
 
-bool ClockIsManual() { return g_manual.load(); }
+bool ClockIsManual() { return g_clockState.manual.load(); }
 
 void ClockAdvance(uint64_t ms) {
   std::lock_guard lock(WaitMutex());
-  g_manualNow.fetch_add(ms);
+  g_clockState.manualNow.fetch_add(ms);
   WakeEverySleeper();
 }
 

@@ -18,14 +18,9 @@ namespace {
 // static TLS block; all of them are trivial, so no access pays an init guard.
 #define QW_FAST_TLS __attribute__((tls_model("initial-exec")))
 
-// Parkers the lock holder marked for waking.
-constexpr int kPendingCapacity = 32;
-struct PendingWakes {
-  Parker* parkers[kPendingCapacity];
-  int count;
-};
-QW_FAST_TLS thread_local PendingWakes t_pending;
-QW_FAST_TLS thread_local bool t_holdsLock;
+// Parkers the lock holder marked for waking (detail::t_markedWakeCount of them).
+constexpr int kMarkedCapacity = 32;
+QW_FAST_TLS thread_local Parker* t_marked[kMarkedCapacity];
 QW_FAST_TLS thread_local Parker* t_parker;
 
 // Threads blocked right now, newest first; guarded by WaitMutex().
@@ -121,38 +116,29 @@ timespec AfterMs(uint64_t ms) {
 
 }  // namespace
 
-void WaitLock::lock() {
-  mutex_.lock();
-  t_holdsLock = true;
-}
+namespace detail {
+constinit QW_FAST_TLS thread_local bool t_holdsWaitLock = false;
+constinit QW_FAST_TLS thread_local int t_markedWakeCount = 0;
+}  // namespace detail
 
-bool WaitLock::try_lock() {
-  if (!mutex_.try_lock()) return false;
-  t_holdsLock = true;
-  return true;
-}
-
-void WaitLock::unlock() {
-  t_holdsLock = false;
-  PendingWakes& pending = t_pending;
-  const int count = pending.count;
-  if (count == 0) {
-    mutex_.unlock();
-    return;
+void WaitLock::LockContended() {
+  while (state_.exchange(kHeldWithSleepers, std::memory_order_acquire) != kFree) {
+    Futex(state_, FUTEX_WAIT_PRIVATE, kHeldWithSleepers, nullptr);
   }
-  Parker* parkers[kPendingCapacity];
-  std::copy_n(pending.parkers, count, parkers);
-  pending.count = 0;
-  mutex_.unlock();
+}
+
+void WaitLock::WakeOneLocker() { Futex(state_, FUTEX_WAKE_PRIVATE, 1, nullptr); }
+
+void WaitLock::UnlockAndWakeMarked() {
+  const int count = detail::t_markedWakeCount;
+  Parker* parkers[kMarkedCapacity];
+  std::copy_n(t_marked, count, parkers);
+  detail::t_markedWakeCount = 0;
+  Release();
   for (int i = 0; i < count; ++i) Wake(*parkers[i]);
 }
 
-// Both live for the whole process: libraries unloaded at exit still wait and
-// signal while their static objects are destroyed.
-WaitLock& WaitMutex() {
-  static auto* lock = new WaitLock;
-  return *lock;
-}
+constinit WaitLock g_waitLock;
 
 Parker& CurrentParker() {
   if (Parker* parker = t_parker) return *parker;
@@ -160,24 +146,24 @@ Parker& CurrentParker() {
 }
 
 void WakeParker(Parker& parker) {
-  if (!t_holdsLock) {
+  if (!detail::t_holdsWaitLock) {
     Wake(parker);
     return;
   }
-  PendingWakes& pending = t_pending;
-  for (int i = 0; i < pending.count; ++i) {
-    if (pending.parkers[i] == &parker) return;
+  int& count = detail::t_markedWakeCount;
+  for (int i = 0; i < count; ++i) {
+    if (t_marked[i] == &parker) return;
   }
-  if (pending.count == kPendingCapacity) {
+  if (count == kMarkedCapacity) {
     Wake(parker);
     return;
   }
-  pending.parkers[pending.count++] = &parker;
+  t_marked[count++] = &parker;
 }
 
 void WakeAllWaiters() {
   auto conditional = [](const WaitRecord& record) { return record.conditional; };
-  if (t_holdsLock) {
+  if (detail::t_holdsWaitLock) {
     WakeSleepers(conditional);
     return;
   }

@@ -1,7 +1,5 @@
 #include "MessageCore.h"
 
-#include <time.h>
-
 #include <algorithm>
 #include <atomic>
 #include <vector>
@@ -166,12 +164,6 @@ bool IsHung(ThreadQueue& queue, uint64_t now) {
   return now > queue.activeMs + kHungAfterMs;
 }
 
-uint64_t CoarseMonotonicMs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-  return static_cast<uint64_t>(now.tv_sec) * 1000 + static_cast<uint64_t>(now.tv_nsec) / 1000000;
-}
-
 }  // namespace
 
 bool MessageFilter::HasNumber(UINT message) const {
@@ -230,13 +222,6 @@ bool CachedProcFor(HWND hwnd, WNDPROC* proc) {
   if (cache.hwnd != hwnd || cache.generation != g_procGeneration.load(std::memory_order_acquire)) return false;
   *proc = cache.proc;
   return true;
-}
-
-uint64_t MessageTimeNow() {
-  if (ClockIsManual()) return ClockNowMs();
-  // The one clock runs on the same monotonic source; only the resolution differs.
-  static const int64_t offset = static_cast<int64_t>(ClockNowMs()) - static_cast<int64_t>(CoarseMonotonicMs());
-  return static_cast<uint64_t>(static_cast<int64_t>(CoarseMonotonicMs()) + offset);
 }
 
 SentMessage* CurrentSentMessage() { return t_sentBeingHandled.empty() ? nullptr : t_sentBeingHandled.back(); }

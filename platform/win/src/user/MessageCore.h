@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "ThreadQueue.h"
+#include "core/ClockState.h"
 #include "qw/WaitCore.h"
 
 namespace qw::user {
@@ -61,7 +62,7 @@ bool CachedProcFor(HWND hwnd, WNDPROC* proc);
 
 // The clock time stamped on posted messages: the one clock, read at the
 // resolution of a tick count (a few milliseconds), which is cheap.
-uint64_t MessageTimeNow();
+inline uint64_t MessageTimeNow() { return CoarseClockNowMs(); }
 
 // The message being handled for another thread's SendMessage, if any.
 SentMessage* CurrentSentMessage();

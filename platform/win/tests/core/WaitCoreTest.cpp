@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <vector>
 
 #include "qt/TestClock.h"
 #include "qw/KernelObject.h"
@@ -34,6 +35,32 @@ TEST(WaitCore, ManualClockDeadlinePassesOnlyWhenAdvanced) {
   clock.Advance(1);
   waiter.join();
   EXPECT_TRUE(timedOut);
+}
+
+// Threads that find the wait lock taken sleep on it and are woken in turn; no
+// two are ever inside it together.
+TEST(WaitCore, ContendedLockExcludesAndWakesEveryThread) {
+  constexpr int kThreads = 4;
+  constexpr int kRounds = 20000;
+  int inside = 0;
+  bool overlapped = false;
+  long entries = 0;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&] {
+      for (int round = 0; round < kRounds; ++round) {
+        std::lock_guard lock(qw::WaitMutex());
+        if (inside++ != 0) overlapped = true;
+        ++entries;
+        // Now and then the holder is descheduled, so the others go to sleep on the lock.
+        if (round % 64 == 0) std::this_thread::yield();
+        --inside;
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_FALSE(overlapped);
+  EXPECT_EQ(entries, long{kThreads} * kRounds);
 }
 
 }  // namespace

@@ -106,6 +106,20 @@ TEST_F(QueueOrderTest, MessageTimeIsTheClockAtPosting) {
   EXPECT_EQ(static_cast<DWORD>(GetMessageTime()), posted);
 }
 
+// On the real clock a message carries the tick count of its posting, read at
+// the resolution of a tick: never ahead of GetTickCount, at most a tick behind.
+TEST(MessageTimeTest, RealClockStampIsTheTickCountAtPosting) {
+  constexpr DWORD kLongestTickMs = 20;
+  MSG msg;
+  PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);  // makes the thread's queue
+  const auto before = static_cast<DWORD>(GetTickCount64());
+  ASSERT_TRUE(PostThreadMessageW(GetCurrentThreadId(), kPrivate, 0, 0));
+  const auto after = static_cast<DWORD>(GetTickCount64());
+  ASSERT_TRUE(PeekMessageW(&msg, nullptr, kPrivate, kPrivate, PM_REMOVE));
+  EXPECT_LE(msg.time, after);
+  EXPECT_GE(msg.time, before - kLongestTickMs);
+}
+
 // Many posts with some taken from the middle (by window filter) and some
 // dropped with their window: what is left comes out in posting order.
 TEST_F(QueueOrderTest, PostsKeepTheirOrderThroughGrowthFiltersAndWindowsGoing) {
