@@ -204,6 +204,10 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
       self->io_.stop();
     });
     thread_.join();
+    // The aborted operations' handlers hold the server: run them, or the
+    // server, its connections and their TLS streams outlive it.
+    io_.restart();
+    io_.poll();
   }
 
   unsigned short Port() const { return port_; }

@@ -1,10 +1,9 @@
 #include "RemoteSearch.h"
 
-#include <rapidjson/document.h>
-
 #include <algorithm>
 #include <cstring>
 
+#include "AnswerLine.h"
 #include "StreamAnswer.h"
 
 namespace strell {
@@ -24,8 +23,7 @@ void CopyText(const std::string& text, char* to, size_t size) {
 
 bool ParseFileLine(const std::string& line, const std::string& idno, int location, RecFileInfo* file) {
   rapidjson::Document doc;
-  doc.Parse(line.c_str(), line.size());
-  if (doc.HasParseError() || !doc.IsObject() || !doc.HasMember("name") || !doc["name"].IsString()) return false;
+  if (!ParseAnswerLine(line, &doc) || !doc.HasMember("name") || !doc["name"].IsString()) return false;
   auto number = [&](const char* name) { return doc.HasMember(name) && doc[name].IsInt() ? doc[name].GetInt() : 0; };
   *file = RecFileInfo{};
   CopyText(doc["name"].GetString(), file->name, sizeof(file->name));

@@ -1,7 +1,6 @@
 #include "SnapshotSession.h"
 
-#include <rapidjson/document.h>
-
+#include "AnswerLine.h"
 #include "ServerAddress.h"
 #include "StreamAnswer.h"
 
@@ -19,8 +18,7 @@ constexpr int kChannelFailed = -9;
 
 int PictureSize(const std::string& line) {
   rapidjson::Document doc;
-  doc.Parse(line.c_str(), line.size());
-  if (doc.HasParseError() || !doc.IsObject() || !doc.HasMember("size") || !doc["size"].IsInt()) return -1;
+  if (!ParseAnswerLine(line, &doc) || !doc.HasMember("size") || !doc["size"].IsInt()) return -1;
   const int size = doc["size"].GetInt();
   return size >= 0 && size <= kMaxPictureBytes ? size : -1;
 }

@@ -4,6 +4,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include "AnswerLine.h"
 #include "MediaConnection.h"
 #include "ServerAddress.h"
 
@@ -60,8 +61,7 @@ std::string SnapshotRequest(const std::string& idno, int channel, int count) {
 
 bool ParseStreamAnswer(const std::string& line, StreamAnswer* answer) {
   rapidjson::Document doc;
-  doc.Parse(line.c_str(), line.size());
-  if (doc.HasParseError() || !doc.IsObject() || !doc.HasMember("result") || !doc["result"].IsInt()) return false;
+  if (!ParseAnswerLine(line, &doc) || !doc.HasMember("result") || !doc["result"].IsInt()) return false;
   answer->result = doc["result"].GetInt();
   answer->video = Number(doc, "video");
   answer->width = Number(doc, "width");
