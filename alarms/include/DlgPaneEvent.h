@@ -90,8 +90,13 @@ class CDlgPaneEvent : public CDlgSkinPane {
 
   void SelectVehicle(int vehicleId);
   int GetSelectedVehicleId() const { return m_nSelectedVehicle; }
-  // The device pane whose tree follows the selected vehicle.
-  void SetDevPaneWindow(HWND hwnd) { m_hDevPane = hwnd; }
+  // The device pane whose tree follows the selected vehicle, and its flag
+  // that is set while the tree's own selection is being handled (the tree
+  // is then not moved).
+  void SetDevPane(HWND hwnd, const int* selecting) {
+    m_hDevPane = hwnd;
+    m_pDevPaneSelecting = selecting;
+  }
 
   // Set by a click in the pane's lists, cleared by clicks in the device tree.
   void SetListClicked(BOOL clicked) { m_bListClicked = clicked; }
@@ -125,4 +130,5 @@ class CDlgPaneEvent : public CDlgSkinPane {
   BOOL m_bListClicked = FALSE;
   ULONGLONG m_ullLastMonitorRefresh = 0;
   HWND m_hDevPane = nullptr;
+  const int* m_pDevPaneSelecting = nullptr;
 };
