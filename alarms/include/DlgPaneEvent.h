@@ -97,6 +97,7 @@ class CDlgPaneEvent : public CDlgSkinPane {
     m_hDevPane = hwnd;
     m_pDevPaneSelecting = selecting;
   }
+  HWND GetDevPaneWindow() const { return m_hDevPane; }
 
   // Set by a click in the pane's lists, cleared by clicks in the device tree.
   void SetListClicked(BOOL clicked) { m_bListClicked = clicked; }
