@@ -91,8 +91,14 @@ class CDlgPaneEvent : public CDlgSkinPane {
 
   void SelectVehicle(int vehicleId);
   int GetSelectedVehicleId() const { return m_nSelectedVehicle; }
-  // The device pane whose tree follows the selected vehicle.
-  void SetDevPaneWindow(HWND hwnd) { m_hDevPane = hwnd; }
+  // The device pane whose tree follows the selected vehicle, and its flag
+  // that is set while the tree's own selection is being handled (the tree
+  // is then not moved).
+  void SetDevPane(HWND hwnd, const int* selecting) {
+    m_hDevPane = hwnd;
+    m_pDevPaneSelecting = selecting;
+  }
+  HWND GetDevPaneWindow() const { return m_hDevPane; }
 
   // Set by a click in the pane's lists, cleared by clicks in the device tree.
   void SetListClicked(BOOL clicked) { m_bListClicked = clicked; }
@@ -141,4 +147,5 @@ class CDlgPaneEvent : public CDlgSkinPane {
   HWND m_hDevPane = nullptr;
   std::deque<SnapshotPictureInfo*> m_lstSnapshots;
   std::deque<char*> m_lstDevData;
+  const int* m_pDevPaneSelecting = nullptr;
 };

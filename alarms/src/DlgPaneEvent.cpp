@@ -309,7 +309,10 @@ void CDlgPaneEvent::SelectVehicle(int vehicleId) {
   if (vehicleId == m_nSelectedVehicle) return;
   m_nSelectedVehicle = vehicleId;
   if (UpdateVehiRunning(vehicleId) < 0) return;
-  if (m_hDevPane != nullptr) ::SendMessageW(m_hDevPane, kDevSelectVehicle, static_cast<WPARAM>(vehicleId), 0);
+  const bool treeBusy = m_pDevPaneSelecting != nullptr && *m_pDevPaneSelecting != 0;
+  if (m_hDevPane != nullptr && !treeBusy) {
+    ::SendMessageW(m_hDevPane, kDevSelectVehicle, static_cast<WPARAM>(vehicleId), 0);
+  }
 }
 
 int CDlgPaneEvent::PostUpdateVehicle(CVehicleBase* vehicle) {

@@ -189,7 +189,7 @@ void CDlgPaneDev::Start() {
   }
   m_Tree.ModifyStyle(0, kTreeStyles);
   WIROX_DEVDeviceChangeCB(this, &OnDeviceChange);
-  if (CDlgPaneEvent* events = CDlgPaneEvent::GetInstance()) events->SetDevPaneWindow(GetSafeHwnd());
+  if (CDlgPaneEvent* events = CDlgPaneEvent::GetInstance()) events->SetDevPane(GetSafeHwnd(), &m_bSelecting);
   CMgrVehicleStatus* status = CMgrVehicleStatus::GetInstance();
   status->SetNotifyWindow(GetSafeHwnd());
   status->Start();
@@ -289,7 +289,7 @@ void CDlgPaneDev::OnDestroy() {
     m_hAlarmQuery = nullptr;
   }
   CDevCtrlMgr::GetInstance()->RemoveCtrl(&m_Tree);
-  if (CDlgPaneEvent* events = CDlgPaneEvent::GetInstance()) events->SetDevPaneWindow(nullptr);
+  if (CDlgPaneEvent* events = CDlgPaneEvent::GetInstance()) events->SetDevPane(nullptr, nullptr);
   if (m_pJT809) m_pJT809->ReleaseHandle();
   m_pJT809.reset();
   if (m_pTip && m_pTip->GetSafeHwnd()) m_pTip->DestroyWindow();

@@ -355,12 +355,21 @@ TEST_F(DlgPaneDevTest, SelectingAVehicleOrItsChannelSelectsItInTheEventPane) {
   CDlgPaneEvent events;
   CDevGroup* company = AddGroup(0, "!Select Co");
   CVehicleBase* van = AddVehicle(company->GetInfo()->nID, "van", 1);
-  Load(L"!Select Co");
+  CVehicleBase* bus = AddVehicle(company->GetInfo()->nID, "bus", 1);
+  pane_->Start();
+  events.AddVehiRunning(van, 0, 0);
+  events.AddVehiRunning(bus, 0, 0);
   const HTREEITEM vanItem = pane_->FindVehicleItem(van->GetId());
-  Tree().SelectItem(Tree().GetChildItem(vanItem));
+  const HTREEITEM channel = Tree().GetChildItem(vanItem);
+  Tree().SelectItem(channel);
   EXPECT_EQ(van->GetId(), events.GetSelectedVehicleId()) << "a channel stands for its vehicle";
+  EXPECT_EQ(channel, Tree().GetSelectedItem()) << "the tree's own selection is not moved to the vehicle";
   Tree().SelectItem(Tree().GetRootItem());
   EXPECT_EQ(van->GetId(), events.GetSelectedVehicleId()) << "the root selects nothing";
+  events.SelectVehicle(bus->GetId());
+  EXPECT_EQ(pane_->FindVehicleItem(bus->GetId()), Tree().GetSelectedItem()) << "the event pane's choice moves the tree";
+  pane_->DestroyWindow();
+  CMgrVehicleStatus::GetInstance()->Stop();
 }
 
 TEST_F(DlgPaneDevTest, AnOfflineNoticeIsListedAsAnAlarmOfTheEventPane) {

@@ -41,6 +41,7 @@ class CDlgDevCostsTotal : public CDlgPopupBase {
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
   void OnSizeClient(UINT nType, int cx, int cy) override;
   void OnCancel() override;
 

@@ -8,6 +8,7 @@
 #include "DevBase.h"
 #include "DevGroup.h"
 #include "DevStatusText.h"
+#include "DlgPaneEvent.h"
 #include "DlgWaiting.h"
 #include "Language.h"
 #include "MsgTip.h"
@@ -25,6 +26,8 @@ constexpr int kBottomMargin = 10;
 constexpr int kMaxCellChars = 255;
 constexpr int kPayExpired = 256;
 constexpr int kPayEnding = 16;
+// The device pane's "select this vehicle and show it" message (wParam: id).
+constexpr UINT kDevSelectVehicle = 5683;
 
 struct TabSpec {
   int button;
@@ -306,6 +309,24 @@ BOOL CDlgDevCostsTotal::OnCommand(WPARAM wParam, LPARAM lParam) {
     }
   }
   return CDlgPopupBase::OnCommand(wParam, lParam);
+}
+
+// A click on a row selects its vehicle in the device tree and shows it; the
+// event pane knows the tree's pane.
+BOOL CDlgDevCostsTotal::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+  const bool list = header != nullptr && (header->idFrom == IDC_LIST_TEXT || header->idFrom == IDC_LIST_STATUS ||
+                                          header->idFrom == IDC_LIST_LOST);
+  if (!list || header->code != NM_CLICK) return CDlgPopupBase::OnNotify(wParam, lParam, pResult);
+  CXListCtrl& clicked = ListOf(m_nCurTab);
+  POSITION position = clicked.GetFirstSelectedItemPosition();
+  const int row = position != nullptr ? clicked.GetNextSelectedItem(position) : -1;
+  CDlgPaneEvent* events = CDlgPaneEvent::GetInstance();
+  if (row >= 0 && events != nullptr && events->GetDevPaneWindow() != nullptr) {
+    ::SendMessageW(events->GetDevPaneWindow(), kDevSelectVehicle, static_cast<WPARAM>(clicked.GetItemKey(row)), 0);
+  }
+  *pResult = 0;
+  return TRUE;
 }
 
 void CDlgDevCostsTotal::OnSizeClient(UINT, int cx, int cy) {

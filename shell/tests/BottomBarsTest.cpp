@@ -9,6 +9,7 @@
 #include "ChromeGeometry.h"
 #include "DlgBottom.h"
 #include "DlgDevCostsTotal.h"
+#include "DlgPaneEvent.h"
 #include "DlgRealBottom.h"
 #include "DlgTopTag.h"
 #include "FactoryDevice.h"
@@ -263,6 +264,7 @@ TEST_F(BottomBarsTest, ClickingTheAlarmCountOrTheTotalsOpensTheStatisticsOfTheOn
     _GPSVehicleInfo info = {};
     strncpy(info.szIDNO, idno.c_str(), sizeof(info.szIDNO) - 1);
     strncpy(info.szName, idno.c_str(), sizeof(info.szName) - 1);
+    info.nID = 960000 + i;
     info.nDevType = 1;
     vehicles[i] = CFactoryVehicle::Create(1);
     vehicles[i]->SetVehicleInfo(&info);
@@ -305,6 +307,27 @@ TEST_F(BottomBarsTest, ClickingTheAlarmCountOrTheTotalsOpensTheStatisticsOfTheOn
   CString count;
   stats->GetDlgItem(CDlgDevCostsTotal::IDC_EXPORT)->GetWindowText(count);
   EXPECT_NE(-1, count.Find(L"(1)")) << count.GetString();
+
+  // A click on the row selects its vehicle in the device tree's pane.
+  class CTreePane : public CWnd {
+   public:
+    WPARAM selected = 0;
+
+   protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+      if (message == 5683) selected = wParam;
+      return CWnd::WindowProc(message, wParam, lParam);
+    }
+  } tree;
+  ASSERT_TRUE(tree.CreateEx(0, AfxRegisterWndClass(0), L"", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+  CDlgPaneEvent events;
+  events.SetDevPane(tree.GetSafeHwnd(), nullptr);
+  CXListCtrl& list = stats->ListOf(1);
+  list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+  NMHDR rowClick = {list.GetSafeHwnd(), static_cast<UINT_PTR>(list.GetDlgCtrlID()), static_cast<UINT>(NM_CLICK)};
+  stats->SendMessage(WM_NOTIFY, rowClick.idFrom, reinterpret_cast<LPARAM>(&rowClick));
+  EXPECT_EQ(static_cast<WPARAM>(vehicles[1]->GetId()), tree.selected);
+  tree.DestroyWindow();
 }
 
 }  // namespace
