@@ -665,11 +665,15 @@ LRESULT CTrakonDlg::OnSnapshotMultipleResult(WPARAM wParam, LPARAM lParam) {
   } else if (outcome == SNAPSHOT_FINISHED || outcome == SNAPSHOT_PICTURE_READY) {
     if (outcome == SNAPSHOT_FINISHED) m_bSnapshotBusy = 0;
     SendSnapshotState(SNAPSHOT_FINISHED, m_pDownSnapshotMultiple);
-    const wchar_t* file = m_pDownSnapshotMultiple ? m_pDownSnapshotMultiple->GetDownFileName() : L"";
+    // While the series runs the object writes its next picture: a ready
+    // picture is named by the message alone.
+    const wchar_t* path = outcome == SNAPSHOT_PICTURE_READY ? reinterpret_cast<const wchar_t*>(lParam) : nullptr;
+    const wchar_t* file = path != nullptr         ? path
+                          : m_pDownSnapshotMultiple ? m_pDownSnapshotMultiple->GetDownFileName()
+                                                    : L"";
     Log(1, L"CTrakonDlg::OnSnapshotMulitipleResult  2 --------");
     CLogWriter::GetInstance()->Log(
         1, L"CTrakonDlg::OnSnapshotMulitipleResult  3  m_pSnapshotMultiple->GetDownFileName() :%s--------", file);
-    const wchar_t* path = outcome == SNAPSHOT_PICTURE_READY ? reinterpret_cast<const wchar_t*>(lParam) : nullptr;
     PostSnapshotPicture(m_pDownSnapshotMultiple, kMultipleSnapshotText, path);
   }
   m_bSnapshotGuard = 0;

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 #include "DlgPaneEvent.h"
+#include "GpsRecords.h"
 #include "ShellTestSupport.h"
 #include "SubVehiAlarm.h"
 #include "SvrVersion.h"
 #include "TrakonDlg.h"
+#include "jobhive.h"
 #include "qt/Pump.h"
 
 namespace {
@@ -39,6 +44,40 @@ TEST(VehicleAlarmSub, TheEventPaneKeepsTheBlocksItShows) {
   }
   CSvrVersion::Set(previousVersion);
   pane.DestroyWindow();
+  main.DestroyWindow();
+  qt::PumpUntilIdle();
+}
+
+class AlarmIntake : public shelltest::CBareMainWindow {
+ public:
+  std::vector<int16_t> types;
+
+ protected:
+  void DoAlarm(const _GPSVehicleAlarm& alarm) override { types.push_back(alarm.sAlarmType); }
+};
+
+// The intake copies the record at once and handles it on the UI thread; a
+// record the server marked as handled is left alone.
+TEST(VehicleAlarmSub, TheIntakeLeavesHandledAlarmsAlone) {
+  shelltest::UseTestFolders();
+  AlarmIntake main;
+  ASSERT_TRUE(main.Create(CTrakonDlg::IDD));
+  JOBHIVE_InitialzieMainThreadJobHive(main.GetSafeHwnd());
+  _GPSVehicleAlarm alarm{};
+  memset(alarm.szDevIDNO, '7', sizeof(alarm.szDevIDNO));
+  alarm.sAlarmType = 52;
+  main.AddAlarm(&alarm);
+  alarm.sAlarmType = 53;
+  alarm.ucHandleFlags = 1;
+  main.AddAlarm(&alarm);
+  alarm.sAlarmType = 54;
+  alarm.ucHandleFlags = 0;
+  main.AddAlarm(&alarm);
+  alarm.sAlarmType = 0;
+  // The modal loop's idle message runs the main thread's tasks.
+  constexpr UINT kKickIdle = 0x036A;
+  main.SendMessage(kKickIdle, 0, 0);
+  EXPECT_EQ(main.types, (std::vector<int16_t>{52, 54}));
   main.DestroyWindow();
   qt::PumpUntilIdle();
 }
