@@ -157,5 +157,6 @@ class CDevBase : public CObject {
   // Address, IP address and note texts: few devices have them, so the block
   // is made when the first one is set.
   std::unique_ptr<TextExtras> m_pTexts;
-  CVehicleBase* m_pOwner = nullptr;
+  // Read without a lock by registry look-ups while another thread may attach the device.
+  std::atomic<CVehicleBase*> m_pOwner{nullptr};
 };

@@ -1,16 +1,17 @@
 // The registry of every vehicle delivered to the user: by vehicle IDNO, by
-// the id and IDNO of each attached device and by display name. It owns the
-// vehicles and destroys them at exit.
+// the id of each attached device, by display name, and by device IDNO through
+// the device registry and the device's owner. It owns the vehicles and
+// destroys them at exit.
 //
 // The indexes keep hashes of the IDNOs and names the vehicles and devices
 // hold; a hit is checked against the vehicle. A vehicle whose IDNO changes is
-// re-keyed; the device-IDNO and name indexes only speed look-ups up, and a
-// miss there walks every vehicle.
+// re-keyed; the name index and the way through the device registry only
+// speed look-ups up, and a miss there walks every vehicle.
 //
 // Lock order: vehicle lock, then owner lock (SetOwner runs inside
 // CVehicleBase::AddDevice); registry lock, then vehicle lock (checks of a hit,
 // fallback walks); registry lock, then the device registry's lock
-// (AddVehicleWithDevice). The index lock is a leaf: nothing else is taken
+// (AddVehicleWithDevice, FindByDevIdno). The index lock is a leaf: nothing else is taken
 // while it is held.
 #pragma once
 
@@ -69,7 +70,7 @@ class CVMgrVehicle {
   bool InsertVehicle(CVehicleBase* vehicle);
   void Rekey(CVehicleBase* vehicle);
   static void IdnoChangedLink(CVehicleBase* vehicle);
-  CVehicleBase* FindInIndex(const char* devIdno);
+  CVehicleBase* OwnerOfDevice(const char* devIdno);
   CVehicleBase* FindByNameInIndex(const CString& name);
   bool Passes(CVehicleBase* vehicle, int stateMask, int typeMask, int feeMask);
   bool MatchesSearch(CVehicleBase* vehicle, const CString (&texts)[5]);
@@ -83,8 +84,6 @@ class CVMgrVehicle {
   CMutexLock m_OwnerLock;
   // Vehicle IDNO hash to the vehicles; it owns them.
   HashIndex m_mapVehicle;
-  // Device IDNO hash to the vehicle last fitted with a device of that IDNO.
-  HashIndex m_mapByDevIdno;
   // Name hash to the vehicle last indexed under that name; the vehicle holds
   // the name, so a hit counts only while the vehicle still has the name.
   HashIndex m_mapByName;

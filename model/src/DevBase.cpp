@@ -44,7 +44,7 @@ CDevBase::TextExtras& CDevBase::Texts() {
   return *m_pTexts;
 }
 
-CString CDevBase::GetVehicleName() { return m_pOwner != nullptr ? m_pOwner->GetName() : CString(); }
+CString CDevBase::GetVehicleName() { return GetOwner() != nullptr ? GetOwner()->GetName() : CString(); }
 
 CString CDevBase::GetIdnoText() { return DecodeAnsiText(m_DevInfo.szDevIDNO, sizeof(m_DevInfo.szDevIDNO)); }
 
@@ -55,12 +55,13 @@ int CDevBase::GetDevId() { return m_DevInfo.nID; }
 int CDevBase::GetChannelCount() { return m_Numbers.Count(CDevNumberMaps::CHANNELS); }
 
 CString CDevBase::GetChannelName(int n) {
-  if (m_pOwner == nullptr) return CString();
+  CVehicleBase* owner = GetOwner();
+  if (owner == nullptr) return CString();
   if (!IsMainDevice()) {
-    CDevBase* main = m_pOwner->GetMainDevice();
+    CDevBase* main = owner->GetMainDevice();
     if (main != nullptr && main != this) n += main->GetChannelCount();
   }
-  return m_pOwner->GetChannelName(n);
+  return owner->GetChannelName(n);
 }
 
 CString CDevBase::GetSimText() { return DecodeRecordText(m_DevInfo.szSimCard, sizeof(m_DevInfo.szSimCard)); }
@@ -70,12 +71,13 @@ int CDevBase::GetDevType() { return m_DevInfo.nDevType; }
 int CDevBase::GetDevSubType() { return m_DevInfo.nDevSubType; }
 
 CString CDevBase::GetIoName(int n) {
-  if (m_pOwner == nullptr) return CString();
+  CVehicleBase* owner = GetOwner();
+  if (owner == nullptr) return CString();
   if (!IsMainDevice()) {
-    CDevBase* main = m_pOwner->GetMainDevice();
+    CDevBase* main = owner->GetMainDevice();
     if (main != nullptr && main != this) n += main->GetIoCount();
   }
-  return m_pOwner->GetIoName(n);
+  return owner->GetIoName(n);
 }
 
 int CDevBase::GetIoCount() { return m_Numbers.Count(CDevNumberMaps::IOS); }
@@ -113,7 +115,7 @@ int CDevBase::IsOnline() { return m_DevInfo.nOnline; }
 void CDevBase::SetOnline(int online) {
   if (online == m_DevInfo.nOnline) return;
   m_DevInfo.nOnline = online;
-  if (m_pOwner != nullptr) m_pOwner->OnDeviceOnlineChanged(this, online);
+  if (CVehicleBase* owner = GetOwner()) owner->OnDeviceOnlineChanged(this, online);
 }
 
 void CDevBase::SetFlag1(int on) { SetBit(m_ucFlags, FLAG_1, on); }
@@ -297,8 +299,8 @@ int CDevBase::GetAudioCodec() { return m_DevInfo.cAudioCodec; }
 int CDevBase::GetDiskType() { return m_DevInfo.ucDiskType; }
 void CDevBase::SetDiskType(uint8_t type) { m_DevInfo.ucDiskType = type; }
 CString CDevBase::GetAddressText() const { return m_pTexts ? m_pTexts->address : CString(); }
-void CDevBase::SetOwner(CVehicleBase* owner) { m_pOwner = owner; }
-CVehicleBase* CDevBase::GetOwner() const { return m_pOwner; }
+void CDevBase::SetOwner(CVehicleBase* owner) { m_pOwner.store(owner, std::memory_order_release); }
+CVehicleBase* CDevBase::GetOwner() const { return m_pOwner.load(std::memory_order_acquire); }
 
 const char* CDevBase::VehiclePartAt(size_t vehicleOffset) const {
   return reinterpret_cast<const char*>(m_DevInfo.ucVehiPart) + (vehicleOffset - kVehiclePartStart);

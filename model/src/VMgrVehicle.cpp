@@ -71,7 +71,6 @@ CVMgrVehicle::~CVMgrVehicle() {
   m_mapVehicle.clear();
   m_mapOwner.clear();
   CAutoLock indexLock(&m_IndexLock);
-  m_mapByDevIdno.clear();
   m_mapByName.clear();
 }
 
@@ -87,7 +86,6 @@ void CVMgrVehicle::Reserve(int vehicles) {
     m_mapOwner.Reserve(count);
   }
   CAutoLock indexLock(&m_IndexLock);
-  m_mapByDevIdno.Reserve(count);
   m_mapByName.Reserve(count);
 }
 
@@ -142,30 +140,19 @@ void CVMgrVehicle::SetOwner(int devId, CVehicleBase* vehicle) {
   IndexVehicle(vehicle);
 }
 
-// Runs inside CVehicleBase::AddDevice, whose vehicle lock is held, so the
-// vehicle's devices and name are read without copying the list.
+// Runs inside CVehicleBase::AddDevice, whose vehicle lock is held.
 void CVMgrVehicle::IndexVehicle(CVehicleBase* vehicle) {
   const CString name = vehicle->GetName();
-  const int count = vehicle->GetDeviceCount();
   CAutoLock indexLock(&m_IndexLock);
   m_mapByName.Assign(CStringKeyHash{}(name), vehicle);
-  for (int n = 1; n <= count; ++n) {
-    CDevBase* device = vehicle->GetDeviceAt(n);
-    if (device == nullptr) continue;
-    m_mapByDevIdno.Assign(IdnoHash(IdnoField(device->GetIdno())), vehicle);
-  }
 }
 
-// The candidate is checked after the index lock is released (the lock is a leaf).
-CVehicleBase* CVMgrVehicle::FindInIndex(const char* devIdno) {
-  const std::string_view idno(devIdno);
-  if (!TextKey::Fits(idno)) return nullptr;
-  CVehicleBase* candidate = nullptr;
-  {
-    CAutoLock indexLock(&m_IndexLock);
-    candidate = m_mapByDevIdno.Find(IdnoHash(idno));
-  }
-  return candidate != nullptr && candidate->FindDeviceByIdno(devIdno) != nullptr ? candidate : nullptr;
+// The vehicle the registered device of that IDNO is fitted to, while it
+// still holds the device; registry lock held.
+CVehicleBase* CVMgrVehicle::OwnerOfDevice(const char* devIdno) {
+  CDevBase* device = CVMgrDevice::GetInstance()->FindByIdno(devIdno);
+  CVehicleBase* owner = device != nullptr ? device->GetOwner() : nullptr;
+  return owner != nullptr && owner->FindDeviceByIdno(devIdno) != nullptr ? owner : nullptr;
 }
 
 // The candidate's name is read after the index lock is released (the lock is a leaf).
@@ -207,7 +194,7 @@ CVehicleBase* CVMgrVehicle::FindByIdno(const char* idno) {
 CVehicleBase* CVMgrVehicle::FindByDevIdno(const char* devIdno) {
   if (devIdno == nullptr) return nullptr;
   CAutoLock lock(&m_Lock);
-  if (CVehicleBase* vehicle = FindInIndex(devIdno)) return vehicle;
+  if (CVehicleBase* vehicle = OwnerOfDevice(devIdno)) return vehicle;
   for (const auto& entry : m_mapVehicle) {
     if (entry.second->FindDeviceByIdno(devIdno) != nullptr) return entry.second;
   }

@@ -26,7 +26,8 @@ TEST(BlockPool, BlocksFillWholeAlignedSlabsAndFreedOnesComeBack) {
     SCOPED_TRACE(c.size);
     CBlockPool pool(c.size, c.align);
     ASSERT_EQ(c.blockSize, pool.GetBlockSize());
-    const size_t slab = (c.blockSize * 16 + CBlockPool::kSlabBytes - 1) / CBlockPool::kSlabBytes * CBlockPool::kSlabBytes;
+    const size_t huge = CBlockPool::kSlabBytes;
+    const size_t slab = (c.blockSize * 16 + huge - 1) / huge * huge;
     const size_t perSlab = slab / c.blockSize;
     const size_t slabsBefore = CBlockPool::GetSlabBytes();
     std::vector<char*> blocks;

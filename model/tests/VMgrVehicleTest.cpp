@@ -239,7 +239,8 @@ namespace {
 int CountListed(const std::string& idno) {
   std::vector<IdnoEntry> idnos;
   Vehicles()->ListIdnos(idnos);
-  return static_cast<int>(std::count_if(idnos.begin(), idnos.end(), [&](const IdnoEntry& e) { return idno == e.szIdno; }));
+  return static_cast<int>(
+      std::count_if(idnos.begin(), idnos.end(), [&](const IdnoEntry& entry) { return idno == entry.szIdno; }));
 }
 
 void SetRecordIdno(CVehicleBase* vehicle, const std::string& idno) {
