@@ -43,6 +43,21 @@ function(qorvi_sanitizer_environment var)
   set(${var} ${environment} PARENT_SCOPE)
 endfunction()
 
+# Writes the sanitizer settings of the tests as a shell file, for the programs
+# CI runs outside CTest (empty in other builds).
+function(qorvi_write_sanitizer_env file)
+  qorvi_sanitizer_environment(environment)
+  set(text "")
+  foreach(setting IN LISTS environment)
+    string(FIND "${setting}" "=" split)
+    string(SUBSTRING "${setting}" 0 ${split} name)
+    math(EXPR split "${split} + 1")
+    string(SUBSTRING "${setting}" ${split} -1 value)
+    string(APPEND text "export ${name}=\"${value}\"\n")
+  endforeach()
+  file(WRITE ${file} "${text}")
+endfunction()
+
 # qorvi_add_benchmark(<name> SOURCES <files...> LIBS <libs...>)
 function(qorvi_add_benchmark name)
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})

@@ -42,7 +42,7 @@ BOOL CDlgInputPwd::OnInitDialog() {
   SetDlgItemText(IDC_LABEL_PASSWORD, Text(10102));
   m_btnOK.SetWindowText(Text(10001));
   m_btnCancel.SetWindowText(Text(10003));
-  static_cast<CEdit*>(GetDlgItem(IDC_PASSWORD))->SetLimitText(static_cast<UINT>(m_nMaxLength));
+  SendDlgItemMessage(IDC_PASSWORD, EM_SETLIMITTEXT, static_cast<WPARAM>(m_nMaxLength));
   GetDlgItem(IDC_PASSWORD)->SetFocus();
   return FALSE;
 }

@@ -74,7 +74,7 @@ void CDlgModifyUsrPsw::DoDataExchange(CDataExchange* pDX) {
 BOOL CDlgModifyUsrPsw::OnInitDialog() {
   CDialog::OnInitDialog();
   SetDlgItemText(IDC_USER_NAME, CVekClientApp::GetInstance()->GetLoginUserName());
-  for (int id : {IDC_OLD, IDC_NEW, IDC_CONFIRM}) static_cast<CEdit*>(GetDlgItem(id))->SetLimitText(kMaxLength);
+  for (int id : {IDC_OLD, IDC_NEW, IDC_CONFIRM}) SendDlgItemMessage(id, EM_SETLIMITTEXT, kMaxLength);
   SetWindowTexts();
   m_btnOK.SetImages();
   m_btnCancel.SetImages();

@@ -188,11 +188,8 @@ void ReadJsonAlarmInfo(const rapidjson::Value& alarm, _GPSVehicleAlarm* record) 
   record->sAlarmType = static_cast<int16_t>(Int(alarm, "alarmType"));
   record->sAlarmInfo = static_cast<int16_t>(Int(alarm, "alarmInfo"));
   record->sSrcAlarmType = static_cast<int16_t>(Int(alarm, "srcAlarmType"));
-  for (int n = 0; n < 4; ++n) {
-    char name[8];
-    snprintf(name, sizeof(name), "param%d", n);
-    record->nParam[n] = Int(alarm, name);
-  }
+  static constexpr const char* kParams[] = {"param0", "param1", "param2", "param3"};
+  for (int n = 0; n < 4; ++n) record->nParam[n] = Int(alarm, kParams[n]);
   gpsjson::ReadText(alarm, "guid", record->szGuid, sizeof(record->szGuid), 35);
   gpsjson::ReadText(alarm, "desc", record->szDesc, sizeof(record->szDesc), 255);
   gpsjson::ReadText(alarm, "imgFile", record->szImgFile, sizeof(record->szImgFile), 255);

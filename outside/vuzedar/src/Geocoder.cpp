@@ -39,7 +39,8 @@ datum::System SystemOfKind(int kind) {
 GeoAnswer ParseGeoAnswer(const std::string& json) {
   GeoAnswer answer;
   rapidjson::Document doc;
-  doc.Parse(json.c_str(), json.size());
+  // Iterative: no nesting in a server's answer can exhaust the worker's stack.
+  doc.Parse<rapidjson::kParseIterativeFlag>(json.c_str(), json.size());
   if (doc.HasParseError() || !doc.IsObject()) return answer;
   const rapidjson::Value& reply = doc;
   auto result = reply.FindMember("result");

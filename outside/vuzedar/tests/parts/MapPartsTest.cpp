@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "DrawTool.h"
 #include "Geocoder.h"
@@ -54,6 +55,14 @@ TEST(GeoAnswer, MalformedAnswersAreFailures) {
     EXPECT_EQ(answer.code, c.code) << c.json;
     EXPECT_EQ(answer.address, c.address) << c.json;
   }
+}
+
+TEST(GeoAnswer, NoNestingDepthOverflowsTheStack) {
+  constexpr size_t kDepth = 400000;
+  const std::string nested = std::string(kDepth, '[') + std::string(kDepth, ']');
+  EXPECT_EQ(vuz::ParseGeoAnswer(nested).code, MAP_GEO_FAILED);
+  EXPECT_EQ(vuz::ParseGeoAnswer("{\"result\":0,\"city\":" + nested + ",\"address\":\"x\"}").address, L"x")
+      << "a deep member beside the address";
 }
 
 TEST(WorldAtlas, DecodesTopologyAndLocatesPoints) {
