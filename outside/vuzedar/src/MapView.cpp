@@ -75,6 +75,11 @@ std::unique_ptr<MapView> MapView::Create(HWND container, const MapSettings& sett
 MapView::~MapView() {
   loader_.reset();
   if (IsWindow(window_)) {
+    // Tiles posted but not yet handled die with the window's messages: free them.
+    MSG pending;
+    while (PeekMessageW(&pending, window_, kTileMessage, kTileMessage, PM_REMOVE)) {
+      delete reinterpret_cast<TileResult*>(pending.lParam);
+    }
     SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
     DestroyWindow(window_);
   }
