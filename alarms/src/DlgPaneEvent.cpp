@@ -324,6 +324,8 @@ int CDlgPaneEvent::PostUpdateVehicle(CVehicleBase* vehicle) {
     return 0;
   }
   return 1;
+}
+
 namespace {
 
 CString Text(int id) {
