@@ -116,16 +116,7 @@ class CFlatIndex {
   // Adds the value unless `same` takes a value already under the key.
   template <class Same>
   bool InsertUnless(Lookup key, T* value, Same same) {
-    if (value == nullptr || !Key::Fits(key)) return false;
-    Reserve(m_nSize + 1);
-    for (size_t at = Key::Hash(key) & Mask();; at = (at + 1) & Mask()) {
-      Slot& slot = m_pSlots[at];
-      if (slot.value == nullptr) {
-        Fill(slot, key, value);
-        return true;
-      }
-      if (slot.key.Equals(key) && same(slot.value)) return false;
-    }
+    return Probe(key, value, [&](Slot& slot) { return same(slot.value); });
   }
 
   // Removes the entry of this value under the key. The entries after it in
@@ -175,6 +166,16 @@ class CFlatIndex {
   size_t Mask() const { return m_nCapacity - 1; }
 
   bool Place(Lookup key, T* value, bool replace) {
+    return Probe(key, value, [&](Slot& slot) {
+      if (replace) slot.value = value;
+      return true;
+    });
+  }
+
+  // Walks the key's probe run: fills the first free slot unless `taken` says
+  // a slot of the same key already holds it (then false).
+  template <class Taken>
+  bool Probe(Lookup key, T* value, Taken taken) {
     if (value == nullptr || !Key::Fits(key)) return false;
     Reserve(m_nSize + 1);
     for (size_t at = Key::Hash(key) & Mask();; at = (at + 1) & Mask()) {
@@ -183,10 +184,7 @@ class CFlatIndex {
         Fill(slot, key, value);
         return true;
       }
-      if (slot.key.Equals(key)) {
-        if (replace) slot.value = value;
-        return false;
-      }
+      if (slot.key.Equals(key) && taken(slot)) return false;
     }
   }
 

@@ -245,6 +245,8 @@ class CTrakonDlg : public CDialog {
   void Layout();
   void OnSnapshotTimer();
   // The request waits in the queue; the operator is told so.
+  template <class Begin>
+  BOOL StartSnapshotTurn(int devId, int channel, Begin begin);
   void QueueSnapshot(int devId, int channel);
   // Shows the running snapshot in the event pane and hands it to the
   // download window.

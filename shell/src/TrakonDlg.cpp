@@ -543,7 +543,10 @@ void CTrakonDlg::OnSnapshotTimer() {
   if (m_SnapshotTurn.OnTick(now, &devId, &channel)) StartDevSnapshot(devId, channel);
 }
 
-BOOL CTrakonDlg::StartDevSnapshot(int devId, int channel) {
+// A user's request waits behind the queued ones and a running snapshot queues
+// the new one; otherwise `begin` starts it.
+template <class Begin>
+BOOL CTrakonDlg::StartSnapshotTurn(int devId, int channel, Begin begin) {
   if (g_bSnapshotByUser && GetSnapshotRequestCount() > 0) {
     QueueSnapshot(devId, channel);
     g_bSnapshotByUser = 0;
@@ -555,39 +558,32 @@ BOOL CTrakonDlg::StartDevSnapshot(int devId, int channel) {
   if (m_bSnapshotBusy) {
     QueueSnapshot(devId, channel);
   } else {
-    wchar_t folder[MAX_PATH] = {};
-    wchar_t name[MAX_PATH] = {};
-    if (GetTempPathW(MAX_PATH, folder) != 0) GetTempFileNameW(folder, L"vekclientbmp", 0, name);
-    if (m_pDownSnapshot == nullptr) m_pDownSnapshot = new CDownSnapshot;
-    m_pDownSnapshot->SetDownFileName(name);
-    BeginSnapshot(m_pDownSnapshot, devId, channel, WM_SNAPSHOT_DONE);
+    begin();
     started = TRUE;
   }
   m_bSnapshotGuard = 0;
   return started;
 }
 
+BOOL CTrakonDlg::StartDevSnapshot(int devId, int channel) {
+  return StartSnapshotTurn(devId, channel, [&] {
+    wchar_t folder[MAX_PATH] = {};
+    wchar_t name[MAX_PATH] = {};
+    if (GetTempPathW(MAX_PATH, folder) != 0) GetTempFileNameW(folder, L"vekclientbmp", 0, name);
+    if (m_pDownSnapshot == nullptr) m_pDownSnapshot = new CDownSnapshot;
+    m_pDownSnapshot->SetDownFileName(name);
+    BeginSnapshot(m_pDownSnapshot, devId, channel, WM_SNAPSHOT_DONE);
+  });
+}
+
 BOOL CTrakonDlg::StartDevSnapshotMultiple(int devId, int channel, int startTime, int stopTime, int interval,
-                                          int uploadMode) {
-  if (g_bSnapshotByUser && GetSnapshotRequestCount() > 0) {
-    QueueSnapshot(devId, channel);
-    g_bSnapshotByUser = 0;
-    return FALSE;
-  }
-  if (m_bSnapshotGuard) return FALSE;
-  m_bSnapshotGuard = 1;
-  BOOL started = FALSE;
-  if (m_bSnapshotBusy) {
-    QueueSnapshot(devId, channel);
-  } else {
+                                        int uploadMode) {
+  return StartSnapshotTurn(devId, channel, [&] {
     if (m_pDownSnapshotMultiple == nullptr) m_pDownSnapshotMultiple = new CDownSnapshotMultiple;
     m_pDownSnapshotMultiple->SetUploadMode(uploadMode);
     m_pDownSnapshotMultiple->SetTimes(startTime, stopTime, interval);
     BeginSnapshot(m_pDownSnapshotMultiple, devId, channel, WM_SNAPSHOT_MULTIPLE_RESULT);
-    started = TRUE;
-  }
-  m_bSnapshotGuard = 0;
-  return started;
+  });
 }
 
 void CTrakonDlg::QueueSnapshot(int devId, int channel) {
