@@ -40,3 +40,10 @@ foreach(arrow hide_down show_down hide_right show_right)
   skin_picture(Default/btn_${arrow}_over.jpg Default/bottom_arrow.svg.in "ARROW=${arrow_${arrow}}"
                "TOP=#4f5d70" "BOTTOM=#3f4a5a" "GLYPHCOLOR=#ffffff")
 endforeach()
+
+# The tab button pictures the sample page plug-in names: a report sheet.
+set(tab_glyph_sample_report "<rect x='3.5' y='2.5' width='13' height='15' rx='1'/><path d='M6.5 13.5 V10.5 M10 13.5 V7.5 M13.5 13.5 V9'/>")
+skin_picture(Default/plugin_sample_report.jpg Default/top_tab.svg.in "GLYPH=${tab_glyph_sample_report}"
+             "BACK=#dadde1" "TOP=#f7f8fa" "BOTTOM=#e3e7ec" "EDGE=#b4bac2" "GLYPHCOLOR=#4a5563")
+skin_picture(Default/plugin_sample_report_over.jpg Default/top_tab.svg.in "GLYPH=${tab_glyph_sample_report}"
+             "BACK=#dadde1" "TOP=#eef5fe" "BOTTOM=#c9def8" "EDGE=#3d8ef0" "GLYPHCOLOR=#1f6fd1")

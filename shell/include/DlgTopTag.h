@@ -83,8 +83,9 @@ class CDlgTopTag : public CDlgSkinPane {
   BOOL PreTranslateMessage(MSG* msg) override;
   void DoDataExchange(CDataExchange* pDX) override;
   void DrawBk(CDC* pDC) override;
-  // The client page plug-ins' buttons, in plug-in order.
-  virtual std::vector<CPagePluginButton> QueryPagePlugins() { return {}; }
+  // The client page plug-ins' buttons, in plug-in order: indexes 0 to the
+  // registry's count less one.
+  virtual std::vector<CPagePluginButton> QueryPagePlugins();
   // The address the server logo and "logo.ini" are fetched below.
   virtual CString GetWebBaseUrl() const;
 

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,9 @@ class CDlgCmdSend;
 class CDlgDevFence;
 class CDlgDevInfo;
 class CDlgDevSearchFence;
+class CDlgPaneReport;
+class CDlgRecSearch;
+struct _tagMyMapInfo;
 class CDlgDevSendMessage;
 class CDlgDevUpgrade;
 class CDlgDownload;
@@ -133,6 +137,18 @@ class CTrakonDlg : public CDialog {
   CDlgAlarmPic* GetAlarmPicDlg();
   CDlgSendSMS* GetSendSMSDlg();
   void CreateDevSearchFenceDlg();
+  CDlgDevSearchFence* GetDevSearchFenceDlg();
+  // Hands the area to the track-in-fence search window; refused while it
+  // searches. Starts the search when the window is already shown.
+  void ShowDevSearchFence(const _tagMyMapInfo* fence);
+  // The report pane of page plug-in `index`, made hidden on first demand and
+  // bound to the plug-in.
+  void CreateReportPane(int index);
+  // The pane and index of the plug-in "riziravevi_Marnu.dll" once its pane
+  // is made; null and -1 before.
+  CDlgPaneReport* GetMarnuReportPane() const { return m_pMarnuReportPane; }
+  int GetMarnuReportIndex() const { return m_nMarnuReportIndex; }
+  CDlgRecSearch* GetRecSearch() const { return m_pRecSearch; }
   void CreateDevFenceDlg();
   void ShowDevFenceDlg();
   void CreateZephTalkBackDlg();
@@ -207,6 +223,9 @@ class CTrakonDlg : public CDialog {
  protected:
   BOOL OnInitDialog() override;
   BOOL PreTranslateMessage(MSG* msg) override;
+  // The panes made at start-up: client-area container, record search pane,
+  // bars.
+  void CreatePanes();
   void OnOK() override {}
   // UI thread: one alarm taken in. The alarm windows hook in here.
   virtual void DoAlarm(const _GPSVehicleAlarm& alarm) {}
@@ -232,17 +251,22 @@ class CTrakonDlg : public CDialog {
   afx_msg LRESULT OnWaitingWindowDone(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnAlarmRecordRelease(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnVehicleAlarmSub(WPARAM wParam, LPARAM lParam);
+  afx_msg void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
   DECLARE_MESSAGE_MAP()
 
  private:
   class AlarmTask;
 
   void InitLayout();
-  void CreatePanes();
   void SetupAfterLogin();
   void LayoutTopBar();
   void LayoutSideBar();
   void Layout();
+  // The client-area container, the record search pane and the report panes
+  // share one place.
+  void PlaceContentPanes(int x, int y, int cx, int cy);
+  bool FillWhenMaximised(const CRect& r, std::initializer_list<CWnd*> strips);
+  void LoadPagePlugins();
   void OnSnapshotTimer();
   // The request waits in the queue; the operator is told so.
   template <class Begin>
@@ -295,6 +319,11 @@ class CTrakonDlg : public CDialog {
   CDlgRealBottom* m_pRealBottom = nullptr;
   CWnd* m_pPages[kMainPageSlots] = {};
   CWnd* m_pPluginPages[kPluginPageSlots] = {};
+  CDlgRecSearch* m_pRecSearch = nullptr;
+  // The report panes this window made; the page table above refers to them.
+  CDlgPaneReport* m_pReportPanes[kPluginPageSlots] = {};
+  CDlgPaneReport* m_pMarnuReportPane = nullptr;
+  int m_nMarnuReportIndex = -1;
 
   HICON m_hIcon = nullptr;
   std::unique_ptr<CSvrQuery> m_pSvrQuery;

@@ -18,6 +18,7 @@
 #include "MgrLogo.h"
 #include "MsgTip.h"
 #include "PathManager.h"
+#include "PluginReportMgr.h"
 #include "TrakonDlg.h"
 #include "UIManager.h"
 #include "UserPrivilegeManger.h"
@@ -180,6 +181,20 @@ void CDlgTopTag::CreatePluginButtons(COLORREF normal, COLORREF hover) {
     button->SetText(plugins[i].caption);
     button->ShowWindow(SW_HIDE);
   }
+}
+
+std::vector<CPagePluginButton> CDlgTopTag::QueryPagePlugins() {
+  std::vector<CPagePluginButton> plugins;
+  const CPluginReportMgr* registry = CPluginReportMgr::GetInstance();
+  if (registry == nullptr) return plugins;
+  for (int i = 0; i < registry->GetCount(); ++i) {
+    CPagePluginButton button;
+    button.normalImg = registry->GetBtnNormalImg(i);
+    button.overImg = registry->GetBtnOverImg(i);
+    button.caption = registry->GetBtnCaption(i);
+    plugins.push_back(button);
+  }
+  return plugins;
 }
 
 void CDlgTopTag::SetButtonTexts() {
@@ -373,6 +388,7 @@ void CDlgTopTag::SwitchMainTab(int tab, int sub) {
 
 void CDlgTopTag::ShowMainPage(int tab, int sub) {
   CTrakonDlg* main = CTrakonDlg::GetMainDlg();
+  if (tab == 7 && main->GetPluginPage(sub) == nullptr) main->CreateReportPane(sub);
   CWnd* page = tab == 7 ? main->GetPluginPage(sub) : main->GetMainPage(tab);
   for (int i = 0; i < CTrakonDlg::kMainPageSlots; ++i) {
     CWnd* other = main->GetMainPage(i);

@@ -19,6 +19,11 @@
 #include "DlgDevFence.h"
 #include "DlgDevInfo.h"
 #include "DlgDevSearchFence.h"
+#include "DlgPaneReport.h"
+#include "DlgRecSearch.h"
+#include "DlgRecSearchInfo.h"
+#include "LogUtility.h"
+#include "PluginReportMgr.h"
 #include "DlgDevSendMessage.h"
 #include "DlgDevUpgrade.h"
 #include "DlgDoDevStatus.h"
@@ -147,6 +152,7 @@ ON_WM_NCHITTEST()
 ON_WM_TIMER()
 ON_WM_CLOSE()
 ON_WM_HOTKEY()
+ON_WM_ACTIVATE()
 ON_WM_QUERYDRAGICON()
 ON_MESSAGE(WM_LOGIN_MSG_MAIN, OnLoginMsg)
 ON_MESSAGE(WM_MC_MSG, OnMCMsg)
@@ -176,6 +182,8 @@ CTrakonDlg::~CTrakonDlg() {
   delete m_pSideBar;
   delete m_pBottom;
   delete m_pRealBottom;
+  delete m_pRecSearch;
+  for (CDlgPaneReport* pane : m_pReportPanes) delete pane;
   DeletePopups();
   CTrakonDlg* self = this;
   g_pMainDlg.compare_exchange_strong(self, nullptr);
@@ -231,6 +239,7 @@ BOOL CTrakonDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   SetIcon(m_hIcon, TRUE);
   SetIcon(m_hIcon, FALSE);
+  LoadPagePlugins();
   JOBHIVE_InitialzieMainThreadJobHive(GetSafeHwnd());
   InitLayout();
   CVekClientApp* app = CVekClientApp::GetInstance();
@@ -268,6 +277,10 @@ void CTrakonDlg::CreatePanes() {
   m_pDlgMain->Create(CDlgMain::IDD, this);
   m_pDlgMain->ShowWindow(SW_SHOW);
   for (int tab : {0, 1, 2, 3, 6}) SetMainPage(tab, m_pDlgMain);
+  m_pRecSearch = new CDlgRecSearch(this);
+  m_pRecSearch->Create(CDlgRecSearch::IDD, this);
+  m_pRecSearch->ShowWindow(SW_HIDE);
+  SetMainPage(5, m_pRecSearch);
   m_pTopTag = new CDlgTopTag(this);
   m_pTopTag->Create(CDlgTopTag::IDD, this);
   m_pTopTag->ShowWindow(SW_SHOW);
@@ -324,6 +337,8 @@ void CTrakonDlg::OnDestroy() {
   StopStatusChannels();
   Log(2, L"CTrakonDlg::OnDestroy A");
   DestroyPane(m_pDlgMain);
+  DestroyPane(m_pRecSearch);
+  for (CDlgPaneReport* pane : m_pReportPanes) DestroyPane(pane);
   DestroyPane(m_pCmdSend);
   DestroyPane(m_pTransDataSend);
   DestroyPane(m_pDevInfo);
@@ -396,23 +411,29 @@ void ShowStrip(CWnd* pane, int show) {
   if (pane != nullptr && pane->GetSafeHwnd()) pane->ShowWindow(show);
 }
 
+}  // namespace
+
+void CTrakonDlg::PlaceContentPanes(int x, int y, int cx, int cy) {
+  PlaceStrip(m_pDlgMain, x, y, cx, cy);
+  PlaceStrip(m_pRecSearch, x, y, cx, cy);
+  for (CDlgPaneReport* pane : m_pReportPanes) PlaceStrip(pane, x, y, cx, cy);
+}
+
 // A maximised main window gives the whole client area to the content and hides
 // its strips.
-bool FillWhenMaximised(const CRect& r, CWnd* content, std::initializer_list<CWnd*> strips) {
+bool CTrakonDlg::FillWhenMaximised(const CRect& r, std::initializer_list<CWnd*> strips) {
   if (!CLayoutMgr::GetInstance()->IsMainWndMax()) return false;
-  PlaceStrip(content, r.left, r.top, r.Width(), r.Height());
+  PlaceContentPanes(r.left, r.top, r.Width(), r.Height());
   for (CWnd* strip : strips) ShowStrip(strip, SW_HIDE);
   return true;
 }
 
-}  // namespace
-
 void CTrakonDlg::LayoutTopBar() {
   if (m_pDlgMain == nullptr) return;
   const CRect& r = m_rcClient;
-  if (FillWhenMaximised(r, m_pDlgMain, {m_pTopTag, m_pBottom, m_pRealBottom})) return;
+  if (FillWhenMaximised(r, {m_pTopTag, m_pBottom, m_pRealBottom})) return;
   PlaceStrip(m_pTopTag, r.left + 1, r.top + 1, r.right - r.left - 2, 68);
-  PlaceStrip(m_pDlgMain, r.left + 1, r.top + 69, r.right - r.left - 2, (r.bottom - 23) - (r.top + 69));
+  PlaceContentPanes(r.left + 1, r.top + 69, r.right - r.left - 2, (r.bottom - 23) - (r.top + 69));
   PlaceStrip(m_pBottom, r.left + 1, r.bottom - 23, r.right - r.left - 2, 22);
   ShowStrip(m_pTopTag, SW_SHOW);
   ShowStrip(m_pBottom, SW_SHOW);
@@ -421,10 +442,10 @@ void CTrakonDlg::LayoutTopBar() {
 void CTrakonDlg::LayoutSideBar() {
   if (m_pDlgMain == nullptr) return;
   const CRect& r = m_rcClient;
-  if (FillWhenMaximised(r, m_pDlgMain, {m_pTopTag, m_pBottom, m_pRealBottom, m_pSideBar})) return;
+  if (FillWhenMaximised(r, {m_pTopTag, m_pBottom, m_pRealBottom, m_pSideBar})) return;
   PlaceStrip(m_pTopTag, 109, r.top + 1, r.right - 110, 27);
   PlaceStrip(m_pSideBar, r.left + 1, r.top + 1, 108 - (r.left + 1), r.bottom - (r.top + 1));
-  PlaceStrip(m_pDlgMain, 114, r.top + 33, r.right - 120, (r.bottom - 29) - (r.top + 33));
+  PlaceContentPanes(114, r.top + 33, r.right - 120, (r.bottom - 29) - (r.top + 33));
   PlaceStrip(m_pBottom, 109, r.bottom - 23, r.right - 110, 22);
   ShowStrip(m_pTopTag, SW_SHOW);
   ShowStrip(m_pBottom, SW_SHOW);
@@ -502,6 +523,15 @@ void CTrakonDlg::OnHotKey(UINT nHotKeyId, UINT, UINT) {
     CHotKeyItem* item = CHotKeyList::Instance().FindById(id);
     if (item != nullptr) item->Post();
   }
+}
+
+// Back in the record search tab, the results are repainted once the
+// activation has settled.
+void CTrakonDlg::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized) {
+  CDialog::OnActivate(nState, pWndOther, bMinimized);
+  if (nState == WA_INACTIVE || CLayoutMgr::GetInstance()->GetLayout() != 5 || m_pRecSearch == nullptr) return;
+  CWnd* results = m_pRecSearch->GetSearchInfo();
+  if (results != nullptr && results->GetSafeHwnd()) results->SetTimer(CDlgRecSearch::TIMER_RESULTS_REPAINT, 100, nullptr);
 }
 
 HCURSOR CTrakonDlg::OnQueryDragIcon() { return static_cast<HCURSOR>(m_hIcon); }
@@ -853,6 +883,50 @@ CDlgSendSMS* CTrakonDlg::GetSendSMSDlg() { return MakePopup(m_pSendSMS, this); }
 
 void CTrakonDlg::CreateDevSearchFenceDlg() { MakePopup(m_pDevSearchFence, this); }
 
+CDlgDevSearchFence* CTrakonDlg::GetDevSearchFenceDlg() { return MakePopup(m_pDevSearchFence, this); }
+
+void CTrakonDlg::ShowDevSearchFence(const _tagMyMapInfo* fence) {
+  if (fence == nullptr) return;
+  MakePopup(m_pDevSearchFence, this);
+  if (m_pDevSearchFence->IsSearching()) {
+    ShowMsgTip(Text(27093), L"", 0);
+    return;
+  }
+  m_pDevSearchFence->SetArea(*fence);
+  m_pDevSearchFence->SendMessage(WM_SEARCH_FENCE_AREA, 0, 0);
+  if (m_pDevSearchFence->IsWindowVisible()) {
+    m_pDevSearchFence->OnSearch();
+    return;
+  }
+  ShowCentred(m_pDevSearchFence);
+  m_pDevSearchFence->SetForegroundWindow();
+}
+
+void CTrakonDlg::CreateReportPane(int index) {
+  if (index < 0 || index >= kPluginPageSlots || m_pPluginPages[index] != nullptr) return;
+  auto* pane = new CDlgPaneReport(this);
+  pane->Create(CDlgPaneReport::IDD, this);
+  pane->ShowWindow(SW_HIDE);
+  m_pReportPanes[index] = pane;
+  m_pPluginPages[index] = pane;
+  Layout();
+  const CPluginReportMgr* registry = CPluginReportMgr::GetInstance();
+  if (registry == nullptr) return;
+  if (registry->GetPluginName(index) == L"riziravevi_Marnu.dll") {
+    m_pMarnuReportPane = pane;
+    m_nMarnuReportIndex = index;
+  }
+  pane->AttachPlugin(registry->FindEntity(index));
+}
+
+void CTrakonDlg::LoadPagePlugins() {
+  CPluginReportMgr* registry = CPluginReportMgr::GetInstance();
+  if (registry == nullptr) return;
+  CString folder;
+  folder.Format(L"%s%s", GetModuleFolder(), L"plugin\\page\\");
+  registry->ScanFolders(folder);
+}
+
 void CTrakonDlg::CreateDevFenceDlg() { MakePopup(m_pDevFence, this); }
 
 void CTrakonDlg::ShowDevFenceDlg() {
@@ -949,7 +1023,7 @@ void CTrakonDlg::DeletePopups() {
 
 void CTrakonDlg::HideAllWindows() {
   for (CWnd* wnd : std::initializer_list<CWnd*>{
-           m_pDlgMain, m_pTopTag, m_pSideBar, m_pBottom, m_pRealBottom, m_pDevInfo, m_pEquipmentPromote, m_pDevUpgrade,
+           m_pDlgMain, m_pRecSearch, m_pTopTag, m_pSideBar, m_pBottom, m_pRealBottom, m_pDevInfo, m_pEquipmentPromote, m_pDevUpgrade,
            m_pSendFileToDev, m_pDevSendMessage, m_pSendCmd, m_pAlarmPic, m_pSendSMS, m_pDevSearchFence, m_pDevFence,
            m_pZephTalkBack, m_pCmdSend, m_pTransDataSend, m_pAreaUpload}) {
     HideWnd(wnd);

@@ -346,3 +346,24 @@ WIROX_API int WIROX_StartAlarmUrgencyQuery(void* handle, int reserved1, int rese
                                            const void* end);
 WIROX_API int WIROX_StopAlarmQuery(void* handle);
 WIROX_API int WIROX_CloseAlarmQuery(void* handle);
+
+// ---------------------------------------------------------------------------
+// Track-in-fence search: when the given devices were inside an area during a
+// period. Message callback codes as the urgent-alarm query's (1 failed with
+// the result code, 3 ended); the data callback receives one 60-byte record
+// per call: device id, packed entry and exit times, entry and exit longitude
+// and latitude in millionths of a degree, 32 further bytes.
+enum { WIROX_TRACK_FENCE_RECORD_SIZE = 60 };
+typedef void (*FUNTrackFenceMsgCB)(int code, int parameter, void* user);
+typedef void (*FUNTrackFenceDataCB)(const void* record, void* user);
+
+WIROX_API int WIROX_VTOpenVehiTrackInFence(void** handle);
+WIROX_API int WIROX_VTSetVTrackInFenceMsgCB(void* handle, void* user, FUNTrackFenceMsgCB callback);
+WIROX_API int WIROX_VTSetVTrackInFenceDataCB(void* handle, void* user, FUNTrackFenceDataCB callback);
+// `begin` and `end` are SYSTEMTIME records (16 bytes) in local time; the
+// area's points as comma-separated longitudes and latitudes in degrees.
+WIROX_API int WIROX_VTStartVehiTrackInFence(void* handle, const int* devIds, int count, const void* begin,
+                                            const void* end, int coordType, int areaKind, const char* longitudes,
+                                            const char* latitudes, int reserved);
+WIROX_API int WIROX_VTStopVehiTrackInFence(void* handle);
+WIROX_API int WIROX_VTCloseVehiTrackInFence(void* handle);

@@ -32,7 +32,8 @@ WIROX_HOOK_API std::vector<std::string> StatusDevices(void* handle);
 
 // Open handles of one family, newest last. Families: "VS", "JsonDown",
 // "AppInfo", "UserInfo", "DevDown", "ArmShield", "MapTab", "DevStatus",
-// "DriveStatus", "Subscribe", "VR", "VA", "UserTrans", "AlarmQuery", "MCRequest".
+// "DriveStatus", "Subscribe", "VR", "VA", "UserTrans", "AlarmQuery", "MCRequest",
+// "TrackFence".
 WIROX_HOOK_API std::vector<void*> OpenHandles(const std::string& family);
 WIROX_HOOK_API std::vector<void*> OpenStatusChannels();  // "VS"
 WIROX_HOOK_API std::vector<void*> OpenJsonDowns();       // "JsonDown"
@@ -66,7 +67,10 @@ WIROX_HOOK_API bool PushStateEx(void* handle, const void* record);
 // Vehicle-alarm channel and alarm-query data.
 WIROX_HOOK_API bool PushAlarm(void* handle, const void* record, int length);
 WIROX_HOOK_API bool PushUserTrans(void* handle, int type, const std::string& data);
+// Query messages of the alarm query and the track-in-fence search.
 WIROX_HOOK_API bool PushQueryMsg(void* handle, int code, int parameter);
+// One 60-byte track-in-fence record.
+WIROX_HOOK_API bool PushTrackFence(void* handle, const void* record);
 WIROX_HOOK_API bool PushQueryCount(void* handle, int count);
 // Both login callbacks (when registered).
 WIROX_HOOK_API bool PushLoginMsg(int code, const std::string& data = std::string());

@@ -266,3 +266,33 @@ WIROX_API int WIROX_StartAlarmUrgencyQuery(void* handle, int reserved1, int rese
     return result == WIROX_OK ? StartChannel(handle, Family::AlarmQuery) : result;
   });
 }
+
+// Track-in-fence search.
+WX_OPEN(WIROX_VTOpenVehiTrackInFence, Family::TrackFence)
+WX_REG(WIROX_VTSetVTrackInFenceMsgCB, Family::TrackFence, kMain, FUNTrackFenceMsgCB)
+WX_REG(WIROX_VTSetVTrackInFenceDataCB, Family::TrackFence, kSecond, FUNTrackFenceDataCB)
+WX_STOP(WIROX_VTStopVehiTrackInFence, Family::TrackFence)
+WX_CLOSE(WIROX_VTCloseVehiTrackInFence, Family::TrackFence)
+
+WIROX_API int WIROX_VTStartVehiTrackInFence(void* handle, const int* devIds, int count, const void* begin,
+                                            const void* end, int coordType, int areaKind, const char* longitudes,
+                                            const char* latitudes, int reserved) {
+  return Call(Enter("WIROX_VTStartVehiTrackInFence", count, coordType, areaKind, reserved), [&] {
+    if (devIds == nullptr || count <= 0 || begin == nullptr || end == nullptr || longitudes == nullptr ||
+        latitudes == nullptr) {
+      return static_cast<int>(WIROX_ERR_ARGUMENT);
+    }
+    int result = EditChannel(handle, Family::TrackFence, [&](Channel& channel) {
+      channel.devices.clear();
+      for (int i = 0; i < count; ++i) channel.devices.push_back(std::to_string(devIds[i]));
+      channel.begin = TimeText(begin);
+      channel.end = TimeText(end);
+      channel.coordType = coordType;
+      channel.kind = areaKind;
+      channel.longitudes = longitudes;
+      channel.latitudes = latitudes;
+      return WIROX_OK;
+    });
+    return result == WIROX_OK ? StartChannel(handle, Family::TrackFence) : result;
+  });
+}

@@ -23,6 +23,7 @@ const char* FamilyName(Family family) {
     case Family::UserTrans: return "UserTrans";
     case Family::AlarmQuery: return "AlarmQuery";
     case Family::MCRequest: return "MCRequest";
+    case Family::TrackFence: return "TrackFence";
   }
   return "";
 }

@@ -19,6 +19,7 @@ namespace wirox {
 enum class Family {
   VS, JsonDown, AppInfo, UserInfo, DevDown, ArmShield, MapTab, DevStatus, DriveStatus,
   Subscribe, VR, VA, UserTrans, AlarmQuery, MCRequest,
+  TrackFence,
 };
 const char* FamilyName(Family family);
 
@@ -41,6 +42,8 @@ struct Channel {
   std::string data;                           // user-transparent request, MC request body
   std::string op;                             // MC request operation
   std::string begin, end;                     // alarm query period
+  int coordType = 0;                          // track-in-fence search: the area
+  std::string longitudes, latitudes;
   bool internal = false;                      // an MC request without a caller's handle
   std::shared_ptr<std::recursive_mutex> gate = std::make_shared<std::recursive_mutex>();
 };

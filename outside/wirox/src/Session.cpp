@@ -17,7 +17,9 @@
 #include <atomic>
 #include <map>
 #include <condition_variable>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <deque>
 #include <future>
 #include <optional>
@@ -532,6 +534,11 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
       case Family::AlarmQuery:
         header.Set("what", "alarm-query").Set("begin", channel.begin).Set("end", channel.end);
         break;
+      case Family::TrackFence:
+        header.Set("what", "track-in-fence").SetList("devices", channel.devices).Set("begin", channel.begin)
+            .Set("end", channel.end).Set("coord", channel.coordType).Set("area", channel.kind)
+            .Set("longitudes", channel.longitudes).Set("latitudes", channel.latitudes);
+        break;
       default:
         requests_.erase(requestId);
         return;
@@ -602,6 +609,7 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
         });
         break;
       case Family::AlarmQuery:
+      case Family::TrackFence:
         Deliver(id, kMain, true, [code](AnyFn cb, void* user) {
           reinterpret_cast<FUNQueryMsgCB>(cb)(WIROX_QUERY_FAILED, code, user);
         });
@@ -654,6 +662,7 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
       case Family::DevStatus: return DeliverStatus(channelId, doc);
       case Family::DriveStatus: return DeliverDriveStatus(channelId, doc);
       case Family::AlarmQuery: return DeliverAlarmQuery(channelId, doc);
+      case Family::TrackFence: return DeliverTrackFence(channelId, doc);
       default: return;
     }
   }
@@ -813,6 +822,28 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
       Deliver(id, kSecond, true, [&](AnyFn cb, void* user) {
         reinterpret_cast<FUNAlarmQueryDataCB>(cb)(record.data(), static_cast<int>(record.size()), user);
       });
+    }
+    Deliver(id, kMain, true, [](AnyFn cb, void* user) {
+      reinterpret_cast<FUNQueryMsgCB>(cb)(WIROX_QUERY_FINISHED, 0, user);
+    });
+  }
+
+  // Each entry of "data": the record's seven numbers by name; the rest of the
+  // record stays zero.
+  void DeliverTrackFence(uint64_t id, const Json& doc) {
+    if (const rapidjson::Value* data = DataArray(doc)) {
+      static const char* const kFields[] = {"devId", "enter", "exit", "enterLng", "enterLat", "exitLng", "exitLat"};
+      for (const auto& entry : data->GetArray()) {
+        if (!entry.IsObject()) continue;
+        std::array<char, WIROX_TRACK_FENCE_RECORD_SIZE> record{};
+        for (size_t i = 0; i < std::size(kFields); ++i) {
+          const int32_t value = static_cast<int32_t>(WireFrame::Int(entry, kFields[i], 0, INT32_MIN, UINT32_MAX));
+          std::memcpy(record.data() + i * sizeof(value), &value, sizeof(value));
+        }
+        Deliver(id, kSecond, true, [&](AnyFn cb, void* user) {
+          reinterpret_cast<FUNTrackFenceDataCB>(cb)(record.data(), user);
+        });
+      }
     }
     Deliver(id, kMain, true, [](AnyFn cb, void* user) {
       reinterpret_cast<FUNQueryMsgCB>(cb)(WIROX_QUERY_FINISHED, 0, user);

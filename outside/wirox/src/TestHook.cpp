@@ -183,8 +183,14 @@ bool PushUserTrans(void* handle, int type, const std::string& data) {
 }
 
 bool PushQueryMsg(void* handle, int code, int parameter) {
-  return Push(handle, {Family::AlarmQuery}, kMain, true, [&](AnyFn callback, void* user) {
+  return Push(handle, {Family::AlarmQuery, Family::TrackFence}, kMain, true, [&](AnyFn callback, void* user) {
     reinterpret_cast<FUNQueryMsgCB>(callback)(code, parameter, user);
+  });
+}
+
+bool PushTrackFence(void* handle, const void* record) {
+  return Push(handle, {Family::TrackFence}, kSecond, true, [&](AnyFn callback, void* user) {
+    reinterpret_cast<FUNTrackFenceDataCB>(callback)(record, user);
   });
 }
 

@@ -37,6 +37,7 @@ const OpenClose kFamilies[] = {
     {"VA", WIROX_VAOpenVehiAlarm, WIROX_VACloseVehiAlarm},
     {"UserTrans", WIROX_OpenUserTransparent, WIROX_CloseUserTransparent},
     {"AlarmQuery", OpenQuery, WIROX_CloseAlarmQuery},
+    {"TrackFence", WIROX_VTOpenVehiTrackInFence, WIROX_VTCloseVehiTrackInFence},
 };
 
 class WiroxHookTest : public ::testing::Test {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <cwchar>
 #include <vector>
 
 #include "files/FileStatus.h"
@@ -64,6 +65,18 @@ std::vector<std::wstring> ReadNames(DIR* dir, bool withDotEntries) {
   return names;
 }
 
+// A search for ".dll" files lists the shared libraries "x.so" as "x.dll",
+// the name LoadLibrary maps back to the same file.
+std::wstring LibraryNameAsDll(const std::wstring& pattern, const std::wstring& name) {
+  const auto endsWith = [](const std::wstring& text, const wchar_t* suffix) {
+    const size_t n = std::wcslen(suffix);
+    return text.size() >= n && ::wcsncasecmp(text.c_str() + text.size() - n, suffix, n) == 0;
+  };
+  if (!endsWith(pattern, L".dll") || !endsWith(name, L".so")) return name;
+  const std::wstring shown = name.substr(0, name.size() - 3) + L".dll";
+  return shown.size() < MAX_PATH ? shown : name;
+}
+
 }  // namespace
 
 bool FindSearch::Matches(const std::wstring& pattern, const std::wstring& name) {
@@ -78,8 +91,12 @@ bool FindSearch::List(const std::string& nativeFolder, const std::wstring& patte
   ::closedir(dir);
   std::lock_guard lock(mutex_);
   for (const std::wstring& name : names) {
+    const std::wstring shown = LibraryNameAsDll(pattern, name);
     WIN32_FIND_DATAW data;
-    if (Matches(pattern, name) && FillEntry(nativeFolder, name, data)) entries_.push_back(data);
+    if (Matches(pattern, shown) && FillEntry(nativeFolder, name, data)) {
+      std::wmemcpy(data.cFileName, shown.c_str(), shown.size() + 1);
+      entries_.push_back(data);
+    }
   }
   return true;
 }

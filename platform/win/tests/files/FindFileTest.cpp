@@ -49,6 +49,14 @@ TEST_F(FindFileTest, WildcardsMatchCaseInsensitively) {
   EXPECT_EQ((Names{L"Sub"}), Find(L"sub"));
 }
 
+// Shared libraries answer a ".dll" search under the name LoadLibrary takes.
+TEST_F(FindFileTest, DllSearchListsSharedLibrariesByTheirDllName) {
+  for (const char* name : {"page_a.so", "page_b.so.1", "other.so"}) std::ofstream(root_ + "/" + name) << "x";
+  EXPECT_EQ((Names{L"page_a.dll"}), Find(L"page_*.dll"));
+  EXPECT_EQ((Names{L"other.so", L"page_a.so"}), Find(L"*.so"));
+  EXPECT_EQ((Names{}), Find(L"page_*.DLL.txt"));
+}
+
 TEST_F(FindFileTest, FolderPatternListsDotEntriesFirst) {
   const Names all = Find(L"*");
   ASSERT_EQ(9u, all.size());

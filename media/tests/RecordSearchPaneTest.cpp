@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include "ConfigSelvoINI.h"
+#include "DlgRecSearch.h"
+#include "DlgRecSearchInfo.h"
+#include "DlgTizoResAndBack.h"
+#include "qt/Pump.h"
+#include "qt/TestClock.h"
+
+namespace {
+
+// Counts the repaint timer's ticks and the paints of one window.
+class RepaintCounter {
+ public:
+  explicit RepaintCounter(HWND hwnd) : hwnd_(hwnd) {
+    instance_ = this;
+    old_ = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Proc)));
+  }
+  ~RepaintCounter() {
+    if (IsWindow(hwnd_)) SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(old_));
+    instance_ = nullptr;
+  }
+  int timers = 0;
+  int paints = 0;
+
+ private:
+  static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_TIMER && wParam == CDlgRecSearch::TIMER_RESULTS_REPAINT) ++instance_->timers;
+    if (message == WM_PAINT) ++instance_->paints;
+    return CallWindowProcW(instance_->old_, hwnd, message, wParam, lParam);
+  }
+  static inline RepaintCounter* instance_ = nullptr;
+  HWND hwnd_;
+  WNDPROC old_;
+};
+
+class RecordSearchPaneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(parent_.CreateEx(0, AfxRegisterWndClass(0), L"main", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1200, 800),
+                                 nullptr, 0));
+    ASSERT_TRUE(pane_.Create(CDlgRecSearch::IDD, &parent_));
+    pane_.MoveWindow(0, 0, 1000, 600);
+    qt::PumpUntilIdle();
+  }
+  void TearDown() override {
+    pane_.DestroyWindow();
+    parent_.DestroyWindow();
+    qt::PumpUntilIdle();
+  }
+
+  qt::ManualClock clock_;
+  CWnd parent_;
+  CDlgRecSearch pane_;
+};
+
+TEST_F(RecordSearchPaneTest, ShowingThePaneRepaintsTheResultsOnce) {
+  CDlgRecSearchInfo* results = pane_.GetSearchInfo();
+  ASSERT_NE(results, nullptr);
+  RepaintCounter counter(results->GetSafeHwnd());
+  pane_.ShowWindow(SW_SHOW);
+  qt::PumpFor(99);
+  EXPECT_EQ(counter.timers, 0);
+  const int paintsBefore = counter.paints;
+  qt::PumpFor(1);
+  EXPECT_EQ(counter.timers, 1);
+  EXPECT_GT(counter.paints, paintsBefore);
+  qt::PumpFor(1000);
+  EXPECT_EQ(counter.timers, 1) << "the timer is killed when it fires";
+}
+
+// The results take the bottom 30 % beside the conditions column: right of it
+// with UI template 1, else left of it.
+TEST_F(RecordSearchPaneTest, ResultsSitBesideTheConditionsColumn) {
+  const int templet = CConfigSelvoINI::GetInstance()->GetUITemplet();
+  const int conditions = CConfigSelvoINI::GetInstance()->GetLeftWidth();
+  CRect results;
+  pane_.GetSearchInfo()->GetWindowRect(&results);
+  pane_.ScreenToClient(&results);
+  EXPECT_EQ(results.bottom, 600);
+  EXPECT_EQ(results.Height(), 180);
+  EXPECT_EQ(results.left, templet == 1 ? 0 : conditions + 3);
+  EXPECT_EQ(results.right, templet == 1 ? 1000 - conditions - 6 : 1000);
+}
+
+TEST_F(RecordSearchPaneTest, KeepsAHiddenRecordSwitchPanel) {
+  CDlgTizoResAndBack* panel = nullptr;
+  for (CWnd* child = pane_.GetWindow(GW_CHILD); child != nullptr; child = child->GetWindow(GW_HWNDNEXT)) {
+    if (auto* found = dynamic_cast<CDlgTizoResAndBack*>(CWnd::FromHandlePermanent(child->GetSafeHwnd()))) panel = found;
+  }
+  ASSERT_NE(panel, nullptr);
+  EXPECT_FALSE(panel->IsWindowVisible());
+  EXPECT_TRUE(panel->IsRecordSelected());
+  EXPECT_FALSE(panel->IsTrackSelected());
+  const HWND panelWindow = panel->GetSafeHwnd();
+  pane_.DestroyWindow();
+  EXPECT_FALSE(IsWindow(panelWindow));
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+// Shows the main window on its record tab, then on the tab of its first page
+// plug-in with the track-in-fence search window and a few passages, in one
+// language, and writes a screenshot of the desktop for each:
+// qorvi-search-panes <english|chinese> <page plug-in folder\> <record.png> <report.png>
+#include <afxwin.h>
+
+#include <cstring>
+#include <string>
+
+#include "DevBase.h"
+#include "DevTrackInFenceSearch.h"
+#include "DlgDevSearchFence.h"
+#include "DlgTopTag.h"
+#include "FactoryDevice.h"
+#include "FactoryVehicle.h"
+#include "Language.h"
+#include "LogUtility.h"
+#include "MyMapInfo.h"
+#include "PackedTime.h"
+#include "PathManager.h"
+#include "PluginReportMgr.h"
+#include "TrakonDlg.h"
+#include "UIManager.h"
+#include "VMgrDevice.h"
+#include "VMgrVehicle.h"
+#include "VehicleBase.h"
+#include "qt/Pump.h"
+#include "qw/BackBuffer.h"
+#include "qw/Desktop.h"
+#include "qw/Paths.h"
+
+namespace {
+
+// The main window with its start-up panes, without the start-up handshake.
+class CGalleryMainWindow : public CTrakonDlg {
+ protected:
+  BOOL OnInitDialog() override {
+    CDialog::OnInitDialog();
+    CreatePanes();
+    return TRUE;
+  }
+};
+
+void AddVehicle(int id, const char* idno, const char* name) {
+  _GPSVehicleInfo info = {};
+  info.nID = id;
+  strncpy(info.szIDNO, idno, sizeof(info.szIDNO) - 1);
+  strncpy(info.szName, name, sizeof(info.szName) - 1);
+  info.nDevType = 1;
+  CVehicleBase* vehicle = CFactoryVehicle::Create(1);
+  vehicle->SetVehicleInfo(&info);
+  vehicle->SetIdno(idno);
+  CVMgrVehicle::GetInstance()->AddVehicle(vehicle);
+  _GPSDeviceInfo device = {};
+  device.nID = id;
+  strncpy(device.szVehiIDNO, idno, sizeof(device.szVehiIDNO) - 1);
+  strncpy(device.szDevIDNO, idno, sizeof(device.szDevIDNO) - 1);
+  device.nDevType = 1;
+  device.nOnline = 1;
+  CDevBase* dev = CFactoryDevice::Create(1);
+  dev->SetDevInfo(device);
+  vehicle->AddDevice(dev);
+  CVMgrDevice::GetInstance()->AddDevice(dev);
+  CVMgrVehicle::InstallVehicleLinks();
+}
+
+uint32_t Packed(int month, int day, int hour, int minute) {
+  tagPackedTime time{0};
+  time.SetYear(2026);
+  time.SetMonth(month);
+  time.SetDay(day);
+  time.SetHour(hour);
+  time.SetMinute(minute);
+  return time.value;
+}
+
+void PostPassage(CWnd* window, int devId, uint32_t enter, uint32_t exit, int lng, int lat) {
+  auto* record = new FenceTrackRecord{};
+  record->nDevId = devId;
+  record->uEnterTime = enter;
+  record->uExitTime = exit;
+  record->nEnterLng = lng;
+  record->nEnterLat = lat;
+  record->nExitLng = lng + 1200;
+  record->nExitLat = lat + 800;
+  window->PostMessage(WM_TRACK_FENCE_DATA, reinterpret_cast<WPARAM>(record), 0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 5) return 2;
+  const std::string language = argv[1];
+  const bool chinese = language == "chinese";
+  CLanguage::GetInstance()->SetLangFile(CString(GetModuleFolder()) + L"Language\\" + CString(language.c_str()));
+  CUIManager::Instance().SetThemeFolder(GetCurThemeFolder());
+  qw::SetVirtualDesktopSize(1100, 660);
+  qw::SetMonitors({{{0, 0, 1100, 660}}});
+  CPluginReportMgr::GetInstance()->ScanFolders(CString(qw::Utf8ToWide(argv[2]).c_str()));
+
+  CWinApp app(L"QorviClient");
+  CGalleryMainWindow main;
+  main.Create(CTrakonDlg::IDD);
+  main.MoveWindow(0, 0, 1100, 660);
+  main.ShowWindow(SW_SHOW);
+  app.m_pMainWnd = &main;
+  AfxSetThread(&app);
+
+  // The record tab: the results strip beside the conditions column.
+  main.GetTopTag()->SwitchMainTab(5, 0);
+  for (int i = 0; i < 10; ++i) qt::PumpUntilIdle();
+  bool written = qw::ScreenshotDesktopPng(argv[3]);
+
+  // The first page plug-in's tab with the track-in-fence window over it.
+  main.GetTopTag()->SwitchMainTab(7, 0);
+  AddVehicle(5101, "A-5101", chinese ? "粤B-5101" : "Bus 5101");
+  AddVehicle(5102, "A-5102", chinese ? "粤B-5102" : "Bus 5102");
+  _tagMyMapInfo area{};
+  area.Info.nType = 3;
+  area.Points = {{113.90f, 22.50f}, {113.95f, 22.50f}, {113.95f, 22.55f}};
+  main.ShowDevSearchFence(&area);
+  CDlgDevSearchFence* fence = main.GetDevSearchFenceDlg();
+  fence->SetWindowPos(nullptr, 260, 110, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  PostPassage(fence, 5101, Packed(3, 4, 8, 12), Packed(3, 4, 9, 40), 113912000, 22514000);
+  PostPassage(fence, 5102, Packed(3, 4, 10, 5), 0, 113931000, 22528000);
+  PostPassage(fence, 5101, Packed(3, 4, 17, 30), Packed(3, 4, 18, 2), 113920000, 22519000);
+  for (int i = 0; i < 10; ++i) qt::PumpUntilIdle();
+  written = qw::ScreenshotDesktopPng(argv[4]) && written;
+  AfxSetThread(nullptr);
+  main.DestroyWindow();
+  qt::PumpUntilIdle();
+  return written ? 0 : 1;
+}

@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "ChromeFixture.h"
+#include "DlgDevSearchFence.h"
+#include "DlgDevTree.h"
+#include "DlgPaneReport.h"
+#include "DlgRecSearch.h"
+#include "DlgRecSearchInfo.h"
+#include "DlgTopTag.h"
+#include "FactoryVehicle.h"
+#include "Language.h"
+#include "LogUtility.h"
+#include "MyMapInfo.h"
+#include "PluginReportEntity.h"
+#include "PluginReportMgr.h"
+#include "ShellTestSupport.h"
+#include "VMgrVehicle.h"
+#include "VehicleBase.h"
+#include "qt/ModalCloser.h"
+#include "qt/Pump.h"
+#include "qt/TestClock.h"
+#include "qw/Paths.h"
+#include "wirox_testhook.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using shelltest::CBareMainWindow;
+
+_tagMyMapInfo Area(int id, float longitude) {
+  _tagMyMapInfo area{};
+  area.Info.nId = id;
+  area.Info.nType = 3;
+  area.Points = {{longitude, 39.9f}, {longitude + 0.1f, 40.0f}};
+  return area;
+}
+
+class ShowDevSearchFenceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    shelltest::UseTestFolders();
+    wiroxhook::ClearResults();
+    wiroxhook::ClearCalls();
+    CLanguage::GetInstance()->SetLangFile(CString(GetModuleFolder()) + L"Language\\english");
+    ASSERT_TRUE(main_.Create(CTrakonDlg::IDD));
+    main_.MoveWindow(0, 0, 1200, 800);
+  }
+  void TearDown() override {
+    main_.DestroyWindow();
+    qt::PumpUntilIdle();
+  }
+
+  CBareMainWindow main_;
+  qt::ModalCloser closer_;
+};
+
+// Handed over while hidden: shown with the area. While shown and idle: the
+// search starts at once. While searching: refused, the area stays.
+TEST_F(ShowDevSearchFenceTest, AreaHandOver) {
+  const _tagMyMapInfo first = Area(1, 116.4f);
+  main_.ShowDevSearchFence(&first);
+  CDlgDevSearchFence* window = main_.GetDevSearchFenceDlg();
+  ASSERT_TRUE(window->IsWindowVisible());
+  EXPECT_EQ(window->GetArea().Info.nId, 1);
+  EXPECT_EQ(window->GetArea().Points, first.Points);
+  window->GetResultList().InsertItem(0, L"old row");
+
+  _GPSVehicleInfo info = {};
+  info.nID = 980001;
+  CVehicleBase* vehicle = CFactoryVehicle::Create(1);
+  vehicle->SetVehicleInfo(&info);
+  CVMgrVehicle::GetInstance()->AddVehicle(vehicle);
+  CWndTree& tree = window->GetDevTree()->GetTree();
+  HTREEITEM item = tree.InsertItem(L"vehicle", 15, 15, tree.GetRootItem() ? tree.GetRootItem() : TVI_ROOT);
+  tree.SetItemData(item, reinterpret_cast<intptr_t>(vehicle));
+  tree.SetItemState(item, 0x2000, TVIS_STATEIMAGEMASK);
+
+  const _tagMyMapInfo second = Area(2, 117.0f);
+  main_.ShowDevSearchFence(&second);
+  EXPECT_EQ(window->GetArea().Info.nId, 2);
+  EXPECT_EQ(window->GetResultList().GetItemCount(), 0) << "the old rows go with the old area";
+  ASSERT_TRUE(window->IsSearching());
+
+  const _tagMyMapInfo third = Area(3, 118.0f);
+  closer_.CloseNext(IDOK);
+  main_.ShowDevSearchFence(&third);
+  EXPECT_EQ(closer_.Closed(), 1) << "text 27093";
+  EXPECT_EQ(window->GetArea().Info.nId, 2);
+  EXPECT_TRUE(window->IsSearching());
+  EXPECT_EQ(main_.GetDevSearchFenceDlg(), window) << "one window for every area";
+}
+
+// A page folder with a copy of the sample page plug-in under the name the
+// main window remembers.
+class ReportPaneFactoryTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    char pattern[] = "/tmp/qvshellpagesXXXXXX";
+    root_ = ::mkdtemp(pattern);
+    fs::create_directories(root_ / "riziravevi_Marnu");
+    fs::copy_file(fs::path(PAGE_PLUGIN_DIR) / "riziravevi_Sample" / "riziravevi_Sample.so",
+                  root_ / "riziravevi_Marnu" / "riziravevi_Marnu.so");
+    CPluginReportMgr::GetInstance()->ScanFolders(CString(qw::Utf8ToWide(root_.string()).c_str()) + L"\\");
+  }
+  static void TearDownTestSuite() {
+    CPluginReportMgr::GetInstance()->UnloadAll();
+    fs::remove_all(root_);
+  }
+  void SetUp() override {
+    shelltest::UseTestFolders();
+    ASSERT_TRUE(main_.Create(CTrakonDlg::IDD));
+    main_.MoveWindow(0, 0, 1200, 800);
+  }
+  void TearDown() override {
+    main_.DestroyWindow();
+    qt::PumpUntilIdle();
+  }
+
+  static inline fs::path root_;
+  CBareMainWindow main_;
+};
+
+TEST_F(ReportPaneFactoryTest, EachIndexGetsOneBoundPane) {
+  ASSERT_EQ(CPluginReportMgr::GetInstance()->GetCount(), 1);
+  main_.CreateReportPane(0);
+  auto* pane = dynamic_cast<CDlgPaneReport*>(main_.GetPluginPage(0));
+  ASSERT_NE(pane, nullptr);
+  EXPECT_FALSE(pane->IsWindowVisible());
+  EXPECT_EQ(pane->GetParent(), &main_);
+  EXPECT_EQ(pane->GetPlugin(), CPluginReportMgr::GetInstance()->FindEntity(0));
+  EXPECT_EQ(main_.GetMarnuReportPane(), pane);
+  EXPECT_EQ(main_.GetMarnuReportIndex(), 0);
+  main_.CreateReportPane(0);
+  EXPECT_EQ(main_.GetPluginPage(0), pane) << "made once";
+
+  main_.CreateReportPane(1);
+  auto* empty = dynamic_cast<CDlgPaneReport*>(main_.GetPluginPage(1));
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(empty->GetPlugin(), nullptr) << "no plug-in under that index";
+  EXPECT_EQ(main_.GetMarnuReportPane(), pane);
+  main_.CreateReportPane(CTrakonDlg::kPluginPageSlots);
+  EXPECT_EQ(main_.GetPluginPage(CTrakonDlg::kPluginPageSlots), nullptr);
+}
+
+// The top bar makes a plug-in page on its first choice and shows it.
+class ReportPageSwitchTest : public ChromeFixture {};
+
+TEST_F(ReportPageSwitchTest, FirstChoiceOfAPluginTabMakesItsPage) {
+  main_.SetPluginPage(1, nullptr);
+  CDlgTopTag bar(&main_);
+  ASSERT_TRUE(bar.Create(CDlgTopTag::IDD, &main_));
+  bar.SwitchMainTab(7, 1);
+  auto* pane = dynamic_cast<CDlgPaneReport*>(main_.GetPluginPage(1));
+  ASSERT_NE(pane, nullptr);
+  EXPECT_TRUE(pane->IsWindowVisible());
+  EXPECT_FALSE(Page(kPlugin0)->IsWindowVisible());
+  bar.SwitchMainTab(5, 0);
+  EXPECT_FALSE(pane->IsWindowVisible());
+  bar.DestroyWindow();
+}
+
+// A main window with its start-up panes.
+class CPanesMainWindow : public CTrakonDlg {
+ protected:
+  BOOL OnInitDialog() override {
+    CDialog::OnInitDialog();
+    CreatePanes();
+    return TRUE;
+  }
+};
+
+// Counts the repaint timer of one window.
+class TimerCounter {
+ public:
+  explicit TimerCounter(HWND hwnd) : hwnd_(hwnd) {
+    instance_ = this;
+    old_ = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Proc)));
+  }
+  ~TimerCounter() {
+    if (IsWindow(hwnd_)) SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(old_));
+    instance_ = nullptr;
+  }
+  int ticks = 0;
+
+ private:
+  static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_TIMER && wParam == CDlgRecSearch::TIMER_RESULTS_REPAINT) ++instance_->ticks;
+    return CallWindowProcW(instance_->old_, hwnd, message, wParam, lParam);
+  }
+  static inline TimerCounter* instance_ = nullptr;
+  HWND hwnd_;
+  WNDPROC old_;
+};
+
+TEST(MainWindowActivationTest, RecordTabRepaintsItsResultsWhenActivated) {
+  shelltest::UseTestFolders();
+  qt::ManualClock clock;
+  CLayoutMgr* layout = CLayoutMgr::GetInstance();
+  const int savedLayout = layout->GetLayout();
+  CPanesMainWindow main;
+  ASSERT_TRUE(main.Create(CTrakonDlg::IDD));
+  ASSERT_NE(main.GetRecSearch(), nullptr);
+  EXPECT_EQ(main.GetMainPage(5), main.GetRecSearch());
+  qt::PumpFor(1000);
+  TimerCounter counter(main.GetRecSearch()->GetSearchInfo()->GetSafeHwnd());
+  const struct {
+    int layout;
+    UINT state;
+    int ticks;
+  } cases[] = {{5, WA_ACTIVE, 1}, {5, WA_CLICKACTIVE, 1}, {5, WA_INACTIVE, 0}, {3, WA_ACTIVE, 0}};
+  for (const auto& c : cases) {
+    layout->SetLayout(c.layout, 0);
+    counter.ticks = 0;
+    main.SendMessage(WM_ACTIVATE, MAKEWPARAM(c.state, 0), 0);
+    qt::PumpFor(500);
+    EXPECT_EQ(counter.ticks, c.ticks) << c.layout << " " << c.state;
+  }
+  layout->SetLayout(savedLayout, 0);
+  main.DestroyWindow();
+  qt::PumpUntilIdle();
+}
+
+}  // namespace
