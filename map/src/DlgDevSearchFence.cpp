@@ -131,6 +131,8 @@ void CDlgDevSearchFence::InitCaptions() {
   m_btnOK.SetWindowText(Text(27009));
   SetDlgItemText(1134, Text(27031));
   m_grpTree.SetCaption(Text(27030));
+  // The caption in the head-control colours, so that it reads on the body.
+  m_grpTree.SetBackgroundColor(CUIManager::Instance().GetColor(L"m_dwRGBHeadCtrlBKColor", RGB(0, 0, 0)));
   m_grpTree.SetCaptionColor(CUIManager::Instance().GetColor(L"m_dwRGBHeadCtrlTextColor", RGB(255, 255, 255)));
   SetDlgItemText(1328, Text(35025));
   SetDlgItemText(1323, Text(35005));

@@ -34,30 +34,30 @@ void RegisterRecordSearch() {
   qw::RegisterDialogTemplate(400, panel);
 }
 
-// The track-in-fence search: the vehicle tree below the group box 1250 on
-// the left, the time range and the result list on the right, OK at the
-// bottom left.
+// The track-in-fence search: the time range in group box 1250 at the top
+// left, the vehicle tree below it (placed by the window), OK at the bottom
+// left and the result list on the right.
 void RegisterTrackInFenceSearch() {
   qw::DialogTemplate dialog;
   dialog.style = WS_POPUP | WS_CLIPCHILDREN | DS_SETFONT;
-  dialog.rect = {0, 0, 460, 280};
+  dialog.rect = {0, 0, 470, 290};
   dialog.fontFace = L"Tahoma";
   const DWORD label = SS_LEFT | WS_VISIBLE;
   const DWORD picker = WS_VISIBLE | WS_TABSTOP;
   dialog.controls = {
-      {L"BUTTON", 1250, BS_GROUPBOX | WS_VISIBLE, 0, {6, 22, 130, 14}, L""},
-      {L"STATIC", 1328, label, 0, {144, 24, 46, 10}, L""},
-      {DATETIMEPICK_CLASSW, 1326, picker, 0, {192, 22, 80, 13}, L""},
-      {L"STATIC", 1323, label, 0, {282, 24, 46, 10}, L""},
-      {DATETIMEPICK_CLASSW, 1325, picker | DTS_TIMEFORMAT, 0, {330, 22, 70, 13}, L""},
-      {L"STATIC", 1329, label, 0, {144, 41, 46, 10}, L""},
-      {DATETIMEPICK_CLASSW, 1327, picker, 0, {192, 39, 80, 13}, L""},
-      {L"STATIC", 1070, label, 0, {282, 41, 46, 10}, L""},
-      {DATETIMEPICK_CLASSW, 1324, picker | DTS_TIMEFORMAT, 0, {330, 39, 70, 13}, L""},
-      {L"STATIC", 1134, label, 0, {144, 58, 308, 10}, L""},
+      {L"BUTTON", 1250, BS_GROUPBOX | WS_VISIBLE, 0, {6, 20, 160, 96}, L""},
+      {L"STATIC", 1328, label, 0, {12, 34, 52, 10}, L""},
+      {DATETIMEPICK_CLASSW, 1326, picker, 0, {66, 32, 94, 13}, L""},
+      {L"STATIC", 1323, label, 0, {12, 50, 52, 10}, L""},
+      {DATETIMEPICK_CLASSW, 1325, picker | DTS_TIMEFORMAT, 0, {66, 48, 94, 13}, L""},
+      {L"STATIC", 1134, SS_CENTER | WS_VISIBLE, 0, {66, 63, 94, 9}, L""},
+      {L"STATIC", 1329, label, 0, {12, 76, 52, 10}, L""},
+      {DATETIMEPICK_CLASSW, 1327, picker, 0, {66, 74, 94, 13}, L""},
+      {L"STATIC", 1070, label, 0, {12, 92, 52, 10}, L""},
+      {DATETIMEPICK_CLASSW, 1324, picker | DTS_TIMEFORMAT, 0, {66, 90, 94, 13}, L""},
       {WC_LISTVIEWW, 1104, LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL | WS_BORDER | WS_VISIBLE | WS_TABSTOP, 0,
-       {144, 70, 308, 188}, L""},
-      {L"BUTTON", IDOK, static_cast<DWORD>(BS_OWNERDRAW) | WS_VISIBLE | WS_TABSTOP, 0, {6, 244, 130, 14}, L""},
+       {172, 20, 292, 256}, L""},
+      {L"BUTTON", IDOK, static_cast<DWORD>(BS_OWNERDRAW) | WS_VISIBLE | WS_TABSTOP, 0, {6, 262, 160, 14}, L""},
   };
   qw::RegisterDialogTemplate(370, dialog);
 }

@@ -1,7 +1,7 @@
 // Shows the main window on its record tab, then on the tab of its first page
 // plug-in with the track-in-fence search window and a few passages, in one
 // language, and writes a screenshot of the desktop for each:
-// qorvi-search-panes <english|chinese> <page plug-in folder\> <record.png> <report.png>
+// qorvi-search-panes <english|chinese> <page plug-in folder\> <record.png> <report.png> <fence.png>
 #include <afxwin.h>
 
 #include <cstring>
@@ -14,6 +14,7 @@
 #include "FactoryDevice.h"
 #include "FactoryVehicle.h"
 #include "Language.h"
+#include "LayoutMgr.h"
 #include "LogUtility.h"
 #include "MyMapInfo.h"
 #include "PackedTime.h"
@@ -41,11 +42,11 @@ class CGalleryMainWindow : public CTrakonDlg {
   }
 };
 
-void AddVehicle(int id, const char* idno, const char* name) {
+void AddVehicle(int id, const char* idno, const CString& name) {
   _GPSVehicleInfo info = {};
   info.nID = id;
   strncpy(info.szIDNO, idno, sizeof(info.szIDNO) - 1);
-  strncpy(info.szName, name, sizeof(info.szName) - 1);
+  strncpy(info.szName, CStringA(name).GetString(), sizeof(info.szName) - 1);
   info.nDevType = 1;
   CVehicleBase* vehicle = CFactoryVehicle::Create(1);
   vehicle->SetVehicleInfo(&info);
@@ -89,7 +90,7 @@ void PostPassage(CWnd* window, int devId, uint32_t enter, uint32_t exit, int lng
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) return 2;
+  if (argc != 6) return 2;
   const std::string language = argv[1];
   const bool chinese = language == "chinese";
   CLanguage::GetInstance()->SetLangFile(CString(GetModuleFolder()) + L"Language\\" + CString(language.c_str()));
@@ -97,6 +98,9 @@ int main(int argc, char** argv) {
   qw::SetVirtualDesktopSize(1100, 660);
   qw::SetMonitors({{{0, 0, 1100, 660}}});
   CPluginReportMgr::GetInstance()->ScanFolders(CString(qw::Utf8ToWide(argv[2]).c_str()));
+  tagClientFuncFlags flags;
+  memset(flags.flags, 1, sizeof(flags.flags));
+  CLayoutMgr::GetInstance()->SetClientFuncFlags(flags);
 
   CWinApp app(L"QorviClient");
   CGalleryMainWindow main;
@@ -106,26 +110,29 @@ int main(int argc, char** argv) {
   app.m_pMainWnd = &main;
   AfxSetThread(&app);
 
+  CDlgTopTag* tabs = main.GetSideBar() != nullptr ? main.GetSideBar() : main.GetTopTag();
   // The record tab: the results strip beside the conditions column.
-  main.GetTopTag()->SwitchMainTab(5, 0);
+  tabs->SwitchMainTab(5, 0);
   for (int i = 0; i < 10; ++i) qt::PumpUntilIdle();
   bool written = qw::ScreenshotDesktopPng(argv[3]);
 
-  // The first page plug-in's tab with the track-in-fence window over it.
-  main.GetTopTag()->SwitchMainTab(7, 0);
-  AddVehicle(5101, "A-5101", chinese ? "粤B-5101" : "Bus 5101");
-  AddVehicle(5102, "A-5102", chinese ? "粤B-5102" : "Bus 5102");
+  // The first page plug-in's tab, then the track-in-fence window over it.
+  tabs->SwitchMainTab(7, 0);
+  for (int i = 0; i < 10; ++i) qt::PumpUntilIdle();
+  written = qw::ScreenshotDesktopPng(argv[4]) && written;
+  AddVehicle(5101, "A-5101", chinese ? L"粤B-5101" : L"Bus 5101");
+  AddVehicle(5102, "A-5102", chinese ? L"粤B-5102" : L"Bus 5102");
   _tagMyMapInfo area{};
   area.Info.nType = 3;
   area.Points = {{113.90f, 22.50f}, {113.95f, 22.50f}, {113.95f, 22.55f}};
   main.ShowDevSearchFence(&area);
   CDlgDevSearchFence* fence = main.GetDevSearchFenceDlg();
-  fence->SetWindowPos(nullptr, 260, 110, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  fence->SetWindowPos(nullptr, 150, 60, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   PostPassage(fence, 5101, Packed(3, 4, 8, 12), Packed(3, 4, 9, 40), 113912000, 22514000);
   PostPassage(fence, 5102, Packed(3, 4, 10, 5), 0, 113931000, 22528000);
   PostPassage(fence, 5101, Packed(3, 4, 17, 30), Packed(3, 4, 18, 2), 113920000, 22519000);
   for (int i = 0; i < 10; ++i) qt::PumpUntilIdle();
-  written = qw::ScreenshotDesktopPng(argv[4]) && written;
+  written = qw::ScreenshotDesktopPng(argv[5]) && written;
   AfxSetThread(nullptr);
   main.DestroyWindow();
   qt::PumpUntilIdle();

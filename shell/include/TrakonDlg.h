@@ -100,6 +100,8 @@ class CTrakonDlg : public CDialog {
   CDlgPaneEvent* GetPaneEvent() const;
   CDlgPaneNav* GetPaneNav() const;
   CDlgTopTag* GetTopTag() const { return m_pTopTag; }
+  // The tab column of UI template 1; null with the other templates.
+  CDlgTopTag* GetSideBar() const { return m_pSideBar; }
   CDlgBottom* GetBottom() const { return m_pBottom; }
   // The page table: the window of each main tab and the report pane of each
   // client page plug-in; null outside the tables or where nothing is made.

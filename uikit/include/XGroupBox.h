@@ -17,6 +17,8 @@ class CXGroupBox : public CStatic {
   void SetCaptionColor(COLORREF color, BOOL redraw = TRUE);
   // CLR_INVALID returns to the default frame.
   void SetBorderColor(COLORREF color);
+  // The band behind the caption.
+  void SetBackgroundColor(COLORREF color) { m_crBackground = color; }
   COLORREF GetCaptionColor() const { return m_crText; }
   const CRect& GetLastFrame() const { return m_rectLastFrame; }
 
