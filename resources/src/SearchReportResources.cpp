@@ -45,7 +45,7 @@ void RegisterTrackInFenceSearch() {
   const DWORD label = SS_LEFT | WS_VISIBLE;
   const DWORD picker = WS_VISIBLE | WS_TABSTOP;
   dialog.controls = {
-      {L"BUTTON", 1250, BS_GROUPBOX | WS_VISIBLE, 0, {6, 20, 160, 96}, L""},
+      {L"STATIC", 1250, SS_LEFT | WS_VISIBLE, 0, {6, 20, 160, 96}, L""},
       {L"STATIC", 1328, label, 0, {12, 34, 52, 10}, L""},
       {DATETIMEPICK_CLASSW, 1326, picker, 0, {66, 32, 94, 13}, L""},
       {L"STATIC", 1323, label, 0, {12, 50, 52, 10}, L""},
