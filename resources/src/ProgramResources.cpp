@@ -14,5 +14,6 @@ void RegisterProgramResources() {
     RegisterSessionResources();
     RegisterShellResources();
     RegisterDevTreeResources();
+    RegisterAlarmResources();
   });
 }

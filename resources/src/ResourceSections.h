@@ -5,3 +5,4 @@ void RegisterUiKitResources();
 void RegisterSessionResources();
 void RegisterShellResources();
 void RegisterDevTreeResources();
+void RegisterAlarmResources();
