@@ -53,7 +53,8 @@ const Sample kSamples[] = {
 void Copy(char* field, size_t size, const char* text) { strncpy(field, text, size - 1); }
 
 CVehicleBase* AddVehicle(int id, int groupId, const Sample& sample) {
-  const std::string idno = "G" + std::to_string(id);
+  std::string idno = "G";
+  idno += std::to_string(id);
   _GPSVehicleInfo info = {};
   info.nID = id;
   info.nGroupID = groupId;
@@ -153,13 +154,13 @@ int main(int argc, char** argv) {
   GiveFix(shown);
 
   // The status list lives in the navigation pane's lower part; a plain
-  // window stands in for it here.
+  // window stands in for it here, tall enough for all ten rows.
   CWnd host;
   host.CreateEx(0, AfxRegisterWndClass(0, nullptr, reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1)), L"",
-                WS_POPUP | WS_VISIBLE | WS_BORDER, 20, 20, 262, 184, nullptr, nullptr);
+                WS_POPUP | WS_VISIBLE | WS_BORDER, 20, 20, 262, 194, nullptr, nullptr);
   CDlgDevStatus status(&host);
   status.Create(CDlgDevStatus::IDD, &host);
-  status.MoveWindow(0, 0, 260, 182);
+  status.MoveWindow(0, 0, 260, 192);
   status.ShowWindow(SW_SHOW);
   status.SetVehicle(shown->GetId());
 
@@ -172,12 +173,12 @@ int main(int argc, char** argv) {
   alarms.AddAlarmItem(&row, idno, L"2026-12-14 08:12:55", 11);
   alarms.AddAlarmItem(&row, idno, L"2026-12-14 08:47:10", 2);
   alarms.AddAlarmItem(&row, idno, L"2026-12-14 09:30:02", 49);
-  alarms.SetWindowPos(nullptr, 20, 240, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  alarms.SetWindowPos(nullptr, 310, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   alarms.ShowWindow(SW_SHOW);
 
   CDlgAllDevInfo all;
   all.Create(CDlgAllDevInfo::IDD, nullptr);
-  all.SetWindowPos(nullptr, 330, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  all.SetWindowPos(nullptr, 20, 350, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   all.ShowWindow(SW_SHOW);
 
   for (int i = 0; i < 10; ++i) qt::PumpUntilIdle();

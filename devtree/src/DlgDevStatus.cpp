@@ -164,14 +164,11 @@ void CDlgDevStatus::Relayout() {
   if (!m_list.GetSafeHwnd()) return;
   CRect client;
   GetClientRect(&client);
-  m_list.SetColumnWidth(0, client.Width() / 2);
-  m_list.SetColumnWidth(1, client.Width() / 2);
   m_list.MoveWindow(&client);
-  if (m_list.GetStyle() & WS_VSCROLL) {
-    const int half = (client.Width() - GetSystemMetrics(SM_CXVSCROLL)) / 2;
-    m_list.SetColumnWidth(0, half);
-    m_list.SetColumnWidth(1, half);
-  }
+  int width = client.Width();
+  if (m_list.GetStyle() & WS_VSCROLL) width -= GetSystemMetrics(SM_CXVSCROLL);
+  m_list.SetColumnWidth(0, width / 2);
+  m_list.SetColumnWidth(1, width / 2);
 }
 
 void CDlgDevStatus::OnSize(UINT nType, int cx, int cy) {
