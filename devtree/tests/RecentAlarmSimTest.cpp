@@ -31,6 +31,13 @@ class ConfigSelvoINIPeer {
 
 namespace {
 
+// Turns the recent-alarm query on for its lifetime.
+class VehicleAlarmSwitch {
+ public:
+  VehicleAlarmSwitch() { ConfigSelvoINIPeer::SetConfigInt(SECTION_CUSTOM, L"IS_SHOW_VEHICLE_ALARM", 1); }
+  ~VehicleAlarmSwitch() { ConfigSelvoINIPeer::SetConfigInt(SECTION_CUSTOM, L"IS_SHOW_VEHICLE_ALARM", 0); }
+};
+
 using namespace std::chrono_literals;
 using devtreetest::AddGroup;
 using devtreetest::FindCompany;
@@ -80,7 +87,7 @@ TEST_F(RecentAlarmSimTest, SelectingAVehicleListsItsAlarmsOfToday) {
   CVehicleBase* vehicle = qt::AddFleetVehicle("Alarmed Van", spec);
   CPluginAlarmMgr::GetInstance()->AddPlugin(L"libpluginalarm_sim.so",
                                             std::make_unique<CPluginAlarmEntity>(nullptr, FormatByType));
-  ConfigSelvoINIPeer::SetConfigInt(SECTION_CUSTOM, L"IS_SHOW_VEHICLE_ALARM", 1);
+  VehicleAlarmSwitch queryOn;
 
   CDlgPaneVehicleAlarm alarms(&host_);
   ASSERT_TRUE(alarms.Create(CDlgPaneVehicleAlarm::IDD, &host_));
@@ -108,7 +115,6 @@ TEST_F(RecentAlarmSimTest, SelectingAVehicleListsItsAlarmsOfToday) {
   date.Format(L"%04d-%02d-%02d ", today.wYear, today.wMonth, today.wDay);
   EXPECT_EQ(0, list.GetItemText(1, 1).Find(date)) << "the time as the server sent it";
 
-  ConfigSelvoINIPeer::SetConfigInt(SECTION_CUSTOM, L"IS_SHOW_VEHICLE_ALARM", 0);
   CPluginAlarmMgr::GetInstance()->RemovePlugin(L"libpluginalarm_sim.so");
   pane.DestroyWindow();
   alarms.DestroyWindow();
