@@ -216,16 +216,14 @@ TEST_F(AllDevInfoTest, ListsVehiclesByIdnoWithoutThoseWhoseServiceExpired) {
   CXListCtrl& list = dialog.GetList();
   EXPECT_EQ(9, list.GetHeaderCtrl()->GetItemCount());
   EXPECT_EQ(CDlgAllDevInfo::kColumnWidth, list.GetColumnWidth(8));
-  std::vector<CString> names;
+  const CString laterIdno(later->GetIdno()), expiredIdno(expired->GetIdno()), endingIdno(ending->GetIdno());
+  std::vector<std::vector<CString>> rows;
   for (int row = 0; row < list.GetItemCount(); ++row) {
-    const CString name = list.GetItemText(row, 0);
-    if (name == L"Listed Later" || name == L"Expired" || name == L"Ending Soon") {
-      names.push_back(name);
-      EXPECT_EQ(name == L"Listed Later" ? CString(later->GetIdno()) : CString(ending->GetIdno()),
-                list.GetItemText(row, 1));
-    }
+    const CString idno = list.GetItemText(row, 1);
+    if (idno == laterIdno || idno == expiredIdno || idno == endingIdno) rows.push_back({list.GetItemText(row, 0), idno});
   }
-  EXPECT_EQ((std::vector<CString>{L"Listed Later", L"Ending Soon"}), names);
+  const std::vector<std::vector<CString>> expected = {{L"Listed Later", laterIdno}, {L"Ending Soon", endingIdno}};
+  EXPECT_EQ(expected, rows);
   dialog.DestroyWindow();
 }
 

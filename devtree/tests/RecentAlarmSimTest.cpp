@@ -18,6 +18,7 @@
 #include "Fleet.h"
 #include "PluginAlarmMgr.h"
 #include "SimServer.h"
+#include "VMgrVehicle.h"
 #include "qt/Pump.h"
 #include "qt/SimLogin.h"
 
@@ -79,12 +80,15 @@ TEST_F(RecentAlarmSimTest, SelectingAVehicleListsItsAlarmsOfToday) {
   sim.RaiseAlarm(other, 12, 0);
   sim.RaiseAlarm(watched, 52, 0);
 
-  CDevGroup* company = AddGroup(0, "!Recent Alarm Co");
-  qt::FleetVehicle spec;
-  spec.groupId = company->GetInfo()->nID;
-  spec.online = 1;
-  spec.idno = watched.c_str();
-  CVehicleBase* vehicle = qt::AddFleetVehicle("Alarmed Van", spec);
+  // The registries only grow: a repeated run finds the vehicle of the first.
+  CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevIdno(watched.c_str());
+  if (vehicle == nullptr) {
+    qt::FleetVehicle spec;
+    spec.groupId = AddGroup(0, "!Recent Alarm Co")->GetInfo()->nID;
+    spec.online = 1;
+    spec.idno = watched.c_str();
+    vehicle = qt::AddFleetVehicle("Alarmed Van", spec);
+  }
   CPluginAlarmMgr::GetInstance()->AddPlugin(L"libpluginalarm_sim.so",
                                             std::make_unique<CPluginAlarmEntity>(nullptr, FormatByType));
   VehicleAlarmSwitch queryOn;
