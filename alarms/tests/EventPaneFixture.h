@@ -9,9 +9,9 @@ namespace eventtest {
 
 // A registered vehicle with one device; ids are unique in the process.
 inline CVehicleBase* AddVehicle(const char* name, int online = 1) {
-  qt::FleetVehicle spec;
-  spec.online = online;
-  return qt::AddFleetVehicle(name, spec);
+  qt::FleetVehicle wanted;
+  wanted.online = online;
+  return qt::AddFleetVehicle(name, wanted);
 }
 
 }  // namespace eventtest

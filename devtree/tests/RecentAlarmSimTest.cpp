@@ -83,11 +83,11 @@ TEST_F(RecentAlarmSimTest, SelectingAVehicleListsItsAlarmsOfToday) {
   // The registries only grow: a repeated run finds the vehicle of the first.
   CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevIdno(watched.c_str());
   if (vehicle == nullptr) {
-    qt::FleetVehicle spec;
-    spec.groupId = AddGroup(0, "!Recent Alarm Co")->GetInfo()->nID;
-    spec.online = 1;
-    spec.idno = watched.c_str();
-    vehicle = qt::AddFleetVehicle("Alarmed Van", spec);
+    qt::FleetVehicle wanted;
+    wanted.groupId = AddGroup(0, "!Recent Alarm Co")->GetInfo()->nID;
+    wanted.online = 1;
+    wanted.idno = watched.c_str();
+    vehicle = qt::AddFleetVehicle("Alarmed Van", wanted);
   }
   CPluginAlarmMgr::GetInstance()->AddPlugin(L"libpluginalarm_sim.so",
                                             std::make_unique<CPluginAlarmEntity>(nullptr, FormatByType));

@@ -34,18 +34,18 @@ CDevGroup* AddFleetGroup(int parentId, const char* name, int id) {
   return group;
 }
 
-CVehicleBase* AddFleetVehicle(const char* name, const FleetVehicle& spec) {
+CVehicleBase* AddFleetVehicle(const char* name, const FleetVehicle& wanted) {
   const int id = NextFleetId();
-  const std::string idno = spec.idno != nullptr ? spec.idno : "FV" + std::to_string(id);
+  const std::string idno = wanted.idno != nullptr ? wanted.idno : "FV" + std::to_string(id);
   _GPSVehicleInfo info = {};
   info.nID = id;
   strncpy(info.szIDNO, idno.c_str(), sizeof(info.szIDNO) - 1);
   strncpy(info.szName, name, sizeof(info.szName) - 1);
-  info.nDevType = spec.devType;
-  info.nGroupID = spec.groupId;
-  info.ucChnCount = static_cast<uint8_t>(spec.channels);
+  info.nDevType = wanted.devType;
+  info.nGroupID = wanted.groupId;
+  info.ucChnCount = static_cast<uint8_t>(wanted.channels);
   info.ucIcon = 1;
-  CVehicleBase* vehicle = CFactoryVehicle::Create(spec.devType);
+  CVehicleBase* vehicle = CFactoryVehicle::Create(wanted.devType);
   vehicle->SetVehicleInfo(&info);
   vehicle->SetIdno(idno.c_str());
   CVMgrVehicle::GetInstance()->AddVehicle(vehicle);
@@ -53,10 +53,10 @@ CVehicleBase* AddFleetVehicle(const char* name, const FleetVehicle& spec) {
   device.nID = id;
   strncpy(device.szVehiIDNO, idno.c_str(), sizeof(device.szVehiIDNO) - 1);
   strncpy(device.szDevIDNO, idno.c_str(), sizeof(device.szDevIDNO) - 1);
-  strncpy(device.szChnList, spec.channels > 1 ? "1,2" : "1", sizeof(device.szChnList) - 1);
-  device.nDevType = spec.devType;
-  device.nOnline = spec.online;
-  CDevBase* dev = CFactoryDevice::Create(spec.devType);
+  strncpy(device.szChnList, wanted.channels > 1 ? "1,2" : "1", sizeof(device.szChnList) - 1);
+  device.nDevType = wanted.devType;
+  device.nOnline = wanted.online;
+  CDevBase* dev = CFactoryDevice::Create(wanted.devType);
   dev->SetDevInfo(device);
   vehicle->AddDevice(dev);
   CVMgrDevice::GetInstance()->AddDevice(dev);

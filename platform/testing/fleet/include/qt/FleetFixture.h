@@ -26,8 +26,8 @@ struct FleetVehicle {
   int channels = 2;
   const char* idno = nullptr;  // null: made from the id
 };
-// A vehicle with one device of `spec.devType`; its device id equals its id.
-CVehicleBase* AddFleetVehicle(const char* name, const FleetVehicle& spec);
+// A vehicle with one device of `wanted.devType`; its device id equals its id.
+CVehicleBase* AddFleetVehicle(const char* name, const FleetVehicle& wanted);
 
 class MainWindowFixture : public ::testing::Test {
  protected:
