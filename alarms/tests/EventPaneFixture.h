@@ -2,25 +2,18 @@
 // main window with the main-thread task pool.
 #pragma once
 
-#include <afxwin.h>
-#include <gtest/gtest.h>
-
 #include "VehicleBase.h"
-#include "qt/TestClock.h"
+#include "qt/FleetFixture.h"
 
 namespace eventtest {
 
 // A registered vehicle with one device; ids are unique in the process.
-CVehicleBase* AddVehicle(const char* name, int online = 1);
+inline CVehicleBase* AddVehicle(const char* name, int online = 1) {
+  qt::FleetVehicle wanted;
+  wanted.online = online;
+  return qt::AddFleetVehicle(name, wanted);
+}
 
 }  // namespace eventtest
 
-class EventPaneFixture : public ::testing::Test {
- protected:
-  void SetUp() override;
-  void TearDown() override;
-
-  qt::ManualClock clock_;
-  CWnd main_;
-  CWinThread thread_;
-};
+using EventPaneFixture = qt::MainWindowFixture;

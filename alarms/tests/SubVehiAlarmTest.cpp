@@ -5,7 +5,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
-#include <filesystem>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -16,12 +15,10 @@
 #include "SubVehiAlarm.h"
 #include "qt/MessageRecorder.h"
 #include "qt/Pump.h"
-#include "wirox.h"
-#include "wirox_testhook.h"
+#include "qt/SimLogin.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 struct Intake {
@@ -129,47 +126,12 @@ TEST(SubVehiAlarmSorting, ABlockThatCannotBePostedIsDropped) {
   EXPECT_TRUE(subscription.Take().empty());
 }
 
-constexpr const char* kPassword = "Gr33n-Harbour";
-
-class LoginInbox {
- public:
-  static void OnLogin(int code, void* user) {
-    auto* inbox = static_cast<LoginInbox*>(user);
-    std::lock_guard<std::mutex> lock(inbox->mutex_);
-    inbox->code_ = code;
-    inbox->came_.notify_all();
-  }
-  int Wait() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    came_.wait_for(lock, 10s, [&] { return code_ != -100; });
-    return code_;
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable came_;
-  int code_ = -100;
-};
-
 TEST(SubVehiAlarmChannel, OnlyTheSubscribedDevicesAlarmsReachTheIntake) {
-  const fs::path dir = fs::temp_directory_path() / ("subvehialarm-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  wiroxhook::SetPinFile((dir / "pins").string());
-  qorvisim::Fleet fleet = qorvisim::Fleet::Generate(4, 5, kPassword);
-  qorvisim::SimOptions options;
-  options.port = 0;
-  options.dataDir = (dir / "sim").string();
-  options.settings.pushIntervalMs = 0;
-  options.settings.alarmPerMille = 0;
-  qorvisim::SimServer sim(fleet, options);
+  qt::SimLogin login("subvehialarm", 4, 5);
   std::string error;
-  ASSERT_TRUE(sim.Start(&error)) << error;
-  WIROX_Initialize(0);
-  LoginInbox login;
-  WIROX_RegLoginMsg(&login, &LoginInbox::OnLogin);
-  ASSERT_EQ(WIROX_LoginDirSvr("127.0.0.1", sim.Port(), "", "admin", kPassword, 1), WIROX_OK);
-  ASSERT_EQ(login.Wait(), WIROX_LOGIN_SUCCESS);
+  ASSERT_TRUE(login.Start(&error)) << error;
+  qorvisim::SimServer& sim = login.Sim();
+  const qorvisim::Fleet& fleet = login.GetFleet();
 
   const std::string watched = fleet.vehicles[0].devices[0].idno;
   const std::string other = fleet.vehicles[1].devices[0].idno;
@@ -195,9 +157,6 @@ TEST(SubVehiAlarmChannel, OnlyTheSubscribedDevicesAlarmsReachTheIntake) {
   for (const Intake& alarm : subscription.Take()) EXPECT_EQ(alarm.idno, watched) << alarm.type;
 
   subscription.Stop();
-  WIROX_LogoutDirSvr();
-  WIROX_RegLoginMsg(nullptr, nullptr);
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 class CDevGroup;
 class ITask;
 class CJT809Request;
+class CSvrQuery;
 class CVehicleBase;
 class CXTPTipWindow;
 struct _GPSVehicleAlarm;
@@ -101,6 +102,8 @@ class CDlgPaneDev : public CDlgSkinPane {
   HTREEITEM FindVehicleItem(int vehicleId) const;
   CJT809Request* GetJT809Request() const { return m_pJT809.get(); }
   int GetSelectionActionCount() const { return m_nSelectionActions; }
+  // Lists the reply of the recent-alarm query in the vehicle-alarm pane.
+  void OnRecentAlarmReply();
   // The urgent-alarm query's period: the five days before `now`, local time.
   static void GetUrgentAlarmWindow(time_t now, SYSTEMTIME* begin, SYSTEMTIME* end);
 
@@ -144,6 +147,12 @@ class CDlgPaneDev : public CDlgSkinPane {
   void OnJT809Reply(LPARAM message);
   void SelectVehicleById(int vehicleId, bool focus);
   void StartUrgentAlarmQuery();
+  // Asks the server for today's alarms of the vehicle's main device.
+  void StartRecentAlarmQuery(CVehicleBase* vehicle);
+  static void OnRecentAlarmReplyCB(CSvrQuery* query, void* user);
+  static void OnRecentAlarmError(CSvrQuery* query, std::wstring errorText, void* user);
+  // The device status list, when there is one, follows the vehicle.
+  static void ShowInStatusWindow(CVehicleBase* vehicle);
   void ShowWaiting(bool show);
   void ShowRecordFileTip(CPoint point);
   bool IsRootItem(HTREEITEM item);
@@ -156,6 +165,7 @@ class CDlgPaneDev : public CDlgSkinPane {
   std::unique_ptr<CImageList> m_pImages;
   std::unique_ptr<CImageList> m_pStateImages;
   std::unique_ptr<CJT809Request> m_pJT809;
+  std::unique_ptr<CSvrQuery> m_pQuery;
   HANDLE m_hEvent = nullptr;
   std::unordered_map<int, HTREEITEM> m_mapVehicleItems;
   std::vector<std::string> m_vecOnlineIdnos;

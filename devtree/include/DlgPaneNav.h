@@ -1,7 +1,8 @@
 // The navigation pane on the left of the main window: three tab buttons over
 // the device tree pane (the channel-group and my-map panes join it as they
-// are written), the camera side pane below them. After login its Start starts
-// the device tree pane.
+// are written), the camera side pane below them; of that pane's sub-panes the
+// device status list is written so far. After login its Start starts the
+// device tree pane.
 #pragma once
 
 #include <memory>
@@ -9,6 +10,7 @@
 #include "CxButton.h"
 #include "DlgSkinPane.h"
 
+class CDlgDevStatus;
 class CDlgPaneDev;
 
 // Where the navigation pane puts its upper panes and the camera pane.
@@ -30,6 +32,7 @@ class CDlgPaneNav : public CDlgSkinPane {
   void Start();
   void Relayout();
   CDlgPaneDev* GetPaneDev() const { return m_pPaneDev; }
+  CDlgDevStatus* GetDevStatus() const { return m_pDevStatus; }
   // The tab whose button is marked selected.
   int GetSelectedTab() const;
 
@@ -52,4 +55,5 @@ class CDlgPaneNav : public CDlgSkinPane {
   CCxButton m_btnChannelGroups;
   CCxButton m_btnMyMap;
   CDlgPaneDev* m_pPaneDev = nullptr;
+  CDlgDevStatus* m_pDevStatus = nullptr;
 };

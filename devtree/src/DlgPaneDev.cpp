@@ -10,7 +10,9 @@
 #include "DevCtrlMgr.h"
 #include "DevGroup.h"
 #include "DialogUtils.h"
+#include "DlgDevStatus.h"
 #include "DlgPaneEvent.h"
+#include "DlgPaneVehicleAlarm.h"
 #include "DlgWaiting.h"
 #include "JT809Request.h"
 #include "KeyTask.h"
@@ -23,6 +25,7 @@
 #include "MsgTip.h"
 #include "MyTask.h"
 #include "PathManager.h"
+#include "SvrQuery.h"
 #include "UIManager.h"
 #include "VMgrDevice.h"
 #include "VMgrGroup.h"
@@ -32,6 +35,7 @@
 #include "VekClientApp.h"
 #include "XTPTipWindow.h"
 #include "jobhive.h"
+#include "xtTable.h"
 #include "wirox.h"
 
 namespace {
@@ -292,6 +296,7 @@ void CDlgPaneDev::OnDestroy() {
   if (CDlgPaneEvent* events = CDlgPaneEvent::GetInstance()) events->SetDevPane(nullptr, nullptr);
   if (m_pJT809) m_pJT809->ReleaseHandle();
   m_pJT809.reset();
+  m_pQuery.reset();
   if (m_pTip && m_pTip->GetSafeHwnd()) m_pTip->DestroyWindow();
 }
 
@@ -594,6 +599,13 @@ void CDlgPaneDev::OnSelChanged() {
   const HTREEITEM selected = m_Tree.GetSelectedItem();
   if (selected == m_hLastSelected) return;
   m_hLastSelected = selected;
+  if (CVehicleBase* vehicle = IsVehicleItem(selected) ? VehicleOf(selected) : nullptr) {
+    ShowWaiting(true);
+    if (CDlgPaneEvent* events = CDlgPaneEvent::GetInstance()) events->SelectVehicle(vehicle->GetId());
+    ShowInStatusWindow(vehicle);
+    if (CConfigSelvoINI::GetInstance()->IsShowVehicleAlarm()) StartRecentAlarmQuery(vehicle);
+    ShowWaiting(false);
+  }
   if (!m_bSelecting) {
     m_bSelecting = 1;
     OnSelectionActions();
@@ -610,8 +622,48 @@ void CDlgPaneDev::OnSelectionActions() {
     item = m_Tree.GetParentItem(item);
   }
   CVehicleBase* vehicle = IsVehicleItem(item) ? VehicleOf(item) : nullptr;
-  CDlgPaneEvent* events = CDlgPaneEvent::GetInstance();
-  if (vehicle != nullptr && events != nullptr) events->SelectVehicle(vehicle->GetId());
+  if (vehicle == nullptr) return;
+  if (CDlgPaneEvent* events = CDlgPaneEvent::GetInstance()) events->SelectVehicle(vehicle->GetId());
+  ShowInStatusWindow(vehicle);
+}
+
+void CDlgPaneDev::ShowInStatusWindow(CVehicleBase* vehicle) {
+  if (CDlgDevStatus* status = CDlgDevStatus::GetInstance()) status->SetVehicle(vehicle->GetId());
+}
+
+void CDlgPaneDev::StartRecentAlarmQuery(CVehicleBase* vehicle) {
+  if (!m_pQuery) m_pQuery = std::make_unique<CSvrQuery>();
+  m_pQuery->ResetRequest();
+  m_pQuery->SetCallbacks(OnRecentAlarmReplyCB, this, OnRecentAlarmError, this);
+  m_pQuery->SetParam(L"Device", vehicle->GetMainDevIdnoText().GetString());
+  SYSTEMTIME today;
+  GetLocalTime(&today);
+  CString date;
+  date.Format(L"%04d-%02d-%02d", today.wYear, today.wMonth, today.wDay);
+  m_pQuery->SetParam(L"Date", date.GetString());
+  m_pQuery->SendRequest(L"XGET_RECENTLY_ALARM");
+}
+
+void CDlgPaneDev::OnRecentAlarmReplyCB(CSvrQuery*, void* user) {
+  static_cast<CDlgPaneDev*>(user)->OnRecentAlarmReply();
+}
+
+void CDlgPaneDev::OnRecentAlarmError(CSvrQuery*, std::wstring errorText, void* user) {
+  if (errorText.empty()) return;
+  ::MessageBoxW(static_cast<CDlgPaneDev*>(user)->GetSafeHwnd(), errorText.c_str(), L"", MB_OK);
+}
+
+void CDlgPaneDev::OnRecentAlarmReply() {
+  xtTable* table = m_pQuery ? m_pQuery->GetFirstTable() : nullptr;
+  CDlgPaneVehicleAlarm* pane = CDlgPaneVehicleAlarm::GetInstance();
+  if (table == nullptr || pane == nullptr) return;
+  pane->ClearList();
+  int row = 0;
+  for (; !table->IsEof(); table->MoveNext()) {
+    const CString idno(table->GetFieldValue(L"DevIDNO", L"").c_str());
+    const CString time(table->GetFieldValue(L"ArmTime", L"").c_str());
+    pane->AddAlarmItem(&row, idno, time, table->GetFieldInt(L"ArmType", 0));
+  }
 }
 
 LRESULT CDlgPaneDev::OnItemExpanded(const NMTREEVIEWW* notify) {

@@ -1,6 +1,7 @@
 #include "DlgPaneNav.h"
 
 #include "ConfigSelvoINI.h"
+#include "DlgDevStatus.h"
 #include "DlgPaneDev.h"
 #include "Language.h"
 #include "LayoutMgr.h"
@@ -52,7 +53,10 @@ CDlgPaneNav::CDlgPaneNav(CWnd* pParent) : CDlgSkinPane(IDD, pParent) {}
 
 // The pane object outlives its window: the window system still sends it
 // WM_DESTROY after the navigation pane's own.
-CDlgPaneNav::~CDlgPaneNav() { delete m_pPaneDev; }
+CDlgPaneNav::~CDlgPaneNav() {
+  delete m_pPaneDev;
+  delete m_pDevStatus;
+}
 
 void CDlgPaneNav::DoDataExchange(CDataExchange* pDX) {
   CDlgSkinPane::DoDataExchange(pDX);
@@ -83,6 +87,8 @@ BOOL CDlgPaneNav::OnInitDialog() {
   m_pPaneDev = new CDlgPaneDev(this);
   m_pPaneDev->Create(CDlgPaneDev::IDD, this);
   m_pPaneDev->ShowWindow(SW_SHOW);
+  m_pDevStatus = new CDlgDevStatus(this);
+  m_pDevStatus->Create(CDlgDevStatus::IDD, this);
   SelectTab(IDC_DEVICES);
   Relayout();
   return TRUE;
@@ -104,10 +110,14 @@ void CDlgPaneNav::Relayout() {
   }
   CRect client;
   GetClientRect(&client);
-  // The camera side pane is not part of this client yet, so the upper panes
-  // take the whole height.
-  const NavLayout layout = ComputeNavLayout(client, false, 0);
+  // The device status list is the camera side pane's only sub-pane so far.
+  CLayoutMgr* manager = CLayoutMgr::GetInstance();
+  const bool statusShown = manager->IsCamPaneEnabled() != 0 && manager->IsDevStatusEnabled() != 0;
+  const NavLayout layout = ComputeNavLayout(client, statusShown, statusShown ? 1 : 0);
   m_pPaneDev->MoveWindow(&layout.upper);
+  if (m_pDevStatus == nullptr || !m_pDevStatus->GetSafeHwnd()) return;
+  m_pDevStatus->MoveWindow(&layout.camera);
+  m_pDevStatus->ShowWindow(statusShown ? SW_SHOW : SW_HIDE);
 }
 
 void CDlgPaneNav::OnSize(UINT nType, int cx, int cy) {
@@ -144,4 +154,5 @@ void CDlgPaneNav::OnBtnMyMap() { OnBtnDevices(); }
 void CDlgPaneNav::OnDestroy() {
   CDlgSkinPane::OnDestroy();
   if (m_pPaneDev != nullptr && m_pPaneDev->GetSafeHwnd()) m_pPaneDev->DestroyWindow();
+  if (m_pDevStatus != nullptr && m_pDevStatus->GetSafeHwnd()) m_pDevStatus->DestroyWindow();
 }

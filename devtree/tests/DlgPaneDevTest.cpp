@@ -138,7 +138,7 @@ TEST_F(DlgPaneDevTest, CountersFollowABurstOfChangesWithinTheThrottle) {
   qt::PumpFor(2);
   EXPECT_EQ(CString(L"!Count Co(7/10)"), Tree().GetItemText(co));
 
-  clock_.Advance(10001);
+  clock_->Advance(10001);
   SendOnline(vehicles[0], 0);
   EXPECT_EQ(CString(L"!Count Co(6/10)"), Tree().GetItemText(co)) << "older than 10 s: at once";
 }

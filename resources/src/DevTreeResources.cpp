@@ -1,4 +1,5 @@
-// Dialogs of the device tree: the navigation pane and the device tree pane.
+// Dialogs of the device tree: the navigation pane, the device tree pane, the
+// device status list and the all-devices list.
 #include <commctrl.h>
 #include <windows.h>
 
@@ -32,4 +33,14 @@ void RegisterDevTreeResources() {
       {L"STATIC", 1594, SS_LEFT, 0, {1, 14, 129, 12}, L"Now Processing"},
   };
   qw::RegisterDialogTemplate(167, dev);
+  constexpr DWORD kList = LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL | WS_TABSTOP | WS_VISIBLE;
+  qw::DialogTemplate status = Pane({0, 0, 187, 100});
+  status.controls = {{WC_LISTVIEWW, 1257, kList, 0, {0, 0, 187, 100}, L""}};
+  qw::RegisterDialogTemplate(364, status);
+  qw::DialogTemplate all;
+  all.style = WS_POPUP | WS_CLIPCHILDREN | DS_SETFONT;
+  all.rect = {0, 0, 469, 232};
+  all.fontFace = L"Tahoma";
+  all.controls = {{WC_LISTVIEWW, 1522, kList | WS_BORDER, 0, {1, 20, 467, 204}, L""}};
+  qw::RegisterDialogTemplate(209, all);
 }

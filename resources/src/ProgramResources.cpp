@@ -15,5 +15,6 @@ void RegisterProgramResources() {
     RegisterShellResources();
     RegisterDevTreeResources();
     RegisterSearchAndReportResources();
+    RegisterAlarmResources();
   });
 }

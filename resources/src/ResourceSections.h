@@ -6,3 +6,4 @@ void RegisterSessionResources();
 void RegisterShellResources();
 void RegisterDevTreeResources();
 void RegisterSearchAndReportResources();
+void RegisterAlarmResources();

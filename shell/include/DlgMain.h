@@ -9,6 +9,7 @@ class CDlgControl;
 class CDlgPaneEvent;
 class CDlgPaneMapManager;
 class CDlgPanePreview;
+class CDlgPaneVehicleAlarm;
 
 // Posted to itself at the end of the initialisation.
 constexpr UINT WM_MAIN_INIT_SPLITTERS = 17409;
@@ -49,6 +50,7 @@ class CDlgMain : public CDlgSkinPane {
   CDlgPaneEvent* m_pPaneEvent = nullptr;
   CDlgPaneMapManager* m_pMapManager = nullptr;
   CDlgPanePreview* m_pPanePreview = nullptr;
+  CDlgPaneVehicleAlarm* m_pPaneVehicleAlarm = nullptr;
   CSplitBar m_splitLeft;
   CSplitBar m_splitEvent;
   // What the user dragged; 0 until then.

@@ -6,6 +6,7 @@
 #include "DlgPaneMapManager.h"
 #include "DlgPaneNav.h"
 #include "DlgPanePreview.h"
+#include "DlgPaneVehicleAlarm.h"
 #include "LayoutMgr.h"
 #include "MainLayout.h"
 #include "UIManager.h"
@@ -53,6 +54,7 @@ CDlgMain::~CDlgMain() {
   delete m_pPanePreview;
   delete m_pControl;
   delete m_pMapManager;
+  delete m_pPaneVehicleAlarm;
 }
 
 BOOL CDlgMain::OnInitDialog() {
@@ -61,6 +63,7 @@ BOOL CDlgMain::OnInitDialog() {
   m_pMapManager = MakePane<CDlgPaneMapManager>(this, SW_HIDE);
   m_pPanePreview = MakePane<CDlgPanePreview>(this, SW_HIDE);
   m_pPaneEvent = MakePane<CDlgPaneEvent>(this, SW_HIDE);
+  m_pPaneVehicleAlarm = MakePane<CDlgPaneVehicleAlarm>(this, SW_HIDE);
   PostMessage(WM_MAIN_INIT_SPLITTERS);
   return TRUE;
 }
@@ -170,4 +173,5 @@ void CDlgMain::OnDestroy() {
   DestroyPane(m_pPanePreview);
   DestroyPane(m_pControl);
   DestroyPane(m_pMapManager);
+  DestroyPane(m_pPaneVehicleAlarm);
 }

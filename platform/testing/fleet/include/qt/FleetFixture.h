@@ -1,0 +1,49 @@
+// Set-up shared by the tests of the fleet's windows: a main window that owns
+// the main-thread task pool, a manual clock, and vehicles and groups added to
+// the process-wide registries (which only grow, so ids are unique in the
+// process and every test builds its own part of the fleet).
+#pragma once
+
+#include <afxwin.h>
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "qt/TestClock.h"
+
+class CDevGroup;
+class CVehicleBase;
+
+namespace qt {
+
+int NextFleetId();
+CDevGroup* AddFleetGroup(int parentId, const char* name, int id = 0);
+
+struct FleetVehicle {
+  int groupId = 0;
+  int online = 0;
+  int devType = 1;
+  int channels = 2;
+  const char* idno = nullptr;  // null: made from the id
+};
+// A vehicle with one device of `wanted.devType`; its device id equals its id.
+CVehicleBase* AddFleetVehicle(const char* name, const FleetVehicle& wanted);
+
+class MainWindowFixture : public ::testing::Test {
+ protected:
+  // Without the manual clock, for tests whose far end runs on real time.
+  enum Clock { MANUAL_CLOCK, REAL_CLOCK };
+  explicit MainWindowFixture(Clock clock = MANUAL_CLOCK);
+
+  void SetUp() override;
+  void TearDown() override;
+  // Pumps and lets the main-thread pool run what is queued, as the modal
+  // loop's idle moments do.
+  void RunTasks();
+
+  std::optional<ManualClock> clock_;
+  CWnd main_;
+  CWinThread thread_;
+};
+
+}  // namespace qt

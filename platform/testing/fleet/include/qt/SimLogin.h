@@ -1,0 +1,37 @@
+// An in-process qorvi-sim over a generated fleet, and the client library
+// logged in to it as the administrator. Pushes come only when a test makes
+// them (no periodic pushes, no random alarms).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "Fleet.h"
+#include "SimServer.h"
+
+namespace qt {
+
+class SimLogin {
+ public:
+  // `name` keeps the sim's temporary folder apart from other tests'.
+  SimLogin(const std::string& name, int vehicles, uint32_t seed);
+  ~SimLogin();
+  SimLogin(const SimLogin&) = delete;
+  SimLogin& operator=(const SimLogin&) = delete;
+
+  // Starts the sim and logs in; false with the reason when either fails.
+  bool Start(std::string* error);
+
+  qorvisim::SimServer& Sim() { return *sim_; }
+  const qorvisim::Fleet& GetFleet() const { return fleet_; }
+
+ private:
+  std::filesystem::path dir_;
+  qorvisim::Fleet fleet_;
+  std::unique_ptr<qorvisim::SimServer> sim_;
+  bool loggedIn_ = false;
+};
+
+}  // namespace qt
