@@ -100,6 +100,7 @@ class CDlgPaneDev : public CDlgSkinPane {
   const std::vector<std::string>& GetOnlineIdnos() const { return m_vecOnlineIdnos; }
   HTREEITEM FindVehicleItem(int vehicleId) const;
   CJT809Request* GetJT809Request() const { return m_pJT809.get(); }
+  CXTPTipWindow* GetRecordTip() const { return m_pTip.get(); }
   int GetSelectionActionCount() const { return m_nSelectionActions; }
   // The urgent-alarm query's period: the five days before `now`, local time.
   static void GetUrgentAlarmWindow(time_t now, SYSTEMTIME* begin, SYSTEMTIME* end);
