@@ -250,9 +250,9 @@ void CXlsWriter::AddRow(const std::vector<CString>& cells) {
 }
 
 uint32_t CXlsWriter::AddString(const CString& text) {
-  if (text.IsEmpty()) return kBlank;
-  ++m_cellCount;
   std::u16string units = ToUtf16(text, kMaxCellChars);
+  if (units.empty()) return kBlank;
+  ++m_cellCount;
   const auto found = m_stringIndex.find(units);
   if (found != m_stringIndex.end()) return found->second;
   const auto index = static_cast<uint32_t>(m_strings.size());
