@@ -3,8 +3,6 @@
 #include <stdlib.h>
 
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -23,12 +21,11 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr uint32_t kSoundMs = 200;
 
-// 8-bit mono PCM at 8000 Hz, kSoundMs long.
-void WriteWave(const fs::path& path) {
+// 8-bit mono PCM at 8000 Hz, kSoundMs long, written where the program looks
+// for it.
+void WriteWave(const CString& folder, const CString& name) {
   std::vector<uint8_t> bytes{'R', 'I', 'F', 'F'};
   auto put = [&bytes](uint32_t value, int size) {
     for (int i = 0; i < size; ++i) bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
@@ -46,9 +43,13 @@ void WriteWave(const fs::path& path) {
   bytes.insert(bytes.end(), {'d', 'a', 't', 'a'});
   put(data, 4);
   bytes.insert(bytes.end(), data, 128);
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
+  ::CreateDirectoryW(folder, nullptr);
+  const HANDLE file =
+      ::CreateFileW(folder + name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  ::CloseHandle(file);
 }
 
 // The main window with an alarm plug-in that answers from `action`, and a
@@ -83,8 +84,8 @@ class AlarmLinkageTest : public ::testing::Test {
     shelltest::UseTestFolders();
     setenv("QORVI_SOUND_DEVICE", "none", 1);
     CMgrConfig::GetInstance()->InitFolders(1, L"linkage", L"127.0.0.1");
-    soundFolder_ = fs::read_symlink("/proc/self/exe").parent_path() / "AlarmWav";
-    WriteWave(soundFolder_ / "linktest.wav");
+    soundFolder_ = CMgrConfig::GetInstance()->GetAlarmWavFolder();
+    WriteWave(soundFolder_, L"linktest.wav");
     ASSERT_TRUE(main_.Create(CTrakonDlg::IDD));
     ASSERT_TRUE(events_.Create(CDlgPaneEvent::IDD, &main_));
     vehicle_ = LinkVehicle();
@@ -109,7 +110,7 @@ class AlarmLinkageTest : public ::testing::Test {
     events_.DestroyWindow();
     main_.DestroyWindow();
     qt::PumpUntilIdle();
-    fs::remove_all(soundFolder_);
+    ::DeleteFileW(soundFolder_ + L"linktest.wav");
     CUserPrivilegeManger::GetInstance()->SetPrivilege(0, "");
   }
   static _GPSVehicleAlarm Notice(int16_t type, int16_t subType = 0) {
@@ -128,7 +129,7 @@ class AlarmLinkageTest : public ::testing::Test {
   }
 
   qt::ManualClock clock_;
-  fs::path soundFolder_;
+  CString soundFolder_;
   LinkingMainWindow main_;
   CDlgPaneEvent events_;
   CVehicleBase* vehicle_ = nullptr;
@@ -197,7 +198,7 @@ TEST_F(AlarmLinkageTest, ThePlugInIsAskedForTheTypeOrTheSubTypeOf113) {
 // A sound plays its count in a row; a new one replaces it with its own
 // count, and the stopped one is not repeated.
 TEST_F(AlarmLinkageTest, ASoundPlaysItsCountAndANewOneTakesOver) {
-  const CString sound = CString((soundFolder_ / "linktest.wav").c_str());
+  const CString sound = soundFolder_ + L"linktest.wav";
   main_.PlayAlarmSound(sound, 3);
   PlayOut();
   EXPECT_EQ(main_.soundsEnded, 3);
