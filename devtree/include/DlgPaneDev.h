@@ -101,6 +101,7 @@ class CDlgPaneDev : public CDlgSkinPane {
   const std::vector<std::string>& GetOnlineIdnos() const { return m_vecOnlineIdnos; }
   HTREEITEM FindVehicleItem(int vehicleId) const;
   CJT809Request* GetJT809Request() const { return m_pJT809.get(); }
+  CXTPTipWindow* GetRecordTip() const { return m_pTip.get(); }
   int GetSelectionActionCount() const { return m_nSelectionActions; }
   // Lists the reply of the recent-alarm query in the vehicle-alarm pane.
   void OnRecentAlarmReply();

@@ -29,6 +29,7 @@
 #include "UIManager.h"
 #include "VMgrDevice.h"
 #include "VMgrGroup.h"
+#include "TrakonDlg.h"
 #include "VMgrVehicle.h"
 #include "VehicleBase.h"
 #include "VehicleRunning.h"
@@ -318,6 +319,7 @@ void CDlgPaneDev::UpdateDevOnline(const _GPSVehicleAlarm* record) {
   if (CDlgPaneEvent* events = CDlgPaneEvent::GetInstance()) events->AddVehiAlarm(record, 0);
   device->SetOnline(online);
   vehicle->SetChangeFlag(CVehicleBase::CHANGE_ONLINE, 1);
+  if (CTrakonDlg* main = CTrakonDlg::GetMainDlg()) main->LinkOnlineChange(vehicle, record);
   CDlgPaneEvent::PostUpdateVehicle(vehicle);
   OnVehicleStatusChanged(vehicle);
 }

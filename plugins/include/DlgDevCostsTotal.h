@@ -33,6 +33,8 @@ class CDlgDevCostsTotal : public CDlgPopupBase {
   void SelectTab(int tab, BOOL force);
   // The list that shows the tab's rows.
   CXListCtrl& ListOf(int tab);
+  // Export button: the current tab's list to a spreadsheet file.
+  void ExportCurrentList();
 
   int m_nCurTab = 0;
   VehicleMap m_mapVehicles;

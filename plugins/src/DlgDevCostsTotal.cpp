@@ -10,6 +10,7 @@
 #include "DevStatusText.h"
 #include "DlgPaneEvent.h"
 #include "DlgWaiting.h"
+#include "ExcelExport.h"
 #include "Language.h"
 #include "MsgTip.h"
 #include "PathManager.h"
@@ -308,7 +309,22 @@ BOOL CDlgDevCostsTotal::OnCommand(WPARAM wParam, LPARAM lParam) {
       return TRUE;
     }
   }
+  if (id == IDC_EXPORT && HIWORD(wParam) == BN_CLICKED) {
+    ExportCurrentList();
+    return TRUE;
+  }
   return CDlgPopupBase::OnCommand(wParam, lParam);
+}
+
+// The sheet is named after the current tab's caption.
+void CDlgDevCostsTotal::ExportCurrentList() {
+  CString sheet;
+  if (m_nCurTab >= 0 && m_nCurTab < TAB_COUNT && m_btnTabs[m_nCurTab].GetSafeHwnd()) {
+    m_btnTabs[m_nCurTab].GetWindowText(sheet);
+  } else {
+    sheet = Text(35017);
+  }
+  CExcelExport().ExportListToExcel(&ListOf(m_nCurTab), sheet);
 }
 
 // A click on a row selects its vehicle in the device tree and shows it; the

@@ -1,9 +1,11 @@
 // Opens the fleet statistics window on its offline tab over a small fleet in
-// one language and writes a screenshot of the desktop:
-// qorvi-fleet-statistics <english|chinese> <out.png>
+// one language and writes a screenshot of the desktop; with an export file, it
+// then exports the tab there and screenshots the finishing message:
+// qorvi-fleet-statistics <english|chinese> <out.png> [<export.xls> <after.png>]
 #include <afxwin.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "DlgDevCostsTotal.h"
@@ -15,6 +17,7 @@
 #include "UIManager.h"
 #include "VMgrDevice.h"
 #include "VMgrVehicle.h"
+#include "qt/ModalScript.h"
 #include "qt/Pump.h"
 #include "qw/BackBuffer.h"
 #include "qw/Desktop.h"
@@ -44,10 +47,19 @@ CVehicleBase* AddVehicle(int id, const char* name) {
   return vehicle;
 }
 
+const char* g_afterExportShot = nullptr;
+
+// Runs inside the message tip's modal loop: screenshot, then close the tip.
+void CALLBACK ShootAndCloseTip(HWND, UINT, UINT_PTR id, DWORD) {
+  ::KillTimer(nullptr, id);
+  qw::ScreenshotDesktopPng(g_afterExportShot);
+  if (HWND tip = ::GetActiveWindow()) ::PostMessageW(tip, WM_COMMAND, IDOK, 0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) return 2;
+  if (argc != 3 && argc != 5) return 2;
   const std::string language = argv[1];
   CLanguage::GetInstance()->SetLangFile(CString(GetModuleFolder()) + L"Language\\" + CString(language.c_str()));
   CUIManager::Instance().SetThemeFolder(GetCurThemeFolder());
@@ -72,7 +84,16 @@ int main(int argc, char** argv) {
   stats.CenterWindow();
   stats.ShowWindow(SW_SHOW);
   for (int i = 0; i < 10; ++i) qt::PumpUntilIdle();
-  const bool written = qw::ScreenshotDesktopPng(argv[2]);
+  bool written = qw::ScreenshotDesktopPng(argv[2]);
+  if (argc == 5) {
+    qt::ModalScript script;
+    script.AnswerFileDialog(CString(argv[3]).GetString());
+    g_afterExportShot = argv[4];
+    ::SetTimer(nullptr, 0, 500, &ShootAndCloseTip);
+    stats.SendMessageW(WM_COMMAND, MAKEWPARAM(CDlgDevCostsTotal::IDC_EXPORT, BN_CLICKED),
+                       reinterpret_cast<LPARAM>(stats.GetDlgItem(CDlgDevCostsTotal::IDC_EXPORT)->GetSafeHwnd()));
+    written = written && std::filesystem::exists(argv[3]) && std::filesystem::exists(argv[4]);
+  }
   AfxSetThread(nullptr);
   stats.DestroyWindow();
   qt::PumpUntilIdle();

@@ -16,8 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "DevActionInfo.h"
 #include "DownSnapshot.h"
 #include "GpsRecords.h"
+#include "PlayWav.h"
 #include "SnapshotQueue.h"
 
 class CDevBase;
@@ -46,6 +48,7 @@ class CDlgSendSMS;
 class CDlgTopTag;
 class CDlgZephTalkBack;
 class CSvrQuery;
+class CVehicleBase;
 struct _tagMyMapInfo;
 
 constexpr UINT WM_LOGIN_MSG_MAIN = 5120;
@@ -201,6 +204,19 @@ class CTrakonDlg : public CDialog {
   // The recording tip of a device channel: `kind` 1 a recording started for
   // `seconds`, else one stopped after them.
   void ShowRecordTip(int devId, int channel, int seconds, int kind);
+  // The alarm linkage of a vehicle that went online or offline (the notice
+  // in `record`): when the alarm plug-in has it on for this time of day, its
+  // sound and its monitoring.
+  void LinkOnlineChange(CVehicleBase* vehicle, const _GPSVehicleAlarm* record);
+  // Fills `info` for the vehicle and the alarm (type 113 stands for its
+  // sub-type) through the serving alarm plug-in; 1 when the linkage is on now.
+  int CheckAlarmLinkTime(int vehicleId, const _GPSVehicleAlarm* record, DevActionInfo* info);
+  // An ending alarm (`differs`) stops the sound unless ending alarms play on.
+  void LinkAlarmSound(const AlarmLinkSettings& settings, int differs);
+  // Plays the file `count` times in a row; a new sound replaces the last.
+  void PlayAlarmSound(const CString& path, int count);
+  int GetLinkMonitorVehicle() const { return m_nLinkMonitorVehicle; }
+
   // Asks the server for the vehicles' drivers when the client shows them.
   void QueryVehicleDrivers();
   // UI thread, from the query channel: the first record set replaces the
@@ -231,6 +247,8 @@ class CTrakonDlg : public CDialog {
   void OnOK() override {}
   // UI thread: one alarm taken in. The alarm windows hook in here.
   virtual void DoAlarm(const _GPSVehicleAlarm& alarm) {}
+  // The alarm plug-in that serves the alarm fills `info`; FALSE when none does.
+  virtual BOOL GetPluginDevAction(const _GPSVehicleAlarm* record, DevActionInfo* info) { return FALSE; }
 
   afx_msg void OnPaint();
   afx_msg BOOL OnEraseBkgnd(CDC* pDC);
@@ -254,6 +272,7 @@ class CTrakonDlg : public CDialog {
   afx_msg LRESULT OnAlarmRecordRelease(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnVehicleAlarmSub(WPARAM wParam, LPARAM lParam);
   afx_msg void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
+  afx_msg LRESULT OnMciNotify(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -296,6 +315,8 @@ class CTrakonDlg : public CDialog {
   // The device registry's IDNOs to the subscriptions.
   void SubscribeAllDevices();
   void StopRecordTimer();
+  // Puts the vehicle under monitoring when the settings ask for it.
+  void LinkMonitor(CVehicleBase* vehicle, const AlarmLinkSettings& settings, int* monitored);
 
   CString m_strLoginServer;
   int m_nLoginPort = 0;
@@ -343,4 +364,9 @@ class CTrakonDlg : public CDialog {
   CDlgZephTalkBack* m_pZephTalkBack = nullptr;
   CDlgDevFence* m_pDevFence = nullptr;
   CDlgAreaUpload* m_pAreaUpload = nullptr;
+
+  CPlayWav m_PlayWav;
+  CString m_strAlarmWavPath;
+  int m_nAlarmWavLeft = 0;
+  int m_nLinkMonitorVehicle = 0;
 };

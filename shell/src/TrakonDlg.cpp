@@ -6,6 +6,7 @@
 #include <ctime>
 #include <initializer_list>
 #include <memory>
+#include <string>
 
 #include <shlobj.h>
 
@@ -66,6 +67,8 @@
 #include "StatusRoute.h"
 #include "SvrQuery.h"
 #include "TimerManager.h"
+#include "UserPrivilegeManger.h"
+#include "VehicleBase.h"
 #include "UIManager.h"
 #include "VMgrDevice.h"
 #include "VMgrVehicle.h"
@@ -84,6 +87,8 @@ std::atomic<CTrakonDlg*> g_pMainDlg{nullptr};
 std::atomic<bool> g_bLogoutNoticeOpen{false};
 
 constexpr int kSizingBand = 20;
+// An alarm of this type is linked as its sub-type.
+constexpr int16_t kAlarmTypeBySubType = 113;
 constexpr UINT kMainIcon = 128;
 constexpr UINT kCloseIcon = 158;
 constexpr UINT kSnapshotQueueElapse = 500;
@@ -166,6 +171,7 @@ ON_MESSAGE(WM_IDLE_LOGOUT, OnIdleLogout)
 ON_MESSAGE(WM_WAITING_WINDOW_DONE, OnWaitingWindowDone)
 ON_MESSAGE(WM_ALARM_RECORD_RELEASE, OnAlarmRecordRelease)
 ON_MESSAGE(WM_VEHICLE_ALARM_SUB, OnVehicleAlarmSub)
+ON_MESSAGE(MM_MCINOTIFY, OnMciNotify)
 END_MESSAGE_MAP()
 
 CTrakonDlg::CTrakonDlg() : CDialog(IDD, nullptr), m_pSvrQuery(std::make_unique<CSvrQuery>()) {
@@ -329,6 +335,8 @@ void CTrakonDlg::DestroyPane(T* pane) {
 }
 
 void CTrakonDlg::OnDestroy() {
+  m_PlayWav.Stop();
+  m_PlayWav.CloseFirstDevice();
   StopRecordTimer();
   JOBHIVE_UninitialzieMainThreadJobHive();
   Log(2, L"CTrakonDlg::OnDestroy Enter");
@@ -1211,6 +1219,74 @@ void CTrakonDlg::ShowRecordTip(int devId, int channel, int seconds, int kind) {
   line.Format(Text(kind == 1 ? 39708 : 39710), seconds);
   ShowPopupTip(Text(39782) + L":" + vehicle->GetName() + L"\n" + vehicle->GetChannelName(channel) + L":" + line,
                title);
+}
+
+// ---- Alarm linkage ---------------------------------------------------------------------------
+
+void CTrakonDlg::LinkOnlineChange(CVehicleBase* vehicle, const _GPSVehicleAlarm* record) {
+  if (vehicle == nullptr || record == nullptr) return;
+  DevActionInfo info = {};
+  if (CheckAlarmLinkTime(vehicle->GetId(), record, &info) != 1) return;
+  LinkAlarmSound(info.Settings, 0);
+  int monitored = 0;
+  LinkMonitor(vehicle, info.Settings, &monitored);
+}
+
+int CTrakonDlg::CheckAlarmLinkTime(int vehicleId, const _GPSVehicleAlarm* record, DevActionInfo* info) {
+  SYSTEMTIME now = {};
+  ::GetLocalTime(&now);
+  const int second = (now.wHour * 60 + now.wMinute) * 60 + now.wSecond;
+  info->nVehicleId = vehicleId;
+  info->nAlarmType = record->sAlarmType == kAlarmTypeBySubType ? record->sAlarmInfo : record->sAlarmType;
+  GetPluginDevAction(record, info);
+  return info->nEnable != 0 && info->nBeginSecond <= second && second <= info->nEndSecond ? 1 : 0;
+}
+
+void CTrakonDlg::LinkAlarmSound(const AlarmLinkSettings& settings, int differs) {
+  const size_t nameLength = strnlen(settings.szSoundFile, sizeof(settings.szSoundFile));
+  if (!CUserPrivilegeManger::GetInstance()->HasPrivilege(PRIV_AUDIO) ||
+      (settings.ucSwitches & AlarmLinkSettings::LINK_SOUND) == 0 || nameLength == 0) {
+    return;
+  }
+  if (differs) {
+    if (!CConfigSelvoINI::GetInstance()->IsEndAlarmPlaySound()) m_PlayWav.Stop();
+    return;
+  }
+  const CString name(std::string(settings.szSoundFile, nameLength).c_str());
+  PlayAlarmSound(CMgrConfig::GetInstance()->GetAlarmWavFolder() + name, settings.nSoundCount);
+}
+
+void CTrakonDlg::PlayAlarmSound(const CString& path, int count) {
+  m_strAlarmWavPath = path;
+  m_nAlarmWavLeft = count;
+  m_PlayWav.Stop();
+  if (m_nAlarmWavLeft >= 1) {
+    --m_nAlarmWavLeft;
+    m_PlayWav.Play(GetSafeHwnd(), m_strAlarmWavPath);
+  }
+}
+
+// A sound that ends by itself is played again while plays remain; one that
+// was stopped or replaced is not.
+LRESULT CTrakonDlg::OnMciNotify(WPARAM wParam, LPARAM) {
+  if (wParam != MCI_NOTIFY_SUCCESSFUL) return 0;
+  m_PlayWav.Stop();
+  if (m_nAlarmWavLeft > 0) {
+    --m_nAlarmWavLeft;
+    m_PlayWav.Play(GetSafeHwnd(), m_strAlarmWavPath);
+  }
+  return 0;
+}
+
+void CTrakonDlg::LinkMonitor(CVehicleBase* vehicle, const AlarmLinkSettings& settings, int* monitored) {
+  *monitored = 0;
+  if (!CUserPrivilegeManger::GetInstance()->HasPrivilege(PRIV_MAP) ||
+      (settings.ucSwitches & AlarmLinkSettings::LINK_MONITOR) == 0) {
+    return;
+  }
+  *monitored = 1;
+  if (CDlgPaneEvent* events = CDlgPaneEvent::GetInstance()) events->AddVehiRunning(vehicle, 0, 0);
+  m_nLinkMonitorVehicle = vehicle->GetId();
 }
 
 void CTrakonDlg::SubscribeAllDevices() {

@@ -1,0 +1,32 @@
+// The alarm sound player: one sound file at a time through the media control
+// interface; the end of a play is told to the notify window as MM_MCINOTIFY.
+// Every media error is shown to the user.
+#pragma once
+
+#include <atlstr.h>
+#include <mmsystem.h>
+
+class CPlayWav {
+ public:
+  CPlayWav() = default;
+  CPlayWav(const CPlayWav&) = delete;
+  CPlayWav& operator=(const CPlayWav&) = delete;
+  virtual ~CPlayWav();
+
+  // Opens and starts the file; 0, else the media error (shown already).
+  MCIERROR Play(HWND notify, const CString& path);
+  // Closes the playing sound; 0 when nothing was open.
+  MCIERROR Stop();
+  MCIERROR CloseFirstDevice();
+  BOOL IsPlaying() const { return m_nPlayDevice != 0; }
+
+ private:
+  // A failed close keeps the id, so a later close tries again.
+  static MCIERROR CloseDevice(MCIDEVICEID& device);
+
+  MCIDEVICEID m_nFirstDevice = 0;
+  MCIDEVICEID m_nPlayDevice = 0;
+};
+
+// Shows the text of a media error; nothing for 0.
+void ShowMciError(MCIERROR code);

@@ -1,0 +1,254 @@
+#include <afxcmn.h>
+#include <freexl.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "ExcelExport.h"
+#include "Language.h"
+#include "XListCtrl.h"
+#include "XlsWriter.h"
+#include "qt/ModalScript.h"
+#include "qt/Pump.h"
+#include "qt/TestClock.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Utf8(const CString& text) {
+  const int size = ::WideCharToMultiByte(CP_UTF8, 0, text, text.GetLength(), nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<size_t>(size), '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, text, text.GetLength(), out.data(), size, nullptr, nullptr);
+  return out;
+}
+
+// A workbook read back with an independent reader of the format.
+struct ReadBook {
+  struct Sheet {
+    std::string name;
+    std::vector<std::vector<std::string>> cells;
+  };
+  std::vector<Sheet> sheets;
+
+  static ReadBook Open(const fs::path& path) {
+    ReadBook book;
+    const void* handle = nullptr;
+    if (freexl_open(path.c_str(), &handle) != FREEXL_OK) {
+      ADD_FAILURE() << "the reader refuses " << path;
+      return book;
+    }
+    unsigned int count = 0;
+    freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &count);
+    for (unsigned short n = 0; n < count; ++n) {
+      Sheet sheet;
+      const char* name = nullptr;
+      freexl_get_worksheet_name(handle, n, &name);
+      sheet.name = name != nullptr ? name : "";
+      freexl_select_active_worksheet(handle, n);
+      unsigned int rows = 0;
+      unsigned short columns = 0;
+      freexl_worksheet_dimensions(handle, &rows, &columns);
+      for (unsigned int r = 0; r < rows; ++r) {
+        std::vector<std::string> row;
+        for (unsigned short c = 0; c < columns; ++c) {
+          FreeXL_CellValue value{};
+          freexl_get_cell_value(handle, r, c, &value);
+          const bool text = value.type == FREEXL_CELL_SST_TEXT || value.type == FREEXL_CELL_TEXT;
+          row.push_back(text ? value.value.text_value : "");
+        }
+        sheet.cells.push_back(std::move(row));
+      }
+      book.sheets.push_back(std::move(sheet));
+    }
+    freexl_close(handle);
+    return book;
+  }
+};
+
+class RecordingExport : public CExcelExport {
+ public:
+  using CExcelExport::CExcelExport;
+  std::vector<CString> messages;
+
+ protected:
+  void ShowMessage(const CString& text) override { messages.push_back(text); }
+};
+
+class ExcelExportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() / ("qorvi-export-" + std::to_string(::GetCurrentProcessId()));
+    fs::remove_all(folder_);
+    ASSERT_TRUE(parent_.CreateEx(0, AfxRegisterWndClass(0), L"parent", WS_POPUP | WS_VISIBLE, 0, 0, 600, 400,
+                                 nullptr, nullptr));
+    ASSERT_TRUE(list_.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 600, 400), &parent_, 1258));
+  }
+  void TearDown() override {
+    list_.DestroyWindow();
+    parent_.DestroyWindow();
+    qt::PumpUntilIdle();
+    fs::remove_all(folder_);
+  }
+  // Columns as the statistics lists make them: the last two hold the row's
+  // colour word and key.
+  void AddColumns(const std::vector<CString>& headings) {
+    int n = 0;
+    for (const CString& heading : headings) list_.InsertColumn(n++, heading, LVCFMT_LEFT, 80);
+  }
+  void AddRow(const std::vector<CString>& texts) {
+    const int row = list_.InsertItem(list_.GetItemCount(), texts[0]);
+    for (int c = 1; c < static_cast<int>(texts.size()); ++c) list_.SetItemText(row, c, texts[c]);
+  }
+
+  qt::ManualClock clock_;
+  fs::path folder_;
+  CWnd parent_;
+  CXListCtrl list_;
+};
+
+TEST_F(ExcelExportTest, WritesTheHeadingsAndRowsButNotTheListsOwnColumns) {
+  AddColumns({L"No.", L"Vehicle", L"Position", L"Relation", L"Status"});
+  AddRow({L"1", L"B-10001", L"Dock 'A' \"north\"", L"NoSpeed", L"17"});
+  AddRow({L"2", L"粤B-2号", L"", L"NoSpeed", L"18"});
+  const fs::path file = folder_ / "new" / "deeper" / "fleet.xls";
+  qt::ModalScript script;
+  script.AnswerFileDialog(file.wstring());
+  RecordingExport exporter;
+  exporter.ExportListToExcel(&list_, L"Offline list");
+
+  ASSERT_EQ(exporter.messages.size(), 1u);
+  CString done;
+  CLanguage::GetInstance()->GetText(done, 35053);
+  EXPECT_EQ(exporter.messages[0], done + CString(file.wstring().c_str()) + L"!");
+  const ReadBook book = ReadBook::Open(file);
+  ASSERT_EQ(book.sheets.size(), 1u);
+  EXPECT_EQ(book.sheets[0].name, "Offline_list");
+  const std::vector<std::vector<std::string>> expected = {
+      {"No.", "Vehicle", "Position"},
+      {"1", "B-10001", "Dock `A` `north`"},
+      {"2", Utf8(L"粤B-2号"), ""},
+  };
+  EXPECT_EQ(book.sheets[0].cells, expected);
+  const auto shown = script.Shown();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].kind, qw::ModalKind::FileDialog);
+}
+
+TEST_F(ExcelExportTest, AnOldFileAtThePathIsReplaced) {
+  AddColumns({L"No.", L"Vehicle", L"Relation", L"Status"});
+  AddRow({L"1", L"B-10001", L"NoSpeed", L"17"});
+  fs::create_directories(folder_);
+  const fs::path file = folder_ / "old.xls";
+  std::ofstream(file) << "not a workbook";
+  qt::ModalScript script;
+  script.AnswerFileDialog(file.wstring());
+  RecordingExport exporter;
+  exporter.ExportListToExcel(&list_, L"Alarm");
+  const ReadBook book = ReadBook::Open(file);
+  ASSERT_EQ(book.sheets.size(), 1u);
+  EXPECT_EQ(book.sheets[0].cells, (std::vector<std::vector<std::string>>{{"No.", "Vehicle"}, {"1", "B-10001"}}));
+}
+
+TEST_F(ExcelExportTest, ExportsThatCannotGoOnLeaveNoFile) {
+  struct Case {
+    const char* what;
+    bool rows;
+    std::vector<CString> columns;
+    bool cancel;
+    bool folderInTheWay;
+    size_t dialogs;
+    bool error;
+  };
+  const Case cases[] = {
+      {"a list without rows asks nothing", false, {L"No.", L"Vehicle", L"Relation", L"Status"}, false, false, 0,
+       false},
+      {"a cancelled dialog says nothing", true, {L"No.", L"Vehicle", L"Relation", L"Status"}, true, false, 1, false},
+      {"only the list's own columns is an error", true, {L"Relation", L"Status"}, false, false, 1, true},
+      {"a folder that cannot be removed keeps its place", true, {L"No.", L"Relation", L"Status"}, false, true, 1,
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    list_.DeleteAllItems();
+    while (list_.DeleteColumn(0)) {
+    }
+    AddColumns(c.columns);
+    if (c.rows) AddRow(std::vector<CString>(c.columns.size(), L"x"));
+    fs::remove_all(folder_);
+    const fs::path file = folder_ / "out.xls";
+    if (c.folderInTheWay) fs::create_directories(file / "inside");
+    qt::ModalScript script;
+    if (c.cancel) {
+      script.CancelNext();
+    } else {
+      script.AnswerFileDialog(file.wstring());
+    }
+    RecordingExport exporter;
+    exporter.ExportListToExcel(&list_, L"Sheet");
+    EXPECT_EQ(script.Shown().size(), c.dialogs);
+    EXPECT_EQ(exporter.messages.size(), c.error ? 1u : 0u);
+    if (c.error && !exporter.messages.empty() && !c.folderInTheWay) {
+      EXPECT_EQ(exporter.messages[0], L"Error occurs when exporting to the file");
+    }
+    EXPECT_FALSE(fs::is_regular_file(file));
+  }
+}
+
+TEST(ExcelFileNameTest, TheDefaultNameOrTheTimeIsProposed) {
+  EXPECT_EQ(CExcelExport::ProposedFileName(L"route"), L"route.xls");
+  const CString stamped = CExcelExport::ProposedFileName(L"");
+  ASSERT_EQ(stamped.GetLength(), 18);
+  EXPECT_EQ(stamped.Right(4), L".xls");
+  for (int i = 0; i < 14; ++i) EXPECT_TRUE(iswdigit(stamped[i])) << i;
+}
+
+class XlsWriterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    file_ = fs::temp_directory_path() / ("qorvi-xls-" + std::to_string(::GetCurrentProcessId()) + ".xls");
+  }
+  void TearDown() override { fs::remove(file_); }
+  fs::path file_;
+};
+
+TEST_F(XlsWriterTest, LongTextsAndManyRowsComeBackWhole) {
+  CXlsWriter book;
+  ASSERT_TRUE(book.AddSheet(L"Track list: a [very] long name for a sheet", {L"No.", L"Text"}));
+  // Split over the table's first record and one continuation.
+  const CString longText(L'字', 6000);
+  const int rows = CXlsWriter::kMaxSheetRows + 2;
+  for (int n = 0; n < rows; ++n) {
+    CString number;
+    number.Format(L"%d", n);
+    book.AddRow({number, n == 1 ? longText : CString(L"text")});
+  }
+  ASSERT_TRUE(book.Save(CString(file_.wstring().c_str())));
+  const ReadBook read = ReadBook::Open(file_);
+  ASSERT_EQ(read.sheets.size(), 2u);
+  EXPECT_EQ(read.sheets[0].name, "Track list_ a _very_ long name ") << "31 characters, no ':' '[' ']'";
+  EXPECT_EQ(read.sheets[1].name, "Track list_ a _very_ long name2");
+  ASSERT_EQ(read.sheets[0].cells.size(), static_cast<size_t>(CXlsWriter::kMaxSheetRows + 1));
+  EXPECT_EQ(read.sheets[0].cells[2][1], Utf8(longText)) << "a text spread over several records";
+  EXPECT_EQ(read.sheets[0].cells.back()[0], std::to_string(CXlsWriter::kMaxSheetRows - 1));
+  EXPECT_EQ(read.sheets[1].cells,
+            (std::vector<std::vector<std::string>>{{"No.", "Text"},
+                                                   {std::to_string(rows - 2), "text"},
+                                                   {std::to_string(rows - 1), "text"}}));
+}
+
+TEST_F(XlsWriterTest, NothingIsWrittenWithoutASheetOrToAnUnwritablePath) {
+  CXlsWriter empty;
+  EXPECT_FALSE(empty.Save(CString(file_.wstring().c_str())));
+  EXPECT_FALSE(fs::exists(file_));
+  CXlsWriter book;
+  EXPECT_FALSE(book.AddSheet(L"", {L"a"}));
+  EXPECT_FALSE(book.AddSheet(L"s", {}));
+  ASSERT_TRUE(book.AddSheet(L"s", {L"a"}));
+  EXPECT_FALSE(book.Save(CString((fs::temp_directory_path() / "no-such-folder-qorvi" / "x.xls").wstring().c_str())));
+}
+
+}  // namespace
