@@ -1,6 +1,7 @@
 // Building the fleet from records and applying status records to it.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <strings.h>
 
 #include <cstring>
 #include <memory>
@@ -144,38 +145,72 @@ void StampTime(_GPSVehicleState& record, unsigned second) {
   record.Gps.Time.SetSecond(second % 60);
 }
 
-void BM_ApplyStatusRecords(benchmark::State& state) {
+// One clock for every apply benchmark, so that each round's records are newer
+// than what an earlier benchmark left in the same fleet.
+unsigned NextSecond() {
+  static unsigned second = 0;
+  return ++second;
+}
+
+template <class Apply>
+void ApplyRounds(benchmark::State& state, Apply apply) {
   std::vector<_GPSVehicleState> records = StatusRecords();
-  unsigned second = 0;
   for (auto _ : state) {
-    ++second;
+    const unsigned second = NextSecond();
     for (auto& record : records) {
       StampTime(record, second);
-      CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByIdno(record.szDevIDNO);
-      if (vehicle != nullptr) vehicle->UpdateStatus(&record, 1);
+      apply(record);
     }
   }
   state.SetItemsProcessed(state.iterations() * kVehicles);
+}
+
+// The status path: the registry finds the vehicle and applies the record
+// under one hold of the vehicle's lock.
+void BM_ApplyStatusRecords(benchmark::State& state) {
+  ApplyRounds(state, [](const _GPSVehicleState& record) { CVMgrVehicle::GetInstance()->UpdateStatusByIdno(record, 1); });
 }
 BENCHMARK(BM_ApplyStatusRecords)->Unit(benchmark::kMillisecond);
 
-// The yardstick: a hash-map look-up and a copy of a newer record.
+// A look-up, then the update: what callers that use the vehicle further do.
+void BM_FindThenApplyStatusRecords(benchmark::State& state) {
+  ApplyRounds(state, [](const _GPSVehicleState& record) {
+    CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByIdno(record.szDevIDNO);
+    if (vehicle != nullptr) vehicle->UpdateStatus(&record, 1);
+  });
+}
+BENCHMARK(BM_FindThenApplyStatusRecords)->Unit(benchmark::kMillisecond);
+
+void KeepIfNewer(_GPSVehicleState& held, const _GPSVehicleState& record) {
+  if (ComparePackedTime(record.Gps.Time, held.Gps.Time) == 1) memcpy(&held, &record, sizeof(held));
+}
+
+CompactVehicle* FindCompact(const _GPSVehicleState& record) {
+  auto found = Compact().byIdno.find(std::string_view(record.szDevIDNO));
+  return found != Compact().byIdno.end() ? found->second : nullptr;
+}
+
+// The yardstick: a hash-map look-up, and the newer record kept where the model
+// keeps it, as the vehicle's state and as its device's.
 void BM_HashMapBaselineApply(benchmark::State& state) {
-  std::vector<_GPSVehicleState> records = StatusRecords();
-  unsigned second = 0;
-  for (auto _ : state) {
-    ++second;
-    for (auto& record : records) {
-      StampTime(record, second);
-      auto found = Compact().byIdno.find(std::string_view(record.szDevIDNO));
-      if (found == Compact().byIdno.end()) continue;
-      _GPSVehicleState& held = found->second->state;
-      if (ComparePackedTime(record.Gps.Time, held.Gps.Time) == 1) memcpy(&held, &record, sizeof(held));
+  ApplyRounds(state, [](const _GPSVehicleState& record) {
+    CompactVehicle* vehicle = FindCompact(record);
+    if (vehicle == nullptr) return;
+    KeepIfNewer(vehicle->state, record);
+    if (strncasecmp(vehicle->device.szDevIDNO, record.szDevIDNO, sizeof(record.szDevIDNO)) == 0) {
+      KeepIfNewer(vehicle->deviceState, record);
     }
-  }
-  state.SetItemsProcessed(state.iterations() * kVehicles);
+  });
 }
 BENCHMARK(BM_HashMapBaselineApply)->Unit(benchmark::kMillisecond);
+
+// The earlier yardstick, which kept the vehicle's state only.
+void BM_HashMapBaselineApplyVehicleOnly(benchmark::State& state) {
+  ApplyRounds(state, [](const _GPSVehicleState& record) {
+    if (CompactVehicle* vehicle = FindCompact(record)) KeepIfNewer(vehicle->state, record);
+  });
+}
+BENCHMARK(BM_HashMapBaselineApplyVehicleOnly)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

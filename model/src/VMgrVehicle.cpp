@@ -191,6 +191,14 @@ CVehicleBase* CVMgrVehicle::FindByIdno(const char* idno) {
   return m_mapVehicle.FindIf(IdnoHash(key), [&](CVehicleBase* vehicle) { return vehicle->HasIdno(key); });
 }
 
+CVehicleBase* CVMgrVehicle::UpdateStatusByIdno(const _GPSVehicleState& state, int checkNewer, int* wasOnline) {
+  const std::string_view key = IdnoField(state.szDevIDNO);
+  CAutoLock lock(&m_Lock);
+  return m_mapVehicle.FindIf(IdnoHash(key), [&](CVehicleBase* vehicle) {
+    return vehicle->UpdateStatusIfIdno(key, state, checkNewer, wasOnline);
+  });
+}
+
 CVehicleBase* CVMgrVehicle::FindByDevIdno(const char* devIdno) {
   if (devIdno == nullptr) return nullptr;
   CAutoLock lock(&m_Lock);
