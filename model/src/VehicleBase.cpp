@@ -48,6 +48,13 @@ char* At(_GPSVehicleInfo& info, size_t offset) { return reinterpret_cast<char*>(
 
 void CopyText(char* target, const char* source, size_t size) { strncpy(target, source, size); }
 
+// Whether a status record is the device's: the IDNOs equal regardless of case
+// within the record's field. Mostly they are the same bytes, checked first.
+bool IsDeviceOfRecord(const char* deviceIdno, const _GPSVehicleState& state) {
+  constexpr size_t kField = sizeof(state.szDevIDNO);
+  return memcmp(deviceIdno, state.szDevIDNO, kField) == 0 || strncasecmp(deviceIdno, state.szDevIDNO, kField) == 0;
+}
+
 }  // namespace
 
 void CVehicleBase::SetModelLinks(const CVehicleModelLinks& links) { g_Links = links; }
@@ -556,7 +563,7 @@ int CVehicleBase::ApplyStatusLocked(const _GPSVehicleState& state, int checkNewe
   m_Status.Update(&state, checkNewer);
   int result = 0;
   for (CDevBase* device : m_lstDevice) {
-    if (device != nullptr && strncasecmp(device->GetIdno(), state.szDevIDNO, sizeof(state.szDevIDNO)) == 0) {
+    if (device != nullptr && IsDeviceOfRecord(device->GetIdno(), state)) {
       result = device->UpdateStatus(&state, checkNewer);
       if (result) SetChangeFlag(CHANGE_RECOMPUTE_ICON, 1);
       break;
