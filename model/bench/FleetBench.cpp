@@ -21,7 +21,7 @@ namespace {
 
 constexpr int kVehicles = 100000;
 
-std::string Idno(int n) { return "B" + std::to_string(n); }
+std::string Idno(int n) { return std::string(1, 'B').append(std::to_string(n)); }
 
 _GPSVehicleInfo VehicleRecord(const std::string& idno) {
   _GPSVehicleInfo info = {};
@@ -52,7 +52,12 @@ double HeapBytesSince(size_t before, int64_t vehicles) {
   return static_cast<double>(HeapBytes() - before) / static_cast<double>(vehicles);
 }
 
-void BuildFleet(int first, int count) {
+// Vehicles B0, B1, ... in the order they were built.
+int g_nBuiltVehicles = 0;
+
+void BuildFleet(int count) {
+  const int first = g_nBuiltVehicles;
+  g_nBuiltVehicles += count;
   for (int n = first; n < first + count; ++n) {
     const std::string idno = Idno(n);
     const _GPSVehicleInfo info = VehicleRecord(idno);
@@ -69,12 +74,8 @@ void BuildFleet(int first, int count) {
 }
 
 void BM_BuildAndRegisterVehicles(benchmark::State& state) {
-  static int next = 0;
   size_t before = HeapBytes();
-  for (auto _ : state) {
-    BuildFleet(next, kVehicles);
-    next += kVehicles;
-  }
+  for (auto _ : state) BuildFleet(kVehicles);
   state.counters["bytes_per_vehicle"] = HeapBytesSince(before, state.iterations() * kVehicles);
   state.SetItemsProcessed(state.iterations() * kVehicles);
 }
@@ -95,7 +96,8 @@ struct CompactFleet {
   std::unordered_map<std::string, CompactVehicle*, TextKeyHash, std::equal_to<>> byDevIdno;
   std::unordered_map<int, CompactVehicle*> byDevId;
 
-  void Build(int first, int count) {
+  void Build(int count) {
+    const int first = static_cast<int>(vehicles.size());
     for (int n = first; n < first + count; ++n) {
       const std::string idno = Idno(n);
       auto vehicle = std::make_unique<CompactVehicle>();
@@ -115,12 +117,8 @@ CompactFleet& Compact() {
 }
 
 void BM_CompactBaselineBuild(benchmark::State& state) {
-  static int next = 0;
   size_t before = HeapBytes();
-  for (auto _ : state) {
-    Compact().Build(next, kVehicles);
-    next += kVehicles;
-  }
+  for (auto _ : state) Compact().Build(kVehicles);
   state.counters["bytes_per_vehicle"] = HeapBytesSince(before, state.iterations() * kVehicles);
   state.SetItemsProcessed(state.iterations() * kVehicles);
 }
@@ -152,8 +150,14 @@ unsigned NextSecond() {
   return ++second;
 }
 
+// The records go to a fleet of kVehicles at least: built here when the build
+// benchmarks did not run first (a filter left them out), so that no apply
+// figure is taken over an empty fleet.
 template <class Apply>
 void ApplyRounds(benchmark::State& state, Apply apply) {
+  if (g_nBuiltVehicles < kVehicles) BuildFleet(kVehicles - g_nBuiltVehicles);
+  const int compact = static_cast<int>(Compact().vehicles.size());
+  if (compact < kVehicles) Compact().Build(kVehicles - compact);
   std::vector<_GPSVehicleState> records = StatusRecords();
   for (auto _ : state) {
     const unsigned second = NextSecond();
