@@ -125,3 +125,26 @@ function(qorvi_add_fuzzer name)
   add_test(NAME ${name} COMMAND ${name} -runs=20000 -max_total_time=60 ${scratch} ${F_CORPUS})
   set_tests_properties(${name} PROPERTIES LABELS fuzz)
 endfunction()
+
+# Builds the shared library <target> with hidden symbols and exports its
+# interface: every source of the library sees the given headers first, inside
+# a default-visibility region, so the classes and functions they declare are
+# exported and everything else stays private to the library. The region comes
+# through the library's precompiled header, or is forced in front of each
+# source where precompiled headers are off. Call it before the target's own
+# target_precompile_headers, so that the region is the header's first part.
+function(qorvi_export_interface target)
+  set(content "#pragma GCC visibility push(default)\n")
+  foreach(header ${ARGN})
+    string(APPEND content "#include <${header}>\n")
+  endforeach()
+  string(APPEND content "#pragma GCC visibility pop\n")
+  set(interface ${CMAKE_CURRENT_BINARY_DIR}/${target}_interface.h)
+  file(CONFIGURE OUTPUT ${interface} CONTENT "${content}")
+  set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET hidden C_VISIBILITY_PRESET hidden)
+  if(CMAKE_DISABLE_PRECOMPILE_HEADERS)
+    target_compile_options(${target} PRIVATE "SHELL:-include ${interface}")
+  else()
+    target_precompile_headers(${target} PRIVATE ${interface})
+  endif()
+endfunction()

@@ -1,6 +1,7 @@
 // Building the fleet from records and applying status records to it.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <strings.h>
 
 #include <cstring>
 #include <memory>
@@ -20,7 +21,7 @@ namespace {
 
 constexpr int kVehicles = 100000;
 
-std::string Idno(int n) { return "B" + std::to_string(n); }
+std::string Idno(int n) { return std::string(1, 'B').append(std::to_string(n)); }
 
 _GPSVehicleInfo VehicleRecord(const std::string& idno) {
   _GPSVehicleInfo info = {};
@@ -51,7 +52,12 @@ double HeapBytesSince(size_t before, int64_t vehicles) {
   return static_cast<double>(HeapBytes() - before) / static_cast<double>(vehicles);
 }
 
-void BuildFleet(int first, int count) {
+// Vehicles B0, B1, ... in the order they were built.
+int g_nBuiltVehicles = 0;
+
+void BuildFleet(int count) {
+  const int first = g_nBuiltVehicles;
+  g_nBuiltVehicles += count;
   for (int n = first; n < first + count; ++n) {
     const std::string idno = Idno(n);
     const _GPSVehicleInfo info = VehicleRecord(idno);
@@ -68,12 +74,8 @@ void BuildFleet(int first, int count) {
 }
 
 void BM_BuildAndRegisterVehicles(benchmark::State& state) {
-  static int next = 0;
   size_t before = HeapBytes();
-  for (auto _ : state) {
-    BuildFleet(next, kVehicles);
-    next += kVehicles;
-  }
+  for (auto _ : state) BuildFleet(kVehicles);
   state.counters["bytes_per_vehicle"] = HeapBytesSince(before, state.iterations() * kVehicles);
   state.SetItemsProcessed(state.iterations() * kVehicles);
 }
@@ -94,7 +96,8 @@ struct CompactFleet {
   std::unordered_map<std::string, CompactVehicle*, TextKeyHash, std::equal_to<>> byDevIdno;
   std::unordered_map<int, CompactVehicle*> byDevId;
 
-  void Build(int first, int count) {
+  void Build(int count) {
+    const int first = static_cast<int>(vehicles.size());
     for (int n = first; n < first + count; ++n) {
       const std::string idno = Idno(n);
       auto vehicle = std::make_unique<CompactVehicle>();
@@ -114,12 +117,8 @@ CompactFleet& Compact() {
 }
 
 void BM_CompactBaselineBuild(benchmark::State& state) {
-  static int next = 0;
   size_t before = HeapBytes();
-  for (auto _ : state) {
-    Compact().Build(next, kVehicles);
-    next += kVehicles;
-  }
+  for (auto _ : state) Compact().Build(kVehicles);
   state.counters["bytes_per_vehicle"] = HeapBytesSince(before, state.iterations() * kVehicles);
   state.SetItemsProcessed(state.iterations() * kVehicles);
 }
@@ -144,38 +143,78 @@ void StampTime(_GPSVehicleState& record, unsigned second) {
   record.Gps.Time.SetSecond(second % 60);
 }
 
-void BM_ApplyStatusRecords(benchmark::State& state) {
+// One clock for every apply benchmark, so that each round's records are newer
+// than what an earlier benchmark left in the same fleet.
+unsigned NextSecond() {
+  static unsigned second = 0;
+  return ++second;
+}
+
+// The records go to a fleet of kVehicles at least: built here when the build
+// benchmarks did not run first (a filter left them out), so that no apply
+// figure is taken over an empty fleet.
+template <class Apply>
+void ApplyRounds(benchmark::State& state, Apply apply) {
+  if (g_nBuiltVehicles < kVehicles) BuildFleet(kVehicles - g_nBuiltVehicles);
+  const int compact = static_cast<int>(Compact().vehicles.size());
+  if (compact < kVehicles) Compact().Build(kVehicles - compact);
   std::vector<_GPSVehicleState> records = StatusRecords();
-  unsigned second = 0;
   for (auto _ : state) {
-    ++second;
+    const unsigned second = NextSecond();
     for (auto& record : records) {
       StampTime(record, second);
-      CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByIdno(record.szDevIDNO);
-      if (vehicle != nullptr) vehicle->UpdateStatus(&record, 1);
+      apply(record);
     }
   }
   state.SetItemsProcessed(state.iterations() * kVehicles);
+}
+
+// The status path: the registry finds the vehicle and applies the record
+// under one hold of the vehicle's lock.
+void BM_ApplyStatusRecords(benchmark::State& state) {
+  ApplyRounds(state, [](const _GPSVehicleState& record) { CVMgrVehicle::GetInstance()->UpdateStatusByIdno(record, 1); });
 }
 BENCHMARK(BM_ApplyStatusRecords)->Unit(benchmark::kMillisecond);
 
-// The yardstick: a hash-map look-up and a copy of a newer record.
+// A look-up, then the update: what callers that use the vehicle further do.
+void BM_FindThenApplyStatusRecords(benchmark::State& state) {
+  ApplyRounds(state, [](const _GPSVehicleState& record) {
+    CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByIdno(record.szDevIDNO);
+    if (vehicle != nullptr) vehicle->UpdateStatus(&record, 1);
+  });
+}
+BENCHMARK(BM_FindThenApplyStatusRecords)->Unit(benchmark::kMillisecond);
+
+void KeepIfNewer(_GPSVehicleState& held, const _GPSVehicleState& record) {
+  if (ComparePackedTime(record.Gps.Time, held.Gps.Time) == 1) memcpy(&held, &record, sizeof(held));
+}
+
+CompactVehicle* FindCompact(const _GPSVehicleState& record) {
+  auto found = Compact().byIdno.find(std::string_view(record.szDevIDNO));
+  return found != Compact().byIdno.end() ? found->second : nullptr;
+}
+
+// The yardstick: a hash-map look-up, and the newer record kept where the model
+// keeps it, as the vehicle's state and as its device's.
 void BM_HashMapBaselineApply(benchmark::State& state) {
-  std::vector<_GPSVehicleState> records = StatusRecords();
-  unsigned second = 0;
-  for (auto _ : state) {
-    ++second;
-    for (auto& record : records) {
-      StampTime(record, second);
-      auto found = Compact().byIdno.find(std::string_view(record.szDevIDNO));
-      if (found == Compact().byIdno.end()) continue;
-      _GPSVehicleState& held = found->second->state;
-      if (ComparePackedTime(record.Gps.Time, held.Gps.Time) == 1) memcpy(&held, &record, sizeof(held));
+  ApplyRounds(state, [](const _GPSVehicleState& record) {
+    CompactVehicle* vehicle = FindCompact(record);
+    if (vehicle == nullptr) return;
+    KeepIfNewer(vehicle->state, record);
+    if (strncasecmp(vehicle->device.szDevIDNO, record.szDevIDNO, sizeof(record.szDevIDNO)) == 0) {
+      KeepIfNewer(vehicle->deviceState, record);
     }
-  }
-  state.SetItemsProcessed(state.iterations() * kVehicles);
+  });
 }
 BENCHMARK(BM_HashMapBaselineApply)->Unit(benchmark::kMillisecond);
+
+// The earlier yardstick, which kept the vehicle's state only.
+void BM_HashMapBaselineApplyVehicleOnly(benchmark::State& state) {
+  ApplyRounds(state, [](const _GPSVehicleState& record) {
+    if (CompactVehicle* vehicle = FindCompact(record)) KeepIfNewer(vehicle->state, record);
+  });
+}
+BENCHMARK(BM_HashMapBaselineApplyVehicleOnly)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

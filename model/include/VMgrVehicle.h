@@ -10,7 +10,7 @@
 //
 // Lock order: vehicle lock, then owner lock (SetOwner runs inside
 // CVehicleBase::AddDevice); registry lock, then vehicle lock (checks of a hit,
-// fallback walks); registry lock, then the device registry's lock
+// status records applied by IDNO, fallback walks); registry lock, then the device registry's lock
 // (AddVehicleWithDevice, FindByDevIdno). The index lock is a leaf: nothing else is taken
 // while it is held.
 #pragma once
@@ -51,6 +51,10 @@ class CVMgrVehicle {
   CVehicleBase* FindByDevId(int devId);
   CVehicleBase* FindOwner(const int* devId);
   CVehicleBase* FindByIdno(const char* idno);
+  // Applies a status record to the vehicle of the record's IDNO, found and
+  // applied under one hold of the vehicle's lock (see UpdateStatusIfIdno).
+  // The vehicle, or null when none holds that IDNO.
+  CVehicleBase* UpdateStatusByIdno(const _GPSVehicleState& state, int checkNewer, int* wasOnline = nullptr);
   CVehicleBase* FindByDevIdno(const char* devIdno);
   CVehicleBase* FindByName(const CString& name);
   CDevBase* GetMainDeviceByDevId(int devId);

@@ -171,6 +171,11 @@ class CVehicleBase : public CObject {
   // The IDNO as the record holds it, read under the vehicle lock.
   std::string CopyIdno();
   bool HasIdno(std::string_view idno);
+  // Applies a status record if the vehicle holds this IDNO: the IDNO is
+  // checked and the record applied under one hold of the vehicle lock. False
+  // (nothing applied) when it holds another. *wasOnline, when asked for, gets
+  // whether the vehicle was online before the record.
+  bool UpdateStatusIfIdno(std::string_view idno, const _GPSVehicleState& state, int checkNewer, int* wasOnline);
   // Called by the registry that indexes the vehicle by its IDNO.
   void SetIndexed();
   void AddDevice(CDevBase* device);
@@ -216,6 +221,8 @@ class CVehicleBase : public CObject {
   CDevBase* FindFirstDevice(int (CDevBase::*test)());
   int AnyDevice(int (CDevBase::*test)());
   const _GPSVehicleGps* ShownGps(int* useTimeOf);
+  const _GPSVehicleGps* ShownGpsLocked(int* useTimeOf);
+  int ApplyStatusLocked(const _GPSVehicleState& state, int checkNewer);
   CString DecodeText(size_t offset, size_t width, int maxChars = 32);
   bool IsDvsLayout();
   CString GetTextAt(int n);

@@ -142,11 +142,9 @@ void CMgrVehicleStatus::DoVehiStatus(const _GPSVehicleState* states, const uint8
 }
 
 void CMgrVehicleStatus::ApplyStatus(_GPSVehicleState& state, int online) {
-  CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByIdno(state.szDevIDNO);
-  if (vehicle == nullptr) return;
-  const int wasOnline = vehicle->IsOnline() ? 1 : 0;
-  vehicle->UpdateStatus(&state, 1);
-  if ((online != 0 ? 1 : 0) != wasOnline) MakeOnlineAlarm(state, online);
+  int wasOnline = 0;
+  if (CVMgrVehicle::GetInstance()->UpdateStatusByIdno(state, 1, &wasOnline) == nullptr) return;
+  if ((online != 0) != (wasOnline != 0)) MakeOnlineAlarm(state, online);
 }
 
 unsigned CMgrVehicleStatus::PollThread(void* user) {

@@ -29,7 +29,21 @@ bool HoldsText(CString text, const CString& lowerNeedle) {
   return text.Find(lowerNeedle) >= 0;
 }
 
-size_t IdnoHash(std::string_view idno) { return TextKey::Hash(idno); }
+// An IDNO's hash: its bytes (at most a field's 32) as four 8-byte words, each
+// folded in by a 64x64->128-bit multiply. A few instructions for a fleet's
+// short IDNOs, where std::hash walks the bytes in an out-of-line call.
+size_t IdnoHash(std::string_view idno) {
+  constexpr uint64_t kMix = 0x9E3779B97F4A7C15ull;
+  constexpr uint64_t kSeed = 0xA0761D6478BD642Full;
+  uint64_t words[4] = {};
+  memcpy(words, idno.data(), std::min(idno.size(), sizeof(words)));
+  uint64_t hash = idno.size();
+  for (uint64_t word : words) {
+    const unsigned __int128 product = static_cast<unsigned __int128>(hash ^ word ^ kSeed) * kMix;
+    hash = static_cast<uint64_t>(product) ^ static_cast<uint64_t>(product >> 64);
+  }
+  return hash;
+}
 
 void SetOwnerLink(int devId, CVehicleBase* vehicle) { CVMgrVehicle::GetInstance()->SetOwner(devId, vehicle); }
 
@@ -189,6 +203,14 @@ CVehicleBase* CVMgrVehicle::FindByIdno(const char* idno) {
   if (!TextKey::Fits(key)) return nullptr;
   CAutoLock lock(&m_Lock);
   return m_mapVehicle.FindIf(IdnoHash(key), [&](CVehicleBase* vehicle) { return vehicle->HasIdno(key); });
+}
+
+CVehicleBase* CVMgrVehicle::UpdateStatusByIdno(const _GPSVehicleState& state, int checkNewer, int* wasOnline) {
+  const std::string_view key = IdnoField(state.szDevIDNO);
+  CAutoLock lock(&m_Lock);
+  return m_mapVehicle.FindIf(IdnoHash(key), [&](CVehicleBase* vehicle) {
+    return vehicle->UpdateStatusIfIdno(key, state, checkNewer, wasOnline);
+  });
 }
 
 CVehicleBase* CVMgrVehicle::FindByDevIdno(const char* devIdno) {

@@ -48,6 +48,13 @@ char* At(_GPSVehicleInfo& info, size_t offset) { return reinterpret_cast<char*>(
 
 void CopyText(char* target, const char* source, size_t size) { strncpy(target, source, size); }
 
+// Whether a status record is the device's: the IDNOs equal regardless of case
+// within the record's field. Mostly they are the same bytes, checked first.
+bool IsDeviceOfRecord(const char* deviceIdno, const _GPSVehicleState& state) {
+  constexpr size_t kField = sizeof(state.szDevIDNO);
+  return memcmp(deviceIdno, state.szDevIDNO, kField) == 0 || strncasecmp(deviceIdno, state.szDevIDNO, kField) == 0;
+}
+
 }  // namespace
 
 void CVehicleBase::SetModelLinks(const CVehicleModelLinks& links) { g_Links = links; }
@@ -536,14 +543,28 @@ void CVehicleBase::OnDeviceOnlineChanged(CDevBase*, int) {
 int CVehicleBase::UpdateStatus(const _GPSVehicleState* state, int checkNewer) {
   if (state == nullptr) return 0;
   CAutoLock lock(&m_Lock);
-  const _GPSVehicleGps* shown = ShownGps(nullptr);
-  const bool changed = ((shown->nStatus[0] ^ state->Gps.nStatus[0]) & kStateCodeBits) != 0 ||
-                       ((shown->uHeading ^ state->Gps.uHeading) & kRecordKindBits) != 0;
-  m_Status.Update(state, checkNewer);
+  return ApplyStatusLocked(*state, checkNewer);
+}
+
+bool CVehicleBase::UpdateStatusIfIdno(std::string_view idno, const _GPSVehicleState& state, int checkNewer,
+                                      int* wasOnline) {
+  CAutoLock lock(&m_Lock);
+  if (!TextKey::Matches(m_Info.szIDNO, idno)) return false;
+  if (wasOnline != nullptr) *wasOnline = IsOnline();
+  ApplyStatusLocked(state, checkNewer);
+  return true;
+}
+
+// Vehicle lock held.
+int CVehicleBase::ApplyStatusLocked(const _GPSVehicleState& state, int checkNewer) {
+  const _GPSVehicleGps* shown = ShownGpsLocked(nullptr);
+  const bool changed = ((shown->nStatus[0] ^ state.Gps.nStatus[0]) & kStateCodeBits) != 0 ||
+                       ((shown->uHeading ^ state.Gps.uHeading) & kRecordKindBits) != 0;
+  m_Status.Update(&state, checkNewer);
   int result = 0;
   for (CDevBase* device : m_lstDevice) {
-    if (device != nullptr && strncasecmp(device->GetIdno(), state->szDevIDNO, sizeof(state->szDevIDNO)) == 0) {
-      result = device->UpdateStatus(state, checkNewer);
+    if (device != nullptr && IsDeviceOfRecord(device->GetIdno(), state)) {
+      result = device->UpdateStatus(&state, checkNewer);
       if (result) SetChangeFlag(CHANGE_RECOMPUTE_ICON, 1);
       break;
     }
@@ -555,6 +576,11 @@ int CVehicleBase::UpdateStatus(const _GPSVehicleState* state, int checkNewer) {
 // The GPS part to show; useTimeOf gets 0 for the own state, 1 for A, 2 for B.
 const _GPSVehicleGps* CVehicleBase::ShownGps(int* useTimeOf) {
   CAutoLock lock(&m_Lock);
+  return ShownGpsLocked(useTimeOf);
+}
+
+// Vehicle lock held.
+const _GPSVehicleGps* CVehicleBase::ShownGpsLocked(int* useTimeOf) {
   const _GPSVehicleGps* own = &m_Status.GetState()->Gps;
   if (useTimeOf != nullptr) *useTimeOf = 0;
   if (m_lstDevice.size() < 2) return own;
@@ -637,11 +663,15 @@ int CVehicleBase::HasAlarm() { return !GetIconState().strAlarm.IsEmpty(); }
 
 int CVehicleBase::TestChangeFlag(int bit) { return (m_uChangeFlags.load() >> bit) & 1; }
 
+// A flag already in the wanted state is not written: most status records find
+// theirs set, and a locked read-modify-write is a large part of applying one.
 void CVehicleBase::SetChangeFlag(int bit, int on) {
-  if (on) {
-    m_uChangeFlags.fetch_or(1u << bit);
-  } else {
-    m_uChangeFlags.fetch_and(~(1u << bit));
+  const uint32_t mask = 1u << bit;
+  const bool set = (m_uChangeFlags.load(std::memory_order_relaxed) & mask) != 0;
+  if (on && !set) {
+    m_uChangeFlags.fetch_or(mask);
+  } else if (!on && set) {
+    m_uChangeFlags.fetch_and(~mask);
   }
 }
 

@@ -48,6 +48,16 @@ std::vector<int> Keys(const std::map<int, _GPSGroupInfo>& map) {
   return keys;
 }
 
+_GPSVehicleState StatusOf(const std::string& idno, int longitude) {
+  _GPSVehicleState state = {};
+  memcpy(state.szDevIDNO, idno.data(), std::min(idno.size(), sizeof(state.szDevIDNO)));
+  state.Gps.Time.SetYear(2024);
+  state.Gps.Time.SetMonth(5);
+  state.Gps.Time.SetDay(1);
+  state.Gps.nLongitude = longitude;
+  return state;
+}
+
 void ExitWithEmptyStatistics() {
   int total = -1, online = -1, lost = -1, alarmed = -1;
   CVMgrVehicle::GetInstance()->GetStatistics(&total, &online, &lost, &alarmed, 1);
@@ -196,6 +206,9 @@ TEST(VMgrVehicle, LookupsRaceWithRegistrationFromAWorker) {
     if (CVehicleBase* byName = Vehicles()->FindByName(CString(idno.c_str()))) {
       EXPECT_EQ(CString(idno.c_str()), byName->GetName());
     }
+    if (CVehicleBase* reached = Vehicles()->UpdateStatusByIdno(StatusOf(idno, n), 1)) {
+      EXPECT_STREQ(idno.c_str(), reached->GetIdno());
+    }
   }
   worker.join();
   EXPECT_NE(nullptr, Vehicles()->FindByDevIdno((stem + "-199").c_str()));
@@ -287,6 +300,40 @@ TEST(VMgrVehicle, AChangedIdnoReKeysTheVehicle) {
     EXPECT_EQ(vehicle, Vehicles()->FindByIdno(last.c_str()));
     EXPECT_EQ(other, Vehicles()->FindByIdno(taken.c_str()));
   }
+}
+
+// A status record reaches the vehicle that holds its IDNO now, and that
+// vehicle's device of the same IDNO; a record of an IDNO no vehicle holds
+// reaches none, also when its field is full and begins with a known IDNO.
+TEST(VMgrVehicle, AStatusRecordReachesTheVehicleHoldingItsIdno) {
+  const fleettest::Fleet online = AddVehicle(UniqueIdno("STO"), 1, 1);
+  CVehicleBase* renamed = AddVehicle(UniqueIdno("STR")).vehicle;
+  const std::string before = renamed->CopyIdno();
+  const std::string after = UniqueIdno("STN");
+  renamed->SetIdno(after.c_str());
+  std::string overlong = online.vehicle->CopyIdno();
+  overlong.resize(sizeof(_GPSVehicleState::szDevIDNO), 'X');
+
+  const struct {
+    const char* what;
+    std::string idno;
+    CVehicleBase* reached;
+    int wasOnline;
+  } cases[] = {{"its IDNO", online.vehicle->CopyIdno(), online.vehicle, 1},
+               {"a changed IDNO", after, renamed, 0},
+               {"the IDNO before the change", before, nullptr, -1},
+               {"an IDNO nobody holds", UniqueIdno("STU"), nullptr, -1},
+               {"a full field", overlong, nullptr, -1}};
+  int longitude = 114000000;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    int wasOnline = -1;
+    EXPECT_EQ(c.reached, Vehicles()->UpdateStatusByIdno(StatusOf(c.idno, ++longitude), 1, &wasOnline));
+    EXPECT_EQ(c.wasOnline, wasOnline);
+  }
+  EXPECT_EQ(114000001, online.vehicle->GetStatusRecord()->Gps.nLongitude);
+  EXPECT_EQ(114000001, online.device->GetGpsState()->Gps.nLongitude);
+  EXPECT_EQ(114000002, renamed->GetStatusRecord()->Gps.nLongitude);
 }
 
 // A vehicle not yet registered takes any IDNO without entering the index.
