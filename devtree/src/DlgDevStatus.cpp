@@ -165,6 +165,10 @@ void CDlgDevStatus::Relayout() {
   CRect client;
   GetClientRect(&client);
   m_list.MoveWindow(&client);
+  // Columns out of the way first: a horizontal bar from the old widths would
+  // take rows from the page and keep a vertical bar the new size does not need.
+  m_list.SetColumnWidth(0, 0);
+  m_list.SetColumnWidth(1, 0);
   int width = client.Width();
   if (m_list.GetStyle() & WS_VSCROLL) width -= GetSystemMetrics(SM_CXVSCROLL);
   m_list.SetColumnWidth(0, width / 2);

@@ -132,6 +132,25 @@ TEST_F(DevStatusTest, RowsShowTheVehicleLabelledInTheFirstColumn) {
   EXPECT_EQ(Text(19994), Value(ROW_STATE));
 }
 
+// Wide to narrow and back: the two columns fill what the vertical bar leaves,
+// and the bar is there only when the ten rows do not fit.
+TEST_F(DevStatusTest, ColumnsShareTheWidthTheScrollBarLeaves) {
+  struct Size {
+    int width;
+    int height;
+    bool bar;
+  };
+  CXListCtrl& list = status_->GetList();
+  for (const Size& size : std::vector<Size>{{330, 175, true}, {260, 196, false}, {330, 120, true}, {260, 300, false}}) {
+    status_->MoveWindow(0, 0, size.width, size.height);
+    CRect client;
+    list.GetClientRect(&client);
+    EXPECT_EQ((list.GetStyle() & WS_VSCROLL) != 0, size.bar) << size.width << "x" << size.height;
+    EXPECT_EQ(list.GetStyle() & WS_HSCROLL, 0u) << size.width << "x" << size.height;
+    EXPECT_NEAR(list.GetColumnWidth(0) + list.GetColumnWidth(1), client.Width(), 1) << size.width << "x" << size.height;
+  }
+}
+
 TEST_F(DevStatusTest, ServicePeriodTellsExpiredAndEndingDays) {
   CVehicleBase* van = AddVehicle(0, "Fee Van", 1);
   CString expired;

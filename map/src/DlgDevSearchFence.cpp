@@ -11,6 +11,7 @@
 #include "ConfigSelvoINI.h"
 #include "DevBase.h"
 #include "DevTrackInFenceSearch.h"
+#include "DlgDevStatus.h"
 #include "DlgDevTree.h"
 #include "DlgPaneEvent.h"
 #include "DlgWaiting.h"
@@ -304,6 +305,7 @@ void CDlgDevSearchFence::OnListClick(NMHDR*, LRESULT* pResult) {
   auto* vehicle = reinterpret_cast<CVehicleBase*>(m_lstResult.GetItemKey(row));
   if (vehicle == nullptr) return;
   if (CDlgPaneEvent* events = CDlgPaneEvent::GetInstance()) events->SelectVehicle(vehicle->GetId());
+  if (CDlgDevStatus* status = CDlgDevStatus::GetInstance()) status->SetVehicle(vehicle->GetId());
 }
 
 void CDlgDevSearchFence::OnClose() {

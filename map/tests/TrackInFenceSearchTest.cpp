@@ -11,6 +11,7 @@
 #include "DevBase.h"
 #include "DevTrackInFenceSearch.h"
 #include "DlgDevSearchFence.h"
+#include "DlgDevStatus.h"
 #include "DlgDevTree.h"
 #include "FactoryDevice.h"
 #include "FactoryVehicle.h"
@@ -21,6 +22,7 @@
 #include "VMgrDevice.h"
 #include "VMgrVehicle.h"
 #include "VehicleBase.h"
+#include "qt/InputDriver.h"
 #include "qt/MessageRecorder.h"
 #include "qt/ModalCloser.h"
 #include "qt/Pump.h"
@@ -262,6 +264,35 @@ TEST_F(DevSearchFenceTest, SearchListsPassagesOfKnownVehicles) {
 
   dialog_.SendMessage(WM_SEARCH_FENCE_AREA);
   EXPECT_EQ(list.GetItemCount(), 0) << "a new area clears the results";
+}
+
+TEST_F(DevSearchFenceTest, RowClickShowsTheRowsVehicleInTheStatusWindow) {
+  CDlgDevStatus status(&main_);
+  ASSERT_TRUE(status.Create(CDlgDevStatus::IDD, &main_));
+  CVehicleBase* vehicle = AddVehicle(970031, "SF-31");
+  TickVehicle(vehicle);
+  dialog_.OnSearch();
+  PostRecord(Record(970031, 0));
+  qt::PumpUntilIdle();
+  dialog_.OnSearch();
+  dialog_.ShowWindow(SW_SHOW);
+  qt::PumpUntilIdle();
+  CXListCtrl& list = dialog_.GetResultList();
+  ASSERT_EQ(list.GetItemCount(), 1);
+  CRect row;
+  list.GetItemRect(0, &row, LVIR_BOUNDS);
+  CRect client;
+  list.GetClientRect(&client);
+
+  qt::Click(list.GetSafeHwnd(), row.left + 20, client.bottom - 4);
+  qt::PumpUntilIdle();
+  EXPECT_EQ(status.GetVehicleId(), -1) << "a click below the rows selects nothing";
+
+  qt::Click(list.GetSafeHwnd(), row.left + 20, row.CenterPoint().y);
+  qt::PumpUntilIdle();
+  EXPECT_EQ(status.GetVehicleId(), vehicle->GetId());
+  EXPECT_EQ(status.GetList().GetItemText(1, CDlgDevStatus::COLUMN_VALUE), L"SF-31");
+  status.DestroyWindow();
 }
 
 TEST_F(DevSearchFenceTest, ServerFailureEndsTheSearchWithItsText) {

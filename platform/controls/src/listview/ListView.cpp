@@ -596,8 +596,10 @@ RECT ListView::Client() const {
   return client;
 }
 
+// The header's own visibility: a list placed while it or its parent is hidden
+// keeps the header's room all the same.
 int ListView::HeaderHeight() const {
-  if (!header_ || !IsWindowVisible(header_)) return 0;
+  if (!header_ || !(GetWindowLongW(header_, GWL_STYLE) & WS_VISIBLE)) return 0;
   RECT rect{};
   GetWindowRect(header_, &rect);
   return rect.bottom - rect.top;
@@ -637,6 +639,17 @@ int ListView::StateImageWidth() const {
 void ListView::ResetRowHeight() {
   rowHeight_ = 0;
   UpdateScrollBars();
+  InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+// A new height changes the page, so the scroll bars and the top row follow;
+// a placing that changes no size brings no WM_SIZE to do it.
+void ListView::MeasureRowsAgain() {
+  const int old = rowHeight_;
+  rowHeight_ = 0;
+  if (RowHeight() == old) return;
+  UpdateScrollBars();
+  ScrollTo(top_, scrollX_);
   InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
@@ -1375,7 +1388,7 @@ LRESULT ListView::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
     }
     case WM_WINDOWPOSCHANGED:
       // Owner-drawn rows are measured again whenever the window is placed.
-      if (Style() & LVS_OWNERDRAWFIXED) rowHeight_ = 0;
+      if (Style() & LVS_OWNERDRAWFIXED) MeasureRowsAgain();
       break;
     case WM_SIZE:
       Layout();

@@ -109,6 +109,7 @@ class ListView {
   void OnScroll(int bar, int code);
   void InvalidateItem(int item);
   void ResetRowHeight();
+  void MeasureRowsAgain();
 
   // ---- Input -----------------------------------------------------------------------
   void TakeFocus();

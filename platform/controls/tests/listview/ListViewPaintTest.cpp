@@ -189,6 +189,52 @@ TEST_F(ListViewPaint, OwnerDrawnRowsGoToTheParentAtTheMeasuredHeight) {
   EXPECT_EQ(row.bottom - row.top, 23);
 }
 
+// Ten rows in a list placed while it cannot be seen: when it is shown, its
+// page and vertical scroll bar must fit the rows and header it then shows,
+// though its size stays the same.
+TEST_F(ListViewPaint, ListShownAtItsSizeFitsTheScrollBarToItsRows) {
+  struct Case {
+    const char* name;
+    bool hideParent;  // else the list itself is hidden
+    int rowBefore;
+    int rowAfter;  // owner-drawn rows measured again on showing
+    int perPage;
+  };
+  for (const Case& c : std::vector<Case>{{"header shown with the parent", true, 16, 16, 9},
+                                         {"taller owner-drawn rows", false, 16, 18, 9},
+                                         {"shorter owner-drawn rows", false, 18, 16, 10}}) {
+    int rowHeight = c.rowBefore;
+    parent_->SetHandler([&](HWND, UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
+      if (message != WM_MEASUREITEM) return std::nullopt;
+      reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = static_cast<UINT>(rowHeight);
+      return TRUE;
+    });
+    MakeList(LVS_OWNERDRAWFIXED);
+    Fill(10);
+    const int header = ItemRect(0, LVIR_BOUNDS).top;
+    ASSERT_GT(header, 4) << c.name;
+    const HWND hidden = c.hideParent ? parent_->hwnd() : list_;
+    ShowWindow(hidden, SW_HIDE);
+    // Room for ten 16-pixel rows, and for the header only when the list
+    // is not to show all ten under it.
+    const int listHeight = (c.hideParent ? 0 : header) + 10 * 16 + 4;
+    SetWindowPos(list_, nullptr, 0, 0, 300, listHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    rowHeight = c.rowAfter;
+    ShowWindow(hidden, SW_SHOW);
+    qt::PumpUntilIdle();
+
+    EXPECT_EQ(ListView_GetCountPerPage(list_), c.perPage) << c.name;
+    SCROLLINFO bar{};
+    bar.cbSize = sizeof(bar);
+    bar.fMask = SIF_PAGE;
+    GetScrollInfo(list_, SB_VERT, &bar);
+    EXPECT_EQ(static_cast<int>(bar.nPage), c.perPage) << c.name;
+    EXPECT_EQ((GetWindowLongW(list_, GWL_STYLE) & WS_VSCROLL) != 0, c.perPage < 10) << c.name;
+    DestroyWindow(list_);
+    list_ = nullptr;
+  }
+}
+
 TEST_F(ListViewPaint, NoColumnHeaderStyleHidesTheHeader) {
   MakeList(LVS_NOCOLUMNHEADER);
   Fill(1);

@@ -128,7 +128,10 @@ void ValidateTree(HWND hwnd, const RECT* rect, bool children) {
   }
 }
 
+// A window that cannot be seen is not painted: it keeps what is invalid in it
+// until it is shown.
 void PaintNow(HWND hwnd, bool children) {
+  if (!IsWindowVisible(hwnd)) return;
   RECT ignored{};
   if (GetUpdateRect(hwnd, &ignored, FALSE)) SendMessageW(hwnd, WM_PAINT, 0, 0);
   if (!children) return;

@@ -118,6 +118,21 @@ TEST_F(PlacementTest, LayeredAttributesNeedTheStyleAndReachThePresenter) {
   EXPECT_EQ(state.alpha, 128);
 }
 
+// A child redrawn at once while its parent is hidden (a control given its
+// caption before its dialog shows) must still paint when the parent shows.
+TEST_F(PlacementTest, RedrawNowLeavesAHiddenWindowToPaintWhenShown) {
+  qt::MessageRecorder parent(nullptr, 0);
+  SetWindowPos(parent.hwnd(), nullptr, 0, 0, 100, 100, SWP_NOZORDER);
+  qt::MessageRecorder child(parent.hwnd(), WS_VISIBLE, 1);
+  SetWindowPos(child.hwnd(), nullptr, 10, 10, 20, 20, SWP_NOZORDER);
+  child.Clear();
+  RedrawWindow(child.hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  EXPECT_EQ(child.Count(WM_PAINT), 0u);
+  ShowWindow(parent.hwnd(), SW_SHOW);
+  qt::PumpUntilIdle();
+  EXPECT_GE(child.Count(WM_PAINT), 1u);
+}
+
 TEST_F(PlacementTest, RedrawOffKeepsAWindowFromPaintingAndScrollingInvalidatesTheUncoveredStrip) {
   qt::MessageRecorder window(nullptr, WS_VISIBLE);
   qt::MessageRecorder child(window.hwnd(), WS_VISIBLE, 1);
