@@ -14,7 +14,13 @@ function(qorvi_add_tests name)
   # GoogleTest's header is the costliest part of most test files.
   target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <string> <vector> <memory> <functional>)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  target_compile_definitions(${name} PRIVATE QORVI_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${T_DIR}")
+  # The test folder's absolute path (QORVI_TEST_DATA_DIR) is in a header that only the
+  # sources using it include: the others compile alike in every checkout, so a clone at
+  # another path reuses the compiler cache.
+  set(generated ${CMAKE_CURRENT_BINARY_DIR}/${name}_generated)
+  file(CONFIGURE OUTPUT ${generated}/TestDataDir.h
+    CONTENT "#pragma once\n#define QORVI_TEST_DATA_DIR \"${CMAKE_CURRENT_SOURCE_DIR}/${T_DIR}\"\n")
+  target_include_directories(${name} PRIVATE ${generated})
   set(labels unit)
   set_property(GLOBAL APPEND PROPERTY QORVI_UNIT_TESTS ${name})
   if(T_THREADED)

@@ -21,9 +21,12 @@ class CSubVehi {
   virtual void Stop() {}
   // `idnos`: `count` entries of 32 bytes, each a device IDNO.
   virtual void SetDevices(const char (*idnos)[32], int count) {}
-  // Any thread: non-zero when the notify message was posted.
+  // Any thread: non-zero when the notify message was posted. Without a notify window
+  // nothing is posted (a null window would post to the calling thread's queue, where
+  // no one takes the message or frees what it carries).
   virtual BOOL PostNotify(WPARAM wParam, LPARAM lParam) {
-    return ::PostMessageW(m_hNotify.load(), m_uMessage.load(), wParam, lParam);
+    const HWND window = m_hNotify.load();
+    return window != nullptr && ::PostMessageW(window, m_uMessage.load(), wParam, lParam);
   }
 
  protected:

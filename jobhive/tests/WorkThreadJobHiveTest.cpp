@@ -61,11 +61,13 @@ class WorkThreadJobHive : public ::testing::Test {
  protected:
   void TearDown() override { JOBHIVE_UninitialzieWorkThreadJobHive(-1); }
 
+  // Outlives the pool: tasks still queued when a test ends are released into it by TearDown.
+  RunLog log;
+
   static void WaitFor(HANDLE event) { ASSERT_EQ(WaitForSingleObject(event, 10000), WAIT_OBJECT_0); }
 };
 
 TEST_F(WorkThreadJobHive, OneThreadRunsByPriorityThenArrival) {
-  RunLog log;
   HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   const std::vector<std::pair<int, int>> queued = {{1, 200}, {2, 5}, {3, 127}, {4, 5}, {5, 300}, {6, -1}, {7, 45}};
   for (auto [id, priority] : queued) {
@@ -89,7 +91,6 @@ TEST_F(WorkThreadJobHive, RefusesNullTasksAndNullCountPointers) {
 }
 
 TEST_F(WorkThreadJobHive, StoppingANeverStartedPoolKeepsItsTasks) {
-  RunLog log;
   ASSERT_EQ(JOBHIVE_AddWorkThreadTask(new RecordingTask(log, 1), 127), 1);
   EXPECT_EQ(JOBHIVE_UninitialzieWorkThreadJobHive(0), 0);
   int count = 0;
@@ -140,7 +141,6 @@ TEST_F(WorkThreadJobHive, DefaultStartsTwiceTheProcessorCountAndASecondStartFail
 }
 
 TEST_F(WorkThreadJobHive, StopLetsBusyThreadsFinishReleasesWaitingTasksAndCanRestart) {
-  RunLog log;
   HANDLE started[2] = {CreateEventW(nullptr, TRUE, FALSE, nullptr), CreateEventW(nullptr, TRUE, FALSE, nullptr)};
   ASSERT_EQ(JOBHIVE_InitialzieWorkThreadJobHive(2), 1);
   for (HANDLE event : started) JOBHIVE_AddWorkThreadTask(new StopWatchingTask(log, event), 0);
@@ -185,7 +185,6 @@ TEST_F(WorkThreadJobHive, WorkerLeftRunningByAStopTimeOutEndsAfterItsTaskThoughT
 
   SetEvent(gated.gate);
   EXPECT_EQ(WaitForSingleObject(gated.worker, 10000), WAIT_OBJECT_0);
-  RunLog log;
   HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   JOBHIVE_AddWorkThreadTask(new RecordingTask(log, 1, done), 127);
   WaitFor(done);
@@ -193,7 +192,6 @@ TEST_F(WorkThreadJobHive, WorkerLeftRunningByAStopTimeOutEndsAfterItsTaskThoughT
 }
 
 TEST_F(WorkThreadJobHive, TaskAskingToRunAgainIsQueuedBehindWaitingOrdinaryTasks) {
-  RunLog log;
   struct TwiceTask : RecordingTask {
     using RecordingTask::RecordingTask;
     bool Execute(IStopChecker* checker) override {

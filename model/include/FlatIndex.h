@@ -77,7 +77,12 @@ class CFlatIndex {
   class const_iterator {
    public:
     const_iterator(const Slot* at, const Slot* end) : m_pAt(at), m_pEnd(end) { SkipFree(); }
-    std::pair<decltype(std::declval<Key>().Get()), T*> operator*() const { return {m_pAt->key.Get(), m_pAt->value}; }
+    std::pair<decltype(std::declval<Key>().Get()), T*> operator*() const {
+      // The pair's constructor takes references: a packed slot's pointer is read into an
+      // aligned copy first.
+      T* const value = m_pAt->value;
+      return {m_pAt->key.Get(), value};
+    }
     const_iterator& operator++() {
       ++m_pAt;
       SkipFree();

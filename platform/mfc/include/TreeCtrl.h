@@ -106,7 +106,4 @@ class CTreeCtrl : public CWnd {
   DWORD GetExtendedStyle() const { return (DWORD)SendMessage(TVM_GETEXTENDEDSTYLE); }
   CToolTipCtrl* GetToolTips() const;
   CToolTipCtrl* SetToolTips(CToolTipCtrl* pWndTip);
-
- private:
-  static CToolTipCtrl* ToolTipFromHandle(HWND tooltip);
 };

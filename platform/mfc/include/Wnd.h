@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <typeinfo>
+
 #include "afx.h"
 #include "CmdTarget.h"
 #include "CmdUI.h"
@@ -60,6 +62,15 @@ class CWnd : public CCmdTarget {
   static CWnd* PASCAL FromHandle(HWND hwnd);
   // The object attached to `hwnd` on this thread, else null.
   static CWnd* PASCAL FromHandlePermanent(HWND hwnd);
+  // FromHandle for callers that use T's members: the attached object when it
+  // is a T, else a temporary T wrapping `hwnd` (one per class and window, freed
+  // with the other temporaries).
+  template <class T>
+  static T* FromHandleAs(HWND hwnd) {
+    if (hwnd == nullptr) return nullptr;
+    if (auto* attached = dynamic_cast<T*>(FromHandlePermanent(hwnd))) return attached;
+    return static_cast<T*>(TemporaryOfClass(hwnd, typeid(T), []() -> CWnd* { return new T; }));
+  }
   static void PASCAL DeleteTempMap();
 
   // ---- Message routing ------------------------------------------------------
@@ -318,6 +329,8 @@ class CWnd : public CCmdTarget {
   void HookProcedure();
   // Detaches after WM_NCDESTROY and lets PostNcDestroy delete the object.
   void FinishNcDestroy();
+  // The thread's temporary of class `type` for `hwnd`, made by `make` the first time.
+  static CWnd* PASCAL TemporaryOfClass(HWND hwnd, const std::type_info& type, CWnd* (*make)());
 };
 
 // The window procedure of every window with a CWnd attached.

@@ -1,14 +1,17 @@
 #include "GdiObject.h"
 
+#include <map>
 #include <memory>
-#include <unordered_map>
+#include <typeindex>
 
 #include "DC.h"
 #include "afx.h"
 
 namespace {
 
-thread_local std::unordered_map<HGDIOBJ, std::unique_ptr<CGdiObject>> t_temporaryObjects;
+// One temporary per class and handle: a handle first wrapped as a CGdiObject is
+// wrapped again when a caller asks for it as a CBrush.
+thread_local std::map<std::pair<std::type_index, HGDIOBJ>, std::unique_ptr<CGdiObject>> t_temporaryObjects;
 
 constexpr int kPointsPerInch = 72;
 
@@ -40,7 +43,7 @@ BOOL CGdiObject::DeleteObject() {
 template <class T>
 T* CGdiObject::TemporaryFor(HGDIOBJ object) {
   if (object == nullptr) return nullptr;
-  std::unique_ptr<CGdiObject>& wrapper = t_temporaryObjects[object];
+  std::unique_ptr<CGdiObject>& wrapper = t_temporaryObjects[{std::type_index(typeid(T)), object}];
   if (!wrapper) {
     wrapper = std::make_unique<T>();
     wrapper->m_hObject = object;

@@ -63,8 +63,7 @@ BOOL CListCtrl::SetColumnOrderArray(int iCount, LPINT piArray) {
 }
 
 CHeaderCtrl* CListCtrl::GetHeaderCtrl() const {
-  HWND header = reinterpret_cast<HWND>(SendMessage(LVM_GETHEADER));
-  return header ? static_cast<CHeaderCtrl*>(CWnd::FromHandle(header)) : nullptr;
+  return CWnd::FromHandleAs<CHeaderCtrl>(reinterpret_cast<HWND>(SendMessage(LVM_GETHEADER)));
 }
 
 // ---- Items ----------------------------------------------------------------------------------

@@ -130,15 +130,10 @@ CImageList* CTreeCtrl::GetImageList(int nImageListType) const {
   return CImageList::FromHandle((HIMAGELIST)SendMessage(TVM_GETIMAGELIST, nImageListType));
 }
 
-CToolTipCtrl* CTreeCtrl::ToolTipFromHandle(HWND tooltip) {
-  if (!tooltip) return nullptr;
-  if (auto* attached = dynamic_cast<CToolTipCtrl*>(CWnd::FromHandlePermanent(tooltip))) return attached;
-  // A temporary wrapper: the tooltip class adds no data to CWnd.
-  return static_cast<CToolTipCtrl*>(CWnd::FromHandle(tooltip));
+CToolTipCtrl* CTreeCtrl::GetToolTips() const {
+  return CWnd::FromHandleAs<CToolTipCtrl>((HWND)SendMessage(TVM_GETTOOLTIPS));
 }
 
-CToolTipCtrl* CTreeCtrl::GetToolTips() const { return ToolTipFromHandle((HWND)SendMessage(TVM_GETTOOLTIPS)); }
-
 CToolTipCtrl* CTreeCtrl::SetToolTips(CToolTipCtrl* pWndTip) {
-  return ToolTipFromHandle((HWND)SendMessage(TVM_SETTOOLTIPS, (WPARAM)CWnd::SafeHwndOf(pWndTip)));
+  return CWnd::FromHandleAs<CToolTipCtrl>((HWND)SendMessage(TVM_SETTOOLTIPS, (WPARAM)CWnd::SafeHwndOf(pWndTip)));
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <tuple>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -23,6 +24,7 @@ namespace {
 struct ThreadWindows {
   std::unordered_map<HWND, CWnd*> permanent;
   std::unordered_map<HWND, std::unique_ptr<CWnd>> temporary;
+  std::map<std::pair<std::type_index, HWND>, std::unique_ptr<CWnd>> temporaryOfClass;
   CWnd* beingCreated = nullptr;
   bool createTaken = false;
   HHOOK createHook = nullptr;
@@ -246,7 +248,19 @@ CWnd* PASCAL CWnd::FromHandle(HWND hwnd) {
   return wrapper.get();
 }
 
-void PASCAL CWnd::DeleteTempMap() { t_windows.temporary.clear(); }
+CWnd* PASCAL CWnd::TemporaryOfClass(HWND hwnd, const std::type_info& type, CWnd* (*make)()) {
+  std::unique_ptr<CWnd>& wrapper = t_windows.temporaryOfClass[{std::type_index(type), hwnd}];
+  if (!wrapper) {
+    wrapper.reset(make());
+    wrapper->m_hWnd = hwnd;
+  }
+  return wrapper.get();
+}
+
+void PASCAL CWnd::DeleteTempMap() {
+  t_windows.temporary.clear();
+  t_windows.temporaryOfClass.clear();
+}
 
 void AFXAPI AfxHookWindowCreate(CWnd* wnd) {
   t_windows.beingCreated = wnd;

@@ -283,6 +283,28 @@ TEST(SubclassTest, MessagesReachTheObjectThenTheOldProcedure) {
   CWnd::DeleteTempMap();
 }
 
+// Callers that use a class's members get an object of that class: the attached
+// one when it is of the class, else a temporary of the class.
+TEST(SubclassTest, FromHandleAsGivesAnObjectOfTheAskedClass) {
+  CWnd plain;
+  HWND hwnd = CreatePopup(plain);
+  CEdit* temporary = CWnd::FromHandleAs<CEdit>(hwnd);
+  ASSERT_NE(temporary, nullptr);
+  EXPECT_NE(static_cast<CWnd*>(temporary), &plain);
+  EXPECT_EQ(temporary->m_hWnd, hwnd);
+  EXPECT_TRUE(temporary->IsKindOf(RUNTIME_CLASS(CEdit)));
+  EXPECT_EQ(CWnd::FromHandleAs<CEdit>(hwnd), temporary);
+  EXPECT_EQ(CWnd::FromHandleAs<CWnd>(hwnd), &plain);
+  EXPECT_EQ(CWnd::FromHandleAs<CEdit>(nullptr), nullptr);
+  CWnd::DeleteTempMap();
+  EXPECT_TRUE(IsWindow(hwnd));
+
+  CEdit attached;
+  HWND other = CreateWindowExW(0, L"EDIT", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(attached.SubclassWindow(other));
+  EXPECT_EQ(CWnd::FromHandleAs<CEdit>(other), &attached);
+}
+
 // A window of another class made by its object: the object sees its
 // creation and is subclassed in place before the window handles WM_CREATE.
 class CreatedControl : public Subclasser {

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "TestDataDir.h"
 #include "qw/Paths.h"
 
 namespace images_test {

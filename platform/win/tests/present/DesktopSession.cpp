@@ -28,6 +28,7 @@ constexpr auto kWaitLimit = std::chrono::seconds(30);
 // The manager loads its theme and the title fonts when it frames its first window, which can
 // take long on a cold machine; the tests' own waits start after that.
 constexpr auto kFirstWindowLimit = std::chrono::seconds(180);
+constexpr auto kMapAgainAfter = std::chrono::milliseconds(200);
 
 int IgnoreXError(Display*, XErrorEvent*) { return 0; }
 
@@ -90,10 +91,23 @@ void DesktopSession::ManageFirstWindow() const {
                   reinterpret_cast<const unsigned char*>(title), sizeof title - 1);
   XMapWindow(display_, window);
   XFlush(display_);
-  const auto limit = std::chrono::steady_clock::now() + kFirstWindowLimit;
+  const auto start = std::chrono::steady_clock::now();
+  const auto limit = start + kFirstWindowLimit;
+  auto nextMap = start + kMapAgainAfter;
   while (std::chrono::steady_clock::now() < limit) {
     const auto clients = ClientList();
     if (std::find(clients.begin(), clients.end(), window) != clients.end()) break;
+    // The manager drops a map request that comes while it is still starting: the window
+    // stays an unmapped child of the root and is never managed. Ask again until it is framed.
+    if (std::chrono::steady_clock::now() >= nextMap && Unframed(window)) {
+      XWindowAttributes attributes{};
+      if (XGetWindowAttributes(display_, window, &attributes) && attributes.map_state != IsUnmapped) {
+        XUnmapWindow(display_, window);
+      }
+      XMapWindow(display_, window);
+      XFlush(display_);
+      nextMap = std::chrono::steady_clock::now() + kMapAgainAfter;
+    }
     pollfd events{ConnectionNumber(display_), POLLIN, 0};
     poll(&events, 1, 5);
     while (XPending(display_)) {
@@ -103,6 +117,15 @@ void DesktopSession::ManageFirstWindow() const {
   }
   XDestroyWindow(display_, window);
   XSync(display_, False);
+}
+
+bool DesktopSession::Unframed(unsigned long window) const {
+  ::Window root = 0, parent = 0;
+  ::Window* children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(display_, window, &root, &parent, &children, &count)) return false;
+  if (children) XFree(children);
+  return parent == root;
 }
 
 unsigned long DesktopSession::Intern(const char* name) const { return XInternAtom(display_, name, False); }

@@ -71,6 +71,8 @@ class DesktopSession {
 
  private:
   void ManageFirstWindow() const;
+  // Still a child of the root: the window manager has not framed it.
+  bool Unframed(unsigned long window) const;
   unsigned long Intern(const char* name) const;
   void SendToRoot(unsigned long window, const char* type, const long (&data)[5]) const;
 
