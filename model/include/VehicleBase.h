@@ -173,6 +173,8 @@ class CVehicleBase : public CObject {
   bool HasIdno(std::string_view idno);
   // Called by the registry that indexes the vehicle by its IDNO.
   void SetIndexed();
+  // The hash of the display name (CStringKeyHash), without a copy of it.
+  size_t GetNameHash();
   void AddDevice(CDevBase* device);
   int GetDeviceCount();
   CDevBase* GetDeviceAt(int n);
@@ -216,6 +218,8 @@ class CVehicleBase : public CObject {
   CDevBase* FindFirstDevice(int (CDevBase::*test)());
   int AnyDevice(int (CDevBase::*test)());
   const _GPSVehicleGps* ShownGps(int* useTimeOf);
+  // Vehicle lock held.
+  const CString& NameLocked();
   CString DecodeText(size_t offset, size_t width, int maxChars = 32);
   bool IsDvsLayout();
   CString GetTextAt(int n);

@@ -98,6 +98,9 @@ int CVMgrVehicle::AddVehicle(CVehicleBase* vehicle) {
 int CVMgrVehicle::AddVehicleWithDevice(CVehicleBase* vehicle, CDevBase* device, bool* deviceTaken) {
   *deviceTaken = false;
   if (vehicle == nullptr) return 0;
+  // The display name is built before the registry lock: attaching the device
+  // indexes the vehicle by it while the lock is held.
+  vehicle->GetNameHash();
   CAutoLock lock(&m_Lock);
   if (!InsertVehicle(vehicle)) return 0;
   if (device != nullptr && CVMgrDevice::GetInstance()->AddDevice(device) != 0) {
@@ -142,9 +145,9 @@ void CVMgrVehicle::SetOwner(int devId, CVehicleBase* vehicle) {
 
 // Runs inside CVehicleBase::AddDevice, whose vehicle lock is held.
 void CVMgrVehicle::IndexVehicle(CVehicleBase* vehicle) {
-  const CString name = vehicle->GetName();
+  const size_t nameHash = vehicle->GetNameHash();
   CAutoLock indexLock(&m_IndexLock);
-  m_mapByName.Assign(CStringKeyHash{}(name), vehicle);
+  m_mapByName.Assign(nameHash, vehicle);
 }
 
 // The vehicle the registered device of that IDNO is fitted to, while it
