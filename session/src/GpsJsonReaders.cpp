@@ -17,23 +17,39 @@ const rapidjson::Value* Member(const rapidjson::Value& object, const char* name)
   return member == object.MemberEnd() ? nullptr : &member->value;
 }
 
-// The members of one object found by name without comparing the name of
-// every member at each look-up (a vehicle object is read by some forty
-// names). Like FindMember, a look-up answers the first member of the name.
+// The members of one object in a small hash table, so that reading an
+// object by some forty names does not compare every member's name each time.
+// Like FindMember, a look-up answers the first member of the name.
 class MemberView {
  public:
   explicit MemberView(const rapidjson::Value& object);
-  const rapidjson::Value* Find(const char* name) const;
+  const rapidjson::Value* Find(const char* name, size_t length) const;
+  template <size_t N>
+  const rapidjson::Value* Find(const char (&name)[N]) const {
+    return Find(name, N - 1);
+  }
 
  private:
-  static constexpr size_t kSlots = 48;
-  static uint64_t KeyOf(const char* name, size_t length);
+  static constexpr size_t kSlots = 64;  // a power of two, at most half full
+  struct Slot {
+    uint64_t key;
+    const rapidjson::Value::Member* member;
+  };
+
+  // The length and the first seven bytes of a name: most names differ there.
+  static uint64_t KeyOf(const char* name, size_t length) {
+    uint64_t key = 0;
+    memcpy(&key, name, std::min<size_t>(length, 7));
+    return key << 8 | (length & 0xFF);
+  }
+  static size_t HomeOf(uint64_t key) { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 58); }
+  static bool Named(const rapidjson::Value::Member& member, const char* name, size_t length) {
+    return member.name.GetStringLength() == length && memcmp(member.name.GetString(), name, length) == 0;
+  }
 
   const rapidjson::Value& m_Object;
-  bool m_bWalk = false;  // more members than slots: look-ups walk the object
-  size_t m_nCount = 0;
-  uint64_t m_Keys[kSlots];
-  const rapidjson::Value::Member* m_Members[kSlots];
+  bool m_bWalk = false;  // more members than the table takes: look-ups walk the object
+  Slot m_Slots[kSlots] = {};
 };
 
 int IntOf(const rapidjson::Value* value) {
@@ -102,33 +118,28 @@ void ReadNameList(const rapidjson::Value& object, const char* name, char (*slots
 
 MemberView::MemberView(const rapidjson::Value& object) : m_Object(object) {
   if (!object.IsObject()) return;
-  if (object.MemberCount() > kSlots) {
+  if (object.MemberCount() > kSlots / 2) {
     m_bWalk = true;
     return;
   }
   for (auto member = object.MemberBegin(); member != object.MemberEnd(); ++member) {
-    m_Keys[m_nCount] = KeyOf(member->name.GetString(), member->name.GetStringLength());
-    m_Members[m_nCount++] = &*member;
+    const char* name = member->name.GetString();
+    const size_t length = member->name.GetStringLength();
+    const uint64_t key = KeyOf(name, length);
+    size_t at = HomeOf(key);
+    // A later member of a name already there is never found.
+    while (m_Slots[at].member != nullptr && !(m_Slots[at].key == key && Named(*m_Slots[at].member, name, length))) {
+      at = (at + 1) & (kSlots - 1);
+    }
+    if (m_Slots[at].member == nullptr) m_Slots[at] = Slot{key, &*member};
   }
 }
 
-// The length and the first seven bytes of a name: most names differ there.
-uint64_t MemberView::KeyOf(const char* name, size_t length) {
-  uint64_t key = 0;
-  memcpy(&key, name, std::min<size_t>(length, 7));
-  return key << 8 | (length & 0xFF);
-}
-
-const rapidjson::Value* MemberView::Find(const char* name) const {
+const rapidjson::Value* MemberView::Find(const char* name, size_t length) const {
   if (m_bWalk) return Member(m_Object, name);
-  const size_t length = strlen(name);
   const uint64_t key = KeyOf(name, length);
-  for (size_t n = 0; n < m_nCount; ++n) {
-    if (m_Keys[n] != key) continue;
-    const auto& member = *m_Members[n];
-    if (member.name.GetStringLength() == length && memcmp(member.name.GetString(), name, length) == 0) {
-      return &member.value;
-    }
+  for (size_t at = HomeOf(key); m_Slots[at].member != nullptr; at = (at + 1) & (kSlots - 1)) {
+    if (m_Slots[at].key == key && Named(*m_Slots[at].member, name, length)) return &m_Slots[at].member->value;
   }
   return nullptr;
 }
@@ -277,18 +288,22 @@ bool HasMembers(const rapidjson::Value& object, std::initializer_list<const char
 
 bool HasMembers(const MemberView& object, std::initializer_list<const char*> names) {
   for (const char* name : names) {
-    if (object.Find(name) == nullptr) return false;
+    if (object.Find(name, strlen(name)) == nullptr) return false;
   }
   return true;
 }
 
-int Int(const MemberView& object, const char* name) { return gpsjson::IntOf(object.Find(name)); }
+template <size_t N>
+int Int(const MemberView& object, const char (&name)[N]) {
+  return gpsjson::IntOf(object.Find(name));
+}
 
 void ReadText(const rapidjson::Value& object, const char* name, char* field, size_t size, size_t limit) {
   gpsjson::ReadText(object, name, field, size, limit);
 }
 
-void ReadText(const MemberView& object, const char* name, char* field, size_t size, size_t limit) {
+template <size_t N>
+void ReadText(const MemberView& object, const char (&name)[N], char* field, size_t size, size_t limit) {
   gpsjson::ReadTextOf(object.Find(name), field, size, limit);
 }
 
