@@ -23,7 +23,15 @@ const rapidjson::Value* Member(const rapidjson::Value& object, const char* name)
 class MemberView {
  public:
   explicit MemberView(const rapidjson::Value& object);
-  const rapidjson::Value* Find(const char* name, size_t length) const;
+  // Inline, so that a look-up by a literal name has its key made at compile time.
+  const rapidjson::Value* Find(const char* name, size_t length) const {
+    if (m_bWalk) return Member(m_Object, name);
+    const uint64_t key = KeyOf(name, length);
+    for (size_t at = HomeOf(key); m_Slots[at].member != nullptr; at = (at + 1) & (kSlots - 1)) {
+      if (m_Slots[at].key == key && Named(*m_Slots[at].member, name, length)) return &m_Slots[at].member->value;
+    }
+    return nullptr;
+  }
   template <size_t N>
   const rapidjson::Value* Find(const char (&name)[N]) const {
     return Find(name, N - 1);
@@ -38,9 +46,9 @@ class MemberView {
 
   // The length and the first seven bytes of a name: most names differ there.
   static uint64_t KeyOf(const char* name, size_t length) {
-    uint64_t key = 0;
-    memcpy(&key, name, std::min<size_t>(length, 7));
-    return key << 8 | (length & 0xFF);
+    uint64_t key = length & 0xFF;
+    for (size_t n = 0; n < 7 && n < length; ++n) key |= uint64_t{static_cast<unsigned char>(name[n])} << (8 * n + 8);
+    return key;
   }
   static size_t HomeOf(uint64_t key) { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 58); }
   static bool Named(const rapidjson::Value::Member& member, const char* name, size_t length) {
@@ -133,15 +141,6 @@ MemberView::MemberView(const rapidjson::Value& object) : m_Object(object) {
     }
     if (m_Slots[at].member == nullptr) m_Slots[at] = Slot{key, &*member};
   }
-}
-
-const rapidjson::Value* MemberView::Find(const char* name, size_t length) const {
-  if (m_bWalk) return Member(m_Object, name);
-  const uint64_t key = KeyOf(name, length);
-  for (size_t at = HomeOf(key); m_Slots[at].member != nullptr; at = (at + 1) & (kSlots - 1)) {
-    if (m_Slots[at].key == key && Named(*m_Slots[at].member, name, length)) return &m_Slots[at].member->value;
-  }
-  return nullptr;
 }
 
 }  // namespace gpsjson
