@@ -98,15 +98,16 @@ int CVMgrVehicle::AddVehicle(CVehicleBase* vehicle) {
 int CVMgrVehicle::AddVehicleWithDevice(CVehicleBase* vehicle, CDevBase* device, bool* deviceTaken) {
   *deviceTaken = false;
   if (vehicle == nullptr) return 0;
-  // The display name is built before the registry lock: attaching the device
-  // indexes the vehicle by it while the lock is held.
+  // The display name, which attaching the device indexes, is built before any lock.
   vehicle->GetNameHash();
-  CAutoLock lock(&m_Lock);
-  if (!InsertVehicle(vehicle)) return 0;
-  if (device != nullptr && CVMgrDevice::GetInstance()->AddDevice(device) != 0) {
-    vehicle->AddDevice(device);
-    *deviceTaken = true;
+  {
+    CAutoLock lock(&m_Lock);
+    if (!InsertVehicle(vehicle)) return 0;
+    *deviceTaken = device != nullptr && CVMgrDevice::GetInstance()->AddDevice(device) != 0;
   }
+  // The owner and name indexes have locks of their own: the parsing threads
+  // meet on the registry lock only for the two registrations.
+  if (*deviceTaken) vehicle->AddDevice(device);
   return 1;
 }
 
