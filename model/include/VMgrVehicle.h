@@ -42,10 +42,10 @@ class CVMgrVehicle {
   // Sizes the indexes for a fleet of this many vehicles (one device each).
   void Reserve(int vehicles);
   int AddVehicle(CVehicleBase* vehicle);
-  // Registers a vehicle, then the device it brings in the device registry, and
-  // attaches the device, all under one registry lock. 0: the IDNO is known and
-  // nothing was taken; otherwise the vehicle is taken and *deviceTaken tells
-  // whether the device was (not when its id is known).
+  // Registers a vehicle, then the device it brings in the device registry,
+  // both under one registry lock, and attaches the device. 0: the IDNO is
+  // known and nothing was taken; otherwise the vehicle is taken and
+  // *deviceTaken tells whether the device was (not when its id is known).
   int AddVehicleWithDevice(CVehicleBase* vehicle, CDevBase* device, bool* deviceTaken);
   void SetOwner(int devId, CVehicleBase* vehicle);
   CVehicleBase* FindByDevId(int devId);

@@ -178,6 +178,8 @@ class CVehicleBase : public CObject {
   bool UpdateStatusIfIdno(std::string_view idno, const _GPSVehicleState& state, int checkNewer, int* wasOnline);
   // Called by the registry that indexes the vehicle by its IDNO.
   void SetIndexed();
+  // The hash of the display name (CStringKeyHash), without a copy of it.
+  size_t GetNameHash();
   void AddDevice(CDevBase* device);
   int GetDeviceCount();
   CDevBase* GetDeviceAt(int n);
@@ -223,6 +225,8 @@ class CVehicleBase : public CObject {
   const _GPSVehicleGps* ShownGps(int* useTimeOf);
   const _GPSVehicleGps* ShownGpsLocked(int* useTimeOf);
   int ApplyStatusLocked(const _GPSVehicleState& state, int checkNewer);
+  // Vehicle lock held.
+  const CString& NameLocked();
   CString DecodeText(size_t offset, size_t width, int maxChars = 32);
   bool IsDvsLayout();
   CString GetTextAt(int n);

@@ -19,32 +19,42 @@ CBlockPool::CBlockPool(size_t blockSize, size_t blockAlign)
     : m_nBlockSize(RoundUp(std::max(blockSize, sizeof(FreeBlock)), blockAlign)),
       m_nSlabSize(RoundUp(m_nBlockSize * kMinBlocksPerSlab, kSlabBytes)) {}
 
+// Freed blocks are taken before new ones.
 void* CBlockPool::Allocate() {
-  std::lock_guard<std::mutex> lock(m_Mutex);
-  if (m_pFree != nullptr) {
-    FreeBlock* block = m_pFree;
-    m_pFree = block->next;
-    return block;
+  if (m_nFree.load(std::memory_order_relaxed) != 0) {
+    if (void* block = TakeFreed()) return block;
   }
-  if (m_pNext == m_pEnd && !AddSlab()) return nullptr;
-  void* block = m_pNext;
-  m_pNext += m_nBlockSize;
+  Lane& lane = m_Lanes[GetCurrentThreadId() % kLanes];
+  std::lock_guard<std::mutex> lock(lane.mutex);
+  if (lane.next == lane.end && !AddSlab(lane)) return nullptr;
+  void* block = lane.next;
+  lane.next += m_nBlockSize;
+  return block;
+}
+
+void* CBlockPool::TakeFreed() {
+  std::lock_guard<std::mutex> lock(m_FreeMutex);
+  FreeBlock* block = m_pFree;
+  if (block == nullptr) return nullptr;
+  m_pFree = block->next;
+  m_nFree.fetch_sub(1, std::memory_order_relaxed);
   return block;
 }
 
 void CBlockPool::Free(void* block) {
   if (block == nullptr) return;
-  std::lock_guard<std::mutex> lock(m_Mutex);
+  std::lock_guard<std::mutex> lock(m_FreeMutex);
   m_pFree = new (block) FreeBlock{m_pFree};
+  m_nFree.fetch_add(1, std::memory_order_relaxed);
 }
 
 // A slab's pages are committed at once but touched only as its blocks are
 // handed out.
-bool CBlockPool::AddSlab() {
+bool CBlockPool::AddSlab(Lane& lane) {
   auto* slab = static_cast<char*>(VirtualAlloc(nullptr, m_nSlabSize, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
   if (slab == nullptr) return false;
   s_nSlabBytes.fetch_add(m_nSlabSize, std::memory_order_relaxed);
-  m_pNext = slab;
-  m_pEnd = slab + m_nSlabSize / m_nBlockSize * m_nBlockSize;
+  lane.next = slab;
+  lane.end = slab + m_nSlabSize / m_nBlockSize * m_nBlockSize;
   return true;
 }

@@ -4,6 +4,11 @@
 // more time sorting its free lists than building the objects, and adds a
 // header to each. Slabs are whole huge pages from the virtual memory API, so
 // a fleet is faulted in 2 MiB at a time rather than page by page.
+//
+// The parsing threads of a large device list build objects side by side.
+// Each thread carves from the slab of its own lane, so the threads first
+// touch (and the system zeroes) different huge pages at once instead of
+// queueing on the one page they would share.
 #pragma once
 
 #include <atomic>
@@ -13,6 +18,7 @@
 class CBlockPool {
  public:
   static constexpr size_t kSlabBytes = size_t{2} << 20;
+  static constexpr unsigned kLanes = 16;
 
   CBlockPool(size_t blockSize, size_t blockAlign);
   CBlockPool(const CBlockPool&) = delete;
@@ -30,14 +36,23 @@ class CBlockPool {
     FreeBlock* next;
   };
 
-  bool AddSlab();
+  // The unused rest of one slab.
+  struct alignas(64) Lane {
+    std::mutex mutex;
+    char* next = nullptr;
+    char* end = nullptr;
+  };
+
+  void* TakeFreed();
+  bool AddSlab(Lane& lane);
 
   static std::atomic<size_t> s_nSlabBytes;
 
   const size_t m_nBlockSize;
   const size_t m_nSlabSize;
-  std::mutex m_Mutex;
+  std::mutex m_FreeMutex;
   FreeBlock* m_pFree = nullptr;
-  char* m_pNext = nullptr;
-  char* m_pEnd = nullptr;
+  // Read without the lock to skip it while nothing was freed.
+  std::atomic<size_t> m_nFree{0};
+  Lane m_Lanes[kLanes];
 };

@@ -112,12 +112,16 @@ int CVMgrVehicle::AddVehicle(CVehicleBase* vehicle) {
 int CVMgrVehicle::AddVehicleWithDevice(CVehicleBase* vehicle, CDevBase* device, bool* deviceTaken) {
   *deviceTaken = false;
   if (vehicle == nullptr) return 0;
-  CAutoLock lock(&m_Lock);
-  if (!InsertVehicle(vehicle)) return 0;
-  if (device != nullptr && CVMgrDevice::GetInstance()->AddDevice(device) != 0) {
-    vehicle->AddDevice(device);
-    *deviceTaken = true;
+  // The display name, which attaching the device indexes, is built before any lock.
+  vehicle->GetNameHash();
+  {
+    CAutoLock lock(&m_Lock);
+    if (!InsertVehicle(vehicle)) return 0;
+    *deviceTaken = device != nullptr && CVMgrDevice::GetInstance()->AddDevice(device) != 0;
   }
+  // The owner and name indexes have locks of their own: the parsing threads
+  // meet on the registry lock only for the two registrations.
+  if (*deviceTaken) vehicle->AddDevice(device);
   return 1;
 }
 
@@ -156,9 +160,9 @@ void CVMgrVehicle::SetOwner(int devId, CVehicleBase* vehicle) {
 
 // Runs inside CVehicleBase::AddDevice, whose vehicle lock is held.
 void CVMgrVehicle::IndexVehicle(CVehicleBase* vehicle) {
-  const CString name = vehicle->GetName();
+  const size_t nameHash = vehicle->GetNameHash();
   CAutoLock indexLock(&m_IndexLock);
-  m_mapByName.Assign(CStringKeyHash{}(name), vehicle);
+  m_mapByName.Assign(nameHash, vehicle);
 }
 
 // The vehicle the registered device of that IDNO is fitted to, while it

@@ -9,6 +9,7 @@
 #include "GpsStateRules.h"
 #include "UnitText.h"
 #include "MgrDevIcon.h"
+#include "RegistryHash.h"
 #include "RecordText.h"
 #include "SvrVersion.h"
 
@@ -134,10 +135,19 @@ bool CVehicleBase::HasIdno(std::string_view idno) {
 
 void CVehicleBase::SetIndexed() { m_bIndexed.store(true, std::memory_order_release); }
 
-CString CVehicleBase::GetName() {
-  CAutoLock lock(&m_Lock);
+const CString& CVehicleBase::NameLocked() {
   if (m_strName.IsEmpty()) m_strName = BuildVehicleDisplayName(m_Info);
   return m_strName;
+}
+
+CString CVehicleBase::GetName() {
+  CAutoLock lock(&m_Lock);
+  return NameLocked();
+}
+
+size_t CVehicleBase::GetNameHash() {
+  CAutoLock lock(&m_Lock);
+  return CStringKeyHash{}(NameLocked());
 }
 
 const char* CVehicleBase::GetIdno() { return m_Info.szIDNO; }

@@ -17,15 +17,71 @@ const rapidjson::Value* Member(const rapidjson::Value& object, const char* name)
   return member == object.MemberEnd() ? nullptr : &member->value;
 }
 
-}  // namespace
+// The members of one object in a small hash table, so that reading an
+// object by some forty names does not compare every member's name each time.
+// Like FindMember, a look-up answers the first member of the name.
+class MemberView {
+ public:
+  explicit MemberView(const rapidjson::Value& object);
+  // Inline, so that a look-up by a literal name has its key made at compile time.
+  const rapidjson::Value* Find(const char* name, size_t length) const {
+    if (m_bWalk) return Member(m_Object, name);
+    const uint64_t key = KeyOf(name, length);
+    for (size_t at = HomeOf(key); m_Slots[at].member != nullptr; at = (at + 1) & (kSlots - 1)) {
+      if (m_Slots[at].key == key && Named(*m_Slots[at].member, name, length)) return &m_Slots[at].member->value;
+    }
+    return nullptr;
+  }
+  template <size_t N>
+  const rapidjson::Value* Find(const char (&name)[N]) const {
+    return Find(name, N - 1);
+  }
 
-int Int(const rapidjson::Value& object, const char* name) {
-  const rapidjson::Value* value = Member(object, name);
+ private:
+  static constexpr size_t kSlots = 64;  // a power of two, at most half full
+  struct Slot {
+    uint64_t key;
+    const rapidjson::Value::Member* member;
+  };
+
+  // The length and the first seven bytes of a name: most names differ there.
+  static uint64_t KeyOf(const char* name, size_t length) {
+    uint64_t key = length & 0xFF;
+    for (size_t n = 0; n < 7 && n < length; ++n) key |= uint64_t{static_cast<unsigned char>(name[n])} << (8 * n + 8);
+    return key;
+  }
+  static size_t HomeOf(uint64_t key) { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 58); }
+  static bool Named(const rapidjson::Value::Member& member, const char* name, size_t length) {
+    return member.name.GetStringLength() == length && memcmp(member.name.GetString(), name, length) == 0;
+  }
+
+  const rapidjson::Value& m_Object;
+  bool m_bWalk = false;  // more members than the table takes: look-ups walk the object
+  Slot m_Slots[kSlots] = {};
+};
+
+int IntOf(const rapidjson::Value* value) {
   if (value == nullptr) return 0;
   if (value->IsInt()) return value->GetInt();
   if (value->IsUint()) return static_cast<int>(value->GetUint());
   return 0;
 }
+
+void ReadTextOf(const rapidjson::Value* value, char* field, size_t size, size_t limit) {
+  if (value == nullptr || !value->IsString()) return;
+  const char* text = value->GetString();
+  size_t length = std::min<size_t>({value->GetStringLength(), limit, size});
+  // A cut text ends before the character that does not fit, never in its middle.
+  if (length < value->GetStringLength()) {
+    while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) --length;
+  }
+  memcpy(field, text, length);
+  memset(field + length, 0, size - length);
+}
+
+}  // namespace
+
+int Int(const rapidjson::Value& object, const char* name) { return IntOf(Member(object, name)); }
 
 double Real(const rapidjson::Value& object, const char* name) {
   const rapidjson::Value* value = Member(object, name);
@@ -50,16 +106,7 @@ void CopyText(char* field, size_t size, const char* text, size_t limit) {
 }
 
 void ReadText(const rapidjson::Value& object, const char* name, char* field, size_t size, size_t limit) {
-  const rapidjson::Value* value = Member(object, name);
-  if (value == nullptr || !value->IsString()) return;
-  const char* text = value->GetString();
-  size_t length = std::min<size_t>({value->GetStringLength(), limit, size});
-  // A cut text ends before the character that does not fit, never in its middle.
-  if (length < value->GetStringLength()) {
-    while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) --length;
-  }
-  memcpy(field, text, length);
-  memset(field + length, 0, size - length);
+  ReadTextOf(Member(object, name), field, size, limit);
 }
 
 void ReadNameList(const rapidjson::Value& object, const char* name, char (*slotsOut)[16], int slots) {
@@ -74,6 +121,25 @@ void ReadNameList(const rapidjson::Value& object, const char* name, char (*slots
       memset(slotsOut[slot] + length, 0, 16 - length);
     }
     ++slot;
+  }
+}
+
+MemberView::MemberView(const rapidjson::Value& object) : m_Object(object) {
+  if (!object.IsObject()) return;
+  if (object.MemberCount() > kSlots / 2) {
+    m_bWalk = true;
+    return;
+  }
+  for (auto member = object.MemberBegin(); member != object.MemberEnd(); ++member) {
+    const char* name = member->name.GetString();
+    const size_t length = member->name.GetStringLength();
+    const uint64_t key = KeyOf(name, length);
+    size_t at = HomeOf(key);
+    // A later member of a name already there is never found.
+    while (m_Slots[at].member != nullptr && !(m_Slots[at].key == key && Named(*m_Slots[at].member, name, length))) {
+      at = (at + 1) & (kSlots - 1);
+    }
+    if (m_Slots[at].member == nullptr) m_Slots[at] = Slot{key, &*member};
   }
 }
 
@@ -209,6 +275,8 @@ bool ReadJsonVehicleAlarm(const rapidjson::Value& data, _GPSVehicleAlarm* record
 
 namespace {
 
+using gpsjson::MemberView;
+
 bool HasMembers(const rapidjson::Value& object, std::initializer_list<const char*> names) {
   if (!object.IsObject()) return false;
   for (const char* name : names) {
@@ -217,10 +285,30 @@ bool HasMembers(const rapidjson::Value& object, std::initializer_list<const char
   return true;
 }
 
+bool HasMembers(const MemberView& object, std::initializer_list<const char*> names) {
+  for (const char* name : names) {
+    if (object.Find(name, strlen(name)) == nullptr) return false;
+  }
+  return true;
+}
+
+template <size_t N>
+int Int(const MemberView& object, const char (&name)[N]) {
+  return gpsjson::IntOf(object.Find(name));
+}
+
+void ReadText(const rapidjson::Value& object, const char* name, char* field, size_t size, size_t limit) {
+  gpsjson::ReadText(object, name, field, size, limit);
+}
+
+template <size_t N>
+void ReadText(const MemberView& object, const char (&name)[N], char* field, size_t size, size_t limit) {
+  gpsjson::ReadTextOf(object.Find(name), field, size, limit);
+}
+
 // The vehicle and driver texts that the vehicle and change records share.
-template <class Record>
-void ReadVehicleTexts(const rapidjson::Value& object, Record* record) {
-  using gpsjson::ReadText;
+template <class Object, class Record>
+void ReadVehicleTexts(const Object& object, Record* record) {
   ReadText(object, "vehicle_color", record->szVehiColor, 16, 15);
   ReadText(object, "vehicle_band", record->szVehiBand, 16, 15);
   ReadText(object, "vehicle_type", record->szVehiType, 16, 15);
@@ -229,8 +317,8 @@ void ReadVehicleTexts(const rapidjson::Value& object, Record* record) {
   ReadText(object, "driver_telephone", record->szDriverTele, 16, 15);
 }
 
-template <class Record>
-void ReadPayment(const rapidjson::Value& object, Record* record) {
+template <class Object, class Record>
+void ReadPayment(const Object& object, Record* record) {
   record->ucPayEnable = static_cast<uint8_t>(Int(object, "pay_enable"));
   record->ucPayPeriod = static_cast<uint8_t>(Int(object, "pay_period"));
   record->cPayMonth = static_cast<int8_t>(Int(object, "pay_month"));
@@ -238,15 +326,13 @@ void ReadPayment(const rapidjson::Value& object, Record* record) {
   record->nPayBegin = Int(object, "pay_begin");
 }
 
-void ReadMdvr(const rapidjson::Value& object, _GPSVehicleInfo* record) {
-  using gpsjson::ReadText;
+void ReadMdvr(const MemberView& object, const rapidjson::Value& mdvr, _GPSVehicleInfo* record) {
   record->ucPlateColor = static_cast<uint8_t>(Int(object, "plate_color"));
   ReadVehicleTexts(object, record);
   ReadText(object, "vehicle_company", record->szVehiCompany, 16, 15);
   ReadText(object, "serial_number", record->szSerialNumber, 16, 15);
   record->nDriverID = Int(object, "driver_id");
   // Counts and names come from the "mdvr" object; any other value gives none.
-  const rapidjson::Value& mdvr = object["mdvr"];
   record->ucChnCount = static_cast<uint8_t>(gpsjson::ArraySize(mdvr, "channel_names"));
   record->ucIoCount = static_cast<uint8_t>(gpsjson::ArraySize(mdvr, "io_names"));
   record->ucTempSensorCount = static_cast<uint8_t>(gpsjson::ArraySize(mdvr, "temperature_sensor_names"));
@@ -257,8 +343,8 @@ void ReadMdvr(const rapidjson::Value& object, _GPSVehicleInfo* record) {
 
 }  // namespace
 
-bool ReadJsonVehicleInfo(const rapidjson::Value& object, _GPSVehicleInfo* record) {
-  using gpsjson::ReadText;
+bool ReadJsonVehicleInfo(const rapidjson::Value& element, _GPSVehicleInfo* record) {
+  const MemberView object(element);
   if (!HasMembers(object, {"id", "idno", "name"})) return false;
   record->nID = Int(object, "id");
   ReadText(object, "idno", record->szIDNO, sizeof(record->szIDNO), 31);
@@ -284,7 +370,7 @@ bool ReadJsonVehicleInfo(const rapidjson::Value& object, _GPSVehicleInfo* record
   ReadPayment(object, record);
   record->ucDevStatus = static_cast<uint8_t>(Int(object, "device_status"));
   ReadText(object, "reserve", record->szReserve, sizeof(record->szReserve), 6);
-  if (object.HasMember("mdvr")) ReadMdvr(object, record);
+  if (const rapidjson::Value* mdvr = object.Find("mdvr")) ReadMdvr(object, *mdvr, record);
   return true;
 }
 

@@ -119,6 +119,25 @@ TEST(GpsJsonReadersTest, VehicleObject) {
   }
 }
 
+// A member named twice counts with its first value, also in an object of
+// more members than a vehicle has; names of one length and one beginning are
+// told apart.
+TEST(GpsJsonReadersTest, VehicleMembersAreFoundByTheirWholeNameAndFirstValue) {
+  std::string many;
+  for (int n = 0; n < 40; ++n) many += ",\"x" + std::to_string(n) + "\":" + std::to_string(n);
+  const std::string body =
+      "\"id\":7,\"idno\":\"a\",\"name\":\"b\",\"id\":9,\"device_type\":5,\"device_type\":6,"
+      "\"vehicle_type\":\"T\",\"vehicle_band\":\"B\",\"mdvr\":{}";
+  for (const std::string& text : {"{" + body + "}", "{" + body + many + "}", "{\"x\":0" + many + "," + body + "}"}) {
+    _GPSVehicleInfo info = {};
+    ASSERT_TRUE(ReadJsonVehicleInfo(Json(text), &info)) << text;
+    EXPECT_EQ(7, info.nID) << text;
+    EXPECT_EQ(5, info.nDevType) << text;
+    EXPECT_STREQ("T", info.szVehiType) << text;
+    EXPECT_STREQ("B", info.szVehiBand) << text;
+  }
+}
+
 TEST(GpsJsonReadersTest, EveryTextEndsWithAZeroByteWithinItsField) {
   const std::string longText(300, 'x');
   std::string object = "{\"id\":1,\"idno\":\"" + longText + "\",\"name\":\"" + longText + "\",\"parent_id\":2";

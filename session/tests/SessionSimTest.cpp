@@ -1,12 +1,15 @@
 // Login and loading against qorvi-sim on a free loopback port, one server
-// build per child process (the registries of a process only grow).
+// build and status-route switch per child process (the registries of a
+// process only grow, and the switch is read once per process).
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -16,6 +19,7 @@
 #include "SessionTestSupport.h"
 #include "SimServer.h"
 #include "StatusRoute.h"
+#include "SubVehiAlarm.h"
 #include "TrakonDlg.h"
 #include "VMgrDevice.h"
 #include "VMgrVehicle.h"
@@ -74,9 +78,38 @@ bool Fail(const char* what) {
   return false;
 }
 
-// One login at `build`: loads the whole fleet, opens the route the build
-// asks for, sees a vehicle move and, on the JSON routes, an alarm arrive.
-bool LoginAndWatch(int build) {
+struct Server {
+  int build;
+  int useJsonSubs;  // [CONFIG] IsUseJsonSubsGps
+};
+
+void PrintTo(const Server& server, std::ostream* out) {
+  *out << "build " << server.build << ", IsUseJsonSubsGps " << server.useJsonSubs;
+}
+
+// Hands the devices to the channel that brings their alarms, as the main
+// window does after login: the vehicle-alarm subscription beside the
+// running-state channel when the switch is off, else the JSON alarm
+// subscription of the route. With the switch on, an old server's running
+// route has no alarm channel at all.
+bool SubscribeAlarms(StatusRouteKind route, int useJsonSubs, const IdnoEntry* idnos, int count, HWND notify) {
+  if (route != STATUS_ROUTE_RUNNING) {
+    UpdateStatusRouteDevices(idnos, count);
+    return true;
+  }
+  if (useJsonSubs != 0) return false;
+  CSubVehiAlarm::GetInstance()->SetNotify(notify, WM_VEHICLE_ALARM_SUB);
+  CSubVehiAlarm::GetInstance()->Start();
+  CSubVehiAlarm::GetInstance()->SetDevices(reinterpret_cast<const char(*)[32]>(idnos), count);
+  return true;
+}
+
+// One login: loads the whole fleet, opens the route the build and the switch
+// ask for, sees a vehicle move and, where the route has an alarm channel, an
+// alarm raised in the sim reach the main window's intake.
+bool LoginAndWatch(const Server& server) {
+  const int build = server.build;
+  setenv("QORVI_TEST_JSON_SUBS", server.useJsonSubs != 0 ? "1" : "0", 1);
   sessiontest::UseTestFolders();
   const fs::path dir = fs::temp_directory_path() / ("session-sim-" + std::to_string(::getpid()));
   fs::create_directories(dir);
@@ -114,7 +147,7 @@ bool LoginAndWatch(int build) {
 
   wiroxhook::ClearCalls();
   const StatusRouteKind route = OpenStatusRoute();
-  if (route != ChooseStatusRoute(1, build)) return Fail("wrong status route");
+  if (route != ChooseStatusRoute(server.useJsonSubs, build)) return Fail("wrong status route");
   const char* expectedOpen = route == STATUS_ROUTE_RUNNING    ? "WIROX_VROpenVehiRun"
                              : route == STATUS_ROUTE_JSON_ALL ? "WIROX_JsonOpenSubscribeEx 4"
                                                               : "WIROX_JsonOpenSubscribeEx 9";
@@ -131,9 +164,8 @@ bool LoginAndWatch(int build) {
     }
     CVehicleRunning::GetInstance()->AddDevices(devices);
     CVehicleRunning::GetInstance()->UpdateDeviceList();
-  } else {
-    UpdateStatusRouteDevices(idnos, count);
   }
+  const bool alarmChannel = SubscribeAlarms(route, server.useJsonSubs, idnos, count, view.window.hwnd());
   delete[] idnos;
 
   CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevIdno(fleet.vehicles[0].devices[0].idno.c_str());
@@ -145,27 +177,39 @@ bool LoginAndWatch(int build) {
   });
   if (!moved) return Fail("the vehicle did not move in the registry");
 
-  if (route != STATUS_ROUTE_RUNNING) {
-    sim.RaiseAlarm(fleet.vehicles[0].devices[0].idno, 11, 0);
+  if (alarmChannel) {
+    // The device list reaches the server on the library's own thread: the
+    // alarm is raised again until one has come through.
     const bool alarmed = PumpUntil([&] {
+      sim.RaiseAlarm(fleet.vehicles[0].devices[0].idno, 11, 0);
       SendMessageW(view.window.hwnd(), WM_KICKIDLE, 0, 0);
       return main.alarms > 0;
     });
     if (!alarmed) return Fail("the alarm did not reach the main window");
   }
+  if (route == STATUS_ROUTE_RUNNING && alarmChannel) CSubVehiAlarm::GetInstance()->Stop();
   CloseStatusRoute();
   WIROX_LogoutDirSvr();
   JOBHIVE_UninitialzieMainThreadJobHive();
   return true;
 }
 
-class SessionSimTest : public ::testing::TestWithParam<int> {};
+class SessionSimTest : public ::testing::TestWithParam<Server> {};
 
 TEST_P(SessionSimTest, LoginLoadsTheFleetAndKeepsItCurrent) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(exit(LoginAndWatch(GetParam()) ? 0 : 1), ::testing::ExitedWithCode(0), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Builds, SessionSimTest, ::testing::Values(8190906, 8200825, 8211102, 8211103, 8211221));
+// With the switch off every server keeps the running-state channel, and its
+// alarms come through the vehicle-alarm subscription.
+INSTANTIATE_TEST_SUITE_P(Builds, SessionSimTest,
+                         ::testing::Values(Server{8190906, 1}, Server{8200825, 1}, Server{8211102, 1},
+                                           Server{8211103, 1}, Server{8211221, 1}, Server{8190906, 0},
+                                           Server{8211221, 0}),
+                         [](const ::testing::TestParamInfo<Server>& info) {
+                           const Server& server = info.param;
+                           return std::to_string(server.build) + (server.useJsonSubs != 0 ? "" : "_JsonSubsOff");
+                         });
 
 }  // namespace

@@ -1,6 +1,7 @@
 // MultiByteToWideChar, WideCharToMultiByte and the code-page queries.
 #include <cstring>
 #include <cwchar>
+#include <memory>
 #include <string>
 
 #include "codepage/CodePageInfo.h"
@@ -31,10 +32,23 @@ int CopyOut(const std::basic_string<Char>& text, Char* output, int outputSize) {
   return needed;
 }
 
+// Opening a converter costs far more than a short text's conversion and
+// takes the C library's converter lock, so each thread keeps the one it used
+// last; every conversion starts from the initial shift state.
+qw::IconvCodec& CodecFor(UINT codePage) {
+  thread_local UINT cachedPage = 0;
+  thread_local std::unique_ptr<qw::IconvCodec> cached;
+  if (!cached || cachedPage != codePage) {
+    cached = std::make_unique<qw::IconvCodec>(codePage);
+    cachedPage = codePage;
+  }
+  return *cached;
+}
+
 bool DecodeMultiByte(UINT codePage, const char* bytes, size_t length, std::wstring& text, bool& supported) {
   supported = true;
   if (codePage == CP_UTF8) return qw::Utf8Codec::Decode(bytes, length, text);
-  qw::IconvCodec codec(codePage);
+  qw::IconvCodec& codec = CodecFor(codePage);
   supported = codec.IsOpen();
   return supported && codec.Decode(bytes, length, L'?', text);
 }
@@ -84,7 +98,7 @@ int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharS
     return CopyOut(bytes, lpMultiByteStr, cbMultiByte);
   }
   if (dwFlags & ~kWideCharFlags) return Fail(ERROR_INVALID_FLAGS);
-  qw::IconvCodec codec(codePage);
+  qw::IconvCodec& codec = CodecFor(codePage);
   if (!codec.IsOpen()) return Fail(ERROR_INVALID_PARAMETER);
   const bool exact = codec.Encode(lpWideCharStr, length, DefaultCharFor(codePage, lpDefaultChar), bytes);
   if (lpUsedDefaultChar) *lpUsedDefaultChar = exact ? FALSE : TRUE;
