@@ -45,6 +45,9 @@ class ListViewFixture : public ::testing::Test {
   }
 
   void TearDown() override {
+    // A test's handler may hold its locals, which are gone by now; destroying
+    // the list still sends the parent messages.
+    if (parent_) parent_->SetHandler(nullptr);
     if (list_ && IsWindow(list_)) DestroyWindow(list_);
     qt::PumpUntilIdle();
     parent_.reset();
