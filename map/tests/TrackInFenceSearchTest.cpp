@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "qt/FleetFixture.h"
 #include "AreaPointsText.h"
 #include "DevBase.h"
 #include "DevTrackInFenceSearch.h"
@@ -62,27 +63,7 @@ TEST(AreaPointsTextTest, AppendsSixDecimalPoints) {
 }
 
 CVehicleBase* AddVehicle(int id, const char* idno) {
-  _GPSVehicleInfo info = {};
-  info.nID = id;
-  strncpy(info.szIDNO, idno, sizeof(info.szIDNO) - 1);
-  strncpy(info.szName, idno, sizeof(info.szName) - 1);
-  info.nDevType = 1;
-  CVehicleBase* vehicle = CFactoryVehicle::Create(1);
-  vehicle->SetVehicleInfo(&info);
-  vehicle->SetIdno(idno);
-  CVMgrVehicle::GetInstance()->AddVehicle(vehicle);
-  _GPSDeviceInfo device = {};
-  device.nID = id;
-  strncpy(device.szVehiIDNO, idno, sizeof(device.szVehiIDNO) - 1);
-  strncpy(device.szDevIDNO, idno, sizeof(device.szDevIDNO) - 1);
-  device.nDevType = 1;
-  device.nOnline = 1;
-  CDevBase* dev = CFactoryDevice::Create(1);
-  dev->SetDevInfo(device);
-  vehicle->AddDevice(dev);
-  CVMgrDevice::GetInstance()->AddDevice(dev);
-  CVMgrVehicle::InstallVehicleLinks();
-  return vehicle;
+  return qt::AddFleetVehicle(idno, {.online = 1, .channels = 0, .idno = idno, .id = id});
 }
 
 uint32_t Packed(int year, int month, int day, int hour, int minute, int second) {

@@ -4,7 +4,7 @@ namespace {
 
 template <class Fn>
 void Bind(HMODULE module, Fn& slot, const char* name) {
-  slot = reinterpret_cast<Fn>(GetProcAddress(module, name));
+  slot = reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
 }
 
 }  // namespace

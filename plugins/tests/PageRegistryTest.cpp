@@ -26,7 +26,7 @@ CString Wide(const fs::path& path) { return CString(qw::Utf8ToWide(path.string()
 // The calls a loaded sample plug-in has recorded, one per entry.
 std::vector<std::string> PluginCalls(const CPluginReportEntity* entity) {
   using CallsExport = const char* (*)();
-  auto calls = reinterpret_cast<CallsExport>(GetProcAddress(entity->GetModule(), "SamplePageCalls"));
+  auto calls = reinterpret_cast<CallsExport>(reinterpret_cast<void (*)()>(GetProcAddress(entity->GetModule(), "SamplePageCalls")));
   std::vector<std::string> lines;
   if (calls == nullptr) return lines;
   std::istringstream text(calls());
@@ -153,7 +153,7 @@ TEST(PluginReportMgrTest, TeardownUninitialisesAndFrees) {
   // A second handle keeps the library, and its record of calls, alive.
   HMODULE extra = LoadLibraryW(entity->GetPath());
   registry.UnloadAll();
-  auto calls = reinterpret_cast<const char* (*)()>(GetProcAddress(extra, "SamplePageCalls"));
+  auto calls = reinterpret_cast<const char* (*)()>(reinterpret_cast<void (*)()>(GetProcAddress(extra, "SamplePageCalls")));
   ASSERT_NE(calls, nullptr);
   EXPECT_NE(std::string(calls()).find("CP_UnInitialize"), std::string::npos);
   FreeLibrary(extra);

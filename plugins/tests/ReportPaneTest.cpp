@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "qt/FleetFixture.h"
 #include "DevBase.h"
 #include "DlgPaneReport.h"
 #include "FactoryDevice.h"
@@ -21,7 +22,7 @@
 namespace {
 
 std::vector<std::string> Calls(const CPluginReportEntity& entity) {
-  auto calls = reinterpret_cast<const char* (*)()>(GetProcAddress(entity.GetModule(), "SamplePageCalls"));
+  auto calls = reinterpret_cast<const char* (*)()>(reinterpret_cast<void (*)()>(GetProcAddress(entity.GetModule(), "SamplePageCalls")));
   std::vector<std::string> lines;
   std::istringstream text(calls != nullptr ? calls() : "");
   for (std::string line; std::getline(text, line);) lines.push_back(line);
@@ -29,26 +30,7 @@ std::vector<std::string> Calls(const CPluginReportEntity& entity) {
 }
 
 void AddVehicle(int id, const char* idno) {
-  _GPSVehicleInfo info = {};
-  info.nID = id;
-  strncpy(info.szIDNO, idno, sizeof(info.szIDNO) - 1);
-  strncpy(info.szName, idno, sizeof(info.szName) - 1);
-  info.nDevType = 1;
-  CVehicleBase* vehicle = CFactoryVehicle::Create(1);
-  vehicle->SetVehicleInfo(&info);
-  vehicle->SetIdno(idno);
-  CVMgrVehicle::GetInstance()->AddVehicle(vehicle);
-  _GPSDeviceInfo device = {};
-  device.nID = id;
-  strncpy(device.szVehiIDNO, idno, sizeof(device.szVehiIDNO) - 1);
-  strncpy(device.szDevIDNO, idno, sizeof(device.szDevIDNO) - 1);
-  device.nDevType = 1;
-  device.nOnline = 1;
-  CDevBase* dev = CFactoryDevice::Create(1);
-  dev->SetDevInfo(device);
-  vehicle->AddDevice(dev);
-  CVMgrDevice::GetInstance()->AddDevice(dev);
-  CVMgrVehicle::InstallVehicleLinks();
+  qt::AddFleetVehicle(idno, {.online = 1, .channels = 0, .idno = idno, .id = id});
 }
 
 class ReportPaneTest : public ::testing::Test {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "qt/FleetFixture.h"
 #include "DevBase.h"
 #include "DevTrackInFenceSearch.h"
 #include "DlgDevSearchFence.h"
@@ -43,26 +44,7 @@ class CGalleryMainWindow : public CTrakonDlg {
 };
 
 void AddVehicle(int id, const char* idno, const CString& name) {
-  _GPSVehicleInfo info = {};
-  info.nID = id;
-  strncpy(info.szIDNO, idno, sizeof(info.szIDNO) - 1);
-  strncpy(info.szName, CStringA(name).GetString(), sizeof(info.szName) - 1);
-  info.nDevType = 1;
-  CVehicleBase* vehicle = CFactoryVehicle::Create(1);
-  vehicle->SetVehicleInfo(&info);
-  vehicle->SetIdno(idno);
-  CVMgrVehicle::GetInstance()->AddVehicle(vehicle);
-  _GPSDeviceInfo device = {};
-  device.nID = id;
-  strncpy(device.szVehiIDNO, idno, sizeof(device.szVehiIDNO) - 1);
-  strncpy(device.szDevIDNO, idno, sizeof(device.szDevIDNO) - 1);
-  device.nDevType = 1;
-  device.nOnline = 1;
-  CDevBase* dev = CFactoryDevice::Create(1);
-  dev->SetDevInfo(device);
-  vehicle->AddDevice(dev);
-  CVMgrDevice::GetInstance()->AddDevice(dev);
-  CVMgrVehicle::InstallVehicleLinks();
+  qt::AddFleetVehicle(CStringA(name).GetString(), {.online = 1, .channels = 0, .idno = idno, .id = id});
 }
 
 uint32_t Packed(int month, int day, int hour, int minute) {

@@ -35,7 +35,7 @@ CDevGroup* AddFleetGroup(int parentId, const char* name, int id) {
 }
 
 CVehicleBase* AddFleetVehicle(const char* name, const FleetVehicle& wanted) {
-  const int id = NextFleetId();
+  const int id = wanted.id != 0 ? wanted.id : NextFleetId();
   const std::string idno = wanted.idno != nullptr ? wanted.idno : "FV" + std::to_string(id);
   _GPSVehicleInfo info = {};
   info.nID = id;
@@ -53,7 +53,7 @@ CVehicleBase* AddFleetVehicle(const char* name, const FleetVehicle& wanted) {
   device.nID = id;
   strncpy(device.szVehiIDNO, idno.c_str(), sizeof(device.szVehiIDNO) - 1);
   strncpy(device.szDevIDNO, idno.c_str(), sizeof(device.szDevIDNO) - 1);
-  strncpy(device.szChnList, wanted.channels > 1 ? "1,2" : "1", sizeof(device.szChnList) - 1);
+  if (wanted.channels > 0) strncpy(device.szChnList, wanted.channels > 1 ? "1,2" : "1", sizeof(device.szChnList) - 1);
   device.nDevType = wanted.devType;
   device.nOnline = wanted.online;
   CDevBase* dev = CFactoryDevice::Create(wanted.devType);

@@ -25,6 +25,7 @@ struct FleetVehicle {
   int devType = 1;
   int channels = 2;
   const char* idno = nullptr;  // null: made from the id
+  int id = 0;                  // 0: the next free one
 };
 // A vehicle with one device of `wanted.devType`; its device id equals its id.
 CVehicleBase* AddFleetVehicle(const char* name, const FleetVehicle& wanted);
