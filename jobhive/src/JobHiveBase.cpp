@@ -18,29 +18,42 @@ bool CJobHiveBase::AddTask(ITask* task, uint8_t priority) { return QueueTask(tas
 
 bool CJobHiveBase::QueueTask(ITask* task, uint8_t priority) {
   if (!task) return false;
-  LockGuard guard(m_lock);
-  m_queue.PushBack(task, priority);
-  WakeSleepingTaker();
+  bool wake;
+  {
+    LockGuard guard(m_lock);
+    m_queue.PushBack(task, priority);
+    wake = ClaimWakeUp();
+  }
+  WakeTaker(wake);
   return true;
 }
 
 void CJobHiveBase::ReturnTask(ITask* task, uint8_t priority) {
-  LockGuard guard(m_lock);
-  m_queue.PushFront(task, priority);
-  WakeSleepingTaker();
+  bool wake;
+  {
+    LockGuard guard(m_lock);
+    m_queue.PushFront(task, priority);
+    wake = ClaimWakeUp();
+  }
+  WakeTaker(wake);
 }
 
-// Lock held.
-void CJobHiveBase::WakeSleepingTaker() {
-  if (m_sleepers <= m_wakesPending) return;
+// Lock held. A sleeping taker not yet woken gets a wake-up.
+bool CJobHiveBase::ClaimWakeUp() {
+  if (m_sleepers <= m_wakesPending) return false;
   ++m_wakesPending;
-  ReleaseSemaphore(m_queueSemaphore, 1, nullptr);
+  return true;
+}
+
+// Lock released: a taker woken while the lock is held would only block on it.
+void CJobHiveBase::WakeTaker(bool wake) {
+  if (wake) ReleaseSemaphore(m_queueSemaphore, 1, nullptr);
 }
 
 // Lock held, queue not empty.
-ITask* CJobHiveBase::Pop(uint8_t* priority) {
+ITask* CJobHiveBase::Pop(uint8_t* priority, bool* wake) {
   ITask* task = m_queue.PopFirst(priority);
-  if (!m_queue.Empty()) WakeSleepingTaker();
+  *wake = !m_queue.Empty() && ClaimWakeUp();
   return task;
 }
 
@@ -77,19 +90,28 @@ uint32_t CJobHiveBase::GetTaskCount() {
 // A queued task is taken before a stop is noticed: the queue comes first, and
 // the semaphore is the first handle of the wait.
 ITask* CJobHiveBase::TakeTask(uint32_t milliseconds, uint8_t* priority) {
+  ITask* task = nullptr;
+  bool wake = false;
   {
     LockGuard guard(m_lock);
-    if (!m_queue.Empty()) return Pop(priority);
-    if (milliseconds == 0) return nullptr;
-    ++m_sleepers;
+    if (!m_queue.Empty()) {
+      task = Pop(priority, &wake);
+    } else {
+      if (milliseconds == 0) return nullptr;
+      ++m_sleepers;
+    }
   }
-  const DWORD wait = WaitForMultipleObjects(static_cast<DWORD>(m_waitHandles.size()), m_waitHandles.data(), FALSE,
-                                            milliseconds);
-  LockGuard guard(m_lock);
-  --m_sleepers;
-  if (wait == WAIT_OBJECT_0) --m_wakesPending;
-  if (wait != WAIT_OBJECT_0 || m_queue.Empty()) return nullptr;
-  return Pop(priority);
+  if (!task) {
+    const DWORD wait = WaitForMultipleObjects(static_cast<DWORD>(m_waitHandles.size()), m_waitHandles.data(), FALSE,
+                                              milliseconds);
+    LockGuard guard(m_lock);
+    --m_sleepers;
+    if (wait == WAIT_OBJECT_0) --m_wakesPending;
+    if (wait != WAIT_OBJECT_0 || m_queue.Empty()) return nullptr;
+    task = Pop(priority, &wake);
+  }
+  WakeTaker(wake);
+  return task;
 }
 
 bool CJobHiveBase::RunOne(ITask::IStopChecker* checker, uint32_t milliseconds) {

@@ -52,8 +52,11 @@ class CJobHiveBase : public IJobHive {
   bool RunTaken(ITask* task, ITask::IStopChecker* checker);
 
  private:
-  ITask* Pop(uint8_t* priority);
-  void WakeSleepingTaker();
+  // Lock held. Take the task, and claim a wake-up for another taker when
+  // tasks remain; the caller wakes it once the lock is released.
+  ITask* Pop(uint8_t* priority, bool* wake);
+  bool ClaimWakeUp();
+  void WakeTaker(bool wake);
 
   LockImpl m_lock;
   CTaskQueue m_queue;
