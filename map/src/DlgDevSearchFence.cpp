@@ -40,7 +40,9 @@ CString Text(int id) {
 
 CString Texts(int first, int second) { return Text(first) + Text(second); }
 
-CDateTimeCtrl* Picker(CWnd* dialog, int id) { return static_cast<CDateTimeCtrl*>(dialog->GetDlgItem(id)); }
+CDateTimeCtrl* Picker(CWnd* dialog, int id) {
+  return CWnd::FromHandleAs<CDateTimeCtrl>(::GetDlgItem(dialog->GetSafeHwnd(), id));
+}
 
 SYSTEMTIME PickerTime(CWnd* dialog, int id) {
   SYSTEMTIME time{};
