@@ -184,7 +184,7 @@ class DevSearchFenceTest : public TrackInFenceSearchTest {
   }
   void SetEndTime(WORD hour, WORD minute, WORD second) {
     SYSTEMTIME time{2026, 1, 0, 1, hour, minute, second, 0};
-    static_cast<CDateTimeCtrl*>(dialog_.GetDlgItem(CDlgDevSearchFence::IDC_END_TIME))->SetTime(&time);
+    CWnd::FromHandleAs<CDateTimeCtrl>(::GetDlgItem(dialog_.GetSafeHwnd(), CDlgDevSearchFence::IDC_END_TIME))->SetTime(&time);
   }
   void PostRecord(const FenceTrackRecord& record) {
     dialog_.PostMessage(WM_TRACK_FENCE_DATA, reinterpret_cast<WPARAM>(new FenceTrackRecord(record)), 0);
