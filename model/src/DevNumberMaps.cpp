@@ -1,6 +1,7 @@
 #include "DevNumberMaps.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 
@@ -10,19 +11,36 @@ namespace {
 constexpr size_t kMaxField = 64;
 constexpr int kMaxPieces = kMaxField + 1;
 
-// Every comma-separated piece read as atoi reads it (an empty piece is 0),
-// then sorted and made distinct; returns how many numbers remain.
-int ReadNumbers(const char* field, size_t width, int* out) {
-  const size_t length = strnlen(field, std::min(width, kMaxField));
+bool IsDigits(const char* begin, const char* end) {
+  return std::all_of(begin, end, [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A piece read as atoi reads it. Up to nine plain digits cannot overflow and
+// are read in place; anything else (spaces, signs, trailing text, long
+// numbers) goes through atoi on a terminated copy.
+int ReadPiece(const char* begin, const char* end) {
+  constexpr ptrdiff_t kSafeDigits = 9;
+  if (end - begin <= kSafeDigits && IsDigits(begin, end)) {
+    int number = 0;
+    std::from_chars(begin, end, number);
+    return number;
+  }
   char piece[kMaxField + 1];
+  memcpy(piece, begin, end - begin);
+  piece[end - begin] = 0;
+  return atoi(piece);
+}
+
+// Every comma-separated piece (an empty piece is 0), sorted and made
+// distinct; returns how many numbers remain.
+int ReadNumbers(const char* field, size_t width, int* out) {
+  const char* end = field + strnlen(field, std::min(width, kMaxField));
   int count = 0;
-  size_t start = 0;
-  for (size_t at = 0; at <= length; ++at) {
-    if (at < length && field[at] != ',') continue;
-    memcpy(piece, field + start, at - start);
-    piece[at - start] = 0;
-    out[count++] = atoi(piece);
-    start = at + 1;
+  for (const char* start = field;; ++start) {
+    const char* comma = std::find(start, end, ',');
+    out[count++] = ReadPiece(start, comma);
+    if (comma == end) break;
+    start = comma;
   }
   std::sort(out, out + count);
   return static_cast<int>(std::unique(out, out + count) - out);
