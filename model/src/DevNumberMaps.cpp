@@ -42,7 +42,7 @@ int ReadNumbers(const char* field, size_t width, int* out) {
     if (comma == end) break;
     start = comma;
   }
-  std::sort(out, out + count);
+  if (!std::is_sorted(out, out + count)) std::sort(out, out + count);
   return static_cast<int>(std::unique(out, out + count) - out);
 }
 
