@@ -1,7 +1,7 @@
 #include "DevNumberMaps.h"
 
 #include <algorithm>
-#include <charconv>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -11,36 +11,39 @@ namespace {
 constexpr size_t kMaxField = 64;
 constexpr int kMaxPieces = kMaxField + 1;
 
-bool IsDigits(const char* begin, const char* end) {
-  return std::all_of(begin, end, [](char c) { return c >= '0' && c <= '9'; });
-}
+// Up to nine digits cannot overflow an int.
+constexpr ptrdiff_t kSafeDigits = 9;
 
-// A piece read as atoi reads it. Up to nine plain digits cannot overflow and
-// are read in place; anything else (spaces, signs, trailing text, long
-// numbers) goes through atoi on a terminated copy.
-int ReadPiece(const char* begin, const char* end) {
-  constexpr ptrdiff_t kSafeDigits = 9;
-  if (end - begin <= kSafeDigits && IsDigits(begin, end)) {
-    int number = 0;
-    std::from_chars(begin, end, number);
-    return number;
-  }
+int AtoiOfPiece(const char* begin, const char* end) {
   char piece[kMaxField + 1];
   memcpy(piece, begin, end - begin);
   piece[end - begin] = 0;
   return atoi(piece);
 }
 
-// Every comma-separated piece (an empty piece is 0), sorted and made
-// distinct; returns how many numbers remain.
+// Every comma-separated piece read as atoi reads it (an empty piece is 0),
+// sorted and made distinct; returns how many numbers remain. A piece of plain
+// digits is summed as it is read; anything else (spaces, signs, trailing
+// text, long numbers) goes through atoi on a terminated copy.
 int ReadNumbers(const char* field, size_t width, int* out) {
   const char* end = field + strnlen(field, std::min(width, kMaxField));
   int count = 0;
-  for (const char* start = field;; ++start) {
-    const char* comma = std::find(start, end, ',');
-    out[count++] = ReadPiece(start, comma);
-    if (comma == end) break;
-    start = comma;
+  const char* start = field;
+  unsigned number = 0;
+  bool plain = true;
+  for (const char* at = field;; ++at) {
+    if (at == end || *at == ',') {
+      const bool inPlace = plain && at - start <= kSafeDigits;
+      out[count++] = inPlace ? static_cast<int>(number) : AtoiOfPiece(start, at);
+      if (at == end) break;
+      start = at + 1;
+      number = 0;
+      plain = true;
+    } else if (*at >= '0' && *at <= '9') {
+      number = number * 10 + static_cast<unsigned>(*at - '0');
+    } else {
+      plain = false;
+    }
   }
   if (!std::is_sorted(out, out + count)) std::sort(out, out + count);
   return static_cast<int>(std::unique(out, out + count) - out);
