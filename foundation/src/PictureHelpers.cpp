@@ -3,7 +3,9 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "StringHelpers.h"
@@ -98,12 +100,16 @@ void MakeRectOrPolygonPoints(const std::vector<std::wstring>& xs, const std::vec
 
 void MakeNumberList(int count, char* field, int size) {
   if (!field || size <= 0) return;
-  std::string list;
+  int length = 0;
   for (int n = 1; n <= count; ++n) {
-    const std::string next = (n > 1 ? "," : "") + std::to_string(n);
-    if (list.size() + next.size() > static_cast<size_t>(size - 1)) break;
-    list += next;
+    char next[16];
+    char* end = next;
+    if (n > 1) *end++ = ',';
+    end = std::to_chars(end, next + sizeof(next), n).ptr;
+    const int nextLength = static_cast<int>(end - next);
+    if (length + nextLength > size - 1) break;
+    std::memcpy(field + length, next, nextLength);
+    length += nextLength;
   }
-  list.copy(field, list.size());
-  field[list.size()] = '\0';
+  field[length] = '\0';
 }

@@ -1,6 +1,7 @@
 #include "DevNumberMaps.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -10,21 +11,41 @@ namespace {
 constexpr size_t kMaxField = 64;
 constexpr int kMaxPieces = kMaxField + 1;
 
-// Every comma-separated piece read as atoi reads it (an empty piece is 0),
-// then sorted and made distinct; returns how many numbers remain.
-int ReadNumbers(const char* field, size_t width, int* out) {
-  const size_t length = strnlen(field, std::min(width, kMaxField));
+// Up to nine digits cannot overflow an int.
+constexpr ptrdiff_t kSafeDigits = 9;
+
+int AtoiOfPiece(const char* begin, const char* end) {
   char piece[kMaxField + 1];
+  memcpy(piece, begin, end - begin);
+  piece[end - begin] = 0;
+  return atoi(piece);
+}
+
+// Every comma-separated piece read as atoi reads it (an empty piece is 0),
+// sorted and made distinct; returns how many numbers remain. A piece of plain
+// digits is summed as it is read; anything else (spaces, signs, trailing
+// text, long numbers) goes through atoi on a terminated copy.
+int ReadNumbers(const char* field, size_t width, int* out) {
+  const char* end = field + strnlen(field, std::min(width, kMaxField));
   int count = 0;
-  size_t start = 0;
-  for (size_t at = 0; at <= length; ++at) {
-    if (at < length && field[at] != ',') continue;
-    memcpy(piece, field + start, at - start);
-    piece[at - start] = 0;
-    out[count++] = atoi(piece);
-    start = at + 1;
+  const char* start = field;
+  unsigned number = 0;
+  bool plain = true;
+  for (const char* at = field;; ++at) {
+    if (at == end || *at == ',') {
+      const bool inPlace = plain && at - start <= kSafeDigits;
+      out[count++] = inPlace ? static_cast<int>(number) : AtoiOfPiece(start, at);
+      if (at == end) break;
+      start = at + 1;
+      number = 0;
+      plain = true;
+    } else if (*at >= '0' && *at <= '9') {
+      number = number * 10 + static_cast<unsigned>(*at - '0');
+    } else {
+      plain = false;
+    }
   }
-  std::sort(out, out + count);
+  if (!std::is_sorted(out, out + count)) std::sort(out, out + count);
   return static_cast<int>(std::unique(out, out + count) - out);
 }
 

@@ -2,18 +2,39 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
+#include <cwchar>
 #include <string>
 #include <vector>
 
 #include "Language.h"
 #include "LoginInfo.h"
-#include "StringHelpers.h"
 
 namespace {
 
-std::string TerminatedCopy(const char* field, size_t width) {
-  return std::string(field, strnlen(field, width));
+constexpr size_t kStackChars = 512;
+
+// The field itself when it ends within its width, else a terminated copy.
+const char* TerminatedText(const char* field, size_t length, size_t width, std::string& copy) {
+  if (length < width) return field;
+  copy.assign(field, length);
+  return copy.c_str();
+}
+
+// Converts a terminated text into at most outputChars characters; a text that
+// does not fit (or fails to convert) yields an empty string.
+CString DecodeText(UINT codePage, const char* text, int outputChars) {
+  if (outputChars <= 0) return CString();
+  wchar_t onStack[kStackChars];
+  std::vector<wchar_t> onHeap;
+  wchar_t* wide = onStack;
+  if (static_cast<size_t>(outputChars) > kStackChars) {
+    onHeap.resize(outputChars);
+    wide = onHeap.data();
+  }
+  const int written = std::max(MultiByteToWideChar(codePage, 0, text, -1, wide, outputChars), 0);
+  return CString(wide, static_cast<int>(wcsnlen(wide, written)));
 }
 
 }  // namespace
@@ -21,18 +42,15 @@ std::string TerminatedCopy(const char* field, size_t width) {
 bool IsServerTextUtf8() { return CLoginInfo::GetInstance()->IsServerTextUtf8(); }
 
 CString DecodeAnsiText(const char* field, size_t width) {
-  std::string text = TerminatedCopy(field, width);
-  if (text.empty()) return CString();
-  std::vector<wchar_t> wide(text.size() + 1, 0);
-  MultiByteToWideChar(CP_THREAD_ACP, 0, text.c_str(), -1, wide.data(), static_cast<int>(wide.size()));
-  return CString(wide.data());
+  const size_t length = strnlen(field, width);
+  if (length == 0) return CString();
+  std::string copy;
+  return DecodeText(CP_THREAD_ACP, TerminatedText(field, length, width, copy), static_cast<int>(length + 1));
 }
 
 CString DecodeUtf8Text(const char* field, size_t width, int maxChars) {
-  std::string text = TerminatedCopy(field, width);
-  std::vector<wchar_t> wide(static_cast<size_t>(maxChars) + 1, 0);
-  Utf8ToUnicode(text.c_str(), wide.data(), maxChars);
-  return CString(wide.data());
+  std::string copy;
+  return DecodeText(CP_UTF8, TerminatedText(field, strnlen(field, width), width, copy), maxChars);
 }
 
 CString DecodeRecordText(const char* field, size_t width, int maxChars) {

@@ -40,7 +40,8 @@ TEST_P(ChannelList, MapsEveryNumberOnce) {
 INSTANTIATE_TEST_SUITE_P(Device, ChannelList,
                          ::testing::Values(ListCase{"", 1, 1}, ListCase{"1,2,", 3, 3}, ListCase{"1,1,2", 2, 0},
                                            ListCase{"1,2,3,4", 4, 0}, ListCase{"9,8,7,6,5,4,3,2,1", 9, 10},
-                                           ListCase{"-3,12,x7,007", 4, 5}));
+                                           ListCase{"-3,12,x7,007", 4, 5},
+                                           ListCase{" 7,+8,07,8 ,123456789,1234567890", 4, 9}));
 
 // The three lists share one small array: a number of one list must never
 // be found in another, whether the array is held in place or on the heap.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "ConfigSelvoINI.h"
 #include "DevMDVR.h"
@@ -87,6 +88,24 @@ TEST(Vehicle, AnsiDisplayNameTakesTheLongerOfNameAndRemark) {
   info.szRemark[0] = 0;
   vehicle.SetVehicleInfo(&info);
   EXPECT_EQ(CString(L"AB-123"), vehicle.GetName());
+}
+
+// A text field ends at its first zero byte or, filled to its width, at its end.
+TEST(Vehicle, TextFieldsAreReadUpToTheirWidth) {
+  const std::string full(sizeof(_GPSVehicleInfo{}.szDriverName), 'x');
+  struct Case {
+    std::string field;
+    CString expected;
+  };
+  const Case cases[] = {{"", CString()}, {"Ann", CString(L"Ann")}, {full, CString(std::wstring(full.size(), L'x'))}};
+  for (const Case& text : cases) {
+    CVehicleBase vehicle;
+    _GPSVehicleInfo info = {};
+    memcpy(info.szDriverName, text.field.data(), text.field.size());
+    memset(info.szDriverTele, 'y', sizeof(info.szDriverTele));
+    vehicle.SetVehicleInfo(&info);
+    EXPECT_EQ(text.expected, vehicle.GetDriverName()) << text.field;
+  }
 }
 
 TEST(Vehicle, WithoutDevicesMainDeviceForwardersAnswerEmpty) {
