@@ -5,10 +5,12 @@
 #include <afxwin.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "DevGroup.h"
+#include "DlgPaneDev.h"
 #include "VehicleBase.h"
 #include "WndTree.h"
 #include "qt/FleetFixture.h"
@@ -40,4 +42,25 @@ class DevTreeFixture : public qt::MainWindowFixture {
 
   CWnd host_;
   CWndTree tree_;
+};
+
+// A device tree pane of class `Pane` made and shown in the host window.
+template <class Pane>
+class DevPaneFixture : public DevTreeFixture {
+ protected:
+  void SetUp() override {
+    DevTreeFixture::SetUp();
+    pane_ = std::make_unique<Pane>(&host_);
+    ASSERT_TRUE(pane_->Create(CDlgPaneDev::IDD, &host_));
+    pane_->MoveWindow(0, 0, 280, 540);
+    pane_->ShowWindow(SW_SHOW);
+  }
+  void TearDown() override {
+    RunTasks();
+    pane_->DestroyWindow();
+    pane_.reset();
+    DevTreeFixture::TearDown();
+  }
+
+  std::unique_ptr<Pane> pane_;
 };

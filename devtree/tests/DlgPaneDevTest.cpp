@@ -47,21 +47,8 @@ class RecordingPaneDev : public CDlgPaneDev {
   int IsDeviceListLoaded() override { return loaded; }
 };
 
-class DlgPaneDevTest : public DevTreeFixture {
+class DlgPaneDevTest : public DevPaneFixture<RecordingPaneDev> {
  protected:
-  void SetUp() override {
-    DevTreeFixture::SetUp();
-    pane_ = std::make_unique<RecordingPaneDev>(&host_);
-    ASSERT_TRUE(pane_->Create(CDlgPaneDev::IDD, &host_));
-    pane_->MoveWindow(0, 0, 280, 540);
-    pane_->ShowWindow(SW_SHOW);
-  }
-  void TearDown() override {
-    RunTasks();
-    pane_->DestroyWindow();
-    pane_.reset();
-    DevTreeFixture::TearDown();
-  }
   CWndTree& Tree() { return pane_->GetTree(); }
   // A company that sorts first under the root, expanded, with one depot.
   HTREEITEM Load(const wchar_t* company) {
@@ -82,8 +69,6 @@ class DlgPaneDevTest : public DevTreeFixture {
     Tree().GetItemImage(item, image, selected);
     return image;
   }
-
-  std::unique_ptr<RecordingPaneDev> pane_;
 };
 
 TEST_F(DlgPaneDevTest, StatusChangeRefreshesTheVisibleVehicleAndSortsItsGroup) {

@@ -31,21 +31,8 @@ class RecordingFilesPane : public CDlgPaneDev {
   }
 };
 
-class RecordTipTest : public DevTreeFixture {
+class RecordTipTest : public DevPaneFixture<RecordingFilesPane> {
  protected:
-  void SetUp() override {
-    DevTreeFixture::SetUp();
-    pane_ = std::make_unique<RecordingFilesPane>(&host_);
-    ASSERT_TRUE(pane_->Create(CDlgPaneDev::IDD, &host_));
-    pane_->MoveWindow(0, 0, 280, 540);
-    pane_->ShowWindow(SW_SHOW);
-  }
-  void TearDown() override {
-    RunTasks();
-    pane_->DestroyWindow();
-    pane_.reset();
-    DevTreeFixture::TearDown();
-  }
   // A mouse move over the middle of the item's text, as the pane sees it
   // before the tree does; the point in tree coordinates.
   CPoint HoverOver(HTREEITEM item, WPARAM buttons = 0) {
@@ -60,8 +47,6 @@ class RecordTipTest : public DevTreeFixture {
     pane_->PreTranslateMessage(&msg);
     return point;
   }
-
-  std::unique_ptr<RecordingFilesPane> pane_;
 };
 
 // Only a channel of a vehicle with a running recording shows its file, in a
