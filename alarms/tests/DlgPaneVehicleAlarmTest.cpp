@@ -58,10 +58,13 @@ class DlgPaneVehicleAlarmTest : public EventPaneFixture {
     EventPaneFixture::TearDown();
   }
   void InstallPlugins() {
-    CPluginAlarmMgr::GetInstance()->AddPlugin(L"libpluginalarm_general.so",
-                                              std::make_unique<CPluginAlarmEntity>(nullptr, GeneralFormat));
-    CPluginAlarmMgr::GetInstance()->AddPlugin(L"libpluginalarm_door.so",
-                                              std::make_unique<CPluginAlarmEntity>(DoorIsShown, DoorFormat));
+    auto general = std::make_unique<CPluginAlarmEntity>();
+    general->PA_FormatAlarmString = GeneralFormat;
+    CPluginAlarmMgr::GetInstance()->AddPlugin(L"libpluginalarm_general.so", std::move(general));
+    auto door = std::make_unique<CPluginAlarmEntity>();
+    door->PA_IsShowAlarm = DoorIsShown;
+    door->PA_FormatAlarmString = DoorFormat;
+    CPluginAlarmMgr::GetInstance()->AddPlugin(L"libpluginalarm_door.so", std::move(door));
   }
   std::vector<std::vector<CString>> Rows() {
     CXListCtrl& list = pane_->GetList();

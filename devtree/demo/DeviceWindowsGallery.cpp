@@ -164,8 +164,9 @@ int main(int argc, char** argv) {
   status.ShowWindow(SW_SHOW);
   status.SetVehicle(shown->GetId());
 
-  CPluginAlarmMgr::GetInstance()->AddPlugin(L"libpluginalarm_gallery.so",
-                                            std::make_unique<CPluginAlarmEntity>(nullptr, FormatAlarm));
+  auto plugin = std::make_unique<CPluginAlarmEntity>();
+  plugin->PA_FormatAlarmString = FormatAlarm;
+  CPluginAlarmMgr::GetInstance()->AddPlugin(L"libpluginalarm_gallery.so", std::move(plugin));
   CDlgPaneVehicleAlarm alarms;
   alarms.Create(CDlgPaneVehicleAlarm::IDD, nullptr);
   int row = 0;

@@ -89,8 +89,9 @@ TEST_F(RecentAlarmSimTest, SelectingAVehicleListsItsAlarmsOfToday) {
     wanted.idno = watched.c_str();
     vehicle = qt::AddFleetVehicle("Alarmed Van", wanted);
   }
-  CPluginAlarmMgr::GetInstance()->AddPlugin(L"libpluginalarm_sim.so",
-                                            std::make_unique<CPluginAlarmEntity>(nullptr, FormatByType));
+  auto plugin = std::make_unique<CPluginAlarmEntity>();
+  plugin->PA_FormatAlarmString = FormatByType;
+  CPluginAlarmMgr::GetInstance()->AddPlugin(L"libpluginalarm_sim.so", std::move(plugin));
   VehicleAlarmSwitch queryOn;
 
   CDlgPaneVehicleAlarm alarms(&host_);

@@ -247,8 +247,6 @@ class CTrakonDlg : public CDialog {
   void OnOK() override {}
   // UI thread: one alarm taken in. The alarm windows hook in here.
   virtual void DoAlarm(const _GPSVehicleAlarm& alarm) {}
-  // The alarm plug-in that serves the alarm fills `info`; FALSE when none does.
-  virtual BOOL GetPluginDevAction(const _GPSVehicleAlarm* record, DevActionInfo* info) { return FALSE; }
 
   afx_msg void OnPaint();
   afx_msg BOOL OnEraseBkgnd(CDC* pDC);
@@ -288,6 +286,11 @@ class CTrakonDlg : public CDialog {
   void PlaceContentPanes(int x, int y, int cx, int cy);
   bool FillWhenMaximised(const CRect& r, std::initializer_list<CWnd*> strips);
   void LoadPagePlugins();
+  // Loads the alarm plug-ins and hands the common one the temperature unit.
+  void LoadAlarmPlugins();
+  // UI thread: one alarm taken in; a picture alarm then goes to every alarm
+  // plug-in.
+  void TakeAlarm(const _GPSVehicleAlarm& alarm);
   void OnSnapshotTimer();
   // The request waits in the queue; the operator is told so.
   template <class Begin>

@@ -1,5 +1,6 @@
 #include "TrakonDlg.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
@@ -24,6 +25,7 @@
 #include "DlgRecSearch.h"
 #include "DlgRecSearchInfo.h"
 #include "LogUtility.h"
+#include "PluginAlarmMgr.h"
 #include "PluginReportMgr.h"
 #include "DlgDevSendMessage.h"
 #include "DlgDevUpgrade.h"
@@ -70,6 +72,7 @@
 #include "UserPrivilegeManger.h"
 #include "VehicleBase.h"
 #include "UIManager.h"
+#include "UnitText.h"
 #include "VMgrDevice.h"
 #include "VMgrVehicle.h"
 #include "VehicleDrivers.h"
@@ -87,8 +90,12 @@ std::atomic<CTrakonDlg*> g_pMainDlg{nullptr};
 std::atomic<bool> g_bLogoutNoticeOpen{false};
 
 constexpr int kSizingBand = 20;
+// The part of an alarm record the alarm plug-ins are handed.
+constexpr size_t kAlarmInfoOffset = offsetof(_GPSVehicleAlarm, szGuid);
 // An alarm of this type is linked as its sub-type.
 constexpr int16_t kAlarmTypeBySubType = 113;
+// An alarm that carries a picture for the alarm plug-ins.
+constexpr int16_t kAlarmTypePicture = 130;
 constexpr UINT kMainIcon = 128;
 constexpr UINT kCloseIcon = 158;
 constexpr UINT kSnapshotQueueElapse = 500;
@@ -143,7 +150,7 @@ class CTrakonDlg::AlarmTask : public TMyTask<CTrakonDlg::AlarmTask, 10, 10000> {
  public:
   void Run() override {
     CTrakonDlg* dlg = g_pMainDlg.load();
-    if (dlg != nullptr) dlg->DoAlarm(m_Alarm);
+    if (dlg != nullptr) dlg->TakeAlarm(m_Alarm);
   }
   _GPSVehicleAlarm m_Alarm;
 };
@@ -264,6 +271,7 @@ BOOL CTrakonDlg::OnInitDialog() {
   WIROX_MCRegMsgCB(GetSafeHwnd(), &CTrakonDlg::MCMsgCallback);
   for (const TimerSetting& timer : kTimers) SetTimer(timer.id, timer.elapse, nullptr);
   StartRecordTimer();
+  LoadAlarmPlugins();
   ModifyStyle(0, WS_SYSMENU | WS_MINIMIZEBOX);
   CLogWriter::GetInstance()->Log(2, L"Config Path=%s", CConfigSelvoINI::GetInstance()->GetConfigIniPath().GetString());
   return TRUE;
@@ -935,6 +943,20 @@ void CTrakonDlg::LoadPagePlugins() {
   registry->ScanFolders(folder);
 }
 
+void CTrakonDlg::LoadAlarmPlugins() {
+  CString folder;
+  folder.Format(L"%s%s", GetModuleFolder(), L"plugin\\alarm\\");
+  CPluginAlarmMgr::GetInstance()->ScanFolders(folder);
+  const int unit = CConfigSelvoINI::GetInstance()->GetTemperatureUnit();
+  if (CPluginAlarmEntity::PA_SetTemperatureUnit != nullptr) CPluginAlarmEntity::PA_SetTemperatureUnit(unit);
+  SetTemperatureUnit(unit);
+}
+
+void CTrakonDlg::TakeAlarm(const _GPSVehicleAlarm& alarm) {
+  DoAlarm(alarm);
+  if (alarm.sAlarmType == kAlarmTypePicture) CPluginAlarmMgr::GetInstance()->AlarmPicUpload(&alarm);
+}
+
 void CTrakonDlg::CreateDevFenceDlg() { MakePopup(m_pDevFence, this); }
 
 void CTrakonDlg::ShowDevFenceDlg() {
@@ -1187,7 +1209,7 @@ LRESULT CTrakonDlg::OnVehicleAlarmSub(WPARAM wParam, LPARAM lParam) {
       if (m_bReady) {
         auto* alarm = reinterpret_cast<_GPSVehicleAlarm*>(block);
         ConvertAlarmGps(alarm);
-        DoAlarm(*alarm);
+        TakeAlarm(*alarm);
       }
       delete[] block;
       break;
@@ -1238,7 +1260,9 @@ int CTrakonDlg::CheckAlarmLinkTime(int vehicleId, const _GPSVehicleAlarm* record
   const int second = (now.wHour * 60 + now.wMinute) * 60 + now.wSecond;
   info->nVehicleId = vehicleId;
   info->nAlarmType = record->sAlarmType == kAlarmTypeBySubType ? record->sAlarmInfo : record->sAlarmType;
-  GetPluginDevAction(record, info);
+  const CPluginAlarmEntity* plugin =
+      CPluginAlarmMgr::GetInstance()->FindShowingPlugin(reinterpret_cast<const char*>(record) + kAlarmInfoOffset);
+  if (plugin != nullptr && plugin->PA_GetDevAction != nullptr) plugin->PA_GetDevAction(info);
   return info->nEnable != 0 && info->nBeginSecond <= second && second <= info->nEndSecond ? 1 : 0;
 }
 

@@ -3,6 +3,8 @@
 #include <stdlib.h>
 
 #include <cstring>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,13 +13,16 @@
 #include "FactoryVehicle.h"
 #include "GpsRecords.h"
 #include "MgrConfig.h"
+#include "PluginAlarmMgr.h"
 #include "ShellTestSupport.h"
 #include "TrakonDlg.h"
 #include "UserPrivilegeManger.h"
 #include "VMgrVehicle.h"
 #include "VehicleBase.h"
+#include "jobhive.h"
 #include "qt/Pump.h"
 #include "qt/TestClock.h"
+#include "qw/Paths.h"
 
 namespace {
 
@@ -52,26 +57,57 @@ void WriteWave(const CString& folder, const CString& name) {
   ::CloseHandle(file);
 }
 
-// The main window with an alarm plug-in that answers from `action`, and a
-// count of the sounds that ended by themselves.
-class LinkingMainWindow : public shelltest::CBareMainWindow {
- public:
-  bool served = false;
-  DevActionInfo action = {};
-  std::vector<int> askedTypes;
-  int soundsEnded = 0;
+// An alarm plug-in filed in the registry that serves every alarm while
+// `served` is set and answers from `action`.
+struct LinkPlugin {
+  static constexpr const wchar_t* kFileName = L"libpluginalarm_linktest.dll";
+  static inline bool served = false;
+  static inline DevActionInfo action = {};
+  static inline std::vector<int> askedTypes;
 
- protected:
-  BOOL GetPluginDevAction(const _GPSVehicleAlarm*, DevActionInfo* info) override {
+  static int IsShowAlarm(const void*) { return served ? 1 : 0; }
+  static int GetDevAction(DevActionInfo* info) {
     askedTypes.push_back(info->nAlarmType);
-    if (!served) return FALSE;
     const int vehicle = info->nVehicleId;
     const int type = info->nAlarmType;
     *info = action;
     info->nVehicleId = vehicle;
     info->nAlarmType = type;
-    return TRUE;
+    return 0;
   }
+  static void File() {
+    auto plugin = std::make_unique<CPluginAlarmEntity>();
+    plugin->PA_IsShowAlarm = IsShowAlarm;
+    plugin->PA_GetDevAction = GetDevAction;
+    CPluginAlarmMgr::GetInstance()->AddPlugin(kFileName, std::move(plugin));
+  }
+};
+
+// An alarm plug-in folder in a fresh temporary folder holding a copy of the
+// sample alarm plug-in.
+class SamplePluginFolder {
+ public:
+  SamplePluginFolder() {
+    char pattern[] = "/tmp/qvlinkpluginXXXXXX";
+    root_ = ::mkdtemp(pattern);
+    const std::filesystem::path built =
+        std::filesystem::path(ALARM_PLUGIN_DIR) / "libpluginalarm_Sample" / "libpluginalarm_Sample.so";
+    std::filesystem::create_directories(root_ / "libpluginalarm_Sample");
+    std::filesystem::copy_file(built, root_ / "libpluginalarm_Sample" / built.filename());
+  }
+  ~SamplePluginFolder() { std::filesystem::remove_all(root_); }
+  CString Path() const { return CString(qw::Utf8ToWide(root_.string()).c_str()) + L"\\"; }
+
+ private:
+  std::filesystem::path root_;
+};
+
+// The main window with a count of the sounds that ended by themselves.
+class LinkingMainWindow : public shelltest::CBareMainWindow {
+ public:
+  int soundsEnded = 0;
+
+ protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
     if (message == MM_MCINOTIFY && wParam == MCI_NOTIFY_SUCCESSFUL) ++soundsEnded;
     return CTrakonDlg::WindowProc(message, wParam, lParam);
@@ -89,6 +125,9 @@ class AlarmLinkageTest : public ::testing::Test {
     ASSERT_TRUE(main_.Create(CTrakonDlg::IDD));
     ASSERT_TRUE(events_.Create(CDlgPaneEvent::IDD, &main_));
     vehicle_ = LinkVehicle();
+    LinkPlugin::served = false;
+    LinkPlugin::askedTypes.clear();
+    LinkPlugin::File();
   }
   // One vehicle for every test, kept in the registry.
   static CVehicleBase* LinkVehicle() {
@@ -106,6 +145,7 @@ class AlarmLinkageTest : public ::testing::Test {
     return vehicle;
   }
   void TearDown() override {
+    CPluginAlarmMgr::GetInstance()->RemovePlugin(LinkPlugin::kFileName);
     events_.ClearVehiRunning();
     events_.DestroyWindow();
     main_.DestroyWindow();
@@ -168,14 +208,14 @@ TEST_F(AlarmLinkageTest, AnOnlineChangeRunsTheSoundAndMonitoringThePlugInAsksFor
     SCOPED_TRACE(c.what);
     CUserPrivilegeManger::GetInstance()->SetPrivilege(1, c.rights);
     events_.ClearVehiRunning();
-    main_.served = c.served;
-    main_.action = {};
-    main_.action.nEnable = c.enable;
-    main_.action.nBeginSecond = c.begin;
-    main_.action.nEndSecond = c.end;
-    main_.action.Settings.ucSwitches = c.switches;
-    main_.action.Settings.nSoundCount = 2;
-    strcpy(main_.action.Settings.szSoundFile, "linktest.wav");
+    LinkPlugin::served = c.served;
+    LinkPlugin::action = {};
+    LinkPlugin::action.nEnable = c.enable;
+    LinkPlugin::action.nBeginSecond = c.begin;
+    LinkPlugin::action.nEndSecond = c.end;
+    LinkPlugin::action.Settings.ucSwitches = c.switches;
+    LinkPlugin::action.Settings.nSoundCount = 2;
+    strcpy(LinkPlugin::action.Settings.szSoundFile, "linktest.wav");
     main_.soundsEnded = 0;
     const _GPSVehicleAlarm record = Notice(67);
     main_.LinkOnlineChange(vehicle_, &record);
@@ -186,13 +226,14 @@ TEST_F(AlarmLinkageTest, AnOnlineChangeRunsTheSoundAndMonitoringThePlugInAsksFor
 }
 
 TEST_F(AlarmLinkageTest, ThePlugInIsAskedForTheTypeOrTheSubTypeOf113) {
-  main_.askedTypes.clear();
+  LinkPlugin::served = true;
+  LinkPlugin::action = {};
   for (const _GPSVehicleAlarm& record : {Notice(17), Notice(67), Notice(113, 42)}) {
     DevActionInfo info = {};
-    EXPECT_EQ(main_.CheckAlarmLinkTime(4711, &record, &info), 0) << "no plug-in, no linkage";
+    EXPECT_EQ(main_.CheckAlarmLinkTime(4711, &record, &info), 0) << "the plug-in leaves the linkage off";
     EXPECT_EQ(info.nVehicleId, 4711);
   }
-  EXPECT_EQ(main_.askedTypes, (std::vector<int>{17, 67, 42}));
+  EXPECT_EQ(LinkPlugin::askedTypes, (std::vector<int>{17, 67, 42}));
 }
 
 // A sound plays its count in a row; a new one replaces it with its own
@@ -215,6 +256,79 @@ TEST_F(AlarmLinkageTest, ASoundPlaysItsCountAndANewOneTakesOver) {
   main_.PlayAlarmSound(sound, 0);
   PlayOut();
   EXPECT_EQ(main_.soundsEnded, 0);
+}
+
+// The sample alarm plug-in, loaded the way the main window loads it, with
+// the record of the calls it was given.
+class LoadedSamplePlugin {
+ public:
+  LoadedSamplePlugin() {
+    CPluginAlarmMgr::GetInstance()->RemovePlugin(LinkPlugin::kFileName);
+    CPluginAlarmMgr::GetInstance()->ScanFolders(folder_.Path());
+  }
+  ~LoadedSamplePlugin() { CPluginAlarmMgr::GetInstance()->UnloadAll(); }
+  CPluginAlarmEntity* Serving(const _GPSVehicleAlarm& record) const {
+    return CPluginAlarmMgr::GetInstance()->FindShowingPlugin(reinterpret_cast<const char*>(&record) + 32);
+  }
+  std::string Calls(const CPluginAlarmEntity* plugin) const {
+    using CallsExport = const char* (*)();
+    auto calls = reinterpret_cast<CallsExport>(
+        reinterpret_cast<void (*)()>(GetProcAddress(plugin->GetModule(), "SampleAlarmCalls")));
+    return calls != nullptr ? calls() : "";
+  }
+
+ private:
+  SamplePluginFolder folder_;
+};
+
+// The sample keeps the linkage off until it is given a vehicle's action; the
+// main window then links by what it stored, for that vehicle alone.
+TEST_F(AlarmLinkageTest, ALoadedPlugInAnswersTheLinkageFromTheActionsItKeeps) {
+  const LoadedSamplePlugin sample;
+  const _GPSVehicleAlarm offline = Notice(67);
+  CPluginAlarmEntity* plugin = sample.Serving(offline);
+  ASSERT_NE(plugin, nullptr);
+  ASSERT_NE(plugin->PA_SetDevAction, nullptr);
+  DevActionInfo info = {};
+  EXPECT_EQ(main_.CheckAlarmLinkTime(4711, &offline, &info), 0);
+  EXPECT_EQ(info.nEndSecond, 86399) << "filled by the plug-in";
+
+  DevActionInfo stored = {};
+  stored.nVehicleId = 4711;
+  stored.nAlarmType = 67;
+  stored.nEnable = 1;
+  stored.nEndSecond = 86399;
+  stored.Settings.ucSwitches = AlarmLinkSettings::LINK_MONITOR;
+  plugin->PA_SetDevAction(1, &stored);
+  info = {};
+  EXPECT_EQ(main_.CheckAlarmLinkTime(4711, &offline, &info), 1);
+  EXPECT_EQ(info.Settings.ucSwitches, AlarmLinkSettings::LINK_MONITOR);
+  DevActionInfo other = {};
+  EXPECT_EQ(main_.CheckAlarmLinkTime(4712, &offline, &other), 0) << "another vehicle";
+
+  CUserPrivilegeManger::GetInstance()->SetPrivilege(1, "613");
+  events_.ClearVehiRunning();
+  main_.LinkOnlineChange(vehicle_, &offline);
+  EXPECT_TRUE(events_.IsMonitored(4711));
+}
+
+// Every alarm taken in is offered to the plug-ins' picture upload when it is
+// a picture alarm (type 130), whatever else happens to it.
+TEST_F(AlarmLinkageTest, PictureAlarmsTakenInGoToThePlugInsPictureUpload) {
+  const LoadedSamplePlugin sample;
+  JOBHIVE_InitialzieMainThreadJobHive(main_.GetSafeHwnd());
+  for (int16_t type : {int16_t{130}, int16_t{52}, int16_t{130}}) {
+    const _GPSVehicleAlarm record = Notice(type);
+    main_.AddAlarm(&record);
+  }
+  constexpr UINT kKickIdle = 0x036A;
+  main_.SendMessage(kKickIdle, 0, 0);
+  const std::string calls = sample.Calls(sample.Serving(Notice(130)));
+  EXPECT_EQ(calls.find("PA_AlarmPicUpload 52"), std::string::npos);
+  const size_t first = calls.find("PA_AlarmPicUpload 130");
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_NE(calls.find("PA_AlarmPicUpload 130", first + 1), std::string::npos) << "each one";
+  JOBHIVE_UninitialzieMainThreadJobHive();
 }
 
 }  // namespace
