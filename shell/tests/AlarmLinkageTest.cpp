@@ -197,7 +197,8 @@ TEST_F(AlarmLinkageTest, AnOnlineChangeRunsTheSoundAndMonitoringThePlugInAsksFor
   const Case cases[] = {
       {"no plug-in serves the alarm", false, 1, 0, 86399, both, "613,622", false, 0},
       {"sound and monitoring, whole day", true, 1, 0, 86399, both, "613,622", true, 2},
-      {"the window is this very second", true, 1, second, second, both, "613,622", true, 2},
+      // The clock is the real one: the window may only open, not close, at this second.
+      {"the window opens this very second", true, 1, second, 86399, both, "613,622", true, 2},
       {"outside the window", true, 1, later, later, both, "613,622", false, 0},
       {"linkage off", true, 0, 0, 86399, both, "613,622", false, 0},
       {"without the map right", true, 1, 0, 86399, both, "622", false, 2},
