@@ -12,10 +12,13 @@
 #include "MenuManager.h"
 #include "PluginReportMgr.h"
 #include "UserPrivilegeManger.h"
+#include "JT809Request.h"
+#include "qt/ModalCloser.h"
 #include "qt/ModalScript.h"
 #include "qt/Pump.h"
 #include "qt/TestClock.h"
 #include "qw/Input.h"
+#include "wirox_testhook.h"
 
 // The configuration store lets tests write its private settings.
 class ConfigSelvoINIPeer {
@@ -276,6 +279,22 @@ TEST_F(TopBarMenuTest, MenuCommandsReachTheirWindowsAndPages) {
     EXPECT_EQ(c.stored, CConfigSelvoINI::GetInstance()->GetLayout()) << c.command;
   }
   CConfigSelvoINI::GetInstance()->SetLayout(3);
+}
+
+// Every reply of the platform is released; only a real reply is reported.
+TEST_F(TopBarMenuTest, PlatformRepliesAreShownAndReleased) {
+  const int live = wiroxhook::LiveMCMessages();
+  qt::ModalCloser closer;
+  for (const int result : {0, 3}) {
+    wiroxhook::MCMessage fields;
+    fields.result = result;
+    closer.CloseNext(IDOK);
+    bar_->SendMessage(WM_JT809_REPLY, 0, reinterpret_cast<LPARAM>(wiroxhook::MakeMCMessage(fields)));
+  }
+  bar_->SendMessage(WM_JT809_REPLY, 0, 0);
+  qt::PumpUntilIdle();
+  EXPECT_EQ(2, closer.Closed());
+  EXPECT_EQ(live, wiroxhook::LiveMCMessages());
 }
 
 }  // namespace
