@@ -17,6 +17,7 @@
 #include "DlgSkinPane.h"
 #include "WndTree.h"
 
+class CDevBase;
 class CDevGroup;
 class ITask;
 class CJT809Request;
@@ -103,6 +104,13 @@ class CDlgPaneDev : public CDlgSkinPane {
   CJT809Request* GetJT809Request() const { return m_pJT809.get(); }
   CXTPTipWindow* GetRecordTip() const { return m_pTip.get(); }
   int GetSelectionActionCount() const { return m_nSelectionActions; }
+  // The vehicle of the selected vehicle or channel node; *channel is the
+  // channel node's channel, else -1.
+  CVehicleBase* GetSelectedVehicle(int* channel);
+  // Empties `menu` and fills it for the selected node; answers the item count.
+  int BuildContextMenu(CMenu* menu);
+  // Which device of a two-device vehicle the device commands address.
+  int GetMenuDeviceIndex() const { return m_nMenuDevice; }
   // Lists the reply of the recent-alarm query in the vehicle-alarm pane.
   void OnRecentAlarmReply();
   // The urgent-alarm query's period: the five days before `now`, local time.
@@ -125,11 +133,19 @@ class CDlgPaneDev : public CDlgSkinPane {
   virtual CString RecordFileName(int vehicleId, int channel);
   // What follows a new selection.
   virtual void OnSelectionActions();
+  // The window of the current video view that shows the channel's stream,
+  // 1-based; 0 when it is not shown or there is no view.
+  virtual int FindShownChannelWindow(int vehicleId, int channel, int mainStream);
 
   afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
   afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnTimer(UINT_PTR nIDEvent);
   afx_msg void OnDestroy();
+  afx_msg void OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu);
+  afx_msg void OnDevSnapshot();
+  afx_msg void OnDevSnapshotMultiple();
+  afx_msg void OnStartTalkback();
+  afx_msg void OnBrowseRecFiles();
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -160,6 +176,13 @@ class CDlgPaneDev : public CDlgSkinPane {
   bool IsGroupItem(HTREEITEM item);
   bool IsVehicleItem(HTREEITEM item);
   CVehicleBase* VehicleOf(HTREEITEM item);
+  void ShowContextMenu();
+  void AddVehicleMenu(CMenu* menu, int& pos, CVehicleBase* vehicle);
+  void AddDevicePopup(CMenu* menu, int& pos, CDevBase* device, int index);
+  void AddChannelMenu(CMenu* menu, int& pos, CVehicleBase* vehicle, int channel);
+  void AddStreamItems(CMenu* menu, int& pos, CVehicleBase* vehicle, CDevBase* device, int channel);
+  static bool IsFolderExist(CString path);
+  static void CreateFolderTree(const CString& path);
 
   CWndTree m_Tree;
   std::unique_ptr<CXTPTipWindow> m_pTip;
@@ -183,4 +206,8 @@ class CDlgPaneDev : public CDlgSkinPane {
   void* m_hAlarmQuery = nullptr;
   int m_nFillCount = 0;
   int m_nSelectionActions = 0;
+  // The device pop-ups of the menu being shown; the menu owns them.
+  HMENU m_hDevMenu[2] = {nullptr, nullptr};
+  int m_nMenuDevice = 0;
+  int m_nRecordDisk = 0;
 };

@@ -21,6 +21,7 @@
 #include "LogWriter.h"
 #include "LoginInfo.h"
 #include "MgrDevIcon.h"
+#include "MenuCommandIds.h"
 #include "MgrVehicleStatus.h"
 #include "MsgTip.h"
 #include "MyTask.h"
@@ -118,6 +119,11 @@ ON_WM_CREATE()
 ON_WM_SIZE()
 ON_WM_TIMER()
 ON_WM_DESTROY()
+ON_WM_INITMENUPOPUP()
+ON_COMMAND(ID_DEV_SNAPSHOT, OnDevSnapshot)
+ON_COMMAND(ID_DEV_SNAPSHOT_MULTIPLE, OnDevSnapshotMultiple)
+ON_COMMAND(ID_DEV_TALKBACK_START, OnStartTalkback)
+ON_COMMAND(ID_DEV_BROWSE_REC_FILES, OnBrowseRecFiles)
 END_MESSAGE_MAP()
 
 CDlgPaneDev::CDlgPaneDev(CWnd* pParent) : CDlgSkinPane(IDD, pParent) { g_pPane.store(this); }
@@ -587,6 +593,10 @@ BOOL CDlgPaneDev::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
     }
     case NM_DBLCLK:
       *pResult = CConfigSelvoINI::GetInstance()->GetExpandNode() == 0 ? 1 : 0;
+      return TRUE;
+    case NM_RCLICK:
+      *pResult = 0;
+      ShowContextMenu();
       return TRUE;
     case NM_KILLFOCUS:
       if (m_Tree.IsWindowVisible()) m_Tree.Invalidate(FALSE);

@@ -16,5 +16,6 @@ void RegisterProgramResources() {
     RegisterDevTreeResources();
     RegisterSearchAndReportResources();
     RegisterAlarmResources();
+    RegisterMenuResources();
   });
 }

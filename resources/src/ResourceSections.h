@@ -7,3 +7,4 @@ void RegisterShellResources();
 void RegisterDevTreeResources();
 void RegisterSearchAndReportResources();
 void RegisterAlarmResources();
+void RegisterMenuResources();

@@ -4,6 +4,7 @@
 // vertical tab column. SwitchMainTab is the one place the main page changes.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "CxButton.h"
@@ -14,10 +15,13 @@
 #include "TipSmart.h"
 
 class CImgBase;
+class CJT809Request;
+class CMenu;
 
 constexpr UINT WM_TOPTAG_DOWNLOAD_NOTIFY = 5126;
 constexpr UINT WM_TOPTAG_RELOAD_LOGO = 5127;
 constexpr UINT WM_TOPTAG_CLEAR_LOGO = 5128;
+constexpr UINT WM_TOPTAG_CHANGE_PASSWORD = 5129;
 
 // The button texts of one client page plug-in: picture names in the theme
 // folder and the caption.
@@ -51,6 +55,8 @@ class CDlgTopTag : public CDlgSkinPane {
   enum { kMaxPluginPages = 10, kPluginCmdFirst = 41000, kPluginCmdLast = 41100 };
   enum { TIMER_LOGO_RETRY = 100 };
   enum { DOWN_NONE = 0, DOWN_LOGO = 1, DOWN_LOGO_INI = 2 };
+  enum { MENU_NONE = -1, MENU_SYSTEM = 0, MENU_VIEW = 1, MENU_SETTINGS = 2, MENU_PLATFORM = 3, MENU_HELP = 4 };
+  enum { IDR_MAIN_MENU = 128 };
 
   explicit CDlgTopTag(CWnd* pParent = nullptr);
   ~CDlgTopTag() override;
@@ -75,6 +81,11 @@ class CDlgTopTag : public CDlgSkinPane {
   int GetPluginButtonCount() const { return static_cast<int>(m_PluginButtons.size()); }
   CCxButton* GetPluginButton(int index) const { return m_PluginButtons[index]; }
 
+  // Index of the menu that is open; MENU_NONE when none is.
+  int GetOpenMenu() const { return m_nMenuOpen; }
+  // Closes the open menu when `screenPoint` has left its button and the menu.
+  void CheckMenuHover(POINT screenPoint);
+
   // Download thread: only posts the event to the bar.
   static void OnLogoDownloadNotify(int event, int value, void* user);
 
@@ -89,6 +100,7 @@ class CDlgTopTag : public CDlgSkinPane {
   // The address the server logo and "logo.ini" are fetched below.
   virtual CString GetWebBaseUrl() const;
 
+  afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
   afx_msg void OnDestroy();
   afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnTimer(UINT_PTR nIDEvent);
@@ -110,6 +122,25 @@ class CDlgTopTag : public CDlgSkinPane {
   afx_msg LRESULT OnDownloadNotify(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnReloadLogo(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnClearLogo(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnMenuButtonHover(WPARAM wParam, LPARAM lParam);
+  afx_msg void OnEnterIdle(UINT nWhy, CWnd* pWho);
+  afx_msg void OnChangePassword();
+  afx_msg LRESULT OnChangePasswordMsg(WPARAM wParam, LPARAM lParam);
+  afx_msg void OnViewMap();
+  afx_msg void OnViewVideo();
+  afx_msg void OnViewMapVideo();
+  afx_msg void OnViewVideoMap();
+  afx_msg void OnViewTrack();
+  afx_msg void OnViewRecord();
+  afx_msg void OnViewPluginFirstPage();
+  afx_msg void OnViewPlugin(UINT nID);
+  afx_msg void OnViewFullScreen();
+  afx_msg void OnViewVehicleAlarm();
+  afx_msg void OnRecordSettings();
+  afx_msg void OnDevFence();
+  afx_msg void OnHotkeySettings();
+  afx_msg void OnPlatformRequest(UINT nID);
+  afx_msg LRESULT OnJT809Reply(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -131,6 +162,10 @@ class CDlgTopTag : public CDlgSkinPane {
   void DrawLoginTexts(CDC* pDC);
   void DrawLogoAndName(CDC* pDC, const CRect& client);
   bool LogoArea(const CRect& client, int position, CRect* area);
+  void OpenMenu(int buttonId);
+  void ShowMenuPopup(CMenu* menu, CCxMenuButton& button, int index);
+  CCxMenuButton* MenuButtonOf(int index);
+  void SwitchFromMenu(int tab, int sub);
 
   CCxButton m_btnMap;
   CCxButton m_btnVideo;
@@ -148,7 +183,8 @@ class CDlgTopTag : public CDlgSkinPane {
   CCxMenuButton m_btnMenuHelp;
   CCxMenuButton m_btnMenuPlatform;
   CRect m_rcMenu;
-  int m_nMenuOpen = -1;
+  int m_nMenuOpen = MENU_NONE;
+  std::unique_ptr<CJT809Request> m_pJT809;
   CMainWndDragger m_Drag;
   CTipSmart m_Tip;
   CHttpDown m_HttpDown;

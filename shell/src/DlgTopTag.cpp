@@ -11,9 +11,11 @@
 #include "DlgMain.h"
 #include "GlobalFont.h"
 #include "ImgBase.h"
+#include "JT809Request.h"
 #include "Language.h"
 #include "LayoutMgr.h"
 #include "LogWriter.h"
+#include "MenuCommandIds.h"
 #include "LoginInfo.h"
 #include "MgrLogo.h"
 #include "MsgTip.h"
@@ -61,6 +63,7 @@ CRect ChildRect(CWnd* parent, CWnd& child) {
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CDlgTopTag, CDlgSkinPane)
+ON_WM_CREATE()
 ON_WM_DESTROY()
 ON_WM_SIZE()
 ON_WM_TIMER()
@@ -82,6 +85,27 @@ ON_COMMAND_RANGE(kPluginCmdFirst, kPluginCmdLast, OnPluginTab)
 ON_MESSAGE(WM_TOPTAG_DOWNLOAD_NOTIFY, OnDownloadNotify)
 ON_MESSAGE(WM_TOPTAG_RELOAD_LOGO, OnReloadLogo)
 ON_MESSAGE(WM_TOPTAG_CLEAR_LOGO, OnClearLogo)
+ON_MESSAGE(WM_MENU_BUTTON_HOVER, OnMenuButtonHover)
+ON_WM_ENTERIDLE()
+ON_COMMAND(ID_MAIN_CHANGE_PASSWORD, OnChangePassword)
+ON_MESSAGE(WM_TOPTAG_CHANGE_PASSWORD, OnChangePasswordMsg)
+ON_COMMAND(ID_MAIN_EXIT, OnExit)
+ON_COMMAND(ID_MAIN_RESTART, OnRestart)
+ON_COMMAND(ID_VIEW_MAP, OnViewMap)
+ON_COMMAND(ID_VIEW_VIDEO, OnViewVideo)
+ON_COMMAND(ID_VIEW_MAP_VIDEO, OnViewMapVideo)
+ON_COMMAND(ID_VIEW_VIDEO_MAP, OnViewVideoMap)
+ON_COMMAND(ID_VIEW_TRACK, OnViewTrack)
+ON_COMMAND(ID_VIEW_RECORD, OnViewRecord)
+ON_COMMAND(ID_VIEW_PLUGIN_FIRST_PAGE, OnViewPluginFirstPage)
+ON_COMMAND_RANGE(ID_VIEW_PLUGIN_BASE, ID_VIEW_PLUGIN_LAST, OnViewPlugin)
+ON_COMMAND(ID_VIEW_FULL_SCREEN, OnViewFullScreen)
+ON_COMMAND(ID_VIEW_VEHICLE_ALARM, OnViewVehicleAlarm)
+ON_COMMAND(ID_SET_RECORD, OnRecordSettings)
+ON_COMMAND(ID_SET_DEV_FENCE, OnDevFence)
+ON_COMMAND(ID_SET_HOTKEY, OnHotkeySettings)
+ON_COMMAND_RANGE(ID_PLATFORM_LOGIN, ID_PLATFORM_STATE, OnPlatformRequest)
+ON_MESSAGE(WM_JT809_REPLY, OnJT809Reply)
 END_MESSAGE_MAP()
 
 CDlgTopTag::CDlgTopTag(CWnd* pParent) : CDlgSkinPane(IDD, pParent), m_pLogo(CreateImage(IMAGE_KIND_GDIPLUS)) {}
@@ -236,10 +260,18 @@ BOOL CDlgTopTag::PreTranslateMessage(MSG* msg) {
   return CDlgSkinPane::PreTranslateMessage(msg);
 }
 
+int CDlgTopTag::OnCreate(LPCREATESTRUCT lpCreateStruct) {
+  if (CDlgSkinPane::OnCreate(lpCreateStruct) == -1) return -1;
+  if (!m_pJT809) m_pJT809 = std::make_unique<CJT809Request>();
+  return 0;
+}
+
 void CDlgTopTag::OnDestroy() {
   CDlgSkinPane::OnDestroy();
   m_HttpDown.StopDown();
   m_pLogo->LoadFromFile(L"");
+  if (m_pJT809) m_pJT809->ReleaseHandle();
+  m_pJT809.reset();
 }
 
 // ---- Layout -----------------------------------------------------------------

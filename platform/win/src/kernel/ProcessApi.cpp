@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <cwctype>
 
 #include "AnsiText.h"
 #include "CommandLine.h"
@@ -70,6 +71,13 @@ std::string ShellTargetPath(const std::wstring& file, LPCWSTR directory) {
   const bool relative = !utf8.empty() && utf8[0] != '/' && utf8[0] != '\\' && !(utf8.size() >= 2 && utf8[1] == ':');
   if (relative && directory && *directory) return qw::ToNativePath(std::wstring(directory) + L"/" + file);
   return qw::ToNativePath(utf8);
+}
+
+// The system's file manager, named without a folder.
+bool IsFileManager(const std::wstring& file) {
+  std::wstring name = file;
+  for (wchar_t& c : name) c = static_cast<wchar_t>(std::towlower(c));
+  return name == L"explorer.exe" || name == L"explorer";
 }
 
 }  // namespace
@@ -148,6 +156,14 @@ HINSTANCE WINAPI ShellExecuteW(HWND hwnd, LPCWSTR lpOperation, LPCWSTR lpFile, L
   qw::LaunchRequest request;
   request.verb = qw::WideToUtf8(verb);
   if (lpDirectory && *lpDirectory) request.directory = qw::ToNativePath(lpDirectory);
+  if (IsFileManager(lpFile)) {
+    // It shows the folder its parameter names.
+    if (!lpParameters || !*lpParameters) return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(SE_ERR_FNF));
+    request.program = ProgramFor(L"xdg-open", true);
+    request.argv = {"xdg-open", qw::ToNativePath(lpParameters)};
+    if (!Start(request, nullptr)) return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(SE_ERR_NOASSOC));
+    return reinterpret_cast<HINSTANCE>(kShellExecuteSucceeded);
+  }
   const std::string target = IsUrl(lpFile) ? qw::WideToUtf8(lpFile) : ShellTargetPath(lpFile, lpDirectory);
   const bool runs = !IsUrl(lpFile) && IsExecutableFile(target) && verb != L"edit" && verb != L"explore";
   if (runs) {

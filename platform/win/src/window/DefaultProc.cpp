@@ -188,6 +188,11 @@ bool DefaultWindowBehaviour(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
       PaintWindowScrollBars(hwnd);
       return true;
     case WM_NCDESTROY: ForgetScrollBars(hwnd); return true;
+    case WM_CANCELMODE:
+      // An interrupted window leaves every mode: the menu loop and the capture.
+      EndMenu();
+      if (GetCapture() == hwnd) ReleaseCapture();
+      return true;
     case WM_ERASEBKGND: *result = EraseBackground(hwnd, reinterpret_cast<HDC>(wParam)); return true;
     case WM_CTLCOLORMSGBOX:
     case WM_CTLCOLOREDIT:

@@ -1,0 +1,256 @@
+// The device tree pane's context menu: built anew for the selected node on
+// every right click, tracked with the pane as owner, and the media commands
+// chosen from it.
+#include <afxwin.h>
+#include <shellapi.h>
+
+#include "ConfigSelvoINI.h"
+#include "DevBase.h"
+#include "DevCtrlMgr.h"
+#include "DlgPaneDev.h"
+#include "Language.h"
+#include "LayoutMgr.h"
+#include "MenuCommandIds.h"
+#include "MenuManager.h"
+#include "SnapshotQueue.h"
+#include "SvrVersion.h"
+#include "TextHelpers.h"
+#include "TrakonDlg.h"
+#include "UserPrivilegeManger.h"
+#include "VehicleBase.h"
+#include "volmo.h"
+
+namespace {
+
+constexpr UINT kDevMenuId = 135;
+constexpr int kDefaultChannel = -1;
+
+CString Text(int id) {
+  CString text;
+  return CLanguage::GetInstance()->GetText(text, id);
+}
+
+bool Right(int right) { return CUserPrivilegeManger::GetInstance()->HasPrivilege(right) != 0; }
+
+void InsertItem(CMenu* menu, int& pos, UINT id, const CString& text) {
+  menu->InsertMenu(static_cast<UINT>(pos), MF_BYPOSITION | MF_STRING, id, text);
+  ++pos;
+}
+
+}  // namespace
+
+CVehicleBase* CDlgPaneDev::GetSelectedVehicle(int* channel) {
+  *channel = kDefaultChannel;
+  const HTREEITEM item = m_Tree.GetSelectedItem();
+  if (item == nullptr) return nullptr;
+  if (IsVehicleItem(item)) return VehicleOf(item);
+  int image = -1, selected = -1;
+  m_Tree.GetItemImage(item, image, selected);
+  if (!CDevCtrlMgr::IsChannelImage(image) || !CDevCtrlMgr::IsChannelImage(selected)) return nullptr;
+  *channel = static_cast<int>(m_Tree.GetItemData(item));
+  const HTREEITEM parent = m_Tree.GetParentItem(item);
+  if (parent == nullptr || parent == m_Tree.GetRootItem()) return nullptr;
+  return VehicleOf(parent);
+}
+
+// ---- Building and showing the menu -------------------------------------------------------------
+
+void CDlgPaneDev::ShowContextMenu() {
+  if (m_Tree.GetSelectedItem() == nullptr) return;
+  CMenu loaded;
+  if (!loaded.LoadMenu(kDevMenuId)) return;
+  CMenu* popup = loaded.GetSubMenu(0);
+  if (popup != nullptr && BuildContextMenu(popup) > 0) {
+    CPoint cursor;
+    GetCursorPos(&cursor);
+    popup->TrackPopupMenu(TPM_RIGHTBUTTON, cursor.x, cursor.y, this);
+  }
+  loaded.DestroyMenu();
+}
+
+int CDlgPaneDev::BuildContextMenu(CMenu* menu) {
+  while (menu->DeleteMenu(0, MF_BYPOSITION)) {
+  }
+  m_hDevMenu[0] = m_hDevMenu[1] = nullptr;
+  m_nMenuDevice = 0;
+  int pos = 0;
+  const HTREEITEM item = m_Tree.GetSelectedItem();
+  if (item == nullptr) return pos;
+  int image = -1, selected = -1;
+  m_Tree.GetItemImage(item, image, selected);
+  if (CDevCtrlMgr::IsVehicleImage(image)) {
+    if (CVehicleBase* vehicle = VehicleOf(item)) AddVehicleMenu(menu, pos, vehicle);
+  } else if (CDevCtrlMgr::IsChannelImage(image) && CDevCtrlMgr::IsChannelImage(selected)) {
+    int channel = kDefaultChannel;
+    CVehicleBase* vehicle = GetSelectedVehicle(&channel);
+    AddChannelMenu(menu, pos, vehicle, channel);
+  } else {
+    CMenuManager::GetInstance()->AddSmsItem(menu, pos);
+    CMenuManager::GetInstance()->AddFeeStatisticsItem(menu, pos);
+  }
+  return pos;
+}
+
+void CDlgPaneDev::AddVehicleMenu(CMenu* menu, int& pos, CVehicleBase* vehicle) {
+  if (vehicle->IsPayExpired()) return;
+  CMenuManager* menus = CMenuManager::GetInstance();
+  CConfigSelvoINI* config = CConfigSelvoINI::GetInstance();
+  menus->AddVehicleAvItems(menu, pos, vehicle);
+  switch (vehicle->GetDeviceCount()) {
+    case 1:
+      if (CDevBase* device = vehicle->GetMainDevice()) {
+        menus->AddDeviceMenu(menu, pos, device);
+        if (device->HasVideo() && config->IsShowMenuBrowseRecFile() != 0) {
+          InsertItem(menu, pos, ID_DEV_BROWSE_REC_FILES, Text(16077));
+        }
+      }
+      break;
+    case 2:
+      AddDevicePopup(menu, pos, vehicle->GetDeviceAt(1), 0);
+      AddDevicePopup(menu, pos, vehicle->GetDeviceAt(2), 1);
+      break;
+    default:
+      break;
+  }
+  if (CSvrVersion::IsVersion2() && config->GetEventMenu() != 0) menus->AddPlatformItems(menu, pos, vehicle);
+}
+
+// The pop-up goes with the menu it is inserted in; the pane keeps only its
+// handle to tell which device's pop-up opens.
+void CDlgPaneDev::AddDevicePopup(CMenu* menu, int& pos, CDevBase* device, int index) {
+  if (device == nullptr) return;
+  CMenu popup;
+  popup.CreatePopupMenu();
+  int popupPos = 0;
+  CMenuManager::GetInstance()->AddDeviceMenu(&popup, popupPos, device);
+  const CString text = Text(device->HasVideo() ? 84304 : 84305);
+  menu->InsertMenu(static_cast<UINT>(pos), MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(popup.m_hMenu), text);
+  m_hDevMenu[index] = popup.Detach();
+  ++pos;
+}
+
+void CDlgPaneDev::AddChannelMenu(CMenu* menu, int& pos, CVehicleBase* vehicle, int channel) {
+  if (vehicle == nullptr) return;
+  CDevBase* device = vehicle->FindDeviceByChannel(channel);
+  if (device == nullptr || device->IsPayExpired() || !device->IsOnline()) return;
+  CMenuManager* menus = CMenuManager::GetInstance();
+  CConfigSelvoINI* config = CConfigSelvoINI::GetInstance();
+  if (Right(PRIV_VIDEO) && device->CheckVideoAllowed(nullptr)) AddStreamItems(menu, pos, vehicle, device, channel);
+  if (Right(PRIV_DEV_SNAPSHOT) && device->HasModule5()) {
+    InsertItem(menu, pos, ID_DEV_SNAPSHOT, Text(33031));
+    if (config->IsSnapshotEnable() != 0) InsertItem(menu, pos, ID_DEV_SNAPSHOT_MULTIPLE, Text(33115));
+  }
+  if (CLayoutMgr::GetInstance()->IsMonitorEnabled() && device->HasModule6()) {
+    menus->AddMonitorItem(menu, pos, device, channel);
+  }
+  if (device->IsOnline() && device->HasVideo()) {
+    menus->AddRecordItem(menu, pos, channel, device);
+    if (!RecordFileName(device->GetDevId(), channel).IsEmpty() && config->IsShowMenuBrowseRecFile() != 0) {
+      InsertItem(menu, pos, ID_DEV_BROWSE_REC_FILES, Text(16077));
+    }
+  }
+  if (vehicle->GetMainDevProtocol() == 1) menus->AddMotionDetectItem(menu, pos, device);
+  if (vehicle->GetMainDevFactoryType() == 4) {
+    InsertItem(menu, pos, ID_DEV_RECORDING_START, Text(64102));
+    InsertItem(menu, pos, ID_DEV_RECORDING_STOP, Text(64103));
+  }
+}
+
+// A stream already shown in the current view offers its stop item.
+void CDlgPaneDev::AddStreamItems(CMenu* menu, int& pos, CVehicleBase* vehicle, CDevBase* device, int channel) {
+  CMenuManager* menus = CMenuManager::GetInstance();
+  if (FindShownChannelWindow(vehicle->GetId(), channel, 1) != 0) {
+    menus->AddMainStreamItem2(menu, pos);
+  } else {
+    menus->AddMainStreamItem(menu, pos, device);
+  }
+  if (FindShownChannelWindow(vehicle->GetId(), channel, 0) != 0) {
+    menus->AddSubStreamItem2(menu, pos);
+  } else {
+    menus->AddSubStreamItem(menu, pos, device);
+  }
+  if (CConfigSelvoINI::GetInstance()->IsOpenDbMenu() == 0) return;
+  CString property;
+  property.Format(L"%s(%s)", Text(83046).GetString(), Text(69310).GetString());
+  InsertItem(menu, pos, ID_DEV_AV_PROPERTY, property);
+  InsertItem(menu, pos, ID_DEV_DATA_TRANS, Text(83047));
+}
+
+int CDlgPaneDev::FindShownChannelWindow(int, int, int) { return 0; }
+
+void CDlgPaneDev::OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu) {
+  CDlgSkinPane::OnInitMenuPopup(popup, index, sysMenu);
+  const HMENU opening = CMenu::SafeHmenuOf(popup);
+  if (opening == nullptr) return;
+  if (opening == m_hDevMenu[0]) m_nMenuDevice = 0;
+  if (opening == m_hDevMenu[1]) m_nMenuDevice = 1;
+}
+
+// ---- Media commands ----------------------------------------------------------------------------
+
+void CDlgPaneDev::OnDevSnapshot() {
+  int channel = kDefaultChannel;
+  CVehicleBase* vehicle = GetSelectedVehicle(&channel);
+  CTrakonDlg* main = CTrakonDlg::GetMainDlg();
+  if (vehicle == nullptr || main == nullptr) return;
+  g_bSnapshotByUser = 1;
+  main->StartDevSnapshot(vehicle->GetId(), channel);
+}
+
+void CDlgPaneDev::OnDevSnapshotMultiple() {
+  int channel = kDefaultChannel;
+  CVehicleBase* vehicle = GetSelectedVehicle(&channel);
+  CTrakonDlg* main = CTrakonDlg::GetMainDlg();
+  if (vehicle == nullptr || main == nullptr) return;
+  g_bSnapshotByUser = 1;
+  CConfigSelvoINI* config = CConfigSelvoINI::GetInstance();
+  main->StartDevSnapshotMultiple(vehicle->GetId(), channel, config->GetSnapshotStartTime(),
+                                 config->GetSnapshotStopTime(), config->GetSnapshotInterval(),
+                                 config->GetSnapshotUploadMode());
+}
+
+// Devices with the second talk-back module talk through their own window.
+void CDlgPaneDev::OnStartTalkback() {
+  int channel = kDefaultChannel;
+  CVehicleBase* vehicle = GetSelectedVehicle(&channel);
+  CDevBase* device = vehicle != nullptr ? vehicle->GetLastDevice() : nullptr;
+  CTrakonDlg* main = CTrakonDlg::GetMainDlg();
+  if (device == nullptr || main == nullptr) return;
+  if (device->HasModule4()) main->ShowZephTalkBackDlg();
+}
+
+// The IDNO comes from the server and names a folder: it is made a single
+// plain folder name.
+void CDlgPaneDev::OnBrowseRecFiles() {
+  int channel = kDefaultChannel;
+  CVehicleBase* vehicle = GetSelectedVehicle(&channel);
+  if (vehicle == nullptr) return;
+  int disk = 0;
+  VOLMO_GetValidDisk(VOLMO_DISK_RECORD, m_nRecordDisk, &disk);
+  m_nRecordDisk = disk;
+  CString path;
+  path.Format(L"%c:\\%s\\%s\\%s\\", static_cast<wchar_t>(disk & 0xFFFF), L"gStorage", L"RECORD_FILE",
+              MakeSafePathComponent(vehicle->GetMainDevIdnoText()).GetString());
+  if (!IsFolderExist(path)) CreateFolderTree(path);
+  ShellExecuteW(nullptr, L"open", L"Explorer.exe", path, nullptr, SW_SHOWDEFAULT);
+}
+
+bool CDlgPaneDev::IsFolderExist(CString path) {
+  if (path.Right(1) == L"\\") path.Delete(path.GetLength() - 1);
+  if (path.GetLength() == 2 && path[1] == L':') path += L"\\*";
+  WIN32_FIND_DATAW found{};
+  const HANDLE search = FindFirstFileW(path, &found);
+  if (search == INVALID_HANDLE_VALUE) return false;
+  FindClose(search);
+  return (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+void CDlgPaneDev::CreateFolderTree(const CString& path) {
+  CString folder = path;
+  if (folder.Right(1) == L"\\") folder.Delete(folder.GetLength() - 1);
+  const int slash = folder.ReverseFind(L'\\');
+  if (slash <= 0) return;
+  const CString parent = folder.Left(slash);
+  if (!IsFolderExist(parent)) CreateFolderTree(parent);
+  CreateDirectoryW(folder, nullptr);
+}

@@ -1,0 +1,60 @@
+// The one place that decides which items a context menu offers for a device,
+// a vehicle or a channel, and which items the top bar's menus hold. Every
+// builder inserts by position at the caller's counter `pos` and advances it
+// once per item or separator; an item appears only when the user's rights,
+// the server's functions, the configuration and the device's state allow it.
+// The window that tracks the menu handles its commands.
+#pragma once
+
+#include "StaticObject.h"
+
+class CDevBase;
+class CMenu;
+class CVehicleBase;
+class IMenuMediaState;
+
+class CMenuManager : public CStaticObject<CMenuManager> {
+ public:
+  // The state behind the start/stop items; null: nothing runs.
+  static void SetMediaState(IMenuMediaState* state);
+
+  // A separator at `pos` unless the menu is still empty there.
+  void AddSeparator(CMenu* menu, int& pos);
+
+  void AddTalkbackItem(CMenu* menu, int& pos, CDevBase* device);
+  void AddMonitorItem(CMenu* menu, int& pos, CDevBase* device, int channel);
+  int CanUpgradeDevice();
+  void AddRecordItem(CMenu* menu, int& pos, int channel, CDevBase* device);
+  void AddRecordAllItems(CMenu* menu, int& pos, CVehicleBase* vehicle);
+  void AddParamConfigItems(CMenu* menu, int& pos, CDevBase* device);
+  void AddVehicleInfoItem(CMenu* menu, int& pos, CDevBase* device);
+  void AddTransparentDataItem(CMenu* menu, int& pos, CDevBase* device);
+  void AddTrafficItems(CMenu* menu, int& pos);
+  void AddGpsIntervalItem(CMenu* menu, int& pos, CDevBase* device);
+  void AddSmsItem(CMenu* menu, int& pos);
+  void AddControlItems(CMenu* menu, int& pos, CDevBase* device);
+  void AddRestartItems(CMenu* menu, int& pos, CDevBase* device);
+  void AddMotionDetectItem(CMenu* menu, int& pos, CDevBase* device);
+  void AddWifiTaskItem(CMenu* menu, int& pos, CDevBase* device);
+  void AddMainStreamItem(CMenu* menu, int& pos, CDevBase* device);
+  void AddMainStreamItem2(CMenu* menu, int& pos);
+  void AddSubStreamItem(CMenu* menu, int& pos, CDevBase* device);
+  void AddSubStreamItem2(CMenu* menu, int& pos);
+  void AddMaintenanceItems(CMenu* menu, int& pos, CDevBase* device);
+  void AddUpgradeItem(CMenu* menu, int& pos, CDevBase* device);
+  void AddFeeStatisticsItem(CMenu* menu, int& pos);
+
+  void AddDeviceItems(CMenu* menu, int& pos, CDevBase* device);
+  void AddDeviceMenu(CMenu* menu, int& pos, CDevBase* device);
+  void AddVehicleAvItems(CMenu* menu, int& pos, CVehicleBase* vehicle);
+  void AddPlatformItems(CMenu* menu, int& pos, CVehicleBase* vehicle);
+
+  // The top bar's menus, each filling an empty menu.
+  void BuildSystemMenu(CMenu* menu);
+  void BuildViewMenu(CMenu* menu, int layout, int sub);
+  void BuildSettingsMenu(CMenu* menu);
+
+ private:
+  friend class CStaticObject<CMenuManager>;
+  CMenuManager() = default;
+};

@@ -1,0 +1,14 @@
+// What the voice and recording objects report while a context menu is built:
+// whether the start or the stop item of talk-back, listening and recording is
+// offered. Without a registered state nothing runs.
+#pragma once
+
+class IMenuMediaState {
+ public:
+  virtual ~IMenuMediaState() = default;
+  // The talk-back object talks to the device with exactly this IDNO.
+  virtual bool IsTalkingTo(const char* idno) = 0;
+  virtual bool IsListeningTo(int devId, int channel) = 0;
+  // A manual local recording of the vehicle's channel runs.
+  virtual bool IsRecording(int vehicleId, int channel) = 0;
+};

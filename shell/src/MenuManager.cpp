@@ -1,0 +1,377 @@
+#include "MenuManager.h"
+
+#include <afxwin.h>
+
+#include "ConfigSelvoINI.h"
+#include "DevBase.h"
+#include "Language.h"
+#include "LayoutMgr.h"
+#include "MenuCommandIds.h"
+#include "MenuMediaState.h"
+#include "PluginReportMgr.h"
+#include "SvrConfig.h"
+#include "SvrVersion.h"
+#include "UserPrivilegeManger.h"
+#include "VMgrVehicle.h"
+#include "VehicleBase.h"
+
+namespace {
+
+IMenuMediaState* g_pMediaState = nullptr;
+
+CString Text(int id) {
+  CString text;
+  return CLanguage::GetInstance()->GetText(text, id);
+}
+
+bool Right(int right) { return CUserPrivilegeManger::GetInstance()->HasPrivilege(right) != 0; }
+
+CConfigSelvoINI* Config() { return CConfigSelvoINI::GetInstance(); }
+
+void InsertItem(CMenu* menu, int& pos, UINT id, const CString& text, bool checked = false) {
+  menu->InsertMenu(static_cast<UINT>(pos), MF_BYPOSITION | MF_STRING | (checked ? MF_CHECKED : MF_UNCHECKED), id, text);
+  ++pos;
+}
+
+void InsertSeparator(CMenu* menu, int& pos) {
+  menu->InsertMenu(static_cast<UINT>(pos), MF_BYPOSITION | MF_SEPARATOR);
+  ++pos;
+}
+
+bool NotExpired(CDevBase* device) { return !device->IsPayExpired(); }
+
+// Not expired, online and reporting full state records.
+bool Active(CDevBase* device) { return NotExpired(device) && device->IsOnline() && device->IsFullStatus(); }
+
+CVehicleBase* OwnerOf(CDevBase* device) {
+  const int devId = device->GetDevId();
+  return CVMgrVehicle::GetInstance()->FindOwner(&devId);
+}
+
+bool IsRecording(int vehicleId, int channel) {
+  return g_pMediaState != nullptr && g_pMediaState->IsRecording(vehicleId, channel);
+}
+
+}  // namespace
+
+void CMenuManager::SetMediaState(IMenuMediaState* state) { g_pMediaState = state; }
+
+void CMenuManager::AddSeparator(CMenu* menu, int& pos) {
+  if (pos != 0) InsertSeparator(menu, pos);
+}
+
+// ---- Items of one device -----------------------------------------------------------------------
+
+void CMenuManager::AddTalkbackItem(CMenu* menu, int& pos, CDevBase* device) {
+  if (!Active(device) || !device->HasModule8() || !Right(PRIV_TALKBACK)) return;
+  if (!CLayoutMgr::GetInstance()->IsTalkBackEnabled()) return;
+  const bool talking = g_pMediaState != nullptr && g_pMediaState->IsTalkingTo(device->GetIdno());
+  if (talking) {
+    InsertItem(menu, pos, ID_DEV_TALKBACK_STOP, Text(16016));
+  } else {
+    InsertItem(menu, pos, ID_DEV_TALKBACK_START, Text(16015));
+  }
+}
+
+void CMenuManager::AddMonitorItem(CMenu* menu, int& pos, CDevBase* device, int channel) {
+  if (!NotExpired(device) || !device->HasModule6() || !device->IsOnline() || !Right(PRIV_MONITOR)) return;
+  if (!CLayoutMgr::GetInstance()->IsMonitorEnabled()) return;
+  const bool listening = g_pMediaState != nullptr && g_pMediaState->IsListeningTo(device->GetDevId(), channel);
+  if (listening) {
+    InsertItem(menu, pos, ID_DEV_MONITOR_STOP, Text(16067));
+  } else {
+    InsertItem(menu, pos, ID_DEV_MONITOR_START, Text(16066));
+  }
+}
+
+int CMenuManager::CanUpgradeDevice() { return Right(PRIV_DEV_UPGRADE) ? 1 : 0; }
+
+void CMenuManager::AddRecordItem(CMenu* menu, int& pos, int channel, CDevBase* device) {
+  if (!NotExpired(device) || !device->IsOnline() || !Right(PRIV_LOCAL_RECORD)) return;
+  CVehicleBase* owner = OwnerOf(device);
+  if (owner == nullptr) return;
+  if (IsRecording(owner->GetId(), channel)) {
+    InsertItem(menu, pos, ID_DEV_RECORD_STOP, Text(16069));
+  } else {
+    InsertItem(menu, pos, ID_DEV_RECORD_START, Text(16068));
+  }
+}
+
+void CMenuManager::AddRecordAllItems(CMenu* menu, int& pos, CVehicleBase* vehicle) {
+  if (vehicle->IsPayExpired() || !vehicle->IsOnline() || !vehicle->IsFullStatus()) return;
+  if (!Right(PRIV_LOCAL_RECORD)) return;
+  const int channels = vehicle->GetChannelCount();
+  bool anyIdle = false;
+  bool anyRecording = false;
+  for (int channel = 0; channel < channels; ++channel) {
+    (IsRecording(vehicle->GetId(), channel) ? anyRecording : anyIdle) = true;
+  }
+  if (anyIdle) InsertItem(menu, pos, ID_DEV_RECORD_ALL_START, Text(16096));
+  if (anyRecording) InsertItem(menu, pos, ID_DEV_RECORD_ALL_STOP, Text(16097));
+}
+
+void CMenuManager::AddParamConfigItems(CMenu* menu, int& pos, CDevBase* device) {
+  if (!Active(device) || !Right(PRIV_PARAM_CONFIG)) return;
+  AddSeparator(menu, pos);
+  InsertItem(menu, pos, ID_DEV_PARAM_CONFIG, Text(16080));
+  if (Config()->IsOpenDbMenu() == 0) return;
+  InsertItem(menu, pos, ID_DEV_CONF_TOOL, Text(16141));
+  InsertItem(menu, pos, ID_DEV_CONF_TOOL_PROPERTIES, L"音视频属性(部标)");
+}
+
+void CMenuManager::AddVehicleInfoItem(CMenu* menu, int& pos, CDevBase* device) {
+  if (!NotExpired(device) || !Right(PRIV_VEHICLE_INFO)) return;
+  InsertItem(menu, pos, ID_DEV_INFO, Text(CSvrVersion::IsVersion2() ? 82311 : 16078));
+}
+
+void CMenuManager::AddTransparentDataItem(CMenu* menu, int& pos, CDevBase* device) {
+  if (!Active(device) || device->IsSpecialModel()) return;
+  AddSeparator(menu, pos);
+  InsertItem(menu, pos, ID_DEV_TRANS_DATA, Text(16124));
+}
+
+void CMenuManager::AddTrafficItems(CMenu* menu, int& pos) {
+  if (!Right(PRIV_3G_FLOW) || !CSvrConfig::GetInstance()->IsBit3()) return;
+  AddSeparator(menu, pos);
+  InsertItem(menu, pos, ID_DEV_TRAFFIC_STATISTIC, Text(68000));
+  InsertItem(menu, pos, ID_DEV_TRAFFIC_CONFIG, Text(68001));
+}
+
+void CMenuManager::AddGpsIntervalItem(CMenu* menu, int& pos, CDevBase* device) {
+  if (Active(device) && Right(PRIV_DEV_CONTROL)) InsertItem(menu, pos, ID_DEV_GPS_INTERVAL, Text(64007));
+}
+
+void CMenuManager::AddSmsItem(CMenu* menu, int& pos) {
+  if (Right(PRIV_DEV_CONTROL)) InsertItem(menu, pos, ID_DEV_SEND_MESSAGE, Text(16076));
+}
+
+void CMenuManager::AddControlItems(CMenu* menu, int& pos, CDevBase* device) {
+  if (!Active(device) || !Right(PRIV_DEV_CONTROL)) return;
+  if (device->HasModule3()) {
+    AddSeparator(menu, pos);
+    AddSmsItem(menu, pos);
+  }
+  if (device->HasModule2()) {
+    AddSeparator(menu, pos);
+    InsertItem(menu, pos, ID_DEV_POWER_OFF, Text(16072));
+    InsertItem(menu, pos, ID_DEV_POWER_ON, Text(16073));
+  }
+  if (device->HasModule1()) {
+    AddSeparator(menu, pos);
+    const bool door = Config()->IsShowOpenDoor() != 0;
+    InsertItem(menu, pos, ID_DEV_OIL_CUT, Text(door ? 17001 : 16070));
+    InsertItem(menu, pos, ID_DEV_OIL_RESTORE, Text(door ? 17000 : 16071));
+  }
+}
+
+// Both separators stand even at the top of an empty menu.
+void CMenuManager::AddRestartItems(CMenu* menu, int& pos, CDevBase* device) {
+  if (!Active(device) || !Right(PRIV_DEV_CONTROL) || !CSvrConfig::GetInstance()->IsBit1()) return;
+  const bool restart = Config()->GetRestartDev() != 0;
+  if (restart) {
+    InsertSeparator(menu, pos);
+    InsertItem(menu, pos, ID_DEV_RESTART, Text(16074));
+  }
+  if (Config()->GetRestoreFactory() != 0) {
+    if (!restart) InsertSeparator(menu, pos);
+    InsertItem(menu, pos, ID_DEV_FACTORY_RESET, Text(16075));
+  }
+}
+
+void CMenuManager::AddMotionDetectItem(CMenu* menu, int& pos, CDevBase* device) {
+  if (NotExpired(device) && device->IsOnline() && Right(PRIV_MOTION_DETECT)) {
+    InsertItem(menu, pos, ID_DEV_MOTION_DETECT, Text(67000));
+  }
+}
+
+void CMenuManager::AddWifiTaskItem(CMenu* menu, int& pos, CDevBase* device) {
+  if (NotExpired(device) && device->HasVideo() && Right(PRIV_WIFI_TASK) && device->IsFullStatus()) {
+    InsertItem(menu, pos, ID_DEV_WIFI_DOWNLOAD_TASK, Text(16126));
+  }
+}
+
+void CMenuManager::AddMainStreamItem(CMenu* menu, int& pos, CDevBase* device) {
+  if (NotExpired(device) && device->HasVideo()) InsertItem(menu, pos, ID_DEV_MAIN_STREAM, Text(16050));
+}
+
+void CMenuManager::AddMainStreamItem2(CMenu* menu, int& pos) { InsertItem(menu, pos, ID_DEV_MAIN_STREAM, Text(82305)); }
+
+void CMenuManager::AddSubStreamItem(CMenu* menu, int& pos, CDevBase* device) {
+  if (NotExpired(device) && device->HasVideo()) InsertItem(menu, pos, ID_DEV_SUB_STREAM, Text(16051));
+}
+
+void CMenuManager::AddSubStreamItem2(CMenu* menu, int& pos) { InsertItem(menu, pos, ID_DEV_SUB_STREAM, Text(82306)); }
+
+void CMenuManager::AddMaintenanceItems(CMenu* menu, int& pos, CDevBase* device) {
+  if (!Active(device) || !Right(PRIV_DEV_CONTROL)) return;
+  CConfigSelvoINI* config = Config();
+  if (config->GetOpenDevLog() != 0) {
+    AddSeparator(menu, pos);
+    InsertItem(menu, pos, ID_DEV_LOG_OPEN, Text(64104));
+    InsertItem(menu, pos, ID_DEV_LOG_CLOSE, Text(64105));
+  }
+  if (config->GetFormatHdd() != 0) {
+    AddSeparator(menu, pos);
+    CString disk;
+    disk.Format(L"%s %d", Text(64108).GetString(), 1);
+    InsertItem(menu, pos, ID_DEV_FORMAT_DISK1, disk);
+    disk.Format(L"%s %d", Text(64108).GetString(), 2);
+    InsertItem(menu, pos, ID_DEV_FORMAT_DISK2, disk);
+  }
+  const bool mileage = config->GetMileageClear() != 0;
+  if (mileage) {
+    AddSeparator(menu, pos);
+    InsertItem(menu, pos, ID_DEV_MILEAGE_CLEAR, Text(64109));
+  }
+  if (config->GetRemoveAlarm() != 0) {
+    if (!mileage) AddSeparator(menu, pos);
+    InsertItem(menu, pos, ID_DEV_ALARM_CLEAR, Text(20036));
+  }
+}
+
+void CMenuManager::AddUpgradeItem(CMenu* menu, int& pos, CDevBase* device) {
+  if (device->IsOnline() && device->IsFullStatus() && CanUpgradeDevice()) {
+    InsertItem(menu, pos, ID_DEV_UPGRADE, Text(16079));
+  }
+}
+
+void CMenuManager::AddFeeStatisticsItem(CMenu* menu, int& pos) {
+  InsertItem(menu, pos, ID_DEV_FEE_STATISTIC, Text(10026));
+}
+
+// ---- Device, vehicle and platform groups ------------------------------------------------------
+
+void CMenuManager::AddDeviceItems(CMenu* menu, int& pos, CDevBase* device) {
+  CConfigSelvoINI* config = Config();
+  AddRestartItems(menu, pos, device);
+  if (device->GetDevType() != 3) {
+    if (device->IsOnline()) AddMaintenanceItems(menu, pos, device);
+    if (config->GetShow3GNetworkMenu() != 0 && device->HasVideo()) AddTrafficItems(menu, pos);
+    if (device->IsSpecialModel()) AddGpsIntervalItem(menu, pos, device);
+  }
+  if (config->IsShowWifiDownloadTask() != 0) AddWifiTaskItem(menu, pos, device);
+  AddParamConfigItems(menu, pos, device);
+  AddVehicleInfoItem(menu, pos, device);
+  AddTransparentDataItem(menu, pos, device);
+  AddSeparator(menu, pos);
+  if (device->IsOnline() && !device->IsSpecialModel() && device->IsFullStatus()) {
+    InsertItem(menu, pos, ID_DEV_SEND_FILE, Text(40043));
+  }
+  if (Right(PRIV_WIFI_TASK) && config->IsShowWifiAreaConf() != 0) {
+    InsertItem(menu, pos, ID_DEV_WIFI_AREA_CONF, Text(40200));
+  }
+  InsertItem(menu, pos, ID_DEV_OFFLINE_TASK, Text(40100));
+}
+
+void CMenuManager::AddDeviceMenu(CMenu* menu, int& pos, CDevBase* device) {
+  AddControlItems(menu, pos, device);
+  AddDeviceItems(menu, pos, device);
+  AddUpgradeItem(menu, pos, device);
+}
+
+void CMenuManager::AddVehicleAvItems(CMenu* menu, int& pos, CVehicleBase* vehicle) {
+  if (!vehicle->HasVideoDevice()) return;
+  CDevBase* last = vehicle->GetLastDevice();
+  if (last == nullptr) return;
+  if (CLayoutMgr::GetInstance()->IsTalkBackEnabled() && (last->HasModule8() || last->HasModule4())) {
+    AddTalkbackItem(menu, pos, last);
+  }
+  CVehicleBase* owner = OwnerOf(last);
+  if (owner != nullptr && owner->HasVideoDevice() && last->HasVideo()) AddRecordAllItems(menu, pos, owner);
+}
+
+void CMenuManager::AddPlatformItems(CMenu* menu, int& pos, CVehicleBase* vehicle) {
+  if (!vehicle->IsOnline()) return;
+  AddSeparator(menu, pos);
+  InsertItem(menu, pos, ID_DEV_JT809_RESEND_POSITION, Text(16136));
+  InsertItem(menu, pos, ID_DEV_JT809_APPLY_EXCHANGE, Text(16137));
+  InsertItem(menu, pos, ID_DEV_JT809_RESEND_DYNAMIC, Text(16138));
+  InsertItem(menu, pos, ID_DEV_JT809_CANCEL_EXCHANGE, Text(16139));
+  InsertItem(menu, pos, ID_DEV_JT809_ALARM_REPORT, Text(83044));
+}
+
+// ---- The top bar's menus -----------------------------------------------------------------------
+
+void CMenuManager::BuildSystemMenu(CMenu* menu) {
+  int pos = 0;
+  if (Config()->IsShowModifyPassword() != 0) {
+    InsertItem(menu, pos, ID_MAIN_CHANGE_PASSWORD, Text(33042));
+    InsertSeparator(menu, pos);
+  }
+  InsertItem(menu, pos, ID_APP_ABOUT, Text(33020));
+  InsertSeparator(menu, pos);
+  InsertItem(menu, pos, ID_MAIN_EXIT, Text(33002));
+}
+
+void CMenuManager::BuildViewMenu(CMenu* menu, int layout, int sub) {
+  CLayoutMgr* layouts = CLayoutMgr::GetInstance();
+  CConfigSelvoINI* config = Config();
+  const bool modifiedTips = config->IsShowModifyTipText() != 0;
+  int pos = 0;
+  if (layouts->IsMapEnabled()) {
+    InsertItem(menu, pos, ID_VIEW_MAP, Text(10006), layout == 1);
+    InsertItem(menu, pos, ID_VIEW_VIDEO, Text(10007), layout == 0);
+    InsertItem(menu, pos, ID_VIEW_MAP_VIDEO, Text(10023), layout == 3);
+    InsertItem(menu, pos, ID_VIEW_VIDEO_MAP, Text(10008), layout == 2);
+  } else {
+    InsertItem(menu, pos, ID_VIEW_VIDEO, Text(10007), layout == 0);
+  }
+  const bool track = Right(PRIV_TRACK) && layouts->IsTrackBackEnabled();
+  if (track) {
+    InsertSeparator(menu, pos);
+    InsertItem(menu, pos, ID_VIEW_TRACK, Text(modifiedTips ? 69322 : 10024), layout == 4);
+  }
+  const bool record = Right(PRIV_RECORD_PLAYBACK);
+  if (record) {
+    if (!track) InsertSeparator(menu, pos);
+    InsertItem(menu, pos, ID_VIEW_RECORD, Text(modifiedTips ? 69323 : 69311), layout == 5);
+  }
+  if (layouts->IsPluginTabEnabled()) {
+    if (!track && !record) InsertSeparator(menu, pos);
+    const CPluginReportMgr* plugins = CPluginReportMgr::GetInstance();
+    const int count = plugins != nullptr ? plugins->GetCount() : 0;
+    for (int i = 0; i < count; ++i) {
+      InsertItem(menu, pos, ID_VIEW_PLUGIN_BASE + static_cast<UINT>(i), plugins->GetBtnCaption(i),
+                 layout == 7 && sub == i);
+    }
+  }
+  InsertSeparator(menu, pos);
+  const int realStatus = layout == 4 ? layouts->IsTrackBottomShown() : config->GetShowRealRun();
+  InsertItem(menu, pos, ID_VIEW_REAL_STATUS, Text(10011), realStatus != 0);
+  InsertSeparator(menu, pos);
+  InsertItem(menu, pos, ID_VIEW_FULL_SCREEN, Text(33027));
+  if (config->IsShowBasicInfo() != 0) {
+    InsertSeparator(menu, pos);
+    InsertItem(menu, pos, ID_VIEW_BASIC_INFO, Text(84606));
+  }
+  if (config->IsShowVehicleAlarm() != 0) {
+    InsertSeparator(menu, pos);
+    InsertItem(menu, pos, ID_VIEW_VEHICLE_ALARM, Text(84607));
+  }
+  InsertSeparator(menu, pos);
+  InsertItem(menu, pos, ID_APP_ABOUT, Text(33020));
+}
+
+void CMenuManager::BuildSettingsMenu(CMenu* menu) {
+  CConfigSelvoINI* config = Config();
+  const struct {
+    UINT id;
+    int text;
+    bool shown;
+  } items[] = {
+      {ID_SET_SYSTEM, 33032, Right(PRIV_SYSTEM_SETTINGS)},
+      {ID_SET_RECORD, 33035, Right(PRIV_RECORD_SETTINGS)},
+      {ID_SET_ALARM, 33018, Right(PRIV_ALARM_CONFIG)},
+      {ID_SET_ALARM_SHIELD, 69000, Right(PRIV_ALARM_SHIELD)},
+      {ID_SET_FUEL_SENSOR, 27086, config->GetShowOilSetupMenu() != 0},
+      {ID_SET_LOGO, 80009, Right(PRIV_LOGO_SETTINGS)},
+      {ID_SET_HOTKEY, 84603, true},
+      {ID_VIEW_BASIC_INFO, 84606, config->IsShowBasicInfo() != 0},
+  };
+  int pos = 0;
+  for (const auto& item : items) {
+    if (!item.shown) continue;
+    AddSeparator(menu, pos);
+    InsertItem(menu, pos, item.id, Text(item.text));
+  }
+}
