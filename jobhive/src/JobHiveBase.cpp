@@ -1,11 +1,28 @@
 #include "JobHiveBase.h"
 
+#include <immintrin.h>
+
 #include <climits>
 #include <new>
 
+namespace {
+
+// Tens of microseconds: several times what a producer takes to queue the next
+// task, a fraction of what a sleep and a wake-up cost.
+constexpr int kSpinChecks = 1000;
+
+bool SeveralProcessors() {
+  SYSTEM_INFO info;
+  GetSystemInfo(&info);
+  return info.dwNumberOfProcessors > 1;
+}
+
+}  // namespace
+
 // A semaphore rather than an auto-reset event: two wake-ups in a row must
 // release two takers.
-CJobHiveBase::CJobHiveBase(HANDLE stopEvent) : m_queueSemaphore(CreateSemaphoreW(nullptr, 0, INT_MAX, nullptr)) {
+CJobHiveBase::CJobHiveBase(HANDLE stopEvent)
+    : m_queueSemaphore(CreateSemaphoreW(nullptr, 0, INT_MAX, nullptr)), m_spinAllowed(SeveralProcessors()) {
   m_waitHandles.push_back(m_queueSemaphore);
   if (stopEvent) m_waitHandles.push_back(stopEvent);
 }
@@ -22,6 +39,7 @@ bool CJobHiveBase::QueueTask(ITask* task, uint8_t priority) {
   {
     LockGuard guard(m_lock);
     m_queue.PushBack(task, priority);
+    NoteQueueSize();
     wake = ClaimWakeUp();
   }
   WakeTaker(wake);
@@ -33,14 +51,16 @@ void CJobHiveBase::ReturnTask(ITask* task, uint8_t priority) {
   {
     LockGuard guard(m_lock);
     m_queue.PushFront(task, priority);
+    NoteQueueSize();
     wake = ClaimWakeUp();
   }
   WakeTaker(wake);
 }
 
-// Lock held. A sleeping taker not yet woken gets a wake-up.
+// Lock held. A sleeping taker not yet woken gets a wake-up, unless a spinning
+// taker is bound to find the task first.
 bool CJobHiveBase::ClaimWakeUp() {
-  if (m_sleepers <= m_wakesPending) return false;
+  if (m_spinners > 0 || m_sleepers <= m_wakesPending) return false;
   ++m_wakesPending;
   return true;
 }
@@ -50,9 +70,12 @@ void CJobHiveBase::WakeTaker(bool wake) {
   if (wake) ReleaseSemaphore(m_queueSemaphore, 1, nullptr);
 }
 
+void CJobHiveBase::NoteQueueSize() { m_queued.store(m_queue.Size(), std::memory_order_relaxed); }
+
 // Lock held, queue not empty.
 ITask* CJobHiveBase::Pop(uint8_t* priority, bool* wake) {
   ITask* task = m_queue.PopFirst(priority);
+  NoteQueueSize();
   *wake = !m_queue.Empty() && ClaimWakeUp();
   return task;
 }
@@ -80,6 +103,7 @@ void CJobHiveBase::ClearTasks() {
 void CJobHiveBase::DropTasks() {
   LockGuard guard(m_lock);
   m_queue.Clear();
+  NoteQueueSize();
 }
 
 uint32_t CJobHiveBase::GetTaskCount() {
@@ -92,26 +116,48 @@ uint32_t CJobHiveBase::GetTaskCount() {
 ITask* CJobHiveBase::TakeTask(uint32_t milliseconds, uint8_t* priority) {
   ITask* task = nullptr;
   bool wake = false;
+  bool spin = false;
   {
     LockGuard guard(m_lock);
     if (!m_queue.Empty()) {
       task = Pop(priority, &wake);
     } else {
       if (milliseconds == 0) return nullptr;
-      ++m_sleepers;
+      spin = StartSpinning();
     }
   }
-  if (!task) {
-    const DWORD wait = WaitForMultipleObjects(static_cast<DWORD>(m_waitHandles.size()), m_waitHandles.data(), FALSE,
-                                              milliseconds);
-    LockGuard guard(m_lock);
-    --m_sleepers;
-    if (wait == WAIT_OBJECT_0) --m_wakesPending;
-    if (wait != WAIT_OBJECT_0 || m_queue.Empty()) return nullptr;
-    task = Pop(priority, &wake);
-  }
+  if (!task && spin) task = SpinForTask(priority, &wake);
+  if (!task) task = SleepForTask(milliseconds, priority, &wake);
   WakeTaker(wake);
   return task;
+}
+
+bool CJobHiveBase::StartSpinning() {
+  if (m_spinAllowed && m_spinners == 0) {
+    ++m_spinners;
+    return true;
+  }
+  ++m_sleepers;
+  return false;
+}
+
+ITask* CJobHiveBase::SpinForTask(uint8_t* priority, bool* wake) {
+  for (int i = 0; i < kSpinChecks && m_queued.load(std::memory_order_relaxed) == 0; ++i) _mm_pause();
+  LockGuard guard(m_lock);
+  --m_spinners;
+  if (!m_queue.Empty()) return Pop(priority, wake);
+  ++m_sleepers;
+  return nullptr;
+}
+
+ITask* CJobHiveBase::SleepForTask(uint32_t milliseconds, uint8_t* priority, bool* wake) {
+  const DWORD wait =
+      WaitForMultipleObjects(static_cast<DWORD>(m_waitHandles.size()), m_waitHandles.data(), FALSE, milliseconds);
+  LockGuard guard(m_lock);
+  --m_sleepers;
+  if (wait == WAIT_OBJECT_0) --m_wakesPending;
+  if (wait != WAIT_OBJECT_0 || m_queue.Empty()) return nullptr;
+  return Pop(priority, wake);
 }
 
 bool CJobHiveBase::RunOne(ITask::IStopChecker* checker, uint32_t milliseconds) {

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -25,7 +26,9 @@ class IJobHive {
 // arrival. A taker that finds a task takes it at once; one that finds none
 // sleeps on the queue semaphore (and the stop event), and each queued task
 // releases one sleeping taker, so one taker is woken per task and none when
-// every taker is busy.
+// every taker is busy. Before it sleeps, one taker at a time watches the queue
+// for a few microseconds: a producer adding tasks in a row then hands the next
+// one over without waking anyone.
 class CJobHiveBase : public IJobHive {
  public:
   static constexpr uint8_t kRequeuePriority = 127;
@@ -57,11 +60,23 @@ class CJobHiveBase : public IJobHive {
   ITask* Pop(uint8_t* priority, bool* wake);
   bool ClaimWakeUp();
   void WakeTaker(bool wake);
+  // Lock held, queue empty: the taker spins when no other does, else sleeps.
+  bool StartSpinning();
+  // Lock not held, after StartSpinning. Takes a task queued meanwhile, else
+  // counts the taker among the sleepers.
+  ITask* SpinForTask(uint8_t* priority, bool* wake);
+  ITask* SleepForTask(uint32_t milliseconds, uint8_t* priority, bool* wake);
+  void NoteQueueSize();
 
   LockImpl m_lock;
   CTaskQueue m_queue;
   HANDLE m_queueSemaphore;
   std::vector<HANDLE> m_waitHandles;
-  int m_sleepers = 0;      // takers waiting, or about to wait, on the queue semaphore
-  int m_wakesPending = 0;  // releases of the semaphore no taker has consumed yet
+  const bool m_spinAllowed;  // only where another processor can queue meanwhile
+  int m_sleepers = 0;        // takers waiting, or about to wait, on the queue semaphore
+  int m_wakesPending = 0;    // releases of the semaphore no taker has consumed yet
+  int m_spinners = 0;        // takers watching the queue before they sleep (0 or 1)
+  // The queue length as of the last change, read by the spinning taker
+  // without the lock.
+  std::atomic<uint32_t> m_queued{0};
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -138,6 +139,56 @@ TEST_F(WorkThreadJobHive, DefaultStartsTwiceTheProcessorCountAndASecondStartFail
   EXPECT_EQ(running.load(), expected);
   CloseHandle(allRunning);
   CloseHandle(release);
+}
+
+// A burst of short tasks leaves the workers idle, some watching the queue and
+// some asleep. Tasks then queued one by one, each once the one before it runs,
+// must each bring an idle worker, or they never all run at once.
+TEST_F(WorkThreadJobHive, IdleWorkersComeForEachTaskAfterABurst) {
+  constexpr int kWorkers = 3;
+  constexpr int kBurst = 20000;
+  struct CountingTask : ITask {
+    CountingTask(std::atomic<int>& ran, HANDLE allRan) : ran(&ran), allRan(allRan) {}
+    std::atomic<int>* ran;
+    HANDLE allRan;
+    void Run() override {
+      if (++*ran == kBurst) SetEvent(allRan);
+    }
+    void Release() override {}
+  };
+  struct GateTask : ITask {
+    HANDLE started = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE gate;
+    explicit GateTask(HANDLE gate) : gate(gate) {}
+    void Run() override {
+      SetEvent(started);
+      WaitForSingleObject(gate, INFINITE);
+    }
+    void Release() override {}
+  };
+  for (DWORD idleMs : {0, 5}) {
+    SCOPED_TRACE(idleMs);
+    ASSERT_EQ(JOBHIVE_InitialzieWorkThreadJobHive(kWorkers), 1);
+    std::atomic<int> ran{0};
+    HANDLE allRan = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::vector<CountingTask> burst(kBurst, CountingTask(ran, allRan));
+    for (auto& task : burst) JOBHIVE_AddWorkThreadTask(&task, 127);
+    WaitFor(allRan);
+
+    HANDLE gate = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::vector<std::unique_ptr<GateTask>> gated;
+    for (int i = 0; i < kWorkers; ++i) {
+      Sleep(idleMs);
+      gated.push_back(std::make_unique<GateTask>(gate));
+      JOBHIVE_AddWorkThreadTask(gated.back().get(), 127);
+      WaitFor(gated.back()->started);
+    }
+    SetEvent(gate);
+    EXPECT_EQ(JOBHIVE_UninitialzieWorkThreadJobHive(-1), 1);
+    for (auto& task : gated) CloseHandle(task->started);
+    CloseHandle(gate);
+    CloseHandle(allRan);
+  }
 }
 
 TEST_F(WorkThreadJobHive, StopLetsBusyThreadsFinishReleasesWaitingTasksAndCanRestart) {
