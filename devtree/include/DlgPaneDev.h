@@ -21,6 +21,7 @@ class CDevBase;
 class CDevGroup;
 class ITask;
 class CJT809Request;
+class CPVDataRecord;
 class CSvrQuery;
 class CVehicleBase;
 class CXTPTipWindow;
@@ -29,7 +30,7 @@ struct _GPSVehicleAlarm;
 // Private messages of the pane.
 enum : UINT {
   WM_DEV_STATUS_CHANGED = 5125,
-  WM_DEV_RECORD_END = 5126,
+  WM_DEV_RECORD_END = 5126,  // wParam: a CPVDataRecord, lParam: the stream's code
   WM_DEV_CHECK_CHANGED = 5128,
   WM_DEV_SELECT_ITEM = 5129,
   WM_DEV_CLEAR_LIST_CLICK = 5130,
@@ -40,12 +41,6 @@ enum : UINT {
   WM_DEV_SEARCH_SELECT = 5683,
   WM_DEV_SEARCH_SELECT_FOCUS = 5684,
   WM_DEV_WAITING_FLAG = 12292,
-};
-
-// A manual recording that ended: posted with WM_DEV_RECORD_END, freed by the pane.
-struct DevRecordEnd {
-  int nDevId;
-  int nChannel;
 };
 
 // What the tree's drag source hands the pane: two ints and the format name.
@@ -160,7 +155,8 @@ class CDlgPaneDev : public CDlgSkinPane {
   int ApplyTickChange(HTREEITEM item, int index);
   void ArmTimer(UINT_PTR id, UINT elapse);
   void AddDeviceChangeEvent();
-  void AddRecordEndEvent(const DevRecordEnd& end, LPARAM reason);
+  void OnRecordFailed(CPVDataRecord* record, LPARAM reason);
+  void AddRecordEndEvent(int devId, int channel, LPARAM reason);
   void OnJT809Reply(LPARAM message);
   void SelectVehicleById(int vehicleId, bool focus);
   void StartUrgentAlarmQuery();

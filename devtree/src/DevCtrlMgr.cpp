@@ -17,6 +17,7 @@
 #include "VMgrVehicle.h"
 #include "VehicleBase.h"
 #include "VekClientApp.h"
+#include "VideoRecord.h"
 #include "WndTree.h"
 
 namespace {
@@ -422,9 +423,15 @@ int CDevCtrlMgr::GetTreeItemImage(CWndTree* tree, HTREEITEM item) {
   }
 }
 
-// Manual recordings and live windows are not kept by this client yet, so a
-// channel shows its plain picture.
-int CDevCtrlMgr::GetChannelItemImage(CVehicleBase*, int) { return CMgrDevIcon::GetChannelImage(0, 0, 0); }
+// A recording channel shows whether its file is being written. Live windows
+// are not kept by this client yet, so a channel without a recording shows its
+// plain picture.
+int CDevCtrlMgr::GetChannelItemImage(CVehicleBase* vehicle, int channel) {
+  CVideoRecord* recordings = CVideoRecord::GetInstance();
+  const int recording = recordings->IsRecording(vehicle->GetId(), channel);
+  const int writing = recording ? recordings->IsRecordWriting(vehicle->GetId(), channel) : 0;
+  return CMgrDevIcon::GetChannelImage(recording, writing, 0);
+}
 
 int CDevCtrlMgr::GetNetworkIconIndex(CVehicleBase* vehicle) {
   if (!vehicle->IsOnline()) return -1;

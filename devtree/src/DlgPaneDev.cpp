@@ -25,6 +25,7 @@
 #include "MgrVehicleStatus.h"
 #include "MsgTip.h"
 #include "MyTask.h"
+#include "PVDataRecord.h"
 #include "PathManager.h"
 #include "SvrQuery.h"
 #include "UIManager.h"
@@ -35,6 +36,7 @@
 #include "VehicleBase.h"
 #include "VehicleRunning.h"
 #include "VekClientApp.h"
+#include "VideoRecord.h"
 #include "XTPTipWindow.h"
 #include "jobhive.h"
 #include "xtTable.h"
@@ -52,6 +54,7 @@ constexpr int kWaitingTimeoutMs = 100000;
 constexpr int kLoadStageDevices = 4;
 constexpr int kEventDeviceChange = 103;
 constexpr int kEventNotice = 104;
+constexpr int kRecordFailedTitleId = 31066;
 constexpr int kTopHeight = 21;
 constexpr int kTipStyle = 6;
 constexpr UINT kTipDelayMs = 1000;
@@ -342,22 +345,36 @@ void CDlgPaneDev::AddDeviceChangeEvent() {
   events->AddEventInfo(row);
 }
 
-void CDlgPaneDev::AddRecordEndEvent(const DevRecordEnd& end, LPARAM reason) {
-  CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevId(end.nDevId);
+// A recording whose stream failed ends here; a message for a recording that
+// was stopped meanwhile is ignored.
+void CDlgPaneDev::OnRecordFailed(CPVDataRecord* record, LPARAM reason) {
+  CVideoRecord* recordings = CVideoRecord::GetInstance();
+  if (!recordings->IsRegistered(record)) return;
+  const int devId = record->GetDevId();
+  const int channel = record->GetChannel();
+  AddRecordEndEvent(devId, channel, reason);
+  recordings->StopRecord(devId, channel);
+}
+
+void CDlgPaneDev::AddRecordEndEvent(int devId, int channel, LPARAM reason) {
+  CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevId(devId);
   if (vehicle == nullptr) return;
+  CString text;
+  text.Format(L"%s(%s):%s", vehicle->GetName().GetString(), vehicle->GetChannelName(channel).GetString(),
+              Text(reason == -2 ? 16004 : 16033).GetString());
   CDlgPaneEvent* events = CDlgPaneEvent::GetInstance();
-  if (events == nullptr || !events->GetSafeHwnd()) return;
-  _tagEventInfo* row = CDlgPaneEvent::EventPool().Get();
-  if (row == nullptr) return;
-  GetLocalTime(&row->Time);
-  row->nType = kEventNotice;
-  row->nAlarm = 1;
-  row->strText.Format(L"%s(%s):%s", vehicle->GetName().GetString(), vehicle->GetChannelName(end.nChannel).GetString(),
-                      Text(reason == -2 ? 16004 : 16033).GetString());
-  // A row the event pane never receives goes back to the pool, once.
-  if (!::PostMessageW(events->GetSafeHwnd(), WM_PANE_EVENT_ADD, reinterpret_cast<WPARAM>(row), 0)) {
-    CDlgPaneEvent::EventPool().Release(row);
+  _tagEventInfo* row = events != nullptr && events->GetSafeHwnd() ? CDlgPaneEvent::EventPool().Get() : nullptr;
+  if (row != nullptr) {
+    GetLocalTime(&row->Time);
+    row->nType = kEventNotice;
+    row->nAlarm = 1;
+    row->strText = text;
+    // A row the event pane never receives goes back to the pool, once.
+    if (!::PostMessageW(events->GetSafeHwnd(), WM_PANE_EVENT_ADD, reinterpret_cast<WPARAM>(row), 0)) {
+      CDlgPaneEvent::EventPool().Release(row);
+    }
   }
+  if (CTrakonDlg* main = CTrakonDlg::GetMainDlg()) main->ShowPopupTip(text, Text(kRecordFailedTitleId));
 }
 
 // ---- Refresh, counters and sorting -----------------------------------------------------------
@@ -752,7 +769,9 @@ void CDlgPaneDev::ShowRecordFileTip(CPoint point) {
   m_pTip->ShowTipWindow(around, local, kTipStyle, kTipDelayMs, 0, FALSE);
 }
 
-CString CDlgPaneDev::RecordFileName(int, int) { return CString(); }
+CString CDlgPaneDev::RecordFileName(int vehicleId, int channel) {
+  return CVideoRecord::GetInstance()->GetRecordFileName(vehicleId, channel);
+}
 
 BOOL CDlgPaneDev::PreTranslateMessage(MSG* msg) {
   if (msg->message == WM_KEYDOWN && msg->hwnd == GetSafeHwnd() &&
@@ -854,11 +873,9 @@ LRESULT CDlgPaneDev::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         OnVehicleStatusChanged(vehicle);
       }
       return 0;
-    case WM_DEV_RECORD_END: {
-      std::unique_ptr<DevRecordEnd> end(reinterpret_cast<DevRecordEnd*>(wParam));
-      if (end) AddRecordEndEvent(*end, lParam);
+    case WM_DEV_RECORD_END:
+      OnRecordFailed(reinterpret_cast<CPVDataRecord*>(wParam), lParam);
       return 0;
-    }
     case WM_DEV_CHECK_CHANGED:
       if (!m_bLoading) OnCheckStateChanged(reinterpret_cast<HTREEITEM>(wParam), static_cast<int>(lParam));
       return 0;

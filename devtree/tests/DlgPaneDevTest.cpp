@@ -16,6 +16,7 @@
 #include "LoginInfo.h"
 #include "MgrVehicleStatus.h"
 #include "UserPrivilegeManger.h"
+#include "VideoRecord.h"
 #include "VMgrVehicle.h"
 #include "qt/Pump.h"
 #include "wirox_testhook.h"
@@ -374,13 +375,19 @@ TEST_F(DlgPaneDevTest, ARecordingEndReachesTheEventPaneOnce) {
   CDlgPaneEvent events;
   ASSERT_TRUE(events.Create(CDlgPaneEvent::IDD, &host_));
   CDevGroup* company = AddGroup(0, "!Record Co");
+  // A channel that its device lacks: the recording stands registered but opens nothing.
   CVehicleBase* van = AddVehicle(company->GetInfo()->nID, "van", 1);
+  CVideoRecord::GetInstance()->StartRecord(van->GetId(), 5, 0, 0, -1);
+  CPVDataRecord* record = CVideoRecord::GetInstance()->FindRecord(van->GetId(), 5);
+  ASSERT_NE(record, nullptr);
   const int rows = events.GetRowCount();
-  pane_->SendMessage(WM_DEV_RECORD_END, reinterpret_cast<WPARAM>(new DevRecordEnd{van->GetId(), 0}), -2);
+  pane_->SendMessage(WM_DEV_RECORD_END, reinterpret_cast<WPARAM>(record), -2);
+  pane_->SendMessage(WM_DEV_RECORD_END, reinterpret_cast<WPARAM>(record), -2);
   qt::PumpUntilIdle();
   ASSERT_EQ(rows + 1, events.GetRowCount());
   EXPECT_EQ(104, events.GetRow(0).nType);
   EXPECT_EQ(1, events.GetRow(0).nAlarm);
+  EXPECT_EQ(0, CVideoRecord::GetInstance()->IsRecording(van->GetId(), 5));
   events.DestroyWindow();
 }
 

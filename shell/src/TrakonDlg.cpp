@@ -69,6 +69,7 @@
 #include "StatusRoute.h"
 #include "SvrQuery.h"
 #include "TimerManager.h"
+#include "VideoRecord.h"
 #include "UserPrivilegeManger.h"
 #include "VehicleBase.h"
 #include "UIManager.h"
@@ -352,6 +353,8 @@ void CTrakonDlg::OnDestroy() {
   WIROX_LogoutDirSvr();
   StopStatusChannels();
   Log(2, L"CTrakonDlg::OnDestroy A");
+  // Recordings end while the panes they report to still stand.
+  CVideoRecord::GetInstance()->StopAll();
   DestroyPane(m_pDlgMain);
   DestroyPane(m_pRecSearch);
   for (CDlgPaneReport* pane : m_pReportPanes) DestroyPane(pane);

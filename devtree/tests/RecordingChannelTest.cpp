@@ -1,0 +1,177 @@
+// The device tree follows the local recordings of its channels: their image,
+// the tip with the file being written, and the end of a recording whose
+// stream failed. The sim's media server streams; the recording library writes.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "DevTreeFixture.h"
+#include "DlgPaneDev.h"
+#include "DlgPaneEvent.h"
+#include "Language.h"
+#include "MediaServer.h"
+#include "VideoDataRecv.h"
+#include "VideoRecord.h"
+#include "XTPTipWindow.h"
+#include "qt/Pump.h"
+#include "strell_testhook.h"
+#include "tapeli.h"
+
+using devtreetest::AddGroup;
+using devtreetest::FindChild;
+using devtreetest::FindCompany;
+
+namespace {
+
+class RecordingPane : public CDlgPaneDev {
+ public:
+  using CDlgPaneDev::CDlgPaneDev;
+  using CDlgPaneDev::PreTranslateMessage;
+
+ protected:
+  int IsDeviceListLoaded() override { return 1; }
+};
+
+template <class Pred>
+bool PumpUntil(Pred done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < deadline) {
+    qt::PumpUntilIdle();
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+class RecordingChannelTest : public DevPaneFixture<RecordingPane> {
+ protected:
+  void SetUp() override {
+    DevPaneFixture<RecordingPane>::SetUp();
+    root_ = std::filesystem::temp_directory_path() / ("r20-tree-" + std::to_string(getpid()));
+    std::filesystem::remove_all(root_);
+    std::filesystem::create_directories(root_);
+    std::ofstream(root_ / "lang.ini") << "[STRING]\n16004=No right to view\n16033=Video connection lost\n"
+                                          "31066=Notice\n39750=Recording failed\n39751=Recording started\n";
+    CLanguage::GetInstance()->SetLangFile(CString((root_ / "lang.ini").c_str()));
+    setenv("QORVI_STORAGE_ROOT", root_.c_str(), 1);
+    TAPELI_Initialize(nullptr, L"\\lumbo\\records\\", 0, 0, 0);
+    events_ = std::make_unique<CDlgPaneEvent>(&host_);
+    ASSERT_TRUE(events_->Create(CDlgPaneEvent::IDD, &host_));
+  }
+  void TearDown() override {
+    CVideoRecord::GetInstance()->StopAll();
+    qt::PumpUntilIdle();
+    events_->DestroyWindow();
+    events_.reset();
+    if (server_) server_->Stop();
+    TAPELI_UnInitialize();
+    std::filesystem::remove_all(root_);
+    DevPaneFixture<RecordingPane>::TearDown();
+  }
+
+  // A van in a company of its own, shown with its two channels; the media
+  // server knows its device when `served`.
+  CVehicleBase* ShowVan(const char* company, bool served) {
+    CDevGroup* group = AddGroup(0, company);
+    const int id = devtreetest::NextId();
+    const std::string idno = "RT" + std::to_string(id);
+    CVehicleBase* van = qt::AddFleetVehicle("van", {group->GetInfo()->nID, 1, 1, 2, idno.c_str(), id});
+    qorvisim::Fleet fleet;
+    if (served) {
+      qorvisim::SimVehicle vehicle;
+      vehicle.id = id;
+      vehicle.plate = idno;
+      qorvisim::SimDevice device;
+      device.id = id;
+      device.idno = idno;
+      device.channels = 2;
+      vehicle.devices.push_back(device);
+      fleet.vehicles.push_back(vehicle);
+    }
+    qorvisim::MediaSettings settings;
+    settings.mainWidth = settings.subWidth = 64;
+    settings.mainHeight = settings.subHeight = 48;
+    settings.clipFrames = 10;
+    settings.gop = 5;
+    server_ = std::make_unique<qorvisim::MediaServer>(fleet, settings);
+    std::string error;
+    EXPECT_TRUE(server_->Start(&error)) << error;
+    StrellHookSetServer("127.0.0.1", server_->Port());
+    pane_->Start();
+    RunTasks();
+    const HTREEITEM co = FindCompany(pane_->GetTree(), CString(company));
+    pane_->GetTree().Expand(co, TVE_EXPAND);
+    vanItem_ = FindChild(pane_->GetTree(), co, L"van");
+    pane_->GetTree().Expand(vanItem_, TVE_EXPAND);
+    return van;
+  }
+  HTREEITEM Channel(int n) {
+    HTREEITEM item = pane_->GetTree().GetChildItem(vanItem_);
+    while (item != nullptr && n-- > 0) item = pane_->GetTree().GetNextSiblingItem(item);
+    return item;
+  }
+  int ImageOf(HTREEITEM item) {
+    int image = -1, selected = -1;
+    pane_->GetTree().GetItemImage(item, image, selected);
+    return image;
+  }
+  // The tip's text after the mouse rests on the item, empty when none shows.
+  CString HoverTip(HTREEITEM item) {
+    CXTPTipWindow* tip = pane_->GetRecordTip();
+    tip->SetTipText(CString(), CString());
+    CRect text;
+    pane_->GetTree().GetItemRect(item, &text, TRUE);
+    MSG msg = {};
+    msg.hwnd = pane_->GetTree().GetSafeHwnd();
+    msg.message = WM_MOUSEMOVE;
+    msg.lParam = MAKELPARAM(text.CenterPoint().x, text.CenterPoint().y);
+    pane_->PreTranslateMessage(&msg);
+    const CString shown = tip->GetText();
+    tip->HideTipWindow();
+    return shown;
+  }
+
+  std::filesystem::path root_;
+  std::unique_ptr<qorvisim::MediaServer> server_;
+  std::unique_ptr<CDlgPaneEvent> events_;
+  HTREEITEM vanItem_ = nullptr;
+};
+
+// While a channel records its image is the recording one and the tip names
+// the file; afterwards both are gone.
+TEST_F(RecordingChannelTest, ARecordingChannelShowsItsImageAndFile) {
+  CVehicleBase* van = ShowVan("!Rec Tree Co", true);
+  ASSERT_NE(Channel(1), nullptr);
+  EXPECT_EQ(ImageOf(Channel(1)), 5);
+  CVideoRecord* records = CVideoRecord::GetInstance();
+  records->StartRecord(van->GetId(), 1, 0, 0, -1);
+  ASSERT_TRUE(PumpUntil([&] { return !records->GetRecordFileName(van->GetId(), 1).IsEmpty(); }));
+  EXPECT_EQ(ImageOf(Channel(1)), 7);
+  EXPECT_EQ(ImageOf(Channel(0)), 5);
+  EXPECT_EQ(HoverTip(Channel(1)), records->GetRecordFileName(van->GetId(), 1));
+  EXPECT_TRUE(HoverTip(Channel(0)).IsEmpty());
+
+  records->StopRecord(van->GetId(), 1);
+  EXPECT_EQ(ImageOf(Channel(1)), 5);
+  EXPECT_TRUE(HoverTip(Channel(1)).IsEmpty());
+}
+
+// A stream that fails ends its recording through the pane, which lists the
+// failure as an alarm of the event pane; the stream is closed.
+TEST_F(RecordingChannelTest, AFailedStreamEndsItsRecording) {
+  CVehicleBase* van = ShowVan("!Rec Fail Co", false);
+  const int rows = events_->GetRowCount();
+  CVideoRecord* records = CVideoRecord::GetInstance();
+  records->StartRecord(van->GetId(), 0, 0, 0, -1);
+  EXPECT_EQ(records->IsRecording(van->GetId(), 0), 1);
+  ASSERT_TRUE(PumpUntil([&] { return records->IsRecording(van->GetId(), 0) == 0; }));
+  EXPECT_EQ(CVideoDataRecv::GetInstance()->FindRecv(van->GetId(), 0, 1), nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return events_->GetRowCount() > rows; }));
+  EXPECT_EQ(events_->GetRow(0).nAlarm, 1);
+  EXPECT_EQ(events_->GetRow(0).strText, L"van(" + van->GetChannelName(0) + L"):Video connection lost");
+}
+
+}  // namespace
