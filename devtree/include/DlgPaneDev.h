@@ -141,6 +141,11 @@ class CDlgPaneDev : public CDlgSkinPane {
   afx_msg void OnDevSnapshotMultiple();
   afx_msg void OnStartTalkback();
   afx_msg void OnBrowseRecFiles();
+  afx_msg void OnStartRecord();
+  afx_msg void OnStopRecord();
+  afx_msg void OnStartRecordAll();
+  afx_msg void OnStopRecordAll();
+  bool IsRecordingLimitReached();
   DECLARE_MESSAGE_MAP()
 
  private:

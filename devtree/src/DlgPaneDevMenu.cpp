@@ -12,18 +12,21 @@
 #include "LayoutMgr.h"
 #include "MenuCommandIds.h"
 #include "MenuManager.h"
+#include "MsgTip.h"
 #include "SnapshotQueue.h"
 #include "SvrVersion.h"
 #include "TextHelpers.h"
 #include "TrakonDlg.h"
 #include "UserPrivilegeManger.h"
 #include "VehicleBase.h"
+#include "VideoRecord.h"
 #include "volmo.h"
 
 namespace {
 
 constexpr UINT kDevMenuId = 135;
 constexpr int kDefaultChannel = -1;
+constexpr int kMaxManualRecordings = 64;
 
 CString Text(int id) {
   CString text;
@@ -217,6 +220,50 @@ void CDlgPaneDev::OnStartTalkback() {
   CTrakonDlg* main = CTrakonDlg::GetMainDlg();
   if (device == nullptr || main == nullptr) return;
   if (device->HasModule4()) main->ShowZephTalkBackDlg();
+}
+
+// ---- Local recordings ----------------------------------------------------------------------------
+
+// Tells the user when no further manual recording may start.
+bool CDlgPaneDev::IsRecordingLimitReached() {
+  if (CVideoRecord::GetInstance()->GetCount() < kMaxManualRecordings) return false;
+  CString text;
+  text.Format(Text(39704), kMaxManualRecordings);
+  ShowMsgTip(text, CString(), 0);
+  return true;
+}
+
+void CDlgPaneDev::OnStartRecord() {
+  int channel = kDefaultChannel;
+  CVehicleBase* vehicle = GetSelectedVehicle(&channel);
+  if (vehicle == nullptr || channel == kDefaultChannel || IsRecordingLimitReached()) return;
+  CVideoRecord::GetInstance()->StartRecord(vehicle->GetId(), channel, CConfigSelvoINI::GetInstance()->GetDragMainStream(),
+                                           0, -1);
+}
+
+void CDlgPaneDev::OnStopRecord() {
+  int channel = kDefaultChannel;
+  CVehicleBase* vehicle = GetSelectedVehicle(&channel);
+  if (vehicle == nullptr || channel == kDefaultChannel) return;
+  CVideoRecord::GetInstance()->StopRecord(vehicle->GetId(), channel);
+  OnVehicleStatusChanged(vehicle);
+}
+
+void CDlgPaneDev::OnStartRecordAll() {
+  int channel = kDefaultChannel;
+  CVehicleBase* vehicle = GetSelectedVehicle(&channel);
+  if (vehicle == nullptr || IsRecordingLimitReached()) return;
+  const int mainStream = CConfigSelvoINI::GetInstance()->GetDragMainStream();
+  for (int c = 0; c < vehicle->GetChannelCount(); ++c) {
+    CVideoRecord::GetInstance()->StartRecord(vehicle->GetId(), c, mainStream, 0, -1);
+  }
+}
+
+void CDlgPaneDev::OnStopRecordAll() {
+  int channel = kDefaultChannel;
+  CVehicleBase* vehicle = GetSelectedVehicle(&channel);
+  if (vehicle == nullptr) return;
+  for (int c = 0; c < vehicle->GetChannelCount(); ++c) CVideoRecord::GetInstance()->StopRecord(vehicle->GetId(), c);
 }
 
 // The IDNO comes from the server and names a folder: it is made a single

@@ -13,6 +13,7 @@
 #include "DlgPaneEvent.h"
 #include "Language.h"
 #include "MediaServer.h"
+#include "MenuCommandIds.h"
 #include "VideoDataRecv.h"
 #include "VideoRecord.h"
 #include "XTPTipWindow.h"
@@ -172,6 +173,27 @@ TEST_F(RecordingChannelTest, AFailedStreamEndsItsRecording) {
   ASSERT_TRUE(PumpUntil([&] { return events_->GetRowCount() > rows; }));
   EXPECT_EQ(events_->GetRow(0).nAlarm, 1);
   EXPECT_EQ(events_->GetRow(0).strText, L"van(" + van->GetChannelName(0) + L"):Video connection lost");
+}
+
+// The context menu's recording commands act on the selected channel, or on
+// every channel of the selected vehicle.
+TEST_F(RecordingChannelTest, MenuCommandsStartAndStopTheSelectedRecordings) {
+  CVehicleBase* van = ShowVan("!Rec Menu Co", true);
+  CVideoRecord* records = CVideoRecord::GetInstance();
+  const auto choose = [&](HTREEITEM item, UINT command) {
+    pane_->GetTree().SelectItem(item);
+    pane_->SendMessage(WM_COMMAND, command);
+    return std::make_pair(records->IsRecording(van->GetId(), 0), records->IsRecording(van->GetId(), 1));
+  };
+  using Both = std::pair<int, int>;
+  EXPECT_EQ(choose(vanItem_, ID_DEV_RECORD_START), Both(0, 0)) << "one channel's start needs a channel";
+  EXPECT_EQ(choose(Channel(1), ID_DEV_RECORD_START), Both(0, 1));
+  EXPECT_EQ(ImageOf(Channel(1)), 7);
+  EXPECT_EQ(choose(Channel(1), ID_DEV_RECORD_STOP), Both(0, 0));
+  EXPECT_EQ(ImageOf(Channel(1)), 5) << "stopping refreshes the vehicle's items";
+  EXPECT_EQ(choose(vanItem_, ID_DEV_RECORD_ALL_START), Both(1, 1));
+  EXPECT_EQ(records->GetCount(), 2);
+  EXPECT_EQ(choose(Channel(0), ID_DEV_RECORD_ALL_STOP), Both(0, 0)) << "a channel stands for its vehicle";
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ class IMenuMediaState;
 
 class CMenuManager : public CStaticObject<CMenuManager> {
  public:
-  // The state behind the start/stop items; null: nothing runs.
+  // The state behind the start/stop items; null: the client's own (its local recordings).
   static void SetMediaState(IMenuMediaState* state);
 
   // A separator at `pos` unless the menu is still empty there.

@@ -1,6 +1,6 @@
 // What the voice and recording objects report while a context menu is built:
 // whether the start or the stop item of talk-back, listening and recording is
-// offered. Without a registered state nothing runs.
+// offered. The menu builder keeps the client's own unless a test sets one.
 #pragma once
 
 class IMenuMediaState {

@@ -14,10 +14,23 @@
 #include "UserPrivilegeManger.h"
 #include "VMgrVehicle.h"
 #include "VehicleBase.h"
+#include "VideoRecord.h"
 
 namespace {
 
-IMenuMediaState* g_pMediaState = nullptr;
+// What runs in the client: its local recordings. Talk-back and listening
+// objects do not exist yet, so their start items are offered.
+class CClientMediaState : public IMenuMediaState {
+ public:
+  bool IsTalkingTo(const char*) override { return false; }
+  bool IsListeningTo(int, int) override { return false; }
+  bool IsRecording(int vehicleId, int channel) override {
+    return CVideoRecord::GetInstance()->IsRecording(vehicleId, channel) != 0;
+  }
+};
+
+CClientMediaState g_clientMediaState;
+IMenuMediaState* g_pMediaState = &g_clientMediaState;
 
 CString Text(int id) {
   CString text;
@@ -48,13 +61,11 @@ CVehicleBase* OwnerOf(CDevBase* device) {
   return CVMgrVehicle::GetInstance()->FindOwner(&devId);
 }
 
-bool IsRecording(int vehicleId, int channel) {
-  return g_pMediaState != nullptr && g_pMediaState->IsRecording(vehicleId, channel);
-}
+bool IsRecording(int vehicleId, int channel) { return g_pMediaState->IsRecording(vehicleId, channel); }
 
 }  // namespace
 
-void CMenuManager::SetMediaState(IMenuMediaState* state) { g_pMediaState = state; }
+void CMenuManager::SetMediaState(IMenuMediaState* state) { g_pMediaState = state != nullptr ? state : &g_clientMediaState; }
 
 void CMenuManager::AddSeparator(CMenu* menu, int& pos) {
   if (pos != 0) InsertSeparator(menu, pos);
@@ -65,7 +76,7 @@ void CMenuManager::AddSeparator(CMenu* menu, int& pos) {
 void CMenuManager::AddTalkbackItem(CMenu* menu, int& pos, CDevBase* device) {
   if (!Active(device) || !device->HasModule8() || !Right(PRIV_TALKBACK)) return;
   if (!CLayoutMgr::GetInstance()->IsTalkBackEnabled()) return;
-  const bool talking = g_pMediaState != nullptr && g_pMediaState->IsTalkingTo(device->GetIdno());
+  const bool talking = g_pMediaState->IsTalkingTo(device->GetIdno());
   if (talking) {
     InsertItem(menu, pos, ID_DEV_TALKBACK_STOP, Text(16016));
   } else {
@@ -76,7 +87,7 @@ void CMenuManager::AddTalkbackItem(CMenu* menu, int& pos, CDevBase* device) {
 void CMenuManager::AddMonitorItem(CMenu* menu, int& pos, CDevBase* device, int channel) {
   if (!NotExpired(device) || !device->HasModule6() || !device->IsOnline() || !Right(PRIV_MONITOR)) return;
   if (!CLayoutMgr::GetInstance()->IsMonitorEnabled()) return;
-  const bool listening = g_pMediaState != nullptr && g_pMediaState->IsListeningTo(device->GetDevId(), channel);
+  const bool listening = g_pMediaState->IsListeningTo(device->GetDevId(), channel);
   if (listening) {
     InsertItem(menu, pos, ID_DEV_MONITOR_STOP, Text(16067));
   } else {

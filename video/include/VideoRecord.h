@@ -20,6 +20,8 @@ class CVideoRecord : public CStaticObject<CVideoRecord> {
   void StopRecord(int devId, int channel);
   void StopAll();
 
+  // Recordings running, each stream counted apart.
+  int GetCount() const { return static_cast<int>(m_mapRecord.size()); }
   int IsRecording(int devId, int channel);
   // Whether the running recording's file is being written (the library has
   // not reported a failure).
