@@ -36,6 +36,8 @@ CString CVideoRecord::MakeKey(int devId, int channel, int mainStream) {
 }
 
 CPVDataRecord* CVideoRecord::Find(int devId, int channel, int mainStream) {
+  // The device tree asks for every channel it draws; mostly nothing records.
+  if (m_mapRecord.empty()) return nullptr;
   const auto found = m_mapRecord.find(MakeKey(devId, channel, mainStream));
   return found != m_mapRecord.end() ? found->second : nullptr;
 }
