@@ -24,17 +24,11 @@
 #include "UserPrivilegeManger.h"
 #include "VMgrDevice.h"
 #include "VMgrVehicle.h"
+#include "qt/ConfigSetting.h"
 #include "qt/ModalScript.h"
 #include "qt/ProcessRecorder.h"
 #include "qt/Pump.h"
 
-// The configuration store lets tests write its private settings.
-class ConfigSelvoINIPeer {
- public:
-  static void SetConfigInt(const wchar_t* section, const wchar_t* key, int value) {
-    CConfigSelvoINI::GetInstance()->SetConfigInt(section, key, value);
-  }
-};
 
 using devtreetest::AddGroup;
 using devtreetest::AddVehicle;
@@ -68,22 +62,6 @@ CString ItemText(CMenu* menu, UINT id) {
   return text;
 }
 
-// A setting of "config.ini" for the lifetime of the object, then its default.
-class ConfigValue {
- public:
-  ConfigValue(const wchar_t* section, const wchar_t* key, int value, int defaultValue)
-      : section_(section), key_(key), default_(defaultValue) {
-    ConfigSelvoINIPeer::SetConfigInt(section, key, value);
-  }
-  ~ConfigValue() { ConfigSelvoINIPeer::SetConfigInt(section_, key_, default_); }
-  ConfigValue(const ConfigValue&) = delete;
-  ConfigValue& operator=(const ConfigValue&) = delete;
-
- private:
-  const wchar_t* section_;
-  const wchar_t* key_;
-  int default_;
-};
 
 // Talk-back, listening and recordings as a test sets them.
 class FakeMediaState : public IMenuMediaState {
@@ -233,8 +211,8 @@ TEST_F(DevTreeMenuTest, DeviceItemsFollowRightsStateAndConfiguration) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.rights != nullptr) SetRights(c.rights);
-    std::unique_ptr<ConfigValue> config;
-    if (c.configKey != nullptr) config = std::make_unique<ConfigValue>(kFunction, c.configKey, 0, 1);
+    std::unique_ptr<qt::ConfigValue> config;
+    if (c.configKey != nullptr) config = std::make_unique<qt::ConfigValue>(kFunction, c.configKey, 0, 1);
     CExpiringDevice device;
     _GPSDeviceInfo info{};
     info.nID = qt::NextFleetId();
@@ -255,8 +233,8 @@ TEST_F(DevTreeMenuTest, DeviceItemsFollowRightsStateAndConfiguration) {
 }
 
 TEST_F(DevTreeMenuTest, ExpiredDeviceKeepsTrafficAndFenceItemsWhenSwitchedOn) {
-  ConfigValue traffic(SECTION_CONFIG, L"SHOW_3G_NETWORK_MENU", 1, 0);
-  ConfigValue fence(SECTION_CUSTOM, L"IS_SHOW_WIFI_AREA_CONF", 1, 0);
+  qt::ConfigValue traffic(SECTION_CONFIG, L"SHOW_3G_NETWORK_MENU", 1, 0);
+  qt::ConfigValue fence(SECTION_CUSTOM, L"IS_SHOW_WIFI_AREA_CONF", 1, 0);
   CExpiringDevice device;
   _GPSDeviceInfo info{};
   info.nDevType = 1;
@@ -279,7 +257,7 @@ TEST_F(DevTreeMenuTest, ItemTextsFollowServerAndConfiguration) {
   device.SetDevInfo(info);
   for (const int door : {0, 1}) {
     for (const int version : {1, 2}) {
-      ConfigValue openDoor(SECTION_CUSTOM, L"IS_SHOW_OPEN_DOOR", door, 0);
+      qt::ConfigValue openDoor(SECTION_CUSTOM, L"IS_SHOW_OPEN_DOOR", door, 0);
       CSvrVersion::Set(version);
       CMenu menu;
       menu.CreatePopupMenu();
@@ -357,7 +335,7 @@ TEST_F(DevTreeMenuTest, VehicleMenuByDeviceCountServiceAndPlatform) {
 
   {
     CSvrVersion::Set(2);
-    ConfigValue events(SECTION_CONFIG, L"EVENT_MENU", 1, 0);
+    qt::ConfigValue events(SECTION_CONFIG, L"EVENT_MENU", 1, 0);
     const std::vector<int> ids = MenuOf(VehicleItem(triple));
     const std::vector<int> tail(ids.end() - 6, ids.end());
     EXPECT_EQ((std::vector<int>{SEP, ID_DEV_JT809_RESEND_POSITION, ID_DEV_JT809_APPLY_EXCHANGE,
@@ -454,7 +432,7 @@ TEST_F(DevTreeMenuTest, ChannelMenuByRightsStreamsAndRecording) {
   van->GetMainDevice()->SetProtocol(0);
   van->GetMainDevice()->SetFactoryType(0);
   {
-    ConfigValue multiple(SECTION_SNAPSHOT_MULTIPLE, L"IsEnable", 1, 0);
+    qt::ConfigValue multiple(SECTION_SNAPSHOT_MULTIPLE, L"IsEnable", 1, 0);
     SetRights("625");
     EXPECT_EQ((std::vector<int>{ID_DEV_SNAPSHOT, ID_DEV_SNAPSHOT_MULTIPLE}), MenuOf(ChannelItem(van, 0)));
   }

@@ -19,16 +19,10 @@
 #include "PluginAlarmMgr.h"
 #include "SimServer.h"
 #include "VMgrVehicle.h"
+#include "qt/ConfigSetting.h"
 #include "qt/Pump.h"
 #include "qt/SimLogin.h"
 
-// The configuration store lets tests write its private settings.
-class ConfigSelvoINIPeer {
- public:
-  static void SetConfigInt(const wchar_t* section, const wchar_t* key, int value) {
-    CConfigSelvoINI::GetInstance()->SetConfigInt(section, key, value);
-  }
-};
 
 namespace {
 

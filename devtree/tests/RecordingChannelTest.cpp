@@ -3,23 +3,17 @@
 // stream failed. The sim's media server streams; the recording library writes.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <thread>
+#include <string>
+#include <vector>
 
 #include "DevTreeFixture.h"
 #include "DlgPaneDev.h"
 #include "DlgPaneEvent.h"
-#include "Language.h"
-#include "MediaServer.h"
 #include "MenuCommandIds.h"
+#include "RecordingScene.h"
 #include "VideoDataRecv.h"
 #include "VideoRecord.h"
 #include "XTPTipWindow.h"
-#include "qt/Pump.h"
-#include "strell_testhook.h"
-#include "tapeli.h"
 
 using devtreetest::AddGroup;
 using devtreetest::FindChild;
@@ -36,40 +30,16 @@ class RecordingPane : public CDlgPaneDev {
   int IsDeviceListLoaded() override { return 1; }
 };
 
-template <class Pred>
-bool PumpUntil(Pred done) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (std::chrono::steady_clock::now() < deadline) {
-    qt::PumpUntilIdle();
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
-}
+using recordtest::PumpUntil;
 
 class RecordingChannelTest : public DevPaneFixture<RecordingPane> {
  protected:
   void SetUp() override {
     DevPaneFixture<RecordingPane>::SetUp();
-    root_ = std::filesystem::temp_directory_path() / ("r20-tree-" + std::to_string(getpid()));
-    std::filesystem::remove_all(root_);
-    std::filesystem::create_directories(root_);
-    std::ofstream(root_ / "lang.ini") << "[STRING]\n16004=No right to view\n16033=Video connection lost\n"
-                                          "31066=Notice\n39750=Recording failed\n39751=Recording started\n";
-    CLanguage::GetInstance()->SetLangFile(CString((root_ / "lang.ini").c_str()));
-    setenv("QORVI_STORAGE_ROOT", root_.c_str(), 1);
-    TAPELI_Initialize(nullptr, L"\\lumbo\\records\\", 0, 0, 0);
-    events_ = std::make_unique<CDlgPaneEvent>(&host_);
-    ASSERT_TRUE(events_->Create(CDlgPaneEvent::IDD, &host_));
+    scene_.Open("record-tree", &host_);
   }
   void TearDown() override {
-    CVideoRecord::GetInstance()->StopAll();
-    qt::PumpUntilIdle();
-    events_->DestroyWindow();
-    events_.reset();
-    if (server_) server_->Stop();
-    TAPELI_UnInitialize();
-    std::filesystem::remove_all(root_);
+    scene_.Close();
     DevPaneFixture<RecordingPane>::TearDown();
   }
 
@@ -80,27 +50,7 @@ class RecordingChannelTest : public DevPaneFixture<RecordingPane> {
     const int id = devtreetest::NextId();
     const std::string idno = "RT" + std::to_string(id);
     CVehicleBase* van = qt::AddFleetVehicle("van", {group->GetInfo()->nID, 1, 1, 2, idno.c_str(), id});
-    qorvisim::Fleet fleet;
-    if (served) {
-      qorvisim::SimVehicle vehicle;
-      vehicle.id = id;
-      vehicle.plate = idno;
-      qorvisim::SimDevice device;
-      device.id = id;
-      device.idno = idno;
-      device.channels = 2;
-      vehicle.devices.push_back(device);
-      fleet.vehicles.push_back(vehicle);
-    }
-    qorvisim::MediaSettings settings;
-    settings.mainWidth = settings.subWidth = 64;
-    settings.mainHeight = settings.subHeight = 48;
-    settings.clipFrames = 10;
-    settings.gop = 5;
-    server_ = std::make_unique<qorvisim::MediaServer>(fleet, settings);
-    std::string error;
-    EXPECT_TRUE(server_->Start(&error)) << error;
-    StrellHookSetServer("127.0.0.1", server_->Port());
+    scene_.StartServer(served ? std::vector<CVehicleBase*>{van} : std::vector<CVehicleBase*>{});
     pane_->Start();
     RunTasks();
     const HTREEITEM co = FindCompany(pane_->GetTree(), CString(company));
@@ -135,9 +85,7 @@ class RecordingChannelTest : public DevPaneFixture<RecordingPane> {
     return shown;
   }
 
-  std::filesystem::path root_;
-  std::unique_ptr<qorvisim::MediaServer> server_;
-  std::unique_ptr<CDlgPaneEvent> events_;
+  recordtest::RecordingScene scene_;
   HTREEITEM vanItem_ = nullptr;
 };
 
@@ -164,15 +112,15 @@ TEST_F(RecordingChannelTest, ARecordingChannelShowsItsImageAndFile) {
 // failure as an alarm of the event pane; the stream is closed.
 TEST_F(RecordingChannelTest, AFailedStreamEndsItsRecording) {
   CVehicleBase* van = ShowVan("!Rec Fail Co", false);
-  const int rows = events_->GetRowCount();
+  const int rows = scene_.Events()->GetRowCount();
   CVideoRecord* records = CVideoRecord::GetInstance();
   records->StartRecord(van->GetId(), 0, 0, 0, -1);
   EXPECT_EQ(records->IsRecording(van->GetId(), 0), 1);
   ASSERT_TRUE(PumpUntil([&] { return records->IsRecording(van->GetId(), 0) == 0; }));
   EXPECT_EQ(CVideoDataRecv::GetInstance()->FindRecv(van->GetId(), 0, 1), nullptr);
-  ASSERT_TRUE(PumpUntil([&] { return events_->GetRowCount() > rows; }));
-  EXPECT_EQ(events_->GetRow(0).nAlarm, 1);
-  EXPECT_EQ(events_->GetRow(0).strText, L"van(" + van->GetChannelName(0) + L"):Video connection lost");
+  ASSERT_TRUE(PumpUntil([&] { return scene_.Events()->GetRowCount() > rows; }));
+  EXPECT_EQ(scene_.Events()->GetRow(0).nAlarm, 1);
+  EXPECT_EQ(scene_.Events()->GetRow(0).strText, L"van(" + van->GetChannelName(0) + L"):Video connection lost");
 }
 
 // The context menu's recording commands act on the selected channel, or on

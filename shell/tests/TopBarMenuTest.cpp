@@ -13,6 +13,7 @@
 #include "PluginReportMgr.h"
 #include "UserPrivilegeManger.h"
 #include "JT809Request.h"
+#include "qt/ConfigSetting.h"
 #include "qt/ModalCloser.h"
 #include "qt/ModalScript.h"
 #include "qt/Pump.h"
@@ -20,13 +21,6 @@
 #include "qw/Input.h"
 #include "wirox_testhook.h"
 
-// The configuration store lets tests write its private settings.
-class ConfigSelvoINIPeer {
- public:
-  static void SetConfigInt(const wchar_t* section, const wchar_t* key, int value) {
-    CConfigSelvoINI::GetInstance()->SetConfigInt(section, key, value);
-  }
-};
 
 namespace {
 
@@ -51,22 +45,6 @@ MenuContent ContentOf(HMENU handle) {
   return content;
 }
 
-// A setting of "config.ini" for the lifetime of the object, then its default.
-class ConfigValue {
- public:
-  ConfigValue(const wchar_t* section, const wchar_t* key, int value, int defaultValue)
-      : section_(section), key_(key), default_(defaultValue) {
-    ConfigSelvoINIPeer::SetConfigInt(section, key, value);
-  }
-  ~ConfigValue() { ConfigSelvoINIPeer::SetConfigInt(section_, key_, default_); }
-  ConfigValue(const ConfigValue&) = delete;
-  ConfigValue& operator=(const ConfigValue&) = delete;
-
- private:
-  const wchar_t* section_;
-  const wchar_t* key_;
-  int default_;
-};
 
 // A bar with two plug-in pages that, while its menu is open, moves the mouse
 // to the next planned point each time the menu loop falls idle.
@@ -167,7 +145,7 @@ TEST_F(TopBarMenuTest, ViewMenuFollowsFunctionsRightsAndTheCurrentPage) {
   Layout()->SetTrackBottomShown(0);
   EXPECT_EQ((std::vector<int>{ID_VIEW_TRACK}), View(4, 0).checked);
   {
-    ConfigValue realRun(SECTION_CLIENT_LAYOUT, L"ShowRealRun", 0, 1);
+    qt::ConfigValue realRun(SECTION_CLIENT_LAYOUT, L"ShowRealRun", 0, 1);
     Layout()->SetTrackBottomShown(1);
     EXPECT_EQ((std::vector<int>{ID_VIEW_TRACK, ID_VIEW_REAL_STATUS}), View(4, 0).checked);
     EXPECT_EQ((std::vector<int>{ID_VIEW_RECORD}), View(5, 0).checked);
@@ -184,8 +162,8 @@ TEST_F(TopBarMenuTest, ViewMenuFollowsFunctionsRightsAndTheCurrentPage) {
   EXPECT_EQ(Join({ID_VIEW_VIDEO, SEP}, plugins, tail), View(0, 0).ids);
   EXPECT_EQ((std::vector<int>{ID_VIEW_VIDEO, ID_VIEW_REAL_STATUS}), View(0, 0).checked);
 
-  ConfigValue basic(SECTION_CUSTOM, L"IS_SHOW_BASICINFO", 1, 0);
-  ConfigValue alarms(SECTION_CUSTOM, L"IS_SHOW_VEHICLE_ALARM", 1, 0);
+  qt::ConfigValue basic(SECTION_CUSTOM, L"IS_SHOW_BASICINFO", 1, 0);
+  qt::ConfigValue alarms(SECTION_CUSTOM, L"IS_SHOW_VEHICLE_ALARM", 1, 0);
   EXPECT_EQ(Join({ID_VIEW_VIDEO, SEP}, plugins,
                  {SEP, ID_VIEW_REAL_STATUS, SEP, ID_VIEW_FULL_SCREEN, SEP, ID_VIEW_BASIC_INFO, SEP,
                   ID_VIEW_VEHICLE_ALARM, SEP, ID_APP_ABOUT}),
@@ -209,15 +187,15 @@ TEST_F(TopBarMenuTest, SystemAndSettingsMenusFollowRightsAndConfiguration) {
   };
   for (const auto& c : settings) {
     CUserPrivilegeManger::GetInstance()->SetPrivilege(c.rights != nullptr ? 1 : 0, c.rights != nullptr ? c.rights : "");
-    ConfigValue oil(SECTION_CONFIG, L"SHOW_OIL_SETUP_MENU", c.oilAndBasic, 0);
-    ConfigValue basic(SECTION_CUSTOM, L"IS_SHOW_BASICINFO", c.oilAndBasic, 0);
+    qt::ConfigValue oil(SECTION_CONFIG, L"SHOW_OIL_SETUP_MENU", c.oilAndBasic, 0);
+    qt::ConfigValue basic(SECTION_CUSTOM, L"IS_SHOW_BASICINFO", c.oilAndBasic, 0);
     CMenu menu;
     menu.CreatePopupMenu();
     CMenuManager::GetInstance()->BuildSettingsMenu(&menu);
     EXPECT_EQ(c.ids, ContentOf(menu).ids) << (c.rights ? c.rights : "all");
   }
   for (const int password : {1, 0}) {
-    ConfigValue modify(SECTION_CUSTOM, L"IS_SHOW_MODIFY_PASSWORD", password, 1);
+    qt::ConfigValue modify(SECTION_CUSTOM, L"IS_SHOW_MODIFY_PASSWORD", password, 1);
     CMenu menu;
     menu.CreatePopupMenu();
     CMenuManager::GetInstance()->BuildSystemMenu(&menu);
@@ -249,7 +227,7 @@ TEST_F(TopBarMenuTest, MenuCommandsReachTheirWindowsAndPages) {
   ASSERT_TRUE(alarms.Create(CDlgPaneVehicleAlarm::IDD, &main_));
   alarms.ShowWindow(SW_HIDE);
   {
-    ConfigValue shown(SECTION_CUSTOM, L"IS_SHOW_VEHICLE_ALARM", 1, 0);
+    qt::ConfigValue shown(SECTION_CUSTOM, L"IS_SHOW_VEHICLE_ALARM", 1, 0);
     qt::ModalScript script;
     script.AnswerMenu(ID_VIEW_VEHICLE_ALARM);
     bar_->SendMessage(WM_MENU_BUTTON_HOVER, CDlgTopTag::IDC_MENU_VIEW, 0);

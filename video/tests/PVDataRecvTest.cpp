@@ -30,12 +30,12 @@ TEST_F(PVDataRecvTest, ViewersOfAStreamShareItUntilTheLastLeaves) {
   Recv().StartReal(id, 1, 1, &second);
   EXPECT_EQ(second.Messages(), std::vector<int>{STRELL_REAL_MSG_RUNNING}) << "told the state at once";
   ASSERT_TRUE(second.WaitFrames(5));
-  EXPECT_EQ(server_->OpenStreams(), 1);
+  EXPECT_EQ(scene_.Server()->OpenStreams(), 1);
   EXPECT_EQ(first.GetRecv(), second.GetRecv());
 
   Recv().StartReal(id, 1, 0, &mainViewer);
   ASSERT_TRUE(mainViewer.WaitFrames(5));
-  EXPECT_EQ(server_->OpenStreams(), 2);
+  EXPECT_EQ(scene_.Server()->OpenStreams(), 2);
   EXPECT_NE(mainViewer.GetRecv(), first.GetRecv());
   Recv().StopReal(id, 1, 0, &mainViewer);
   EXPECT_EQ(Recv().FindRecv(id, 1, 0), nullptr);
@@ -51,7 +51,7 @@ TEST_F(PVDataRecvTest, ViewersOfAStreamShareItUntilTheLastLeaves) {
   Recv().StopReal(id, 1, 1, &second);
   EXPECT_EQ(Recv().FindRecv(id, 1, 1), nullptr);
   EXPECT_EQ(Recv().GetFlowRate(id, 1, 1, &rate), 0);
-  EXPECT_TRUE(PumpUntil([&] { return server_->OpenStreams() == 0; }));
+  EXPECT_TRUE(PumpUntil([&] { return scene_.Server()->OpenStreams() == 0; }));
   for (Viewer* viewer : {&first, &second, &mainViewer}) {
     const std::vector<int> types = viewer->FrameTypes();
     EXPECT_EQ(std::count(types.begin(), types.end(), CPVDataRecv::kHeaderFrame), 0) << "the header is kept back";
@@ -71,7 +71,7 @@ TEST_F(PVDataRecvTest, AStreamOfAnUnknownDeviceOpensNothing) {
   EXPECT_TRUE(viewer.Messages().empty());
   Recv().StopReal(unknownDevice, 0, 1, &viewer);
   EXPECT_EQ(Recv().FindRecv(unknownDevice, 0, 1), nullptr);
-  EXPECT_EQ(server_->OpenStreams(), 0);
+  EXPECT_EQ(scene_.Server()->OpenStreams(), 0);
 }
 
 }  // namespace

@@ -39,8 +39,8 @@ class VideoRecordTest : public recordtest::RecordRecvFixture {
 
   // Records from a folder that cannot be made: a file stands in its place.
   void BlockRecordFolder() {
-    std::filesystem::create_directories(root_ / "c");
-    std::ofstream(root_ / "c" / "blocked") << "x";
+    std::filesystem::create_directories(scene_.Root() / "c");
+    std::ofstream(scene_.Root() / "c" / "blocked") << "x";
     TAPELI_Initialize(nullptr, L"\\blocked\\", 0, 0, 0);
   }
 };
@@ -75,16 +75,16 @@ TEST_F(VideoRecordTest, ARecordingFeedsItsStreamToTheLibrary) {
       Recv().StartReal(id, 0, 1, &viewer);
       ASSERT_TRUE(viewer.WaitFrames(10));
     }
-    const int rows = events_->GetRowCount();
+    const int rows = scene_.Events()->GetRowCount();
     Records().StartRecord(id, 0, 0, 0, -1);
     EXPECT_EQ(Records().IsRecording(id, 0), 1);
-    ASSERT_TRUE(PumpUntil([&] { return events_->GetRowCount() > rows; }));
-    const _tagEventInfo row = events_->GetRow(0);
+    ASSERT_TRUE(PumpUntil([&] { return scene_.Events()->GetRowCount() > rows; }));
+    const _tagEventInfo row = scene_.Events()->GetRow(0);
     EXPECT_EQ(row.nType, 104);
     EXPECT_EQ(row.nAlarm, c.alarm);
     EXPECT_EQ(row.strText, L"rec van(" + vans[i]->GetChannelName(0) + L"):" + c.text);
     EXPECT_EQ(Records().IsRecordWriting(id, 0), c.writing);
-    EXPECT_EQ(server_->OpenStreams(), 1);
+    EXPECT_EQ(scene_.Server()->OpenStreams(), 1);
 
     const CString file = Records().GetRecordFileName(id, 0);
     EXPECT_EQ(file.IsEmpty(), c.blocked);
@@ -93,7 +93,7 @@ TEST_F(VideoRecordTest, ARecordingFeedsItsStreamToTheLibrary) {
     EXPECT_EQ(Records().IsRecording(id, 0), 0);
     EXPECT_EQ(Recv().FindRecv(id, 0, 1) != nullptr, c.joinsViewer);
     if (c.joinsViewer) Recv().StopReal(id, 0, 1, &viewer);
-    EXPECT_TRUE(PumpUntil([&] { return server_->OpenStreams() == 0; }));
+    EXPECT_TRUE(PumpUntil([&] { return scene_.Server()->OpenStreams() == 0; }));
     if (!c.blocked) {
       EXPECT_EQ(VideoWidth(file), recordtest::kSubWidth) << CStringA(file).GetString();
     }
@@ -112,7 +112,7 @@ TEST_F(VideoRecordTest, AChannelRecordsOnceAndTellsOnlyItsSubStreamFile) {
   EXPECT_EQ(Records().IsRecording(id, 1), 1);
   EXPECT_NE(Recv().FindRecv(id, 1, 0), nullptr);
   EXPECT_EQ(Recv().FindRecv(id, 1, 1), nullptr) << "the second start did nothing";
-  ASSERT_TRUE(PumpUntil([&] { return Records().GetRecordState(id, 1) == 1 && server_->OpenStreams() == 1; }));
+  ASSERT_TRUE(PumpUntil([&] { return Records().GetRecordState(id, 1) == 1 && scene_.Server()->OpenStreams() == 1; }));
   EXPECT_TRUE(Records().GetRecordFileName(id, 1).IsEmpty());
   Records().StopRecord(id, 1);
   EXPECT_EQ(Recv().FindRecv(id, 1, 0), nullptr);
