@@ -29,7 +29,11 @@ function(qorvi_add_tests name)
   endif()
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   # Tests show nothing on a developer's display; the presenter tests choose X11 themselves.
-  set(environment "QORVI_PROGRAM_DIR=${QORVI_BIN_DIR}" "QORVI_DISPLAY=headless")
+  # Each test program keeps its temporary files in a folder of its own build, so two
+  # checkouts testing at once do not write over each other's files.
+  set(temp_dir ${CMAKE_BINARY_DIR}/tests/tmp/${name}/)
+  file(MAKE_DIRECTORY ${temp_dir})
+  set(environment "QORVI_PROGRAM_DIR=${QORVI_BIN_DIR}" "QORVI_DISPLAY=headless" "TEST_TMPDIR=${temp_dir}")
   qorvi_sanitizer_environment(environment)
   set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT 600 ENVIRONMENT "${environment}")
 endfunction()
