@@ -336,11 +336,11 @@ TEST_F(DevTreeMenuTest, VehicleMenuByDeviceCountServiceAndPlatform) {
   {
     CSvrVersion::Set(2);
     qt::ConfigValue events(SECTION_CONFIG, L"EVENT_MENU", 1, 0);
-    const std::vector<int> ids = MenuOf(VehicleItem(triple));
-    const std::vector<int> tail(ids.end() - 6, ids.end());
-    EXPECT_EQ((std::vector<int>{SEP, ID_DEV_JT809_RESEND_POSITION, ID_DEV_JT809_APPLY_EXCHANGE,
-                                ID_DEV_JT809_RESEND_DYNAMIC, ID_DEV_JT809_CANCEL_EXCHANGE, ID_DEV_JT809_ALARM_REPORT}),
-              tail);
+    // Its devices report no talk-back module to a version-2 server, so the
+    // platform items come first, without a separator above them.
+    EXPECT_EQ((std::vector<int>{ID_DEV_JT809_RESEND_POSITION, ID_DEV_JT809_APPLY_EXCHANGE, ID_DEV_JT809_RESEND_DYNAMIC,
+                                ID_DEV_JT809_CANCEL_EXCHANGE, ID_DEV_JT809_ALARM_REPORT}),
+              MenuOf(VehicleItem(triple)));
     CSvrVersion::Set(0);
   }
 
