@@ -13,6 +13,7 @@
 #include "ConfigSelvoINI.h"
 #include "DevCtrlMgr.h"
 #include "DevMDVR.h"
+#include "FactoryDevice.h"
 #include "DevTreeFixture.h"
 #include "DlgPaneDev.h"
 #include "Language.h"
@@ -153,7 +154,7 @@ class DevTreeMenuTest : public DevPaneFixture<MenuPaneDev> {
     info.nID = qt::NextFleetId();
     strncpy(info.szDevIDNO, idno, sizeof(info.szDevIDNO) - 1);
     info.ucMainDev = 0;
-    CDevBase* device = new CDevMDVR;
+    CDevBase* device = CFactoryDevice::Create(info.nDevType);
     device->SetDevInfo(info);
     vehicle->AddDevice(device);
     CVMgrDevice::GetInstance()->AddDevice(device);
