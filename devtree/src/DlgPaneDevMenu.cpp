@@ -35,11 +35,6 @@ CString Text(int id) {
 
 bool Right(int right) { return CUserPrivilegeManger::GetInstance()->HasPrivilege(right) != 0; }
 
-void InsertItem(CMenu* menu, int& pos, UINT id, const CString& text) {
-  menu->InsertMenu(static_cast<UINT>(pos), MF_BYPOSITION | MF_STRING, id, text);
-  ++pos;
-}
-
 }  // namespace
 
 CVehicleBase* CDlgPaneDev::GetSelectedVehicle(int* channel) {
@@ -104,7 +99,7 @@ void CDlgPaneDev::AddVehicleMenu(CMenu* menu, int& pos, CVehicleBase* vehicle) {
       if (CDevBase* device = vehicle->GetMainDevice()) {
         menus->AddDeviceMenu(menu, pos, device);
         if (device->HasVideo() && config->IsShowMenuBrowseRecFile() != 0) {
-          InsertItem(menu, pos, ID_DEV_BROWSE_REC_FILES, Text(16077));
+          CMenuManager::InsertItem(menu, pos, ID_DEV_BROWSE_REC_FILES, Text(16077));
         }
       }
       break;
@@ -140,8 +135,8 @@ void CDlgPaneDev::AddChannelMenu(CMenu* menu, int& pos, CVehicleBase* vehicle, i
   CConfigSelvoINI* config = CConfigSelvoINI::GetInstance();
   if (Right(PRIV_VIDEO) && device->CheckVideoAllowed(nullptr)) AddStreamItems(menu, pos, vehicle, device, channel);
   if (Right(PRIV_DEV_SNAPSHOT) && device->HasModule5()) {
-    InsertItem(menu, pos, ID_DEV_SNAPSHOT, Text(33031));
-    if (config->IsSnapshotEnable() != 0) InsertItem(menu, pos, ID_DEV_SNAPSHOT_MULTIPLE, Text(33115));
+    CMenuManager::InsertItem(menu, pos, ID_DEV_SNAPSHOT, Text(33031));
+    if (config->IsSnapshotEnable() != 0) CMenuManager::InsertItem(menu, pos, ID_DEV_SNAPSHOT_MULTIPLE, Text(33115));
   }
   if (CLayoutMgr::GetInstance()->IsMonitorEnabled() && device->HasModule6()) {
     menus->AddMonitorItem(menu, pos, device, channel);
@@ -149,13 +144,13 @@ void CDlgPaneDev::AddChannelMenu(CMenu* menu, int& pos, CVehicleBase* vehicle, i
   if (device->IsOnline() && device->HasVideo()) {
     menus->AddRecordItem(menu, pos, channel, device);
     if (!RecordFileName(device->GetDevId(), channel).IsEmpty() && config->IsShowMenuBrowseRecFile() != 0) {
-      InsertItem(menu, pos, ID_DEV_BROWSE_REC_FILES, Text(16077));
+      CMenuManager::InsertItem(menu, pos, ID_DEV_BROWSE_REC_FILES, Text(16077));
     }
   }
   if (vehicle->GetMainDevProtocol() == 1) menus->AddMotionDetectItem(menu, pos, device);
   if (vehicle->GetMainDevFactoryType() == 4) {
-    InsertItem(menu, pos, ID_DEV_RECORDING_START, Text(64102));
-    InsertItem(menu, pos, ID_DEV_RECORDING_STOP, Text(64103));
+    CMenuManager::InsertItem(menu, pos, ID_DEV_RECORDING_START, Text(64102));
+    CMenuManager::InsertItem(menu, pos, ID_DEV_RECORDING_STOP, Text(64103));
   }
 }
 
@@ -175,8 +170,8 @@ void CDlgPaneDev::AddStreamItems(CMenu* menu, int& pos, CVehicleBase* vehicle, C
   if (CConfigSelvoINI::GetInstance()->IsOpenDbMenu() == 0) return;
   CString property;
   property.Format(L"%s(%s)", Text(83046).GetString(), Text(69310).GetString());
-  InsertItem(menu, pos, ID_DEV_AV_PROPERTY, property);
-  InsertItem(menu, pos, ID_DEV_DATA_TRANS, Text(83047));
+  CMenuManager::InsertItem(menu, pos, ID_DEV_AV_PROPERTY, property);
+  CMenuManager::InsertItem(menu, pos, ID_DEV_DATA_TRANS, Text(83047));
 }
 
 int CDlgPaneDev::FindShownChannelWindow(int, int, int) { return 0; }

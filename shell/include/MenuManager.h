@@ -6,6 +6,9 @@
 // The window that tracks the menu handles its commands.
 #pragma once
 
+#include <atlstr.h>
+#include <windows.h>
+
 #include "StaticObject.h"
 
 class CDevBase;
@@ -18,6 +21,8 @@ class CMenuManager : public CStaticObject<CMenuManager> {
   // The state behind the start/stop items; null: the client's own (its local recordings).
   static void SetMediaState(IMenuMediaState* state);
 
+  // A string item at `pos`, which moves past it.
+  static void InsertItem(CMenu* menu, int& pos, UINT id, const CString& text, bool checked = false);
   // A separator at `pos` unless the menu is still empty there.
   void AddSeparator(CMenu* menu, int& pos);
 

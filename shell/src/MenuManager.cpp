@@ -41,11 +41,6 @@ bool Right(int right) { return CUserPrivilegeManger::GetInstance()->HasPrivilege
 
 CConfigSelvoINI* Config() { return CConfigSelvoINI::GetInstance(); }
 
-void InsertItem(CMenu* menu, int& pos, UINT id, const CString& text, bool checked = false) {
-  menu->InsertMenu(static_cast<UINT>(pos), MF_BYPOSITION | MF_STRING | (checked ? MF_CHECKED : MF_UNCHECKED), id, text);
-  ++pos;
-}
-
 void InsertSeparator(CMenu* menu, int& pos) {
   menu->InsertMenu(static_cast<UINT>(pos), MF_BYPOSITION | MF_SEPARATOR);
   ++pos;
@@ -64,6 +59,11 @@ CVehicleBase* OwnerOf(CDevBase* device) {
 bool IsRecording(int vehicleId, int channel) { return g_pMediaState->IsRecording(vehicleId, channel); }
 
 }  // namespace
+
+void CMenuManager::InsertItem(CMenu* menu, int& pos, UINT id, const CString& text, bool checked) {
+  menu->InsertMenu(static_cast<UINT>(pos), MF_BYPOSITION | MF_STRING | (checked ? MF_CHECKED : MF_UNCHECKED), id, text);
+  ++pos;
+}
 
 void CMenuManager::SetMediaState(IMenuMediaState* state) { g_pMediaState = state != nullptr ? state : &g_clientMediaState; }
 
