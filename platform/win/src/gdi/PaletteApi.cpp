@@ -20,7 +20,7 @@ struct SelectedPalettes {
   std::map<HDC, HPALETTE> byDc;
 };
 
-SelectedPalettes& Selected() {
+SelectedPalettes& PaletteSelections() {
   static SelectedPalettes* const selected = new SelectedPalettes;
   return *selected;
 }
@@ -34,7 +34,7 @@ HPALETTE WINAPI SelectPalette(HDC hdc, HPALETTE hPal, BOOL bForceBkgd) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  SelectedPalettes& selected = Selected();
+  SelectedPalettes& selected = PaletteSelections();
   std::lock_guard lock(selected.mutex);
   auto [entry, added] = selected.byDc.try_emplace(hdc, DefaultPalette());
   HPALETTE previous = entry->second;
