@@ -109,6 +109,9 @@ function(qorvi_add_fuzzer name)
     if(QORVI_TSAN)
       return()
     endif()
+    # Its weak declaration of the target's optional entry point cannot share a unit with
+    # the definition.
+    set_source_files_properties(${CMAKE_SOURCE_DIR}/cmake/FuzzReplay.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     add_executable(${name}_replay ${F_SOURCES} ${CMAKE_SOURCE_DIR}/cmake/FuzzReplay.cpp)
     target_link_libraries(${name}_replay PRIVATE ${F_LIBS})
     target_include_directories(${name}_replay PRIVATE ${F_INCLUDES})
@@ -163,10 +166,10 @@ endfunction()
 # to QORVI_UNITY_BATCH, one translation unit per batch, so the platform and class-library
 # headers are parsed once per batch instead of once per source. Sources that define the
 # same name at file level (helpers in anonymous namespaces, file-local classes, constants
-# and macros) go to different batches, and a source that includes the Linux socket or X11
-# headers, whose macros clash with the platform's headers, is compiled alone. A target
-# can set its own batch size (property QORVI_UNITY_BATCH); a source that still cannot
-# share a unit opts out with
+# and macros) go to different batches, and a source that includes the Linux socket, X11
+# or libjpeg headers, whose names clash with the platform's headers, is compiled alone.
+# A target can set its own batch size (property QORVI_UNITY_BATCH); a source that still
+# cannot share a unit opts out with
 #   set_source_files_properties(<file> PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 # as does every source with its own compile definitions, options or include folders.
 # CMake's own UNITY_BUILD writes absolute paths into its batch files, which a clone at
@@ -196,7 +199,7 @@ function(qorvi_unity_names path var)
   file(STRINGS ${path} lines REGEX "^([A-Za-z_]|#define |#include <)")
   set(names "")
   foreach(line IN LISTS lines)
-    if(line MATCHES "^#include <(X11/|sys/socket\\.h|netinet/|arpa/|netdb\\.h|sys/un\\.h)")
+    if(line MATCHES "^#include <(X11/|sys/socket\\.h|netinet/|arpa/|netdb\\.h|sys/un\\.h|jpeglib\\.h)")
       set(${var} SOLO PARENT_SCOPE)
       return()
     elseif(line MATCHES "^#define ([A-Za-z_][A-Za-z0-9_]*)")
@@ -206,6 +209,13 @@ function(qorvi_unity_names path var)
       list(APPEND names ${CMAKE_MATCH_2})
     elseif(line MATCHES "^using ([A-Za-z_][A-Za-z0-9_]*) =")
       list(APPEND names ${CMAKE_MATCH_1})
+    elseif(line MATCHES "^using [A-Za-z0-9_:]*::([A-Za-z_][A-Za-z0-9_]*);")
+      list(APPEND names ${CMAKE_MATCH_1})
+    elseif(line MATCHES "^enum[^{;]*{([^}]*)}")
+      # The enumerators of an enumeration written on one line.
+      string(REGEX REPLACE "=[^,]*" "" enumerators "${CMAKE_MATCH_1}")
+      string(REGEX MATCHALL "[A-Za-z_][A-Za-z0-9_]*" enumerators "${enumerators}")
+      list(APPEND names ${enumerators})
     elseif(line MATCHES "^(struct|class|union|enum|using) ")
     elseif(line MATCHES "^[A-Za-z_][^(=;]* [*&]*([A-Za-z_][A-Za-z0-9_]*)(\\[[^]]*\\])* *(=|{|;)")
       list(APPEND names ${CMAKE_MATCH_1})
