@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <new>
+#include <string>
 #include <vector>
 
 #include "DevGroup.h"
+#include "DevListScan.h"
 #include "FactoryDevice.h"
 #include "FactoryGroup.h"
 #include "FactoryVehicle.h"
@@ -54,17 +58,6 @@ CDevBase* DeviceOfVehicle(const _GPSVehicleInfo* vehicle) {
   return device;
 }
 
-// The root of a device-list text when its "result" is not a non-zero
-// integer and its "data" is an object.
-const rapidjson::Value* DeviceListData(const rapidjson::Document& document) {
-  if (!document.IsObject()) return nullptr;
-  auto result = document.FindMember("result");
-  auto data = document.FindMember("data");
-  if (result == document.MemberEnd() || data == document.MemberEnd()) return nullptr;
-  if (result->value.IsInt() && result->value.GetInt() != 0) return nullptr;
-  return data->value.IsObject() ? &data->value : nullptr;
-}
-
 // The indexes grow once for the whole list, not step by step while the
 // parsing threads wait on their locks; each vehicle brings one device unless
 // the server sends devices apart.
@@ -76,15 +69,63 @@ void SizeRegistriesFor(int listed) {
   devices->Reserve(devices->GetCount() + listed);
 }
 
-void ReadDeviceShare(const rapidjson::Value& devices, int start, int step) {
-  const int count = static_cast<int>(devices.Size());
-  _GPSVehicleInfo record;
-  for (int i = start; i < count; i += step) {
-    memset(&record, 0, sizeof(record));
-    if (ReadJsonVehicleInfo(devices[static_cast<rapidjson::SizeType>(i)], &record)) {
-      CLoadThread::AddVehicleRecord(&record);
-    }
+// Reads the elements of a scanned list one at a time into a small document
+// whose memory is kept from one element to the next.
+class ElementReader {
+ public:
+  ElementReader() : m_Allocator(m_Buffer, sizeof(m_Buffer)) {}
+  ElementReader(const ElementReader&) = delete;
+  ElementReader& operator=(const ElementReader&) = delete;
+
+  // Null when the element does not parse (it did as part of the list).
+  const rapidjson::Value* Read(const char* text, const CDevListScan::Span& span) {
+    m_Allocator.Clear();
+    m_Document.Parse<rapidjson::kParseIterativeFlag>(text + span.offset, span.length);
+    return m_Document.HasParseError() ? nullptr : &m_Document;
   }
+
+ private:
+  alignas(8) char m_Buffer[16384];
+  rapidjson::MemoryPoolAllocator<> m_Allocator;
+  rapidjson::Document m_Document{&m_Allocator};
+};
+
+void ReadDeviceShare(const char* text, const std::vector<CDevListScan::Span>& devices, size_t start, size_t step) {
+  auto reader = std::make_unique<ElementReader>();
+  _GPSVehicleInfo record;
+  for (size_t i = start; i < devices.size(); i += step) {
+    const rapidjson::Value* element = reader->Read(text, devices[i]);
+    memset(&record, 0, sizeof(record));
+    if (element != nullptr && ReadJsonVehicleInfo(*element, &record)) CLoadThread::AddVehicleRecord(&record);
+  }
+}
+
+void ReadGroups(const char* text, const std::vector<CDevListScan::Span>& groups) {
+  auto reader = std::make_unique<ElementReader>();
+  _GPSGroupInfo record;
+  for (const CDevListScan::Span& span : groups) {
+    const rapidjson::Value* element = reader->Read(text, span);
+    memset(&record, 0, sizeof(record));
+    if (element != nullptr && ReadJsonGroupInfo(*element, &record)) CLoadThread::AddGroupRecord(&record);
+  }
+}
+
+// Scans a device list (a leading byte-order mark skipped); a list that does
+// not parse gets one repair of its first device name. Returns the text the
+// scan's spans point into, null when neither parses.
+const char* ScanDeviceList(const char* text, size_t length, CDevListScan& scan, std::string& repaired) {
+  if (length >= 3 && memcmp(text, "\xEF\xBB\xBF", 3) == 0) {
+    text += 3;
+    length -= 3;
+  }
+  if (scan.Scan(text, length)) return text;
+  try {
+    repaired.assign(text, length);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  if (!RepairJsonDevName(repaired) || !scan.Scan(repaired.data(), repaired.size())) return nullptr;
+  return repaired.data();
 }
 
 int ParsingThreadCount() {
@@ -98,18 +139,21 @@ int ParsingThreadCount() {
 // One parsing thread's share of a large device array.
 class CLoadThread::MyTask {
  public:
-  MyTask(int start, int step, const rapidjson::Value& devices) : m_nStart(start), m_nStep(step), m_Devices(devices) {}
+  MyTask(int start, int step, const char* text, const std::vector<CDevListScan::Span>& devices)
+      : m_nStart(start), m_nStep(step), m_pText(text), m_Devices(devices) {}
 
   static DWORD WINAPI Run(LPVOID parameter) {
     auto* task = static_cast<MyTask*>(parameter);
-    ReadDeviceShare(task->m_Devices, task->m_nStart, task->m_nStep);
+    ReadDeviceShare(task->m_pText, task->m_Devices, static_cast<size_t>(task->m_nStart),
+                    static_cast<size_t>(task->m_nStep));
     delete task;
     return 0;
   }
 
   int m_nStart;
   int m_nStep;
-  const rapidjson::Value& m_Devices;
+  const char* m_pText;
+  const std::vector<CDevListScan::Span>& m_Devices;
 };
 
 // The vehicle and the device it brings are registered in one call, so the
@@ -168,11 +212,12 @@ int CLoadThread::ApplyDevStatus(const _GPSVehicleState* record) {
   return 1;
 }
 
-void CLoadThread::AddDevListMultiThread(CLoadThread* loader, const rapidjson::Value& devices) {
+void CLoadThread::AddDevListMultiThread(CLoadThread* /*loader*/, const char* text,
+                                        const std::vector<CDevListScan::Span>& devices) {
   const int threads = ParsingThreadCount();
   std::vector<HANDLE> handles;
   for (int i = 0; i < threads; ++i) {
-    auto* task = new MyTask(i, threads, devices);
+    auto* task = new MyTask(i, threads, text, devices);
     HANDLE thread = CreateThread(nullptr, 0, MyTask::Run, task, 0, nullptr);
     if (thread == nullptr) {
       // Without a thread the share is read here, so no device is lost.
@@ -220,26 +265,17 @@ void CLoadThread::DoDownDevJson(int type, const char* text, int length) {
     return;
   }
   if (type != CB_DATA || text == nullptr || length < 0) return;
-  rapidjson::Document document;
-  if (!ParseJsonWithRepair(text, static_cast<size_t>(length), document)) return;
-  const rapidjson::Value* data = DeviceListData(document);
-  if (data == nullptr) return;
-  auto devices = data->FindMember("devices");
-  if (devices != data->MemberEnd() && devices->value.IsArray()) {
-    SizeRegistriesFor(static_cast<int>(devices->value.Size()));
-    if (devices->value.Size() > static_cast<rapidjson::SizeType>(kParallelDeviceCount)) {
-      AddDevListMultiThread(this, devices->value);
-    } else {
-      ReadDeviceShare(devices->value, 0, 1);
-    }
+  CDevListScan scan;
+  std::string repaired;
+  const char* list = ScanDeviceList(text, static_cast<size_t>(length), scan, repaired);
+  if (list == nullptr) return;
+  SizeRegistriesFor(static_cast<int>(scan.Devices().size()));
+  if (scan.DeviceCount() > static_cast<size_t>(kParallelDeviceCount)) {
+    AddDevListMultiThread(this, list, scan.Devices());
+  } else {
+    ReadDeviceShare(list, scan.Devices(), 0, 1);
   }
-  auto groups = data->FindMember("groups");
-  if (groups == data->MemberEnd() || !groups->value.IsArray()) return;
-  _GPSGroupInfo group;
-  for (const rapidjson::Value& element : groups->value.GetArray()) {
-    memset(&group, 0, sizeof(group));
-    if (ReadJsonGroupInfo(element, &group)) AddGroupRecord(&group);
-  }
+  ReadGroups(list, scan.Groups());
 }
 
 void CLoadThread::DoDownStatus(int type, const void* record) {
