@@ -4,6 +4,7 @@
 // read one by one, on any thread, while the text lives.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <vector>
 
@@ -17,7 +18,9 @@ class CDevListScan {
 
   // False when the text does not parse. A text that parses but whose root
   // fails the "result" and "data" test scans as true and lists nothing.
-  bool Scan(const char* text, size_t length);
+  // `devicesNoted`, when given, follows the count of device elements noted
+  // so far, for a thread that prepares for them while the scan goes on.
+  bool Scan(const char* text, size_t length, std::atomic<size_t>* devicesNoted = nullptr);
 
   // The elements of "data"'s first "devices" array that are objects, in order,
   // and the array's element count (every kind of element).
@@ -31,4 +34,5 @@ class CDevListScan {
   std::vector<Span> m_Devices;
   size_t m_nDeviceCount = 0;
   std::vector<Span> m_Groups;
+  std::atomic<size_t>* m_pDevicesNoted = nullptr;
 };

@@ -80,7 +80,14 @@ class CDevListScan::Handler : public rapidjson::BaseReaderHandler<rapidjson::UTF
 
   bool InNotedArray() const { return m_nDepth == 3 && m_Open != Array::kNone; }
 
-  void Note(const Span& span) { (m_Open == Array::kDevices ? m_Scan.m_Devices : m_Scan.m_Groups).push_back(span); }
+  void Note(const Span& span) {
+    if (m_Open == Array::kGroups) {
+      m_Scan.m_Groups.push_back(span);
+      return;
+    }
+    m_Scan.m_Devices.push_back(span);
+    if (m_Scan.m_pDevicesNoted != nullptr) m_Scan.m_pDevicesNoted->store(m_Scan.m_Devices.size(), std::memory_order_relaxed);
+  }
 
   // A value about to be read: a member of the root or of "data" is looked at.
   void OnValue(Kind kind) {
@@ -125,7 +132,8 @@ class CDevListScan::Handler : public rapidjson::BaseReaderHandler<rapidjson::UTF
   size_t m_nElementStart = 0;
 };
 
-bool CDevListScan::Scan(const char* text, size_t length) {
+bool CDevListScan::Scan(const char* text, size_t length, std::atomic<size_t>* devicesNoted) {
+  m_pDevicesNoted = devicesNoted;
   m_Devices.clear();
   m_Groups.clear();
   m_nDeviceCount = 0;

@@ -1,6 +1,7 @@
 // The loader's device-list and status callbacks and the routines they share.
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -110,6 +111,61 @@ void ReadGroups(const char* text, const std::vector<CDevListScan::Span>& groups)
   }
 }
 
+// Faults in the vehicle and device pools for the devices a scan has noted,
+// while the scan goes on, so that the parsing threads find their memory
+// ready instead of waiting for the system to clear it.
+class PoolToucher {
+ public:
+  explicit PoolToucher(bool withDevices) : m_bDevices(withDevices) {
+    m_hThread = CreateThread(nullptr, 0, Run, this, 0, nullptr);
+  }
+  ~PoolToucher() { Finish(); }
+  PoolToucher(const PoolToucher&) = delete;
+  PoolToucher& operator=(const PoolToucher&) = delete;
+
+  std::atomic<size_t>* Noted() { return &m_nNoted; }
+  // Once the scan is over: the devices not prepared for by then are left to
+  // the parsing threads.
+  void Finish() {
+    if (m_hThread == nullptr) return;
+    m_bFinished.store(true, std::memory_order_release);
+    WaitForSingleObject(m_hThread, INFINITE);
+    CloseHandle(m_hThread);
+    m_hThread = nullptr;
+  }
+
+ private:
+  static constexpr size_t kBatch = 4096;
+
+  static DWORD WINAPI Run(LPVOID parameter) {
+    static_cast<PoolToucher*>(parameter)->Touch();
+    return 0;
+  }
+
+  void Touch() {
+    size_t prepared = 0;
+    while (!m_bFinished.load(std::memory_order_acquire)) {
+      const size_t noted = m_nNoted.load(std::memory_order_relaxed);
+      if (noted - prepared < kBatch) {
+        Sleep(1);
+        continue;
+      }
+      CFactoryVehicle::Prepare(static_cast<int>(noted - prepared));
+      if (m_bDevices) CFactoryDevice::Prepare(static_cast<int>(noted - prepared));
+      prepared = noted;
+    }
+  }
+
+  const bool m_bDevices;
+  std::atomic<size_t> m_nNoted{0};
+  std::atomic<bool> m_bFinished{false};
+  HANDLE m_hThread = nullptr;
+};
+
+// Lists this long are parsed on the parsing threads or close to it; their
+// memory is made ready while they are scanned.
+constexpr size_t kTouchPoolsTextBytes = size_t{1} << 20;
+
 // Scans a device list (a leading byte-order mark skipped); a list that does
 // not parse gets one repair of its first device name. Returns the text the
 // scan's spans point into, null when neither parses.
@@ -118,7 +174,14 @@ const char* ScanDeviceList(const char* text, size_t length, CDevListScan& scan, 
     text += 3;
     length -= 3;
   }
-  if (scan.Scan(text, length)) return text;
+  bool scanned;
+  if (length >= kTouchPoolsTextBytes) {
+    PoolToucher toucher(CSvrVersion::IsNotVersion2());
+    scanned = scan.Scan(text, length, toucher.Noted());
+  } else {
+    scanned = scan.Scan(text, length);
+  }
+  if (scanned) return text;
   try {
     repaired.assign(text, length);
   } catch (const std::bad_alloc&) {
