@@ -71,24 +71,30 @@ void SizeRegistriesFor(int listed) {
 }
 
 // Reads the elements of a scanned list one at a time into a small document
-// whose memory is kept from one element to the next.
+// whose memory, the parser's stack included, is kept from one element to the
+// next.
 class ElementReader {
  public:
-  ElementReader() : m_Allocator(m_Buffer, sizeof(m_Buffer)) {}
+  ElementReader() : m_Allocator(m_Buffer, sizeof(m_Buffer)), m_StackAllocator(m_StackBuffer, sizeof(m_StackBuffer)) {}
   ElementReader(const ElementReader&) = delete;
   ElementReader& operator=(const ElementReader&) = delete;
 
   // Null when the element does not parse (it did as part of the list).
   const rapidjson::Value* Read(const char* text, const CDevListScan::Span& span) {
     m_Allocator.Clear();
+    m_StackAllocator.Clear();
     m_Document.Parse<rapidjson::kParseIterativeFlag>(text + span.offset, span.length);
     return m_Document.HasParseError() ? nullptr : &m_Document;
   }
 
  private:
+  using Pool = rapidjson::MemoryPoolAllocator<>;
+
   alignas(8) char m_Buffer[16384];
-  rapidjson::MemoryPoolAllocator<> m_Allocator;
-  rapidjson::Document m_Document{&m_Allocator};
+  alignas(8) char m_StackBuffer[4096];
+  Pool m_Allocator;
+  Pool m_StackAllocator;
+  rapidjson::GenericDocument<rapidjson::UTF8<>, Pool, Pool> m_Document{&m_Allocator, 1024, &m_StackAllocator};
 };
 
 void ReadDeviceShare(const char* text, const std::vector<CDevListScan::Span>& devices, size_t start, size_t step) {
