@@ -8,6 +8,7 @@
 
 #include <rapidjson/document.h>
 
+#include <malloc.h>
 #include <time.h>
 
 #include <chrono>
@@ -62,7 +63,11 @@ Cost Measure(Work&& work) {
           ProcessCpuMs() - cpuStart};
 }
 
+// The heap first gives its free memory back, so that the parse, as the loader
+// does, builds in pages the system has to clear, not in those an earlier
+// round left behind.
 Cost BareParse(const std::string& json) {
+  malloc_trim(0);
   return Measure([&] {
     rapidjson::Document document;
     document.Parse<rapidjson::kParseIterativeFlag>(json.data(), json.size());
