@@ -1,12 +1,17 @@
 // Filling the device tree pane with a 100,000-vehicle fleet, then applying a
 // status change to every vehicle and running the refresh and sort work the
-// changes ask for.
+// changes ask for. Aims: the fill under 1.5 s, the refresh under 0.5 s (each
+// figure's "aim_ms" counter). The program runs in a program folder of its own
+// in the temporary folder (unless QORVI_PROGRAM_DIR names one), so the pane's
+// log is not written beside the program.
 #include <benchmark/benchmark.h>
 
 #include <afxwin.h>
+#include <stdlib.h>
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -141,6 +146,7 @@ void BM_FillTreePane(benchmark::State& state) {
   Host& host = TheHost();
   for (auto _ : state) host.pane()->LoadDevInfo();
   state.counters["items"] = static_cast<double>(host.pane()->GetTree().GetCount());
+  state.counters["aim_ms"] = 1500;
   state.SetItemsProcessed(state.iterations() * kVehicles);
 }
 BENCHMARK(BM_FillTreePane)->Iterations(3)->Unit(benchmark::kMillisecond);
@@ -182,10 +188,23 @@ void BM_StatusChangesAndRefresh(benchmark::State& state) {
     pane->RefreshOnlineCounts();
   }
   state.counters["root_online"] = pane->GetRootOnlineCount();
+  state.counters["aim_ms"] = 500;
   state.SetItemsProcessed(state.iterations() * kVehicles);
 }
 BENCHMARK(BM_StatusChangesAndRefresh)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  std::string folder = (std::filesystem::temp_directory_path() / "bench_devtree-XXXXXX").string();
+  if (mkdtemp(folder.data()) == nullptr) {
+    std::perror("bench_devtree: no program folder");
+    return 1;
+  }
+  setenv("QORVI_PROGRAM_DIR", folder.c_str(), 0);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

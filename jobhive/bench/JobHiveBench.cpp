@@ -1,5 +1,6 @@
 // Tasks per second through the worker pool beside a plain mutex and
-// condition-variable queue that hands the same tasks to the same number of threads.
+// condition-variable queue that hands the same tasks to the same number of
+// threads and, like the pool, wakes a worker only when one sleeps.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -72,11 +73,13 @@ class PlainQueue {
     for (auto& thread : m_threads) thread.join();
   }
   void Add(ITask* task) {
+    bool sleeping;
     {
       std::lock_guard<std::mutex> lock(m_mutex);
       m_tasks.push_back(task);
+      sleeping = m_sleeping > 0;
     }
-    m_cv.notify_one();
+    if (sleeping) m_cv.notify_one();
   }
 
  private:
@@ -85,7 +88,11 @@ class PlainQueue {
       ITask* task;
       {
         std::unique_lock<std::mutex> lock(m_mutex);
-        m_cv.wait(lock, [this] { return m_stopping || !m_tasks.empty(); });
+        while (!m_stopping && m_tasks.empty()) {
+          ++m_sleeping;
+          m_cv.wait(lock);
+          --m_sleeping;
+        }
         if (m_tasks.empty()) return;
         task = m_tasks.front();
         m_tasks.pop_front();
@@ -99,6 +106,7 @@ class PlainQueue {
   std::condition_variable m_cv;
   std::deque<ITask*> m_tasks;
   bool m_stopping = false;
+  int m_sleeping = 0;
   std::vector<std::thread> m_threads;
 };
 

@@ -4,7 +4,7 @@
 #include <strings.h>
 
 #include <cstring>
-#include <memory>
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -82,7 +82,9 @@ void BM_BuildAndRegisterVehicles(benchmark::State& state) {
 BENCHMARK(BM_BuildAndRegisterVehicles)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The yardstick: the same records and GPS states in one block per vehicle,
-// found through hash maps by vehicle IDNO, device IDNO and device id.
+// found through hash maps by vehicle IDNO, device IDNO and device id. The
+// blocks come from a block pool, as the model's vehicles and devices do, so
+// that both sides get their memory the same way (huge pages or not).
 struct CompactVehicle {
   _GPSVehicleInfo info;
   _GPSDeviceInfo device;
@@ -91,7 +93,8 @@ struct CompactVehicle {
 };
 
 struct CompactFleet {
-  std::vector<std::unique_ptr<CompactVehicle>> vehicles;
+  CBlockPool pool{sizeof(CompactVehicle), alignof(CompactVehicle)};
+  std::vector<CompactVehicle*> vehicles;
   std::unordered_map<std::string, CompactVehicle*, TextKeyHash, std::equal_to<>> byIdno;
   std::unordered_map<std::string, CompactVehicle*, TextKeyHash, std::equal_to<>> byDevIdno;
   std::unordered_map<int, CompactVehicle*> byDevId;
@@ -100,13 +103,13 @@ struct CompactFleet {
     const int first = static_cast<int>(vehicles.size());
     for (int n = first; n < first + count; ++n) {
       const std::string idno = Idno(n);
-      auto vehicle = std::make_unique<CompactVehicle>();
+      auto* vehicle = new (pool.Allocate()) CompactVehicle();
       vehicle->info = VehicleRecord(idno);
       vehicle->device = DeviceRecord(idno, n);
-      byIdno.emplace(vehicle->info.szIDNO, vehicle.get());
-      byDevIdno.emplace(vehicle->device.szDevIDNO, vehicle.get());
-      byDevId.emplace(vehicle->device.nID, vehicle.get());
-      vehicles.push_back(std::move(vehicle));
+      byIdno.emplace(vehicle->info.szIDNO, vehicle);
+      byDevIdno.emplace(vehicle->device.szDevIDNO, vehicle);
+      byDevId.emplace(vehicle->device.nID, vehicle);
+      vehicles.push_back(vehicle);
     }
   }
 };

@@ -9,5 +9,7 @@ class CFactoryDevice : public CStaticObject<CFactoryDevice> {
   enum { DEV_TYPE_DVS = 3 };
 
   static CDevBase* Create(int devType);
+  // Faults in the memory of `count` more objects ahead of a large load.
+  static void Prepare(int count);
   static void Destroy(CDevBase* device);
 };

@@ -7,5 +7,7 @@
 class CFactoryVehicle : public CStaticObject<CFactoryVehicle> {
  public:
   static CVehicleBase* Create(int devType);
+  // Faults in the memory of `count` more objects ahead of a large load.
+  static void Prepare(int count);
   static void Destroy(CVehicleBase* vehicle);
 };

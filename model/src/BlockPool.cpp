@@ -8,6 +8,7 @@
 namespace {
 
 constexpr size_t kMinBlocksPerSlab = 16;
+constexpr size_t kPageBytes = 4096;
 
 size_t RoundUp(size_t value, size_t unit) { return (value + unit - 1) / unit * unit; }
 
@@ -49,12 +50,44 @@ void CBlockPool::Free(void* block) {
 }
 
 // A slab's pages are committed at once but touched only as its blocks are
-// handed out.
+// handed out, unless it was prepared.
 bool CBlockPool::AddSlab(Lane& lane) {
-  auto* slab = static_cast<char*>(VirtualAlloc(nullptr, m_nSlabSize, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+  char* slab = TakeSpare();
+  if (slab == nullptr) slab = MapSlab();
   if (slab == nullptr) return false;
-  s_nSlabBytes.fetch_add(m_nSlabSize, std::memory_order_relaxed);
   lane.next = slab;
   lane.end = slab + m_nSlabSize / m_nBlockSize * m_nBlockSize;
   return true;
+}
+
+char* CBlockPool::MapSlab() {
+  auto* slab = static_cast<char*>(VirtualAlloc(nullptr, m_nSlabSize, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+  if (slab != nullptr) s_nSlabBytes.fetch_add(m_nSlabSize, std::memory_order_relaxed);
+  return slab;
+}
+
+char* CBlockPool::TakeSpare() {
+  std::lock_guard<std::mutex> lock(m_SpareMutex);
+  if (m_Spare.empty()) return nullptr;
+  char* slab = m_Spare.back();
+  m_Spare.pop_back();
+  return slab;
+}
+
+// A slab is written to, page by page, before any lane can see it.
+void CBlockPool::Prepare(size_t blocks) {
+  const size_t perSlab = m_nSlabSize / m_nBlockSize;
+  for (size_t slabs = (blocks + perSlab - 1) / perSlab; slabs > 0; --slabs) {
+    char* slab = MapSlab();
+    if (slab == nullptr) return;
+    for (size_t at = 0; at < m_nSlabSize; at += kPageBytes) static_cast<volatile char*>(slab)[at] = 0;
+    try {
+      std::lock_guard<std::mutex> lock(m_SpareMutex);
+      m_Spare.push_back(slab);
+    } catch (const std::bad_alloc&) {
+      VirtualFree(slab, 0, MEM_RELEASE);
+      s_nSlabBytes.fetch_sub(m_nSlabSize, std::memory_order_relaxed);
+      return;
+    }
+  }
 }

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstddef>
 #include <mutex>
+#include <vector>
 
 class CBlockPool {
  public:
@@ -27,6 +28,10 @@ class CBlockPool {
   // Null when no memory is left.
   void* Allocate();
   void Free(void* block);
+  // Makes slabs for `blocks` more blocks and faults their pages in now, so
+  // that a later burst of allocations finds its memory ready. The lanes take
+  // these slabs before they map new ones.
+  void Prepare(size_t blocks);
   size_t GetBlockSize() const { return m_nBlockSize; }
   // The slab bytes of every pool of the process.
   static size_t GetSlabBytes() { return s_nSlabBytes.load(std::memory_order_relaxed); }
@@ -45,6 +50,8 @@ class CBlockPool {
 
   void* TakeFreed();
   bool AddSlab(Lane& lane);
+  char* MapSlab();
+  char* TakeSpare();
 
   static std::atomic<size_t> s_nSlabBytes;
 
@@ -55,4 +62,6 @@ class CBlockPool {
   // Read without the lock to skip it while nothing was freed.
   std::atomic<size_t> m_nFree{0};
   Lane m_Lanes[kLanes];
+  std::mutex m_SpareMutex;
+  std::vector<char*> m_Spare;
 };

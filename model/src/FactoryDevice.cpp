@@ -32,3 +32,7 @@ void CFactoryDevice::Destroy(CDevBase* device) {
   device->~CDevBase();
   DevicePool().Free(block);
 }
+
+void CFactoryDevice::Prepare(int count) {
+  if (count > 0) DevicePool().Prepare(static_cast<size_t>(count));
+}

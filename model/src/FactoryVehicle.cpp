@@ -25,3 +25,7 @@ void CFactoryVehicle::Destroy(CVehicleBase* vehicle) {
   vehicle->~CVehicleBase();
   VehiclePool().Free(block);
 }
+
+void CFactoryVehicle::Prepare(int count) {
+  if (count > 0) VehiclePool().Prepare(static_cast<size_t>(count));
+}

@@ -60,3 +60,23 @@ TEST(BlockPool, BlocksFillWholeAlignedSlabsAndFreedOnesComeBack) {
     pool.Free(nullptr);
   }
 }
+
+// Prepared slabs are counted when made and handed out, zeroed, before any new
+// slab is mapped.
+TEST(BlockPool, PreparedSlabsAreUsedBeforeNewOnes) {
+  CBlockPool pool(1160, 8);
+  const size_t perSlab = CBlockPool::kSlabBytes / pool.GetBlockSize();
+  const size_t before = CBlockPool::GetSlabBytes();
+  pool.Prepare(perSlab + 1);
+  EXPECT_EQ(2 * CBlockPool::kSlabBytes, CBlockPool::GetSlabBytes() - before);
+  for (size_t n = 0; n < 2 * perSlab; ++n) {
+    auto* block = static_cast<char*>(pool.Allocate());
+    ASSERT_NE(nullptr, block);
+    EXPECT_EQ(0, block[0]);
+  }
+  EXPECT_EQ(2 * CBlockPool::kSlabBytes, CBlockPool::GetSlabBytes() - before) << "no slab beyond the prepared ones";
+  ASSERT_NE(nullptr, pool.Allocate());
+  EXPECT_EQ(3 * CBlockPool::kSlabBytes, CBlockPool::GetSlabBytes() - before);
+  pool.Prepare(0);
+  EXPECT_EQ(3 * CBlockPool::kSlabBytes, CBlockPool::GetSlabBytes() - before);
+}

@@ -1,10 +1,15 @@
 // The loader's share of a login: a JSON device list of 100,000 vehicles read
 // into the registries, beside a bare parse of the same text; and a whole login
-// to qorvi-sim on loopback, through the device list into the registries (the
-// bare parse of that list is bench_wirox's BM_DeviceListBareParse).
+// to qorvi-sim on loopback, through the device list into the registries,
+// beside a bare parse of the very bytes that login receives. The CPU columns
+// are the whole process's: the parsing threads, and for the login also the
+// simulator's side of the connection, which shares the process.
 #include <benchmark/benchmark.h>
 
 #include <rapidjson/document.h>
+
+#include <malloc.h>
+#include <time.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -37,30 +42,70 @@ std::string DeviceList(int round) {
   return json + "],\"groups\":[{\"id\":3,\"name\":\"G\",\"parent_id\":0}]}}";
 }
 
-void BM_BareParse(benchmark::State& state) {
-  const std::string json = DeviceList(0);
-  for (auto _ : state) {
+// Wall and process CPU time of one piece of work, in milliseconds.
+struct Cost {
+  double wallMs = 0;
+  double cpuMs = 0;
+};
+
+double ProcessCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+template <typename Work>
+Cost Measure(Work&& work) {
+  const auto wallStart = std::chrono::steady_clock::now();
+  const double cpuStart = ProcessCpuMs();
+  work();
+  return {std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count(),
+          ProcessCpuMs() - cpuStart};
+}
+
+// The heap first gives its free memory back, so that the parse, as the loader
+// does, builds in pages the system has to clear, not in those an earlier
+// round left behind.
+Cost BareParse(const std::string& json) {
+  malloc_trim(0);
+  return Measure([&] {
     rapidjson::Document document;
     document.Parse<rapidjson::kParseIterativeFlag>(json.data(), json.size());
     benchmark::DoNotOptimize(document.HasParseError());
-  }
+  });
 }
-BENCHMARK(BM_BareParse)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Each benchmark also parses its own bytes bare in the same iteration, so
+// that the ratios compare work done under the same load.
+void ReportAgainstBareParse(benchmark::State& state, const Cost& work, const Cost& bare) {
+  state.counters["bare_ms"] = bare.wallMs;
+  state.counters["bare_cpu_ms"] = bare.cpuMs;
+  state.counters["wall_x"] = work.wallMs / bare.wallMs;
+  state.counters["cpu_x"] = work.cpuMs / bare.cpuMs;
+}
 
 // Every run loads vehicles not seen before (a repetition that reloaded the
-// same IDNOs would only time the duplicate check). The CPU column is the
-// whole process's, parsing threads included.
+// same IDNOs would only time the duplicate check).
 void BM_LoaderDeviceList(benchmark::State& state) {
   CLoadThread loader;
   static int round = 1;
+  const int before = CVMgrVehicle::GetInstance()->GetCount();
+  Cost work, bare;
   for (auto _ : state) {
     state.PauseTiming();
     const std::string json = DeviceList(round++);
+    const Cost parse = BareParse(json);
+    bare.wallMs += parse.wallMs;
+    bare.cpuMs += parse.cpuMs;
     state.ResumeTiming();
-    loader.DoDownDevJson(1, json.data(), static_cast<int>(json.size()));
+    const Cost load = Measure([&] { loader.DoDownDevJson(1, json.data(), static_cast<int>(json.size())); });
+    work.wallMs += load.wallMs;
+    work.cpuMs += load.cpuMs;
   }
+  state.counters["vehicles"] = static_cast<double>(CVMgrVehicle::GetInstance()->GetCount() - before);
+  ReportAgainstBareParse(state, work, bare);
 }
-BENCHMARK(BM_LoaderDeviceList)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime();
+BENCHMARK(BM_LoaderDeviceList)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime()->MeasureProcessCPUTime();
 
 constexpr const char* kSimPassword = "bench-password";
 
@@ -70,7 +115,8 @@ struct LoginRun {
   std::condition_variable done;
   bool loggedIn = false;
   bool listed = false;
-  CLoadThread* loader = nullptr;  // null: the list is only downloaded
+  CLoadThread* loader = nullptr;    // null: the list is only downloaded
+  std::string* received = nullptr;  // when set, gets a copy of the list
 };
 
 void OnLoginCode(int code, void* user) {
@@ -84,6 +130,7 @@ void OnDeviceList(int type, const char* text, int length, void* user) {
   auto* run = static_cast<LoginRun*>(user);
   if (type == WIROX_JSON_DOWN_DATA) {
     if (run->loader != nullptr) run->loader->DoDownDevJson(type, text, length);
+    if (run->received != nullptr) run->received->assign(text, static_cast<size_t>(length));
     return;
   }
   std::lock_guard<std::mutex> lock(run->mutex);
@@ -91,29 +138,46 @@ void OnDeviceList(int type, const char* text, int length, void* user) {
   run->done.notify_all();
 }
 
-qorvisim::SimServer& BenchSim() {
-  static std::unique_ptr<qorvisim::SimServer> sim = [] {
-    const std::string dir = (std::filesystem::temp_directory_path() / "session-loader-bench").string();
-    std::filesystem::remove_all(dir);
-    qorvisim::SimOptions options;
-    options.port = 0;
-    options.dataDir = dir + "/sim";
-    options.settings.pushIntervalMs = 0;
-    options.settings.alarmPerMille = 0;
-    auto server = std::make_unique<qorvisim::SimServer>(qorvisim::Fleet::Generate(kVehicles, 3, kSimPassword), options);
-    std::string error;
-    server->Start(&error);
-    wiroxhook::SetPinFile(dir + "/pins");
-    WIROX_Initialize(0);
-    return server;
+std::string BenchFolder() { return (std::filesystem::temp_directory_path() / "session-loader-bench").string(); }
+
+// The generated fleet with IDs and IDNOs of the round's own, so that every
+// repetition fills the registries with vehicles and devices not seen before.
+qorvisim::Fleet RoundFleet(int round) {
+  qorvisim::Fleet fleet = qorvisim::Fleet::Generate(kVehicles, 3, kSimPassword);
+  const std::string prefix = "R" + std::to_string(round) + "_";
+  for (qorvisim::SimVehicle& vehicle : fleet.vehicles) {
+    vehicle.id += round * kVehicles;
+    vehicle.plate = prefix + vehicle.plate;
+    for (qorvisim::SimDevice& device : vehicle.devices) {
+      device.id += round * kVehicles;
+      device.idno = prefix + device.idno;
+    }
+  }
+  return fleet;
+}
+
+std::unique_ptr<qorvisim::SimServer> StartRoundSim(int round) {
+  static const bool initialized = [] {
+    std::filesystem::remove_all(BenchFolder());
+    wiroxhook::SetPinFile(BenchFolder() + "/pins");
+    return WIROX_Initialize(0) != 0;
   }();
-  return *sim;
+  (void)initialized;
+  qorvisim::SimOptions options;
+  options.port = 0;
+  options.dataDir = BenchFolder() + "/sim";
+  options.settings.pushIntervalMs = 0;
+  options.settings.alarmPerMille = 0;
+  auto server = std::make_unique<qorvisim::SimServer>(RoundFleet(round), options);
+  std::string error;
+  if (!server->Start(&error)) return nullptr;
+  return server;
 }
 
 // Logs in, hands the JSON device list to the run's loader, if any, logs out.
-void LoginAndList(LoginRun& run) {
+void LoginAndList(unsigned short port, LoginRun& run) {
   WIROX_RegLoginMsg(&run, OnLoginCode);
-  WIROX_LoginDirSvr("127.0.0.1", BenchSim().Port(), "", "admin", kSimPassword, 1);
+  WIROX_LoginDirSvr("127.0.0.1", port, "", "admin", kSimPassword, 1);
   {
     std::unique_lock<std::mutex> lock(run.mutex);
     run.done.wait_for(lock, std::chrono::seconds(60), [&] { return run.loggedIn; });
@@ -131,22 +195,37 @@ void LoginAndList(LoginRun& run) {
   WIROX_LogoutDirSvr();
 }
 
-// Login, device list download and the loader's reading into the registries.
-// The registries only grow, so one login is measured.
+// Login, device list download and the loader's reading into the registries,
+// beside a bare parse of the bytes that login received. Each repetition
+// starts a simulator on a fleet of its own (the registries only grow) and
+// logs in once untimed, which has the simulator make its list text.
 void BM_LoginToRegistries(benchmark::State& state) {
-  LoginRun warmUp;  // the sim makes its list text once, on the first request
-  LoginAndList(warmUp);
+  static int round = 0;
+  const std::unique_ptr<qorvisim::SimServer> sim = StartRoundSim(++round);
+  if (sim == nullptr) {
+    state.SkipWithError("the simulator did not start");
+    return;
+  }
+  std::string received;
+  {
+    LoginRun warmUp;
+    warmUp.received = &received;
+    LoginAndList(sim->Port(), warmUp);
+  }
   CLoadThread loader;
   const int before = CVMgrVehicle::GetInstance()->GetCount();
+  Cost login;
   for (auto _ : state) {
-    LoginRun run;
-    run.loader = &loader;
-    LoginAndList(run);
+    login = Measure([&] {
+      LoginRun run;
+      run.loader = &loader;
+      LoginAndList(sim->Port(), run);
+    });
   }
   state.counters["vehicles"] = static_cast<double>(CVMgrVehicle::GetInstance()->GetCount() - before);
+  ReportAgainstBareParse(state, login, BareParse(received));
 }
-BENCHMARK(BM_LoginToRegistries)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-
+BENCHMARK(BM_LoginToRegistries)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime()->MeasureProcessCPUTime();
 
 }  // namespace
 

@@ -7,10 +7,11 @@
 
 #include <atomic>
 #include <set>
+#include <vector>
 
+#include "DevListScan.h"
 #include "GpsRecords.h"
 #include "MutexLock.h"
-#include "rapidjson/document.h"
 
 // wParam of the notify message (WM_MSG_LOAD).
 enum {
@@ -87,9 +88,9 @@ class CLoadThread {
   static void AddDeviceRecord(const _GPSDeviceInfo* record);
   static int AddGroupRecord(const _GPSGroupInfo* record);
   static int ApplyDevStatus(const _GPSVehicleState* record);
-  // Reads every element of a large device array on max(4, processors)
-  // threads and returns when all are handled.
-  static void AddDevListMultiThread(CLoadThread* loader, const rapidjson::Value& devices);
+  // Reads every device element of a large list (objects of `text` where
+  // `devices` says) on max(4, processors) threads and returns when all are handled.
+  static void AddDevListMultiThread(CLoadThread* loader, const char* text, const std::vector<CDevListScan::Span>& devices);
 
   // The callbacks, public so the library's threads (and tests) can reach them.
   void DoAppInfo(int type, const void* record);

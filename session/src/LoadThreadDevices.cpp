@@ -1,10 +1,15 @@
 // The loader's device-list and status callbacks and the routines they share.
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <memory>
+#include <new>
+#include <string>
 #include <vector>
 
 #include "DevGroup.h"
+#include "DevListScan.h"
 #include "FactoryDevice.h"
 #include "FactoryGroup.h"
 #include "FactoryVehicle.h"
@@ -54,17 +59,6 @@ CDevBase* DeviceOfVehicle(const _GPSVehicleInfo* vehicle) {
   return device;
 }
 
-// The root of a device-list text when its "result" is not a non-zero
-// integer and its "data" is an object.
-const rapidjson::Value* DeviceListData(const rapidjson::Document& document) {
-  if (!document.IsObject()) return nullptr;
-  auto result = document.FindMember("result");
-  auto data = document.FindMember("data");
-  if (result == document.MemberEnd() || data == document.MemberEnd()) return nullptr;
-  if (result->value.IsInt() && result->value.GetInt() != 0) return nullptr;
-  return data->value.IsObject() ? &data->value : nullptr;
-}
-
 // The indexes grow once for the whole list, not step by step while the
 // parsing threads wait on their locks; each vehicle brings one device unless
 // the server sends devices apart.
@@ -76,15 +70,131 @@ void SizeRegistriesFor(int listed) {
   devices->Reserve(devices->GetCount() + listed);
 }
 
-void ReadDeviceShare(const rapidjson::Value& devices, int start, int step) {
-  const int count = static_cast<int>(devices.Size());
+// Reads the elements of a scanned list one at a time into a small document
+// whose memory, the parser's stack included, is kept from one element to the
+// next.
+class ElementReader {
+ public:
+  ElementReader() : m_Allocator(m_Buffer, sizeof(m_Buffer)), m_StackAllocator(m_StackBuffer, sizeof(m_StackBuffer)) {}
+  ElementReader(const ElementReader&) = delete;
+  ElementReader& operator=(const ElementReader&) = delete;
+
+  // Null when the element does not parse (it did as part of the list).
+  const rapidjson::Value* Read(const char* text, const CDevListScan::Span& span) {
+    m_Allocator.Clear();
+    m_StackAllocator.Clear();
+    m_Document.Parse<rapidjson::kParseIterativeFlag>(text + span.offset, span.length);
+    return m_Document.HasParseError() ? nullptr : &m_Document;
+  }
+
+ private:
+  using Pool = rapidjson::MemoryPoolAllocator<>;
+
+  alignas(8) char m_Buffer[16384];
+  alignas(8) char m_StackBuffer[4096];
+  Pool m_Allocator;
+  Pool m_StackAllocator;
+  rapidjson::GenericDocument<rapidjson::UTF8<>, Pool, Pool> m_Document{&m_Allocator, 1024, &m_StackAllocator};
+};
+
+void ReadDeviceShare(const char* text, const std::vector<CDevListScan::Span>& devices, size_t start, size_t step) {
+  auto reader = std::make_unique<ElementReader>();
   _GPSVehicleInfo record;
-  for (int i = start; i < count; i += step) {
+  for (size_t i = start; i < devices.size(); i += step) {
+    const rapidjson::Value* element = reader->Read(text, devices[i]);
     memset(&record, 0, sizeof(record));
-    if (ReadJsonVehicleInfo(devices[static_cast<rapidjson::SizeType>(i)], &record)) {
-      CLoadThread::AddVehicleRecord(&record);
+    if (element != nullptr && ReadJsonVehicleInfo(*element, &record)) CLoadThread::AddVehicleRecord(&record);
+  }
+}
+
+void ReadGroups(const char* text, const std::vector<CDevListScan::Span>& groups) {
+  auto reader = std::make_unique<ElementReader>();
+  _GPSGroupInfo record;
+  for (const CDevListScan::Span& span : groups) {
+    const rapidjson::Value* element = reader->Read(text, span);
+    memset(&record, 0, sizeof(record));
+    if (element != nullptr && ReadJsonGroupInfo(*element, &record)) CLoadThread::AddGroupRecord(&record);
+  }
+}
+
+// Faults in the vehicle and device pools for the devices a scan has noted,
+// while the scan goes on, so that the parsing threads find their memory
+// ready instead of waiting for the system to clear it.
+class PoolToucher {
+ public:
+  explicit PoolToucher(bool withDevices) : m_bDevices(withDevices) {
+    m_hThread = CreateThread(nullptr, 0, Run, this, 0, nullptr);
+  }
+  ~PoolToucher() { Finish(); }
+  PoolToucher(const PoolToucher&) = delete;
+  PoolToucher& operator=(const PoolToucher&) = delete;
+
+  std::atomic<size_t>* Noted() { return &m_nNoted; }
+  // Once the scan is over: the devices not prepared for by then are left to
+  // the parsing threads.
+  void Finish() {
+    if (m_hThread == nullptr) return;
+    m_bFinished.store(true, std::memory_order_release);
+    WaitForSingleObject(m_hThread, INFINITE);
+    CloseHandle(m_hThread);
+    m_hThread = nullptr;
+  }
+
+ private:
+  static constexpr size_t kBatch = 4096;
+
+  static DWORD WINAPI Run(LPVOID parameter) {
+    static_cast<PoolToucher*>(parameter)->Touch();
+    return 0;
+  }
+
+  void Touch() {
+    size_t prepared = 0;
+    while (!m_bFinished.load(std::memory_order_acquire)) {
+      const size_t noted = m_nNoted.load(std::memory_order_relaxed);
+      if (noted - prepared < kBatch) {
+        Sleep(1);
+        continue;
+      }
+      CFactoryVehicle::Prepare(static_cast<int>(noted - prepared));
+      if (m_bDevices) CFactoryDevice::Prepare(static_cast<int>(noted - prepared));
+      prepared = noted;
     }
   }
+
+  const bool m_bDevices;
+  std::atomic<size_t> m_nNoted{0};
+  std::atomic<bool> m_bFinished{false};
+  HANDLE m_hThread = nullptr;
+};
+
+// Lists this long are parsed on the parsing threads or close to it; their
+// memory is made ready while they are scanned.
+constexpr size_t kTouchPoolsTextBytes = size_t{1} << 20;
+
+// Scans a device list (a leading byte-order mark skipped); a list that does
+// not parse gets one repair of its first device name. Returns the text the
+// scan's spans point into, null when neither parses.
+const char* ScanDeviceList(const char* text, size_t length, CDevListScan& scan, std::string& repaired) {
+  if (length >= 3 && memcmp(text, "\xEF\xBB\xBF", 3) == 0) {
+    text += 3;
+    length -= 3;
+  }
+  bool scanned;
+  if (length >= kTouchPoolsTextBytes) {
+    PoolToucher toucher(CSvrVersion::IsNotVersion2());
+    scanned = scan.Scan(text, length, toucher.Noted());
+  } else {
+    scanned = scan.Scan(text, length);
+  }
+  if (scanned) return text;
+  try {
+    repaired.assign(text, length);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  if (!RepairJsonDevName(repaired) || !scan.Scan(repaired.data(), repaired.size())) return nullptr;
+  return repaired.data();
 }
 
 int ParsingThreadCount() {
@@ -98,18 +208,21 @@ int ParsingThreadCount() {
 // One parsing thread's share of a large device array.
 class CLoadThread::MyTask {
  public:
-  MyTask(int start, int step, const rapidjson::Value& devices) : m_nStart(start), m_nStep(step), m_Devices(devices) {}
+  MyTask(int start, int step, const char* text, const std::vector<CDevListScan::Span>& devices)
+      : m_nStart(start), m_nStep(step), m_pText(text), m_Devices(devices) {}
 
   static DWORD WINAPI Run(LPVOID parameter) {
     auto* task = static_cast<MyTask*>(parameter);
-    ReadDeviceShare(task->m_Devices, task->m_nStart, task->m_nStep);
+    ReadDeviceShare(task->m_pText, task->m_Devices, static_cast<size_t>(task->m_nStart),
+                    static_cast<size_t>(task->m_nStep));
     delete task;
     return 0;
   }
 
   int m_nStart;
   int m_nStep;
-  const rapidjson::Value& m_Devices;
+  const char* m_pText;
+  const std::vector<CDevListScan::Span>& m_Devices;
 };
 
 // The vehicle and the device it brings are registered in one call, so the
@@ -168,11 +281,12 @@ int CLoadThread::ApplyDevStatus(const _GPSVehicleState* record) {
   return 1;
 }
 
-void CLoadThread::AddDevListMultiThread(CLoadThread* loader, const rapidjson::Value& devices) {
+void CLoadThread::AddDevListMultiThread(CLoadThread* /*loader*/, const char* text,
+                                        const std::vector<CDevListScan::Span>& devices) {
   const int threads = ParsingThreadCount();
   std::vector<HANDLE> handles;
   for (int i = 0; i < threads; ++i) {
-    auto* task = new MyTask(i, threads, devices);
+    auto* task = new MyTask(i, threads, text, devices);
     HANDLE thread = CreateThread(nullptr, 0, MyTask::Run, task, 0, nullptr);
     if (thread == nullptr) {
       // Without a thread the share is read here, so no device is lost.
@@ -220,26 +334,17 @@ void CLoadThread::DoDownDevJson(int type, const char* text, int length) {
     return;
   }
   if (type != CB_DATA || text == nullptr || length < 0) return;
-  rapidjson::Document document;
-  if (!ParseJsonWithRepair(text, static_cast<size_t>(length), document)) return;
-  const rapidjson::Value* data = DeviceListData(document);
-  if (data == nullptr) return;
-  auto devices = data->FindMember("devices");
-  if (devices != data->MemberEnd() && devices->value.IsArray()) {
-    SizeRegistriesFor(static_cast<int>(devices->value.Size()));
-    if (devices->value.Size() > static_cast<rapidjson::SizeType>(kParallelDeviceCount)) {
-      AddDevListMultiThread(this, devices->value);
-    } else {
-      ReadDeviceShare(devices->value, 0, 1);
-    }
+  CDevListScan scan;
+  std::string repaired;
+  const char* list = ScanDeviceList(text, static_cast<size_t>(length), scan, repaired);
+  if (list == nullptr) return;
+  SizeRegistriesFor(static_cast<int>(scan.Devices().size()));
+  if (scan.DeviceCount() > static_cast<size_t>(kParallelDeviceCount)) {
+    AddDevListMultiThread(this, list, scan.Devices());
+  } else {
+    ReadDeviceShare(list, scan.Devices(), 0, 1);
   }
-  auto groups = data->FindMember("groups");
-  if (groups == data->MemberEnd() || !groups->value.IsArray()) return;
-  _GPSGroupInfo group;
-  for (const rapidjson::Value& element : groups->value.GetArray()) {
-    memset(&group, 0, sizeof(group));
-    if (ReadJsonGroupInfo(element, &group)) AddGroupRecord(&group);
-  }
+  ReadGroups(list, scan.Groups());
 }
 
 void CLoadThread::DoDownStatus(int type, const void* record) {

@@ -126,6 +126,34 @@ TEST_F(LoadThreadTest, JsonDeviceListsThatFailTheResultTestLoadNothing) {
   EXPECT_EQ((std::vector<WPARAM>{LOAD_DOWN_DEV_SUC, LOAD_FAILED}), Stages());
 }
 
+// The list is read in one pass without a document: whether it is used is
+// known only at its end, and a text that breaks off loads nothing at all.
+TEST_F(LoadThreadTest, JsonDeviceListsAreUsedOnlyWhenTheWholeTextAndItsRootPass) {
+  struct Case {
+    const char* before;  // text before the vehicle element
+    const char* after;   // text after it
+    bool loaded;
+  } cases[] = {
+      {"{\"data\":{\"devices\":[", "]},\"result\":0}", true},
+      {"{\"data\":{\"devices\":[", "]},\"result\":7}", false},
+      {"{\"result\":0,\"data\":{\"devices\":[", "]}}", true},
+      {"{\"result\":0,\"data\":{\"devices\":[", ",{\"id\":", false},
+      {"{\"result\":0,\"data\":{\"devices\":[", "]}}xyz", false},
+      {"\xEF\xBB\xBF{\"result\":0,\"data\":{\"devices\":[1,\"a\",[],", "]}}", true},
+      {"{\"result\":0,\"result\":5,\"data\":{\"devices\":[", "]}}", true},
+      {"{\"result\":5,\"result\":0,\"data\":{\"devices\":[", "]}}", false},
+      {"{\"result\":0,\"data\":[],\"data\":{\"devices\":[", "]}}", false},
+      {"{\"result\":0,\"data\":{\"devices\":{},\"devices\":[", "]}}", false},
+      {"{\"result\":0,\"data\":{\"groups\":[", "]}}", false},
+      {"{\"result\":0,\"data\":{\"devices\":[{\"devName\":\"a\"b\",\"x\":1},", "]}}", true},
+  };
+  for (const Case& c : cases) {
+    const std::string idno = UniqueIdno("LT");
+    Feed(c.before + VehicleJson(idno, UniqueId()) + c.after);
+    EXPECT_EQ(c.loaded, CVMgrVehicle::GetInstance()->FindByIdno(idno.c_str()) != nullptr) << c.before << " " << c.after;
+  }
+}
+
 TEST_F(LoadThreadTest, LargeDeviceListsAreReadCompletelyOnParsingThreads) {
   for (int count : {CLoadThread::kParallelDeviceCount, CLoadThread::kParallelDeviceCount + 1}) {
     const std::string stem = UniqueIdno("P") + "_";

@@ -1,10 +1,16 @@
 // Speed of the map: redraws with many vehicles, clustered or not; updates of
-// 100,000 vehicles; the first draw of a screen of basemap at any zoom.
+// 100,000 vehicles; the first draw of a screen of basemap at any zoom. The
+// basemap data are read from the build's program folder (unless
+// QORVI_PROGRAM_DIR names another); without them the program stops at once,
+// since a first draw of an empty map measures nothing.
 #include <benchmark/benchmark.h>
 #include <windows.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cwchar>
 #include <random>
+#include <string>
 
 #include "qt/Pump.h"
 #include "vuzedar.h"
@@ -112,4 +118,18 @@ BENCHMARK(BM_Redraw5000Unclustered)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UpdateVehicleEx100k)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UpdateByListAndRedraw100k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BasemapFirstDraw)->DenseRange(2, 18, 2)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv) {
+  setenv("QORVI_PROGRAM_DIR", QORVI_BENCH_PROGRAM_DIR, 0);
+  const std::string error = vuzhook::WaitForBasemap();
+  if (!error.empty()) {
+    std::fprintf(stderr, "bench_vuzedar: no basemap data below %s: %s\n", std::getenv("QORVI_PROGRAM_DIR"),
+                 error.c_str());
+    return 1;
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <thread>
 
 #include "qw/Platform.h"
 #include "win/kernel.h"
@@ -11,6 +12,33 @@ namespace {
 
 std::atomic_ref<LONG> WordOf(LPCRITICAL_SECTION section) { return std::atomic_ref<LONG>(section->LockCount); }
 std::atomic_ref<DWORD> OwnerOf(LPCRITICAL_SECTION section) { return std::atomic_ref<DWORD>(section->OwningThread); }
+std::atomic_ref<ULONG_PTR> SpinOf(LPCRITICAL_SECTION section) { return std::atomic_ref<ULONG_PTR>(section->SpinCount); }
+
+// The high bits of a spin count are flags on Windows, not part of the count.
+constexpr ULONG_PTR kSpinCountMask = 0x00FFFFFF;
+
+void CpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#elif defined(__aarch64__)
+  asm volatile("yield");
+#endif
+}
+
+// With several processors a taker first spins for the section's spin count,
+// so that a short hold is waited out without a system call.
+bool SpinForWord(LPCRITICAL_SECTION section) {
+  static const bool kSeveralProcessors = std::thread::hardware_concurrency() > 1;
+  if (!kSeveralProcessors) return false;
+  auto word = WordOf(section);
+  const ULONG_PTR spins = SpinOf(section).load(std::memory_order_relaxed) & kSpinCountMask;
+  for (ULONG_PTR spin = 0; spin < spins; ++spin) {
+    LONG seen = word.load(std::memory_order_relaxed);
+    if (seen == 0 && word.compare_exchange_weak(seen, 1, std::memory_order_acquire)) return true;
+    CpuRelax();
+  }
+  return false;
+}
 
 void Futex(LPCRITICAL_SECTION section, int operation, LONG value) {
   syscall(SYS_futex, &section->LockCount, operation, value, nullptr, nullptr, 0);
@@ -22,6 +50,7 @@ void LockWord(LPCRITICAL_SECTION section) {
   auto word = WordOf(section);
   LONG seen = 0;
   if (word.compare_exchange_strong(seen, 1, std::memory_order_acquire)) return;
+  if (SpinForWord(section)) return;
   if (seen != 2) seen = word.exchange(2, std::memory_order_acquire);
   while (seen != 0) {
     Futex(section, FUTEX_WAIT_PRIVATE, 2);
@@ -55,16 +84,12 @@ BOOL WINAPI InitializeCriticalSectionAndSpinCount(LPCRITICAL_SECTION lpCriticalS
   lpCriticalSection->LockCount = 0;
   lpCriticalSection->RecursionCount = 0;
   lpCriticalSection->OwningThread = 0;
-  lpCriticalSection->SpinCount = dwSpinCount;
+  SpinOf(lpCriticalSection).store(dwSpinCount, std::memory_order_relaxed);
   return TRUE;
 }
 
 DWORD WINAPI SetCriticalSectionSpinCount(LPCRITICAL_SECTION lpCriticalSection, DWORD dwSpinCount) {
-  EnterCriticalSection(lpCriticalSection);
-  const auto previous = static_cast<DWORD>(lpCriticalSection->SpinCount);
-  lpCriticalSection->SpinCount = dwSpinCount;
-  LeaveCriticalSection(lpCriticalSection);
-  return previous;
+  return static_cast<DWORD>(SpinOf(lpCriticalSection).exchange(dwSpinCount, std::memory_order_relaxed));
 }
 
 void WINAPI EnterCriticalSection(LPCRITICAL_SECTION lpCriticalSection) {

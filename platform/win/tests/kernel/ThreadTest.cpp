@@ -130,24 +130,37 @@ TEST(CriticalSections, ReenterableByTheOwnerExclusiveForOthers) {
   DeleteCriticalSection(&section);
 }
 
+// Sleeping takers and spinning ones (which may take the lock between a
+// release and a sleeper's wake-up) must both keep the counter exact.
 TEST(CriticalSections, SerialiseCountersAcrossThreads) {
+  for (DWORD spinCount : {0u, 4000u, 0x00FFFFFFu}) {
+    CRITICAL_SECTION section;
+    InitializeCriticalSectionAndSpinCount(&section, spinCount);
+    long plain = 0;
+    LONG volatile atomicCount = 0;
+    auto work = [&] {
+      for (int i = 0; i < 20000; ++i) {
+        EnterCriticalSection(&section);
+        ++plain;
+        LeaveCriticalSection(&section);
+        InterlockedIncrement(&atomicCount);
+      }
+    };
+    std::thread a(work), b(work), c(work);
+    a.join();
+    b.join();
+    c.join();
+    EXPECT_EQ(plain, 60000) << spinCount;
+    EXPECT_EQ(atomicCount, 60000) << spinCount;
+    DeleteCriticalSection(&section);
+  }
+}
+
+TEST(CriticalSections, SetSpinCountReturnsThePreviousCount) {
   CRITICAL_SECTION section;
-  InitializeCriticalSection(&section);
-  long plain = 0;
-  LONG volatile atomicCount = 0;
-  auto work = [&] {
-    for (int i = 0; i < 1000; ++i) {
-      EnterCriticalSection(&section);
-      ++plain;
-      LeaveCriticalSection(&section);
-      InterlockedIncrement(&atomicCount);
-    }
-  };
-  std::thread a(work), b(work);
-  a.join();
-  b.join();
-  EXPECT_EQ(plain, 2000);
-  EXPECT_EQ(atomicCount, 2000);
+  InitializeCriticalSectionAndSpinCount(&section, 4000);
+  EXPECT_EQ(SetCriticalSectionSpinCount(&section, 100), 4000u);
+  EXPECT_EQ(SetCriticalSectionSpinCount(&section, 0), 100u);
   DeleteCriticalSection(&section);
 }
 

@@ -1,0 +1,151 @@
+#include "DevListScan.h"
+
+#include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
+
+#include <climits>
+#include <string_view>
+
+namespace {
+
+// The members of the root that decide whether the list is used, and the
+// arrays of "data" whose elements are noted. Only a member's first
+// occurrence counts, as a look-up by name finds the first.
+enum class Array { kNone, kDevices, kGroups };
+
+}  // namespace
+
+class CDevListScan::Handler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> {
+ public:
+  Handler(CDevListScan& scan, const rapidjson::MemoryStream& stream) : m_Scan(scan), m_Stream(stream) {}
+
+  // True when the root is an object with a "result" that is not a non-zero
+  // 32-bit integer and a "data" that is an object.
+  bool Usable() const { return m_bRootObject && m_bResultSeen && !m_bResultFails && m_bDataIsObject; }
+
+  bool Default() {
+    OnValue(Kind::kOther);
+    return true;
+  }
+  bool Int(int value) {
+    OnValue(value != 0 ? Kind::kNonZeroInt : Kind::kOther);
+    return true;
+  }
+  bool Uint(unsigned value) {
+    OnValue(value != 0 && value <= static_cast<unsigned>(INT_MAX) ? Kind::kNonZeroInt : Kind::kOther);
+    return true;
+  }
+  // The reader reuses the key's memory, so the key is classified at once.
+  bool Key(const char* name, rapidjson::SizeType length, bool) {
+    const std::string_view key(name, length);
+    m_Key = key == "result"    ? Name::kResult
+            : key == "data"    ? Name::kData
+            : key == "devices" ? Name::kDevices
+            : key == "groups"  ? Name::kGroups
+                               : Name::kOther;
+    return true;
+  }
+  bool StartObject() {
+    if (m_nDepth == 0) m_bRootObject = true;
+    if (InNotedArray()) m_nElementStart = ObjectStart();
+    OnValue(Kind::kObject);
+    ++m_nDepth;
+    return true;
+  }
+  bool EndObject(rapidjson::SizeType) {
+    --m_nDepth;
+    if (InNotedArray()) Note({m_nElementStart, ObjectEnd() - m_nElementStart});
+    if (m_nDepth == 1) m_bInData = false;
+    return true;
+  }
+  bool StartArray() {
+    OnValue(Kind::kArray);
+    ++m_nDepth;
+    return true;
+  }
+  bool EndArray(rapidjson::SizeType count) {
+    --m_nDepth;
+    if (m_nDepth == 2 && m_Open == Array::kDevices) m_Scan.m_nDeviceCount = count;
+    if (m_nDepth == 2) m_Open = Array::kNone;
+    return true;
+  }
+
+ private:
+  enum class Kind { kNonZeroInt, kObject, kArray, kOther };
+  enum class Name { kResult, kData, kDevices, kGroups, kOther };
+
+  // The iterative reader calls the handler with the stream still at the bracket.
+  size_t ObjectStart() const { return m_Stream.Tell(); }
+  size_t ObjectEnd() const { return m_Stream.Tell() + 1; }
+
+  bool InNotedArray() const { return m_nDepth == 3 && m_Open != Array::kNone; }
+
+  void Note(const Span& span) {
+    if (m_Open == Array::kGroups) {
+      m_Scan.m_Groups.push_back(span);
+      return;
+    }
+    m_Scan.m_Devices.push_back(span);
+    if (m_Scan.m_pDevicesNoted != nullptr) m_Scan.m_pDevicesNoted->store(m_Scan.m_Devices.size(), std::memory_order_relaxed);
+  }
+
+  // A value about to be read: a member of the root or of "data" is looked at.
+  void OnValue(Kind kind) {
+    if (m_nDepth == 1) OnRootMember(kind);
+    if (m_nDepth == 2 && m_bInData) OnDataMember(kind);
+  }
+
+  void OnRootMember(Kind kind) {
+    if (m_Key == Name::kResult && !m_bResultSeen) {
+      m_bResultSeen = true;
+      m_bResultFails = kind == Kind::kNonZeroInt;
+    } else if (m_Key == Name::kData && !m_bDataSeen) {
+      m_bDataSeen = true;
+      m_bDataIsObject = kind == Kind::kObject;
+      m_bInData = m_bDataIsObject;
+    }
+  }
+
+  void OnDataMember(Kind kind) {
+    if (m_Key == Name::kDevices && !m_bDevicesSeen) {
+      m_bDevicesSeen = true;
+      if (kind == Kind::kArray) m_Open = Array::kDevices;
+    } else if (m_Key == Name::kGroups && !m_bGroupsSeen) {
+      m_bGroupsSeen = true;
+      if (kind == Kind::kArray) m_Open = Array::kGroups;
+    }
+  }
+
+  CDevListScan& m_Scan;
+  const rapidjson::MemoryStream& m_Stream;
+  Name m_Key = Name::kOther;
+  int m_nDepth = 0;
+  bool m_bRootObject = false;
+  bool m_bResultSeen = false;
+  bool m_bResultFails = false;
+  bool m_bDataSeen = false;
+  bool m_bDataIsObject = false;
+  bool m_bInData = false;
+  bool m_bDevicesSeen = false;
+  bool m_bGroupsSeen = false;
+  Array m_Open = Array::kNone;
+  size_t m_nElementStart = 0;
+};
+
+bool CDevListScan::Scan(const char* text, size_t length, std::atomic<size_t>* devicesNoted) {
+  m_pDevicesNoted = devicesNoted;
+  m_Devices.clear();
+  m_Groups.clear();
+  m_nDeviceCount = 0;
+  if (text == nullptr) return false;
+  rapidjson::MemoryStream stream(text, length);
+  Handler handler(*this, stream);
+  rapidjson::Reader reader;
+  if (reader.Parse<rapidjson::kParseIterativeFlag>(stream, handler).IsError()) return false;
+  if (!handler.Usable()) {
+    m_Devices.clear();
+    m_Groups.clear();
+    m_nDeviceCount = 0;
+  }
+  return true;
+}
