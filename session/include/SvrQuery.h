@@ -24,7 +24,8 @@ class CUserTransChannel {
  public:
   static constexpr size_t kSendBufferSize = 1048576;
   static constexpr int kStartTries = 6;
-  static constexpr DWORD kRetryWaitMs = 1000;
+  // The tries run on the UI thread: all of them together stay well under a second.
+  static constexpr DWORD kRetryWaitMs = 50;
 
   using DataCB = void (*)(int type, const char* data, int length, void* owner);
   CUserTransChannel(DataCB callback, void* owner);

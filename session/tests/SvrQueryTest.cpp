@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -142,7 +143,8 @@ TEST_F(SvrQueryTest, RequestsReplaceTheirTransportAndGiveUpAfterSixRefusedStarts
 
   wiroxhook::SetResult("WIROX_StartUserTransparent", 1);
   EXPECT_FALSE(query.SendRequest(L"XGET_RECENTLY_ALARM"));
-  EXPECT_EQ(std::vector<DWORD>(6, 1000), waits);
+  ASSERT_EQ(6u, waits.size());
+  EXPECT_LT(std::accumulate(waits.begin(), waits.end(), DWORD{0}), 500u) << "the UI thread waits too long";
   wiroxhook::ClearResults();
   CUserTransChannel::RetryWait() = [](DWORD ms) { Sleep(ms); };
 }

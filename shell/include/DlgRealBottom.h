@@ -30,6 +30,10 @@ class CDlgRealBottom : public CDlgSkinPane {
   void ShowDevCostsTotal(int tab, const std::map<std::string, CVehicleBase*>& vehicles, const CString& caption);
   CDlgDevCostsTotal* GetDevCostsTotal() const { return m_pDevCostsTotal.get(); }
 
+  // While the server is lost the run time gives way to that news.
+  void SetServerLost(BOOL lost);
+  BOOL IsServerLost() const { return m_bServerLost; }
+
   // The texts of the next paint.
   CString GetRunTimeText() const;
   CString GetAlarmText() const;
@@ -58,6 +62,7 @@ class CDlgRealBottom : public CDlgSkinPane {
   // 64-bit: a client that runs for weeks keeps counting past the 49.7 days
   // a 32-bit tick count covers.
   uint64_t m_ullStartTick;
+  BOOL m_bServerLost = FALSE;
   CRect m_rcText;
   int m_nAll = 0;
   int m_nOnline = 0;

@@ -70,6 +70,7 @@ enum MainTimer : UINT_PTR {
   TIMER_OPEN_VIDEO = 4098,
   TIMER_MAP_CHECK = 4099,
   TIMER_MAP_TIMEOUT = 4100,
+  TIMER_SERVER_LOST = 4101,
 };
 
 class CTrakonDlg : public CDialog {
@@ -114,6 +115,8 @@ class CTrakonDlg : public CDialog {
   void SetMainPage(int tab, CWnd* page);
   void SetPluginPage(int index, CWnd* page);
   int IsReady() const { return m_bReady; }
+  // Between a lost connection and the next login of the library.
+  BOOL IsServerLost() const { return m_bServerLost; }
   CStringA GetSession() const { return m_strSession; }
 
   void ToggleMaximize();
@@ -244,6 +247,8 @@ class CTrakonDlg : public CDialog {
   // The panes made at start-up: client-area container, record search pane,
   // bars.
   void CreatePanes();
+  // The after-login set-up has run: login messages are acted on from now on.
+  void MarkReady() { m_bReady = 1; }
   void OnOK() override {}
   // UI thread: one alarm taken in. The alarm windows hook in here.
   virtual void DoAlarm(const _GPSVehicleAlarm& alarm) {}
@@ -308,6 +313,18 @@ class CTrakonDlg : public CDialog {
   void AddEventRow(int type, int alarm, const CString& text);
   void OnServerStatus(const std::vector<uint8_t>& report);
   void OnSessionEnded(int code);
+  void OnServerLost();
+  void OnServerBack();
+  void OnCertificateRefused(const std::string& fingerprint);
+  // A new session: the vehicle-alarm subscription and the devices of the
+  // status channels again.
+  void RenewSubscriptions();
+  void SetServerLostState(BOOL lost);
+  // The online devices are shown offline, and back online on reconnection
+  // until the server's statuses say otherwise.
+  void MarkFleetOffline();
+  void RestoreMarkedOnline();
+  void ApplyOnline(CDevBase* device, int online);
   template <class T>
   void DestroyPane(T* pane);
   template <class T>
@@ -329,6 +346,8 @@ class CTrakonDlg : public CDialog {
   CRect m_rcClient;
   CRect m_rcSavedWindow;
   int m_bReady = 0;
+  BOOL m_bServerLost = FALSE;
+  std::vector<int> m_MarkedOffline;
   int m_nStatusRoute = -1;
   DWORD m_dwRestartMask = 0;
   CSnapshotTurn m_SnapshotTurn;

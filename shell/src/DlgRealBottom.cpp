@@ -175,7 +175,13 @@ LRESULT CDlgRealBottom::OnCounts(WPARAM wParam, LPARAM) {
   return 0;
 }
 
+void CDlgRealBottom::SetServerLost(BOOL lost) {
+  m_bServerLost = lost;
+  Invalidate();
+}
+
 CString CDlgRealBottom::GetRunTimeText() const {
+  if (m_bServerLost) return Text(31051);
   return FormatRunTime(Text(39060), GetTickCount64() - m_ullStartTick);
 }
 
@@ -215,7 +221,7 @@ void CDlgRealBottom::DrawBk(CDC* pDC) {
   const int span = total + 2 * kPartGap;
   int x = span < m_rcText.Width() ? m_rcText.left + (m_rcText.Width() - span) / 2
                                   : m_rcText.right - total - kRightMargin;
-  m_rcRunTime = DrawPart(pDC, texts[0], x, widths[0], textColor);
+  m_rcRunTime = DrawPart(pDC, texts[0], x, widths[0], m_bServerLost ? kAlarmColor : textColor);
   x += widths[0] + kPartGap;
   m_rcAlarm = DrawPart(pDC, texts[1], x, widths[1], kAlarmColor);
   x += widths[1] + kPartGap;

@@ -6,6 +6,7 @@
 #include <cwchar>
 #include <ctime>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -66,6 +67,7 @@
 #include "SnapshotPictureInfo.h"
 #include "LoginInfo.h"
 #include "MgrJsonSubscribe.h"
+#include "MgrVehicleStatus.h"
 #include "StatusRoute.h"
 #include "SvrQuery.h"
 #include "TimerManager.h"
@@ -266,7 +268,7 @@ BOOL CTrakonDlg::OnInitDialog() {
   }
   SetupAfterLogin();
   QueryVehicleDrivers();
-  m_bReady = 1;
+  MarkReady();
   AddSessionEvent(TRUE);
   WIROX_RegLoginMsgEx(GetSafeHwnd(), reinterpret_cast<FUNLoginMsgExCB>(&CTrakonDlg::LoginMsgCallback));
   WIROX_MCRegMsgCB(GetSafeHwnd(), &CTrakonDlg::MCMsgCallback);
@@ -571,6 +573,10 @@ void CTrakonDlg::OnTimer(UINT_PTR nIDEvent) {
     case TIMER_MAP_TIMEOUT:
       EndMapWait();
       break;
+    case TIMER_SERVER_LOST:
+      KillTimer(TIMER_SERVER_LOST);
+      MarkFleetOffline();
+      break;
     default:
       CDialog::OnTimer(nIDEvent);
       break;
@@ -770,6 +776,7 @@ void CTrakonDlg::AddSessionEvent(BOOL connected) {
   } else {
     AddEventRow(101, 1, Text(31051));
   }
+  if (m_pTopTag != nullptr) m_pTopTag->ShowPlatformButton();
 }
 
 void CALLBACK CTrakonDlg::LoginMsgCallback(int code, const char* data, int length, void* user) {
@@ -791,31 +798,103 @@ LRESULT CTrakonDlg::OnLoginMsg(WPARAM wParam, LPARAM lParam) {
   }
   if (m_bReady == 0) return 0;
   switch (code) {
-    case 6:
-    case 7:
-    case 8:
-    case 9:
-    case 11:
-    case 12:
-      OnSessionEnded(code);
+    case 0:
+      OnServerBack();
+      break;
+    case 1:
+      // After login the library gives up only on a certificate that is not
+      // the pinned one; the data is the offered fingerprint.
+      if (report && !report->empty()) OnCertificateRefused(std::string(report->begin(), report->end()));
       break;
     case 2:
-      AddSessionEvent(FALSE);
+      OnServerLost();
       break;
-    case 0: {
-      const CStringA previous = m_strSession;
-      AddSessionEvent(TRUE);
-      if (previous != m_strSession) {
-        StopStatusChannels();
-        StartStatusChannels();
-        SubscribeAllDevices();
-      }
-      break;
-    }
     default:
+      // Every other code ends the session for good: the server ended it or
+      // refused the login again after a lost connection.
+      if (code >= 3 && code <= 15) OnSessionEnded(code);
       break;
   }
   return 0;
+}
+
+void CTrakonDlg::OnServerLost() {
+  AddSessionEvent(FALSE);
+  SetServerLostState(TRUE);
+  // Without the server no status vouches for the fleet: once a status
+  // period has passed without one, the vehicles are shown offline.
+  SetTimer(TIMER_SERVER_LOST, CMgrVehicleStatus::STATUS_ELAPSE_MS, nullptr);
+}
+
+void CTrakonDlg::OnServerBack() {
+  KillTimer(TIMER_SERVER_LOST);
+  SetServerLostState(FALSE);
+  RestoreMarkedOnline();
+  const CStringA previous = m_strSession;
+  AddSessionEvent(TRUE);
+  if (previous != m_strSession) RenewSubscriptions();
+}
+
+void CTrakonDlg::RenewSubscriptions() {
+  CSubVehiAlarm* alarms = CSubVehiAlarm::GetInstance();
+  alarms->Stop();
+  alarms->SetNotify(GetSafeHwnd(), WM_VEHICLE_ALARM_SUB);
+  alarms->Start();
+  SubscribeAllDevices();
+  if (CDlgPaneDev* devices = CDlgPaneDev::GetInstance()) devices->UpdateVRDeviceList();
+}
+
+void CTrakonDlg::SetServerLostState(BOOL lost) {
+  m_bServerLost = lost;
+  CDlgRealBottom* statusBar = m_pBottom != nullptr ? m_pBottom->GetRealBottom() : nullptr;
+  if (statusBar != nullptr) statusBar->SetServerLost(lost);
+}
+
+void CTrakonDlg::MarkFleetOffline() {
+  std::map<int, CDevBase*> online;
+  CVMgrDevice::GetInstance()->CopyFiltered(online, FILTER_ONLINE, 0x1111, 0x111);
+  for (const auto& [id, device] : online) {
+    m_MarkedOffline.push_back(id);
+    ApplyOnline(device, 0);
+  }
+}
+
+void CTrakonDlg::RestoreMarkedOnline() {
+  for (int id : m_MarkedOffline) {
+    if (CDevBase* device = CVMgrDevice::GetInstance()->FindById(id)) ApplyOnline(device, 1);
+  }
+  m_MarkedOffline.clear();
+}
+
+// Through the device pane as a status change from the server would go, so
+// the tree, the map, the event pane and the counts follow.
+void CTrakonDlg::ApplyOnline(CDevBase* device, int online) {
+  CDlgPaneDev* pane = CDlgPaneDev::GetInstance();
+  if (pane == nullptr) {
+    device->SetOnline(online);
+    return;
+  }
+  _GPSVehicleAlarm record;
+  memset(&record, 0, sizeof(record));
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  SystemTimeToPacked(now, record.AlarmTime);
+  if (const _GPSVehicleState* state = device->GetGpsState()) record.Gps = state->Gps;
+  strncpy(record.szDevIDNO, device->GetIdno(), sizeof(record.szDevIDNO) - 1);
+  record.sAlarmType = static_cast<int16_t>(online != 0 ? CMgrVehicleStatus::ALARM_DEVICE_ONLINE
+                                                       : CMgrVehicleStatus::ALARM_DEVICE_OFFLINE);
+  pane->UpdateDevOnline(&record);
+}
+
+void CTrakonDlg::OnCertificateRefused(const std::string& fingerprint) {
+  KillTimer(TIMER_SERVER_LOST);
+  MarkFleetOffline();
+  CString format;
+  CLanguage::GetInstance()->GetFormat(format, 31053, L"s");
+  CString text;
+  text.Format(format, CString(fingerprint.c_str()).GetString());
+  AddEventRow(101, 1, text);
+  ShowMsgTip(text, L"", 0);
 }
 
 void CTrakonDlg::OnServerStatus(const std::vector<uint8_t>& report) {
@@ -827,7 +906,7 @@ void CTrakonDlg::OnSessionEnded(int code) {
   WIROX_RegLoginMsg(GetSafeHwnd(), nullptr);
   ShowExpiredTip(CDlgExpiredTip::MODE_SESSION_ENDED, code, 0, CString());
   CLogWriter::GetInstance()->Log(2, L"CTrakonDlg::OnLoginMsg: ShowExpiredTip(%d)", code);
-  ShowWindow(SW_HIDE);
+  HideAllWindows();
   PostMessage(WM_CLOSE);
 }
 

@@ -219,7 +219,8 @@ void CVekClientApp::LoginSuc(int ok) {
   m_nLoginResult.store(ok);
   CLogWriter::GetInstance()->Log(2, L"CVekClientApp::LoginSuc: LoginSuc(%d)", ok);
   if (ok == 0) return;
-  const CString recordFolder = L"\\lumbo\\" + GetLoginUserName() + L"_" + GetLoginServer() + L"\\";
+  const CString recordFolder = L"\\lumbo\\" + CMgrConfig::ToFolderComponent(GetLoginUserName()) + L"_" +
+                               CMgrConfig::ToFolderComponent(GetLoginServer()) + L"\\";
   Log(1, L"CVekClientApp::LoginSuc: TAPELI_Initialize");
   TAPELI_Initialize(STRELL_GetDecHandle(0), recordFolder, 0, 0, 0);
   TAPELI_SetLanguage(CLangMgr::GetInstance()->GetCurLangName());
@@ -230,8 +231,8 @@ void CVekClientApp::LoginSuc(int ok) {
   config->LoadLimitOptions();
   config->LoadPreviewCoverOptions();
   const CString gpsFolder = CMgrConfig::GetInstance()->GetAppDataFolder() + L"\\GPSData\\" +
-                            CLoginInfo::GetInstance()->GetServerAddr() + L"-" +
-                            CLoginInfo::GetInstance()->GetUserName() + L"\\";
+                            CMgrConfig::ToFolderComponent(CLoginInfo::GetInstance()->GetServerAddr()) + L"-" +
+                            CMgrConfig::ToFolderComponent(CLoginInfo::GetInstance()->GetUserName()) + L"\\";
   {
     CAutoLock guard(&m_Lock);
     m_strGpsDataFolder = gpsFolder;

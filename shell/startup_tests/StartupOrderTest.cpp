@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "ConfigSelvoINI.h"
+#include "LoginInfo.h"
 #include "LoginThread.h"
+#include "MgrConfig.h"
 #include "VekClientApp.h"
 #include "framix.h"
 #include "pictor.h"
@@ -117,6 +119,30 @@ TEST(StartUp, ASuccessfulLoginBringsUpTheRecordingLibraryForItsUser) {
   EXPECT_EQ(g_recordFolder, L"\\lumbo\\admin_10.0.0.8\\");
   EXPECT_EQ(app->GetLoginResult(), 1);
   EXPECT_FALSE(app->GetGpsDataFolder().IsEmpty());
+}
+
+TEST(StartUp, HostileUserAndServerNamesStayOneFolderNameEach) {
+  struct Case {
+    const wchar_t* user;
+    const wchar_t* server;
+  } cases[] = {{L"x/../../../../e1", L"10.0.0.8"}, {L"x\\..\\..\\e2", L".."}, {L"admin", L"../../e3"}};
+  CVekClientApp* app = CVekClientApp::GetInstance();
+  const CString gpsData = CMgrConfig::GetInstance()->GetAppDataFolder() + L"\\GPSData\\";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(CStringA(c.user).GetString());
+    app->SetLoginUser(c.user, c.server);
+    CLoginInfo::GetInstance()->SetLogin(c.server, 6605, CString(), c.user);
+    app->LoginSuc(1);
+    const CString folder = app->GetGpsDataFolder();
+    ASSERT_EQ(folder.Left(gpsData.GetLength()), gpsData);
+    const CString leaf = folder.Mid(gpsData.GetLength());
+    EXPECT_EQ(leaf.Find(L".."), -1) << CStringA(leaf).GetString();
+    EXPECT_EQ(leaf.Find(L'/'), -1) << CStringA(leaf).GetString();
+    EXPECT_EQ(leaf.Find(L'\\'), leaf.GetLength() - 1) << CStringA(leaf).GetString();
+    const CString record(g_recordFolder.c_str());
+    EXPECT_EQ(record.Find(L".."), -1) << CStringA(record).GetString();
+    EXPECT_EQ(record.Find(L'/'), -1) << CStringA(record).GetString();
+  }
 }
 
 TEST(StartUp, ARestartRelaunchesTheProgramAsOneArgument) {

@@ -1,5 +1,9 @@
 #include "Fleet.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <rapidjson/document.h>
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
@@ -167,14 +171,20 @@ std::string Fleet::ToJson() const {
   return std::string(buffer.GetString(), buffer.GetSize()) + "\n";
 }
 
+// A fleet's users carry their verifiers: only the owner may read the file,
+// from its creation on.
 bool Fleet::Save(const std::string& path, std::string* error) const {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << ToJson();
-  if (!out) {
-    *error = "cannot write " + path;
-    return false;
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  bool ok = fd >= 0 && ::fchmod(fd, 0600) == 0;
+  const std::string text = ToJson();
+  for (size_t done = 0; ok && done < text.size();) {
+    ssize_t written = ::write(fd, text.data() + done, text.size() - done);
+    ok = written > 0;
+    if (ok) done += static_cast<size_t>(written);
   }
-  return true;
+  if (fd >= 0 && ::close(fd) != 0) ok = false;
+  if (!ok) *error = "cannot write " + path;
+  return ok;
 }
 
 const SimUser* Fleet::FindUser(const std::string& name) const {

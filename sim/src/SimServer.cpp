@@ -163,6 +163,7 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
     if (!options_.mapDataDir.empty() && !geocoding_.Load(options_.mapDataDir, &mapError)) {
       std::cerr << "qorvi-sim: addresses unknown: " << mapError << std::endl;
     }
+    SSL_CTX_set_min_proto_version(ssl_.native_handle(), TLS1_2_VERSION);
     beast::error_code code;
     ssl_.use_certificate_chain_file(certPath, code);
     if (!code) ssl_.use_private_key_file(keyPath, asio::ssl::context::pem, code);

@@ -73,7 +73,6 @@ bool EnsureUsers(Fleet& fleet, const std::string& dataDir) {
     std::cerr << "qorvi-sim: " << error << std::endl;
     return false;
   }
-  ::chmod(path.c_str(), 0600);
   std::cout << "qorvi-sim: created the user \"admin\" with the password " << password
             << " (shown only now; delete " << path << " to make a new one)" << std::endl;
   fleet.users = users.users;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -14,11 +15,23 @@
 namespace framix {
 namespace {
 
+// The largest picture the system's streams carry, either way round. A few
+// bytes of parameter sets may declare far more; the decoder refuses such a
+// picture before it allocates for it.
+constexpr int kMaxLongSide = 4096;
+constexpr int kMaxShortSide = 2304;
+
+bool FitsTheStreams(int width, int height) {
+  return std::max(width, height) <= kMaxLongSide && std::min(width, height) <= kMaxShortSide;
+}
+
 CodecContextPtr OpenH264Decoder() {
   const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);
   if (!codec) return nullptr;
   CodecContextPtr context(avcodec_alloc_context3(codec));
-  if (!context || avcodec_open2(context.get(), codec, nullptr) < 0) return nullptr;
+  if (!context) return nullptr;
+  context->max_pixels = static_cast<int64_t>(kMaxLongSide) * kMaxShortSide;
+  if (avcodec_open2(context.get(), codec, nullptr) < 0) return nullptr;
   return context;
 }
 
@@ -34,7 +47,7 @@ FramePtr DecodeFirstPicture(AVCodecContext* context, const char* data, int lengt
   if (avcodec_send_packet(context, packet.get()) < 0) return nullptr;
   avcodec_send_packet(context, nullptr);
   if (avcodec_receive_frame(context, frame.get()) < 0) return nullptr;
-  if (frame->width <= 0 || frame->height <= 0) return nullptr;
+  if (frame->width <= 0 || frame->height <= 0 || !FitsTheStreams(frame->width, frame->height)) return nullptr;
   return frame;
 }
 

@@ -48,6 +48,7 @@ bool PinnedPeer::Trusts(X509_STORE_CTX* store) {
       return true;
     case PinStore::Verdict::Matches:
       return true;
+    case PinStore::Verdict::Unknown:
     case PinStore::Verdict::Unwritable:
       refusal_ = "cannot write the certificate pin file";
       return false;

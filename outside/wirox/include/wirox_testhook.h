@@ -103,8 +103,11 @@ WIROX_HOOK_API void SetWireCapture(bool on);
 WIROX_HOOK_API std::vector<std::string> WireMessages();
 // Every line the library wrote to its log.
 WIROX_HOOK_API std::vector<std::string> LogLines();
-// Delay before reconnecting after a lost connection (default 2000 ms).
+// Delay before reconnecting after a lost connection (default 2000 ms); it
+// doubles after each failed try, up to 16 times.
 WIROX_HOOK_API void SetReconnectDelay(int milliseconds);
+// How long a login may take before it counts as failed (default 15000 ms).
+WIROX_HOOK_API void SetLoginTimeout(int milliseconds);
 // Drops the connection as a pulled cable would (the session reconnects).
 WIROX_HOOK_API bool DropConnection();
 

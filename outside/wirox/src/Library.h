@@ -102,6 +102,7 @@ class Library {
   std::vector<std::string> wire;
   std::vector<std::string> logLines;
   int reconnectDelayMs = 2000;
+  int loginTimeoutMs = 15000;
 
   std::shared_ptr<Session> session;  // the current login, if any
   std::shared_ptr<Session> CurrentSession();

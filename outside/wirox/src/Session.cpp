@@ -21,7 +21,6 @@
 #include <cstring>
 #include <iterator>
 #include <deque>
-#include <future>
 #include <optional>
 #include <set>
 #include <thread>
@@ -50,8 +49,11 @@ using wiroxwire::WireHeader;
 namespace {
 
 constexpr auto kConnectTimeout = std::chrono::seconds(5);
-constexpr auto kLoginTimeout = std::chrono::seconds(15);
-constexpr auto kAcceptTimeout = std::chrono::seconds(5);
+// The caller waits on its UI thread; a request still unanswered after this
+// stays in flight and a later refusal reaches the channel's callback.
+constexpr auto kAcceptWait = std::chrono::milliseconds(100);
+// Reconnection waits double after each failed try, up to 16 times the first wait.
+constexpr int kBackoffSteps = 4;
 constexpr size_t kMaxMessageBytes = 512u * 1024 * 1024;
 constexpr size_t kReadPiece = 256u * 1024;
 
@@ -81,6 +83,33 @@ void CaptureWire(const char* direction, std::string_view frame) {
   if (lib.wireCapture) lib.wire.push_back(direction + std::string(frame));
 }
 
+// The server's answer to one user-transparent start. The caller waits for it
+// only briefly; once it has stopped waiting, a refusal goes to the channel.
+class PendingAccept {
+ public:
+  int Wait(std::chrono::milliseconds limit) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (ready_.wait_for(lock, limit, [this] { return result_.has_value(); })) return *result_;
+    abandoned_ = true;
+    return WIROX_OK;
+  }
+
+  // False when nobody waits any more.
+  bool Answer(int result) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (abandoned_) return false;
+    result_ = result;
+    ready_.notify_all();
+    return true;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::optional<int> result_;
+  bool abandoned_ = false;
+};
+
 }  // namespace
 
 class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
@@ -88,10 +117,12 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
   explicit SessionImpl(LoginParams params)
       : params_(std::move(params)), ssl_(asio::ssl::context::tls_client), work_(asio::make_work_guard(io_)) {
     ssl_.set_verify_mode(asio::ssl::verify_none);  // trust comes from the pin, checked after the handshake
+    SSL_CTX_set_min_proto_version(ssl_.native_handle(), TLS1_2_VERSION);
     Library& lib = Library::Get();
     std::lock_guard<std::mutex> lock(lib.mutex);
     pinFile_ = lib.pinFile;
     reconnectDelay_ = std::chrono::milliseconds(lib.reconnectDelayMs);
+    loginTimeout_ = std::chrono::milliseconds(lib.loginTimeoutMs);
   }
 
   void Begin() {
@@ -133,12 +164,11 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
   }
 
   int StartUserTrans(uint64_t id) {
-    auto accepted = std::make_shared<std::promise<int>>();
-    std::future<int> answer = accepted->get_future();
+    if (!loggedIn_) return WIROX_ERR_NOT_LOGGED;
+    auto accepted = std::make_shared<PendingAccept>();
     auto self = shared_from_this();
     asio::post(io_, [self, id, accepted] { self->SendUserTrans(id, accepted); });
-    if (answer.wait_for(kAcceptTimeout) != std::future_status::ready) return WIROX_ERR_REFUSED;
-    return answer.get();
+    return accepted->Wait(kAcceptWait);
   }
 
   void SendMC(uint64_t requestId) {
@@ -215,27 +245,56 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
     X509_free(certificate);
     std::string endpoint = params_.host + ":" + std::to_string(params_.port);
     std::string pinned;
-    PinStore pins(pinFile_);
-    switch (pins.Check(endpoint, fingerprint, &pinned)) {
-      case PinStore::Verdict::Pinned:
-        Log("pinned the certificate of " + endpoint + " (sha256 " + fingerprint + ")");
-        return true;
+    unprovenFingerprint_.clear();
+    switch (PinStore(pinFile_).Find(endpoint, fingerprint, &pinned)) {
       case PinStore::Verdict::Matches:
         return true;
-      case PinStore::Verdict::Unwritable:
+      case PinStore::Verdict::Changed:
+        PinRefused("refused: the certificate of " + endpoint + " changed (pinned sha256 " + pinned + ", offered " +
+                       fingerprint + "); remove its line from the pin file to accept the new one",
+                   fingerprint);
+        return false;
+      default:
+        // Pinned only once the server has proved it knows the account.
+        unprovenFingerprint_ = fingerprint;
+        return true;
+    }
+  }
+
+  // Pins the certificate of a server that has just proved itself.
+  bool PinProvenServer() {
+    if (unprovenFingerprint_.empty()) return true;
+    std::string endpoint = params_.host + ":" + std::to_string(params_.port);
+    switch (PinStore(pinFile_).Pin(endpoint, unprovenFingerprint_)) {
+      case PinStore::Verdict::Pinned:
+        Log("pinned the certificate of " + endpoint + " (sha256 " + unprovenFingerprint_ + ")");
+        [[fallthrough]];
+      case PinStore::Verdict::Matches:
+        unprovenFingerprint_.clear();
+        return true;
+      case PinStore::Verdict::Changed:
+        PinRefused("refused: another certificate was pinned for " + endpoint + " meanwhile", unprovenFingerprint_);
+        return false;
+      default:
         Failed(WIROX_LOGIN_NET_FAILED, "cannot write the certificate pin file");
         return false;
-      case PinStore::Verdict::Changed:
-        Failed(WIROX_LOGIN_NET_FAILED, "refused: the certificate of " + endpoint + " changed (pinned sha256 " +
-                                           pinned + ", offered " + fingerprint +
-                                           "); remove its line from the pin file to accept the new one");
-        return false;
     }
-    return false;
+  }
+
+  // A server whose certificate is not the pinned one is not tried again:
+  // the caller hears it once, with the offered fingerprint as the data.
+  void PinRefused(const std::string& reason, const std::string& fingerprint) {
+    Log(reason);
+    CloseSocket();
+    bool wasLoggedIn = everLoggedIn_;
+    noReconnect_ = wasLoggedIn;
+    if (reported_ && !wasLoggedIn) return;
+    reported_ = true;
+    NotifyLogin(WIROX_LOGIN_NET_FAILED, fingerprint.data(), static_cast<int>(fingerprint.size()));
   }
 
   void ArmLoginTimer() {
-    loginTimer_ = std::make_unique<asio::steady_timer>(io_, kLoginTimeout);
+    loginTimer_ = std::make_unique<asio::steady_timer>(io_, loginTimeout_);
     auto self = shared_from_this();
     unsigned generation = generation_;
     loginTimer_->async_wait([self, generation](beast::error_code error) {
@@ -258,21 +317,29 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
     }
   }
 
-  // A login that did not come through: report the code once and stop, or
-  // keep trying when the session had been logged in before.
+  // A login that did not come through. Before the first login the caller
+  // hears the code once. After it, an unreachable or slow server is tried
+  // again with back-off until the caller logs out; a refusal ends the
+  // session for good.
   void Failed(int code, const std::string& reason) {
     Log(reason);
-    if (everLoggedIn_ && code == WIROX_LOGIN_NET_FAILED) {
-      CloseSocket();
+    CloseSocket();
+    if (everLoggedIn_ && (code == WIROX_LOGIN_NET_FAILED || code == WIROX_LOGIN_TIMEOUT)) {
       ScheduleReconnect();
       return;
     }
-    CloseSocket();
     if (!reported_ || everLoggedIn_) {
       reported_ = true;
       if (everLoggedIn_) noReconnect_ = true;
       NotifyLogin(code, nullptr, 0);
     }
+  }
+
+  // What the server may give as the reason of a refused login: a code the
+  // callers end the login on (never "connecting", never "server status").
+  static int RefusalCode(int code) {
+    bool known = code >= WIROX_LOGIN_NET_FAILED && code <= WIROX_LOGIN_CLIENT_TOO_OLD && code != WIROX_LOGIN_CONNECTING;
+    return known ? code : WIROX_LOGIN_SERVER_ERROR;
   }
 
   void Lost(const std::string& reason) {
@@ -290,7 +357,9 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
 
   void ScheduleReconnect() {
     if (ending_ || noReconnect_) return;
-    reconnectTimer_ = std::make_unique<asio::steady_timer>(io_, reconnectDelay_);
+    auto delay = reconnectDelay_ * (1 << std::min(failedTries_, kBackoffSteps));
+    ++failedTries_;
+    reconnectTimer_ = std::make_unique<asio::steady_timer>(io_, delay);
     auto self = shared_from_this();
     reconnectTimer_->async_wait([self](beast::error_code error) {
       if (!error) self->Connect();
@@ -386,8 +455,8 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
   void OnError(const Json& header) {
     std::string message(WireFrame::String(header, "message"));
     if (!loggedIn_) {
-      int code = static_cast<int>(WireFrame::Int(header, "code", WIROX_LOGIN_PROTOCOL, 1, 15));
-      return Failed(code, "the server refused the session: " + message);
+      int code = static_cast<int>(WireFrame::Int(header, "code", WIROX_LOGIN_PROTOCOL));
+      return Failed(RefusalCode(code), "the server refused the session: " + message);
     }
     Log("the server reported an error: " + message);
   }
@@ -403,11 +472,14 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
     int code = static_cast<int>(WireFrame::Int(header, "code", WIROX_LOGIN_SERVER_ERROR));
     if (code != WIROX_LOGIN_SUCCESS) {
       // A refused re-login after a lost connection ends the session for good.
-      return Failed(code == WIROX_LOGIN_NET_FAILED ? WIROX_LOGIN_SERVER_ERROR : code, "the server refused the login");
+      int refusal = RefusalCode(code);
+      return Failed(refusal == WIROX_LOGIN_NET_FAILED ? WIROX_LOGIN_SERVER_ERROR : refusal,
+                    "the server refused the login");
     }
     if (!wiroxwire::ScramSha256::CheckServerFinal(std::string(WireFrame::String(header, "data")), scram_)) {
       return Failed(WIROX_LOGIN_SERVER_ERROR, "the server could not prove it knows the account");
     }
+    if (!PinProvenServer()) return;
     {
       std::lock_guard<std::mutex> lock(infoMutex_);
       token_ = WireFrame::String(header, "session");
@@ -418,6 +490,7 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
     loggedIn_ = true;
     everLoggedIn_ = true;
     reported_ = true;
+    failedTries_ = 0;
     if (loginTimer_) loginTimer_->cancel();
     Log("logged in to " + params_.host + ":" + std::to_string(params_.port) + " as " + params_.user);
     ResumeChannels();
@@ -587,7 +660,7 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
       Snapshot snapshot = Take(channelId);
       if (snapshot.open) FailChannel(channelId, snapshot.channel.family, -1);
     }
-    for (auto& [id, accepted] : pendingAccepts_) accepted->set_value(WIROX_ERR_NOT_LOGGED);
+    for (auto& [id, accepted] : pendingAccepts_) accepted->Answer(WIROX_ERR_NOT_LOGGED);
     pendingAccepts_.clear();
   }
 
@@ -852,10 +925,12 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
 
   // ---- user-transparent data ------------------------------------------------
 
-  void SendUserTrans(uint64_t id, const std::shared_ptr<std::promise<int>>& accepted) {
+  void SendUserTrans(uint64_t id, const std::shared_ptr<PendingAccept>& accepted) {
     Snapshot snapshot = Take(id);
-    if (!snapshot.open) return accepted->set_value(WIROX_ERR_HANDLE);
-    if (!loggedIn_) return accepted->set_value(WIROX_ERR_NOT_LOGGED);
+    if (!snapshot.open || !loggedIn_) {
+      accepted->Answer(snapshot.open ? WIROX_ERR_NOT_LOGGED : WIROX_ERR_HANDLE);
+      return;
+    }
     CancelRequestsOf(id);
     uint32_t requestId = ++nextRequest_;
     requests_[requestId] = id;
@@ -868,18 +943,24 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
     auto found = pendingAccepts_.find(requestId);
     if (found == pendingAccepts_.end()) return;
     int result = static_cast<int>(WireFrame::Int(header, "result", -1));
+    std::shared_ptr<PendingAccept> accepted = found->second;
+    pendingAccepts_.erase(found);
+    auto request = requests_.find(requestId);
+    if (request == requests_.end()) {
+      accepted->Answer(result == 0 ? WIROX_OK : result);
+      return;
+    }
+    uint64_t channelId = request->second;
     if (result == 0) {
       Library& lib = Library::Get();
       std::lock_guard<std::mutex> lock(lib.mutex);
-      auto request = requests_.find(requestId);
-      if (request != requests_.end()) {
-        if (Channel* channel = lib.FindId(request->second)) channel->started = true;
-      }
+      if (Channel* channel = lib.FindId(channelId)) channel->started = true;
     } else {
-      requests_.erase(requestId);
+      requests_.erase(request);
     }
-    found->second->set_value(result == 0 ? WIROX_OK : result);
-    pendingAccepts_.erase(found);
+    if (!accepted->Answer(result == 0 ? WIROX_OK : result) && result != 0) {
+      FailChannel(channelId, Family::UserTrans, result);
+    }
   }
 
   // ---- MC requests ------------------------------------------------------------
@@ -1226,6 +1307,9 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
   std::unique_ptr<asio::steady_timer> reconnectTimer_;
   std::string pinFile_;
   std::chrono::milliseconds reconnectDelay_;
+  std::chrono::milliseconds loginTimeout_;
+  int failedTries_ = 0;
+  std::string unprovenFingerprint_;
   wiroxwire::ScramClientState scram_;
 
   std::atomic<bool> ending_{false};
@@ -1240,7 +1324,7 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
 
   uint32_t nextRequest_ = 0;
   std::map<uint32_t, uint64_t> requests_;  // wire request id -> channel
-  std::map<uint32_t, std::shared_ptr<std::promise<int>>> pendingAccepts_;
+  std::map<uint32_t, std::shared_ptr<PendingAccept>> pendingAccepts_;
   std::map<uint64_t, PushFilter> pushChannels_;
   std::vector<wiroxwire::PushRecord> pushRecords_;  // of the message being handled
   std::map<uint64_t, StatusBatch> statusBatches_;

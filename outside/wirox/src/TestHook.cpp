@@ -279,6 +279,12 @@ void SetReconnectDelay(int milliseconds) {
   lib.reconnectDelayMs = milliseconds;
 }
 
+void SetLoginTimeout(int milliseconds) {
+  Library& lib = Library::Get();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  lib.loginTimeoutMs = milliseconds;
+}
+
 bool DropConnection() {
   std::shared_ptr<Session> session;
   {

@@ -17,11 +17,18 @@ class PinStore {
   // The SHA-256 of the certificate's DER form, in lower-case hex.
   static std::string Fingerprint(X509* certificate);
 
-  enum class Verdict { Pinned, Matches, Changed, Unwritable };
+  enum class Verdict { Pinned, Matches, Changed, Unwritable, Unknown };
   // Pins `fingerprint` for `endpoint` when nothing is pinned yet.
   Verdict Check(const std::string& endpoint, const std::string& fingerprint, std::string* pinned);
+  // Only looks: Matches, Changed or Unknown (nothing pinned for `endpoint`).
+  Verdict Find(const std::string& endpoint, const std::string& fingerprint, std::string* pinned) const;
+  // Pins `fingerprint` unless another one was pinned for `endpoint` meanwhile.
+  Verdict Pin(const std::string& endpoint, const std::string& fingerprint);
 
  private:
+  Verdict FindLocked(const std::string& endpoint, const std::string& fingerprint, std::string* pinned) const;
+  Verdict PinLocked(const std::string& endpoint, const std::string& fingerprint, std::string* pinned);
+
   std::string path_;
 };
 

@@ -50,19 +50,43 @@ std::string PinStore::Fingerprint(X509* certificate) {
   return text;
 }
 
+PinStore::Verdict PinStore::Find(const std::string& endpoint, const std::string& fingerprint,
+                                  std::string* pinned) const {
+  std::lock_guard<std::mutex> lock(FileMutex());
+  return FindLocked(endpoint, fingerprint, pinned);
+}
+
+PinStore::Verdict PinStore::FindLocked(const std::string& endpoint, const std::string& fingerprint,
+                                       std::string* pinned) const {
+  std::ifstream in(path_);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    std::string name, value;
+    if (!(fields >> name >> value) || name != endpoint) continue;
+    *pinned = value;
+    return value == fingerprint ? Verdict::Matches : Verdict::Changed;
+  }
+  return Verdict::Unknown;
+}
+
 PinStore::Verdict PinStore::Check(const std::string& endpoint, const std::string& fingerprint, std::string* pinned) {
   std::lock_guard<std::mutex> lock(FileMutex());
-  {
-    std::ifstream in(path_);
-    std::string line;
-    while (std::getline(in, line)) {
-      std::istringstream fields(line);
-      std::string name, value;
-      if (!(fields >> name >> value) || name != endpoint) continue;
-      *pinned = value;
-      return value == fingerprint ? Verdict::Matches : Verdict::Changed;
-    }
-  }
+  Verdict verdict = FindLocked(endpoint, fingerprint, pinned);
+  if (verdict != Verdict::Unknown) return verdict;
+  return PinLocked(endpoint, fingerprint, pinned);
+}
+
+PinStore::Verdict PinStore::Pin(const std::string& endpoint, const std::string& fingerprint) {
+  std::lock_guard<std::mutex> lock(FileMutex());
+  std::string pinned;
+  Verdict verdict = FindLocked(endpoint, fingerprint, &pinned);
+  if (verdict != Verdict::Unknown) return verdict;
+  return PinLocked(endpoint, fingerprint, &pinned);
+}
+
+PinStore::Verdict PinStore::PinLocked(const std::string& endpoint, const std::string& fingerprint,
+                                      std::string* pinned) {
   std::error_code error;
   std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), error);
   int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);

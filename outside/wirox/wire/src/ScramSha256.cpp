@@ -13,6 +13,8 @@ namespace wiroxwire {
 namespace {
 
 constexpr size_t kKeyBytes = 32;
+// Fewer rounds than RFC 7677 advises make a stolen exchange cheap to crack.
+constexpr int kMinIterations = 4096;
 constexpr int kMaxIterations = 1000000;
 
 std::string Hmac(const std::string& key, const std::string& data) {
@@ -97,7 +99,7 @@ std::optional<int> ParseIterations(const std::string& text) {
     if (c < '0' || c > '9') return std::nullopt;
     value = value * 10 + (c - '0');
   }
-  if (value < 1 || value > kMaxIterations) return std::nullopt;
+  if (value < kMinIterations || value > kMaxIterations) return std::nullopt;
   return value;
 }
 

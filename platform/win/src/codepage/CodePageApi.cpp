@@ -34,23 +34,40 @@ int CopyOut(const std::basic_string<Char>& text, Char* output, int outputSize) {
 
 // Opening a converter costs far more than a short text's conversion and
 // takes the C library's converter lock, so each thread keeps the one it used
-// last; every conversion starts from the initial shift state.
-qw::IconvCodec& CodecFor(UINT codePage) {
-  thread_local UINT cachedPage = 0;
-  thread_local std::unique_ptr<qw::IconvCodec> cached;
-  if (!cached || cachedPage != codePage) {
-    cached = std::make_unique<qw::IconvCodec>(codePage);
-    cachedPage = codePage;
+// last; every conversion starts from the initial shift state. The converter
+// is released when its thread ends; conversions after that (a library's
+// static objects while the process goes down) open one of their own.
+struct CachedCodec {
+  UINT page = 0;
+  std::unique_ptr<qw::IconvCodec> codec;
+  ~CachedCodec();
+};
+
+thread_local bool t_cachedCodecGone = false;
+
+CachedCodec::~CachedCodec() { t_cachedCodecGone = true; }
+
+template <class Use>
+auto WithCodec(UINT codePage, Use use) {
+  if (t_cachedCodecGone) {
+    qw::IconvCodec codec(codePage);
+    return use(codec);
   }
-  return *cached;
+  thread_local CachedCodec cached;
+  if (!cached.codec || cached.page != codePage) {
+    cached.codec = std::make_unique<qw::IconvCodec>(codePage);
+    cached.page = codePage;
+  }
+  return use(*cached.codec);
 }
 
 bool DecodeMultiByte(UINT codePage, const char* bytes, size_t length, std::wstring& text, bool& supported) {
   supported = true;
   if (codePage == CP_UTF8) return qw::Utf8Codec::Decode(bytes, length, text);
-  qw::IconvCodec& codec = CodecFor(codePage);
-  supported = codec.IsOpen();
-  return supported && codec.Decode(bytes, length, L'?', text);
+  return WithCodec(codePage, [&](qw::IconvCodec& codec) {
+    supported = codec.IsOpen();
+    return supported && codec.Decode(bytes, length, L'?', text);
+  });
 }
 
 // One character of the code page: a second byte is read only after a lead
@@ -98,9 +115,13 @@ int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharS
     return CopyOut(bytes, lpMultiByteStr, cbMultiByte);
   }
   if (dwFlags & ~kWideCharFlags) return Fail(ERROR_INVALID_FLAGS);
-  qw::IconvCodec& codec = CodecFor(codePage);
-  if (!codec.IsOpen()) return Fail(ERROR_INVALID_PARAMETER);
-  const bool exact = codec.Encode(lpWideCharStr, length, DefaultCharFor(codePage, lpDefaultChar), bytes);
+  const std::string defaultChar = DefaultCharFor(codePage, lpDefaultChar);
+  int opened = 1;
+  const bool exact = WithCodec(codePage, [&](qw::IconvCodec& codec) {
+    opened = codec.IsOpen() ? 1 : 0;
+    return opened != 0 && codec.Encode(lpWideCharStr, length, defaultChar, bytes);
+  });
+  if (opened == 0) return Fail(ERROR_INVALID_PARAMETER);
   if (lpUsedDefaultChar) *lpUsedDefaultChar = exact ? FALSE : TRUE;
   return CopyOut(bytes, lpMultiByteStr, cbMultiByte);
 }

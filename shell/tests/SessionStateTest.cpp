@@ -1,0 +1,184 @@
+// The main window's answer to the library's session reports after login: a
+// lost server is shown (event row, status bar, vehicles offline once a
+// status period has passed) and cleared on reconnection, a renewed session
+// renews the vehicle-alarm subscription, a refused certificate is told once,
+// and every code that ends the session closes the window.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "DlgBottom.h"
+#include "DlgPaneEvent.h"
+#include "DlgRealBottom.h"
+#include "Language.h"
+#include "MgrVehicleStatus.h"
+#include "ShellTestSupport.h"
+#include "TrakonDlg.h"
+#include "VehicleBase.h"
+#include "jobhive.h"
+#include "qt/FleetFixture.h"
+#include "qt/ModalCloser.h"
+#include "qt/Pump.h"
+#include "qt/TestClock.h"
+#include "wirox.h"
+#include "wirox_testhook.h"
+
+namespace {
+
+CString Text(int id) {
+  CString text;
+  return CLanguage::GetInstance()->GetText(text, id);
+}
+
+class CSessionMainWindow : public CTrakonDlg {
+ public:
+  int closes = 0;
+
+ protected:
+  BOOL OnInitDialog() override {
+    CDialog::OnInitDialog();
+    JOBHIVE_InitialzieMainThreadJobHive(GetSafeHwnd());
+    CreatePanes();
+    MarkReady();
+    return TRUE;
+  }
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_CLOSE) {
+      ++closes;
+      return 0;
+    }
+    return CTrakonDlg::WindowProc(message, wParam, lParam);
+  }
+};
+
+class SessionStateTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    shelltest::UseTestFolders();
+    language_ = CLanguage::GetInstance()->GetLangFile();
+    const char* programDir = std::getenv("QORVI_PROGRAM_DIR");
+    ASSERT_NE(programDir, nullptr);
+    CLanguage::GetInstance()->SetLangFile(CString(programDir) + L"/Language/english");
+    wiroxhook::SetLoginInfo(7, 1, "session-A", "admin");
+    ASSERT_TRUE(main_.Create(CTrakonDlg::IDD));
+    main_.AddSessionEvent(TRUE);
+    vehicle_ = qt::AddFleetVehicle("Lost-1", {.online = 1});
+  }
+
+  void TearDown() override {
+    qt::PumpUntilIdle();
+    main_.DestroyWindow();
+    JOBHIVE_UninitialzieMainThreadJobHive();
+    qt::PumpUntilIdle();
+    CLanguage::GetInstance()->SetLangFile(language_);
+  }
+
+  // As the library's thread hands a report over.
+  void Report(int code, const std::string& data = std::string()) {
+    CTrakonDlg::LoginMsgCallback(code, data.data(), static_cast<int>(data.size()), main_.GetSafeHwnd());
+    qt::PumpUntilIdle();
+  }
+  // A report whose handling shows a modal notice, closed with OK.
+  int ReportClosingNotice(int code, const std::string& data = std::string()) {
+    qt::ModalCloser closer;
+    closer.CloseNext(IDOK);
+    main_.SendMessage(WM_LOGIN_MSG_MAIN, static_cast<WPARAM>(code),
+                      reinterpret_cast<LPARAM>(new std::vector<uint8_t>(data.begin(), data.end())));
+    qt::PumpUntilIdle();
+    return closer.Closed();
+  }
+
+  _tagEventInfo NewestRow() { return main_.GetPaneEvent()->GetRow(0); }
+  CDlgRealBottom* StatusBar() { return main_.GetBottom()->GetRealBottom(); }
+
+  CString language_;
+  qt::ManualClock clock_;
+  CSessionMainWindow main_;
+  CVehicleBase* vehicle_ = nullptr;
+};
+
+TEST_F(SessionStateTest, ALostServerIsShownAndClearedOnReconnection) {
+  ASSERT_NE(main_.GetPaneEvent(), nullptr);
+  const CString runTime = StatusBar()->GetRunTimeText();
+  Report(WIROX_LOGIN_CONNECTING);
+  EXPECT_EQ(NewestRow().nType, 101);
+  EXPECT_EQ(NewestRow().nAlarm, 1);
+  EXPECT_TRUE(main_.IsServerLost());
+  EXPECT_EQ(StatusBar()->GetRunTimeText(), Text(31051));
+  EXPECT_FALSE(Text(31051).IsEmpty());
+  EXPECT_TRUE(vehicle_->IsOnline()) << "offline before a status period has passed";
+
+  clock_.Advance(CMgrVehicleStatus::STATUS_ELAPSE_MS);
+  qt::PumpUntilIdle();
+  EXPECT_FALSE(vehicle_->IsOnline());
+
+  Report(WIROX_LOGIN_SUCCESS);
+  EXPECT_EQ(NewestRow().nType, 102);
+  EXPECT_FALSE(main_.IsServerLost());
+  EXPECT_EQ(StatusBar()->GetRunTimeText().Left(4), runTime.Left(4));
+  EXPECT_TRUE(vehicle_->IsOnline());
+  EXPECT_EQ(main_.closes, 0);
+}
+
+TEST_F(SessionStateTest, AReconnectionBeforeAStatusPeriodLeavesTheFleetAlone) {
+  Report(WIROX_LOGIN_CONNECTING);
+  clock_.Advance(CMgrVehicleStatus::STATUS_ELAPSE_MS / 2);
+  Report(WIROX_LOGIN_SUCCESS);
+  clock_.Advance(CMgrVehicleStatus::STATUS_ELAPSE_MS);
+  qt::PumpUntilIdle();
+  EXPECT_TRUE(vehicle_->IsOnline());
+  EXPECT_FALSE(main_.IsServerLost());
+}
+
+TEST_F(SessionStateTest, ANewSessionRenewsOnlyTheVehicleAlarmSubscription) {
+  Report(WIROX_LOGIN_CONNECTING);
+  wiroxhook::ClearCalls();
+  Report(WIROX_LOGIN_SUCCESS);  // the same session: nothing renewed
+  auto renewals = [] {
+    std::vector<std::string> calls = wiroxhook::Calls();
+    return std::count_if(calls.begin(), calls.end(), [](const std::string& call) {
+      return call.rfind("WIROX_VA", 0) == 0 || call.rfind("WIROX_VS", 0) == 0 || call.rfind("WIROX_Json", 0) == 0;
+    });
+  };
+  EXPECT_EQ(renewals(), 0);
+
+  Report(WIROX_LOGIN_CONNECTING);
+  wiroxhook::SetLoginInfo(7, 1, "session-B", "admin");
+  wiroxhook::ClearCalls();
+  Report(WIROX_LOGIN_SUCCESS);
+  EXPECT_EQ(main_.GetSession(), "session-B");
+  std::vector<std::string> calls = wiroxhook::Calls();
+  EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("WIROX_VA", 0) == 0; }))
+      << "the vehicle-alarm subscription is renewed";
+  EXPECT_FALSE(std::any_of(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("WIROX_VS", 0) == 0; }))
+      << "the status channel stays as it is";
+}
+
+TEST_F(SessionStateTest, ARefusedCertificateIsToldOnceWithItsFingerprint) {
+  const std::string fingerprint(64, 'c');
+  Report(WIROX_LOGIN_CONNECTING);
+  EXPECT_EQ(ReportClosingNotice(WIROX_LOGIN_NET_FAILED, fingerprint), 1);
+  EXPECT_NE(NewestRow().strText.Find(CString(fingerprint.c_str())), -1) << CStringA(NewestRow().strText).GetString();
+  EXPECT_FALSE(vehicle_->IsOnline());
+  EXPECT_EQ(main_.closes, 0);
+}
+
+TEST_F(SessionStateTest, EveryCodeThatEndsTheSessionClosesTheWindow) {
+  struct Case {
+    int code;
+    bool ends;
+  } cases[] = {{3, true},  {4, true},  {5, true},  {6, true},  {7, true},   {8, true},  {9, true},
+               {10, true}, {11, true}, {12, true}, {13, true}, {14, true},  {15, true}, {1, false},
+               {16, false}, {17, false}, {-1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    const int before = main_.closes;
+    EXPECT_EQ(ReportClosingNotice(c.code), c.ends ? 1 : 0);
+    EXPECT_EQ(main_.closes > before, c.ends);
+  }
+}
+
+}  // namespace
