@@ -996,7 +996,7 @@ void X11Presenter::HandleButton(HWND hwnd, const XEvent& event, bool press) {
   const int x = rect.left + button.x, y = rect.top + button.y;
   const UINT keys = MouseKeys(button.state);
   if (button.button == Button4 || button.button == Button5) {
-    const int delta = button.button == Button4 ? 1 : -1;
+    const int delta = button.button == Button4 ? WHEEL_DELTA : -WHEEL_DELTA;
     if (press) input_.Forward([=] { InjectMouse(MouseKind::Wheel, x, y, keys, delta); });
     return;
   }

@@ -146,13 +146,22 @@ bool IsIconicLocked(HWND hwnd) {
 }
 
 // Swaps the active window of the root's thread; false when nothing changes.
-bool SwapActive(HWND root, HWND* previous) {
+// Makes `root` its thread's active window and the foreground window. The
+// thread that had the foreground before loses its active window, which is
+// given in `*lostForeground`.
+bool SwapActive(HWND root, HWND* previous, HWND* lostForeground) {
   std::lock_guard lock(WaitMutex());
-  Window* window = WindowTable::Instance().Find(root);
+  auto& table = WindowTable::Instance();
+  Window* window = table.Find(root);
   if (!window) return false;
   ThreadQueue& queue = *window->queue;
   *previous = queue.active;
-  InputState::Instance().foreground = root;
+  HWND& foreground = InputState::Instance().foreground;
+  const Window* before = table.Find(foreground);
+  if (before && before->queue.get() != &queue && before->queue->active) {
+    *lostForeground = std::exchange(before->queue->active, nullptr);
+  }
+  foreground = root;
   if (queue.active == root) return false;
   queue.active = root;
   Restack(*window, HWND_TOP);
@@ -238,9 +247,18 @@ bool ApplyWindowPositions(std::vector<WINDOWPOS>& positions) {
   return true;
 }
 
+// Activation reaches the windows of other threads as notifications: the
+// thread that moves it, often the one that delivers input, does not wait on
+// a thread that is busy or blocked.
 HWND ActivateTopLevel(HWND root, WORD how) {
   HWND previous = nullptr;
-  if (!SwapActive(root, &previous)) return previous;
+  HWND lostForeground = nullptr;
+  const bool changed = SwapActive(root, &previous, &lostForeground);
+  if (lostForeground && IsWindow(lostForeground)) {
+    SendNotifyMessageW(lostForeground, WM_NCACTIVATE, FALSE, 0);
+    SendNotifyMessageW(lostForeground, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(root));
+  }
+  if (!changed) return previous;
   NotifyTopLevel(root, TopLevelEvent::Restacked);
   bool previousIconic = false;
   bool rootIconic = false;
@@ -250,13 +268,13 @@ HWND ActivateTopLevel(HWND root, WORD how) {
     rootIconic = IsIconicLocked(root);
   }
   if (previous && IsWindow(previous)) {
-    SendMessageW(previous, WM_NCACTIVATE, FALSE, 0);
-    SendMessageW(previous, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, previousIconic), reinterpret_cast<LPARAM>(root));
+    SendNotifyMessageW(previous, WM_NCACTIVATE, FALSE, 0);
+    SendNotifyMessageW(previous, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, previousIconic), reinterpret_cast<LPARAM>(root));
   } else {
-    SendMessageW(root, WM_ACTIVATEAPP, TRUE, 0);
+    SendNotifyMessageW(root, WM_ACTIVATEAPP, TRUE, 0);
   }
-  SendMessageW(root, WM_NCACTIVATE, TRUE, 0);
-  SendMessageW(root, WM_ACTIVATE, MAKEWPARAM(how, rootIconic), reinterpret_cast<LPARAM>(previous));
+  SendNotifyMessageW(root, WM_NCACTIVATE, TRUE, 0);
+  SendNotifyMessageW(root, WM_ACTIVATE, MAKEWPARAM(how, rootIconic), reinterpret_cast<LPARAM>(previous));
   return previous;
 }
 
@@ -273,16 +291,16 @@ void DeactivateForeground() {
     active = std::exchange(queue->active, nullptr);
   }
   if (active && IsWindow(active)) {
-    SendMessageW(active, WM_NCACTIVATE, FALSE, 0);
-    SendMessageW(active, WM_ACTIVATE, WA_INACTIVE, 0);
-    SendMessageW(active, WM_ACTIVATEAPP, FALSE, 0);
+    SendNotifyMessageW(active, WM_NCACTIVATE, FALSE, 0);
+    SendNotifyMessageW(active, WM_ACTIVATE, WA_INACTIVE, 0);
+    SendNotifyMessageW(active, WM_ACTIVATEAPP, FALSE, 0);
   }
   HWND focus = nullptr;
   {
     std::lock_guard lock(WaitMutex());
     focus = std::exchange(queue->focus, nullptr);
   }
-  if (focus && IsWindow(focus)) SendMessageW(focus, WM_KILLFOCUS, 0, 0);
+  if (focus && IsWindow(focus)) SendNotifyMessageW(focus, WM_KILLFOCUS, 0, 0);
 }
 
 BOOL ShowOrHide(HWND hWnd, int nCmdShow) {
