@@ -226,10 +226,23 @@ void UpdateClientArea(HWND hwnd) {
   }
 }
 
+// A top-level window whose size changes has its back buffer made again: all
+// of it, children and frame, is painted afresh, as a window uncovered on
+// Windows would be.
+bool TopLevelResized(const WINDOWPOS& pos) {
+  if (pos.flags & SWP_NOSIZE) return false;
+  std::lock_guard lock(WaitMutex());
+  const Window* window = WindowTable::Instance().Find(pos.hwnd);
+  return window && !(window->style & WS_CHILD) &&
+         (window->rect.right - window->rect.left != pos.cx || window->rect.bottom - window->rect.top != pos.cy);
+}
+
 bool ApplyWindowPositions(std::vector<WINDOWPOS>& positions) {
   std::vector<RECT> clientAreas;
+  std::vector<HWND> resized;
   for (WINDOWPOS& pos : positions) {
     if (!Prepare(&pos)) return false;
+    if (TopLevelResized(pos)) resized.push_back(pos.hwnd);
     if (!(pos.flags & SWP_NOSENDCHANGING)) {
       SendMessageW(pos.hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
     }
@@ -244,6 +257,7 @@ bool ApplyWindowPositions(std::vector<WINDOWPOS>& positions) {
     SendMessageW(pos.hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
   }
   for (const WINDOWPOS& pos : positions) NotifyPositionChange(pos);
+  for (HWND hwnd : resized) RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
   return true;
 }
 
