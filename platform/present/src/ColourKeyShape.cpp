@@ -63,7 +63,7 @@ std::vector<RECT> ColourKeyShape(HWND topLevel, COLORREF key, HRGN region) {
 }
 
 std::vector<RECT> AlphaShape(HWND topLevel, HRGN region) {
-  return PixelShape(topLevel, region, [](uint32_t pixel) { return (pixel >> 24) >= 0x80; });
+  return PixelShape(topLevel, region, [](uint32_t pixel) { return (pixel >> 24) == 0xFF; });
 }
 
 }  // namespace qw::present

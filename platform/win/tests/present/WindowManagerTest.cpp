@@ -86,16 +86,16 @@ LRESULT CALLBACK FieldProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 constexpr uint32_t kTranslucent = 0x80204060;
-constexpr uint32_t kFaint = 0x20081018;
+constexpr uint32_t kOpaque = 0xFF336699;
 
 // Draws pixels with their own alpha, as a window shown by UpdateLayeredWindow has.
 LRESULT CALLBACK TranslucentProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg != WM_PAINT) return DefWindowProcW(hwnd, msg, wp, lp);
   PAINTSTRUCT paint;
   const HDC dc = BeginPaint(hwnd, &paint);
-  // The lower half as faint as a drop shadow.
+  // The lower half opaque.
   std::vector<uint32_t> pixels(40 * 40, kTranslucent);
-  std::fill(pixels.begin() + 40 * 20, pixels.end(), kFaint);
+  std::fill(pixels.begin() + 40 * 20, pixels.end(), kOpaque);
   const HBITMAP bitmap = qw::CreateBitmapFromArgb(40, 40, pixels.data(), 32);
   const HDC source = CreateCompatibleDC(dc);
   const HGDIOBJ previous = SelectObject(source, bitmap);
@@ -460,12 +460,12 @@ TEST_F(WindowManagerTest, PerPixelAlphaIsShownThroughA32BitVisualAndConstantOpac
   desktop_->SetCompositor(false);
 }
 
-TEST_F(WindowManagerTest, WithoutACompositorAWindowOfItsOwnAlphaShowsOnlyWhereItIsMostlyOpaque) {
+TEST_F(WindowManagerTest, WithoutACompositorAWindowOfItsOwnAlphaShowsOnlyWhereItIsOpaque) {
   const HWND layered = Frame(L"", 560, 400, 40, 40, nullptr, WS_POPUP, WS_EX_LAYERED, L"Translucent");
   const unsigned long id = ShowManaged(layered, SW_SHOWNA);
   ASSERT_TRUE(qw::SyncPresenter());
   EXPECT_EQ(desktop_->Depth(id), 24) << "a 32-bit window shows its alpha as dark colour when nothing blends it";
-  EXPECT_EQ(desktop_->ShapeRectangles(id), (std::vector<std::array<int, 4>>{{0, 0, 40, 20}}));
+  EXPECT_EQ(desktop_->ShapeRectangles(id), (std::vector<std::array<int, 4>>{{0, 20, 40, 40}}));
 }
 
 TEST_F(WindowManagerTest, WorkAreaAndMonitorsAreTheDisplays) {
