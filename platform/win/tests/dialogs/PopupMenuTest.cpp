@@ -173,7 +173,9 @@ TEST_P(MenuAtTheEdge, OpensOnTheOtherSideOfThePointInsideTheWorkArea) {
   EXPECT_GE(shown.top, work.top);
   EXPECT_LE(shown.right, work.right);
   EXPECT_LE(shown.bottom, work.bottom);
-  if (c.sideIsThePoint) EXPECT_EQ(shown.*c.side, c.side == &RECT::left || c.side == &RECT::right ? at.x : at.y);
+  if (c.sideIsThePoint) {
+    EXPECT_EQ(shown.*c.side, c.side == &RECT::left || c.side == &RECT::right ? at.x : at.y);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
