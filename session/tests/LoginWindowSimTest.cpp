@@ -117,14 +117,22 @@ TEST_F(LoginWindowSimTest, LogsInShowsTheStagesAndHandsOver) {
   EXPECT_EQ(CVekClientApp::GetInstance()->GetLoginUserName(), L"admin");
 }
 
-TEST_F(LoginWindowSimTest, AWrongPasswordIsRefused) {
+TEST_F(LoginWindowSimTest, AWrongPasswordAndAnUnknownUserAreToldApart) {
+  const struct {
+    const wchar_t* user;
+    int text;
+  } cases[] = {{L"admin", 10119}, {L"nobody", 10118}};
   Open();
-  login_.Type(L"admin", L"not-the-password");
-  login_.SendMessage(WM_COMMAND, IDOK, 0);
-  ASSERT_TRUE(PumpUntil([&] { return !login_.tips.empty(); }));
-  EXPECT_EQ(login_.tips, std::vector<CString>{T(10118)});
-  EXPECT_FALSE(login_.GetSequence().IsLoggingIn());
-  EXPECT_EQ(login_.GetProgressStep(), 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(CStringA(c.user).GetString());
+    login_.tips.clear();
+    login_.Type(c.user, L"not-the-password");
+    login_.SendMessage(WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(PumpUntil([&] { return !login_.tips.empty(); }));
+    EXPECT_EQ(login_.tips, std::vector<CString>{T(c.text)});
+    EXPECT_FALSE(login_.GetSequence().IsLoggingIn());
+    EXPECT_EQ(login_.GetProgressStep(), 0);
+  }
 }
 
 TEST_F(LoginWindowSimTest, AStoppedServerGivesTheNetworkText) {

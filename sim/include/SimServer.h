@@ -32,6 +32,9 @@ struct SimSettings {
   int dropAfterMs = 0;         // drop each connection this long after its login
   int geocodeResult = 0;       // answer every address query with this code (0: none)
   int geocodeDelayMs = 0;      // answer address queries this late
+  // Each failed login from an address makes its next failure answer this
+  // much later (up to 8 times as much); a login that succeeds clears it.
+  int failedLoginDelayMs = 250;
   // Movement and events.
   int pushIntervalMs = 1000;   // 0: only Tick moves the clock
   double speedFactor = 1.0;    // simulated seconds per real second

@@ -1,5 +1,6 @@
 #include "SimConnection.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <iostream>
@@ -20,6 +21,8 @@ namespace {
 
 constexpr size_t kMaxClientMessage = 1024 * 1024;
 constexpr int kLoginUserError = 3;
+constexpr int kLoginPasswordError = 4;
+constexpr int kMaxFailedLoginSteps = 8;
 constexpr int kLoginProtocol = 11;
 
 std::vector<std::string> StringList(const rapidjson::Value& object, const char* name) {
@@ -118,6 +121,7 @@ void SimConnection::Close() {
   if (endTimer_) endTimer_->cancel();
   if (dropTimer_) dropTimer_->cancel();
   if (answerTimer_) answerTimer_->cancel();
+  if (refusalTimer_) refusalTimer_->cancel();
   beast::error_code ignored;
   if (ws_) {
     beast::get_lowest_layer(*ws_).socket().shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
@@ -279,10 +283,9 @@ void SimConnection::OnLoginFinish(const rapidjson::Document& header) {
   exchange_.reset();
   const SimUser* user = host_.GetFleet().FindUser(userName_);
   SimSettings settings = host_.Settings();
-  if (!serverFinal || user == nullptr) {
-    Send(WireHeader("login-result").Set("code", kLoginUserError).Value());
-    return;
-  }
+  if (user == nullptr) return RefuseLogin(kLoginUserError);
+  if (!serverFinal) return RefuseLogin(kLoginPasswordError);
+  host_.ForgetFailedLogins(PeerAddress());
   if (settings.loginResult != 0) {
     Send(WireHeader("login-result").Set("code", settings.loginResult).Value());
     return;
@@ -304,6 +307,23 @@ void SimConnection::OnLoginFinish(const rapidjson::Document& header) {
            .Set("state", "R")
            .Value());
   ArmTimers();
+}
+
+// Failures from one address are answered ever later, so passwords cannot be
+// tried fast.
+void SimConnection::RefuseLogin(int code) {
+  const int failures = std::min(host_.NoteFailedLogin(PeerAddress()), kMaxFailedLoginSteps);
+  const auto delay = std::chrono::milliseconds(static_cast<int64_t>(host_.Settings().failedLoginDelayMs) * failures);
+  refusalTimer_ = std::make_unique<asio::steady_timer>(io_, delay);
+  refusalTimer_->async_wait([self = shared_from_this(), code](beast::error_code error) {
+    if (!error) self->Send(WireHeader("login-result").Set("code", code).Value());
+  });
+}
+
+std::string SimConnection::PeerAddress() const {
+  beast::error_code error;
+  const auto peer = beast::get_lowest_layer(ws_ ? ws_->next_layer() : *tls_).socket().remote_endpoint(error);
+  return error ? std::string() : peer.address().to_string();
 }
 
 void SimConnection::Reply(uint32_t id, int result, std::string_view body, const char* op, const std::string& idno,

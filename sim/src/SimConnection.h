@@ -52,6 +52,9 @@ class SimHost {
   virtual bool GeocodeAnswer(std::string_view query, std::string* json) const = 0;
   // True (and one fewer left) while refusals of user-transparent starts are set.
   virtual bool TakeUserTransRefusal() = 0;
+  // Counts a failed login from `address` and answers how many there were in a row.
+  virtual int NoteFailedLogin(const std::string& address) = 0;
+  virtual void ForgetFailedLogins(const std::string& address) = 0;
 };
 
 class SimConnection : public std::enable_shared_from_this<SimConnection> {
@@ -87,6 +90,8 @@ class SimConnection : public std::enable_shared_from_this<SimConnection> {
   void Send(const rapidjson::Value& header, std::shared_ptr<const std::string> body);
   void Refuse(int code, const std::string& message);
   void ArmTimers();
+  void RefuseLogin(int code);
+  std::string PeerAddress() const;
 
   void OnHello(const rapidjson::Document& header);
   void OnLoginStart(const rapidjson::Document& header);
@@ -127,6 +132,7 @@ class SimConnection : public std::enable_shared_from_this<SimConnection> {
   std::unique_ptr<boost::asio::steady_timer> endTimer_;
   std::unique_ptr<boost::asio::steady_timer> dropTimer_;
   std::unique_ptr<boost::asio::steady_timer> answerTimer_;
+  std::unique_ptr<boost::asio::steady_timer> refusalTimer_;
 };
 
 }  // namespace qorvisim

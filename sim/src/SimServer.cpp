@@ -503,6 +503,16 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
     return true;
   }
 
+  int NoteFailedLogin(const std::string& address) override {
+    std::lock_guard<std::mutex> lock(settingsMutex_);
+    return ++failedLogins_[address];
+  }
+
+  void ForgetFailedLogins(const std::string& address) override {
+    std::lock_guard<std::mutex> lock(settingsMutex_);
+    failedLogins_.erase(address);
+  }
+
 
  private:
   void Accept() {
@@ -731,6 +741,7 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
   asio::ssl::context ssl_;
   tcp::acceptor acceptor_;
   std::thread thread_;
+  std::map<std::string, int> failedLogins_;
   unsigned short port_ = 0;
   std::unique_ptr<asio::steady_timer> ticker_;
   std::vector<std::weak_ptr<SimConnection>> connections_;

@@ -159,8 +159,6 @@ void CDlgWaiting::SetUp(HWND hwnd) {
   SetWindowPos(hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   if (HMENU menu = GetSystemMenu(hwnd, FALSE)) RemoveMenu(menu, SC_CLOSE, MF_BYCOMMAND);
   LoadAnimation(hwnd);
-  SetCapture(hwnd);
-  SetCursor(LoadCursor(nullptr, IDC_WAIT));
   SetEvent(m_hReady);
 }
 
@@ -228,6 +226,11 @@ void CDlgWaiting::ShowOnWindowThread(HWND hwnd, BOOL show, DWORD timeoutMs) {
   if (!show) {
     KillTimer(hwnd, kTimeoutTimer);
     ShowWindow(hwnd, SW_HIDE);
+    // A hidden window holds neither the mouse nor the wait cursor.
+    if (GetCapture() == hwnd) {
+      ReleaseCapture();
+      SetCursor(LoadCursor(nullptr, IDC_ARROW));
+    }
     return;
   }
   if (timeoutMs) SetTimer(hwnd, kTimeoutTimer, timeoutMs, nullptr);
@@ -239,6 +242,8 @@ void CDlgWaiting::ShowOnWindowThread(HWND hwnd, BOOL show, DWORD timeoutMs) {
   const int top = over.top + (over.bottom - over.top - height) / 2;
   SetWindowPos(hwnd, HWND_TOPMOST, left, top, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
   ShowWindow(hwnd, SW_SHOWNOACTIVATE);
+  SetCapture(hwnd);
+  SetCursor(LoadCursor(nullptr, IDC_WAIT));
 }
 
 std::vector<HWND> CDlgWaiting::ListedWindows() {

@@ -1,9 +1,25 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <thread>
+
 #include "DlgWaiting.h"
 #include "UiKitFixture.h"
+#include "qt/MessageRecorder.h"
+#include "qw/Input.h"
 
 namespace {
+
+// The waiting window lives on its own thread: its state is awaited, not pumped.
+bool Eventually(const std::function<bool()>& reached) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!reached()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::yield();
+  }
+  return true;
+}
 
 class WaitingTest : public UiKitFixture {
  protected:
@@ -44,6 +60,23 @@ TEST_F(WaitingTest, TheAnimationHasTheSkinsFramesAndAWindowOfItsSize) {
   EXPECT_TRUE(GetWindowLongPtrW(waiting->GetSafeHwnd(), GWL_EXSTYLE) & WS_EX_LAYERED);
   HMENU menu = GetSystemMenu(waiting->GetSafeHwnd(), FALSE);
   EXPECT_EQ(GetMenuState(menu, SC_CLOSE, MF_BYCOMMAND), static_cast<UINT>(-1));
+}
+
+TEST_F(WaitingTest, OnlyTheShownWindowHoldsTheMouseAndTheWaitCursor) {
+  CDlgWaiting* waiting = CDlgWaiting::GetInstance();
+  const HCURSOR wait = LoadCursor(nullptr, IDC_WAIT);
+  waiting->Show(1);
+  const HWND hwnd = waiting->GetSafeHwnd();
+  EXPECT_TRUE(Eventually([&] { return IsWindowVisible(hwnd) && qw::CurrentCursor().cursor == wait; }));
+  waiting->Show(0);
+  EXPECT_TRUE(Eventually([&] { return !IsWindowVisible(hwnd) && qw::CurrentCursor().cursor != wait; }));
+
+  qt::MessageRecorder field(nullptr, WS_POPUP | WS_VISIBLE);
+  SetWindowPos(field.hwnd(), HWND_TOP, 900, 100, 100, 40, 0);
+  qw::InjectMouse(qw::MouseKind::LeftDown, 920, 110);
+  qw::InjectMouse(qw::MouseKind::LeftUp, 920, 110);
+  qt::PumpUntilIdle();
+  EXPECT_EQ(field.Count(WM_LBUTTONDOWN), 1u) << "the hidden waiting window took the click";
 }
 
 TEST(WaitingNotStarted, ShowDoesNothing) {

@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "DemoArguments.h"
 #include "qw/ImageCodec.h"
 #include "qw/Presenter.h"
 #include "vuzedar.h"
@@ -35,6 +36,13 @@ std::wstring Text(double value) {
 
 LRESULT CALLBACK FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_DESTROY) PostQuitMessage(0);
+  // The map takes the keyboard and the wheel whenever the frame is active.
+  if (message == WM_SETFOCUS) {
+    if (HWND map = GetWindow(hwnd, GW_CHILD)) {
+      SetFocus(map);
+      return 0;
+    }
+  }
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
@@ -90,10 +98,15 @@ void Populate(HMAP map) {
   MAP_SelectMarker(map, point);
 }
 
+constexpr char kDescription[] =
+    "Shows a map window in Chinese until it is closed; with a PNG path,\n"
+    "writes what the display shows of the window there and exits.\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const char* screenshot = argc > 1 ? argv[1] : nullptr;
+  const char* screenshot = nullptr;
+  if (int exitCode = 0; !qw::ParseDemoArguments(argc, argv, kDescription, &screenshot, &exitCode)) return exitCode;
   qw::PresenterKind presenter = qw::StartPresenter();
   if (screenshot == nullptr && presenter != qw::PresenterKind::X11) {
     std::fprintf(stderr, "qorvi-map-demo: no display (DISPLAY)\n");

@@ -203,7 +203,7 @@ TEST_F(WiroxSessionTest, LoginResultCodes) {
     int code;
   } cases[] = {
       {"right password", "admin", kPassword, 0, WIROX_LOGIN_SUCCESS},
-      {"wrong password", "admin", "Gr33n-Harbour!", 0, WIROX_LOGIN_USER_ERROR},
+      {"wrong password", "admin", "Gr33n-Harbour!", 0, WIROX_LOGIN_PASSWORD_ERROR},
       {"unknown user", "nobody", kPassword, 0, WIROX_LOGIN_USER_ERROR},
       {"disabled account", "admin", kPassword, WIROX_LOGIN_DISABLED, WIROX_LOGIN_DISABLED},
       {"too old a client", "admin", kPassword, WIROX_LOGIN_CLIENT_TOO_OLD, WIROX_LOGIN_CLIENT_TOO_OLD},
@@ -226,6 +226,23 @@ TEST_F(WiroxSessionTest, LoginResultCodes) {
   LoginCodes().Clear();
   EXPECT_EQ(WIROX_LoginDirSvr("127.0.0.1", 1, "", "admin", kPassword, 1), WIROX_OK);
   EXPECT_EQ(LoginCodes().Take().value_or(-100), WIROX_LOGIN_NET_FAILED);
+}
+
+TEST_F(WiroxSessionTest, FailedLoginsFromOneAddressAreAnsweredEverLaterUntilOneSucceeds) {
+  sim_->Update([](qorvisim::SimSettings& s) { s.failedLoginDelayMs = 150; });
+  const auto timed = [&](const char* password, int code) {
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Login("admin", password), code);
+    WIROX_LogoutDirSvr();
+    return std::chrono::steady_clock::now() - start;
+  };
+  EXPECT_GE(timed("Gr33n-Harbour!", WIROX_LOGIN_PASSWORD_ERROR), 150ms);
+  EXPECT_GE(timed("Gr33n-Harbour!", WIROX_LOGIN_PASSWORD_ERROR), 300ms);
+  EXPECT_GE(timed("Gr33n-Harbour!", WIROX_LOGIN_PASSWORD_ERROR), 450ms);
+  timed(kPassword, WIROX_LOGIN_SUCCESS);
+  const auto afterSuccess = timed("Gr33n-Harbour!", WIROX_LOGIN_PASSWORD_ERROR);
+  EXPECT_GE(afterSuccess, 150ms);
+  EXPECT_LT(afterSuccess, 600ms) << "a login that succeeded starts the count again";
 }
 
 TEST_F(WiroxSessionTest, ThePasswordCrossesNeitherTheWireNorTheLog) {
@@ -931,7 +948,7 @@ TEST_F(WiroxSessionTest, ChangedPasswordLogsInAndTheOldOneNoLonger) {
   WIROX_MCReleaseMsg(*reply);
   WIROX_MCReleaseHandle(request);
   WIROX_LogoutDirSvr();
-  EXPECT_EQ(Login("admin", kPassword), WIROX_LOGIN_USER_ERROR);
+  EXPECT_EQ(Login("admin", kPassword), WIROX_LOGIN_PASSWORD_ERROR);
   WIROX_LogoutDirSvr();
   EXPECT_EQ(Login("admin", "Blue-Lagoon-7"), WIROX_LOGIN_SUCCESS);
 }

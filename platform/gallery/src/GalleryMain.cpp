@@ -10,6 +10,7 @@
 #include "GalleryContent.h"
 #include "GalleryLayout.h"
 #include "GalleryShot.h"
+#include "DemoArguments.h"
 #include "qw/Presenter.h"
 
 namespace {
@@ -74,10 +75,15 @@ int Fail(const char* what) {
   return 1;
 }
 
+constexpr char kDescription[] =
+    "Shows every standard control in one window until it is closed; with a\n"
+    "PNG path, writes what the display shows of the window there and exits.\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const char* screenshot = argc > 1 ? argv[1] : nullptr;
+  const char* screenshot = nullptr;
+  if (int exitCode = 0; !qw::ParseDemoArguments(argc, argv, kDescription, &screenshot, &exitCode)) return exitCode;
   const qw::PresenterKind presenter = qw::StartPresenter();
   if (!screenshot && presenter != qw::PresenterKind::X11) return Fail("no display to show the window on (DISPLAY)");
   const HWND dialog = CreateDialogIndirectParamW(nullptr, &gallery::GalleryTemplate(), nullptr, GalleryProc, 0);

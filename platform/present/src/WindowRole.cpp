@@ -12,13 +12,22 @@ namespace {
 
 bool SameName(const std::wstring& name, const wchar_t* other) { return _wcsicmp(name.c_str(), other) == 0; }
 
+// A window with a caption, one asking for a task-bar entry and a dialog stand
+// on their own whatever their class saves.
+bool StandsAlone(const WindowIdentity& identity) {
+  if ((identity.style & WS_CAPTION) == WS_CAPTION || (identity.exStyle & WS_EX_APPWINDOW)) return true;
+  return SameName(identity.className, DIALOG_CLASS_NAME);
+}
+
 // A caption-less tool window kept above the others is a drop-down of its own
-// making (calendars, lists); so is any class that saves the bits below it.
+// making (calendars, lists); so is a bare pop-up whose class saves the bits below it.
 bool IsDropDown(const WindowIdentity& identity) {
-  if (SameName(identity.className, L"ComboLBox") || (identity.classStyle & CS_SAVEBITS)) return true;
+  if (SameName(identity.className, L"ComboLBox")) return true;
   if (identity.exStyle & WS_EX_NOACTIVATE) return true;
+  if (StandsAlone(identity)) return false;
+  if (identity.classStyle & CS_SAVEBITS) return true;
   const DWORD toolTopmost = WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
-  return (identity.exStyle & toolTopmost) == toolTopmost && (identity.style & WS_CAPTION) != WS_CAPTION;
+  return (identity.exStyle & toolTopmost) == toolTopmost;
 }
 
 }  // namespace

@@ -460,7 +460,7 @@ void X11Presenter::Withdraw(Shown& shown) {
 
 void X11Presenter::Present(HWND hwnd, const RECT& rect, HRGN region) {
   auto it = shown_.find(hwnd);
-  if (it != shown_.end() && it->second.argb != (argbVisual_ && WantsPerPixelAlpha(hwnd))) {
+  if (it != shown_.end() && it->second.argb != (argbVisual_ && CompositorRunning() && WantsPerPixelAlpha(hwnd))) {
     // The visual is chosen when the X window is made.
     Forget(hwnd);
     it = shown_.end();
@@ -493,7 +493,7 @@ X11Presenter::Shown& X11Presenter::CreateShown(HWND hwnd, const RECT& rect, bool
   Shown& shown = shown_[hwnd];
   shown.rect = rect;
   shown.managed = desktop_.ManagerRunning() && !IsTransientRole(role);
-  shown.argb = argbVisual_ && WantsPerPixelAlpha(hwnd);
+  shown.argb = argbVisual_ && CompositorRunning() && WantsPerPixelAlpha(hwnd);
   XSetWindowAttributes attributes{};
   // Without a window manager, and for its menus and tooltips, the window
   // system places its windows itself.
@@ -601,12 +601,17 @@ void X11Presenter::Place(Shown& shown, HWND hwnd, const RECT& rect) {
 
 void X11Presenter::Shape(Shown& shown, HWND hwnd, HRGN region) {
   WindowLayerState layer{};
-  const bool keyed = GetWindowLayerState(hwnd, &layer) && layer.layered && (layer.flags & LWA_COLORKEY);
+  const bool layered = GetWindowLayerState(hwnd, &layer) && layer.layered;
+  const bool colourKeyed = layered && (layer.flags & LWA_COLORKEY);
+  const bool alphaShaped = layered && !shown.argb && WantsPerPixelAlpha(hwnd);
+  const bool keyed = colourKeyed || alphaShaped;
   if (!keyed && !shown.keyed && shown.region == region) return;
   shown.region = region;
   shown.keyed = keyed;
-  if (keyed) {
+  if (colourKeyed) {
     SetShape(shown, ColourKeyShape(hwnd, layer.colorKey, region));
+  } else if (alphaShaped) {
+    SetShape(shown, AlphaShape(hwnd, region));
   } else if (region) {
     SetShape(shown, RegionRectangles(region, Width(shown.rect), Height(shown.rect)));
   } else {
@@ -967,6 +972,11 @@ void X11Presenter::FollowServerGeometry(HWND hwnd) {
   ForwardManagerMove(hwnd, rect);
 }
 
+bool X11Presenter::CompositorRunning() const {
+  const std::string name = "_NET_WM_CM_S" + std::to_string(DefaultScreen(display_));
+  return XGetSelectionOwner(display_, XInternAtom(display_, name.c_str(), False)) != None;
+}
+
 bool X11Presenter::PointerOver(HWND hwnd) {
   Window root = 0, child = 0;
   int x = 0, y = 0, windowX = 0, windowY = 0;
@@ -996,7 +1006,7 @@ void X11Presenter::HandleButton(HWND hwnd, const XEvent& event, bool press) {
   const int x = rect.left + button.x, y = rect.top + button.y;
   const UINT keys = MouseKeys(button.state);
   if (button.button == Button4 || button.button == Button5) {
-    const int delta = button.button == Button4 ? 1 : -1;
+    const int delta = button.button == Button4 ? WHEEL_DELTA : -WHEEL_DELTA;
     if (press) input_.Forward([=] { InjectMouse(MouseKind::Wheel, x, y, keys, delta); });
     return;
   }

@@ -45,7 +45,7 @@ class X11Presenter final : public PresenterBackend {
     RECT rect{};
     bool mapped = false;
     HRGN region = nullptr;
-    bool keyed = false;  // colour-keyed layered window: shaped by its pixels
+    bool keyed = false;  // colour-keyed or unblended alpha layered window: shaped by its pixels
     long opacity = -1;
     bool argb = false;   // per-pixel alpha: a 32-bit visual showing the buffer's alpha
     unsigned long gc = 0;
@@ -111,6 +111,9 @@ class X11Presenter final : public PresenterBackend {
   bool HandleRawButton(_XEvent& event);
   void EndManagerMoveSize();
   bool PointerOver(HWND hwnd);
+  // A compositing manager blends windows of the 32-bit visual; without one
+  // their alpha would show as dark colour.
+  bool CompositorRunning() const;
   void FollowServerGeometry(HWND hwnd);
   void ForwardSystemCommand(HWND hwnd, WPARAM command);
   void ForwardManagerMove(HWND hwnd, const RECT& rect);

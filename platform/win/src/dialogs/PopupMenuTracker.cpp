@@ -84,14 +84,35 @@ SIZE PopupMenuTracker::Layout() {
   return SIZE{width, top + 2};
 }
 
+// Aligned to the point as asked, then kept inside the work area of the
+// point's monitor: a menu that would run off an edge opens on the other side
+// of the point, and one that fits neither side is pushed in.
+POINT PopupMenuTracker::Place(int x, int y, SIZE size) const {
+  LONG left = x, top = y;
+  if (flags_ & TPM_RIGHTALIGN) left -= size.cx;
+  if (flags_ & TPM_CENTERALIGN) left -= size.cx / 2;
+  if (flags_ & TPM_BOTTOMALIGN) top -= size.cy;
+  if (flags_ & TPM_VCENTERALIGN) top -= size.cy / 2;
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  if (!GetMonitorInfoW(MonitorFromPoint(POINT{x, y}, MONITOR_DEFAULTTONEAREST), &monitor)) return POINT{left, top};
+  const RECT& work = monitor.rcWork;
+  if (left + size.cx > work.right) left = std::min<LONG>(left, x - size.cx);
+  if (left < work.left) left = std::max<LONG>(left, x);
+  if (top + size.cy > work.bottom) top = std::min<LONG>(top, y - size.cy);
+  if (top < work.top) top = std::max<LONG>(top, y);
+  left = std::max(work.left, std::min<LONG>(left, work.right - size.cx));
+  top = std::max(work.top, std::min<LONG>(top, work.bottom - size.cy));
+  return POINT{left, top};
+}
+
 UINT PopupMenuTracker::Track(int x, int y) {
   static std::once_flag registered;
   std::call_once(registered, RegisterPopupClass);
   const SIZE size = Layout();
-  if (flags_ & TPM_RIGHTALIGN) x -= size.cx;
-  if (flags_ & TPM_CENTERALIGN) x -= size.cx / 2;
-  if (flags_ & TPM_BOTTOMALIGN) y -= size.cy;
-  if (flags_ & TPM_VCENTERALIGN) y -= size.cy / 2;
+  const POINT at = Place(x, y, size);
+  x = at.x;
+  y = at.y;
   window_ = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, POPUPMENU_CLASS_NAME, L"",
                             WS_POPUP | WS_BORDER, x, y, size.cx, size.cy, owner_, nullptr, nullptr, nullptr);
   if (!window_) return 0;

@@ -28,6 +28,7 @@ class PopupMenuTracker {
   bool IsOutsideClick(const MSG& msg) const;
   void Run();
   SIZE Layout();
+  POINT Place(int x, int y, SIZE size) const;
 
   HMENU menu_;
   HWND owner_;

@@ -37,6 +37,13 @@ std::string SpecialFolder(int csidl) {
   }
 }
 
+// A Windows profile always has its application data folders; a fresh home
+// here may not have them yet.
+bool AlwaysPresent(int csidl) {
+  const int folder = csidl & ~CSIDL_FLAG_MASK;
+  return folder == CSIDL_APPDATA || folder == CSIDL_LOCAL_APPDATA;
+}
+
 // Creates every missing folder of a native path; 0 or an errno value.
 int CreateTree(const std::string& path) {
   for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
@@ -62,7 +69,7 @@ HRESULT WINAPI SHGetFolderPathW(HWND hwnd, int csidl, HANDLE hToken, DWORD dwFla
   *pszPath = L'\0';
   const std::string folder = SpecialFolder(csidl);
   if (folder.empty()) return E_INVALIDARG;
-  if ((csidl & CSIDL_FLAG_CREATE) && CreateTree(folder) != 0) return E_FAIL;
+  if (((csidl & CSIDL_FLAG_CREATE) || AlwaysPresent(csidl)) && CreateTree(folder) != 0) return E_FAIL;
   const std::wstring wide = qw::Utf8ToWide(folder);
   if (wide.size() >= MAX_PATH) return E_FAIL;
   std::wcscpy(pszPath, wide.c_str());

@@ -146,13 +146,22 @@ bool IsIconicLocked(HWND hwnd) {
 }
 
 // Swaps the active window of the root's thread; false when nothing changes.
-bool SwapActive(HWND root, HWND* previous) {
+// Makes `root` its thread's active window and the foreground window. The
+// thread that had the foreground before loses its active window, which is
+// given in `*lostForeground`.
+bool SwapActive(HWND root, HWND* previous, HWND* lostForeground) {
   std::lock_guard lock(WaitMutex());
-  Window* window = WindowTable::Instance().Find(root);
+  auto& table = WindowTable::Instance();
+  Window* window = table.Find(root);
   if (!window) return false;
   ThreadQueue& queue = *window->queue;
   *previous = queue.active;
-  InputState::Instance().foreground = root;
+  HWND& foreground = InputState::Instance().foreground;
+  const Window* before = table.Find(foreground);
+  if (before && before->queue.get() != &queue && before->queue->active) {
+    *lostForeground = std::exchange(before->queue->active, nullptr);
+  }
+  foreground = root;
   if (queue.active == root) return false;
   queue.active = root;
   Restack(*window, HWND_TOP);
@@ -217,10 +226,23 @@ void UpdateClientArea(HWND hwnd) {
   }
 }
 
+// A top-level window whose size changes has its back buffer made again: all
+// of it, children and frame, is painted afresh, as a window uncovered on
+// Windows would be.
+bool TopLevelResized(const WINDOWPOS& pos) {
+  if (pos.flags & SWP_NOSIZE) return false;
+  std::lock_guard lock(WaitMutex());
+  const Window* window = WindowTable::Instance().Find(pos.hwnd);
+  return window && !(window->style & WS_CHILD) &&
+         (window->rect.right - window->rect.left != pos.cx || window->rect.bottom - window->rect.top != pos.cy);
+}
+
 bool ApplyWindowPositions(std::vector<WINDOWPOS>& positions) {
   std::vector<RECT> clientAreas;
+  std::vector<HWND> resized;
   for (WINDOWPOS& pos : positions) {
     if (!Prepare(&pos)) return false;
+    if (TopLevelResized(pos)) resized.push_back(pos.hwnd);
     if (!(pos.flags & SWP_NOSENDCHANGING)) {
       SendMessageW(pos.hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
     }
@@ -235,12 +257,22 @@ bool ApplyWindowPositions(std::vector<WINDOWPOS>& positions) {
     SendMessageW(pos.hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
   }
   for (const WINDOWPOS& pos : positions) NotifyPositionChange(pos);
+  for (HWND hwnd : resized) RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
   return true;
 }
 
+// Activation reaches the windows of other threads as notifications: the
+// thread that moves it, often the one that delivers input, does not wait on
+// a thread that is busy or blocked.
 HWND ActivateTopLevel(HWND root, WORD how) {
   HWND previous = nullptr;
-  if (!SwapActive(root, &previous)) return previous;
+  HWND lostForeground = nullptr;
+  const bool changed = SwapActive(root, &previous, &lostForeground);
+  if (lostForeground && IsWindow(lostForeground)) {
+    SendNotifyMessageW(lostForeground, WM_NCACTIVATE, FALSE, 0);
+    SendNotifyMessageW(lostForeground, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(root));
+  }
+  if (!changed) return previous;
   NotifyTopLevel(root, TopLevelEvent::Restacked);
   bool previousIconic = false;
   bool rootIconic = false;
@@ -250,13 +282,13 @@ HWND ActivateTopLevel(HWND root, WORD how) {
     rootIconic = IsIconicLocked(root);
   }
   if (previous && IsWindow(previous)) {
-    SendMessageW(previous, WM_NCACTIVATE, FALSE, 0);
-    SendMessageW(previous, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, previousIconic), reinterpret_cast<LPARAM>(root));
+    SendNotifyMessageW(previous, WM_NCACTIVATE, FALSE, 0);
+    SendNotifyMessageW(previous, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, previousIconic), reinterpret_cast<LPARAM>(root));
   } else {
-    SendMessageW(root, WM_ACTIVATEAPP, TRUE, 0);
+    SendNotifyMessageW(root, WM_ACTIVATEAPP, TRUE, 0);
   }
-  SendMessageW(root, WM_NCACTIVATE, TRUE, 0);
-  SendMessageW(root, WM_ACTIVATE, MAKEWPARAM(how, rootIconic), reinterpret_cast<LPARAM>(previous));
+  SendNotifyMessageW(root, WM_NCACTIVATE, TRUE, 0);
+  SendNotifyMessageW(root, WM_ACTIVATE, MAKEWPARAM(how, rootIconic), reinterpret_cast<LPARAM>(previous));
   return previous;
 }
 
@@ -273,16 +305,16 @@ void DeactivateForeground() {
     active = std::exchange(queue->active, nullptr);
   }
   if (active && IsWindow(active)) {
-    SendMessageW(active, WM_NCACTIVATE, FALSE, 0);
-    SendMessageW(active, WM_ACTIVATE, WA_INACTIVE, 0);
-    SendMessageW(active, WM_ACTIVATEAPP, FALSE, 0);
+    SendNotifyMessageW(active, WM_NCACTIVATE, FALSE, 0);
+    SendNotifyMessageW(active, WM_ACTIVATE, WA_INACTIVE, 0);
+    SendNotifyMessageW(active, WM_ACTIVATEAPP, FALSE, 0);
   }
   HWND focus = nullptr;
   {
     std::lock_guard lock(WaitMutex());
     focus = std::exchange(queue->focus, nullptr);
   }
-  if (focus && IsWindow(focus)) SendMessageW(focus, WM_KILLFOCUS, 0, 0);
+  if (focus && IsWindow(focus)) SendNotifyMessageW(focus, WM_KILLFOCUS, 0, 0);
 }
 
 BOOL ShowOrHide(HWND hWnd, int nCmdShow) {

@@ -4,6 +4,7 @@
 
 #include "MessageCore.h"
 #include "WindowTable.h"
+#include "WindowTree.h"
 #include "qw/WaitCore.h"
 
 namespace qw::user {
@@ -28,6 +29,13 @@ bool ButtonOf(UINT message, UINT* vk, bool* down) {
 }
 
 }  // namespace
+
+HWND KeyboardTarget() {
+  std::lock_guard lock(WaitMutex());
+  const Window* foreground = WindowTable::Instance().Find(InputState::Instance().foreground);
+  if (!foreground || !IsVisibleInTree(*foreground)) return nullptr;
+  return foreground->queue->focus ? foreground->queue->focus : foreground->handle;
+}
 
 InputState& InputState::Instance() {
   static InputState* state = new InputState;

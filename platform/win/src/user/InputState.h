@@ -49,6 +49,9 @@ struct InputState {
 bool EnqueueInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT pt, wchar_t character);
 // With the lock held: the input message the thread has just taken updates its key state.
 void NoteInputTaken(ThreadQueue& queue, const InputMessage& input);
+// The window the keyboard goes to: the focus of the foreground thread, else
+// the foreground window; none while no shown window is in the foreground.
+HWND KeyboardTarget();
 // The QS_* bit of an input message.
 UINT InputBitOf(UINT message);
 

@@ -70,31 +70,29 @@ POINT ClipToCursorRect(const InputState& state, POINT pt) {
   return pt;
 }
 
-// The capture window of the foreground thread, else of any thread.
-HWND CaptureWindow() {
-  std::lock_guard lock(WaitMutex());
-  auto& table = WindowTable::Instance();
-  if (const Window* foreground = table.Find(InputState::Instance().foreground)) {
-    if (foreground->queue->capture) return foreground->queue->capture;
-  }
-  for (ThreadQueue* queue : table.Queues()) {
-    if (queue->capture) return queue->capture;
+// A thread's capture, unless the window holding it is hidden.
+HWND VisibleCapture(const Window* owner) {
+  if (!owner || !owner->queue->capture) return nullptr;
+  const Window* capture = WindowTable::Instance().Find(owner->queue->capture);
+  return capture && IsVisibleInTree(*capture) ? capture->handle : nullptr;
+}
+
+// The top-level window under the point, asked of nobody.
+HWND TopLevelAt(POINT pt) {
+  for (HWND top = GetTopWindow(nullptr); top; top = GetWindow(top, GW_HWNDNEXT)) {
+    if ((GetWindowLongW(top, GWL_STYLE) & WS_VISIBLE) && window::PointInWindow(top, pt)) return top;
   }
   return nullptr;
 }
 
-// The focus window of the foreground thread, else the foreground window.
-HWND FocusTarget() {
+// The capture takes the mouse when its thread is the foreground one, and
+// elsewhere only over that thread's own windows.
+HWND CaptureWindow(POINT pt) {
+  const HWND under = TopLevelAt(pt);
   std::lock_guard lock(WaitMutex());
   auto& table = WindowTable::Instance();
-  const HWND foreground = InputState::Instance().foreground;
-  if (const Window* window = table.Find(foreground)) {
-    return window->queue->focus ? window->queue->focus : foreground;
-  }
-  for (ThreadQueue* queue : table.Queues()) {
-    if (queue->focus) return queue->focus;
-  }
-  return nullptr;
+  if (const HWND capture = VisibleCapture(table.Find(InputState::Instance().foreground))) return capture;
+  return VisibleCapture(table.Find(under));
 }
 
 bool ClassHasDoubleClicks(HWND hwnd) {
@@ -164,7 +162,7 @@ void PostMouse(const HitResult& hit, UINT clientMessage, UINT ncMessage, UINT ke
 }
 
 void InjectWheel(POINT pt, UINT keys, int wheelDelta) {
-  HWND target = FocusTarget();
+  HWND target = KeyboardTarget();
   if (!target) target = window::HitTestScreen(pt).hwnd;
   if (!target) return;
   EnqueueInput(target, WM_MOUSEWHEEL, MAKEWPARAM(keys, static_cast<SHORT>(wheelDelta)), MAKELPARAM(pt.x, pt.y),
@@ -200,7 +198,7 @@ void RememberPress(const HitResult& hit) {
 }
 
 HitResult Route(POINT pt, bool* captured) {
-  const HWND capture = CaptureWindow();
+  const HWND capture = CaptureWindow(pt);
   *captured = capture != nullptr;
   if (capture) return HitResult{capture, HTCLIENT};
   const HitResult held = HeldNonClientPress();

@@ -95,18 +95,6 @@ LPARAM KeyLParam(UINT scanCode, bool down, bool wasDown, bool alt) {
   return static_cast<LPARAM>(bits);
 }
 
-// The focus window of the foreground thread, else of any thread.
-HWND KeyTarget() {
-  std::lock_guard lock(WaitMutex());
-  auto& table = WindowTable::Instance();
-  const HWND foreground = InputState::Instance().foreground;
-  if (const Window* window = table.Find(foreground)) return window->queue->focus ? window->queue->focus : foreground;
-  for (ThreadQueue* queue : table.Queues()) {
-    if (queue->focus) return queue->focus;
-  }
-  return nullptr;
-}
-
 bool PostHotKey(UINT modifiers, UINT vk) {
   HotKey found{};
   {
@@ -148,7 +136,7 @@ void InjectKey(UINT vk, bool down, UINT scanCode, bool isSystem, wchar_t charact
     modifiers = HotKeyModifiers(keys);
   }
   if (down && !IsModifier(vk) && PostHotKey(modifiers, vk)) return;
-  const HWND target = KeyTarget();
+  const HWND target = KeyboardTarget();
   if (!target) return;
   const bool system = isSystem || (alt && !control) || vk == VK_F10;
   const UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
@@ -158,7 +146,7 @@ void InjectKey(UINT vk, bool down, UINT scanCode, bool isSystem, wchar_t charact
 }
 
 void InjectChar(wchar_t character) {
-  if (const HWND target = KeyTarget()) PostMessageW(target, WM_CHAR, static_cast<WPARAM>(character), 1);
+  if (const HWND target = KeyboardTarget()) PostMessageW(target, WM_CHAR, static_cast<WPARAM>(character), 1);
 }
 
 void SetHotKeyObserver(HotKeyObserver observer) { g_hotKeyObserver.store(observer); }

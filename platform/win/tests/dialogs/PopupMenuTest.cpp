@@ -145,4 +145,47 @@ TEST_F(PopupMenuTest, TimersAndPostedMessagesRunWhileTheMenuIsOpen) {
   EXPECT_EQ(ticks, 1);
 }
 
+struct EdgeCase {
+  const char* name;
+  UINT flags;
+  int dx, dy;  // from the work area's corner: negative from its right or bottom
+  LONG RECT::*side;
+  bool sideIsThePoint;  // the menu's side that the flip puts at the point
+};
+
+class MenuAtTheEdge : public PopupMenuTest, public ::testing::WithParamInterface<EdgeCase> {};
+
+TEST_P(MenuAtTheEdge, OpensOnTheOtherSideOfThePointInsideTheWorkArea) {
+  const EdgeCase& c = GetParam();
+  RECT work{};
+  ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
+  const POINT at{c.dx < 0 ? work.right + c.dx : work.left + c.dx, c.dy < 0 ? work.bottom + c.dy : work.top + c.dy};
+  RECT shown{};
+  owner_.SetHandler([&](HWND, UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
+    if (message == WM_ENTERIDLE) {
+      GetWindowRect(reinterpret_cast<HWND>(lParam), &shown);
+      EndMenu();
+    }
+    return std::nullopt;
+  });
+  TrackPopupMenu(menu_, TPM_RETURNCMD | c.flags, at.x, at.y, 0, owner_.hwnd(), nullptr);
+  EXPECT_GE(shown.left, work.left);
+  EXPECT_GE(shown.top, work.top);
+  EXPECT_LE(shown.right, work.right);
+  EXPECT_LE(shown.bottom, work.bottom);
+  if (c.sideIsThePoint) {
+    EXPECT_EQ(shown.*c.side, c.side == &RECT::left || c.side == &RECT::right ? at.x : at.y);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Menus, MenuAtTheEdge,
+    ::testing::Values(EdgeCase{"RightEdge", 0, -5, 100, &RECT::right, true},
+                      EdgeCase{"BottomEdge", 0, 100, -5, &RECT::bottom, true},
+                      EdgeCase{"BottomRightCorner", 0, -5, -5, &RECT::right, true},
+                      EdgeCase{"RightAlignedAtTheLeftEdge", TPM_RIGHTALIGN, 5, 100, &RECT::left, true},
+                      EdgeCase{"BottomAlignedAtTheTop", TPM_BOTTOMALIGN, 100, 5, &RECT::top, true},
+                      EdgeCase{"OutsideTheScreen", 0, -2, 100000, &RECT::bottom, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

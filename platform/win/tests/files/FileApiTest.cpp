@@ -277,12 +277,18 @@ TEST_F(FileApiTest, CurrentAndFullPaths) {
 TEST_F(FileApiTest, SpecialFoldersFollowXdg) {
   const char* saved = std::getenv("XDG_CONFIG_HOME");
   const std::string savedValue = saved ? saved : "";
-  ::setenv("XDG_CONFIG_HOME", (root_ + "/config").c_str(), 1);
+  ::setenv("XDG_DOCUMENTS_DIR", (root_ + "/documents").c_str(), 1);
   wchar_t path[MAX_PATH];
+  ASSERT_TRUE(SHGetSpecialFolderPathW(nullptr, path, CSIDL_PERSONAL, FALSE));
+  EXPECT_EQ(Path("documents"), path);
+  EXPECT_FALSE(Exists("documents"));
+  ASSERT_TRUE(SHGetSpecialFolderPathW(nullptr, path, CSIDL_PERSONAL, TRUE));
+  EXPECT_TRUE(PathIsDirectoryW(path));
+  ::unsetenv("XDG_DOCUMENTS_DIR");
+  // The profile's application data is there on a first start, as on Windows.
+  ::setenv("XDG_CONFIG_HOME", (root_ + "/home/.config").c_str(), 1);
   ASSERT_TRUE(SHGetSpecialFolderPathW(nullptr, path, CSIDL_APPDATA, FALSE));
-  EXPECT_EQ(Path("config"), path);
-  EXPECT_FALSE(Exists("config"));
-  ASSERT_TRUE(SHGetSpecialFolderPathW(nullptr, path, CSIDL_APPDATA, TRUE));
+  EXPECT_EQ(Path("home/.config"), path);
   EXPECT_TRUE(PathIsDirectoryW(path));
   if (saved) {
     ::setenv("XDG_CONFIG_HOME", savedValue.c_str(), 1);

@@ -17,6 +17,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
 #include <X11/extensions/XTest.h>
 
 extern char** environ;
@@ -185,6 +186,18 @@ int DesktopSession::Depth(unsigned long window) const {
   return XGetWindowAttributes(display_, window, &attributes) ? attributes.depth : 0;
 }
 
+std::vector<std::array<int, 4>> DesktopSession::ShapeRectangles(unsigned long window) const {
+  int count = 0, ordering = 0;
+  XRectangle* rectangles = XShapeGetRectangles(display_, window, ShapeBounding, &count, &ordering);
+  std::vector<std::array<int, 4>> shape;
+  for (int i = 0; i < count; ++i) {
+    const XRectangle& r = rectangles[i];
+    shape.push_back({r.x, r.y, r.x + r.width, r.y + r.height});
+  }
+  if (rectangles) XFree(rectangles);
+  return shape;
+}
+
 unsigned long DesktopSession::FocusedWindow() const {
   Window focus = 0;
   int revert = 0;
@@ -258,6 +271,13 @@ unsigned long DesktopSession::AddForeignWindow(int x, int y) {
 void DesktopSession::RemoveWindow(unsigned long window) const {
   XDestroyWindow(display_, window);
   XFlush(display_);
+}
+
+void DesktopSession::SetCompositor(bool running) {
+  const std::string name = "_NET_WM_CM_S" + std::to_string(DefaultScreen(display_));
+  const Window owner = running ? XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0) : None;
+  XSetSelectionOwner(display_, Intern(name.c_str()), owner, CurrentTime);
+  XSync(display_, False);
 }
 
 unsigned long DesktopSession::AddBottomPanel(int height) {

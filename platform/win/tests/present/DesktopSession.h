@@ -6,6 +6,7 @@
 
 #include <sys/types.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -34,6 +35,8 @@ class DesktopSession {
   std::vector<unsigned long> ClientList() const;
   bool OverrideRedirect(unsigned long window) const;
   int Depth(unsigned long window) const;
+  // The window's bounding shape as {left, top, right, bottom} rectangles.
+  std::vector<std::array<int, 4>> ShapeRectangles(unsigned long window) const;
   unsigned long FocusedWindow() const;
   // 0xAARRGGBB of a 32-bit window's pixel, as the server holds it.
   bool Pixel(unsigned long window, int x, int y, uint32_t* argb) const;
@@ -48,6 +51,9 @@ class DesktopSession {
   // A plain window of another program, mapped for the window manager to manage.
   unsigned long AddForeignWindow(int x, int y);
   void RemoveWindow(unsigned long window) const;
+  // Plays a compositing manager: owns the screen's _NET_WM_CM selection
+  // through a window of its own while `running`.
+  void SetCompositor(bool running);
   // A dock window that keeps `height` pixels at the bottom of the screen free.
   unsigned long AddBottomPanel(int height);
 

@@ -2,6 +2,8 @@
 // names and relations, closing, minimising, moving, focus and the work area.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -84,13 +86,16 @@ LRESULT CALLBACK FieldProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 constexpr uint32_t kTranslucent = 0x80204060;
+constexpr uint32_t kOpaque = 0xFF336699;
 
 // Draws pixels with their own alpha, as a window shown by UpdateLayeredWindow has.
 LRESULT CALLBACK TranslucentProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg != WM_PAINT) return DefWindowProcW(hwnd, msg, wp, lp);
   PAINTSTRUCT paint;
   const HDC dc = BeginPaint(hwnd, &paint);
-  const std::vector<uint32_t> pixels(40 * 40, kTranslucent);
+  // The lower half opaque.
+  std::vector<uint32_t> pixels(40 * 40, kTranslucent);
+  std::fill(pixels.begin() + 40 * 20, pixels.end(), kOpaque);
   const HBITMAP bitmap = qw::CreateBitmapFromArgb(40, 40, pixels.data(), 32);
   const HDC source = CreateCompatibleDC(dc);
   const HGDIOBJ previous = SelectObject(source, bitmap);
@@ -436,6 +441,7 @@ TEST_F(WindowManagerTest, AModalDialogKeepsTheKeyboardAwayFromItsDisabledOwner) 
 }
 
 TEST_F(WindowManagerTest, PerPixelAlphaIsShownThroughA32BitVisualAndConstantOpacityWithout) {
+  desktop_->SetCompositor(true);
   const HWND layered = Frame(L"", 500, 400, 40, 40, nullptr, WS_POPUP, WS_EX_LAYERED, L"Translucent");
   const unsigned long id = ShowManaged(layered, SW_SHOWNA);
   ASSERT_TRUE(qw::SyncPresenter());
@@ -451,6 +457,15 @@ TEST_F(WindowManagerTest, PerPixelAlphaIsShownThroughA32BitVisualAndConstantOpac
     return opaqueId != 0 && opaqueId != id && desktop_->Depth(opaqueId) == 24;
   }));
   EXPECT_EQ(desktop_->Longs(opaqueId, "_NET_WM_WINDOW_OPACITY"), std::vector<unsigned long>{200UL * 0x01010101UL});
+  desktop_->SetCompositor(false);
+}
+
+TEST_F(WindowManagerTest, WithoutACompositorAWindowOfItsOwnAlphaShowsOnlyWhereItIsOpaque) {
+  const HWND layered = Frame(L"", 560, 400, 40, 40, nullptr, WS_POPUP, WS_EX_LAYERED, L"Translucent");
+  const unsigned long id = ShowManaged(layered, SW_SHOWNA);
+  ASSERT_TRUE(qw::SyncPresenter());
+  EXPECT_EQ(desktop_->Depth(id), 24) << "a 32-bit window shows its alpha as dark colour when nothing blends it";
+  EXPECT_EQ(desktop_->ShapeRectangles(id), (std::vector<std::array<int, 4>>{{0, 20, 40, 40}}));
 }
 
 TEST_F(WindowManagerTest, WorkAreaAndMonitorsAreTheDisplays) {

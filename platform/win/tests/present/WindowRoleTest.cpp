@@ -54,6 +54,12 @@ INSTANTIATE_TEST_SUITE_P(
         RoleCase{"SavesBitsBelow", L"DropWnd", CS_SAVEBITS, WS_POPUP, 0, kOwner, WindowRole::DropdownMenu, true},
         RoleCase{"CalendarDropDown", L"SysMonthCal32", 0, WS_POPUP | WS_BORDER, WS_EX_TOOLWINDOW | WS_EX_TOPMOST,
                  kOwner, WindowRole::DropdownMenu, true},
+        RoleCase{"SkinnedDialogWithoutCaption", L"#32770", CS_SAVEBITS, WS_POPUP, 0, nullptr, WindowRole::Normal,
+                 false},
+        RoleCase{"OwnedDialogOfTheDialogClass", L"#32770", CS_SAVEBITS, kFramed, 0, kOwner, WindowRole::Dialog, true},
+        RoleCase{"CaptionedPopupThatSavesBits", L"Panel", CS_SAVEBITS, kFramed, 0, kOwner, WindowRole::Dialog, true},
+        RoleCase{"AppWindowThatSavesBits", L"Panel", CS_SAVEBITS, WS_POPUP, WS_EX_APPWINDOW, nullptr,
+                 WindowRole::Normal, false},
         RoleCase{"NeverActivated", L"Popup", 0, WS_POPUP, WS_EX_NOACTIVATE | WS_EX_TOPMOST, nullptr,
                  WindowRole::DropdownMenu, false}),
     [](const auto& info) { return std::string(info.param.name); });

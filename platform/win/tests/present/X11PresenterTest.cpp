@@ -7,9 +7,11 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include <windows.h>
 
+#include "WheelNotch.h"
 #include "XvfbServer.h"
 #include "qt/Pump.h"
 #include "qw/ImageCodec.h"
@@ -32,6 +34,7 @@ constexpr RECT kButton{20, 30, 120, 70};  // in the dialog
 int g_clicks = 0;
 int g_dialogClicks = 0;
 std::wstring g_typed;
+std::vector<int> g_wheel;
 
 void Fill(HWND hwnd, COLORREF colour) {
   PAINTSTRUCT paint;
@@ -49,6 +52,7 @@ LRESULT CALLBACK DialogProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   }
   if (msg == WM_LBUTTONUP) ++g_dialogClicks;
   if (msg == WM_CHAR) g_typed.push_back(static_cast<wchar_t>(wp));
+  if (msg == WM_MOUSEWHEEL) g_wheel.push_back(GET_WHEEL_DELTA_WPARAM(wp));
   if (msg == WM_COMMAND && LOWORD(wp) == kButtonId && HIWORD(wp) == BN_CLICKED) ++g_clicks;
   return DefWindowProcW(hwnd, msg, wp, lp);
 }
@@ -117,6 +121,7 @@ class X11PresenterTest : public ::testing::Test {
     g_clicks = 0;
     g_dialogClicks = 0;
     g_typed.clear();
+    g_wheel.clear();
     dialog_ = CreateWindowExW(0, L"PresenterTestDialog", L"", WS_POPUP, kDialog.left, kDialog.top,
                               kDialog.right - kDialog.left, kDialog.bottom - kDialog.top, nullptr, nullptr, nullptr,
                               nullptr);
@@ -173,6 +178,14 @@ TEST_F(X11PresenterTest, ClickSentThroughXReachesTheButton) {
   ASSERT_TRUE(probe_.SendClick(id, kButton.right + 10, kButton.top + 10));
   EXPECT_TRUE(PumpUntil([] { return g_dialogClicks == 1; }));
   EXPECT_EQ(g_clicks, 1) << "a click beside the button is the dialog's";
+}
+
+TEST_F(X11PresenterTest, EachWheelNotchIsOneWheelDelta) {
+  const unsigned long id = qw::ShownWindowId(dialog_);
+  ASSERT_TRUE(SendWheelNotch(id, 200, 100, true));
+  ASSERT_TRUE(SendWheelNotch(id, 200, 100, false));
+  EXPECT_TRUE(PumpUntil([] { return g_wheel.size() == 2; }));
+  EXPECT_EQ(g_wheel, (std::vector<int>{WHEEL_DELTA, -WHEEL_DELTA}));
 }
 
 TEST_F(X11PresenterTest, XWindowFollowsMoveHideAndDestroy) {

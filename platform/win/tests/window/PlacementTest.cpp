@@ -1,3 +1,4 @@
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -68,6 +69,35 @@ TEST_F(PlacementTest, MaximiseFillsTheWorkAreaAndRestoreGoesBack) {
   EXPECT_TRUE(IsIconic(window.hwnd()));
   ShowWindow(window.hwnd(), SW_SHOWNORMAL);
   EXPECT_EQ(WindowRectOf(window.hwnd()), (RECT{30, 40, 330, 240}));
+}
+
+TEST_F(PlacementTest, MinimiseRestoreMaximiseAndResizePaintTheWholeWindowAgain) {
+  qw::SetMonitors({});
+  qt::MessageRecorder window(nullptr, WS_VISIBLE | WS_OVERLAPPEDWINDOW);
+  qt::MessageRecorder child(window.hwnd(), WS_VISIBLE | WS_CHILD, 1);
+  SetWindowPos(window.hwnd(), nullptr, 30, 40, 300, 200, SWP_NOZORDER);
+  SetWindowPos(child.hwnd(), nullptr, 10, 10, 40, 20, SWP_NOZORDER);
+  const struct {
+    const char* name;
+    std::function<void()> change;
+  } steps[] = {
+      {"minimise", [&] { ShowWindow(window.hwnd(), SW_MINIMIZE); }},
+      {"restore", [&] { ShowWindow(window.hwnd(), SW_RESTORE); }},
+      {"maximise", [&] { ShowWindow(window.hwnd(), SW_MAXIMIZE); }},
+      {"restore to normal size", [&] { ShowWindow(window.hwnd(), SW_RESTORE); }},
+      {"resize", [&] { SetWindowPos(window.hwnd(), nullptr, 0, 0, 420, 260, SWP_NOZORDER | SWP_NOMOVE); }},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    qt::PumpUntilIdle();
+    window.Clear();
+    child.Clear();
+    step.change();
+    qt::PumpUntilIdle();
+    if (IsIconic(window.hwnd())) continue;
+    EXPECT_EQ(window.Count(WM_PAINT), 1u);
+    EXPECT_EQ(child.Count(WM_PAINT), 1u) << "the child that stayed put was not painted again";
+  }
 }
 
 TEST_F(PlacementTest, TopmostWindowsStayAboveTheOthers) {
