@@ -469,3 +469,26 @@ void CDevCtrlMgr::UpdateNetworkIcon(CWndTree* tree, HTREEITEM item) {
   tree->SetItemExtraImage(item, GetNetworkIconIndex(vehicle));
   tree->InvalidateItem(item);
 }
+
+void CDevCtrlMgr::SetCheckStateImages(CWndTree* tree, CImageList* images) {
+  constexpr UINT kCheckStatesBitmap = 139;
+  constexpr int kSide = 13;
+  if (images->GetSafeHandle() == nullptr) images->Create(kCheckStatesBitmap, kSide, 1, tree->GetBkColor());
+  tree->SetImageList(images, TVSIL_STATE);
+}
+
+void CDevCtrlMgr::GetCheckedVehicles(CWndTree* tree, HTREEITEM item, std::list<int>* out) {
+  constexpr UINT kChecked = 0x2000;
+  if (out == nullptr) return;
+  for (HTREEITEM child = tree->GetChildItem(item); child != nullptr; child = tree->GetNextSiblingItem(child)) {
+    int image = 0;
+    int selected = 0;
+    tree->GetItemImage(child, image, selected);
+    if (!IsVehicleImage(image)) {
+      GetCheckedVehicles(tree, child, out);
+      continue;
+    }
+    if (tree->GetItemState(child, TVIS_STATEIMAGEMASK) != kChecked) continue;
+    if (auto* vehicle = reinterpret_cast<CVehicleBase*>(tree->GetItemData(child))) out->push_back(vehicle->GetId());
+  }
+}
