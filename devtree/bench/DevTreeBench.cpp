@@ -1,6 +1,7 @@
 // Filling the device tree pane with a 100,000-vehicle fleet, then applying a
 // status change to every vehicle and running the refresh and sort work the
-// changes ask for.
+// changes ask for; and the pane's vehicle search box over that fleet, from a
+// keystroke to the filtered drop-down.
 #include <benchmark/benchmark.h>
 
 #include <afxwin.h>
@@ -12,6 +13,7 @@
 
 #include "DevCtrlMgr.h"
 #include "DevGroup.h"
+#include "DlgDevCombobox.h"
 #include "DlgPaneDev.h"
 #include "FactoryDevice.h"
 #include "FactoryVehicle.h"
@@ -185,6 +187,34 @@ void BM_StatusChangesAndRefresh(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kVehicles);
 }
 BENCHMARK(BM_StatusChangesAndRefresh)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// One keystroke in the search box: the edit-change notice, the filter over
+// the candidates and the drop-down shown. Arg 0: the first letter, which
+// scans all 100,000 candidates; arg 1: a further letter, which narrows the
+// rows the previous one left.
+void BM_SearchKeystroke(benchmark::State& state) {
+  Host& host = TheHost();
+  CDlgDevCombobox* box = host.pane()->GetSearchBox();
+  box->FillVehicles();
+  CAutoCompleteComboBox& combo = box->GetCombo();
+  const bool narrowing = state.range(0) == 1;
+  auto type = [&](const wchar_t* text) {
+    combo.SetWindowTextW(text);
+    box->SendMessage(WM_COMMAND, MAKEWPARAM(CDlgDevCombobox::IDC_COMBO, CBN_EDITCHANGE),
+                     reinterpret_cast<LPARAM>(combo.m_hWnd));
+    qt::PumpUntilIdle();
+  };
+  for (auto _ : state) {
+    state.PauseTiming();
+    combo.FilterItems(L"\r\n");
+    if (narrowing) type(L"bus 1");
+    state.ResumeTiming();
+    type(narrowing ? L"bus 12" : L"1");
+  }
+  state.counters["shown"] = static_cast<double>(combo.GetShownList().size());
+  combo.SendMessage(CB_SHOWDROPDOWN, FALSE);
+}
+BENCHMARK(BM_SearchKeystroke)->Arg(0)->Arg(1)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
