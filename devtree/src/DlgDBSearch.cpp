@@ -98,7 +98,7 @@ BOOL CDlgDBSearch::OnInitDialog() {
   SetWindowTextW(Text(kCaptionText));
   for (const Label& label : kLabels) SetDlgItemTextW(label.control, Text(label.text));
   for (const Input& input : kInputs) SendDlgItemMessageW(input.control, EM_LIMITTEXT, input.limit, 0);
-  m_btnSearch.SetWindowTextW(Text(35007));
+  m_btnSearch.SetText(Text(35007));
   m_List.SetExtendedStyle(m_List.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
   int column = 0;
   for (const Column& entry : kColumns) m_List.InsertColumn(column++, Text(entry.header), LVCFMT_CENTER, entry.width);

@@ -93,13 +93,13 @@ void RegisterDeviceInformation() {
            30);
   AddPairs(info, {{1163, 1164}, {1165, 1166}, {1171, 1169}, {1172, 1173}, {1183, 1005}}, 98);
   info.controls.insert(info.controls.end(), {
-      Label(1189, {12, 152, 84, 10}),
-      {L"BUTTON", 1178, BS_AUTOCHECKBOX | WS_DISABLED, 0, {100, 150, 60, 12}, L""},
-      Label(1179, {12, 168, 40, 10}), Edit(1001, {54, 166, 40, 12}, ES_READONLY),
-      Label(1176, {100, 168, 40, 10}), Edit(1000, {142, 166, 70, 12}, ES_READONLY),
-      Label(1190, {232, 152, 84, 10}),
-      {L"BUTTON", 1180, BS_AUTOCHECKBOX | WS_DISABLED, 0, {320, 150, 60, 12}, L""},
-      Label(1177, {232, 168, 50, 10}), Edit(1002, {284, 166, 148, 12}, ES_READONLY),
+      Label(1189, {12, 152, 60, 10}),
+      {L"BUTTON", 1178, BS_AUTOCHECKBOX | WS_DISABLED, 0, {12, 150, 60, 12}, L""},
+      Label(1179, {76, 152, 50, 10}), Edit(1001, {128, 150, 84, 12}, ES_READONLY),
+      Label(1176, {12, 168, 62, 10}), Edit(1000, {76, 166, 136, 12}, ES_READONLY),
+      Label(1190, {232, 152, 60, 10}),
+      {L"BUTTON", 1180, BS_AUTOCHECKBOX | WS_DISABLED, 0, {232, 150, 60, 12}, L""},
+      Label(1177, {232, 168, 62, 10}), Edit(1002, {296, 166, 136, 12}, ES_READONLY),
       {WC_LISTVIEWW, 1186, kList, 0, {10, 202, 204, 122}, L""},
       {WC_LISTVIEWW, 1187, kList, 0, {230, 202, 204, 122}, L""},
       Label(1170, {10, 338, 300, 10}),
