@@ -1,6 +1,6 @@
 // Dialogs that name vehicles and show one device: the vehicle search box and
 // its search pop-up, the device picker and the device information window; and
-// the about window.
+// the about window and the logo settings.
 #include <commctrl.h>
 #include <windows.h>
 
@@ -120,9 +120,37 @@ void RegisterAbout() {
   qw::RegisterDialogTemplate(486, about);
 }
 
+void RegisterLogoSettings() {
+  qw::DialogTemplate logo = Dialog(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, {0, 0, 402, 320});
+  constexpr DWORD kPreview = SS_NOTIFY | WS_BORDER | WS_VISIBLE;
+  logo.controls = {
+      Frame(1508, {7, 6, 388, 184}),
+      Label(1037, {16, 22, 50, 10}),
+      Edit(1000, {68, 20, 250, 12}, ES_READONLY),
+      Button(1004, {324, 19, 62, 14}),
+      {L"STATIC", 1509, kPreview, 0, {16, 40, 180, 108}, L""},
+      {L"STATIC", 1510, kPreview, 0, {206, 40, 180, 108}, L""},
+      Label(1515, {16, 152, 370, 10}),
+      Label(1516, {16, 163, 370, 10}),
+      Label(1517, {16, 174, 370, 10}),
+      Frame(1514, {7, 196, 388, 92}),
+      Label(1511, {16, 212, 50, 10}),
+      Edit(1001, {68, 210, 250, 12}),
+      Button(1090, {324, 209, 62, 14}),
+      Label(1512, {16, 230, 50, 10}),
+      {WC_COMBOBOXW, 1513, CBS_DROPDOWNLIST | WS_VSCROLL | kTab, 0, {68, 228, 100, 60}, L""},
+      Label(1518, {16, 250, 370, 10}),
+      Label(1527, {16, 262, 370, 10}),
+      Button(1014, {170, 297, 62, 14}),
+      {L"BUTTON", 1089, static_cast<DWORD>(BS_OWNERDRAW), 0, {240, 297, 62, 14}, L""},
+  };
+  qw::RegisterDialogTemplate(377, logo);
+}
+
 }  // namespace
 
 void RegisterPickerResources() {
+  RegisterLogoSettings();
   RegisterSearchBox();
   RegisterDevicePicker();
   RegisterDeviceInformation();
