@@ -74,6 +74,10 @@ class CDevCtrlMgr {
   // Gives a check-box tree the check states of bitmap 139, masked by the
   // tree's background; `images` must live as long as the tree.
   static void SetCheckStateImages(CWndTree* tree, CImageList* images);
+  // A picker's tree: the fleet icons, and with check boxes the cascading
+  // checks and bitmap 139's states; without, neither. The lists must live as
+  // long as the tree.
+  static void SetupPickerTree(CWndTree* tree, CImageList* images, CImageList* stateImages, int checkBox);
   // Appends the ids of the checked vehicles below `item`, depth first in tree
   // order; groups and channels are walked whatever their own check.
   static void GetCheckedVehicles(CWndTree* tree, HTREEITEM item, std::list<int>* out);

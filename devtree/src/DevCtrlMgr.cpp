@@ -492,3 +492,17 @@ void CDevCtrlMgr::GetCheckedVehicles(CWndTree* tree, HTREEITEM item, std::list<i
     if (auto* vehicle = reinterpret_cast<CVehicleBase*>(tree->GetItemData(child))) out->push_back(vehicle->GetId());
   }
 }
+
+void CDevCtrlMgr::SetupPickerTree(CWndTree* tree, CImageList* images, CImageList* stateImages, int checkBox) {
+  images->Create(18, 16, ILC_COLOR24 | ILC_MASK, 32, 32);
+  CMgrDevIcon::LoadTreeImages(images, CPathManager::GetInstance()->GetCommonFolder());
+  tree->SetImageList(images, TVSIL_NORMAL);
+  if (checkBox) {
+    tree->SetExtendedStyle(TVS_EX_CHECKDESCENDANTS, TVS_EX_CHECKDESCENDANTS);
+    SetCheckStateImages(tree, stateImages);
+    tree->ModifyStyle(0, TVS_CHECKBOXES);
+  } else {
+    tree->SetExtendedStyle(TVS_EX_CHECKDESCENDANTS, 0);
+    tree->ModifyStyle(TVS_CHECKBOXES, 0);
+  }
+}

@@ -7,8 +7,6 @@
 #include "DlgWaiting.h"
 #include "DrawHelpers.h"
 #include "Language.h"
-#include "MgrDevIcon.h"
-#include "PathManager.h"
 #include "ProgramResources.h"
 #include "UIManager.h"
 #include "VehicleBase.h"
@@ -63,20 +61,10 @@ BOOL CDlgDevList::OnInitDialog() {
   SetWindowTextW(Text(10015));
   m_btnOK.SetWindowTextW(Text(10001));
   m_btnCancel.SetWindowTextW(Text(10003));
-  m_pImages = std::make_unique<CImageList>();
-  m_pImages->Create(18, 16, ILC_COLOR24 | ILC_MASK, 32, 32);
-  CMgrDevIcon::LoadTreeImages(m_pImages.get(), CPathManager::GetInstance()->GetCommonFolder());
-  m_Tree.SetImageList(m_pImages.get(), TVSIL_NORMAL);
   CDlgWaiting::GetInstance()->ShowWaitingWindow(kWaitingTimeoutMs, TRUE);
-  if (m_bCheckBox) {
-    m_Tree.SetExtendedStyle(TVS_EX_CHECKDESCENDANTS, TVS_EX_CHECKDESCENDANTS);
-    m_pStateImages = std::make_unique<CImageList>();
-    CDevCtrlMgr::SetCheckStateImages(&m_Tree, m_pStateImages.get());
-    m_Tree.ModifyStyle(0, TVS_CHECKBOXES);
-  } else {
-    m_Tree.SetExtendedStyle(TVS_EX_CHECKDESCENDANTS, 0);
-    m_Tree.ModifyStyle(TVS_CHECKBOXES, 0);
-  }
+  m_pImages = std::make_unique<CImageList>();
+  m_pStateImages = std::make_unique<CImageList>();
+  CDevCtrlMgr::SetupPickerTree(&m_Tree, m_pImages.get(), m_pStateImages.get(), m_bCheckBox);
   const int fillKind = (m_bShowVehicles ? kFillVehicles : 0) | (m_bShowChannels ? kFillChannels : 0);
   CDevCtrlMgr* manager = CDevCtrlMgr::GetInstance();
   manager->FillDeviceInfoEx(&m_Tree, Text(kRootCaption), fillKind);

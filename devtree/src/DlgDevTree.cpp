@@ -3,8 +3,6 @@
 #include "DevConfigBase.h"
 #include "DevCtrlMgr.h"
 #include "Language.h"
-#include "MgrDevIcon.h"
-#include "PathManager.h"
 #include "ProgramResources.h"
 #include "VehicleBase.h"
 
@@ -41,18 +39,8 @@ void CDlgDevTree::DoDataExchange(CDataExchange* pDX) {
 BOOL CDlgDevTree::OnInitDialog() {
   CDialog::OnInitDialog();
   m_pImages = std::make_unique<CImageList>();
-  m_pImages->Create(18, 16, ILC_COLOR24 | ILC_MASK, 32, 32);
-  CMgrDevIcon::LoadTreeImages(m_pImages.get(), CPathManager::GetInstance()->GetCommonFolder());
-  m_Tree.SetImageList(m_pImages.get(), TVSIL_NORMAL);
-  if (m_bCheckBox) {
-    m_Tree.SetExtendedStyle(TVS_EX_CHECKDESCENDANTS, TVS_EX_CHECKDESCENDANTS);
-    m_pStateImages = std::make_unique<CImageList>();
-    CDevCtrlMgr::SetCheckStateImages(&m_Tree, m_pStateImages.get());
-    m_Tree.ModifyStyle(0, TVS_CHECKBOXES);
-  } else {
-    m_Tree.SetExtendedStyle(TVS_EX_CHECKDESCENDANTS, 0);
-    m_Tree.ModifyStyle(TVS_CHECKBOXES, 0);
-  }
+  m_pStateImages = std::make_unique<CImageList>();
+  CDevCtrlMgr::SetupPickerTree(&m_Tree, m_pImages.get(), m_pStateImages.get(), m_bCheckBox);
   const int fillKind = m_bShowChannels ? kFillVehiclesAndChannels : kFillVehicles;
   CDevCtrlMgr* manager = CDevCtrlMgr::GetInstance();
   manager->FillDeviceInfoEx(&m_Tree, RootCaption(), fillKind);

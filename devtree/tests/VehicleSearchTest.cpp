@@ -20,22 +20,10 @@
 #include "qt/Pump.h"
 
 using devtreetest::AddGroup;
+using devtreetest::AddSecondDevice;
 using devtreetest::AddVehicle;
 
 namespace {
-
-void AddSecondDevice(CVehicleBase* vehicle, const char* idno) {
-  _GPSDeviceInfo info = {};
-  info.nID = qt::NextFleetId();
-  strncpy(info.szVehiIDNO, vehicle->GetIdno(), sizeof(info.szVehiIDNO) - 1);
-  strncpy(info.szDevIDNO, idno, sizeof(info.szDevIDNO) - 1);
-  info.nDevType = 1;
-  CDevBase* device = CFactoryDevice::Create(1);
-  device->SetDevInfo(info);
-  vehicle->AddDevice(device);
-  CVMgrDevice::GetInstance()->AddDevice(device);
-  CVMgrVehicle::InstallVehicleLinks();
-}
 
 void ExpireService(CVehicleBase* vehicle) {
   _GPSVehicleInfo info = *vehicle->GetVehicleInfo();
