@@ -1,8 +1,9 @@
 // Shows the device picker with its search box, the vehicle search pop-up with
 // a result, the device information window filled from a status reply and the
-// about window, in one language, and writes one screenshot per window:
+// about window and the logo settings, in one language, and writes one
+// screenshot per window:
 // qorvi-picker-windows <english|chinese> <out-prefix>
-// gives <out-prefix>-devlist.png, -search.png, -devinfo.png and -about.png.
+// gives <out-prefix>-devlist.png, -search.png, -devinfo.png, -about.png and -logo.png.
 #include <afxwin.h>
 
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "DlgDevCombobox.h"
 #include "DlgDevInfo.h"
 #include "DlgDevList.h"
+#include "DlgLogoSetup.h"
 #include "FactoryDevice.h"
 #include "FactoryVehicle.h"
 #include "Language.h"
@@ -175,7 +177,14 @@ int main(int argc, char** argv) {
   about.ShowWindow(SW_SHOW);
   written &= Shot(about, prefix, "about");
 
+  CDlgLogoSetup logo;
+  logo.Create(CDlgLogoSetup::IDD, nullptr);
+  logo.SetWindowPos(nullptr, 300, 60, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  logo.ShowWindow(SW_SHOW);
+  written &= Shot(logo, prefix, "logo");
+
   AfxSetThread(nullptr);
+  logo.DestroyWindow();
   about.DestroyWindow();
   info.DestroyWindow();
   list.DestroyWindow();
