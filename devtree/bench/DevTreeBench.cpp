@@ -1,9 +1,10 @@
 // Filling the device tree pane with a 100,000-vehicle fleet, then applying a
 // status change to every vehicle and running the refresh and sort work the
-// changes ask for. Aims: the fill under 1.5 s, the refresh under 0.5 s (each
-// figure's "aim_ms" counter). The program runs in a program folder of its own
-// in the temporary folder (unless QORVI_PROGRAM_DIR names one), so the pane's
-// log is not written beside the program.
+// changes ask for, and the pane's vehicle search box over that fleet, from a
+// keystroke to the filtered drop-down. Aims: the fill under 1.5 s, the refresh
+// under 0.5 s (each figure's "aim_ms" counter). The program runs in a program
+// folder of its own in the temporary folder (unless QORVI_PROGRAM_DIR names one),
+// so the pane's log is not written beside the program.
 #include <benchmark/benchmark.h>
 
 #include <afxwin.h>
@@ -17,6 +18,7 @@
 
 #include "DevCtrlMgr.h"
 #include "DevGroup.h"
+#include "DlgDevCombobox.h"
 #include "DlgPaneDev.h"
 #include "FactoryDevice.h"
 #include "FactoryVehicle.h"
@@ -192,6 +194,34 @@ void BM_StatusChangesAndRefresh(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kVehicles);
 }
 BENCHMARK(BM_StatusChangesAndRefresh)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// One keystroke in the search box: the edit-change notice, the filter over
+// the candidates and the drop-down shown. Arg 0: the first letter, which
+// scans all 100,000 candidates; arg 1: a further letter, which narrows the
+// rows the previous one left.
+void BM_SearchKeystroke(benchmark::State& state) {
+  Host& host = TheHost();
+  CDlgDevCombobox* box = host.pane()->GetSearchBox();
+  box->FillVehicles();
+  CAutoCompleteComboBox& combo = box->GetCombo();
+  const bool narrowing = state.range(0) == 1;
+  auto type = [&](const wchar_t* text) {
+    combo.SetWindowTextW(text);
+    box->SendMessage(WM_COMMAND, MAKEWPARAM(CDlgDevCombobox::IDC_COMBO, CBN_EDITCHANGE),
+                     reinterpret_cast<LPARAM>(combo.m_hWnd));
+    qt::PumpUntilIdle();
+  };
+  for (auto _ : state) {
+    state.PauseTiming();
+    combo.FilterItems(L"\r\n");
+    if (narrowing) type(L"bus 1");
+    state.ResumeTiming();
+    type(narrowing ? L"bus 12" : L"1");
+  }
+  state.counters["shown"] = static_cast<double>(combo.GetShownList().size());
+  combo.SendMessage(CB_SHOWDROPDOWN, FALSE);
+}
+BENCHMARK(BM_SearchKeystroke)->Arg(0)->Arg(1)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <atlstr.h>
 #include <commctrl.h>
 
+#include <list>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -69,6 +70,17 @@ class CDevCtrlMgr {
   static int CALLBACK CompareItemData(LPARAM a, LPARAM b, LPARAM user);
   // Network-signal picture index of a vehicle; -1 when it is offline.
   static int GetNetworkIconIndex(CVehicleBase* vehicle);
+
+  // Gives a check-box tree the check states of bitmap 139, masked by the
+  // tree's background; `images` must live as long as the tree.
+  static void SetCheckStateImages(CWndTree* tree, CImageList* images);
+  // A picker's tree: the fleet icons, and with check boxes the cascading
+  // checks and bitmap 139's states; without, neither. The lists must live as
+  // long as the tree.
+  static void SetupPickerTree(CWndTree* tree, CImageList* images, CImageList* stateImages, int checkBox);
+  // Appends the ids of the checked vehicles below `item`, depth first in tree
+  // order; groups and channels are walked whatever their own check.
+  static void GetCheckedVehicles(CWndTree* tree, HTREEITEM item, std::list<int>* out);
 
   static bool IsVehicleImage(int image) { return image >= IMAGE_FIRST_VEHICLE && image <= IMAGE_LAST_VEHICLE; }
   static bool IsChannelImage(int image) { return image >= IMAGE_FIRST_CHANNEL && image <= IMAGE_LAST_CHANNEL; }

@@ -1,17 +1,58 @@
-// The device information window: status and details of one device. So far its skinned frame.
+// The device information window: the registry texts of one device's vehicle
+// and what the device itself reports when asked (version, kind, modules,
+// channels and disks). Only the reply for the device shown now is taken.
 #pragma once
 
+#include "CxTextButton.h"
+#include "DevStatusRecord.h"
 #include "DlgPopupBase.h"
+#include "XGroupBox.h"
+#include "XListCtrl.h"
+
+enum : UINT { WM_DEV_STATUS_REPLY = 9472 };
 
 class CDlgDevInfo : public CDlgPopupBase {
  public:
-  enum { IDD = 208 };
-  explicit CDlgDevInfo(CWnd* pParent = nullptr);
+  enum { IDD = 208, IDC_CHANNELS = 1187, IDC_DISKS = 1186, IDC_REFRESH = 1004, IDC_STATUS = 1170 };
 
-  // The device the window shows.
+  explicit CDlgDevInfo(CWnd* pParent = nullptr);
+  ~CDlgDevInfo() override;
+
+  void SetDevice(int devId);
   void SetDevId(int devId) { m_nDevId = devId; }
   int GetDevId() const { return m_nDevId; }
+  const char* GetDevIdno() const { return m_szDevIdno; }
+  // Shows the device whose id the window holds and asks the device its status.
+  void Refresh();
+  CXListCtrl& GetChannelList() { return m_lstChannels; }
+  CXListCtrl& GetDiskList() { return m_lstDisks; }
+  // Entry `n` (1-based) of a "|"-separated list of names; empty when absent.
+  static CString DiskName(const char* names, int n);
+
+ protected:
+  void DoDataExchange(CDataExchange* pDX) override;
+  BOOL OnInitDialog() override;
+  BOOL PreTranslateMessage(MSG* msg) override;
+  void OnOK() override {}
+  void OnCancel() override {}
+  void OnSizeClient(UINT nType, int cx, int cy) override;
+
+  afx_msg LRESULT OnStatusReply(WPARAM wParam, LPARAM lParam);
+  DECLARE_MESSAGE_MAP()
 
  private:
+  void FillVehicle();
+  void SetupLists();
+  void ShowStatus(const DevStatusRecord& record);
+  void ShowDisks(const DevStatusRecord& record);
+  void ShowChannels(const DevStatusRecord& record);
+  void ShowFailure(int code);
+
   int m_nDevId = -1;
+  char m_szDevIdno[32] = {};
+  DevStatusRecord m_Status = {};
+  CXListCtrl m_lstChannels;
+  CXListCtrl m_lstDisks;
+  CCxTextButton m_btnRefresh;
+  CXGroupBox m_frames[6];
 };

@@ -1,6 +1,8 @@
 // A borderless child window holding only a fleet tree, which a host places
 // inside its own layout. With check boxes the host reads the ticked
-// vehicles; the tree manager keeps the tree current while the window lives.
+// vehicles; without them a sink hears of the selection and may refuse to
+// leave a vehicle. The tree manager keeps the tree current while the window
+// lives.
 #pragma once
 
 #include <afxwin.h>
@@ -9,6 +11,8 @@
 #include <memory>
 
 #include "WndTree.h"
+
+class CDevConfigBase;
 
 class CDlgDevTree : public CDialog {
  public:
@@ -19,11 +23,14 @@ class CDlgDevTree : public CDialog {
 
   // Set before the window is made.
   void SetCheckBox(int checkBox) { m_bCheckBox = checkBox; }
+  void SetShowChannels(int show) { m_bShowChannels = show; }
   void SetCheckTopItem(int check) { m_bCheckTopItem = check; }
+  void SetSink(CDevConfigBase* sink) { m_pSink = sink; }
 
   // Appends the ids of the ticked vehicles below `item`, depth first in tree
   // order.
   void GetCheckedVehicles(HTREEITEM item, std::list<int>* out);
+  int GetSelectedVehicleId() const { return m_nSelectedId; }
   CWndTree& GetTree() { return m_Tree; }
 
  protected:
@@ -34,11 +41,17 @@ class CDlgDevTree : public CDialog {
 
   afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnDestroy();
+  afx_msg void OnSelChanging(NMHDR* pNMHDR, LRESULT* pResult);
+  afx_msg void OnSelChanged(NMHDR* pNMHDR, LRESULT* pResult);
   DECLARE_MESSAGE_MAP()
 
  private:
   CWndTree m_Tree;
   std::unique_ptr<CImageList> m_pImages;
-  int m_bCheckBox;
-  int m_bCheckTopItem;
+  std::unique_ptr<CImageList> m_pStateImages;
+  CDevConfigBase* m_pSink = nullptr;
+  int m_bCheckBox = 0;
+  int m_bShowChannels = 0;
+  int m_nSelectedId = -1;
+  int m_bCheckTopItem = 1;
 };

@@ -18,6 +18,7 @@
 #include "WndTree.h"
 
 class CDevBase;
+class CDlgDevCombobox;
 class CDevGroup;
 class ITask;
 class CJT809Request;
@@ -69,6 +70,7 @@ class CDlgPaneDev : public CDlgSkinPane {
   static CDlgPaneDev* GetInstance();
 
   CWndTree& GetTree() { return m_Tree; }
+  CDlgDevCombobox* GetSearchBox() const { return m_pSearch.get(); }
   void Start();
   void LoadDevInfo();
   void UpdateVRDeviceList();
@@ -186,6 +188,7 @@ class CDlgPaneDev : public CDlgSkinPane {
   static void CreateFolderTree(const CString& path);
 
   CWndTree m_Tree;
+  std::unique_ptr<CDlgDevCombobox> m_pSearch;
   std::unique_ptr<CXTPTipWindow> m_pTip;
   std::unique_ptr<CImageList> m_pImages;
   std::unique_ptr<CImageList> m_pStateImages;

@@ -469,3 +469,40 @@ void CDevCtrlMgr::UpdateNetworkIcon(CWndTree* tree, HTREEITEM item) {
   tree->SetItemExtraImage(item, GetNetworkIconIndex(vehicle));
   tree->InvalidateItem(item);
 }
+
+void CDevCtrlMgr::SetCheckStateImages(CWndTree* tree, CImageList* images) {
+  constexpr UINT kCheckStatesBitmap = 139;
+  constexpr int kSide = 13;
+  if (images->GetSafeHandle() == nullptr) images->Create(kCheckStatesBitmap, kSide, 1, tree->GetBkColor());
+  tree->SetImageList(images, TVSIL_STATE);
+}
+
+void CDevCtrlMgr::GetCheckedVehicles(CWndTree* tree, HTREEITEM item, std::list<int>* out) {
+  constexpr UINT kChecked = 0x2000;
+  if (out == nullptr) return;
+  for (HTREEITEM child = tree->GetChildItem(item); child != nullptr; child = tree->GetNextSiblingItem(child)) {
+    int image = 0;
+    int selected = 0;
+    tree->GetItemImage(child, image, selected);
+    if (!IsVehicleImage(image)) {
+      GetCheckedVehicles(tree, child, out);
+      continue;
+    }
+    if (tree->GetItemState(child, TVIS_STATEIMAGEMASK) != kChecked) continue;
+    if (auto* vehicle = reinterpret_cast<CVehicleBase*>(tree->GetItemData(child))) out->push_back(vehicle->GetId());
+  }
+}
+
+void CDevCtrlMgr::SetupPickerTree(CWndTree* tree, CImageList* images, CImageList* stateImages, int checkBox) {
+  images->Create(18, 16, ILC_COLOR24 | ILC_MASK, 32, 32);
+  CMgrDevIcon::LoadTreeImages(images, CPathManager::GetInstance()->GetCommonFolder());
+  tree->SetImageList(images, TVSIL_NORMAL);
+  if (checkBox) {
+    tree->SetExtendedStyle(TVS_EX_CHECKDESCENDANTS, TVS_EX_CHECKDESCENDANTS);
+    SetCheckStateImages(tree, stateImages);
+    tree->ModifyStyle(0, TVS_CHECKBOXES);
+  } else {
+    tree->SetExtendedStyle(TVS_EX_CHECKDESCENDANTS, 0);
+    tree->ModifyStyle(TVS_CHECKBOXES, 0);
+  }
+}

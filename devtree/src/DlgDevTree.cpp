@@ -1,9 +1,8 @@
 #include "DlgDevTree.h"
 
+#include "DevConfigBase.h"
 #include "DevCtrlMgr.h"
 #include "Language.h"
-#include "MgrDevIcon.h"
-#include "PathManager.h"
 #include "ProgramResources.h"
 #include "VehicleBase.h"
 
@@ -11,11 +10,8 @@ namespace {
 
 constexpr int kRootCaption = 11003;
 constexpr int kFillVehicles = 1;
+constexpr int kFillVehiclesAndChannels = 3;
 constexpr UINT kChecked = 0x2000;
-
-bool IsVehicleImage(int image) {
-  return image >= CDevCtrlMgr::IMAGE_FIRST_VEHICLE && image <= CDevCtrlMgr::IMAGE_LAST_VEHICLE;
-}
 
 CString RootCaption() {
   CString text;
@@ -27,11 +23,11 @@ CString RootCaption() {
 BEGIN_MESSAGE_MAP(CDlgDevTree, CDialog)
 ON_WM_SIZE()
 ON_WM_DESTROY()
+ON_NOTIFY(TVN_SELCHANGING, IDC_TREE, OnSelChanging)
+ON_NOTIFY(TVN_SELCHANGED, IDC_TREE, OnSelChanged)
 END_MESSAGE_MAP()
 
-CDlgDevTree::CDlgDevTree(CWnd* pParent) : CDialog(IDD, pParent), m_bCheckBox(0), m_bCheckTopItem(1) {
-  RegisterProgramResources();
-}
+CDlgDevTree::CDlgDevTree(CWnd* pParent) : CDialog(IDD, pParent) { RegisterProgramResources(); }
 
 CDlgDevTree::~CDlgDevTree() = default;
 
@@ -43,19 +39,12 @@ void CDlgDevTree::DoDataExchange(CDataExchange* pDX) {
 BOOL CDlgDevTree::OnInitDialog() {
   CDialog::OnInitDialog();
   m_pImages = std::make_unique<CImageList>();
-  m_pImages->Create(18, 16, ILC_COLOR24 | ILC_MASK, 32, 32);
-  CMgrDevIcon::LoadTreeImages(m_pImages.get(), CPathManager::GetInstance()->GetCommonFolder());
-  m_Tree.SetImageList(m_pImages.get(), TVSIL_NORMAL);
-  if (m_bCheckBox) {
-    m_Tree.SetExtendedStyle(TVS_EX_CHECKDESCENDANTS, TVS_EX_CHECKDESCENDANTS);
-    m_Tree.ModifyStyle(0, TVS_CHECKBOXES);
-  } else {
-    m_Tree.SetExtendedStyle(TVS_EX_CHECKDESCENDANTS, 0);
-    m_Tree.ModifyStyle(TVS_CHECKBOXES, 0);
-  }
+  m_pStateImages = std::make_unique<CImageList>();
+  CDevCtrlMgr::SetupPickerTree(&m_Tree, m_pImages.get(), m_pStateImages.get(), m_bCheckBox);
+  const int fillKind = m_bShowChannels ? kFillVehiclesAndChannels : kFillVehicles;
   CDevCtrlMgr* manager = CDevCtrlMgr::GetInstance();
-  manager->FillDeviceInfoEx(&m_Tree, RootCaption(), kFillVehicles);
-  manager->InsertUpdateVector(&m_Tree, this, RootCaption(), kFillVehicles);
+  manager->FillDeviceInfoEx(&m_Tree, RootCaption(), fillKind);
+  manager->InsertUpdateVector(&m_Tree, this, RootCaption(), fillKind);
   HTREEITEM top = m_Tree.GetRootItem();
   if (m_bCheckBox && m_bCheckTopItem && top != nullptr) m_Tree.SetItemState(top, kChecked, TVIS_STATEIMAGEMASK);
   CRect client;
@@ -74,17 +63,21 @@ void CDlgDevTree::OnDestroy() {
   CDialog::OnDestroy();
 }
 
+void CDlgDevTree::OnSelChanging(NMHDR*, LRESULT* pResult) {
+  *pResult = m_nSelectedId != -1 && m_pSink != nullptr && !m_pSink->CanLeaveVehicle(m_nSelectedId);
+}
+
+void CDlgDevTree::OnSelChanged(NMHDR* pNMHDR, LRESULT* pResult) {
+  *pResult = 0;
+  const HTREEITEM item = reinterpret_cast<NMTREEVIEWW*>(pNMHDR)->itemNew.hItem;
+  int image = -1;
+  int selected = -1;
+  if (item != nullptr) m_Tree.GetItemImage(item, image, selected);
+  auto* vehicle = item != nullptr ? reinterpret_cast<CVehicleBase*>(m_Tree.GetItemData(item)) : nullptr;
+  m_nSelectedId = CDevCtrlMgr::IsVehicleImage(image) && vehicle != nullptr ? vehicle->GetId() : -1;
+  if (m_pSink != nullptr) m_pSink->OnVehicleSelected(m_nSelectedId);
+}
+
 void CDlgDevTree::GetCheckedVehicles(HTREEITEM item, std::list<int>* out) {
-  if (out == nullptr) return;
-  for (HTREEITEM child = m_Tree.GetChildItem(item); child != nullptr; child = m_Tree.GetNextSiblingItem(child)) {
-    int image = 0;
-    int selected = 0;
-    m_Tree.GetItemImage(child, image, selected);
-    if (!IsVehicleImage(image)) {
-      GetCheckedVehicles(child, out);
-      continue;
-    }
-    if (m_Tree.GetItemState(child, TVIS_STATEIMAGEMASK) != kChecked) continue;
-    if (auto* vehicle = reinterpret_cast<CVehicleBase*>(m_Tree.GetItemData(child))) out->push_back(vehicle->GetId());
-  }
+  CDevCtrlMgr::GetCheckedVehicles(&m_Tree, item, out);
 }

@@ -10,6 +10,7 @@
 #include "DevCtrlMgr.h"
 #include "DevGroup.h"
 #include "DialogUtils.h"
+#include "DlgDevCombobox.h"
 #include "DlgDevStatus.h"
 #include "DlgPaneEvent.h"
 #include "DlgPaneVehicleAlarm.h"
@@ -150,6 +151,11 @@ void CDlgPaneDev::DoDataExchange(CDataExchange* pDX) {
 
 int CDlgPaneDev::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   if (CDlgSkinPane::OnCreate(lpCreateStruct) == -1) return -1;
+  if (!m_pSearch) {
+    m_pSearch = std::make_unique<CDlgDevCombobox>(this);
+    m_pSearch->Create(CDlgDevCombobox::IDD, this);
+    m_pSearch->ShowWindow(SW_SHOW);
+  }
   if (!m_pJT809) m_pJT809 = std::make_unique<CJT809Request>();
   if (m_hEvent == nullptr) m_hEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
   return 0;
@@ -177,6 +183,7 @@ void CDlgPaneDev::DrawBk(CDC* pDC) { CUIManager::Instance().DrawPaneDevBk(pDC, t
 void CDlgPaneDev::OnSize(UINT nType, int cx, int cy) {
   CDlgSkinPane::OnSize(nType, cx, cy);
   if (!m_Tree.GetSafeHwnd()) return;
+  if (m_pSearch && m_pSearch->GetSafeHwnd()) m_pSearch->MoveWindow(0, 1, cx - 1, kTopHeight - 1);
   if (CWnd* processing = GetDlgItem(IDC_PROCESSING)) processing->MoveWindow(1, kTopHeight, cx - 1, 20);
   m_Tree.MoveWindow(0, kTopHeight, cx, cy - kTopHeight);
 }
@@ -311,6 +318,8 @@ void CDlgPaneDev::OnDestroy() {
   if (m_pJT809) m_pJT809->ReleaseHandle();
   m_pJT809.reset();
   m_pQuery.reset();
+  // The box's object goes with the pane's: its window may still be on its way down.
+  if (m_pSearch && m_pSearch->GetSafeHwnd()) m_pSearch->DestroyWindow();
   if (m_pTip && m_pTip->GetSafeHwnd()) m_pTip->DestroyWindow();
 }
 

@@ -21,6 +21,7 @@
 #include "qt/Pump.h"
 
 using devtreetest::AddGroup;
+using devtreetest::AddSecondDevice;
 using devtreetest::AddVehicle;
 using devtreetest::FindCompany;
 
@@ -40,19 +41,6 @@ enum {
   ROW_SPEED = 8,
   ROW_SERVICE = 9
 };
-
-void AddSecondDevice(CVehicleBase* vehicle, const char* idno) {
-  _GPSDeviceInfo info = {};
-  info.nID = qt::NextFleetId();
-  strncpy(info.szVehiIDNO, vehicle->GetIdno(), sizeof(info.szVehiIDNO) - 1);
-  strncpy(info.szDevIDNO, idno, sizeof(info.szDevIDNO) - 1);
-  info.nDevType = 1;
-  CDevBase* device = CFactoryDevice::Create(1);
-  device->SetDevInfo(info);
-  vehicle->AddDevice(device);
-  CVMgrDevice::GetInstance()->AddDevice(device);
-  CVMgrVehicle::InstallVehicleLinks();
-}
 
 // A service period that ended or ends `days` days from now (half a day in).
 void SetServiceEnd(CVehicleBase* vehicle, int days) {

@@ -1,8 +1,27 @@
 #include "DevTreeFixture.h"
 
+#include <cstring>
+
+#include "DevBase.h"
+#include "FactoryDevice.h"
+#include "VMgrDevice.h"
+#include "VMgrVehicle.h"
 #include "qt/Pump.h"
 
 namespace devtreetest {
+
+void AddSecondDevice(CVehicleBase* vehicle, const char* idno) {
+  _GPSDeviceInfo info = {};
+  info.nID = qt::NextFleetId();
+  strncpy(info.szVehiIDNO, vehicle->GetIdno(), sizeof(info.szVehiIDNO) - 1);
+  strncpy(info.szDevIDNO, idno, sizeof(info.szDevIDNO) - 1);
+  info.nDevType = 1;
+  CDevBase* device = CFactoryDevice::Create(1);
+  device->SetDevInfo(info);
+  vehicle->AddDevice(device);
+  CVMgrDevice::GetInstance()->AddDevice(device);
+  CVMgrVehicle::InstallVehicleLinks();
+}
 
 std::vector<CString> ChildTexts(CWndTree& tree, HTREEITEM parent) {
   std::vector<CString> texts;

@@ -106,6 +106,8 @@ class CDevBase : public CObject {
   virtual CString GetDriverPhone();
 
   _GPSDeviceInfo* GetDevInfo();
+  // Byte 259 of the device record: the kind of storage the device carries.
+  int GetSubKind() { return GetDevInfo()->ucDiskType; }
   // A registered device whose IDNO changes here is re-keyed in the registry.
   void SetDevInfo(const _GPSDeviceInfo& info);
   // Called by the registry once the device is registered.

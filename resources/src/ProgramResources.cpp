@@ -17,5 +17,6 @@ void RegisterProgramResources() {
     RegisterSearchAndReportResources();
     RegisterAlarmResources();
     RegisterMenuResources();
+    RegisterPickerResources();
   });
 }

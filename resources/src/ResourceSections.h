@@ -8,3 +8,4 @@ void RegisterDevTreeResources();
 void RegisterSearchAndReportResources();
 void RegisterAlarmResources();
 void RegisterMenuResources();
+void RegisterPickerResources();

@@ -113,7 +113,7 @@ void RegisterMainWindowPopups() {
     int id;
     qw::DialogUnitRect rect;
   };
-  const Size popups[] = {{208, {0, 0, 300, 230}}, {212, {0, 0, 400, 260}}, {392, {0, 0, 360, 240}},
+  const Size popups[] = {{212, {0, 0, 400, 260}}, {392, {0, 0, 360, 240}},
                          {373, {0, 0, 360, 240}}, {217, {0, 0, 280, 200}}, {311, {0, 0, 300, 220}},
                          {314, {0, 0, 300, 220}}, {180, {0, 0, 320, 230}}, {312, {0, 0, 360, 280}},
                          {375, {0, 0, 360, 240}}, {460, {0, 0, 400, 260}},
@@ -121,12 +121,16 @@ void RegisterMainWindowPopups() {
   for (const Size& popup : popups) qw::RegisterDialogTemplate(popup.id, Popup(popup.rect));
 }
 
-// The program's icons are files "res/<id>.ico" in the program folder.
+// The program's icons and bitmaps are files "res/<id>.ico" and "res/<id>.bmp"
+// in the program folder.
 void RegisterIcons() {
   qw::SetImageResourceResolver([](HINSTANCE, LPCWSTR name, UINT type) -> std::wstring {
     const ULONG_PTR id = reinterpret_cast<ULONG_PTR>(name);
-    if (type != IMAGE_ICON || (id >> 16) != 0 || (id != 128 && id != 158)) return {};
-    return qw::Utf8ToWide(qw::ProgramFolder() + "/res/" + std::to_string(id) + ".ico");
+    if ((id >> 16) != 0) return {};
+    const bool icon = type == IMAGE_ICON && (id == 128 || id == 158);
+    const bool bitmap = type == IMAGE_BITMAP && id == 139;
+    if (!icon && !bitmap) return {};
+    return qw::Utf8ToWide(qw::ProgramFolder() + "/res/" + std::to_string(id) + (icon ? ".ico" : ".bmp"));
   });
 }
 

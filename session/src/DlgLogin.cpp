@@ -627,7 +627,7 @@ LRESULT CDlgLogin::OnNcHitTest(CPoint point) {
 // The skin's header text colour over the picture in style 1, else the system's text colour.
 COLORREF CDlgLogin::LabelColor() {
   if (CConfigSelvoINI::GetInstance()->GetUIStyle() != 1) return GetSysColor(COLOR_WINDOWTEXT);
-  return CUIManager::Instance().GetColor(L"HeadCtrlTextColor", RGB(255, 255, 255));
+  return CUIManager::Instance().GetColor(L"m_dwRGBHeadCtrlTextColor", RGB(255, 255, 255));
 }
 
 HBRUSH CDlgLogin::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {

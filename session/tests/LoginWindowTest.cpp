@@ -4,7 +4,10 @@
 
 #include <afxwin.h>
 
+#include <stdlib.h>
+
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,7 @@
 #include "LoginWindowTestSupport.h"
 #include "MRUComboBox.h"
 #include "SessionTestSupport.h"
+#include "UIManager.h"
 #include "qt/Pump.h"
 #include "vuzedar_testhook.h"
 #include "wirox_testhook.h"
@@ -452,3 +456,25 @@ TEST_F(RememberedLoginTest, CancellingTheQuestionLeavesEveryListAsItWas) {
 }
 
 }  // namespace
+
+// In the skinned style the labels take the theme's header text colour.
+TEST_F(LoginWindowTest, LabelsTakeTheThemesHeaderTextColour) {
+  CUIManager& ui = CUIManager::Instance();
+  const CString savedTheme = ui.GetThemeFolder();
+  const int savedStyle = CConfigSelvoINI::GetInstance()->GetUIStyle();
+  char pattern[] = "/tmp/logintheme-XXXXXX";
+  const std::string theme = std::string(mkdtemp(pattern)) + "/";
+  std::ofstream(theme + "color_config.ini") << "[COLOR]\nm_dwRGBHeadCtrlTextColor=10,20,30\n";
+  ui.SetThemeFolder(CString(theme.c_str()));
+  CConfigSelvoINI::GetInstance()->SetUIStyle(1);
+  Open();
+  constexpr int kUserLabel = 1018;
+  CWnd* label = login_.GetDlgItem(kUserLabel);
+  ASSERT_NE(label, nullptr);
+  CClientDC dc(label);
+  login_.SendMessage(WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc.GetSafeHdc()),
+                     reinterpret_cast<LPARAM>(label->GetSafeHwnd()));
+  EXPECT_EQ(dc.GetTextColor(), RGB(10, 20, 30));
+  CConfigSelvoINI::GetInstance()->SetUIStyle(savedStyle);
+  ui.SetThemeFolder(savedTheme);
+}

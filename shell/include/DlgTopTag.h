@@ -22,6 +22,7 @@ constexpr UINT WM_TOPTAG_DOWNLOAD_NOTIFY = 5126;
 constexpr UINT WM_TOPTAG_RELOAD_LOGO = 5127;
 constexpr UINT WM_TOPTAG_CLEAR_LOGO = 5128;
 constexpr UINT WM_TOPTAG_CHANGE_PASSWORD = 5129;
+constexpr UINT WM_TOPTAG_ABOUT = 5136;
 
 // The button texts of one client page plug-in: picture names in the theme
 // folder and the caption.
@@ -139,6 +140,9 @@ class CDlgTopTag : public CDlgSkinPane {
   afx_msg void OnRecordSettings();
   afx_msg void OnDevFence();
   afx_msg void OnHotkeySettings();
+  afx_msg void OnLogoSettings();
+  afx_msg void OnAbout();
+  afx_msg LRESULT OnAboutMsg(WPARAM wParam, LPARAM lParam);
   afx_msg void OnPlatformRequest(UINT nID);
   afx_msg LRESULT OnJT809Reply(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()

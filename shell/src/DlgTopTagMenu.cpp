@@ -11,6 +11,9 @@
 #include "DlgPaneEvent.h"
 #include "DlgPaneVehicleAlarm.h"
 #include "DlgTopTag.h"
+
+#include "AboutDlg.h"
+#include "DlgLogoSetup.h"
 #include "JT809Request.h"
 #include "Language.h"
 #include "LayoutMgr.h"
@@ -206,6 +209,24 @@ void CDlgTopTag::OnDevFence() {
 void CDlgTopTag::OnHotkeySettings() {
   CDlgHotkeySet dialog(this);
   dialog.DoModal();
+}
+
+void CDlgTopTag::OnLogoSettings() {
+  CDlgLogoSetup dialog(this);
+  dialog.SetNotifyWnd(m_hWnd);
+  dialog.DoModal();
+}
+
+// ---- Help menu -----------------------------------------------------------------------------------
+
+void CDlgTopTag::OnAbout() {
+  CAboutDlg dialog(this);
+  dialog.DoModal();
+}
+
+LRESULT CDlgTopTag::OnAboutMsg(WPARAM, LPARAM) {
+  OnAbout();
+  return 0;
 }
 
 // ---- Supervision platform ------------------------------------------------------------------------

@@ -956,7 +956,7 @@ void CTrakonDlg::CreateDevInfoDlg() { MakePopup(m_pDevInfo, nullptr); }
 
 void CTrakonDlg::ShowDevInfo(CDevBase* device) {
   if (device == nullptr) return;
-  MakePopup(m_pDevInfo, nullptr)->SetDevId(device->GetDevId());
+  MakePopup(m_pDevInfo, nullptr)->SetDevice(device->GetDevId());
   if (!m_pDevInfo->IsWindowVisible()) ShowCentred(m_pDevInfo);
   m_pDevInfo->SetForegroundWindow();
 }

@@ -11,13 +11,20 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "AboutDlg.h"
 #include "ConfigSystemName.h"
+#include "DlgLogoSetup.h"
+#include "MenuCommandIds.h"
 #include "DlgTopTag.h"
 #include "ImgBase.h"
 #include "MgrLogo.h"
 #include "ShellTestSupport.h"
 #include "qt/Loopback.h"
+#include "qt/MessageRecorder.h"
+#include "qt/ModalCloser.h"
+#include "qt/ModalScript.h"
 #include "qt/Pump.h"
 
 namespace fs = std::filesystem;
@@ -218,3 +225,65 @@ TEST_F(TopBarLogoTest, BrokenTransfersLeaveTheOldFilesAsTheyWere) {
 }
 
 }  // namespace
+
+TEST_F(TopBarLogoTest, LogoSettingsReplaceTheUserLogoAndTheChoiceSurvivesARestart) {
+  MakeBar(L"");
+  const fs::path chosen = root_ / "chosen.png";
+  std::ofstream(chosen, std::ios::binary) << picture_;
+  qt::MessageRecorder notified;
+  qt::ModalCloser closer;  // the message tips
+  {
+    CDlgLogoSetup dialog(bar_.get());
+    dialog.SetNotifyWnd(notified.hwnd());
+    ASSERT_TRUE(dialog.Create(CDlgLogoSetup::IDD, bar_.get()));
+    qt::ModalScript script;
+    script.AnswerFileDialog(chosen.wstring());
+    dialog.ChooseClientLogo();
+    static_cast<CComboBox*>(dialog.GetDlgItem(CDlgLogoSetup::IDC_POSITION))->SetCurSel(1);
+    closer.CloseNext(IDOK);
+    dialog.Save();
+    dialog.DestroyWindow();
+  }
+  std::vector<UINT> logoMessages;
+  for (UINT id : notified.MessageIds()) {
+    if (id == WM_TOPTAG_CLEAR_LOGO || id == WM_TOPTAG_RELOAD_LOGO) logoMessages.push_back(id);
+  }
+  EXPECT_EQ(logoMessages, (std::vector<UINT>{WM_TOPTAG_CLEAR_LOGO, WM_TOPTAG_RELOAD_LOGO}));
+  EXPECT_EQ(ReadFile(LogoFolder() / "logo.png"), picture_);
+  EXPECT_FALSE(fs::exists(LogoFolder() / "logo.png.tmp"));
+  EXPECT_EQ(CConfigSystemName::GetInstance()->GetLogoPosition(), 1);
+
+  // The bar reloads the user's logo when told.
+  bar_->SendMessage(WM_TOPTAG_CLEAR_LOGO);
+  EXPECT_FALSE(HasLogo());
+  bar_->SendMessage(WM_TOPTAG_RELOAD_LOGO);
+  EXPECT_TRUE(HasLogo());
+
+  // Opened again, as after a restart: the logo and its position are there; an
+  // emptied path removes the logo.
+  CDlgLogoSetup again(bar_.get());
+  again.SetNotifyWnd(notified.hwnd());
+  ASSERT_TRUE(again.Create(CDlgLogoSetup::IDD, bar_.get()));
+  CString shown;
+  again.GetDlgItemTextW(CDlgLogoSetup::IDC_LOGO_PATH, shown);
+  EXPECT_EQ(shown, CMgrLogo::GetInstance()->GetUserLogoFile());
+  EXPECT_EQ(static_cast<CComboBox*>(again.GetDlgItem(CDlgLogoSetup::IDC_POSITION))->GetCurSel(), 1);
+  again.SetDlgItemTextW(CDlgLogoSetup::IDC_LOGO_PATH, L"");
+  closer.CloseNext(IDOK);
+  again.Save();
+  EXPECT_EQ(closer.Closed(), 2);
+  EXPECT_FALSE(fs::exists(LogoFolder() / "logo.png"));
+  again.DestroyWindow();
+}
+
+TEST_F(TopBarLogoTest, AboutWindowOpensFromTheHelpMenuAndItsMessage) {
+  MakeBar(L"");
+  qt::ModalCloser closer;
+  closer.CloseNext(IDOK);
+  bar_->SendMessage(WM_COMMAND, ID_APP_ABOUT, 0);
+  closer.CloseNext(IDOK);
+  bar_->SendMessage(WM_TOPTAG_ABOUT, 0, 0);
+  EXPECT_EQ(closer.Closed(), 2);
+  EXPECT_EQ(CAboutDlg::YearsLine(2031), L"Copyright \u00A9 2012-2031");
+  EXPECT_TRUE(CAboutDlg::ReadFileVersion(L"/no/such/program").IsEmpty());
+}

@@ -39,9 +39,12 @@ CAutoCompleteComboBox::~CAutoCompleteComboBox() = default;
 
 int CAutoCompleteComboBox::FindNoCase(const CString& haystack, const CString& needle) {
   const int length = needle.GetLength();
-  for (int start = 0; start < haystack.GetLength() && start + length <= haystack.GetLength(); ++start) {
+  const int size = haystack.GetLength();
+  const wchar_t* hay = haystack.GetString();
+  const wchar_t* pin = needle.GetString();
+  for (int start = 0; start < size && start + length <= size; ++start) {
     int i = 0;
-    while (i < length && FoldAtoZ(haystack[start + i]) == FoldAtoZ(needle[i])) ++i;
+    while (i < length && FoldAtoZ(hay[start + i]) == FoldAtoZ(pin[i])) ++i;
     if (i == length) return start;
   }
   return -1;

@@ -1,0 +1,185 @@
+// The device information window: the status request and its reply.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "CodeText.h"
+#include "DevTreeFixture.h"
+#include "DlgDevInfo.h"
+#include "Language.h"
+#include "VehicleBase.h"
+#include "qt/Pump.h"
+#include "wirox.h"
+#include "wirox_testhook.h"
+
+using devtreetest::AddGroup;
+using devtreetest::AddVehicle;
+
+namespace {
+
+CString Text(int id) {
+  CString text;
+  return CLanguage::GetInstance()->GetText(text, id);
+}
+
+DevStatusRecord SampleRecord() {
+  DevStatusRecord record = {};
+  strcpy(record.szVersion, "V2.3.1 build 7");
+  strcpy(record.szDiskNames, "SD1|SD2|HDD");
+  record.usDevKind = 2;
+  record.cDiskCount = 3;
+  record.cChannelCount = 4;
+  record.nWirelessPresent = 1;
+  record.nWirelessType = 6;
+  strcpy(record.szWirelessAddress, "10.1.2.3");
+  record.disks[0] = {12345, 1000};
+  record.disks[1] = {0, 0};
+  record.disks[2] = {static_cast<int32_t>(0x7F000000 | 250), 50};
+  record.usChannelMask1 = 0x0005;
+  record.usChannelMask2 = 0x0002;
+  record.nTransferCount = -3;
+  return record;
+}
+
+class DevInfoTest : public DevTreeFixture {
+ protected:
+  void SetUp() override {
+    DevTreeFixture::SetUp();
+    const int company = AddGroup(0, "InfoCo")->GetInfo()->nID;
+    first_ = AddVehicle(company, "info-first", 1, 1, 4);
+    second_ = AddVehicle(company, "info-second", 1, 1, 2);
+    window_ = std::make_unique<CDlgDevInfo>();
+    ASSERT_TRUE(window_->Create(CDlgDevInfo::IDD, nullptr));
+    liveBefore_ = wiroxhook::LiveMCMessages();
+  }
+  void TearDown() override {
+    qt::PumpUntilIdle();
+    EXPECT_EQ(wiroxhook::LiveMCMessages(), liveBefore_) << "every reply is released";
+    window_->DestroyWindow();
+    window_.reset();
+    wiroxhook::ClearResults();
+    DevTreeFixture::TearDown();
+  }
+  void Reply(CVehicleBase* vehicle, int result, const DevStatusRecord& record) {
+    wiroxhook::MCMessage message;
+    message.type = WIROX_MC_REPLY_SUCCESS;
+    message.result = result;
+    message.idno = vehicle->GetIdno();
+    message.data.assign(reinterpret_cast<const char*>(&record), sizeof(record));
+    window_->PostMessage(WM_DEV_STATUS_REPLY, reinterpret_cast<WPARAM>(wiroxhook::MakeMCMessage(message)));
+    qt::PumpUntilIdle();
+  }
+  CString Item(int control) {
+    CString text;
+    window_->GetDlgItemTextW(control, text);
+    return text;
+  }
+
+  CVehicleBase* first_ = nullptr;
+  CVehicleBase* second_ = nullptr;
+  std::unique_ptr<CDlgDevInfo> window_;
+  int liveBefore_ = 0;
+};
+
+TEST_F(DevInfoTest, StatusReplyFillsTheFieldsDisksAndChannels) {
+  wiroxhook::ClearCalls();
+  window_->SetDevice(first_->GetId());
+  EXPECT_EQ(Item(1149), L"info-first");
+  EXPECT_STREQ(window_->GetDevIdno(), first_->GetIdno());
+  EXPECT_EQ(Item(CDlgDevInfo::IDC_STATUS), Text(39803));
+  const auto calls = wiroxhook::Calls();
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.back(), std::string("WIROX_MCReadDevStatus ") + first_->GetIdno());
+
+  Reply(first_, 0, SampleRecord());
+  EXPECT_EQ(Item(CDlgDevInfo::IDC_STATUS), Text(39804));
+  EXPECT_EQ(Item(1169), L"V2.3.1 build 7");
+  EXPECT_EQ(Item(1164), Text(69429));
+  EXPECT_EQ(Item(1166), L"4");
+  EXPECT_EQ(Item(1189), Text(39824));
+  EXPECT_EQ(Item(1001), L"") << "module type 6 has no name";
+  EXPECT_EQ(Item(1000), L"10.1.2.3");
+  EXPECT_EQ(Item(1190), Text(39825));
+  EXPECT_EQ(Item(1005), L"-3");
+
+  // The zero-sized second disk is skipped; the third keeps its own name.
+  CXListCtrl& disks = window_->GetDiskList();
+  ASSERT_EQ(disks.GetItemCount(), 2);
+  const wchar_t* rows[2][4] = {{L"1", L"123.45", L"10.00", L"SD1"}, {L"2", L"2.50", L"0.50", L"HDD"}};
+  for (int row = 0; row < 2; ++row) {
+    for (int column = 0; column < 4; ++column) {
+      EXPECT_EQ(disks.GetItemText(row, column), rows[row][column]) << row << "," << column;
+    }
+  }
+  EXPECT_EQ(Item(1173), L"2");
+
+  CXListCtrl& channels = window_->GetChannelList();
+  ASSERT_EQ(channels.GetItemCount(), 4);
+  const bool column1[] = {true, false, true, false};
+  const bool column2[] = {false, true, false, false};
+  for (int row = 0; row < 4; ++row) {
+    EXPECT_EQ(channels.GetItemText(row, 0), first_->GetChannelName(row));
+    EXPECT_EQ(channels.GetItemText(row, 1), Text(column1[row] ? 39820 : 39821)) << row;
+    EXPECT_EQ(channels.GetItemText(row, 2), Text(column2[row] ? 39820 : 39821)) << row;
+  }
+}
+
+TEST_F(DevInfoTest, FailuresShowTheirTextAndNeverStaleRows) {
+  window_->SetDevice(first_->GetId());
+  Reply(first_, 0, SampleRecord());
+  ASSERT_EQ(window_->GetDiskList().GetItemCount(), 2);
+
+  window_->Refresh();
+  EXPECT_EQ(window_->GetDiskList().GetItemCount(), 0);
+  EXPECT_EQ(window_->GetChannelList().GetItemCount(), 0);
+  EXPECT_EQ(Item(1169), L"");
+  Reply(first_, 5, SampleRecord());
+  EXPECT_EQ(Item(CDlgDevInfo::IDC_STATUS), Text(39805) + GetErrorCodeText(5));
+  EXPECT_EQ(window_->GetDiskList().GetItemCount(), 0);
+  EXPECT_EQ(Item(1169), L"");
+
+  // A reply too short to hold a status record fills nothing.
+  window_->Refresh();
+  wiroxhook::MCMessage shortReply;
+  shortReply.idno = first_->GetIdno();
+  shortReply.data = "short";
+  window_->PostMessage(WM_DEV_STATUS_REPLY, reinterpret_cast<WPARAM>(wiroxhook::MakeMCMessage(shortReply)));
+  qt::PumpUntilIdle();
+  EXPECT_NE(Item(CDlgDevInfo::IDC_STATUS).Find(Text(39805)), -1);
+  EXPECT_EQ(Item(1169), L"");
+
+  // A request the library refuses.
+  wiroxhook::SetResult("WIROX_MCReadDevStatus", 7, 1);
+  window_->Refresh();
+  EXPECT_EQ(Item(CDlgDevInfo::IDC_STATUS), Text(39805) + GetErrorCodeText(7));
+}
+
+TEST_F(DevInfoTest, LateReplyForTheDeviceShownBeforeIsDropped) {
+  window_->SetDevice(first_->GetId());
+  window_->SetDevice(second_->GetId());
+  EXPECT_EQ(Item(1149), L"info-second");
+  Reply(first_, 0, SampleRecord());
+  EXPECT_EQ(Item(CDlgDevInfo::IDC_STATUS), Text(39803));
+  EXPECT_EQ(Item(1169), L"");
+  Reply(second_, 0, SampleRecord());
+  EXPECT_EQ(Item(1169), L"V2.3.1 build 7");
+  EXPECT_EQ(window_->GetChannelList().GetItemCount(), 2);
+}
+
+TEST(DevInfoDiskName, EntriesAreCountedOverTheWholeList) {
+  const struct {
+    const char* names;
+    int n;
+    const wchar_t* name;
+  } cases[] = {{"A|B|C", 1, L"A"}, {"A|B|C", 3, L"C"}, {"A|B|C", 4, L""}, {"A", 1, L"A"},
+               {"A", 2, L""},      {"", 1, L""},       {"A||C", 2, L""},  {"A||C", 3, L"C"}};
+  for (const auto& c : cases) {
+    char field[64] = {};
+    strcpy(field, c.names);
+    EXPECT_EQ(CDlgDevInfo::DiskName(field, c.n), c.name) << c.names << " " << c.n;
+  }
+}
+
+}  // namespace
