@@ -24,6 +24,7 @@
 #include "PushBatch.h"
 #include "ScramSha256.h"
 #include "SimServer.h"
+#include "TaskDesk.h"
 
 namespace qorvisim {
 
@@ -52,6 +53,7 @@ class SimHost {
   virtual bool GeocodeAnswer(std::string_view query, std::string* json) const = 0;
   // True (and one fewer left) while refusals of user-transparent starts are set.
   virtual bool TakeUserTransRefusal() = 0;
+  virtual TaskDesk& Tasks() = 0;
 };
 
 class SimConnection : public std::enable_shared_from_this<SimConnection> {
