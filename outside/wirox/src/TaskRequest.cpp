@@ -257,13 +257,19 @@ int StartTaskSession(void* handle, Family family, const char* op) {
   return result;
 }
 
+// Returns once a callback in progress on the library's thread has returned,
+// so nothing arrives after the stop.
 int StopTaskSession(void* handle, Family family) {
-  int result = EditChannel(handle, family, [](Channel& channel) {
+  std::shared_ptr<std::recursive_mutex> gate;
+  int result = EditChannel(handle, family, [&](Channel& channel) {
     channel.started = false;
+    gate = channel.gate;
     return WIROX_OK;
   });
-  if (result == WIROX_OK) DropPending(IdOf(handle));
-  return result;
+  if (result != WIROX_OK) return result;
+  DropPending(IdOf(handle));
+  std::lock_guard<std::recursive_mutex> wait(*gate);
+  return WIROX_OK;
 }
 
 int CloseTaskSession(void* handle, Family family) {
