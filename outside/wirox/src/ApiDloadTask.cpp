@@ -23,20 +23,9 @@ WIROX_API int WIROX_OpenDloadTaskQuery(void** handle, int first, int pageSize) {
   });
 }
 
-WIROX_API int WIROX_SetDloadTaskQueryMsgCB(void* handle, void* user, FUNQueryMsgCB callback) {
-  return Scripted(Enter("WIROX_SetDloadTaskQueryMsgCB"),
-                  [&] { return SetCallback(handle, Family::DloadQuery, kMain, user, Any(callback)); });
-}
-
-WIROX_API int WIROX_SetDloadTaskQueryDataCB(void* handle, void* user, FUNRecordDataCB callback) {
-  return Scripted(Enter("WIROX_SetDloadTaskQueryDataCB"),
-                  [&] { return SetCallback(handle, Family::DloadQuery, kSecond, user, Any(callback)); });
-}
-
-WIROX_API int WIROX_SetDloadTaskQueryCountCB(void* handle, void* user, FUNQueryCountCB callback) {
-  return Scripted(Enter("WIROX_SetDloadTaskQueryCountCB"),
-                  [&] { return SetCallback(handle, Family::DloadQuery, kThird, user, Any(callback)); });
-}
+WX_TASK_REG(WIROX_SetDloadTaskQueryMsgCB, Family::DloadQuery, kMain, FUNQueryMsgCB)
+WX_TASK_REG(WIROX_SetDloadTaskQueryDataCB, Family::DloadQuery, kSecond, FUNRecordDataCB)
+WX_TASK_REG(WIROX_SetDloadTaskQueryCountCB, Family::DloadQuery, kThird, FUNQueryCountCB)
 
 WIROX_API int WIROX_StartDloadTaskQuery(void* handle, const char* idno, int kind, int state, const char* label,
                                         const void* begin, const void* end) {
@@ -57,10 +46,5 @@ WIROX_API int WIROX_StartDloadTaskQuery(void* handle, const char* idno, int kind
   });
 }
 
-WIROX_API int WIROX_StopDloadTaskQuery(void* handle) {
-  return Scripted(Enter("WIROX_StopDloadTaskQuery"), [&] { return StopTaskSession(handle, Family::DloadQuery); });
-}
-
-WIROX_API int WIROX_CloseDloadTaskQuery(void* handle) {
-  return Scripted(Enter("WIROX_CloseDloadTaskQuery"), [&] { return CloseTaskSession(handle, Family::DloadQuery); });
-}
+WX_TASK_STOP(WIROX_StopDloadTaskQuery, Family::DloadQuery)
+WX_TASK_CLOSE(WIROX_CloseDloadTaskQuery, Family::DloadQuery)

@@ -12,9 +12,7 @@ constexpr size_t kMaxTag = 260;
 
 }  // namespace
 
-WIROX_API int WIROX_OFLOpenGetFileInfo(void** handle) {
-  return Scripted(Enter("WIROX_OFLOpenGetFileInfo"), [&] { return OpenChannel(handle, Family::OflFile); });
-}
+WX_TASK_OPEN(WIROX_OFLOpenGetFileInfo, Family::OflFile)
 
 WIROX_API int WIROX_OFLSetGetFileInfo(void* handle, int fileType, int protocol, int factory, int devType,
                                       int devSubType) {
@@ -42,27 +40,12 @@ WIROX_API int WIROX_OFLSetQueryInfo(void* handle, const char* tag, const void* b
   });
 }
 
-WIROX_API int WIROX_OFLSetGetFileInfoCB(void* handle, void* user, FUNTypedDataCB callback) {
-  return Scripted(Enter("WIROX_OFLSetGetFileInfoCB"),
-                  [&] { return SetCallback(handle, Family::OflFile, kMain, user, Any(callback)); });
-}
+WX_TASK_REG(WIROX_OFLSetGetFileInfoCB, Family::OflFile, kMain, FUNTypedDataCB)
+WX_TASK_START(WIROX_OFLStartGetOflFileInfo, Family::OflFile, "ofl-files")
+WX_TASK_STOP(WIROX_OFLStopGetFileInfo, Family::OflFile)
+WX_TASK_CLOSE(WIROX_OFLCloseGetFileInfo, Family::OflFile)
 
-WIROX_API int WIROX_OFLStartGetOflFileInfo(void* handle) {
-  return Scripted(Enter("WIROX_OFLStartGetOflFileInfo"),
-                  [&] { return StartTaskSession(handle, Family::OflFile, "ofl-files"); });
-}
-
-WIROX_API int WIROX_OFLStopGetFileInfo(void* handle) {
-  return Scripted(Enter("WIROX_OFLStopGetFileInfo"), [&] { return StopTaskSession(handle, Family::OflFile); });
-}
-
-WIROX_API int WIROX_OFLCloseGetFileInfo(void* handle) {
-  return Scripted(Enter("WIROX_OFLCloseGetFileInfo"), [&] { return CloseTaskSession(handle, Family::OflFile); });
-}
-
-WIROX_API int WIROX_OFLOpenGetDevOflTask(void** handle) {
-  return Scripted(Enter("WIROX_OFLOpenGetDevOflTask"), [&] { return OpenChannel(handle, Family::OflTask); });
-}
+WX_TASK_OPEN(WIROX_OFLOpenGetDevOflTask, Family::OflTask)
 
 WIROX_API int WIROX_OFLSetGetDevTaskInfo(void* handle, const char* idno, int fileType) {
   return Scripted(Enter("WIROX_OFLSetGetDevTaskInfo", idno != nullptr ? idno : "", fileType), [&] {
@@ -75,20 +58,7 @@ WIROX_API int WIROX_OFLSetGetDevTaskInfo(void* handle, const char* idno, int fil
   });
 }
 
-WIROX_API int WIROX_OFLSetGetDevTaskCB(void* handle, void* user, FUNTypedDataCB callback) {
-  return Scripted(Enter("WIROX_OFLSetGetDevTaskCB"),
-                  [&] { return SetCallback(handle, Family::OflTask, kMain, user, Any(callback)); });
-}
-
-WIROX_API int WIROX_OFLStartGetDevTask(void* handle) {
-  return Scripted(Enter("WIROX_OFLStartGetDevTask"),
-                  [&] { return StartTaskSession(handle, Family::OflTask, "ofl-task"); });
-}
-
-WIROX_API int WIROX_OFLStopGetDevTask(void* handle) {
-  return Scripted(Enter("WIROX_OFLStopGetDevTask"), [&] { return StopTaskSession(handle, Family::OflTask); });
-}
-
-WIROX_API int WIROX_OFLCloseGetDevTask(void* handle) {
-  return Scripted(Enter("WIROX_OFLCloseGetDevTask"), [&] { return CloseTaskSession(handle, Family::OflTask); });
-}
+WX_TASK_REG(WIROX_OFLSetGetDevTaskCB, Family::OflTask, kMain, FUNTypedDataCB)
+WX_TASK_START(WIROX_OFLStartGetDevTask, Family::OflTask, "ofl-task")
+WX_TASK_STOP(WIROX_OFLStopGetDevTask, Family::OflTask)
+WX_TASK_CLOSE(WIROX_OFLCloseGetDevTask, Family::OflTask)

@@ -39,3 +39,17 @@ int StopTaskSession(void* handle, Family family);
 int CloseTaskSession(void* handle, Family family);
 
 }  // namespace wirox
+
+// The C calls of a task session, one line each.
+#define WX_TASK_OPEN(fn, family) \
+  WIROX_API int fn(void** handle) { return Scripted(Enter(#fn), [&] { return OpenChannel(handle, family); }); }
+#define WX_TASK_REG(fn, family, slot, Type) \
+  WIROX_API int fn(void* handle, void* user, Type callback) { \
+    return Scripted(Enter(#fn), [&] { return SetCallback(handle, family, slot, user, Any(callback)); }); \
+  }
+#define WX_TASK_START(fn, family, op) \
+  WIROX_API int fn(void* handle) { return Scripted(Enter(#fn), [&] { return StartTaskSession(handle, family, op); }); }
+#define WX_TASK_STOP(fn, family) \
+  WIROX_API int fn(void* handle) { return Scripted(Enter(#fn), [&] { return StopTaskSession(handle, family); }); }
+#define WX_TASK_CLOSE(fn, family) \
+  WIROX_API int fn(void* handle) { return Scripted(Enter(#fn), [&] { return CloseTaskSession(handle, family); }); }

@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "Fleet.h"
+#include "Inbox.h"
 #include "SimServer.h"
 #include "TaskDesk.h"
 #include "wirox.h"
@@ -25,28 +26,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 constexpr const char* kPassword = "Bl00m-Quay";
-
-template <class T>
-class Inbox {
- public:
-  void Put(T value) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    items_.push_back(std::move(value));
-    ready_.notify_all();
-  }
-  std::optional<T> Take(std::chrono::milliseconds limit = 10000ms) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (!ready_.wait_for(lock, limit, [&] { return !items_.empty(); })) return std::nullopt;
-    T value = std::move(items_.front());
-    items_.pop_front();
-    return value;
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable ready_;
-  std::deque<T> items_;
-};
 
 Inbox<int>& LoginCodes() {
   static Inbox<int> inbox;
