@@ -21,7 +21,8 @@ class TaskStore {
   Table& Get(const std::string& table) { return tables_[table]; }
   const Table* Find(const std::string& table) const;
   int NextId() { return ++lastId_; }
-  bool Loaded() const { return loaded_; }
+  // No state file was there to read: a new data folder.
+  bool Fresh() const { return fresh_; }
 
   static std::string IdKey(int id);
 
@@ -29,7 +30,7 @@ class TaskStore {
   std::string path_;
   std::map<std::string, Table> tables_;
   int lastId_ = 1000;
-  bool loaded_ = false;
+  bool fresh_ = true;
 };
 
 }  // namespace qorvisim

@@ -134,7 +134,7 @@ TaskDesk::TaskDesk(const Fleet& fleet, uint32_t seed) : seed_(seed) {
 bool TaskDesk::Load(const std::string& dataDir, std::string* error) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (!store_.Load(dataDir, error)) return false;
-  if (store_.Get("ofl-files").empty()) SeedFiles(seed_);
+  if (store_.Fresh()) SeedFiles(seed_);
   return true;
 }
 

@@ -31,11 +31,11 @@ const TaskStore::Table* TaskStore::Find(const std::string& table) const {
 }
 
 bool TaskStore::Load(const std::string& dataDir, std::string* error) {
-  loaded_ = true;
   if (dataDir.empty()) return true;
   path_ = dataDir + "/tasks.json";
   std::ifstream in(path_, std::ios::binary);
   if (!in) return true;
+  fresh_ = false;
   std::stringstream text;
   text << in.rdbuf();
   const std::string content = text.str();

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -788,6 +789,19 @@ TEST_F(WiroxTaskTest, OfflineTasksFencesAndFtpTasksSurviveARestart) {
   EXPECT_EQ(Fences().first, fencesBefore);
   EXPECT_EQ(FtpList(idnos_[3]).size(), WIROX_FTP_TASK_LIST_HEADER + WIROX_FTP_TASK_RECORD_SIZE);
   EXPECT_EQ(OflFiles(4).first, files);
+}
+
+TEST_F(WiroxTaskTest, AnUnreadableTaskFileStopsTheSimStarting) {
+  WIROX_LogoutDirSvr();
+  sim_.reset();
+  std::ofstream((dir_ / "sim" / "tasks.json").string()) << "{not json";
+  qorvisim::SimOptions options;
+  options.dataDir = (dir_ / "sim").string();
+  options.port = 0;
+  qorvisim::SimServer sim(fleet_, options);
+  std::string error;
+  EXPECT_FALSE(sim.Start(&error));
+  EXPECT_NE(error.find("tasks.json"), std::string::npos) << error;
 }
 
 TEST_F(WiroxTaskTest, BadArgumentsAndHandlesAreRefused) {
