@@ -13,17 +13,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const size_t kSizes[] = {WIROX_OFL_FILE_RECORD_SIZE, WIROX_OFL_TASK_RECORD_SIZE, WIROX_DEV_FENCE_RECORD_SIZE,
                                   WIROX_OIL_RECORD_SIZE, WIROX_DLOAD_TASK_RECORD_SIZE};
   std::vector<std::string_view> records;
-  size_t bytes = 0;
   for (size_t recordSize : kSizes) {
     if (!wirox::TaskReply::Records(body, recordSize, &records)) continue;
-    for (std::string_view record : records) bytes += record.size();
+    // Every record lies inside the body.
+    for (std::string_view record : records) {
+      if (record.data() < body.data() || record.data() + record.size() > body.data() + body.size()) __builtin_trap();
+    }
   }
-  if (wirox::TaskReply::FtpList(body)) bytes += static_cast<uint8_t>(body[WIROX_FTP_TASK_LIST_HEADER - 1]);
+  if (wirox::TaskReply::FtpList(body) && size < WIROX_FTP_TASK_LIST_HEADER) __builtin_trap();
   std::vector<int32_t> ids;
   wirox::TaskReply::Ids(body, body.size() / 4, &ids);
-  bytes += wirox::TaskReply::Text(body).size();
-  if (size >= 16) bytes += wirox::TaskReply::TimeText(data).size();
-  static volatile size_t seen;
-  seen = bytes;
+  if (wirox::TaskReply::Text(body).size() > size) __builtin_trap();
+  if (size >= 16) wirox::TaskReply::TimeText(data);
   return 0;
 }
