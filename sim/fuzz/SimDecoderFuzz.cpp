@@ -12,7 +12,10 @@ namespace {
 
 class FuzzHost : public qorvisim::SimHost {
  public:
-  FuzzHost() : fleet_(qorvisim::Fleet::Generate(3, 1, "fuzz-password")) {}
+  FuzzHost() : fleet_(qorvisim::Fleet::Generate(3, 1, "fuzz-password")), tasks_(fleet_, 1) {
+    std::string error;
+    tasks_.Load("", &error);
+  }
   qorvisim::SimSettings Settings() const override { return {}; }
   const qorvisim::Fleet& GetFleet() const override { return fleet_; }
   void Capture(std::string_view) override {}
@@ -33,9 +36,11 @@ class FuzzHost : public qorvisim::SimHost {
     return true;
   }
   bool TakeUserTransRefusal() override { return false; }
+  qorvisim::TaskDesk& Tasks() override { return tasks_; }
 
  private:
   qorvisim::Fleet fleet_;
+  qorvisim::TaskDesk tasks_;
   std::shared_ptr<const std::string> devices_ = std::make_shared<const std::string>("{}");
 };
 

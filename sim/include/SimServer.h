@@ -14,6 +14,8 @@
 
 namespace qorvisim {
 
+class TaskDesk;
+
 struct SimSettings {
   int build = 8211221;         // first int of the application information
   int svrVersion = 1;          // server version kind (2: version-2 server)
@@ -89,6 +91,8 @@ class SimServer {
   int Burst(int count);
   // The fleet as the server serves it now (passwords may have changed).
   Fleet CurrentFleet() const;
+  // The task families' state and failures (docs/wire.md).
+  TaskDesk& Tasks();
 
  private:
   std::shared_ptr<SimServerImpl> impl_;

@@ -423,6 +423,9 @@ void SimConnection::OnMC(const rapidjson::Document& header, std::string_view bod
     return Send(WireHeader("mc").Set("msgType", 4).Set("result", 0).Set("idno", idno).Set("value0", code).Value());
   }
   if (op == "gps-interval") return;
+  if (auto answer = host_.Tasks().Answer(op, body, user_->name, user_->company)) {
+    return Reply(id, answer->result, answer->body, std::string(op).c_str(), answer->idno, answer->value0);
+  }
   Reply(id, 1, {});
 }
 

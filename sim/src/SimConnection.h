@@ -24,6 +24,7 @@
 #include "PushBatch.h"
 #include "ScramSha256.h"
 #include "SimServer.h"
+#include "TaskDesk.h"
 
 namespace qorvisim {
 
@@ -55,6 +56,7 @@ class SimHost {
   // Counts a failed login from `address` and answers how many there were in a row.
   virtual int NoteFailedLogin(const std::string& address) = 0;
   virtual void ForgetFailedLogins(const std::string& address) = 0;
+  virtual TaskDesk& Tasks() = 0;
 };
 
 class SimConnection : public std::enable_shared_from_this<SimConnection> {

@@ -149,7 +149,8 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
         movement_(options_.settings.seed),
         random_(options_.settings.seed),
         secret_(wiroxwire::ScramSha256::RandomBytes(32)),
-        startTime_(std::time(nullptr)) {
+        startTime_(std::time(nullptr)),
+        tasks_(fleet_, options_.settings.seed) {
     for (const SimGroup& group : fleet_.groups) parentOf_[group.id] = group.parent;
     for (const SimVehicle& vehicle : fleet_.vehicles) {
       for (const SimDevice& device : vehicle.devices) companyOfDevice_[device.idno] = vehicle.company;
@@ -159,6 +160,7 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
   bool Start(std::string* error) {
     std::string keyPath, certPath;
     if (!Certificate::Ensure(options_.dataDir, &keyPath, &certPath, error)) return false;
+    if (!tasks_.Load(options_.dataDir, error)) return false;
     std::string mapError;
     if (!options_.mapDataDir.empty() && !geocoding_.Load(options_.mapDataDir, &mapError)) {
       std::cerr << "qorvi-sim: addresses unknown: " << mapError << std::endl;
@@ -496,6 +498,8 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
     return XmlQuery::Answer(request, fleet_, company, seen);
   }
 
+  TaskDesk& Tasks() override { return tasks_; }
+
   bool TakeUserTransRefusal() override {
     std::lock_guard<std::mutex> lock(settingsMutex_);
     if (settings_.userTransRefusals <= 0) return false;
@@ -756,6 +760,7 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
   mutable std::mutex captureMutex_;
   bool capture_ = false;
   std::vector<std::string> received_;
+  TaskDesk tasks_;
 };
 
 SimServer::SimServer(Fleet fleet, SimOptions options)
@@ -779,5 +784,6 @@ void SimServer::InjectPush(const std::string& push, const std::string& idno, con
 }
 int SimServer::Burst(int count) { return impl_->Burst(count); }
 Fleet SimServer::CurrentFleet() const { return impl_->CurrentFleet(); }
+TaskDesk& SimServer::Tasks() { return impl_->Tasks(); }
 
 }  // namespace qorvisim

@@ -7,12 +7,14 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <sstream>
 #include <string>
 
 #include "Fleet.h"
 #include "MediaServer.h"
 #include "ScramSha256.h"
 #include "SimServer.h"
+#include "TaskDesk.h"
 
 using namespace qorvisim;
 
@@ -28,6 +30,8 @@ const char* kUsage =
     "media:    --media-port N (6604) --media-refuse CODE (answer every live open with CODE, -2: no right)\n"
     "          --media-archive-days N (3) --media-password P (playbacks must give P)\n"
     "addresses: --map-data DIR --geocode-result CODE --geocode-delay-ms N\n"
+    "tasks:    --task-result FAMILY=CODE[,FAMILY=CODE...] (families: ofl fence oil dload ftp map config\n"
+    "          ptz text net-flow motion; every request of the family answers CODE)\n"
     "The admin password may also come from QORVI_SIM_ADMIN_PASSWORD.\n";
 
 std::string DefaultDataDir() {
@@ -50,6 +54,18 @@ std::string DefaultFleet(const char* argv0) {
 std::string DefaultMapData(const char* argv0) {
   namespace fs = std::filesystem;
   return (fs::weakly_canonical(fs::path(argv0)).parent_path() / "MapData").string();
+}
+
+// "--task-result ofl=5,ptz=3": each family answers its code.
+bool SetTaskResults(TaskDesk& tasks, const std::string& list) {
+  std::stringstream items(list);
+  std::string item;
+  while (std::getline(items, item, ',')) {
+    const size_t equals = item.find('=');
+    if (equals == std::string::npos || !TaskDesk::IsFamily(item.substr(0, equals))) return false;
+    tasks.SetFailure(item.substr(0, equals), static_cast<int>(std::strtol(item.c_str() + equals + 1, nullptr, 10)));
+  }
+  return true;
 }
 
 // Users of a fleet without any: kept in the data folder, "admin" made once
@@ -175,6 +191,10 @@ int main(int argc, char** argv) {
   if (!server.Start(&error)) {
     std::cerr << "qorvi-sim: " << error << std::endl;
     return 1;
+  }
+  if (!SetTaskResults(server.Tasks(), flag("task-result", ""))) {
+    std::cerr << kUsage;
+    return 2;
   }
   if (!mediaServer.Start(&error)) {
     std::cerr << "qorvi-sim: " << error << std::endl;

@@ -367,3 +367,5 @@ WIROX_API int WIROX_VTStartVehiTrackInFence(void* handle, const int* devIds, int
                                             const char* latitudes, int reserved);
 WIROX_API int WIROX_VTStopVehiTrackInFence(void* handle);
 WIROX_API int WIROX_VTCloseVehiTrackInFence(void* handle);
+
+#include "wirox_tasks.h"

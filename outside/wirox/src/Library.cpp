@@ -24,6 +24,11 @@ const char* FamilyName(Family family) {
     case Family::AlarmQuery: return "AlarmQuery";
     case Family::MCRequest: return "MCRequest";
     case Family::TrackFence: return "TrackFence";
+    case Family::OflFile: return "OflFile";
+    case Family::OflTask: return "OflTask";
+    case Family::DevFence: return "DevFence";
+    case Family::OilTable: return "OilTable";
+    case Family::DloadQuery: return "DloadQuery";
   }
   return "";
 }

@@ -20,6 +20,7 @@ enum class Family {
   VS, JsonDown, AppInfo, UserInfo, DevDown, ArmShield, MapTab, DevStatus, DriveStatus,
   Subscribe, VR, VA, UserTrans, AlarmQuery, MCRequest,
   TrackFence,
+  OflFile, OflTask, DevFence, OilTable, DloadQuery,
 };
 const char* FamilyName(Family family);
 
@@ -45,6 +46,8 @@ struct Channel {
   int coordType = 0;                          // track-in-fence search: the area
   std::string longitudes, latitudes;
   bool internal = false;                      // an MC request without a caller's handle
+  std::map<std::string, int64_t> numbers;     // task sessions: request parameters
+  std::map<std::string, std::string> texts;
   std::shared_ptr<std::recursive_mutex> gate = std::make_shared<std::recursive_mutex>();
 };
 

@@ -26,6 +26,7 @@
 #include <boost/beast/websocket/ssl.hpp>
 
 #include "Fleet.h"
+#include "Inbox.h"
 #include "PushBatch.h"
 #include "ScramSha256.h"
 #include "SimServer.h"
@@ -40,33 +41,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 constexpr const char* kPassword = "Gr33n-Harbour";
-
-// Events from library threads, waited for with a limit.
-template <class T>
-class Inbox {
- public:
-  void Put(T value) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    items_.push_back(std::move(value));
-    ready_.notify_all();
-  }
-  std::optional<T> Take(std::chrono::milliseconds limit = 10000ms) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (!ready_.wait_for(lock, limit, [&] { return !items_.empty(); })) return std::nullopt;
-    T value = std::move(items_.front());
-    items_.pop_front();
-    return value;
-  }
-  void Clear() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    items_.clear();
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable ready_;
-  std::deque<T> items_;
-};
 
 Inbox<int>& LoginCodes() {
   static Inbox<int> inbox;

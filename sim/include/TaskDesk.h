@@ -1,0 +1,112 @@
+// The sim's answers to the task families of the command channel: offline
+// files and tasks, device fences, fuel tables, WiFi download tasks, FTP
+// upload tasks, map objects, the user's map configuration and alarm shield,
+// PTZ, texts, SMS, dispatch commands, port data, transparent configuration,
+// net-flow statistics and motion parameters. Requests and replies are laid
+// out in docs/wire.md; the state lives in a TaskStore. Thread-safe.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "Fleet.h"
+#include "TaskStore.h"
+
+namespace qorvisim {
+
+struct TaskAnswer {
+  int result = 0;
+  int value0 = 0;
+  std::string idno;
+  std::string body;
+};
+
+// Result codes of the task families (besides an injected one).
+enum TaskResult {
+  kTaskOk = 0,
+  kTaskMalformed = 1,  // the request could not be read
+  kTaskNotFound = 2,   // no such device, task, file or object
+  kTaskRefused = 3,    // the device refused the command
+};
+
+class TaskDesk {
+ public:
+  TaskDesk(const Fleet& fleet, uint32_t seed);
+
+  bool Load(const std::string& dataDir, std::string* error);
+  // The answer to command-channel operation `op`, or nothing when `op` is
+  // not one of the task families'.
+  std::optional<TaskAnswer> Answer(std::string_view op, std::string_view body, const std::string& user, int company);
+
+  // Every request of `family` answers `code` (0: answers again).
+  void SetFailure(const std::string& family, int code);
+  static bool IsFamily(const std::string& family);
+  // Device `idno` refuses its commands with `code` (0: takes them again).
+  void SetRefusal(const std::string& idno, int code);
+  // An offline file that an upload left on the server; returns its id.
+  int AddOfflineFile(const std::string& name, int fileType, const std::string& version);
+
+ private:
+  struct Request;
+  using Handler = TaskAnswer (TaskDesk::*)(const Request&);
+
+  void SeedFiles(uint32_t seed);
+  int NewOfflineFile(const std::string& name, int fileType, const std::string& version);
+  bool Known(const std::string& idno) const { return companyOf_.count(idno) > 0; }
+  int Refusal(const std::string& idno) const;
+  TaskAnswer Saved(TaskAnswer answer);
+
+  TaskAnswer OflFiles(const Request&);
+  TaskAnswer OflTask(const Request&);
+  TaskAnswer SetOflTask(const Request&);
+  TaskAnswer CopyOflTask(const Request&);
+  TaskAnswer DelOflTask(const Request&);
+  TaskAnswer SetMulOflTask(const Request&);
+  TaskAnswer DelOflFiles(const Request&);
+  TaskAnswer DevFences(const Request&);
+  TaskAnswer SetDevFence(const Request&);
+  TaskAnswer DelDevFence(const Request&);
+  TaskAnswer OilTables(const Request&);
+  TaskAnswer SetOilTables(const Request&);
+  TaskAnswer DloadTasks(const Request&);
+  TaskAnswer AddDloadTasks(const Request&);
+  TaskAnswer DelDloadTasks(const Request&);
+  TaskAnswer FtpAdd(const Request&);
+  TaskAnswer FtpQuery(const Request&);
+  TaskAnswer FtpDel(const Request&);
+  TaskAnswer FtpState(const Request&);
+  TaskAnswer MapLine(const Request&);
+  TaskAnswer MapMarkers(const Request&);
+  TaskAnswer MapMarker(const Request&);
+  TaskAnswer DelMapMarker(const Request&);
+  TaskAnswer UserMapConfig(const Request&);
+  TaskAnswer AlarmShield(const Request&);
+  TaskAnswer Ptz(const Request&);
+  TaskAnswer Text(const Request&);
+  TaskAnswer Sms(const Request&);
+  TaskAnswer Dispatch(const Request&);
+  TaskAnswer PortData(const Request&);
+  TaskAnswer TransparentConfig(const Request&);
+  TaskAnswer NetFlowRead(const Request&);
+  TaskAnswer NetFlowSet(const Request&);
+  TaskAnswer NetFlowClear(const Request&);
+  TaskAnswer NetFlowAdjust(const Request&);
+  TaskAnswer MotionRead(const Request&);
+  TaskAnswer MotionSet(const Request&);
+
+  std::string NetFlowRecord(const std::string& idno);
+
+  std::mutex mutex_;
+  uint32_t seed_;
+  std::map<std::string, int> companyOf_;  // device IDNO to its vehicle's company
+  TaskStore store_;
+  std::map<std::string, int> failures_;   // family to injected result
+  std::map<std::string, int> refusals_;   // device to its refusal
+};
+
+}  // namespace qorvisim
