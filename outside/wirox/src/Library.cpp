@@ -24,6 +24,11 @@ const char* FamilyName(Family family) {
     case Family::AlarmQuery: return "AlarmQuery";
     case Family::MCRequest: return "MCRequest";
     case Family::TrackFence: return "TrackFence";
+    case Family::Track: return "Track";
+    case Family::Upload: return "Upload";
+    case Family::SetDevCfg: return "SetDevCfg";
+    case Family::DevTransfer: return "DevTransfer";
+    case Family::GetDevCfg: return "GetDevCfg";
   }
   return "";
 }

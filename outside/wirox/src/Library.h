@@ -20,13 +20,20 @@ enum class Family {
   VS, JsonDown, AppInfo, UserInfo, DevDown, ArmShield, MapTab, DevStatus, DriveStatus,
   Subscribe, VR, VA, UserTrans, AlarmQuery, MCRequest,
   TrackFence,
+  Track, Upload, SetDevCfg, DevTransfer, GetDevCfg,
 };
 const char* FamilyName(Family family);
 
 using AnyFn = void (*)();
 
 // Callback slots of a channel.
-enum Slot { kMain = 0, kSecond = 1, kThird = 2, kSlots = 3 };
+enum Slot { kMain = 0, kSecond = 1, kThird = 2, kFourth = 3, kSlots = 4 };
+
+// Parameters and results of a family that keeps its own, read and written
+// under the library lock.
+struct FamilyParams {
+  virtual ~FamilyParams() = default;
+};
 
 struct Channel {
   Family family;
@@ -45,6 +52,7 @@ struct Channel {
   int coordType = 0;                          // track-in-fence search: the area
   std::string longitudes, latitudes;
   bool internal = false;                      // an MC request without a caller's handle
+  std::shared_ptr<FamilyParams> params;
   std::shared_ptr<std::recursive_mutex> gate = std::make_shared<std::recursive_mutex>();
 };
 

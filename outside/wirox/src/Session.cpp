@@ -35,6 +35,7 @@
 #include "RecordFiller.h"
 #include "ScramSha256.h"
 #include "WireFrame.h"
+#include "WireFamily.h"
 #include "WireHeader.h"
 
 namespace wirox {
@@ -83,7 +84,7 @@ void CaptureWire(const char* direction, std::string_view frame) {
 
 }  // namespace
 
-class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
+class SessionImpl : public std::enable_shared_from_this<SessionImpl>, public WireLink {
  public:
   explicit SessionImpl(LoginParams params)
       : params_(std::move(params)), ssl_(asio::ssl::context::tls_client), work_(asio::make_work_guard(io_)) {
@@ -372,6 +373,9 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
     if (type == "server-status") return OnServerStatus(header);
     if (type == "device-change") return OnDeviceChange(header);
     if (type == "mc") return OnUnsolicitedMC(header, body);
+    for (auto& family : families_) {
+      if (family->OnMessage(type, header, body, *this)) return;
+    }
     Log("ignored a message of unknown type from the server");
   }
 
@@ -421,6 +425,7 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
     if (loginTimer_) loginTimer_->cancel();
     Log("logged in to " + params_.host + ":" + std::to_string(params_.port) + " as " + params_.user);
     ResumeChannels();
+    for (auto& family : families_) family->OnLogin(*this);
     NotifyLogin(WIROX_LOGIN_SUCCESS, nullptr, 0);
   }
 
@@ -480,6 +485,9 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
       snapshot.channel.op = channel->op;
       snapshot.channel.begin = channel->begin;
       snapshot.channel.end = channel->end;
+      snapshot.channel.coordType = channel->coordType;
+      snapshot.channel.longitudes = channel->longitudes;
+      snapshot.channel.latitudes = channel->latitudes;
     }
     return snapshot;
   }
@@ -494,11 +502,17 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
       statusBatches_.erase(id);
       offlineDevices_.erase(id);
       if (pushChannels_.erase(id) > 0) SendWatch();
+      for (auto& family : families_) family->OnEnd(id, *this);
       return;
     }
     Snapshot snapshot = Take(id);
     if (!snapshot.open) return;
     const Channel& channel = snapshot.channel;
+    for (auto& family : families_) {
+      if (!family->Handles(channel.family)) continue;
+      if (event == ChannelEvent::Start) family->OnStart(id, *this);
+      return;
+    }
     if (IsPushFamily(channel.family)) {
       if (channel.started) {
         PushFilter filter;
@@ -589,6 +603,7 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
     }
     for (auto& [id, accepted] : pendingAccepts_) accepted->set_value(WIROX_ERR_NOT_LOGGED);
     pendingAccepts_.clear();
+    for (auto& family : families_) family->OnLost(*this);
   }
 
   void FailChannel(uint64_t id, Family family, int code) {
@@ -1211,6 +1226,14 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
     });
   }
 
+  // ---- what the call families ask ----------------------------------------------
+
+  void SendMessage(const WireHeader& header, std::string_view body) override { Send(header, body); }
+  bool IsLoggedIn() const override { return loggedIn_; }
+  int ServerVersion() const override { return svrVersion_; }
+  uint32_t NewRequestId() override { return ++nextRequest_; }
+  asio::io_context& Io() override { return io_; }
+
   LoginParams params_;
   asio::io_context io_;
   asio::ssl::context ssl_;
@@ -1245,6 +1268,7 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
   std::vector<wiroxwire::PushRecord> pushRecords_;  // of the message being handled
   std::map<uint64_t, StatusBatch> statusBatches_;
   std::map<uint64_t, std::set<std::string, std::less<>>> offlineDevices_;  // by status channel
+  std::vector<std::unique_ptr<WireFamily>> families_ = MakeWireFamilies();
 };
 
 Session::Session(LoginParams params) : impl_(std::make_shared<SessionImpl>(std::move(params))) {}
