@@ -92,7 +92,7 @@ class SimDeviceJobs : public SimFamily {
       return kSimBadParameter;
     }
     const std::string_view idno = WireFrame::String(header, "idno");
-    const int company = connection_.User()->company;
+    const int company = CompanyOf(connection_);
     for (const SimVehicle& vehicle : host.GetFleet().vehicles) {
       if (company != 0 && vehicle.company != company) continue;
       for (const SimDevice& device : vehicle.devices) {

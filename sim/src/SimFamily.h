@@ -29,6 +29,10 @@ std::unique_ptr<SimFamily> MakeSimDeviceJobs(SimConnection& connection);
 
 std::vector<std::unique_ptr<SimFamily>> MakeSimFamilies(SimConnection& connection);
 
+// The company whose devices the connection's user sees (0: every company);
+// -1, none, before a login.
+int CompanyOf(const SimConnection& connection);
+
 // The answer to a `down` of `track-in-fence` for a user of `company`.
 std::string TrackInFenceJson(const rapidjson::Value& request, SimHost& host, int company);
 

@@ -83,7 +83,7 @@ class SimTrackQueries : public SimFamily {
     if (begin < TrackHistory::kRouteEpoch || end < begin || end - begin > kMaxQuerySeconds) return kSimBadParameter;
     int index = 0;
     const SimVehicle* vehicle =
-        FindVehicle(host.GetFleet(), WireFrame::String(header, "idno"), connection_.User()->company, &index);
+        FindVehicle(host.GetFleet(), WireFrame::String(header, "idno"), CompanyOf(connection_), &index);
     if (vehicle == nullptr) return kSimNoDevice;
     TrackHistory::Query query;
     query.begin = begin;
