@@ -236,6 +236,17 @@ class FarEndTest : public ::testing::Test {
     return report;
   }
 
+  void UploadSmallFile(int* fileId, std::string* name) {
+    const fs::path local = dir_ / "dev_areas.xml";
+    WriteAll(local, "<Areas/>");
+    ASSERT_EQ(UploadParamFile(local, fileId, name).code, WIROX_TRANSFER_FINISHED);
+  }
+
+  // A device that takes jobs (the sim's devices whose id ends in 7 refuse).
+  std::string AcceptingDevice() const {
+    return FindDevice([](const qorvisim::SimVehicle&, const qorvisim::SimDevice& d) { return d.id % 10 != 7; }).idno;
+  }
+
   fs::path StoredFile(const std::string& name) const { return dir_ / "sim" / name; }
 
   // A device of the fleet for which `wanted` holds.
@@ -572,13 +583,10 @@ TEST_F(FarEndTest, ASimStoppedMidUploadFailsClearlyAndLeavesNoWholeFile) {
 
 TEST_F(FarEndTest, DeviceTransfersReportProgressAndTheFailuresOfTheirDevices) {
   Login();
-  const fs::path local = dir_ / "dev_areas.xml";
-  WriteAll(local, "<Areas/>");
   int fileId = 0;
   std::string name;
-  ASSERT_EQ(UploadParamFile(local, &fileId, &name).code, WIROX_TRANSFER_FINISHED);
-  auto good = [](const qorvisim::SimVehicle&, const qorvisim::SimDevice& d) { return d.id % 10 != 7; };
-  const std::string online = FindDevice(good).idno;
+  ASSERT_NO_FATAL_FAILURE(UploadSmallFile(&fileId, &name));
+  const std::string online = AcceptingDevice();
   const std::string refusing =
       FindDevice([](const qorvisim::SimVehicle&, const qorvisim::SimDevice& d) { return d.id % 10 == 7; }).idno;
   const qorvisim::SimVehicle& last = fleet_.vehicles.back();
@@ -626,14 +634,11 @@ TEST_F(FarEndTest, DeviceTransfersReportProgressAndTheFailuresOfTheirDevices) {
 
 TEST_F(FarEndTest, ADeviceTransferEndsWhenTheConnectionDrops) {
   Login();
-  const fs::path local = dir_ / "x.bin";
-  WriteAll(local, "x");
   int fileId = 0;
   std::string name;
-  ASSERT_EQ(UploadParamFile(local, &fileId, &name).code, WIROX_TRANSFER_FINISHED);
+  ASSERT_NO_FATAL_FAILURE(UploadSmallFile(&fileId, &name));
   sim_->Update([](qorvisim::SimSettings& s) { s.jobDropPercent = 50; });
-  const std::string idno =
-      FindDevice([](const qorvisim::SimVehicle&, const qorvisim::SimDevice& d) { return d.id % 10 != 7; }).idno;
+  const std::string idno = AcceptingDevice();
   void* handle = nullptr;
   ASSERT_EQ(WIROX_DUOpenDevUploadFile(&handle, idno.c_str(), 1, 0, fileId, name.c_str()), WIROX_OK);
   Report report = RunJob(handle, WIROX_DUSetDevUploadFileMsgCB, WIROX_DUStartDevUploadFile, WIROX_DUStopDevUploadFile,
@@ -644,8 +649,7 @@ TEST_F(FarEndTest, ADeviceTransferEndsWhenTheConnectionDrops) {
 
 TEST_F(FarEndTest, AConfigurationIsDownloadedWrittenBackAndDownloadedAgain) {
   Login();
-  const std::string idno =
-      FindDevice([](const qorvisim::SimVehicle&, const qorvisim::SimDevice& d) { return d.id % 10 != 7; }).idno;
+  const std::string idno = AcceptingDevice();
   auto download = [&](Report* end) {
     Reports reports;
     Config config;
