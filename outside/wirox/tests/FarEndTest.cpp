@@ -579,6 +579,43 @@ TEST_F(FarEndTest, ASimStoppedMidUploadFailsClearlyAndLeavesNoWholeFile) {
   }
 }
 
+TEST_F(FarEndTest, AnUploadStartedAgainGoesOnWhereTheRestartedSimsCopyEnds) {
+  Login();
+  const unsigned short port = sim_->Port();
+  const fs::path local = dir_ / "big.bin";
+  const std::string bytes = RandomBytes(80 * 1024 * 1024, 11);
+  WriteAll(local, bytes);
+  Reports reports;
+  void* handle = nullptr;
+  WIROX_ULOpenDevParamFileW(&handle, local.wstring().c_str());
+  WIROX_ULSetUploadMsgCB(handle, &reports, OnMessage);
+  ASSERT_EQ(WIROX_ULStartUpload(handle), WIROX_OK);
+  auto progress = reports.Next();
+  ASSERT_TRUE(progress && progress->code == WIROX_TRANSFER_PROGRESS);
+  sim_.reset();
+  ASSERT_EQ(reports.Next(WIROX_TRANSFER_PROGRESS).value_or(Report{}).code, WIROX_TRANSFER_FAILED);
+  WIROX_ULStopUpload(handle);
+
+  StartSim(1, port);
+  ASSERT_EQ(LoginReports().Next(WIROX_LOGIN_CONNECTING).value_or(Report{-1, 0}).code, WIROX_LOGIN_SUCCESS);
+  Reports again;
+  WIROX_ULSetUploadMsgCB(handle, &again, OnMessage);
+  ASSERT_EQ(WIROX_ULStartUpload(handle), WIROX_OK);
+  auto first = again.Next();
+  ASSERT_TRUE(first);
+  if (first->code == WIROX_TRANSFER_PROGRESS) {
+    EXPECT_GT(first->parameter, 0);  // the part the stopped sim had kept
+    first = again.Next(WIROX_TRANSFER_PROGRESS);
+  }
+  ASSERT_TRUE(first);
+  ASSERT_EQ(first->code, WIROX_TRANSFER_FINISHED);
+  int fileId = 0;
+  char name[260] = {};
+  ASSERT_EQ(WIROX_ULGetDestFileName(handle, &fileId, name), WIROX_OK);
+  WIROX_ULCloseUpload(handle);
+  EXPECT_EQ(wiroxwire::Md5::Of(ReadAll(StoredFile(name))), wiroxwire::Md5::Of(bytes));
+}
+
 // ---- device jobs and configuration ----
 
 TEST_F(FarEndTest, DeviceTransfersReportProgressAndTheFailuresOfTheirDevices) {
