@@ -2,7 +2,13 @@
 // from the simulator on loopback into the data callback, beside a bare parse
 // of the same message bytes into the same records; and a 200 MB upload with
 // its MD5 checks beside a bare TLS transfer of the same bytes on loopback.
+// Client and sim share the process and the (often busy) machine, so beside
+// the real time the library benchmarks count the CPU time of the library's
+// network thread per run ("client_cpu_ms"), the client's own share.
 #include <benchmark/benchmark.h>
+#include <pthread.h>
+
+#include <ctime>
 
 #include <array>
 #include <condition_variable>
@@ -43,7 +49,16 @@ struct Waiter {
   int code = 0;
   long points = 0;
   uint64_t checksum = 0;
+  pthread_t network{};  // the thread the library calls back on
+  bool known = false;
 };
+
+double ThreadCpuMs(pthread_t thread) {
+  clockid_t clock;
+  timespec now{};
+  if (pthread_getcpuclockid(thread, &clock) != 0 || clock_gettime(clock, &now) != 0) return 0;
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
+}
 
 void OnLogin(int code, void* user) {
   auto* waiter = static_cast<Waiter*>(user);
@@ -54,11 +69,28 @@ void OnLogin(int code, void* user) {
 
 void OnMessage(int code, int, void* user) {
   auto* waiter = static_cast<Waiter*>(user);
-  if (code == WIROX_TRANSFER_PROGRESS) return;
   std::lock_guard<std::mutex> lock(waiter->mutex);
+  waiter->network = pthread_self();
+  waiter->known = true;
   waiter->code = code;
   waiter->done.notify_all();
 }
+
+void OnUploadMessage(int code, int parameter, void* user) {
+  if (code != WIROX_TRANSFER_PROGRESS) OnMessage(code, parameter, user);
+}
+
+// The CPU time the library's network thread spent on one run (the thread is
+// known from the first run on; that run counts 0).
+class ClientCpu {
+ public:
+  explicit ClientCpu(Waiter& waiter) : waiter_(waiter), start_(waiter.known ? ThreadCpuMs(waiter.network) : -1) {}
+  double Ms() const { return start_ < 0 ? 0 : ThreadCpuMs(waiter_.network) - start_; }
+
+ private:
+  Waiter& waiter_;
+  double start_;
+};
 
 void OnPoint(const void* record, void* user) {
   auto* waiter = static_cast<Waiter*>(user);
@@ -129,14 +161,18 @@ void BM_TrackQueryIntoCallback(benchmark::State& state) {
   WIROX_VTOpenVehiTrack(&handle);
   WIROX_VTSetVTrackMsgCB(handle, &waiter, OnMessage);
   WIROX_VTSetVTrackDataCB(handle, &waiter, OnPoint);
+  double cpu = 0;
   for (auto _ : state) {
     waiter.points = 0;
+    const ClientCpu client(waiter);
     WIROX_VTStartVehiTrack(handle, idno.c_str(), begin.data(), end.data(), 1, 0, 0);
     if (Wait(&waiter) != WIROX_QUERY_FINISHED) state.SkipWithError("the query failed");
+    cpu += client.Ms();
     WIROX_VTStopVehiTrack(handle);
   }
   WIROX_VTCloseVehiTrack(handle);
   state.counters["points"] = static_cast<double>(waiter.points);
+  state.counters["client_cpu_ms"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_TrackQueryIntoCallback)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -206,18 +242,22 @@ void BM_Upload200MBWithMd5(benchmark::State& state) {
   const fs::path& file = UploadFile();
   Waiter waiter;
   int run = 0;
+  double cpu = 0;
   for (auto _ : state) {
     // A new time on the file each run, so that the server does not resume a finished one.
     state.PauseTiming();
     fs::last_write_time(file, fs::file_time_type::clock::now() + std::chrono::seconds(++run));
     state.ResumeTiming();
     void* handle = nullptr;
+    const ClientCpu client(waiter);
     WIROX_ULOpenDevParamFileW(&handle, file.wstring().c_str());
-    WIROX_ULSetUploadMsgCB(handle, &waiter, OnMessage);
+    WIROX_ULSetUploadMsgCB(handle, &waiter, OnUploadMessage);
     WIROX_ULStartUpload(handle);
     if (Wait(&waiter) != WIROX_TRANSFER_FINISHED) state.SkipWithError("the upload failed");
+    cpu += client.Ms();
     WIROX_ULCloseUpload(handle);
   }
+  state.counters["client_cpu_ms"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kUploadBytes));
 }
 BENCHMARK(BM_Upload200MBWithMd5)->Unit(benchmark::kMillisecond)->UseRealTime();
