@@ -148,7 +148,7 @@ class SimUploads : public SimFamily {
       return Answer("ul-ack", id, kSimChecksum, incoming.committed);
     }
     if (fseeko(incoming.file, static_cast<off_t>(offset), SEEK_SET) != 0 ||
-        std::fwrite(data.data(), 1, data.size(), incoming.file) != data.size() || std::fflush(incoming.file) != 0) {
+        std::fwrite(data.data(), 1, data.size(), incoming.file) != data.size()) {
       return Answer("ul-ack", id, kSimStorage, incoming.committed);
     }
     incoming.md5.Update(data.data(), data.size());
@@ -164,11 +164,12 @@ class SimUploads : public SimFamily {
     if (found == incoming_.end()) return Done(id, kSimFailed, 0, {});
     std::unique_ptr<Incoming> incoming = std::move(found->second);
     incoming_.erase(found);
-    std::fclose(incoming->file);
+    const bool written = std::fclose(incoming->file) == 0;
     incoming->file = nullptr;
     const fs::path root = fs::path(connection_.Host().DataDir()) / "uploads";
     const fs::path part = root / "partial" / (incoming->key + ".part");
     std::error_code error;
+    if (!written) return Done(id, kSimStorage, 0, {});
     if (incoming->committed != incoming->size || incoming->md5.HexDigest() != WireFrame::String(header, "md5")) {
       fs::remove(part, error);
       return Done(id, kSimChecksum, 0, {});

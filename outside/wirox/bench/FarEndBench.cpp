@@ -50,7 +50,6 @@ struct Waiter {
   long points = 0;
   uint64_t checksum = 0;
   pthread_t network{};  // the thread the library calls back on
-  bool known = false;
 };
 
 double ThreadCpuMs(pthread_t thread) {
@@ -63,6 +62,7 @@ double ThreadCpuMs(pthread_t thread) {
 void OnLogin(int code, void* user) {
   auto* waiter = static_cast<Waiter*>(user);
   std::lock_guard<std::mutex> lock(waiter->mutex);
+  waiter->network = pthread_self();
   waiter->code = code == WIROX_LOGIN_SUCCESS ? 1 : -1;
   waiter->done.notify_all();
 }
@@ -70,8 +70,6 @@ void OnLogin(int code, void* user) {
 void OnMessage(int code, int, void* user) {
   auto* waiter = static_cast<Waiter*>(user);
   std::lock_guard<std::mutex> lock(waiter->mutex);
-  waiter->network = pthread_self();
-  waiter->known = true;
   waiter->code = code;
   waiter->done.notify_all();
 }
@@ -80,15 +78,14 @@ void OnUploadMessage(int code, int parameter, void* user) {
   if (code != WIROX_TRANSFER_PROGRESS) OnMessage(code, parameter, user);
 }
 
-// The CPU time the library's network thread spent on one run (the thread is
-// known from the first run on; that run counts 0).
+// The CPU time the library's network thread spent on one run.
 class ClientCpu {
  public:
-  explicit ClientCpu(Waiter& waiter) : waiter_(waiter), start_(waiter.known ? ThreadCpuMs(waiter.network) : -1) {}
-  double Ms() const { return start_ < 0 ? 0 : ThreadCpuMs(waiter_.network) - start_; }
+  explicit ClientCpu(pthread_t thread) : thread_(thread), start_(ThreadCpuMs(thread)) {}
+  double Ms() const { return ThreadCpuMs(thread_) - start_; }
 
  private:
-  Waiter& waiter_;
+  pthread_t thread_;
   double start_;
 };
 
@@ -115,6 +112,7 @@ class Fixture {
     return fixture;
   }
   const qorvisim::Fleet& Fleet() const { return fleet_; }
+  pthread_t Network() const { return network_; }
   const fs::path& Dir() const { return dir_; }
 
  private:
@@ -134,6 +132,7 @@ class Fixture {
     WIROX_RegLoginMsg(&login, OnLogin);
     WIROX_LoginDirSvr("127.0.0.1", sim_->Port(), "", "admin", kPassword, 1);
     if (Wait(&login) != 1) std::abort();
+    network_ = login.network;
     WIROX_RegLoginMsg(nullptr, nullptr);
   }
   ~Fixture() {
@@ -145,6 +144,7 @@ class Fixture {
   fs::path dir_;
   qorvisim::Fleet fleet_;
   std::unique_ptr<qorvisim::SimServer> sim_;
+  pthread_t network_{};
 };
 
 std::array<uint16_t, 8> Time(int month, int day, int hour, int minute, int second) {
@@ -164,7 +164,7 @@ void BM_TrackQueryIntoCallback(benchmark::State& state) {
   double cpu = 0;
   for (auto _ : state) {
     waiter.points = 0;
-    const ClientCpu client(waiter);
+    const ClientCpu client(Fixture::Get().Network());
     WIROX_VTStartVehiTrack(handle, idno.c_str(), begin.data(), end.data(), 1, 0, 0);
     if (Wait(&waiter) != WIROX_QUERY_FINISHED) state.SkipWithError("the query failed");
     cpu += client.Ms();
@@ -249,7 +249,7 @@ void BM_Upload200MBWithMd5(benchmark::State& state) {
     fs::last_write_time(file, fs::file_time_type::clock::now() + std::chrono::seconds(++run));
     state.ResumeTiming();
     void* handle = nullptr;
-    const ClientCpu client(waiter);
+    const ClientCpu client(Fixture::Get().Network());
     WIROX_ULOpenDevParamFileW(&handle, file.wstring().c_str());
     WIROX_ULSetUploadMsgCB(handle, &waiter, OnUploadMessage);
     WIROX_ULStartUpload(handle);

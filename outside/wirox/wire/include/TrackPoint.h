@@ -31,7 +31,7 @@ constexpr size_t kTrackPointsPerMessage = 8192;
 // Uploads travel in chunks well below the server's 1 MiB message limit; the
 // client keeps this many chunks unacknowledged.
 constexpr size_t kUploadChunkBytes = 512 * 1024;
-constexpr int kUploadWindow = 4;
+constexpr int kUploadWindow = 16;
 
 // Packs calendar seconds (taken as local time, no zone applied) the way the
 // records carry dates; 0 for times before 2000 or after 2063.
