@@ -1,11 +1,17 @@
 // Client messages as qorvi-sim's dispatcher takes them, before and after a
-// login: malformed frames, wrong versions, unknown types, odd members.
+// login: malformed frames, wrong versions, unknown types, odd members; and
+// each message as the track, upload and device-job families and the
+// track-in-fence search take it.
 #include <cstddef>
 #include <cstdint>
 
+#include <filesystem>
 #include <string>
 
+#include <unistd.h>
+
 #include "SimConnection.h"
+#include "SimFamily.h"
 #include "WireFrame.h"
 
 namespace {
@@ -37,11 +43,14 @@ class FuzzHost : public qorvisim::SimHost {
   }
   bool TakeUserTransRefusal() override { return false; }
   qorvisim::TaskDesk& Tasks() override { return tasks_; }
+  std::string DataDir() const override { return dataDir_; }
 
  private:
   qorvisim::Fleet fleet_;
   qorvisim::TaskDesk tasks_;
   std::shared_ptr<const std::string> devices_ = std::make_shared<const std::string>("{}");
+  std::string dataDir_ =
+      (std::filesystem::temp_directory_path() / ("qorvi-sim-fuzz-" + std::to_string(::getpid()))).string();
 };
 
 }  // namespace
@@ -56,5 +65,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   connection->OnFrame(hello);
   std::string_view frame(reinterpret_cast<const char*>(data), size);
   connection->OnFrame(frame);
+
+  rapidjson::Document header;
+  std::string_view body;
+  std::string error;
+  if (!wiroxwire::WireFrame::Decode(frame, &header, &body, &error)) return 0;
+  const std::string_view type = wiroxwire::WireFrame::String(header, "type");
+  for (auto& family : qorvisim::MakeSimFamilies(*connection)) family->OnMessage(type, header, body);
+  qorvisim::TrackInFenceJson(header, host, 0);
   return 0;
 }

@@ -18,10 +18,23 @@ struct VehicleStatus {
   int satellites = 0;
 };
 
+// A vehicle's loop, worked out once for many positions.
+struct Route {
+  uint64_t base = 0;
+  double offsetNorth = 0, offsetEast = 0;
+  double radiusA = 0, radiusB = 0, circumference = 0;
+  double cruiseKmh = 0, driveSeconds = 0, parkSeconds = 0, start = 0;
+};
+
 class Movement {
  public:
   explicit Movement(uint32_t seed, double centerLat = 22.5431, double centerLng = 114.0579);
   VehicleStatus At(int vehicleIndex, double seconds) const;
+  Route RouteOf(int vehicleIndex) const;
+  VehicleStatus At(const Route& route, double seconds) const;
+  // Whether the vehicle is parked or online then, without its position.
+  static bool Parked(const Route& route, double seconds);
+  static bool Online(const Route& route, double seconds);
 
  private:
   uint32_t seed_;

@@ -37,6 +37,13 @@ struct SimSettings {
   // Each failed login from an address makes its next failure answer this
   // much later (up to 8 times as much); a login that succeeds clears it.
   int failedLoginDelayMs = 250;
+  int trackResult = 0;         // answer every track query with this code (0: none)
+  int uploadResult = 0;        // refuse every upload with this code
+  int uploadCorruptChunk = 0;  // the Nth chunk a connection receives arrives with a byte flipped (0: none)
+  int uploadDropPercent = 0;   // drop the connection when an upload passes this percentage (0: never)
+  int jobResult = 0;           // answer every device job with this code
+  int jobDropPercent = 0;      // drop the connection when a device job reaches this percentage
+  int jobStepMs = 20;          // a device job's progress steps (10 % each) this far apart
   // Movement and events.
   int pushIntervalMs = 1000;   // 0: only Tick moves the clock
   double speedFactor = 1.0;    // simulated seconds per real second

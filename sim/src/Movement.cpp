@@ -1,5 +1,6 @@
 #include "Movement.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qorvisim {
@@ -24,45 +25,63 @@ double Unit(uint64_t value) { return static_cast<double>(value >> 11) / 90071992
 Movement::Movement(uint32_t seed, double centerLat, double centerLng)
     : seed_(seed), centerLat_(centerLat), centerLng_(centerLng) {}
 
-VehicleStatus Movement::At(int index, double seconds) const {
-  uint64_t base = Mix(seed_, static_cast<uint64_t>(index));
-  double offsetKm = 15.0 * Unit(Mix(base, 1));
-  double offsetAngle = 2 * kPi * Unit(Mix(base, 2));
-  double radiusA = 1.0 + 4.0 * Unit(Mix(base, 3));
-  double radiusB = 0.6 * radiusA + 0.4 * radiusA * Unit(Mix(base, 4));
-  double cruiseKmh = 20.0 + 50.0 * Unit(Mix(base, 5));
-  double driveSeconds = 600 + 1800 * Unit(Mix(base, 6));
-  double parkSeconds = 120 + 900 * Unit(Mix(base, 7));
-  double start = 2 * kPi * Unit(Mix(base, 8));
+Route Movement::RouteOf(int index) const {
+  Route route;
+  route.base = Mix(seed_, static_cast<uint64_t>(index));
+  const uint64_t base = route.base;
+  const double offsetKm = 15.0 * Unit(Mix(base, 1));
+  const double offsetAngle = 2 * kPi * Unit(Mix(base, 2));
+  route.radiusA = 1.0 + 4.0 * Unit(Mix(base, 3));
+  route.radiusB = 0.6 * route.radiusA + 0.4 * route.radiusA * Unit(Mix(base, 4));
+  route.cruiseKmh = 20.0 + 50.0 * Unit(Mix(base, 5));
+  route.driveSeconds = 600 + 1800 * Unit(Mix(base, 6));
+  route.parkSeconds = 120 + 900 * Unit(Mix(base, 7));
+  route.start = 2 * kPi * Unit(Mix(base, 8));
+  const double a = route.radiusA, b = route.radiusB;
+  route.circumference = kPi * (3 * (a + b) - std::sqrt((3 * a + b) * (a + 3 * b)));
+  route.offsetNorth = offsetKm * std::sin(offsetAngle);
+  route.offsetEast = offsetKm * std::cos(offsetAngle);
+  return route;
+}
 
-  double cycle = driveSeconds + parkSeconds;
+VehicleStatus Movement::At(int index, double seconds) const { return At(RouteOf(index), seconds); }
+
+bool Movement::Parked(const Route& route, double seconds) {
+  const double cycle = route.driveSeconds + route.parkSeconds;
+  return seconds - std::floor(seconds / cycle) * cycle >= route.driveSeconds;
+}
+
+bool Movement::Online(const Route& route, double seconds) {
+  return Mix(route.base, 10, static_cast<uint64_t>(seconds / 900)) % 20 != 0;
+}
+
+VehicleStatus Movement::At(const Route& route, double seconds) const {
+  const uint64_t base = route.base;
+  double cycle = route.driveSeconds + route.parkSeconds;
   double cycles = std::floor(seconds / cycle);
   double phase = seconds - cycles * cycle;
-  bool parked = phase >= driveSeconds;
-  double driven = cycles * driveSeconds + std::min(phase, driveSeconds);
+  bool parked = phase >= route.driveSeconds;
+  double driven = cycles * route.driveSeconds + std::min(phase, route.driveSeconds);
 
-  double circumference = kPi * (3 * (radiusA + radiusB) - std::sqrt((3 * radiusA + radiusB) * (radiusA + 3 * radiusB)));
-  double distanceKm = driven * cruiseKmh / 3600.0;
-  double theta = start + 2 * kPi * distanceKm / circumference;
+  double distanceKm = driven * route.cruiseKmh / 3600.0;
+  double theta = route.start + 2 * kPi * distanceKm / route.circumference;
 
-  double centerNorth = offsetKm * std::sin(offsetAngle);
-  double centerEast = offsetKm * std::cos(offsetAngle);
-  double north = centerNorth + radiusB * std::sin(theta);
-  double east = centerEast + radiusA * std::cos(theta);
+  double north = route.offsetNorth + route.radiusB * std::sin(theta);
+  double east = route.offsetEast + route.radiusA * std::cos(theta);
   double kmPerDegreeLng = kKmPerDegreeLat * std::cos(centerLat_ * kPi / 180);
 
   VehicleStatus status;
   status.lat = centerLat_ + north / kKmPerDegreeLat;
   status.lng = centerLng_ + east / kmPerDegreeLng;
-  double headingEast = -radiusA * std::sin(theta);
-  double headingNorth = radiusB * std::cos(theta);
+  double headingEast = -route.radiusA * std::sin(theta);
+  double headingNorth = route.radiusB * std::cos(theta);
   status.angle = static_cast<int>(std::fmod(std::atan2(headingEast, headingNorth) * 180 / kPi + 360, 360));
   double wobble = 0.85 + 0.3 * Unit(Mix(base, 9, static_cast<uint64_t>(seconds / 10)));
-  status.speedKmh = parked ? 0 : cruiseKmh * wobble;
+  status.speedKmh = parked ? 0 : route.cruiseKmh * wobble;
   status.mileageKm = 1000 + distanceKm;
-  status.parkingSeconds = parked ? static_cast<int>(phase - driveSeconds) : 0;
+  status.parkingSeconds = parked ? static_cast<int>(phase - route.driveSeconds) : 0;
   status.acc = !parked;
-  status.online = Mix(base, 10, static_cast<uint64_t>(seconds / 900)) % 20 != 0;
+  status.online = Online(route, seconds);
   status.satellites = 6 + static_cast<int>(Mix(base, 11, static_cast<uint64_t>(seconds / 60)) % 10);
   return status;
 }

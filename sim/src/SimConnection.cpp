@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "SimFamily.h"
 #include "WireFrame.h"
 #include "WireHeader.h"
 
@@ -42,7 +43,10 @@ void Warn(const std::string& line) { std::cerr << "qorvi-sim: " << line << std::
 
 SimConnection::SimConnection(asio::ip::tcp::socket socket, asio::ssl::context& ssl, SimHost& host,
                              asio::io_context& io)
-    : io_(io), host_(host), tls_(std::make_unique<TlsStream>(std::move(socket), ssl)) {}
+    : io_(io), host_(host), tls_(std::make_unique<TlsStream>(std::move(socket), ssl)),
+      families_(MakeSimFamilies(*this)) {}
+
+SimConnection::~SimConnection() = default;
 
 void SimConnection::Run() {
   auto self = shared_from_this();
@@ -118,6 +122,7 @@ void SimConnection::Close() {
   if (closed_) return;
   closed_ = true;
   open_ = false;
+  for (auto& family : families_) family->OnClose();
   if (endTimer_) endTimer_->cancel();
   if (dropTimer_) dropTimer_->cancel();
   if (answerTimer_) answerTimer_->cancel();
@@ -246,6 +251,10 @@ void SimConnection::OnFrame(std::string_view frame) {
   if (type == "watch") return OnWatch(header);
   if (type == "user-trans") return OnUserTrans(header, body);
   if (type == "mc") return OnMC(header, body);
+  for (auto& family : families_) {
+    if (family->OnMessage(type, header, body)) return;
+  }
+  if (type == "cancel") return;  // of a request that has ended meanwhile
   Send(WireHeader("error").Set("message", "unknown message type").Value());
 }
 
@@ -358,6 +367,7 @@ void SimConnection::OnDown(const rapidjson::Document& header) {
     if (kind == 2 && request == 82) return Reply(id, 0, host_.DeviceAttributesJson(company));
     if (kind == 2 && request == 96) return Reply(id, 0, host_.StatusJson({}, company));
   }
+  if (what == "track-in-fence") return Reply(id, 0, TrackInFenceJson(header, host_, company));
   Reply(id, 1, {});
 }
 

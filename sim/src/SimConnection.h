@@ -57,7 +57,14 @@ class SimHost {
   virtual int NoteFailedLogin(const std::string& address) = 0;
   virtual void ForgetFailedLogins(const std::string& address) = 0;
   virtual TaskDesk& Tasks() = 0;
+  // The folder the families keep their files in (empty: none, nothing is stored).
+  virtual std::string DataDir() const { return std::string(); }
+  // The device's vehicle is online now.
+  virtual bool DeviceOnline(const std::string&) const { return true; }
 };
+
+// The message families answered beside the dispatcher (SimFamilies.cpp).
+class SimFamily;
 
 class SimConnection : public std::enable_shared_from_this<SimConnection> {
  public:
@@ -78,6 +85,14 @@ class SimConnection : public std::enable_shared_from_this<SimConnection> {
   bool SendPush(std::string_view push, std::string_view idno, std::string_view text);
   // The dispatcher, also the fuzz target's entry: one decoded client message.
   void OnFrame(std::string_view frame);
+
+  // For the message families.
+  void SendMessage(const rapidjson::Value& header, std::string_view body = {}) { Send(header, body); }
+  const SimUser* User() const { return user_; }
+  SimHost& Host() { return host_; }
+  boost::asio::io_context& Io() { return io_; }
+  bool IsOpen() const { return open_; }
+  ~SimConnection();
 
  private:
   using TlsStream = boost::beast::ssl_stream<boost::beast::tcp_stream>;
@@ -135,6 +150,7 @@ class SimConnection : public std::enable_shared_from_this<SimConnection> {
   std::unique_ptr<boost::asio::steady_timer> dropTimer_;
   std::unique_ptr<boost::asio::steady_timer> answerTimer_;
   std::unique_ptr<boost::asio::steady_timer> refusalTimer_;
+  std::vector<std::unique_ptr<SimFamily>> families_;
 };
 
 }  // namespace qorvisim

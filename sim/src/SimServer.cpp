@@ -517,6 +517,17 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
     failedLogins_.erase(address);
   }
 
+  std::string DataDir() const override { return options_.dataDir; }
+
+  bool DeviceOnline(const std::string& idno) const override {
+    for (size_t i = 0; i < fleet_.vehicles.size(); ++i) {
+      for (const SimDevice& device : fleet_.vehicles[i].devices) {
+        if (device.idno == idno) return StatusAt(static_cast<int>(i)).online;
+      }
+    }
+    return false;
+  }
+
 
  private:
   void Accept() {

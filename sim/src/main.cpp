@@ -32,6 +32,8 @@ const char* kUsage =
     "addresses: --map-data DIR --geocode-result CODE --geocode-delay-ms N\n"
     "tasks:    --task-result FAMILY=CODE[,FAMILY=CODE...] (families: ofl fence oil dload ftp map config\n"
     "          ptz text net-flow motion; every request of the family answers CODE)\n"
+    "far end: --track-result CODE --upload-result CODE --upload-corrupt-chunk N --upload-drop-percent P\n"
+    "          --job-result CODE --job-drop-percent P --job-step-ms N (20)\n"
     "The admin password may also come from QORVI_SIM_ADMIN_PASSWORD.\n";
 
 std::string DefaultDataDir() {
@@ -172,6 +174,13 @@ int main(int argc, char** argv) {
   s.dropAfterMs = static_cast<int>(number("drop-after-ms", 0));
   s.geocodeResult = static_cast<int>(number("geocode-result", 0));
   s.geocodeDelayMs = static_cast<int>(number("geocode-delay-ms", 0));
+  s.trackResult = static_cast<int>(number("track-result", 0));
+  s.uploadResult = static_cast<int>(number("upload-result", 0));
+  s.uploadCorruptChunk = static_cast<int>(number("upload-corrupt-chunk", 0));
+  s.uploadDropPercent = static_cast<int>(number("upload-drop-percent", 0));
+  s.jobResult = static_cast<int>(number("job-result", 0));
+  s.jobDropPercent = static_cast<int>(number("job-drop-percent", 0));
+  s.jobStepMs = static_cast<int>(number("job-step-ms", s.jobStepMs));
   s.webPort = options.port;
 
   sigset_t stopSignals;

@@ -368,4 +368,118 @@ WIROX_API int WIROX_VTStartVehiTrackInFence(void* handle, const int* devIds, int
 WIROX_API int WIROX_VTStopVehiTrackInFence(void* handle);
 WIROX_API int WIROX_VTCloseVehiTrackInFence(void* handle);
 
+// ---------------------------------------------------------------------------
+// Results that the track query, uploads, device transfers and configuration
+// downloads report with their failure messages (code 1).
+enum {
+  WIROX_RESULT_NETWORK = 2,          // no session, or the connection was lost
+  WIROX_RESULT_BAD_PARAMETER = 4,
+  WIROX_RESULT_NO_DEVICE = 21,
+  WIROX_RESULT_DEVICE_OFFLINE = 22,
+  WIROX_RESULT_DEVICE_REFUSED = 23,
+  WIROX_RESULT_NO_FILE = 24,         // the server has no such file
+  WIROX_RESULT_LOCAL_FILE = 25,      // the local file cannot be read
+  WIROX_RESULT_CHECKSUM = 29,        // a chunk or the whole file did not match its MD5
+  WIROX_RESULT_STORAGE = 30,         // the server could not store the file
+};
+
+// ---------------------------------------------------------------------------
+// Track query: the points of one vehicle in a period. Message callback codes
+// 1 failed (parameter = result code) and 3 ended; the data callback gets one
+// 752-byte point record per call (vehicle IDNO at 4, device IDNO at 36, the
+// 72-byte GPS part at 72, the packed time again at 144); the count callback
+// a 12-byte record (total, 0, 0) before the points; on version-2 servers the
+// device-count callback a record of n followed by n 48-byte entries (device
+// IDNO, selected flag, point count, 8 zero bytes).
+enum { WIROX_TRACK_RECORD_SIZE = 752, WIROX_TRACK_DEV_ENTRY_SIZE = 48 };
+typedef void (*FUNTrackMsgCB)(int code, int parameter, void* user);
+typedef void (*FUNTrackRecordCB)(const void* record, void* user);
+
+WIROX_API int WIROX_VTOpenVehiTrack(void** handle);
+WIROX_API int WIROX_VTSetVTrackMsgCB(void* handle, void* user, FUNTrackMsgCB callback);
+WIROX_API int WIROX_VTSetVTrackDataCB(void* handle, void* user, FUNTrackRecordCB callback);
+WIROX_API int WIROX_VTSetVTrackCountCB(void* handle, void* user, FUNTrackRecordCB callback);
+WIROX_API int WIROX_VTSetVTrackDevCountCB(void* handle, void* user, FUNTrackRecordCB callback);
+// `begin` and `end` are SYSTEMTIME records in local time; distance in metres
+// between points delivered (0: every point), parking in seconds between points
+// of a parked vehicle (0: every point).
+WIROX_API int WIROX_VTStartVehiTrack(void* handle, const char* idno, const void* begin, const void* end, int kind,
+                                     int distance, int parking);
+WIROX_API int WIROX_VTStopVehiTrack(void* handle);
+WIROX_API int WIROX_VTCloseVehiTrack(void* handle);
+
+// ---------------------------------------------------------------------------
+// Uploads to the server, in chunks that resume after a lost connection and a
+// whole-file MD5 check at the end. Message callback codes (also of the device
+// transfers and the configuration write): 1 failed (parameter = result code),
+// 2 finished, 3 progress in percent.
+enum { WIROX_TRANSFER_FAILED = 1, WIROX_TRANSFER_FINISHED = 2, WIROX_TRANSFER_PROGRESS = 3 };
+typedef void (*FUNTransferMsgCB)(int code, int parameter, void* user);
+
+// 56 and 136 bytes: the header of a device upgrade file.
+enum { WIROX_UPGRADE_INFO_SIZE = 56, WIROX_UPGRADE_INFO_EX_SIZE = 136, WIROX_OFL_FILE_INFO_SIZE = 232 };
+enum { WIROX_ERR_NOT_UPGRADE_FILE = -6 };
+
+WIROX_API int WIROX_ULOpenDevParamFile(void** handle, const char* path);
+WIROX_API int WIROX_ULOpenDevParamFileW(void** handle, const wchar_t* path);
+WIROX_API int WIROX_ULOpenDevUpgradeFileW(void** handle, const void* info, const wchar_t* path);
+WIROX_API int WIROX_ULOpenDevUpgradeFileExW(void** handle, const void* infoEx, const wchar_t* path);
+WIROX_API int WIROX_ULOpenFile2SvrMD5W(void** handle, const wchar_t* path, int fileKind);
+WIROX_API int WIROX_ULOpenFile2SvrMD5Ex(void** handle);
+// The file and its 232-byte OflFileInfo description, for an Ex handle.
+WIROX_API int WIROX_ULSetFileInfoMD5ExW(void* handle, const wchar_t* path, const void* info);
+WIROX_API int WIROX_ULSetUploadMsgCB(void* handle, void* user, FUNTransferMsgCB callback);
+WIROX_API int WIROX_ULStartUpload(void* handle);
+WIROX_API int WIROX_ULStopUpload(void* handle);
+WIROX_API int WIROX_ULCloseUpload(void* handle);
+// After code 2: the server's id of the file and its name there (at most 259 bytes).
+WIROX_API int WIROX_ULGetDestFileID(void* handle, int* fileId);
+WIROX_API int WIROX_ULGetDestFileName(void* handle, int* fileId, char* name);
+
+// Writing an uploaded configuration file to a device.
+WIROX_API int WIROX_ULOpenSetDevCfg(void** handle, const char* idno, int fileId, const char* fileName);
+WIROX_API int WIROX_ULSetSetDCfgMsgCB(void* handle, void* user, FUNTransferMsgCB callback);
+WIROX_API int WIROX_ULStartSetDevCfg(void* handle);
+WIROX_API int WIROX_ULStopSetDevCfg(void* handle);
+WIROX_API int WIROX_ULCloseSetDevCfg(void* handle);
+
+// The header of a device upgrade file: 0 and the record filled, or
+// WIROX_ERR_NOT_UPGRADE_FILE.
+WIROX_API int WIROX_GetDevUpgradeFileInfoW(const wchar_t* path, void* info);
+WIROX_API int WIROX_GetDevUpgradeFileInfoExW(const wchar_t* path, void* infoEx);
+
+// ---------------------------------------------------------------------------
+// Device transfers: an uploaded file sent on to a device, as an upgrade or as
+// a file of a kind. Upgrade and file-transfer handles are one kind: either
+// Stop and Close call ends either.
+WIROX_API int WIROX_DUOpenDevUpgrade(void** handle, const char* idno, const void* info, int fileId,
+                                     const char* fileName);
+WIROX_API int WIROX_DUOpenDevUpgradeEx(void** handle, const char* idno, const void* infoEx, int fileId,
+                                       const char* fileName);
+WIROX_API int WIROX_DUOpenDevUploadFile(void** handle, const char* idno, int fileKind, int reserved, int fileId,
+                                        const char* fileName);
+WIROX_API int WIROX_DUSetDevUpMsgCB(void* handle, void* user, FUNTransferMsgCB callback);
+WIROX_API int WIROX_DUSetDevUploadFileMsgCB(void* handle, void* user, FUNTransferMsgCB callback);
+WIROX_API int WIROX_DUStartDevUpgrade(void* handle);
+WIROX_API int WIROX_DUStartDevUploadFile(void* handle);
+WIROX_API int WIROX_DUStopDevUgprade(void* handle);
+WIROX_API int WIROX_DUStopDevUploadFile(void* handle);
+WIROX_API int WIROX_DUCloseDevUpgrade(void* handle);
+WIROX_API int WIROX_DUCloseDevUploadFile(void* handle);
+
+// ---------------------------------------------------------------------------
+// Configuration download: a device's parameter file. Message callback codes
+// 1 failed (parameter = result code), 2 running, 3 finished; the data callback
+// gets the file in pieces with their offsets.
+enum { WIROX_GETCFG_FAILED = 1, WIROX_GETCFG_RUNNING = 2, WIROX_GETCFG_FINISHED = 3 };
+typedef void (*FUNGetCfgMsgCB)(int code, int parameter, void* user);
+typedef void (*FUNGetCfgDataCB)(const char* data, int length, int offset, void* user);
+
+WIROX_API int WIROX_DLOpenGetDevCfg(void** handle, const char* idno);
+WIROX_API int WIROX_DLSetGetDCfgMsgCB(void* handle, void* user, FUNGetCfgMsgCB callback);
+WIROX_API int WIROX_DLSetGetDCfgDataCB(void* handle, void* user, FUNGetCfgDataCB callback);
+WIROX_API int WIROX_DLStartGetDevCfg(void* handle);
+WIROX_API int WIROX_DLStopGetDevCfg(void* handle);
+WIROX_API int WIROX_DLCloseGetDevCfg(void* handle);
+
 #include "wirox_tasks.h"

@@ -33,7 +33,7 @@ WIROX_HOOK_API std::vector<std::string> StatusDevices(void* handle);
 // Open handles of one family, newest last. Families: "VS", "JsonDown",
 // "AppInfo", "UserInfo", "DevDown", "ArmShield", "MapTab", "DevStatus",
 // "DriveStatus", "Subscribe", "VR", "VA", "UserTrans", "AlarmQuery", "MCRequest",
-// "TrackFence".
+// "TrackFence", "Track", "Upload", "SetDevCfg", "DevTransfer", "GetDevCfg".
 WIROX_HOOK_API std::vector<void*> OpenHandles(const std::string& family);
 WIROX_HOOK_API std::vector<void*> OpenStatusChannels();  // "VS"
 WIROX_HOOK_API std::vector<void*> OpenJsonDowns();       // "JsonDown"

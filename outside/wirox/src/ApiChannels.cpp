@@ -1,6 +1,7 @@
 // Downloads, status channels and subscriptions: the C calls.
 #include "ChannelCalls.h"
 #include "Session.h"
+#include "TrackParams.h"
 
 #include <cstdio>
 #include <cstring>
@@ -240,27 +241,14 @@ WX_REG(WIROX_SetAlarmQueryCountCB, Family::AlarmQuery, kThird, FUNQueryCountCB)
 WX_STOP(WIROX_StopAlarmQuery, Family::AlarmQuery)
 WX_CLOSE(WIROX_CloseAlarmQuery, Family::AlarmQuery)
 
-namespace {
-
-// SYSTEMTIME (8 x uint16) as "yyyy-mm-dd hh:mm:ss".
-std::string TimeText(const void* systemTime) {
-  uint16_t parts[8];
-  std::memcpy(parts, systemTime, sizeof(parts));
-  char text[32];
-  std::snprintf(text, sizeof(text), "%04u-%02u-%02u %02u:%02u:%02u", parts[0] % 10000u, parts[1] % 100u,
-                parts[3] % 100u, parts[4] % 100u, parts[5] % 100u, parts[6] % 100u);
-  return text;
-}
-
-}  // namespace
 
 WIROX_API int WIROX_StartAlarmUrgencyQuery(void* handle, int reserved1, int reserved2, const void* begin,
                                            const void* end) {
   return Call(Enter("WIROX_StartAlarmUrgencyQuery", reserved1, reserved2), [&] {
     if (begin == nullptr || end == nullptr) return static_cast<int>(WIROX_ERR_ARGUMENT);
     int result = EditChannel(handle, Family::AlarmQuery, [&](Channel& channel) {
-      channel.begin = TimeText(begin);
-      channel.end = TimeText(end);
+      channel.begin = SystemTimeText(begin);
+      channel.end = SystemTimeText(end);
       return WIROX_OK;
     });
     return result == WIROX_OK ? StartChannel(handle, Family::AlarmQuery) : result;
@@ -285,8 +273,8 @@ WIROX_API int WIROX_VTStartVehiTrackInFence(void* handle, const int* devIds, int
     int result = EditChannel(handle, Family::TrackFence, [&](Channel& channel) {
       channel.devices.clear();
       for (int i = 0; i < count; ++i) channel.devices.push_back(std::to_string(devIds[i]));
-      channel.begin = TimeText(begin);
-      channel.end = TimeText(end);
+      channel.begin = SystemTimeText(begin);
+      channel.end = SystemTimeText(end);
       channel.coordType = coordType;
       channel.kind = areaKind;
       channel.longitudes = longitudes;

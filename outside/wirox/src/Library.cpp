@@ -29,6 +29,11 @@ const char* FamilyName(Family family) {
     case Family::DevFence: return "DevFence";
     case Family::OilTable: return "OilTable";
     case Family::DloadQuery: return "DloadQuery";
+    case Family::Track: return "Track";
+    case Family::Upload: return "Upload";
+    case Family::SetDevCfg: return "SetDevCfg";
+    case Family::DevTransfer: return "DevTransfer";
+    case Family::GetDevCfg: return "GetDevCfg";
   }
   return "";
 }

@@ -21,13 +21,20 @@ enum class Family {
   Subscribe, VR, VA, UserTrans, AlarmQuery, MCRequest,
   TrackFence,
   OflFile, OflTask, DevFence, OilTable, DloadQuery,
+  Track, Upload, SetDevCfg, DevTransfer, GetDevCfg,
 };
 const char* FamilyName(Family family);
 
 using AnyFn = void (*)();
 
 // Callback slots of a channel.
-enum Slot { kMain = 0, kSecond = 1, kThird = 2, kSlots = 3 };
+enum Slot { kMain = 0, kSecond = 1, kThird = 2, kFourth = 3, kSlots = 4 };
+
+// Parameters and results of a family that keeps its own, read and written
+// under the library lock.
+struct FamilyParams {
+  virtual ~FamilyParams() = default;
+};
 
 struct Channel {
   Family family;
@@ -48,6 +55,7 @@ struct Channel {
   bool internal = false;                      // an MC request without a caller's handle
   std::map<std::string, int64_t> numbers;     // task sessions: request parameters
   std::map<std::string, std::string> texts;
+  std::shared_ptr<FamilyParams> params;
   std::shared_ptr<std::recursive_mutex> gate = std::make_shared<std::recursive_mutex>();
 };
 

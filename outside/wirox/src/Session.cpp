@@ -34,6 +34,7 @@
 #include "RecordFiller.h"
 #include "ScramSha256.h"
 #include "WireFrame.h"
+#include "WireFamily.h"
 #include "WireHeader.h"
 
 namespace wirox {
@@ -112,7 +113,7 @@ class PendingAccept {
 
 }  // namespace
 
-class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
+class SessionImpl : public std::enable_shared_from_this<SessionImpl>, public WireLink {
  public:
   explicit SessionImpl(LoginParams params)
       : params_(std::move(params)), ssl_(asio::ssl::context::tls_client), work_(asio::make_work_guard(io_)) {
@@ -441,6 +442,9 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
     if (type == "server-status") return OnServerStatus(header);
     if (type == "device-change") return OnDeviceChange(header);
     if (type == "mc") return OnUnsolicitedMC(header, body);
+    for (auto& family : families_) {
+      if (family->OnMessage(type, header, body, *this)) return;
+    }
     Log("ignored a message of unknown type from the server");
   }
 
@@ -494,6 +498,7 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
     if (loginTimer_) loginTimer_->cancel();
     Log("logged in to " + params_.host + ":" + std::to_string(params_.port) + " as " + params_.user);
     ResumeChannels();
+    for (auto& family : families_) family->OnLogin(*this);
     NotifyLogin(WIROX_LOGIN_SUCCESS, nullptr, 0);
   }
 
@@ -553,6 +558,9 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
       snapshot.channel.op = channel->op;
       snapshot.channel.begin = channel->begin;
       snapshot.channel.end = channel->end;
+      snapshot.channel.coordType = channel->coordType;
+      snapshot.channel.longitudes = channel->longitudes;
+      snapshot.channel.latitudes = channel->latitudes;
     }
     return snapshot;
   }
@@ -567,11 +575,17 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
       statusBatches_.erase(id);
       offlineDevices_.erase(id);
       if (pushChannels_.erase(id) > 0) SendWatch();
+      for (auto& family : families_) family->OnEnd(id, *this);
       return;
     }
     Snapshot snapshot = Take(id);
     if (!snapshot.open) return;
     const Channel& channel = snapshot.channel;
+    for (auto& family : families_) {
+      if (!family->Handles(channel.family)) continue;
+      if (event == ChannelEvent::Start) family->OnStart(id, *this);
+      return;
+    }
     if (IsPushFamily(channel.family)) {
       if (channel.started) {
         PushFilter filter;
@@ -662,6 +676,7 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
     }
     for (auto& [id, accepted] : pendingAccepts_) accepted->Answer(WIROX_ERR_NOT_LOGGED);
     pendingAccepts_.clear();
+    for (auto& family : families_) family->OnLost(*this);
   }
 
   void FailChannel(uint64_t id, Family family, int code) {
@@ -1292,6 +1307,14 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
     });
   }
 
+  // ---- what the call families ask ----------------------------------------------
+
+  void SendMessage(const WireHeader& header, std::string_view body) override { Send(header, body); }
+  bool IsLoggedIn() const override { return loggedIn_; }
+  int ServerVersion() const override { return svrVersion_; }
+  uint32_t NewRequestId() override { return ++nextRequest_; }
+  asio::io_context& Io() override { return io_; }
+
   LoginParams params_;
   asio::io_context io_;
   asio::ssl::context ssl_;
@@ -1329,6 +1352,7 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl> {
   std::vector<wiroxwire::PushRecord> pushRecords_;  // of the message being handled
   std::map<uint64_t, StatusBatch> statusBatches_;
   std::map<uint64_t, std::set<std::string, std::less<>>> offlineDevices_;  // by status channel
+  std::vector<std::unique_ptr<WireFamily>> families_ = MakeWireFamilies();
 };
 
 Session::Session(LoginParams params) : impl_(std::make_shared<SessionImpl>(std::move(params))) {}

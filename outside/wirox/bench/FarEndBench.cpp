@@ -1,0 +1,303 @@
+// A month of one vehicle's track (about 1,000,000 points) through the library
+// from the simulator on loopback into the data callback, beside a bare parse
+// of the same message bytes into the same records; and a 200 MB upload with
+// its MD5 checks beside a bare TLS transfer of the same bytes on loopback.
+// Client and sim share the process and the (often busy) machine, so beside
+// the real time the library benchmarks count the CPU time of the library's
+// network thread per run ("client_cpu_ms"), the client's own share.
+#include <benchmark/benchmark.h>
+#include <pthread.h>
+
+#include <ctime>
+
+#include <array>
+#include <condition_variable>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <random>
+#include <thread>
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/read.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/asio/write.hpp>
+
+#include "Certificate.h"
+#include "Fleet.h"
+#include "Movement.h"
+#include "SimServer.h"
+#include "TrackHistory.h"
+#include "TrackPoint.h"
+#include "WireFrame.h"
+#include "WireHeader.h"
+#include "wirox.h"
+#include "wirox_testhook.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace asio = boost::asio;
+constexpr const char* kPassword = "bench-password";
+constexpr int kVehicle = 3;
+constexpr size_t kUploadBytes = 200u * 1024 * 1024;
+
+struct Waiter {
+  std::mutex mutex;
+  std::condition_variable done;
+  int code = 0;
+  long points = 0;
+  uint64_t checksum = 0;
+  pthread_t network{};  // the thread the library calls back on
+};
+
+double ThreadCpuMs(pthread_t thread) {
+  clockid_t clock;
+  timespec now{};
+  if (pthread_getcpuclockid(thread, &clock) != 0 || clock_gettime(clock, &now) != 0) return 0;
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
+}
+
+void OnLogin(int code, void* user) {
+  auto* waiter = static_cast<Waiter*>(user);
+  std::lock_guard<std::mutex> lock(waiter->mutex);
+  waiter->network = pthread_self();
+  waiter->code = code == WIROX_LOGIN_SUCCESS ? 1 : -1;
+  waiter->done.notify_all();
+}
+
+void OnMessage(int code, int, void* user) {
+  auto* waiter = static_cast<Waiter*>(user);
+  std::lock_guard<std::mutex> lock(waiter->mutex);
+  waiter->code = code;
+  waiter->done.notify_all();
+}
+
+void OnUploadMessage(int code, int parameter, void* user) {
+  if (code != WIROX_TRANSFER_PROGRESS) OnMessage(code, parameter, user);
+}
+
+// The CPU time the library's network thread spent on one run.
+class ClientCpu {
+ public:
+  explicit ClientCpu(pthread_t thread) : thread_(thread), start_(ThreadCpuMs(thread)) {}
+  double Ms() const { return ThreadCpuMs(thread_) - start_; }
+
+ private:
+  pthread_t thread_;
+  double start_;
+};
+
+void OnPoint(const void* record, void* user) {
+  auto* waiter = static_cast<Waiter*>(user);
+  int32_t lng;
+  std::memcpy(&lng, static_cast<const char*>(record) + 72 + 40, 4);
+  ++waiter->points;
+  waiter->checksum += static_cast<uint32_t>(lng);
+}
+
+int Wait(Waiter* waiter) {
+  std::unique_lock<std::mutex> lock(waiter->mutex);
+  waiter->done.wait(lock, [&] { return waiter->code != 0; });
+  const int code = waiter->code;
+  waiter->code = 0;
+  return code;
+}
+
+class Fixture {
+ public:
+  static Fixture& Get() {
+    static Fixture fixture;
+    return fixture;
+  }
+  const qorvisim::Fleet& Fleet() const { return fleet_; }
+  pthread_t Network() const { return network_; }
+  const fs::path& Dir() const { return dir_; }
+
+ private:
+  Fixture() : dir_(fs::temp_directory_path() / ("wirox-farend-bench-" + std::to_string(::getpid()))) {
+    fs::create_directories(dir_);
+    fleet_ = qorvisim::Fleet::Generate(10, 1, kPassword);
+    qorvisim::SimOptions options;
+    options.port = 0;
+    options.dataDir = (dir_ / "sim").string();
+    options.settings.pushIntervalMs = 0;
+    options.settings.alarmPerMille = 0;
+    sim_ = std::make_unique<qorvisim::SimServer>(fleet_, options);
+    std::string error;
+    if (!sim_->Start(&error)) std::abort();
+    wiroxhook::SetPinFile((dir_ / "pins").string());
+    Waiter login;
+    WIROX_RegLoginMsg(&login, OnLogin);
+    WIROX_LoginDirSvr("127.0.0.1", sim_->Port(), "", "admin", kPassword, 1);
+    if (Wait(&login) != 1) std::abort();
+    network_ = login.network;
+    WIROX_RegLoginMsg(nullptr, nullptr);
+  }
+  ~Fixture() {
+    WIROX_LogoutDirSvr();
+    sim_.reset();
+    fs::remove_all(dir_);
+  }
+
+  fs::path dir_;
+  qorvisim::Fleet fleet_;
+  std::unique_ptr<qorvisim::SimServer> sim_;
+  pthread_t network_{};
+};
+
+std::array<uint16_t, 8> Time(int month, int day, int hour, int minute, int second) {
+  return {2026, static_cast<uint16_t>(month), 0, static_cast<uint16_t>(day), static_cast<uint16_t>(hour),
+          static_cast<uint16_t>(minute), static_cast<uint16_t>(second), 0};
+}
+
+void BM_TrackQueryIntoCallback(benchmark::State& state) {
+  Fixture& fixture = Fixture::Get();
+  const std::string idno = fixture.Fleet().vehicles[kVehicle].devices.front().idno;
+  const auto begin = Time(3, 1, 0, 0, 0), end = Time(3, 31, 23, 59, 59);
+  Waiter waiter;
+  void* handle = nullptr;
+  WIROX_VTOpenVehiTrack(&handle);
+  WIROX_VTSetVTrackMsgCB(handle, &waiter, OnMessage);
+  WIROX_VTSetVTrackDataCB(handle, &waiter, OnPoint);
+  double cpu = 0;
+  for (auto _ : state) {
+    waiter.points = 0;
+    const ClientCpu client(Fixture::Get().Network());
+    WIROX_VTStartVehiTrack(handle, idno.c_str(), begin.data(), end.data(), 1, 0, 0);
+    if (Wait(&waiter) != WIROX_QUERY_FINISHED) state.SkipWithError("the query failed");
+    cpu += client.Ms();
+    WIROX_VTStopVehiTrack(handle);
+  }
+  WIROX_VTCloseVehiTrack(handle);
+  state.counters["points"] = static_cast<double>(waiter.points);
+  state.counters["client_cpu_ms"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_TrackQueryIntoCallback)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The `track-data` messages the sim sends for the same query, made once.
+std::vector<std::string> TrackMessages() {
+  Fixture& fixture = Fixture::Get();
+  qorvisim::Movement movement(1);
+  qorvisim::TrackHistory::Query query;
+  query.begin = wiroxwire::ParseTimeText("2026-03-01 00:00:00");
+  query.end = wiroxwire::ParseTimeText("2026-03-31 23:59:59");
+  qorvisim::TrackHistory history(movement, movement.RouteOf(kVehicle), query);
+  std::vector<std::string> messages;
+  std::vector<wiroxwire::TrackPoint> points(wiroxwire::kTrackPointsPerMessage);
+  uint32_t id = 1;
+  (void)fixture;
+  for (size_t count; (count = history.Next(points.data(), points.size())) > 0;) {
+    messages.push_back(wiroxwire::WireFrame::Encode(
+        wiroxwire::WireHeader("track-data").Set("id", id).Set("count", static_cast<int64_t>(count)).Value(),
+        std::string_view(reinterpret_cast<const char*>(points.data()), count * sizeof(points[0]))));
+  }
+  return messages;
+}
+
+void BM_TrackBareParse(benchmark::State& state) {
+  static const std::vector<std::string> messages = TrackMessages();
+  Waiter waiter;
+  std::array<char, WIROX_TRACK_RECORD_SIZE> record{};
+  for (auto _ : state) {
+    waiter.points = 0;
+    for (const std::string& message : messages) {
+      rapidjson::Document header;
+      std::string_view body;
+      std::string error;
+      wiroxwire::WireFrame::Decode(message, &header, &body, &error);
+      const size_t count = body.size() / sizeof(wiroxwire::TrackPoint);
+      for (size_t i = 0; i < count; ++i) {
+        wiroxwire::TrackPoint point;
+        std::memcpy(&point, body.data() + i * sizeof(point), sizeof(point));
+        std::memcpy(record.data() + 72, &point.time, 24);
+        std::memcpy(record.data() + 72 + 40, &point.lng, 12);
+        std::memcpy(record.data() + 72 + 52, &point.parking, 4);
+        std::memcpy(record.data() + 144, &point.time, 4);
+        OnPoint(record.data(), &waiter);
+      }
+    }
+  }
+  state.counters["points"] = static_cast<double>(waiter.points);
+}
+BENCHMARK(BM_TrackBareParse)->Unit(benchmark::kMillisecond);
+
+const fs::path& UploadFile() {
+  static const fs::path path = [] {
+    const fs::path file = Fixture::Get().Dir() / "upload.bin";
+    std::mt19937_64 random(5);
+    std::vector<uint64_t> block(1 << 17);
+    std::ofstream out(file, std::ios::binary);
+    for (size_t written = 0; written < kUploadBytes; written += block.size() * 8) {
+      for (uint64_t& word : block) word = random();
+      out.write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(block.size() * 8));
+    }
+    return file;
+  }();
+  return path;
+}
+
+void BM_Upload200MBWithMd5(benchmark::State& state) {
+  const fs::path& file = UploadFile();
+  Waiter waiter;
+  int run = 0;
+  double cpu = 0;
+  for (auto _ : state) {
+    // A new time on the file each run, so that the server does not resume a finished one.
+    state.PauseTiming();
+    fs::last_write_time(file, fs::file_time_type::clock::now() + std::chrono::seconds(++run));
+    state.ResumeTiming();
+    void* handle = nullptr;
+    const ClientCpu client(Fixture::Get().Network());
+    WIROX_ULOpenDevParamFileW(&handle, file.wstring().c_str());
+    WIROX_ULSetUploadMsgCB(handle, &waiter, OnUploadMessage);
+    WIROX_ULStartUpload(handle);
+    if (Wait(&waiter) != WIROX_TRANSFER_FINISHED) state.SkipWithError("the upload failed");
+    cpu += client.Ms();
+    WIROX_ULCloseUpload(handle);
+  }
+  state.counters["client_cpu_ms"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kUploadBytes));
+}
+BENCHMARK(BM_Upload200MBWithMd5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same bytes over a bare TLS connection on loopback: read from the file
+// in the same chunks, written by one side, read and dropped by the other.
+void BM_BareTls200MB(benchmark::State& state) {
+  const fs::path& file = UploadFile();
+  std::string key, cert, error;
+  qorvisim::Certificate::Ensure((Fixture::Get().Dir() / "tls").string(), &key, &cert, &error);
+  asio::ssl::context serverTls(asio::ssl::context::tls_server), clientTls(asio::ssl::context::tls_client);
+  serverTls.use_certificate_chain_file(cert);
+  serverTls.use_private_key_file(key, asio::ssl::context::pem);
+  for (auto _ : state) {
+    asio::io_context io;
+    asio::ip::tcp::acceptor acceptor(io, {asio::ip::make_address("127.0.0.1"), 0});
+    std::thread server([&] {
+      asio::io_context serverIo;
+      asio::ssl::stream<asio::ip::tcp::socket> stream(serverIo, serverTls);
+      acceptor.accept(stream.next_layer());
+      stream.handshake(asio::ssl::stream_base::server);
+      std::vector<char> buffer(wiroxwire::kUploadChunkBytes);
+      boost::system::error_code ignored;
+      for (size_t got = 0; got < kUploadBytes;) got += stream.read_some(asio::buffer(buffer), ignored);
+    });
+    asio::ssl::stream<asio::ip::tcp::socket> stream(io, clientTls);
+    stream.next_layer().connect(acceptor.local_endpoint());
+    stream.handshake(asio::ssl::stream_base::client);
+    std::ifstream in(file, std::ios::binary);
+    std::vector<char> chunk(wiroxwire::kUploadChunkBytes);
+    for (size_t sent = 0; sent < kUploadBytes; sent += chunk.size()) {
+      in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+      asio::write(stream, asio::buffer(chunk));
+    }
+    server.join();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kUploadBytes));
+}
+BENCHMARK(BM_BareTls200MB)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

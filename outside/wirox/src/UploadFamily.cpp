@@ -1,0 +1,288 @@
+// Uploads on the wire. `ul-open` names the file by a key made of its path,
+// size, time and description, and the server answers `ul-ready` with how many
+// bytes of it it already holds; `ul-chunk` messages (at most 512 KiB, each
+// with its CRC-32) follow from there, a few unacknowledged at a time, each
+// answered by `ul-ack`; `ul-finish` carries the whole file's MD5 and
+// `ul-done` the server's file id and name. A refused chunk is sent again from
+// the last acknowledged byte; after a lost connection the upload waits for
+// the next login and opens again, going on where the server's copy ends.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <deque>
+#include <map>
+#include <string>
+
+#include <boost/asio/steady_timer.hpp>
+
+#include "Md5.h"
+#include "ScramSha256.h"
+#include "TrackPoint.h"
+#include "TransferParams.h"
+#include "WireFamily.h"
+#include "WireFrame.h"
+#include "WireHeader.h"
+
+namespace wirox {
+
+namespace {
+
+using wiroxwire::Md5;
+using wiroxwire::WireFrame;
+using wiroxwire::WireHeader;
+
+constexpr int kMaxRefusals = 3;
+
+struct Upload {
+  uint64_t channel = 0;
+  UploadParams params;
+  FILE* file = nullptr;
+  uint64_t size = 0;
+  std::string key;
+  uint64_t acked = 0, sent = 0;
+  std::deque<std::string> inFlight;  // chunks sent and not yet answered, in order
+  bool recovering = false;           // a chunk was refused: the rest in flight is answered first
+  int refusals = 0;
+  bool finishing = false;
+  int percent = -1;
+  Md5 whole;                         // of the acknowledged bytes
+  std::unique_ptr<boost::asio::steady_timer> resumeTimer;
+
+  ~Upload() {
+    if (file != nullptr) std::fclose(file);
+  }
+};
+
+void Message(uint64_t id, int code, int parameter) {
+  Deliver(id, kMain, true,
+          [&](AnyFn cb, void* user) { reinterpret_cast<FUNTransferMsgCB>(cb)(code, parameter, user); });
+}
+
+std::string BaseName(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+class UploadFamily : public WireFamily {
+ public:
+  bool Handles(Family family) const override { return family == Family::Upload; }
+
+  void OnStart(uint64_t id, WireLink& link) override {
+    Forget(id, link);
+    auto upload = std::make_unique<Upload>();
+    upload->channel = id;
+    {
+      Library& lib = Library::Get();
+      std::lock_guard<std::mutex> lock(lib.mutex);
+      Channel* channel = lib.FindId(id);
+      if (channel == nullptr || !channel->params) return;
+      upload->params = static_cast<const UploadParams&>(*channel->params);
+    }
+    if (!link.IsLoggedIn()) return Message(id, WIROX_TRANSFER_FAILED, kResultNetwork);
+    struct stat info{};
+    upload->file = std::fopen(upload->params.path.c_str(), "rb");
+    if (upload->file == nullptr || fstat(fileno(upload->file), &info) != 0 || !S_ISREG(info.st_mode)) {
+      Log("cannot read the file to upload: " + upload->params.path);
+      return Message(id, WIROX_TRANSFER_FAILED, kResultLocalFile);
+    }
+    upload->size = static_cast<uint64_t>(info.st_size);
+    upload->key = Md5::Of(upload->params.path + '\n' + std::to_string(info.st_size) + '\n' +
+                          std::to_string(info.st_mtim.tv_sec) + '.' + std::to_string(info.st_mtim.tv_nsec) + '\n' +
+                          upload->params.kind + '\n' + upload->params.info);
+    const uint32_t wireId = link.NewRequestId();
+    Open(wireId, *upload, link);
+    uploads_[wireId] = std::move(upload);
+  }
+
+  void OnEnd(uint64_t id, WireLink& link) override { Forget(id, link); }
+
+  bool OnMessage(std::string_view type, const rapidjson::Document& header, std::string_view,
+                 WireLink& link) override {
+    if (type != "ul-ready" && type != "ul-ack" && type != "ul-done") return false;
+    const uint32_t wireId = static_cast<uint32_t>(WireFrame::Int(header, "id", 0, 0, UINT32_MAX));
+    auto found = uploads_.find(wireId);
+    if (found == uploads_.end()) return true;
+    Upload& upload = *found->second;
+    const int result = static_cast<int>(WireFrame::Int(header, "result", kResultFailed));
+    if (type == "ul-ready") {
+      if (result != 0) return Fail(wireId, result), true;
+      OnReady(wireId, upload, static_cast<uint64_t>(WireFrame::Int(header, "offset", -1, -1, INT64_MAX)), link);
+    } else if (type == "ul-ack") {
+      OnAck(wireId, upload, result, link);
+    } else {
+      if (result != 0) return Fail(wireId, result), true;
+      Finish(wireId, static_cast<int>(WireFrame::Int(header, "fileId", 0, 0, INT32_MAX)),
+             std::string(WireFrame::String(header, "fileName")));
+    }
+    return true;
+  }
+
+  void OnLost(WireLink& link) override {
+    int delayMs;
+    {
+      Library& lib = Library::Get();
+      std::lock_guard<std::mutex> lock(lib.mutex);
+      delayMs = lib.reconnectDelayMs;
+    }
+    for (auto& [wireId, upload] : uploads_) {
+      upload->inFlight.clear();
+      upload->recovering = false;
+      upload->finishing = false;
+      upload->resumeTimer = std::make_unique<boost::asio::steady_timer>(
+          link.Io(), std::chrono::milliseconds(std::max(1000, 5 * delayMs)));
+      const uint64_t channel = upload->channel;
+      upload->resumeTimer->async_wait([this, channel](const boost::system::error_code& error) {
+        if (!error) GiveUp(channel);
+      });
+    }
+  }
+
+  void OnLogin(WireLink& link) override {
+    std::map<uint32_t, std::unique_ptr<Upload>> waiting;
+    waiting.swap(uploads_);
+    for (auto& [oldId, upload] : waiting) {
+      upload->resumeTimer.reset();
+      const uint32_t wireId = link.NewRequestId();
+      Open(wireId, *upload, link);
+      uploads_[wireId] = std::move(upload);
+    }
+  }
+
+ private:
+  static void Open(uint32_t wireId, const Upload& upload, WireLink& link) {
+    WireHeader header("ul-open");
+    header.Set("id", wireId)
+        .Set("key", upload.key)
+        .Set("name", BaseName(upload.params.path))
+        .Set("size", static_cast<int64_t>(upload.size))
+        .Set("kind", upload.params.kind)
+        .Set("fileKind", upload.params.fileKind);
+    if (!upload.params.info.empty()) header.Set("info", wiroxwire::ScramSha256::Base64Encode(upload.params.info));
+    link.SendMessage(header, {});
+  }
+
+  void OnReady(uint32_t wireId, Upload& upload, uint64_t offset, WireLink& link) {
+    if (offset > upload.size) return Fail(wireId, kResultFailed);
+    // The server's copy may end elsewhere than what it had acknowledged.
+    upload.whole.Reset();
+    if (!Hash(upload, offset)) return Fail(wireId, kResultLocalFile);
+    upload.acked = upload.sent = offset;
+    upload.inFlight.clear();
+    upload.recovering = false;
+    upload.finishing = false;
+    Pump(wireId, upload, link);
+  }
+
+  static bool Hash(Upload& upload, uint64_t bytes) {
+    if (fseeko(upload.file, 0, SEEK_SET) != 0) return false;
+    std::string buffer(wiroxwire::kUploadChunkBytes, '\0');
+    for (uint64_t done = 0; done < bytes;) {
+      const size_t want = static_cast<size_t>(std::min<uint64_t>(buffer.size(), bytes - done));
+      if (std::fread(buffer.data(), 1, want, upload.file) != want) return false;
+      upload.whole.Update(buffer.data(), want);
+      done += want;
+    }
+    return true;
+  }
+
+  void Pump(uint32_t wireId, Upload& upload, WireLink& link) {
+    while (!upload.recovering && upload.inFlight.size() < static_cast<size_t>(wiroxwire::kUploadWindow) &&
+           upload.sent < upload.size) {
+      const size_t want = static_cast<size_t>(std::min<uint64_t>(wiroxwire::kUploadChunkBytes, upload.size - upload.sent));
+      std::string chunk(want, '\0');
+      if (fseeko(upload.file, static_cast<off_t>(upload.sent), SEEK_SET) != 0 ||
+          std::fread(chunk.data(), 1, want, upload.file) != want) {
+        return Fail(wireId, kResultLocalFile);
+      }
+      link.SendMessage(WireHeader("ul-chunk")
+                           .Set("id", wireId)
+                           .Set("offset", static_cast<int64_t>(upload.sent))
+                           .Set("crc", static_cast<int64_t>(wiroxwire::Crc32(chunk))),
+                       chunk);
+      upload.sent += want;
+      upload.inFlight.push_back(std::move(chunk));
+    }
+    if (upload.acked == upload.size && upload.inFlight.empty() && !upload.finishing) {
+      upload.finishing = true;
+      link.SendMessage(WireHeader("ul-finish").Set("id", wireId).Set("md5", upload.whole.HexDigest()), {});
+    }
+  }
+
+  void OnAck(uint32_t wireId, Upload& upload, int result, WireLink& link) {
+    if (upload.inFlight.empty()) return;
+    if (result == 0 && !upload.recovering) {
+      const std::string& chunk = upload.inFlight.front();
+      upload.whole.Update(chunk.data(), chunk.size());
+      upload.acked += chunk.size();
+      upload.refusals = 0;
+      Progress(upload);
+    } else if (result != 0 && !upload.recovering) {
+      Log("the server refused a chunk of an upload (result " + std::to_string(result) + "); sending it again");
+      if (++upload.refusals > kMaxRefusals) return Fail(wireId, result);
+      upload.recovering = true;
+    }
+    upload.inFlight.pop_front();
+    if (upload.recovering && upload.inFlight.empty()) {
+      upload.recovering = false;
+      upload.sent = upload.acked;
+    }
+    Pump(wireId, upload, link);
+  }
+
+  static void Progress(Upload& upload) {
+    const int percent = upload.size == 0 ? 100 : static_cast<int>(upload.acked * 100 / upload.size);
+    if (percent == upload.percent || percent >= 100) return;
+    upload.percent = percent;
+    Message(upload.channel, WIROX_TRANSFER_PROGRESS, percent);
+  }
+
+  void Finish(uint32_t wireId, int fileId, const std::string& fileName) {
+    const uint64_t channelId = uploads_[wireId]->channel;
+    uploads_.erase(wireId);
+    {
+      Library& lib = Library::Get();
+      std::lock_guard<std::mutex> lock(lib.mutex);
+      if (Channel* channel = lib.FindId(channelId); channel != nullptr && channel->params) {
+        UploadParams& params = static_cast<UploadParams&>(*channel->params);
+        params.finished = true;
+        params.fileId = fileId;
+        params.fileName = fileName;
+      }
+    }
+    Message(channelId, WIROX_TRANSFER_FINISHED, 0);
+  }
+
+  void Fail(uint32_t wireId, int result) {
+    const uint64_t channel = uploads_[wireId]->channel;
+    uploads_.erase(wireId);
+    Message(channel, WIROX_TRANSFER_FAILED, result);
+  }
+
+  void GiveUp(uint64_t channel) {
+    for (auto it = uploads_.begin(); it != uploads_.end(); ++it) {
+      if (it->second->channel != channel) continue;
+      Log("an upload gave up waiting for the connection to come back");
+      return Fail(it->first, kResultNetwork);
+    }
+  }
+
+  void Forget(uint64_t channel, WireLink& link) {
+    for (auto it = uploads_.begin(); it != uploads_.end();) {
+      if (it->second->channel != channel) {
+        ++it;
+        continue;
+      }
+      if (link.IsLoggedIn()) link.SendMessage(WireHeader("cancel").Set("id", it->first), {});
+      it = uploads_.erase(it);
+    }
+  }
+
+  std::map<uint32_t, std::unique_ptr<Upload>> uploads_;  // by wire id
+};
+
+}  // namespace
+
+std::unique_ptr<WireFamily> MakeUploadFamily() { return std::make_unique<UploadFamily>(); }
+
+}  // namespace wirox

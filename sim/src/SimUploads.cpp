@@ -1,0 +1,234 @@
+// Uploads into the data folder. A file arrives in "uploads/partial/<key>.part"
+// (the key is the client's name for it, 32 hex digits), so that an upload
+// opened again, after a lost connection or a stop, goes on where the copy
+// ends. Chunks must come in order and match their MD5; at the end the whole
+// file must match its MD5 and only then is it moved to
+// "uploads/<id>/<name>" beside "uploads/<id>.json", its description.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include "Md5.h"
+#include "ScramSha256.h"
+#include "SimConnection.h"
+#include "SimFamily.h"
+#include "TrackPoint.h"
+#include "WireFrame.h"
+#include "WireHeader.h"
+
+namespace qorvisim {
+
+namespace {
+
+namespace fs = std::filesystem;
+using wiroxwire::Md5;
+using wiroxwire::WireFrame;
+using wiroxwire::WireHeader;
+
+constexpr int64_t kMaxFileBytes = int64_t{8} << 30;
+constexpr size_t kMaxNameBytes = 200;
+
+struct Incoming {
+  std::string key, name, kind, info;
+  int fileKind = 0;
+  int64_t size = 0, committed = 0;
+  FILE* file = nullptr;
+  Md5 md5;
+  ~Incoming() {
+    if (file != nullptr) std::fclose(file);
+  }
+};
+
+bool IsKey(std::string_view key) {
+  return key.size() == 32 && std::all_of(key.begin(), key.end(), [](char c) {
+           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+         });
+}
+
+// The client's file name without any folder part; empty when nothing is left.
+std::string SafeName(std::string_view name) {
+  const size_t slash = name.find_last_of("/\\");
+  std::string base(slash == std::string_view::npos ? name : name.substr(slash + 1));
+  if (base == "." || base == ".." || base.size() > kMaxNameBytes ||
+      std::any_of(base.begin(), base.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; })) {
+    return std::string();
+  }
+  return base;
+}
+
+bool HashFile(FILE* file, int64_t bytes, Md5* md5) {
+  std::string buffer(wiroxwire::kUploadChunkBytes, '\0');
+  std::fseek(file, 0, SEEK_SET);
+  for (int64_t done = 0; done < bytes;) {
+    const size_t want = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(buffer.size()), bytes - done));
+    if (std::fread(buffer.data(), 1, want, file) != want) return false;
+    md5->Update(buffer.data(), want);
+    done += static_cast<int64_t>(want);
+  }
+  return true;
+}
+
+class SimUploads : public SimFamily {
+ public:
+  explicit SimUploads(SimConnection& connection) : connection_(connection) {}
+
+  bool OnMessage(std::string_view type, const rapidjson::Document& header, std::string_view body) override {
+    const uint32_t id = static_cast<uint32_t>(WireFrame::Int(header, "id", 0, 0, UINT32_MAX));
+    if (type == "ul-open") {
+      OnOpen(id, header);
+    } else if (type == "ul-chunk") {
+      OnChunk(id, header, body);
+    } else if (type == "ul-finish") {
+      OnFinish(id, header);
+    } else if (type == "cancel") {
+      return incoming_.erase(id) > 0;
+    } else {
+      return false;
+    }
+    return true;
+  }
+
+  void OnClose() override { incoming_.clear(); }
+
+ private:
+  void Answer(const char* type, uint32_t id, int result, int64_t offset) {
+    connection_.SendMessage(WireHeader(type).Set("id", id).Set("result", result).Set("offset", offset).Value());
+  }
+
+  void OnOpen(uint32_t id, const rapidjson::Document& header) {
+    SimHost& host = connection_.Host();
+    const SimSettings settings = host.Settings();
+    auto incoming = std::make_unique<Incoming>();
+    incoming->key = WireFrame::String(header, "key");
+    incoming->name = SafeName(WireFrame::String(header, "name"));
+    incoming->kind = WireFrame::String(header, "kind");
+    incoming->fileKind = static_cast<int>(WireFrame::Int(header, "fileKind", 0, INT32_MIN, INT32_MAX));
+    incoming->size = WireFrame::Int(header, "size", -1, -1, kMaxFileBytes);
+    auto info = wiroxwire::ScramSha256::Base64Decode(std::string(WireFrame::String(header, "info")));
+    if (info) incoming->info = *info;
+    if (settings.uploadResult != 0) return Answer("ul-ready", id, settings.uploadResult, 0);
+    if (!IsKey(incoming->key) || incoming->name.empty() || incoming->size < 0 || !info) {
+      return Answer("ul-ready", id, kSimBadParameter, 0);
+    }
+    const fs::path partial = fs::path(host.DataDir()) / "uploads" / "partial";
+    std::error_code error;
+    fs::create_directories(partial, error);
+    const fs::path part = partial / (incoming->key + ".part");
+    const bool resume = fs::is_regular_file(part, error) && static_cast<int64_t>(fs::file_size(part, error)) <= incoming->size;
+    incoming->file = std::fopen(part.c_str(), resume ? "r+b" : "w+b");
+    if (host.DataDir().empty() || incoming->file == nullptr) return Answer("ul-ready", id, kSimStorage, 0);
+    if (resume) {
+      incoming->committed = static_cast<int64_t>(fs::file_size(part, error));
+      if (!HashFile(incoming->file, incoming->committed, &incoming->md5)) return Answer("ul-ready", id, kSimStorage, 0);
+    }
+    const int64_t offset = incoming->committed;
+    incoming_[id] = std::move(incoming);
+    Answer("ul-ready", id, 0, offset);
+  }
+
+  void OnChunk(uint32_t id, const rapidjson::Document& header, std::string_view body) {
+    auto found = incoming_.find(id);
+    if (found == incoming_.end()) return Answer("ul-ack", id, kSimFailed, 0);
+    Incoming& incoming = *found->second;
+    const SimSettings settings = connection_.Host().Settings();
+    std::string data(body);
+    if (++chunks_ == settings.uploadCorruptChunk && !data.empty()) data[data.size() / 2] ^= 0x5A;
+    const int64_t offset = WireFrame::Int(header, "offset", -1, -1, kMaxFileBytes);
+    if (offset != incoming.committed || data.empty() ||
+        incoming.committed + static_cast<int64_t>(data.size()) > incoming.size) {
+      return Answer("ul-ack", id, kSimBadParameter, incoming.committed);
+    }
+    if (wiroxwire::Crc32(data) != static_cast<uint32_t>(WireFrame::Int(header, "crc", -1, 0, UINT32_MAX))) {
+      return Answer("ul-ack", id, kSimChecksum, incoming.committed);
+    }
+    if (fseeko(incoming.file, static_cast<off_t>(offset), SEEK_SET) != 0 ||
+        std::fwrite(data.data(), 1, data.size(), incoming.file) != data.size()) {
+      return Answer("ul-ack", id, kSimStorage, incoming.committed);
+    }
+    incoming.md5.Update(data.data(), data.size());
+    const int64_t before = incoming.committed;
+    incoming.committed += static_cast<int64_t>(data.size());
+    Answer("ul-ack", id, 0, incoming.committed);
+    const int64_t drop = incoming.size * settings.uploadDropPercent / 100;
+    if (settings.uploadDropPercent > 0 && before < drop && incoming.committed >= drop) connection_.Close();
+  }
+
+  void OnFinish(uint32_t id, const rapidjson::Document& header) {
+    auto found = incoming_.find(id);
+    if (found == incoming_.end()) return Done(id, kSimFailed, 0, {});
+    std::unique_ptr<Incoming> incoming = std::move(found->second);
+    incoming_.erase(found);
+    const bool written = std::fclose(incoming->file) == 0;
+    incoming->file = nullptr;
+    const fs::path root = fs::path(connection_.Host().DataDir()) / "uploads";
+    const fs::path part = root / "partial" / (incoming->key + ".part");
+    std::error_code error;
+    if (!written) return Done(id, kSimStorage, 0, {});
+    if (incoming->committed != incoming->size || incoming->md5.HexDigest() != WireFrame::String(header, "md5")) {
+      fs::remove(part, error);
+      return Done(id, kSimChecksum, 0, {});
+    }
+    const int fileId = NextFileId(root);
+    const std::string name = "uploads/" + std::to_string(fileId) + "/" + incoming->name;
+    fs::create_directories(root / std::to_string(fileId), error);
+    fs::rename(part, root / std::to_string(fileId) / incoming->name, error);
+    if (error || !WriteDescription(root / (std::to_string(fileId) + ".json"), *incoming, fileId, name)) {
+      return Done(id, kSimStorage, 0, {});
+    }
+    Done(id, 0, fileId, name);
+  }
+
+  void Done(uint32_t id, int result, int fileId, const std::string& name) {
+    connection_.SendMessage(
+        WireHeader("ul-done").Set("id", id).Set("result", result).Set("fileId", fileId).Set("fileName", name).Value());
+  }
+
+  static int NextFileId(const fs::path& root) {
+    int next = 1;
+    std::ifstream in(root / "next-id");
+    in >> next;
+    if (next < 1) next = 1;
+    std::ofstream(root / "next-id") << next + 1 << '\n';
+    return next;
+  }
+
+  static bool WriteDescription(const fs::path& path, const Incoming& incoming, int fileId, const std::string& name) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
+    w.StartObject();
+    w.Key("id");
+    w.Int(fileId);
+    w.Key("name");
+    w.String(name.c_str());
+    w.Key("file");
+    w.String(incoming.name.c_str());
+    w.Key("size");
+    w.Int64(incoming.size);
+    w.Key("kind");
+    w.String(incoming.kind.c_str());
+    w.Key("fileKind");
+    w.Int(incoming.fileKind);
+    w.Key("info");
+    w.String(wiroxwire::ScramSha256::Base64Encode(incoming.info).c_str());
+    w.EndObject();
+    std::ofstream out(path);
+    out << buffer.GetString() << '\n';
+    return static_cast<bool>(out);
+  }
+
+  SimConnection& connection_;
+  std::map<uint32_t, std::unique_ptr<Incoming>> incoming_;
+  int chunks_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<SimFamily> MakeSimUploads(SimConnection& connection) { return std::make_unique<SimUploads>(connection); }
+
+}  // namespace qorvisim
