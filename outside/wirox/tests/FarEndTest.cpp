@@ -555,31 +555,9 @@ TEST_F(FarEndTest, ACorruptedChunkIsRefusedAndSentAgain) {
   }));
 }
 
-TEST_F(FarEndTest, ASimStoppedMidUploadFailsClearlyAndLeavesNoWholeFile) {
-  Login();
-  const fs::path local = dir_ / "big.bin";
-  WriteAll(local, RandomBytes(80 * 1024 * 1024, 9));
-  Reports reports;
-  void* handle = nullptr;
-  WIROX_ULOpenDevParamFileW(&handle, local.wstring().c_str());
-  WIROX_ULSetUploadMsgCB(handle, &reports, OnMessage);
-  ASSERT_EQ(WIROX_ULStartUpload(handle), WIROX_OK);
-  auto progress = reports.Next();
-  ASSERT_TRUE(progress && progress->code == WIROX_TRANSFER_PROGRESS);
-  sim_.reset();
-  auto report = reports.Next(WIROX_TRANSFER_PROGRESS);
-  ASSERT_TRUE(report);
-  EXPECT_EQ(report->code, WIROX_TRANSFER_FAILED);
-  EXPECT_EQ(report->parameter, WIROX_RESULT_NETWORK);
-  int fileId;
-  EXPECT_EQ(WIROX_ULGetDestFileID(handle, &fileId), WIROX_ERR_STATE);
-  WIROX_ULCloseUpload(handle);
-  for (const auto& entry : fs::directory_iterator(dir_ / "sim" / "uploads")) {
-    EXPECT_TRUE(entry.path().filename() == "partial") << entry.path();
-  }
-}
-
-TEST_F(FarEndTest, AnUploadStartedAgainGoesOnWhereTheRestartedSimsCopyEnds) {
+// The sim stops mid-upload: a clear failure, no file left as if whole; the
+// upload started again after the restart goes on where the sim's copy ends.
+TEST_F(FarEndTest, AnUploadCutByAStoppedSimFailsAndGoesOnAfterTheRestart) {
   Login();
   const unsigned short port = sim_->Port();
   const fs::path local = dir_ / "big.bin";
@@ -593,7 +571,14 @@ TEST_F(FarEndTest, AnUploadStartedAgainGoesOnWhereTheRestartedSimsCopyEnds) {
   auto progress = reports.Next();
   ASSERT_TRUE(progress && progress->code == WIROX_TRANSFER_PROGRESS);
   sim_.reset();
-  ASSERT_EQ(reports.Next(WIROX_TRANSFER_PROGRESS).value_or(Report{}).code, WIROX_TRANSFER_FAILED);
+  const Report failure = reports.Next(WIROX_TRANSFER_PROGRESS).value_or(Report{});
+  ASSERT_EQ(failure.code, WIROX_TRANSFER_FAILED);
+  EXPECT_EQ(failure.parameter, WIROX_RESULT_NETWORK);
+  int fileId = 0;
+  EXPECT_EQ(WIROX_ULGetDestFileID(handle, &fileId), WIROX_ERR_STATE);
+  for (const auto& entry : fs::directory_iterator(dir_ / "sim" / "uploads")) {
+    EXPECT_TRUE(entry.path().filename() == "partial") << entry.path();
+  }
   WIROX_ULStopUpload(handle);
 
   StartSim(1, port);
@@ -609,7 +594,6 @@ TEST_F(FarEndTest, AnUploadStartedAgainGoesOnWhereTheRestartedSimsCopyEnds) {
   }
   ASSERT_TRUE(first);
   ASSERT_EQ(first->code, WIROX_TRANSFER_FINISHED);
-  int fileId = 0;
   char name[260] = {};
   ASSERT_EQ(WIROX_ULGetDestFileName(handle, &fileId, name), WIROX_OK);
   WIROX_ULCloseUpload(handle);

@@ -25,8 +25,9 @@ struct TrackPoint {
 #pragma pack(pop)
 static_assert(sizeof(TrackPoint) == 40);
 
-// Points per `track-data` message (320 KiB of body).
-constexpr size_t kTrackPointsPerMessage = 8192;
+// Points per `track-data` message (10 KiB of body): the client reads small
+// messages with far fewer buffer moves than large ones.
+constexpr size_t kTrackPointsPerMessage = 256;
 
 // Uploads travel in chunks well below the server's 1 MiB message limit; the
 // client keeps this many chunks unacknowledged.
