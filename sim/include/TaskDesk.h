@@ -59,6 +59,8 @@ class TaskDesk {
   int NewOfflineFile(const std::string& name, int fileType, const std::string& version);
   bool Known(const std::string& idno) const { return companyOf_.count(idno) > 0; }
   int Refusal(const std::string& idno) const;
+  // An answer naming the device: not found, its refusal, or done.
+  TaskAnswer ForDevice(const std::string& idno) const;
   TaskAnswer Saved(TaskAnswer answer);
 
   TaskAnswer OflFiles(const Request&);

@@ -680,11 +680,16 @@ TaskAnswer TaskDesk::Ptz(const Request& request) {
   return Saved(answer);
 }
 
-TaskAnswer TaskDesk::Text(const Request& request) {
-  const std::string idno = request.Text("idno");
+TaskAnswer TaskDesk::ForDevice(const std::string& idno) const {
   TaskAnswer answer;
   answer.idno = idno;
   answer.result = !Known(idno) ? kTaskNotFound : Refusal(idno);
+  return answer;
+}
+
+TaskAnswer TaskDesk::Text(const Request& request) {
+  const std::string idno = request.Text("idno");
+  TaskAnswer answer = ForDevice(idno);
   if (answer.result != kTaskOk) {
     answer.body = "device busy";
     return answer;
@@ -703,19 +708,14 @@ TaskAnswer TaskDesk::Sms(const Request& request) {
 TaskAnswer TaskDesk::Dispatch(const Request& request) {
   if (!request.Holds(1, kDispatchSize)) return Result(kTaskMalformed);
   const std::string idno = request.Text("idno");
-  TaskAnswer answer;
-  answer.idno = idno;
+  TaskAnswer answer = ForDevice(idno);
   answer.body = TextAt(request.records, 0, 40);
-  answer.result = !Known(idno) ? kTaskNotFound : Refusal(idno);
   if (answer.result == kTaskOk) store_.Get("dispatch")[idno] = std::string(request.records);
   return Saved(answer);
 }
 
 TaskAnswer TaskDesk::PortData(const Request& request) {
-  const std::string idno = request.Text("idno");
-  TaskAnswer answer;
-  answer.idno = idno;
-  answer.result = !Known(idno) ? kTaskNotFound : Refusal(idno);
+  TaskAnswer answer = ForDevice(request.Text("idno"));
   // The device answers the bytes it got.
   if (answer.result == kTaskOk) answer.body = std::string(request.records);
   return answer;
@@ -723,10 +723,7 @@ TaskAnswer TaskDesk::PortData(const Request& request) {
 
 TaskAnswer TaskDesk::TransparentConfig(const Request& request) {
   if (!request.Holds(1, kCfgBufferSize)) return Result(kTaskMalformed);
-  const std::string idno = request.Text("idno");
-  TaskAnswer answer;
-  answer.idno = idno;
-  answer.result = !Known(idno) ? kTaskNotFound : Refusal(idno);
+  TaskAnswer answer = ForDevice(request.Text("idno"));
   if (answer.result != kTaskOk) return answer;
   const int32_t length = std::clamp(Int32At(request.records, 0), 0, 1024);
   std::string reply = "command=" + std::to_string(request.Int("command")) + ";" +

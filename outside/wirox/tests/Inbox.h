@@ -32,3 +32,11 @@ class Inbox {
   std::condition_variable ready_;
   std::deque<T> items_;
 };
+
+// The login callback's codes: one inbox for the test program, as the
+// callback is one for the library.
+inline Inbox<int>& LoginCodes() {
+  static Inbox<int> inbox;
+  return inbox;
+}
+inline void OnLogin(int code, void*) { LoginCodes().Put(code); }

@@ -42,12 +42,6 @@ using namespace std::chrono_literals;
 
 constexpr const char* kPassword = "Gr33n-Harbour";
 
-Inbox<int>& LoginCodes() {
-  static Inbox<int> inbox;
-  return inbox;
-}
-
-void OnLogin(int code, void*) { LoginCodes().Put(code); }
 
 struct TypedRecord {
   int type;

@@ -28,11 +28,6 @@ using namespace std::chrono_literals;
 
 constexpr const char* kPassword = "Bl00m-Quay";
 
-Inbox<int>& LoginCodes() {
-  static Inbox<int> inbox;
-  return inbox;
-}
-void OnLogin(int code, void*) { LoginCodes().Put(code); }
 
 // One callback of a session, a code-form or an MC-form request.
 struct Event {
