@@ -9,7 +9,9 @@
 #include "ConfigSelvoINI.h"
 #include "DevCtrlMgr.h"
 #include "DevTreeFixture.h"
+#include "DlgDevCombobox.h"
 #include "DlgPaneEvent.h"
+#include "DlgDevCombobox.h"
 #include "DlgPaneDev.h"
 #include "GpsRecords.h"
 #include "ITask.h"
@@ -405,3 +407,18 @@ TEST(UrgentAlarmWindowTest, CoversTheFiveDaysBeforeTheLoad) {
 }
 
 }  // namespace
+
+TEST_F(DlgPaneDevTest, TreeTakesTheCheckStatesOfBitmap139AndTheSearchBoxSitsAboveIt) {
+  CImageList* states = Tree().GetImageList(TVSIL_STATE);
+  ASSERT_NE(states, nullptr);
+  EXPECT_EQ(states->GetImageCount(), 4);
+  IMAGEINFO info = {};
+  ASSERT_TRUE(states->GetImageInfo(0, &info));
+  EXPECT_EQ(info.rcImage.right - info.rcImage.left, 13);
+  ASSERT_NE(pane_->GetSearchBox(), nullptr);
+  CRect box, pane;
+  pane_->GetSearchBox()->GetWindowRect(&box);
+  pane_->ScreenToClient(&box);
+  pane_->GetClientRect(&pane);
+  EXPECT_EQ(box, CRect(0, 1, pane.Width() - 1, 21));
+}
