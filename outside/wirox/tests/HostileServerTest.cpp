@@ -271,7 +271,9 @@ class HostileServerTest : public ::testing::Test {
     fs::create_directories(dir_);
     wiroxhook::SetPinFile((dir_ / "pins").string());
     wiroxhook::SetReconnectDelay(20);
-    wiroxhook::SetLoginTimeout(200);
+    // Long enough for a login under the sanitizers, short against the 15 s a
+    // slow server is given in use.
+    wiroxhook::SetLoginTimeout(2000);
     WIROX_RegLoginMsgEx(nullptr, OnLoginEx);
     while (LoginReports().Take(0ms)) {
     }
@@ -313,8 +315,9 @@ TEST_F(HostileServerTest, ASlowServerAfterALostConnectionIsTriedAgainUntilItAnsw
   slow = true;
   ASSERT_TRUE(wiroxhook::DropConnection());
   EXPECT_EQ(LoginReports().Take()->code, WIROX_LOGIN_CONNECTING);
-  // Stands for a server busy for 20 s against a 15 s login time-out.
-  auto limit = std::chrono::steady_clock::now() + 10s;
+  // Stands for a server busy for 20 s against a 15 s login time-out: the
+  // login times out on two reconnections before the server answers.
+  auto limit = std::chrono::steady_clock::now() + 60s;
   while (server.Connections() < 4 && std::chrono::steady_clock::now() < limit) std::this_thread::sleep_for(20ms);
   EXPECT_GE(server.Connections(), 4);
   EXPECT_FALSE(LoginReports().Take(0ms)) << "the client gave up on a slow server";
