@@ -9,6 +9,7 @@
 #include <openssl/x509.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -193,10 +194,15 @@ class HostileServer {
       int connection = ++connections_;
       std::lock_guard<std::mutex> lock(mutex_);
       if (stopping_) return;
-      handles_.push_back(socket.native_handle());
-      peers_.emplace_back([this, connection, s = std::make_shared<tcp::socket>(std::move(socket))]() mutable {
+      const int fd = socket.native_handle();
+      handles_.push_back(fd);
+      peers_.emplace_back([this, connection, fd, s = std::make_shared<tcp::socket>(std::move(socket))]() mutable {
         Peer peer(std::move(*s), ssl_);
         if (peer.Accept()) script_(peer, connection);
+        // Forgotten before the socket closes, so the number is never shut
+        // down once the process has given it to another socket.
+        std::lock_guard<std::mutex> forget(mutex_);
+        handles_.erase(std::remove(handles_.begin(), handles_.end(), fd), handles_.end());
       });
       AcceptNext();
     });
