@@ -63,6 +63,8 @@ class SessionStateTest : public ::testing::Test {
     ASSERT_NE(programDir, nullptr);
     CLanguage::GetInstance()->SetLangFile(CString(programDir) + L"/Language/english");
     wiroxhook::SetLoginInfo(7, 1, "session-A", "admin");
+    // The status bar counts the fleet on the worker pool as the clock moves.
+    JOBHIVE_InitialzieWorkThreadJobHive(1);
     ASSERT_TRUE(main_.Create(CTrakonDlg::IDD));
     main_.AddSessionEvent(TRUE);
     vehicle_ = qt::AddFleetVehicle("Lost-1", {.online = 1});
@@ -71,6 +73,7 @@ class SessionStateTest : public ::testing::Test {
   void TearDown() override {
     qt::PumpUntilIdle();
     main_.DestroyWindow();
+    JOBHIVE_UninitialzieWorkThreadJobHive(-1);
     JOBHIVE_UninitialzieMainThreadJobHive();
     qt::PumpUntilIdle();
     CLanguage::GetInstance()->SetLangFile(language_);

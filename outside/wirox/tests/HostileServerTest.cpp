@@ -9,6 +9,7 @@
 #include <openssl/x509.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -193,10 +194,15 @@ class HostileServer {
       int connection = ++connections_;
       std::lock_guard<std::mutex> lock(mutex_);
       if (stopping_) return;
-      handles_.push_back(socket.native_handle());
-      peers_.emplace_back([this, connection, s = std::make_shared<tcp::socket>(std::move(socket))]() mutable {
+      const int fd = socket.native_handle();
+      handles_.push_back(fd);
+      peers_.emplace_back([this, connection, fd, s = std::make_shared<tcp::socket>(std::move(socket))]() mutable {
         Peer peer(std::move(*s), ssl_);
         if (peer.Accept()) script_(peer, connection);
+        // Forgotten before the socket closes, so the number is never shut
+        // down once the process has given it to another socket.
+        std::lock_guard<std::mutex> forget(mutex_);
+        handles_.erase(std::remove(handles_.begin(), handles_.end(), fd), handles_.end());
       });
       AcceptNext();
     });
@@ -271,7 +277,9 @@ class HostileServerTest : public ::testing::Test {
     fs::create_directories(dir_);
     wiroxhook::SetPinFile((dir_ / "pins").string());
     wiroxhook::SetReconnectDelay(20);
-    wiroxhook::SetLoginTimeout(200);
+    // Long enough for a login under the sanitizers, short against the 15 s a
+    // slow server is given in use.
+    wiroxhook::SetLoginTimeout(2000);
     WIROX_RegLoginMsgEx(nullptr, OnLoginEx);
     while (LoginReports().Take(0ms)) {
     }
@@ -313,8 +321,9 @@ TEST_F(HostileServerTest, ASlowServerAfterALostConnectionIsTriedAgainUntilItAnsw
   slow = true;
   ASSERT_TRUE(wiroxhook::DropConnection());
   EXPECT_EQ(LoginReports().Take()->code, WIROX_LOGIN_CONNECTING);
-  // Stands for a server busy for 20 s against a 15 s login time-out.
-  auto limit = std::chrono::steady_clock::now() + 10s;
+  // Stands for a server busy for 20 s against a 15 s login time-out: the
+  // login times out on two reconnections before the server answers.
+  auto limit = std::chrono::steady_clock::now() + 60s;
   while (server.Connections() < 4 && std::chrono::steady_clock::now() < limit) std::this_thread::sleep_for(20ms);
   EXPECT_GE(server.Connections(), 4);
   EXPECT_FALSE(LoginReports().Take(0ms)) << "the client gave up on a slow server";
