@@ -87,7 +87,7 @@ class SimConnection : public std::enable_shared_from_this<SimConnection> {
   void OnFrame(std::string_view frame);
 
   // For the message families.
-  void SendMessage(const rapidjson::Value& header, std::string_view body = {}) { Send(header, body); }
+  void SendWire(const rapidjson::Value& header, std::string_view body = {}) { Send(header, body); }
   const SimUser* User() const { return user_; }
   SimHost& Host() { return host_; }
   boost::asio::io_context& Io() { return io_; }

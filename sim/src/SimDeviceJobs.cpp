@@ -161,17 +161,17 @@ class SimDeviceJobs : public SimFamily {
     std::error_code error;
     const std::string config = fs::is_regular_file(path, error) ? ReadFile(path) : Placeholder(*job.device);
     for (size_t offset = 0; offset < config.size(); offset += kConfigPiece) {
-      connection_.SendMessage(WireHeader("job-data").Set("id", job.id).Set("offset", static_cast<int64_t>(offset)).Value(),
+      connection_.SendWire(WireHeader("job-data").Set("id", job.id).Set("offset", static_cast<int64_t>(offset)).Value(),
                               std::string_view(config).substr(offset, kConfigPiece));
     }
   }
 
   void Progress(const Job& job) {
-    connection_.SendMessage(WireHeader("job-progress").Set("id", job.id).Set("percent", job.percent).Value());
+    connection_.SendWire(WireHeader("job-progress").Set("id", job.id).Set("percent", job.percent).Value());
   }
 
   void End(uint32_t id, int result) {
-    connection_.SendMessage(WireHeader("job-end").Set("id", id).Set("result", result).Value());
+    connection_.SendWire(WireHeader("job-end").Set("id", id).Set("result", result).Value());
   }
 
   SimConnection& connection_;

@@ -64,7 +64,7 @@ class SimTrackQueries : public SimFamily {
     }
     if (type != "track") return false;
     const int result = Start(id, header);
-    if (result != 0) connection_.SendMessage(WireHeader("track-end").Set("id", id).Set("result", result).Value());
+    if (result != 0) connection_.SendWire(WireHeader("track-end").Set("id", id).Set("result", result).Value());
     return true;
   }
 
@@ -121,7 +121,7 @@ class SimTrackQueries : public SimFamily {
     }
     header.AddMember("total", total, header.GetAllocator());
     header.AddMember("devices", devices, header.GetAllocator());
-    connection_.SendMessage(header);
+    connection_.SendWire(header);
   }
 
   static rapidjson::Document Copy(const WireHeader& header) {
@@ -136,10 +136,10 @@ class SimTrackQueries : public SimFamily {
     const size_t count = job->history->Next(points.data(), points.size());
     if (count == 0) {
       jobs_.erase(job->id);
-      connection_.SendMessage(WireHeader("track-end").Set("id", job->id).Set("result", 0).Value());
+      connection_.SendWire(WireHeader("track-end").Set("id", job->id).Set("result", 0).Value());
       return;
     }
-    connection_.SendMessage(WireHeader("track-data").Set("id", job->id).Set("count", static_cast<int64_t>(count)).Value(),
+    connection_.SendWire(WireHeader("track-data").Set("id", job->id).Set("count", static_cast<int64_t>(count)).Value(),
                             std::string_view(reinterpret_cast<const char*>(points.data()), count * sizeof(points[0])));
     std::weak_ptr<SimConnection> weak = connection_.shared_from_this();
     boost::asio::post(connection_.Io(), [this, weak, job] {

@@ -98,7 +98,7 @@ class SimUploads : public SimFamily {
 
  private:
   void Answer(const char* type, uint32_t id, int result, int64_t offset) {
-    connection_.SendMessage(WireHeader(type).Set("id", id).Set("result", result).Set("offset", offset).Value());
+    connection_.SendWire(WireHeader(type).Set("id", id).Set("result", result).Set("offset", offset).Value());
   }
 
   void OnOpen(uint32_t id, const rapidjson::Document& header) {
@@ -185,7 +185,7 @@ class SimUploads : public SimFamily {
   }
 
   void Done(uint32_t id, int result, int fileId, const std::string& name) {
-    connection_.SendMessage(
+    connection_.SendWire(
         WireHeader("ul-done").Set("id", id).Set("result", result).Set("fileId", fileId).Set("fileName", name).Value());
   }
 

@@ -49,7 +49,7 @@ void FillRecords(std::string_view text, std::string_view idno) {
 // A session that is logged in and sends nowhere.
 class FuzzLink : public wirox::WireLink {
  public:
-  void SendMessage(const wiroxwire::WireHeader&, std::string_view) override {}
+  void SendWire(const wiroxwire::WireHeader&, std::string_view) override {}
   bool IsLoggedIn() const override { return true; }
   int ServerVersion() const override { return 2; }
   uint32_t NewRequestId() override { return ++next_; }

@@ -1,5 +1,6 @@
 // Downloads, status channels and subscriptions: the C calls.
 #include "ChannelCalls.h"
+#include "FamilyCalls.h"
 #include "Session.h"
 #include "TrackParams.h"
 
@@ -16,11 +17,6 @@ int OpenCall(const char* name, void** handle, Family family, const std::function
              const Args&... args) {
   if (auto scripted = Enter(name, args...); scripted && *scripted != 0) return *scripted;
   return OpenChannel(handle, family, init);
-}
-
-template <class Work>
-int Call(std::optional<int> scripted, Work&& work) {
-  return scripted ? *scripted : work();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // User-transparent data: the C calls.
 #include "ChannelCalls.h"
+#include "FamilyCalls.h"
 #include "Session.h"
 
 using namespace wirox;
@@ -7,11 +8,6 @@ using namespace wirox;
 namespace {
 
 constexpr int kMaxUserTransBytes = 4 * 1024 * 1024;
-
-template <class Work>
-int Call(std::optional<int> scripted, Work&& work) {
-  return scripted ? *scripted : work();
-}
 
 }  // namespace
 

@@ -58,7 +58,7 @@ class DeviceJobFamily : public WireFamily {
       header.Set("fileId", params.fileId).Set("fileName", params.fileName).Set("fileKind", params.fileKind);
       if (!params.info.empty()) header.Set("info", wiroxwire::ScramSha256::Base64Encode(params.info));
     }
-    link.SendMessage(header, {});
+    link.SendWire(header, {});
   }
 
   void OnEnd(uint64_t id, WireLink& link) override { Forget(id, link); }
@@ -107,7 +107,7 @@ class DeviceJobFamily : public WireFamily {
         ++it;
         continue;
       }
-      if (link.IsLoggedIn()) link.SendMessage(WireHeader("cancel").Set("id", it->first), {});
+      if (link.IsLoggedIn()) link.SendWire(WireHeader("cancel").Set("id", it->first), {});
       it = jobs_.erase(it);
     }
   }

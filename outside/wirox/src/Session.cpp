@@ -1309,7 +1309,7 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl>, public Wir
 
   // ---- what the call families ask ----------------------------------------------
 
-  void SendMessage(const WireHeader& header, std::string_view body) override { Send(header, body); }
+  void SendWire(const WireHeader& header, std::string_view body) override { Send(header, body); }
   bool IsLoggedIn() const override { return loggedIn_; }
   int ServerVersion() const override { return svrVersion_; }
   uint32_t NewRequestId() override { return ++nextRequest_; }

@@ -56,7 +56,7 @@ class TrackFamily : public WireFamily {
     if (!link.IsLoggedIn()) return Message(id, WIROX_QUERY_FAILED, kResultNetwork);
     const uint32_t wireId = link.NewRequestId();
     queries_[wireId].channel = id;
-    link.SendMessage(WireHeader("track")
+    link.SendWire(WireHeader("track")
                          .Set("id", wireId)
                          .Set("idno", params.idno)
                          .Set("begin", params.begin)
@@ -108,7 +108,7 @@ class TrackFamily : public WireFamily {
         ++it;
         continue;
       }
-      if (link.IsLoggedIn()) link.SendMessage(WireHeader("cancel").Set("id", it->first), {});
+      if (link.IsLoggedIn()) link.SendWire(WireHeader("cancel").Set("id", it->first), {});
       it = queries_.erase(it);
     }
   }

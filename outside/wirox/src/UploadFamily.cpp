@@ -159,7 +159,7 @@ class UploadFamily : public WireFamily {
         .Set("kind", upload.params.kind)
         .Set("fileKind", upload.params.fileKind);
     if (!upload.params.info.empty()) header.Set("info", wiroxwire::ScramSha256::Base64Encode(upload.params.info));
-    link.SendMessage(header, {});
+    link.SendWire(header, {});
   }
 
   void OnReady(uint32_t wireId, Upload& upload, uint64_t offset, WireLink& link) {
@@ -195,7 +195,7 @@ class UploadFamily : public WireFamily {
           std::fread(chunk.data(), 1, want, upload.file) != want) {
         return Fail(wireId, kResultLocalFile);
       }
-      link.SendMessage(WireHeader("ul-chunk")
+      link.SendWire(WireHeader("ul-chunk")
                            .Set("id", wireId)
                            .Set("offset", static_cast<int64_t>(upload.sent))
                            .Set("crc", static_cast<int64_t>(wiroxwire::Crc32(chunk))),
@@ -205,7 +205,7 @@ class UploadFamily : public WireFamily {
     }
     if (upload.acked == upload.size && upload.inFlight.empty() && !upload.finishing) {
       upload.finishing = true;
-      link.SendMessage(WireHeader("ul-finish").Set("id", wireId).Set("md5", upload.whole.HexDigest()), {});
+      link.SendWire(WireHeader("ul-finish").Set("id", wireId).Set("md5", upload.whole.HexDigest()), {});
     }
   }
 
@@ -273,7 +273,7 @@ class UploadFamily : public WireFamily {
         ++it;
         continue;
       }
-      if (link.IsLoggedIn()) link.SendMessage(WireHeader("cancel").Set("id", it->first), {});
+      if (link.IsLoggedIn()) link.SendWire(WireHeader("cancel").Set("id", it->first), {});
       it = uploads_.erase(it);
     }
   }

@@ -27,7 +27,7 @@ namespace wirox {
 class WireLink {
  public:
   virtual ~WireLink() = default;
-  virtual void SendMessage(const wiroxwire::WireHeader& header, std::string_view body) = 0;
+  virtual void SendWire(const wiroxwire::WireHeader& header, std::string_view body) = 0;
   virtual bool IsLoggedIn() const = 0;
   virtual int ServerVersion() const = 0;
   virtual uint32_t NewRequestId() = 0;
