@@ -42,6 +42,8 @@ class FuzzHost : public qorvisim::SimHost {
     return true;
   }
   bool TakeUserTransRefusal() override { return false; }
+  int NoteFailedLogin(const std::string&) override { return 1; }
+  void ForgetFailedLogins(const std::string&) override {}
   qorvisim::TaskDesk& Tasks() override { return tasks_; }
   std::string DataDir() const override { return dataDir_; }
 
