@@ -60,5 +60,6 @@ class CDlgLogoSetup : public CDialog {
   CCxTextButton m_btnChooseLogo;
   CCxTextButton m_btnSave;
   CCxTextButton m_btnHidden;
+  CComboBox m_cmbPosition;
   CBrush m_brWhite;
 };

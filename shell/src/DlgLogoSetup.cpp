@@ -80,6 +80,7 @@ void CDlgLogoSetup::DoDataExchange(CDataExchange* pDX) {
   DDX_Control(pDX, IDC_CHOOSE_LOGO, m_btnChooseLogo);
   DDX_Control(pDX, IDC_SAVE, m_btnSave);
   DDX_Control(pDX, IDC_HIDDEN_OK, m_btnHidden);
+  DDX_Control(pDX, IDC_POSITION, m_cmbPosition);
 }
 
 BOOL CDlgLogoSetup::OnInitDialog() {
@@ -95,10 +96,9 @@ BOOL CDlgLogoSetup::OnInitDialog() {
   m_strTempOldLogo = theme + L"tempOldLogo.png";
   m_strUserLogo = CMgrLogo::GetInstance()->GetUserLogoFile();
   if (!m_strUserLogo.IsEmpty() && FileExists(m_strUserLogo)) SetDlgItemTextW(IDC_LOGO_PATH, m_strUserLogo);
-  CComboBox* position = static_cast<CComboBox*>(GetDlgItem(IDC_POSITION));
-  position->SetItemData(position->AddString(Text(80008)), 0);
-  position->SetItemData(position->AddString(Text(80007)), 1);
-  position->SetCurSel(CConfigSystemName::GetInstance()->GetLogoPosition() == 1 ? 1 : 0);
+  m_cmbPosition.SetItemData(m_cmbPosition.AddString(Text(80008)), 0);
+  m_cmbPosition.SetItemData(m_cmbPosition.AddString(Text(80007)), 1);
+  m_cmbPosition.SetCurSel(CConfigSystemName::GetInstance()->GetLogoPosition() == 1 ? 1 : 0);
   ::CopyFileW(m_strLoginBg, m_strLoginBg2, FALSE);
   m_picCurrent.SetFocus();
   m_picCurrent.LoadFromFile(m_strLoginBg2);
@@ -187,8 +187,7 @@ BOOL CDlgLogoSetup::SaveClientLogo() {
       ::DeleteFileW(m_strTempLogo);
     }
   }
-  auto* position = static_cast<CComboBox*>(GetDlgItem(IDC_POSITION));
-  const int value = static_cast<int>(position->GetItemData(position->GetCurSel()));
+  const int value = static_cast<int>(m_cmbPosition.GetItemData(m_cmbPosition.GetCurSel()));
   CConfigSystemName::GetInstance()->SetLogoPosition(value);
   CMgrLogo::GetInstance()->SetSkinLogoPosition(value);
   return TRUE;
