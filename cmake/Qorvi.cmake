@@ -80,12 +80,13 @@ function(qorvi_add_benchmark name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
 
-# One target that builds only what the ThreadSanitizer step of CI runs.
+# One target that builds only what the ThreadSanitizer step of CI runs: the
+# threaded tests and the language files their windows read their texts from.
 function(qorvi_finish_threaded_target)
   get_property(tests GLOBAL PROPERTY QORVI_THREADED_TESTS)
   add_custom_target(threaded_tests)
   if(tests)
-    add_dependencies(threaded_tests ${tests})
+    add_dependencies(threaded_tests ${tests} assets)
   endif()
 endfunction()
 
