@@ -1,6 +1,7 @@
 // CCmdTarget: an object with a message map that commands are routed to.
 #pragma once
 
+#include "EventSinkMap.h"
 #include "MessageMap.h"
 #include "Object.h"
 
@@ -14,9 +15,15 @@ class CCmdTarget : public CObject {
   virtual BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* handlerInfo);
 
   static const AFX_MSGMAP* GetThisMessageMap();
+  static const AFX_EVENTSINKMAP* GetThisEventSinkMap();
+
+  // Calls the event sink map's handler of event `dispid` of control `idCtrl`;
+  // FALSE when there is none or the arguments do not fit it.
+  virtual BOOL OnEvent(UINT idCtrl, DISPID dispid, DISPPARAMS* params);
 
  protected:
   virtual const AFX_MSGMAP* GetMessageMap() const;
+  virtual const AFX_EVENTSINKMAP* GetEventSinkMap() const;
 
   // The entry of this object's maps (most derived first) that handles the call.
   const AFX_MSGMAP_ENTRY* FindEntry(UINT message, int code, UINT nID) const;

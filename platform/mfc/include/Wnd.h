@@ -5,6 +5,7 @@
 // the notifications they send to their parent back first (reflection).
 #pragma once
 
+#include <oaidl.h>
 #include <windows.h>
 
 #include <typeinfo>
@@ -19,6 +20,8 @@
 
 class CDataExchange;
 class CDC;
+class CFile;
+class COleControlSite;
 class CFont;
 class CMenu;
 class CRgn;
@@ -56,6 +59,25 @@ class CWnd : public CCmdTarget {
   BOOL SubclassWindow(HWND hwnd);
   BOOL SubclassDlgItem(UINT nID, CWnd* parent);
   HWND UnsubclassWindow();
+
+  // ---- ActiveX controls ------------------------------------------------------
+  // Creates the control of class `clsid` with its window as this object's
+  // window, a child of `parent`; its events go to the parent's event sink map
+  // under id `nID`. Persistence, storage and licence key are not supported
+  // (they must be null). FALSE when the class cannot be created.
+  virtual BOOL CreateControl(REFCLSID clsid, LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent,
+                             UINT nID, CFile* persist = nullptr, BOOL storage = FALSE, BSTR licenceKey = nullptr);
+  // The class given as "{clsid}" text.
+  BOOL CreateControl(LPCTSTR classId, LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT nID,
+                     CFile* persist = nullptr, BOOL storage = FALSE, BSTR licenceKey = nullptr);
+  // Calls the control's dispatch member; the parameters follow the VTS_ list
+  // `paramInfo`, the result is stored in *pvRet as `vtRet` (VT_BSTR into a
+  // CString). Throws COleDispatchException or COleException on failure.
+  void AFX_CDECL InvokeHelper(DISPID dispid, WORD flags, VARTYPE vtRet, void* pvRet, const BYTE* paramInfo, ...);
+  void AFX_CDECL SetProperty(DISPID dispid, VARTYPE vtProp, ...);
+  void GetProperty(DISPID dispid, VARTYPE vtProp, void* pvProp) const;
+  IUnknown* GetControlUnknown() const;
+  COleControlSite* m_pCtrlSite = nullptr;
 
   // The object attached to `hwnd` on this thread, else a temporary wrapper
   // that lives until the thread's next idle time (DeleteTempMap).

@@ -1,7 +1,10 @@
 #pragma once
+#include <oleauto.h>
+
 #include "afx.h"
 #include "ATLComTime.h"
+#include "OleException.h"
 
-// The class library hosts no ActiveX controls here; programs still make the
-// call at start-up.
+// Controls are always hosted here (CWnd::CreateControl); programs still make
+// the call at start-up.
 inline void AfxEnableControlContainer() {}

@@ -51,3 +51,20 @@ BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
   AFX_MSG_CALL call{message, 0, 0, 0, nID, pExtra};
   return DispatchToMap(call, code);
 }
+
+const AFX_EVENTSINKMAP* CCmdTarget::GetThisEventSinkMap() {
+  static const AFX_EVENTSINKMAP_ENTRY entries[] = {{0, 0, nullptr, nullptr}};
+  static const AFX_EVENTSINKMAP sinkMap = {nullptr, entries};
+  return &sinkMap;
+}
+
+const AFX_EVENTSINKMAP* CCmdTarget::GetEventSinkMap() const { return GetThisEventSinkMap(); }
+
+BOOL CCmdTarget::OnEvent(UINT idCtrl, DISPID dispid, DISPPARAMS* params) {
+  for (const AFX_EVENTSINKMAP* map = GetEventSinkMap(); map; map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
+    for (const AFX_EVENTSINKMAP_ENTRY* entry = map->lpEntries; entry->handler; ++entry) {
+      if (entry->nCtrlID == idCtrl && entry->dispid == dispid) return entry->handler(this, params) ? TRUE : FALSE;
+    }
+  }
+  return FALSE;
+}

@@ -153,6 +153,7 @@ CWnd::CWnd(HWND hwnd) : m_hWnd(hwnd) {}
 
 CWnd::~CWnd() {
   if (m_hWnd && FromHandlePermanent(m_hWnd) == this) ::DestroyWindow(m_hWnd);
+  delete m_pCtrlSite;
 }
 
 HWND CWnd::GetSafeHwnd() const { return m_hWnd; }
@@ -430,6 +431,9 @@ void CWnd::OnNcDestroy() {
 void CWnd::FinishNcDestroy() {
   m_pfnSuper = nullptr;
   Detach();
+  // The control goes with its window.
+  delete m_pCtrlSite;
+  m_pCtrlSite = nullptr;
   PostNcDestroy();
 }
 

@@ -2,6 +2,7 @@
 
 #include <cwchar>
 
+#include "ComInit.h"
 #include "objbase.h"
 
 extern "C" {
@@ -10,11 +11,22 @@ const IID IID_ISequentialStream = {0x0C733A30, 0x2A1C, 0x11CE, {0xAD, 0xE5, 0x00
 const IID IID_IStream = {0x0000000C, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 }
 
+namespace {
+thread_local int t_comInitCount = 0;
+}
+
+namespace qw::kernel {
+bool IsComInitialized() { return t_comInitCount > 0; }
+}  // namespace qw::kernel
+
 WIN_EXTERN_C_BEGIN
 
-HRESULT WINAPI CoInitialize(LPVOID pvReserved) { return S_OK; }
-HRESULT WINAPI CoInitializeEx(LPVOID pvReserved, DWORD dwCoInit) { return S_OK; }
-void WINAPI CoUninitialize(void) {}
+// Counted per thread as on Windows: S_FALSE when the thread had it already.
+HRESULT WINAPI CoInitializeEx(LPVOID, DWORD) { return t_comInitCount++ == 0 ? S_OK : S_FALSE; }
+HRESULT WINAPI CoInitialize(LPVOID pvReserved) { return CoInitializeEx(pvReserved, COINIT_APARTMENTTHREADED); }
+void WINAPI CoUninitialize(void) {
+  if (t_comInitCount > 0) --t_comInitCount;
+}
 
 HRESULT WINAPI CoCreateGuid(GUID* pguid) {
   if (!pguid) return E_INVALIDARG;

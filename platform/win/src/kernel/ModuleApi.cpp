@@ -23,9 +23,12 @@ bool HasExtension(const std::string& path) {
   return dot != std::string::npos && (slash == std::string::npos || dot > slash);
 }
 
-// "x.dll" is "x.so"; a name without extension gets ".so", as Windows adds ".dll".
+// "x.dll" and the control library "x.ocx" are "x.so"; a name without
+// extension gets ".so", as Windows adds ".dll".
 std::string SharedLibraryName(std::string name) {
-  if (EndsWithIgnoringCase(name, ".dll")) return name.substr(0, name.size() - 4) + ".so";
+  if (EndsWithIgnoringCase(name, ".dll") || EndsWithIgnoringCase(name, ".ocx")) {
+    return name.substr(0, name.size() - 4) + ".so";
+  }
   if (!HasExtension(name)) return name + ".so";
   return name;
 }

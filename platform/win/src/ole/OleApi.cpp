@@ -15,10 +15,15 @@ const IID IID_IDataObject = {0x0000010E, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00
 const IID IID_IDropSource = {0x00000121, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 const IID IID_IDropTarget = {0x00000122, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 
-HRESULT WINAPI OleInitialize(LPVOID) { return t_oleInitCount++ == 0 ? S_OK : S_FALSE; }
+HRESULT WINAPI OleInitialize(LPVOID) {
+  CoInitialize(nullptr);
+  return t_oleInitCount++ == 0 ? S_OK : S_FALSE;
+}
 
 void WINAPI OleUninitialize(void) {
-  if (t_oleInitCount > 0) --t_oleInitCount;
+  if (t_oleInitCount == 0) return;
+  --t_oleInitCount;
+  CoUninitialize();
 }
 
 HANDLE WINAPI OleDuplicateData(HANDLE hSrc, CLIPFORMAT, UINT uiFlags) {
