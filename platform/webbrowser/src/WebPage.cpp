@@ -1,0 +1,156 @@
+#include "WebPage.h"
+
+#include <glib.h>
+#include <litehtml/litehtml.h>
+
+#include <algorithm>
+
+#include "MasterStyle.h"
+
+namespace qorviweb {
+namespace {
+
+// Layouts that may ask for more pictures before the page is shown as it is.
+constexpr int kImageRounds = 3;
+
+std::string EscapeHtmlText(const std::string& text) {
+  std::string escaped;
+  for (char c : text) {
+    switch (c) {
+      case '<': escaped += "&lt;"; break;
+      case '>': escaped += "&gt;"; break;
+      case '&': escaped += "&amp;"; break;
+      case '"': escaped += "&quot;"; break;
+      default: escaped += c;
+    }
+  }
+  return escaped;
+}
+
+std::string ValidUtf8(const std::string& text) {
+  gchar* valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
+  std::string result = valid;
+  g_free(valid);
+  return result;
+}
+
+bool PageStartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+// What the fetched bytes are shown as: HTML as it is, a picture in a page,
+// other text as preformatted text.
+std::string PageSource(const FetchResult& fetched) {
+  const std::string& type = fetched.contentType;
+  if (PageStartsWith(type, "image/")) return "<html><body><img src=\"" + EscapeHtmlText(fetched.finalUrl) + "\"></body></html>";
+  if (PageStartsWith(type, "text/plain")) return "<html><body><pre>" + EscapeHtmlText(ValidUtf8(fetched.body)) + "</pre></body></html>";
+  return ValidUtf8(fetched.body);
+}
+
+}  // namespace
+
+std::string ErrorPageHtml(const std::string& url, const std::string& reason) {
+  return "<html><head><title>无法显示此页 / Cannot show this page</title><style>"
+         "body{font-family:'DejaVu Sans','WenQuanYi Micro Hei';color:#333;background:#fff;margin:24px}"
+         "h1{font-size:18px;color:#b22;margin:0 0 12px 0}p{font-size:13px;margin:6px 0}"
+         ".url{color:#555}</style></head><body>"
+         "<h1>无法显示此页 / Cannot show this page</h1>"
+         "<p class=\"url\">" + EscapeHtmlText(ValidUtf8(url)) + "</p>"
+         "<p>" + EscapeHtmlText(ValidUtf8(reason)) + "</p></body></html>";
+}
+
+WebPage::WebPage() : m_context(std::make_unique<litehtml::context>()) {
+  m_context->load_master_stylesheet(kMasterStyle);
+}
+
+WebPage::~WebPage() {
+  // The document goes before the container that made its fonts.
+  m_document.reset();
+}
+
+bool WebPage::Load(const std::string& url, int width, int height) {
+  const FetchResult fetched = m_loader.Fetch(url);
+  m_url = fetched.finalUrl.empty() ? url : fetched.finalUrl;
+  m_error = fetched.ok ? std::string() : fetched.error;
+  if (!fetched.ok) {
+    Build(ErrorPageHtml(url, fetched.error), width, height);
+    return false;
+  }
+  Build(PageSource(fetched), width, height);
+  return true;
+}
+
+void WebPage::LoadHtml(const std::string& html, const std::string& baseUrl, int width, int height) {
+  m_url = baseUrl;
+  m_error.clear();
+  Build(ValidUtf8(html), width, height);
+}
+
+void WebPage::Build(const std::string& html, int width, int height) {
+  m_document.reset();
+  m_container = std::make_unique<HtmlContainer>(m_loader);
+  m_container->SetBaseUrl(m_url);
+  if (m_onAnchor) m_container->OnAnchor(m_onAnchor);
+  m_container->SetViewport(width, height);
+  m_document = litehtml::document::createFromString(html.c_str(), m_container.get(), m_context.get());
+  for (int round = 0; round < kImageRounds && m_document; ++round) {
+    LoadImages();
+    Layout(width, height);
+    if (m_container->PendingImages().empty()) break;
+  }
+}
+
+// Pictures asked for while the page was parsed are fetched before it is laid
+// out; one asked for while it is laid out is fetched and the page laid out again.
+void WebPage::LoadImages() {
+  std::vector<FetchRequest> requests;
+  for (const std::string& url : m_container->PendingImages()) requests.push_back({url, {}});
+  m_loader.FetchAll(requests);
+  for (const FetchRequest& request : requests) m_container->SetImage(request.url, request.result.body);
+}
+
+void WebPage::Layout(int width, int height) {
+  if (!m_container) return;
+  m_width = std::max(width, 1);
+  m_container->SetViewport(width, height);
+  if (m_document) m_document->render(m_width);
+}
+
+void WebPage::Draw(cairo_t* cr, int scrollY, int width, int height) {
+  cairo_save(cr);
+  cairo_rectangle(cr, 0, 0, width, height);
+  cairo_clip(cr);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  if (m_document) {
+    litehtml::position clip(0, scrollY, width, height);
+    m_document->draw(reinterpret_cast<litehtml::uint_ptr>(cr), 0, -scrollY, &clip);
+  }
+  cairo_restore(cr);
+}
+
+int WebPage::Height() const { return m_document ? m_document->height() : 0; }
+
+std::string WebPage::Title() const { return m_container ? m_container->Title() : std::string(); }
+
+bool WebPage::MouseMove(int x, int y) {
+  litehtml::position::vector redraw;
+  return m_document && m_document->on_mouse_over(x, y, x, y, redraw);
+}
+
+bool WebPage::MouseDown(int x, int y) {
+  litehtml::position::vector redraw;
+  return m_document && m_document->on_lbutton_down(x, y, x, y, redraw);
+}
+
+bool WebPage::MouseUp(int x, int y) {
+  litehtml::position::vector redraw;
+  return m_document && m_document->on_lbutton_up(x, y, x, y, redraw);
+}
+
+bool WebPage::OverLink() const { return m_container && m_container->Cursor() == "pointer"; }
+
+void WebPage::OnAnchor(std::function<void(const std::string&)> handler) {
+  m_onAnchor = std::move(handler);
+  if (m_container) m_container->OnAnchor(m_onAnchor);
+}
+
+}  // namespace qorviweb

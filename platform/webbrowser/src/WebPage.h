@@ -1,0 +1,67 @@
+// One loaded page: fetched, parsed, with its pictures and style sheets, laid
+// out at a width and drawn into a cairo context. A page that cannot be
+// fetched becomes the error page. Not thread-safe: one thread at a time.
+#pragma once
+
+#include <cairo.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "HtmlContainer.h"
+#include "PageLoader.h"
+
+namespace litehtml {
+class context;
+class document;
+}  // namespace litehtml
+
+namespace qorviweb {
+
+class WebPage {
+ public:
+  WebPage();
+  ~WebPage();
+  WebPage(const WebPage&) = delete;
+  WebPage& operator=(const WebPage&) = delete;
+
+  // Fetches and lays out the page at `width`; false when it became the error page.
+  bool Load(const std::string& url, int width, int height);
+  // The page from text, its relative addresses taken from `baseUrl`.
+  void LoadHtml(const std::string& html, const std::string& baseUrl, int width, int height);
+  void Layout(int width, int height);
+  // Draws the part of the page from `scrollY` down into a width x height area at the origin.
+  void Draw(cairo_t* cr, int scrollY, int width, int height);
+
+  int Height() const;
+  const std::string& Url() const { return m_url; }
+  std::string Title() const;
+  const std::string& Error() const { return m_error; }
+  // Mouse over and clicks in page coordinates; true when the page must be drawn again.
+  bool MouseMove(int x, int y);
+  bool MouseDown(int x, int y);
+  bool MouseUp(int x, int y);
+  bool OverLink() const;
+  void OnAnchor(std::function<void(const std::string&)> handler);
+  void RestrictToFiles() { m_loader.RestrictToFiles(); }
+  void SetCancel(std::shared_ptr<const std::atomic<bool>> cancel) { m_loader.SetCancel(std::move(cancel)); }
+
+ private:
+  void Build(const std::string& html, int width, int height);
+  void LoadImages();
+
+  PageLoader m_loader;
+  std::unique_ptr<litehtml::context> m_context;
+  std::unique_ptr<HtmlContainer> m_container;
+  std::shared_ptr<litehtml::document> m_document;
+  std::string m_url;
+  std::string m_error;
+  int m_width = 1;
+  std::function<void(const std::string&)> m_onAnchor;
+};
+
+// The page shown when an address cannot be shown, with the reason.
+std::string ErrorPageHtml(const std::string& url, const std::string& reason);
+
+}  // namespace qorviweb

@@ -1,0 +1,146 @@
+// Pages as the browser control shows them: a styled page with a table,
+// Chinese text and a picture drawn like its stored reference, the error page
+// for an address that cannot be reached, and large or broken pages.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cairo.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "TestDataDir.h"
+#include "WebPage.h"
+
+namespace {
+
+using qorviweb::WebPage;
+
+const std::string kPages = std::string(QORVI_TEST_DATA_DIR) + "/pages/";
+
+struct Canvas {
+  Canvas(int width, int height)
+      : surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height)), cr(cairo_create(surface)) {}
+  ~Canvas() {
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+  }
+  uint32_t Pixel(int x, int y) const {
+    cairo_surface_flush(surface);
+    const auto* row = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
+    return reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFF;
+  }
+  cairo_surface_t* surface;
+  cairo_t* cr;
+};
+
+// The mean difference of the colour channels, 0 .. 255.
+double MeanDifference(cairo_surface_t* a, cairo_surface_t* b) {
+  cairo_surface_flush(a);
+  cairo_surface_flush(b);
+  const int width = cairo_image_surface_get_width(a);
+  const int height = cairo_image_surface_get_height(a);
+  double total = 0;
+  for (int y = 0; y < height; ++y) {
+    const auto* rowA = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(a) + y * cairo_image_surface_get_stride(a));
+    const auto* rowB = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(b) + y * cairo_image_surface_get_stride(b));
+    for (int x = 0; x < width; ++x) {
+      for (int shift : {0, 8, 16}) total += std::abs(int((rowA[x] >> shift) & 0xFF) - int((rowB[x] >> shift) & 0xFF));
+    }
+  }
+  return total / (3.0 * width * height);
+}
+
+TEST(WebPage, DrawsAStyledPageLikeItsReference) {
+  WebPage page;
+  ASSERT_TRUE(page.Load("file://" + kPages + "sample.html", 420, 300)) << page.Error();
+  EXPECT_EQ(page.Title(), "升级说明 Upgrade notes");
+  EXPECT_GT(page.Height(), 150);
+  Canvas canvas(420, 300);
+  page.Draw(canvas.cr, 0, 420, 300);
+  // The body's background below the content.
+  EXPECT_EQ(canvas.Pixel(415, 295), 0xF4F7FBu);
+
+  const std::string reference = kPages + "sample-reference.png";
+  if (std::getenv("QORVI_UPDATE_REFERENCE")) cairo_surface_write_to_png(canvas.surface, reference.c_str());
+  cairo_surface_t* stored = cairo_image_surface_create_from_png(reference.c_str());
+  ASSERT_EQ(cairo_surface_status(stored), CAIRO_STATUS_SUCCESS) << reference;
+  ASSERT_EQ(cairo_image_surface_get_width(stored), 420);
+  ASSERT_EQ(cairo_image_surface_get_height(stored), 300);
+  cairo_surface_t* drawn = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 420, 300);
+  cairo_t* cr = cairo_create(drawn);
+  cairo_set_source_surface(cr, stored, 0, 0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  // Glyphs may differ by a shade between font versions; the layout may not.
+  EXPECT_LT(MeanDifference(drawn, canvas.surface), 3.0);
+  cairo_surface_destroy(drawn);
+  cairo_surface_destroy(stored);
+}
+
+TEST(WebPage, AnAddressThatCannotBeReachedShowsTheErrorPage) {
+  const std::string addresses[] = {"http://127.0.0.1:1/notes.html", "file://" + kPages + "missing.html",
+                                   "gopher://127.0.0.1/", "not an address"};
+  for (const std::string& address : addresses) {
+    WebPage page;
+    EXPECT_FALSE(page.Load(address, 300, 200)) << address;
+    EXPECT_FALSE(page.Error().empty()) << address;
+    EXPECT_EQ(page.Title(), "无法显示此页 / Cannot show this page") << address;
+    EXPECT_GT(page.Height(), 0);
+  }
+}
+
+TEST(WebPage, LargeAndBrokenPagesDoNotStopIt) {
+  std::string large = "<html><body>";
+  std::string words;
+  while (words.size() < 64u << 10) words += "第 段落 paragraph words ";
+  while (large.size() < 5u << 20) large += "<p>" + words + "<b>bold</b></p>\n";
+  const std::string pages[] = {
+      large,
+      "<table><tr><td><div>unclosed <b><i>tags</table>",
+      std::string("\xff\xfe<\0h\0\xc3\x28<p>", 11),
+      "<style>body{font-size:-4px}td{display:table-cell;position:absolute}</style><table><td colspan=99999>x",
+      "",
+  };
+  for (const std::string& html : pages) {
+    WebPage page;
+    page.RestrictToFiles();
+    page.LoadHtml(html, "file:///nonexistent/", 400, 300);
+    Canvas canvas(400, 300);
+    page.Draw(canvas.cr, page.Height() / 2, 400, 300);
+    page.MouseMove(5, 5);
+  }
+}
+
+TEST(WebPage, LinksResolveAgainstThePage) {
+  struct Case {
+    const char* base;
+    const char* reference;
+    const char* resolved;
+  };
+  const Case cases[] = {
+      {"http://h:8080/product/upgrade.html", "logo.png", "http://h:8080/product/logo.png"},
+      {"http://h/a/b.html", "/c.html", "http://h/c.html"},
+      {"http://h/a/b.html", "https://other/x", "https://other/x"},
+      {"file:///srv/notes/a.html", "b.html", "file:///srv/notes/b.html"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(qorviweb::ResolveUrl(c.base, c.reference), c.resolved) << c.reference;
+}
+
+TEST(WebPage, AClickedLinkIsReportedResolved) {
+  WebPage page;
+  std::string followed;
+  page.OnAnchor([&](const std::string& url) { followed = url; });
+  page.LoadHtml("<body style='margin:0'><a href='next.html' style='display:block;height:40px'>next</a></body>",
+                "file://" + kPages + "sample.html", 300, 200);
+  page.MouseMove(10, 10);
+  EXPECT_TRUE(page.OverLink());
+  page.MouseDown(10, 10);
+  page.MouseUp(10, 10);
+  EXPECT_EQ(followed, "file://" + kPages + "next.html");
+}
+
+}  // namespace
