@@ -28,8 +28,11 @@ ON_EVENT(DemoHost, kBrowserId, 259, DemoHost::OnDocumentComplete, VTS_DISPATCH V
 END_EVENTSINK_MAP()
 
 std::wstring Wide(const char* text) {
-  const std::string narrow = text;
-  return CString(CStringA(narrow.c_str())).GetString();
+  const int length = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
+  std::wstring wide(static_cast<size_t>(length > 0 ? length : 1), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text, -1, wide.data(), length);
+  wide.resize(wide.size() - 1);
+  return wide;
 }
 
 }  // namespace
