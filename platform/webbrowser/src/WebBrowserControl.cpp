@@ -20,8 +20,8 @@ constexpr UINT kPageReadyMessage = WM_APP + 0x104;
 constexpr int kWheelStep = 48;
 constexpr HRESULT INET_E_RESOURCE_NOT_FOUND = static_cast<HRESULT>(0x800C0005L);
 constexpr int kLineStep = 24;
-constexpr int kFirstSwitch = kDispOffline;
-constexpr int kLastSwitch = kDispAddressBar;
+constexpr int kFirstSwitch = DISPID_OFFLINE;
+constexpr int kLastSwitch = DISPID_ADDRESSBAR;
 
 VARIANT BrowserTextVariant(const std::string& text) {
   VARIANT value;
@@ -86,20 +86,20 @@ HRESULT WebBrowserControl::OnInvoke(DISPID dispid, WORD flags, DISPPARAMS* param
   }
   if (put) return DISP_E_MEMBERNOTFOUND;
   switch (dispid) {
-    case kDispNavigate: return Navigate(params, exception);
-    case kDispLocationUrl:
-    case kDispLocationName:
+    case DISPID_NAVIGATE: return Navigate(params, exception);
+    case DISPID_LOCATIONURL:
+    case DISPID_LOCATIONNAME:
       if (result) {
-        *result = BrowserTextVariant(dispid == kDispLocationUrl ? m_location : (m_page ? m_page->Title() : std::string()));
+        *result = BrowserTextVariant(dispid == DISPID_LOCATIONURL ? m_location : (m_page ? m_page->Title() : std::string()));
       }
       return S_OK;
-    case kDispBusy:
+    case DISPID_BUSY:
       if (result) {
         result->vt = VT_BOOL;
         result->boolVal = m_busy ? VARIANT_TRUE : VARIANT_FALSE;
       }
       return S_OK;
-    case kDispReadyState:
+    case DISPID_READYSTATE:
       if (result) {
         result->vt = VT_I4;
         result->lVal = m_busy ? 1 : 4;  // loading, complete
@@ -171,7 +171,7 @@ bool WebBrowserControl::BeforeNavigate(const std::string& url) {
   VARIANT empty[4];
   for (VARIANT& value : empty) VariantInit(&value);
   VARIANT_BOOL cancel = VARIANT_FALSE;
-  FireEvent(kEventBeforeNavigate2, {Self(), BrowserReference(&address), BrowserReference(&empty[0]), BrowserReference(&empty[1]),
+  FireEvent(DISPID_BEFORENAVIGATE2, {Self(), BrowserReference(&address), BrowserReference(&empty[0]), BrowserReference(&empty[1]),
                                     BrowserReference(&empty[2]), BrowserReference(&empty[3]), BrowserCancelFlag(&cancel)});
   VariantClear(&address);
   return cancel == VARIANT_FALSE;
@@ -187,14 +187,14 @@ void WebBrowserControl::FireNavigationEvents(const std::string& url, bool failed
     status.vt = VT_I4;
     status.lVal = static_cast<LONG>(INET_E_RESOURCE_NOT_FOUND);
     VARIANT_BOOL cancel = VARIANT_FALSE;
-    FireEvent(kEventNavigateError,
+    FireEvent(DISPID_NAVIGATEERROR,
               {Self(), BrowserReference(&address), BrowserReference(&frame), BrowserReference(&status), BrowserCancelFlag(&cancel)});
   }
-  FireEvent(kEventNavigateComplete2, {Self(), BrowserReference(&address)});
+  FireEvent(DISPID_NAVIGATECOMPLETE2, {Self(), BrowserReference(&address)});
   VARIANT title = BrowserTextVariant(m_page ? m_page->Title() : std::string());
-  FireEvent(kEventTitleChange, {title});
+  FireEvent(DISPID_TITLECHANGE, {title});
   VariantClear(&title);
-  FireEvent(kEventDocumentComplete, {Self(), BrowserReference(&address)});
+  FireEvent(DISPID_DOCUMENTCOMPLETE, {Self(), BrowserReference(&address)});
   VariantClear(&address);
   Release();
 }

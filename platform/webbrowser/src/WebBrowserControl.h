@@ -10,6 +10,8 @@
 #include <string>
 #include <thread>
 
+#include <exdispid.h>
+
 #include "activex/QwControl.h"
 
 namespace qorviweb {
@@ -19,26 +21,6 @@ class WebPage;
 extern const CLSID CLSID_WebBrowser;
 extern const IID DIID_DWebBrowserEvents2;
 
-// Dispatch ids of the members and events.
-enum : DISPID {
-  kDispGoBack = 100,
-  kDispNavigate = 104,
-  kDispLocationName = 210,
-  kDispLocationUrl = 211,
-  kDispBusy = 212,
-  kDispOffline = 550,
-  kDispSilent = 551,
-  kDispRegisterAsBrowser = 552,
-  kDispRegisterAsDropTarget = 553,
-  kDispTheaterMode = 554,
-  kDispAddressBar = 555,
-  kDispReadyState = -525,
-  kEventTitleChange = 113,
-  kEventBeforeNavigate2 = 250,
-  kEventNavigateComplete2 = 252,
-  kEventDocumentComplete = 259,
-  kEventNavigateError = 271,
-};
 
 class WebBrowserControl : public CQwControl {
  public:
