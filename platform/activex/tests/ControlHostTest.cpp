@@ -151,7 +151,13 @@ TEST_F(ControlHost, TheControlEndsWithItsWindowAndUnknownClassesAreRefused) {
   control_.DestroyWindow();
   EXPECT_EQ(control_.m_pCtrlSite, nullptr);
   EXPECT_EQ(liveObjects_(), 0);
-  EXPECT_THROW(control_.InvokeHelper(kProbeFire, DISPATCH_METHOD, VT_EMPTY, nullptr, nullptr), COleException*);
+  try {
+    control_.InvokeHelper(kProbeFire, DISPATCH_METHOD, VT_EMPTY, nullptr, nullptr);
+    ADD_FAILURE() << "a call reached a control that is gone";
+  } catch (COleException* e) {
+    EXPECT_EQ(e->m_sc, E_NOINTERFACE);
+    e->Delete();
+  }
 
   CWnd other;
   EXPECT_FALSE(other.CreateControl(L"{3A8F2C6E-7E94-4B0D-9C15-2F6A1D7E8B40}", nullptr, WS_CHILD, CRect(0, 0, 10, 10),

@@ -95,8 +95,9 @@ TEST(WebPage, AnAddressThatCannotBeReachedShowsTheErrorPage) {
 
 TEST(WebPage, LargeAndBrokenPagesDoNotStopIt) {
   std::string large = "<html><body>";
+  // Long words: the page's size without a layout of a million words.
   std::string words;
-  while (words.size() < 64u << 10) words += "第 段落 paragraph words ";
+  while (words.size() < 64u << 10) words += std::string(200, 'w') + "第段落 ";
   while (large.size() < 5u << 20) large += "<p>" + words + "<b>bold</b></p>\n";
   const std::string pages[] = {
       large,

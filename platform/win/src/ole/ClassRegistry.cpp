@@ -107,7 +107,8 @@ HRESULT WINAPI CoGetClassObject(REFCLSID rclsid, DWORD dwClsContext, LPVOID, REF
   if (path.empty()) return REGDB_E_CLASSNOTREG;
   HMODULE module = ComLibraryFor(path);
   if (!module) return CO_E_DLLNOTFOUND;
-  auto getClassObject = reinterpret_cast<LPFNGETCLASSOBJECT>(GetProcAddress(module, "DllGetClassObject"));
+  auto getClassObject =
+      reinterpret_cast<LPFNGETCLASSOBJECT>(reinterpret_cast<void*>(GetProcAddress(module, "DllGetClassObject")));
   if (!getClassObject) return CO_E_ERRORINDLL;
   return getClassObject(rclsid, riid, ppv);
 }
