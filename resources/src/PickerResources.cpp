@@ -120,6 +120,17 @@ void RegisterAbout() {
   qw::RegisterDialogTemplate(486, about);
 }
 
+// The client upgrade window: the notes page fills the frame 1376.
+void RegisterUpgrade() {
+  qw::DialogTemplate upgrade = Dialog(WS_POPUP, {0, 0, 360, 250});
+  upgrade.controls = {
+      {L"STATIC", 1376, SS_LEFT | WS_VISIBLE, 0, {6, 24, 348, 196}, L""},
+      Button(IDOK, {230, 228, 58, 15}),
+      Button(IDCANCEL, {296, 228, 58, 15}),
+  };
+  qw::RegisterDialogTemplate(157, upgrade);
+}
+
 void RegisterLogoSettings() {
   qw::DialogTemplate logo = Dialog(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, {0, 0, 402, 320});
   constexpr DWORD kPreview = SS_NOTIFY | WS_BORDER | WS_VISIBLE;
@@ -155,4 +166,5 @@ void RegisterPickerResources() {
   RegisterDevicePicker();
   RegisterDeviceInformation();
   RegisterAbout();
+  RegisterUpgrade();
 }
