@@ -43,7 +43,7 @@ class UpgradeWindow : public testing::TestWithParam<const wchar_t*> {
   CString language_;
 };
 
-TEST_P(UpgradeWindow, DISABLED_ShowsTheNotesPageInTheBrowser) {
+TEST_P(UpgradeWindow, ShowsTheNotesPageInTheBrowser) {
   const std::string page = std::string("file://") + QORVI_TEST_DATA_DIR + "/upgrade/upgrade.html";
   CDlgUgrade dialog(CString(CStringA(page.c_str())));
   ASSERT_TRUE(dialog.Create(CDlgUgrade::IDD, nullptr));
