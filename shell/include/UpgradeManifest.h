@@ -29,6 +29,9 @@ class CUpgradeManifest {
  public:
   CUpgradeManifest();
 
+  // The product name and whether Read scans for the newest installer (empty
+  // and 0 in this program).
+  void SetProduct(const CString& name, BOOL scanInstaller);
   // `folder` ends with a backslash.
   void Read(const CString& folder);
   void Write();
@@ -53,10 +56,12 @@ class CUpgradeManifest {
  private:
   void ReadProduct();
   void ReadFileSection(const std::string& section);
+  void ScanInstaller();
 
   CString m_strFolder;
   CString m_strManifestPath;
   CString m_strProductName;
+  BOOL m_bScanInstaller = FALSE;
   tagUpgradeProduct m_Product;
   std::map<std::string, tagUpgradeFile> m_mapFiles;
   // This program scans no installer folder, so the record stays empty.

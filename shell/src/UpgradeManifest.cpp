@@ -1,5 +1,7 @@
 #include "UpgradeManifest.h"
 
+#include <openssl/evp.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -38,6 +40,44 @@ std::vector<std::string> SectionNames(const std::string& path) {
   return names;
 }
 
+// Whether `later` is newer than `earlier` by half a second or more (the
+// difference rounded to whole seconds is positive).
+bool IsNewerInstaller(const FILETIME& later, const FILETIME& earlier) {
+  const auto ticks = [](const FILETIME& time) {
+    return static_cast<int64_t>((uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime);
+  };
+  constexpr int64_t kTicksPerSecond = 10000000;
+  return (ticks(later) - ticks(earlier) + kTicksPerSecond / 2) / kTicksPerSecond > 0;
+}
+
+// The SHA-1 of the file's content as lowercase hexadecimal; false when it cannot be read.
+bool Sha1OfFile(const CString& path, std::string* hex, int64_t* length) {
+  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  EVP_MD_CTX* context = EVP_MD_CTX_new();
+  EVP_DigestInit_ex(context, EVP_sha1(), nullptr);
+  std::vector<unsigned char> buffer(1 << 16);
+  DWORD read = 0;
+  *length = 0;
+  bool ok = true;
+  while ((ok = ReadFile(file, buffer.data(), static_cast<DWORD>(buffer.size()), &read, nullptr) != FALSE) && read > 0) {
+    EVP_DigestUpdate(context, buffer.data(), read);
+    *length += read;
+  }
+  CloseHandle(file);
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int size = 0;
+  EVP_DigestFinal_ex(context, digest, &size);
+  EVP_MD_CTX_free(context);
+  static const char kDigits[] = "0123456789abcdef";
+  hex->clear();
+  for (unsigned int i = 0; i < size; ++i) {
+    hex->push_back(kDigits[digest[i] >> 4]);
+    hex->push_back(kDigits[digest[i] & 0xF]);
+  }
+  return ok;
+}
+
 }  // namespace
 
 CUpgradeManifest::CUpgradeManifest() {
@@ -54,7 +94,41 @@ void CUpgradeManifest::Read(const CString& folder) {
     if (section == kProduct || m_mapFiles.count(section) != 0) continue;
     ReadFileSection(section);
   }
+  if (m_bScanInstaller) ScanInstaller();
   m_strPageAddress.Format(L"product/%s/upgrade.html", m_strProductName.GetString());
+}
+
+void CUpgradeManifest::SetProduct(const CString& name, BOOL scanInstaller) {
+  m_strProductName = name;
+  m_bScanInstaller = scanInstaller;
+}
+
+// The newest "INSTALL\<product>*.exe" of the program folder: its name,
+// length and SHA-1 become the installer record.
+void CUpgradeManifest::ScanInstaller() {
+  CString pattern;
+  pattern.Format(L"%s%s%s*.exe", m_strFolder.GetString(), L"INSTALL\\", m_strProductName.GetString());
+  WIN32_FIND_DATAW data;
+  HANDLE find = FindFirstFileW(pattern, &data);
+  if (find == INVALID_HANDLE_VALUE) return;
+  CString newest;
+  FILETIME newestTime = {};
+  do {
+    if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
+    if (newest.IsEmpty() || IsNewerInstaller(data.ftLastWriteTime, newestTime)) {
+      newest = data.cFileName;
+      newestTime = data.ftLastWriteTime;
+    }
+  } while (FindNextFileW(find, &data));
+  FindClose(find);
+  if (newest.IsEmpty()) return;
+  std::string sha1;
+  int64_t length = 0;
+  if (!Sha1OfFile(m_strFolder + L"INSTALL\\" + newest, &sha1, &length)) return;
+  memset(&m_Installer, 0, sizeof(m_Installer));
+  strncpy(m_Installer.szName, Ansi(newest).c_str(), sizeof(m_Installer.szName) - 1);
+  m_Installer.nFileLength = static_cast<int32_t>(length);
+  strncpy(m_Installer.szSha1, sha1.c_str(), sizeof(m_Installer.szSha1) - 1);
 }
 
 void CUpgradeManifest::ReadProduct() {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -112,4 +113,38 @@ TEST(RunUpgrade, StartsTheUpgradeProgramWithOneParameterOnlyWhenOffered) {
                                std::to_string(app->GetAppInfo().nWebPort);
   EXPECT_NE(launch.argv[1].find(expected), std::string::npos) << launch.argv[1];
   EXPECT_EQ(launch.argv[1].find("test_shell"), 0u) << launch.argv[1];
+}
+
+TEST_F(UpgradeManifestTest, TheInstallerScanKeepsTheNewestInstaller) {
+  const fs::path install = folder_ / "INSTALL";
+  fs::create_directories(install / "folder.exe");
+  const auto base = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  struct Installer {
+    const char* name;
+    const char* content;
+    std::chrono::milliseconds age;  // after `base`
+  };
+  // b is newest; c is later than b by less than half a second, so b stays;
+  // the folder is newest of all but is no file.
+  const Installer installers[] = {{"a.exe", "old", std::chrono::milliseconds(0)},
+                                  {"b.exe", "hello", std::chrono::milliseconds(2000)},
+                                  {"c.exe", "later", std::chrono::milliseconds(2400)},
+                                  {"notes.txt", "x", std::chrono::milliseconds(9000)}};
+  for (const Installer& installer : installers) {
+    std::ofstream(install / installer.name) << installer.content;
+    fs::last_write_time(install / installer.name, base + installer.age);
+  }
+  fs::last_write_time(install / "folder.exe", base + std::chrono::seconds(20));
+  WriteManifest("[PRODUCT]\nVERSION=5\n");
+
+  CUpgradeManifest manifest;
+  manifest.SetProduct(L"", TRUE);
+  manifest.Read(CString((folder_.string() + "/").c_str()));
+  const tagUpgradeFile installer = manifest.GetInstallerInfo();
+  EXPECT_STREQ(installer.szName, "b.exe");
+  EXPECT_EQ(installer.nFileLength, 5);
+  EXPECT_STREQ(installer.szSha1, "aaf4c61ddcc5e8a2dabede0f3b482cd9aea9434d");
+
+  // Without the flag, as in this program, nothing is scanned.
+  EXPECT_STREQ(Read().GetInstallerInfo().szName, "");
 }
