@@ -329,13 +329,10 @@ void HtmlContainer::import_css(litehtml::tstring& text, const litehtml::tstring&
   baseurl = address;
 }
 
-void HtmlContainer::set_clip(const litehtml::position& pos, const litehtml::border_radiuses&, bool, bool) {
-  m_clips.push_back(pos);
-}
+// Boxes that hide their overflow are drawn whole: pages are not clipped inside.
+void HtmlContainer::set_clip(const litehtml::position&, const litehtml::border_radiuses&, bool, bool) {}
 
-void HtmlContainer::del_clip() {
-  if (!m_clips.empty()) m_clips.pop_back();
-}
+void HtmlContainer::del_clip() {}
 
 void HtmlContainer::get_client_rect(litehtml::position& client) const {
   client.x = 0;

@@ -85,7 +85,6 @@ class HtmlContainer : public litehtml::document_container {
   std::vector<std::string> m_pending;
   // Widths of the words measured so far, by font and text: pages repeat their words.
   std::unordered_map<std::string, int> m_widths;
-  std::vector<litehtml::position> m_clips;
   std::string m_title;
   std::string m_baseUrl;
   std::string m_cursor;
