@@ -157,6 +157,7 @@ class CDlgPaneDev : public CDlgSkinPane {
 
   void CountGroupItems(HTREEITEM item, int& count, int& online);
   void OnSelChanged();
+  void RepaintAfterFocusLoss();
   LRESULT OnItemExpanded(const NMTREEVIEWW* notify);
   void OnItemChanged(const NMTVITEMCHANGE* change);
   int ApplyTickChange(HTREEITEM item, int index);

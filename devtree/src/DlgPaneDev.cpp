@@ -32,6 +32,7 @@
 #include "UIManager.h"
 #include "VMgrDevice.h"
 #include "VMgrGroup.h"
+#include "DlgTopTag.h"
 #include "TrakonDlg.h"
 #include "VMgrVehicle.h"
 #include "VehicleBase.h"
@@ -635,12 +636,20 @@ BOOL CDlgPaneDev::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
       ShowContextMenu();
       return TRUE;
     case NM_KILLFOCUS:
-      if (m_Tree.IsWindowVisible()) m_Tree.Invalidate(FALSE);
+      if (m_Tree.IsWindowVisible()) RepaintAfterFocusLoss();
       *pResult = 0;
       return TRUE;
     default:
       return CDlgSkinPane::OnNotify(wParam, lParam, pResult);
   }
+}
+
+// The top bar is repainted with the tree: its tabs show the pane's focus.
+void CDlgPaneDev::RepaintAfterFocusLoss() {
+  m_Tree.Invalidate(FALSE);
+  CTrakonDlg* main = CTrakonDlg::GetMainDlg();
+  CDlgTopTag* topBar = main != nullptr ? main->GetTopTag() : nullptr;
+  if (topBar != nullptr && topBar->GetSafeHwnd()) topBar->Invalidate();
 }
 
 void CDlgPaneDev::OnSelChanged() {

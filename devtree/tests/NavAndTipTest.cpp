@@ -77,7 +77,7 @@ TEST_F(TipWindowTest, ShowsAfterTheDelayOnlyWhileTheCursorStays) {
 
 class JT809HandleTest : public DevTreeFixture {};
 
-TEST_F(JT809HandleTest, OneRequestHandleAtATimeAndNoneAfterThePane) {
+TEST_F(JT809HandleTest, EveryRequestHandleLivesUntilThePaneGoes) {
   const size_t before = wiroxhook::OpenHandles("MCRequest").size();
   {
     CDlgPaneDev pane(&host_);
@@ -87,7 +87,7 @@ TEST_F(JT809HandleTest, OneRequestHandleAtATimeAndNoneAfterThePane) {
     request->SetNotify(pane.GetSafeHwnd());
     request->Send(CJT809Request::KIND_CANCEL_EXCHANGE, "DEV1");
     request->Send(CJT809Request::KIND_CANCEL_EXCHANGE, "DEV2");
-    EXPECT_EQ(before + 1, wiroxhook::OpenHandles("MCRequest").size()) << "the first request's handle was released";
+    EXPECT_EQ(before + 2, wiroxhook::OpenHandles("MCRequest").size()) << "the first request may still be answered";
     pane.DestroyWindow();
     EXPECT_EQ(before, wiroxhook::OpenHandles("MCRequest").size());
   }

@@ -1,6 +1,8 @@
 // Shows the login window on an empty desktop and writes a screenshot, idle
 // with a remembered user or while it loads a large fleet from an in-process
-// qorvi-sim: QORVI_LOGIN_SHOT=<english|chinese>,<idle|loading> qorvi-login-shots <out.png>
+// qorvi-sim, or the small windows around it (settings, password change and
+// prompt, countdown notice) side by side:
+// QORVI_LOGIN_SHOT=<english|chinese>,<idle|loading|popups> qorvi-login-shots <out.png>
 #include <afxwin.h>
 #include <unistd.h>
 
@@ -11,7 +13,11 @@
 #include <thread>
 
 #include "ConfigSelvoINI.h"
+#include "DlgExpiredTip.h"
+#include "DlgInputPwd.h"
 #include "DlgLogin.h"
+#include "DlgLoginSet.h"
+#include "DlgModifyUsrPsw.h"
 #include "Fleet.h"
 #include "Language.h"
 #include "LogUtility.h"
@@ -62,6 +68,45 @@ void RememberAdmin(const CString& server) {
   servers.WriteList();
 }
 
+// Places a created pop-up at (x, y) and shows it.
+void ShowAt(CWnd& popup, int x, int y) {
+  CRect rect;
+  popup.GetWindowRect(&rect);
+  popup.MoveWindow(x, y, rect.Width(), rect.Height());
+  popup.ShowWindow(SW_SHOW);
+}
+
+// The four pop-ups around the login on one desktop.
+bool ShootPopups(const char* path) {
+  qw::SetVirtualDesktopSize(900, 520);
+  CDlgLoginSet settings;
+  settings.SetServer(L"127.0.0.1");
+  CDlgInputPwd prompt;
+  prompt.SetTitle(L"Qorvi");
+  CDlgExpiredTip tip;
+  tip.SetMode(CDlgExpiredTip::MODE_SESSION_ENDED);
+  tip.SetReason(7);
+  CWnd frame;
+  CDlgModifyUsrPsw change;
+  if (!settings.Create(CDlgLoginSet::IDD, nullptr) || !prompt.Create(CDlgInputPwd::IDD, nullptr) ||
+      !tip.Create(CDlgExpiredTip::IDD, nullptr) ||
+      !frame.CreateEx(0, AfxRegisterWndClass(0), L"", WS_POPUP | WS_VISIBLE, 460, 230, 420, 270, nullptr, nullptr) ||
+      !change.Create(CDlgModifyUsrPsw::IDD, &frame)) {
+    return false;
+  }
+  ShowAt(settings, 20, 20);
+  ShowAt(prompt, 460, 20);
+  ShowAt(tip, 20, 300);
+  change.ShowWindow(SW_SHOW);
+  PumpFor(std::chrono::milliseconds(300));
+  const bool written = qw::ScreenshotDesktopPng(path);
+  for (CWnd* window : {static_cast<CWnd*>(&change), &frame, static_cast<CWnd*>(&tip), static_cast<CWnd*>(&prompt),
+                       static_cast<CWnd*>(&settings)}) {
+    window->DestroyWindow();
+  }
+  return written;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -97,6 +142,13 @@ int main(int argc, char** argv) {
   CConfigSelvoINI::GetInstance()->SetDirPort(sim.Port());
   RememberAdmin(L"127.0.0.1");
 
+  if (kind.find("popups") != std::string::npos) {
+    const bool popups = ShootPopups(argv[1]);
+    sim.Stop();
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+    return popups ? 0 : 1;
+  }
   ShotLogin login;
   if (!login.Create(CDlgLogin::IDD, nullptr)) return 1;
   CRect window;

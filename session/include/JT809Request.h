@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 constexpr UINT WM_JT809_REPLY = 5686;
 
@@ -50,6 +51,7 @@ class CJT809Request {
   void Send(int kind, const char* devIdno);
   // Kinds 6, 7 and 8 of the top bar: the kind alone.
   void SendKind(int kind);
+  // Releases the handles of every request sent since the last release.
   void ReleaseHandle();
   const JT809RequestRecord& GetRecord() const { return m_Request; }
 
@@ -66,6 +68,7 @@ class CJT809Request {
   std::atomic<UINT> m_uReplyMsg{WM_JT809_REPLY};
   JT809RequestRecord m_Request;
   void* m_hRequest = nullptr;
+  std::vector<void*> m_vecEarlierRequests;
   PeriodPrompt m_fnPeriod;
 };
 

@@ -49,8 +49,6 @@ BOOL CDlgExpiredTip::OnInitDialog() {
   CDialog::OnInitDialog();
   m_btnOK.SubclassDlgItem(IDOK, this);
   m_btnCancel.SubclassDlgItem(IDCANCEL, this);
-  m_btnOK.SetImages();
-  m_btnCancel.SetImages();
   SetTexts();
   UpdateCountdown();
   SetTimer(TIMER_TICK, 1000, nullptr);

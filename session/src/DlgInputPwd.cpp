@@ -37,8 +37,6 @@ BOOL CDlgInputPwd::OnInitDialog() {
   CDlgPopupBase::OnInitDialog();
   SetWindowText(m_strTitle);
   SetDlgItemText(IDC_HINT, m_strHint);
-  m_btnOK.SetImages();
-  m_btnCancel.SetImages();
   SetDlgItemText(IDC_LABEL_PASSWORD, Text(10102));
   m_btnOK.SetWindowText(Text(10001));
   m_btnCancel.SetWindowText(Text(10003));

@@ -155,9 +155,7 @@ void CDlgLogin::SetupButtons() {
   m_btnSettings.ShowWindow(SW_HIDE);
   m_btnSettings.SetImages(theme + L"dlg_login_btn_sz.png", theme + L"dlg_login_btn_sz_over.jpg");
   m_btnSettings.SetParentBackground(TRUE);
-  m_btnLogin.SetImages();
   m_btnLogin.SetWindowText(Text(10103));
-  m_btnExit.SetImages();
   m_btnExit.SetWindowText(Text(10002));
   m_btnClose.SetImages(theme + L"login_btn_close.png", theme + L"login_btn_close_over.jpg");
   m_btnClose.SetParentBackground(TRUE);

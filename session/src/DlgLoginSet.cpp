@@ -69,8 +69,6 @@ BOOL CDlgLoginSet::OnInitDialog() {
     m_chkUseProxy.SetCheck(useProxy ? BST_CHECKED : BST_UNCHECKED);
     EnableProxyRows(useProxy);
   }
-  m_btnOK.SetImages();
-  m_btnCancel.SetImages();
   UpdateData(FALSE);
   return TRUE;
 }

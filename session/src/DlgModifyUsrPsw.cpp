@@ -76,8 +76,6 @@ BOOL CDlgModifyUsrPsw::OnInitDialog() {
   SetDlgItemText(IDC_USER_NAME, CVekClientApp::GetInstance()->GetLoginUserName());
   for (int id : {IDC_OLD, IDC_NEW, IDC_CONFIRM}) SendDlgItemMessage(id, EM_SETLIMITTEXT, kMaxLength);
   SetWindowTexts();
-  m_btnOK.SetImages();
-  m_btnCancel.SetImages();
   return TRUE;
 }
 

@@ -19,10 +19,11 @@ void CJT809Request::ClearBody() {
          sizeof(m_Request) - sizeof(m_Request.nKind));
 }
 
-// One request handle at a time: the previous request's handle is released
-// before it is overwritten.
+// A new request leaves the earlier ones to be answered: their handles are
+// kept until the owner goes, as a released handle drops its reply.
 void CJT809Request::Business() {
-  ReleaseHandle();
+  if (m_hRequest != nullptr) m_vecEarlierRequests.push_back(m_hRequest);
+  m_hRequest = nullptr;
   WIROX_MCJT809Business(&m_Request, this, OnReply, &m_hRequest);
 }
 
@@ -50,6 +51,8 @@ void CJT809Request::SendKind(int kind) {
 }
 
 void CJT809Request::ReleaseHandle() {
+  for (void* request : m_vecEarlierRequests) WIROX_MCReleaseHandle(request);
+  m_vecEarlierRequests.clear();
   if (m_hRequest == nullptr) return;
   WIROX_MCReleaseHandle(m_hRequest);
   m_hRequest = nullptr;

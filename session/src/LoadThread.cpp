@@ -16,6 +16,7 @@
 #include "UserPrivilegeManger.h"
 #include "VMgrVehicle.h"
 #include "VekClientApp.h"
+#include "vuzedar.h"
 #include "wirox.h"
 
 namespace {
@@ -291,14 +292,16 @@ void CLoadThread::OnAppInfoEnd() {
   }
   CLoginInfo::GetInstance()->SetAppInfo(&appInfo);
   CVekClientApp::GetInstance()->SetAppInfo(&appInfo);
+  const CString serverAddr = CLoginInfo::GetInstance()->GetServerAddr();
+  MAP_SetMapIPPort(serverAddr, appInfo.nWebPort);
   CConfigSelvoINI* config = CConfigSelvoINI::GetInstance();
   config->SetWebPort(appInfo.nWebPort);
-  CLogWriter::GetInstance()->Log(2, L"StartAppInfoLoad %s,%d",
-                                 static_cast<const wchar_t*>(CLoginInfo::GetInstance()->GetServerAddr()),
-                                 appInfo.nWebPort);
+  CLogWriter::GetInstance()->Log(2, L"StartAppInfoLoad %s,%d", serverAddr.GetString(), appInfo.nWebPort);
   if (config->GetMapLoadPos() != 0) {
+    MAP_SetMapLoadPos(1);
     Log(L"StartAppInfoLoad MAP_LOAD_POS_SERVER");
   } else {
+    MAP_SetMapLoadPos(0);
     const int mapType = config->GetMapType();
     if (mapType >= 11 && mapType <= 13) WriteTomtomMapPage();
   }
@@ -325,8 +328,9 @@ void CLoadThread::DoUserInfo(int type, unsigned part, const void* record) {
     case USER_PART_PRIVILEGE: {
       int restricted = 0;
       memcpy(&restricted, record, sizeof(restricted));
-      CUserPrivilegeManger::GetInstance()->SetPrivilege(restricted,
-                                                        static_cast<const char*>(record) + sizeof(restricted));
+      // Every restricted account may set its alarm shields.
+      const std::string rights = std::string(static_cast<const char*>(record) + sizeof(restricted)) + ",662,";
+      CUserPrivilegeManger::GetInstance()->SetPrivilege(restricted, rights.c_str());
       break;
     }
     case USER_PART_MAP_CONFIG:

@@ -101,6 +101,30 @@ TEST_F(JT809Test, RepliesArePostedAndEachHandleIsReleasedOnce) {
   EXPECT_EQ(-1, CJT809Request::TakeReply(0));
 }
 
+// A second request leaves the first one's reply on its way; the owner's end
+// releases both handles.
+TEST_F(JT809Test, AnEarlierRequestsReplyStillArrivesAfterANewRequest) {
+  const int liveBefore = wiroxhook::LiveMCMessages();
+  const size_t openBefore = wiroxhook::OpenHandles("MCRequest").size();
+  qt::MessageRecorder owner;
+  CJT809Request request;
+  request.SetNotify(owner.hwnd());
+  request.SendKind(CJT809Request::KIND_LOGIN);
+  void* first = wiroxhook::OpenHandles("MCRequest").back();
+  request.SendKind(CJT809Request::KIND_LINK_STATE);
+  EXPECT_EQ(openBefore + 2, wiroxhook::OpenHandles("MCRequest").size());
+  wiroxhook::MCMessage message;
+  message.type = WIROX_MC_REPLY_SUCCESS;
+  ASSERT_TRUE(wiroxhook::PushMCReply(first, wiroxhook::MakeMCMessage(message)));
+  qt::PumpUntilIdle();
+  const auto replies = owner.MessagesOf(WM_JT809_REPLY);
+  ASSERT_EQ(1u, replies.size());
+  EXPECT_EQ(0, CJT809Request::TakeReply(replies[0].lParam));
+  request.ReleaseHandle();
+  EXPECT_EQ(openBefore, wiroxhook::OpenHandles("MCRequest").size());
+  EXPECT_EQ(liveBefore, wiroxhook::LiveMCMessages());
+}
+
 TEST_F(JT809Test, EventTextsFollowTheirLayouts) {
   const std::string idno = sessiontest::UniqueIdno("JT");
   _GPSVehicleInfo vehicle = sessiontest::VehicleRecord(idno, sessiontest::UniqueId());

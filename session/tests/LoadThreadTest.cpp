@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include "ConfigSelvoINI.h"
 #include "LoadThread.h"
 #include "LoginInfo.h"
 #include "SessionTestSupport.h"
@@ -19,6 +20,7 @@
 #include "VehicleTextKey.h"
 #include "qt/MessageRecorder.h"
 #include "qt/Pump.h"
+#include "vuzedar_testhook.h"
 #include "wirox_testhook.h"
 
 using sessiontest::UniqueId;
@@ -267,6 +269,28 @@ TEST_F(LoadThreadTest, StatusLoadWithNoVehiclesHasNothingToWaitFor) {
       ::testing::ExitedWithCode(0), "");
 }
 
+TEST_F(LoadThreadTest, TheEndOfTheApplicationInformationPointsTheMapAtTheServer) {
+  CLoginInfo::GetInstance()->SetLogin(L"10.1.2.3", 6605, L"", L"admin");
+  CConfigSelvoINI* config = CConfigSelvoINI::GetInstance();
+  const int oldLoadPos = config->GetMapLoadPos();
+  struct Case {
+    int loadPos;
+    const char* loadCall;
+  } cases[] = {{0, "MAP_SetMapLoadPos 0"}, {1, "MAP_SetMapLoadPos 1"}};
+  for (const Case& c : cases) {
+    config->SetMapLoadPos(c.loadPos);
+    _GPSAppInfo info = {};
+    info.nWebPort = 8088;
+    loader.DoAppInfo(1, &info);
+    vuzhook::ClearCalls();
+    loader.DoAppInfo(3, nullptr);
+    const auto calls = vuzhook::Calls();
+    EXPECT_EQ((std::vector<std::string>{"MAP_SetMapIPPort 8088", c.loadCall}), calls) << c.loadPos;
+    EXPECT_EQ(8088, config->GetWebPort());
+  }
+  config->SetMapLoadPos(oldLoadPos);
+}
+
 TEST_F(LoadThreadTest, UserInformationPartsReachTheirHolders) {
   const int flags = 0x5;
   loader.DoUserInfo(1, 0, &flags);
@@ -281,7 +305,7 @@ TEST_F(LoadThreadTest, UserInformationPartsReachTheirHolders) {
   CUserPrivilegeManger* privileges = CUserPrivilegeManger::GetInstance();
   EXPECT_EQ(1, privileges->HasPrivilege(611));
   EXPECT_EQ(1, privileges->HasPrivilege(612));
-  EXPECT_EQ(0, privileges->HasPrivilege(PRIV_ALARM_SHIELD)) << "only the server grants rights";
+  EXPECT_EQ(1, privileges->HasPrivilege(PRIV_ALARM_SHIELD)) << "the loader grants it to restricted accounts";
 
   loader.DoUserInfo(3, 0, nullptr);
   EXPECT_TRUE(CUserMapConfig::GetInstance()->IsLoaded());

@@ -366,4 +366,21 @@ TEST_F(LoginPopupsTest, ARequestPostsTheValueToTheMainWindowOnlyOnOK) {
   main.DestroyWindow();
 }
 
+// The OK and Cancel buttons of the pop-ups around the login show their text only.
+TEST_F(PasswordChangeTest, PopupButtonsAreTextOnly) {
+  logintest::ButtonPictureTheme theme;
+  Recorded<CDlgLoginSet> settings;
+  Recorded<CDlgInputPwd> prompt;
+  CountedTip tip;
+  ASSERT_TRUE(settings.Open());
+  ASSERT_TRUE(prompt.Open());
+  ASSERT_TRUE(tip.Open());
+  ASSERT_TRUE(change_.Open(&frame_));
+  for (CWnd* dialog : std::vector<CWnd*>{&settings, &prompt, &tip, &change_}) {
+    EXPECT_TRUE(logintest::IsTextOnlyButton(dialog, IDOK));
+    EXPECT_TRUE(logintest::IsTextOnlyButton(dialog, IDCANCEL));
+    dialog->DestroyWindow();
+  }
+}
+
 }  // namespace

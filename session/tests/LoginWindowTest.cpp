@@ -478,3 +478,12 @@ TEST_F(LoginWindowTest, LabelsTakeTheThemesHeaderTextColour) {
   CConfigSelvoINI::GetInstance()->SetUIStyle(savedStyle);
   ui.SetThemeFolder(savedTheme);
 }
+
+// The login and exit buttons are text buttons drawn over the window's own picture.
+TEST_F(LoginWindowTest, LoginAndExitButtonsAreTextOnly) {
+  logintest::ButtonPictureTheme theme;
+  Open();
+  constexpr int kExit = 1003;
+  EXPECT_TRUE(logintest::IsTextOnlyButton(&login_, IDOK));
+  EXPECT_TRUE(logintest::IsTextOnlyButton(&login_, kExit));
+}

@@ -7,7 +7,10 @@
 #include <set>
 #include <string>
 
+#include "CxButton.h"
+#include "ImgBase.h"
 #include "Language.h"
+#include "PathManager.h"
 #include "MRUComboBox.h"
 #include "SessionTestSupport.h"
 #include "qt/Pump.h"
@@ -64,6 +67,36 @@ void WriteList(const wchar_t* section, const std::vector<CString>& entries) {
   CRecentFileList list(1, CMRUComboBox::ProfileSectionOf(section), L"#%d", 30, 30);
   for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) list.Add(*entry);
   list.WriteList();
+}
+
+// A 2 x 2 grey picture in the BMP format, whatever its name says.
+void WriteGreyPicture(const std::string& path) {
+  const unsigned char header[54] = {'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 2, 0,
+                                    0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 16, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                    0, 0, 0, 0};
+  std::ofstream file(path, std::ios::binary);
+  file.write(reinterpret_cast<const char*>(header), sizeof(header));
+  const unsigned char row[8] = {128, 128, 128, 128, 128, 128, 0, 0};
+  for (int y = 0; y < 2; ++y) file.write(reinterpret_cast<const char*>(row), sizeof(row));
+}
+
+ButtonPictureTheme::ButtonPictureTheme() : m_strSaved(CPathManager::GetInstance()->m_strThemeFolder) {
+  char pattern[] = "/tmp/buttontheme-XXXXXX";
+  const std::string folder = std::string(mkdtemp(pattern)) + "/";
+  for (const char* name : {"btn_bk.jpg", "btn_bk_over.jpg", "btn_bk_unenable.jpg"}) WriteGreyPicture(folder + name);
+  CPathManager::GetInstance()->m_strThemeFolder = CString(folder.c_str());
+}
+
+ButtonPictureTheme::~ButtonPictureTheme() { CPathManager::GetInstance()->m_strThemeFolder = m_strSaved; }
+
+::testing::AssertionResult IsTextOnlyButton(CWnd* dialog, int id) {
+  auto* button = dynamic_cast<CCxButton*>(dialog->GetDlgItem(id));
+  if (button == nullptr) return ::testing::AssertionFailure() << id << " is no picture button";
+  if (button->GetImage(CCxButton::kNormal)->IsValid()) return ::testing::AssertionFailure() << id << " has a picture";
+  CRect rect;
+  button->GetClientRect(&rect);
+  if (rect.IsRectEmpty()) return ::testing::AssertionFailure() << id << " was sized to a missing picture";
+  return ::testing::AssertionSuccess();
 }
 
 void ClearProfile() {

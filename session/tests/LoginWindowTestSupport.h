@@ -32,6 +32,19 @@ std::vector<CString> ShownList(const wchar_t* section);
 void WriteList(const wchar_t* section, const std::vector<CString>& entries);
 // Empties the three lists of the login window.
 void ClearProfile();
+// While it lives, the skin's folder is a temporary one that holds the
+// default button pictures, so a button given them shows a picture.
+class ButtonPictureTheme {
+ public:
+  ButtonPictureTheme();
+  ~ButtonPictureTheme();
+
+ private:
+  CString m_strSaved;
+};
+// Whether a button of `dialog` is a text button as its template made it: no
+// picture loaded, and the template's size kept.
+::testing::AssertionResult IsTextOnlyButton(CWnd* dialog, int id);
 // Test folders and language, empty lists, no auto login, the default port.
 void PrepareLoginTest();
 

@@ -10,6 +10,7 @@
 #include "MgrJsonSubscribe.h"
 #include "SessionTestSupport.h"
 #include "StatusRoute.h"
+#include "SubVehiAlarm.h"
 #include "TrakonDlg.h"
 #include "VMgrDevice.h"
 #include "VMgrVehicle.h"
@@ -95,6 +96,29 @@ TEST_F(StatusChannelTest, SplitRouteOpensGpsAlarmAndNotifyInThatOrder) {
   const auto names = CallNames();
   EXPECT_EQ("WIROX_JsonRegSubscribeCB", names.at(0)) << "the callback is detached before the stop";
   EXPECT_FALSE(CMgrJsonSubscribeGPS::GetInstance().IsOpen());
+}
+
+class BareMainDlg : public CTrakonDlg {
+ protected:
+  BOOL OnInitDialog() override { return CDialog::OnInitDialog(); }
+};
+
+// Whichever route opens, the vehicle-alarm subscription reports to the main window.
+TEST_F(StatusChannelTest, EveryRouteGivesTheAlarmSubscriptionTheMainWindow) {
+  for (int build : {8200825, 8200826, 8211103}) {
+    SCOPED_TRACE(build);
+    sessiontest::SetSvrBuild(build);
+    CSubVehiAlarm::GetInstance()->SetNotify(nullptr, 0);
+    BareMainDlg window;
+    ASSERT_TRUE(window.Create(CTrakonDlg::IDD));
+    window.StartStatusChannels();
+    EXPECT_TRUE(CSubVehiAlarm::GetInstance()->PostNotify(0, 0));
+    MSG msg;
+    EXPECT_TRUE(PeekMessageW(&msg, window.GetSafeHwnd(), WM_VEHICLE_ALARM_SUB, WM_VEHICLE_ALARM_SUB, PM_REMOVE));
+    window.StopStatusChannels();
+    window.DestroyWindow();
+  }
+  CSubVehiAlarm::GetInstance()->SetNotify(nullptr, 0);
 }
 
 TEST_F(StatusChannelTest, GpsRecordsOfTheWrongLengthAreIgnored) {

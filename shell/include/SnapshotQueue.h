@@ -26,21 +26,3 @@ void AddSnapshotRequestAt(int devId, int channel, int count, int intervalSeconds
 bool TakeDueSnapshot(time_t now, int* devId, int* channel);
 int GetSnapshotRequestCount();
 void ClearSnapshotRequests();
-
-// Lets one queued snapshot run at a time. A snapshot that never reports its
-// end no longer holds the queue: after kStallSeconds the next may start.
-class CSnapshotTurn {
- public:
-  static constexpr int kStallSeconds = 60;
-
-  // A tick of the queue timer: true with the device and channel to start now.
-  bool OnTick(time_t now, int* devId, int* channel);
-  void OnSnapshotEnded() { m_bRunning = false; }
-  // The running snapshot has not ended within kStallSeconds.
-  bool IsStalled(time_t now) const { return m_bRunning && now - m_tStarted >= kStallSeconds; }
-  bool IsRunning() const { return m_bRunning; }
-
- private:
-  bool m_bRunning = false;
-  time_t m_tStarted = 0;
-};

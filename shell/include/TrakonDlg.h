@@ -308,7 +308,9 @@ class CTrakonDlg : public CDialog {
   // `path` replaces the object's file when it is not empty.
   void PostSnapshotPicture(const CDownObject* object, int sourceText, const wchar_t* path);
   // Takes the next queued snapshot in 500 ms and lets the objects go.
-  void EndSnapshot();
+  // Restarts the queue timer and frees the download window and `object`.
+  template <class Snapshot>
+  void EndSnapshot(Snapshot*& object);
   void EndMapWait();
   void AddEventRow(int type, int alarm, const CString& text);
   void OnServerStatus(const std::vector<uint8_t>& report);
@@ -350,7 +352,6 @@ class CTrakonDlg : public CDialog {
   std::vector<int> m_MarkedOffline;
   int m_nStatusRoute = -1;
   DWORD m_dwRestartMask = 0;
-  CSnapshotTurn m_SnapshotTurn;
   int m_bSnapshotBusy = 0;
   int m_bSnapshotGuard = 0;
   CDlgDownload* m_pDlgDownload = nullptr;

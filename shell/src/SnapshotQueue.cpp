@@ -44,14 +44,3 @@ bool TakeDueSnapshot(time_t now, int* devId, int* channel) {
 int GetSnapshotRequestCount() { return static_cast<int>(Queue().size()); }
 
 void ClearSnapshotRequests() { Queue().clear(); }
-
-bool CSnapshotTurn::OnTick(time_t now, int* devId, int* channel) {
-  if (m_bRunning && !IsStalled(now)) return false;
-  m_bRunning = false;
-  const bool due = TakeDueSnapshot(now, devId, channel);
-  g_bSnapshotByUser = 0;
-  if (!due) return false;
-  m_bRunning = true;
-  m_tStarted = now;
-  return true;
-}

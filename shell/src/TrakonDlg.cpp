@@ -35,6 +35,7 @@
 #include "DownSnapshotMultiple.h"
 #include "DlgEquipmentPromote.h"
 #include "DlgExpiredTip.h"
+#include "DialogUtils.h"
 #include "DlgMain.h"
 #include "DlgSendCMD.h"
 #include "DlgSendFileToDev.h"
@@ -42,6 +43,8 @@
 #include "DlgZephTalkBack.h"
 #include "MsgTip.h"
 #include "DlgPaneDev.h"
+#include "DlgPaneMapManager.h"
+#include "DlgPanePreview.h"
 #include "DlgPaneEvent.h"
 #include "DlgRealBottom.h"
 #include "DlgTopTag.h"
@@ -255,7 +258,6 @@ BOOL CTrakonDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   SetIcon(m_hIcon, TRUE);
   SetIcon(m_hIcon, FALSE);
-  LoadPagePlugins();
   JOBHIVE_InitialzieMainThreadJobHive(GetSafeHwnd());
   InitLayout();
   CVekClientApp* app = CVekClientApp::GetInstance();
@@ -267,14 +269,14 @@ BOOL CTrakonDlg::OnInitDialog() {
     return FALSE;
   }
   SetupAfterLogin();
-  QueryVehicleDrivers();
   MarkReady();
   AddSessionEvent(TRUE);
   WIROX_RegLoginMsgEx(GetSafeHwnd(), reinterpret_cast<FUNLoginMsgExCB>(&CTrakonDlg::LoginMsgCallback));
   WIROX_MCRegMsgCB(GetSafeHwnd(), &CTrakonDlg::MCMsgCallback);
-  for (const TimerSetting& timer : kTimers) SetTimer(timer.id, timer.elapse, nullptr);
   StartRecordTimer();
+  for (const TimerSetting& timer : kTimers) SetTimer(timer.id, timer.elapse, nullptr);
   LoadAlarmPlugins();
+  QueryVehicleDrivers();
   ModifyStyle(0, WS_SYSMENU | WS_MINIMIZEBOX);
   CLogWriter::GetInstance()->Log(2, L"Config Path=%s", CConfigSelvoINI::GetInstance()->GetConfigIniPath().GetString());
   return TRUE;
@@ -282,6 +284,7 @@ BOOL CTrakonDlg::OnInitDialog() {
 
 void CTrakonDlg::InitLayout() {
   SetForegroundWindow();
+  LoadPagePlugins();
   CHotKeyList::SetHotKeyWindow(GetSafeHwnd());
   CreatePanes();
   RECT workArea;
@@ -326,11 +329,9 @@ void CTrakonDlg::SetupAfterLogin() {
 
 void CTrakonDlg::StartStatusChannels() {
   if (m_nStatusRoute >= 0) return;
+  CSubVehiAlarm::GetInstance()->SetNotify(GetSafeHwnd(), WM_VEHICLE_ALARM_SUB);
   m_nStatusRoute = OpenStatusRoute();
-  if (m_nStatusRoute == STATUS_ROUTE_RUNNING) {
-    CSubVehiAlarm::GetInstance()->SetNotify(GetSafeHwnd(), WM_VEHICLE_ALARM_SUB);
-    CSubVehiAlarm::GetInstance()->Start();
-  }
+  if (m_nStatusRoute == STATUS_ROUTE_RUNNING) CSubVehiAlarm::GetInstance()->Start();
 }
 
 void CTrakonDlg::StopStatusChannels() {
@@ -346,15 +347,16 @@ void CTrakonDlg::DestroyPane(T* pane) {
 }
 
 void CTrakonDlg::OnDestroy() {
-  m_PlayWav.Stop();
-  m_PlayWav.CloseFirstDevice();
-  StopRecordTimer();
   JOBHIVE_UninitialzieMainThreadJobHive();
   Log(2, L"CTrakonDlg::OnDestroy Enter");
+  CloseDialogsOf(GetSafeHwnd());
   CDialog::OnDestroy();
   WIROX_LogoutDirSvr();
   StopStatusChannels();
   Log(2, L"CTrakonDlg::OnDestroy A");
+  m_PlayWav.Stop();
+  m_PlayWav.CloseFirstDevice();
+  StopRecordTimer();
   // Recordings end while the panes they report to still stand.
   CVideoRecord::GetInstance()->StopAll();
   DestroyPane(m_pDlgMain);
@@ -533,9 +535,14 @@ void CTrakonDlg::OnToggleEventPane() {
   if (m_pBottom != nullptr && m_pBottom->GetSafeHwnd()) m_pBottom->UpdateButtons();
 }
 
+// Video and map windows go first, so nothing draws over the closing window.
 void CTrakonDlg::OnClose() {
-  if (m_pDlgMain != nullptr && m_pDlgMain->GetSafeHwnd()) m_pDlgMain->ShowWindow(SW_HIDE);
-  EndDialog(IDCANCEL);
+  if (m_pDlgMain != nullptr) {
+    for (CWnd* pane : {static_cast<CWnd*>(m_pDlgMain->GetPanePreview()), static_cast<CWnd*>(m_pDlgMain->GetMapManager())}) {
+      if (pane != nullptr && pane->GetSafeHwnd()) pane->ShowWindow(SW_HIDE);
+    }
+  }
+  CDialog::OnClose();
 }
 
 void CTrakonDlg::OnHotKey(UINT nHotKeyId, UINT, UINT) {
@@ -583,19 +590,16 @@ void CTrakonDlg::OnTimer(UINT_PTR nIDEvent) {
   }
 }
 
-// The timer keeps running while a snapshot is under way; the turn lets the
-// next one start when the running one has ended. A download that never
-// reports is given up, so it does not hold the queue.
+// The timer rests while the snapshot it started runs; the snapshot's end sets
+// it again, so queued snapshots run one at a time.
 void CTrakonDlg::OnSnapshotTimer() {
-  const time_t now = time(nullptr);
-  if (m_SnapshotTurn.IsStalled(now) && m_bSnapshotBusy) {
-    Log(1, L"CTrakonDlg::OnSnapshotTimer: the snapshot stalled");
-    m_bSnapshotBusy = 0;
-    EndSnapshot();
-  }
   int devId = 0;
   int channel = 0;
-  if (m_SnapshotTurn.OnTick(now, &devId, &channel)) StartDevSnapshot(devId, channel);
+  const bool due = TakeDueSnapshot(time(nullptr), &devId, &channel);
+  g_bSnapshotByUser = 0;
+  if (!due) return;
+  StartDevSnapshot(devId, channel);
+  KillTimer(TIMER_SNAPSHOT_QUEUE);
 }
 
 // A user's request waits behind the queued ones and a running snapshot queues
@@ -678,16 +682,14 @@ void CTrakonDlg::PostSnapshotPicture(const CDownObject* object, int sourceText, 
   }
 }
 
-void CTrakonDlg::EndSnapshot() {
+template <class Snapshot>
+void CTrakonDlg::EndSnapshot(Snapshot*& object) {
   SetTimer(TIMER_SNAPSHOT_QUEUE, kSnapshotQueueElapse, nullptr);
-  m_SnapshotTurn.OnSnapshotEnded();
   DestroyPane(m_pDlgDownload);
   delete m_pDlgDownload;
   m_pDlgDownload = nullptr;
-  delete m_pDownSnapshot;
-  m_pDownSnapshot = nullptr;
-  delete m_pDownSnapshotMultiple;
-  m_pDownSnapshotMultiple = nullptr;
+  delete object;
+  object = nullptr;
 }
 
 LRESULT CTrakonDlg::OnSnapshotDone(WPARAM wParam, LPARAM) {
@@ -701,7 +703,7 @@ LRESULT CTrakonDlg::OnSnapshotDone(WPARAM wParam, LPARAM) {
   }
   m_bSnapshotBusy = 0;
   m_bSnapshotGuard = 0;
-  EndSnapshot();
+  EndSnapshot(m_pDownSnapshot);
   return 0;
 }
 
@@ -732,7 +734,7 @@ LRESULT CTrakonDlg::OnSnapshotMultipleResult(WPARAM wParam, LPARAM lParam) {
     Log(1, L"CTrakonDlg::OnSnapshotMulitipleResult  2 --------");
   }
   if (m_bSnapshotBusy) return 0;
-  EndSnapshot();
+  EndSnapshot(m_pDownSnapshotMultiple);
   return 0;
 }
 
@@ -1225,8 +1227,8 @@ int CTrakonDlg::RecordLimitCallback(void* user, const char* key, const int* dura
   int channel = 0;
   int stream = 0;
   if (key == nullptr || durationMs == nullptr || sscanf(key, "%d-%d-%d", &devId, &channel, &stream) < 2) return 0;
-  auto* info = new RecordInfo{devId, channel, *durationMs};
-  if (!::PostMessageW(static_cast<HWND>(user), WM_RECORD_LIMIT, reinterpret_cast<WPARAM>(info), 0)) delete info;
+  const WPARAM where = (static_cast<WPARAM>(channel & 0xFFFF) << 16) | static_cast<WPARAM>(devId & 0xFFFF);
+  ::PostMessageW(static_cast<HWND>(user), WM_RECORD_LIMIT, where, static_cast<LPARAM>(*durationMs));
   return 0;
 }
 
@@ -1236,9 +1238,13 @@ int CTrakonDlg::IdleLogoutCallback(void* user) {
   return 0;
 }
 
-LRESULT CTrakonDlg::OnRecordLimit(WPARAM wParam, LPARAM) {
-  std::unique_ptr<RecordInfo> info(TakeRecord(wParam));
-  if (info) ShowRecordTip(info->nDevId, info->nChannel, info->nDuration / 1000, 0);
+LRESULT CTrakonDlg::OnRecordLimit(WPARAM wParam, LPARAM lParam) {
+  const int devId = LOWORD(wParam);
+  const int channel = HIWORD(wParam);
+  CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevId(devId);
+  CDlgPaneDev* devices = CDlgPaneDev::GetInstance();
+  if (vehicle != nullptr && devices != nullptr && devices->GetSafeHwnd()) devices->OnVehicleStatusChanged(vehicle);
+  ShowRecordTip(devId, channel, static_cast<int>(lParam / 1000), 0);
   return 0;
 }
 

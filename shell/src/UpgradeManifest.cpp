@@ -139,13 +139,14 @@ void CUpgradeManifest::ReadProduct() {
   ReadText(kProduct, "KEY_MODULE", m_Product.szKeyModule, sizeof(m_Product.szKeyModule), path);
 }
 
-// The record keeps a name of at most 31 characters, but its keys are read
-// from the section as it is named in the file.
-void CUpgradeManifest::ReadFileSection(const std::string& section) {
+// The record keeps a name of at most 31 characters and its keys are asked
+// under that name; the table lists it under the full one.
+void CUpgradeManifest::ReadFileSection(const std::string& fullName) {
   const std::string path = Ansi(m_strManifestPath);
   tagUpgradeFile file;
   memset(&file, 0, sizeof(file));
-  strncpy(file.szName, section.c_str(), sizeof(file.szName) - 1);
+  strncpy(file.szName, fullName.c_str(), sizeof(file.szName) - 1);
+  const std::string section = file.szName;
   ReadText(section, "VERSION", file.szVersion, sizeof(file.szVersion), path);
   ReadText(section, "PATH", file.szPath, sizeof(file.szPath), path);
   ReadText(section, "SHA1", file.szSha1, sizeof(file.szSha1), path);
@@ -156,7 +157,7 @@ void CUpgradeManifest::ReadFileSection(const std::string& section) {
   m_nMainVer = file.nMainVer;
   m_nFunVer = file.nFunVer;
   m_nFunSubVer = file.nFunSubVer;
-  m_mapFiles[section] = file;
+  m_mapFiles[fullName] = file;
 }
 
 void CUpgradeManifest::Write() {
@@ -170,9 +171,6 @@ void CUpgradeManifest::Write() {
     WriteText(section, "PATH", file.szPath, path);
     WriteText(section, "SHA1", file.szSha1, path);
     WriteInt(section, "FILE_LENGTH", file.nFileLength, path);
-    WriteInt(section, "MAIN_VER", file.nMainVer, path);
-    WriteInt(section, "FUN_VER", file.nFunVer, path);
-    WriteInt(section, "FUN_SUB_VER", file.nFunSubVer, path);
   }
 }
 

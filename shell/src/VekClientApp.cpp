@@ -262,7 +262,7 @@ void CVekClientApp::RunUpgrade() {
   const int slash = path.ReverseFind(L'\\') >= 0 ? path.ReverseFind(L'\\') : path.ReverseFind(L'/');
   const CString folder = path.Left(slash + 1);
   CString parameters;
-  parameters.Format(L"\"%s;lumbo;%s,%d;lumbo;%d\"", path.Mid(slash + 1).GetString(),
+  parameters.Format(L"%s;lumbo;%s,%d;lumbo;%d", path.Mid(slash + 1).GetString(),
                     CLoginInfo::GetInstance()->GetServerAddr().GetString(),
                     static_cast<int>(CLoginInfo::GetInstance()->GetServerPort()), GetAppInfo().nWebPort);
   ShellExecuteW(nullptr, nullptr, folder + L"Upgrade\\Upgrade.exe", parameters, nullptr, SW_SHOWNORMAL);

@@ -11,6 +11,9 @@
 #include "DlgAreaUpload.h"
 #include "DlgCmdSend.h"
 #include "DlgDevInfo.h"
+#include "DlgMain.h"
+#include "DlgPaneMapManager.h"
+#include "DlgPanePreview.h"
 #include "DlgSendCMD.h"
 #include "DlgSendSMS.h"
 #include "MyMapInfo.h"
@@ -246,6 +249,36 @@ TEST_F(PopupFactoryTest, AreaUploadRowsAreKeyedByTheAreasId) {
   EXPECT_EQ(list.GetItemText(0, CDlgAreaUpload::COL_TEXT), L"south gate");
   EXPECT_EQ(list.GetItemData(1), 42u);
   EXPECT_EQ(list.GetItemText(1, CDlgAreaUpload::COL_NAME), L"Yard");
+}
+
+class CPanedMainWindow : public CTrakonDlg {
+ protected:
+  BOOL OnInitDialog() override {
+    CDialog::OnInitDialog();
+    CreatePanes();
+    return TRUE;
+  }
+};
+
+bool HasVisibleStyle(CWnd* wnd) { return (wnd->GetStyle() & WS_VISIBLE) != 0; }
+
+// Closing hides the video and the map before the window goes; the container
+// around them stays as it is.
+TEST(MainWindowClose, HidesThePreviewAndTheMapButNotTheirContainer) {
+  shelltest::UseTestFolders();
+  CPanedMainWindow main;
+  ASSERT_TRUE(main.Create(CTrakonDlg::IDD));
+  qt::PumpUntilIdle();
+  CDlgMain* container = main.GetDlgMain();
+  ASSERT_NE(container, nullptr);
+  container->GetPanePreview()->ShowWindow(SW_SHOW);
+  container->GetMapManager()->ShowWindow(SW_SHOW);
+  main.SendMessage(WM_CLOSE);
+  EXPECT_FALSE(HasVisibleStyle(container->GetPanePreview()));
+  EXPECT_FALSE(HasVisibleStyle(container->GetMapManager()));
+  EXPECT_TRUE(HasVisibleStyle(container));
+  if (main.GetSafeHwnd()) main.DestroyWindow();
+  qt::PumpUntilIdle();
 }
 
 }  // namespace

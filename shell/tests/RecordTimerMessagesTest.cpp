@@ -34,17 +34,19 @@ class RecordTimerCallbacks : public ::testing::Test {
   CWnd target_;
 };
 
-TEST_F(RecordTimerCallbacks, ARecordingLimitPostsTheWholeDeviceIdAndChannel) {
+// The channel rides in the high half and the device id's low 16 bits in the
+// low half; the duration is the second parameter.
+TEST_F(RecordTimerCallbacks, ARecordingLimitPostsDeviceAndChannelInOneWordAndTheDuration) {
   struct Case {
     const char* key;
     int duration;
     bool posted;
-    RecordInfo expected;
+    WPARAM wParam;
   };
   const Case cases[] = {
-      {"12-3-1", 65000, true, {12, 3, 65000}},
-      {"70000-15-0", 1000, true, {70000, 15, 1000}},
-      {"garbage", 1000, false, {}},
+      {"12-3-1", 65000, true, 196620},
+      {"70000-15-0", 1000, true, (15u << 16) | (70000u & 0xFFFFu)},
+      {"garbage", 1000, false, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
@@ -52,10 +54,8 @@ TEST_F(RecordTimerCallbacks, ARecordingLimitPostsTheWholeDeviceIdAndChannel) {
     const std::vector<MSG> posted = Take(WM_RECORD_LIMIT);
     ASSERT_EQ(posted.size(), c.posted ? 1u : 0u);
     if (!c.posted) continue;
-    std::unique_ptr<RecordInfo> info(reinterpret_cast<RecordInfo*>(posted[0].wParam));
-    EXPECT_EQ(info->nDevId, c.expected.nDevId);
-    EXPECT_EQ(info->nChannel, c.expected.nChannel);
-    EXPECT_EQ(info->nDuration, c.expected.nDuration);
+    EXPECT_EQ(posted[0].wParam, c.wParam);
+    EXPECT_EQ(posted[0].lParam, c.duration);
   }
 }
 

@@ -6,6 +6,7 @@
 #include "DlgPaneEvent.h"
 #include "ShellTestSupport.h"
 #include "SnapshotPictureInfo.h"
+#include "SnapshotQueue.h"
 #include "TrakonDlg.h"
 #include "qt/Pump.h"
 
@@ -111,6 +112,23 @@ TEST_F(SnapshotResults, AResultWithoutARunningSnapshotIsIgnored) {
   qt::PumpUntilIdle();
   EXPECT_TRUE(EventAlarmFlags().empty());
   EXPECT_EQ(pane_.GetSnapshotCount(), 0);
+}
+
+// The queue timer stops while its snapshot runs, however long that takes, and
+// runs again once the snapshot has ended.
+TEST_F(SnapshotResults, TheQueueTimerRestsWhileItsSnapshotRuns) {
+  ClearSnapshotRequests();
+  AddSnapshotRequest(12, 3, 1, 0);
+  AddSnapshotRequest(13, 1, 1, 0);
+  main_.SetTimer(TIMER_SNAPSHOT_QUEUE, 500, nullptr);
+  main_.SendMessage(WM_TIMER, TIMER_SNAPSHOT_QUEUE, 0);
+  EXPECT_TRUE(main_.IsSnapshotBusy());
+  EXPECT_EQ(GetSnapshotRequestCount(), 1);
+  EXPECT_FALSE(main_.KillTimer(TIMER_SNAPSHOT_QUEUE)) << "the start killed the timer";
+  main_.SendMessage(WM_SNAPSHOT_DONE, SNAPSHOT_FAILED, 0);
+  EXPECT_FALSE(main_.IsSnapshotBusy());
+  EXPECT_TRUE(main_.KillTimer(TIMER_SNAPSHOT_QUEUE)) << "the end set it again";
+  ClearSnapshotRequests();
 }
 
 }  // namespace

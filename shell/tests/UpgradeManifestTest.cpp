@@ -59,9 +59,10 @@ TEST_F(UpgradeManifestTest, EverySectionIsReadWithItsKeys) {
   ASSERT_NE(manifest.FindFile("product"), nullptr) << "PRODUCT in another case is a file";
   const tagUpgradeFile* longFile = manifest.FindFile(longName);
   ASSERT_NE(longFile, nullptr);
-  EXPECT_STREQ(longFile->szVersion, "9.1");
-  EXPECT_EQ(longFile->nFileLength, 77);
   EXPECT_EQ(std::string(longFile->szName), longName.substr(0, 31));
+  EXPECT_STREQ(longFile->szVersion, "") << "its keys are asked under the cut name";
+  EXPECT_EQ(longFile->nFileLength, 0);
+  EXPECT_EQ(longFile->nMainVer, -1);
   CString version;
   EXPECT_TRUE(manifest.GetFileVersion(L"file-299.dll", version));
   EXPECT_EQ(version, CString(L"299"));
@@ -70,23 +71,29 @@ TEST_F(UpgradeManifestTest, EverySectionIsReadWithItsKeys) {
   EXPECT_EQ(manifest.IsFileVersionDifferent(L"missing.dll", L"1"), 1);
 }
 
-TEST_F(UpgradeManifestTest, WritingKeepsEveryKey) {
+// The writer leaves the three version numbers out, so they read back as -1.
+TEST_F(UpgradeManifestTest, WritingKeepsTheFileKeysButNotTheVersionNumbers) {
   WriteManifest("[PRODUCT]\nVERSION=5\n[core.so]\nVERSION=1.2\nPATH=lib\nSHA1=ab\nFILE_LENGTH=10\n"
                 "MAIN_VER=3\nFUN_VER=4\nFUN_SUB_VER=5\n");
   CUpgradeManifest manifest = Read();
+  EXPECT_EQ(manifest.FindFile("core.so")->nMainVer, 3);
   manifest.Write();
   const CUpgradeManifest again = Read();
   EXPECT_EQ(again.GetVersion(), 5);
   const tagUpgradeFile* file = again.FindFile("core.so");
   ASSERT_NE(file, nullptr);
+  EXPECT_STREQ(file->szVersion, "1.2");
   EXPECT_STREQ(file->szPath, "lib");
+  EXPECT_STREQ(file->szSha1, "ab");
   EXPECT_EQ(file->nFileLength, 10);
-  EXPECT_EQ(file->nMainVer, 3);
-  EXPECT_EQ(file->nFunVer, 4);
-  EXPECT_EQ(file->nFunSubVer, 5);
+  EXPECT_EQ(file->nMainVer, -1);
+  EXPECT_EQ(file->nFunVer, -1);
+  EXPECT_EQ(file->nFunSubVer, -1);
 }
 
-TEST(RunUpgrade, StartsTheUpgradeProgramWithOneParameterOnlyWhenOffered) {
+// The parameters go to the upgrade program as they stand, without quotes: an
+// address with a blank is split there as any command line is.
+TEST(RunUpgrade, StartsTheUpgradeProgramWithItsParametersOnlyWhenOffered) {
   qt::ProcessRecorder recorder;
   CVekClientApp* app = CVekClientApp::GetInstance();
   app->RunUpgrade();
@@ -101,18 +108,20 @@ TEST(RunUpgrade, StartsTheUpgradeProgramWithOneParameterOnlyWhenOffered) {
   fs::create_directories(program.parent_path());
   std::ofstream(program) << "#!/bin/sh\n";
   fs::permissions(program, fs::perms::owner_all);
+  CLoginInfo* login = CLoginInfo::GetInstance();
+  const CString oldAddr = login->GetServerAddr();
+  const uint16_t oldPort = login->GetServerPort();
+  login->SetLogin(L"10.0.0.5 backup", 6609, L"", L"u");
   app->RunUpgrade();
+  login->SetLogin(oldAddr, oldPort, L"", L"");
   fs::remove_all(program.parent_path());
   const auto launches = recorder.Launches();
   ASSERT_EQ(launches.size(), 1u);
   const qw::LaunchRequest& launch = launches[0];
   EXPECT_NE(launch.program.find("Upgrade/Upgrade.exe"), std::string::npos) << launch.program;
-  ASSERT_EQ(launch.argv.size(), 2u);
-  const std::string expected = ";lumbo;" + std::string(CStringA(CLoginInfo::GetInstance()->GetServerAddr())) + "," +
-                               std::to_string(CLoginInfo::GetInstance()->GetServerPort()) + ";lumbo;" +
-                               std::to_string(app->GetAppInfo().nWebPort);
-  EXPECT_NE(launch.argv[1].find(expected), std::string::npos) << launch.argv[1];
-  EXPECT_EQ(launch.argv[1].find("test_shell"), 0u) << launch.argv[1];
+  ASSERT_EQ(launch.argv.size(), 3u);
+  EXPECT_EQ(launch.argv[1], "test_shell;lumbo;10.0.0.5");
+  EXPECT_EQ(launch.argv[2], "backup,6609;lumbo;" + std::to_string(app->GetAppInfo().nWebPort));
 }
 
 TEST_F(UpgradeManifestTest, TheInstallerScanKeepsTheNewestInstaller) {

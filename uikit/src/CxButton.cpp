@@ -110,8 +110,16 @@ void CCxButton::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) {
   memory.SelectObject(old);
 }
 
+// A state without a picture shows a plain push-button face under its
+// caption, so the caption stays readable on any window.
 void CCxButton::DrawButton(CDC* pDC, const CRect& rect, int state) {
   if (m_bParentBk) CopyParentBackground(pDC);
+  if (!m_bParentBk && !m_images[state]->IsValid()) {
+    pDC->FillSolidRect(rect, ::GetSysColor(COLOR_BTNFACE));
+    const COLORREF light = ::GetSysColor(COLOR_BTNHIGHLIGHT);
+    const COLORREF shadow = ::GetSysColor(COLOR_BTNSHADOW);
+    pDC->Draw3dRect(rect, state == kPressed ? shadow : light, state == kPressed ? light : shadow);
+  }
   m_images[state]->Draw(pDC->GetSafeHdc(), 0, 0, rect.Width(), rect.Height());
   COLORREF color = m_clrHover;
   if (state == kNormal) color = m_clrNormal;
