@@ -168,6 +168,22 @@ TEST_F(InputTest, TrackMouseEventHoversAfterTheHoverTimeAndLeaves) {
   EXPECT_EQ(child_.Count(WM_MOUSEHOVER), 1u);
 }
 
+TEST_F(InputTest, ThePointerLeavingTheProgramEndsTheTracking) {
+  qw::InjectMouse(qw::MouseKind::Move, 60, 60);
+  qt::PumpUntilIdle();
+  TRACKMOUSEEVENT track{sizeof(track), TME_HOVER | TME_LEAVE, child_.hwnd(), HOVER_DEFAULT};
+  ASSERT_TRUE(TrackMouseEvent(&track));
+  qw::InjectMouseLeave();
+  qt::PumpUntilIdle();
+  EXPECT_EQ(child_.Count(WM_MOUSELEAVE), 1u);
+  clock_.Advance(1000);
+  qt::PumpUntilIdle();
+  EXPECT_EQ(child_.Count(WM_MOUSEHOVER), 0u) << "the hover was tracked no more";
+  track.dwFlags = TME_QUERY;
+  ASSERT_TRUE(TrackMouseEvent(&track));
+  EXPECT_EQ(track.dwFlags, 0u);
+}
+
 TEST_F(InputTest, TheWheelGoesToTheFocusWindowInScreenCoordinates) {
   SetFocus(child_.hwnd());
   qw::InjectMouse(qw::MouseKind::Wheel, 150, 160, 0, -WHEEL_DELTA);
