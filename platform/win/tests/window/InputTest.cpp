@@ -87,6 +87,12 @@ TEST_F(InputTest, DisabledWindowsGetNoInput) {
   Click(10, 10);
   qt::PumpUntilIdle();
   EXPECT_EQ(parent_.Count(WM_LBUTTONDOWN), 1u);  // the first click, given over by the disabled child
+  EnableWindow(child_.hwnd(), TRUE);
+  qw::InjectMouse(qw::MouseKind::Move, 70, 70);
+  Click(60, 60);
+  qt::PumpUntilIdle();
+  EXPECT_EQ(child_.Count(WM_MOUSEMOVE), 0u) << "the children of a disabled window (a main window under a modal box) hear nothing";
+  EXPECT_EQ(child_.Count(WM_LBUTTONDOWN), 0u);
 }
 
 TEST_F(InputTest, HttransparentPassesTheClickToTheWindowBelow) {
