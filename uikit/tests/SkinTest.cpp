@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -128,6 +129,17 @@ TEST(SkinPictures, TheProgramFolderHasEveryPictureTheKitAsksFor) {
   for (const CString& path : paths) {
     EXPECT_NE(GetFileAttributesW(path), INVALID_FILE_ATTRIBUTES) << CStringA(path).GetString();
   }
+}
+
+// The device tree draws group, vehicle and channel names on its background;
+// channel names take the tree's own text colour.
+TEST(SkinPictures, TheShippedThemeWritesTreeTextReadablyOnTheTreeBackground) {
+  CUIManager ui;
+  ui.SetThemeFolder(CPathManager::GetInstance()->GetThemeFolder());
+  const auto luminance = [](COLORREF color) {
+    return 0.2126 * GetRValue(color) + 0.7152 * GetGValue(color) + 0.0722 * GetBValue(color);
+  };
+  EXPECT_GT(std::abs(luminance(ui.GetTreeCtrlTextColor()) - luminance(ui.GetTreeCtrlBkColor())), 128.0);
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ namespace qw::present {
 namespace {
 
 constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
-                            KeyReleaseMask | FocusChangeMask;
+                            KeyReleaseMask | FocusChangeMask | LeaveWindowMask;
 // Managed windows also hear of what the window manager does to them.
 constexpr long kManagedEventMask = kEventMask | StructureNotifyMask | PropertyChangeMask | EnterWindowMask;
 
@@ -98,6 +98,13 @@ bool SameRect(const RECT& a, const RECT& b) {
 
 int Width(const RECT& rect) { return rect.right - rect.left; }
 int Height(const RECT& rect) { return rect.bottom - rect.top; }
+
+// The pointer went out of the window, not into one of its children, with no
+// button held (a held button keeps the mouse with the window that has it).
+bool PointerLeftForGood(const XCrossingEvent& crossing) {
+  constexpr unsigned int kButtons = Button1Mask | Button2Mask | Button3Mask;
+  return crossing.mode == NotifyNormal && crossing.detail != NotifyInferior && !(crossing.state & kButtons);
+}
 
 UINT MouseKeys(unsigned int state) {
   UINT keys = 0;
@@ -764,6 +771,9 @@ void X11Presenter::HandleEvent(XEvent& event) {
     case ButtonRelease: HandleButton(hwnd, event, event.type == ButtonPress); break;
     case EnterNotify:
       if (event.xcrossing.mode == NotifyUngrab && movingWindow_ == hwnd) EndManagerMoveSize();
+      break;
+    case LeaveNotify:
+      if (PointerLeftForGood(event.xcrossing)) input_.Forward([] { InjectMouseLeave(); });
       break;
     case MotionNotify:
       if (movingWindow_ == hwnd && swallowRelease_) EndManagerMoveSize();

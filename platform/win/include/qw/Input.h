@@ -22,6 +22,9 @@ enum class MouseKind {
 // added or removed by the call itself. `wheelDelta` is the raw wheel amount:
 // WHEEL_DELTA (120) for one notch away from the user.
 void InjectMouse(MouseKind kind, int screenX, int screenY, UINT keys = 0, int wheelDelta = 0);
+// The pointer left the program's windows (for another program's or the
+// desktop): every window that tracks the mouse hears WM_MOUSELEAVE.
+void InjectMouseLeave();
 // A key going down or up. `character` is what TranslateMessage makes of the
 // key-down (0: worked out from the key and the shift state).
 void InjectKey(UINT vk, bool down, UINT scanCode = 0, bool isSystem = false, wchar_t character = 0);

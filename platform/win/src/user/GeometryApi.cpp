@@ -1,7 +1,9 @@
 // Rectangles, z-order, visibility, enabled state, focus, activation and capture.
 #include <algorithm>
+#include <iterator>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 #include "CurrentQueue.h"
 #include "InputState.h"
@@ -177,11 +179,7 @@ void NotifyPositionChange(const WINDOWPOS& pos) {
   if (!(pos.flags & SWP_NOZORDER)) NotifyTopLevel(pos.hwnd, TopLevelEvent::Restacked);
 }
 
-}  // namespace
-
-namespace qw::user {
-
-void Restack(Window& window, HWND insertAfter) {
+void RestackOne(Window& window, HWND insertAfter) {
   auto& table = WindowTable::Instance();
   auto& siblings = table.SiblingsOf(window);
   if (insertAfter == window.handle) return;
@@ -208,6 +206,42 @@ void Restack(Window& window, HWND insertAfter) {
   }
   siblings.insert(std::next(after), window.handle);
 }
+
+// Whether `hwnd` is owned by `owner`, directly or through other owned windows.
+bool IsOwnedBy(const WindowTable& table, HWND hwnd, HWND owner) {
+  const Window* window = table.Find(hwnd);
+  for (int depth = 0; window && window->owner && depth < 64; ++depth) {
+    if (window->owner == owner) return true;
+    window = table.Find(window->owner);
+  }
+  return false;
+}
+
+// A window is always above its owner: the windows it owns that lie below it
+// after a restack come along, in their order, to just above it.
+void KeepOwnedAbove(const Window& owner) {
+  if (owner.parent || owner.messageOnly) return;
+  auto& table = WindowTable::Instance();
+  auto& order = table.SiblingsOf(owner);
+  const auto at = std::find(order.begin(), order.end(), owner.handle);
+  if (at == order.end()) return;
+  std::vector<HWND> owned;
+  std::copy_if(std::next(at), order.end(), std::back_inserter(owned),
+               [&](HWND hwnd) { return IsOwnedBy(table, hwnd, owner.handle); });
+  if (owned.empty()) return;
+  std::erase_if(order, [&](HWND hwnd) { return std::find(owned.begin(), owned.end(), hwnd) != owned.end(); });
+  order.insert(std::find(order.begin(), order.end(), owner.handle), owned.begin(), owned.end());
+}
+
+}  // namespace
+
+namespace qw::user {
+void Restack(Window& window, HWND insertAfter) {
+  RestackOne(window, insertAfter);
+  KeepOwnedAbove(window);
+  if (const Window* owner = WindowTable::Instance().Find(window.owner)) KeepOwnedAbove(*owner);
+}
+
 
 void UpdateClientArea(HWND hwnd) {
   RECT rect{};

@@ -34,7 +34,7 @@ BOOL ShowOrHide(HWND hwnd, int command);
 
 // Restacks a window among its siblings (HWND_TOP, HWND_BOTTOM, HWND_TOPMOST,
 // HWND_NOTOPMOST or a sibling to go below), keeping topmost top-level windows
-// above the others. Lock held.
+// above the others and every window above its owner. Lock held.
 void Restack(Window& window, HWND insertAfter);
 
 }  // namespace qw::user

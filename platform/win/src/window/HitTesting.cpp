@@ -23,10 +23,11 @@ bool InClientArea(HWND hwnd, POINT screen) {
 }
 
 // The deepest window under the point answers first; a child that is transparent there hands the
-// point to the windows beneath it, and its parent is asked last. A disabled child takes the point
-// from its parent's other children and gives it to the parent.
+// point to the windows beneath it, and its parent is asked last. A disabled window keeps the point
+// from its children, and a disabled child takes it from its parent's other children and gives it to
+// the parent.
 HitResult HitWindow(HWND hwnd, POINT screen) {
-  if (InClientArea(hwnd, screen)) {
+  if (!IsDisabled(hwnd) && InClientArea(hwnd, screen)) {
     for (HWND child = GetWindow(hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
       if (!IsVisible(child) || !PointInWindow(child, screen)) continue;
       if (IsDisabled(child)) break;

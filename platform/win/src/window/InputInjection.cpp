@@ -217,6 +217,8 @@ void InjectActivation(HWND topLevel) {
   if (IsWindow(topLevel)) ActivateTopLevel(topLevel, WA_ACTIVE);
 }
 
+void InjectMouseLeave() { UpdateTracking(HitResult{}); }
+
 void InjectMouse(MouseKind kind, int screenX, int screenY, UINT keys, int wheelDelta) {
   bool down = false;
   const ButtonMessages* button = ButtonOf(kind, &down);

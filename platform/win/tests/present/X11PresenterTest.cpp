@@ -11,10 +11,12 @@
 
 #include <windows.h>
 
+#include "PointerLeave.h"
 #include "WheelNotch.h"
 #include "XvfbServer.h"
 #include "qt/Pump.h"
 #include "qw/ImageCodec.h"
+#include "qw/Input.h"
 #include "qw/BackBuffer.h"
 #include "qw/Presenter.h"
 #include "qw/X11Probe.h"
@@ -35,6 +37,7 @@ int g_clicks = 0;
 int g_dialogClicks = 0;
 std::wstring g_typed;
 std::vector<int> g_wheel;
+int g_leaves = 0;
 
 void Fill(HWND hwnd, COLORREF colour) {
   PAINTSTRUCT paint;
@@ -53,6 +56,7 @@ LRESULT CALLBACK DialogProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_LBUTTONUP) ++g_dialogClicks;
   if (msg == WM_CHAR) g_typed.push_back(static_cast<wchar_t>(wp));
   if (msg == WM_MOUSEWHEEL) g_wheel.push_back(GET_WHEEL_DELTA_WPARAM(wp));
+  if (msg == WM_MOUSELEAVE) ++g_leaves;
   if (msg == WM_COMMAND && LOWORD(wp) == kButtonId && HIWORD(wp) == BN_CLICKED) ++g_clicks;
   return DefWindowProcW(hwnd, msg, wp, lp);
 }
@@ -186,6 +190,19 @@ TEST_F(X11PresenterTest, EachWheelNotchIsOneWheelDelta) {
   ASSERT_TRUE(SendWheelNotch(id, 200, 100, false));
   EXPECT_TRUE(PumpUntil([] { return g_wheel.size() == 2; }));
   EXPECT_EQ(g_wheel, (std::vector<int>{WHEEL_DELTA, -WHEEL_DELTA}));
+}
+
+// A control lit while the mouse is over it goes dark when the pointer leaves
+// the program's windows straight from it, with no move reported outside it.
+TEST_F(X11PresenterTest, ThePointerLeavingTheWindowEndsTheMouseTracking) {
+  const unsigned long id = qw::ShownWindowId(dialog_);
+  qw::InjectMouse(qw::MouseKind::Move, kDialog.left + 200, kDialog.top + 100);
+  qt::PumpUntilIdle();
+  TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, dialog_, HOVER_DEFAULT};
+  ASSERT_TRUE(TrackMouseEvent(&track));
+  g_leaves = 0;
+  ASSERT_TRUE(SendPointerLeave(id));
+  EXPECT_TRUE(PumpUntil([] { return g_leaves == 1; }));
 }
 
 TEST_F(X11PresenterTest, XWindowFollowsMoveHideAndDestroy) {

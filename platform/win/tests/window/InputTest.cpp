@@ -87,6 +87,12 @@ TEST_F(InputTest, DisabledWindowsGetNoInput) {
   Click(10, 10);
   qt::PumpUntilIdle();
   EXPECT_EQ(parent_.Count(WM_LBUTTONDOWN), 1u);  // the first click, given over by the disabled child
+  EnableWindow(child_.hwnd(), TRUE);
+  qw::InjectMouse(qw::MouseKind::Move, 70, 70);
+  Click(60, 60);
+  qt::PumpUntilIdle();
+  EXPECT_EQ(child_.Count(WM_MOUSEMOVE), 0u) << "the children of a disabled window (a main window under a modal box) hear nothing";
+  EXPECT_EQ(child_.Count(WM_LBUTTONDOWN), 0u);
 }
 
 TEST_F(InputTest, HttransparentPassesTheClickToTheWindowBelow) {
@@ -166,6 +172,22 @@ TEST_F(InputTest, TrackMouseEventHoversAfterTheHoverTimeAndLeaves) {
   clock_.Advance(1000);
   qt::PumpUntilIdle();
   EXPECT_EQ(child_.Count(WM_MOUSEHOVER), 1u);
+}
+
+TEST_F(InputTest, ThePointerLeavingTheProgramEndsTheTracking) {
+  qw::InjectMouse(qw::MouseKind::Move, 60, 60);
+  qt::PumpUntilIdle();
+  TRACKMOUSEEVENT track{sizeof(track), TME_HOVER | TME_LEAVE, child_.hwnd(), HOVER_DEFAULT};
+  ASSERT_TRUE(TrackMouseEvent(&track));
+  qw::InjectMouseLeave();
+  qt::PumpUntilIdle();
+  EXPECT_EQ(child_.Count(WM_MOUSELEAVE), 1u);
+  clock_.Advance(1000);
+  qt::PumpUntilIdle();
+  EXPECT_EQ(child_.Count(WM_MOUSEHOVER), 0u) << "the hover was tracked no more";
+  track.dwFlags = TME_QUERY;
+  ASSERT_TRUE(TrackMouseEvent(&track));
+  EXPECT_EQ(track.dwFlags, 0u);
 }
 
 TEST_F(InputTest, TheWheelGoesToTheFocusWindowInScreenCoordinates) {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -118,6 +119,38 @@ TEST_F(PlacementTest, TopmostWindowsStayAboveTheOthers) {
   SetWindowPos(c.hwnd(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   order = qw::TopLevelZOrder();
   EXPECT_EQ(order.back(), c.hwnd());
+}
+
+TEST_F(PlacementTest, OwnedWindowsStayAboveTheirOwner) {
+  qt::MessageRecorder owner(nullptr, WS_VISIBLE | WS_CAPTION);
+  qt::MessageRecorder owned(nullptr, WS_VISIBLE | WS_CAPTION);
+  qt::MessageRecorder ownedByOwned(nullptr, WS_VISIBLE | WS_POPUP);
+  qt::MessageRecorder other(nullptr, WS_VISIBLE | WS_CAPTION);
+  SetWindowLongPtrW(owned.hwnd(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner.hwnd()));
+  SetWindowLongPtrW(ownedByOwned.hwnd(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owned.hwnd()));
+  auto position = [](HWND hwnd) {
+    const auto order = qw::TopLevelZOrder();
+    return std::find(order.begin(), order.end(), hwnd) - order.begin();
+  };
+  auto expectOwnedOnTop = [&](const char* step) {
+    EXPECT_EQ(position(ownedByOwned.hwnd()) + 1, position(owned.hwnd())) << step;
+    EXPECT_EQ(position(owned.hwnd()) + 1, position(owner.hwnd())) << step;
+  };
+  const struct {
+    const char* step;
+    std::function<void()> change;
+  } steps[] = {
+      {"the owner raised", [&] { SetWindowPos(owner.hwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }},
+      {"the owner activated", [&] { SetActiveWindow(owner.hwnd()); }},
+      {"the owner brought to the top", [&] { BringWindowToTop(owner.hwnd()); }},
+      {"an owned window sent to the bottom",
+       [&] { SetWindowPos(owned.hwnd(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }},
+  };
+  for (const auto& step : steps) {
+    SetWindowPos(other.hwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    step.change();
+    expectOwnedOnTop(step.step);
+  }
 }
 
 TEST_F(PlacementTest, SetParentMovesAChildToTheDesktopAndBack) {
