@@ -12,7 +12,9 @@
 #include "ConfigSelvoINI.h"
 #include "DlgPanePreview.h"
 #include "DlgPaneView.h"
+#include "LayoutMgr.h"
 #include "Language.h"
+#include "LogUtility.h"
 #include "MediaServer.h"
 #include "PVFrameWnd.h"
 #include "PVRealPlay.h"
@@ -22,6 +24,7 @@
 #include "VehicleBase.h"
 #include "qt/FleetFixture.h"
 #include "qt/Pump.h"
+#include "qw/BackBuffer.h"
 #include "qw/Desktop.h"
 #include "qw/Paths.h"
 #include "strell_testhook.h"
@@ -76,6 +79,7 @@ int main(int argc, char** argv) {
   config->SetShowBestViewNum(4);
   config->SetLayoutViewMode(2);
   config->SetCurSelTab(0);
+  CLayoutMgr::GetInstance()->SetLayout(0, 0);
 
   qorvisim::Fleet fleet;
   std::vector<CVehicleBase*> vehicles;

@@ -18,27 +18,42 @@
 
 namespace {
 
-// The toolbar of a preview tab, in placing order: id, width, advance, text.
+// The toolbar of a preview tab, in placing order: id, width, advance, the
+// tooltip's text and the pictures (normal, lit) of the theme folder.
 struct ToolSpec {
   UINT id;
   int width;
   int advance;
   int textId;
-  const wchar_t* caption;
+  const wchar_t* normal;
+  const wchar_t* lit;
 };
 constexpr ToolSpec kLayoutTools[] = {
-    {CDlgPaneView::IDC_MODE_1, 20, 21, 16024, L"1"},     {CDlgPaneView::IDC_MODE_2, 20, 21, 16140, L"2"},
-    {CDlgPaneView::IDC_MODE_4, 20, 21, 16025, L"4"},     {CDlgPaneView::IDC_MODE_6, 20, 21, 16082, L"6"},
-    {CDlgPaneView::IDC_MODE_8, 20, 21, 16083, L"8"},     {CDlgPaneView::IDC_MODE_9, 20, 21, 16026, L"9"},
-    {CDlgPaneView::IDC_MODE_16, 20, 21, 16027, L"16"},   {CDlgPaneView::IDC_MODE_36, 20, 21, 16122, L"36"},
-    {CDlgPaneView::IDC_MODE_64, 20, 21, 16123, L"64"},   {CDlgPaneView::IDC_MODE_100, 20, 21, 82304, L"100"},
+    {CDlgPaneView::IDC_MODE_1, 20, 21, 16024, L"dlg_pane_view_1.jpg", L"dlg_pane_view_over_1.jpg"},
+    {CDlgPaneView::IDC_MODE_2, 20, 21, 16140, L"dlg_pane_view_2.jpg", L"dlg_pane_view_over_2.jpg"},
+    {CDlgPaneView::IDC_MODE_4, 20, 21, 16025, L"dlg_pane_view_4.jpg", L"dlg_pane_view_over_4.jpg"},
+    {CDlgPaneView::IDC_MODE_6, 20, 21, 16082, L"dlg_pane_view_6.jpg", L"dlg_pane_view_over_6.jpg"},
+    {CDlgPaneView::IDC_MODE_8, 20, 21, 16083, L"dlg_pane_view_8.jpg", L"dlg_pane_view_over_8.jpg"},
+    {CDlgPaneView::IDC_MODE_9, 20, 21, 16026, L"dlg_pane_view_9.jpg", L"dlg_pane_view_over_9.jpg"},
+    {CDlgPaneView::IDC_MODE_16, 20, 21, 16027, L"dlg_pane_view_16.jpg", L"dlg_pane_view_over_16.jpg"},
+    {CDlgPaneView::IDC_MODE_36, 20, 21, 16122, L"dlg_pane_view_36.jpg", L"dlg_pane_view_over_36.jpg"},
+    {CDlgPaneView::IDC_MODE_64, 20, 21, 16123, L"dlg_pane_view_64.jpg", L"dlg_pane_view_over_64.jpg"},
+    {CDlgPaneView::IDC_MODE_100, 20, 21, 82304, L"dlg_pane_view_100.jpg", L"dlg_pane_view_over_100.jpg"},
 };
 constexpr ToolSpec kRightTools[] = {
-    {CDlgPaneView::IDC_PAGE_UP, 20, 21, 16059, L"\x25C0"},   {CDlgPaneView::IDC_PAGE_DOWN, 20, 21, 16060, L"\x25B6"},
-    {CDlgPaneView::IDC_CAPTURE, 23, 23, 10016, L"\x25C9"},   {CDlgPaneView::IDC_SOUND, 21, 21, 26016, L"\x266A"},
-    {CDlgPaneView::IDC_START, 23, 23, 33104, L"\x25B7"},     {CDlgPaneView::IDC_STOP, 23, 23, 33105, L"\x25A1"},
-    {CDlgPaneView::IDC_FULL_SCREEN, 20, 20, 69302, L"\x2922"},
+    {CDlgPaneView::IDC_PAGE_UP, 20, 21, 16059, L"dlg_pane_view_page_up.jpg", L"dlg_pane_view_page_up_over.jpg"},
+    {CDlgPaneView::IDC_PAGE_DOWN, 20, 21, 16060, L"dlg_pane_view_page_down.jpg", L"dlg_pane_view_page_down_over.jpg"},
+    {CDlgPaneView::IDC_CAPTURE, 23, 23, 10016, L"dlg_pane_capture.jpg", L"dlg_pane_view_capture_over.jpg"},
+    {CDlgPaneView::IDC_SOUND, 21, 21, 26016, L"dlg_pane_view_sound_close.jpg", L"dlg_pane_view_sound_close_over.jpg"},
+    {CDlgPaneView::IDC_START, 23, 23, 33104, L"dlg_pane_view_start.jpg", L"dlg_pane_view_start_over.jpg"},
+    {CDlgPaneView::IDC_STOP, 23, 23, 33105, L"dlg_pane_view_stop.jpg", L"dlg_pane_view_stop_over.jpg"},
+    {CDlgPaneView::IDC_FULL_SCREEN, 20, 20, 69302, L"dlg_pane_full_screen.jpg", L"dlg_pane_full_screen_over.jpg"},
 };
+
+void SetToolImages(CCxButton* button, const wchar_t* normal, const wchar_t* lit) {
+  const CString folder = CUIManager::Instance().GetThemeFolder();
+  button->SetImages(folder + normal, folder + lit);
+}
 
 int ModeOfButton(UINT id) {
   switch (id) {
@@ -112,8 +127,8 @@ BOOL CDlgPaneView::OnInitDialog() {
 void CDlgPaneView::CreateToolbar() {
   auto make = [this](const ToolSpec& spec) {
     auto* button = new CCxButton;
-    button->Create(spec.caption, WS_CHILD | BS_OWNERDRAW, CRect(0, 0, spec.width, 20), this, spec.id);
-    button->SetWindowTextW(VideoLangText(spec.textId).IsEmpty() ? CString(spec.caption) : CString(spec.caption));
+    button->Create(VideoLangText(spec.textId), WS_CHILD | BS_OWNERDRAW, CRect(0, 0, spec.width, 20), this, spec.id);
+    SetToolImages(button, spec.normal, spec.lit);
     m_toolButtons[static_cast<size_t>(m_nToolButtons++)] = button;
     return button;
   };
@@ -235,6 +250,8 @@ void CDlgPaneView::RecalcLayout() {
   for (unsigned i = 0; i < m_nCount; ++i) {
     if (m_cells[i]->IsWindowVisible()) m_cells[i]->RecalcLayout();
   }
+  // Pictures the decoders drew where cells were before go with one repaint.
+  RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
 void CDlgPaneView::LayoutCells(HDWP& batch, const CRect& area) {
@@ -416,7 +433,14 @@ void CDlgPaneView::UpdateTalkButton() {
 }
 
 void CDlgPaneView::UpdateSoundButton(int on) {
-  if (CCxButton* sound = static_cast<CCxButton*>(GetDlgItem(IDC_SOUND))) sound->SetLatched(on ? TRUE : FALSE);
+  auto* sound = static_cast<CCxButton*>(GetDlgItem(IDC_SOUND));
+  if (sound == nullptr) return;
+  if (on) {
+    SetToolImages(sound, L"dlg_pane_view_sound_open.jpg", L"dlg_pane_view_sound_open_over.jpg");
+  } else {
+    SetToolImages(sound, L"dlg_pane_view_sound_close.jpg", L"dlg_pane_view_sound_close_over.jpg");
+  }
+  RecalcLayout();
 }
 
 void CDlgPaneView::ToggleSound() {
@@ -439,8 +463,12 @@ void CDlgPaneView::ToggleSound() {
 void CDlgPaneView::UpdateLayoutButtons() { RecalcLayout(); }
 
 void CDlgPaneView::UpdateFullScreenButton() {
-  if (CCxButton* full = static_cast<CCxButton*>(GetDlgItem(IDC_FULL_SCREEN))) {
-    full->SetLatched(CLayoutMgr::GetInstance()->IsMainWndMax() ? TRUE : FALSE);
+  if (auto* full = static_cast<CCxButton*>(GetDlgItem(IDC_FULL_SCREEN))) {
+    if (CLayoutMgr::GetInstance()->IsMainWndMax()) {
+      SetToolImages(full, L"dlg_pane_exit_full_screen.jpg", L"dlg_pane_exit_full_screen_over.jpg");
+    } else {
+      SetToolImages(full, L"dlg_pane_full_screen.jpg", L"dlg_pane_full_screen_over.jpg");
+    }
   }
   RecalcLayout();
 }

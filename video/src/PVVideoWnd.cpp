@@ -8,10 +8,10 @@
 #include "PVFrameWnd.h"
 #include "PVPlay.h"
 #include "PVViewWnd.h"
+#include "UIManager.h"
 
 namespace {
 
-constexpr wchar_t kRetryCaption[] = L"\x21BB";
 constexpr int kTextTopOffset = 48;
 constexpr int kTextBottomMargin = 10;
 
@@ -38,7 +38,10 @@ BOOL CPVVideoWnd::Create(CWnd* parent, UINT id, CPVFrameWnd* cell) {
 
 int CPVVideoWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   if (CWnd::OnCreate(lpCreateStruct) == -1) return -1;
-  m_btnRetry.Create(kRetryCaption, WS_CHILD | BS_OWNERDRAW, CRect(0, 0, kRetrySize, kRetrySize), this, IDC_RETRY);
+  m_btnRetry.Create(L"", WS_CHILD | BS_OWNERDRAW, CRect(0, 0, kRetrySize, kRetrySize), this, IDC_RETRY);
+  const CString folder = CUIManager::Instance().GetThemeFolder();
+  m_btnRetry.SetImages(folder + L"video_retry.png", folder + L"video_retry_over.png");
+  m_btnRetry.SetParentBackground(TRUE);
   m_btnRetry.Invalidate(FALSE);
   return 0;
 }
