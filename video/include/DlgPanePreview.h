@@ -11,6 +11,7 @@
 
 class CDlgPaneView;
 class CPVFrameWnd;
+class CPVPlay;
 class CXTPExcelTabCtrl;
 
 class CDlgPanePreview : public CDlgSkinPane {
@@ -25,6 +26,8 @@ class CDlgPanePreview : public CDlgSkinPane {
   // The program-wide sound flag: live sound follows the selected cell.
   static int IsSoundOn();
   static void SetSoundOn(int on);
+  // Every cell's sound stops; the player's starts at the volume.
+  static void GiveSoundTo(CPVPlay* player, int volume);
 
   CDlgPaneView* GetCurrentPane() const;
   CDlgPaneView* GetPane(int index) const;

@@ -34,6 +34,7 @@ class CPVTitleWnd : public CWnd {
  protected:
   BOOL PreTranslateMessage(MSG* pMsg) override;
   afx_msg void OnPaint();
+  void DrawTitle(CDC* memory, const CRect& client);
   afx_msg BOOL OnEraseBkgnd(CDC* pDC);
   afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnTimer(UINT_PTR nIDEvent);

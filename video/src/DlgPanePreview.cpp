@@ -42,6 +42,12 @@ int CDlgPanePreview::IsSoundOn() { return g_bPreviewSound.load(); }
 
 void CDlgPanePreview::SetSoundOn(int on) { g_bPreviewSound = on ? 1 : 0; }
 
+void CDlgPanePreview::GiveSoundTo(CPVPlay* player, int volume) {
+  if (CDlgPanePreview* preview = GetInstance()) preview->CloseAllSound();
+  player->OpenSound();
+  player->SetVolume(volume);
+}
+
 BOOL CDlgPanePreview::OnInitDialog() {
   CDlgSkinPane::OnInitDialog();
   g_pPreview = this;

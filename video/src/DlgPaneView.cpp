@@ -410,9 +410,7 @@ void CDlgPaneView::SelectCell(int index) {
       if (old != nullptr && old->GetCurrentPlayer() != nullptr) old->GetCurrentPlayer()->CloseSound();
       CPVPlay* player = now != nullptr ? now->GetCurrentPlayer() : nullptr;
       if (player != nullptr && !player->IsSoundOpen()) {
-        if (CDlgPanePreview* preview = CDlgPanePreview::GetInstance()) preview->CloseAllSound();
-        player->OpenSound();
-        player->SetVolume(100);
+        CDlgPanePreview::GiveSoundTo(player, 100);
       }
     }
     m_nSelected = index;
@@ -449,9 +447,7 @@ void CDlgPaneView::ToggleSound() {
   CPVPlay* player = cell != nullptr ? cell->GetCurrentPlayer() : nullptr;
   if (on) {
     if (player != nullptr && !player->IsSoundOpen()) {
-      if (CDlgPanePreview* preview = CDlgPanePreview::GetInstance()) preview->CloseAllSound();
-      player->OpenSound();
-      player->SetVolume(m_nVolume);
+      CDlgPanePreview::GiveSoundTo(player, m_nVolume);
     }
   } else if (player != nullptr) {
     player->CloseSound();

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "CellWindows.h"
+#include "DlgSkinPane.h"
 #include "ConfigSelvoINI.h"
 #include "DevBase.h"
 #include "DevCtrlMgr.h"
@@ -144,21 +146,13 @@ void CPVFrameWnd::RecalcLayout() {
 BOOL CPVFrameWnd::OnEraseBkgnd(CDC*) { return FALSE; }
 
 void CPVFrameWnd::OnPaint() {
-  CPaintDC dc(this);
-  CRect client;
-  GetClientRect(&client);
-  CDC memory;
-  memory.CreateCompatibleDC(&dc);
-  CBitmap bitmap;
-  bitmap.CreateCompatibleBitmap(&dc, client.Width(), client.Height());
-  CBitmap* old = memory.SelectObject(&bitmap);
-  CUIManager::Instance().DrawPVFrameWndBk(&memory, this);
-  dc.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-  memory.SelectObject(old);
+  PaintThroughMemory(this, CSize(), [this](CDC* memory, const CRect&) {
+    CUIManager::Instance().DrawPVFrameWndBk(memory, this);
+  });
 }
 
 BOOL CPVFrameWnd::PreTranslateMessage(MSG* pMsg) {
-  if (pMsg->message == WM_KEYDOWN && (pMsg->wParam == VK_ESCAPE || pMsg->wParam == VK_RETURN)) return FALSE;
+  if (IsDialogEscOrEnter(pMsg)) return FALSE;
   return CWnd::PreTranslateMessage(pMsg);
 }
 
@@ -190,16 +184,12 @@ void CPVFrameWnd::FollowPreviewSound() {
   const bool selected = m_pPane != nullptr && m_pPane->GetSelected() == m_nIndex;
   if (CDlgPanePreview::IsSoundOn() && selected) {
     if (!m_pLivePlayer->IsSoundOpen()) {
-      if (CDlgPanePreview* preview = CDlgPanePreview::GetInstance()) preview->CloseAllSound();
-      m_pLivePlayer->OpenSound();
-      m_pLivePlayer->SetVolume(100);
+      CDlgPanePreview::GiveSoundTo(m_pLivePlayer, 100);
     }
     return;
   }
   if (!m_pLivePlayer->IsSoundOpen()) {
-    if (CDlgPanePreview* preview = CDlgPanePreview::GetInstance()) preview->CloseAllSound();
-    m_pLivePlayer->OpenSound();
-    m_pLivePlayer->SetVolume(100);
+    CDlgPanePreview::GiveSoundTo(m_pLivePlayer, 100);
   }
   m_pLivePlayer->CloseSound();
 }
@@ -252,9 +242,7 @@ void CPVFrameWnd::ReopenLastChannel() {
   if (m_pPane != nullptr) m_pPane->SelectCell(m_nIndex);
   BecomeLive();
   if (CDlgPanePreview::IsSoundOn() && !m_pLivePlayer->IsSoundOpen()) {
-    if (CDlgPanePreview* preview = CDlgPanePreview::GetInstance()) preview->CloseAllSound();
-    m_pLivePlayer->OpenSound();
-    m_pLivePlayer->SetVolume(100);
+    CDlgPanePreview::GiveSoundTo(m_pLivePlayer, 100);
   }
   RefreshIdleText();
 }
@@ -267,9 +255,7 @@ void CPVFrameWnd::SwitchChannel(int newChannel) {
   if (m_pPane != nullptr) m_pPane->SelectCell(m_nIndex);
   BecomeLive();
   if (CDlgPanePreview::IsSoundOn() && !m_pLivePlayer->IsSoundOpen()) {
-    if (CDlgPanePreview* preview = CDlgPanePreview::GetInstance()) preview->CloseAllSound();
-    m_pLivePlayer->OpenSound();
-    m_pLivePlayer->SetVolume(100);
+    CDlgPanePreview::GiveSoundTo(m_pLivePlayer, 100);
   } else if (!CDlgPanePreview::IsSoundOn() && CConfigSelvoINI::GetInstance()->GetSoundOpen() && m_pPane != nullptr) {
     m_pPane->ToggleSound();
   }
@@ -527,9 +513,7 @@ BOOL CPVFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
 void CPVFrameWnd::SetSoundFromMenu(bool on) {
   if (on) {
     if (m_pCurPlayer != nullptr && !m_pCurPlayer->IsSoundOpen()) {
-      if (CDlgPanePreview* preview = CDlgPanePreview::GetInstance()) preview->CloseAllSound();
-      m_pCurPlayer->OpenSound();
-      m_pCurPlayer->SetVolume(100);
+      CDlgPanePreview::GiveSoundTo(m_pCurPlayer, 100);
     }
   } else if (m_pCurPlayer != nullptr) {
     m_pCurPlayer->CloseSound();

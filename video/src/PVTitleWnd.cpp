@@ -1,5 +1,7 @@
 #include "PVTitleWnd.h"
 
+#include "CellWindows.h"
+#include "DlgSkinPane.h"
 #include "ConfigSelvoINI.h"
 #include "DlgPaneView.h"
 #include "GlobalFont.h"
@@ -123,37 +125,34 @@ CString CPVTitleWnd::BuildSecondText() {
 BOOL CPVTitleWnd::OnEraseBkgnd(CDC*) { return TRUE; }
 
 void CPVTitleWnd::OnPaint() {
-  CPaintDC dc(this);
-  if (m_pCell == nullptr) return;
-  CRect client;
-  GetClientRect(&client);
-  CDC memory;
-  memory.CreateCompatibleDC(&dc);
-  CBitmap bitmap;
-  bitmap.CreateCompatibleBitmap(&dc, client.Width(), client.Height());
-  CBitmap* oldBitmap = memory.SelectObject(&bitmap);
+  if (m_pCell == nullptr) {
+    CPaintDC dc(this);
+    return;
+  }
+  PaintThroughMemory(this, CSize(), [this](CDC* memory, const CRect& client) { DrawTitle(memory, client); });
+}
+
+void CPVTitleWnd::DrawTitle(CDC* memory, const CRect& client) {
   CGlobalFont& fonts = CGlobalFont::Instance();
-  HGDIOBJ oldFont = ::SelectObject(memory.GetSafeHdc(), m_bCompact ? fonts.GetSmallFont() : fonts.GetNormalFont());
+  HGDIOBJ oldFont = ::SelectObject(memory->GetSafeHdc(), m_bCompact ? fonts.GetSmallFont() : fonts.GetNormalFont());
   const BOOL selected = m_pCell->GetView() != nullptr && m_pCell->GetView()->IsSelected();
-  CUIManager::Instance().DrawPVTitleWndBk(&memory, this, selected, m_pCell->IsAlarmMark());
+  CUIManager::Instance().DrawPVTitleWndBk(memory, this, selected, m_pCell->IsAlarmMark());
   if (CConfigSelvoINI::GetInstance()->IsShowViewTitle() == 1) {
     CRect text(client.left, client.top, client.right - 1, client.bottom - 1);
-    memory.SetBkMode(TRANSPARENT);
-    memory.SetTextColor(TextColor());
+    memory->SetBkMode(TRANSPARENT);
+    memory->SetTextColor(TextColor());
     CRect number = text;
     number.left += m_bCompact ? 4 : 6;
-    memory.DrawText(m_strNumber, &number, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
-    const CSize numberSize = memory.GetTextExtent(m_strNumber);
+    memory->DrawText(m_strNumber, &number, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
+    const CSize numberSize = memory->GetTextExtent(m_strNumber);
     const CString second = BuildSecondText();
     const int start = number.left + numberSize.cx + (m_bCompact ? 2 : 4);
     CRect secondRect(start, text.top, text.right - (start - text.left), text.bottom);
-    const CSize secondSize = memory.GetTextExtent(second);
+    const CSize secondSize = memory->GetTextExtent(second);
     if (secondRect.Width() < secondSize.cx) secondRect.right = secondRect.left + secondSize.cx;
-    memory.DrawText(second, &secondRect, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+    memory->DrawText(second, &secondRect, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
   }
-  dc.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-  ::SelectObject(memory.GetSafeHdc(), oldFont);
-  memory.SelectObject(oldBitmap);
+  ::SelectObject(memory->GetSafeHdc(), oldFont);
 }
 
 void CPVTitleWnd::OnSize(UINT nType, int cx, int cy) {
@@ -172,24 +171,20 @@ void CPVTitleWnd::OnTimer(UINT_PTR nIDEvent) {
 
 void CPVTitleWnd::OnLButtonDown(UINT nFlags, CPoint point) {
   CWnd::OnLButtonDown(nFlags, point);
-  if (m_pCell != nullptr) m_pCell->OnViewClicked();
+  CellClicked(m_pCell);
 }
 
 void CPVTitleWnd::OnRButtonDown(UINT nFlags, CPoint point) {
   CWnd::OnRButtonDown(nFlags, point);
-  if (m_pCell == nullptr) return;
-  m_pCell->OnViewClicked();
-  m_pCell->ShowContextMenu();
+  CellRightClicked(m_pCell);
 }
 
 void CPVTitleWnd::OnLButtonDblClk(UINT nFlags, CPoint point) {
   CWnd::OnLButtonDblClk(nFlags, point);
-  if (m_pCell == nullptr || m_pCell->GetPane() == nullptr) return;
-  m_pCell->GetPane()->SelectCell(m_pCell->GetIndex());
-  m_pCell->GetPane()->ToggleSingleCell();
+  CellDoubleClicked(m_pCell);
 }
 
 BOOL CPVTitleWnd::PreTranslateMessage(MSG* pMsg) {
-  if (pMsg->message == WM_KEYDOWN && (pMsg->wParam == VK_ESCAPE || pMsg->wParam == VK_RETURN)) return FALSE;
+  if (IsDialogEscOrEnter(pMsg)) return FALSE;
   return CWnd::PreTranslateMessage(pMsg);
 }

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "CellWindows.h"
+#include "DlgSkinPane.h"
 #include "ConfigSelvoINI.h"
 #include "DlgPaneView.h"
 #include "MsgTip.h"
@@ -76,18 +78,10 @@ BOOL CPVVideoWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
 BOOL CPVVideoWnd::OnEraseBkgnd(CDC*) { return TRUE; }
 
 void CPVVideoWnd::OnPaint() {
-  CPaintDC dc(this);
-  CRect client;
-  GetClientRect(&client);
-  CDC memory;
-  memory.CreateCompatibleDC(&dc);
-  CBitmap bitmap;
-  bitmap.CreateCompatibleBitmap(&dc, client.Width(), client.Height());
-  CBitmap* old = memory.SelectObject(&bitmap);
-  memory.FillSolidRect(&client, RGB(0, 0, 0));
-  if (!m_strText.IsEmpty()) DrawText(&memory, client);
-  dc.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-  memory.SelectObject(old);
+  PaintThroughMemory(this, CSize(), [this](CDC* memory, const CRect& client) {
+    memory->FillSolidRect(&client, RGB(0, 0, 0));
+    if (!m_strText.IsEmpty()) DrawText(memory, client);
+  });
   if (m_pCell != nullptr && m_pCell->GetCurrentPlayer() != nullptr) m_pCell->GetCurrentPlayer()->FlashWnd();
 }
 
@@ -157,9 +151,7 @@ void CPVVideoWnd::OnLButtonUp(UINT nFlags, CPoint point) {
 
 void CPVVideoWnd::OnRButtonDown(UINT nFlags, CPoint point) {
   CWnd::OnRButtonDown(nFlags, point);
-  if (m_pCell == nullptr) return;
-  m_pCell->OnViewClicked();
-  m_pCell->ShowContextMenu();
+  CellRightClicked(m_pCell);
 }
 
 void CPVVideoWnd::OnMButtonUp(UINT nFlags, CPoint point) {
@@ -169,9 +161,7 @@ void CPVVideoWnd::OnMButtonUp(UINT nFlags, CPoint point) {
 
 void CPVVideoWnd::OnLButtonDblClk(UINT nFlags, CPoint point) {
   CWnd::OnLButtonDblClk(nFlags, point);
-  if (m_pCell == nullptr || m_pCell->GetPane() == nullptr) return;
-  m_pCell->GetPane()->SelectCell(m_pCell->GetIndex());
-  m_pCell->GetPane()->ToggleSingleCell();
+  CellDoubleClicked(m_pCell);
 }
 
 void CPVVideoWnd::StartDrag() {
@@ -192,6 +182,6 @@ void CPVVideoWnd::StartDrag() {
 }
 
 BOOL CPVVideoWnd::PreTranslateMessage(MSG* pMsg) {
-  if (pMsg->message == WM_KEYDOWN && (pMsg->wParam == VK_ESCAPE || pMsg->wParam == VK_RETURN)) return FALSE;
+  if (IsDialogEscOrEnter(pMsg)) return FALSE;
   return CWnd::PreTranslateMessage(pMsg);
 }

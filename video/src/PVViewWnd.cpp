@@ -3,6 +3,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "CellWindows.h"
+#include "DlgSkinPane.h"
 #include "ConfigSelvoINI.h"
 #include "DlgPanePreview.h"
 #include "DlgPaneView.h"
@@ -96,17 +98,11 @@ void CPVViewWnd::FillBands(CDC* pDC) {
 BOOL CPVViewWnd::OnEraseBkgnd(CDC*) { return TRUE; }
 
 void CPVViewWnd::OnPaint() {
-  CPaintDC dc(this);
   CRect client;
   GetClientRect(&client);
-  CDC memory;
-  memory.CreateCompatibleDC(&dc);
-  CBitmap bitmap;
-  bitmap.CreateCompatibleBitmap(&dc, client.Width() - 1, client.Height() + 1);
-  CBitmap* old = memory.SelectObject(&bitmap);
-  CUIManager::Instance().DrawPVViewWndBk(&memory, this, m_bSelected, m_pCell != nullptr && m_pCell->IsAlarmMark());
-  dc.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-  memory.SelectObject(old);
+  PaintThroughMemory(this, CSize(client.Width() - 1, client.Height() + 1), [this](CDC* memory, const CRect&) {
+    CUIManager::Instance().DrawPVViewWndBk(memory, this, m_bSelected, m_pCell != nullptr && m_pCell->IsAlarmMark());
+  });
 }
 
 void CPVViewWnd::OnSize(UINT nType, int cx, int cy) {
@@ -154,21 +150,17 @@ void CPVViewWnd::ResizeVideo() {
 
 void CPVViewWnd::OnLButtonDown(UINT nFlags, CPoint point) {
   CWnd::OnLButtonDown(nFlags, point);
-  if (m_pCell != nullptr) m_pCell->OnViewClicked();
+  CellClicked(m_pCell);
 }
 
 void CPVViewWnd::OnRButtonDown(UINT nFlags, CPoint point) {
   CWnd::OnRButtonDown(nFlags, point);
-  if (m_pCell == nullptr) return;
-  m_pCell->OnViewClicked();
-  m_pCell->ShowContextMenu();
+  CellRightClicked(m_pCell);
 }
 
 void CPVViewWnd::OnLButtonDblClk(UINT nFlags, CPoint point) {
   CWnd::OnLButtonDblClk(nFlags, point);
-  if (m_pCell == nullptr || m_pCell->GetPane() == nullptr) return;
-  m_pCell->GetPane()->SelectCell(m_pCell->GetIndex());
-  m_pCell->GetPane()->ToggleSingleCell();
+  CellDoubleClicked(m_pCell);
 }
 
 DROPEFFECT CPVViewWnd::OnDragOver(COleDataObject* data) {
@@ -229,6 +221,6 @@ LRESULT CPVViewWnd::OnOleDropEx(WPARAM wParam, LPARAM) {
 }
 
 BOOL CPVViewWnd::PreTranslateMessage(MSG* pMsg) {
-  if (pMsg->message == WM_KEYDOWN && (pMsg->wParam == VK_ESCAPE || pMsg->wParam == VK_RETURN)) return FALSE;
+  if (IsDialogEscOrEnter(pMsg)) return FALSE;
   return CWnd::PreTranslateMessage(pMsg);
 }
