@@ -18,8 +18,8 @@ constexpr int kTabPadding = 12;
 constexpr COLORREF kStripColor = RGB(214, 219, 226);
 constexpr COLORREF kTabColor = RGB(232, 235, 239);
 constexpr COLORREF kCurrentTabColor = RGB(255, 255, 255);
-constexpr COLORREF kEdgeColor = RGB(138, 148, 160);
-constexpr COLORREF kTextColor = RGB(40, 44, 52);
+constexpr COLORREF kTabEdgeColor = RGB(138, 148, 160);
+constexpr COLORREF kTabTextColor = RGB(40, 44, 52);
 
 }  // namespace
 
@@ -117,7 +117,7 @@ void CXTPExcelTabCtrl::OnPaint() {
   GetClientRect(&client);
   CRect strip(client.left, client.bottom - kTabHeight, client.right, client.bottom);
   dc.FillSolidRect(&strip, kStripColor);
-  CPen edge(PS_SOLID, 1, kEdgeColor);
+  CPen edge(PS_SOLID, 1, kTabEdgeColor);
   CPen* oldPen = dc.SelectObject(&edge);
   dc.MoveTo(strip.left, strip.top);
   dc.LineTo(strip.right, strip.top);
@@ -137,7 +137,7 @@ void CXTPExcelTabCtrl::DrawTab(CDC* pDC, int index) {
   const POINT shape[4] = {{tab.left, tab.top}, {tab.right, tab.top}, {tab.right - kSlant, tab.bottom},
                           {tab.left + kSlant, tab.bottom}};
   CBrush fill(current ? kCurrentTabColor : kTabColor);
-  CPen edge(PS_SOLID, 1, kEdgeColor);
+  CPen edge(PS_SOLID, 1, kTabEdgeColor);
   CBrush* oldBrush = pDC->SelectObject(&fill);
   CPen* oldPen = pDC->SelectObject(&edge);
   pDC->Polygon(shape, 4);
@@ -151,7 +151,7 @@ void CXTPExcelTabCtrl::DrawTab(CDC* pDC, int index) {
   pDC->SelectObject(oldPen);
   pDC->SelectObject(oldBrush);
   pDC->SetBkMode(TRANSPARENT);
-  pDC->SetTextColor(kTextColor);
+  pDC->SetTextColor(kTabTextColor);
   CRect text = tab;
   pDC->DrawText(m_items[static_cast<size_t>(index)].caption, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 }
