@@ -108,6 +108,13 @@ class CDlgPaneDev : public CDlgSkinPane {
   int BuildContextMenu(CMenu* menu);
   // Which device of a two-device vehicle the device commands address.
   int GetMenuDeviceIndex() const { return m_nMenuDevice; }
+  // Live video of the selected channel node, or of every channel of the
+  // selected vehicle that is not shown yet, in the current preview tab.
+  // mainStream 1 the main stream; mode goes to the video view.
+  void PreviewSelected(int mainStream, int mode);
+  void PreviewSelectedItem(bool mainStream, int tag) { PreviewSelected(mainStream ? 1 : 0, tag); }
+  int IsOpeningVideo() const { return m_bOpeningVideo; }
+  void SelectVehicleById(int vehicleId, bool focus);
   // Lists the reply of the recent-alarm query in the vehicle-alarm pane.
   void OnRecentAlarmReply();
   // The urgent-alarm query's period: the five days before `now`, local time.
@@ -166,7 +173,8 @@ class CDlgPaneDev : public CDlgSkinPane {
   void OnRecordFailed(CPVDataRecord* record, LPARAM reason);
   void AddRecordEndEvent(int devId, int channel, LPARAM reason);
   void OnJT809Reply(LPARAM message);
-  void SelectVehicleById(int vehicleId, bool focus);
+  void PreviewChannel(CVehicleBase* vehicle, int channel, int mainStream, int mode);
+  void PreviewVehicle(CVehicleBase* vehicle, int mainStream, int mode);
   void StartUrgentAlarmQuery();
   // Asks the server for today's alarms of the vehicle's main device.
   void StartRecentAlarmQuery(CVehicleBase* vehicle);
@@ -203,6 +211,7 @@ class CDlgPaneDev : public CDlgSkinPane {
   ULONGLONG m_ullLastCountTick = 0;
   HTREEITEM m_hLastSelected = nullptr;
   int m_bSelecting = 0;
+  int m_bOpeningVideo = 0;
   int m_bLoading = 0;
   int m_bLoadDone = 0;
   int m_bStarted = 0;

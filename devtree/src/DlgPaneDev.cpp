@@ -11,6 +11,7 @@
 #include "DevGroup.h"
 #include "DialogUtils.h"
 #include "DlgDevCombobox.h"
+#include "DlgPanePreview.h"
 #include "DlgDevStatus.h"
 #include "DlgPaneEvent.h"
 #include "DlgPaneVehicleAlarm.h"
@@ -630,6 +631,7 @@ BOOL CDlgPaneDev::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
     }
     case NM_DBLCLK:
       *pResult = CConfigSelvoINI::GetInstance()->GetExpandNode() == 0 ? 1 : 0;
+      PreviewSelected(CConfigSelvoINI::GetInstance()->GetDragMainStream(), 0);
       return TRUE;
     case NM_RCLICK:
       *pResult = 0;
@@ -942,5 +944,65 @@ LRESULT CDlgPaneDev::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     default:
       return CDlgSkinPane::WindowProc(message, wParam, lParam);
+  }
+}
+
+// ---- Live video of the selection -------------------------------------------------------------
+
+void CDlgPaneDev::PreviewSelected(int mainStream, int mode) {
+  m_bOpeningVideo = 1;
+  const HTREEITEM item = m_Tree.GetSelectedItem();
+  int channel = -1;
+  CVehicleBase* vehicle = CheckVideoPreviewRight() && item != nullptr ? GetSelectedVehicle(&channel) : nullptr;
+  if (vehicle != nullptr && vehicle->IsPayExpired()) {
+    m_bOpeningVideo = 0;
+    ShowMsgTip(Text(82051), L"", 0);
+    return;
+  }
+  if (vehicle != nullptr && channel >= 0) {
+    PreviewChannel(vehicle, channel, mainStream, mode);
+  } else if (vehicle != nullptr && IsVehicleItem(item)) {
+    PreviewVehicle(vehicle, mainStream, mode);
+  }
+  m_bOpeningVideo = 0;
+}
+
+void CDlgPaneDev::PreviewChannel(CVehicleBase* vehicle, int channel, int mainStream, int mode) {
+  CDlgPanePreview* preview = CDlgPanePreview::GetInstance();
+  if (preview == nullptr) return;
+  const int devId = vehicle->GetId();
+  int shownIn = 0;
+  if (preview->FindChannelWindow(devId, channel, mainStream != 0, &shownIn)) {
+    m_bOpeningVideo = 0;
+    CString text;
+    text.Format(Text(16047), shownIn);
+    ShowMsgTip(text, L"", 0);
+    return;
+  }
+  if (preview->OpenChannel(devId, channel, mainStream != 0, mode, -1)) return;
+  CConfigSelvoINI* config = CConfigSelvoINI::GetInstance();
+  if (config->GetPreVideoCover()) preview->PreviewInSelectedWindow(devId, channel, mainStream != 0);
+}
+
+void CDlgPaneDev::PreviewVehicle(CVehicleBase* vehicle, int mainStream, int mode) {
+  CDlgPanePreview* preview = CDlgPanePreview::GetInstance();
+  if (preview == nullptr) return;
+  CConfigSelvoINI* config = CConfigSelvoINI::GetInstance();
+  const int devId = vehicle->GetId();
+  uint32_t videoLost = 0;
+  if (const _GPSVehicleState* state = vehicle->GetGpsState()) {
+    static_assert(sizeof(_GPSVehicleState) >= 60);
+    std::memcpy(&videoLost, reinterpret_cast<const char*>(state) + 56, sizeof(videoLost));
+  }
+  int opened = 0;
+  for (int channel = 0; channel < vehicle->GetChannelCount(); ++channel) {
+    if (config->IsShowNotLostVideoChannel() && channel < 32 && (videoLost & (1u << channel)) != 0) continue;
+    int shownIn = 0;
+    if (preview->FindChannelWindow(devId, channel, mainStream != 0, &shownIn)) continue;
+    if (preview->OpenChannel(devId, channel, mainStream != 0, mode, opened)) {
+      ++opened;
+    } else if (config->GetPreVideoCover()) {
+      preview->PreviewInSelectedWindow(devId, channel, mainStream != 0);
+    }
   }
 }

@@ -1,13 +1,88 @@
-// The preview pane: the tabs of video cells of the client area.
+// CDlgPanePreview: the live-video area of the main window, a tab control
+// whose pages are video-grid panes. Other windows reach live video through
+// it; it forwards to the pane of the current tab or to every tab.
 #pragma once
 
+#include <array>
+#include <memory>
+
+#include "DlgPaneView.h"
 #include "DlgSkinPane.h"
+
+class CDlgPaneView;
+class CPVFrameWnd;
+class CPVPlay;
+class CXTPExcelTabCtrl;
 
 class CDlgPanePreview : public CDlgSkinPane {
  public:
-  enum { IDD = 186 };
-  explicit CDlgPanePreview(CWnd* pParent = nullptr) : CDlgSkinPane(IDD, pParent) {}
+  enum { IDD = 186, IDC_TABS = 1002, kMaxPanes = 12 };
+
+  explicit CDlgPanePreview(CWnd* pParent = nullptr);
+  ~CDlgPanePreview() override;
+
+  // The preview pane of the main window, or null.
+  static CDlgPanePreview* GetInstance();
+  // The program-wide sound flag: live sound follows the selected cell.
+  static int IsSoundOn();
+  static void SetSoundOn(int on);
+  // Every cell's sound stops; the player's starts at the volume.
+  static void GiveSoundTo(CPVPlay* player, int volume);
+
+  CDlgPaneView* GetCurrentPane() const;
+  CDlgPaneView* GetPane(int index) const;
+  int GetPaneCount() const { return m_nPaneCount; }
+  int GetCurrentTab() const;
+  void SelectTab(int index);
+
+  int OpenChannel(int devId, int channel, bool mainStream, int tag, int offset);
+  bool FindChannelWindow(int devId, int channel, bool mainStream, int* next);
+  int GetLastFoundTag() const;
+  void PreviewInSelectedWindow(int devId, int channel, bool mainStream);
+  void StopChannelViews(int devId, int channel, bool mainStream);
+  void StopLinkageView(int devId, int channel, bool mainStream);
+  void ToggleViewTitle();
+  void CloseAllSound();
+  void ResetPlayModes();
+  void ResetDisplayRatios();
+  void UpdateLayoutButtons();
+  void ApplyDelayLimits();
+  void UpdateFullScreenButtons();
+  void ReloadRememberedChannels();
+  void ResumeAllTabs();
+  void SetDetachedLayout(bool detached);
+  void ToggleFullScreen();
+  // Every cell of every tab, for callers that act on all of them.
+  template <class Visit>
+  void ForEachCell(Visit visit) const;
+  // Closes every live cell of every tab; in JT/T 1078 mode a notice per pane first.
+  void CloseAllForSilence();
 
  protected:
+  BOOL OnInitDialog() override;
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
   void DrawBk(CDC* pDC) override;
+  afx_msg void OnSize(UINT nType, int cx, int cy);
+  afx_msg void OnDestroy();
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  void OnTabChanged();
+
+  std::unique_ptr<CXTPExcelTabCtrl> m_pTabs;
+  std::array<CDlgPaneView*, kMaxPanes> m_panes{};
+  std::array<bool, kMaxPanes> m_resumePending{};
+  int m_nPaneCount = 0;
 };
+
+template <class Visit>
+void CDlgPanePreview::ForEachCell(Visit visit) const {
+  for (int i = 0; i < m_nPaneCount; ++i) {
+    CDlgPaneView* pane = m_panes[static_cast<size_t>(i)];
+    if (pane == nullptr) continue;
+    for (int k = 0; k < pane->GetCount(); ++k) {
+      if (CPVFrameWnd* cell = pane->GetCell(k)) visit(cell);
+    }
+  }
+}

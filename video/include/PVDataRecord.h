@@ -28,6 +28,8 @@ class CPVDataRecord : public CPVDataProc {
   int GetChannel() const { return m_nChannel; }
   int GetRecordState() const { return m_nRecordState; }
   int GetStreamState() const { return m_nStreamState; }
+  // Seconds recorded so far, as the recording library last told.
+  int GetRecordSeconds() const { return m_nLastSeconds.load(); }
 
   void DoRealMsg(int code) override;
   void DoRealData(const char* frame, int length, int frameType, int param4, int param5) override;

@@ -4,6 +4,8 @@
 // frame and every stream message to its consumers in order of attachment.
 #pragma once
 
+#include <windows.h>
+
 #include <atomic>
 #include <memory>
 #include <vector>
@@ -44,13 +46,19 @@ class CPVDataRecv {
 
   static void DoReallDataCBProc(const char* frame, int length, int frameType, int param4, int param5, void* user);
   static void DoRealMsgCBProc(int code, void* user);
+  // The silence watchdog: every second, for each armed receiver; closes all
+  // live video when no stream has had a frame for the configured seconds.
+  static void CALLBACK TcpDisconnectTimerProc(HWND window, UINT message, UINT_PTR id, DWORD time);
+  UINT_PTR GetTimerId() const { return m_uTimer; }
 
  private:
   void StartRecv(int devId, int channel, int streamType);
   void KeepHeader(const char* frame, int length);
   void OnData(const char* frame, int length, int frameType, int param4, int param5);
   void OnMessage(int code);
+  void DisarmWatchdog();
 
+  UINT_PTR m_uTimer = 0;
   int m_nHandle = 0;
   CMutexLock m_listLock;
   std::vector<CPVDataProc*> m_consumers;

@@ -1,9 +1,252 @@
 #include "DlgPanePreview.h"
 
+#include <algorithm>
+#include <atomic>
+#include <commctrl.h>
+
+#include "ConfigSelvoINI.h"
+#include "DlgPaneView.h"
+#include "PVFrameWnd.h"
+#include "PVRealPlay.h"
+#include "PVViewWnd.h"
+#include "TrakonDlg.h"
 #include "UIManager.h"
+#include "XTPExcelTabCtrl.h"
+
+namespace {
+
+CDlgPanePreview* g_pPreview = nullptr;
+std::atomic<int> g_bPreviewSound{0};
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CDlgPanePreview, CDlgSkinPane)
+ON_WM_SIZE()
+ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+CDlgPanePreview::CDlgPanePreview(CWnd* pParent) : CDlgSkinPane(IDD, pParent) {
+  m_nPaneCount = std::clamp(CConfigSelvoINI::GetInstance()->GetPaneViewMax(), 1, static_cast<int>(kMaxPanes));
+}
+
+// The tabs and panes go with the pane's window; their objects go here.
+CDlgPanePreview::~CDlgPanePreview() {
+  if (g_pPreview == this) g_pPreview = nullptr;
+  m_pTabs.reset();
+  for (CDlgPaneView* pane : m_panes) delete pane;
+}
+
+CDlgPanePreview* CDlgPanePreview::GetInstance() { return g_pPreview; }
+
+int CDlgPanePreview::IsSoundOn() { return g_bPreviewSound.load(); }
+
+void CDlgPanePreview::SetSoundOn(int on) { g_bPreviewSound = on ? 1 : 0; }
+
+void CDlgPanePreview::GiveSoundTo(CPVPlay* player, int volume) {
+  if (CDlgPanePreview* preview = GetInstance()) preview->CloseAllSound();
+  player->OpenSound();
+  player->SetVolume(volume);
+}
+
+BOOL CDlgPanePreview::OnInitDialog() {
+  CDlgSkinPane::OnInitDialog();
+  g_pPreview = this;
+  for (int i = 0; i < m_nPaneCount; ++i) {
+    auto* pane = new CDlgPaneView(this);
+    pane->SetPaneNumber(i + 1);
+    pane->Create(CDlgPaneView::IDD, this);
+    m_panes[static_cast<size_t>(i)] = pane;
+  }
+  SetRedraw(FALSE);
+  CRect client;
+  GetClientRect(&client);
+  m_pTabs = std::make_unique<CXTPExcelTabCtrl>();
+  m_pTabs->Create(WS_VISIBLE, client, this, IDC_TABS);
+  for (int i = 0; i < m_nPaneCount; ++i) {
+    CString caption;
+    caption.Format(L"%d", i + 1);
+    m_pTabs->InsertItem(i, caption, m_panes[static_cast<size_t>(i)]->GetSafeHwnd());
+  }
+  const int saved = CConfigSelvoINI::GetInstance()->GetCurSelTab();
+  m_pTabs->SetCurSel(saved >= 0 && saved < m_nPaneCount ? saved : 0);
+  SetRedraw(TRUE);
+  RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  return TRUE;
+}
+
+void CDlgPanePreview::OnDestroy() {
+  if (g_pPreview == this) g_pPreview = nullptr;
+  CDlgSkinPane::OnDestroy();
+}
 
 void CDlgPanePreview::DrawBk(CDC* pDC) {
   CRect client;
   GetClientRect(&client);
   CUIManager::Instance().DrawPaneCamBk(pDC, client);
+}
+
+void CDlgPanePreview::OnSize(UINT nType, int cx, int cy) {
+  CDlgSkinPane::OnSize(nType, cx, cy);
+  if (m_pTabs && m_pTabs->GetSafeHwnd()) m_pTabs->MoveWindow(0, 0, cx, cy);
+}
+
+BOOL CDlgPanePreview::PreTranslateMessage(MSG* pMsg) {
+  if (IsDialogEscOrEnter(pMsg)) return FALSE;
+  return CDlgSkinPane::PreTranslateMessage(pMsg);
+}
+
+BOOL CDlgPanePreview::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+  if (header != nullptr && header->idFrom == IDC_TABS && header->code == static_cast<UINT>(TCN_SELCHANGE)) {
+    OnTabChanged();
+    *pResult = 0;
+    return TRUE;
+  }
+  return CDlgSkinPane::OnNotify(wParam, lParam, pResult);
+}
+
+void CDlgPanePreview::OnTabChanged() {
+  CloseAllSound();
+  const int tab = GetCurrentTab();
+  CConfigSelvoINI::GetInstance()->SetCurSelTab(tab);
+  CDlgPaneView* pane = GetCurrentPane();
+  if (pane == nullptr) return;
+  CPVFrameWnd* cell = pane->GetSelectedCell();
+  CPVPlay* player = cell != nullptr ? cell->GetCurrentPlayer() : nullptr;
+  if (IsSoundOn() && player != nullptr && !player->IsSoundOpen()) {
+    player->OpenSound();
+    player->SetVolume(100);
+  }
+  pane->UpdateSoundButton(IsSoundOn());
+  if (m_resumePending[static_cast<size_t>(tab)]) {
+    m_resumePending[static_cast<size_t>(tab)] = false;
+    pane->PostMessageW(WM_COMMAND, 32933, 0);
+  }
+}
+
+int CDlgPanePreview::GetCurrentTab() const { return m_pTabs ? m_pTabs->GetCurSel() : -1; }
+
+void CDlgPanePreview::SelectTab(int index) {
+  if (!m_pTabs || index < 0 || index >= m_nPaneCount || index == GetCurrentTab()) return;
+  m_pTabs->SetCurSel(index);
+  OnTabChanged();
+}
+
+CDlgPaneView* CDlgPanePreview::GetPane(int index) const {
+  return index >= 0 && index < m_nPaneCount ? m_panes[static_cast<size_t>(index)] : nullptr;
+}
+
+CDlgPaneView* CDlgPanePreview::GetCurrentPane() const { return m_pTabs ? GetPane(GetCurrentTab()) : nullptr; }
+
+int CDlgPanePreview::OpenChannel(int devId, int channel, bool mainStream, int tag, int offset) {
+  CDlgPaneView* pane = GetCurrentPane();
+  return pane != nullptr ? pane->OpenChannel(devId, channel, mainStream, offset, tag) : 0;
+}
+
+bool CDlgPanePreview::FindChannelWindow(int devId, int channel, bool mainStream, int* next) {
+  CDlgPaneView* pane = GetCurrentPane();
+  return pane != nullptr && pane->FindChannelWindow(devId, channel, mainStream, next);
+}
+
+int CDlgPanePreview::GetLastFoundTag() const {
+  CDlgPaneView* pane = GetCurrentPane();
+  return pane != nullptr ? pane->GetLastFoundTag() : 0;
+}
+
+void CDlgPanePreview::PreviewInSelectedWindow(int devId, int channel, bool mainStream) {
+  CDlgPaneView* pane = GetCurrentPane();
+  CPVFrameWnd* cell = pane != nullptr ? pane->GetSelectedCell() : nullptr;
+  if (cell == nullptr) return;
+  if (cell->IsBusy()) cell->OnMenuPreviewView();
+  if (!IsSoundOn() && CConfigSelvoINI::GetInstance()->GetSoundOpen() == 1) pane->ToggleSound();
+  cell->PreviewVideo(devId, channel, mainStream, 0);
+}
+
+void CDlgPanePreview::StopChannelViews(int devId, int channel, bool mainStream) {
+  for (int i = 0; i < m_nPaneCount; ++i) {
+    if (CDlgPaneView* pane = GetPane(i)) pane->StopChannelView(devId, channel, mainStream, false);
+  }
+}
+
+void CDlgPanePreview::StopLinkageView(int devId, int channel, bool mainStream) {
+  for (int i = 0; i < m_nPaneCount; ++i) {
+    if (CDlgPaneView* pane = GetPane(i)) pane->StopLinkageView(devId, channel, mainStream);
+  }
+}
+
+void CDlgPanePreview::ToggleViewTitle() {
+  CConfigSelvoINI* config = CConfigSelvoINI::GetInstance();
+  config->SetShowViewTitle(config->IsShowViewTitle() ? 0 : 1);
+  ForEachCell([](CPVFrameWnd* cell) { cell->RecalcLayout(); });
+}
+
+void CDlgPanePreview::CloseAllSound() {
+  ForEachCell([](CPVFrameWnd* cell) {
+    if (CPVPlay* player = cell->GetCurrentPlayer()) player->CloseSound();
+  });
+}
+
+void CDlgPanePreview::ResetPlayModes() {
+  const int mode = CConfigSelvoINI::GetInstance()->GetViewMode() == 0 ? 2 : 3;
+  ForEachCell([mode](CPVFrameWnd* cell) { cell->GetLivePlayer()->SetStreamMode(mode); });
+}
+
+void CDlgPanePreview::ResetDisplayRatios() {
+  ForEachCell([](CPVFrameWnd* cell) {
+    if (cell->GetView() != nullptr) cell->GetView()->ResizeVideo();
+  });
+}
+
+void CDlgPanePreview::UpdateLayoutButtons() {
+  for (int i = 0; i < m_nPaneCount; ++i) {
+    if (CDlgPaneView* pane = GetPane(i)) pane->UpdateLayoutButtons();
+  }
+}
+
+void CDlgPanePreview::ApplyDelayLimits() {
+  CConfigSelvoINI* config = CConfigSelvoINI::GetInstance();
+  const int minMs = config->GetDelayMinSec() * 1000, maxMs = config->GetDelayMaxSec() * 1000;
+  ForEachCell([minMs, maxMs](CPVFrameWnd* cell) { cell->GetLivePlayer()->SetDelayTime(minMs, maxMs); });
+}
+
+void CDlgPanePreview::UpdateFullScreenButtons() {
+  for (int i = 0; i < m_nPaneCount; ++i) {
+    if (CDlgPaneView* pane = GetPane(i)) pane->UpdateFullScreenButton();
+  }
+}
+
+void CDlgPanePreview::ReloadRememberedChannels() {
+  for (int i = 0; i < m_nPaneCount; ++i) {
+    if (CDlgPaneView* pane = GetPane(i)) pane->ReloadRememberedChannels();
+  }
+}
+
+void CDlgPanePreview::ResumeAllTabs() {
+  const int current = GetCurrentTab();
+  for (int i = 0; i < m_nPaneCount; ++i) m_resumePending[static_cast<size_t>(i)] = i != current;
+  if (CDlgPaneView* pane = GetCurrentPane()) pane->PostMessageW(WM_COMMAND, 32933, 0);
+}
+
+void CDlgPanePreview::SetDetachedLayout(bool detached) {
+  for (int i = 0; i < m_nPaneCount; ++i) {
+    if (CDlgPaneView* pane = GetPane(i)) pane->SetDetached(detached);
+  }
+}
+
+void CDlgPanePreview::ToggleFullScreen() {
+  if (CTrakonDlg* main = CTrakonDlg::GetMainDlg()) main->ToggleMaximize();
+  UpdateFullScreenButtons();
+}
+
+void CDlgPanePreview::CloseAllForSilence() {
+  const bool notice = CConfigSelvoINI::GetInstance()->IsOpenDbMenu() != 0;
+  for (int i = 0; i < m_nPaneCount; ++i) {
+    CDlgPaneView* pane = GetPane(i);
+    if (pane == nullptr) continue;
+    if (notice) {
+      pane->StopAllCellsWithNotice(L"TCP连接断开，关闭视频");
+    } else {
+      pane->StopAllCells();
+    }
+  }
 }

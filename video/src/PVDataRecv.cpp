@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 #include "ConfigSelvoINI.h"
+#include "DlgPanePreview.h"
 #include "DevBase.h"
 #include "LogWriter.h"
 #include "PVDataProc.h"
@@ -14,6 +16,14 @@
 namespace {
 
 constexpr int kHeaderSlack = 32;
+constexpr UINT kWatchdogPeriodMs = 1000;
+
+// Shared by every receiver: frames of any stream keep all video alive, and
+// the limit read at the last stream open applies to all.
+std::atomic<DWORD> g_dwLastFrameTick{0};
+std::atomic<int> g_nSilenceLimit{0};
+// Window thread only.
+std::unordered_map<UINT_PTR, CPVDataRecv*> g_mapWatchdogs;
 
 }  // namespace
 
@@ -44,6 +54,8 @@ void CPVDataRecv::StartRecv(int devId, int channel, int streamType) {
   int reason = 0;
   if (!device->CheckVideoAllowed(&reason)) return;
   if (m_nHandle != 0) return;
+  DisarmWatchdog();
+  g_dwLastFrameTick = GetTickCount();
   CConfigSelvoINI* config = CConfigSelvoINI::GetInstance();
   const int deviceChannel = device->GetChannelMapValue(static_cast<unsigned>(channel + 1)) - 1;
   if (config->IsOpenDbMenu()) {
@@ -54,6 +66,25 @@ void CPVDataRecv::StartRecv(int devId, int channel, int streamType) {
   STRELL_SetRealMsgCallBack(m_nHandle, this, &CPVDataRecv::DoRealMsgCBProc);
   STRELL_SetRealDataCallBack(m_nHandle, this, &CPVDataRecv::DoReallDataCBProc);
   STRELL_StartRealPlay(m_nHandle, 0, config->GetDDrawRGB16());
+  g_nSilenceLimit = config->GetVideoAutoCloseTcpDisconnect();
+  if (g_nSilenceLimit.load() > 0) {
+    m_uTimer = ::SetTimer(nullptr, 0, kWatchdogPeriodMs, &CPVDataRecv::TcpDisconnectTimerProc);
+    if (m_uTimer != 0) g_mapWatchdogs[m_uTimer] = this;
+  }
+}
+
+void CPVDataRecv::DisarmWatchdog() {
+  if (m_uTimer == 0) return;
+  ::KillTimer(nullptr, m_uTimer);
+  g_mapWatchdogs.erase(m_uTimer);
+  m_uTimer = 0;
+}
+
+void CALLBACK CPVDataRecv::TcpDisconnectTimerProc(HWND, UINT, UINT_PTR, DWORD) {
+  const DWORD now = GetTickCount();
+  if (now - g_dwLastFrameTick.load() <= static_cast<DWORD>(g_nSilenceLimit.load()) * 1000) return;
+  g_dwLastFrameTick = now;
+  if (CDlgPanePreview* preview = CDlgPanePreview::GetInstance()) preview->CloseAllForSilence();
 }
 
 bool CPVDataRecv::RemoveConsumer(CPVDataProc* consumer) {
@@ -66,6 +97,7 @@ bool CPVDataRecv::RemoveConsumer(CPVDataProc* consumer) {
 void CPVDataRecv::StopRecv() {
   CLogWriter::GetInstance()->Log(1, L"CPVDataRecv::StopRecv enter");
   m_nLastMsg = kNoMessage;
+  DisarmWatchdog();
   if (m_nHandle != 0) {
     STRELL_SetRealMsgCallBack(m_nHandle, nullptr, nullptr);
     STRELL_SetRealDataCallBack(m_nHandle, nullptr, nullptr);
@@ -86,6 +118,7 @@ void CPVDataRecv::DoRealMsgCBProc(int code, void* user) { static_cast<CPVDataRec
 void CPVDataRecv::OnData(const char* frame, int length, int frameType, int param4, int param5) {
   CLogWriter::GetInstance()->Log(1, L"CPVDataRecv::DoReallDataCBProc   nFrameType =%x,nFrameLen = %d", frameType,
                                  length);
+  g_dwLastFrameTick = GetTickCount();
   if (frameType == kHeaderFrame) {
     KeepHeader(frame, length);
     return;

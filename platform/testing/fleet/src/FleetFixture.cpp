@@ -53,7 +53,9 @@ CVehicleBase* AddFleetVehicle(const char* name, const FleetVehicle& wanted) {
   device.nID = id;
   strncpy(device.szVehiIDNO, idno.c_str(), sizeof(device.szVehiIDNO) - 1);
   strncpy(device.szDevIDNO, idno.c_str(), sizeof(device.szDevIDNO) - 1);
-  if (wanted.channels > 0) strncpy(device.szChnList, wanted.channels > 1 ? "1,2" : "1", sizeof(device.szChnList) - 1);
+  std::string channels;
+  for (int n = 1; n <= wanted.channels; ++n) channels += (n > 1 ? "," : "") + std::to_string(n);
+  strncpy(device.szChnList, channels.c_str(), sizeof(device.szChnList) - 1);
   device.nDevType = wanted.devType;
   device.nOnline = wanted.online;
   CDevBase* dev = CFactoryDevice::Create(wanted.devType);

@@ -1,0 +1,130 @@
+// CDlgPaneView: a grid of preview cells. It owns up to 100 cells, lays a page
+// of them out in one of ten layouts, keeps one selected, turns pages, decides
+// which cell a channel opens in, and carries its toolbar.
+#pragma once
+
+#include <afxwin.h>
+
+#include <array>
+
+#include "DlgSkinPane.h"
+
+class CCxButton;
+class CPVFrameWnd;
+
+enum { VIEW_KIND_PREVIEW = 0, VIEW_KIND_ALARM = 1, VIEW_KIND_PLAYBACK = 2, VIEW_KIND_PLAYBACK_DB = 3 };
+
+class CDlgPaneView : public CDlgSkinPane {
+ public:
+  enum { IDD = 148 };
+  enum { kMaxCells = 100, kModeSlots = 14, TIMER_CELLS = 1 };
+  enum : UINT {
+    IDC_MODE_1 = 1004, IDC_MODE_4 = 1005, IDC_MODE_9 = 1006, IDC_MODE_16 = 1007, IDC_MODE_6 = 1008,
+    IDC_MODE_8 = 1009, IDC_PAGE_UP = 1010, IDC_PAGE_DOWN = 1011, IDC_SIZE = 1012, IDC_PLAY_MODE = 1013,
+    IDC_CAPTURE = 1014, IDC_SOUND = 1015, IDC_TALK = 1016, IDC_START = 1017, IDC_STOP = 1018, IDC_MODE_2 = 1019,
+    IDC_START_MENU = 1089, IDC_STOP_MENU = 1090, IDC_CAPTURE_MENU = 1091, IDC_MODE_64 = 1402, IDC_MODE_36 = 1403,
+    IDC_MODE_100 = 1404, IDC_FULL_SCREEN = 1412,
+  };
+  static constexpr UINT kCellTimerMs = 2000;
+  static constexpr int kToolbarHeight = 24;
+
+  explicit CDlgPaneView(CWnd* pParent = nullptr);
+  ~CDlgPaneView() override;
+
+  void SetViewKind(int kind) { m_nViewKind = kind; }
+  int GetViewKind() const { return m_nViewKind; }
+  void SetPaneNumber(int number) { m_nPaneNumber = number; }
+  int GetPaneNumber() const { return m_nPaneNumber; }
+  int GetCount() const { return static_cast<int>(m_nCount); }
+  int GetLayoutMode() const { return m_nLayoutMode; }
+  int GetSelected() const { return m_nSelected; }
+  int GetPageStart() const { return m_nPageStart; }
+  bool IsSingleCell() const { return m_bSingleCell; }
+  bool IsDetached() const { return m_bDetached; }
+  CPVFrameWnd* GetCell(int index) const;
+  CPVFrameWnd* GetSelectedCell() const { return GetCell(m_nSelected); }
+
+  void SetLayoutMode(int mode);
+  void RecalcLayout();
+  void TurnPage(bool forward);
+  bool CanTurnPage() const;
+  bool IsCellOnPage(int index) const;
+  void EnsureSelectionOnPage();
+  int GetPageSize() const { return PageSize(m_nLayoutMode); }
+  int GetVisibleCount() const;
+  void SetDetached(bool detached);
+  void SelectCell(int index);
+  void ToggleSingleCell();
+  void UpdateTalkButton();
+  void UpdateSoundButton(int on);
+  void ToggleSound();
+  void UpdateLayoutButtons();
+  void UpdateFullScreenButton();
+
+  bool FindChannelWindow(int devId, int channel, bool mainStream, int* next);
+  int GetLastFoundTag() const { return m_nLastFoundTag; }
+  int OpenChannel(int devId, int channel, bool mainStream, int offset, int tag);
+  int OpenChannelInCell(int devId, int channel, int index);
+  void StopChannelView(int devId, int channel, bool mainStream, bool forget);
+  void StopLinkageView(int devId, int channel, bool mainStream);
+  void UpdateChannelTitle(int devId, int channel);
+  void SetCellTitle(const CString& text, int index);
+  void SwapCells(int from, int to);
+  void StopAllCells();
+  // Before the first busy cell stops, one message box with the text.
+  void StopAllCellsWithNotice(const CString& text);
+  void StopPreviewByVehicleID(int devId);
+  void ForgetChannelElsewhere(int index, int devId, int channel, bool mainStream);
+  void CheckCellTimers();
+  int CountBusyCells() const;
+  int FindFreeCell() const;
+  void ReloadRememberedChannels();
+  void ResumeAllCells();
+
+  // Cells of every layout mode's page; 0 for modes the pane does not know.
+  static int PageSize(int mode);
+  // Page cell k of a page starting at `start`.
+  int PageCell(int k) const { return static_cast<int>((m_nPageStart + k) % static_cast<int>(m_nCount)); }
+
+ protected:
+  BOOL OnInitDialog() override;
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  void DrawBk(CDC* pDC) override;
+  afx_msg void OnSize(UINT nType, int cx, int cy);
+  afx_msg void OnTimer(UINT_PTR nIDEvent);
+  afx_msg void OnDestroy();
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  void CreateCells();
+  void CreateToolbar();
+  CCxButton* ButtonOfMode(int mode) const;
+  int PlaceToolbar(HDWP& batch, const CRect& area);
+  void LayoutCells(HDWP& batch, const CRect& area);
+  void ShowPageCells(int pageSize);
+  void LayoutGrid(HDWP& batch, const CRect& area, int cols, int rows);
+  void LayoutBigCell(HDWP& batch, const CRect& area, int n);
+  void LayoutDetached(HDWP& batch, const CRect& area);
+  static void PlaceCell(HDWP& batch, CPVFrameWnd* cell, int x, int y, int cx, int cy);
+  void StopCell(CPVFrameWnd* cell);
+  void CaptureSelected();
+  bool ToolButtonShown(UINT id) const;
+
+  std::array<CPVFrameWnd*, kMaxCells> m_cells{};
+  unsigned m_nCount = 0;
+  int m_nLayoutMode = 3;
+  int m_nSelected = 0;
+  int m_nPageStart = 0;
+  bool m_bSingleCell = false;
+  bool m_bDetached = false;
+  int m_nViewKind = VIEW_KIND_PREVIEW;
+  int m_nPaneNumber = 0;
+  int m_nLinkageRotation = 0;
+  std::array<CCxButton*, kModeSlots> m_layoutButtons{};
+  std::array<CCxButton*, 24> m_toolButtons{};
+  int m_nToolButtons = 0;
+  int m_nCellGap = 0;
+  int m_nVolume = 100;
+  int m_nLastFoundTag = 0;
+};

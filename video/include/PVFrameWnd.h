@@ -1,0 +1,134 @@
+// CPVFrameWnd: one preview cell of a video-grid pane. It shows live video of
+// one device channel or nothing, owns its title bar and view and its live
+// player, builds its context menu and carries out its commands. Texts that
+// players set from their threads reach it as stamped posted messages.
+#pragma once
+
+#include <afxwin.h>
+#include <atlstr.h>
+
+#include "AutoLock.h"
+
+class CDlgPaneView;
+class CPVPlay;
+class CPVRealPlay;
+class CPVTitleWnd;
+class CPVViewWnd;
+
+enum : UINT {
+  WM_CELL_CHAN_FAILED = 5120,  // wParam: the player, lParam: the stream's code
+  WM_CELL_TITLE_TEXT = 5121,   // wParam: the stamp of the stored title text
+  WM_CELL_VIDEO_TEXT = 5122,   // wParam: the stamp of the stored video text
+};
+
+enum { CELL_MODE_EMPTY = -1, CELL_MODE_LIVE = 0, CELL_MODE_POLLING = 1, CELL_MODE_PICTURE = 4 };
+
+class CPVFrameWnd : public CWnd {
+ public:
+  enum { IDC_TITLE = 97, IDC_VIEW = 98 };
+  static constexpr int kTitleHeight = 24;
+  static constexpr int kHiddenTitleHeight = 6;
+
+  explicit CPVFrameWnd(CDlgPaneView* pane);
+  ~CPVFrameWnd() override;
+  CPVFrameWnd(const CPVFrameWnd&) = delete;
+  CPVFrameWnd& operator=(const CPVFrameWnd&) = delete;
+
+  BOOL Create(CWnd* parent, UINT id);
+  void RecalcLayout();
+
+  // 0 when the cell is busy; otherwise 1, also when the channel fails to open.
+  int PreviewVideo(int devId, int channel, bool mainStream, int tag, int unused = 0);
+  // The stop: whatever the cell shows ends and the cell turns empty.
+  void OnMenuPreviewView();
+  void SetPVModeNone();
+  void ClearView();
+  void ReopenLastChannel();
+  void OpenChannelChecked(int devId, int channel);
+  void SwitchChannel(int newChannel);
+  bool GetPreviewChannel(int* devId, int* channel);
+
+  // Any thread.
+  void SetTitleText(const wchar_t* text);
+  void SetVideoText(const wchar_t* text);
+  // Any thread: empties the stored video text when one is stored.
+  void ClearVideoTextIfShown();
+  void PostChanFailed(CPVPlay* player, int code);
+
+  void OnViewClicked();
+  void ShowContextMenu();
+  void Snapshot();
+  void CheckAutoClose(int viewKind);
+
+  CDlgPaneView* GetPane() const { return m_pPane; }
+  int GetIndex() const { return m_nIndex; }
+  void SetIndex(int index) { m_nIndex = index; }
+  int GetMode() const { return m_nMode; }
+  void SetMode(int mode) { m_nMode = mode; }
+  bool IsBusy() const { return m_nMode != CELL_MODE_EMPTY; }
+  int GetViewKind() const;
+  int GetPaneNumber() const;
+  CPVPlay* GetCurrentPlayer() const { return m_pCurPlayer; }
+  CPVRealPlay* GetLivePlayer() const { return m_pLivePlayer; }
+  CPVTitleWnd* GetTitle() const { return m_pTitle; }
+  CPVViewWnd* GetView() const { return m_pView; }
+  HWND GetVideoHwnd() const;
+  // Whether the live player shows (devId, channel) with a matching stream:
+  // stream type 0 for mainStream, another one otherwise.
+  bool ShowsChannel(int devId, int channel, bool mainStream) const;
+  bool ShowsDevice(int devId) const;
+
+  int IsAlarmMark() const { return m_bAlarmMark; }
+  void SetAlarmMark(int mark) { m_bAlarmMark = mark; }
+  void SetAlarmClose(int mode, int seconds) {
+    m_nAlarmCloseMode = mode;
+    m_nAlarmSeconds = seconds;
+  }
+  int GetAlarmSeconds() const { return m_nAlarmSeconds; }
+  // The selection frame and the title follow the flag.
+  void SetSelected(bool selected);
+  void RepaintTitleAndView();
+  // The remembered channel of an empty cell is shown as its idle text.
+  void RefreshIdleText();
+  CString GetTitleText();
+
+ protected:
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+  afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+  afx_msg void OnDestroy();
+  afx_msg void OnSize(UINT nType, int cx, int cy);
+  afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+  afx_msg void OnPaint();
+  afx_msg LRESULT OnMsgChanRealFailed(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnMsgTitleText(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnMsgVideoText(WPARAM wParam, LPARAM lParam);
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  // The cell turned live: retry hidden, flow shown, mode 0.
+  void BecomeLive();
+  void FollowPreviewSound();
+  void StopDeviceViews();
+  void OpenVehicleInTree();
+  void SetSoundFromMenu(bool on);
+  void ToggleViewTitle();
+  static DWORD StampText(CMutexLock* lock, CString* field, DWORD* stamp, const wchar_t* text);
+
+  CDlgPaneView* m_pPane;
+  int m_nIndex = 0;
+  CPVPlay* m_pCurPlayer = nullptr;
+  CPVRealPlay* m_pLivePlayer = nullptr;
+  int m_nMode = CELL_MODE_EMPTY;
+  CPVTitleWnd* m_pTitle = nullptr;
+  CPVViewWnd* m_pView = nullptr;
+  int m_nAlarmCloseMode = 0;
+  int m_nAlarmSeconds = 30;
+  int m_bAlarmMark = 0;
+  CMutexLock m_textLock;
+  DWORD m_dwVideoTextStamp = 0;
+  CString m_strVideoText;
+  DWORD m_dwTitleTextStamp = 0;
+  CString m_strTitleText;
+};

@@ -1,0 +1,58 @@
+// CPVVideoWnd: the surface the decoder draws a cell's video on. Without
+// video it shows the cell's idle or state text with a retry button.
+#pragma once
+
+#include <afxwin.h>
+#include <atlstr.h>
+
+#include <vector>
+
+#include "CxButton.h"
+
+class CPVFrameWnd;
+
+class CPVVideoWnd : public CWnd {
+ public:
+  enum { IDC_RETRY = 2002, TIMER_DRAG = 2 };
+  static constexpr int kRetrySize = 64;
+  static constexpr UINT kDragDelayMs = 250;
+  static constexpr COLORREF kTextColor = RGB(126, 190, 97);
+
+  CPVVideoWnd() = default;
+
+  BOOL Create(CWnd* parent, UINT id, CPVFrameWnd* cell);
+  void SetText(const wchar_t* text);
+  const CString& GetText() const { return m_strText; }
+  void SetHasVideo(bool has) { m_bHasVideo = has ? 1 : 0; }
+  int HasVideo() const { return m_bHasVideo; }
+  void ShowRetry(bool show);
+  int IsRetryVisible() const { return m_bRetryVisible; }
+  void OnRetry();
+  // Lines of the text that fit `width` in the DC's font.
+  static void WrapText(CDC* pDC, const CString& text, int width, std::vector<CString>& lines);
+
+ protected:
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+  afx_msg void OnPaint();
+  afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+  afx_msg void OnSize(UINT nType, int cx, int cy);
+  afx_msg void OnTimer(UINT_PTR nIDEvent);
+  afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+  afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+  afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
+  afx_msg void OnMButtonUp(UINT nFlags, CPoint point);
+  afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  void DrawText(CDC* pDC, const CRect& client);
+  void StartDrag();
+
+  CPVFrameWnd* m_pCell = nullptr;
+  CString m_strText;
+  int m_bHasVideo = 0;
+  CCxButton m_btnRetry;
+  int m_bRetryVisible = 0;
+};

@@ -1,0 +1,598 @@
+#include "PVFrameWnd.h"
+
+#include <memory>
+
+#include "CellWindows.h"
+#include "DlgSkinPane.h"
+#include "ConfigSelvoINI.h"
+#include "DevBase.h"
+#include "DevCtrlMgr.h"
+#include "DlgPaneDev.h"
+#include "DlgPaneEvent.h"
+#include "DlgPanePreview.h"
+#include "DlgPaneView.h"
+#include "LogWriter.h"
+#include "MsgTip.h"
+#include "PVRealPlay.h"
+#include "PVTitleWnd.h"
+#include "PVViewWnd.h"
+#include "SnapshotPictureInfo.h"
+#include "TimeHelpers.h"
+#include "TrakonDlg.h"
+#include "UIManager.h"
+#include "VMgrDevice.h"
+#include "VMgrVehicle.h"
+#include "VehicleBase.h"
+#include "VideoDataRecv.h"
+#include "VideoRecord.h"
+#include "VideoText.h"
+#include "WaitCursor.h"
+
+namespace {
+
+enum : UINT {
+  ID_CELL_CLOSE = 32818,
+  ID_CELL_SOUND_ON = 32819,
+  ID_CELL_SNAPSHOT = 32820,
+  ID_CELL_OPEN_VEHICLE = 32836,
+  ID_CELL_CLOSE_DEVICE = 32837,
+  ID_CELL_SOUND_OFF = 32870,
+  ID_CELL_PAGE_DOWN = 32775,
+  ID_CELL_PAGE_UP = 32777,
+  ID_CELL_RECORD = 32880,
+  ID_CELL_RECORD_STOP = 32882,
+  ID_CELL_RATIO_FILL = 32910,
+  ID_CELL_RATIO_16_9 = 32911,
+  ID_CELL_RATIO_4_3 = 32912,
+  ID_CELL_MODE_REALTIME = 32913,
+  ID_CELL_MODE_FLUENT = 32914,
+  ID_CELL_TITLE = 32961,
+  ID_CELL_CHANNEL_FIRST = 32972,
+  ID_CELL_CHANNEL_LAST = 32987,
+};
+
+constexpr int kChannelFailedEvent = 104;
+constexpr int kMaxManualRecords = 64;
+constexpr int kCellMenu = 135;
+constexpr int kCellSubMenu = 7;
+
+void InsertSeparator(CMenu* menu, int& pos) { menu->InsertMenuW(pos++, MF_BYPOSITION | MF_SEPARATOR, 0, L""); }
+
+void InsertItem(CMenu* menu, int& pos, UINT id, int textId, bool checked = false) {
+  menu->InsertMenuW(pos++, MF_BYPOSITION | MF_STRING | (checked ? MF_CHECKED : 0), id, VideoLangText(textId));
+}
+
+void InsertPopup(CMenu* menu, int& pos, CMenu& popup, int textId) {
+  menu->InsertMenuW(pos++, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(popup.Detach()), VideoLangText(textId));
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CPVFrameWnd, CWnd)
+ON_WM_CREATE()
+ON_WM_DESTROY()
+ON_WM_SIZE()
+ON_WM_ERASEBKGND()
+ON_WM_PAINT()
+ON_MESSAGE(WM_CELL_CHAN_FAILED, CPVFrameWnd::OnMsgChanRealFailed)
+ON_MESSAGE(WM_CELL_TITLE_TEXT, CPVFrameWnd::OnMsgTitleText)
+ON_MESSAGE(WM_CELL_VIDEO_TEXT, CPVFrameWnd::OnMsgVideoText)
+END_MESSAGE_MAP()
+
+CPVFrameWnd::CPVFrameWnd(CDlgPaneView* pane) : m_pPane(pane) {}
+
+// The title and view go with the cell's window; their objects go here.
+CPVFrameWnd::~CPVFrameWnd() {
+  if (GetSafeHwnd()) DestroyWindow();
+  delete m_pTitle;
+  delete m_pView;
+}
+
+BOOL CPVFrameWnd::Create(CWnd* parent, UINT id) {
+  return CWnd::Create(AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW)), L"",
+                      WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 0, 0), parent, id);
+}
+
+int CPVFrameWnd::GetViewKind() const { return m_pPane != nullptr ? m_pPane->GetViewKind() : VIEW_KIND_PREVIEW; }
+
+int CPVFrameWnd::GetPaneNumber() const { return m_pPane != nullptr ? m_pPane->GetPaneNumber() : 0; }
+
+HWND CPVFrameWnd::GetVideoHwnd() const { return m_pView != nullptr ? m_pView->GetVideo().GetSafeHwnd() : nullptr; }
+
+int CPVFrameWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
+  if (CWnd::OnCreate(lpCreateStruct) == -1) return -1;
+  m_pTitle = new CPVTitleWnd;
+  m_pTitle->Create(this, IDC_TITLE, this);
+  m_pView = new CPVViewWnd;
+  m_pView->Create(this, IDC_VIEW, this);
+  m_pView->SetSelected(false);
+  m_pLivePlayer = new CPVRealPlay;
+  m_pLivePlayer->SetCell(this);
+  SetTitleText(L"");
+  return 0;
+}
+
+void CPVFrameWnd::OnDestroy() {
+  if (m_pLivePlayer != nullptr) {
+    m_pLivePlayer->StopPlay();
+    delete m_pLivePlayer;
+    m_pLivePlayer = nullptr;
+  }
+  m_pCurPlayer = nullptr;
+  m_nMode = CELL_MODE_EMPTY;
+  CWnd::OnDestroy();
+}
+
+void CPVFrameWnd::OnSize(UINT nType, int cx, int cy) {
+  CWnd::OnSize(nType, cx, cy);
+  RecalcLayout();
+}
+
+void CPVFrameWnd::RecalcLayout() {
+  if (!GetSafeHwnd() || m_pView == nullptr || !m_pView->GetSafeHwnd()) return;
+  CRect client;
+  GetClientRect(&client);
+  const bool titles = CConfigSelvoINI::GetInstance()->IsShowViewTitle() != 0;
+  HDWP batch = ::BeginDeferWindowPos(2);
+  const UINT flags = SWP_NOACTIVATE | SWP_NOZORDER;
+  batch = ::DeferWindowPos(batch, m_pTitle->GetSafeHwnd(), nullptr, client.left, client.top, client.Width(),
+                           titles ? kTitleHeight : kHiddenTitleHeight, flags);
+  const int viewTop = client.top + (titles ? kTitleHeight - 1 : kHiddenTitleHeight);
+  batch = ::DeferWindowPos(batch, m_pView->GetSafeHwnd(), nullptr, client.left, viewTop, client.Width(),
+                           std::max(0, static_cast<int>(client.bottom) - viewTop), flags | SWP_SHOWWINDOW);
+  ::EndDeferWindowPos(batch);
+}
+
+BOOL CPVFrameWnd::OnEraseBkgnd(CDC*) { return FALSE; }
+
+void CPVFrameWnd::OnPaint() {
+  PaintThroughMemory(this, CSize(), [this](CDC* memory, const CRect&) {
+    CUIManager::Instance().DrawPVFrameWndBk(memory, this);
+  });
+}
+
+BOOL CPVFrameWnd::PreTranslateMessage(MSG* pMsg) {
+  if (IsDialogEscOrEnter(pMsg)) return FALSE;
+  return CWnd::PreTranslateMessage(pMsg);
+}
+
+// ---- Starting and stopping -------------------------------------------------------------------
+
+int CPVFrameWnd::PreviewVideo(int devId, int channel, bool mainStream, int tag, int) {
+  if (m_nMode != CELL_MODE_EMPTY) return 0;
+  if (m_pLivePlayer->PreviewVideo(devId, channel, mainStream ? 1 : 0, tag)) {
+    BecomeLive();
+    FollowPreviewSound();
+    m_pLivePlayer->UpdateTitle(devId, channel, nullptr);
+  }
+  if (m_pPane != nullptr) m_pPane->ForgetChannelElsewhere(m_nIndex, devId, channel, mainStream);
+  return 1;
+}
+
+void CPVFrameWnd::BecomeLive() {
+  m_pView->GetVideo().ShowRetry(false);
+  m_pView->GetVideo().SetHasVideo(true);
+  m_pTitle->SetFlowDisplay(true);
+  m_pCurPlayer = m_pLivePlayer;
+  m_nMode = CELL_MODE_LIVE;
+  if (m_pPane != nullptr) m_pPane->UpdateTalkButton();
+}
+
+// A cell that is not the selected one, or that starts while the preview's
+// sound is off, ends silent.
+void CPVFrameWnd::FollowPreviewSound() {
+  const bool selected = m_pPane != nullptr && m_pPane->GetSelected() == m_nIndex;
+  if (CDlgPanePreview::IsSoundOn() && selected) {
+    if (!m_pLivePlayer->IsSoundOpen()) {
+      CDlgPanePreview::GiveSoundTo(m_pLivePlayer, 100);
+    }
+    return;
+  }
+  if (!m_pLivePlayer->IsSoundOpen()) {
+    CDlgPanePreview::GiveSoundTo(m_pLivePlayer, 100);
+  }
+  m_pLivePlayer->CloseSound();
+}
+
+void CPVFrameWnd::OnMenuPreviewView() {
+  CLogWriter::GetInstance()->Log(1, L"CPVFrameWnd::OnMenuPreviewView...");
+  CWaitCursor wait;
+  m_pView->GetVideo().ShowRetry(true);
+  if (m_nMode == CELL_MODE_LIVE) m_pLivePlayer->StopVideo();
+  ClearView();
+}
+
+void CPVFrameWnd::SetPVModeNone() {
+  CLogWriter* log = CLogWriter::GetInstance();
+  log->Log(1, L"CPVFrameWnd::SetPVModeNone Enter");
+  if (m_pTitle != nullptr) m_pTitle->SetFlowDisplay(false);
+  log->Log(1, L"CPVFrameWnd::SetPVModeNone A");
+  m_pCurPlayer = nullptr;
+  m_nMode = CELL_MODE_EMPTY;
+  if (m_pPane != nullptr) m_pPane->UpdateTalkButton();
+  log->Log(1, L"CPVFrameWnd::SetPVModeNone Leave");
+}
+
+void CPVFrameWnd::ClearView() {
+  m_pView->GetVideo().SetHasVideo(false);
+  m_bAlarmMark = 0;
+  RepaintTitleAndView();
+  SetPVModeNone();
+  RefreshIdleText();
+  Invalidate(FALSE);
+}
+
+void CPVFrameWnd::RefreshIdleText() {
+  if (m_pLivePlayer != nullptr) m_pLivePlayer->UpdateTitle(m_pLivePlayer->GetDevId(), m_pLivePlayer->GetChannelNo(), nullptr);
+}
+
+void CPVFrameWnd::RepaintTitleAndView() {
+  if (m_pTitle == nullptr || m_pView == nullptr) return;
+  m_pTitle->Invalidate(FALSE);
+  m_pView->Invalidate(FALSE);
+}
+
+void CPVFrameWnd::ReopenLastChannel() {
+  if (m_nMode != CELL_MODE_EMPTY) return;
+  CWaitCursor wait;
+  const int played = m_pLivePlayer->PreviewVideo(m_pLivePlayer->GetDevId(), m_pLivePlayer->GetChannelNo(),
+                                                 m_pLivePlayer->GetStreamType() == 0 ? 1 : 0, 0);
+  m_pLivePlayer->SetOpenTick(GetTickCount());
+  if (!played) return;
+  if (m_pPane != nullptr) m_pPane->SelectCell(m_nIndex);
+  BecomeLive();
+  if (CDlgPanePreview::IsSoundOn() && !m_pLivePlayer->IsSoundOpen()) {
+    CDlgPanePreview::GiveSoundTo(m_pLivePlayer, 100);
+  }
+  RefreshIdleText();
+}
+
+void CPVFrameWnd::SwitchChannel(int newChannel) {
+  int devId = 0, channel = 0;
+  if (!GetPreviewChannel(&devId, &channel) || newChannel == channel) return;
+  OnMenuPreviewView();
+  if (!m_pLivePlayer->PreviewVideo(devId, newChannel, CConfigSelvoINI::GetInstance()->GetDragMainStream(), 0)) return;
+  if (m_pPane != nullptr) m_pPane->SelectCell(m_nIndex);
+  BecomeLive();
+  if (CDlgPanePreview::IsSoundOn() && !m_pLivePlayer->IsSoundOpen()) {
+    CDlgPanePreview::GiveSoundTo(m_pLivePlayer, 100);
+  } else if (!CDlgPanePreview::IsSoundOn() && CConfigSelvoINI::GetInstance()->GetSoundOpen() && m_pPane != nullptr) {
+    m_pPane->ToggleSound();
+  }
+  RefreshIdleText();
+}
+
+void CPVFrameWnd::OpenChannelChecked(int devId, int channel) {
+  CWaitCursor wait;
+  if (CVMgrDevice::GetInstance()->FindById(devId) == nullptr) return;
+  if (m_pPane != nullptr) m_pPane->SelectCell(m_nIndex);
+  const bool mainStream = CConfigSelvoINI::GetInstance()->GetDragMainStream() != 0;
+  if (m_nMode == CELL_MODE_LIVE && ShowsChannel(devId, channel, mainStream)) return;
+  int shownIn = 0;
+  if (m_pPane != nullptr && m_pPane->FindChannelWindow(devId, channel, mainStream, &shownIn)) {
+    CString text;
+    text.Format(VideoLangText(16047), shownIn);
+    ShowMsgTip(text, L"", 0);
+    return;
+  }
+  if (m_nMode != CELL_MODE_EMPTY && m_pCurPlayer != nullptr) {
+    m_pCurPlayer->StopPlay();
+    SetPVModeNone();
+  }
+  PreviewVideo(devId, channel, mainStream, 0);
+}
+
+bool CPVFrameWnd::GetPreviewChannel(int* devId, int* channel) {
+  if (m_nMode == CELL_MODE_PICTURE) return false;
+  *devId = m_pLivePlayer->GetDevId();
+  *channel = m_pLivePlayer->GetChannelNo();
+  return m_nMode == CELL_MODE_LIVE;
+}
+
+bool CPVFrameWnd::ShowsChannel(int devId, int channel, bool mainStream) const {
+  if (m_pLivePlayer == nullptr || m_pLivePlayer->GetDevId() != devId || m_pLivePlayer->GetChannelNo() != channel) {
+    return false;
+  }
+  return mainStream ? m_pLivePlayer->GetStreamType() == 0 : m_pLivePlayer->GetStreamType() != 0;
+}
+
+bool CPVFrameWnd::ShowsDevice(int devId) const { return m_pLivePlayer != nullptr && m_pLivePlayer->GetDevId() == devId; }
+
+// ---- Texts from any thread -------------------------------------------------------------------
+
+DWORD CPVFrameWnd::StampText(CMutexLock* lock, CString* field, DWORD* stamp, const wchar_t* text) {
+  CAutoLock guard(lock);
+  *field = text != nullptr ? text : L"";
+  *stamp = GetTickCount();
+  return *stamp;
+}
+
+void CPVFrameWnd::SetTitleText(const wchar_t* text) {
+  const DWORD stamp = StampText(&m_textLock, &m_strTitleText, &m_dwTitleTextStamp, text);
+  ::PostMessageW(GetSafeHwnd(), WM_CELL_TITLE_TEXT, stamp, 0);
+}
+
+void CPVFrameWnd::SetVideoText(const wchar_t* text) {
+  const DWORD stamp = StampText(&m_textLock, &m_strVideoText, &m_dwVideoTextStamp, text);
+  ::PostMessageW(GetSafeHwnd(), WM_CELL_VIDEO_TEXT, stamp, 0);
+}
+
+void CPVFrameWnd::ClearVideoTextIfShown() {
+  DWORD stamp = 0;
+  {
+    CAutoLock guard(&m_textLock);
+    if (m_strVideoText.IsEmpty()) return;
+    m_strVideoText.Empty();
+    stamp = m_dwVideoTextStamp = GetTickCount();
+  }
+  ::PostMessageW(GetSafeHwnd(), WM_CELL_VIDEO_TEXT, stamp, 0);
+}
+
+CString CPVFrameWnd::GetTitleText() {
+  CAutoLock guard(&m_textLock);
+  return m_strTitleText;
+}
+
+void CPVFrameWnd::PostChanFailed(CPVPlay* player, int code) {
+  ::PostMessageW(GetSafeHwnd(), WM_CELL_CHAN_FAILED, reinterpret_cast<WPARAM>(player), code);
+}
+
+LRESULT CPVFrameWnd::OnMsgVideoText(WPARAM wParam, LPARAM) {
+  CString text;
+  {
+    CAutoLock guard(&m_textLock);
+    if (static_cast<DWORD>(wParam) != m_dwVideoTextStamp) return 0;
+    text = m_strVideoText;
+  }
+  m_pView->GetVideo().SetText(text);
+  return 0;
+}
+
+LRESULT CPVFrameWnd::OnMsgTitleText(WPARAM wParam, LPARAM) {
+  CString text;
+  {
+    CAutoLock guard(&m_textLock);
+    if (static_cast<DWORD>(wParam) != m_dwTitleTextStamp) return 0;
+    text = m_strTitleText;
+  }
+  switch (m_nMode) {
+    case CELL_MODE_EMPTY:
+      m_pTitle->SetTitleText(CString());
+      m_pView->GetVideo().SetText(text);
+      break;
+    case CELL_MODE_POLLING:
+      m_pTitle->SetTitleText(text.IsEmpty() ? CString() : VideoLangText(16119) + text);
+      break;
+    default:
+      m_pTitle->SetTitleText(text);
+  }
+  return 0;
+}
+
+LRESULT CPVFrameWnd::OnMsgChanRealFailed(WPARAM, LPARAM lParam) {
+  CLogWriter::GetInstance()->Log(1, L"CPVFrameWnd::OnMsgChanRealFailed");
+  const CString reason = VideoLangText(lParam == -2 ? 16004 : 16033);
+  if (CDevBase* device = CVMgrDevice::GetInstance()->FindById(m_pLivePlayer->GetDevId())) {
+    CString text;
+    text.Format(L"%s(%s):%s", device->GetVehicleName().GetString(),
+                device->GetChannelName(m_pLivePlayer->GetChannelNo()).GetString(), reason.GetString());
+    CDlgPaneEvent* events = CDlgPaneEvent::GetInstance();
+    if (events != nullptr) {
+      _tagEventInfo* row = CDlgPaneEvent::EventPool().Get();
+      row->nType = kChannelFailedEvent;
+      row->nAlarm = 1;
+      row->strText = text;
+      GetLocalTime(&row->Time);
+      if (!::PostMessageW(events->GetSafeHwnd(), WM_PANE_EVENT_ADD, reinterpret_cast<WPARAM>(row), 0)) {
+        CDlgPaneEvent::EventPool().Release(row);
+      }
+    }
+    if (CTrakonDlg* main = CTrakonDlg::GetMainDlg()) main->ShowPopupTip(text, VideoLangText(31066));
+  }
+  OnMenuPreviewView();
+  return 0;
+}
+
+// ---- Mouse, menu and commands ----------------------------------------------------------------
+
+void CPVFrameWnd::OnViewClicked() {
+  if (m_pPane != nullptr) m_pPane->SelectCell(m_nIndex);
+  if (m_pLivePlayer == nullptr) return;
+  if (CVMgrDevice::GetInstance()->FindById(m_pLivePlayer->GetDevId()) != nullptr && m_nMode == CELL_MODE_LIVE) {
+    if (CDlgPaneEvent* events = CDlgPaneEvent::GetInstance()) {
+      if (CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevId(m_pLivePlayer->GetDevId())) {
+        events->SelectVehicle(vehicle->GetId());
+      }
+    }
+  }
+}
+
+void CPVFrameWnd::ShowContextMenu() {
+  CMenu resource;
+  if (!resource.LoadMenuW(kCellMenu)) return;
+  CMenu* menu = resource.GetSubMenu(kCellSubMenu);
+  if (menu == nullptr) return;
+  while (menu->GetMenuItemCount() > 0) menu->DeleteMenu(0, MF_BYPOSITION);
+  int pos = 0;
+  if (m_pView->GetVideo().IsRetryVisible()) {
+    InsertItem(menu, pos, ID_CELL_OPEN_VEHICLE, 84601);
+    InsertSeparator(menu, pos);
+  }
+  if (m_pPane != nullptr) m_pPane->SelectCell(m_nIndex);
+  if (m_nMode != CELL_MODE_EMPTY && m_nMode != CELL_MODE_POLLING && m_pCurPlayer != nullptr) {
+    m_pCurPlayer->AddMenuItems(menu, &pos);
+  }
+  CConfigSelvoINI* config = CConfigSelvoINI::GetInstance();
+  if (GetViewKind() != VIEW_KIND_PLAYBACK) {
+    CMenu modes;
+    modes.CreatePopupMenu();
+    const int viewMode = config->GetViewMode();
+    modes.AppendMenuW(MF_STRING | (viewMode == 0 ? MF_CHECKED : 0), ID_CELL_MODE_REALTIME, VideoLangText(39501));
+    modes.AppendMenuW(MF_STRING | (viewMode == 1 ? MF_CHECKED : 0), ID_CELL_MODE_FLUENT, VideoLangText(39502));
+    InsertPopup(menu, pos, modes, 39006);
+    InsertSeparator(menu, pos);
+  }
+  CMenu ratios;
+  ratios.CreatePopupMenu();
+  const int ratio = config->GetViewSize();
+  ratios.AppendMenuW(MF_STRING | (ratio == 0 ? MF_CHECKED : 0), ID_CELL_RATIO_FILL, VideoLangText(39503));
+  ratios.AppendMenuW(MF_STRING | (ratio == 1 ? MF_CHECKED : 0), ID_CELL_RATIO_4_3, VideoLangText(39504));
+  ratios.AppendMenuW(MF_STRING | (ratio == 2 ? MF_CHECKED : 0), ID_CELL_RATIO_16_9, VideoLangText(39505));
+  InsertPopup(menu, pos, ratios, 39005);
+  if (GetViewKind() == VIEW_KIND_PREVIEW && m_pPane != nullptr && m_pPane->IsDetached()) {
+    InsertSeparator(menu, pos);
+    InsertItem(menu, pos, ID_CELL_PAGE_UP, 16059);
+    InsertItem(menu, pos, ID_CELL_PAGE_DOWN, 16060);
+  }
+  if (pos > 0) InsertSeparator(menu, pos);
+  InsertItem(menu, pos, ID_CELL_TITLE, config->IsShowViewTitle() ? 16121 : 16120);
+  CPoint cursor;
+  GetCursorPos(&cursor);
+  menu->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, cursor.x, cursor.y, this);
+}
+
+BOOL CPVFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const UINT id = LOWORD(wParam);
+  CConfigSelvoINI* config = CConfigSelvoINI::GetInstance();
+  CDlgPanePreview* preview = CDlgPanePreview::GetInstance();
+  switch (id) {
+    case ID_CELL_CLOSE: OnMenuPreviewView(); return TRUE;
+    case ID_CELL_SOUND_ON: SetSoundFromMenu(true); return TRUE;
+    case ID_CELL_SOUND_OFF: SetSoundFromMenu(false); return TRUE;
+    case ID_CELL_SNAPSHOT: Snapshot(); return TRUE;
+    case ID_CELL_OPEN_VEHICLE: OpenVehicleInTree(); return TRUE;
+    case ID_CELL_CLOSE_DEVICE: StopDeviceViews(); return TRUE;
+    case ID_CELL_PAGE_DOWN:
+      if (m_pPane != nullptr) m_pPane->TurnPage(true);
+      return TRUE;
+    case ID_CELL_PAGE_UP:
+      if (m_pPane != nullptr) m_pPane->TurnPage(false);
+      return TRUE;
+    case ID_CELL_RECORD:
+      if (m_nMode != CELL_MODE_LIVE) return TRUE;
+      if (CVideoRecord::GetInstance()->GetCount() >= kMaxManualRecords) {
+        CString text;
+        text.Format(VideoLangText(39704), kMaxManualRecords);
+        ShowMsgTip(text, L"", 0);
+      } else {
+        CVideoRecord::GetInstance()->StartRecord(m_pLivePlayer->GetDevId(), m_pLivePlayer->GetChannelNo(),
+                                                 m_pLivePlayer->GetStreamType() == 0 ? 1 : 0, 0, -1);
+      }
+      return TRUE;
+    case ID_CELL_RECORD_STOP:
+      if (m_nMode != CELL_MODE_LIVE) return TRUE;
+      CVideoRecord::GetInstance()->StopRecord(m_pLivePlayer->GetDevId(), m_pLivePlayer->GetChannelNo());
+      if (CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevId(m_pLivePlayer->GetDevId())) {
+        if (CDlgPaneDev* tree = CDlgPaneDev::GetInstance()) tree->OnVehicleStatusChanged(vehicle);
+      }
+      return TRUE;
+    case ID_CELL_RATIO_FILL:
+    case ID_CELL_RATIO_4_3:
+    case ID_CELL_RATIO_16_9:
+      config->SetViewSize(id == ID_CELL_RATIO_FILL ? 0 : id == ID_CELL_RATIO_4_3 ? 1 : 2);
+      if (preview != nullptr) preview->ResetDisplayRatios();
+      return TRUE;
+    case ID_CELL_MODE_REALTIME:
+    case ID_CELL_MODE_FLUENT:
+      if (m_nMode != CELL_MODE_LIVE && m_nMode != CELL_MODE_EMPTY) return TRUE;
+      config->SetViewMode(id == ID_CELL_MODE_REALTIME ? 0 : 1);
+      if (preview != nullptr) preview->ResetPlayModes();
+      return TRUE;
+    case ID_CELL_TITLE:
+      if (preview != nullptr) preview->ToggleViewTitle();
+      return TRUE;
+    default:
+      if (id >= ID_CELL_CHANNEL_FIRST && id <= ID_CELL_CHANNEL_LAST) {
+        SwitchChannel(static_cast<int>(id - ID_CELL_CHANNEL_FIRST));
+        return TRUE;
+      }
+      return CWnd::OnCommand(wParam, lParam);
+  }
+}
+
+void CPVFrameWnd::SetSoundFromMenu(bool on) {
+  if (on) {
+    if (m_pCurPlayer != nullptr && !m_pCurPlayer->IsSoundOpen()) {
+      CDlgPanePreview::GiveSoundTo(m_pCurPlayer, 100);
+    }
+  } else if (m_pCurPlayer != nullptr) {
+    m_pCurPlayer->CloseSound();
+  }
+  if (m_pPane != nullptr) m_pPane->UpdateSoundButton(m_nMode == CELL_MODE_LIVE ? m_pLivePlayer->IsSoundOpen() : 0);
+  CDlgPanePreview::SetSoundOn(CDlgPanePreview::IsSoundOn() ? 0 : 1);
+}
+
+void CPVFrameWnd::StopDeviceViews() {
+  CDlgPanePreview* preview = CDlgPanePreview::GetInstance();
+  CDlgPaneView* pane = preview != nullptr ? preview->GetCurrentPane() : m_pPane;
+  if (pane == nullptr) return;
+  const int devId = m_pLivePlayer->GetDevId();
+  for (int i = 0; i < pane->GetCount(); ++i) {
+    CPVFrameWnd* cell = pane->GetCell(i);
+    if (cell == nullptr || !cell->IsBusy()) continue;
+    CLogWriter::GetInstance()->Log(1, L"CPVFrameWnd::StopPreviewByVehicleID...");
+    if (!cell->ShowsDevice(devId)) continue;
+    cell->m_pView->GetVideo().ShowRetry(true);
+    if (cell->m_nMode == CELL_MODE_LIVE) cell->m_pLivePlayer->StopVideo();
+    cell->ClearView();
+  }
+}
+
+void CPVFrameWnd::OpenVehicleInTree() {
+  CDlgPaneDev* tree = CDlgPaneDev::GetInstance();
+  if (tree == nullptr || tree->IsOpeningVideo()) return;
+  CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevId(m_pLivePlayer->GetDevId());
+  if (vehicle == nullptr) return;
+  tree->SelectVehicleById(vehicle->GetId(), false);
+  tree->PreviewSelectedItem(CConfigSelvoINI::GetInstance()->GetDragMainStream() != 0, 0);
+}
+
+void CPVFrameWnd::Snapshot() {
+  if (m_pCurPlayer == nullptr) return;
+  wchar_t folder[MAX_PATH] = {};
+  wchar_t path[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, folder);
+  if (GetTempFileNameW(folder, L"gSelvobmp", 0, path) == 0) return;
+  if (!m_pCurPlayer->CaptureBMP(path)) return;
+  int devId = 0, channel = 0;
+  if (!m_pCurPlayer->GetChannel(&devId, &channel)) return;
+  auto notice = std::make_unique<SnapshotPictureInfo>();
+  *notice = SnapshotPictureInfo{};
+  notice->nDevId = devId;
+  notice->nChannel = channel;
+  notice->nSourceText = 16045;
+  wcsncpy(notice->szFile, path, MAX_PATH - 1);
+  CDlgPaneEvent* events = CDlgPaneEvent::GetInstance();
+  if (events != nullptr &&
+      ::PostMessageW(events->GetSafeHwnd(), WM_EVENT_SNAPSHOT_PICTURE, reinterpret_cast<WPARAM>(notice.get()), 0)) {
+    notice.release();
+  }
+}
+
+void CPVFrameWnd::SetSelected(bool selected) {
+  if (m_pView != nullptr) m_pView->SetSelected(selected);
+  if (m_pTitle != nullptr) m_pTitle->Invalidate(FALSE);
+}
+
+void CPVFrameWnd::CheckAutoClose(int viewKind) {
+  if ((m_nMode != CELL_MODE_LIVE && m_nMode != CELL_MODE_PICTURE) || m_pLivePlayer == nullptr) return;
+  DWORD closeMs = 0, unmarkMs = 0;
+  if (m_bAlarmMark) {
+    (m_nAlarmCloseMode == 1 ? closeMs : unmarkMs) = static_cast<DWORD>(m_nAlarmSeconds) * 1000;
+  } else if (viewKind == VIEW_KIND_PREVIEW) {
+    closeMs = static_cast<DWORD>(CConfigSelvoINI::GetInstance()->GetVideoClose()) * 1000;
+  }
+  const DWORD start = m_pLivePlayer->GetOpenTick();
+  if (closeMs != 0 && IsTickElapsed(&start, closeMs)) {
+    OnMenuPreviewView();
+    m_bAlarmMark = 0;
+    RepaintTitleAndView();
+  } else if (unmarkMs != 0 && IsTickElapsed(&start, unmarkMs)) {
+    const CString title = m_pTitle->GetTitleText();
+    const int first = title.Find(L" - ");
+    const int second = first >= 0 ? title.Find(L" - ", first + 3) : -1;
+    if (second >= 0) m_pTitle->SetTitleText(title.Left(second));
+    m_bAlarmMark = 0;
+    RepaintTitleAndView();
+  }
+}

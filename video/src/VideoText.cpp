@@ -1,0 +1,8 @@
+#include "VideoText.h"
+
+#include "Language.h"
+
+CString VideoLangText(int id) {
+  CString text;
+  return CLanguage::GetInstance()->GetText(text, id);
+}

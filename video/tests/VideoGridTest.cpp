@@ -1,0 +1,245 @@
+// The video grid against the sim's media server: channels opened in cells
+// play decoded pictures, share their stream, fail and close; the grid's
+// layouts and pages; the cells' last-channel files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "ConfigSelvoINI.h"
+#include "DlgPanePreview.h"
+#include "DlgPaneView.h"
+#include "MgrConfig.h"
+#include "PVDataRecv.h"
+#include "PVFrameWnd.h"
+#include "PVRealPlay.h"
+#include "PVTitleWnd.h"
+#include "PVViewWnd.h"
+#include "RecordRecvFixture.h"
+#include "VideoDataRecv.h"
+
+namespace {
+
+using recordtest::PumpUntil;
+
+class VideoGridTest : public recordtest::RecordRecvFixture {
+ protected:
+  void SetUp() override {
+    recordtest::RecordRecvFixture::SetUp();
+    CConfigSelvoINI* config = CConfigSelvoINI::GetInstance();
+    config->SetShowBestViewNum(4);
+    config->SetLayoutViewMode(2);
+    config->SetVideoAutoCloseTcpDisconnect(0);
+    config->SetCurSelTab(0);
+    const CString user = CString(L"grid-") + CString(std::to_wstring(::getpid()).c_str());
+    CMgrConfig::GetInstance()->InitFolders(1, user, L"sim");
+    CString folder = CMgrConfig::GetInstance()->GetPreviewFolder();
+    folder.Replace(L'\\', L'/');
+    previewFolder_ = std::filesystem::path(CStringA(folder).GetString()).parent_path();
+    ASSERT_EQ(previewFolder_.filename(), "Preview");
+    OpenPreview();
+  }
+
+  void TearDown() override {
+    ClosePreview();
+    // The test's own user folder, never anything above it.
+    const std::filesystem::path userFolder = previewFolder_.parent_path();
+    if (userFolder.filename().string().rfind("grid-", 0) == 0) std::filesystem::remove_all(userFolder);
+    recordtest::RecordRecvFixture::TearDown();
+  }
+
+  void OpenPreview() {
+    preview_ = std::make_unique<CDlgPanePreview>(&main_);
+    ASSERT_TRUE(preview_->Create(CDlgPanePreview::IDD, &main_));
+    main_.ShowWindow(SW_SHOW);
+    preview_->MoveWindow(0, 0, 800, 600);
+    preview_->ShowWindow(SW_SHOW);
+    qt::PumpUntilIdle();
+  }
+
+  void ClosePreview() {
+    if (!preview_) return;
+    preview_->DestroyWindow();
+    preview_.reset();
+    qt::PumpUntilIdle();
+  }
+
+  CDlgPaneView* Pane(int tab = 0) { return preview_->GetPane(tab); }
+
+  static bool Plays(CPVFrameWnd* cell) {
+    return cell->GetMode() == CELL_MODE_LIVE && cell->GetLivePlayer()->IsDrawn() &&
+           cell->GetLivePlayer()->GetStateText().IsEmpty();
+  }
+
+  std::filesystem::path previewFolder_;
+  std::unique_ptr<CDlgPanePreview> preview_;
+};
+
+// A channel opens in the cell of its number, plays, and a second tab's cell
+// of the same channel shares the stream; the last cell to close closes it.
+TEST_F(VideoGridTest, AChannelPlaysInItsCellAndTwoCellsShareOneStream) {
+  CVehicleBase* van = AddVan("grid van");
+  StartServer({van});
+  const int id = van->GetId();
+  ASSERT_EQ(preview_->OpenChannel(id, 1, false, 0, -1), 1);
+  CPVFrameWnd* cell = Pane()->GetCell(1);
+  EXPECT_EQ(Pane()->GetSelected(), 1);
+  ASSERT_TRUE(PumpUntil([&] { return Plays(cell); }));
+  EXPECT_EQ(cell->GetTitle()->GetTitleText(), L"grid van - " + van->GetChannelName(1));
+  EXPECT_TRUE(cell->GetTitle()->IsFlowDisplay());
+  EXPECT_FALSE(cell->GetView()->GetVideo().IsRetryVisible());
+  int shownIn = 0;
+  EXPECT_TRUE(preview_->FindChannelWindow(id, 1, false, &shownIn));
+  EXPECT_EQ(shownIn, 2);
+  EXPECT_FALSE(preview_->FindChannelWindow(id, 1, true, &shownIn)) << "the main stream is not shown";
+
+  ASSERT_EQ(Pane(1)->OpenChannel(id, 1, false, -1, 0), 1);
+  ASSERT_TRUE(Pane(1)->FindChannelWindow(id, 1, false, &shownIn));
+  CPVFrameWnd* second = Pane(1)->GetCell(shownIn - 1);
+  ASSERT_TRUE(PumpUntil([&] { return Plays(second); }));
+  EXPECT_EQ(scene_.Server()->OpenStreams(), 1);
+
+  cell->OnMenuPreviewView();
+  EXPECT_EQ(cell->GetMode(), CELL_MODE_EMPTY);
+  EXPECT_TRUE(cell->GetView()->GetVideo().IsRetryVisible()) << "a stopped cell offers its channel again";
+  EXPECT_NE(CVideoDataRecv::GetInstance()->FindRecv(id, 1, 1), nullptr);
+  second->OnMenuPreviewView();
+  EXPECT_EQ(CVideoDataRecv::GetInstance()->FindRecv(id, 1, 1), nullptr);
+  EXPECT_TRUE(PumpUntil([&] { return scene_.Server()->OpenStreams() == 0; }));
+
+  cell->ReopenLastChannel();
+  ASSERT_TRUE(PumpUntil([&] { return Plays(cell); })) << "the retry reopens the remembered channel";
+}
+
+// A vehicle's channels fill free cells of a four-cell page; a stream that
+// the server ends turns its cell empty with the failure's idle text.
+TEST_F(VideoGridTest, AStreamTheServerEndsEmptiesItsCell) {
+  CVehicleBase* van = AddVan("failing van");
+  StartServer({van});
+  const int id = van->GetId();
+  ASSERT_EQ(Pane()->OpenChannel(id, 0, false, -1, 0), 1);
+  ASSERT_EQ(Pane()->OpenChannel(id, 1, false, -1, 0), 1);
+  CPVFrameWnd* first = Pane()->GetCell(0);
+  ASSERT_TRUE(PumpUntil([&] { return Plays(first) && Plays(Pane()->GetCell(1)); }));
+  EXPECT_EQ(Pane()->CountBusyCells(), 2);
+  scene_.Server()->Stop();
+  ASSERT_TRUE(PumpUntil([&] { return Pane()->CountBusyCells() == 0; }));
+  EXPECT_TRUE(first->GetView()->GetVideo().IsRetryVisible());
+  EXPECT_EQ(first->GetView()->GetVideo().GetText(), L"failing van - " + van->GetChannelName(0));
+}
+
+// The watchdog closes every live cell once no frame came for the limit.
+TEST_F(VideoGridTest, TheWatchdogClosesSilentVideo) {
+  CConfigSelvoINI::GetInstance()->SetVideoAutoCloseTcpDisconnect(1);
+  CVehicleBase* van = AddVan("silent van");
+  StartServer({van});
+  ASSERT_EQ(Pane()->OpenChannel(van->GetId(), 0, false, -1, 0), 1);
+  CPVFrameWnd* cell = Pane()->GetCell(0);
+  ASSERT_TRUE(PumpUntil([&] { return Plays(cell); }));
+  CPVDataRecv* recv = CVideoDataRecv::GetInstance()->FindRecv(van->GetId(), 0, 1);
+  ASSERT_NE(recv, nullptr);
+  EXPECT_NE(recv->GetTimerId(), 0u) << "armed with the stream";
+  CPVDataRecv::TcpDisconnectTimerProc(nullptr, WM_TIMER, recv->GetTimerId(), 0);
+  EXPECT_EQ(cell->GetMode(), CELL_MODE_LIVE) << "frames keep it alive";
+  scene_.Server()->Stop();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1300));
+  CPVDataRecv::TcpDisconnectTimerProc(nullptr, WM_TIMER, recv->GetTimerId(), 0);
+  EXPECT_EQ(cell->GetMode(), CELL_MODE_EMPTY);
+  EXPECT_EQ(CVideoDataRecv::GetInstance()->FindRecv(van->GetId(), 0, 1), nullptr);
+  qt::PumpUntilIdle();
+}
+
+// Each cell keeps its channel in "real_<tab>_<cell>", read back by the
+// cells of a new grid; a file naming a device that is gone is ignored.
+TEST_F(VideoGridTest, TheLastChannelFilesRestoreTheGrid) {
+  CVehicleBase* van = AddVan("remembered van");
+  StartServer({van});
+  ASSERT_EQ(Pane()->OpenChannelInCell(van->GetId(), 1, 3), 1);
+  const std::filesystem::path file = previewFolder_ / "real_1_4";
+  ASSERT_TRUE(std::filesystem::exists(file));
+  EXPECT_EQ(std::filesystem::file_size(file), 12u);
+  {
+    CPVRealPlay::LastChannel gone{qt::NextFleetId(), 0, 0};
+    std::ofstream(previewFolder_ / "real_1_3", std::ios::binary).write(reinterpret_cast<const char*>(&gone), 12);
+  }
+  ClosePreview();
+  OpenPreview();
+  CPVFrameWnd* cell = Pane()->GetCell(3);
+  EXPECT_EQ(cell->GetMode(), CELL_MODE_EMPTY);
+  EXPECT_EQ(cell->GetLivePlayer()->GetDevId(), van->GetId());
+  EXPECT_EQ(cell->GetLivePlayer()->GetChannelNo(), 1);
+  EXPECT_EQ(cell->GetLivePlayer()->GetStreamType(), 1);
+  EXPECT_EQ(Pane()->GetCell(2)->GetLivePlayer()->GetDevId(), 0);
+  Pane()->ResumeAllCells();
+  ASSERT_TRUE(PumpUntil([&] { return Plays(cell); }));
+}
+
+// Layout modes, their pages and the page turns over 16 cells.
+TEST_F(VideoGridTest, PagesTurnByTheLayoutsPageSize) {
+  struct Case {
+    int mode;
+    bool forward;
+    int turns;
+    int pageStart;
+  };
+  const Case cases[] = {{2, true, 1, 4}, {2, true, 4, 0}, {2, false, 1, 12}, {3, true, 2, 2},
+                        {3, false, 1, 7}, {11, true, 3, 2}, {13, false, 1, 14}};
+  CDlgPaneView* pane = Pane();
+  for (const Case& c : cases) {
+    pane->SetLayoutMode(1);
+    pane->SetLayoutMode(c.mode);
+    for (int i = 0; i < c.turns; ++i) pane->TurnPage(c.forward);
+    EXPECT_EQ(pane->GetPageStart(), c.pageStart) << "mode " << c.mode;
+    EXPECT_TRUE(pane->IsCellOnPage(pane->GetSelected()));
+    int visible = 0;
+    for (int i = 0; i < pane->GetCount(); ++i) visible += pane->GetCell(i)->IsWindowVisible() ? 1 : 0;
+    EXPECT_EQ(visible, CDlgPaneView::PageSize(c.mode)) << "mode " << c.mode;
+  }
+  pane->SetLayoutMode(4);
+  EXPECT_FALSE(pane->CanTurnPage()) << "16 cells on one page";
+  pane->ToggleSingleCell();
+  EXPECT_TRUE(pane->CanTurnPage());
+  pane->SelectCell(15);
+  pane->TurnPage(true);
+  EXPECT_EQ(pane->GetSelected(), 0) << "single-cell mode moves the selection";
+}
+
+// The 2 x 2 grid: outer margins and gaps of the cell gap.
+TEST_F(VideoGridTest, TheGridLeavesTheCellGapAroundCells) {
+  CDlgPaneView* pane = Pane();
+  pane->SetLayoutMode(2);
+  CRect first, second;
+  pane->GetCell(0)->GetWindowRect(&first);
+  pane->GetCell(1)->GetWindowRect(&second);
+  pane->ScreenToClient(&first);
+  pane->ScreenToClient(&second);
+  EXPECT_EQ(first.top, second.top);
+  EXPECT_EQ(first.Width(), second.Width());
+  EXPECT_GT(first.top, CDlgPaneView::kToolbarHeight - 1) << "below the toolbar";
+  EXPECT_GE(second.left, first.right);
+}
+
+TEST(VideoGeometryTest, TheVideoRectangleKeepsTheDisplayRatio) {
+  struct Case {
+    CRect work;
+    int ratio;
+    CSize size;
+  };
+  const Case cases[] = {{CRect(0, 0, 400, 200), 1, CSize(266, 200)},
+                        {CRect(0, 0, 400, 400), 1, CSize(400, 300)},
+                        {CRect(4, 0, 396, 196), 0, CSize(392, 196)},
+                        {CRect(0, 0, 400, 400), 2, CSize(400, 224)}};
+  for (const Case& c : cases) {
+    const CRect video = CPVViewWnd::VideoRect(c.work, c.ratio);
+    EXPECT_EQ(video.Size(), c.size) << c.ratio;
+    EXPECT_EQ(video.CenterPoint(), c.work.CenterPoint());
+  }
+}
+
+TEST(VideoGeometryTest, RecordingTimesGrowFromSecondsToHours) {
+  EXPECT_EQ(CPVTitleWnd::FormatRecordTime(59), L"(59 s)");
+  EXPECT_EQ(CPVTitleWnd::FormatRecordTime(61), L"(01:01)");
+  EXPECT_EQ(CPVTitleWnd::FormatRecordTime(3661), L"(01:01:01)");
+}
+
+}  // namespace
