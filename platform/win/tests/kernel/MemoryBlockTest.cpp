@@ -8,18 +8,8 @@
 #include <string>
 #include <thread>
 
+#include "qt/LeakCheck.h"
 #include "win/kernel.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define LEAK_CHECKER_PRESENT 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define LEAK_CHECKER_PRESENT 1
-#endif
-#endif
-#ifdef LEAK_CHECKER_PRESENT
-#include <sanitizer/lsan_interface.h>
-#endif
 
 namespace {
 
@@ -120,18 +110,15 @@ TEST(VirtualMemory, CommitOutsideAReservationFails) {
 // Pools keep objects in these pages whose members point to the heap: the leak
 // checker must see those pointers, also while the region is partly reserved only.
 TEST(VirtualMemory, HeapBlocksReachedFromCommittedPagesAreNoLeaks) {
-#ifndef LEAK_CHECKER_PRESENT
-  GTEST_SKIP() << "a build without the leak checker";
-#else
+  if (!qt::kLeakCheckerPresent) GTEST_SKIP() << "a build without the leak checker";
   auto** slots = static_cast<char**>(VirtualAlloc(nullptr, 2 * kPage, MEM_RESERVE, PAGE_READWRITE));
   ASSERT_NE(slots, nullptr);
   ASSERT_EQ(VirtualAlloc(slots, kPage, MEM_COMMIT, PAGE_READWRITE), slots);
   // Made on a thread that ends, so that no stack or register of this one holds it.
   std::thread([slots] { slots[1] = new char[100]; }).join();
-  EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+  EXPECT_TRUE(qt::NothingLeaked());
   delete[] slots[1];
   EXPECT_TRUE(VirtualFree(slots, 0, MEM_RELEASE));
-#endif
 }
 
 TEST(GlobalMemory, MoveableBlocksAreReachedThroughLock) {
