@@ -22,14 +22,21 @@ constexpr int kSearchFinished = 3;
 bool ParseName(const std::string& name, int* channel, SYSTEMTIME* begin) {
   int ch = 0, date = 0, time = 0, ms = 0;
   if (std::sscanf(name.c_str(), "CH%d_%8d-%6d_%d.", &ch, &date, &time, &ms) != 4 || ch < 1) return false;
+  const int month = date / 100 % 100, day = date % 100;
+  const int hour = time / 10000, minute = time / 100 % 100, second = time % 100;
+  // A name cut short or edited by hand may hold no real date or time of day.
+  if (date < 0 || time < 0 || month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 ||
+      second > 59) {
+    return false;
+  }
   *channel = ch - 1;
   *begin = SYSTEMTIME{};
   begin->wYear = static_cast<WORD>(date / 10000);
-  begin->wMonth = static_cast<WORD>(date / 100 % 100);
-  begin->wDay = static_cast<WORD>(date % 100);
-  begin->wHour = static_cast<WORD>(time / 10000);
-  begin->wMinute = static_cast<WORD>(time / 100 % 100);
-  begin->wSecond = static_cast<WORD>(time % 100);
+  begin->wMonth = static_cast<WORD>(month);
+  begin->wDay = static_cast<WORD>(day);
+  begin->wHour = static_cast<WORD>(hour);
+  begin->wMinute = static_cast<WORD>(minute);
+  begin->wSecond = static_cast<WORD>(second);
   return true;
 }
 
@@ -39,7 +46,9 @@ int DurationSeconds(const std::string& path) {
   if (avformat_open_input(&input, path.c_str(), nullptr, nullptr) < 0) return 0;
   int seconds = 0;
   if (avformat_find_stream_info(input, nullptr) >= 0 && input->duration > 0) {
-    seconds = static_cast<int>((input->duration + AV_TIME_BASE - 1) / AV_TIME_BASE);
+    // The container's own word: a day at the most.
+    const int64_t whole = input->duration / AV_TIME_BASE + (input->duration % AV_TIME_BASE != 0 ? 1 : 0);
+    seconds = static_cast<int>(std::min<int64_t>(whole, 86400));
   }
   avformat_close_input(&input);
   return seconds;

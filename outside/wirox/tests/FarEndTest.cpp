@@ -19,6 +19,7 @@
 #include "Fleet.h"
 #include "Md5.h"
 #include "SimServer.h"
+#include "WiroxSimTest.h"
 #include "wirox.h"
 #include "wirox_testhook.h"
 
@@ -140,38 +141,19 @@ std::string RandomBytes(size_t size, uint32_t seed) {
   return bytes;
 }
 
-class FarEndTest : public ::testing::Test {
+class FarEndTest : public WiroxSimTest {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("wirox-farend-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    OpenScratch("wirox-farend");
     fleet_ = qorvisim::Fleet::Generate(30, 5, kPassword);
-    wiroxhook::SetPinFile((dir_ / "pins").string());
-    wiroxhook::SetReconnectDelay(50);
-    wiroxhook::ClearResults();
     WIROX_RegLoginMsg(nullptr, OnLogin);
   }
 
-  void TearDown() override {
-    WIROX_LogoutDirSvr();
-    WIROX_RegLoginMsg(nullptr, nullptr);
-    sim_.reset();
-    fs::remove_all(dir_);
-  }
-
   void StartSim(int svrVersion = 1, unsigned short port = 0) {
-    qorvisim::SimOptions options;
-    options.port = port;
-    options.dataDir = (dir_ / "sim").string();
-    options.settings.pushIntervalMs = 0;
-    options.settings.alarmPerMille = 0;
+    qorvisim::SimOptions options = QuietSimOptions(port);
     options.settings.svrVersion = svrVersion;
     options.settings.jobStepMs = 5;
-    sim_ = std::make_unique<qorvisim::SimServer>(fleet_, options);
-    std::string error;
-    ASSERT_TRUE(sim_->Start(&error)) << error;
+    WiroxSimTest::StartSim(options);
   }
 
   void Login(int svrVersion = 1) {
@@ -260,10 +242,6 @@ class FarEndTest : public ::testing::Test {
     ADD_FAILURE() << "no such device in the fleet";
     return fleet_.vehicles.front().devices.front();
   }
-
-  fs::path dir_;
-  qorvisim::Fleet fleet_;
-  std::unique_ptr<qorvisim::SimServer> sim_;
 };
 
 // ---- track query ----

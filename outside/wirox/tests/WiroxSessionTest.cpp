@@ -31,6 +31,7 @@
 #include "ScramSha256.h"
 #include "SimServer.h"
 #include "WireFrame.h"
+#include "WiroxSimTest.h"
 #include "qw/Platform.h"
 #include "wirox.h"
 #include "wirox_testhook.h"
@@ -83,39 +84,17 @@ int32_t IntAt(const std::string& bytes, size_t offset) {
 
 std::string TextAt(const std::string& bytes, size_t offset) { return std::string(bytes.c_str() + offset); }
 
-class WiroxSessionTest : public ::testing::Test {
+class WiroxSessionTest : public WiroxSimTest {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("wirox-session-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    OpenScratch("wirox-session");
     fleet_ = qorvisim::Fleet::Generate(12, 5, kPassword);
-    wiroxhook::SetPinFile((dir_ / "pins").string());
-    wiroxhook::SetReconnectDelay(50);
-    wiroxhook::ClearResults();
     LoginCodes().Clear();
     WIROX_RegLoginMsg(nullptr, OnLogin);
     StartSim();
   }
 
-  void TearDown() override {
-    WIROX_LogoutDirSvr();
-    WIROX_RegLoginMsg(nullptr, nullptr);
-    sim_.reset();
-    fs::remove_all(dir_);
-  }
-
-  void StartSim(unsigned short port = 0) {
-    qorvisim::SimOptions options;
-    options.port = port;
-    options.dataDir = (dir_ / "sim").string();
-    options.settings.pushIntervalMs = 0;
-    options.settings.alarmPerMille = 0;
-    sim_ = std::make_unique<qorvisim::SimServer>(fleet_, options);
-    std::string error;
-    ASSERT_TRUE(sim_->Start(&error)) << error;
-  }
+  void StartSim(unsigned short port = 0) { WiroxSimTest::StartSim(QuietSimOptions(port)); }
 
   int Login(const char* user = "admin", const char* password = kPassword) {
     LoginCodes().Clear();
@@ -156,10 +135,6 @@ class WiroxSessionTest : public ::testing::Test {
     WIROX_CloseUserTransparent(handle);
     return reply && reply->type == WIROX_USERTRANS_FINISHED ? reply->bytes : std::string();
   }
-
-  fs::path dir_;
-  qorvisim::Fleet fleet_;
-  std::unique_ptr<qorvisim::SimServer> sim_;
 };
 
 TEST_F(WiroxSessionTest, LoginResultCodes) {

@@ -18,6 +18,7 @@
 #include "Inbox.h"
 #include "SimServer.h"
 #include "TaskDesk.h"
+#include "WiroxSimTest.h"
 #include "wirox.h"
 #include "wirox_testhook.h"
 
@@ -97,42 +98,22 @@ static_assert(sizeof(SystemTime) == 16);
 constexpr SystemTime kLongAgo{2000, 1, 0, 1, 0, 0, 0, 0};
 constexpr SystemTime kFarAhead{2099, 12, 0, 31, 23, 59, 59, 0};
 
-class WiroxTaskTest : public ::testing::Test {
+class WiroxTaskTest : public WiroxSimTest {
  protected:
   void SetUp() override {
-    const char* temp = std::getenv("TEST_TMPDIR");
-    dir_ = fs::path(temp != nullptr ? temp : fs::temp_directory_path().string()) /
-           ("wirox-task-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    OpenScratch("wirox-task");
     fleet_ = qorvisim::Fleet::Generate(8, 7, kPassword);
     for (const qorvisim::SimVehicle& vehicle : fleet_.vehicles) idnos_.push_back(vehicle.devices.at(0).idno);
-    wiroxhook::SetPinFile((dir_ / "pins").string());
-    wiroxhook::SetReconnectDelay(50);
-    wiroxhook::ClearResults();
     WIROX_RegLoginMsg(nullptr, OnLogin);
     StartSim();
     ASSERT_EQ(Login(), WIROX_LOGIN_SUCCESS);
   }
 
-  void TearDown() override {
-    WIROX_LogoutDirSvr();
-    WIROX_RegLoginMsg(nullptr, nullptr);
-    sim_.reset();
-    fs::remove_all(dir_);
-  }
-
   void StartSim(unsigned short port = 0) {
-    qorvisim::SimOptions options;
-    options.port = port;
-    options.dataDir = (dir_ / "sim").string();
-    options.settings.pushIntervalMs = 0;
-    options.settings.alarmPerMille = 0;
+    qorvisim::SimOptions options = QuietSimOptions(port);
     options.settings.seed = 7;
-    sim_ = std::make_unique<qorvisim::SimServer>(fleet_, options);
-    std::string error;
-    ASSERT_TRUE(sim_->Start(&error)) << error;
+    WiroxSimTest::StartSim(options);
+    if (HasFatalFailure()) return;
     // The devices the tests use take commands; the last one refuses them.
     for (size_t i = 0; i + 1 < idnos_.size(); ++i) sim_->Tasks().SetRefusal(idnos_[i], 0);
     sim_->Tasks().SetRefusal(idnos_.back(), qorvisim::kTaskRefused);
@@ -327,10 +308,7 @@ class WiroxTaskTest : public ::testing::Test {
     return page;
   }
 
-  fs::path dir_;
-  qorvisim::Fleet fleet_;
   std::vector<std::string> idnos_;
-  std::unique_ptr<qorvisim::SimServer> sim_;
 };
 
 TEST_F(WiroxTaskTest, OfflineFilesAndTasksEndToEnd) {

@@ -21,6 +21,15 @@ std::mutex& FileMutex() {
   return mutex;
 }
 
+// A file cut short or edited by hand may end inside a line: a pin appended
+// there would join it, changing that line's pin and hiding the new one.
+bool EndsWithNewline(int fd) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || info.st_size == 0) return true;
+  char last = '\0';
+  return ::pread(fd, &last, 1, info.st_size - 1) == 1 && last == '\n';
+}
+
 }  // namespace
 
 PinStore::PinStore(std::string path) : path_(path.empty() ? DefaultPath() : std::move(path)) {}
@@ -89,10 +98,11 @@ PinStore::Verdict PinStore::PinLocked(const std::string& endpoint, const std::st
                                       std::string* pinned) {
   std::error_code error;
   std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), error);
-  int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
   if (fd < 0) return Verdict::Unwritable;
   ::fchmod(fd, 0600);
   std::string line = endpoint + " " + fingerprint + "\n";
+  if (!EndsWithNewline(fd)) line.insert(0, 1, '\n');
   bool written = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
   ::close(fd);
   *pinned = fingerprint;

@@ -7,6 +7,17 @@
 
 #include "win/kernel.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define QW_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QW_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef QW_LEAK_CHECKED
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 constexpr size_t kHugePage = size_t{2} << 20;
@@ -108,12 +119,27 @@ void* MapLargePages(size_t length) {
   return reinterpret_cast<void*>(base);
 }
 
+// Pools build objects in these pages that hold the only pointers to heap blocks:
+// the leak checker scans a region's readable pages as it scans global data.
+void WatchForLeakChecks(void* base, size_t length) {
+#ifdef QW_LEAK_CHECKED
+  __lsan_register_root_region(base, length);
+#endif
+}
+
+void UnwatchForLeakChecks(void* base, size_t length) {
+#ifdef QW_LEAK_CHECKED
+  __lsan_unregister_root_region(base, length);
+#endif
+}
+
 LPVOID Reserve(RegionTable& table, SIZE_T size, DWORD protect) {
   const size_t pages = (size + PageSize() - 1) / PageSize();
   const size_t length = pages * PageSize();
   void* base = length >= kHugePage ? MapLargePages(length) : MapPages(length);
   if (base == MAP_FAILED) return FailNull(ERROR_NOT_ENOUGH_MEMORY);
   table.regions[reinterpret_cast<uintptr_t>(base)] = Region{pages, protect, std::vector<bool>(pages, false)};
+  WatchForLeakChecks(base, length);
   return base;
 }
 
@@ -153,6 +179,7 @@ BOOL WINAPI VirtualFree(LPVOID lpAddress, SIZE_T dwSize, DWORD dwFreeType) {
   if (it == table.regions.end()) return FailFalse(ERROR_INVALID_ADDRESS);
   if (dwFreeType == MEM_RELEASE) {
     if (dwSize != 0 || address != it->first) return FailFalse(ERROR_INVALID_PARAMETER);
+    UnwatchForLeakChecks(lpAddress, it->second.pages * PageSize());
     ::munmap(lpAddress, it->second.pages * PageSize());
     table.regions.erase(it);
     return TRUE;

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "qt/LeakCheck.h"
 #include "qw/Platform.h"
 #include "windows.h"
 
@@ -95,6 +97,27 @@ INSTANTIATE_TEST_SUITE_P(
         WideCase{"Utf8StrictFails", CP_UTF8, WC_ERR_INVALID_CHARS, L"\xD800", "", ERROR_NO_UNICODE_TRANSLATION},
         WideCase{"GbkRefusesStrictFlag", 936, WC_ERR_INVALID_CHARS, L"a", "", ERROR_INVALID_FLAGS}),
     [](const testing::TestParamInfo<WideCase>& info) { return info.param.name; });
+
+// A thread's log that writes its closing line as the thread ends, after the
+// thread's cached converter is gone.
+struct ClosingLine {
+  int* converted;
+  ~ClosingLine() {
+    char narrow[16];
+    *converted = WideCharToMultiByte(936, 0, L"bye", -1, narrow, sizeof(narrow), nullptr, nullptr);
+  }
+};
+
+TEST(CodePage, AConversionAsItsThreadEndsWorksAndKeepsNothing) {
+  int converted = 0;
+  std::thread([&converted] {
+    thread_local ClosingLine closing{&converted};
+    char narrow[16];
+    EXPECT_EQ(3, WideCharToMultiByte(936, 0, L"hi", -1, narrow, sizeof(narrow), nullptr, nullptr));
+  }).join();
+  EXPECT_EQ(converted, 4);
+  EXPECT_TRUE(qt::NothingLeaked());
+}
 
 TEST(CodePage, MinusOneLengthCountsTheTerminator) {
   EXPECT_EQ(6, MultiByteToWideChar(936, 0, kGbkCameraBlocked.c_str(), -1, nullptr, 0));

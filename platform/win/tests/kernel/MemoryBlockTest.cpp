@@ -6,7 +6,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
+#include "qt/LeakCheck.h"
 #include "win/kernel.h"
 
 namespace {
@@ -103,6 +105,20 @@ TEST(VirtualMemory, CommitOutsideAReservationFails) {
   EXPECT_EQ(VirtualAlloc(base, 2 * kPage, MEM_COMMIT, PAGE_READWRITE), nullptr) << "beyond the reserved pages";
   base[kPage - 1] = 1;
   EXPECT_TRUE(VirtualFree(base, 0, MEM_RELEASE));
+}
+
+// Pools keep objects in these pages whose members point to the heap: the leak
+// checker must see those pointers, also while the region is partly reserved only.
+TEST(VirtualMemory, HeapBlocksReachedFromCommittedPagesAreNoLeaks) {
+  if (!qt::kLeakCheckerPresent) GTEST_SKIP() << "a build without the leak checker";
+  auto** slots = static_cast<char**>(VirtualAlloc(nullptr, 2 * kPage, MEM_RESERVE, PAGE_READWRITE));
+  ASSERT_NE(slots, nullptr);
+  ASSERT_EQ(VirtualAlloc(slots, kPage, MEM_COMMIT, PAGE_READWRITE), slots);
+  // Made on a thread that ends, so that no stack or register of this one holds it.
+  std::thread([slots] { slots[1] = new char[100]; }).join();
+  EXPECT_TRUE(qt::NothingLeaked());
+  delete[] slots[1];
+  EXPECT_TRUE(VirtualFree(slots, 0, MEM_RELEASE));
 }
 
 TEST(GlobalMemory, MoveableBlocksAreReachedThroughLock) {
