@@ -35,7 +35,7 @@ class FuzzHost : public qorvisim::SimHost {
   std::shared_ptr<const std::string> DevicesJson(int) override { return devices_; }
   std::string DeviceAttributesJson(int) const override { return "{}"; }
   std::string StatusJson(const std::vector<std::string>&, int) const override { return "{}"; }
-  std::string ListJson(const char*, int) const override { return "{}"; }
+  std::string ListJson(const char*, const qorvisim::SimUser&) const override { return "{}"; }
   std::string XmlAnswer(const std::string&, int) const override { return "<x/>"; }
   bool GeocodeAnswer(std::string_view, std::string* json) const override {
     *json = "{\"result\":1}";

@@ -18,6 +18,12 @@ struct VehicleStatus {
   int satellites = 0;
 };
 
+// The alarms a vehicle has raised at a time, as its status words carry them.
+struct RouteAlarms {
+  uint32_t conditions = 0;  // bits 0-7: one of the eight alarm conditions
+  uint32_t channels = 0;    // bits 8-15: an alarm of one of channels 0-7
+};
+
 // A vehicle's loop, worked out once for many positions.
 struct Route {
   uint64_t base = 0;
@@ -35,10 +41,15 @@ class Movement {
   // Whether the vehicle is parked or online then, without its position.
   static bool Parked(const Route& route, double seconds);
   static bool Online(const Route& route, double seconds);
+  // Now and then an alarm condition or a channel alarm, each lasting a minute.
+  static RouteAlarms AlarmsAt(const Route& route, double seconds);
+  // Online is the same within each spell of this many seconds.
+  static constexpr int kOnlineSpell = 900;
 
  private:
   uint32_t seed_;
   double centerLat_, centerLng_;
+  double kmPerDegreeLng_;
 };
 
 }  // namespace qorvisim

@@ -56,6 +56,7 @@ struct SimOptions {
   unsigned short port = 6605;  // 0: a free port
   std::string dataDir;         // key, certificate and users
   std::string mapDataDir;      // boundaries for address queries (empty: none)
+  int64_t startTime = 0;       // when the simulated clock starts, seconds since 1970 (0: now)
   SimSettings settings;
 };
 

@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Fleet.h"
 #include "TaskStore.h"
@@ -50,6 +51,13 @@ class TaskDesk {
   void SetRefusal(const std::string& idno, int code);
   // An offline file that an upload left on the server; returns its id.
   int AddOfflineFile(const std::string& name, int fileType, const std::string& version);
+
+  // What the user's own requests set, for the downloads that show it: the
+  // map configuration record (empty when never set), the shielded alarm
+  // types (nothing when never set) and the map objects added by anyone.
+  std::string StoredMapConfig(const std::string& user) const;
+  std::optional<std::vector<int>> StoredAlarmShield(const std::string& user) const;
+  std::vector<SimMapTab> StoredMapTabs() const;
 
  private:
   struct Request;
@@ -103,7 +111,7 @@ class TaskDesk {
 
   std::string NetFlowRecord(const std::string& idno);
 
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   uint32_t seed_;
   std::map<std::string, int> companyOf_;  // device IDNO to its vehicle's company
   TaskStore store_;

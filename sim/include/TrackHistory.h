@@ -5,7 +5,8 @@
 // 2 s when driving and every 10 s when parked (or every `parking` seconds
 // when the query asks so); on version-2 servers each further device of the
 // vehicle reports every 30 s. Points come in time order, devices in fleet
-// order within a second.
+// order within a second. Points carry the speeding bit above 60 km/h and
+// the route's alarm conditions and channel alarms in their status words.
 #pragma once
 
 #include <cstddef>
@@ -37,6 +38,8 @@ class TrackHistory {
 
  private:
   bool Reports(int64_t time, int device, bool parked) const;
+  // Movement::Online, asked once per spell.
+  bool OnlineAt(int64_t routeSeconds);
   bool FarEnough(const VehicleStatus& status);
 
   const Movement& movement_;
@@ -47,6 +50,8 @@ class TrackHistory {
   bool online_ = false, parked_ = false;  // of time_, set at its first device
   bool havePosition_ = false;
   VehicleStatus status_;  // of time_, when havePosition_
+  int64_t spell_ = -1;
+  bool spellOnline_ = false;
   bool haveLast_ = false;
   double lastLat_ = 0, lastLng_ = 0;
 };

@@ -23,7 +23,8 @@ double Unit(uint64_t value) { return static_cast<double>(value >> 11) / 90071992
 }  // namespace
 
 Movement::Movement(uint32_t seed, double centerLat, double centerLng)
-    : seed_(seed), centerLat_(centerLat), centerLng_(centerLng) {}
+    : seed_(seed), centerLat_(centerLat), centerLng_(centerLng),
+      kmPerDegreeLng_(kKmPerDegreeLat * std::cos(centerLat * kPi / 180)) {}
 
 Route Movement::RouteOf(int index) const {
   Route route;
@@ -52,7 +53,15 @@ bool Movement::Parked(const Route& route, double seconds) {
 }
 
 bool Movement::Online(const Route& route, double seconds) {
-  return Mix(route.base, 10, static_cast<uint64_t>(seconds / 900)) % 20 != 0;
+  return Mix(route.base, 10, static_cast<uint64_t>(seconds / kOnlineSpell)) % 20 != 0;
+}
+
+RouteAlarms Movement::AlarmsAt(const Route& route, double seconds) {
+  const uint64_t draw = Mix(route.base, 12, static_cast<uint64_t>(seconds / 60));
+  RouteAlarms alarms;
+  if (draw % 40 == 0) alarms.conditions = 1u << ((draw >> 8) % 8);
+  if ((draw >> 16) % 90 == 0) alarms.channels = 1u << (8 + (draw >> 24) % 8);
+  return alarms;
 }
 
 VehicleStatus Movement::At(const Route& route, double seconds) const {
@@ -68,11 +77,10 @@ VehicleStatus Movement::At(const Route& route, double seconds) const {
 
   double north = route.offsetNorth + route.radiusB * std::sin(theta);
   double east = route.offsetEast + route.radiusA * std::cos(theta);
-  double kmPerDegreeLng = kKmPerDegreeLat * std::cos(centerLat_ * kPi / 180);
 
   VehicleStatus status;
   status.lat = centerLat_ + north / kKmPerDegreeLat;
-  status.lng = centerLng_ + east / kmPerDegreeLng;
+  status.lng = centerLng_ + east / kmPerDegreeLng_;
   double headingEast = -route.radiusA * std::sin(theta);
   double headingNorth = route.radiusB * std::cos(theta);
   status.angle = static_cast<int>(std::fmod(std::atan2(headingEast, headingNorth) * 180 / kPi + 360, 360));

@@ -155,9 +155,9 @@ void SimConnection::ReadMessage() {
       self->Close();
       return;
     }
-    std::string frame = beast::buffers_to_string(self->buffer_.data());
+    const auto data = self->buffer_.data();
+    self->OnFrame(std::string_view(static_cast<const char*>(data.data()), data.size()));
     self->buffer_.consume(self->buffer_.size());
-    self->OnFrame(frame);
     if (self->open_) self->ReadMessage();
   });
 }
@@ -193,7 +193,26 @@ void SimConnection::WriteNext() {
     if (error) return self->Close();
     self->outbox_.pop_front();
     self->WriteNext();
+    self->WakeWriteWaiters();
   });
+}
+
+void SimConnection::WhenWritten(size_t frames, std::function<void()> next) {
+  if (outbox_.size() < frames) return next();
+  writeWaiters_.emplace_back(frames, std::move(next));
+}
+
+void SimConnection::WakeWriteWaiters() {
+  std::vector<std::function<void()>> ready;
+  for (auto it = writeWaiters_.begin(); it != writeWaiters_.end();) {
+    if (outbox_.size() < it->first) {
+      ready.push_back(std::move(it->second));
+      it = writeWaiters_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto& next : ready) next();
 }
 
 void SimConnection::Send(const rapidjson::Value& header, std::string_view body) {
@@ -358,7 +377,7 @@ void SimConnection::OnDown(const rapidjson::Document& header) {
   if (what == "devices") return Reply(id, host_.DevicesJson(company));
   if (what == "status") return Reply(id, 0, host_.StatusJson(StringList(header, "devices"), company));
   if (what == "arm-shield" || what == "map-tab" || what == "drive-status" || what == "alarm-query") {
-    return Reply(id, 0, host_.ListJson(std::string(what).c_str(), company));
+    return Reply(id, 0, host_.ListJson(std::string(what).c_str(), *user_));
   }
   if (what == "json") {
     int kind = static_cast<int>(WireFrame::Int(header, "kind"));

@@ -14,6 +14,7 @@
 #include <rapidjson/document.h>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,7 +48,7 @@ class SimHost {
   virtual std::shared_ptr<const std::string> DevicesJson(int company) = 0;
   virtual std::string DeviceAttributesJson(int company) const = 0;
   virtual std::string StatusJson(const std::vector<std::string>& only, int company) const = 0;
-  virtual std::string ListJson(const char* what, int company) const = 0;
+  virtual std::string ListJson(const char* what, const SimUser& user) const = 0;
   virtual std::string XmlAnswer(const std::string& request, int company) const = 0;
   // The JSON answer of GET /geocode?<query>; false for a malformed query.
   virtual bool GeocodeAnswer(std::string_view query, std::string* json) const = 0;
@@ -92,6 +93,10 @@ class SimConnection : public std::enable_shared_from_this<SimConnection> {
   SimHost& Host() { return host_; }
   boost::asio::io_context& Io() { return io_; }
   bool IsOpen() const { return open_; }
+  // Calls `next` once fewer than `frames` messages wait to be written, at
+  // once when that is so already: a long answer sent in slices keeps pace
+  // with the connection instead of queueing the whole of itself.
+  void WhenWritten(size_t frames, std::function<void()> next);
   ~SimConnection();
 
  private:
@@ -103,6 +108,7 @@ class SimConnection : public std::enable_shared_from_this<SimConnection> {
   void Respond(boost::beast::http::status status, const char* type, std::string body);
   void ReadMessage();
   void WriteNext();
+  void WakeWriteWaiters();
   void Send(const rapidjson::Value& header, std::string_view body = {});
   void Send(const rapidjson::Value& header, std::shared_ptr<const std::string> body);
   void Refuse(int code, const std::string& message);
@@ -132,6 +138,7 @@ class SimConnection : public std::enable_shared_from_this<SimConnection> {
     std::shared_ptr<const std::string> body;
   };
   std::deque<Outgoing> outbox_;
+  std::vector<std::pair<size_t, std::function<void()>>> writeWaiters_;  // (frames, next)
   wiroxwire::PushBatch pushes_;
   bool writing_ = false;
   bool open_ = false;

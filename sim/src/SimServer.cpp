@@ -30,6 +30,8 @@
 #include "Movement.h"
 #include "ScramSha256.h"
 #include "SimConnection.h"
+#include "TrackHistory.h"
+#include "TrackPoint.h"
 #include "WireFrame.h"
 #include "XmlQuery.h"
 
@@ -149,7 +151,8 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
         movement_(options_.settings.seed),
         random_(options_.settings.seed),
         secret_(wiroxwire::ScramSha256::RandomBytes(32)),
-        startTime_(std::time(nullptr)),
+        startTime_(options_.startTime != 0 ? static_cast<std::time_t>(options_.startTime) : std::time(nullptr)),
+        routeStart_(static_cast<double>(wiroxwire::ParseTimeText(TimeText(startTime_)) - TrackHistory::kRouteEpoch)),
         tasks_(fleet_, options_.settings.seed) {
     for (const SimGroup& group : fleet_.groups) parentOf_[group.id] = group.parent;
     for (const SimVehicle& vehicle : fleet_.vehicles) {
@@ -322,7 +325,7 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
       size_t vehicle = 0, device = 0;
       for (int n = 0; n < count && !fleet_.vehicles.empty(); ++n) {
         const int index = static_cast<int>(vehicle);
-        queued += SendDeviceGps(index, fleet_.vehicles[vehicle].devices[device], movement_.At(index, clock_ + n * 0.001),
+        queued += SendDeviceGps(index, fleet_.vehicles[vehicle].devices[device], movement_.At(index, routeStart_ + clock_ + n * 0.001),
                                 time);
         if (++device == fleet_.vehicles[vehicle].devices.size()) {
           device = 0;
@@ -389,6 +392,8 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
     w.StartArray();
     for (int i = 0; i < 28; ++i) w.Int(1);
     w.EndArray();
+    const std::string mapConfig = tasks_.StoredMapConfig(user.name);
+    if (!mapConfig.empty()) Str(w, "mapConfig", wiroxwire::ScramSha256::Base64Encode(mapConfig));
     w.EndObject();
     return Done(buffer);
   }
@@ -437,17 +442,21 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
     });
   }
 
-  std::string ListJson(const char* what, int company) const override {
+  std::string ListJson(const char* what, const SimUser& user) const override {
     std::string kind(what);
+    const int company = user.company;
     return ResultList([&](Writer& w) {
       if (kind == "arm-shield") {
-        for (int shield : fleet_.shields) w.Int(shield);
+        const std::optional<std::vector<int>> own = tasks_.StoredAlarmShield(user.name);
+        for (int shield : own ? *own : fleet_.shields) w.Int(shield);
       } else if (kind == "map-tab") {
-        for (const SimMapTab& tab : fleet_.mapTabs) {
+        auto tab = [&](const SimMapTab& each) {
           w.StartObject();
-          MapTabFields(w, tab);
+          MapTabFields(w, each);
           w.EndObject();
-        }
+        };
+        for (const SimMapTab& each : fleet_.mapTabs) tab(each);
+        for (const SimMapTab& each : tasks_.StoredMapTabs()) tab(each);
       } else if (kind == "drive-status") {
         std::map<int, const SimDriver*> drivers;
         for (const SimDriver& driver : fleet_.drivers) drivers[driver.id] = &driver;
@@ -661,7 +670,7 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
   }
 
   VehicleStatus StatusAt(int index) const {
-    VehicleStatus status = movement_.At(index, clock_);
+    VehicleStatus status = movement_.At(index, routeStart_ + clock_);
     if (takenOffline_.count(index) != 0) status.online = false;
     return status;
   }
@@ -764,6 +773,10 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
   std::mt19937 random_;
   std::string secret_;
   std::time_t startTime_;
+  // The routes' clock at the start: like the track history, seconds since
+  // 2000-01-01 of the local date-time the pushes carry, so a pushed position
+  // is the one a track query for that time gives.
+  double routeStart_;
   double clock_ = 0;
   std::set<int> takenOffline_;        // vehicle indexes held offline by SetOnline
   std::vector<bool> pushedOffline_;   // by vehicle index: its last push said offline

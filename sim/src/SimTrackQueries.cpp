@@ -1,6 +1,8 @@
 // Track queries and the track-in-fence search, answered from the vehicles'
-// routes. A query's points go out in slices, each posted after the one
-// before, so that other messages and a `cancel` get their turn.
+// routes. A query's points go out in slices, each made once the connection
+// has written all but a few of those before and posted, so that other
+// messages and a `cancel` get their turn and the answer never waits whole in
+// memory.
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -27,6 +29,8 @@ using wiroxwire::WireHeader;
 
 constexpr int64_t kMaxQuerySeconds = 93 * 86400;
 constexpr int64_t kFenceStep = 30;
+// Slices of a track made ahead of the connection's writing.
+constexpr size_t kSlicesAhead = 4;
 constexpr int64_t kMaxFenceSeconds = 31 * 86400;
 
 // The vehicle a device IDNO belongs to, when the user's company sees it.
@@ -142,8 +146,10 @@ class SimTrackQueries : public SimFamily {
     connection_.SendWire(WireHeader("track-data").Set("id", job->id).Set("count", static_cast<int64_t>(count)).Value(),
                             std::string_view(reinterpret_cast<const char*>(points.data()), count * sizeof(points[0])));
     std::weak_ptr<SimConnection> weak = connection_.shared_from_this();
-    boost::asio::post(connection_.Io(), [this, weak, job] {
-      if (auto alive = weak.lock()) Slice(job);
+    connection_.WhenWritten(kSlicesAhead, [this, weak, job] {
+      boost::asio::post(connection_.Io(), [this, weak, job] {
+        if (auto alive = weak.lock()) Slice(job);
+      });
     });
   }
 

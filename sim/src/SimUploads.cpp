@@ -137,8 +137,13 @@ class SimUploads : public SimFamily {
     if (found == incoming_.end()) return Answer("ul-ack", id, kSimFailed, 0);
     Incoming& incoming = *found->second;
     const SimSettings settings = connection_.Host().Settings();
-    std::string data(body);
-    if (++chunks_ == settings.uploadCorruptChunk && !data.empty()) data[data.size() / 2] ^= 0x5A;
+    std::string_view data = body;
+    std::string corrupted;
+    if (++chunks_ == settings.uploadCorruptChunk && !data.empty()) {
+      corrupted.assign(body);
+      corrupted[corrupted.size() / 2] ^= 0x5A;
+      data = corrupted;
+    }
     const int64_t offset = WireFrame::Int(header, "offset", -1, -1, kMaxFileBytes);
     if (offset != incoming.committed || data.empty() ||
         incoming.committed + static_cast<int64_t>(data.size()) > incoming.size) {

@@ -662,6 +662,78 @@ TaskAnswer TaskDesk::AlarmShield(const Request& request) {
   return Saved({});
 }
 
+std::string TaskDesk::StoredMapConfig(const std::string& user) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const TaskStore::Table* table = store_.Find("user-map-config");
+  if (table == nullptr) return {};
+  auto found = table->find(user);
+  return found == table->end() ? std::string() : found->second;
+}
+
+std::optional<std::vector<int>> TaskDesk::StoredAlarmShield(const std::string& user) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const TaskStore::Table* table = store_.Find("alarm-shield");
+  if (table == nullptr) return std::nullopt;
+  auto found = table->find(user);
+  if (found == table->end()) return std::nullopt;
+  std::vector<int> types;
+  for (size_t at = 0; at + 4 <= found->second.size(); at += 4) types.push_back(Int32At(found->second, at));
+  return types;
+}
+
+namespace {
+
+SimMapTab MapTabHead(std::string_view record) {
+  SimMapTab tab;
+  tab.id = Int32At(record, 0);
+  tab.type = Int32At(record, 4);
+  tab.name = TextAt(record, 20, 32);
+  return tab;
+}
+
+// A marker or a line as the map-tab download lists it: the coordinate texts
+// as they were sent.
+SimMapTab MarkerTab(std::string_view record, size_t lngAt, size_t latAt, size_t textSize) {
+  SimMapTab tab = MapTabHead(record);
+  tab.lng = TextAt(record, lngAt, textSize);
+  tab.lat = TextAt(record, latAt, textSize);
+  tab.color = TextAt(record, 564, 10);
+  tab.text = TextAt(record, 574, 64);
+  return tab;
+}
+
+// A map object: its float points as comma-separated degrees.
+SimMapTab ObjectTab(std::string_view record) {
+  SimMapTab tab = MapTabHead(record);
+  tab.color = TextAt(record, 52, 10);
+  tab.text = TextAt(record, 62, 64);
+  const int32_t points = Int32At(record, 204);
+  for (int32_t i = 0; i < points; ++i) {
+    char lng[32], lat[32];
+    std::snprintf(lng, sizeof(lng), "%.6f", FloatAt(record, kObjectFixed + i * 8));
+    std::snprintf(lat, sizeof(lat), "%.6f", FloatAt(record, kObjectFixed + i * 8 + 4));
+    tab.lng += (i > 0 ? "," : "") + std::string(lng);
+    tab.lat += (i > 0 ? "," : "") + std::string(lat);
+  }
+  return tab;
+}
+
+}  // namespace
+
+std::vector<SimMapTab> TaskDesk::StoredMapTabs() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::vector<SimMapTab> tabs;
+  auto each = [&](const char* name, auto convert) {
+    if (const TaskStore::Table* table = store_.Find(name)) {
+      for (const auto& [key, record] : *table) tabs.push_back(convert(record));
+    }
+  };
+  each("map-markers", [](std::string_view record) { return MarkerTab(record, 52, 308, 256); });
+  each("map-lines", [](std::string_view record) { return MarkerTab(record, kMarkerSize, kMarkerSize + 110000, 110000); });
+  each("map-objects", ObjectTab);
+  return tabs;
+}
+
 // ---- device commands ----
 
 TaskAnswer TaskDesk::Ptz(const Request& request) {

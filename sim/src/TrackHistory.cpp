@@ -7,6 +7,7 @@ namespace qorvisim {
 namespace {
 
 constexpr int kDriveStep = 2, kParkStep = 10, kFurtherStep = 30;
+constexpr uint32_t kSpeedLimit = 600;  // tenths of km/h
 
 double Metres(double lat1, double lng1, double lat2, double lng2) {
   constexpr double kRadians = 3.14159265358979323846 / 180;
@@ -25,6 +26,15 @@ bool TrackHistory::Reports(int64_t time, int device, bool parked) const {
   if (device > 0) return time % kFurtherStep == 0;
   if (!parked) return time % kDriveStep == 0;
   return time % (query_.parking > 0 ? query_.parking : kParkStep) == 0;
+}
+
+bool TrackHistory::OnlineAt(int64_t routeSeconds) {
+  const int64_t spell = routeSeconds / Movement::kOnlineSpell;
+  if (spell != spell_) {
+    spell_ = spell;
+    spellOnline_ = Movement::Online(route_, static_cast<double>(routeSeconds));
+  }
+  return spellOnline_;
 }
 
 bool TrackHistory::FarEnough(const VehicleStatus& status) {
@@ -49,9 +59,8 @@ void TrackHistory::Count(int64_t* perDevice) {
     return;
   }
   for (int64_t time = query_.begin; time <= query_.end; ++time) {
-    const double seconds = static_cast<double>(time - kRouteEpoch);
-    if (!Movement::Online(route_, seconds)) continue;
-    const bool parked = Movement::Parked(route_, seconds);
+    if (!OnlineAt(time - kRouteEpoch)) continue;
+    const bool parked = Movement::Parked(route_, static_cast<double>(time - kRouteEpoch));
     for (int device = 0; device < query_.devices; ++device) {
       if (Reports(time, device, parked)) ++perDevice[device];
     }
@@ -70,7 +79,7 @@ size_t TrackHistory::Next(wiroxwire::TrackPoint* out, size_t max) {
     const double seconds = static_cast<double>(when - kRouteEpoch);
     if (device == 0) {
       havePosition_ = false;
-      online_ = Movement::Online(route_, seconds);
+      online_ = OnlineAt(when - kRouteEpoch);
       parked_ = online_ && Movement::Parked(route_, seconds);
     }
     if (!online_ || !Reports(when, device, parked_)) continue;
@@ -87,8 +96,10 @@ size_t TrackHistory::Next(wiroxwire::TrackPoint* out, size_t max) {
     point.speedFuel = speed | fuel << 14;
     point.mileage = static_cast<uint32_t>(status_.mileageKm * 1000);
     point.heading = static_cast<uint32_t>(status_.angle) & 0x1FF;
-    point.status0 = 1u | (status_.acc ? 2u : 0u) | (parked ? 0x2000u : 0u);
-    point.status1 = 0;
+    const RouteAlarms alarms = Movement::AlarmsAt(route_, seconds);
+    point.status0 = 1u | (status_.acc ? 2u : 0u) | (parked ? 0x2000u : 0u) | (speed > kSpeedLimit ? 0x4000u : 0u);
+    point.status1 = alarms.conditions;
+    point.status2 = alarms.channels;
     point.lng = static_cast<int32_t>(std::lround(status_.lng * 1000000));
     point.lat = static_cast<int32_t>(std::lround(status_.lat * 1000000));
     point.parking = static_cast<uint32_t>(status_.parkingSeconds);

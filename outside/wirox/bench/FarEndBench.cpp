@@ -211,7 +211,7 @@ void BM_TrackBareParse(benchmark::State& state) {
       for (size_t i = 0; i < count; ++i) {
         wiroxwire::TrackPoint point;
         std::memcpy(&point, body.data() + i * sizeof(point), sizeof(point));
-        std::memcpy(record.data() + 72, &point.time, 24);
+        std::memcpy(record.data() + 72, &point.time, 28);
         std::memcpy(record.data() + 72 + 40, &point.lng, 12);
         std::memcpy(record.data() + 72 + 52, &point.parking, 4);
         std::memcpy(record.data() + 144, &point.time, 4);

@@ -27,6 +27,7 @@ void FillRecords(std::string_view text, std::string_view idno) {
   if (doc.HasParseError()) return;
   static char record[wirox::kMapTabLongSize];
   wirox::RecordFiller::AppInfo(doc, record);
+  wirox::RecordFiller::UserMapConfig(doc, record);
   const rapidjson::Value& data_ = doc.IsObject() && doc.HasMember("data") ? doc["data"] : doc;
   const rapidjson::Value& items = data_.IsObject() && data_.HasMember("devices") ? data_["devices"] : data_;
   if (items.IsArray()) {

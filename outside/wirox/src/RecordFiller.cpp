@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "ScramSha256.h"
+
 namespace wirox {
 
 namespace {
@@ -407,6 +409,15 @@ bool RecordFiller::MapTabLong(const rapidjson::Value& object, char* record) {
   Text(object, "lng", record + 672, 109999);
   Text(object, "lat", record + 110672, 109999);
   return true;
+}
+
+void RecordFiller::UserMapConfig(const rapidjson::Value& object, char* record) {
+  std::memset(record, 0, kUserMapConfigSize);
+  const rapidjson::Value* text = Member(object, "mapConfig");
+  if (text == nullptr || !text->IsString()) return;
+  const std::optional<std::string> bytes =
+      wiroxwire::ScramSha256::Base64Decode(std::string(text->GetString(), text->GetStringLength()));
+  if (bytes && bytes->size() == kUserMapConfigSize) std::memcpy(record, bytes->data(), kUserMapConfigSize);
 }
 
 size_t RecordFiller::MapObject(const rapidjson::Value& object, std::string* record) {

@@ -24,6 +24,7 @@ constexpr size_t kExtStateSize = 552;
 constexpr size_t kMapTabShortSize = 672;
 constexpr size_t kMapTabLongSize = 672 + 2 * 110000;
 constexpr size_t kMapObjectSize = 208;
+constexpr size_t kUserMapConfigSize = 144;
 
 class RecordFiller {
  public:
@@ -40,6 +41,9 @@ class RecordFiller {
   // An alarm push's "data" (or a queried alarm); false without "alarms".
   static bool VehicleAlarm(std::string_view idno, const rapidjson::Value& data, char* record);
   static bool DriveStatus(const rapidjson::Value& object, char* record);
+  // The user's map configuration: "mapConfig" of the user information, the
+  // record in Base64; all zero when it is missing or not a whole record.
+  static void UserMapConfig(const rapidjson::Value& object, char* record);
   static bool ExtState(std::string_view idno, const rapidjson::Value& object, char* record);
   // Map objects: "id", "type", "name", "color", "text", "lng" and "lat"
   // (coordinate lists, numbers separated by commas).

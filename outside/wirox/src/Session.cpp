@@ -57,6 +57,7 @@ constexpr auto kAcceptWait = std::chrono::milliseconds(100);
 constexpr int kBackoffSteps = 4;
 constexpr size_t kMaxMessageBytes = 512u * 1024 * 1024;
 constexpr size_t kReadPiece = 256u * 1024;
+constexpr size_t kKeptReadBuffer = 4u * 1024 * 1024;
 
 using Json = rapidjson::Document;
 
@@ -369,14 +370,18 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl>, public Wir
 
   // ---- reading and writing ----------------------------------------------
 
-  // Reads a message in pieces as large as the rest of its frame (at least
-  // kReadPiece): the stream's whole-message read into a dynamic buffer asks
-  // for 1.5 KiB per step and grows the buffer by doubling, which for a device
-  // list of tens of megabytes means tens of thousands of steps and copies.
+  // Reads a message in pieces as large as the rest of its frame (kReadPiece
+  // at a message's start): the stream's whole-message read into a dynamic
+  // buffer asks for 1.5 KiB per step and grows the buffer by doubling, which
+  // for a device list of tens of megabytes means tens of thousands of steps
+  // and copies. Asking for no more than the frame still holds grows the
+  // buffer at most once per message, and the buffer keeps its memory from
+  // one message to the next; only a block grown past kKeptReadBuffer for one
+  // large message is given back after it.
   void Read() {
     auto self = shared_from_this();
     unsigned generation = generation_;
-    size_t piece = std::max(kReadPiece, ws_->read_size_hint(kReadPiece));
+    const size_t piece = ws_->read_size_hint(kReadPiece);
     ws_->async_read_some(buffer_.prepare(piece), [self, generation](beast::error_code error, size_t bytes) {
       if (generation != self->generation_) return;
       if (error) return self->Lost(error.message());
@@ -385,7 +390,7 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl>, public Wir
         const auto data = self->buffer_.data();
         self->OnFrame(std::string_view(static_cast<const char*>(data.data()), data.size()));
         self->buffer_.consume(self->buffer_.size());
-        if (self->buffer_.capacity() > kReadPiece) self->buffer_.shrink_to_fit();
+        if (self->buffer_.capacity() > kKeptReadBuffer) self->buffer_.shrink_to_fit();
       }
       if (generation == self->generation_) self->Read();
     });
@@ -792,7 +797,8 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl>, public Wir
     rights += WireFrame::String(doc, "rights");
     rights += '\0';
     part(WIROX_USER_RIGHTS, rights.data());
-    char mapConfig[144] = {};
+    char mapConfig[kUserMapConfigSize];
+    RecordFiller::UserMapConfig(doc, mapConfig);
     part(WIROX_USER_MAP_CONFIG, mapConfig);
     int32_t company = RecordFiller::Int(doc, "company");
     part(WIROX_USER_COMPANY, &company);

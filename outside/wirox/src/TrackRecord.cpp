@@ -40,6 +40,7 @@ const char* TrackRecord::Fill(const wiroxwire::TrackPoint& point, std::string_vi
   Put(gps + 12, point.heading);
   Put(gps + 16, point.status0);
   Put(gps + 20, point.status1);
+  Put(gps + 24, point.status2);
   Put(gps + 40, point.lng);
   Put(gps + 44, point.lat);
   Put(gps + 48, static_cast<int32_t>(point.altitude));

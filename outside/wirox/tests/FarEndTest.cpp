@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <ctime>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 
 #include "Fleet.h"
 #include "Md5.h"
+#include "Movement.h"
 #include "SimServer.h"
 #include "WiroxSimTest.h"
 #include "wirox.h"
@@ -124,6 +126,24 @@ std::array<uint16_t, 8> Time(int year, int month, int day, int hour = 0, int min
           static_cast<uint16_t>(hour), static_cast<uint16_t>(minute), static_cast<uint16_t>(second), 0};
 }
 
+// The sims of these tests start their clocks here (2026-03-02 10:00:00 UTC).
+constexpr std::time_t kSimStart = 1772445600;
+
+// A local date-time as the track query takes it.
+std::array<uint16_t, 8> LocalTime(std::time_t when) {
+  std::tm parts{};
+  localtime_r(&when, &parts);
+  return Time(parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec);
+}
+
+// Whether the sim's movement has vehicle `index` online when its clock starts.
+bool OnlineAtStart(int index) {
+  std::tm parts{};
+  localtime_r(&kSimStart, &parts);
+  constexpr double kRouteEpoch = 946684800;  // 2000-01-01, the routes' clock
+  return qorvisim::Movement(1).At(index, static_cast<double>(timegm(&parts)) - kRouteEpoch).online;
+}
+
 std::string ReadAll(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -153,6 +173,7 @@ class FarEndTest : public WiroxSimTest {
     qorvisim::SimOptions options = QuietSimOptions(port);
     options.settings.svrVersion = svrVersion;
     options.settings.jobStepMs = 5;
+    options.startTime = kSimStart;
     WiroxSimTest::StartSim(options);
   }
 
@@ -226,7 +247,9 @@ class FarEndTest : public WiroxSimTest {
 
   // A device that takes jobs (the sim's devices whose id ends in 7 refuse).
   std::string AcceptingDevice() const {
-    return FindDevice([](const qorvisim::SimVehicle&, const qorvisim::SimDevice& d) { return d.id % 10 != 7; }).idno;
+    return FindDevice([&](const qorvisim::SimVehicle& v, const qorvisim::SimDevice& d) {
+             return d.id % 10 != 7 && OnlineAtStart(static_cast<int>(&v - fleet_.vehicles.data()));
+           }).idno;
   }
 
   fs::path StoredFile(const std::string& name) const { return dir_ / "sim" / name; }
@@ -266,6 +289,61 @@ TEST_F(FarEndTest, AMonthOfTrackArrivesCompleteInOrderAndTheSameTwice) {
   }
   ASSERT_EQ(RunTrack(&second, idno, Time(2026, 3, 1), Time(2026, 3, 31, 23, 59, 59)).code, WIROX_QUERY_FINISHED);
   EXPECT_TRUE(first.records == second.records);
+
+  // Points carry alarms in the status words of their GPS part: speeding
+  // whenever over 60 km/h, now and then an alarm condition or a channel alarm.
+  size_t conditions = 0, channels = 0;
+  for (const std::string& record : first.records) {
+    const bool fast = (IntAt(record, 72 + 4) & 0x3FFF) > 600;
+    ASSERT_EQ((IntAt(record, 72 + 16) & 0x4000) != 0, fast);
+    const uint32_t condition = static_cast<uint32_t>(IntAt(record, 72 + 20)), channel = static_cast<uint32_t>(IntAt(record, 72 + 24));
+    conditions += condition != 0;
+    channels += channel != 0;
+    ASSERT_EQ(condition & ~0xFFu, 0u);
+    ASSERT_EQ(channel & ~0xFF00u, 0u);
+  }
+  for (size_t count : {conditions, channels}) {
+    EXPECT_GT(count, 0u);
+    EXPECT_LT(count, first.records.size() / 2);
+  }
+}
+
+// A position the sim pushes is the one its track history gives for the
+// time the push carries.
+TEST_F(FarEndTest, TheTrackHasThePositionsThatWerePushedAtTheirTimes) {
+  Login();
+  int index = 0;
+  while (!OnlineAtStart(index)) ++index;
+  const std::string idno = fleet_.vehicles[index].devices.front().idno;
+  Reports reports;
+  std::string state;
+  void* handle = nullptr;
+  ASSERT_EQ(WIROX_DEVOpenDevStatusDown(&handle), WIROX_OK);
+  char slot[32] = {};
+  std::memcpy(slot, idno.data(), std::min<size_t>(idno.size(), 31));
+  WIROX_DEVSetStatusDevice(handle, slot, 1);
+  struct Down {
+    Reports* reports;
+    std::string* state;
+  } down{&reports, &state};
+  WIROX_DEVRegDevStatusCB(handle, &down, [](int type, const void* record, void* user) {
+    auto* d = static_cast<Down*>(user);
+    if (type == WIROX_DOWN_DATA) *d->state = std::string(static_cast<const char*>(record), 104);
+    if (type != WIROX_DOWN_DATA) d->reports->Put({type, 0});
+  });
+  ASSERT_EQ(WIROX_DEVStartDevStatusDown(handle), WIROX_OK);
+  ASSERT_EQ(reports.Next().value_or(Report{-100, 0}).code, WIROX_DOWN_FINISHED);
+  WIROX_DEVStopDevStatusDown(handle);
+  WIROX_DEVCloseDevStatusDown(handle);
+  ASSERT_EQ(state.size(), 104u);
+
+  Track track;
+  ASSERT_EQ(RunTrack(&track, idno, LocalTime(kSimStart - 20), LocalTime(kSimStart + 20)).code, WIROX_QUERY_FINISHED);
+  auto same = std::find_if(track.records.begin(), track.records.end(),
+                           [&](const std::string& record) { return IntAt(record, 72) == IntAt(state, 32); });
+  ASSERT_NE(same, track.records.end());
+  EXPECT_NEAR(IntAt(*same, 72 + 40), IntAt(state, 72), 1);
+  EXPECT_NEAR(IntAt(*same, 72 + 44), IntAt(state, 76), 1);
 }
 
 TEST_F(FarEndTest, TrackQueriesFailWithTheirResultCodes) {

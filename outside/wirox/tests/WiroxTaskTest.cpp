@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 
@@ -70,6 +71,25 @@ void OnMessage(void* message, void* user) {
   if (text != nullptr && *text != '\0') event.bytes = std::string("text:") + text;
   WIROX_MCReleaseMsg(message);
   static_cast<Inbox<Event>*>(user)->Put(event);
+}
+
+void OnUserInfoPart(int type, unsigned part, const void* record, void* user) {
+  const bool mapConfig = type == WIROX_DOWN_DATA && part == WIROX_USER_MAP_CONFIG;
+  static_cast<Inbox<Event>*>(user)->Put(
+      {type, static_cast<intptr_t>(part),
+       mapConfig ? std::string(static_cast<const char*>(record), WIROX_USER_MAP_CONFIG_SIZE) : std::string()});
+}
+
+void OnMapTab(int type, const void* record, void* user) {
+  size_t size = 0;
+  if (type == WIROX_MAPTAB_SHORT) size = WIROX_MAP_MARKER_RECORD_SIZE;
+  if (type == WIROX_MAPTAB_LONG) size = WIROX_MAP_LINE_RECORD_SIZE;
+  if (type == WIROX_MAPTAB_OBJECT) {
+    int32_t points;
+    std::memcpy(&points, static_cast<const char*>(record) + 204, 4);
+    size = WIROX_MAP_OBJECT_FIXED_SIZE + static_cast<size_t>(points) * 8;
+  }
+  static_cast<Inbox<Event>*>(user)->Put({type, 0, std::string(static_cast<const char*>(record), size)});
 }
 
 void OnQueryMsg(int code, int parameter, void* user) { static_cast<Inbox<Event>*>(user)->Put({code, parameter, {}}); }
@@ -306,6 +326,52 @@ class WiroxTaskTest : public WiroxSimTest {
     WIROX_StopDloadTaskQuery(handle);
     WIROX_CloseDloadTaskQuery(handle);
     return page;
+  }
+
+  // The user-information download: the map configuration part.
+  std::string MapConfigDownload() {
+    Inbox<Event> inbox;
+    void* handle = nullptr;
+    WIROX_DEVOpenUserInfoDown(&handle);
+    WIROX_DEVRegUserInfoDownCB(handle, &inbox, OnUserInfoPart);
+    WIROX_DEVSetUserInfoConfigDown(handle, 1 << WIROX_USER_MAP_CONFIG);
+    WIROX_DEVStartUserInfoDown(handle);
+    std::string record;
+    while (auto event = inbox.Take()) {
+      if (event->code != WIROX_DOWN_DATA) break;
+      record = event->bytes;
+    }
+    WIROX_DEVStopUserInfoDown(handle);
+    WIROX_DEVCloseUserInfoDown(handle);
+    return record;
+  }
+
+  // The first int of every arm-shield record.
+  std::vector<int> ShieldDownload() {
+    auto [records, end] = Session<16>(WIROX_DEVOpenArmShieldDown, WIROX_DEVRegArmShieldDownCB,
+                                      WIROX_DEVStartArmShieldDown, WIROX_DEVStopArmShieldDown,
+                                      WIROX_DEVCloseArmShieldDown);
+    EXPECT_EQ(end, WIROX_DOWN_FINISHED);
+    std::vector<int> types;
+    for (const std::string& record : records) types.push_back(IntAt(record, 0));
+    return types;
+  }
+
+  // The map-tab download's records by id, each with its callback type.
+  std::map<int, Event> MapTabDownload(int (*open)(void**)) {
+    Inbox<Event> inbox;
+    void* handle = nullptr;
+    open(&handle);
+    WIROX_DEVRegMapTabDownCB(handle, &inbox, OnMapTab);
+    WIROX_DEVStartMapTabDown(handle);
+    std::map<int, Event> tabs;
+    while (auto event = inbox.Take()) {
+      if (event->code == WIROX_DOWN_FINISHED || event->bytes.empty()) break;
+      tabs[IntAt(event->bytes, 0)] = *event;
+    }
+    WIROX_DEVStopMapTabDown(handle);
+    WIROX_DEVCloseMapTabDown(handle);
+    return tabs;
   }
 
   std::vector<std::string> idnos_;
@@ -547,6 +613,65 @@ TEST_F(WiroxTaskTest, MapObjectsAndUserSettings) {
   const int types[3] = {2, 11, 49};
   EXPECT_EQ(Message([&](void* u, FUNMCMsgCB cb, void** r) { return WIROX_MCSetUsrAlarmShield(types, 3, u, cb, r); }).code, 0);
   EXPECT_EQ(Message([&](void* u, FUNMCMsgCB cb, void** r) { return WIROX_MCSetUsrAlarmShield(nullptr, 0, u, cb, r); }).code, 0);
+}
+
+// A set followed by the login-time download that carries it gives back what was set.
+TEST_F(WiroxTaskTest, WhatTheUserSetsComesBackInTheDownloads) {
+  EXPECT_EQ(MapConfigDownload(), std::string(WIROX_USER_MAP_CONFIG_SIZE, '\0'));
+  std::string config(WIROX_USER_MAP_CONFIG_SIZE, '\0');
+  PutInt(config, 4, 114057900);
+  PutInt(config, 8, 22543100);
+  PutInt(config, 12, 15);
+  ASSERT_EQ(Message([&](void* u, FUNMCMsgCB cb, void** r) { return WIROX_MCSetUsrMapConfig(config.data(), u, cb, r); }).code,
+            0);
+  EXPECT_EQ(MapConfigDownload(), config);
+
+  EXPECT_EQ(ShieldDownload(), fleet_.shields);
+  const int types[3] = {2, 11, 49};
+  ASSERT_EQ(Message([&](void* u, FUNMCMsgCB cb, void** r) { return WIROX_MCSetUsrAlarmShield(types, 3, u, cb, r); }).code, 0);
+  EXPECT_EQ(ShieldDownload(), std::vector<int>(types, types + 3));
+  ASSERT_EQ(Message([&](void* u, FUNMCMsgCB cb, void** r) { return WIROX_MCSetUsrAlarmShield(nullptr, 0, u, cb, r); }).code, 0);
+  EXPECT_EQ(ShieldDownload(), std::vector<int>());
+
+  const size_t fleetTabs = fleet_.mapTabs.size();
+  ASSERT_EQ(MapTabDownload(WIROX_DEVOpenMapTabDown).size(), fleetTabs);
+  std::string marker(WIROX_MAP_MARKER_RECORD_SIZE, '\0');
+  PutInt(marker, 4, 1);
+  PutText(marker, 20, "Depot");
+  PutText(marker, 52, "114.057900");
+  PutText(marker, 308, "22.543100");
+  PutText(marker, 564, "00FF00");
+  PutText(marker, 574, "gate 3");
+  const int markerId =
+      static_cast<int>(Message([&](void* u, FUNMCMsgCB cb, void** r) { return WIROX_MCAddMapMarker(marker.data(), u, cb, r); })
+                           .parameter);
+  std::string object(WIROX_MAP_OBJECT_FIXED_SIZE, '\0');
+  PutInt(object, 4, 3);
+  PutText(object, 20, "Yard");
+  PutInt(object, 204, 2);
+  const float points[4] = {114.25f, 22.5f, 114.5f, 22.75f};
+  const WIROX_MAP_MARKER_ITEM item{object.data(), points, 0};
+  auto bulk = Command([&](void* u, FUNCmdMsgCB cb, void** r) { return WIROX_CMDAddMapMarkers(&item, 1, u, cb, r); });
+  ASSERT_EQ(bulk.size(), 2u);
+  const int objectId = static_cast<int>(bulk[0].parameter);
+
+  auto tabs = MapTabDownload(WIROX_DEVOpenMapTabDown);
+  EXPECT_EQ(tabs.size(), fleetTabs + 2);
+  ASSERT_EQ(tabs.count(markerId), 1u);
+  const Event& shortForm = tabs[markerId];
+  EXPECT_EQ(shortForm.code, WIROX_MAPTAB_SHORT);
+  EXPECT_EQ(IntAt(shortForm.bytes, 4), 1);
+  for (size_t at : {20, 52, 308, 564, 574}) EXPECT_EQ(TextAt(shortForm.bytes, at), TextAt(marker, at)) << at;
+  auto objects = MapTabDownload(WIROX_DEVOpenMapTabDownEx);
+  ASSERT_EQ(objects.count(objectId), 1u);
+  const Event& objectForm = objects[objectId];
+  EXPECT_EQ(objectForm.code, WIROX_MAPTAB_OBJECT);
+  EXPECT_EQ(TextAt(objectForm.bytes, 20), "Yard");
+  ASSERT_EQ(IntAt(objectForm.bytes, 204), 2);
+  EXPECT_EQ(std::memcmp(objectForm.bytes.data() + WIROX_MAP_OBJECT_FIXED_SIZE, points, sizeof(points)), 0);
+
+  ASSERT_EQ(Message([&](void* u, FUNMCMsgCB cb, void** r) { return WIROX_MCDelMapMarker(markerId, u, cb, r); }).code, 0);
+  EXPECT_EQ(MapTabDownload(WIROX_DEVOpenMapTabDown).count(markerId), 0u);
 }
 
 // Device commands for a device that takes them, an unknown one and one that refuses.

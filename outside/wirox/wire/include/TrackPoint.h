@@ -1,5 +1,5 @@
 // One point of a vehicle's track as the server sends it in a `track-data`
-// message: 40 bytes, little-endian, packed back to back in the body.
+// message: 44 bytes, little-endian, packed back to back in the body.
 #pragma once
 
 #include <cstddef>
@@ -14,8 +14,9 @@ struct TrackPoint {
   uint32_t speedFuel;  // bits 0-13 speed in 0.1 km/h, bits 14-31 fuel in 0.01 units
   uint32_t mileage;    // metres
   uint32_t heading;    // bits 0-8 degrees
-  uint32_t status0;    // bit 0 GPS valid, bit 1 ACC on, bit 13 stopped
-  uint32_t status1;
+  uint32_t status0;    // bit 0 GPS valid, bit 1 ACC on, bit 13 stopped, bit 14 speeding
+  uint32_t status1;    // bits 0-7 alarm conditions
+  uint32_t status2;    // bits 8-15 alarms of channels 0-7
   int32_t lng;         // degrees x 1,000,000
   int32_t lat;
   uint32_t parking;    // seconds parked
@@ -23,11 +24,10 @@ struct TrackPoint {
   int16_t altitude;
 };
 #pragma pack(pop)
-static_assert(sizeof(TrackPoint) == 40);
+static_assert(sizeof(TrackPoint) == 44);
 
-// Points per `track-data` message (10 KiB of body): the client reads small
-// messages with far fewer buffer moves than large ones.
-constexpr size_t kTrackPointsPerMessage = 256;
+// Points per `track-data` message (44 KiB of body).
+constexpr size_t kTrackPointsPerMessage = 1024;
 
 // Uploads travel in chunks well below the server's 1 MiB message limit; the
 // client keeps this many chunks unacknowledged.

@@ -1,18 +1,25 @@
 #include "TrackPoint.h"
 
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <string>
 
 namespace wiroxwire {
 
+// Plain calendar arithmetic: a month of track packs millions of times, and
+// gmtime_r takes the time-zone lock on every call.
 uint32_t PackTime(int64_t calendarSeconds) {
-  const std::time_t seconds = static_cast<std::time_t>(calendarSeconds);
-  std::tm parts{};
-  if (gmtime_r(&seconds, &parts) == nullptr || parts.tm_year < 100 || parts.tm_year > 163) return 0;
-  return static_cast<uint32_t>(parts.tm_year - 100) | static_cast<uint32_t>(parts.tm_mon + 1) << 6 |
-         static_cast<uint32_t>(parts.tm_mday) << 10 | static_cast<uint32_t>(parts.tm_hour) << 15 |
-         static_cast<uint32_t>(parts.tm_min) << 20 | static_cast<uint32_t>(parts.tm_sec) << 26;
+  using namespace std::chrono;
+  const sys_seconds when{seconds(calendarSeconds)};
+  const sys_days day = floor<days>(when);
+  const year_month_day date(day);
+  const int year = static_cast<int>(date.year());
+  if (year < 2000 || year > 2063) return 0;
+  const hh_mm_ss<seconds> time(when - day);
+  return static_cast<uint32_t>(year - 2000) | static_cast<uint32_t>(unsigned(date.month())) << 6 |
+         static_cast<uint32_t>(unsigned(date.day())) << 10 | static_cast<uint32_t>(time.hours().count()) << 15 |
+         static_cast<uint32_t>(time.minutes().count()) << 20 | static_cast<uint32_t>(time.seconds().count()) << 26;
 }
 
 int64_t ParseTimeText(std::string_view text) {
