@@ -18,5 +18,6 @@ void RegisterProgramResources() {
     RegisterAlarmResources();
     RegisterMenuResources();
     RegisterPickerResources();
+    RegisterCommandResources();
   });
 }

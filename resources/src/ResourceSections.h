@@ -9,3 +9,4 @@ void RegisterSearchAndReportResources();
 void RegisterAlarmResources();
 void RegisterMenuResources();
 void RegisterPickerResources();
+void RegisterCommandResources();

@@ -56,6 +56,8 @@ CVehicleBase* AddFleetVehicle(const char* name, const FleetVehicle& wanted) {
   if (wanted.channels > 0) strncpy(device.szChnList, wanted.channels > 1 ? "1,2" : "1", sizeof(device.szChnList) - 1);
   device.nDevType = wanted.devType;
   device.nOnline = wanted.online;
+  device.nModule = wanted.module;
+  if (wanted.sim != nullptr) strncpy(device.szSimCard, wanted.sim, sizeof(device.szSimCard) - 1);
   CDevBase* dev = CFactoryDevice::Create(wanted.devType);
   dev->SetDevInfo(device);
   vehicle->AddDevice(dev);
