@@ -1,10 +1,11 @@
 // Shows the text window with devices and a record of sent texts and a refused
 // reply, the port-data window, the preset text list and the preset editor,
-// the dispatch window with answered rows and the SMS window, in one language,
-// and writes one screenshot per window:
+// the dispatch window with answered rows, the SMS window and the two prompts,
+// in one language, and writes one screenshot per window:
 // qorvi-command-windows <english|chinese> <out-prefix>
 // gives <out-prefix>-text.png, -portdata.png, -presets.png, -preset-edit.png,
-// -dispatch.png and -sms.png.
+// -dispatch.png, -sms.png, -control.png and -period.png; the last two are the
+// control password prompt and the business period picker.
 #include <afxwin.h>
 
 #include <cstring>
@@ -12,8 +13,10 @@
 #include <string>
 
 #include "ConfigSelvoINI.h"
+#include "DlgBusinessTime.h"
 #include "DlgCmdSend.h"
 #include "DlgSendCMD.h"
+#include "DlgSendCtrlSet.h"
 #include "DlgSendSMS.h"
 #include "DlgSetTtsText.h"
 #include "DlgTTSText.h"
@@ -164,7 +167,23 @@ int main(int argc, char** argv) {
   Place(sms, 40, 40);
   written &= Shot(sms, prefix, "sms");
 
+  sms.ShowWindow(SW_HIDE);
+
+  CDlgSendCtrlSet control;
+  control.SetCommand(14, 1);
+  control.SetTargetId(2);
+  control.Create(CDlgSendCtrlSet::IDD, nullptr);
+  Place(control, 100, 100);
+  written &= Shot(control, prefix, "control");
+
+  CDlgBusinessTime period;
+  period.Create(CDlgBusinessTime::IDD, nullptr);
+  Place(period, 100, 100);
+  written &= Shot(period, prefix, "period");
+
   AfxSetThread(nullptr);
+  period.DestroyWindow();
+  control.DestroyWindow();
   sms.DestroyWindow();
   dispatch.DestroyWindow();
   editor.DestroyWindow();

@@ -57,15 +57,15 @@ void RegisterDispatch() {
 }
 
 void RegisterSms() {
-  qw::DialogTemplate dialog = PopupDialog({0, 0, 320, 220});
+  qw::DialogTemplate dialog = PopupDialog({0, 0, 336, 220});
   dialog.controls = {
       {L"STATIC", 1106, SS_LEFT | WS_VISIBLE, 0, {8, 24, 120, 8}, L"记录窗口:"},
       {L"EDIT", 1001, kMultiLine | ES_READONLY | WS_VISIBLE, 0, {8, 34, 136, 100}, L""},
       {L"STATIC", 1105, SS_LEFT | WS_VISIBLE, 0, {8, 140, 120, 8}, L"发送窗口:"},
       {L"EDIT", 1000, kMultiLine | kTab, 0, {8, 150, 136, 44}, L""},
-      {WC_LISTVIEWW, 1104, LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER | kTab, 0, {150, 24, 162, 170}, L""},
-      PictureButton(IDOK, {208, 200, 50, 14}),
-      PictureButton(IDCANCEL, {262, 200, 50, 14}),
+      {WC_LISTVIEWW, 1104, LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER | kTab, 0, {150, 24, 178, 170}, L""},
+      PictureButton(IDOK, {224, 200, 50, 14}),
+      PictureButton(IDCANCEL, {278, 200, 50, 14}),
   };
   qw::RegisterDialogTemplate(314, dialog);
 }
