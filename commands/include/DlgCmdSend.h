@@ -9,14 +9,13 @@
 
 #include "CmdWindowHelpers.h"
 #include "CxTextButton.h"
-#include "DlgPopupBase.h"
-#include "OleDropTargetEx.h"
+#include "DlgDevDropBase.h"
 
 class CSendMsg;
 
 #define WM_SEND_ENTER 1025
 
-class CDlgCmdSend : public CDlgPopupBase {
+class CDlgCmdSend : public CDlgDevDropBase {
  public:
   enum { IDD = 180 };
   enum {
@@ -39,16 +38,13 @@ class CDlgCmdSend : public CDlgPopupBase {
   int GetTextLimit() const { return m_nTextLimit; }
   // Replaces the list by the devices of every vehicle (1), a group with its
   // sub-groups (2) or one device (3); any other kind empties it.
-  void AddDevices(int kind, int id);
+  void AddDevices(int kind, int id) override;
   void AddRecord(const CString& text);
   void ShowAlarmText(int devId, const CString& text);
 
   CListCtrl& GetDeviceList() { return m_lstDevice; }
   CSendMsg* GetSender() const { return m_pSender.get(); }
 
-  virtual BOOL OnDrop(COleDataObject* pDataObject, DROPEFFECT dropEffect, CPoint point);
-  virtual DROPEFFECT OnDropEx(COleDataObject* pDataObject, DROPEFFECT dropDefault, DROPEFFECT dropList, CPoint point);
-  virtual DROPEFFECT OnDragOver(COleDataObject* pDataObject, DWORD dwKeyState, CPoint point);
 
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
@@ -60,9 +56,6 @@ class CDlgCmdSend : public CDlgPopupBase {
   afx_msg void OnDestroy();
   afx_msg LRESULT OnSendResult(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnSendEnter(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnOleDragOver(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnOleDrop(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnOleDropEx(WPARAM wParam, LPARAM lParam);
   afx_msg void OnRClickDevices(NMHDR* pNMHDR, LRESULT* pResult);
   afx_msg void OnPresetDropDown();
   afx_msg void OnDeleteSelected();
@@ -79,7 +72,6 @@ class CDlgCmdSend : public CDlgPopupBase {
   DWORD m_dwLastEnter = 0;
   int m_nTextLimit = kShortTextLimit;
   CImageList m_imgList;
-  COleDropTargetEx m_dropTarget;
   CEdit m_edtSend;
   CEdit m_edtRecord;
   CListCtrl m_lstDevice;

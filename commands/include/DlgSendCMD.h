@@ -9,11 +9,10 @@
 
 #include "CxTextButton.h"
 #include "DispatchCommand.h"
-#include "DlgPopupBase.h"
-#include "OleDropTargetEx.h"
+#include "DlgDevDropBase.h"
 #include "XListCtrl.h"
 
-class CDlgSendCMD : public CDlgPopupBase {
+class CDlgSendCMD : public CDlgDevDropBase {
  public:
   enum { IDD = 311 };
   enum { IDC_TEXT = 1000, IDC_RECORD = 1001, IDC_VEHICLES = 1104, IDC_RECORD_LABEL = 1106, IDC_TEXT_LABEL = 1105 };
@@ -26,16 +25,13 @@ class CDlgSendCMD : public CDlgPopupBase {
   void SetCommandId(const char* id);
   void SetUseCommandId(int flag) { m_nUseCmdId = flag; }
   void SetDevList(const std::list<VehiNameItem>& vehicles);
-  void AddDevices(int kind, int id);
+  void AddDevices(int kind, int id) override;
 
   CXListCtrl& GetList() { return m_lstVehicle; }
   // The command a send made for each row key, in the order sent.
   const std::map<std::string, int>& GetCommandMap() const { return m_mapCmd; }
   const DispatchCommand& GetLastCommand() const { return m_lastCommand; }
 
-  virtual BOOL OnDrop(COleDataObject* pDataObject, DROPEFFECT dropEffect, CPoint point);
-  virtual DROPEFFECT OnDropEx(COleDataObject* pDataObject, DROPEFFECT dropDefault, DROPEFFECT dropList, CPoint point);
-  virtual DROPEFFECT OnDragOver(COleDataObject* pDataObject, DWORD dwKeyState, CPoint point);
 
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
@@ -45,9 +41,6 @@ class CDlgSendCMD : public CDlgPopupBase {
 
   afx_msg void OnDestroy();
   afx_msg LRESULT OnSendResult(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnOleDragOver(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnOleDrop(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnOleDropEx(WPARAM wParam, LPARAM lParam);
   afx_msg void OnClickList(NMHDR* pNMHDR, LRESULT* pResult);
   afx_msg void OnRClickList(NMHDR* pNMHDR, LRESULT* pResult);
   afx_msg void OnDeleteSelected();
@@ -69,7 +62,6 @@ class CDlgSendCMD : public CDlgPopupBase {
   int m_nUseCmdId = 0;
   std::map<std::string, int> m_mapCmd;
   DispatchCommand m_lastCommand = {};
-  COleDropTargetEx m_dropTarget;
   CImageList m_imgList;
   CEdit m_edtText;
   CEdit m_edtRecord;

@@ -3,11 +3,10 @@
 #pragma once
 
 #include "CxTextButton.h"
-#include "DlgPopupBase.h"
-#include "OleDropTargetEx.h"
+#include "DlgDevDropBase.h"
 #include "XListCtrl.h"
 
-class CDlgSendSMS : public CDlgPopupBase {
+class CDlgSendSMS : public CDlgDevDropBase {
  public:
   enum { IDD = 314 };
   enum { IDC_TEXT = 1000, IDC_RECORD = 1001, IDC_VEHICLES = 1104 };
@@ -15,28 +14,21 @@ class CDlgSendSMS : public CDlgPopupBase {
   explicit CDlgSendSMS(CWnd* pParent = nullptr);
 
   void AddVehicle(int id);
-  void AddDevices(int kind, int id);
+  void AddDevices(int kind, int id) override;
   CXListCtrl& GetList() { return m_lstVehicle; }
 
-  virtual BOOL OnDrop(COleDataObject* pDataObject, DROPEFFECT dropEffect, CPoint point);
-  virtual DROPEFFECT OnDropEx(COleDataObject* pDataObject, DROPEFFECT dropDefault, DROPEFFECT dropList, CPoint point);
-  virtual DROPEFFECT OnDragOver(COleDataObject* pDataObject, DWORD dwKeyState, CPoint point);
 
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
   void OnOK() override;
 
-  afx_msg LRESULT OnOleDragOver(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnOleDrop(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnOleDropEx(WPARAM wParam, LPARAM lParam);
   afx_msg void OnRClickList(NMHDR* pNMHDR, LRESULT* pResult);
   afx_msg void OnDeleteSelected();
   afx_msg void OnDeleteAll();
   DECLARE_MESSAGE_MAP()
 
  private:
-  COleDropTargetEx m_dropTarget;
   CEdit m_edtText;
   CEdit m_edtRecord;
   CXListCtrl m_lstVehicle;

@@ -13,7 +13,6 @@
 #include "Language.h"
 #include "MgrDevIcon.h"
 #include "MsgTip.h"
-#include "OleDropInfo.h"
 #include "PathManager.h"
 #include "ProgramResources.h"
 #include "SendMsg.h"
@@ -43,13 +42,10 @@ void EmptyMenu(CMenu* menu) {
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDlgCmdSend, CDlgPopupBase)
+BEGIN_MESSAGE_MAP(CDlgCmdSend, CDlgDevDropBase)
 ON_WM_DESTROY()
 ON_MESSAGE(WM_SEND_RESULT, OnSendResult)
 ON_MESSAGE(WM_SEND_ENTER, OnSendEnter)
-ON_MESSAGE(WM_OLE_DRAG_OVER, OnOleDragOver)
-ON_MESSAGE(WM_OLE_DROP, OnOleDrop)
-ON_MESSAGE(WM_OLE_DROP_EX, OnOleDropEx)
 ON_NOTIFY(NM_RCLICK, CDlgCmdSend::IDC_DEVICES, OnRClickDevices)
 ON_BN_CLICKED(CDlgCmdSend::IDC_PRESET, OnPresetDropDown)
 ON_COMMAND(CDlgCmdSend::ID_DELETE_SELECTED, OnDeleteSelected)
@@ -57,12 +53,12 @@ ON_COMMAND(CDlgCmdSend::ID_DELETE_ALL, OnDeleteAll)
 ON_COMMAND_RANGE(CDlgCmdSend::ID_PRESET_FIRST, CDlgCmdSend::ID_PRESET_SETTINGS, OnPresetCommand)
 END_MESSAGE_MAP()
 
-CDlgCmdSend::CDlgCmdSend(CWnd* pParent) : CDlgPopupBase(IDD, pParent) { RegisterProgramResources(); }
+CDlgCmdSend::CDlgCmdSend(CWnd* pParent) : CDlgDevDropBase(IDD, pParent) { RegisterProgramResources(); }
 
 CDlgCmdSend::~CDlgCmdSend() = default;
 
 void CDlgCmdSend::DoDataExchange(CDataExchange* pDX) {
-  CDlgPopupBase::DoDataExchange(pDX);
+  CDlgDevDropBase::DoDataExchange(pDX);
   DDX_Control(pDX, IDC_SEND_TEXT, m_edtSend);
   DDX_Control(pDX, IDC_RECORD, m_edtRecord);
   DDX_Control(pDX, IDC_DEVICES, m_lstDevice);
@@ -72,7 +68,7 @@ void CDlgCmdSend::DoDataExchange(CDataExchange* pDX) {
 }
 
 BOOL CDlgCmdSend::OnInitDialog() {
-  CDlgPopupBase::OnInitDialog();
+  CDlgDevDropBase::OnInitDialog();
   m_imgList.Create(18, 16, ILC_COLOR24 | ILC_MASK, 32, 32);
   CMgrDevIcon::LoadTreeImages(&m_imgList, CPathManager::GetInstance()->GetCommonFolder());
   m_lstDevice.SetImageList(&m_imgList, LVSIL_SMALL);
@@ -112,7 +108,7 @@ void CDlgCmdSend::SetMsgType(int type) {
     MoveCtrl(ok.right, ok.top, &m_btnPreset);
     m_btnPreset.ShowWindow(SW_SHOW);
     SetWindowText(CmdText(16076));
-    m_dropTarget.Register(this);
+    RegisterDropTarget();
   } else {
     m_btnOK.SetImages(nullptr, nullptr, nullptr, nullptr);
     SetWindowText(CmdText(16124));
@@ -153,7 +149,7 @@ void CDlgCmdSend::OnCancel() {
 void CDlgCmdSend::OnDestroy() {
   CDevCtrlMgr::GetInstance()->RemoveCtrl(&m_lstDevice);
   m_pSender.reset();
-  CDlgPopupBase::OnDestroy();
+  CDlgDevDropBase::OnDestroy();
 }
 
 // Enter sends (at most once in 500 ms) instead of closing the window or
@@ -167,7 +163,7 @@ BOOL CDlgCmdSend::PreTranslateMessage(MSG* pMsg) {
     }
     return TRUE;
   }
-  return CDlgPopupBase::PreTranslateMessage(pMsg);
+  return CDlgDevDropBase::PreTranslateMessage(pMsg);
 }
 
 LRESULT CDlgCmdSend::OnSendEnter(WPARAM, LPARAM) {
@@ -235,38 +231,6 @@ BOOL CDlgCmdSend::IsTickedInTree(int vehicleId) {
   CWndTree& tree = pane->GetTree();
   const HTREEITEM item = CDevCtrlMgr::GetInstance()->FindTreeItem(&tree, vehicleId);
   return item != nullptr && (tree.GetItemState(item, kStateImageMask) & kStateImageMask) == kTickedState;
-}
-
-DROPEFFECT CDlgCmdSend::OnDragOver(COleDataObject* pDataObject, DWORD, CPoint) {
-  return CmdWindow::HasDevNode(pDataObject) ? DROPEFFECT_COPY : DROPEFFECT_NONE;
-}
-
-BOOL CDlgCmdSend::OnDrop(COleDataObject* pDataObject, DROPEFFECT, CPoint) {
-  int kind = 0;
-  int id = 0;
-  if (!CmdWindow::ReadDevNode(pDataObject, &kind, &id)) return FALSE;
-  AddDevices(kind, id);
-  return TRUE;
-}
-
-DROPEFFECT CDlgCmdSend::OnDropEx(COleDataObject*, DROPEFFECT, DROPEFFECT, CPoint) {
-  return static_cast<DROPEFFECT>(-1);
-}
-
-LRESULT CDlgCmdSend::OnOleDragOver(WPARAM wParam, LPARAM) {
-  const auto* info = reinterpret_cast<COleDropInfo*>(wParam);
-  return info != nullptr ? OnDragOver(info->m_pDataObject, info->m_dwKeyState, info->m_point) : DROPEFFECT_NONE;
-}
-
-LRESULT CDlgCmdSend::OnOleDrop(WPARAM wParam, LPARAM) {
-  const auto* info = reinterpret_cast<COleDropInfo*>(wParam);
-  return info != nullptr ? OnDrop(info->m_pDataObject, info->m_dropEffect, info->m_point) : FALSE;
-}
-
-LRESULT CDlgCmdSend::OnOleDropEx(WPARAM wParam, LPARAM) {
-  const auto* info = reinterpret_cast<COleDropInfo*>(wParam);
-  if (info == nullptr) return static_cast<LRESULT>(static_cast<DROPEFFECT>(-1));
-  return static_cast<LRESULT>(OnDropEx(info->m_pDataObject, info->m_dropEffect, info->m_dropEffectList, info->m_point));
 }
 
 void CDlgCmdSend::OnRClickDevices(NMHDR*, LRESULT* pResult) {

@@ -9,7 +9,6 @@
 #include "Language.h"
 #include "MgrDevIcon.h"
 #include "MsgTip.h"
-#include "OleDropInfo.h"
 #include "PathManager.h"
 #include "ProgramResources.h"
 #include "ServerText.h"
@@ -36,24 +35,21 @@ std::string NewCommandId() {
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDlgSendCMD, CDlgPopupBase)
+BEGIN_MESSAGE_MAP(CDlgSendCMD, CDlgDevDropBase)
 ON_WM_DESTROY()
 ON_MESSAGE(WM_SEND_RESULT, OnSendResult)
-ON_MESSAGE(WM_OLE_DRAG_OVER, OnOleDragOver)
-ON_MESSAGE(WM_OLE_DROP, OnOleDrop)
-ON_MESSAGE(WM_OLE_DROP_EX, OnOleDropEx)
 ON_NOTIFY(NM_CLICK, CDlgSendCMD::IDC_VEHICLES, OnClickList)
 ON_NOTIFY(NM_RCLICK, CDlgSendCMD::IDC_VEHICLES, OnRClickList)
 ON_COMMAND(CmdWindow::ID_DELETE_SELECTED, OnDeleteSelected)
 ON_COMMAND(CmdWindow::ID_DELETE_ALL, OnDeleteAll)
 END_MESSAGE_MAP()
 
-CDlgSendCMD::CDlgSendCMD(CWnd* pParent) : CDlgPopupBase(IDD, pParent) { RegisterProgramResources(); }
+CDlgSendCMD::CDlgSendCMD(CWnd* pParent) : CDlgDevDropBase(IDD, pParent) { RegisterProgramResources(); }
 
 CDlgSendCMD::~CDlgSendCMD() { ReleaseRequests(); }
 
 void CDlgSendCMD::DoDataExchange(CDataExchange* pDX) {
-  CDlgPopupBase::DoDataExchange(pDX);
+  CDlgDevDropBase::DoDataExchange(pDX);
   DDX_Control(pDX, IDC_TEXT, m_edtText);
   DDX_Control(pDX, IDC_RECORD, m_edtRecord);
   DDX_Control(pDX, IDC_VEHICLES, m_lstVehicle);
@@ -62,7 +58,7 @@ void CDlgSendCMD::DoDataExchange(CDataExchange* pDX) {
 }
 
 BOOL CDlgSendCMD::OnInitDialog() {
-  CDlgPopupBase::OnInitDialog();
+  CDlgDevDropBase::OnInitDialog();
   m_lstVehicle.SetExtendedStyle(m_lstVehicle.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_CHECKBOXES |
                                 LVS_EX_GRIDLINES);
   m_imgList.Create(18, 16, ILC_COLOR24 | ILC_MASK, 32, 32);
@@ -81,14 +77,14 @@ BOOL CDlgSendCMD::OnInitDialog() {
   m_btnCancel.SetWindowText(DispatchText(39713));
   m_btnOK.SetImages(nullptr, nullptr, nullptr, nullptr);
   m_btnCancel.SetImages(nullptr, nullptr, nullptr, nullptr);
-  m_dropTarget.Register(this);
+  RegisterDropTarget();
   m_edtText.SetLimitText(kTextLimit);
   return TRUE;
 }
 
 void CDlgSendCMD::OnDestroy() {
   ReleaseRequests();
-  CDlgPopupBase::OnDestroy();
+  CDlgDevDropBase::OnDestroy();
 }
 
 void CDlgSendCMD::ReleaseRequests() {
@@ -237,36 +233,4 @@ void CDlgSendCMD::AddVehicle(int vehicleId) {
   m_lstVehicle.SetItemData(row, static_cast<DWORD_PTR>(vehicleId));
   m_lstVehicle.SetItemKey(row, vehicleId);
   m_lstVehicle.SetCheck(row, TRUE);
-}
-
-DROPEFFECT CDlgSendCMD::OnDragOver(COleDataObject* pDataObject, DWORD, CPoint) {
-  return CmdWindow::HasDevNode(pDataObject) ? DROPEFFECT_COPY : DROPEFFECT_NONE;
-}
-
-BOOL CDlgSendCMD::OnDrop(COleDataObject* pDataObject, DROPEFFECT, CPoint) {
-  int kind = 0;
-  int id = 0;
-  if (!CmdWindow::ReadDevNode(pDataObject, &kind, &id)) return FALSE;
-  AddDevices(kind, id);
-  return TRUE;
-}
-
-DROPEFFECT CDlgSendCMD::OnDropEx(COleDataObject*, DROPEFFECT, DROPEFFECT, CPoint) {
-  return static_cast<DROPEFFECT>(-1);
-}
-
-LRESULT CDlgSendCMD::OnOleDragOver(WPARAM wParam, LPARAM) {
-  const auto* info = reinterpret_cast<COleDropInfo*>(wParam);
-  return info != nullptr ? OnDragOver(info->m_pDataObject, info->m_dwKeyState, info->m_point) : DROPEFFECT_NONE;
-}
-
-LRESULT CDlgSendCMD::OnOleDrop(WPARAM wParam, LPARAM) {
-  const auto* info = reinterpret_cast<COleDropInfo*>(wParam);
-  return info != nullptr ? OnDrop(info->m_pDataObject, info->m_dropEffect, info->m_point) : FALSE;
-}
-
-LRESULT CDlgSendCMD::OnOleDropEx(WPARAM wParam, LPARAM) {
-  const auto* info = reinterpret_cast<COleDropInfo*>(wParam);
-  if (info == nullptr) return static_cast<LRESULT>(static_cast<DROPEFFECT>(-1));
-  return static_cast<LRESULT>(OnDropEx(info->m_pDataObject, info->m_dropEffect, info->m_dropEffectList, info->m_point));
 }

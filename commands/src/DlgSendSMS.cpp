@@ -5,7 +5,6 @@
 #include "CmdWindowHelpers.h"
 #include "DevBase.h"
 #include "Language.h"
-#include "OleDropInfo.h"
 #include "ProgramResources.h"
 #include "ServerText.h"
 #include "VMgrDevice.h"
@@ -24,19 +23,16 @@ CString SmsText(int id) {
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDlgSendSMS, CDlgPopupBase)
-ON_MESSAGE(WM_OLE_DRAG_OVER, OnOleDragOver)
-ON_MESSAGE(WM_OLE_DROP, OnOleDrop)
-ON_MESSAGE(WM_OLE_DROP_EX, OnOleDropEx)
+BEGIN_MESSAGE_MAP(CDlgSendSMS, CDlgDevDropBase)
 ON_NOTIFY(NM_RCLICK, CDlgSendSMS::IDC_VEHICLES, OnRClickList)
 ON_COMMAND(CmdWindow::ID_DELETE_SELECTED, OnDeleteSelected)
 ON_COMMAND(CmdWindow::ID_DELETE_ALL, OnDeleteAll)
 END_MESSAGE_MAP()
 
-CDlgSendSMS::CDlgSendSMS(CWnd* pParent) : CDlgPopupBase(IDD, pParent) { RegisterProgramResources(); }
+CDlgSendSMS::CDlgSendSMS(CWnd* pParent) : CDlgDevDropBase(IDD, pParent) { RegisterProgramResources(); }
 
 void CDlgSendSMS::DoDataExchange(CDataExchange* pDX) {
-  CDlgPopupBase::DoDataExchange(pDX);
+  CDlgDevDropBase::DoDataExchange(pDX);
   DDX_Control(pDX, IDC_TEXT, m_edtText);
   DDX_Control(pDX, IDC_RECORD, m_edtRecord);
   DDX_Control(pDX, IDC_VEHICLES, m_lstVehicle);
@@ -45,7 +41,7 @@ void CDlgSendSMS::DoDataExchange(CDataExchange* pDX) {
 }
 
 BOOL CDlgSendSMS::OnInitDialog() {
-  CDlgPopupBase::OnInitDialog();
+  CDlgDevDropBase::OnInitDialog();
   SetWindowText(SmsText(61002));
   m_btnOK.SetWindowText(SmsText(10001));
   m_btnCancel.SetWindowText(SmsText(10003));
@@ -59,7 +55,7 @@ BOOL CDlgSendSMS::OnInitDialog() {
   m_lstVehicle.InsertColumn(COL_KEY, L"", LVCFMT_LEFT, 0);
   m_lstVehicle.InsertColumn(COL_STATUS_CODE, L"", LVCFMT_LEFT, 0);
   m_lstVehicle.SetKeyStatusColumns(COL_KEY, COL_STATUS_CODE);
-  m_dropTarget.Register(this);
+  RegisterDropTarget();
   m_edtText.SetFocus();
   return FALSE;
 }
@@ -113,35 +109,3 @@ void CDlgSendSMS::OnRClickList(NMHDR*, LRESULT* pResult) {
 void CDlgSendSMS::OnDeleteSelected() { CmdWindow::DeleteSelectedRows(m_lstVehicle); }
 
 void CDlgSendSMS::OnDeleteAll() { m_lstVehicle.DeleteAllItems(); }
-
-DROPEFFECT CDlgSendSMS::OnDragOver(COleDataObject* pDataObject, DWORD, CPoint) {
-  return CmdWindow::HasDevNode(pDataObject) ? DROPEFFECT_COPY : DROPEFFECT_NONE;
-}
-
-BOOL CDlgSendSMS::OnDrop(COleDataObject* pDataObject, DROPEFFECT, CPoint) {
-  int kind = 0;
-  int id = 0;
-  if (!CmdWindow::ReadDevNode(pDataObject, &kind, &id)) return FALSE;
-  AddDevices(kind, id);
-  return TRUE;
-}
-
-DROPEFFECT CDlgSendSMS::OnDropEx(COleDataObject*, DROPEFFECT, DROPEFFECT, CPoint) {
-  return static_cast<DROPEFFECT>(-1);
-}
-
-LRESULT CDlgSendSMS::OnOleDragOver(WPARAM wParam, LPARAM) {
-  const auto* info = reinterpret_cast<COleDropInfo*>(wParam);
-  return info != nullptr ? OnDragOver(info->m_pDataObject, info->m_dwKeyState, info->m_point) : DROPEFFECT_NONE;
-}
-
-LRESULT CDlgSendSMS::OnOleDrop(WPARAM wParam, LPARAM) {
-  const auto* info = reinterpret_cast<COleDropInfo*>(wParam);
-  return info != nullptr ? OnDrop(info->m_pDataObject, info->m_dropEffect, info->m_point) : FALSE;
-}
-
-LRESULT CDlgSendSMS::OnOleDropEx(WPARAM wParam, LPARAM) {
-  const auto* info = reinterpret_cast<COleDropInfo*>(wParam);
-  if (info == nullptr) return static_cast<LRESULT>(static_cast<DROPEFFECT>(-1));
-  return static_cast<LRESULT>(OnDropEx(info->m_pDataObject, info->m_dropEffect, info->m_dropEffectList, info->m_point));
-}
