@@ -7,7 +7,7 @@
 
 namespace {
 
-SYSTEMTIME Combine(const CDateTimeCtrl& date, const CDateTimeCtrl& time) {
+SYSTEMTIME PickedTime(const CDateTimeCtrl& date, const CDateTimeCtrl& time) {
   SYSTEMTIME day = {};
   SYSTEMTIME clock = {};
   date.GetTime(&day);
@@ -54,8 +54,8 @@ BOOL CDlgBusinessTime::OnInitDialog() {
 }
 
 void CDlgBusinessTime::OnConfirm() {
-  m_stStart = Combine(m_dtStartDate, m_dtStartTime);
-  m_stEnd = Combine(m_dtEndDate, m_dtEndTime);
+  m_stStart = PickedTime(m_dtStartDate, m_dtStartTime);
+  m_stEnd = PickedTime(m_dtEndDate, m_dtEndTime);
   if (CompareSystemTime(m_stEnd, m_stStart) == 1) {
     EndDialog(IDOK);
     return;

@@ -2,6 +2,7 @@
 // the whole fleet to the device command windows of the main window.
 #include <afxwin.h>
 
+#include "CmdWindowHelpers.h"
 #include "DevBase.h"
 #include "DevGroup.h"
 #include "DlgBusinessTime.h"
@@ -13,9 +14,7 @@
 
 namespace {
 
-enum { KIND_ALL = 1, KIND_GROUP = 2, KIND_DEVICE = 3 };
-
-void ShowAndActivate(CWnd* window) {
+void ShowCommandWindow(CWnd* window) {
   if (window->IsWindowVisible()) return;
   window->CenterWindow();
   window->ShowWindow(SW_SHOW);
@@ -26,11 +25,11 @@ void ShowAndActivate(CWnd* window) {
 
 void CDlgPaneDev::FillCmdSendDlg(CDlgCmdSend* dialog) {
   if (dialog == nullptr || dialog->GetSafeHwnd() == nullptr) return;
-  ShowAndActivate(dialog);
+  ShowCommandWindow(dialog);
   int channel = -1;
   if (CVehicleBase* vehicle = GetSelectedVehicle(&channel)) {
     CDevBase* device = vehicle->GetDeviceAt(GetMenuDeviceIndex() + 1);
-    if (device != nullptr) dialog->AddDevices(KIND_DEVICE, device->GetDevId());
+    if (device != nullptr) dialog->AddDevices(CmdWindow::KIND_DEVICE, device->GetDevId());
     return;
   }
   const HTREEITEM item = m_Tree.GetSelectedItem();
@@ -39,9 +38,9 @@ void CDlgPaneDev::FillCmdSendDlg(CDlgCmdSend* dialog) {
   auto* group = item != nullptr && image == 1 && selected == 1 ? reinterpret_cast<CDevGroup*>(m_Tree.GetItemData(item))
                                                                : nullptr;
   if (group != nullptr) {
-    dialog->AddDevices(KIND_GROUP, group->GetInfo()->nID);
+    dialog->AddDevices(CmdWindow::KIND_GROUP, group->GetInfo()->nID);
   } else {
-    dialog->AddDevices(KIND_ALL, 0);
+    dialog->AddDevices(CmdWindow::KIND_ALL, 0);
   }
 }
 
