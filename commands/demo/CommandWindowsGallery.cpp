@@ -4,8 +4,9 @@
 // in one language, and writes one screenshot per window:
 // qorvi-command-windows <english|chinese> <out-prefix>
 // gives <out-prefix>-text.png, -portdata.png, -presets.png, -preset-edit.png,
-// -dispatch.png, -sms.png, -control.png and -period.png; the last two are the
-// control password prompt and the business period picker.
+// -dispatch.png, -sms.png, -control.png, -period.png and -datatrans.png:
+// besides, the control password prompt, the business period picker and the
+// transparent data window (its channel finds no server here).
 #include <afxwin.h>
 
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "ConfigSelvoINI.h"
 #include "DlgBusinessTime.h"
 #include "DlgCmdSend.h"
+#include "DlgDataTrans.h"
 #include "DlgSendCMD.h"
 #include "DlgSendCtrlSet.h"
 #include "DlgSendSMS.h"
@@ -181,7 +183,19 @@ int main(int argc, char** argv) {
   Place(period, 100, 100);
   written &= Shot(period, prefix, "period");
 
+  period.ShowWindow(SW_HIDE);
+
+  CDlgDataTrans terminal;
+  terminal.SetDevIdno(L"T5001");
+  terminal.Create(CDlgDataTrans::IDD, nullptr);
+  terminal.SetDlgItemText(CDlgDataTrans::IDC_SEND_TEXT, L"AT+VER?");
+  terminal.OnSend();
+  terminal.SetDlgItemText(CDlgDataTrans::IDC_SEND_TEXT, L"AT+GPS?");
+  Place(terminal, 60, 60);
+  written &= Shot(terminal, prefix, "datatrans");
+
   AfxSetThread(nullptr);
+  terminal.DestroyWindow();
   period.DestroyWindow();
   control.DestroyWindow();
   sms.DestroyWindow();

@@ -159,6 +159,7 @@ class CDlgPaneDev : public CDlgSkinPane {
   afx_msg void OnJT809Request3();
   afx_msg void OnJT809Request4();
   void SendJT809Request(int kind);
+  afx_msg void OnDataTrans();
   afx_msg void OnStopRecordAll();
   bool IsRecordingLimitReached();
   DECLARE_MESSAGE_MAP()

@@ -7,6 +7,7 @@
 #include "DevGroup.h"
 #include "DlgBusinessTime.h"
 #include "DlgCmdSend.h"
+#include "DlgDataTrans.h"
 #include "DlgPaneDev.h"
 #include "JT809Request.h"
 #include "TrakonDlg.h"
@@ -95,3 +96,12 @@ void CDlgPaneDev::OnJT809Request2() { SendJT809Request(CJT809Request::KIND_APPLY
 void CDlgPaneDev::OnJT809Request3() { SendJT809Request(CJT809Request::KIND_CANCEL_EXCHANGE); }
 
 void CDlgPaneDev::OnJT809Request4() { SendJT809Request(CJT809Request::KIND_RESEND_DYNAMIC); }
+
+void CDlgPaneDev::OnDataTrans() {
+  int channel = -1;
+  CVehicleBase* vehicle = GetSelectedVehicle(&channel);
+  if (vehicle == nullptr) return;
+  CDlgDataTrans terminal(this);
+  terminal.SetDevIdno(vehicle->GetMainDevIdnoText());
+  terminal.DoModal();
+}

@@ -1,6 +1,6 @@
 // Dialogs of the device commands: the text and port-data window, the
 // dispatch and SMS windows, the control password
-// and business period prompts, and the preset text list with its editor.
+// and business period prompts, the transparent data window, and the preset text list with its editor.
 #include <commctrl.h>
 #include <windows.h>
 
@@ -96,6 +96,18 @@ void RegisterPrompts() {
   qw::RegisterDialogTemplate(459, period);
 }
 
+void RegisterDataTrans() {
+  qw::DialogTemplate dialog = PopupDialog({0, 0, 280, 200});
+  dialog.controls = {
+      {L"EDIT", 1664, kMultiLine | ES_READONLY | WS_VISIBLE, 0, {8, 24, 264, 120}, L""},
+      {L"STATIC", 1561, SS_LEFT | WS_VISIBLE, 0, {8, 150, 100, 8}, L"发送窗口"},
+      {L"EDIT", 1678, ES_AUTOHSCROLL | WS_BORDER | kTab, 0, {8, 160, 264, 13}, L""},
+      {L"BUTTON", 1661, static_cast<DWORD>(BS_OWNERDRAW) | kTab, 0, {168, 180, 50, 14}, L"发送"},
+      {L"BUTTON", 1004, static_cast<DWORD>(BS_OWNERDRAW) | kTab, 0, {222, 180, 50, 14}, L"关闭"},
+  };
+  qw::RegisterDialogTemplate(482, dialog);
+}
+
 void RegisterPresetTexts() {
   qw::DialogTemplate list = PopupDialog({0, 0, 230, 178});
   list.controls = {
@@ -124,5 +136,6 @@ void RegisterCommandResources() {
   RegisterDispatch();
   RegisterSms();
   RegisterPrompts();
+  RegisterDataTrans();
   RegisterPresetTexts();
 }
