@@ -81,7 +81,8 @@ LRESULT CDlgDataTrans::OnReceived(WPARAM, LPARAM lParam) {
   std::unique_ptr<std::string> text(reinterpret_cast<std::string*>(lParam));
   if (!text) return 0;
   CString entry;
-  entry.Format(L"%s接受消息\r\n%s", TimeStamp().GetString(), ServerText::Decode(text->c_str(), CP_ACP, -1).GetString());
+  const CString received = ServerText::Decode(text->c_str(), CP_ACP, -1);
+  entry.Format(L"%s接受消息\r\n%s", TimeStamp().GetString(), received.GetString());
   AppendEntry(entry);
   return 0;
 }

@@ -3,13 +3,10 @@
 // port data to the first known device of the list.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <list>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "CodeText.h"
@@ -31,20 +28,8 @@
 
 namespace {
 
-using namespace std::chrono_literals;
-
 constexpr int kModule3 = 1 << 3;
 constexpr int kRefused = 3;
-
-bool PumpUntil(const std::function<bool()>& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + 20s;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    qt::PumpUntilIdle();
-    std::this_thread::yield();
-  }
-  return true;
-}
 
 void SetTextMode(int mode, int longText) {
   _GPSAppInfo info = *CLoginInfo::GetInstance()->GetAppInfo();
@@ -139,7 +124,7 @@ TEST_F(CmdSendSimTest, ATextReachesFiftyDevicesInTheServersEncodingAndRefusalsAr
     CString sendBox;
     dialog.GetDlgItemText(CDlgCmdSend::IDC_SEND_TEXT, sendBox);
     EXPECT_TRUE(sendBox.IsEmpty());
-    ASSERT_TRUE(PumpUntil([&] { return CountOf(Record(dialog), L":(device busy)(reply)") == 5; }))
+    ASSERT_TRUE(qt::PumpUntil([&] { return CountOf(Record(dialog), L":(device busy)(reply)") == 5; }))
         << Record(dialog).GetString();
     EXPECT_EQ(0, Record(dialog).Find(L"20")) << "the pane starts with the time stamp";
     EXPECT_GE(Record(dialog).Find(c.text), 0) << "the sent text is recorded";
@@ -151,7 +136,7 @@ TEST_F(CmdSendSimTest, ATextReachesFiftyDevicesInTheServersEncodingAndRefusalsAr
       if (refuses) {
         EXPECT_GE(Record(dialog).Find(vehicles_[i]->GetName() + L":(device busy)"), 0) << idno;
       } else {
-        EXPECT_TRUE(PumpUntil([&] { return login.Sim().Tasks().Stored("texts", idno) == expected; })) << idno;
+        EXPECT_TRUE(qt::PumpUntil([&] { return login.Sim().Tasks().Stored("texts", idno) == expected; })) << idno;
       }
     }
   }
@@ -184,7 +169,7 @@ TEST_F(CmdSendSimTest, PortDataGoesToTheFirstKnownDeviceAndItsAnswerReleasesTheW
     dialog.SendMessage(WM_COMMAND, IDOK);
     EXPECT_FALSE(dialog.GetDlgItem(IDOK)->IsWindowEnabled()) << "no second send before the answer";
     EXPECT_FALSE(dialog.GetDlgItem(IDCANCEL)->IsWindowEnabled());
-    ASSERT_TRUE(PumpUntil([&] { return dialog.GetDlgItem(IDOK)->IsWindowEnabled(); }));
+    ASSERT_TRUE(qt::PumpUntil([&] { return dialog.GetDlgItem(IDOK)->IsWindowEnabled(); }));
     EXPECT_EQ(nullptr, dialog.GetSender()->GetRequestHandle());
     const CString refusal = GetErrorCodeText(kRefused);
     EXPECT_EQ(c.refused, Record(dialog).Find(refusal) >= 0) << Record(dialog).GetString();
@@ -234,7 +219,7 @@ TEST_F(CmdSendSimTest, ADispatchGoesToEachTickedVehicleWithItsOwnAnswer) {
     dialog.SendMessage(WM_COMMAND, IDOK);
     EXPECT_EQ(c.useFixedId ? 1u : 3u, dialog.GetCommandMap().size());
     EXPECT_FALSE(dialog.GetDlgItem(IDOK)->IsWindowEnabled());
-    ASSERT_TRUE(PumpUntil([&] {
+    ASSERT_TRUE(qt::PumpUntil([&] {
       for (int row = 0; row < 4; ++row) {
         const CString status = list.GetItemText(row, CDlgSendCMD::COL_STATUS);
         const CString& wanted = c.statuses[static_cast<size_t>(row)];
@@ -296,7 +281,7 @@ TEST_F(CmdSendSimTest, AnSmsGoesToEverySimNumberAndEachRowSaysWhetherItWasTaken)
       } else {
         EXPECT_EQ(L"succeeded", status);
         const std::string expected = "1390000" + std::to_string(1000 + i) + "\n" + Encoded(c.text, CP_ACP);
-        EXPECT_TRUE(PumpUntil([&] { return login.Sim().Tasks().Stored("sms", idno) == expected; })) << idno;
+        EXPECT_TRUE(qt::PumpUntil([&] { return login.Sim().Tasks().Stored("sms", idno) == expected; })) << idno;
       }
     }
   }
@@ -325,7 +310,7 @@ TEST_F(CmdSendSimTest, TheServiceStateAnswerFollowsTheDevicesReply) {
     sender.hWnd = window.hwnd();
     sender.uMessage = WM_DEV_STATUS_RESULT;
     sender.Send(c.kind, c.devId);
-    ASSERT_TRUE(PumpUntil([&] { return window.Count(WM_DEV_STATUS_RESULT) > 0; }));
+    ASSERT_TRUE(qt::PumpUntil([&] { return window.Count(WM_DEV_STATUS_RESULT) > 0; }));
     sender.Stop();
     EXPECT_EQ(c.accepted, window.MessagesOf(WM_DEV_STATUS_RESULT)[0].wParam);
   }

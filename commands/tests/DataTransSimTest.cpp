@@ -2,10 +2,7 @@
 // line, what is sent, and the device's answer logged on the window's thread.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
 #include <memory>
-#include <thread>
 
 #include "DlgDataTrans.h"
 #include "MediaServer.h"
@@ -15,18 +12,6 @@
 #include "strell_testhook.h"
 
 namespace {
-
-using namespace std::chrono_literals;
-
-bool PumpUntilTrue(const std::function<bool()>& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + 20s;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    qt::PumpUntilIdle();
-    std::this_thread::yield();
-  }
-  return true;
-}
 
 class DataTransSimTest : public qt::MainWindowFixture {
  protected:
@@ -77,7 +62,7 @@ TEST_F(DataTransSimTest, WhatIsSentIsLoggedAndTheDevicesAnswerFollows) {
   }
   terminal.SetDlgItemText(CDlgDataTrans::IDC_SEND_TEXT, L"AT+VER?");
   terminal.OnSend();
-  ASSERT_TRUE(PumpUntilTrue([&] {
+  ASSERT_TRUE(qt::PumpUntil([&] {
     terminal.GetDlgItemText(CDlgDataTrans::IDC_RECEIVE, log);
     return log.Find(L"接受消息\r\nAT+VER?") >= 0;
   })) << log.GetString();
