@@ -39,6 +39,7 @@ class CDlgDataTrans : public CDlgPopupBase {
   CString m_strIdno;
   int m_hChannel = 0;
   HWND m_hNotify = nullptr;
+  CEdit m_edtReceive;
   CCxTextButton m_btnClose;
   CCxTextButton m_btnSend;
 };

@@ -30,6 +30,7 @@ CDlgDataTrans::~CDlgDataTrans() { CloseChannel(); }
 
 void CDlgDataTrans::DoDataExchange(CDataExchange* pDX) {
   CDlgPopupBase::DoDataExchange(pDX);
+  DDX_Control(pDX, IDC_RECEIVE, m_edtReceive);
   DDX_Control(pDX, IDC_CLOSE, m_btnClose);
   DDX_Control(pDX, IDC_SEND, m_btnSend);
 }
@@ -57,9 +58,8 @@ BOOL CDlgDataTrans::OnInitDialog() {
     CString entry = TimeStamp() + L"提示\r\n" + m_strIdno;
     entry += opened == 0 ? L"初始化透传连接成功" : L"初始化透传连接失败";
     entry += L"\r\n";
-    CEdit* box = static_cast<CEdit*>(GetDlgItem(IDC_RECEIVE));
-    box->SetWindowText(entry);
-    box->LineScroll(box->GetLineCount());
+    m_edtReceive.SetWindowText(entry);
+    m_edtReceive.LineScroll(m_edtReceive.GetLineCount());
   }
   GetDlgItem(IDC_SEND_TEXT)->SetFocus();
   return FALSE;
@@ -88,13 +88,12 @@ LRESULT CDlgDataTrans::OnReceived(WPARAM, LPARAM lParam) {
 }
 
 void CDlgDataTrans::AppendEntry(const CString& entry) {
-  CEdit* box = static_cast<CEdit*>(GetDlgItem(IDC_RECEIVE));
-  if (box->GetLineCount() > kMaxLines) box->SetWindowText(L"");
+  if (m_edtReceive.GetLineCount() > kMaxLines) m_edtReceive.SetWindowText(L"");
   CString content;
-  box->GetWindowText(content);
+  m_edtReceive.GetWindowText(content);
   content = content.IsEmpty() ? entry : content + L"\r\n" + entry + L"\r\n";
-  box->SetWindowText(content);
-  box->LineScroll(box->GetLineCount());
+  m_edtReceive.SetWindowText(content);
+  m_edtReceive.LineScroll(m_edtReceive.GetLineCount());
 }
 
 void CDlgDataTrans::OnSend() {

@@ -20,6 +20,7 @@
 #include "SimServer.h"
 #include "TaskDesk.h"
 #include "UserTransSender.h"
+#include "VMgrVehicle.h"
 #include "VehicleBase.h"
 #include "qt/FleetFixture.h"
 #include "qt/MessageRecorder.h"
@@ -72,7 +73,10 @@ class CmdSendSimTest : public qt::MainWindowFixture {
       const std::string simNumber = i == 2 ? std::string() : "1390000" + std::to_string(1000 + i);
       wanted.sim = simNumber.c_str();
       const std::string name = "Cmd " + std::to_string(i);
-      vehicles_.push_back(qt::AddFleetVehicle(name.c_str(), wanted));
+      // The registries only grow: a fleet of another test may have brought
+      // this device (the same IDNO at the same place) already.
+      CVehicleBase* known = CVMgrVehicle::GetInstance()->FindByDevIdno(idno.c_str());
+      vehicles_.push_back(known != nullptr ? known : qt::AddFleetVehicle(name.c_str(), wanted));
       const bool refuses = i % 5 == 0 && i < 25;
       sim.Tasks().SetRefusal(idno, refuses ? kRefused : 0);
       if (refuses) refusing_.push_back(i);

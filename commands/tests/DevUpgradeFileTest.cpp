@@ -81,8 +81,12 @@ TEST_F(DevUpgradeFileTest, EachDeviceKindTakesTheFilesOfItsOwnRule) {
     CString number = L"old";
     DevUpgradeFileInfo info = {};
     EXPECT_EQ(c.accepted, record.CheckDevUpgradeFile(c.protocol, c.type, path, name, number, &info));
-    if (c.name != nullptr) EXPECT_EQ(CString(c.name), name);
-    if (c.number != nullptr) EXPECT_EQ(CString(c.number), number);
+    if (c.name != nullptr) {
+      EXPECT_EQ(CString(c.name), name);
+    }
+    if (c.number != nullptr) {
+      EXPECT_EQ(CString(c.number), number);
+    }
     EXPECT_EQ(c.module, record.Info.nModule);
     EXPECT_EQ(0, memcmp(&info, &record.Info, sizeof(info)));
 
