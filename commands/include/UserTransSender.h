@@ -1,5 +1,5 @@
 // One request over the client network library's user-transparent channel
-// whose answer is posted to a window: wParam 1 accepted, 0 refused.
+// whose answer is posted to a window: wParam 1 accepted, 0 refused or failed.
 #pragma once
 
 #include <windows.h>
@@ -18,6 +18,10 @@ struct CUserTransSender {
   void Stop();
   // The request text of Send in its zero-filled block.
   static void BuildStatusRequest(int kind, int devId, char (&block)[kRequestSize]);
+  // What a report of the channel says of the request: 1 the platform took it,
+  // 0 the library failed or the reply refuses ("@#,1," and a non-zero code),
+  // -1 nothing yet (a part of the reply).
+  static int JudgeAnswer(int type, const char* data, int length);
   // Library thread: the channel's answer.
   static void OnUserTransMsg(int type, const char* data, int length, void* user);
 };

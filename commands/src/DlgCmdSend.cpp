@@ -1,3 +1,275 @@
 #include "DlgCmdSend.h"
 
-CDlgCmdSend::CDlgCmdSend(CWnd* pParent) : CDlgPopupBase(IDD, pParent) {}
+#include <map>
+#include <string>
+
+#include "CmdWindowHelpers.h"
+#include "ConfigSelvoINI.h"
+#include "DevBase.h"
+#include "DevCtrlMgr.h"
+#include "DevListCtrl.h"
+#include "DlgPaneDev.h"
+#include "DlgSetTtsText.h"
+#include "Language.h"
+#include "MgrDevIcon.h"
+#include "MsgTip.h"
+#include "PathManager.h"
+#include "ProgramResources.h"
+#include "SendMsg.h"
+#include "ServerText.h"
+#include "SvrVersion.h"
+#include "TimeHelpers.h"
+#include "VMgrDevice.h"
+#include "VMgrVehicle.h"
+#include "VehicleBase.h"
+#include "wirox.h"
+
+namespace {
+
+enum { MENU_DEVICE = 135, SUBMENU_PRESETS = 28 };
+constexpr int kPresetSlots = 20;
+constexpr UINT kTickedState = 0x2000;
+constexpr UINT kStateImageMask = 0xF000;
+
+CString CmdText(int id) {
+  CString text;
+  return CLanguage::GetInstance()->GetText(text, id);
+}
+
+void EmptyMenu(CMenu* menu) {
+  while (menu->GetMenuItemCount() > 0) menu->DeleteMenu(0, MF_BYPOSITION);
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CDlgCmdSend, CDlgDevDropBase)
+ON_WM_DESTROY()
+ON_MESSAGE(WM_SEND_RESULT, OnSendResult)
+ON_MESSAGE(WM_SEND_ENTER, OnSendEnter)
+ON_NOTIFY(NM_RCLICK, CDlgCmdSend::IDC_DEVICES, OnRClickDevices)
+ON_BN_CLICKED(CDlgCmdSend::IDC_PRESET, OnPresetDropDown)
+ON_COMMAND(CDlgCmdSend::ID_DELETE_SELECTED, OnDeleteSelected)
+ON_COMMAND(CDlgCmdSend::ID_DELETE_ALL, OnDeleteAll)
+ON_COMMAND_RANGE(CDlgCmdSend::ID_PRESET_FIRST, CDlgCmdSend::ID_PRESET_SETTINGS, OnPresetCommand)
+END_MESSAGE_MAP()
+
+CDlgCmdSend::CDlgCmdSend(CWnd* pParent) : CDlgDevDropBase(IDD, pParent) { RegisterProgramResources(); }
+
+CDlgCmdSend::~CDlgCmdSend() = default;
+
+void CDlgCmdSend::DoDataExchange(CDataExchange* pDX) {
+  CDlgDevDropBase::DoDataExchange(pDX);
+  DDX_Control(pDX, IDC_SEND_TEXT, m_edtSend);
+  DDX_Control(pDX, IDC_RECORD, m_edtRecord);
+  DDX_Control(pDX, IDC_DEVICES, m_lstDevice);
+  DDX_Control(pDX, IDOK, m_btnOK);
+  DDX_Control(pDX, IDCANCEL, m_btnCancel);
+  DDX_Control(pDX, IDC_PRESET, m_btnPreset);
+}
+
+BOOL CDlgCmdSend::OnInitDialog() {
+  CDlgDevDropBase::OnInitDialog();
+  m_imgList.Create(18, 16, ILC_COLOR24 | ILC_MASK, 32, 32);
+  CMgrDevIcon::LoadTreeImages(&m_imgList, CPathManager::GetInstance()->GetCommonFolder());
+  m_lstDevice.SetImageList(&m_imgList, LVSIL_SMALL);
+  CDevCtrlMgr::GetInstance()->AppendCtrl(new CDevListCtrl(&m_lstDevice, this));
+  SetDlgItemText(IDC_RECORD_LABEL, CmdText(39719));
+  SetDlgItemText(IDC_SEND_LABEL, CmdText(39720));
+  m_btnOK.SetWindowText(CmdText(39712));
+  m_btnCancel.SetWindowText(CmdText(39713));
+  m_lstDevice.SetExtendedStyle(m_lstDevice.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
+  m_lstDevice.InsertColumn(0, CmdText(39718), LVCFMT_LEFT, 120);
+  FitListLastColumn(&m_lstDevice, 0);
+  m_btnCancel.SetImages(nullptr, nullptr, nullptr, nullptr);
+  m_edtSend.SetLimitText(static_cast<UINT>(m_nTextLimit));
+  m_edtSend.SetFocus();
+  return FALSE;
+}
+
+void CDlgCmdSend::SetMsgType(int type) {
+  m_pSender.reset(CSendMsg::Create(type));
+  if (type == MSG_TTS_TEXT && ServerText::IsLongTextAllowed()) {
+    m_nTextLimit = kLongTextLimit;
+    m_edtSend.SetLimitText(kLongTextLimit);
+  }
+  m_nMsgType = type;
+  if (m_pSender) m_pSender->SetNotify(GetSafeHwnd(), WM_SEND_RESULT);
+  if (type == MSG_TTS_TEXT) {
+    const CString theme = CPathManager::GetInstance()->GetThemeFolder();
+    const CString split = theme + L"btn_split_bk.jpg";
+    const CString splitOver = theme + L"btn_split_bk_over.jpg";
+    const CString drop = theme + L"btn_drop_bk.jpg";
+    const CString dropOver = theme + L"btn_drop_bk_over.jpg";
+    m_btnOK.SetImages(split, splitOver, splitOver, theme + L"btn_split_bk_unable.jpg");
+    m_btnPreset.SetImages(drop, dropOver, dropOver, theme + L"btn_drop_bk_unable.jpg");
+    CRect ok;
+    m_btnOK.GetWindowRect(&ok);
+    ScreenToClient(&ok);
+    MoveCtrl(ok.right, ok.top, &m_btnPreset);
+    m_btnPreset.ShowWindow(SW_SHOW);
+    SetWindowText(CmdText(16076));
+    RegisterDropTarget();
+  } else {
+    m_btnOK.SetImages(nullptr, nullptr, nullptr, nullptr);
+    SetWindowText(CmdText(16124));
+  }
+}
+
+void CDlgCmdSend::OnOK() {
+  CString text;
+  m_edtSend.GetWindowText(text);
+  if (text.IsEmpty()) {
+    ShowMsgTip(CmdText(39714), L"", 0);
+  } else if (text.GetLength() > m_nTextLimit) {
+    CString tip;
+    tip.Format(CmdText(39716), m_nTextLimit);
+    ShowMsgTip(tip, L"", 0);
+  } else if (m_lstDevice.GetItemCount() == 0) {
+    ShowMsgTip(CmdText(39715), L"", 0);
+  } else if (m_pSender) {
+    m_pSender->SetText(text);
+    m_pSender->Send(&m_lstDevice);
+    m_edtSend.SetWindowText(L"");
+    AddRecord(text);
+    if (m_nMsgType == MSG_TRANSPARENT_SERIAL) {
+      m_btnOK.EnableWindow(FALSE);
+      m_btnCancel.EnableWindow(FALSE);
+    }
+  }
+  m_edtSend.SetFocus();
+}
+
+void CDlgCmdSend::OnCancel() {
+  m_edtRecord.SetWindowText(L"");
+  m_edtSend.SetWindowText(L"");
+  m_lstDevice.DeleteAllItems();
+  ShowWindow(SW_HIDE);
+}
+
+void CDlgCmdSend::OnDestroy() {
+  CDevCtrlMgr::GetInstance()->RemoveCtrl(&m_lstDevice);
+  m_pSender.reset();
+  CDlgDevDropBase::OnDestroy();
+}
+
+// Enter sends (at most once in 500 ms) instead of closing the window or
+// breaking the line; every message of the key is eaten.
+BOOL CDlgCmdSend::PreTranslateMessage(MSG* pMsg) {
+  const bool keyMessage = pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST;
+  if (keyMessage && pMsg->wParam == VK_RETURN && (pMsg->hwnd == m_hWnd || ::IsChild(m_hWnd, pMsg->hwnd))) {
+    if (IsTickElapsed(&m_dwLastEnter, kEnterGapMs) && m_btnOK.IsWindowEnabled()) {
+      PostMessage(WM_SEND_ENTER, 0, 0);
+      m_dwLastEnter = ::GetTickCount();
+    }
+    return TRUE;
+  }
+  return CDlgDevDropBase::PreTranslateMessage(pMsg);
+}
+
+LRESULT CDlgCmdSend::OnSendEnter(WPARAM, LPARAM) {
+  OnOK();
+  return 0;
+}
+
+LRESULT CDlgCmdSend::OnSendResult(WPARAM wParam, LPARAM lParam) {
+  if (m_pSender) {
+    AddRecord(m_pSender->GetResultText(wParam, lParam));
+  } else if (lParam != 0) {
+    WIROX_MCReleaseMsg(reinterpret_cast<void*>(lParam));
+  }
+  m_btnOK.EnableWindow(TRUE);
+  m_btnCancel.EnableWindow(TRUE);
+  return 0;
+}
+
+void CDlgCmdSend::AddRecord(const CString& text) { CmdWindow::AddRecord(m_edtRecord, text); }
+
+void CDlgCmdSend::ShowAlarmText(int devId, const CString& text) {
+  CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindOwner(&devId);
+  if (vehicle == nullptr || CVMgrDevice::GetInstance()->FindById(devId) == nullptr) return;
+  CString entry;
+  entry.Format(L"[%s] %s", vehicle->GetName().GetString(), text.GetString());
+  AddRecord(entry);
+}
+
+void CDlgCmdSend::AddDevices(int kind, int id) {
+  m_lstDevice.DeleteAllItems();
+  CWaitCursor wait;
+  if (kind == CmdWindow::KIND_DEVICE) return AddDevice(id, FALSE);
+  CVMgrVehicle::VehicleMap vehicles;
+  CmdWindow::CollectVehicles(kind, id, vehicles);
+  for (const auto& entry : vehicles) {
+    CVehicleBase::DeviceList devices;
+    entry.second->CopyDeviceList(devices);
+    for (CDevBase* device : devices) AddDevice(device->GetDevId(), TRUE);
+  }
+}
+
+void CDlgCmdSend::AddDevice(int devId, BOOL treeCheck) {
+  CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindOwner(&devId);
+  if (vehicle == nullptr) return;
+  LVFINDINFO find = {};
+  find.flags = LVFI_PARAM;
+  find.lParam = devId;
+  if (m_lstDevice.FindItem(&find) >= 0) return;
+  if (!vehicle->HasModule3()) return;
+  CDevBase* device = CVMgrDevice::GetInstance()->FindById(devId);
+  if (device == nullptr) return;
+  if (treeCheck && !IsTickedInTree(vehicle->GetId())) return;
+  if (!device->IsOnline()) return;
+  CString name = vehicle->GetName();
+  if (CSvrVersion::IsVersion2()) {
+    name.Format(L"%s(%s)", vehicle->GetName().GetString(), device->GetIdnoText().GetString());
+  }
+  const int row = m_lstDevice.InsertItem(m_lstDevice.GetItemCount(), name, CMgrDevIcon::GetVehicleImage(vehicle));
+  m_lstDevice.SetItemData(row, static_cast<DWORD_PTR>(device->GetDevId()));
+}
+
+BOOL CDlgCmdSend::IsTickedInTree(int vehicleId) {
+  CDlgPaneDev* pane = CDlgPaneDev::GetInstance();
+  if (pane == nullptr || pane->GetSafeHwnd() == nullptr) return FALSE;
+  CWndTree& tree = pane->GetTree();
+  const HTREEITEM item = CDevCtrlMgr::GetInstance()->FindTreeItem(&tree, vehicleId);
+  return item != nullptr && (tree.GetItemState(item, kStateImageMask) & kStateImageMask) == kTickedState;
+}
+
+void CDlgCmdSend::OnRClickDevices(NMHDR*, LRESULT* pResult) {
+  *pResult = 0;
+  CmdWindow::ShowListMenu(m_lstDevice, this);
+}
+
+void CDlgCmdSend::OnDeleteSelected() { CmdWindow::DeleteSelectedRows(m_lstDevice); }
+
+void CDlgCmdSend::OnDeleteAll() { m_lstDevice.DeleteAllItems(); }
+
+void CDlgCmdSend::OnPresetDropDown() {
+  if (!m_pSender) return;
+  CMenu menu;
+  if (!menu.LoadMenu(MENU_DEVICE)) return;
+  CMenu* popup = menu.GetSubMenu(SUBMENU_PRESETS);
+  if (popup == nullptr) return;
+  EmptyMenu(popup);
+  CConfigSelvoINI* config = CConfigSelvoINI::GetInstance();
+  bool anyPreset = false;
+  for (int slot = 0; slot < kPresetSlots; ++slot) {
+    const CString text = config->GetTtsText(slot);
+    if (text.IsEmpty()) continue;
+    popup->AppendMenu(MF_STRING, ID_PRESET_FIRST + slot, text);
+    anyPreset = true;
+  }
+  if (anyPreset) popup->AppendMenu(MF_SEPARATOR, 0, L"");
+  popup->AppendMenu(MF_STRING, ID_PRESET_SETTINGS, CmdText(37023));
+  CRect button;
+  m_btnPreset.GetWindowRect(&button);
+  popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_TOPALIGN, button.left, button.bottom, this);
+}
+
+void CDlgCmdSend::OnPresetCommand(UINT nID) {
+  if (nID == ID_PRESET_SETTINGS) {
+    CDlgSetTtsText presets(this);
+    presets.DoModal();
+    return;
+  }
+  m_edtSend.SetWindowText(CConfigSelvoINI::GetInstance()->GetTtsText(static_cast<int>(nID) - ID_PRESET_FIRST));
+  OnOK();
+}

@@ -2,13 +2,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "wirox.h"
 
 namespace {
 
-constexpr int kAnswerAccepted = 2;
-constexpr int kAnswerRefused = 3;
+constexpr char kReplyPrefix[] = "@#,1,";
 
 }  // namespace
 
@@ -34,8 +34,18 @@ void CUserTransSender::Stop() {
   hChannel = nullptr;
 }
 
-void CUserTransSender::OnUserTransMsg(int type, const char*, int, void* user) {
+int CUserTransSender::JudgeAnswer(int type, const char* data, int length) {
+  if (type == WIROX_USERTRANS_FAILED) return 0;
+  if (type != WIROX_USERTRANS_FINISHED) return -1;
+  const size_t prefix = sizeof(kReplyPrefix) - 1;
+  if (data == nullptr || length <= static_cast<int>(prefix) || memcmp(data, kReplyPrefix, prefix) != 0) return 0;
+  const std::string code(data + prefix, strnlen(data + prefix, static_cast<size_t>(length) - prefix));
+  return code == "0" ? 1 : 0;
+}
+
+void CUserTransSender::OnUserTransMsg(int type, const char* data, int length, void* user) {
   const auto* sender = static_cast<const CUserTransSender*>(user);
-  if (sender == nullptr || (type != kAnswerAccepted && type != kAnswerRefused)) return;
-  ::PostMessageW(sender->hWnd, sender->uMessage, type == kAnswerAccepted ? 1 : 0, 0);
+  const int answer = JudgeAnswer(type, data, length);
+  if (sender == nullptr || answer < 0) return;
+  ::PostMessageW(sender->hWnd, sender->uMessage, static_cast<WPARAM>(answer), 0);
 }

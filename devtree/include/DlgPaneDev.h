@@ -21,6 +21,7 @@ class CDevBase;
 class CDlgDevCombobox;
 class CDevGroup;
 class ITask;
+class CDlgCmdSend;
 class CJT809Request;
 class CPVDataRecord;
 class CSvrQuery;
@@ -153,6 +154,19 @@ class CDlgPaneDev : public CDlgSkinPane {
   afx_msg void OnStartRecord();
   afx_msg void OnStopRecord();
   afx_msg void OnStartRecordAll();
+  // Commands that open the device command windows (DlgPaneDevCommands.cpp).
+  afx_msg void OnSendMessage();
+  afx_msg void OnTransData();
+  void FillCmdSendDlg(CDlgCmdSend* dialog);
+  afx_msg void OnDevStateNormal();
+  afx_msg void OnDevStateRepair();
+  void SendDevState(int kind);
+  afx_msg void OnJT809Request1();
+  afx_msg void OnJT809Request2();
+  afx_msg void OnJT809Request3();
+  afx_msg void OnJT809Request4();
+  void SendJT809Request(int kind);
+  afx_msg void OnDataTrans();
   afx_msg void OnStopRecordAll();
   bool IsRecordingLimitReached();
   DECLARE_MESSAGE_MAP()

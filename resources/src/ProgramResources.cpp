@@ -19,5 +19,6 @@ void RegisterProgramResources() {
     RegisterMenuResources();
     RegisterPickerResources();
     RegisterVideoResources();
+    RegisterCommandResources();
   });
 }

@@ -10,3 +10,4 @@ void RegisterAlarmResources();
 void RegisterMenuResources();
 void RegisterPickerResources();
 void RegisterVideoResources();
+void RegisterCommandResources();

@@ -163,6 +163,8 @@ class CTrakonDlg : public CDialog {
   void ShowZephTalkBackDlg();
   // The text command window (TTS text) and the transparent-data window.
   void CreateCmdSendDlg();
+  // Shows the text window and records the alarm's text with its vehicle.
+  void ShowAlarmText(int devId, const CString& text);
   void CreateTransDataSendDlg();
   void CreateAreaUploadDlg();
   // 1 when the window was visible already, else 0 after showing it.

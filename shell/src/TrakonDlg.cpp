@@ -1062,6 +1062,12 @@ void CTrakonDlg::CreateCmdSendDlg() {
   if (m_pCmdSend == nullptr) MakePopup(m_pCmdSend, this)->SetMsgType(CDlgCmdSend::MSG_TTS_TEXT);
 }
 
+void CTrakonDlg::ShowAlarmText(int devId, const CString& text) {
+  CreateCmdSendDlg();
+  if (!m_pCmdSend->IsWindowVisible()) ShowCentred(m_pCmdSend);
+  m_pCmdSend->ShowAlarmText(devId, text);
+}
+
 void CTrakonDlg::CreateTransDataSendDlg() {
   if (m_pTransDataSend == nullptr) MakePopup(m_pTransDataSend, this)->SetMsgType(CDlgCmdSend::MSG_TRANSPARENT_SERIAL);
 }

@@ -51,6 +51,13 @@ class TaskDesk {
   void SetRefusal(const std::string& idno, int code);
   // An offline file that an upload left on the server; returns its id.
   int AddOfflineFile(const std::string& name, int fileType, const std::string& version);
+  // What a table keeps under a key (the last text or SMS of a device); empty
+  // when nothing is kept.
+  std::string Stored(const std::string& table, const std::string& key);
+  // The answer to a service-state request "@#,1,<kind>,<device id>" over the
+  // user-transparent channel: "@#,1,0" when the device takes it, otherwise
+  // "@#,1," and the refusal (2 unknown device, 1 malformed, 3 refused).
+  std::string ServiceState(std::string_view request);
 
   // What the user's own requests set, for the downloads that show it: the
   // map configuration record (empty when never set), the shielded alarm
@@ -114,6 +121,7 @@ class TaskDesk {
   mutable std::mutex mutex_;
   uint32_t seed_;
   std::map<std::string, int> companyOf_;  // device IDNO to its vehicle's company
+  std::map<int, std::string> idnoOf_;     // device id to its IDNO
   TaskStore store_;
   std::map<std::string, int> failures_;   // family to injected result
   std::map<std::string, int> refusals_;   // device to its refusal

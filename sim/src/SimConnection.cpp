@@ -405,6 +405,7 @@ void SimConnection::OnUserTrans(const rapidjson::Document& header, std::string_v
   std::string request(body.substr(0, body.find('\0')));
   if (!request.empty() && request[0] == '<') return Reply(id, 0, host_.XmlAnswer(request, user_->company));
   if (body.substr(0, 7) == "@PUXA05") return Reply(id, 0, std::string(4, '\0'));
+  if (body.substr(0, 5) == "@#,1,") return Reply(id, 0, host_.Tasks().ServiceState(body));
   Reply(id, 1, {});
 }
 

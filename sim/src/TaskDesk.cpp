@@ -127,7 +127,10 @@ struct TaskDesk::Request {
 
 TaskDesk::TaskDesk(const Fleet& fleet, uint32_t seed) : seed_(seed) {
   for (const SimVehicle& vehicle : fleet.vehicles) {
-    for (const SimDevice& device : vehicle.devices) companyOf_[device.idno] = vehicle.company;
+    for (const SimDevice& device : vehicle.devices) {
+      companyOf_[device.idno] = vehicle.company;
+      idnoOf_[device.id] = device.idno;
+    }
   }
 }
 
@@ -210,6 +213,34 @@ void TaskDesk::SetFailure(const std::string& family, int code) {
 void TaskDesk::SetRefusal(const std::string& idno, int code) {
   std::lock_guard<std::mutex> lock(mutex_);
   refusals_[idno] = code;
+}
+
+std::string TaskDesk::Stored(const std::string& table, const std::string& key) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const TaskStore::Table* found = store_.Find(table);
+  if (found == nullptr) return {};
+  const auto entry = found->find(key);
+  return entry != found->end() ? entry->second : std::string();
+}
+
+std::string TaskDesk::ServiceState(std::string_view request) {
+  static constexpr std::string_view kPrefix = "@#,1,";
+  int kind = -1;
+  int devId = 0;
+  char tail = 0;
+  const std::string text(request.substr(0, request.find('\0')));
+  int result = kTaskMalformed;
+  if (text.rfind(kPrefix, 0) == 0 &&
+      std::sscanf(text.c_str() + kPrefix.size(), "%d,%d%c", &kind, &devId, &tail) == 2 && (kind == 0 || kind == 1)) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto idno = idnoOf_.find(devId);
+    result = idno == idnoOf_.end() ? kTaskNotFound : Refusal(idno->second);
+    if (result == kTaskOk) {
+      store_.Get("service-state")[idno->second] = std::to_string(kind);
+      Saved({});
+    }
+  }
+  return std::string(kPrefix) + std::to_string(result);
 }
 
 // Besides the devices set to refuse, one device in eight refuses its

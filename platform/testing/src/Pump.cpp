@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "qw/Clock.h"
 #include "qw/MessageQueue.h"
@@ -45,6 +47,16 @@ int PumpFor(uint64_t ms) {
     dispatched += PumpUntilIdle();
   }
   return dispatched;
+}
+
+bool PumpUntil(const std::function<bool()>& condition, int timeoutMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    PumpUntilIdle();
+    std::this_thread::yield();
+  }
+  return true;
 }
 
 }  // namespace qt

@@ -58,6 +58,8 @@ CVehicleBase* AddFleetVehicle(const char* name, const FleetVehicle& wanted) {
   strncpy(device.szChnList, channels.c_str(), sizeof(device.szChnList) - 1);
   device.nDevType = wanted.devType;
   device.nOnline = wanted.online;
+  device.nModule = wanted.module;
+  if (wanted.sim != nullptr) strncpy(device.szSimCard, wanted.sim, sizeof(device.szSimCard) - 1);
   CDevBase* dev = CFactoryDevice::Create(wanted.devType);
   dev->SetDevInfo(device);
   vehicle->AddDevice(dev);

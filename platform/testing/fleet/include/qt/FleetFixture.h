@@ -26,6 +26,8 @@ struct FleetVehicle {
   int channels = 2;
   const char* idno = nullptr;  // null: made from the id
   int id = 0;                  // 0: the next free one
+  int module = 0;              // the device's module bits
+  const char* sim = nullptr;   // the device's SIM number
 };
 // A vehicle with one device of `wanted.devType`; its device id equals its id.
 CVehicleBase* AddFleetVehicle(const char* name, const FleetVehicle& wanted);

@@ -1,0 +1,44 @@
+// What the command windows share: the time-stamped record pane, the device
+// list's context menu and the tree node they accept by drag and drop.
+#pragma once
+
+#include <afxwin.h>
+
+#include <map>
+#include <string>
+
+class CListCtrl;
+class CVehicleBase;
+class COleDataObject;
+
+// A command reply posted to its window.
+#define WM_SEND_RESULT 1279
+
+namespace CmdWindow {
+
+enum { ID_DELETE_SELECTED = 32951, ID_DELETE_ALL = 32952 };
+// Device sets handed to the windows: every vehicle, a group, one device.
+enum { KIND_ALL = 1, KIND_GROUP = 2, KIND_DEVICE = 3 };
+// "Every vehicle": online or offline, every device type, fee normal or due soon.
+enum { kEveryStateMask = 0x11, kEveryTypeMask = 0x1111, kFeeDueMask = 0x11 };
+enum { kMaxRecordLines = 500 };
+
+// The vehicles of kind 1 (every vehicle) or 2 (group `id` with its
+// sub-groups) that pass the "every vehicle" filter, by IDNO.
+void CollectVehicles(int kind, int id, std::map<std::string, CVehicleBase*>& out);
+// Appends "time\r\ntext" to the pane (emptied first past 500 lines) and
+// scrolls to its end; an empty text adds nothing.
+void AddRecord(CEdit& pane, const CString& text);
+// Opens sub-menu 21 of menu 135 at the cursor with the delete commands that
+// apply to the list; nothing when the list is empty.
+void ShowListMenu(CListCtrl& list, CWnd* owner);
+// Deletes the selected rows, from the last to the first.
+void DeleteSelectedRows(CListCtrl& list);
+
+// The tree node of a drop: kind 1 every vehicle, 2 a group, 3 a device or
+// vehicle; FALSE without the format. kind and id are 0 when the data cannot
+// be read.
+BOOL HasDevNode(COleDataObject* data);
+BOOL ReadDevNode(COleDataObject* data, int* kind, int* id);
+
+}  // namespace CmdWindow

@@ -1,0 +1,6 @@
+// Command texts: a type of the factory that sends nothing.
+#pragma once
+
+#include "SendMsg.h"
+
+class CSendMsgCMD : public CSendMsg {};

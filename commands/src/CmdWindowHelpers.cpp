@@ -1,0 +1,99 @@
+#include "CmdWindowHelpers.h"
+
+#include <afxcmn.h>
+#include <afxole.h>
+
+#include <cstdint>
+
+#include "Language.h"
+#include "VMgrGroup.h"
+#include "VMgrVehicle.h"
+
+namespace CmdWindow {
+
+namespace {
+
+enum { MENU_DEVICE = 135, SUBMENU_DEVICE_LIST = 21 };
+
+CString ListMenuText(int id) {
+  CString text;
+  return CLanguage::GetInstance()->GetText(text, id);
+}
+
+CLIPFORMAT DevNodeFormat() {
+  static const CLIPFORMAT format = static_cast<CLIPFORMAT>(::RegisterClipboardFormatW(L"V_DEV_NODE_DRAG"));
+  return format;
+}
+
+}  // namespace
+
+void CollectVehicles(int kind, int id, std::map<std::string, CVehicleBase*>& out) {
+  if (kind == KIND_ALL) {
+    CVMgrVehicle::GetInstance()->CopyFiltered(out, kEveryStateMask, kEveryTypeMask, kFeeDueMask);
+    return;
+  }
+  _GPSGroupInfo group{};
+  std::map<int, _GPSGroupInfo> parents;
+  std::map<int, _GPSGroupInfo> groups;
+  if (kind != KIND_GROUP || !CVMgrGroup::GetInstance()->GetGroupTree(id, group, parents, groups)) return;
+  CVMgrVehicle::GetInstance()->CopyFilteredInGroups(id, groups, out, kEveryStateMask, kEveryTypeMask, kFeeDueMask);
+}
+
+void AddRecord(CEdit& pane, const CString& text) {
+  if (text.IsEmpty()) return;
+  if (pane.GetLineCount() > kMaxRecordLines) pane.SetWindowText(L"");
+  SYSTEMTIME now;
+  ::GetLocalTime(&now);
+  CString entry;
+  entry.Format(L"%04d-%02d-%02d %02d:%02d:%02d\r\n%s", now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute,
+               now.wSecond, text.GetString());
+  CString content;
+  pane.GetWindowText(content);
+  content = content.IsEmpty() ? entry : content + L"\r\n" + entry;
+  pane.SetWindowText(content);
+  pane.LineScroll(pane.GetLineCount());
+}
+
+void ShowListMenu(CListCtrl& list, CWnd* owner) {
+  if (list.GetItemCount() == 0) return;
+  CMenu menu;
+  if (!menu.LoadMenu(MENU_DEVICE)) return;
+  CMenu* popup = menu.GetSubMenu(SUBMENU_DEVICE_LIST);
+  if (popup == nullptr) return;
+  while (popup->GetMenuItemCount() > 0) popup->DeleteMenu(0, MF_BYPOSITION);
+  if (list.GetSelectedCount() > 0) {
+    popup->AppendMenu(MF_STRING, ID_DELETE_SELECTED, ListMenuText(39721));
+    popup->AppendMenu(MF_SEPARATOR, 0, L"");
+  }
+  popup->AppendMenu(MF_STRING, ID_DELETE_ALL, ListMenuText(39722));
+  CPoint cursor;
+  ::GetCursorPos(&cursor);
+  popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, cursor.x, cursor.y, owner);
+}
+
+void DeleteSelectedRows(CListCtrl& list) {
+  for (int row = list.GetItemCount() - 1; row >= 0; --row) {
+    if (list.GetItemState(row, LVIS_SELECTED) & LVIS_SELECTED) list.DeleteItem(row);
+  }
+}
+
+BOOL HasDevNode(COleDataObject* data) { return data != nullptr && data->IsDataAvailable(DevNodeFormat()); }
+
+BOOL ReadDevNode(COleDataObject* data, int* kind, int* id) {
+  *kind = 0;
+  *id = 0;
+  if (!HasDevNode(data)) return FALSE;
+  HGLOBAL memory = data->GetGlobalData(DevNodeFormat());
+  if (memory == nullptr) return TRUE;
+  const auto* node = ::GlobalSize(memory) >= 2 * sizeof(int32_t) ? static_cast<const int32_t*>(::GlobalLock(memory))
+                                                                  : nullptr;
+  if (node != nullptr) {
+    *kind = node[0];
+    *id = node[1];
+    ::GlobalUnlock(memory);
+  }
+  ::GlobalFree(memory);
+  return TRUE;
+}
+
+}  // namespace CmdWindow

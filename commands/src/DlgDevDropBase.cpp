@@ -1,0 +1,42 @@
+#include "DlgDevDropBase.h"
+
+#include "CmdWindowHelpers.h"
+#include "OleDropInfo.h"
+
+BEGIN_MESSAGE_MAP(CDlgDevDropBase, CDlgPopupBase)
+ON_MESSAGE(WM_OLE_DRAG_OVER, OnOleDragOver)
+ON_MESSAGE(WM_OLE_DROP, OnOleDrop)
+ON_MESSAGE(WM_OLE_DROP_EX, OnOleDropEx)
+END_MESSAGE_MAP()
+
+DROPEFFECT CDlgDevDropBase::OnDragOver(COleDataObject* pDataObject, DWORD, CPoint) {
+  return CmdWindow::HasDevNode(pDataObject) ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+}
+
+BOOL CDlgDevDropBase::OnDrop(COleDataObject* pDataObject, DROPEFFECT, CPoint) {
+  int kind = 0;
+  int id = 0;
+  if (!CmdWindow::ReadDevNode(pDataObject, &kind, &id)) return FALSE;
+  AddDevices(kind, id);
+  return TRUE;
+}
+
+DROPEFFECT CDlgDevDropBase::OnDropEx(COleDataObject*, DROPEFFECT, DROPEFFECT, CPoint) {
+  return static_cast<DROPEFFECT>(-1);
+}
+
+LRESULT CDlgDevDropBase::OnOleDragOver(WPARAM wParam, LPARAM) {
+  const auto* info = reinterpret_cast<COleDropInfo*>(wParam);
+  return info != nullptr ? OnDragOver(info->m_pDataObject, info->m_dwKeyState, info->m_point) : DROPEFFECT_NONE;
+}
+
+LRESULT CDlgDevDropBase::OnOleDrop(WPARAM wParam, LPARAM) {
+  const auto* info = reinterpret_cast<COleDropInfo*>(wParam);
+  return info != nullptr ? OnDrop(info->m_pDataObject, info->m_dropEffect, info->m_point) : FALSE;
+}
+
+LRESULT CDlgDevDropBase::OnOleDropEx(WPARAM wParam, LPARAM) {
+  const auto* info = reinterpret_cast<COleDropInfo*>(wParam);
+  if (info == nullptr) return static_cast<LRESULT>(static_cast<DROPEFFECT>(-1));
+  return static_cast<LRESULT>(OnDropEx(info->m_pDataObject, info->m_dropEffect, info->m_dropEffectList, info->m_point));
+}
