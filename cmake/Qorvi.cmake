@@ -90,6 +90,24 @@ function(qorvi_finish_threaded_target)
   endif()
 endfunction()
 
+# With QORVI_TOOLS off, the programs of <build>/tools (the screenshot galleries) are
+# built only when asked for by name or needed by another target, as the skin packer is.
+function(qorvi_finish_tools)
+  if(QORVI_TOOLS)
+    return()
+  endif()
+  qorvi_collect_targets(${CMAKE_SOURCE_DIR} targets)
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      get_target_property(folder ${target} RUNTIME_OUTPUT_DIRECTORY)
+      if(folder STREQUAL "${CMAKE_BINARY_DIR}/tools")
+        set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL ON)
+      endif()
+    endif()
+  endforeach()
+endfunction()
+
 # One target that builds only the test programs, for the sanitizer step of CI.
 function(qorvi_finish_unit_target)
   get_property(tests GLOBAL PROPERTY QORVI_UNIT_TESTS)
@@ -168,7 +186,8 @@ endfunction()
 # headers are parsed once per batch instead of once per source. Sources that define the
 # same name at file level (helpers in anonymous namespaces, file-local classes, constants
 # and macros) go to different batches, and a source that includes the Linux socket, X11
-# or libjpeg headers, whose names clash with the platform's headers, is compiled alone.
+# or libjpeg headers, whose names clash with the platform's headers, shares a batch only
+# with sources that include the same ones.
 # A target can set its own batch size (property QORVI_UNITY_BATCH); a source that still
 # cannot share a unit opts out with
 #   set_source_files_properties(<file> PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
@@ -194,15 +213,24 @@ function(qorvi_collect_targets dir var)
   set(${var} ${targets} PARENT_SCOPE)
 endfunction()
 
-# Sets <var> to the names <path> defines at file level (unqualified, column 0), or to
-# SOLO when the source must be compiled alone.
-function(qorvi_unity_names path var)
+# Sets <var> to the names <path> defines at file level (unqualified, column 0), and
+# <family> to the system headers it includes whose names clash with the platform's
+# (x11, socket or jpeg; empty for none): such a source shares a batch only with
+# sources of its own family.
+function(qorvi_unity_names path var family)
   file(STRINGS ${path} lines REGEX "^([A-Za-z_]|#define |#include <)")
   set(names "")
+  set(kind "")
   foreach(line IN LISTS lines)
-    if(line MATCHES "^#include <(X11/|sys/socket\\.h|netinet/|arpa/|netdb\\.h|sys/un\\.h|jpeglib\\.h)")
-      set(${var} SOLO PARENT_SCOPE)
-      return()
+    if(line MATCHES "^#include <X11/")
+      list(APPEND kind x11)
+    elseif(line MATCHES "^#include <(sys/socket\\.h|netinet/|arpa/|netdb\\.h|sys/un\\.h)")
+      list(APPEND kind socket)
+    elseif(line MATCHES "^#include <jpeglib\\.h")
+      list(APPEND kind jpeg)
+    elseif(line MATCHES "^#include <(gtest|gmock)/")
+      # The X11 macros break GoogleTest's headers included after them.
+      list(APPEND kind test)
     elseif(line MATCHES "^#define ([A-Za-z_][A-Za-z0-9_]*)")
       list(APPEND names ${CMAKE_MATCH_1})
     elseif(line MATCHES "^(extern|typedef|namespace|return|template|friend)[ <]")
@@ -210,8 +238,9 @@ function(qorvi_unity_names path var)
       list(APPEND names ${CMAKE_MATCH_2})
     elseif(line MATCHES "^using ([A-Za-z_][A-Za-z0-9_]*) =")
       list(APPEND names ${CMAKE_MATCH_1})
-    elseif(line MATCHES "^using [A-Za-z0-9_:]*::([A-Za-z_][A-Za-z0-9_]*);")
-      list(APPEND names ${CMAKE_MATCH_1})
+    elseif(line MATCHES "^using ([A-Za-z0-9_:]*::([A-Za-z_][A-Za-z0-9_]*));")
+      # A using-declaration may repeat in one unit: only another entity of that name clashes.
+      list(APPEND names "${CMAKE_MATCH_2}=${CMAKE_MATCH_1}")
     elseif(line MATCHES "^enum[^{;]*{([^}]*)}")
       # The enumerators of an enumeration written on one line.
       string(REGEX REPLACE "=[^,]*" "" enumerators "${CMAKE_MATCH_1}")
@@ -220,11 +249,22 @@ function(qorvi_unity_names path var)
     elseif(line MATCHES "^(struct|class|union|enum|using) ")
     elseif(line MATCHES "^[A-Za-z_][^(=;]* [*&]*([A-Za-z_][A-Za-z0-9_]*)(\\[[^]]*\\])* *(=|{|;)")
       list(APPEND names ${CMAKE_MATCH_1})
+      # The further names of "int a = 1, b = 2;".
+      string(REGEX MATCHALL ", *[A-Za-z_][A-Za-z0-9_]* *=" more "${line}")
+      list(TRANSFORM more REPLACE "[ ,=]" "")
+      list(APPEND names ${more})
     elseif(line MATCHES "^[A-Za-z_][^(=]*[ *&]([A-Za-z_][A-Za-z0-9_]*)\\((.*[^;])?$")
       list(APPEND names ${CMAKE_MATCH_1})
     endif()
   endforeach()
+  # One family per source: a source of two (x11 and socket, or a test of x11) is
+  # compiled alone.
+  list(REMOVE_DUPLICATES kind)
+  if(kind STREQUAL "test")
+    set(kind "")
+  endif()
   set(${var} ${names} PARENT_SCOPE)
+  set(${family} "${kind}" PARENT_SCOPE)
 endfunction()
 
 # Whether <path>, a source of <target>, may share a unity batch.
@@ -241,6 +281,32 @@ function(qorvi_unity_candidate target path var)
     endif()
   endforeach()
   set(${var} TRUE PARENT_SCOPE)
+endfunction()
+
+# Sets <var> to whether a source of <names> clashes with a batch of <batch_names>. A name
+# is an unqualified name a source defines, or "name=qualified name" for a
+# using-declaration, which may repeat in one unit.
+function(qorvi_unity_clash names batch_names var)
+  set(${var} FALSE PARENT_SCOPE)
+  list(TRANSFORM batch_names REPLACE "=.*" "" OUTPUT_VARIABLE batch_bare)
+  foreach(name IN LISTS names)
+    string(REGEX REPLACE "=.*" "" bare "${name}")
+    list(FIND batch_bare "${bare}" found)
+    if(found LESS 0)
+      continue()
+    endif()
+    if(NOT name MATCHES "=")
+      set(${var} TRUE PARENT_SCOPE)
+      return()
+    endif()
+    # The same using-declaration in both may stay; another one or a definition clashes.
+    foreach(other IN LISTS batch_names)
+      if(other MATCHES "^${bare}(=|$)" AND NOT other STREQUAL name)
+        set(${var} TRUE PARENT_SCOPE)
+        return()
+      endif()
+    endforeach()
+  endforeach()
 endfunction()
 
 function(qorvi_unity_target target)
@@ -265,30 +331,23 @@ function(qorvi_unity_target target)
     cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} NORMALIZE OUTPUT_VARIABLE path)
     qorvi_unity_candidate(${target} ${path} candidate)
     if(candidate)
-      qorvi_unity_names(${path} names)
+      qorvi_unity_names(${path} names family)
     endif()
-    if(NOT candidate OR names STREQUAL "SOLO")
+    if(NOT candidate OR NOT family MATCHES "^(x11|socket|jpeg|)$")
       list(APPEND kept ${path})
       continue()
     endif()
-    # The first batch with room and none of the source's names takes it.
+    # The first batch of the source's family with room and none of its names takes it.
     set(chosen ${batches})
     foreach(batch RANGE ${batches})
       if(batch EQUAL batches)
         break()
       endif()
       list(LENGTH files_${batch} count)
-      if(count GREATER_EQUAL size)
+      if(count GREATER_EQUAL size OR NOT family_${batch} STREQUAL family)
         continue()
       endif()
-      set(clash FALSE)
-      foreach(name IN LISTS names)
-        list(FIND names_${batch} ${name} found)
-        if(found GREATER_EQUAL 0)
-          set(clash TRUE)
-          break()
-        endif()
-      endforeach()
+      qorvi_unity_clash("${names}" "${names_${batch}}" clash)
       if(NOT clash)
         set(chosen ${batch})
         break()
@@ -298,6 +357,7 @@ function(qorvi_unity_target target)
       math(EXPR batches "${batches} + 1")
       set(files_${chosen} "")
       set(names_${chosen} "")
+      set(family_${chosen} "${family}")
     endif()
     list(APPEND files_${chosen} ${path})
     list(APPEND names_${chosen} ${names})
