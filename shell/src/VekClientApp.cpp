@@ -18,6 +18,7 @@
 #include "LogWriter.h"
 #include "LoginInfo.h"
 #include "MgrConfig.h"
+#include "MsgTip.h"
 #include "PathManager.h"
 #include "TrakonDlg.h"
 #include "UIManager.h"
@@ -63,9 +64,10 @@ CVekClientApp::CVekClientApp() : CWinApp(kAppName), m_pUpgrade(std::make_unique<
   memset(&m_AppInfo, 0, sizeof(m_AppInfo));
   m_dwLastInputTick.store(GetTickCount());
   CLogWriter::GetInstance()->SetLogName(kAppName);
+  SetMsgTipKeyGates(&m_nAllowEnter, &m_nAllowEsc);
 }
 
-CVekClientApp::~CVekClientApp() = default;
+CVekClientApp::~CVekClientApp() { SetMsgTipKeyGates(nullptr, nullptr); }
 
 void CVekClientApp::LogStep(int step) { CLogWriter::GetInstance()->Log(1, L"CVekClientApp::InitInstance()  %d", step); }
 

@@ -12,6 +12,8 @@ namespace {
 
 std::atomic<int> g_modalOpen{0};
 std::atomic<int> g_msgTipOpen{0};
+std::atomic<std::atomic<int>*> g_allowEnter{nullptr};
+std::atomic<std::atomic<int>*> g_allowEsc{nullptr};
 
 // Raises a flag that is down for the life of the object; an outer pop-up's raised flag is left as it is.
 class RaisedFlag {
@@ -30,13 +32,35 @@ class RaisedFlag {
   bool wasDown_;
 };
 
+// Opens a key gate for the life of the object and puts back its earlier value.
+class OpenedGate {
+ public:
+  explicit OpenedGate(std::atomic<int>* gate) : gate_(gate), earlier_(gate ? gate->exchange(1) : 0) {}
+  ~OpenedGate() {
+    if (gate_) gate_->store(earlier_);
+  }
+  OpenedGate(const OpenedGate&) = delete;
+  OpenedGate& operator=(const OpenedGate&) = delete;
+
+ private:
+  std::atomic<int>* gate_;
+  int earlier_;
+};
+
 }  // namespace
+
+void SetMsgTipKeyGates(std::atomic<int>* allowEnter, std::atomic<int>* allowEsc) {
+  g_allowEnter.store(allowEnter);
+  g_allowEsc.store(allowEsc);
+}
 
 int ShowMsgTip(const CString& text, const CString& title, int type) {
   CDlgMsgTip tip(type);
   tip.SetMessage(text, title);
   RaisedFlag modal(g_modalOpen);
   RaisedFlag tipOpen(g_msgTipOpen);
+  OpenedGate enter(g_allowEnter.load());
+  OpenedGate escape(g_allowEsc.load());
   return static_cast<int>(tip.DoModal());
 }
 

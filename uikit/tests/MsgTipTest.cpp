@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 
 #include "DlgMsgTip.h"
 #include "MsgTip.h"
 #include "UiKitFixture.h"
+#include "qw/Input.h"
 
 namespace {
 
@@ -80,6 +82,66 @@ TEST_F(MsgTipTest, KeysAndTheCloseButtonEndTheTipWithTheTypesResults) {
     ScriptedTip tip(c.type, c.key);
     tip.SetMessage(L"Delete the vehicle?", L"");
     EXPECT_EQ(tip.DoModal(), c.result) << "type " << c.type << " key " << c.key;
+  }
+}
+
+// The application's way with Enter and Esc: while its gate is shut the key
+// skips the dialog handling. Once a tip has painted, the thread types the key
+// into it; a tip still up when the key comes back up is ended with IDNO.
+class GatedKeysThread : public CWinThread {
+ public:
+  std::atomic<int> allowEnter{0}, allowEsc{0};
+  UINT key = 0;
+  int gatesSeen = -1;
+
+  BOOL PreTranslateMessage(MSG* msg) override {
+    if (msg->message == WM_PAINT && !typed_ && IsTip(msg->hwnd)) {
+      typed_ = true;
+      tip_ = msg->hwnd;
+      gatesSeen = allowEnter.load() + allowEsc.load();
+      qw::InjectKey(key, true);
+      qw::InjectKey(key, false);
+    }
+    if (msg->message == WM_KEYUP && ::IsWindow(tip_)) ::PostMessageW(tip_, WM_COMMAND, CDlgMsgTip::IDC_BUTTON_NO, 0);
+    if (msg->message == WM_KEYDOWN) {
+      if (allowEsc.load() == 0 && msg->wParam == VK_ESCAPE) return FALSE;
+      if (allowEnter.load() == 0 && msg->wParam == VK_RETURN) return FALSE;
+    }
+    return CWinThread::PreTranslateMessage(msg);
+  }
+
+ private:
+  static bool IsTip(HWND hwnd) {
+    wchar_t name[16] = {};
+    return ::GetClassNameW(hwnd, name, 16) && std::wstring(name) == L"#32770";
+  }
+  bool typed_ = false;
+  HWND tip_ = nullptr;
+};
+
+TEST_F(MsgTipTest, TypedEnterAndEscReachTheTipThroughTheApplicationsGates) {
+  const struct {
+    int type;
+    UINT key;
+    int result;
+  } cases[] = {
+      {1, VK_ESCAPE, IDCANCEL}, {1, VK_RETURN, IDOK}, {0, VK_ESCAPE, IDOK}, {3, VK_ESCAPE, IDCANCEL}, {3, VK_RETURN, IDYES},
+  };
+  for (const auto& c : cases) {
+    GatedKeysThread thread;
+    thread.m_bAutoDelete = FALSE;
+    thread.m_pMainWnd = &main_;
+    thread.key = c.key;
+    thread.allowEsc.store(c.type == 3 ? 1 : 0);  // an outer window may hold a gate open
+    SetMsgTipKeyGates(&thread.allowEnter, &thread.allowEsc);
+    AfxSetThread(&thread);
+    EXPECT_EQ(ShowMsgTip(L"Restart the client?", L"", c.type), c.result) << "type " << c.type << " key " << c.key;
+    EXPECT_EQ(thread.gatesSeen, 2);
+    EXPECT_EQ(thread.allowEnter.load(), 0);
+    EXPECT_EQ(thread.allowEsc.load(), c.type == 3 ? 1 : 0);
+    AfxSetThread(&thread_);
+    SetMsgTipKeyGates(nullptr, nullptr);
+    thread.m_pMainWnd = nullptr;
   }
 }
 

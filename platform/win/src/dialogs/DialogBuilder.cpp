@@ -164,7 +164,11 @@ HWND CreateDialogWindow(HINSTANCE instance, const DialogTemplate& dialogTemplate
   HWND firstTabStop = GetNextDlgTabItem(dialog, nullptr, FALSE);
   const LRESULT focusFirst = SendMessageW(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(firstTabStop), param);
   if (!IsWindow(dialog)) return nullptr;
-  if (focusFirst) SetFocus(firstTabStop ? firstTabStop : dialog);
+  if (focusFirst) {
+    // Looked up again: WM_INITDIALOG may have hidden or disabled the control it was given.
+    const HWND focus = GetNextDlgTabItem(dialog, nullptr, FALSE);
+    SetFocus(focus ? focus : dialog);
+  }
   if (const HWND focus = GetFocus(); focus && IsChild(dialog, focus)) SetSavedFocus(dialog, focus);
   if ((dialogTemplate.style & WS_VISIBLE) && !IsEnded(dialog)) {
     ShowWindow(dialog, SW_SHOWNORMAL);

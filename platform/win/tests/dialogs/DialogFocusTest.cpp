@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <vector>
+
 #include "DialogFixture.h"
 #include "qt/Pump.h"
 #include "qt/TestClock.h"
@@ -50,6 +52,41 @@ TEST_P(DialogInitFocus, StaysWhereInitDialogPutItOnceShown) {
 INSTANTIATE_TEST_SUITE_P(Dialogs, DialogInitFocus,
                          testing::Values(FocusCase{0, kSampleEditId}, FocusCase{IDCANCEL, IDCANCEL},
                                          FocusCase{kSampleOkId, kSampleOkId}));
+
+// Controls WM_INITDIALOG hides before it asks for the default focus; the focus
+// goes to the first tab stop still visible, else to the dialog itself.
+std::vector<int> g_hiddenAtInit;
+HWND g_focusOnceShown = nullptr;
+
+INT_PTR CALLBACK HidingProc(HWND dialog, UINT message, WPARAM, LPARAM) {
+  if (message == WM_INITDIALOG) {
+    for (int id : g_hiddenAtInit) ShowWindow(GetDlgItem(dialog, id), SW_HIDE);
+    PostMessageW(dialog, WM_APP, 0, 0);
+    return TRUE;
+  }
+  if (message == WM_APP) {
+    g_focusOnceShown = GetFocus();
+    EndDialog(dialog, GetFocus() == dialog ? 0 : GetDlgCtrlID(GetFocus()));
+    return TRUE;
+  }
+  return FALSE;
+}
+
+TEST(DialogFocus, DefaultFocusSkipsTheControlsInitDialogHid) {
+  qt::ManualClock clock;
+  RegisterSampleDialog();
+  TestWindow owner;
+  const struct {
+    std::vector<int> hidden;
+    INT_PTR focused;  // 0: the dialog
+  } cases[] = {{{kSampleEditId}, kSampleOkId}, {{kSampleEditId, kSampleOkId, IDCANCEL}, 0}};
+  for (const auto& c : cases) {
+    g_hiddenAtInit = c.hidden;
+    g_focusOnceShown = nullptr;
+    EXPECT_EQ(DialogBoxParamW(nullptr, MAKEINTRESOURCEW(kSampleDialogId), owner.hwnd, &HidingProc, 0), c.focused);
+    EXPECT_NE(g_focusOnceShown, nullptr);
+  }
+}
 
 TEST(DialogFocus, ModelessDialogShownLaterKeepsTheFocusSetAtInit) {
   qt::ManualClock clock;
