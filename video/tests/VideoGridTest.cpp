@@ -71,6 +71,13 @@ class VideoGridTest : public recordtest::RecordRecvFixture {
            cell->GetLivePlayer()->GetStateText().IsEmpty();
   }
 
+  static std::string Describe(CPVFrameWnd* cell) {
+    std::string text = "mode " + std::to_string(cell->GetMode());
+    if (cell->GetMode() != CELL_MODE_LIVE) return text;
+    return text + (cell->GetLivePlayer()->IsDrawn() ? " drawn" : " not drawn") + " state \"" +
+           CStringA(cell->GetLivePlayer()->GetStateText()).GetString() + "\"";
+  }
+
   std::filesystem::path previewFolder_;
   std::unique_ptr<CDlgPanePreview> preview_;
 };
@@ -120,7 +127,8 @@ TEST_F(VideoGridTest, AStreamTheServerEndsEmptiesItsCell) {
   ASSERT_EQ(Pane()->OpenChannel(id, 0, false, -1, 0), 1);
   ASSERT_EQ(Pane()->OpenChannel(id, 1, false, -1, 0), 1);
   CPVFrameWnd* first = Pane()->GetCell(0);
-  ASSERT_TRUE(PumpUntil([&] { return Plays(first) && Plays(Pane()->GetCell(1)); }));
+  ASSERT_TRUE(PumpUntil([&] { return Plays(first) && Plays(Pane()->GetCell(1)); }))
+      << Describe(first) << "; " << Describe(Pane()->GetCell(1));
   EXPECT_EQ(Pane()->CountBusyCells(), 2);
   scene_.Server()->Stop();
   ASSERT_TRUE(PumpUntil([&] { return Pane()->CountBusyCells() == 0; }));
