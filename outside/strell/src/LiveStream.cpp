@@ -12,6 +12,7 @@ constexpr int kConnectTimeoutMs = 3000;
 constexpr int kAnswerTimeoutMs = 10000;
 constexpr int kReadSliceMs = 1000;
 constexpr int kRetryMs = 3000;
+constexpr size_t kMaxHeldControls = 4096;
 
 int NetworkFrameType(mediawire::DataType type) {
   switch (type) {
@@ -41,16 +42,37 @@ void LiveStream::Stop() {
 
 bool LiveStream::Control(int code) {
   if (code < 0 || code > 7) return false;
-  return connection_.Send("{\"op\":\"ctrl\",\"code\":" + std::to_string(code) + "}\n");
+  return SendControl("{\"op\":\"ctrl\",\"code\":" + std::to_string(code) + "}\n");
 }
 
 bool LiveStream::SetSound(bool on) {
-  return connection_.Send(std::string("{\"op\":\"sound\",\"on\":") + (on ? "1" : "0") + "}\n");
+  return SendControl(std::string("{\"op\":\"sound\",\"on\":") + (on ? "1" : "0") + "}\n");
+}
+
+bool LiveStream::SendControl(const std::string& line) {
+  std::lock_guard lock(controlLock_);
+  if (requestSent_) return connection_.Send(line);
+  if (heldControls_.size() + line.size() > kMaxHeldControls) return false;
+  heldControls_ += line;
+  return true;
+}
+
+bool LiveStream::SendRequest() {
+  std::lock_guard lock(controlLock_);
+  requestSent_ = connection_.Send(LiveRequest(idno_, channel_, streamType_) + heldControls_);
+  heldControls_.clear();
+  return requestSent_;
+}
+
+void LiveStream::ForgetRequest() {
+  std::lock_guard lock(controlLock_);
+  requestSent_ = false;
 }
 
 void LiveStream::Run() {
   for (;;) {
     const int code = Session();
+    ForgetRequest();
     connection_.Close();
     if (connection_.Woken()) return;
     message_.Call(code);
@@ -63,8 +85,7 @@ int LiveStream::Session() {
   if (!connection_.Connect(server.host, server.port, kConnectTimeoutMs)) return STRELL_REAL_MSG_CHAN_FAILED;
   StreamAnswer answer;
   std::string line;
-  if (!connection_.Send(LiveRequest(idno_, channel_, streamType_)) ||
-      !connection_.ReadLine(&line, kAnswerTimeoutMs) || !ParseStreamAnswer(line, &answer)) {
+  if (!SendRequest() || !connection_.ReadLine(&line, kAnswerTimeoutMs) || !ParseStreamAnswer(line, &answer)) {
     return STRELL_REAL_MSG_CHAN_FAILED;
   }
   if (answer.result != 0) return answer.result;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -35,6 +36,11 @@ class LiveStream {
   void Run();
   // One connection; the result is the code that ended it.
   int Session();
+  // The server takes a connection's first line as its request, so controls
+  // asked for before the request went out are held and sent right after it.
+  bool SendRequest();
+  bool SendControl(const std::string& line);
+  void ForgetRequest();
 
   const std::string idno_;
   const int channel_;
@@ -42,6 +48,9 @@ class LiveStream {
   CallbackSlot<STRELL_StreamMsgCB> message_;
   CallbackSlot<STRELL_RealDataCB> data_;
   MediaConnection connection_;
+  std::mutex controlLock_;
+  bool requestSent_ = false;
+  std::string heldControls_;
   FlowMeter flow_;
   std::atomic<long long> delivered_{0};
   std::thread worker_;

@@ -125,6 +125,26 @@ TEST_F(StrellLiveTest, CloseCodeEndsTheStreamOnTheDevice) {
   Close(handle);
 }
 
+// Sound switched while the stream connects must not reach the server ahead of
+// the stream's request, which it takes as the connection's first line.
+TEST_F(StrellLiveTest, ControlsAskedForWhileConnectingFollowTheRequest) {
+  Events events;
+  const int handle = Open("10001", 0, 1, events);
+  for (bool on = false;; on = !on) {
+    {
+      std::lock_guard guard(events.lock);
+      if (!events.messages.empty()) break;
+    }
+    STRELL_PlaySound(handle, on ? 1 : 0);
+  }
+  ASSERT_TRUE(events.WaitFor([](Events& e) { return e.frameTypes.size() >= 2; }));
+  {
+    std::lock_guard guard(events.lock);
+    EXPECT_EQ(std::count(events.messages.begin(), events.messages.end(), STRELL_REAL_MSG_CHAN_FAILED), 0);
+  }
+  Close(handle);
+}
+
 // The width of the picture a key frame decodes to, through a player of the decoder library.
 int DecodedWidth(const mediawire::StreamHeader& header, const std::string& keyFrame) {
   int player = 0;
