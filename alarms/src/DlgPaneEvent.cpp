@@ -326,21 +326,12 @@ int CDlgPaneEvent::PostUpdateVehicle(CVehicleBase* vehicle) {
   return 1;
 }
 
-namespace {
-
-CString Text(int id) {
-  CString text;
-  return CLanguage::GetInstance()->GetText(text, id);
-}
-
-}  // namespace
-
 LRESULT CDlgPaneEvent::OnSnapshotState(WPARAM wParam, LPARAM lParam) {
   _tagEventInfo* row = EventPool().Get();
   if (row == nullptr) return 0;
   const int state = static_cast<int>(wParam);
   row->nAlarm = state == 1 ? 1 : 0;
-  row->strText = Text(state == 1 ? 24009 : state == 3 ? 24010 : 24008);
+  row->strText = LangText(state == 1 ? 24009 : state == 3 ? 24010 : 24008);
   const auto* request = reinterpret_cast<const CDownObject*>(lParam);
   CVehicleBase* vehicle = request ? CVMgrVehicle::GetInstance()->FindByDevId(request->GetDevId()) : nullptr;
   if (vehicle != nullptr) {

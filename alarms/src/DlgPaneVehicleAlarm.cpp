@@ -26,11 +26,6 @@ struct Column {
 };
 constexpr Column kColumns[] = {{20006, 80}, {20001, 130}, {20002, 200}};
 
-CString Text(int id) {
-  CString text;
-  return CLanguage::GetInstance()->GetText(text, id);
-}
-
 }  // namespace
 
 CDlgPaneVehicleAlarm::CDlgPaneVehicleAlarm(CWnd* pParent) : CDlgPopupBase(IDD, pParent) { g_pPane.store(this); }
@@ -49,7 +44,7 @@ void CDlgPaneVehicleAlarm::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CDlgPaneVehicleAlarm::OnInitDialog() {
   CDlgPopupBase::OnInitDialog();
-  SetWindowTextW(Text(84607));
+  SetWindowTextW(LangText(84607));
   InitList();
   return TRUE;
 }
@@ -60,7 +55,7 @@ void CDlgPaneVehicleAlarm::InitList() {
   GetClientRect(&client);
   OnSizeClient(SIZE_RESTORED, client.Width(), client.Height());
   int column = 0;
-  for (const Column& entry : kColumns) m_list.InsertColumn(column++, Text(entry.text), LVCFMT_LEFT, entry.width);
+  for (const Column& entry : kColumns) m_list.InsertColumn(column++, LangText(entry.text), LVCFMT_LEFT, entry.width);
 }
 
 void CDlgPaneVehicleAlarm::OnSizeClient(UINT, int cx, int cy) {

@@ -4,15 +4,6 @@
 #include "MsgTip.h"
 #include "UserTransSender.h"
 
-namespace {
-
-CString Text(int id) {
-  CString text;
-  return CLanguage::GetInstance()->GetText(text, id);
-}
-
-}  // namespace
-
 BEGIN_MESSAGE_MAP(CDlgDoDevStatus, CDialog)
 ON_BN_CLICKED(IDCANCEL, OnStop)
 ON_MESSAGE(WM_DEV_STATUS_RESULT, OnResult)
@@ -28,7 +19,7 @@ void CDlgDoDevStatus::DoDataExchange(CDataExchange* pDX) {
 BOOL CDlgDoDevStatus::OnInitDialog() {
   CDialog::OnInitDialog();
   m_btnStop.SetImages();
-  m_btnStop.SetWindowText(Text(26008));
+  m_btnStop.SetWindowText(LangText(26008));
   if (m_pSender != nullptr) {
     m_pSender->hWnd = GetSafeHwnd();
     m_pSender->uMessage = WM_DEV_STATUS_RESULT;
@@ -43,7 +34,7 @@ void CDlgDoDevStatus::OnStop() {
 }
 
 LRESULT CDlgDoDevStatus::OnResult(WPARAM wParam, LPARAM) {
-  ShowMsgTip(Text(wParam != 0 ? 24006 : 24007), L"", 0);
+  ShowMsgTip(LangText(wParam != 0 ? 24006 : 24007), L"", 0);
   EndDialog(IDCANCEL);
   return 0;
 }

@@ -4,15 +4,6 @@
 #include "MsgTip.h"
 #include "ProgramResources.h"
 
-namespace {
-
-CString LangText(int id) {
-  CString text;
-  return CLanguage::GetInstance()->GetText(text, id);
-}
-
-}  // namespace
-
 CDlgTTSText::CDlgTTSText(CWnd* pParent) : CDlgPopupBase(IDD, pParent) { RegisterProgramResources(); }
 
 void CDlgTTSText::DoDataExchange(CDataExchange* pDX) {

@@ -10,6 +10,9 @@
 // Marks a text number in a table so that the project's text check finds it.
 #define LANG_ID(n) (n)
 
+// The current language's text of a number (empty when the file has none).
+CString LangText(int id);
+
 class CLanguage {
  public:
   static CLanguage* GetInstance();

@@ -12,11 +12,6 @@ struct AlarmEntry {
   LPCTSTR fixedText;   // a fixed text that the filters and tips show instead
 };
 
-CString Text(int id) {
-  CString text;
-  return CLanguage::GetInstance()->GetText(text, id);
-}
-
 const std::map<int, int>& ErrorCodeTexts() {
   static const std::map<int, int> table = {
       {1, LANG_ID(10526)},   {2, LANG_ID(10527)},   {3, LANG_ID(10528)},   {4, LANG_ID(10529)},
@@ -75,11 +70,11 @@ int IoInputNumber(int type) {
 bool SharedAlarmName(int type, CString& name) {
   const int io = IoInputNumber(type);
   if (io != 0) {
-    name.Format(L"IO_%d %s", io, Text(LANG_ID(19993)).GetString());
+    name.Format(L"IO_%d %s", io, LangText(LANG_ID(19993)).GetString());
     return true;
   }
   if (type == 48) {
-    name.Format(L"%s(%d)%s", Text(LANG_ID(31004)).GetString(), 5, Text(LANG_ID(64008)).GetString());
+    name.Format(L"%s(%d)%s", LangText(LANG_ID(31004)).GetString(), 5, LangText(LANG_ID(64008)).GetString());
     return true;
   }
   return false;
@@ -89,18 +84,18 @@ bool SharedAlarmName(int type, CString& name) {
 
 CString GetErrorCodeText(int code) {
   const auto found = ErrorCodeTexts().find(code);
-  return Text(found != ErrorCodeTexts().end() ? found->second : LANG_ID(10534));
+  return LangText(found != ErrorCodeTexts().end() ? found->second : LANG_ID(10534));
 }
 
-CString GetErrorMessage(int code) { return Text(LANG_ID(10525)) + GetErrorCodeText(code); }
+CString GetErrorMessage(int code) { return LangText(LANG_ID(10525)) + GetErrorCodeText(code); }
 
 CString GetAlarmTypeName(int type) {
   CString name;
   if (SharedAlarmName(type, name)) return name;
-  if (type == 49) return Text(LANG_ID(31072));
+  if (type == 49) return LangText(LANG_ID(31072));
   const auto found = AlarmTypes().find(type);
-  if (found == AlarmTypes().end() || found->second.nameId == 0) return Text(LANG_ID(27002));
-  return Text(found->second.nameId);
+  if (found == AlarmTypes().end() || found->second.nameId == 0) return LangText(LANG_ID(27002));
+  return LangText(found->second.nameId);
 }
 
 CString GetAlarmTypeText(int type) {
@@ -110,21 +105,21 @@ CString GetAlarmTypeText(int type) {
   const auto found = AlarmTypes().find(type);
   if (found == AlarmTypes().end()) return CString();
   if (found->second.fixedText != nullptr) return found->second.fixedText;
-  return Text(found->second.nameId);
+  return LangText(found->second.nameId);
 }
 
 CString GetNetTypeText(int netType) {
   switch (netType) {
     case 0:
-      return Text(LANG_ID(84800));
+      return LangText(LANG_ID(84800));
     case 1:
-      return Text(LANG_ID(84802));
+      return LangText(LANG_ID(84802));
     case 2:
-      return Text(LANG_ID(27113));
+      return LangText(LANG_ID(27113));
     case 3:
-      return Text(LANG_ID(84801));
+      return LangText(LANG_ID(84801));
     case 9:
-      return Text(LANG_ID(84803));
+      return LangText(LANG_ID(84803));
     default:
       return L"unknow net type";
   }
@@ -135,31 +130,31 @@ CString GetAreaTypeName(int type) {
     static constexpr int kFirstNine[] = {LANG_ID(69419), LANG_ID(69420), LANG_ID(69421),
                                          LANG_ID(69422), LANG_ID(69423), LANG_ID(69424),
                                          LANG_ID(69425), LANG_ID(69426), LANG_ID(69427)};
-    return Text(kFirstNine[type - 1]);
+    return LangText(kFirstNine[type - 1]);
   }
   switch (type) {
     case 10:
-      return Text(LANG_ID(69434));
+      return LangText(LANG_ID(69434));
     case 11:
-      return Text(LANG_ID(69435));
+      return LangText(LANG_ID(69435));
     case 12:
-      return Text(LANG_ID(69428));
+      return LangText(LANG_ID(69428));
     default:
       return CString();
   }
 }
 
 CString GetRecordTypeText(int type) {
-  if (type == 0) return Text(LANG_ID(27001));
-  if (type == 1) return Text(LANG_ID(27002));
+  if (type == 0) return LangText(LANG_ID(27001));
+  if (type == 1) return LangText(LANG_ID(27002));
   return CString();
 }
 
-CString GetRecordTypeTextOrNormal(int type) { return Text(type == 1 ? LANG_ID(27002) : LANG_ID(27001)); }
+CString GetRecordTypeTextOrNormal(int type) { return LangText(type == 1 ? LANG_ID(27002) : LANG_ID(27001)); }
 
-CString GetFlagText(bool value) { return Text(value ? LANG_ID(31093) : LANG_ID(31092)); }
+CString GetFlagText(bool value) { return LangText(value ? LANG_ID(31093) : LANG_ID(31092)); }
 
-CString GetFlagText2(bool value) { return Text(value ? LANG_ID(31095) : LANG_ID(31094)); }
+CString GetFlagText2(bool value) { return LangText(value ? LANG_ID(31095) : LANG_ID(31094)); }
 
 CString GetStatusBit17Text(unsigned status1) {
   if ((status1 & 0x20000u) == 0) return CString();
@@ -167,7 +162,7 @@ CString GetStatusBit17Text(unsigned status1) {
     CString format;
     CLanguage::GetInstance()->GetFormat(format, LANG_ID(84900), L"s");
     CString result;
-    result.Format(format, Text(LANG_ID(84901)).GetString());
+    result.Format(format, LangText(LANG_ID(84901)).GetString());
     return result;
   }();
   return text;

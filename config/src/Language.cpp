@@ -106,3 +106,8 @@ CString CLanguage::EnglishFilePath() {
   const int slash = std::max(path.ReverseFind(L'\\'), path.ReverseFind(L'/'));
   return path.Left(slash + 1) + kEnglishFileName;
 }
+
+CString LangText(int id) {
+  CString text;
+  return CLanguage::GetInstance()->GetText(text, id);
+}

@@ -35,11 +35,6 @@ T Field(const _GPSVehicleState& state, size_t offset) {
   return value;
 }
 
-CString Text(int id) {
-  CString text;
-  return CLanguage::GetInstance()->GetText(text, id);
-}
-
 CString Formatted(LPCTSTR format, ...) {
   va_list args;
   va_start(args, format);
@@ -108,14 +103,14 @@ CString GetMileageText(const _GPSVehicleState& state) {
 
 CString GetFuelText(const int* hundredths) {
   const float value = static_cast<float>(static_cast<unsigned>(*hundredths)) / 100.0f;
-  return Formatted(L"%0.2f %s", static_cast<double>(value), Text(LANG_ID(39664)).GetString());
+  return Formatted(L"%0.2f %s", static_cast<double>(value), LangText(LANG_ID(39664)).GetString());
 }
 
 CString FormatRpmSpeed(const _GPSVehicleState& state) {
   const double rpm = Field<uint16_t>(state, kEngineSpeedOffset);
   const double obdKmh = Field<uint16_t>(state, kObdSpeedOffset) / 10;
-  return Formatted(L"%s(%0.2f rpm), %s(%0.2f km/h)", Text(LANG_ID(84500)).GetString(), rpm,
-                   Text(LANG_ID(20007)).GetString(), obdKmh);
+  return Formatted(L"%s(%0.2f rpm), %s(%0.2f km/h)", LangText(LANG_ID(84500)).GetString(), rpm,
+                   LangText(LANG_ID(20007)).GetString(), obdKmh);
 }
 
 int GetDirectionSector(int heading) {
@@ -128,11 +123,11 @@ CString GetDirectionName(int heading) {
                                          LANG_ID(20081), LANG_ID(20082), LANG_ID(20083), LANG_ID(20084)};
   const int sector = GetDirectionSector(heading);
   if (sector < 0 || sector > 7) return CString();
-  return Text(kSectorTexts[sector]);
+  return LangText(kSectorTexts[sector]);
 }
 
 CString GetDirectionText(const _GPSVehicleState& state) {
-  if ((Field<uint32_t>(state, kStatus1Offset) & 1u) == 0) return Text(LANG_ID(20085));
+  if ((Field<uint32_t>(state, kStatus1Offset) & 1u) == 0) return LangText(LANG_ID(20085));
   return GetDirectionName(static_cast<int>(Field<uint32_t>(state, kHeadingWordOffset) & 0x1FFu));
 }
 
@@ -173,7 +168,7 @@ CString GetPositionText(const _GPSVehicleState& state) {
   const CString latitude = GetLatitudeText(state);
   const CString longitude = GetLongitudeText(state);
   if (IsGpsValid(state)) return latitude + L", " + longitude;
-  CString text = Text(LANG_ID(20085));
+  CString text = LangText(LANG_ID(20085));
   if (!latitude.IsEmpty() && !longitude.IsEmpty()) text += L"(" + latitude + L", " + longitude + L")";
   return text;
 }

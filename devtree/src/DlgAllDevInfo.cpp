@@ -30,11 +30,6 @@ const Column kColumns[] = {
     {39791, &CVehicleBase::GetDriverPhone},
 };
 
-CString Text(int id) {
-  CString text;
-  return CLanguage::GetInstance()->GetText(text, id);
-}
-
 }  // namespace
 
 CDlgAllDevInfo::CDlgAllDevInfo(CWnd* pParent) : CDlgPopupBase(IDD, pParent) {}
@@ -48,9 +43,9 @@ void CDlgAllDevInfo::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CDlgAllDevInfo::OnInitDialog() {
   CDlgPopupBase::OnInitDialog();
-  SetWindowTextW(Text(39781));
+  SetWindowTextW(LangText(39781));
   int column = 0;
-  for (const Column& entry : kColumns) m_list.InsertColumn(column++, Text(entry.text), LVCFMT_LEFT, kColumnWidth);
+  for (const Column& entry : kColumns) m_list.InsertColumn(column++, LangText(entry.text), LVCFMT_LEFT, kColumnWidth);
   CRect client;
   GetClientRect(&client);
   OnSizeClient(SIZE_RESTORED, client.Width(), client.Height());

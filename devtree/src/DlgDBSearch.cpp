@@ -17,11 +17,6 @@ constexpr int kCaptionText = 1000;
 constexpr int kNoGroupText = 11003;
 constexpr COLORREF kDefaultHeadText = 0xFFFFFF;
 
-CString Text(int id) {
-  CString text;
-  return CLanguage::GetInstance()->GetText(text, id);
-}
-
 struct Label {
   int control;
   int text;
@@ -40,7 +35,7 @@ const Input kInputs[] = {{CDlgDBSearch::IDC_NUMBER, 32},
 
 CString GroupName(CVehicleBase* vehicle) {
   CDevGroup* group = CVMgrGroup::GetInstance()->FindGroup(vehicle->GetGroupId());
-  return group != nullptr ? CString(group->GetName()) : Text(kNoGroupText);
+  return group != nullptr ? CString(group->GetName()) : LangText(kNoGroupText);
 }
 
 using Cell = CString (*)(CVehicleBase*);
@@ -95,13 +90,15 @@ void CDlgDBSearch::DoDataExchange(CDataExchange* pDX) {
 BOOL CDlgDBSearch::OnInitDialog() {
   CDlgPopupBase::OnInitDialog();
   m_btnSearch.SetImages();
-  SetWindowTextW(Text(kCaptionText));
-  for (const Label& label : kLabels) SetDlgItemTextW(label.control, Text(label.text));
+  SetWindowTextW(LangText(kCaptionText));
+  for (const Label& label : kLabels) SetDlgItemTextW(label.control, LangText(label.text));
   for (const Input& input : kInputs) SendDlgItemMessageW(input.control, EM_LIMITTEXT, input.limit, 0);
-  m_btnSearch.SetText(Text(35007));
+  m_btnSearch.SetText(LangText(35007));
   m_List.SetExtendedStyle(m_List.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
   int column = 0;
-  for (const Column& entry : kColumns) m_List.InsertColumn(column++, Text(entry.header), LVCFMT_CENTER, entry.width);
+  for (const Column& entry : kColumns) {
+    m_List.InsertColumn(column++, LangText(entry.header), LVCFMT_CENTER, entry.width);
+  }
   ColourFrame(m_frameInputs);
   ColourFrame(m_frameList);
   return TRUE;

@@ -32,11 +32,6 @@ enum { IDC_WIRELESS_TYPE = 1001, IDC_WIRELESS_ADDRESS = 1000, IDC_WIFI_ADDRESS =
 enum { IDC_VERSION = 1169, IDC_TRANSFERS = 1005, IDC_KIND = 1164, IDC_CHANNEL_COUNT = 1166 };
 enum { IDC_WIRELESS = 1189, IDC_WIFI = 1190, IDC_WIRELESS_CHECK = 1178, IDC_WIFI_CHECK = 1180 };
 
-CString Text(int id) {
-  CString text;
-  return CLanguage::GetInstance()->GetText(text, id);
-}
-
 struct ControlText {
   int control;
   int text;
@@ -73,10 +68,10 @@ void CALLBACK OnStatusReplyCB(void* message, void* user) {
 }
 
 CString DeviceKindText(int kind, CDevBase* device) {
-  if (kind == 2) return Text(69429);
+  if (kind == 2) return LangText(69429);
   if (kind != 1) return CString();
   const int subKind = device != nullptr ? device->GetSubKind() : 0;
-  return Text(subKind == 2 ? 63028 : subKind == 3 ? 63034 : 63033);
+  return LangText(subKind == 2 ? 63028 : subKind == 3 ? 63034 : 63033);
 }
 
 }  // namespace
@@ -100,9 +95,9 @@ void CDlgDevInfo::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CDlgDevInfo::OnInitDialog() {
   CDialog::OnInitDialog();
-  SetWindowTextW(Text(39781));
-  SetDlgItemTextW(1129, Text(CSvrVersion::IsVersion2() ? 1001 : 39782));
-  for (const ControlText& entry : kTexts) SetDlgItemTextW(entry.control, Text(entry.text));
+  SetWindowTextW(LangText(39781));
+  SetDlgItemTextW(1129, LangText(CSvrVersion::IsVersion2() ? 1001 : 39782));
+  for (const ControlText& entry : kTexts) SetDlgItemTextW(entry.control, LangText(entry.text));
   m_btnRefresh.SetImages();
   SetupLists();
   CUIManager& ui = CUIManager::Instance();
@@ -112,8 +107,8 @@ BOOL CDlgDevInfo::OnInitDialog() {
     frame.SetBorderColor(ui.GetRecSearchBkColor());
     frame.Invalidate();
   }
-  SetDlgItemTextW(IDC_WIRELESS, Text(TEXT_NONE));
-  SetDlgItemTextW(IDC_WIFI, Text(TEXT_NONE));
+  SetDlgItemTextW(IDC_WIRELESS, LangText(TEXT_NONE));
+  SetDlgItemTextW(IDC_WIFI, LangText(TEXT_NONE));
   return TRUE;
 }
 
@@ -123,14 +118,14 @@ void CDlgDevInfo::SetupLists() {
   }
   CRect client;
   m_lstChannels.GetClientRect(&client);
-  m_lstChannels.InsertColumn(0, Text(39797), LVCFMT_LEFT, 90);
-  m_lstChannels.InsertColumn(1, Text(39822), LVCFMT_LEFT, 80);
-  m_lstChannels.InsertColumn(2, Text(39823), LVCFMT_LEFT, client.Width() - 170);
+  m_lstChannels.InsertColumn(0, LangText(39797), LVCFMT_LEFT, 90);
+  m_lstChannels.InsertColumn(1, LangText(39822), LVCFMT_LEFT, 80);
+  m_lstChannels.InsertColumn(2, LangText(39823), LVCFMT_LEFT, client.Width() - 170);
   m_lstDisks.GetClientRect(&client);
-  m_lstDisks.InsertColumn(0, Text(39798), LVCFMT_LEFT, 50);
-  m_lstDisks.InsertColumn(1, Text(39799), LVCFMT_LEFT, 88);
-  m_lstDisks.InsertColumn(2, Text(39800), LVCFMT_LEFT, 50);
-  m_lstDisks.InsertColumn(3, Text(39850), LVCFMT_LEFT, client.Width() - 188);
+  m_lstDisks.InsertColumn(0, LangText(39798), LVCFMT_LEFT, 50);
+  m_lstDisks.InsertColumn(1, LangText(39799), LVCFMT_LEFT, 88);
+  m_lstDisks.InsertColumn(2, LangText(39800), LVCFMT_LEFT, 50);
+  m_lstDisks.InsertColumn(3, LangText(39850), LVCFMT_LEFT, client.Width() - 188);
 }
 
 void CDlgDevInfo::OnSizeClient(UINT, int, int) {}
@@ -161,7 +156,7 @@ void CDlgDevInfo::Refresh() {
   FillVehicle();
   const int result = WIROX_MCReadDevStatus(m_szDevIdno, m_hWnd, OnStatusReplyCB);
   if (result == 0) {
-    SetDlgItemTextW(IDC_STATUS, Text(TEXT_QUERYING));
+    SetDlgItemTextW(IDC_STATUS, LangText(TEXT_QUERYING));
   } else {
     ShowFailure(result);
   }
@@ -172,7 +167,7 @@ void CDlgDevInfo::Refresh() {
   for (int control : kStatusEdits) SetDlgItemTextW(control, L"");
 }
 
-void CDlgDevInfo::ShowFailure(int code) { SetDlgItemTextW(IDC_STATUS, Text(TEXT_FAILED) + GetErrorCodeText(code)); }
+void CDlgDevInfo::ShowFailure(int code) { SetDlgItemTextW(IDC_STATUS, LangText(TEXT_FAILED) + GetErrorCodeText(code)); }
 
 LRESULT CDlgDevInfo::OnStatusReply(WPARAM wParam, LPARAM) {
   void* message = reinterpret_cast<void*>(wParam);
@@ -198,25 +193,25 @@ LRESULT CDlgDevInfo::OnStatusReply(WPARAM wParam, LPARAM) {
 }
 
 void CDlgDevInfo::ShowStatus(const DevStatusRecord& record) {
-  SetDlgItemTextW(IDC_STATUS, Text(TEXT_DONE));
+  SetDlgItemTextW(IDC_STATUS, LangText(TEXT_DONE));
   SetDlgItemTextW(IDC_VERSION, FieldText(record.szVersion, sizeof(record.szVersion)));
   SetDlgItemTextW(IDC_KIND, DeviceKindText(record.usDevKind, CVMgrDevice::GetInstance()->FindById(m_nDevId)));
   CString number;
   number.Format(L"%d", record.cChannelCount);
   SetDlgItemTextW(IDC_CHANNEL_COUNT, number);
   if (record.nWirelessPresent != 0) {
-    SetDlgItemTextW(IDC_WIRELESS, Text(TEXT_AVAILABLE));
+    SetDlgItemTextW(IDC_WIRELESS, LangText(TEXT_AVAILABLE));
     const int type = record.nWirelessType;
     SetDlgItemTextW(IDC_WIRELESS_TYPE, type >= 0 && type < static_cast<int>(std::size(kModuleTypes)) ? kModuleTypes[type] : L"");
     SetDlgItemTextW(IDC_WIRELESS_ADDRESS, FieldText(record.szWirelessAddress, sizeof(record.szWirelessAddress)));
   } else {
-    SetDlgItemTextW(IDC_WIRELESS, Text(TEXT_NONE));
+    SetDlgItemTextW(IDC_WIRELESS, LangText(TEXT_NONE));
   }
   if (record.nWifiPresent != 0) {
-    SetDlgItemTextW(IDC_WIFI, Text(TEXT_AVAILABLE));
+    SetDlgItemTextW(IDC_WIFI, LangText(TEXT_AVAILABLE));
     SetDlgItemTextW(IDC_WIFI_ADDRESS, FieldText(record.szWifiAddress, sizeof(record.szWifiAddress)));
   } else {
-    SetDlgItemTextW(IDC_WIFI, Text(TEXT_NONE));
+    SetDlgItemTextW(IDC_WIFI, LangText(TEXT_NONE));
   }
   number.Format(L"%d", record.nTransferCount);
   SetDlgItemTextW(IDC_TRANSFERS, number);
@@ -265,8 +260,8 @@ void CDlgDevInfo::ShowChannels(const DevStatusRecord& record) {
       m_lstChannels.InsertItem(channel, vehicle->GetChannelName(channel));
     }
   }
-  const CString yes = Text(TEXT_YES);
-  const CString no = Text(TEXT_NO);
+  const CString yes = LangText(TEXT_YES);
+  const CString no = LangText(TEXT_NO);
   for (int row = 0; row < m_lstChannels.GetItemCount(); ++row) {
     const bool inMask = row < kMaskBits;
     m_lstChannels.SetItemText(row, 1, inMask && (record.usChannelMask1 >> row) & 1 ? yes : no);

@@ -20,11 +20,6 @@ constexpr DWORD kWaitingTimeoutMs = 100000;
 constexpr int kSearchBoxNarrower = 14;
 constexpr COLORREF kDefaultHeadText = 0xFFFFFF;
 
-CString Text(int id) {
-  CString text;
-  return CLanguage::GetInstance()->GetText(text, id);
-}
-
 bool IsGroupItem(int image, int selected) {
   return image == CDevCtrlMgr::IMAGE_GROUP && selected == CDevCtrlMgr::IMAGE_GROUP;
 }
@@ -58,17 +53,17 @@ BOOL CDlgDevList::OnInitDialog() {
   m_btnOK.SetImages();
   m_btnCancel.SetImages();
   CenterCtrlsAtBottom(m_hWnd, {&m_btnOK, &m_btnCancel});
-  SetWindowTextW(Text(10015));
-  m_btnOK.SetWindowTextW(Text(10001));
-  m_btnCancel.SetWindowTextW(Text(10003));
+  SetWindowTextW(LangText(10015));
+  m_btnOK.SetWindowTextW(LangText(10001));
+  m_btnCancel.SetWindowTextW(LangText(10003));
   CDlgWaiting::GetInstance()->ShowWaitingWindow(kWaitingTimeoutMs, TRUE);
   m_pImages = std::make_unique<CImageList>();
   m_pStateImages = std::make_unique<CImageList>();
   CDevCtrlMgr::SetupPickerTree(&m_Tree, m_pImages.get(), m_pStateImages.get(), m_bCheckBox);
   const int fillKind = (m_bShowVehicles ? kFillVehicles : 0) | (m_bShowChannels ? kFillChannels : 0);
   CDevCtrlMgr* manager = CDevCtrlMgr::GetInstance();
-  manager->FillDeviceInfoEx(&m_Tree, Text(kRootCaption), fillKind);
-  manager->InsertUpdateVector(&m_Tree, this, Text(kRootCaption), fillKind);
+  manager->FillDeviceInfoEx(&m_Tree, LangText(kRootCaption), fillKind);
+  manager->InsertUpdateVector(&m_Tree, this, LangText(kRootCaption), fillKind);
   CreateSearchBox();
   CenterWindow(GetOwner());
   CUIManager& ui = CUIManager::Instance();

@@ -39,11 +39,6 @@ enum {
 constexpr int kPayExpired = 256;
 constexpr int kPayEnding = 16;
 
-CString Text(int id) {
-  CString text;
-  return CLanguage::GetInstance()->GetText(text, id);
-}
-
 CString DeviceIdnos(CVehicleBase* vehicle) {
   CVehicleBase::DeviceList devices;
   vehicle->CopyDeviceList(devices);
@@ -57,12 +52,12 @@ CString DeviceIdnos(CVehicleBase* vehicle) {
 
 CString GroupName(CVehicleBase* vehicle) {
   CDevGroup* group = CVMgrGroup::GetInstance()->FindGroup(vehicle->GetGroupId());
-  return group != nullptr ? CString(group->GetName()) : Text(11003);
+  return group != nullptr ? CString(group->GetName()) : LangText(11003);
 }
 
 CString StateText(CVehicleBase* vehicle) {
-  if (vehicle->HasAlarm()) return Text(19993);
-  return Text(vehicle->IsOnline() ? 20012 : 19994);
+  if (vehicle->HasAlarm()) return LangText(19993);
+  return LangText(vehicle->IsOnline() ? 20012 : 19994);
 }
 
 CString SpeedText(CVehicleBase* vehicle) {
@@ -84,9 +79,9 @@ CString PayStateText(CVehicleBase* vehicle) {
   owner->GetPayStateDays(&state, &days);
   CString text;
   if (state == kPayExpired) {
-    text.Format(L"%s %d %s", Text(10082).GetString(), std::abs(days), Text(68029).GetString());
+    text.Format(L"%s %d %s", LangText(10082).GetString(), std::abs(days), LangText(68029).GetString());
   } else if (state == kPayEnding) {
-    text.Format(L"%s%d%s", Text(10085).GetString(), std::abs(days), Text(68029).GetString());
+    text.Format(L"%s%d%s", LangText(10085).GetString(), std::abs(days), LangText(68029).GetString());
   }
   return text;
 }
@@ -115,7 +110,7 @@ std::optional<CString> RowValue(CVehicleBase* vehicle, int row) {
       return SpeedText(vehicle);
     default: {
       const CString pay = PayStateText(vehicle);
-      return pay.IsEmpty() ? Text(10087) : pay;
+      return pay.IsEmpty() ? LangText(10087) : pay;
     }
   }
 }
@@ -148,12 +143,12 @@ void CDlgDevStatus::DoDataExchange(CDataExchange* pDX) {
 BOOL CDlgDevStatus::OnInitDialog() {
   CDialog::OnInitDialog();
   m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
-  m_list.InsertColumn(0, Text(20034), LVCFMT_LEFT, 0);
-  m_list.InsertColumn(1, Text(20010), LVCFMT_LEFT, 0);
+  m_list.InsertColumn(0, LangText(20034), LVCFMT_LEFT, 0);
+  m_list.InsertColumn(1, LangText(20010), LVCFMT_LEFT, 0);
   m_list.InsertColumn(2, L"Relation", LVCFMT_LEFT, 0);
   m_list.InsertColumn(3, L"Status", LVCFMT_LEFT, 0);
   m_list.SetKeyStatusColumns(2, 3);
-  for (int row = 0; row < ROW_COUNT; ++row) m_list.InsertItem(row, Text(kRowLabels[row]));
+  for (int row = 0; row < ROW_COUNT; ++row) m_list.InsertItem(row, LangText(kRowLabels[row]));
   m_list.SetToolTipsEnabled(TRUE);
   m_dwLastUpdate = GetTickCount();
   Relayout();

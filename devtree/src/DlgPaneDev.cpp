@@ -66,11 +66,6 @@ constexpr UINT kChecked = 0x2000;
 // Every vehicle whose service has not expired.
 constexpr int kAnyState = 0x11, kAnyType = 0x1111, kAnyFee = 0x11;
 
-CString Text(int id) {
-  CString text;
-  return CLanguage::GetInstance()->GetText(text, id);
-}
-
 void Log(int level, const wchar_t* text) { CLogWriter::GetInstance()->Log(level, L"%s", text); }
 
 int StateImageIndex(UINT state) { return static_cast<int>((state & TVIS_STATEIMAGEMASK) >> 12); }
@@ -191,7 +186,7 @@ BOOL CDlgPaneDev::OnInitDialog() {
   m_Tree.SetImageList(m_pStateImages.get(), TVSIL_STATE);
   m_Tree.ModifyStyle(0, TVS_TRACKSELECT);
   Log(1, L"CDlgPaneDev::OnInitDialog: InsertUpdateVector");
-  CDevCtrlMgr::GetInstance()->InsertUpdateVector(&m_Tree, this, Text(kRootTextId), FILL_KIND);
+  CDevCtrlMgr::GetInstance()->InsertUpdateVector(&m_Tree, this, LangText(kRootTextId), FILL_KIND);
   m_pTip = std::make_unique<CXTPTipWindow>();
   return TRUE;
 }
@@ -372,7 +367,7 @@ void CDlgPaneDev::AddDeviceChangeEvent() {
   GetLocalTime(&row->Time);
   row->nType = kEventDeviceChange;
   row->nAlarm = 0;
-  row->strText = Text(kDeviceChangeTextId);
+  row->strText = LangText(kDeviceChangeTextId);
   events->AddEventInfo(row);
 }
 
@@ -392,7 +387,7 @@ void CDlgPaneDev::AddRecordEndEvent(int devId, int channel, LPARAM reason) {
   if (vehicle == nullptr) return;
   CString text;
   text.Format(L"%s(%s):%s", vehicle->GetName().GetString(), vehicle->GetChannelName(channel).GetString(),
-              Text(reason == -2 ? 16004 : 16033).GetString());
+              LangText(reason == -2 ? 16004 : 16033).GetString());
   CDlgPaneEvent* events = CDlgPaneEvent::GetInstance();
   _tagEventInfo* row = events != nullptr && events->GetSafeHwnd() ? CDlgPaneEvent::EventPool().Get() : nullptr;
   if (row != nullptr) {
@@ -405,7 +400,7 @@ void CDlgPaneDev::AddRecordEndEvent(int devId, int channel, LPARAM reason) {
       CDlgPaneEvent::EventPool().Release(row);
     }
   }
-  if (CTrakonDlg* main = CTrakonDlg::GetMainDlg()) main->ShowPopupTip(text, Text(kRecordFailedTitleId));
+  if (CTrakonDlg* main = CTrakonDlg::GetMainDlg()) main->ShowPopupTip(text, LangText(kRecordFailedTitleId));
 }
 
 // ---- Refresh, counters and sorting -----------------------------------------------------------
@@ -788,7 +783,7 @@ void CDlgPaneDev::SelectVehicleById(int vehicleId, bool focus) {
 
 void CDlgPaneDev::OnJT809Reply(LPARAM message) {
   // TakeReply releases the library's message whatever the result.
-  if (message != 0 && CJT809Request::TakeReply(message) == 0) ShowMsgTip(Text(kJT809SuccessTextId), CString(), 0);
+  if (message != 0 && CJT809Request::TakeReply(message) == 0) ShowMsgTip(LangText(kJT809SuccessTextId), CString(), 0);
 }
 
 void CDlgPaneDev::ShowRecordFileTip(CPoint point) {
@@ -966,7 +961,7 @@ void CDlgPaneDev::PreviewSelected(int mainStream, int mode) {
   CVehicleBase* vehicle = CheckVideoPreviewRight() && item != nullptr ? GetSelectedVehicle(&channel) : nullptr;
   if (vehicle != nullptr && vehicle->IsPayExpired()) {
     m_bOpeningVideo = 0;
-    ShowMsgTip(Text(82051), L"", 0);
+    ShowMsgTip(LangText(82051), L"", 0);
     return;
   }
   if (vehicle != nullptr && channel >= 0) {
@@ -985,7 +980,7 @@ void CDlgPaneDev::PreviewChannel(CVehicleBase* vehicle, int channel, int mainStr
   if (preview->FindChannelWindow(devId, channel, mainStream != 0, &shownIn)) {
     m_bOpeningVideo = 0;
     CString text;
-    text.Format(Text(16047), shownIn);
+    text.Format(LangText(16047), shownIn);
     ShowMsgTip(text, L"", 0);
     return;
   }

@@ -28,11 +28,6 @@ constexpr UINT kDevMenuId = 135;
 constexpr int kDefaultChannel = -1;
 constexpr int kMaxManualRecordings = 64;
 
-CString Text(int id) {
-  CString text;
-  return CLanguage::GetInstance()->GetText(text, id);
-}
-
 bool Right(int right) { return CUserPrivilegeManger::GetInstance()->HasPrivilege(right) != 0; }
 
 }  // namespace
@@ -99,7 +94,7 @@ void CDlgPaneDev::AddVehicleMenu(CMenu* menu, int& pos, CVehicleBase* vehicle) {
       if (CDevBase* device = vehicle->GetMainDevice()) {
         menus->AddDeviceMenu(menu, pos, device);
         if (device->HasVideo() && config->IsShowMenuBrowseRecFile() != 0) {
-          CMenuManager::InsertItem(menu, pos, ID_DEV_BROWSE_REC_FILES, Text(16077));
+          CMenuManager::InsertItem(menu, pos, ID_DEV_BROWSE_REC_FILES, LangText(16077));
         }
       }
       break;
@@ -121,7 +116,7 @@ void CDlgPaneDev::AddDevicePopup(CMenu* menu, int& pos, CDevBase* device, int in
   popup.CreatePopupMenu();
   int popupPos = 0;
   CMenuManager::GetInstance()->AddDeviceMenu(&popup, popupPos, device);
-  const CString text = Text(device->HasVideo() ? 84304 : 84305);
+  const CString text = LangText(device->HasVideo() ? 84304 : 84305);
   menu->InsertMenu(static_cast<UINT>(pos), MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(popup.m_hMenu), text);
   m_hDevMenu[index] = popup.Detach();
   ++pos;
@@ -135,8 +130,8 @@ void CDlgPaneDev::AddChannelMenu(CMenu* menu, int& pos, CVehicleBase* vehicle, i
   CConfigSelvoINI* config = CConfigSelvoINI::GetInstance();
   if (Right(PRIV_VIDEO) && device->CheckVideoAllowed(nullptr)) AddStreamItems(menu, pos, vehicle, device, channel);
   if (Right(PRIV_DEV_SNAPSHOT) && device->HasModule5()) {
-    CMenuManager::InsertItem(menu, pos, ID_DEV_SNAPSHOT, Text(33031));
-    if (config->IsSnapshotEnable() != 0) CMenuManager::InsertItem(menu, pos, ID_DEV_SNAPSHOT_MULTIPLE, Text(33115));
+    CMenuManager::InsertItem(menu, pos, ID_DEV_SNAPSHOT, LangText(33031));
+    if (config->IsSnapshotEnable() != 0) CMenuManager::InsertItem(menu, pos, ID_DEV_SNAPSHOT_MULTIPLE, LangText(33115));
   }
   if (CLayoutMgr::GetInstance()->IsMonitorEnabled() && device->HasModule6()) {
     menus->AddMonitorItem(menu, pos, device, channel);
@@ -144,13 +139,13 @@ void CDlgPaneDev::AddChannelMenu(CMenu* menu, int& pos, CVehicleBase* vehicle, i
   if (device->IsOnline() && device->HasVideo()) {
     menus->AddRecordItem(menu, pos, channel, device);
     if (!RecordFileName(device->GetDevId(), channel).IsEmpty() && config->IsShowMenuBrowseRecFile() != 0) {
-      CMenuManager::InsertItem(menu, pos, ID_DEV_BROWSE_REC_FILES, Text(16077));
+      CMenuManager::InsertItem(menu, pos, ID_DEV_BROWSE_REC_FILES, LangText(16077));
     }
   }
   if (vehicle->GetMainDevProtocol() == 1) menus->AddMotionDetectItem(menu, pos, device);
   if (vehicle->GetMainDevFactoryType() == 4) {
-    CMenuManager::InsertItem(menu, pos, ID_DEV_RECORDING_START, Text(64102));
-    CMenuManager::InsertItem(menu, pos, ID_DEV_RECORDING_STOP, Text(64103));
+    CMenuManager::InsertItem(menu, pos, ID_DEV_RECORDING_START, LangText(64102));
+    CMenuManager::InsertItem(menu, pos, ID_DEV_RECORDING_STOP, LangText(64103));
   }
 }
 
@@ -169,9 +164,9 @@ void CDlgPaneDev::AddStreamItems(CMenu* menu, int& pos, CVehicleBase* vehicle, C
   }
   if (CConfigSelvoINI::GetInstance()->IsOpenDbMenu() == 0) return;
   CString property;
-  property.Format(L"%s(%s)", Text(83046).GetString(), Text(69310).GetString());
+  property.Format(L"%s(%s)", LangText(83046).GetString(), LangText(69310).GetString());
   CMenuManager::InsertItem(menu, pos, ID_DEV_AV_PROPERTY, property);
-  CMenuManager::InsertItem(menu, pos, ID_DEV_DATA_TRANS, Text(83047));
+  CMenuManager::InsertItem(menu, pos, ID_DEV_DATA_TRANS, LangText(83047));
 }
 
 int CDlgPaneDev::FindShownChannelWindow(int, int, int) { return 0; }
@@ -223,7 +218,7 @@ void CDlgPaneDev::OnStartTalkback() {
 bool CDlgPaneDev::IsRecordingLimitReached() {
   if (CVideoRecord::GetInstance()->GetCount() < kMaxManualRecordings) return false;
   CString text;
-  text.Format(Text(39704), kMaxManualRecordings);
+  text.Format(LangText(39704), kMaxManualRecordings);
   ShowMsgTip(text, CString(), 0);
   return true;
 }

@@ -19,11 +19,6 @@ constexpr int kSingleSubPaneSaving = 22;
 constexpr int kSubPaneStrip = 21;
 constexpr int kCaptionX = 10;
 
-CString Text(int id) {
-  CString text;
-  return CLanguage::GetInstance()->GetText(text, id);
-}
-
 }  // namespace
 
 NavLayout ComputeNavLayout(const CRect& client, bool cameraPane, int subPanes) {
@@ -77,7 +72,7 @@ BOOL CDlgPaneNav::OnInitDialog() {
   } buttons[] = {{&m_btnDevices, 66006}, {&m_btnChannelGroups, 66007}, {&m_btnMyMap, 69100}};
   for (const auto& entry : buttons) {
     entry.button->SetImages(normal, over, nullptr, nullptr);
-    entry.button->SetText(Text(entry.textId));
+    entry.button->SetText(LangText(entry.textId));
     entry.button->SetCaptionPos(kCaptionX, -1);
     if (styled) {
       entry.button->SetNormalTextColor(CUIManager::Instance().GetColor(L"m_dwRGBDlgTopTag[2]", RGB(0, 0, 0)));

@@ -19,11 +19,6 @@ using devtreetest::AddVehicle;
 
 namespace {
 
-CString Text(int id) {
-  CString text;
-  return CLanguage::GetInstance()->GetText(text, id);
-}
-
 DevStatusRecord SampleRecord() {
   DevStatusRecord record = {};
   strcpy(record.szVersion, "V2.3.1 build 7");
@@ -88,20 +83,20 @@ TEST_F(DevInfoTest, StatusReplyFillsTheFieldsDisksAndChannels) {
   window_->SetDevice(first_->GetId());
   EXPECT_EQ(Item(1149), L"info-first");
   EXPECT_STREQ(window_->GetDevIdno(), first_->GetIdno());
-  EXPECT_EQ(Item(CDlgDevInfo::IDC_STATUS), Text(39803));
+  EXPECT_EQ(Item(CDlgDevInfo::IDC_STATUS), LangText(39803));
   const auto calls = wiroxhook::Calls();
   ASSERT_FALSE(calls.empty());
   EXPECT_EQ(calls.back(), std::string("WIROX_MCReadDevStatus ") + first_->GetIdno());
 
   Reply(first_, 0, SampleRecord());
-  EXPECT_EQ(Item(CDlgDevInfo::IDC_STATUS), Text(39804));
+  EXPECT_EQ(Item(CDlgDevInfo::IDC_STATUS), LangText(39804));
   EXPECT_EQ(Item(1169), L"V2.3.1 build 7");
-  EXPECT_EQ(Item(1164), Text(69429));
+  EXPECT_EQ(Item(1164), LangText(69429));
   EXPECT_EQ(Item(1166), L"4");
-  EXPECT_EQ(Item(1189), Text(39824));
+  EXPECT_EQ(Item(1189), LangText(39824));
   EXPECT_EQ(Item(1001), L"") << "module type 6 has no name";
   EXPECT_EQ(Item(1000), L"10.1.2.3");
-  EXPECT_EQ(Item(1190), Text(39825));
+  EXPECT_EQ(Item(1190), LangText(39825));
   EXPECT_EQ(Item(1005), L"-3");
 
   // The zero-sized second disk is skipped; the third keeps its own name.
@@ -121,8 +116,8 @@ TEST_F(DevInfoTest, StatusReplyFillsTheFieldsDisksAndChannels) {
   const bool column2[] = {false, true, false, false};
   for (int row = 0; row < 4; ++row) {
     EXPECT_EQ(channels.GetItemText(row, 0), first_->GetChannelName(row));
-    EXPECT_EQ(channels.GetItemText(row, 1), Text(column1[row] ? 39820 : 39821)) << row;
-    EXPECT_EQ(channels.GetItemText(row, 2), Text(column2[row] ? 39820 : 39821)) << row;
+    EXPECT_EQ(channels.GetItemText(row, 1), LangText(column1[row] ? 39820 : 39821)) << row;
+    EXPECT_EQ(channels.GetItemText(row, 2), LangText(column2[row] ? 39820 : 39821)) << row;
   }
 }
 
@@ -136,7 +131,7 @@ TEST_F(DevInfoTest, FailuresShowTheirTextAndNeverStaleRows) {
   EXPECT_EQ(window_->GetChannelList().GetItemCount(), 0);
   EXPECT_EQ(Item(1169), L"");
   Reply(first_, 5, SampleRecord());
-  EXPECT_EQ(Item(CDlgDevInfo::IDC_STATUS), Text(39805) + GetErrorCodeText(5));
+  EXPECT_EQ(Item(CDlgDevInfo::IDC_STATUS), LangText(39805) + GetErrorCodeText(5));
   EXPECT_EQ(window_->GetDiskList().GetItemCount(), 0);
   EXPECT_EQ(Item(1169), L"");
 
@@ -147,13 +142,13 @@ TEST_F(DevInfoTest, FailuresShowTheirTextAndNeverStaleRows) {
   shortReply.data = "short";
   window_->PostMessage(WM_DEV_STATUS_REPLY, reinterpret_cast<WPARAM>(wiroxhook::MakeMCMessage(shortReply)));
   qt::PumpUntilIdle();
-  EXPECT_NE(Item(CDlgDevInfo::IDC_STATUS).Find(Text(39805)), -1);
+  EXPECT_NE(Item(CDlgDevInfo::IDC_STATUS).Find(LangText(39805)), -1);
   EXPECT_EQ(Item(1169), L"");
 
   // A request the library refuses.
   wiroxhook::SetResult("WIROX_MCReadDevStatus", 7, 1);
   window_->Refresh();
-  EXPECT_EQ(Item(CDlgDevInfo::IDC_STATUS), Text(39805) + GetErrorCodeText(7));
+  EXPECT_EQ(Item(CDlgDevInfo::IDC_STATUS), LangText(39805) + GetErrorCodeText(7));
 }
 
 TEST_F(DevInfoTest, LateReplyForTheDeviceShownBeforeIsDropped) {
@@ -161,7 +156,7 @@ TEST_F(DevInfoTest, LateReplyForTheDeviceShownBeforeIsDropped) {
   window_->SetDevice(second_->GetId());
   EXPECT_EQ(Item(1149), L"info-second");
   Reply(first_, 0, SampleRecord());
-  EXPECT_EQ(Item(CDlgDevInfo::IDC_STATUS), Text(39803));
+  EXPECT_EQ(Item(CDlgDevInfo::IDC_STATUS), LangText(39803));
   EXPECT_EQ(Item(1169), L"");
   Reply(second_, 0, SampleRecord());
   EXPECT_EQ(Item(1169), L"V2.3.1 build 7");

@@ -27,11 +27,6 @@ using devtreetest::FindCompany;
 
 namespace {
 
-CString Text(int id) {
-  CString text;
-  return CLanguage::GetInstance()->GetText(text, id);
-}
-
 enum {
   ROW_DEVICES = 2,
   ROW_GROUP = 4,
@@ -104,20 +99,20 @@ TEST_F(DevStatusTest, RowsShowTheVehicleLabelledInTheFirstColumn) {
   CVehicleBase* van = AddVehicle(group->GetInfo()->nID, "Twin Van", 1);
   AddSecondDevice(van, "TWIN-B");
   status_->SetVehicle(van->GetId());
-  EXPECT_EQ(Text(39782), status_->GetList().GetItemText(1, 0));
+  EXPECT_EQ(LangText(39782), status_->GetList().GetItemText(1, 0));
   EXPECT_EQ(L"Twin Van", Value(1));
   EXPECT_EQ(CString(van->GetIdno()) + L",TWIN-B", Value(ROW_DEVICES)) << "every device, in list order";
   EXPECT_EQ(L"Depot North", Value(ROW_GROUP));
-  EXPECT_EQ(Text(20012), Value(ROW_STATE));
+  EXPECT_EQ(LangText(20012), Value(ROW_STATE));
   EXPECT_EQ(L"", Value(ROW_GPS_TIME));
   EXPECT_EQ(L"", Value(ROW_POSITION)) << "no GPS time, no position";
   EXPECT_EQ(L"", Value(ROW_SPEED));
-  EXPECT_EQ(Text(10087), Value(ROW_SERVICE));
+  EXPECT_EQ(LangText(10087), Value(ROW_SERVICE));
 
   CVehicleBase* stray = AddVehicle(qt::NextFleetId(), "Stray", 0);
   status_->SetVehicle(stray->GetId());
-  EXPECT_EQ(Text(11003), Value(ROW_GROUP)) << "a group the registry does not hold";
-  EXPECT_EQ(Text(19994), Value(ROW_STATE));
+  EXPECT_EQ(LangText(11003), Value(ROW_GROUP)) << "a group the registry does not hold";
+  EXPECT_EQ(LangText(19994), Value(ROW_STATE));
 }
 
 // Wide to narrow and back: the two columns fill what the vertical bar leaves,
@@ -142,13 +137,13 @@ TEST_F(DevStatusTest, ColumnsShareTheWidthTheScrollBarLeaves) {
 TEST_F(DevStatusTest, ServicePeriodTellsExpiredAndEndingDays) {
   CVehicleBase* van = AddVehicle(0, "Fee Van", 1);
   CString expired;
-  expired.Format(L"%s %d %s", Text(10082).GetString(), 3, Text(68029).GetString());
+  expired.Format(L"%s %d %s", LangText(10082).GetString(), 3, LangText(68029).GetString());
   CString ending;
-  ending.Format(L"%s%d%s", Text(10085).GetString(), 5, Text(68029).GetString());
+  ending.Format(L"%s%d%s", LangText(10085).GetString(), 5, LangText(68029).GetString());
   const struct {
     int days;
     CString text;
-  } cases[] = {{-3, expired}, {5, ending}, {40, Text(10087)}};
+  } cases[] = {{-3, expired}, {5, ending}, {40, LangText(10087)}};
   for (const auto& c : cases) {
     SetServiceEnd(van, c.days);
     status_->SetVehicle(van->GetId());

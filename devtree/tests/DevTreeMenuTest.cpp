@@ -42,11 +42,6 @@ constexpr int SEP = 0;
 constexpr int POPUP = -1;
 constexpr wchar_t kFunction[] = L"FUNCTION";
 
-CString Text(int id) {
-  CString text;
-  return CLanguage::GetInstance()->GetText(text, id);
-}
-
 // Item ids from the top: SEP for a separator, POPUP for a sub-menu.
 std::vector<int> Ids(CMenu* menu) {
   std::vector<int> ids;
@@ -264,9 +259,9 @@ TEST_F(DevTreeMenuTest, ItemTextsFollowServerAndConfiguration) {
       menu.CreatePopupMenu();
       int pos = 0;
       CMenuManager::GetInstance()->AddDeviceMenu(&menu, pos, &device);
-      EXPECT_EQ(Text(door ? 17001 : 16070), ItemText(&menu, ID_DEV_OIL_CUT));
-      EXPECT_EQ(Text(door ? 17000 : 16071), ItemText(&menu, ID_DEV_OIL_RESTORE));
-      EXPECT_EQ(Text(version == 2 ? 82311 : 16078), ItemText(&menu, ID_DEV_INFO));
+      EXPECT_EQ(LangText(door ? 17001 : 16070), ItemText(&menu, ID_DEV_OIL_CUT));
+      EXPECT_EQ(LangText(door ? 17000 : 16071), ItemText(&menu, ID_DEV_OIL_RESTORE));
+      EXPECT_EQ(LangText(version == 2 ? 82311 : 16078), ItemText(&menu, ID_DEV_INFO));
     }
   }
 }
@@ -301,7 +296,7 @@ TEST_F(DevTreeMenuTest, VehicleMenuOffersTalkbackRecordingAndItsDevice) {
   media_.talkingTo = van->GetLastDevice()->GetIdno();
   media_.recording.insert({van->GetId(), 1});
   EXPECT_EQ(with({ID_DEV_TALKBACK_STOP, ID_DEV_RECORD_ALL_START, ID_DEV_RECORD_ALL_STOP}), MenuOf(item));
-  EXPECT_EQ(Text(16016), ItemText(&menu_, ID_DEV_TALKBACK_STOP));
+  EXPECT_EQ(LangText(16016), ItemText(&menu_, ID_DEV_TALKBACK_STOP));
   media_.recording.insert({van->GetId(), 0});
   media_.talkingTo = std::string(van->GetLastDevice()->GetIdno()) + "0";
   EXPECT_EQ(with({ID_DEV_TALKBACK_START, ID_DEV_RECORD_ALL_STOP}), MenuOf(item));
@@ -325,7 +320,7 @@ TEST_F(DevTreeMenuTest, VehicleMenuByDeviceCountServiceAndPlatform) {
             MenuOf(VehicleItem(single)));
   EXPECT_EQ((std::vector<int>{ID_DEV_TALKBACK_START, ID_DEV_RECORD_ALL_START, POPUP, POPUP}),
             MenuOf(VehicleItem(pair)));
-  EXPECT_EQ(Text(84304), [&] {
+  EXPECT_EQ(LangText(84304), [&] {
     CString text;
     menu_.GetMenuString(2, text, MF_BYPOSITION);
     return text;
@@ -426,7 +421,7 @@ TEST_F(DevTreeMenuTest, ChannelMenuByRightsStreamsAndRecording) {
     van->GetMainDevice()->SetFactoryType(static_cast<uint8_t>(c.factory));
     EXPECT_EQ(c.ids, MenuOf(ChannelItem(van, 1)));
     if (c.mainText != 0) {
-      EXPECT_EQ(Text(c.mainText), ItemText(&menu_, ID_DEV_MAIN_STREAM));
+      EXPECT_EQ(LangText(c.mainText), ItemText(&menu_, ID_DEV_MAIN_STREAM));
     }
     CUserPrivilegeManger::GetInstance()->SetPrivilege(0, "");
   }

@@ -16,11 +16,6 @@ namespace {
 
 enum { KIND_ALL = 1, KIND_GROUP = 2, KIND_DEVICE = 3 };
 
-CString Text(int id) {
-  CString text;
-  return CLanguage::GetInstance()->GetText(text, id);
-}
-
 }  // namespace
 
 CDlgAreaUpload::CDlgAreaUpload(CWnd* pParent) : CDlgPopupBase(IDD, pParent) {}
@@ -30,9 +25,9 @@ BOOL CDlgAreaUpload::OnInitDialog() {
   m_lstArea.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT | LVS_SHOWSELALWAYS, CRect(0, 0, 10, 10), this,
                    IDC_AREA_LIST);
   m_lstArea.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_CHECKBOXES | LVS_EX_GRIDLINES);
-  m_lstArea.InsertColumn(COL_NAME, Text(69101), LVCFMT_LEFT, 95);
-  m_lstArea.InsertColumn(COL_CATEGORY, Text(69102), LVCFMT_LEFT, 90);
-  m_lstArea.InsertColumn(COL_TEXT, Text(82503), LVCFMT_LEFT, 87);
+  m_lstArea.InsertColumn(COL_NAME, LangText(69101), LVCFMT_LEFT, 95);
+  m_lstArea.InsertColumn(COL_CATEGORY, LangText(69102), LVCFMT_LEFT, 90);
+  m_lstArea.InsertColumn(COL_TEXT, LangText(82503), LVCFMT_LEFT, 87);
   CRect client;
   GetClientRect(&client);
   OnSizeClient(SIZE_RESTORED, client.Width(), client.Height());

@@ -33,12 +33,7 @@ constexpr int kTreeGapAboveOk = 13;
 constexpr int kSearchFailed = 1;
 constexpr int kSearchFinished = 3;
 
-CString Text(int id) {
-  CString text;
-  return CLanguage::GetInstance()->GetText(text, id);
-}
-
-CString Texts(int first, int second) { return Text(first) + Text(second); }
+CString Texts(int first, int second) { return LangText(first) + LangText(second); }
 
 CDateTimeCtrl* Picker(CWnd* dialog, int id) {
   return CWnd::FromHandleAs<CDateTimeCtrl>(::GetDlgItem(dialog->GetSafeHwnd(), id));
@@ -130,31 +125,31 @@ BOOL CDlgDevSearchFence::OnInitDialog() {
 }
 
 void CDlgDevSearchFence::InitCaptions() {
-  SetWindowText(Text(69112));
-  m_btnOK.SetWindowText(Text(27009));
-  SetDlgItemText(1134, Text(27031));
-  m_grpTree.SetCaption(Text(27030));
+  SetWindowText(LangText(69112));
+  m_btnOK.SetWindowText(LangText(27009));
+  SetDlgItemText(1134, LangText(27031));
+  m_grpTree.SetCaption(LangText(27030));
   // The caption in the head-control colours, so that it reads on the body.
   m_grpTree.SetBackgroundColor(CUIManager::Instance().GetColor(L"m_dwRGBHeadCtrlBKColor", RGB(0, 0, 0)));
   m_grpTree.SetCaptionColor(CUIManager::Instance().GetColor(L"m_dwRGBHeadCtrlTextColor", RGB(255, 255, 255)));
-  SetDlgItemText(1328, Text(35025));
-  SetDlgItemText(1323, Text(35005));
-  SetDlgItemText(1329, Text(35026));
-  SetDlgItemText(1070, Text(35006));
+  SetDlgItemText(1328, LangText(35025));
+  SetDlgItemText(1323, LangText(35005));
+  SetDlgItemText(1329, LangText(35026));
+  SetDlgItemText(1070, LangText(35006));
 }
 
 void CDlgDevSearchFence::InitResultList() {
   m_lstResult.SetExtendedStyle(m_lstResult.GetExtendedStyle() | LVS_EX_ONECLICKACTIVATE | LVS_EX_FULLROWSELECT |
                                LVS_EX_SUBITEMIMAGES | LVS_EX_GRIDLINES);
   int column = 0;
-  m_lstResult.InsertColumn(column++, Text(39649), LVCFMT_LEFT, 50);
-  m_lstResult.InsertColumn(column++, Text(39907), LVCFMT_LEFT, 80);
+  m_lstResult.InsertColumn(column++, LangText(39649), LVCFMT_LEFT, 50);
+  m_lstResult.InsertColumn(column++, LangText(39907), LVCFMT_LEFT, 80);
   m_bDriverColumns = CConfigSelvoINI::GetInstance()->IsShowSearchDriverInfo() != 0;
   if (m_bDriverColumns) {
-    m_lstResult.InsertColumn(column++, Text(27020), LVCFMT_LEFT, 160);
-    m_lstResult.InsertColumn(column++, Text(84209), LVCFMT_LEFT, 115);
-    m_lstResult.InsertColumn(column++, Text(39791), LVCFMT_LEFT, 115);
-    m_lstResult.InsertColumn(column++, Text(33114), LVCFMT_LEFT, 115);
+    m_lstResult.InsertColumn(column++, LangText(27020), LVCFMT_LEFT, 160);
+    m_lstResult.InsertColumn(column++, LangText(84209), LVCFMT_LEFT, 115);
+    m_lstResult.InsertColumn(column++, LangText(39791), LVCFMT_LEFT, 115);
+    m_lstResult.InsertColumn(column++, LangText(33114), LVCFMT_LEFT, 115);
   }
   m_lstResult.InsertColumn(column++, Texts(69113, 20001), LVCFMT_LEFT, 115);
   m_lstResult.InsertColumn(column++, Texts(69113, 27020), LVCFMT_LEFT, 125);
@@ -218,18 +213,18 @@ void CDlgDevSearchFence::BeginSearch() {
   std::list<int> vehicles;
   if (m_pDevTree != nullptr) m_pDevTree->GetCheckedVehicles(m_pDevTree->GetTree().GetRootItem(), &vehicles);
   if (vehicles.empty()) {
-    ShowMsgTip(Text(60020), L"", 0);
+    ShowMsgTip(LangText(60020), L"", 0);
     return;
   }
   SYSTEMTIME begin;
   SYSTEMTIME end;
   if (!ReadPeriod(begin, end)) {
-    ShowMsgTip(Text(27029), L"", 0);
+    ShowMsgTip(LangText(27029), L"", 0);
     if (CWnd* endTime = GetDlgItem(IDC_END_TIME)) endTime->SetFocus();
     return;
   }
   CDlgWaiting::GetInstance()->ShowWaitingWindow(kWaitingTimeoutMs, TRUE);
-  m_btnOK.SetWindowText(Text(27026));
+  m_btnOK.SetWindowText(LangText(27026));
   CStringA longitudes;
   CStringA latitudes;
   AreaPointsToText(m_Area, longitudes, latitudes);
@@ -242,7 +237,7 @@ void CDlgDevSearchFence::BeginSearch() {
 
 void CDlgDevSearchFence::EndSearch() {
   if (m_pSearch != nullptr) m_pSearch->StopSearch();
-  m_btnOK.SetWindowText(Text(27009));
+  m_btnOK.SetWindowText(LangText(27009));
   HideWaiting();
 }
 
@@ -252,7 +247,7 @@ LRESULT CDlgDevSearchFence::OnSearchMsg(WPARAM wParam, LPARAM lParam) {
   switch (static_cast<int>(wParam)) {
     case kSearchFailed:
       EndSearch();
-      ShowMsgTip(Text(27033) + GetErrorCodeText(static_cast<int>(lParam)), L"", 0);
+      ShowMsgTip(LangText(27033) + GetErrorCodeText(static_cast<int>(lParam)), L"", 0);
       break;
     case kSearchFinished:
       EndSearch();

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "Language.h"
 #include "RecordText.h"
 #include "StringHelpers.h"
 #include "xAutoLock.h"

@@ -7,6 +7,7 @@
 
 #include "ConfigSelvoINI.h"
 #include "GpsStateRules.h"
+#include "Language.h"
 #include "RecordText.h"
 #include "SvrVersion.h"
 #include "VMgrDevice.h"

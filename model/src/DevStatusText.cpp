@@ -6,6 +6,7 @@
 #include "ConfigSelvoINI.h"
 #include "DevBase.h"
 #include "GpsStateRules.h"
+#include "Language.h"
 #include "RecordText.h"
 #include "StorageStateText.h"
 #include "SvrVersion.h"

@@ -1,5 +1,6 @@
 #include "GpsStateRules.h"
 
+#include "Language.h"
 #include "RecordText.h"
 #include "TimeHelpers.h"
 #include "UnitText.h"

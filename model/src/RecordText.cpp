@@ -57,7 +57,3 @@ CString DecodeRecordText(const char* field, size_t width, int maxChars) {
   return IsServerTextUtf8() ? DecodeUtf8Text(field, width, maxChars) : DecodeAnsiText(field, width);
 }
 
-CString LangText(int id) {
-  CString text;
-  return CLanguage::GetInstance()->GetText(text, id);
-}

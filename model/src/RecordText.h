@@ -13,6 +13,3 @@ bool IsServerTextUtf8();
 CString DecodeRecordText(const char* field, size_t width, int maxChars = 32);
 CString DecodeAnsiText(const char* field, size_t width);
 CString DecodeUtf8Text(const char* field, size_t width, int maxChars);
-
-// A language text by number.
-CString LangText(int id);

@@ -2,6 +2,7 @@
 
 #include "ConfigSelvoINI.h"
 #include "DevStatusText.h"
+#include "Language.h"
 #include "RecordText.h"
 #include "VehicleBase.h"
 

@@ -7,6 +7,7 @@
 #include "ConfigSelvoINI.h"
 #include "FlatIndex.h"
 #include "GpsStateRules.h"
+#include "Language.h"
 #include "UnitText.h"
 #include "MgrDevIcon.h"
 #include "RegistryHash.h"

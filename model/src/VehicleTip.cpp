@@ -10,6 +10,7 @@
 #include "DevBase.h"
 #include "DevStatusText.h"
 #include "GPSAddreeParseManager.h"
+#include "Language.h"
 #include "RecordText.h"
 #include "SvrVersion.h"
 #include "UnitText.h"

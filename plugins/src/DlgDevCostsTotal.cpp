@@ -64,11 +64,6 @@ struct Column {
   int width;
 };
 
-CString Text(int id) {
-  CString text;
-  return CLanguage::GetInstance()->GetText(text, id);
-}
-
 CString PackedTimeText(const tagPackedTime& time) {
   CString text;
   if (time.YearField() == 0 && time.Day() == 0) return text;
@@ -83,7 +78,7 @@ CString LostTimeText(int seconds) {
   const int rest = seconds % 86400;
   CString text;
   if (days >= 1) {
-    text.Format(L"%d %s %02d:%02d:%02d", days, Text(68029).GetString(), rest / 3600, rest % 3600 / 60, rest % 60);
+    text.Format(L"%d %s %02d:%02d:%02d", days, LangText(68029).GetString(), rest / 3600, rest % 3600 / 60, rest % 60);
   } else {
     text.Format(L"%02d:%02d:%02d", rest / 3600, rest % 3600 / 60, rest % 60);
   }
@@ -121,7 +116,7 @@ void CDlgDevCostsTotal::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CDlgDevCostsTotal::OnInitDialog() {
   CDlgPopupBase::OnInitDialog();
-  SetWindowTextW(Text(20013) + L" " + Text(10026));
+  SetWindowTextW(LangText(20013) + L" " + LangText(10026));
   const CString theme = CPathManager::GetInstance()->GetThemeFolder();
   CUIManager& ui = CUIManager::Instance();
   const COLORREF over = ui.GetColor(L"m_RecSearchInfoRgbOver", RGB(30, 203, 255));
@@ -132,7 +127,7 @@ BOOL CDlgDevCostsTotal::OnInitDialog() {
     // The export button shows the two colours the other way about.
     button.SetNormalTextColor(tab < TAB_COUNT ? normal : over);
     button.SetHoverTextColor(tab < TAB_COUNT ? over : normal);
-    button.SetText(Text(tab < TAB_COUNT ? kTabs[tab].text : 35016));
+    button.SetText(LangText(tab < TAB_COUNT ? kTabs[tab].text : 35016));
   }
   if (CWnd* hidden = GetDlgItem(1252)) hidden->ShowWindow(SW_HIDE);
   InitColumns();
@@ -152,7 +147,7 @@ void CDlgDevCostsTotal::InitColumns() {
     list.SetExtendedStyle(list.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_SUBITEMIMAGES |
                           LVS_EX_ONECLICKACTIVATE);
     for (int n = 0; n < count; ++n) {
-      list.InsertColumn(n, columns[n].literal != nullptr ? CString(columns[n].literal) : Text(columns[n].text),
+      list.InsertColumn(n, columns[n].literal != nullptr ? CString(columns[n].literal) : LangText(columns[n].text),
                         LVCFMT_LEFT, columns[n].width);
     }
     list.SetKeyStatusColumns(count - 1, count - 2);
@@ -166,7 +161,7 @@ void CDlgDevCostsTotal::InitColumns() {
 }
 
 void CDlgDevCostsTotal::SetCaptionName(const CString& name) {
-  SetWindowTextW(Text(20013) + L" " + Text(10026) + L" - " + name);
+  SetWindowTextW(LangText(20013) + L" " + LangText(10026) + L" - " + name);
   if (GetSafeHwnd()) Invalidate();
 }
 
@@ -184,7 +179,7 @@ void CDlgDevCostsTotal::SelectTab(int tab, BOOL force) {
   m_nCurTab = tab;
   const int count = Refill();
   CString caption;
-  caption.Format(L"%s(%d)", Text(35016).GetString(), count);
+  caption.Format(L"%s(%d)", LangText(35016).GetString(), count);
   if (m_btnExport.GetSafeHwnd()) m_btnExport.SetText(caption);
 }
 
@@ -239,7 +234,7 @@ CString CDlgDevCostsTotal::GroupText(CVehicleBase* vehicle) {
   const CString company = vehicle->GetVehicleCompany();
   if (!company.IsEmpty()) return company;
   CDevGroup* group = CVMgrGroup::GetInstance()->FindGroup(vehicle->GetGroupId());
-  return group != nullptr ? CString(group->GetName()) : Text(11003);
+  return group != nullptr ? CString(group->GetName()) : LangText(11003);
 }
 
 int CDlgDevCostsTotal::FillStatusList() {
@@ -272,8 +267,8 @@ int CDlgDevCostsTotal::FillTextList() {
       int state = 0, days = 0;
       vehicle->GetPayStateDays(&state, &days);
       if (state != kPayExpired && state != kPayEnding) continue;
-      text.Format(L"%s %d %s", Text(state == kPayExpired ? 10082 : 10085).GetString(), days < 0 ? -days : days,
-                  Text(68029).GetString());
+      text.Format(L"%s %d %s", LangText(state == kPayExpired ? 10082 : 10085).GetString(), days < 0 ? -days : days,
+                  LangText(68029).GetString());
       status = state == kPayExpired ? L"Warn_Except_Gps" : L"NoSpeed";
     } else if (vehicle->FormatChannelAlarmText(&text) == 0) {
       continue;
@@ -322,7 +317,7 @@ void CDlgDevCostsTotal::ExportCurrentList() {
   if (m_nCurTab >= 0 && m_nCurTab < TAB_COUNT && m_btnTabs[m_nCurTab].GetSafeHwnd()) {
     m_btnTabs[m_nCurTab].GetWindowText(sheet);
   } else {
-    sheet = Text(35017);
+    sheet = LangText(35017);
   }
   CExcelExport().ExportListToExcel(&ListOf(m_nCurTab), sheet);
 }

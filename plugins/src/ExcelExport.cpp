@@ -19,11 +19,6 @@ constexpr int kHeadingChars = 100;
 constexpr int kPumpEveryRows = 100;
 const wchar_t kExportError[] = L"Error occurs when exporting to the file";
 
-CString Text(int id) {
-  CString text;
-  return CLanguage::GetInstance()->GetText(text, id);
-}
-
 std::vector<CString> ColumnHeadings(CListCtrl* list) {
   CHeaderCtrl* header = list->GetHeaderCtrl();
   const int limit = (header != nullptr ? header->GetItemCount() : 0) - kHiddenColumns;
@@ -69,8 +64,8 @@ CString CExcelExport::ProposedFileName(const CString& defaultName) {
 void CExcelExport::ShowMessage(const CString& text) { ShowMsgTip(text, CString(), 0); }
 
 int CExcelExport::AskExportFile(CString& path) {
-  const CString filter = Text(35051) + L"|*.xls||";
-  const CString title = Text(35055);
+  const CString filter = LangText(35051) + L"|*.xls||";
+  const CString title = LangText(35055);
   CFileDialog dialog(FALSE, L".xls", ProposedFileName(m_strDefaultName), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                      filter);
   dialog.m_ofn.lpstrTitle = title;
@@ -79,7 +74,7 @@ int CExcelExport::AskExportFile(CString& path) {
   path = dialog.GetPathName();
   CreateFolders(path);
   if (::GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES || ::DeleteFileW(path)) return 1;
-  ShowMessage(Text(35054));
+  ShowMessage(LangText(35054));
   return 0;
 }
 
@@ -111,6 +106,6 @@ void CExcelExport::ExportListToExcel(CListCtrl* list, CString sheet) {
     return;
   }
   CString done;
-  done.Format(L"%s%s!", Text(35053).GetString(), path.GetString());
+  done.Format(L"%s%s!", LangText(35053).GetString(), path.GetString());
   ShowMessage(done);
 }

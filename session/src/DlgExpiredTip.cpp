@@ -10,11 +10,6 @@ constexpr int IDC_MESSAGE = 1076;
 constexpr int IDC_COUNTDOWN = 1077;
 constexpr int kCountdownSeconds = 10;
 
-CString Text(int id) {
-  CString text;
-  return CLanguage::GetInstance()->GetText(text, id);
-}
-
 }  // namespace
 
 IMPLEMENT_DYNAMIC(CDlgExpiredTip, CDlgPopupBase)
@@ -62,17 +57,17 @@ void CDlgExpiredTip::SetTexts() {
   switch (m_nMode) {
     case MODE_REQUEST:
       title = 39654, ok = 39656, cancel = 39657;
-      message.Format(L"%s %s %s", m_strText2.GetString(), m_strText.GetString(), Text(39655).GetString());
+      message.Format(L"%s %s %s", m_strText2.GetString(), m_strText.GetString(), LangText(39655).GetString());
       message.Trim();
       break;
-    case MODE_SESSION_ENDED: message = Text(SessionEndedText(m_nReason)); break;
-    case MODE_INACTIVE: message = Text(50012); break;
+    case MODE_SESSION_ENDED: message = LangText(SessionEndedText(m_nReason)); break;
+    case MODE_INACTIVE: message = LangText(50012); break;
     default: break;
   }
-  SetWindowText(Text(title));
+  SetWindowText(LangText(title));
   SetDlgItemText(IDC_MESSAGE, message);
-  m_btnOK.SetWindowText(Text(ok));
-  m_btnCancel.SetWindowText(Text(cancel));
+  m_btnOK.SetWindowText(LangText(ok));
+  m_btnCancel.SetWindowText(LangText(cancel));
 }
 
 void CDlgExpiredTip::UpdateCountdown() {

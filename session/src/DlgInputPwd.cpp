@@ -12,11 +12,6 @@ constexpr int IDC_PASSWORD = 1013;
 constexpr int IDC_LABEL_PASSWORD = 1109;
 constexpr int IDC_HINT = 1691;
 
-CString Text(int id) {
-  CString text;
-  return CLanguage::GetInstance()->GetText(text, id);
-}
-
 }  // namespace
 
 IMPLEMENT_DYNAMIC(CDlgInputPwd, CDlgPopupBase)
@@ -37,9 +32,9 @@ BOOL CDlgInputPwd::OnInitDialog() {
   CDlgPopupBase::OnInitDialog();
   SetWindowText(m_strTitle);
   SetDlgItemText(IDC_HINT, m_strHint);
-  SetDlgItemText(IDC_LABEL_PASSWORD, Text(10102));
-  m_btnOK.SetWindowText(Text(10001));
-  m_btnCancel.SetWindowText(Text(10003));
+  SetDlgItemText(IDC_LABEL_PASSWORD, LangText(10102));
+  m_btnOK.SetWindowText(LangText(10001));
+  m_btnCancel.SetWindowText(LangText(10003));
   SendDlgItemMessage(IDC_PASSWORD, EM_SETLIMITTEXT, static_cast<WPARAM>(m_nMaxLength));
   GetDlgItem(IDC_PASSWORD)->SetFocus();
   return FALSE;
@@ -50,7 +45,7 @@ int CDlgInputPwd::ShowTip(const CString& text, int type) { return ShowMsgTip(tex
 void CDlgInputPwd::OnOK() {
   if (!UpdateData(TRUE)) return;
   if (m_strPassword.IsEmpty()) {
-    ShowTip(Text(39733), 0);
+    ShowTip(LangText(39733), 0);
     return;
   }
   EndDialog(IDOK);

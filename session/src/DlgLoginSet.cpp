@@ -20,11 +20,6 @@ constexpr int IDC_LABEL_PROXY_PORT = 1468;
 constexpr int IDC_SERVER = 1578;
 constexpr int IDC_USE_PROXY = 1587;
 
-CString Text(int id) {
-  CString text;
-  return CLanguage::GetInstance()->GetText(text, id);
-}
-
 }  // namespace
 
 IMPLEMENT_DYNAMIC(CDlgLoginSet, CDlgPopupBase)
@@ -74,16 +69,16 @@ BOOL CDlgLoginSet::OnInitDialog() {
 }
 
 void CDlgLoginSet::SetTexts() {
-  SetWindowText(Text(37023));
-  SetDlgItemText(IDC_LABEL_SERVER, Text(10107));
-  SetDlgItemText(IDC_LABEL_PORT, Text(10115) + Text(61026));
-  SetDlgItemText(IDC_LABEL_WEB_PORT, L"Web " + Text(61026));
+  SetWindowText(LangText(37023));
+  SetDlgItemText(IDC_LABEL_SERVER, LangText(10107));
+  SetDlgItemText(IDC_LABEL_PORT, LangText(10115) + LangText(61026));
+  SetDlgItemText(IDC_LABEL_WEB_PORT, L"Web " + LangText(61026));
   SetDlgItemText(IDC_LABEL_WEBGIS, L"WebGIS");
-  SetDlgItemText(IDC_USE_PROXY, Text(61033));
-  SetDlgItemText(IDC_LABEL_PROXY_HOST, Text(61034));
-  SetDlgItemText(IDC_LABEL_PROXY_PORT, Text(61035));
-  m_btnOK.SetWindowText(Text(10001));
-  m_btnCancel.SetWindowText(Text(10003));
+  SetDlgItemText(IDC_USE_PROXY, LangText(61033));
+  SetDlgItemText(IDC_LABEL_PROXY_HOST, LangText(61034));
+  SetDlgItemText(IDC_LABEL_PROXY_PORT, LangText(61035));
+  m_btnOK.SetWindowText(LangText(10001));
+  m_btnCancel.SetWindowText(LangText(10003));
 }
 
 void CDlgLoginSet::EnableProxyRows(bool enable) {
@@ -101,7 +96,7 @@ void CDlgLoginSet::OnOK() {
   const bool exchanged = UpdateData(TRUE) != FALSE;
   const int port = _wtoi(m_strPort);
   if (!IsValidPort(port)) {
-    ShowTip(Text(61000), 0);
+    ShowTip(LangText(61000), 0);
     return;
   }
   if (!exchanged) return;

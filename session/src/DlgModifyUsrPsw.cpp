@@ -23,11 +23,6 @@ constexpr int IDC_USER_NAME = 1192;
 constexpr int kResultOldPasswordWrong = 72;
 constexpr int kAccountTypeFixedPassword = 2;
 
-CString Text(int id) {
-  CString text;
-  return CLanguage::GetInstance()->GetText(text, id);
-}
-
 CString LengthText(int id) {
   CString format, text;
   CLanguage::GetInstance()->GetFormat(format, id, L"dd");
@@ -80,34 +75,34 @@ BOOL CDlgModifyUsrPsw::OnInitDialog() {
 }
 
 void CDlgModifyUsrPsw::SetWindowTexts() {
-  SetWindowText(Text(33042));
-  SetDlgItemText(1188, Text(33039));
-  SetDlgItemText(1189, Text(33040));
-  SetDlgItemText(1190, Text(33041));
-  SetDlgItemText(1191, Text(10101));
+  SetWindowText(LangText(33042));
+  SetDlgItemText(1188, LangText(33039));
+  SetDlgItemText(1189, LangText(33040));
+  SetDlgItemText(1190, LangText(33041));
+  SetDlgItemText(1191, LangText(10101));
   const CString hint = LengthText(33049);
   for (int id : {1268, 1269, 1270}) SetDlgItemText(id, hint);
-  m_btnOK.SetWindowText(Text(39011));
-  m_btnCancel.SetWindowText(Text(10003));
+  m_btnOK.SetWindowText(LangText(39011));
+  m_btnCancel.SetWindowText(LangText(10003));
 }
 
 int CDlgModifyUsrPsw::ShowTip(const CString& text, int type) { return ShowMsgTip(text, L"", type); }
 
 CString CDlgModifyUsrPsw::CheckFields() {
-  if (m_strOld.IsEmpty()) return Text(33045);
-  if (m_strNew.IsEmpty()) return Text(33043);
-  if (m_strConfirm.IsEmpty()) return Text(33044);
+  if (m_strOld.IsEmpty()) return LangText(33045);
+  if (m_strNew.IsEmpty()) return LangText(33043);
+  if (m_strConfirm.IsEmpty()) return LangText(33044);
   if (!LengthOk(m_strOld)) return LengthText(33046);
   if (!LengthOk(m_strNew)) return LengthText(33047);
   if (!LengthOk(m_strConfirm)) return LengthText(33048);
-  if (m_strNew != m_strConfirm) return Text(33038);
+  if (m_strNew != m_strConfirm) return LangText(33038);
   return CString();
 }
 
 void CDlgModifyUsrPsw::OnOK() {
   if (m_bWaiting) return;
   if (CVekClientApp::GetInstance()->GetAccountType() == kAccountTypeFixedPassword) {
-    ShowTip(Text(33050), 0);
+    ShowTip(LangText(33050), 0);
     return;
   }
   if (!UpdateData(TRUE)) return;
@@ -124,7 +119,7 @@ void CDlgModifyUsrPsw::OnOK() {
   WipeText(newA);
   m_bWaiting = started == WIROX_OK;
   if (!m_bWaiting) {
-    ShowTip(Text(10525) + GetErrorCodeText(started), 0);
+    ShowTip(LangText(10525) + GetErrorCodeText(started), 0);
     EnableInput(true);
   }
 }
@@ -143,8 +138,8 @@ LRESULT CDlgModifyUsrPsw::OnChangePwdReply(WPARAM wParam, LPARAM) {
     return 0;
   }
   const int result = WIROX_MCMsgGetResult(message);
-  CString text = Text(result == 0 ? 33036 : 10525);
-  if (result != 0) text += result == kResultOldPasswordWrong ? Text(33037) : GetErrorCodeText(result);
+  CString text = LangText(result == 0 ? 33036 : 10525);
+  if (result != 0) text += result == kResultOldPasswordWrong ? LangText(33037) : GetErrorCodeText(result);
   ReleaseRequest();
   WIROX_MCReleaseMsg(message);
   if (result == 0) ApplyNewPassword();

@@ -12,12 +12,6 @@
 
 namespace {
 
-CString Text(int id) {
-  CString text;
-  CLanguage::GetInstance()->GetText(text, id);
-  return text;
-}
-
 template <class T>
 T At(const _GPSVehicleAlarm* alarm, size_t offset) {
   T value;
@@ -95,47 +89,50 @@ CString BuildText(int subType, const _GPSVehicleAlarm* alarm, int* alarmFlag) {
   if (subType >= 22 && subType <= 27) {
     static const int kTitles[] = {33200, 33201, 33202, 33203, 33204, 33205};
     static const int kLabels[] = {33207, 33212, 33226, 33226, 33226, 33227};
-    const CString value = subType == 27 ? image : Text(StateText(subType, At<int32_t>(alarm, 156)));
-    text.Format(L"%s: %s=%s, %s=%s, %s: %s", static_cast<const wchar_t*>(Text(kTitles[subType - 22])),
-                static_cast<const wchar_t*>(Text(1001)), static_cast<const wchar_t*>(VehicleName(alarm)),
-                static_cast<const wchar_t*>(Text(33225)),
-                static_cast<const wchar_t*>(Text(DataKindText(At<int32_t>(alarm, 148)))),
-                static_cast<const wchar_t*>(Text(kLabels[subType - 22])), static_cast<const wchar_t*>(value));
+    const CString value = subType == 27 ? image : LangText(StateText(subType, At<int32_t>(alarm, 156)));
+    text.Format(L"%s: %s=%s, %s=%s, %s: %s", static_cast<const wchar_t*>(LangText(kTitles[subType - 22])),
+                static_cast<const wchar_t*>(LangText(1001)), static_cast<const wchar_t*>(VehicleName(alarm)),
+                static_cast<const wchar_t*>(LangText(33225)),
+                static_cast<const wchar_t*>(LangText(DataKindText(At<int32_t>(alarm, 148)))),
+                static_cast<const wchar_t*>(LangText(kLabels[subType - 22])), static_cast<const wchar_t*>(value));
   } else if (subType == 28) {
-    text.Format(L"%s: %s=%d, %s=%d, %s=%s, %s=%s", static_cast<const wchar_t*>(Text(33206)),
-                static_cast<const wchar_t*>(Text(33228)), At<int32_t>(alarm, 152),
-                static_cast<const wchar_t*>(Text(33229)), At<int32_t>(alarm, 156),
-                static_cast<const wchar_t*>(Text(33230)), static_cast<const wchar_t*>(desc),
-                static_cast<const wchar_t*>(Text(33231)), static_cast<const wchar_t*>(image));
+    text.Format(L"%s: %s=%d, %s=%d, %s=%s, %s=%s", static_cast<const wchar_t*>(LangText(33206)),
+                static_cast<const wchar_t*>(LangText(33228)), At<int32_t>(alarm, 152),
+                static_cast<const wchar_t*>(LangText(33229)), At<int32_t>(alarm, 156),
+                static_cast<const wchar_t*>(LangText(33230)), static_cast<const wchar_t*>(desc),
+                static_cast<const wchar_t*>(LangText(33231)), static_cast<const wchar_t*>(image));
   } else if (subType == 29) {
     const SplitText parts = JT809SplitText(desc);
     text.Format(L"%s: %s=%s, %s=%d, %s=%s, %s=%s, %s=%s, %s=%s, %s=%s, %s=%s, %s=%s",
-                static_cast<const wchar_t*>(Text(33232)), static_cast<const wchar_t*>(Text(1001)),
-                static_cast<const wchar_t*>(VehicleName(alarm)), static_cast<const wchar_t*>(Text(33229)),
-                At<int32_t>(alarm, 160), static_cast<const wchar_t*>(Text(33233)),
-                static_cast<const wchar_t*>(Text(ResultText(At<int32_t>(alarm, 152)))),
-                static_cast<const wchar_t*>(Text(27097)),
-                static_cast<const wchar_t*>(Text(ReasonText(At<int32_t>(alarm, 156)))),
-                static_cast<const wchar_t*>(Text(31083)), static_cast<const wchar_t*>(PackedText(At<uint32_t>(alarm, 424))),
-                static_cast<const wchar_t*>(Text(33235)), static_cast<const wchar_t*>(PackedText(At<uint32_t>(alarm, 68))),
-                static_cast<const wchar_t*>(Text(33236)), static_cast<const wchar_t*>(parts.part1),
-                static_cast<const wchar_t*>(Text(33237)), static_cast<const wchar_t*>(parts.part2),
-                static_cast<const wchar_t*>(Text(33238)), static_cast<const wchar_t*>(parts.part3));
+                static_cast<const wchar_t*>(LangText(33232)), static_cast<const wchar_t*>(LangText(1001)),
+                static_cast<const wchar_t*>(VehicleName(alarm)), static_cast<const wchar_t*>(LangText(33229)),
+                At<int32_t>(alarm, 160), static_cast<const wchar_t*>(LangText(33233)),
+                static_cast<const wchar_t*>(LangText(ResultText(At<int32_t>(alarm, 152)))),
+                static_cast<const wchar_t*>(LangText(27097)),
+                static_cast<const wchar_t*>(LangText(ReasonText(At<int32_t>(alarm, 156)))),
+                static_cast<const wchar_t*>(LangText(31083)),
+                static_cast<const wchar_t*>(PackedText(At<uint32_t>(alarm, 424))),
+                static_cast<const wchar_t*>(LangText(33235)),
+                static_cast<const wchar_t*>(PackedText(At<uint32_t>(alarm, 68))),
+                static_cast<const wchar_t*>(LangText(33236)), static_cast<const wchar_t*>(parts.part1),
+                static_cast<const wchar_t*>(LangText(33237)), static_cast<const wchar_t*>(parts.part2),
+                static_cast<const wchar_t*>(LangText(33238)), static_cast<const wchar_t*>(parts.part3));
     *alarmFlag = 1;
   } else if (subType == 30 || subType == 31) {
-    text.Format(L"%s: %s=%s, %s=%s, %s=%s, %s=%s, %s=%s", static_cast<const wchar_t*>(Text(subType == 30 ? 33240 : 33241)),
-                static_cast<const wchar_t*>(Text(1001)), static_cast<const wchar_t*>(VehicleName(alarm)),
-                static_cast<const wchar_t*>(Text(33225)),
-                static_cast<const wchar_t*>(Text(DataKindText(At<int32_t>(alarm, 148)))),
-                static_cast<const wchar_t*>(Text(33233)),
-                static_cast<const wchar_t*>(Text(ResultText(At<uint16_t>(alarm, 152)))),
-                static_cast<const wchar_t*>(Text(27097)),
-                static_cast<const wchar_t*>(Text(ReasonText(At<int16_t>(alarm, 154)))),
-                static_cast<const wchar_t*>(Text(31083)),
+    text.Format(L"%s: %s=%s, %s=%s, %s=%s, %s=%s, %s=%s",
+                static_cast<const wchar_t*>(LangText(subType == 30 ? 33240 : 33241)),
+                static_cast<const wchar_t*>(LangText(1001)), static_cast<const wchar_t*>(VehicleName(alarm)),
+                static_cast<const wchar_t*>(LangText(33225)),
+                static_cast<const wchar_t*>(LangText(DataKindText(At<int32_t>(alarm, 148)))),
+                static_cast<const wchar_t*>(LangText(33233)),
+                static_cast<const wchar_t*>(LangText(ResultText(At<uint16_t>(alarm, 152)))),
+                static_cast<const wchar_t*>(LangText(27097)),
+                static_cast<const wchar_t*>(LangText(ReasonText(At<int16_t>(alarm, 154)))),
+                static_cast<const wchar_t*>(LangText(31083)),
                 static_cast<const wchar_t*>(PackedText(At<uint32_t>(alarm, 424))));
     if (!image.IsEmpty()) {
       CString tail;
-      tail.Format(L" ,%s=%s", static_cast<const wchar_t*>(Text(33239)), static_cast<const wchar_t*>(image));
+      tail.Format(L" ,%s=%s", static_cast<const wchar_t*>(LangText(33239)), static_cast<const wchar_t*>(image));
       text += tail;
     }
     *alarmFlag = 1;

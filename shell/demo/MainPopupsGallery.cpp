@@ -28,11 +28,6 @@ class CGalleryMainWindow : public CTrakonDlg {
   BOOL OnInitDialog() override { return CDialog::OnInitDialog(); }
 };
 
-CString Text(int id) {
-  CString text;
-  return CLanguage::GetInstance()->GetText(text, id);
-}
-
 _tagMyMapInfo Area(int id, int type, const char* name, const char* text) {
   _tagMyMapInfo area{};
   area.Info.nId = id;
@@ -77,8 +72,8 @@ int main(int argc, char** argv) {
   status.SetWindowPos(nullptr, 20, 200, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   status.ShowWindow(SW_SHOW);
   CString line;
-  line.Format(Text(39708), 60);
-  main.ShowPopupTip(Text(39782) + (chinese ? L":粤B-12345\n通道1:" : L":A-12345\nCH1:") + line, Text(39707));
+  line.Format(LangText(39708), 60);
+  main.ShowPopupTip(LangText(39782) + (chinese ? L":粤B-12345\n通道1:" : L":A-12345\nCH1:") + line, LangText(39707));
   for (int i = 0; i < 10; ++i) qt::PumpUntilIdle();
   const bool written = qw::ScreenshotDesktopPng(argv[2]);
   AfxSetThread(nullptr);

@@ -21,11 +21,6 @@ constexpr int kLogoAbove = 15;
 constexpr size_t kMaxVersionLength = 260;
 constexpr int kFirstYear = 2012;
 
-CString Text(int id) {
-  CString text;
-  return CLanguage::GetInstance()->GetText(text, id);
-}
-
 int CurrentYear() {
   const time_t now = time(nullptr);
   tm local = {};
@@ -80,14 +75,14 @@ CString CAboutDlg::YearsLine(int currentYear) {
 BOOL CAboutDlg::OnInitDialog() {
   CDlgPopupBase::OnInitDialog();
   m_btnOK.SetImages();
-  SetDlgItemTextW(IDC_LINK, Text(39685));
+  SetDlgItemTextW(IDC_LINK, LangText(39685));
   if (m_pLogo != nullptr) m_pLogo->LoadFromFile(CPathManager::GetInstance()->GetThemeFolder() + L"about_logo.png");
-  SetWindowTextW(Text(39681));
+  SetWindowTextW(LangText(39681));
   wchar_t program[MAX_PATH] = {};
   ::GetModuleFileNameW(nullptr, program, MAX_PATH);
   SetDlgItemTextW(IDC_VERSION, ReadFileVersion(program));
   SetDlgItemTextW(IDC_YEARS, YearsLine(CurrentYear()));
-  m_btnOK.SetWindowTextW(Text(10001));
+  m_btnOK.SetWindowTextW(LangText(10001));
   LayOut();
   return TRUE;
 }

@@ -19,11 +19,6 @@ constexpr int kLowerButtonInset = 360;
 constexpr int kStatusLeft = 70;
 constexpr int kStatusWidthLess = 440;
 
-CString Text(int id) {
-  CString text;
-  return CLanguage::GetInstance()->GetText(text, id);
-}
-
 bool IsViewLayout(int layout) { return layout >= 0 && layout <= 3; }
 
 // The layout the right-pane button turns to: the map layouts trade the
@@ -123,7 +118,7 @@ void CDlgBottom::SetButtonState(CCxButton& button, bool show, bool hideImages, b
   name.Format(L"btn_%s_%s_", hideImages ? L"hide" : L"show", down ? L"down" : L"right");
   const CString folder = GetCurThemeFolder();
   button.SetImages(folder + name + L"normal.jpg", folder + name + L"over.jpg");
-  m_Tip.AddTool(&button, Text(tip));
+  m_Tip.AddTool(&button, LangText(tip));
 }
 
 void CDlgBottom::UpdateCamPaneButton() {

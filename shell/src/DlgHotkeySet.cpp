@@ -11,11 +11,6 @@ namespace {
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 
-CString Text(int id) {
-  CString text;
-  return CLanguage::GetInstance()->GetText(text, id);
-}
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CDlgHotkeySet, CDialog)
@@ -39,11 +34,11 @@ void CDlgHotkeySet::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CDlgHotkeySet::OnInitDialog() {
   CDialog::OnInitDialog();
-  SetWindowText(Text(84603));
-  SetDlgItemText(IDC_TEXT, Text(84704));
-  SetDlgItemText(IDC_BTN_APPLY, Text(39011));
-  SetDlgItemText(IDCANCEL, Text(10003));
-  m_chkActive.SetWindowText(Text(10033));
+  SetWindowText(LangText(84603));
+  SetDlgItemText(IDC_TEXT, LangText(84704));
+  SetDlgItemText(IDC_BTN_APPLY, LangText(39011));
+  SetDlgItemText(IDCANCEL, LangText(10003));
+  m_chkActive.SetWindowText(LangText(10033));
   const CHotKeyItem* item = CHotKeyList::Instance().FindById(HOTKEY_ID_SNAPSHOT);
   if (item == nullptr) return TRUE;
   WORD key = 0;
@@ -72,7 +67,7 @@ void CDlgHotkeySet::ApplyAndSave() {
 
 void CDlgHotkeySet::OnBtnApply() {
   ApplyAndSave();
-  ShowMsgTip(Text(10010), L"", 0);
+  ShowMsgTip(LangText(10010), L"", 0);
 }
 
 void CDlgHotkeySet::OnOK() { ApplyAndSave(); }

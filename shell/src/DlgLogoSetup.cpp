@@ -19,12 +19,7 @@ namespace {
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr wchar_t kPngFilter[] = L"PNG (*.png)|*.png||";
 
-CString Text(int id) {
-  CString text;
-  return CLanguage::GetInstance()->GetText(text, id);
-}
-
-void Tip(int id) { ShowMsgTip(Text(id), CString(), 0); }
+void Tip(int id) { ShowMsgTip(LangText(id), CString(), 0); }
 
 struct ControlText {
   int control;
@@ -85,8 +80,8 @@ void CDlgLogoSetup::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CDlgLogoSetup::OnInitDialog() {
   CDialog::OnInitDialog();
-  SetWindowTextW(Text(80009));
-  for (const ControlText& entry : kTexts) SetDlgItemTextW(entry.control, Text(entry.text));
+  SetWindowTextW(LangText(80009));
+  for (const ControlText& entry : kTexts) SetDlgItemTextW(entry.control, LangText(entry.text));
   for (CCxTextButton* button : {&m_btnChooseLogin, &m_btnChooseLogo, &m_btnSave, &m_btnHidden}) button->SetImages();
   const CString theme = CPathManager::GetInstance()->GetThemeFolder();
   m_strLoginBg = theme + L"login_bg.png";
@@ -96,8 +91,8 @@ BOOL CDlgLogoSetup::OnInitDialog() {
   m_strTempOldLogo = theme + L"tempOldLogo.png";
   m_strUserLogo = CMgrLogo::GetInstance()->GetUserLogoFile();
   if (!m_strUserLogo.IsEmpty() && FileExists(m_strUserLogo)) SetDlgItemTextW(IDC_LOGO_PATH, m_strUserLogo);
-  m_cmbPosition.SetItemData(m_cmbPosition.AddString(Text(80008)), 0);
-  m_cmbPosition.SetItemData(m_cmbPosition.AddString(Text(80007)), 1);
+  m_cmbPosition.SetItemData(m_cmbPosition.AddString(LangText(80008)), 0);
+  m_cmbPosition.SetItemData(m_cmbPosition.AddString(LangText(80007)), 1);
   m_cmbPosition.SetCurSel(CConfigSystemName::GetInstance()->GetLogoPosition() == 1 ? 1 : 0);
   ::CopyFileW(m_strLoginBg, m_strLoginBg2, FALSE);
   m_picCurrent.SetFocus();

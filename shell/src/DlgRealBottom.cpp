@@ -33,11 +33,6 @@ constexpr int kCaptionTextId = 11003;
 
 using Counts = std::array<int, 4>;
 
-CString Text(int id) {
-  CString text;
-  return CLanguage::GetInstance()->GetText(text, id);
-}
-
 int ExpiredServiceCount() {
   CVMgrVehicle::VehicleMap expired;
   CVMgrVehicle::GetInstance()->CopyFiltered(expired, kExpiredStateMask, kExpiredTypeMask, kExpiredFeeMask);
@@ -103,7 +98,7 @@ void CDlgRealBottom::OnLButtonUp(UINT nFlags, CPoint point) {
   for (const auto& [idno, vehicle] : every) {
     if (vehicle != nullptr && vehicle->IsOnline()) online.emplace(idno, vehicle);
   }
-  ShowDevCostsTotal(alarm ? kAlarmTab : kTotalsTab, online, Text(kCaptionTextId));
+  ShowDevCostsTotal(alarm ? kAlarmTab : kTotalsTab, online, LangText(kCaptionTextId));
 }
 
 BOOL CDlgRealBottom::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) {
@@ -181,22 +176,23 @@ void CDlgRealBottom::SetServerLost(BOOL lost) {
 }
 
 CString CDlgRealBottom::GetRunTimeText() const {
-  if (m_bServerLost) return Text(31051);
-  return FormatRunTime(Text(39060), GetTickCount64() - m_ullStartTick);
+  if (m_bServerLost) return LangText(31051);
+  return FormatRunTime(LangText(39060), GetTickCount64() - m_ullStartTick);
 }
 
 CString CDlgRealBottom::GetAlarmText() const {
   CString text;
-  text.Format(L"    %s:%d", Text(39061).GetString(), m_nAlarm);
+  text.Format(L"    %s:%d", LangText(39061).GetString(), m_nAlarm);
   return text;
 }
 
 CString CDlgRealBottom::GetTotalsText() const {
   CString text;
-  text.Format(L"    %s:%d / %s:%d / %s:%d / %s:%d", Text(39065).GetString(), m_nOnline, Text(39063).GetString(),
-              m_nOfflineTooLong, Text(10082).GetString(), ExpiredServiceCount(), Text(39066).GetString(), m_nAll);
-  text += FormatRate(Text(39062), m_nOnline, m_nAll, true);
-  text += FormatRate(Text(39064), m_nOfflineTooLong, m_nAll, false);
+  text.Format(L"    %s:%d / %s:%d / %s:%d / %s:%d", LangText(39065).GetString(), m_nOnline,
+              LangText(39063).GetString(), m_nOfflineTooLong, LangText(10082).GetString(), ExpiredServiceCount(),
+              LangText(39066).GetString(), m_nAll);
+  text += FormatRate(LangText(39062), m_nOnline, m_nAll, true);
+  text += FormatRate(LangText(39064), m_nOfflineTooLong, m_nAll, false);
   return text;
 }
 

@@ -37,11 +37,6 @@ constexpr COLORREF kTabTextHover = 0xA76F16;
 constexpr DWORD kPluginButtonStyle = 0x5000000B;
 constexpr UINT kDeferFlags = SWP_NOZORDER | SWP_NOACTIVATE;
 
-CString Text(int id) {
-  CString text;
-  return CLanguage::GetInstance()->GetText(text, id);
-}
-
 // TOP_DIRECTION and TOP_APART_FRAME of "WinPos.ini" in the current folder.
 CString WinPosIni() { return CString(L".\\") + L"WinPos.ini"; }
 int GetTopDirection() { return static_cast<int>(GetPrivateProfileIntW(L"IDD_DLG_TOP_TAG", L"TOP_DIRECTION", 1, WinPosIni())); }
@@ -241,8 +236,8 @@ void CDlgTopTag::SetButtonTexts() {
               {&m_btnTrack, 69301, 69301, 69322},
               {&m_btnRecord, 69311, 69311, 69323}};
   for (const auto& tab : tabs) {
-    tab.button->SetText(Text(tab.caption));
-    m_Tip.UpdateTipText(Text(alternative ? tab.alternativeTip : tab.tip), tab.button);
+    tab.button->SetText(LangText(tab.caption));
+    m_Tip.UpdateTipText(LangText(alternative ? tab.alternativeTip : tab.tip), tab.button);
   }
   m_btnAdas.SetText(L"ADAS");
   m_Tip.UpdateTipText(L"ADAS", &m_btnAdas);
@@ -251,11 +246,11 @@ void CDlgTopTag::SetButtonTexts() {
     int tip;
   } tips[] = {{&m_btnExit, 69306}, {&m_btnRestart, 69304}, {&m_btnMin, 69305}, {&m_btnReposition, 69316},
               {&m_btnMenuView, 33003}};
-  for (const auto& tip : tips) m_Tip.UpdateTipText(Text(tip.tip), tip.button);
-  m_btnMenuSystem.SetText(Text(33001));
-  m_btnMenuSettings.SetText(Text(33008));
-  m_btnMenuHelp.SetText(Text(33019));
-  m_btnMenuPlatform.SetText(Text(33000));
+  for (const auto& tip : tips) m_Tip.UpdateTipText(LangText(tip.tip), tip.button);
+  m_btnMenuSystem.SetText(LangText(33001));
+  m_btnMenuSettings.SetText(LangText(33008));
+  m_btnMenuHelp.SetText(LangText(33019));
+  m_btnMenuPlatform.SetText(LangText(33000));
 }
 
 BOOL CDlgTopTag::PreTranslateMessage(MSG* msg) {
@@ -493,13 +488,13 @@ void CDlgTopTag::OnPluginTab(UINT nID) {
 // ---- Window buttons and dragging ----------------------------------------------
 
 void CDlgTopTag::OnRestart() {
-  if (ShowMsgTip(Text(69307), L"", 1) != IDOK) return;
+  if (ShowMsgTip(LangText(69307), L"", 1) != IDOK) return;
   CVekClientApp::GetInstance()->SetRestart(1);
   GetParent()->PostMessage(WM_CLOSE);
 }
 
 void CDlgTopTag::OnExit() {
-  if (ShowMsgTip(Text(69308), L"", 1) != IDOK) return;
+  if (ShowMsgTip(LangText(69308), L"", 1) != IDOK) return;
   GetParent()->PostMessage(WM_CLOSE);
 }
 
@@ -520,10 +515,10 @@ void CDlgTopTag::OnLButtonDblClk(UINT nFlags, CPoint point) {
 void CDlgTopTag::UpdateRepositionButton() {
   if (CLayoutMgr::GetInstance()->IsRepositionMax()) {
     SetThemeImages(m_btnReposition, L"top_tag_btn_reposition_normal.jpg", L"top_tag_btn_reposition_normal_over.jpg");
-    m_Tip.UpdateTipText(Text(69316), &m_btnReposition);
+    m_Tip.UpdateTipText(LangText(69316), &m_btnReposition);
   } else {
     SetThemeImages(m_btnReposition, L"top_tag_btn_reposition_max.jpg", L"top_tag_btn_reposition_max_over.jpg");
-    m_Tip.UpdateTipText(Text(69315), &m_btnReposition);
+    m_Tip.UpdateTipText(LangText(69315), &m_btnReposition);
   }
   m_btnReposition.Invalidate();
 }
@@ -709,11 +704,11 @@ void CDlgTopTag::DrawLoginTexts(CDC* pDC) {
   pDC->SetTextColor(CUIManager::Instance().GetTopTagTextColor());
   CString line;
   if (user) {
-    line.Format(L"%s: %s", Text(10101).GetString(), config->GetVekLoginName().GetString());
+    line.Format(L"%s: %s", LangText(10101).GetString(), config->GetVekLoginName().GetString());
     pDC->TextOut(10, 20, line);
   }
   if (server) {
-    line.Format(L"%s: %s", Text(10107).GetString(), config->GetDirSvr().GetString());
+    line.Format(L"%s: %s", LangText(10107).GetString(), config->GetDirSvr().GetString());
     pDC->TextOut(10, 40, line);
   }
   pDC->SelectObject(oldFont);

@@ -30,11 +30,6 @@ namespace {
 CDlgTopTag* g_pMenuBar = nullptr;
 HHOOK g_hMenuHook = nullptr;
 
-CString Text(int id) {
-  CString text;
-  return CLanguage::GetInstance()->GetText(text, id);
-}
-
 LRESULT CALLBACK MenuFilterHook(int code, WPARAM wParam, LPARAM lParam) {
   const MSG* msg = reinterpret_cast<const MSG*>(lParam);
   if (code == MSGF_MENU && msg != nullptr && msg->message == WM_MOUSEMOVE && g_pMenuBar != nullptr) {
@@ -84,14 +79,14 @@ void CDlgTopTag::OpenMenu(int buttonId) {
       ShowMenuPopup(popup, m_btnMenuSettings, MENU_SETTINGS);
       break;
     case IDC_MENU_HELP:
-      popup->InsertMenu(0, MF_BYPOSITION | MF_STRING, ID_APP_ABOUT, Text(33020));
+      popup->InsertMenu(0, MF_BYPOSITION | MF_STRING, ID_APP_ABOUT, LangText(33020));
       ShowMenuPopup(popup, m_btnMenuHelp, MENU_HELP);
       break;
     case IDC_MENU_PLATFORM:
       // Each at the top: they read status, log out, log in.
-      popup->InsertMenu(0, MF_BYPOSITION | MF_STRING, ID_PLATFORM_LOGIN, Text(32500));
-      popup->InsertMenu(0, MF_BYPOSITION | MF_STRING, ID_PLATFORM_LOGOUT, Text(32501));
-      popup->InsertMenu(0, MF_BYPOSITION | MF_STRING, ID_PLATFORM_STATE, Text(32502));
+      popup->InsertMenu(0, MF_BYPOSITION | MF_STRING, ID_PLATFORM_LOGIN, LangText(32500));
+      popup->InsertMenu(0, MF_BYPOSITION | MF_STRING, ID_PLATFORM_LOGOUT, LangText(32501));
+      popup->InsertMenu(0, MF_BYPOSITION | MF_STRING, ID_PLATFORM_STATE, LangText(32502));
       ShowMenuPopup(popup, m_btnMenuPlatform, MENU_PLATFORM);
       break;
     default:
@@ -243,6 +238,6 @@ void CDlgTopTag::OnPlatformRequest(UINT nID) {
 LRESULT CDlgTopTag::OnJT809Reply(WPARAM, LPARAM lParam) {
   const int result = CJT809Request::TakeReply(lParam);
   if (lParam == 0) return 0;
-  ShowMsgTip(result == 0 ? Text(82509) : GetErrorMessage(result), CString(), 0);
+  ShowMsgTip(result == 0 ? LangText(82509) : GetErrorMessage(result), CString(), 0);
   return 0;
 }

@@ -5,15 +5,6 @@
 #include "Language.h"
 #include "ProgramResources.h"
 
-namespace {
-
-CString Text(int id) {
-  CString text;
-  return CLanguage::GetInstance()->GetText(text, id);
-}
-
-}  // namespace
-
 CDlgUgrade::CDlgUgrade(const CString& url, CWnd* pParent) : CDlgPopupBase(IDD, pParent), m_strUrl(url) {
   RegisterProgramResources();
 }
@@ -28,9 +19,9 @@ void CDlgUgrade::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CDlgUgrade::OnInitDialog() {
   CDlgPopupBase::OnInitDialog();
-  SetWindowTextW(Text(10138));
-  m_btnOK.SetWindowTextW(Text(10135));
-  m_btnCancel.SetWindowTextW(Text(10136));
+  SetWindowTextW(LangText(10138));
+  m_btnOK.SetWindowTextW(LangText(10135));
+  m_btnCancel.SetWindowTextW(LangText(10136));
   m_btnOK.SetImages();
   m_btnCancel.SetImages();
   CreateBrowser();

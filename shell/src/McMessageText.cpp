@@ -28,14 +28,9 @@ constexpr ControlText kControlTexts[] = {
     {18, 16134, 16135, 0, 0},
 };
 
-CString Text(int id) {
-  CString text;
-  return CLanguage::GetInstance()->GetText(text, id);
-}
-
 CString TwoTexts(int first, int second) {
   CString text;
-  text.Format(L"%s %s", Text(first).GetString(), Text(second).GetString());
+  text.Format(L"%s %s", LangText(first).GetString(), LangText(second).GetString());
   return text;
 }
 
@@ -56,8 +51,8 @@ CString DeviceLabel(const char* idno) {
 CString McDevControlText(unsigned commandWord, bool success, bool doorOption) {
   for (const ControlText& entry : kControlTexts) {
     if (entry.command != commandWord) continue;
-    if (doorOption && entry.doorSuccess != 0) return Text(success ? entry.doorSuccess : entry.doorFailure);
-    return Text(success ? entry.success : entry.failure);
+    if (doorOption && entry.doorSuccess != 0) return LangText(success ? entry.doorSuccess : entry.doorFailure);
+    return LangText(success ? entry.success : entry.failure);
   }
   if (commandWord == 15) return TwoTexts(64109, success ? 69514 : 69515);
   if ((commandWord & 0xFFFF) == 13) return TwoTexts((commandWord >> 16) != 0 ? 64104 : 64105, success ? 69514 : 69515);
@@ -71,11 +66,11 @@ bool MakeMcEventRow(const void* message, McEventRow* row) {
   switch (WIROX_MCMsgGetType(message)) {
     case MC_COMMAND_FAILED:
       if (result == 0 || CVMgrVehicle::GetInstance()->FindByDevIdno(idno) == nullptr) return false;
-      *row = {106, 0, Text(61020)};
+      *row = {106, 0, LangText(61020)};
       return true;
     case MC_SERVER_RESULT:
       if (result == 0 || CVMgrVehicle::GetInstance()->FindByIdno(idno) == nullptr) return false;
-      *row = {104, 0, Text(31059) + GetErrorCodeText(result)};
+      *row = {104, 0, LangText(31059) + GetErrorCodeText(result)};
       return true;
     case MC_DEV_CONTROL: {
       if (CVMgrDevice::GetInstance()->FindByIdno(idno) == nullptr) return false;
@@ -87,13 +82,13 @@ bool MakeMcEventRow(const void* message, McEventRow* row) {
       return true;
     }
     case MC_RESULT6:
-      *row = {104, 0, result == 0 ? Text(33036) : Text(33042) + GetErrorCodeText(result)};
+      *row = {104, 0, result == 0 ? LangText(33036) : LangText(33042) + GetErrorCodeText(result)};
       return true;
     case MC_NOTICE7: {
       CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevIdno(idno);
       if (vehicle == nullptr) return false;
       CString text;
-      text.Format(L"%s,%s", vehicle->GetName().GetString(), Text(result == 2 ? 39743 : 31066).GetString());
+      text.Format(L"%s,%s", vehicle->GetName().GetString(), LangText(result == 2 ? 39743 : 31066).GetString());
       *row = {104, 1, text};
       return true;
     }

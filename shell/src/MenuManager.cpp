@@ -32,11 +32,6 @@ class CClientMediaState : public IMenuMediaState {
 CClientMediaState g_clientMediaState;
 IMenuMediaState* g_pMediaState = &g_clientMediaState;
 
-CString Text(int id) {
-  CString text;
-  return CLanguage::GetInstance()->GetText(text, id);
-}
-
 bool Right(int right) { return CUserPrivilegeManger::GetInstance()->HasPrivilege(right) != 0; }
 
 CConfigSelvoINI* Config() { return CConfigSelvoINI::GetInstance(); }
@@ -78,9 +73,9 @@ void CMenuManager::AddTalkbackItem(CMenu* menu, int& pos, CDevBase* device) {
   if (!CLayoutMgr::GetInstance()->IsTalkBackEnabled()) return;
   const bool talking = g_pMediaState->IsTalkingTo(device->GetIdno());
   if (talking) {
-    InsertItem(menu, pos, ID_DEV_TALKBACK_STOP, Text(16016));
+    InsertItem(menu, pos, ID_DEV_TALKBACK_STOP, LangText(16016));
   } else {
-    InsertItem(menu, pos, ID_DEV_TALKBACK_START, Text(16015));
+    InsertItem(menu, pos, ID_DEV_TALKBACK_START, LangText(16015));
   }
 }
 
@@ -89,9 +84,9 @@ void CMenuManager::AddMonitorItem(CMenu* menu, int& pos, CDevBase* device, int c
   if (!CLayoutMgr::GetInstance()->IsMonitorEnabled()) return;
   const bool listening = g_pMediaState->IsListeningTo(device->GetDevId(), channel);
   if (listening) {
-    InsertItem(menu, pos, ID_DEV_MONITOR_STOP, Text(16067));
+    InsertItem(menu, pos, ID_DEV_MONITOR_STOP, LangText(16067));
   } else {
-    InsertItem(menu, pos, ID_DEV_MONITOR_START, Text(16066));
+    InsertItem(menu, pos, ID_DEV_MONITOR_START, LangText(16066));
   }
 }
 
@@ -102,9 +97,9 @@ void CMenuManager::AddRecordItem(CMenu* menu, int& pos, int channel, CDevBase* d
   CVehicleBase* owner = OwnerOf(device);
   if (owner == nullptr) return;
   if (IsRecording(owner->GetId(), channel)) {
-    InsertItem(menu, pos, ID_DEV_RECORD_STOP, Text(16069));
+    InsertItem(menu, pos, ID_DEV_RECORD_STOP, LangText(16069));
   } else {
-    InsertItem(menu, pos, ID_DEV_RECORD_START, Text(16068));
+    InsertItem(menu, pos, ID_DEV_RECORD_START, LangText(16068));
   }
 }
 
@@ -117,43 +112,43 @@ void CMenuManager::AddRecordAllItems(CMenu* menu, int& pos, CVehicleBase* vehicl
   for (int channel = 0; channel < channels; ++channel) {
     (IsRecording(vehicle->GetId(), channel) ? anyRecording : anyIdle) = true;
   }
-  if (anyIdle) InsertItem(menu, pos, ID_DEV_RECORD_ALL_START, Text(16096));
-  if (anyRecording) InsertItem(menu, pos, ID_DEV_RECORD_ALL_STOP, Text(16097));
+  if (anyIdle) InsertItem(menu, pos, ID_DEV_RECORD_ALL_START, LangText(16096));
+  if (anyRecording) InsertItem(menu, pos, ID_DEV_RECORD_ALL_STOP, LangText(16097));
 }
 
 void CMenuManager::AddParamConfigItems(CMenu* menu, int& pos, CDevBase* device) {
   if (!Active(device) || !Right(PRIV_PARAM_CONFIG)) return;
   AddSeparator(menu, pos);
-  InsertItem(menu, pos, ID_DEV_PARAM_CONFIG, Text(16080));
+  InsertItem(menu, pos, ID_DEV_PARAM_CONFIG, LangText(16080));
   if (Config()->IsOpenDbMenu() == 0) return;
-  InsertItem(menu, pos, ID_DEV_CONF_TOOL, Text(16141));
+  InsertItem(menu, pos, ID_DEV_CONF_TOOL, LangText(16141));
   InsertItem(menu, pos, ID_DEV_CONF_TOOL_PROPERTIES, L"音视频属性(部标)");
 }
 
 void CMenuManager::AddVehicleInfoItem(CMenu* menu, int& pos, CDevBase* device) {
   if (!NotExpired(device) || !Right(PRIV_VEHICLE_INFO)) return;
-  InsertItem(menu, pos, ID_DEV_INFO, Text(CSvrVersion::IsVersion2() ? 82311 : 16078));
+  InsertItem(menu, pos, ID_DEV_INFO, LangText(CSvrVersion::IsVersion2() ? 82311 : 16078));
 }
 
 void CMenuManager::AddTransparentDataItem(CMenu* menu, int& pos, CDevBase* device) {
   if (!Active(device) || device->IsSpecialModel()) return;
   AddSeparator(menu, pos);
-  InsertItem(menu, pos, ID_DEV_TRANS_DATA, Text(16124));
+  InsertItem(menu, pos, ID_DEV_TRANS_DATA, LangText(16124));
 }
 
 void CMenuManager::AddTrafficItems(CMenu* menu, int& pos) {
   if (!Right(PRIV_3G_FLOW) || !CSvrConfig::GetInstance()->IsBit3()) return;
   AddSeparator(menu, pos);
-  InsertItem(menu, pos, ID_DEV_TRAFFIC_STATISTIC, Text(68000));
-  InsertItem(menu, pos, ID_DEV_TRAFFIC_CONFIG, Text(68001));
+  InsertItem(menu, pos, ID_DEV_TRAFFIC_STATISTIC, LangText(68000));
+  InsertItem(menu, pos, ID_DEV_TRAFFIC_CONFIG, LangText(68001));
 }
 
 void CMenuManager::AddGpsIntervalItem(CMenu* menu, int& pos, CDevBase* device) {
-  if (Active(device) && Right(PRIV_DEV_CONTROL)) InsertItem(menu, pos, ID_DEV_GPS_INTERVAL, Text(64007));
+  if (Active(device) && Right(PRIV_DEV_CONTROL)) InsertItem(menu, pos, ID_DEV_GPS_INTERVAL, LangText(64007));
 }
 
 void CMenuManager::AddSmsItem(CMenu* menu, int& pos) {
-  if (Right(PRIV_DEV_CONTROL)) InsertItem(menu, pos, ID_DEV_SEND_MESSAGE, Text(16076));
+  if (Right(PRIV_DEV_CONTROL)) InsertItem(menu, pos, ID_DEV_SEND_MESSAGE, LangText(16076));
 }
 
 void CMenuManager::AddControlItems(CMenu* menu, int& pos, CDevBase* device) {
@@ -164,14 +159,14 @@ void CMenuManager::AddControlItems(CMenu* menu, int& pos, CDevBase* device) {
   }
   if (device->HasModule2()) {
     AddSeparator(menu, pos);
-    InsertItem(menu, pos, ID_DEV_POWER_OFF, Text(16072));
-    InsertItem(menu, pos, ID_DEV_POWER_ON, Text(16073));
+    InsertItem(menu, pos, ID_DEV_POWER_OFF, LangText(16072));
+    InsertItem(menu, pos, ID_DEV_POWER_ON, LangText(16073));
   }
   if (device->HasModule1()) {
     AddSeparator(menu, pos);
     const bool door = Config()->IsShowOpenDoor() != 0;
-    InsertItem(menu, pos, ID_DEV_OIL_CUT, Text(door ? 17001 : 16070));
-    InsertItem(menu, pos, ID_DEV_OIL_RESTORE, Text(door ? 17000 : 16071));
+    InsertItem(menu, pos, ID_DEV_OIL_CUT, LangText(door ? 17001 : 16070));
+    InsertItem(menu, pos, ID_DEV_OIL_RESTORE, LangText(door ? 17000 : 16071));
   }
 }
 
@@ -181,73 +176,77 @@ void CMenuManager::AddRestartItems(CMenu* menu, int& pos, CDevBase* device) {
   const bool restart = Config()->GetRestartDev() != 0;
   if (restart) {
     InsertSeparator(menu, pos);
-    InsertItem(menu, pos, ID_DEV_RESTART, Text(16074));
+    InsertItem(menu, pos, ID_DEV_RESTART, LangText(16074));
   }
   if (Config()->GetRestoreFactory() != 0) {
     if (!restart) InsertSeparator(menu, pos);
-    InsertItem(menu, pos, ID_DEV_FACTORY_RESET, Text(16075));
+    InsertItem(menu, pos, ID_DEV_FACTORY_RESET, LangText(16075));
   }
 }
 
 void CMenuManager::AddMotionDetectItem(CMenu* menu, int& pos, CDevBase* device) {
   if (NotExpired(device) && device->IsOnline() && Right(PRIV_MOTION_DETECT)) {
-    InsertItem(menu, pos, ID_DEV_MOTION_DETECT, Text(67000));
+    InsertItem(menu, pos, ID_DEV_MOTION_DETECT, LangText(67000));
   }
 }
 
 void CMenuManager::AddWifiTaskItem(CMenu* menu, int& pos, CDevBase* device) {
   if (NotExpired(device) && device->HasVideo() && Right(PRIV_WIFI_TASK) && device->IsFullStatus()) {
-    InsertItem(menu, pos, ID_DEV_WIFI_DOWNLOAD_TASK, Text(16126));
+    InsertItem(menu, pos, ID_DEV_WIFI_DOWNLOAD_TASK, LangText(16126));
   }
 }
 
 void CMenuManager::AddMainStreamItem(CMenu* menu, int& pos, CDevBase* device) {
-  if (NotExpired(device) && device->HasVideo()) InsertItem(menu, pos, ID_DEV_MAIN_STREAM, Text(16050));
+  if (NotExpired(device) && device->HasVideo()) InsertItem(menu, pos, ID_DEV_MAIN_STREAM, LangText(16050));
 }
 
-void CMenuManager::AddMainStreamItem2(CMenu* menu, int& pos) { InsertItem(menu, pos, ID_DEV_MAIN_STREAM, Text(82305)); }
+void CMenuManager::AddMainStreamItem2(CMenu* menu, int& pos) {
+  InsertItem(menu, pos, ID_DEV_MAIN_STREAM, LangText(82305));
+}
 
 void CMenuManager::AddSubStreamItem(CMenu* menu, int& pos, CDevBase* device) {
-  if (NotExpired(device) && device->HasVideo()) InsertItem(menu, pos, ID_DEV_SUB_STREAM, Text(16051));
+  if (NotExpired(device) && device->HasVideo()) InsertItem(menu, pos, ID_DEV_SUB_STREAM, LangText(16051));
 }
 
-void CMenuManager::AddSubStreamItem2(CMenu* menu, int& pos) { InsertItem(menu, pos, ID_DEV_SUB_STREAM, Text(82306)); }
+void CMenuManager::AddSubStreamItem2(CMenu* menu, int& pos) {
+  InsertItem(menu, pos, ID_DEV_SUB_STREAM, LangText(82306));
+}
 
 void CMenuManager::AddMaintenanceItems(CMenu* menu, int& pos, CDevBase* device) {
   if (!Active(device) || !Right(PRIV_DEV_CONTROL)) return;
   CConfigSelvoINI* config = Config();
   if (config->GetOpenDevLog() != 0) {
     AddSeparator(menu, pos);
-    InsertItem(menu, pos, ID_DEV_LOG_OPEN, Text(64104));
-    InsertItem(menu, pos, ID_DEV_LOG_CLOSE, Text(64105));
+    InsertItem(menu, pos, ID_DEV_LOG_OPEN, LangText(64104));
+    InsertItem(menu, pos, ID_DEV_LOG_CLOSE, LangText(64105));
   }
   if (config->GetFormatHdd() != 0) {
     AddSeparator(menu, pos);
     CString disk;
-    disk.Format(L"%s %d", Text(64108).GetString(), 1);
+    disk.Format(L"%s %d", LangText(64108).GetString(), 1);
     InsertItem(menu, pos, ID_DEV_FORMAT_DISK1, disk);
-    disk.Format(L"%s %d", Text(64108).GetString(), 2);
+    disk.Format(L"%s %d", LangText(64108).GetString(), 2);
     InsertItem(menu, pos, ID_DEV_FORMAT_DISK2, disk);
   }
   const bool mileage = config->GetMileageClear() != 0;
   if (mileage) {
     AddSeparator(menu, pos);
-    InsertItem(menu, pos, ID_DEV_MILEAGE_CLEAR, Text(64109));
+    InsertItem(menu, pos, ID_DEV_MILEAGE_CLEAR, LangText(64109));
   }
   if (config->GetRemoveAlarm() != 0) {
     if (!mileage) AddSeparator(menu, pos);
-    InsertItem(menu, pos, ID_DEV_ALARM_CLEAR, Text(20036));
+    InsertItem(menu, pos, ID_DEV_ALARM_CLEAR, LangText(20036));
   }
 }
 
 void CMenuManager::AddUpgradeItem(CMenu* menu, int& pos, CDevBase* device) {
   if (device->IsOnline() && device->IsFullStatus() && CanUpgradeDevice()) {
-    InsertItem(menu, pos, ID_DEV_UPGRADE, Text(16079));
+    InsertItem(menu, pos, ID_DEV_UPGRADE, LangText(16079));
   }
 }
 
 void CMenuManager::AddFeeStatisticsItem(CMenu* menu, int& pos) {
-  InsertItem(menu, pos, ID_DEV_FEE_STATISTIC, Text(10026));
+  InsertItem(menu, pos, ID_DEV_FEE_STATISTIC, LangText(10026));
 }
 
 // ---- Device, vehicle and platform groups ------------------------------------------------------
@@ -266,12 +265,12 @@ void CMenuManager::AddDeviceItems(CMenu* menu, int& pos, CDevBase* device) {
   AddTransparentDataItem(menu, pos, device);
   AddSeparator(menu, pos);
   if (device->IsOnline() && !device->IsSpecialModel() && device->IsFullStatus()) {
-    InsertItem(menu, pos, ID_DEV_SEND_FILE, Text(40043));
+    InsertItem(menu, pos, ID_DEV_SEND_FILE, LangText(40043));
   }
   if (Right(PRIV_WIFI_TASK) && config->IsShowWifiAreaConf() != 0) {
-    InsertItem(menu, pos, ID_DEV_WIFI_AREA_CONF, Text(40200));
+    InsertItem(menu, pos, ID_DEV_WIFI_AREA_CONF, LangText(40200));
   }
-  InsertItem(menu, pos, ID_DEV_OFFLINE_TASK, Text(40100));
+  InsertItem(menu, pos, ID_DEV_OFFLINE_TASK, LangText(40100));
 }
 
 void CMenuManager::AddDeviceMenu(CMenu* menu, int& pos, CDevBase* device) {
@@ -294,11 +293,11 @@ void CMenuManager::AddVehicleAvItems(CMenu* menu, int& pos, CVehicleBase* vehicl
 void CMenuManager::AddPlatformItems(CMenu* menu, int& pos, CVehicleBase* vehicle) {
   if (!vehicle->IsOnline()) return;
   AddSeparator(menu, pos);
-  InsertItem(menu, pos, ID_DEV_JT809_RESEND_POSITION, Text(16136));
-  InsertItem(menu, pos, ID_DEV_JT809_APPLY_EXCHANGE, Text(16137));
-  InsertItem(menu, pos, ID_DEV_JT809_RESEND_DYNAMIC, Text(16138));
-  InsertItem(menu, pos, ID_DEV_JT809_CANCEL_EXCHANGE, Text(16139));
-  InsertItem(menu, pos, ID_DEV_JT809_ALARM_REPORT, Text(83044));
+  InsertItem(menu, pos, ID_DEV_JT809_RESEND_POSITION, LangText(16136));
+  InsertItem(menu, pos, ID_DEV_JT809_APPLY_EXCHANGE, LangText(16137));
+  InsertItem(menu, pos, ID_DEV_JT809_RESEND_DYNAMIC, LangText(16138));
+  InsertItem(menu, pos, ID_DEV_JT809_CANCEL_EXCHANGE, LangText(16139));
+  InsertItem(menu, pos, ID_DEV_JT809_ALARM_REPORT, LangText(83044));
 }
 
 // ---- The top bar's menus -----------------------------------------------------------------------
@@ -306,12 +305,12 @@ void CMenuManager::AddPlatformItems(CMenu* menu, int& pos, CVehicleBase* vehicle
 void CMenuManager::BuildSystemMenu(CMenu* menu) {
   int pos = 0;
   if (Config()->IsShowModifyPassword() != 0) {
-    InsertItem(menu, pos, ID_MAIN_CHANGE_PASSWORD, Text(33042));
+    InsertItem(menu, pos, ID_MAIN_CHANGE_PASSWORD, LangText(33042));
     InsertSeparator(menu, pos);
   }
-  InsertItem(menu, pos, ID_APP_ABOUT, Text(33020));
+  InsertItem(menu, pos, ID_APP_ABOUT, LangText(33020));
   InsertSeparator(menu, pos);
-  InsertItem(menu, pos, ID_MAIN_EXIT, Text(33002));
+  InsertItem(menu, pos, ID_MAIN_EXIT, LangText(33002));
 }
 
 void CMenuManager::BuildViewMenu(CMenu* menu, int layout, int sub) {
@@ -320,22 +319,22 @@ void CMenuManager::BuildViewMenu(CMenu* menu, int layout, int sub) {
   const bool modifiedTips = config->IsShowModifyTipText() != 0;
   int pos = 0;
   if (layouts->IsMapEnabled()) {
-    InsertItem(menu, pos, ID_VIEW_MAP, Text(10006), layout == 1);
-    InsertItem(menu, pos, ID_VIEW_VIDEO, Text(10007), layout == 0);
-    InsertItem(menu, pos, ID_VIEW_MAP_VIDEO, Text(10023), layout == 3);
-    InsertItem(menu, pos, ID_VIEW_VIDEO_MAP, Text(10008), layout == 2);
+    InsertItem(menu, pos, ID_VIEW_MAP, LangText(10006), layout == 1);
+    InsertItem(menu, pos, ID_VIEW_VIDEO, LangText(10007), layout == 0);
+    InsertItem(menu, pos, ID_VIEW_MAP_VIDEO, LangText(10023), layout == 3);
+    InsertItem(menu, pos, ID_VIEW_VIDEO_MAP, LangText(10008), layout == 2);
   } else {
-    InsertItem(menu, pos, ID_VIEW_VIDEO, Text(10007), layout == 0);
+    InsertItem(menu, pos, ID_VIEW_VIDEO, LangText(10007), layout == 0);
   }
   const bool track = Right(PRIV_TRACK) && layouts->IsTrackBackEnabled();
   if (track) {
     InsertSeparator(menu, pos);
-    InsertItem(menu, pos, ID_VIEW_TRACK, Text(modifiedTips ? 69322 : 10024), layout == 4);
+    InsertItem(menu, pos, ID_VIEW_TRACK, LangText(modifiedTips ? 69322 : 10024), layout == 4);
   }
   const bool record = Right(PRIV_RECORD_PLAYBACK);
   if (record) {
     if (!track) InsertSeparator(menu, pos);
-    InsertItem(menu, pos, ID_VIEW_RECORD, Text(modifiedTips ? 69323 : 69311), layout == 5);
+    InsertItem(menu, pos, ID_VIEW_RECORD, LangText(modifiedTips ? 69323 : 69311), layout == 5);
   }
   if (layouts->IsPluginTabEnabled()) {
     if (!track && !record) InsertSeparator(menu, pos);
@@ -348,19 +347,19 @@ void CMenuManager::BuildViewMenu(CMenu* menu, int layout, int sub) {
   }
   InsertSeparator(menu, pos);
   const int realStatus = layout == 4 ? layouts->IsTrackBottomShown() : config->GetShowRealRun();
-  InsertItem(menu, pos, ID_VIEW_REAL_STATUS, Text(10011), realStatus != 0);
+  InsertItem(menu, pos, ID_VIEW_REAL_STATUS, LangText(10011), realStatus != 0);
   InsertSeparator(menu, pos);
-  InsertItem(menu, pos, ID_VIEW_FULL_SCREEN, Text(33027));
+  InsertItem(menu, pos, ID_VIEW_FULL_SCREEN, LangText(33027));
   if (config->IsShowBasicInfo() != 0) {
     InsertSeparator(menu, pos);
-    InsertItem(menu, pos, ID_VIEW_BASIC_INFO, Text(84606));
+    InsertItem(menu, pos, ID_VIEW_BASIC_INFO, LangText(84606));
   }
   if (config->IsShowVehicleAlarm() != 0) {
     InsertSeparator(menu, pos);
-    InsertItem(menu, pos, ID_VIEW_VEHICLE_ALARM, Text(84607));
+    InsertItem(menu, pos, ID_VIEW_VEHICLE_ALARM, LangText(84607));
   }
   InsertSeparator(menu, pos);
-  InsertItem(menu, pos, ID_APP_ABOUT, Text(33020));
+  InsertItem(menu, pos, ID_APP_ABOUT, LangText(33020));
 }
 
 void CMenuManager::BuildSettingsMenu(CMenu* menu) {
@@ -383,6 +382,6 @@ void CMenuManager::BuildSettingsMenu(CMenu* menu) {
   for (const auto& item : items) {
     if (!item.shown) continue;
     AddSeparator(menu, pos);
-    InsertItem(menu, pos, item.id, Text(item.text));
+    InsertItem(menu, pos, item.id, LangText(item.text));
   }
 }

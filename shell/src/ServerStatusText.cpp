@@ -17,11 +17,6 @@ struct ServerStatusReport {
 #pragma pack(pop)
 static_assert(sizeof(ServerStatusReport) == 51);
 
-CString Text(int id) {
-  CString text;
-  return CLanguage::GetInstance()->GetText(text, id);
-}
-
 }  // namespace
 
 CString FormatThousands(int value) {
@@ -39,10 +34,10 @@ CString FormatServerStatus(const std::vector<uint8_t>& report) {
   status.szName[sizeof(status.szName) - 1] = 0;
   const CString name(status.szName);
   CString line;
-  line.Format(L"%s: %s(%s), %s(%c), %s(%sMB), %s(%sMB), %s(%.1f%%)", Text(32201).GetString(),
-              Text(32202).GetString(), name.GetString(), Text(32203).GetString(),
-              static_cast<wchar_t>(static_cast<unsigned char>(status.cState)), Text(32204).GetString(),
-              FormatThousands(status.nMemory2).GetString(), Text(32205).GetString(),
-              FormatThousands(status.nMemory1).GetString(), Text(32206).GetString(), status.usLoad / 10.0);
+  line.Format(L"%s: %s(%s), %s(%c), %s(%sMB), %s(%sMB), %s(%.1f%%)", LangText(32201).GetString(),
+              LangText(32202).GetString(), name.GetString(), LangText(32203).GetString(),
+              static_cast<wchar_t>(static_cast<unsigned char>(status.cState)), LangText(32204).GetString(),
+              FormatThousands(status.nMemory2).GetString(), LangText(32205).GetString(),
+              FormatThousands(status.nMemory1).GetString(), LangText(32206).GetString(), status.usLoad / 10.0);
   return line;
 }

@@ -120,11 +120,6 @@ constexpr TimerSetting kTimers[] = {{TIMER_UPGRADE, 1000},
 
 void Log(int level, const wchar_t* text) { CLogWriter::GetInstance()->Log(level, L"%s", text); }
 
-CString Text(int id) {
-  CString text;
-  return CLanguage::GetInstance()->GetText(text, id);
-}
-
 // Null while the program's resources hold no such icon.
 HICON LoadProgramIcon(UINT id, int size) {
   return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id), IMAGE_ICON, size, size,
@@ -647,7 +642,7 @@ BOOL CTrakonDlg::StartDevSnapshotMultiple(int devId, int channel, int startTime,
 
 void CTrakonDlg::QueueSnapshot(int devId, int channel) {
   AddSnapshotRequest(devId, channel, 1, 0);
-  ShowMsgTip(Text(24011), L"", 0);
+  ShowMsgTip(LangText(24011), L"", 0);
 }
 
 void CTrakonDlg::BeginSnapshot(CDownSnapshot* object, int devId, int channel, WPARAM resultMessage) {
@@ -751,7 +746,7 @@ int CTrakonDlg::AskRestart(int needed, int bit) {
     m_dwRestartMask &= ~mask;
     return IDNO;
   }
-  const int answer = ShowMsgTip(Text(39013) + Text(39073), L"", 1);
+  const int answer = ShowMsgTip(LangText(39013) + LangText(39073), L"", 1);
   if (answer == IDOK) m_dwRestartMask |= mask;
   return answer;
 }
@@ -770,13 +765,13 @@ void CTrakonDlg::AddEventRow(int type, int alarm, const CString& text) {
 
 void CTrakonDlg::AddSessionEvent(BOOL connected) {
   if (connected) {
-    AddEventRow(102, 0, Text(31052));
+    AddEventRow(102, 0, LangText(31052));
     char session[64];
     memset(session, 0, sizeof(session));
     WIROX_GetSession(session, sizeof(session) - 1);
     m_strSession = session;
   } else {
-    AddEventRow(101, 1, Text(31051));
+    AddEventRow(101, 1, LangText(31051));
   }
   if (m_pTopTag != nullptr) m_pTopTag->ShowPlatformButton();
 }
@@ -989,7 +984,7 @@ void CTrakonDlg::ShowDevSearchFence(const _tagMyMapInfo* fence) {
   if (fence == nullptr) return;
   MakePopup(m_pDevSearchFence, this);
   if (m_pDevSearchFence->IsSearching()) {
-    ShowMsgTip(Text(27093), L"", 0);
+    ShowMsgTip(LangText(27093), L"", 0);
     return;
   }
   m_pDevSearchFence->SetArea(*fence);
@@ -1330,10 +1325,10 @@ LRESULT CTrakonDlg::OnVehicleAlarmSub(WPARAM wParam, LPARAM lParam) {
 void CTrakonDlg::ShowRecordTip(int devId, int channel, int seconds, int kind) {
   CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevId(devId);
   if (vehicle == nullptr) return;
-  const CString title = Text(kind == 1 ? 39707 : 39709);
+  const CString title = LangText(kind == 1 ? 39707 : 39709);
   CString line;
-  line.Format(Text(kind == 1 ? 39708 : 39710), seconds);
-  ShowPopupTip(Text(39782) + L":" + vehicle->GetName() + L"\n" + vehicle->GetChannelName(channel) + L":" + line,
+  line.Format(LangText(kind == 1 ? 39708 : 39710), seconds);
+  ShowPopupTip(LangText(39782) + L":" + vehicle->GetName() + L"\n" + vehicle->GetChannelName(channel) + L":" + line,
                title);
 }
 

@@ -22,14 +22,9 @@
 
 namespace {
 
-CString Text(int id) {
-  CString text;
-  return CLanguage::GetInstance()->GetText(text, id);
-}
-
 CString Part(const wchar_t* format, int id, int value) {
   CString text;
-  text.Format(format, Text(id).GetString(), value);
+  text.Format(format, LangText(id).GetString(), value);
   return text;
 }
 
@@ -166,12 +161,13 @@ TEST_F(BottomBarsTest, StatusBarShowsTheTotalsItWasSent) {
   Status()->GetWindowRect(&status);
   EXPECT_EQ(status.Width(), 1400 - 440);
   EXPECT_EQ(Status()->GetTotalsText().Find(Part(L"    %s:%d", 39065, 0)), 0) << "no totals before the first count";
-  EXPECT_NE(Status()->GetTotalsText().Find(FormatRate(Text(39062), 0, 0, true)), -1);
+  EXPECT_NE(Status()->GetTotalsText().Find(FormatRate(LangText(39062), 0, 0, true)), -1);
   PostCounts(8, 6, 2, 3);
   EXPECT_EQ(Status()->GetAlarmText(), Part(L"    %s:%d", 39061, 3));
   const CString totals = Status()->GetTotalsText();
   EXPECT_EQ(totals.Find(Part(L"    %s:%d", 39065, 6) + Part(L" / %s:%d", 39063, 2)), 0) << totals.GetString();
-  const CString end = Part(L" / %s:%d", 39066, 8) + FormatRate(Text(39062), 6, 8, true) + FormatRate(Text(39064), 2, 8, false);
+  const CString end =
+      Part(L" / %s:%d", 39066, 8) + FormatRate(LangText(39062), 6, 8, true) + FormatRate(LangText(39064), 2, 8, false);
   EXPECT_EQ(totals.Right(end.GetLength()), end) << totals.GetString();
   EXPECT_NE(end.Find(L"75.00%"), -1);
 }
@@ -210,9 +206,9 @@ TEST_F(BottomBarsTest, TheFleetIsCountedOnAWorkerEveryFifteenSeconds) {
 
 TEST_F(BottomBarsTest, RunTimeCountsPastFortyNineDays) {
   MakeStrip();
-  EXPECT_EQ(Status()->GetRunTimeText(), FormatRunTime(Text(39060), 0));
+  EXPECT_EQ(Status()->GetRunTimeText(), FormatRunTime(LangText(39060), 0));
   clock_.Advance(86400000);
-  EXPECT_EQ(Status()->GetRunTimeText(), FormatRunTime(Text(39060), 86400000));
+  EXPECT_EQ(Status()->GetRunTimeText(), FormatRunTime(LangText(39060), 86400000));
   clock_.Advance(50ull * 86400000 + 61000);
   EXPECT_NE(Status()->GetRunTimeText().Find(L": 51 00:01:01"), -1) << Status()->GetRunTimeText().GetString();
 }
@@ -295,7 +291,7 @@ TEST_F(BottomBarsTest, ClickingTheAlarmCountOrTheTotalsOpensTheStatisticsOfTheOn
   EXPECT_EQ(0u, stats->m_mapVehicles.count("STATS-1")) << "only online vehicles";
   CString caption;
   stats->GetWindowText(caption);
-  EXPECT_EQ(caption.Right(Text(11003).GetLength() + 3), L" - " + Text(11003));
+  EXPECT_EQ(caption.Right(LangText(11003).GetLength() + 3), L" - " + LangText(11003));
 
   click(Status()->GetTotalsRect());
   EXPECT_EQ(stats, Status()->GetDevCostsTotal()) << "made once";

@@ -19,11 +19,6 @@
 
 namespace {
 
-CString LanguageText(int id) {
-  CString text;
-  return CLanguage::GetInstance()->GetText(text, id);
-}
-
 class UpgradeWindow : public testing::TestWithParam<const wchar_t*> {
  protected:
   void SetUp() override {
@@ -49,11 +44,11 @@ TEST_P(UpgradeWindow, ShowsTheNotesPageInTheBrowser) {
   ASSERT_TRUE(dialog.Create(CDlgUgrade::IDD, nullptr));
   CString text;
   dialog.GetWindowTextW(text);
-  EXPECT_EQ(text, LanguageText(10138));
+  EXPECT_EQ(text, LangText(10138));
   dialog.GetDlgItem(IDOK)->GetWindowTextW(text);
-  EXPECT_EQ(text, LanguageText(10135));
+  EXPECT_EQ(text, LangText(10135));
   dialog.GetDlgItem(IDCANCEL)->GetWindowTextW(text);
-  EXPECT_EQ(text, LanguageText(10136));
+  EXPECT_EQ(text, LangText(10136));
 
   CWebBrowser2& browser = dialog.GetBrowser();
   CWnd* frame = dialog.GetDlgItem(CDlgUgrade::IDC_BROWSER_FRAME);

@@ -28,11 +28,6 @@
 
 namespace {
 
-CString Text(int id) {
-  CString text;
-  return CLanguage::GetInstance()->GetText(text, id);
-}
-
 class CSessionMainWindow : public CTrakonDlg {
  public:
   int closes = 0;
@@ -110,8 +105,8 @@ TEST_F(SessionStateTest, ALostServerIsShownAndClearedOnReconnection) {
   EXPECT_EQ(NewestRow().nType, 101);
   EXPECT_EQ(NewestRow().nAlarm, 1);
   EXPECT_TRUE(main_.IsServerLost());
-  EXPECT_EQ(StatusBar()->GetRunTimeText(), Text(31051));
-  EXPECT_FALSE(Text(31051).IsEmpty());
+  EXPECT_EQ(StatusBar()->GetRunTimeText(), LangText(31051));
+  EXPECT_FALSE(LangText(31051).IsEmpty());
   EXPECT_TRUE(vehicle_->IsOnline()) << "offline before a status period has passed";
 
   clock_.Advance(CMgrVehicleStatus::STATUS_ELAPSE_MS);

@@ -6,15 +6,6 @@
 #include "McMessageText.h"
 #include "ServerStatusText.h"
 
-namespace {
-
-CString Text(int id) {
-  CString text;
-  return CLanguage::GetInstance()->GetText(text, id);
-}
-
-}  // namespace
-
 TEST(FormatThousands, GroupsDigitsInThrees) {
   const struct {
     int value;
@@ -57,11 +48,11 @@ TEST(McDevControlText, ChoosesTheTextByCommandWordAndOutcome) {
     bool door;
     CString expected;
   } cases[] = {
-      {1, true, false, Text(16084)},  {1, false, false, Text(16090)}, {1, true, true, Text(17003)},
-      {2, false, true, Text(17004)},  {6, true, true, Text(16089)},   {18, false, false, Text(16135)},
-      {15, true, false, Text(64109) + L" " + Text(69514)},
-      {13 | (1u << 16), true, false, Text(64104) + L" " + Text(69514)},
-      {13, false, false, Text(64105) + L" " + Text(69515)},
+      {1, true, false, LangText(16084)},  {1, false, false, LangText(16090)}, {1, true, true, LangText(17003)},
+      {2, false, true, LangText(17004)},  {6, true, true, LangText(16089)},   {18, false, false, LangText(16135)},
+      {15, true, false, LangText(64109) + L" " + LangText(69514)},
+      {13 | (1u << 16), true, false, LangText(64104) + L" " + LangText(69514)},
+      {13, false, false, LangText(64105) + L" " + LangText(69515)},
       // Rows other than 13 match the whole word: a parameter leaves them empty.
       {3 | (1u << 16), true, false, CString()},
       {99, true, false, CString()},

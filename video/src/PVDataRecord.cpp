@@ -26,11 +26,6 @@ constexpr int kTextRecording = 39751;
 constexpr int kTextRecordFailed = 39750;
 constexpr int kFileNameChars = 260;
 
-CString Text(int id) {
-  CString text;
-  return CLanguage::GetInstance()->GetText(text, id);
-}
-
 HWND DevPaneWnd() {
   CDlgPaneDev* pane = CDlgPaneDev::GetInstance();
   return pane != nullptr ? pane->GetSafeHwnd() : nullptr;
@@ -168,7 +163,7 @@ void CPVDataRecord::PostRecordInfo(UINT message, int durationMs) {
 }
 
 void CPVDataRecord::AddRecordEvent(int code) {
-  const CString text = Text(code == TAPELI_MSG_FAILED ? kTextRecordFailed : kTextRecording);
+  const CString text = LangText(code == TAPELI_MSG_FAILED ? kTextRecordFailed : kTextRecording);
   CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevId(m_nDevId);
   if (text.IsEmpty() || vehicle == nullptr) return;
   _tagEventInfo* row = CDlgPaneEvent::EventPool().Get();

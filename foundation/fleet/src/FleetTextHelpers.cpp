@@ -28,11 +28,6 @@ constexpr int kFirstIoAlarmBit = 16;
 constexpr int kIoAlarmBits = 8;
 constexpr size_t kMaxIdnoUtf8Bytes = 259;
 
-CString LangText(int id) {
-  CString text;
-  return CLanguage::GetInstance()->GetText(text, id);
-}
-
 std::string FileDevIdno(const RecordedFileInfo& file) {
   return std::string(file.szDevIDNO, strnlen(file.szDevIDNO, sizeof(file.szDevIDNO)));
 }
