@@ -7,7 +7,7 @@
 namespace qc {
 namespace {
 
-const ControlClass registration{WC_BUTTONW, StatefulProc<ButtonControl>, CS_DBLCLKS | CS_PARENTDC};
+const ControlClass kButtonControlRegistration{WC_BUTTONW, StatefulProc<ButtonControl>, CS_DBLCLKS | CS_PARENTDC};
 
 bool IsInside(HWND hwnd, LPARAM lParam) {
   RECT client{};

@@ -18,7 +18,7 @@ constexpr int kUnlimited = 0x7FFFFFFE;
 constexpr int kWheelLines = 3;
 constexpr size_t kWidthCacheSize = 4096;
 
-const ControlClass registration{WC_EDITW, StatefulProc<EditState>, CS_DBLCLKS | CS_PARENTDC, IDC_IBEAM};
+const ControlClass kEditStateRegistration{WC_EDITW, StatefulProc<EditState>, CS_DBLCLKS | CS_PARENTDC, IDC_IBEAM};
 
 bool IsWordCharacter(wchar_t c) { return !std::iswspace(c); }
 

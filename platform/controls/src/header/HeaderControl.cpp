@@ -10,7 +10,7 @@
 namespace qc {
 namespace {
 
-const ControlClass registration{WC_HEADERW, StatefulProc<HeaderControl>, CS_DBLCLKS | CS_PARENTDC};
+const ControlClass kHeaderControlRegistration{WC_HEADERW, StatefulProc<HeaderControl>, CS_DBLCLKS | CS_PARENTDC};
 
 // How far either side of a divider the pointer grabs it.
 constexpr int kDividerGrab = 4;

@@ -11,7 +11,7 @@ namespace qc {
 
 namespace {
 
-const ControlClass registration{HOTKEY_CLASSW, StatefulProc<HotKeyState>, CS_PARENTDC, IDC_IBEAM};
+const ControlClass kHotKeyStateRegistration{HOTKEY_CLASSW, StatefulProc<HotKeyState>, CS_PARENTDC, IDC_IBEAM};
 
 constexpr int kTextLeft = 2;
 

@@ -12,7 +12,7 @@
 namespace qc {
 namespace {
 
-const ControlClass registration{WC_LISTVIEWW, StatefulProc<ListView>, CS_DBLCLKS};
+const ControlClass kListViewRegistration{WC_LISTVIEWW, StatefulProc<ListView>, CS_DBLCLKS};
 
 constexpr int kLabelMargin = 2;    // between the icons and the item's label text
 constexpr int kSubItemMargin = 6;  // either side of a sub-item's text

@@ -7,7 +7,8 @@
 namespace qc {
 namespace {
 
-const ControlClass registration{PROGRESS_CLASSW, StatefulProc<ProgressControl>, CS_HREDRAW | CS_VREDRAW};
+const ControlClass kProgressControlRegistration{PROGRESS_CLASSW, StatefulProc<ProgressControl>,
+                                                CS_HREDRAW | CS_VREDRAW};
 
 constexpr UINT_PTR kMarqueeTimer = 1;
 constexpr UINT kDefaultMarqueeInterval = 30;

@@ -6,7 +6,8 @@
 namespace qc {
 namespace {
 
-const ControlClass registration{WC_SCROLLBARW, StatefulProc<ScrollBarControl>, CS_DBLCLKS | CS_PARENTDC};
+const ControlClass kScrollBarControlRegistration{WC_SCROLLBARW, StatefulProc<ScrollBarControl>,
+                                                 CS_DBLCLKS | CS_PARENTDC};
 
 POINT ScreenPoint(HWND hwnd, LPARAM lParam) {
   POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};

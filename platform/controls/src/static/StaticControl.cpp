@@ -7,7 +7,7 @@
 namespace qc {
 namespace {
 
-const ControlClass registration{WC_STATICW, StatefulProc<StaticControl>, CS_DBLCLKS | CS_PARENTDC};
+const ControlClass kStaticControlRegistration{WC_STATICW, StatefulProc<StaticControl>, CS_DBLCLKS | CS_PARENTDC};
 
 }  // namespace
 

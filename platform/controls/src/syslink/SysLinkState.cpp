@@ -12,7 +12,7 @@ namespace qc {
 
 namespace {
 
-const ControlClass registration{WC_LINK, StatefulProc<SysLinkState>, CS_DBLCLKS | CS_PARENTDC};
+const ControlClass kSysLinkStateRegistration{WC_LINK, StatefulProc<SysLinkState>, CS_DBLCLKS | CS_PARENTDC};
 
 template <size_t N>
 void CopyField(wchar_t (&field)[N], const std::wstring& value) {

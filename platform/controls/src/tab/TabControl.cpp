@@ -11,7 +11,8 @@
 namespace qc {
 namespace {
 
-const ControlClass registration{WC_TABCONTROLW, StatefulProc<TabControl>, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW};
+const ControlClass kTabControlRegistration{WC_TABCONTROLW, StatefulProc<TabControl>,
+                                           CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW};
 
 constexpr int kMargin = 2;
 constexpr int kButtonGap = 3;

@@ -11,7 +11,7 @@
 namespace qc {
 namespace {
 
-const ControlClass registration{TOOLTIPS_CLASSW, StatefulProc<Tooltip>, CS_DBLCLKS | CS_SAVEBITS};
+const ControlClass kTooltipRegistration{TOOLTIPS_CLASSW, StatefulProc<Tooltip>, CS_DBLCLKS | CS_SAVEBITS};
 
 constexpr UINT_PTR kShowTimer = 1;
 constexpr UINT_PTR kPopTimer = 2;

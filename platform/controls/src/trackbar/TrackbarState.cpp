@@ -9,7 +9,7 @@ namespace qc {
 
 namespace {
 
-const ControlClass registration{TRACKBAR_CLASSW, StatefulProc<TrackbarState>, CS_DBLCLKS | CS_PARENTDC};
+const ControlClass kTrackbarStateRegistration{TRACKBAR_CLASSW, StatefulProc<TrackbarState>, CS_DBLCLKS | CS_PARENTDC};
 
 constexpr UINT_PTR kPageTimer = 1;
 constexpr UINT kFirstRepeatMs = 400;

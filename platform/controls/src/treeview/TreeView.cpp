@@ -13,7 +13,7 @@
 namespace qc {
 namespace {
 
-const ControlClass registration{WC_TREEVIEWW, StatefulProc<TreeView>, CS_DBLCLKS};
+const ControlClass kTreeViewRegistration{WC_TREEVIEWW, StatefulProc<TreeView>, CS_DBLCLKS};
 
 constexpr int kLabelMargin = 2;
 constexpr int kIconGap = 2;

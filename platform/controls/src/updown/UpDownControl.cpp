@@ -10,7 +10,7 @@
 namespace qc {
 namespace {
 
-const ControlClass registration{UPDOWN_CLASSW, StatefulProc<UpDownControl>, CS_HREDRAW | CS_VREDRAW};
+const ControlClass kUpDownControlRegistration{UPDOWN_CLASSW, StatefulProc<UpDownControl>, CS_HREDRAW | CS_VREDRAW};
 
 constexpr UINT_PTR kRepeatTimer = 1;
 constexpr UINT kFirstRepeatDelay = 500;
