@@ -9,7 +9,6 @@
 // transparent data window (its channel finds no server here).
 #include <afxwin.h>
 
-#include <cstring>
 #include <list>
 #include <string>
 
@@ -22,48 +21,21 @@
 #include "DlgSendSMS.h"
 #include "DlgSetTtsText.h"
 #include "DlgTTSText.h"
-#include "FactoryDevice.h"
-#include "FactoryVehicle.h"
 #include "Language.h"
-#include "LogUtility.h"
-#include "PathManager.h"
-#include "UIManager.h"
-#include "VMgrDevice.h"
 #include "VMgrVehicle.h"
 #include "VehicleBase.h"
+#include "qt/FleetFixture.h"
+#include "qt/GalleryStart.h"
 #include "qt/Pump.h"
 #include "qw/BackBuffer.h"
-#include "qw/Desktop.h"
 
 namespace {
 
-void CopyField(char* field, size_t size, const char* text) { strncpy(field, text, size - 1); }
-
 void AddVehicle(int id, const char* name) {
   const std::string idno = "T" + std::to_string(5000 + id);
-  _GPSVehicleInfo info = {};
-  info.nID = id;
-  info.nDevType = 1;
-  info.ucChnCount = 4;
-  info.ucIcon = 1;
-  CopyField(info.szIDNO, sizeof(info.szIDNO), idno.c_str());
-  CopyField(info.szName, sizeof(info.szName), name);
-  CVehicleBase* vehicle = CFactoryVehicle::Create(1);
-  vehicle->SetVehicleInfo(&info);
-  vehicle->SetIdno(idno.c_str());
-  _GPSDeviceInfo device = {};
-  device.nID = id;
-  device.nDevType = 1;
-  device.nOnline = 1;
-  device.nModule = 1 << 3;
-  CopyField(device.szSimCard, sizeof(device.szSimCard), ("1390000" + std::to_string(1000 + id)).c_str());
-  CopyField(device.szVehiIDNO, sizeof(device.szVehiIDNO), idno.c_str());
-  CopyField(device.szDevIDNO, sizeof(device.szDevIDNO), idno.c_str());
-  CDevBase* dev = CFactoryDevice::Create(1);
-  dev->SetDevInfo(device);
-  vehicle->AddDevice(dev);
-  CVMgrDevice::GetInstance()->AddDevice(dev);
-  CVMgrVehicle::GetInstance()->AddVehicle(vehicle);
+  const std::string sim = "1390000" + std::to_string(1000 + id);
+  qt::AddFleetVehicle(
+      name, {.online = 1, .channels = 4, .idno = idno.c_str(), .id = id, .module = 1 << 3, .sim = sim.c_str()});
 }
 
 bool Shot(CWnd& window, const std::string& prefix, const char* name) {
@@ -83,10 +55,7 @@ int main(int argc, char** argv) {
   const std::string language = argv[1];
   const std::string prefix = argv[2];
   const bool chinese = language == "chinese";
-  CLanguage::GetInstance()->SetLangFile(CString(GetModuleFolder()) + L"Language\\" + CString(language.c_str()));
-  CUIManager::Instance().SetThemeFolder(GetCurThemeFolder());
-  qw::SetVirtualDesktopSize(1280, 800);
-  qw::SetMonitors({{{0, 0, 1280, 800}}});
+  qt::StartGallery(language);
   CWinApp app(L"QorviClient");
   AfxSetThread(&app);
   CVMgrVehicle::InstallVehicleLinks();

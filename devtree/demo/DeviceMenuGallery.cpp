@@ -8,24 +8,16 @@
 #include <string>
 
 #include "ConfigSelvoINI.h"
-#include "DevGroup.h"
 #include "DlgPaneDev.h"
 #include "DlgTopTag.h"
-#include "FactoryDevice.h"
-#include "FactoryVehicle.h"
-#include "Language.h"
 #include "LayoutMgr.h"
-#include "LogUtility.h"
-#include "PathManager.h"
-#include "UIManager.h"
 #include "UserPrivilegeManger.h"
-#include "VMgrDevice.h"
-#include "VMgrGroup.h"
 #include "VMgrVehicle.h"
 #include "VehicleBase.h"
+#include "qt/FleetFixture.h"
+#include "qt/GalleryStart.h"
 #include "qt/Pump.h"
 #include "qw/BackBuffer.h"
-#include "qw/Desktop.h"
 
 namespace {
 
@@ -64,35 +56,10 @@ class CGalleryTopTag : public CDlgTopTag {
   }
 };
 
-void Copy(char* field, size_t size, const char* text) { strncpy(field, text, size - 1); }
-
 CVehicleBase* AddVehicle(int id, int groupId, const char* name) {
   const std::string idno = "M" + std::to_string(id);
-  _GPSVehicleInfo info = {};
-  info.nID = id;
-  info.nGroupID = groupId;
-  info.nDevType = 1;
-  info.ucChnCount = 4;
-  info.ucIcon = 1;
-  Copy(info.szIDNO, sizeof(info.szIDNO), idno.c_str());
-  Copy(info.szName, sizeof(info.szName), name);
-  CVehicleBase* vehicle = CFactoryVehicle::Create(1);
-  vehicle->SetVehicleInfo(&info);
-  vehicle->SetIdno(idno.c_str());
-  _GPSDeviceInfo device = {};
-  device.nID = id;
-  device.nDevType = 1;
-  device.nOnline = 1;
-  device.nModule = (1 << 1) | (1 << 2) | (1 << 3);
-  Copy(device.szVehiIDNO, sizeof(device.szVehiIDNO), idno.c_str());
-  Copy(device.szDevIDNO, sizeof(device.szDevIDNO), idno.c_str());
-  Copy(device.szChnList, sizeof(device.szChnList), "1,2,3,4");
-  CDevBase* dev = CFactoryDevice::Create(1);
-  dev->SetDevInfo(device);
-  vehicle->AddDevice(dev);
-  CVMgrDevice::GetInstance()->AddDevice(dev);
-  CVMgrVehicle::GetInstance()->AddVehicle(vehicle);
-  return vehicle;
+  return qt::AddFleetVehicle(name, {.groupId = groupId, .online = 1, .channels = 4, .idno = idno.c_str(), .id = id,
+                                    .module = (1 << 1) | (1 << 2) | (1 << 3)});
 }
 
 void ShowVehicleMenu(CWnd& host, CVehicleBase* vehicle, const std::string& path) {
@@ -136,10 +103,7 @@ void ShowViewMenu(const std::string& path) {
 int main(int argc, char** argv) {
   if (argc != 4) return 2;
   const std::string language = argv[1];
-  CLanguage::GetInstance()->SetLangFile(CString(GetModuleFolder()) + L"Language\\" + CString(language.c_str()));
-  CUIManager::Instance().SetThemeFolder(GetCurThemeFolder());
-  qw::SetVirtualDesktopSize(1280, 800);
-  qw::SetMonitors({{{0, 0, 1280, 800}}});
+  qt::StartGallery(language);
   CWinApp app(L"QorviClient");
   AfxSetThread(&app);
   CUserPrivilegeManger::GetInstance()->SetPrivilege(0, "");
@@ -150,12 +114,7 @@ int main(int argc, char** argv) {
   CLayoutMgr::GetInstance()->SetLayout(3, 0);
   CVMgrVehicle::InstallVehicleLinks();
 
-  _GPSGroupInfo groupInfo = {};
-  groupInfo.nID = 900;
-  Copy(groupInfo.szName, sizeof(groupInfo.szName), "Harbour Depot");
-  auto* group = new CDevGroup;
-  group->SetInfo(&groupInfo);
-  CVMgrGroup::GetInstance()->AddGroup(group);
+  qt::AddFleetGroup(0, "Harbour Depot", 900);
   CVehicleBase* shown = AddVehicle(1, 900, "B-10001");
   AddVehicle(2, 900, "B-10002");
   AddVehicle(3, 900, "T-20001");

@@ -9,24 +9,16 @@
 #include <memory>
 #include <string>
 
-#include "DevGroup.h"
 #include "DlgAllDevInfo.h"
 #include "DlgDevStatus.h"
 #include "DlgPaneVehicleAlarm.h"
-#include "FactoryDevice.h"
-#include "FactoryVehicle.h"
-#include "Language.h"
-#include "LogUtility.h"
-#include "PathManager.h"
 #include "PluginAlarmMgr.h"
-#include "UIManager.h"
-#include "VMgrDevice.h"
-#include "VMgrGroup.h"
 #include "VMgrVehicle.h"
 #include "VehicleBase.h"
+#include "qt/FleetFixture.h"
+#include "qt/GalleryStart.h"
 #include "qt/Pump.h"
 #include "qw/BackBuffer.h"
-#include "qw/Desktop.h"
 
 namespace {
 
@@ -53,36 +45,16 @@ const Sample kSamples[] = {
 void Copy(char* field, size_t size, const char* text) { strncpy(field, text, size - 1); }
 
 CVehicleBase* AddVehicle(int id, int groupId, const Sample& sample) {
-  std::string idno = "G";
-  idno += std::to_string(id);
-  _GPSVehicleInfo info = {};
-  info.nID = id;
-  info.nGroupID = groupId;
-  info.nDevType = 1;
-  Copy(info.szIDNO, sizeof(info.szIDNO), idno.c_str());
-  Copy(info.szName, sizeof(info.szName), sample.name);
-  Copy(info.szVehiBand, sizeof(info.szVehiBand), sample.band);
-  Copy(info.szVehiType, sizeof(info.szVehiType), sample.type);
-  Copy(info.szDriverName, sizeof(info.szDriverName), sample.driver);
-  Copy(info.szVehiUse, sizeof(info.szVehiUse), sample.use);
-  Copy(info.szVehiCompany, sizeof(info.szVehiCompany), sample.company);
-  Copy(info.szDriverTele, sizeof(info.szDriverTele), sample.phone);
-  CVehicleBase* vehicle = CFactoryVehicle::Create(1);
-  vehicle->SetVehicleInfo(&info);
-  vehicle->SetIdno(idno.c_str());
-  _GPSDeviceInfo device = {};
-  device.nID = id;
-  device.nDevType = 1;
-  device.nOnline = 1;
-  Copy(device.szVehiIDNO, sizeof(device.szVehiIDNO), idno.c_str());
-  Copy(device.szDevIDNO, sizeof(device.szDevIDNO), idno.c_str());
-  Copy(device.szSimCard, sizeof(device.szSimCard), sample.sim);
-  CDevBase* dev = CFactoryDevice::Create(1);
-  dev->SetDevInfo(device);
-  vehicle->AddDevice(dev);
-  CVMgrDevice::GetInstance()->AddDevice(dev);
-  CVMgrVehicle::GetInstance()->AddVehicle(vehicle);
-  return vehicle;
+  const std::string idno = "G" + std::to_string(id);
+  _GPSVehicleInfo details = {};
+  Copy(details.szVehiBand, sizeof(details.szVehiBand), sample.band);
+  Copy(details.szVehiType, sizeof(details.szVehiType), sample.type);
+  Copy(details.szDriverName, sizeof(details.szDriverName), sample.driver);
+  Copy(details.szVehiUse, sizeof(details.szVehiUse), sample.use);
+  Copy(details.szVehiCompany, sizeof(details.szVehiCompany), sample.company);
+  Copy(details.szDriverTele, sizeof(details.szDriverTele), sample.phone);
+  return qt::AddFleetVehicle(sample.name, {.groupId = groupId, .online = 1, .channels = 0, .idno = idno.c_str(),
+                                           .id = id, .sim = sample.sim, .details = &details});
 }
 
 void GiveFix(CVehicleBase* vehicle) {
@@ -130,20 +102,12 @@ int main(int argc, char** argv) {
   if (argc != 3) return 2;
   const std::string language = argv[1];
   g_bChinese = language == "chinese";
-  CLanguage::GetInstance()->SetLangFile(CString(GetModuleFolder()) + L"Language\\" + CString(language.c_str()));
-  CUIManager::Instance().SetThemeFolder(GetCurThemeFolder());
-  qw::SetVirtualDesktopSize(1280, 800);
-  qw::SetMonitors({{{0, 0, 1280, 800}}});
+  qt::StartGallery(language);
   CWinApp app(L"QorviClient");
   AfxSetThread(&app);
   CVMgrVehicle::InstallVehicleLinks();
 
-  _GPSGroupInfo groupInfo = {};
-  groupInfo.nID = 900;
-  strncpy(groupInfo.szName, "Harbour Depot", sizeof(groupInfo.szName) - 1);
-  auto* group = new CDevGroup;
-  group->SetInfo(&groupInfo);
-  CVMgrGroup::GetInstance()->AddGroup(group);
+  qt::AddFleetGroup(0, "Harbour Depot", 900);
   CVehicleBase* shown = nullptr;
   int id = 1;
   for (const Sample& sample : kSamples) {

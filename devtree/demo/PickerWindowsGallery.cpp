@@ -11,81 +11,42 @@
 
 #include "AboutDlg.h"
 #include "DevCtrlMgr.h"
-#include "DevGroup.h"
 #include "DlgDBSearch.h"
 #include "DlgDevCombobox.h"
 #include "DlgDevInfo.h"
 #include "DlgDevList.h"
 #include "DlgLogoSetup.h"
-#include "FactoryDevice.h"
-#include "FactoryVehicle.h"
-#include "Language.h"
-#include "LogUtility.h"
-#include "PathManager.h"
-#include "UIManager.h"
-#include "VMgrDevice.h"
-#include "VMgrGroup.h"
 #include "VMgrVehicle.h"
 #include "VehicleBase.h"
+#include "qt/FleetFixture.h"
+#include "qt/GalleryStart.h"
 #include "qt/Pump.h"
 #include "qw/BackBuffer.h"
-#include "qw/Desktop.h"
 #include "wirox_testhook.h"
 
 namespace {
 
 void Copy(char* field, size_t size, const char* text) { strncpy(field, text, size - 1); }
 
-void AddGroup(int id, int parent, const char* name) {
-  _GPSGroupInfo info = {};
-  info.nID = id;
-  info.nParentID = parent;
-  Copy(info.szName, sizeof(info.szName), name);
-  auto* group = new CDevGroup;
-  group->SetInfo(&info);
-  CVMgrGroup::GetInstance()->AddGroup(group);
-}
-
 CVehicleBase* AddVehicle(int id, int groupId, const char* name, const char* driver, const char* company) {
   const std::string idno = "G" + std::to_string(1000 + id);
-  _GPSVehicleInfo info = {};
-  info.nID = id;
-  info.nGroupID = groupId;
-  info.nDevType = 1;
-  info.ucChnCount = 4;
-  info.ucIcon = 1;
-  Copy(info.szIDNO, sizeof(info.szIDNO), idno.c_str());
-  Copy(info.szName, sizeof(info.szName), name);
-  Copy(info.szDriverName, sizeof(info.szDriverName), driver);
-  Copy(info.szVehiCompany, sizeof(info.szVehiCompany), company);
-  Copy(info.szVehiBand, sizeof(info.szVehiBand), "Volvo");
-  Copy(info.szVehiType, sizeof(info.szVehiType), "Bus");
-  Copy(info.szVehiUse, sizeof(info.szVehiUse), "Route 12");
-  Copy(info.szDriverTele, sizeof(info.szDriverTele), "13900000001");
-  CVehicleBase* vehicle = CFactoryVehicle::Create(1);
-  vehicle->SetVehicleInfo(&info);
-  vehicle->SetIdno(idno.c_str());
-  _GPSDeviceInfo device = {};
-  device.nID = id;
-  device.nDevType = 1;
-  device.nOnline = id % 2;
-  Copy(device.szVehiIDNO, sizeof(device.szVehiIDNO), idno.c_str());
-  Copy(device.szDevIDNO, sizeof(device.szDevIDNO), idno.c_str());
-  Copy(device.szSimCard, sizeof(device.szSimCard), ("1380000" + std::to_string(1000 + id)).c_str());
-  Copy(device.szChnList, sizeof(device.szChnList), "1,2,3,4");
-  CDevBase* dev = CFactoryDevice::Create(1);
-  dev->SetDevInfo(device);
-  vehicle->AddDevice(dev);
-  CVMgrDevice::GetInstance()->AddDevice(dev);
-  CVMgrVehicle::GetInstance()->AddVehicle(vehicle);
-  return vehicle;
+  const std::string sim = "1380000" + std::to_string(1000 + id);
+  _GPSVehicleInfo details = {};
+  Copy(details.szDriverName, sizeof(details.szDriverName), driver);
+  Copy(details.szVehiCompany, sizeof(details.szVehiCompany), company);
+  Copy(details.szVehiBand, sizeof(details.szVehiBand), "Volvo");
+  Copy(details.szVehiType, sizeof(details.szVehiType), "Bus");
+  Copy(details.szVehiUse, sizeof(details.szVehiUse), "Route 12");
+  Copy(details.szDriverTele, sizeof(details.szDriverTele), "13900000001");
+  return qt::AddFleetVehicle(name, {.groupId = groupId, .online = id % 2, .channels = 4, .idno = idno.c_str(), .id = id,
+                                    .sim = sim.c_str(), .details = &details});
 }
 
 void BuildFleet() {
-  AddGroup(1, 0, "Harbour Lines");
-  AddGroup(11, 1, "Depot North");
-  AddGroup(12, 1, "Depot South");
-  AddGroup(2, 0, "City Works");
+  qt::AddFleetGroup(0, "Harbour Lines", 1);
+  qt::AddFleetGroup(1, "Depot North", 11);
+  qt::AddFleetGroup(1, "Depot South", 12);
+  qt::AddFleetGroup(0, "City Works", 2);
   const char* drivers[] = {"L. Chen", "M. Wang", "J. Liu", "Y. Zhao", "H. Sun", "Q. Zhou"};
   int id = 1;
   for (int groupId : {11, 12, 2}) {
@@ -132,10 +93,7 @@ int main(int argc, char** argv) {
   if (argc != 3) return 2;
   const std::string language = argv[1];
   const std::string prefix = argv[2];
-  CLanguage::GetInstance()->SetLangFile(CString(GetModuleFolder()) + L"Language\\" + CString(language.c_str()));
-  CUIManager::Instance().SetThemeFolder(GetCurThemeFolder());
-  qw::SetVirtualDesktopSize(1280, 800);
-  qw::SetMonitors({{{0, 0, 1280, 800}}});
+  qt::StartGallery(language);
   CWinApp app(L"QorviClient");
   AfxSetThread(&app);
   CVMgrVehicle::InstallVehicleLinks();

@@ -12,15 +12,12 @@
 #include "FactoryDevice.h"
 #include "FactoryVehicle.h"
 #include "Language.h"
-#include "LogUtility.h"
-#include "PathManager.h"
-#include "UIManager.h"
 #include "VMgrDevice.h"
 #include "VMgrVehicle.h"
+#include "qt/GalleryStart.h"
 #include "qt/ModalScript.h"
 #include "qt/Pump.h"
 #include "qw/BackBuffer.h"
-#include "qw/Desktop.h"
 
 namespace {
 
@@ -61,10 +58,7 @@ void CALLBACK ShootAndCloseTip(HWND, UINT, UINT_PTR id, DWORD) {
 int main(int argc, char** argv) {
   if (argc != 3 && argc != 5) return 2;
   const std::string language = argv[1];
-  CLanguage::GetInstance()->SetLangFile(CString(GetModuleFolder()) + L"Language\\" + CString(language.c_str()));
-  CUIManager::Instance().SetThemeFolder(GetCurThemeFolder());
-  qw::SetVirtualDesktopSize(1100, 660);
-  qw::SetMonitors({{{0, 0, 1100, 660}}});
+  qt::StartGallery(language, 1100, 660);
   CWinApp app(L"QorviClient");
   AfxSetThread(&app);
   CVMgrVehicle::InstallVehicleLinks();

@@ -11,14 +11,11 @@
 #include "DlgHotkeySet.h"
 #include "HotKeyList.h"
 #include "Language.h"
-#include "LogUtility.h"
 #include "MyMapInfo.h"
-#include "PathManager.h"
 #include "TrakonDlg.h"
-#include "UIManager.h"
+#include "qt/GalleryStart.h"
 #include "qt/Pump.h"
 #include "qw/BackBuffer.h"
-#include "qw/Desktop.h"
 
 namespace {
 
@@ -43,10 +40,7 @@ int main(int argc, char** argv) {
   if (argc != 3) return 2;
   const std::string language = argv[1];
   const bool chinese = language == "chinese";
-  CLanguage::GetInstance()->SetLangFile(CString(GetModuleFolder()) + L"Language\\" + CString(language.c_str()));
-  CUIManager::Instance().SetThemeFolder(GetCurThemeFolder());
-  qw::SetVirtualDesktopSize(1100, 660);
-  qw::SetMonitors({{{0, 0, 1100, 660}}});
+  qt::StartGallery(language, 1100, 660);
 
   CWinApp app(L"QorviClient");
   CGalleryMainWindow main;

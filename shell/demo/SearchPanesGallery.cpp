@@ -14,21 +14,17 @@
 #include "DlgTopTag.h"
 #include "FactoryDevice.h"
 #include "FactoryVehicle.h"
-#include "Language.h"
 #include "LayoutMgr.h"
-#include "LogUtility.h"
 #include "MyMapInfo.h"
 #include "PackedTime.h"
-#include "PathManager.h"
 #include "PluginReportMgr.h"
 #include "TrakonDlg.h"
-#include "UIManager.h"
 #include "VMgrDevice.h"
 #include "VMgrVehicle.h"
 #include "VehicleBase.h"
+#include "qt/GalleryStart.h"
 #include "qt/Pump.h"
 #include "qw/BackBuffer.h"
-#include "qw/Desktop.h"
 #include "qw/Paths.h"
 
 namespace {
@@ -75,10 +71,7 @@ int main(int argc, char** argv) {
   if (argc != 6) return 2;
   const std::string language = argv[1];
   const bool chinese = language == "chinese";
-  CLanguage::GetInstance()->SetLangFile(CString(GetModuleFolder()) + L"Language\\" + CString(language.c_str()));
-  CUIManager::Instance().SetThemeFolder(GetCurThemeFolder());
-  qw::SetVirtualDesktopSize(1100, 660);
-  qw::SetMonitors({{{0, 0, 1100, 660}}});
+  qt::StartGallery(language, 1100, 660);
   CPluginReportMgr::GetInstance()->ScanFolders(CString(qw::Utf8ToWide(argv[2]).c_str()));
   tagClientFuncFlags flags;
   memset(flags.flags, 1, sizeof(flags.flags));

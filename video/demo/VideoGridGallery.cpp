@@ -13,19 +13,15 @@
 #include "DlgPanePreview.h"
 #include "DlgPaneView.h"
 #include "LayoutMgr.h"
-#include "Language.h"
-#include "LogUtility.h"
 #include "MediaServer.h"
 #include "PVFrameWnd.h"
 #include "PVRealPlay.h"
-#include "PathManager.h"
 #include "TrakonDlg.h"
-#include "UIManager.h"
 #include "VehicleBase.h"
 #include "qt/FleetFixture.h"
+#include "qt/GalleryStart.h"
 #include "qt/Pump.h"
 #include "qw/BackBuffer.h"
-#include "qw/Desktop.h"
 #include "qw/Paths.h"
 #include "strell_testhook.h"
 
@@ -71,10 +67,7 @@ int main(int argc, char** argv) {
   if (argc != 4) return 2;
   const std::string language = argv[1];
   const bool chinese = language == "chinese";
-  CLanguage::GetInstance()->SetLangFile(CString(GetModuleFolder()) + L"Language\\" + CString(language.c_str()));
-  CUIManager::Instance().SetThemeFolder(GetCurThemeFolder());
-  qw::SetVirtualDesktopSize(1280, 800);
-  qw::SetMonitors({{{0, 0, 1280, 800}}});
+  qt::StartGallery(language);
   CConfigSelvoINI* config = CConfigSelvoINI::GetInstance();
   config->SetShowBestViewNum(4);
   config->SetLayoutViewMode(2);

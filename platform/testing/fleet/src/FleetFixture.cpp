@@ -37,7 +37,7 @@ CDevGroup* AddFleetGroup(int parentId, const char* name, int id) {
 CVehicleBase* AddFleetVehicle(const char* name, const FleetVehicle& wanted) {
   const int id = wanted.id != 0 ? wanted.id : NextFleetId();
   const std::string idno = wanted.idno != nullptr ? wanted.idno : "FV" + std::to_string(id);
-  _GPSVehicleInfo info = {};
+  _GPSVehicleInfo info = wanted.details != nullptr ? *wanted.details : _GPSVehicleInfo{};
   info.nID = id;
   strncpy(info.szIDNO, idno.c_str(), sizeof(info.szIDNO) - 1);
   strncpy(info.szName, name, sizeof(info.szName) - 1);
@@ -48,7 +48,11 @@ CVehicleBase* AddFleetVehicle(const char* name, const FleetVehicle& wanted) {
   CVehicleBase* vehicle = CFactoryVehicle::Create(wanted.devType);
   vehicle->SetVehicleInfo(&info);
   vehicle->SetIdno(idno.c_str());
-  CVMgrVehicle::GetInstance()->AddVehicle(vehicle);
+  CVMgrVehicle* registry = CVMgrVehicle::GetInstance();
+  if (registry->AddVehicle(vehicle) == 0) {
+    delete vehicle;
+    return registry->FindByIdno(idno.c_str());
+  }
   _GPSDeviceInfo device = {};
   device.nID = id;
   strncpy(device.szVehiIDNO, idno.c_str(), sizeof(device.szVehiIDNO) - 1);

@@ -13,6 +13,7 @@
 
 class CDevGroup;
 class CVehicleBase;
+struct _GPSVehicleInfo;
 
 namespace qt {
 
@@ -28,8 +29,12 @@ struct FleetVehicle {
   int id = 0;                  // 0: the next free one
   int module = 0;              // the device's module bits
   const char* sim = nullptr;   // the device's SIM number
+  // The vehicle's other fields (driver, company, ...); the ones above win.
+  const _GPSVehicleInfo* details = nullptr;
 };
 // A vehicle with one device of `wanted.devType`; its device id equals its id.
+// A vehicle whose IDNO is already known is not added again: that one is
+// returned.
 CVehicleBase* AddFleetVehicle(const char* name, const FleetVehicle& wanted);
 
 class MainWindowFixture : public ::testing::Test {
