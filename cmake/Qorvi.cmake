@@ -321,10 +321,15 @@ function(qorvi_unity_target target)
   get_target_property(sources ${target} SOURCES)
   get_target_property(source_dir ${target} SOURCE_DIR)
   get_target_property(binary_dir ${target} BINARY_DIR)
-  # Batches of even size: 18 sources make two batches of 9, not 16 and 2, so that
-  # no batch holds up the end of a build on few cores.
+  # A program's batches are of even size: 18 test sources make two batches of 9, not
+  # 16 and 2, so that no batch of a test program holds up the end of a build on few
+  # cores. (A library's batches keep their order: some of their sources include
+  # system headers whose macros clash with the platform's when they come first.)
   set(count 0)
   foreach(source ${sources})
+    if(NOT type STREQUAL "EXECUTABLE")
+      break()
+    endif()
     if(source MATCHES "\\$<")
       continue()
     endif()
