@@ -63,6 +63,7 @@ constexpr UINT kCheckStatesBitmap = 139;
 constexpr int kTipStyle = 6;
 constexpr UINT kTipDelayMs = 1000;
 constexpr UINT kChecked = 0x2000;
+constexpr COLORREF kSelectedRowColour = RGB(49, 106, 197);
 // Every vehicle whose service has not expired.
 constexpr int kAnyState = 0x11, kAnyType = 0x1111, kAnyFee = 0x11;
 
@@ -261,16 +262,22 @@ void CDlgPaneDev::LoadDevInfo() {
   CDevCtrlMgr::GetInstance()->CollectVehicleItems(&m_Tree, m_Tree.GetRootItem(), m_mapVehicleItems,
                                                   &m_vecOnlineIdnos);
   m_nRootSortState = 1;
+  OnSelectionActions();
   RefreshOnlineCounts();
   IdnoEntry* entries = nullptr;
   int count = 0;
   CVMgrDevice::GetInstance()->ListIdnos(entries, count);
   if (GetServerBuild() < kJsonStatusBuild) CMgrVehicleStatus::GetInstance()->SetStatusDevices(entries, count);
+  SubscribeDevices(entries, count);
   UpdateVRDeviceList();
   m_bLoadDone = 1;
   if (CConfigSelvoINI::GetInstance()->IsShowAlarmDeal()) StartUrgentAlarmQuery();
   delete[] entries;
   m_bStarted = 1;
+}
+
+void CDlgPaneDev::SubscribeDevices(const IdnoEntry* entries, int count) {
+  if (CTrakonDlg* main = CTrakonDlg::GetMainDlg()) main->SetSubscribeDevices(reinterpret_cast<const char*>(entries), count);
 }
 
 void CDlgPaneDev::UpdateVRDeviceList() {
@@ -295,7 +302,33 @@ void CDlgPaneDev::StartUrgentAlarmQuery() {
   SYSTEMTIME begin;
   SYSTEMTIME end;
   GetUrgentAlarmWindow(time(nullptr), &begin, &end);
+  // The library's threads reach the pane by its window handle: a post to a
+  // pane that is gone fails and the record is freed there.
+  void* user = GetSafeHwnd();
+  WIROX_SetAlarmQueryMsgCB(m_hAlarmQuery, user, &OnUrgentAlarmMsg);
+  WIROX_SetAlarmQueryDataCB(m_hAlarmQuery, user, &OnUrgentAlarmData);
+  WIROX_SetAlarmQueryCountCB(m_hAlarmQuery, user, &OnUrgentAlarmCount);
   WIROX_StartAlarmUrgencyQuery(m_hAlarmQuery, 0, 0, &begin, &end);
+}
+
+void CDlgPaneDev::OnUrgentAlarmMsg(int code, int parameter, void*) {
+  CLogWriter::GetInstance()->Log(2, L"CDlgPaneDev urgent alarm query: %d, %d", code, parameter);
+}
+
+void CDlgPaneDev::OnUrgentAlarmData(const void* record, int length, void* user) {
+  if (record == nullptr || length < static_cast<int>(sizeof(_GPSVehicleAlarm))) return;
+  auto* copy = new _GPSVehicleAlarm;
+  memcpy(copy, record, sizeof(*copy));
+  if (!::PostMessageW(static_cast<HWND>(user), WM_DEV_URGENT_ALARM, 0, reinterpret_cast<LPARAM>(copy))) delete copy;
+}
+
+void CDlgPaneDev::OnUrgentAlarmCount(int count, void*) {
+  CLogWriter::GetInstance()->Log(2, L"CDlgPaneDev urgent alarms: %d", count);
+}
+
+void CDlgPaneDev::OnUrgentAlarm(_GPSVehicleAlarm* record) {
+  std::unique_ptr<_GPSVehicleAlarm> owned(record);
+  if (CDlgPaneEvent* events = CDlgPaneEvent::GetInstance()) events->AddVehiAlarm(record, 0);
 }
 
 void CDlgPaneDev::GetUrgentAlarmWindow(time_t now, SYSTEMTIME* begin, SYSTEMTIME* end) {
@@ -352,9 +385,9 @@ void CDlgPaneDev::UpdateDevOnline(const _GPSVehicleAlarm* record) {
   CDevBase* device = CVMgrDevice::GetInstance()->FindByIdno(idno.c_str());
   const int wasOnline = vehicle->IsOnline() ? 1 : 0;
   if (device == nullptr) return;
-  device->SetOnline(online);
+  ApplyOnlineRecord(device, record, online);
   CDevBase* fitted = vehicle->FindDeviceByIdno(idno.c_str());
-  if (fitted != nullptr && fitted != device) fitted->SetOnline(online);
+  if (fitted != nullptr && fitted != device) ApplyOnlineRecord(fitted, record, online);
   if ((vehicle->IsOnline() ? 1 : 0) == wasOnline) return;
   if (CDlgPaneEvent* events = CDlgPaneEvent::GetInstance()) events->AddVehiAlarm(record, 0);
   device->SetOnline(online);
@@ -362,6 +395,15 @@ void CDlgPaneDev::UpdateDevOnline(const _GPSVehicleAlarm* record) {
   if (CTrakonDlg* main = CTrakonDlg::GetMainDlg()) main->LinkOnlineChange(vehicle, record);
   CDlgPaneEvent::PostUpdateVehicle(vehicle);
   OnVehicleStatusChanged(vehicle);
+}
+
+void CDlgPaneDev::ApplyOnlineRecord(CDevBase* device, const _GPSVehicleAlarm* record, int online) {
+  device->SetNetAddress(static_cast<DWORD>(record->nParam[0]), record->nParam[1]);
+  device->SetOnline(online);
+  const int values[3] = {record->nParam[2], record->nParam[3], record->sExtraCode};
+  for (int n = 0; n < 3; ++n) {
+    if (values[n] != 0) device->SetOnlineByte(n, static_cast<uint8_t>(values[n]));
+  }
 }
 
 void CDlgPaneDev::AddDeviceChangeEvent() {
@@ -450,11 +492,12 @@ void CDlgPaneDev::OnVehicleStatusChanged(CVehicleBase* vehicle) {
       ArmTimer(TIMER_COUNTS, kCountDelayMs);
     }
   }
+  // The icon state is worked out when it is asked for; only a monitored
+  // vehicle needs it now, to know whether its row's icon changed.
   CDlgPaneEvent* events = CDlgPaneEvent::GetInstance();
-  if (events != nullptr && vehicle->TestChangeFlag(CVehicleBase::CHANGE_RECOMPUTE_ICON) &&
-      vehicle->GetMonitorEntry() != nullptr) {
-    events->RequestMonitorRefresh();
-  }
+  if (events == nullptr || vehicle->GetMonitorEntry() == nullptr) return;
+  vehicle->GetIconState();
+  if (vehicle->TestChangeFlag(CVehicleBase::CHANGE_ICON)) events->RequestMonitorRefresh();
 }
 
 int CDlgPaneDev::MarkSortWanted(HTREEITEM item) {
@@ -651,6 +694,9 @@ BOOL CDlgPaneDev::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
       if (m_Tree.IsWindowVisible()) RepaintAfterFocusLoss();
       *pResult = 0;
       return TRUE;
+    case NM_CUSTOMDRAW:
+      *pResult = OnCustomDraw(reinterpret_cast<NMCUSTOMDRAW*>(lParam));
+      return TRUE;
     default:
       return CDlgSkinPane::OnNotify(wParam, lParam, pResult);
   }
@@ -662,6 +708,31 @@ void CDlgPaneDev::RepaintAfterFocusLoss() {
   CTrakonDlg* main = CTrakonDlg::GetMainDlg();
   CDlgTopTag* topBar = main != nullptr ? main->GetTopTag() : nullptr;
   if (topBar != nullptr && topBar->GetSafeHwnd()) topBar->Invalidate();
+}
+
+// The selected row's label in the pane's own colours, any other label in the
+// window-text colour.
+LRESULT CDlgPaneDev::OnCustomDraw(NMCUSTOMDRAW* draw) {
+  LRESULT result = CDRF_NOTIFYITEMDRAW;
+  if ((draw->dwDrawStage & CDDS_ITEM) == 0 || draw->hdc == nullptr) return result;
+  const HTREEITEM item = reinterpret_cast<HTREEITEM>(draw->dwItemSpec);
+  CRect rect;
+  if (!m_Tree.GetItemRect(item, &rect, TRUE)) return result;
+  CDC* dc = CDC::FromHandle(draw->hdc);
+  const CString text = m_Tree.GetItemText(item);
+  if (item == m_Tree.GetSelectedItem()) {
+    dc->FillSolidRect(&rect, kSelectedRowColour);
+    const COLORREF textColour = dc->SetTextColor(RGB(255, 255, 255));
+    const COLORREF backColour = dc->SetBkColor(kSelectedRowColour);
+    dc->TextOut(rect.left + 3, rect.top + 2, text);
+    dc->SetTextColor(textColour);
+    dc->SetBkColor(backColour);
+    return result | CDRF_NOTIFYPOSTPAINT;
+  }
+  const COLORREF textColour = dc->SetTextColor(::GetSysColor(COLOR_WINDOWTEXT));
+  dc->TextOut(rect.left + 3, rect.top + 2, text);
+  dc->SetTextColor(textColour);
+  return result;
 }
 
 void CDlgPaneDev::OnSelChanged() {
@@ -935,6 +1006,9 @@ LRESULT CDlgPaneDev::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_JT809_REPLY:
       OnJT809Reply(lParam);
+      return 0;
+    case WM_DEV_URGENT_ALARM:
+      OnUrgentAlarm(reinterpret_cast<_GPSVehicleAlarm*>(lParam));
       return 0;
     case CMgrVehicleStatus::WM_DEVICE_ONLINE_ALARM:
       UpdateDevOnline(reinterpret_cast<const _GPSVehicleAlarm*>(lParam));

@@ -4,11 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 
 #include "DevCtrlMgr.h"
 #include "DevTreeFixture.h"
+#include "DlgBusinessTime.h"
 #include "DlgCmdSend.h"
+#include "JT809Request.h"
+#include "MenuCommandIds.h"
 #include "VehicleBase.h"
+#include "qt/ModalCloser.h"
+#include "wirox_testhook.h"
 
 namespace {
 
@@ -74,6 +80,38 @@ TEST_F(DevTreeCommandsTest, AVehicleAGroupOrTheTopLevelFillTheTextWindow) {
   EXPECT_EQ(0u, all.count(offline->GetMainDevId()));
   EXPECT_EQ(0u, all.count(unticked->GetMainDevId()));
   dialog.DestroyWindow();
+}
+
+// Kinds 1, 2 and 4 ask their period first and send only when it is confirmed;
+// kind 3 sends at once.
+TEST_F(DevTreeCommandsTest, SuperiorPlatformRequestsAskAPeriodWhereTheyNeedOne) {
+  CDevGroup* company = AddGroup(0, "!809 Co");
+  CVehicleBase* van = AddTextVehicle(company->GetInfo()->nID, "809-1", 1);
+  pane_->LoadDevInfo();
+  pane_->GetTree().SelectItem(pane_->FindVehicleItem(van->GetId()));
+  const struct {
+    UINT command;
+    int button;  // what the period dialog is answered with; 0: no dialog comes
+    int kind;    // the kind sent, 0 for none
+  } cases[] = {{ID_DEV_JT809_RESEND_POSITION, CDlgBusinessTime::IDC_CONFIRM, CJT809Request::KIND_RESEND_POSITION},
+               {ID_DEV_JT809_RESEND_POSITION, CDlgBusinessTime::IDC_CANCEL, 0},
+               {ID_DEV_JT809_APPLY_EXCHANGE, CDlgBusinessTime::IDC_CONFIRM, CJT809Request::KIND_APPLY_EXCHANGE},
+               {ID_DEV_JT809_RESEND_DYNAMIC, CDlgBusinessTime::IDC_CONFIRM, CJT809Request::KIND_RESEND_DYNAMIC},
+               {ID_DEV_JT809_CANCEL_EXCHANGE, 0, CJT809Request::KIND_CANCEL_EXCHANGE}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.command << " answered " << c.button);
+    wiroxhook::ClearCalls();
+    qt::ModalCloser closer;
+    if (c.button != 0) closer.CloseNext(c.button);
+    pane_->SendMessage(WM_COMMAND, c.command, 0);
+    EXPECT_EQ(c.button != 0 ? 1 : 0, closer.Closed());
+    int sent = 0;
+    for (const std::string& call : wiroxhook::Calls()) sent += call.rfind("WIROX_MCJT809Business", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(c.kind != 0 ? 1 : 0, sent);
+    if (c.kind != 0) {
+      EXPECT_EQ(c.kind, pane_->GetJT809Request()->GetRecord().nKind);
+    }
+  }
 }
 
 }  // namespace
