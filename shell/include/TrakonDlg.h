@@ -278,13 +278,15 @@ class CTrakonDlg : public CDialog {
   afx_msg LRESULT OnVehicleAlarmSub(WPARAM wParam, LPARAM lParam);
   afx_msg void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
   afx_msg LRESULT OnMciNotify(WPARAM wParam, LPARAM lParam);
+  // What follows a successful login: per-user folders, alarm shield, status
+  // channels, and the panes' rights and buttons.
+  void SetupAfterLogin();
   DECLARE_MESSAGE_MAP()
 
  private:
   class AlarmTask;
 
   void InitLayout();
-  void SetupAfterLogin();
   void LayoutTopBar();
   void LayoutSideBar();
   void Layout();

@@ -80,6 +80,7 @@
 #include "UIManager.h"
 #include "UnitText.h"
 #include "VMgrDevice.h"
+#include "VMgrDeviceUserAlarmShield.h"
 #include "VMgrVehicle.h"
 #include "VehicleDrivers.h"
 #include "xtTable.h"
@@ -320,6 +321,7 @@ void CTrakonDlg::CreatePanes() {
 void CTrakonDlg::SetupAfterLogin() {
   CMgrConfig::GetInstance()->InitFolders(1, CVekClientApp::GetInstance()->GetLoginUserName(),
                                          CVekClientApp::GetInstance()->GetLoginServer());
+  CVMgrDeviceUserAlarmShield::GetInstance()->LoadLocalShield();
   StartStatusChannels();
   SubscribeAllDevices();
   if (m_pDlgMain != nullptr) m_pDlgMain->OnLoginDone();
