@@ -1,21 +1,36 @@
 #include "PVVideoWnd.h"
 
 #include <cstring>
+#include <memory>
 
 #include "CellWindows.h"
 #include "DlgSkinPane.h"
 #include "ConfigSelvoINI.h"
 #include "DlgPaneView.h"
+#include "ImgBase.h"
 #include "MsgTip.h"
 #include "PVFrameWnd.h"
 #include "PVPlay.h"
 #include "PVViewWnd.h"
+#include "PathManager.h"
 #include "UIManager.h"
 
 namespace {
 
 constexpr int kTextTopOffset = 48;
 constexpr int kTextBottomMargin = 10;
+
+// The theme's picture of empty cells, loaded on first use by the UI thread.
+CImgBase* EmptyCellPicture() {
+  static std::unique_ptr<CImgBase, void (*)(CImgBase*)> picture(nullptr, &ReleaseImage);
+  static bool loaded = false;
+  if (!loaded) {
+    loaded = true;
+    picture.reset(CreateImage(IMAGE_KIND_GDIPLUS));
+    if (picture) picture->LoadFromFile(CPathManager::GetInstance()->GetThemeFolder() + L"video_bk.jpg");
+  }
+  return picture && picture->IsValid() ? picture.get() : nullptr;
+}
 
 }  // namespace
 
@@ -80,6 +95,8 @@ BOOL CPVVideoWnd::OnEraseBkgnd(CDC*) { return TRUE; }
 void CPVVideoWnd::OnPaint() {
   PaintThroughMemory(this, CSize(), [this](CDC* memory, const CRect& client) {
     memory->FillSolidRect(&client, RGB(0, 0, 0));
+    CImgBase* empty = m_pCell != nullptr && !m_pCell->IsBusy() ? EmptyCellPicture() : nullptr;
+    if (empty != nullptr) empty->DrawStretch(memory->GetSafeHdc(), client);
     if (!m_strText.IsEmpty()) DrawText(memory, client);
   });
   if (m_pCell != nullptr && m_pCell->GetCurrentPlayer() != nullptr) m_pCell->GetCurrentPlayer()->FlashWnd();
