@@ -22,6 +22,7 @@ class CDlgAvProperty : public CDlgPopupBase {
   int m_nStream = 0;    // 0 main stream, 1 sub stream
 
  protected:
+  void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   afx_msg void OnClose();
@@ -30,6 +31,8 @@ class CDlgAvProperty : public CDlgPopupBase {
  private:
   void KeepChoices();
 
+  CComboBox m_cbDataKind;
+  CComboBox m_cbStream;
   CCxTextButton m_btnStart;
   CCxTextButton m_btnStop;
 };

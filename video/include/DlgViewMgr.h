@@ -49,6 +49,9 @@ class CDlgViewMgr : public CDlgPopupBase {
 
   CWndTree m_Tree;
   CEditList m_List;
+  CComboBox m_cbWindows;
+  CComboBox m_cbTypes;
+  CSpinButtonCtrl m_spin;
   CCxTextButton m_buttons[4];
   std::unique_ptr<CImageList> m_pImages;
   int m_nWindow = 0;

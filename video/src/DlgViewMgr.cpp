@@ -41,6 +41,9 @@ void CDlgViewMgr::DoDataExchange(CDataExchange* pDX) {
   CDlgPopupBase::DoDataExchange(pDX);
   DDX_Control(pDX, IDC_TREE, m_Tree);
   DDX_Control(pDX, IDC_LIST, m_List);
+  DDX_Control(pDX, IDC_WINDOW, m_cbWindows);
+  DDX_Control(pDX, IDC_PREVIEW_TYPE, m_cbTypes);
+  DDX_Control(pDX, IDC_SPIN, m_spin);
 }
 
 BOOL CDlgViewMgr::OnInitDialog() {
@@ -56,8 +59,8 @@ BOOL CDlgViewMgr::OnInitDialog() {
   CDevCtrlMgr* manager = CDevCtrlMgr::GetInstance();
   manager->FillDeviceInfoEx(&m_Tree, VideoLangText(kViewMgrRootText), kViewMgrFillKind);
   manager->InsertUpdateVector(&m_Tree, this, VideoLangText(kViewMgrRootText), kViewMgrFillKind);
-  if (auto* windows = static_cast<CComboBox*>(GetDlgItem(IDC_WINDOW))) windows->SetCurSel(m_nWindow);
-  if (auto* spin = static_cast<CSpinButtonCtrl*>(GetDlgItem(IDC_SPIN))) spin->SetRange32(kMinInterval, kMaxInterval);
+  m_cbWindows.SetCurSel(m_nWindow);
+  m_spin.SetRange32(kMinInterval, kMaxInterval);
   SetDlgItemInt(IDC_INTERVAL, kStartInterval, FALSE);
   OnWindowChanged();
   return TRUE;
@@ -75,13 +78,11 @@ void CDlgViewMgr::SetTexts() {
 
 void CDlgViewMgr::FillLists() {
   const int n = std::clamp(CConfigSelvoINI::GetInstance()->GetShowBestViewNum(), 1, 10);
-  if (auto* windows = static_cast<CComboBox*>(GetDlgItem(IDC_WINDOW))) {
-    const CString prefix = VideoLangText(16102);
-    for (int i = 1; i <= n * n; ++i) {
-      CString item;
-      item.Format(L"%s%d", prefix.GetString(), i);
-      windows->AddString(item);
-    }
+  const CString prefix = VideoLangText(16102);
+  for (int i = 1; i <= n * n; ++i) {
+    CString item;
+    item.Format(L"%s%d", prefix.GetString(), i);
+    m_cbWindows.AddString(item);
   }
   m_List.SetExtendedStyle(m_List.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
   m_List.SetBeginEditMessage(WM_LIST_BEGIN_EDIT);
@@ -91,17 +92,14 @@ void CDlgViewMgr::FillLists() {
     int width;
   } columns[] = {{16109, 60}, {16110, 80}, {16111, 50}, {16112, 50}};
   for (int i = 0; i < 4; ++i) m_List.InsertColumn(i, VideoLangText(columns[i].text), LVCFMT_CENTER, columns[i].width);
-  if (auto* types = static_cast<CComboBox*>(GetDlgItem(IDC_PREVIEW_TYPE))) {
-    types->AddString(VideoLangText(16107));
-    types->AddString(VideoLangText(16108));
-    types->SetCurSel(1);
-  }
+  m_cbTypes.AddString(VideoLangText(16107));
+  m_cbTypes.AddString(VideoLangText(16108));
+  m_cbTypes.SetCurSel(1);
 }
 
 void CDlgViewMgr::OnWindowChanged() {
   m_List.DeleteAllItems();
-  auto* windows = static_cast<CComboBox*>(GetDlgItem(IDC_WINDOW));
-  const int selected = windows != nullptr ? windows->GetCurSel() : CB_ERR;
+  const int selected = m_cbWindows.GetCurSel();
   if (selected != CB_ERR) m_nWindow = selected;
 }
 

@@ -282,19 +282,20 @@ TEST_F(CellDialogsTest, TheViewManagerListsEveryWindowOfTheLargestGrid) {
     config->SetShowBestViewNum(c.best);
     CDlgViewMgr manager;
     ASSERT_TRUE(manager.Create(CDlgViewMgr::IDD, nullptr));
-    auto* windows = static_cast<CComboBox*>(manager.GetDlgItem(CDlgViewMgr::IDC_WINDOW));
-    EXPECT_EQ(windows->GetCount(), c.windows) << c.best;
-    CString last;
-    windows->GetLBText(c.windows - 1, last);
-    EXPECT_EQ(last, VideoLangText(16102) + CString(std::to_wstring(c.windows).c_str()));
-    EXPECT_EQ(windows->GetCurSel(), 0);
-    auto* types = static_cast<CComboBox*>(manager.GetDlgItem(CDlgViewMgr::IDC_PREVIEW_TYPE));
-    EXPECT_EQ(types->GetCurSel(), 1) << "the sub stream is chosen";
+    auto ask = [&manager](UINT id, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+      return static_cast<int>(manager.SendDlgItemMessage(static_cast<int>(id), message, wParam, lParam));
+    };
+    EXPECT_EQ(ask(CDlgViewMgr::IDC_WINDOW, CB_GETCOUNT), c.windows) << c.best;
+    wchar_t last[32] = {};
+    ask(CDlgViewMgr::IDC_WINDOW, CB_GETLBTEXT, c.windows - 1, reinterpret_cast<LPARAM>(last));
+    EXPECT_EQ(CString(last), VideoLangText(16102) + CString(std::to_wstring(c.windows).c_str()));
+    EXPECT_EQ(ask(CDlgViewMgr::IDC_WINDOW, CB_GETCURSEL), 0);
+    EXPECT_EQ(ask(CDlgViewMgr::IDC_PREVIEW_TYPE, CB_GETCURSEL), 1) << "the sub stream is chosen";
     EXPECT_EQ(manager.GetDlgItemInt(CDlgViewMgr::IDC_INTERVAL), 60u);
     EXPECT_EQ(manager.GetDlgItem(CDlgViewMgr::IDC_LIST)->SendMessage(LVM_GETITEMCOUNT), 0);
-    windows->SetCurSel(5 % c.windows);
+    ask(CDlgViewMgr::IDC_WINDOW, CB_SETCURSEL, 5 % c.windows);
     manager.SendMessage(WM_COMMAND, MAKEWPARAM(CDlgViewMgr::IDC_WINDOW, CBN_SELCHANGE),
-                        reinterpret_cast<LPARAM>(windows->GetSafeHwnd()));
+                        reinterpret_cast<LPARAM>(manager.GetDlgItem(CDlgViewMgr::IDC_WINDOW)->GetSafeHwnd()));
     EXPECT_EQ(manager.GetWindowIndex(), 5 % c.windows);
     manager.DestroyWindow();
   }
