@@ -2,7 +2,7 @@
 // the sim: four channels of a vehicle in a 2 x 2 grid, then sixteen channels
 // in a 4 x 4 grid, in one language, and writes a screenshot of each:
 // qorvi-video-grid <english|chinese> <grid4.png> <grid16.png> [<empty.png>]
-// (the last: the second tab, whose cells are empty)
+// (the last: the second tab, whose cells are empty, the first with the loading animation)
 #include <afxwin.h>
 
 #include <chrono>
@@ -19,6 +19,8 @@
 #include "MediaServer.h"
 #include "PVFrameWnd.h"
 #include "PVRealPlay.h"
+#include "PVVideoWnd.h"
+#include "PVViewWnd.h"
 #include "PathManager.h"
 #include "TrakonDlg.h"
 #include "UIManager.h"
@@ -145,6 +147,8 @@ int main(int argc, char** argv) {
   ok = qw::ScreenshotDesktopPng(argv[3]) && ok;
   if (argc == 5) {
     preview->SelectTab(1);
+    // The first cell shows the loading animation as the recorded-media window's would.
+    preview->GetCurrentPane()->GetCell(0)->GetView()->GetVideo().ShowLoading(true);
     Settle();
     ok = qw::ScreenshotDesktopPng(argv[4]) && ok;
   }

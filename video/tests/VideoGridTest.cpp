@@ -3,6 +3,7 @@
 // layouts and pages; the cells' last-channel files.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -17,6 +18,7 @@
 #include "PVFrameWnd.h"
 #include "PVRealPlay.h"
 #include "PVTitleWnd.h"
+#include "PVVideoWnd.h"
 #include "PVViewWnd.h"
 #include "RecordRecvFixture.h"
 #include "DevBase.h"
@@ -369,6 +371,35 @@ TEST_F(VideoGridTest, TheVolumeGoesToTheSelectedCell) {
   EXPECT_TRUE(cell->GetLivePlayer()->IsSoundOpen());
   EXPECT_EQ(Pane()->GetVolume(), 30);
   cell->GetLivePlayer()->CloseSound();
+}
+
+// The loading animation sits in the middle of the video window and hides again.
+TEST_F(VideoGridTest, TheLoadingAnimationIsCentredAndHides) {
+  CPVVideoWnd& video = Pane()->GetCell(0)->GetView()->GetVideo();
+  EXPECT_FALSE(video.GetLoading().GetSafeHwnd()) << "made on first use";
+  video.ShowLoading(true);
+  ASSERT_TRUE(video.GetLoading().GetSafeHwnd());
+  EXPECT_TRUE(video.GetLoading().IsWindowVisible());
+  CRect client, loading;
+  video.GetClientRect(&client);
+  video.GetLoading().GetWindowRect(&loading);
+  video.ScreenToClient(&loading);
+  const int side = CPVVideoWnd::LoadingSide(client.Width(), client.Height(), video.GetLoading().IsPlaying() != FALSE);
+  EXPECT_EQ(loading.Size(), CSize(side, side));
+  EXPECT_LE(std::abs(loading.CenterPoint().x - client.CenterPoint().x), 1);
+  EXPECT_LE(std::abs(loading.CenterPoint().y - client.CenterPoint().y), 1);
+  video.ShowLoading(false);
+  EXPECT_FALSE(video.GetLoading().IsWindowVisible());
+}
+
+TEST(VideoGeometryTest, TheLoadingWindowShrinksOnlyAroundAPlayingGif) {
+  const struct {
+    int cx;
+    int cy;
+    bool playing;
+    int side;
+  } cases[] = {{300, 200, true, 100}, {80, 200, true, 74}, {300, 60, true, 54}, {80, 60, false, 100}};
+  for (const auto& c : cases) EXPECT_EQ(CPVVideoWnd::LoadingSide(c.cx, c.cy, c.playing), c.side) << c.cx << "x" << c.cy;
 }
 
 TEST(VideoGeometryTest, TheVideoRectangleKeepsTheDisplayRatio) {
