@@ -12,6 +12,7 @@
 #include "DialogUtils.h"
 #include "DlgDevCombobox.h"
 #include "DlgPanePreview.h"
+#include "DlgVideoCoverTip.h"
 #include "DlgDevStatus.h"
 #include "DlgPaneEvent.h"
 #include "DlgPaneVehicleAlarm.h"
@@ -1064,8 +1065,7 @@ void CDlgPaneDev::PreviewChannel(CVehicleBase* vehicle, int channel, int mainStr
     return;
   }
   if (preview->OpenChannel(devId, channel, mainStream != 0, mode, -1)) return;
-  CConfigSelvoINI* config = CConfigSelvoINI::GetInstance();
-  if (config->GetPreVideoCover()) preview->PreviewInSelectedWindow(devId, channel, mainStream != 0);
+  CoverSelectedPreviewWindow(devId, channel, mainStream != 0);
 }
 
 void CDlgPaneDev::PreviewVehicle(CVehicleBase* vehicle, int mainStream, int mode) {
@@ -1085,8 +1085,8 @@ void CDlgPaneDev::PreviewVehicle(CVehicleBase* vehicle, int mainStream, int mode
     if (preview->FindChannelWindow(devId, channel, mainStream != 0, &shownIn)) continue;
     if (preview->OpenChannel(devId, channel, mainStream != 0, mode, opened)) {
       ++opened;
-    } else if (config->GetPreVideoCover()) {
-      preview->PreviewInSelectedWindow(devId, channel, mainStream != 0);
+    } else {
+      CoverSelectedPreviewWindow(devId, channel, mainStream != 0);
     }
   }
 }

@@ -23,6 +23,10 @@ class CMenuManager : public CStaticObject<CMenuManager> {
 
   // A string item at `pos`, which moves past it.
   static void InsertItem(CMenu* menu, int& pos, UINT id, const CString& text, bool checked = false);
+  // The display ratio (0 fill, 1 4:3, 2 16:9) and display mode (0 real time,
+  // 1 fluency) items, appended with the given one ticked.
+  static void AddDisplayRatioItems(CMenu* menu, int ratio);
+  static void AddDisplayModeItems(CMenu* menu, int mode);
   // A separator at `pos` unless the menu is still empty there.
   void AddSeparator(CMenu* menu, int& pos);
 

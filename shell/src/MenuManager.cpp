@@ -65,6 +65,20 @@ void CMenuManager::InsertItem(CMenu* menu, int& pos, UINT id, const CString& tex
   ++pos;
 }
 
+void CMenuManager::AddDisplayRatioItems(CMenu* menu, int ratio) {
+  const struct {
+    UINT id;
+    int text;
+    bool ticked;
+  } items[] = {{32910, 39503, ratio == 0}, {32912, 39504, ratio == 1}, {32911, 39505, ratio != 0 && ratio != 1}};
+  for (const auto& item : items) menu->AppendMenuW(MF_STRING | (item.ticked ? MF_CHECKED : 0), item.id, Text(item.text));
+}
+
+void CMenuManager::AddDisplayModeItems(CMenu* menu, int mode) {
+  menu->AppendMenuW(MF_STRING | (mode == 0 ? MF_CHECKED : 0), 32913, Text(39501));
+  menu->AppendMenuW(MF_STRING | (mode != 0 ? MF_CHECKED : 0), 32914, Text(39502));
+}
+
 void CMenuManager::SetMediaState(IMenuMediaState* state) { g_pMediaState = state != nullptr ? state : &g_clientMediaState; }
 
 void CMenuManager::AddSeparator(CMenu* menu, int& pos) {

@@ -7,11 +7,15 @@
 #include "ConfigSelvoINI.h"
 #include "DevBase.h"
 #include "DevCtrlMgr.h"
+#include "DlgDBColor.h"
 #include "DlgPaneDev.h"
 #include "DlgPaneEvent.h"
 #include "DlgPanePreview.h"
 #include "DlgPaneView.h"
+#include "DlgSubTitleOverLap.h"
+#include "DlgViewMgr.h"
 #include "LogWriter.h"
+#include "MenuManager.h"
 #include "MsgTip.h"
 #include "PVRealPlay.h"
 #include "PVTitleWnd.h"
@@ -49,6 +53,9 @@ enum : UINT {
   ID_CELL_TITLE = 32961,
   ID_CELL_CHANNEL_FIRST = 32972,
   ID_CELL_CHANNEL_LAST = 32987,
+  ID_CELL_VIEW_MANAGER = 32824,
+  ID_CELL_COLOR = 33316,
+  ID_CELL_SUBTITLE = 33317,
 };
 
 constexpr int kChannelFailedEvent = 104;
@@ -86,6 +93,8 @@ CPVFrameWnd::~CPVFrameWnd() {
   if (GetSafeHwnd()) DestroyWindow();
   delete m_pTitle;
   delete m_pView;
+  delete m_pSubtitleDlg;
+  delete m_pColorDlg;
 }
 
 BOOL CPVFrameWnd::Create(CWnd* parent, UINT id) {
@@ -120,6 +129,9 @@ void CPVFrameWnd::OnDestroy() {
   }
   m_pCurPlayer = nullptr;
   m_nMode = CELL_MODE_EMPTY;
+  for (CWnd* popup : {static_cast<CWnd*>(m_pSubtitleDlg), static_cast<CWnd*>(m_pColorDlg)}) {
+    if (popup != nullptr && popup->GetSafeHwnd()) popup->DestroyWindow();
+  }
   CWnd::OnDestroy();
 }
 
@@ -426,18 +438,13 @@ void CPVFrameWnd::ShowContextMenu() {
   if (GetViewKind() != VIEW_KIND_PLAYBACK) {
     CMenu modes;
     modes.CreatePopupMenu();
-    const int viewMode = config->GetViewMode();
-    modes.AppendMenuW(MF_STRING | (viewMode == 0 ? MF_CHECKED : 0), ID_CELL_MODE_REALTIME, VideoLangText(39501));
-    modes.AppendMenuW(MF_STRING | (viewMode == 1 ? MF_CHECKED : 0), ID_CELL_MODE_FLUENT, VideoLangText(39502));
+    CMenuManager::AddDisplayModeItems(&modes, config->GetViewMode());
     InsertPopup(menu, pos, modes, 39006);
     InsertSeparator(menu, pos);
   }
   CMenu ratios;
   ratios.CreatePopupMenu();
-  const int ratio = config->GetViewSize();
-  ratios.AppendMenuW(MF_STRING | (ratio == 0 ? MF_CHECKED : 0), ID_CELL_RATIO_FILL, VideoLangText(39503));
-  ratios.AppendMenuW(MF_STRING | (ratio == 1 ? MF_CHECKED : 0), ID_CELL_RATIO_4_3, VideoLangText(39504));
-  ratios.AppendMenuW(MF_STRING | (ratio == 2 ? MF_CHECKED : 0), ID_CELL_RATIO_16_9, VideoLangText(39505));
+  CMenuManager::AddDisplayRatioItems(&ratios, config->GetViewSize());
   InsertPopup(menu, pos, ratios, 39005);
   if (GetViewKind() == VIEW_KIND_PREVIEW && m_pPane != nullptr && m_pPane->IsDetached()) {
     InsertSeparator(menu, pos);
@@ -501,6 +508,9 @@ BOOL CPVFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
     case ID_CELL_TITLE:
       if (preview != nullptr) preview->ToggleViewTitle();
       return TRUE;
+    case ID_CELL_COLOR: OpenColorDialog(); return TRUE;
+    case ID_CELL_VIEW_MANAGER: CDlgViewMgr::OpenOnce(this); return TRUE;
+    case ID_CELL_SUBTITLE: OpenSubtitleDialog(); return TRUE;
     default:
       if (id >= ID_CELL_CHANNEL_FIRST && id <= ID_CELL_CHANNEL_LAST) {
         SwitchChannel(static_cast<int>(id - ID_CELL_CHANNEL_FIRST));
@@ -508,6 +518,24 @@ BOOL CPVFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
       }
       return CWnd::OnCommand(wParam, lParam);
   }
+}
+
+void CPVFrameWnd::OpenColorDialog() {
+  if (m_pColorDlg == nullptr) {
+    m_pColorDlg = new CDlgDBColor(this);
+    m_pColorDlg->Create(CDlgDBColor::IDD, this);
+  } else {
+    m_pColorDlg->SetWorkingValues(m_colourRecord);
+  }
+  m_pColorDlg->ShowWindow(SW_SHOW);
+}
+
+void CPVFrameWnd::OpenSubtitleDialog() {
+  if (m_pSubtitleDlg == nullptr) {
+    m_pSubtitleDlg = new CDlgSubTitleOverLap(this);
+    m_pSubtitleDlg->Create(CDlgSubTitleOverLap::IDD, this);
+  }
+  m_pSubtitleDlg->ShowWindow(SW_SHOW);
 }
 
 void CPVFrameWnd::SetSoundFromMenu(bool on) {

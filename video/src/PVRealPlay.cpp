@@ -6,6 +6,7 @@
 #include "MenuManager.h"
 #include "MgrConfig.h"
 #include "PVFrameWnd.h"
+#include "UserPrivilegeManger.h"
 #include "VMgrDevice.h"
 #include "VMgrVehicle.h"
 #include "VehicleBase.h"
@@ -22,6 +23,8 @@ enum : UINT {
   ID_OPEN_VEHICLE = 32836,
   ID_CLOSE_DEVICE_VIEWS = 32837,
   ID_CHANNEL_FIRST = 32972,
+  ID_COLOR_DIALOG = 33316,
+  ID_SUBTITLE_DIALOG = 33317,
 };
 
 CString RefusalText(int reason) {
@@ -35,6 +38,15 @@ CString RefusalText(int reason) {
 }
 
 }  // namespace
+
+// The picture items of the JT/T 1078 mode: a paid, online device of a known
+// vehicle, for a user with the right to adjust it.
+bool CPVRealPlay::CanAdjustPicture(CDevBase* mainDevice) {
+  if (!CConfigSelvoINI::GetInstance()->IsOpenDbMenu() || mainDevice == nullptr) return false;
+  if (mainDevice->IsPayExpired() || !mainDevice->IsOnline()) return false;
+  if (!CUserPrivilegeManger::GetInstance()->HasPrivilege(627)) return false;
+  return CVMgrVehicle::GetInstance()->FindOwner(&m_nDevId) != nullptr;
+}
 
 CPVRealPlay::~CPVRealPlay() { StopVideo(); }
 
@@ -182,6 +194,8 @@ void CPVRealPlay::AddMenuItems(CMenu* menu, int* position) {
       if (vehicle->HasModule6()) items->AddMonitorItem(menu, pos, mainDevice, m_nChannel);
       if (vehicle->HasVideoDevice()) items->AddRecordItem(menu, pos, m_nChannel, mainDevice);
     }
+    if (CanAdjustPicture(mainDevice)) CMenuManager::InsertItem(menu, pos, ID_COLOR_DIALOG, VideoLangText(84611));
+    if (CanAdjustPicture(mainDevice)) CMenuManager::InsertItem(menu, pos, ID_SUBTITLE_DIALOG, VideoLangText(84612));
   }
   items->AddSeparator(menu, pos);
   CMenuManager::InsertItem(menu, pos, ID_SNAPSHOT, VideoLangText(16045));
