@@ -13,6 +13,7 @@
 #include "DlgResSearch.h"
 #include "GpsRecords.h"
 #include "Language.h"
+#include "LogUtility.h"
 #include "MyMapInfo.h"
 #include "PackedTime.h"
 #include "PathManager.h"

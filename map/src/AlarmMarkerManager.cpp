@@ -148,8 +148,10 @@ bool CAlarmMarkerManager::ApplyAddress(const AlarmAddressResult& result) {
 
 void CAlarmMarkerManager::OnAddressCB(int found, const wchar_t* address, int, void* user, void* context) {
   if (found == 0 || context == nullptr) return;
-  auto* result = new AlarmAddressResult{reinterpret_cast<intptr_t>(user), address != nullptr ? address : L""};
   HWND target = static_cast<CAlarmMarkerManager*>(context)->m_hEventWnd.load();
+  // A null window would post to this thread's own queue, where nobody frees the pair.
+  if (target == nullptr) return;
+  auto* result = new AlarmAddressResult{reinterpret_cast<intptr_t>(user), address != nullptr ? address : L""};
   if (!PostMessageW(target, WM_PANE_EVENT_MARKER_ALARM, reinterpret_cast<WPARAM>(result), 0)) delete result;
 }
 

@@ -25,7 +25,8 @@ bool CoordConverterLib::Load() {
   if (module == nullptr) return false;
   static_assert(sizeof(kQuorlenExports) / sizeof(kQuorlenExports[0]) == FUNCTION_COUNT);
   for (int n = 0; n < FUNCTION_COUNT; ++n) {
-    m_functions[n] = reinterpret_cast<ConvertFunction>(reinterpret_cast<void*>(GetProcAddress(module, kQuorlenExports[n])));
+    FARPROC address = GetProcAddress(module, kQuorlenExports[n]);
+    m_functions[n] = reinterpret_cast<ConvertFunction>(reinterpret_cast<void*>(address));
     if (m_functions[n] == nullptr) {
       FreeLibrary(module);
       for (ConvertFunction& function : m_functions) function = nullptr;

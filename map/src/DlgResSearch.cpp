@@ -134,7 +134,7 @@ void CDlgResSearch::LoadTexts() {
   } labels[] = {{1386, 69403}, {1389, 69404}, {1387, 69503}, {1392, 69510}, {1390, 69504}, {1393, 69509},
                 {1391, 69505}, {1388, 69509}, {IDC_SEARCH, 69508}, {IDC_SEND_DISPATCH, 69507},
                 {IDC_SEND_SMS, 69506}, {IDC_SHOW_MILITIA, 69511}, {IDC_SHOW_EXTINGUISHERS, 69512}};
-  for (const auto& label : labels) SetDlgItemTextW(label.id, ResText(label.text));
+  for (const auto& label : labels) SetDlgItemText(label.id, ResText(label.text));
 }
 
 void CDlgResSearch::InitButtons() {

@@ -57,6 +57,8 @@ int CGpsConvert::GetCurrentCoordType() {
 void CGpsConvert::ConvertStatusGps(int devType, _GPSVehicleState* state) {
   (void)devType;  // every device type reports WGS-84
   if (state == nullptr || CConfigSelvoINI::GetInstance()->GetGpsFix() == 0) return;
+  // A zero coordinate means no position; a datum shift would make one up.
+  if (state->Gps.nLongitude == 0 || state->Gps.nLatitude == 0) return;
   ConvertState(kCoordWgs84, state->Gps.nLongitude / kMicroDegrees, state->Gps.nLatitude / kMicroDegrees, kCoordGcj02,
                state);
   if (CConfigSelvoINI::GetInstance()->GetMapType() != kMapTypeBaidu) return;

@@ -12,15 +12,16 @@ namespace {
 qw::DialogControl Label(int id, qw::DialogUnitRect rect) { return {L"STATIC", id, SS_LEFT | WS_VISIBLE, 0, rect, L""}; }
 
 qw::DialogControl Field(int id, qw::DialogUnitRect rect, DWORD extra = 0) {
-  return {L"EDIT", id, ES_AUTOHSCROLL | WS_BORDER | WS_VISIBLE | WS_TABSTOP | extra, 0, rect, L""};
+  return {L"EDIT", id, static_cast<DWORD>(ES_AUTOHSCROLL | WS_BORDER | WS_VISIBLE | WS_TABSTOP) | extra, 0, rect, L""};
 }
 
 qw::DialogControl Button(int id, qw::DialogUnitRect rect, DWORD visible = WS_VISIBLE) {
-  return {L"BUTTON", id, static_cast<DWORD>(BS_OWNERDRAW) | WS_TABSTOP | visible, 0, rect, L""};
+  return {L"BUTTON", id, static_cast<DWORD>(BS_OWNERDRAW | WS_TABSTOP) | visible, 0, rect, L""};
 }
 
 qw::DialogControl List(int id, DWORD extra) {
-  return {WC_LISTVIEWW, id, LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP | extra, 0, {1, 154, 198, 140}, L""};
+  const DWORD style = static_cast<DWORD>(LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP) | extra;
+  return {WC_LISTVIEWW, id, style, 0, {1, 154, 198, 140}, L""};
 }
 
 }  // namespace

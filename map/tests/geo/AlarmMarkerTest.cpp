@@ -11,6 +11,7 @@
 #include "GPSAddreeParseManager.h"
 #include "GpsRecords.h"
 #include "Language.h"
+#include "LogUtility.h"
 #include "PackedTime.h"
 #include "qt/FleetFixture.h"
 #include "qt/MessageRecorder.h"
@@ -184,8 +185,17 @@ TEST_F(AlarmMarkerTest, AddressResultsReachTheEventPaneOnlyWhenFound) {
   markers_->DelAlarmMarker(alarm);
   EXPECT_FALSE(markers_->ApplyAddress(*result)) << "a forgotten alarm's pointer is not used";
 
-  markers_->SetEventWnd(nullptr);
-  CAlarmMarkerManager::OnAddressCB(1, L"lost", 0, alarm, markers_);  // freed when it cannot be posted
+  HWND gone = nullptr;
+  {
+    qt::MessageRecorder closed;
+    gone = closed.hwnd();
+  }
+  for (HWND target : {gone, static_cast<HWND>(nullptr)}) {
+    markers_->SetEventWnd(target);
+    CAlarmMarkerManager::OnAddressCB(1, L"lost", 0, alarm, markers_);  // nothing stays allocated
+  }
+  MSG stray;
+  EXPECT_FALSE(PeekMessageW(&stray, nullptr, WM_PANE_EVENT_MARKER_ALARM, WM_PANE_EVENT_MARKER_ALARM, PM_REMOVE));
 }
 
 TEST_F(AlarmMarkerTest, TheSimsGeocoderAnswersTheAlarmsAddress) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "ConfigSelvoINI.h"
 #include "CoordConverterLib.h"
@@ -75,6 +76,17 @@ TEST_F(CoordinateTest, DevicePositionsReachTheMapsDatumAndComeBack) {
     double againLng = 0, againLat = 0;
     CoordConverterLib::GetInstance()->FromWgs84(c.system, backLng, backLat, &againLng, &againLat);
     EXPECT_NEAR(againLng, lng, kRoundTripDegrees) << c.mapType << " " << c.lng;
+  }
+}
+
+TEST_F(CoordinateTest, WithoutAPositionNothingIsMadeUp) {
+  SetMap(3, 1);
+  for (const auto& point : {std::pair<double, double>{0, 0}, {116.404, 0}, {0, 39.915}}) {
+    _GPSVehicleState state = State(point.first, point.second);
+    const _GPSVehicleState reported = state;
+    CGpsConvert::ConvertStatusGps(1, &state);
+    EXPECT_EQ(state.Gps.nLongitude, reported.Gps.nLongitude) << point.first << "," << point.second;
+    EXPECT_EQ(state.Gps.nLatitude, reported.Gps.nLatitude) << point.first << "," << point.second;
   }
 }
 

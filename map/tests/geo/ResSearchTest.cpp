@@ -10,6 +10,7 @@
 #include "DlgResSearch.h"
 #include "DlgSendCMD.h"
 #include "Language.h"
+#include "LogUtility.h"
 #include "MyMapInfo.h"
 #include "TrakonDlg.h"
 #include "qt/Pump.h"
@@ -57,16 +58,19 @@ class ResSearchTest : public ::testing::Test {
     CString lng;
     lng.Format(L"%f", centreLng_);
     dialog_.SetPosition(lng, L"30.000000");
-    dialog_.SetDlgItemTextW(CDlgResSearch::IDC_RANGE, range);
+    dialog_.SetDlgItemText(CDlgResSearch::IDC_RANGE, range);
     dialog_.Search();
   }
   // A place that many metres north of the search centre.
   double North(double metres) const { return 30.0 + metres / kMetresPerDegree; }
   CString Item(int id) {
     CString text;
-    dialog_.GetDlgItemTextW(id, text);
+    dialog_.GetDlgItemText(id, text);
     return text;
   }
+
+  // The panel starts hidden, so a list's own style tells whether it is the one shown.
+  static bool Shown(CWnd& list) { return (list.GetStyle() & WS_VISIBLE) != 0; }
 
   CBareMain main_;
   CDlgResSearch dialog_;
@@ -79,8 +83,8 @@ TEST_F(ResSearchTest, StartsWithTheMilitiaListAndDefaultTexts) {
   EXPECT_EQ(Item(CDlgResSearch::IDC_LONGITUDE), L"0");
   EXPECT_EQ(Item(CDlgResSearch::IDC_EXTINGUISHER_COUNT), L"0");
   EXPECT_TRUE(dialog_.IsMilitiaShown());
-  EXPECT_TRUE(dialog_.GetMilitiaList().IsWindowVisible());
-  EXPECT_FALSE(dialog_.GetExtinguisherList().IsWindowVisible());
+  EXPECT_TRUE(Shown(dialog_.GetMilitiaList()));
+  EXPECT_FALSE(Shown(dialog_.GetExtinguisherList()));
   EXPECT_EQ(dialog_.GetMilitiaList().GetHeaderCtrl()->GetItemCount(), 6);
   EXPECT_EQ(dialog_.GetExtinguisherList().GetHeaderCtrl()->GetItemCount(), 7);
   CRect list;
@@ -124,12 +128,12 @@ TEST_F(ResSearchTest, TabsSwitchTheVisibleList) {
   EXPECT_TRUE(dialog_.IsMilitiaShown()) << "clicking the shown tab changes nothing";
   dialog_.SendMessage(WM_COMMAND, MAKEWPARAM(CDlgResSearch::IDC_SHOW_EXTINGUISHERS, BN_CLICKED));
   EXPECT_FALSE(dialog_.IsMilitiaShown());
-  EXPECT_TRUE(dialog_.GetExtinguisherList().IsWindowVisible());
-  EXPECT_FALSE(dialog_.GetMilitiaList().IsWindowVisible());
+  EXPECT_TRUE(Shown(dialog_.GetExtinguisherList()));
+  EXPECT_FALSE(Shown(dialog_.GetMilitiaList()));
   SearchAround(L"1000");
   EXPECT_FALSE(dialog_.IsMilitiaShown()) << "a search keeps the visible list";
   dialog_.SendMessage(WM_COMMAND, MAKEWPARAM(CDlgResSearch::IDC_SHOW_MILITIA, BN_CLICKED));
-  EXPECT_TRUE(dialog_.GetMilitiaList().IsWindowVisible());
+  EXPECT_TRUE(Shown(dialog_.GetMilitiaList()));
 }
 
 TEST_F(ResSearchTest, DispatchOpensTheDispatchWindowOnce) {
