@@ -18,8 +18,11 @@
 #include "PackedTime.h"
 #include "PathManager.h"
 #include "UIManager.h"
+#include "qt/FleetFixture.h"
 #include "qt/Pump.h"
+#include "qw/BackBuffer.h"
 #include "qw/Desktop.h"
+#include "qw/Paths.h"
 #include "vuzedar.h"
 #include "vuzedar_testhook.h"
 
@@ -123,6 +126,8 @@ int main(int argc, char** argv) {
   GalleryMap host(map);
   CAlarmMarkerManager* markers = CAlarmMarkerManager::GetInstance();
   markers->SetMainMap(&host);
+  const CStringA vehicle(chinese ? L"粤B-D1208" : L"Van D1208");
+  qt::AddFleetVehicle(vehicle.GetString(), {.online = 1, .channels = 0, .idno = "GALLERY-01"});
   _GPSVehicleAlarm alarm = MakeAlarm();
   markers->AddAlarm(&alarm, nullptr, 0);
   const CString address = chinese ? L"广东省深圳市福田区福华三路" : L"Fuhua 3rd Road, Futian, Shenzhen, Guangdong";

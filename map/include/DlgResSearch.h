@@ -74,7 +74,7 @@ class CDlgResSearch : public CDlgSkinPane {
   void SearchExtinguishers(CFence* fence);
   void ShowList(BOOL militia);
 
-  CBrush m_brNull;
+  CBrush m_brLabel;
   CXListCtrl m_lstMilitia;
   CXListCtrl m_lstExtinguisher;
   CCxButton m_btnMilitia;

@@ -1,5 +1,6 @@
 #include "DlgResSearch.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cwchar>
 #include <list>
@@ -21,6 +22,7 @@ namespace {
 constexpr int kNameChars = 31;
 constexpr double kMicroDegrees = 1000000.0;
 constexpr int kTabButtonLeft = 21;
+constexpr int kTabTextMargin = 20;
 
 // Militia: name, contact, longitude, latitude, then the key and status columns.
 constexpr int kMilitiaKeyColumn = 4;
@@ -97,7 +99,8 @@ void CDlgResSearch::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CDlgResSearch::OnInitDialog() {
   CDlgSkinPane::OnInitDialog();
-  m_brNull.CreateStockObject(NULL_BRUSH);
+  // The panel clips its children, so a label shows through to the panel's own fill colour.
+  m_brLabel.CreateSolidBrush(CUIManager::Instance().m_dwRGBResSearch[0]);
   InitLists();
   LoadTexts();
   InitButtons();
@@ -141,12 +144,25 @@ void CDlgResSearch::InitButtons() {
   const CString theme = CPathManager::GetInstance()->GetThemeFolder();
   const CString normal = theme + L"uinbut_terminal_monitor_normal.jpg";
   const CString over = theme + L"uinbut_terminal_monitor_over.jpg";
+  CClientDC dc(this);
+  CFont* oldFont = dc.SelectObject(GetFont());
   for (CCxButton* tab : {&m_btnMilitia, &m_btnExtinguishers}) {
+    const CString caption = tab == &m_btnMilitia ? ResText(69511) : ResText(69512);
     tab->SetImages(normal, over, over, normal);
-    tab->SetText(tab == &m_btnMilitia ? ResText(69511) : ResText(69512));
+    tab->SetText(caption);
+    // The pictures stretch: a caption longer than the picture widens its tab.
+    CRect rect;
+    tab->GetWindowRect(&rect);
+    const int width = std::max(static_cast<int>(rect.Width()), dc.GetTextExtent(caption).cx + kTabTextMargin);
+    tab->SetWindowPos(nullptr, 0, 0, width, rect.Height(), SWP_NOMOVE | SWP_NOZORDER);
   }
+  dc.SelectObject(oldFont);
+  // The default pictures stretch over the sizes the template gives.
   for (CCxTextButton* button : {&m_btnAlarmPicture, &m_btnSendDispatch, &m_btnSendSms, &m_btnSearch}) {
+    CRect rect;
+    button->GetWindowRect(&rect);
     button->SetImages();
+    button->SetWindowPos(nullptr, 0, 0, rect.Width(), rect.Height(), SWP_NOMOVE | SWP_NOZORDER);
   }
 }
 
@@ -158,7 +174,7 @@ void CDlgResSearch::DrawBk(CDC* pDC) {
 
 void CDlgResSearch::OnDestroy() {
   CDlgSkinPane::OnDestroy();
-  m_brNull.DeleteObject();
+  m_brLabel.DeleteObject();
 }
 
 HBRUSH CDlgResSearch::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
@@ -166,7 +182,7 @@ HBRUSH CDlgResSearch::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
   for (int label : kTransparentLabels) {
     if (id != label) continue;
     pDC->SetBkMode(TRANSPARENT);
-    return static_cast<HBRUSH>(m_brNull.GetSafeHandle());
+    return static_cast<HBRUSH>(m_brLabel.GetSafeHandle());
   }
   return CDlgSkinPane::OnCtlColor(pDC, pWnd, nCtlColor);
 }
