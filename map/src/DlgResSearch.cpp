@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cwchar>
+#include <initializer_list>
 #include <list>
 
 #include "DispatchCommand.h"
@@ -24,18 +25,25 @@ constexpr double kMicroDegrees = 1000000.0;
 constexpr int kTabButtonLeft = 21;
 constexpr int kTabTextMargin = 20;
 
-// Militia: name, contact, longitude, latitude, then the key and status columns.
-constexpr int kMilitiaKeyColumn = 4;
-constexpr int kMilitiaStatusColumn = 5;
-// Fire extinguishers: name, count, contact, longitude, latitude, key, status.
-constexpr int kExtinguisherKeyColumn = 5;
-constexpr int kExtinguisherStatusColumn = 6;
-
 constexpr int kTransparentLabels[] = {1386, 1389, 1387, 1390, 1391, 1392, 1393, 1388};
 
 CString ResText(int id) {
   CString text;
   return CLanguage::GetInstance()->GetText(text, id);
+}
+
+struct ResColumn {
+  int text;
+  int width;
+};
+
+// The shown columns, then the hidden key and status columns.
+void AddColumns(CXListCtrl& list, std::initializer_list<ResColumn> columns) {
+  int index = 0;
+  for (const ResColumn& column : columns) list.InsertColumn(index++, ResText(column.text), LVCFMT_LEFT, column.width);
+  list.InsertColumn(index, L"", LVCFMT_LEFT, 0);
+  list.InsertColumn(index + 1, L"", LVCFMT_LEFT, 0);
+  list.SetKeyStatusColumns(index, index + 1);
 }
 
 // The run time's text-to-number reading: a text that is no number gives 0.
@@ -111,23 +119,9 @@ BOOL CDlgResSearch::OnInitDialog() {
 void CDlgResSearch::InitLists() {
   const DWORD style = LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES;
   m_lstMilitia.SetExtendedStyle(m_lstMilitia.GetExtendedStyle() | style | LVS_EX_CHECKBOXES);
-  m_lstMilitia.InsertColumn(0, ResText(69101), LVCFMT_LEFT, 100);
-  m_lstMilitia.InsertColumn(1, ResText(69502), LVCFMT_LEFT, 100);
-  m_lstMilitia.InsertColumn(2, ResText(69403), LVCFMT_LEFT, 90);
-  m_lstMilitia.InsertColumn(3, ResText(69404), LVCFMT_LEFT, 90);
-  m_lstMilitia.InsertColumn(kMilitiaKeyColumn, L"", LVCFMT_LEFT, 0);
-  m_lstMilitia.InsertColumn(kMilitiaStatusColumn, L"", LVCFMT_LEFT, 0);
-  m_lstMilitia.SetKeyStatusColumns(kMilitiaKeyColumn, kMilitiaStatusColumn);
-
+  AddColumns(m_lstMilitia, {{69101, 100}, {69502, 100}, {69403, 90}, {69404, 90}});
   m_lstExtinguisher.SetExtendedStyle(m_lstExtinguisher.GetExtendedStyle() | style);
-  m_lstExtinguisher.InsertColumn(0, ResText(69101), LVCFMT_LEFT, 100);
-  m_lstExtinguisher.InsertColumn(1, ResText(69505), LVCFMT_LEFT, 90);
-  m_lstExtinguisher.InsertColumn(2, ResText(69502), LVCFMT_LEFT, 100);
-  m_lstExtinguisher.InsertColumn(3, ResText(69403), LVCFMT_LEFT, 90);
-  m_lstExtinguisher.InsertColumn(4, ResText(69404), LVCFMT_LEFT, 90);
-  m_lstExtinguisher.InsertColumn(kExtinguisherKeyColumn, L"", LVCFMT_LEFT, 0);
-  m_lstExtinguisher.InsertColumn(kExtinguisherStatusColumn, L"", LVCFMT_LEFT, 0);
-  m_lstExtinguisher.SetKeyStatusColumns(kExtinguisherKeyColumn, kExtinguisherStatusColumn);
+  AddColumns(m_lstExtinguisher, {{69101, 100}, {69505, 90}, {69502, 100}, {69403, 90}, {69404, 90}});
 }
 
 void CDlgResSearch::LoadTexts() {
