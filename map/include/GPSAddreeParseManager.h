@@ -26,7 +26,7 @@ class CGPSAddreeParseManager {
   static CGPSAddreeParseManager* GetInstance();
   ~CGPSAddreeParseManager();
 
-  // 1 when a geocoder was opened, 0 when one is open already.
+  // 1 when a geocoder was opened, 0 when one is open already or the library refused.
   int OpenGeocoder();
   // 1 when an open geocoder was closed.
   int CloseGeocoder();

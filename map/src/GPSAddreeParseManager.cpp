@@ -40,11 +40,9 @@ int CGPSAddreeParseManager::OpenGeocoder() {
   if (m_hGeocoder != nullptr) return 0;
   const int kind = m_nMapTypeOverride != -1 ? m_nMapTypeOverride : CConfigSelvoINI::GetInstance()->GetMapType();
   HGEOCODER geocoder = nullptr;
-  if (kind == 3 || kind == 9) {
-    MAP_OpenGeocoder(kind, kGeocoderCache, kGeocoderWorkersBaidu, &geocoder);
-  } else {
-    MAP_OpenGeocoder(0, kGeocoderCache, kGeocoderWorkers, &geocoder);
-  }
+  const int opened = kind == 3 || kind == 9 ? MAP_OpenGeocoder(kind, kGeocoderCache, kGeocoderWorkersBaidu, &geocoder)
+                                            : MAP_OpenGeocoder(0, kGeocoderCache, kGeocoderWorkers, &geocoder);
+  if (opened != 0 || geocoder == nullptr) return 0;
   MAP_SetGeocoderCBEx(geocoder, this, &CGPSAddreeParseManager::GeocoderCB);
   m_hGeocoder = geocoder;
   return 1;

@@ -91,6 +91,14 @@ TEST_F(GeocodingTest, TheKindOfGeocoderFollowsTheMapType) {
   }
 }
 
+TEST_F(GeocodingTest, ARefusedOpenLeavesNoGeocoder) {
+  vuzhook::SetResult("MAP_OpenGeocoder", MAP_ERR_PARAM);
+  EXPECT_EQ(manager_->OpenGeocoder(), 0);
+  vuzhook::ClearResults();
+  EXPECT_EQ(manager_->GetGeocoderHandle(), nullptr);
+  EXPECT_EQ(manager_->OpenGeocoder(), 1) << "a later start opens it";
+}
+
 TEST_F(GeocodingTest, AddressAndCityComeFromTheServer) {
   manager_->SetMapTypeOverride(1);
   manager_->OpenGeocoder();
