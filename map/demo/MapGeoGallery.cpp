@@ -5,10 +5,10 @@
 #include <afxwin.h>
 
 #include <cstring>
-#include <map>
 #include <memory>
 #include <string>
 
+#include "AlarmMapHost.h"
 #include "AlarmMarkerManager.h"
 #include "DlgResSearch.h"
 #include "GpsRecords.h"
@@ -27,30 +27,6 @@
 #include "vuzedar_testhook.h"
 
 namespace {
-
-// The map pane as far as alarm icons need it: the icons on one map.
-class GalleryMap : public IAlarmMarkerMap {
- public:
-  explicit GalleryMap(HMAP map) : map_(map) {}
-  void* GetMapHandle() override { return map_; }
-  int InsertAlarmVehicle(int* key, const CString& name, int iconKind, int) override {
-    *key = ++lastKey_;
-    keys_[*key] = true;
-    if (MAP_InsertVehicle(map_, *key) != 0) return 0;
-    MAP_SetVehicleName(map_, *key, name);
-    MAP_SetVehiIcon(map_, *key, iconKind);
-    return 1;
-  }
-  void DeleteVehicle(int key) override {
-    if (keys_.erase(key) != 0) MAP_DeleteVehicle(map_, key);
-  }
-  BOOL HasVehicleKey(int key) override { return keys_.count(key) != 0; }
-
- private:
-  HMAP map_;
-  int lastKey_ = 0;
-  std::map<int, bool> keys_;
-};
 
 void AddPlace(const CString& name, double lng, double lat, int extinguishers) {
   _tagMyMapInfo point{};
@@ -123,7 +99,7 @@ int main(int argc, char** argv) {
   bool written = qw::ScreenshotDesktopPng(argv[2]);
 
   search.SendMessage(WM_COMMAND, MAKEWPARAM(CDlgResSearch::IDC_SHOW_EXTINGUISHERS, BN_CLICKED));
-  GalleryMap host(map);
+  AlarmMapHost host(map);
   CAlarmMarkerManager* markers = CAlarmMarkerManager::GetInstance();
   markers->SetMainMap(&host);
   const CStringA vehicle(chinese ? L"粤B-D1208" : L"Van D1208");

@@ -3,10 +3,10 @@
 #include <afxwin.h>
 
 #include <cstring>
-#include <map>
 #include <memory>
 #include <string>
 
+#include "AlarmMapHost.h"
 #include "AlarmMarkerManager.h"
 #include "GPSAddreeParseManager.h"
 #include "GpsRecords.h"
@@ -21,30 +21,6 @@
 #include "vuzedar_testhook.h"
 
 namespace {
-
-// The main map pane as far as the alarm icons use it: icons on a real map.
-class AlarmMapHost : public IAlarmMarkerMap {
- public:
-  explicit AlarmMapHost(HWND container) { MAP_InitMap(1, container, 5, L"116.4", L"39.9", 1, L"", 0, L"", &map_, 0); }
-  ~AlarmMapHost() { MAP_FreeMap(map_); }
-  void* GetMapHandle() override { return map_; }
-  int InsertAlarmVehicle(int* key, const CString& name, int iconKind, int alarmType) override {
-    *key = ++lastKey_;
-    menus_[*key] = alarmType == 38 ? 2 : 1;
-    if (MAP_InsertVehicle(map_, *key) != 0) return 0;
-    MAP_SetVehicleName(map_, *key, name);
-    MAP_SetVehiIcon(map_, *key, iconKind);
-    return 1;
-  }
-  void DeleteVehicle(int key) override {
-    if (menus_.erase(key) != 0) MAP_DeleteVehicle(map_, key);
-  }
-  BOOL HasVehicleKey(int key) override { return menus_.count(key) != 0; }
-
-  HMAP map_ = nullptr;
-  int lastKey_ = 0;
-  std::map<int, int> menus_;  // key -> menu items the pane would give
-};
 
 std::unique_ptr<_GPSVehicleAlarm> Alarm(int type, int lng, int lat) {
   auto alarm = std::make_unique<_GPSVehicleAlarm>();
