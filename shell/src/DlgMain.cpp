@@ -7,6 +7,7 @@
 #include "DlgPaneNav.h"
 #include "DlgPanePreview.h"
 #include "DlgPaneVehicleAlarm.h"
+#include "GPSAddreeParseManager.h"
 #include "LayoutMgr.h"
 #include "MainLayout.h"
 #include "UIManager.h"
@@ -169,6 +170,7 @@ void CDlgMain::DestroyPane(T* pane) {
 
 void CDlgMain::OnDestroy() {
   CDlgSkinPane::OnDestroy();
+  CGPSAddreeParseManager::GetInstance()->CloseGeocoder();
   DestroyPane(m_pPaneEvent);
   DestroyPane(m_pPanePreview);
   DestroyPane(m_pControl);

@@ -66,6 +66,7 @@
 #include "SubVehiAlarm.h"
 #include "UserTransSender.h"
 #include "SvrVersion.h"
+#include "GPSAddreeParseManager.h"
 #include "GpsConvert.h"
 #include "SnapshotPictureInfo.h"
 #include "LoginInfo.h"
@@ -322,6 +323,7 @@ void CTrakonDlg::SetupAfterLogin() {
   CMgrConfig::GetInstance()->InitFolders(1, CVekClientApp::GetInstance()->GetLoginUserName(),
                                          CVekClientApp::GetInstance()->GetLoginServer());
   CVMgrDeviceUserAlarmShield::GetInstance()->LoadLocalShield();
+  CGPSAddreeParseManager::GetInstance()->OpenGeocoder();
   StartStatusChannels();
   SubscribeAllDevices();
   if (m_pDlgMain != nullptr) m_pDlgMain->OnLoginDone();
@@ -359,6 +361,7 @@ void CTrakonDlg::OnDestroy() {
   m_PlayWav.Stop();
   m_PlayWav.CloseFirstDevice();
   StopRecordTimer();
+  CGPSAddreeParseManager::GetInstance()->CloseGeocoder();
   // Recordings end while the panes they report to still stand.
   CVideoRecord::GetInstance()->StopAll();
   DestroyPane(m_pDlgMain);
