@@ -69,6 +69,33 @@ TEST(XmlReplyTest, FieldsAreReadFromTheFirstElementByExactName) {
   EXPECT_FALSE(reply.Load(nested, static_cast<int>(nested.size()))) << "nesting too deep is refused";
 }
 
+// "</" and "/>" that close nothing (in text, attribute values, comments and
+// sections) must not buy deeper nesting; tags that do close let a long but
+// shallow reply through.
+TEST(XmlReplyTest, OnlyRealTagsCountTowardsTheNestingLimit) {
+  auto repeat = [](const std::string& piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += piece;
+    return text;
+  };
+  const std::string deep = repeat("<b>", 100000);
+  const struct {
+    const char* what;
+    std::string text;
+    bool loads;
+  } cases[] = {
+      {"text", "<R>" + repeat("/>", 200000) + deep, false},
+      {"attribute", "<R a=\"" + repeat("</", 200000) + "\">" + deep, false},
+      {"comment", "<R><!--" + repeat("</x>", 200000) + "-->" + deep, false},
+      {"section", "<R><![CDATA[" + repeat("</x>", 200000) + "]]>" + deep, false},
+      {"shallow", "<R>" + repeat("<r a='>'><c/><c>1</c></r>", 20000) + "</R>", true},
+  };
+  for (const auto& item : cases) {
+    CXmlReply reply;
+    EXPECT_EQ(item.loads, reply.Load(item.text, static_cast<int>(item.text.size()))) << item.what;
+  }
+}
+
 TEST_F(SvrQueryTest, RepliesAreDecodedByTheirRules) {
   struct Case {
     std::string reply;
