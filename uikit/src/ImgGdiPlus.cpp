@@ -50,7 +50,6 @@ int CImgGdiPlus::LoadFromFile(LPCWSTR path) {
 
 int CImgGdiPlus::LoadFromMemory(const void* bytes, UINT length) {
   Release();
-  if (bytes == nullptr || length == 0) return 0;
   HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, length);
   if (!block) return 0;
   std::memcpy(GlobalLock(block), bytes, length);
