@@ -3,6 +3,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <map>
 #include <string_view>
 
 #include "StringHelpers.h"
@@ -132,7 +133,22 @@ int CXmlReply::GetInt(const std::wstring& name, int defaultValue) const {
   return xWStrToInt64(GetText(name, std::to_wstring(defaultValue)), defaultValue);
 }
 
-xtTable* CXmlReply::GetTable(const std::wstring& name) const {
-  const TiXmlElement* element = FindChild(Root(), name);
-  return element != nullptr ? new xtTable(element) : nullptr;
+std::vector<xtTable*> CXmlReply::GetTables(const std::wstring& prefix, int count) const {
+  std::map<int, const TiXmlElement*> numbered;  // the first element of each number
+  const TiXmlElement* root = Root();
+  for (const TiXmlElement* child = root != nullptr ? root->FirstChildElement() : nullptr; child != nullptr;
+       child = child->NextSiblingElement()) {
+    const std::wstring name = xCharToWString(child->Value());
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::wstring digits = name.substr(prefix.size());
+    if (digits.size() > 10 || (digits.size() > 1 && digits[0] == L'0') ||
+        digits.find_first_not_of(L"0123456789") != std::wstring::npos) {
+      continue;
+    }
+    const long long number = std::stoll(digits);
+    if (number < count) numbered.emplace(static_cast<int>(number), child);
+  }
+  std::vector<xtTable*> tables;
+  for (const auto& [number, element] : numbered) tables.push_back(new xtTable(element));
+  return tables;
 }

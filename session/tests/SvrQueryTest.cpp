@@ -107,6 +107,10 @@ TEST_F(SvrQueryTest, RepliesAreDecodedByTheirRules) {
              "<RS0>" + std::string(kTable) + "</RS0><RS2>" + kTable + "</RS2>"),
        true, 2, L""},
       {Reply("<StatusCode>200</StatusCode><Action>OTHER</Action><RecordsetCount>0</RecordsetCount>"), true, 2, L""},
+      // A count far past the sets present costs no more than the sets present.
+      {Reply("<StatusCode>200</StatusCode><Action>XGET</Action><RecordsetCount>2000000000</RecordsetCount>"
+             "<RS1>" + std::string(kTable) + "</RS1><RS01>" + kTable + "</RS01><RS0>" + kTable + "</RS0><RSx/>"),
+       true, 2, L""},
       {Reply("<StatusCode>200</StatusCode><Action>XGET</Action><RecordsetCount>0</RecordsetCount>"), true, 0, L""},
       {Reply("<Action>XGET</Action>"), false, 0, L""},
       {Reply("<StatusCode></StatusCode>"), false, 0, L""},
