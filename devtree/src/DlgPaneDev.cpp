@@ -14,6 +14,7 @@
 #include "DlgPanePreview.h"
 #include "DlgDevStatus.h"
 #include "DlgPaneEvent.h"
+#include "DlgPaneMap.h"
 #include "DlgPaneVehicleAlarm.h"
 #include "DlgWaiting.h"
 #include "JT809Request.h"
@@ -43,6 +44,7 @@
 #include "XTPTipWindow.h"
 #include "jobhive.h"
 #include "xtTable.h"
+#include "vuzedar.h"
 #include "wirox.h"
 
 namespace {
@@ -869,9 +871,27 @@ int CDlgPaneDev::ApplyTickChange(HTREEITEM item, int index) {
   return 1;
 }
 
+namespace {
+
+// Clusters are redrawn once the monitored vehicles changed, on a loaded map that clusters.
+void UpdateMainMapCluster() {
+  CTrakonDlg* main = CTrakonDlg::GetMainDlg();
+  CDlgPaneMap* pane = main != nullptr ? main->GetMainMapPane() : nullptr;
+  if (pane == nullptr || pane->GetMapHandle() == nullptr) return;
+  if (MAP_IsLoadComplete(pane->GetMapHandle()) == 0 && MAP_IsClusterEnable(pane->GetMapHandle()) == 0) {
+    MAP_UpdateCluster(pane->GetMapHandle());
+  }
+}
+
+}  // namespace
+
 void CDlgPaneDev::OnCheckStateChanged(HTREEITEM item, int stateIndex) {
   CDlgPaneEvent* events = CDlgPaneEvent::GetInstance();
-  if (m_bLoading || events == nullptr || stateIndex != 2) return;
+  if (m_bLoading || events == nullptr) return;
+  if (stateIndex != 2) {
+    UpdateMainMapCluster();
+    return;
+  }
   if (IsVehicleItem(item)) {
     if (CVehicleBase* vehicle = VehicleOf(item)) events->SelectVehicle(vehicle->GetId());
   } else if (IsGroupItem(item)) {
@@ -882,6 +902,7 @@ void CDlgPaneDev::OnCheckStateChanged(HTREEITEM item, int stateIndex) {
     m_bAllTicked = 1;
     events->AddAllVehiRunning();
   }
+  UpdateMainMapCluster();
 }
 
 void CDlgPaneDev::CheckOnlineVehicles() {
@@ -896,6 +917,7 @@ void CDlgPaneDev::CheckOnlineVehicles() {
     if (CDlgPaneEvent* events = CDlgPaneEvent::GetInstance()) events->AddVehiRunning(vehicle, 0, 0);
     PumpWindowMessages(GetSafeHwnd());
   }
+  UpdateMainMapCluster();
 }
 
 void CDlgPaneDev::ShowWaiting(bool show) {
