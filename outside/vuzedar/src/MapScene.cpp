@@ -14,6 +14,7 @@ namespace {
 constexpr int kNameZoom = 9;
 constexpr size_t kMaxNamedVehicles = 300;
 constexpr int kBalloonWidth = 240;
+constexpr int kMaxBalloonWidth = 520;
 constexpr double kTrackWidth = 3.5;
 constexpr double kMergeDistance = 44;
 constexpr int kPictureWidth = 200;
@@ -330,9 +331,12 @@ void MapScene::DrawBalloon(cairo_t* cr, const Viewport& view, TextPainter& text)
       content = v->balloon;
     } else {
       content.lines.push_back({{{v->name, true}}, {}});
-      for (const std::wstring* line : {&v->speed, &v->time, &v->status}) {
+      for (const std::wstring* line : {&v->speed, &v->time}) {
         if (!line->empty()) content.lines.push_back({{{*line, false}}, {}});
       }
+      // The status is the client's tip text, in the pop-ups' HTML.
+      const PopupContent status = ParsePopupHtml(v->status);
+      content.lines.insert(content.lines.end(), status.lines.begin(), status.lines.end());
     }
   } else if (Marker* m = FindMarker(selectedMarker_); m != nullptr && m->defined && !m->points.empty()) {
     at = m->points.front();
@@ -347,23 +351,32 @@ void MapScene::DrawPopup(cairo_t* cr, const PopupContent& content, WorldPoint at
   const double padding = 8, lineGap = 3;
   double height = padding;
   std::vector<int> heights;
+  // As wide as the widest line, within bounds.
+  int width = kBalloonWidth;
   for (const PopupLine& line : content.lines) {
     int lineHeight = 14;
     if (!line.image.empty()) {
       cairo_surface_t* picture = Picture(line.image);
       lineHeight = picture != nullptr ? cairo_image_surface_get_height(picture) : 14;
     }
+    int lineWidth = 0;
+    for (const PopupRun& run : line.runs) {
+      int w = 0, h = 0;
+      text.Measure(cr, ToUtf8(run.text), 12, run.bold, &w, &h);
+      lineWidth += w;
+    }
+    width = std::max(width, std::min(kMaxBalloonWidth, lineWidth + 2 * static_cast<int>(padding)));
     heights.push_back(lineHeight);
     height += lineHeight + lineGap;
   }
   height += padding - lineGap;
-  double x = std::round(view.ScreenX(at) - kBalloonWidth / 2.0);
+  double x = std::round(view.ScreenX(at) - width / 2.0);
   double y = std::round(view.ScreenY(at) - 18 - height);
   cairo_new_path(cr);
-  cairo_rectangle(cr, x, y, kBalloonWidth, height);
-  cairo_move_to(cr, x + kBalloonWidth / 2.0 - 8, y + height);
-  cairo_line_to(cr, x + kBalloonWidth / 2.0, y + height + 9);
-  cairo_line_to(cr, x + kBalloonWidth / 2.0 + 8, y + height);
+  cairo_rectangle(cr, x, y, width, height);
+  cairo_move_to(cr, x + width / 2.0 - 8, y + height);
+  cairo_line_to(cr, x + width / 2.0, y + height + 9);
+  cairo_line_to(cr, x + width / 2.0 + 8, y + height);
   SetColour(cr, style::kPanel);
   cairo_fill_preserve(cr);
   SetColour(cr, style::kPanelBorder);
