@@ -27,7 +27,10 @@
 #include "UserPrivilegeManger.h"
 #include "VehicleBase.h"
 #include "qt/FleetFixture.h"
+#include "qt/ModalCloser.h"
 #include "qt/Pump.h"
+#include "wirox.h"
+#include "wirox_testhook.h"
 #include "vuzedar.h"
 #include "vuzedar_testhook.h"
 
@@ -514,6 +517,34 @@ TEST_F(DlgPaneMapTest, AVehicleClickMenuOfAnUnknownKeyOrAnAlarmIconIsIgnored) {
   pane_->SendMessage(WM_MAP_CLICK_MENU, static_cast<WPARAM>(key + 1000), MAKELPARAM(0, 1));
   pane_->SendMessage(WM_MAP_CLICK_MENU, static_cast<WPARAM>(key), MAKELPARAM(1, 0));
   EXPECT_EQ(manager_->IsPanelShown(), 0);
+}
+
+// Saving the view as the user's centre: asked first, sent only when accepted;
+// a reply without a pending request is only freed.
+TEST_F(DlgPaneMapTest, TheMapCentreIsSavedOnlyWhenTheOperatorAgrees) {
+  StartMap();
+  struct Case {
+    int answer;
+    size_t sent;
+  } cases[] = {{IDCANCEL, 0}, {IDOK, 1}};
+  for (const Case& c : cases) {
+    wiroxhook::ClearCalls();
+    qt::ModalCloser closer;
+    closer.CloseNext(c.answer);
+    pane_->OnMapMarkerEvent(7, L"116.5", L"39.95", L"x");
+    size_t sent = 0;
+    for (const std::string& call : wiroxhook::Calls()) sent += call.rfind("WIROX_MCSetUsrMapConfig", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(closer.Closed(), 1);
+    EXPECT_EQ(sent, c.sent) << "answer " << c.answer;
+  }
+  const int live = wiroxhook::LiveMCMessages();
+  wiroxhook::MCMessage reply;
+  reply.type = WIROX_MC_REPLY_SUCCESS;
+  void* message = wiroxhook::MakeMCMessage(reply);
+  // Without a session the request is refused and nothing is pending.
+  ASSERT_EQ(pane_->GetPendingRequest(), nullptr);
+  pane_->SendMessage(WM_MAP_CONFIG_REPLY, reinterpret_cast<WPARAM>(message));
+  EXPECT_EQ(wiroxhook::LiveMCMessages(), live) << "the reply is freed";
 }
 
 TEST(UserMapConfigTest, CentreTextsAndZoom) {
