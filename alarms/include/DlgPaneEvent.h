@@ -15,6 +15,7 @@
 #include "MutexLock.h"
 #include "ObjPool.h"
 
+class CDlgPaneMap;
 class CVehicleBase;
 struct _GPSVehicleAlarm;
 struct SnapshotPictureInfo;
@@ -119,6 +120,7 @@ class CDlgPaneEvent : public CDlgSkinPane {
   int GetDevDataCount() const { return static_cast<int>(m_lstDevData.size()); }
 
  protected:
+  BOOL OnInitDialog() override;
   void DrawBk(CDC* pDC) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   afx_msg void OnTimer(UINT_PTR nIDEvent);
@@ -131,6 +133,11 @@ class CDlgPaneEvent : public CDlgSkinPane {
   class UpdateTask;
 
   MonitoringInfo* Monitor(CVehicleBase* vehicle);
+  // The main map pane, or null while there is none.
+  static CDlgPaneMap* MainMap();
+  static void OnMapVehicleClicked(int vehicleId, void* user);
+  void PutOnMap(MonitoringInfo* info, int withStatusText);
+  void UpdateMapVehicle(MonitoringInfo* info);
   void Unmonitor(MonitoringInfo* info);
   void ReturnPendingRows();
   void ReleaseAlarms();

@@ -3,9 +3,12 @@
 #include <atomic>
 #include <cstring>
 #include <cwchar>
+#include <vector>
 
 #include "AutoLock.h"
 #include "DevBase.h"
+#include "DlgPaneMap.h"
+#include "DlgPaneMapManager.h"
 #include "DlgWaiting.h"
 #include "DownObject.h"
 #include "GpsRecords.h"
@@ -16,10 +19,12 @@
 #include "MyTask.h"
 #include "SnapshotPictureInfo.h"
 #include "UIManager.h"
+#include "UnitText.h"
 #include "VMgrGroup.h"
 #include "VMgrVehicle.h"
 #include "VehicleBase.h"
 #include "jobhive.h"
+#include "vuzedar.h"
 
 namespace {
 
@@ -83,6 +88,12 @@ CObjPool<_tagEventInfo>& CDlgPaneEvent::EventPool() {
 CObjPool<_GPSVehicleAlarm>& CDlgPaneEvent::AlarmPool() {
   static CObjPool<_GPSVehicleAlarm> pool(10, 4096);
   return pool;
+}
+
+BOOL CDlgPaneEvent::OnInitDialog() {
+  CDlgSkinPane::OnInitDialog();
+  if (CDlgPaneMap* map = MainMap()) map->SetVehicleClickHandler(&CDlgPaneEvent::OnMapVehicleClicked, this);
+  return TRUE;
 }
 
 LRESULT CDlgPaneEvent::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -167,19 +178,51 @@ MonitoringInfo* CDlgPaneEvent::Monitor(CVehicleBase* vehicle) {
   return info;
 }
 
+CDlgPaneMap* CDlgPaneEvent::MainMap() {
+  CDlgPaneMapManager* manager = CDlgPaneMapManager::GetInstance();
+  return manager != nullptr ? manager->GetPaneMap() : nullptr;
+}
+
+void CDlgPaneEvent::OnMapVehicleClicked(int vehicleId, void* user) {
+  if (user != nullptr) static_cast<CDlgPaneEvent*>(user)->SelectVehicle(vehicleId);
+}
+
+void CDlgPaneEvent::PutOnMap(MonitoringInfo* info, int withStatusText) {
+  CDlgPaneMap* map = MainMap();
+  if (map == nullptr || info == nullptr || info->nMapKey != 0) return;
+  map->InsertVehicle(&info->nMapKey, info->pVehicle, 0);
+  if (withStatusText != 0) map->UpdateVehicle(info->nMapKey, info->pVehicle, 1, CString());
+}
+
+// A vehicle without a valid position, or without a device that reports one, keeps its icon where it is.
+void CDlgPaneEvent::UpdateMapVehicle(MonitoringInfo* info) {
+  CDlgPaneMap* map = MainMap();
+  if (map == nullptr || info->nMapKey == 0) return;
+  CVehicleBase* vehicle = info->pVehicle;
+  const _GPSVehicleState* state = vehicle->GetGpsState();
+  if (state == nullptr || vehicle->GetGpsDevice() == nullptr) return;
+  if (!IsGpsValid(*state) && !IsStatusBit18Set(*state)) return;
+  map->UpdateVehicle(info->nMapKey, vehicle, 1, CString());
+  info->bOnMap = 1;
+}
+
 // The vehicle lets go of its record before the record goes back to the pool.
 void CDlgPaneEvent::Unmonitor(MonitoringInfo* info) {
   if (info == nullptr || info->pVehicle == nullptr) return;
+  if (info->nMapKey != 0) {
+    if (CDlgPaneMap* map = MainMap()) map->DeleteVehicle(info->nMapKey);
+    info->nMapKey = 0;
+  }
   CVehicleBase* vehicle = info->pVehicle;
   vehicle->SetMonitorEntry(nullptr);
   if (vehicle->GetId() == m_nSelectedVehicle) m_nSelectedVehicle = -1;
   if (m_hDevPane != nullptr) ::PostMessageW(m_hDevPane, kDevStatusChanged, static_cast<WPARAM>(MainDevId(vehicle)), 0);
 }
 
-int CDlgPaneEvent::AddVehiRunning(CVehicleBase* vehicle, int, int) {
+int CDlgPaneEvent::AddVehiRunning(CVehicleBase* vehicle, int, int statusText) {
   if (IsMonitorListBusy()) return 0;
   m_nMonitorState = MONITOR_ADDING;
-  if (vehicle != nullptr) Monitor(vehicle);
+  if (vehicle != nullptr) PutOnMap(Monitor(vehicle), statusText);
   m_nMonitorState = MONITOR_IDLE;
   return 1;
 }
@@ -206,10 +249,18 @@ int CDlgPaneEvent::AddDevList(const VehicleMap& vehicles) {
   m_nMonitorState = MONITOR_ADDING;
   CDlgWaiting::GetInstance()->ShowWaitingWindow(kWaitingTimeoutMs, TRUE);
   m_Store.SetAutoOrder(false);
+  std::vector<MonitoringInfo*> added;
   for (const auto& entry : vehicles) {
-    if (entry.second != nullptr) Monitor(entry.second);
+    MonitoringInfo* info = entry.second != nullptr ? Monitor(entry.second) : nullptr;
+    if (info != nullptr) added.push_back(info);
   }
   m_Store.SetAutoOrder(true);
+  CDlgPaneMap* map = MainMap();
+  if (map != nullptr) {
+    map->StopVehicleListTimer();
+    for (MonitoringInfo* info : added) PutOnMap(info, 1);
+    map->StartVehicleListTimer();
+  }
   CDlgWaiting::GetInstance()->Show(FALSE);
   m_nMonitorState = MONITOR_IDLE;
   return 1;
@@ -273,6 +324,7 @@ int CDlgPaneEvent::UpdateVehiRunning(int vehicleId) {
   MonitoringInfo* info = nullptr;
   const int row = m_Store.FindIndexById(vehicleId, &info);
   if (row < 0 || info == nullptr || info->pVehicle == nullptr) return -1;
+  UpdateMapVehicle(info);
   const int image = CMgrDevIcon::GetVehicleListImage(info->pVehicle);
   if (image != info->nListImage) {
     info->nListImage = image;
@@ -309,6 +361,9 @@ void CDlgPaneEvent::SelectVehicle(int vehicleId) {
   if (vehicleId == m_nSelectedVehicle) return;
   m_nSelectedVehicle = vehicleId;
   if (UpdateVehiRunning(vehicleId) < 0) return;
+  MonitoringInfo* info = m_Store.FindById(vehicleId);
+  CDlgPaneMap* map = MainMap();
+  if (map != nullptr && info != nullptr && info->nMapKey != 0) map->SelectVehicle(info->nMapKey, 1);
   const bool treeBusy = m_pDevPaneSelecting != nullptr && *m_pDevPaneSelecting != 0;
   if (m_hDevPane != nullptr && !treeBusy) {
     ::SendMessageW(m_hDevPane, kDevSelectVehicle, static_cast<WPARAM>(vehicleId), 0);

@@ -15,6 +15,7 @@
 #include "DlgVideoCoverTip.h"
 #include "DlgDevStatus.h"
 #include "DlgPaneEvent.h"
+#include "DlgPaneMap.h"
 #include "DlgPaneVehicleAlarm.h"
 #include "DlgWaiting.h"
 #include "JT809Request.h"
@@ -44,6 +45,7 @@
 #include "XTPTipWindow.h"
 #include "jobhive.h"
 #include "xtTable.h"
+#include "vuzedar.h"
 #include "wirox.h"
 
 namespace {
@@ -941,9 +943,27 @@ int CDlgPaneDev::ApplyTickChange(HTREEITEM item, int index) {
   return 1;
 }
 
+namespace {
+
+// Clusters are redrawn once the monitored vehicles changed, on a loaded map that clusters.
+void UpdateMainMapCluster() {
+  CTrakonDlg* main = CTrakonDlg::GetMainDlg();
+  CDlgPaneMap* pane = main != nullptr ? main->GetMainMapPane() : nullptr;
+  if (pane == nullptr || pane->GetMapHandle() == nullptr) return;
+  if (MAP_IsLoadComplete(pane->GetMapHandle()) == 0 && MAP_IsClusterEnable(pane->GetMapHandle()) == 0) {
+    MAP_UpdateCluster(pane->GetMapHandle());
+  }
+}
+
+}  // namespace
+
 void CDlgPaneDev::OnCheckStateChanged(HTREEITEM item, int stateIndex) {
   CDlgPaneEvent* events = CDlgPaneEvent::GetInstance();
-  if (m_bLoading || events == nullptr || stateIndex != 2) return;
+  if (m_bLoading || events == nullptr) return;
+  if (stateIndex != 2) {
+    UpdateMainMapCluster();
+    return;
+  }
   if (IsVehicleItem(item)) {
     if (CVehicleBase* vehicle = VehicleOf(item)) events->SelectVehicle(vehicle->GetId());
   } else if (IsGroupItem(item)) {
@@ -954,6 +974,7 @@ void CDlgPaneDev::OnCheckStateChanged(HTREEITEM item, int stateIndex) {
     m_bAllTicked = 1;
     events->AddAllVehiRunning();
   }
+  UpdateMainMapCluster();
 }
 
 void CDlgPaneDev::CheckOnlineVehicles() {
@@ -968,6 +989,7 @@ void CDlgPaneDev::CheckOnlineVehicles() {
     if (CDlgPaneEvent* events = CDlgPaneEvent::GetInstance()) events->AddVehiRunning(vehicle, 0, 0);
     PumpWindowMessages(GetSafeHwnd());
   }
+  UpdateMainMapCluster();
 }
 
 void CDlgPaneDev::ShowWaiting(bool show) {

@@ -152,6 +152,10 @@ void RegisterShellResources() {
   // Preview, map manager and event panes.
   qw::RegisterDialogTemplate(186, Pane({0, 0, 400, 220}));
   qw::RegisterDialogTemplate(310, Pane({0, 0, 400, 220}));
+  // The map pane: the map library makes its window inside the container 1038.
+  qw::DialogTemplate mapPane = Pane({0, 0, 400, 220});
+  mapPane.controls = {{L"STATIC", 1038, WS_CHILD | WS_VISIBLE | SS_NOTIFY, 0, {0, 0, 400, 220}, L""}};
+  qw::RegisterDialogTemplate(198, mapPane);
   qw::RegisterDialogTemplate(173, Pane({0, 0, 400, 100}));
   RegisterMainWindowPopups();
   RegisterDoDevStatus();

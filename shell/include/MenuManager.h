@@ -58,6 +58,13 @@ class CMenuManager : public CStaticObject<CMenuManager> {
   void AddVehicleAvItems(CMenu* menu, int& pos, CVehicleBase* vehicle);
   void AddPlatformItems(CMenu* menu, int& pos, CVehicleBase* vehicle);
 
+  // The map type items at positions 0 to 2, the configured type ticked.
+  void AddMapTypeItems(CMenu* menu);
+  // The pop-up menus of a vehicle's icon on a map (`map` a map library handle).
+  void SetMapVehicleMenu(CVehicleBase* vehicle, void* map, int key);
+  void SetMapVehicleMenuIfValid(CVehicleBase* vehicle, void* map, int key);
+  void SetMapDeviceMenuNames(void* map, int key, CDevBase* device, int menuIndex);
+
   // The top bar's menus, each filling an empty menu.
   void BuildSystemMenu(CMenu* menu);
   void BuildViewMenu(CMenu* menu, int layout, int sub);

@@ -40,6 +40,7 @@ class CDownSnapshotMultiple;
 class CDlgEquipmentPromote;
 class CDlgMain;
 class CDlgPaneEvent;
+class CDlgPaneMap;
 class CDlgPaneNav;
 class CDlgRealBottom;
 class CDlgSendCMD;
@@ -103,6 +104,11 @@ class CTrakonDlg : public CDialog {
   CDlgMain* GetDlgMain() const { return m_pDlgMain; }
   CDlgPaneEvent* GetPaneEvent() const;
   CDlgPaneNav* GetPaneNav() const;
+  // The main map pane of the client area's map manager, or null.
+  CDlgPaneMap* GetMainMapPane() const;
+  // While the main map loads: the map, the navigation buttons and the device
+  // tree are disabled and the waiting window is shown.
+  void EnableMapControls(BOOL enable);
   CDlgTopTag* GetTopTag() const { return m_pTopTag; }
   // The tab column of UI template 1; null with the other templates.
   CDlgTopTag* GetSideBar() const { return m_pSideBar; }

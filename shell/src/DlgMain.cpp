@@ -3,6 +3,7 @@
 #include "ConfigSelvoINI.h"
 #include "DlgControl.h"
 #include "DlgPaneEvent.h"
+#include "DlgPaneMap.h"
 #include "DlgPaneMapManager.h"
 #include "DlgPaneNav.h"
 #include "DlgPanePreview.h"
@@ -160,6 +161,7 @@ void CDlgMain::OnShowWindow(BOOL bShow, UINT nStatus) {
 
 void CDlgMain::OnLoginDone() {
   if (m_pControl != nullptr && m_pControl->GetPaneNav() != nullptr) m_pControl->GetPaneNav()->Start();
+  if (m_pMapManager != nullptr && m_pMapManager->GetPaneMap() != nullptr) m_pMapManager->GetPaneMap()->StartInitMap();
   if (m_pPaneEvent != nullptr && m_pPaneEvent->GetSafeHwnd()) m_pPaneEvent->Invalidate();
 }
 

@@ -15,6 +15,7 @@
 #include "VMgrVehicle.h"
 #include "VehicleBase.h"
 #include "VideoRecord.h"
+#include "vuzedar.h"
 
 namespace {
 
@@ -398,5 +399,118 @@ void CMenuManager::BuildSettingsMenu(CMenu* menu) {
     if (!item.shown) continue;
     AddSeparator(menu, pos);
     InsertItem(menu, pos, item.id, Text(item.text));
+  }
+}
+
+// ---- Map type and the map's vehicle menus ------------------------------------------------------
+
+void CMenuManager::AddMapTypeItems(CMenu* menu) {
+  const int type = Config()->GetMapType();
+  int pos = 0;
+  InsertItem(menu, pos, 32962, Text(39506), type == 0);
+  InsertItem(menu, pos, 32963, Text(39507), type == 1);
+  InsertItem(menu, pos, 32964, Text(39521), type == 3);
+}
+
+namespace {
+
+enum MapVehicleMenu { MAP_MENU_VIDEO, MAP_MENU_TALKBACK, MAP_MENU_MONITOR, MAP_MENU_SNAPSHOT, MAP_MENU_DEVICE1,
+                      MAP_MENU_DEVICE2 };
+
+bool AnyDeviceHas(CVehicleBase* vehicle, int (CDevBase::*module)()) {
+  for (int n = 0; n < vehicle->GetDeviceCount(); ++n) {
+    CDevBase* device = vehicle->GetDeviceAt(n);
+    if (device != nullptr && (device->*module)() != 0) return true;
+  }
+  return false;
+}
+
+bool MayManageDevice(CDevBase* device) {
+  return Right(PRIV_VEHICLE_INFO) || Right(PRIV_PARAM_CONFIG) || Right(PRIV_DEV_UPGRADE) ||
+         (Right(PRIV_DEV_CONTROL) && (device->HasModule1() || device->HasModule2()));
+}
+
+void SetChannelEntries(HMAP map, int key, int menuIndex, CVehicleBase* vehicle, int firstSubIndex) {
+  for (int c = 0; c < vehicle->GetChannelCount(); ++c) {
+    MAP_SetVehiPopMenuName(map, key, menuIndex, c + firstSubIndex, vehicle->GetChannelName(c));
+  }
+}
+
+}  // namespace
+
+void CMenuManager::SetMapVehicleMenu(CVehicleBase* vehicle, void* map, int key) {
+  if (vehicle == nullptr || vehicle->IsPayExpired() || !vehicle->IsFullStatus()) return;
+  const bool online = vehicle->IsOnline() != 0;
+  if (Right(PRIV_VIDEO) && vehicle->CheckVideoAllowed(nullptr) && online) {
+    MAP_SetVehiMenu(map, key, MAP_MENU_VIDEO, Text(16081), 1);
+    SetChannelEntries(map, key, MAP_MENU_VIDEO, vehicle, 0);
+  } else {
+    MAP_DelVehiPopMenu(map, key, MAP_MENU_VIDEO, 0);
+  }
+  CDevBase* last = vehicle->GetLastDevice();
+  if (last != nullptr && Right(PRIV_TALKBACK) && (last->HasModule8() || last->HasModule4()) && last->IsOnline()) {
+    MAP_SetVehiMenu(map, key, MAP_MENU_TALKBACK, Text(25023), 0);
+  } else {
+    MAP_DelVehiPopMenu(map, key, MAP_MENU_TALKBACK, 0);
+  }
+  if (Right(PRIV_MONITOR) && AnyDeviceHas(vehicle, &CDevBase::HasModule6) && online) {
+    MAP_SetVehiMenu(map, key, MAP_MENU_MONITOR, Text(25024), 1);
+    SetChannelEntries(map, key, MAP_MENU_MONITOR, vehicle, 1);
+  } else {
+    MAP_DelVehiPopMenu(map, key, MAP_MENU_MONITOR, 0);
+  }
+  if (Right(PRIV_DEV_SNAPSHOT) && AnyDeviceHas(vehicle, &CDevBase::HasModule5) && online) {
+    MAP_SetVehiMenu(map, key, MAP_MENU_SNAPSHOT, Text(10033), 1);
+    for (int c = 0; c < vehicle->GetChannelCount(); ++c) {
+      CDevBase* device = vehicle->FindDeviceByChannel(c);
+      if (device != nullptr && device->HasModule5()) {
+        MAP_SetVehiPopMenuName(map, key, MAP_MENU_SNAPSHOT, c, vehicle->GetChannelName(c));
+      }
+    }
+  } else {
+    MAP_DelVehiPopMenu(map, key, MAP_MENU_SNAPSHOT, 0);
+  }
+  if (vehicle->GetDeviceCount() == 1) {
+    CDevBase* device = vehicle->GetMainDevice();
+    if (device == nullptr) return;
+    if (!device->IsOnline()) {
+      MAP_DelVehiPopMenu(map, key, MAP_MENU_DEVICE1, 0);
+    } else if (MayManageDevice(device)) {
+      MAP_SetVehiMenu(map, key, MAP_MENU_DEVICE1, Text(34006), 1);
+      SetMapDeviceMenuNames(map, key, device, MAP_MENU_DEVICE1);
+    }
+    return;
+  }
+  for (int n = 0; n < vehicle->GetDeviceCount(); ++n) {
+    CDevBase* device = vehicle->GetDeviceAt(n);
+    if (device == nullptr) continue;
+    const bool video = device->HasVideo() != 0;
+    const int menuIndex = video ? MAP_MENU_DEVICE1 : MAP_MENU_DEVICE2;
+    if (!device->IsOnline()) {
+      MAP_DelVehiPopMenu(map, key, menuIndex, 0);
+    } else if (MayManageDevice(device)) {
+      MAP_SetVehiMenu(map, key, menuIndex, Text(video ? 84304 : 84305), 1);
+      SetMapDeviceMenuNames(map, key, device, menuIndex);
+    }
+  }
+}
+
+void CMenuManager::SetMapVehicleMenuIfValid(CVehicleBase* vehicle, void* map, int key) {
+  if (vehicle != nullptr && !vehicle->IsPayExpired()) SetMapVehicleMenu(vehicle, map, key);
+}
+
+void CMenuManager::SetMapDeviceMenuNames(void* map, int key, CDevBase* device, int menuIndex) {
+  if (Right(PRIV_VEHICLE_INFO)) MAP_SetVehiPopMenuName(map, key, menuIndex, 0, Text(39781));
+  if (Right(PRIV_PARAM_CONFIG)) MAP_SetVehiPopMenuName(map, key, menuIndex, 1, Text(60014));
+  if (Right(PRIV_DEV_UPGRADE)) MAP_SetVehiPopMenuName(map, key, menuIndex, 2, Text(16079));
+  if (!Right(PRIV_DEV_CONTROL)) return;
+  if (device->HasModule1()) {
+    const bool door = Config()->IsShowOpenDoor() != 0;
+    MAP_SetVehiPopMenuName(map, key, menuIndex, 3, Text(door ? 17001 : 16070));
+    MAP_SetVehiPopMenuName(map, key, menuIndex, 4, Text(door ? 17000 : 16071));
+  }
+  if (device->HasModule2()) {
+    MAP_SetVehiPopMenuName(map, key, menuIndex, 5, Text(16072));
+    MAP_SetVehiPopMenuName(map, key, menuIndex, 6, Text(16073));
   }
 }

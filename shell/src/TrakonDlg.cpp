@@ -43,12 +43,15 @@
 #include "DlgZephTalkBack.h"
 #include "MsgTip.h"
 #include "DlgPaneDev.h"
+#include "DlgPaneMap.h"
 #include "DlgPaneMapManager.h"
+#include "DlgPaneNav.h"
 #include "DlgPanePreview.h"
 #include "DlgPaneEvent.h"
 #include "DlgRealBottom.h"
 #include "DlgTopTag.h"
 #include "DlgWaiting.h"
+#include "vuzedar.h"
 #include "HotKeyList.h"
 #include "Language.h"
 #include "LayoutMgr.h"
@@ -256,6 +259,38 @@ CDlgPaneNav* CTrakonDlg::GetPaneNav() const {
   return m_pDlgMain && m_pDlgMain->GetControl() ? m_pDlgMain->GetControl()->GetPaneNav() : nullptr;
 }
 
+CDlgPaneMap* CTrakonDlg::GetMainMapPane() const {
+  return m_pDlgMain && m_pDlgMain->GetMapManager() ? m_pDlgMain->GetMapManager()->GetPaneMap() : nullptr;
+}
+
+void CTrakonDlg::EnableMapControls(BOOL enable) {
+  if (!CLayoutMgr::GetInstance()->IsMapEnabled()) return;
+  CDlgPaneMap* map = GetMainMapPane();
+  if (map != nullptr && map->GetSafeHwnd()) map->EnableWindow(enable);
+  if (CDlgPaneNav* nav = GetPaneNav()) {
+    for (int button : {1004, 1005, 1006}) {
+      if (CWnd* item = nav->GetDlgItem(button)) item->EnableWindow(enable);
+    }
+  }
+  CDlgPaneDev* devices = CDlgPaneDev::GetInstance();
+  if (devices != nullptr && devices->GetTree().GetSafeHwnd()) devices->GetTree().EnableWindow(enable);
+  if (enable) {
+    CDlgWaiting::GetInstance()->Show(0);
+  } else {
+    CDlgWaiting::GetInstance()->ShowWaitingWindow(100000, TRUE);
+  }
+}
+
+namespace {
+
+// 0 once the main map has loaded.
+int MainMapLoadState(const CTrakonDlg* main) {
+  CDlgPaneMap* map = main->GetMainMapPane();
+  return map != nullptr ? MAP_IsLoadComplete(map->GetMapHandle()) : MAP_ERR_HANDLE;
+}
+
+}  // namespace
+
 BOOL CTrakonDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   SetIcon(m_hIcon, TRUE);
@@ -270,6 +305,7 @@ BOOL CTrakonDlg::OnInitDialog() {
     PostQuitMessage(0);
     return FALSE;
   }
+  EnableMapControls(FALSE);
   SetupAfterLogin();
   MarkReady();
   AddSessionEvent(TRUE);
@@ -526,6 +562,7 @@ void CTrakonDlg::ToggleMaximize() {
   if (!target.IsRectEmpty()) MoveWindow(&target);
   Layout();
   if (m_pDlgMain != nullptr) m_pDlgMain->RecalcLayout();
+  if (CDlgPaneMap* map = GetMainMapPane()) MAP_ChangeToolbar(map->GetMapHandle(), 5, layout->IsMainWndMax() ? 0 : 1);
 }
 
 void CTrakonDlg::OnToggleEventPane() {
@@ -581,7 +618,11 @@ void CTrakonDlg::OnTimer(UINT_PTR nIDEvent) {
     case TIMER_OPEN_VIDEO:
       KillTimer(TIMER_OPEN_VIDEO);
       break;
-    case TIMER_MAP_CHECK:
+    case TIMER_MAP_CHECK: {
+      CDlgPaneDev* devices = CDlgPaneDev::GetInstance();
+      if (devices != nullptr && devices->IsLoadDone() && MainMapLoadState(this) == 0) EndMapWait();
+      break;
+    }
     case TIMER_MAP_TIMEOUT:
       EndMapWait();
       break;
@@ -747,7 +788,8 @@ void CTrakonDlg::EndMapWait() {
   KillTimer(TIMER_MAP_CHECK);
   KillTimer(TIMER_MAP_TIMEOUT);
   CDlgPaneDev* devices = CDlgPaneDev::GetInstance();
-  if (devices != nullptr && devices->IsLoadDone()) devices->CheckOnlineVehicles();
+  if (devices != nullptr && devices->IsLoadDone() && MainMapLoadState(this) == 0) devices->CheckOnlineVehicles();
+  EnableMapControls(TRUE);
 }
 
 int CTrakonDlg::AskRestart(int needed, int bit) {

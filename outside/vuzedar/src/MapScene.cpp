@@ -332,9 +332,12 @@ void MapScene::DrawBalloon(cairo_t* cr, const Viewport& view, TextPainter& text)
       content = v->balloon;
     } else {
       content.lines.push_back({{{v->name, true}}, {}});
-      for (const std::wstring* line : {&v->speed, &v->time, &v->status}) {
+      for (const std::wstring* line : {&v->speed, &v->time}) {
         if (!line->empty()) content.lines.push_back({{{*line, false}}, {}});
       }
+      // The status is the client's tip text, in the pop-ups' HTML.
+      const PopupContent status = ParsePopupHtml(v->status);
+      content.lines.insert(content.lines.end(), status.lines.begin(), status.lines.end());
     }
   } else if (Marker* m = FindMarker(selectedMarker_); m != nullptr && m->defined && !m->points.empty()) {
     at = m->points.front();

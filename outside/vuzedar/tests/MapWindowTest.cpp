@@ -14,6 +14,7 @@
 
 namespace {
 
+// Image 0, a moving vehicle.
 constexpr COLORREF kOnlineGreen = RGB(0x16, 0xA3, 0x4A);
 
 bool Near(COLORREF a, COLORREF b, int tolerance = 24) {
@@ -83,7 +84,7 @@ TEST_F(MapTest, VehicleUpdatedByListMovesOnScreen) {
   EXPECT_TRUE(Near(qt::PixelAt(MapWindow(), first.x, first.y), kOnlineGreen));
 
   double lng = kLng + 0.02, lat = kLat - 0.01;
-  ASSERT_EQ(MAP_UpdateVehicleEx(map_, 1, std::to_wstring(lng).c_str(), std::to_wstring(lat).c_str(), 2, 1, L"", L"",
+  ASSERT_EQ(MAP_UpdateVehicleEx(map_, 1, std::to_wstring(lng).c_str(), std::to_wstring(lat).c_str(), 2, 0, L"", L"",
                                 L"", 0),
             0);
   ASSERT_EQ(MAP_UpdateVehicleByList(map_), 0);
