@@ -8,6 +8,7 @@
 #include <string>
 
 class CListCtrl;
+class CMenu;
 class CVehicleBase;
 class COleDataObject;
 
@@ -40,5 +41,21 @@ void DeleteSelectedRows(CListCtrl& list);
 // be read.
 BOOL HasDevNode(COleDataObject* data);
 BOOL ReadDevNode(COleDataObject* data, int* kind, int* id);
+
+// Appends the preset texts of config.ini [TTS] "tts0" to "tts19" that are not
+// empty, each as command 33211 + its index, a separator when any was added,
+// and the settings command 33231.
+enum { ID_PRESET_FIRST = 33211, ID_PRESET_SETTINGS = 33231, kPresetSlots = 20 };
+void AppendPresetItems(CMenu* menu);
+
+// The SMS command of a device login: "*user,password,", then "1,phone" with a
+// receipt or "0,110" without, then "," and the command. Empty when it does
+// not fit the command's 70-character buffer (terminator included): a cut
+// command would tell the device something else.
+enum { kSmsCommandChars = 70 };
+CString BuildSmsCommand(const CString& user, const CString& password, bool receipt, const CString& phone,
+                        const CString& command);
+// Opens the command description document of the current language.
+void OpenSmsCommandDoc(CWnd* owner);
 
 }  // namespace CmdWindow
