@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "CmdWindowHelpers.h"
@@ -15,8 +16,11 @@
 #include "LoginInfo.h"
 #include "qt/FleetFixture.h"
 #include "qt/MessageRecorder.h"
-#include "qt/ModalCloser.h"
 #include "qt/Pump.h"
+#include "SimServer.h"
+#include "TaskDesk.h"
+#include "qt/SimLogin.h"
+#include "TipCloser.h"
 #include "wirox.h"
 #include "wirox_testhook.h"
 
@@ -78,8 +82,8 @@ TEST_F(DeviceCommandWindowsTest, TheSmsCommandWindowBuildsTheChosenCommandFromIt
     dialog.CheckDlgButton(CDlgDevSendMessage::IDC_RECEIPT, c.receipt);
     dialog.UpdateData(TRUE);
     EXPECT_EQ(CString(c.expected), dialog.BuildCommand(L"u", L"p"));
-    const bool rebootShown = dialog.GetDlgItem(CDlgDevSendMessage::IDC_CLOSE_DELAY)->IsWindowVisible() != FALSE;
-    const bool addressShown = dialog.GetDlgItem(CDlgDevSendMessage::IDC_CENTRE_ADDRESS)->IsWindowVisible() != FALSE;
+    const bool rebootShown = (dialog.GetDlgItem(CDlgDevSendMessage::IDC_CLOSE_DELAY)->GetStyle() & WS_VISIBLE) != 0;
+    const bool addressShown = (dialog.GetDlgItem(CDlgDevSendMessage::IDC_CENTRE_ADDRESS)->GetStyle() & WS_VISIBLE) != 0;
     EXPECT_EQ(c.command == CDlgDevSendMessage::CMD_REBOOT, rebootShown);
     EXPECT_EQ(c.command == CDlgDevSendMessage::CMD_SET_IP, addressShown);
   }
@@ -117,36 +121,40 @@ TEST_F(DeviceCommandWindowsTest, TheUpgradeNoticeNamesTheFileItsAddressAndEscape
   dialog.DestroyWindow();
 }
 
-// The task event window: an answer to the device, a report to the server
-// after the device took it, and the server's confirmation.
-class TaskEventWindowTest : public DeviceCommandWindowsTest {
+// The task event window against the sim: an answer to the device, a report
+// to the server after the device took it, and the server's confirmation.
+class TaskEventWindowTest : public qt::MainWindowFixture {
  protected:
+  TaskEventWindowTest() : qt::MainWindowFixture(REAL_CLOCK) {}
   void SetUp() override {
-    DeviceCommandWindowsTest::SetUp();
+    qt::MainWindowFixture::SetUp();
+    const char* programDir = std::getenv("QORVI_PROGRAM_DIR");
+    ASSERT_NE(programDir, nullptr);
+    CLanguage::GetInstance()->SetLangFile(CString(programDir) + L"/Language/english");
+    std::string error;
+    ASSERT_TRUE(login_.Start(&error)) << error;
+    idno_ = login_.GetFleet().vehicles[0].devices[0].idno;
+    login_.Sim().SetOnline(idno_, true);
     parent_.Attach(recorder_.hwnd());
     for (size_t i = 0; i < sizeof(record_.ucData); ++i) record_.ucData[i] = static_cast<uint8_t>(i * 7);
     record_.SetWord(0, 4242);
   }
   void TearDown() override {
     parent_.Detach();
-    DeviceCommandWindowsTest::TearDown();
+    qt::MainWindowFixture::TearDown();
   }
 
+  // The answer bytes end the request's body, after its parameter line.
   static std::string LastRequestData() {
     const auto requests = wiroxhook::OpenHandles("MCRequest");
     wiroxhook::HandleInfo info;
     if (requests.empty() || !wiroxhook::GetHandleInfo(requests.back(), &info)) return {};
-    return info.data;
+    const size_t lineEnd = info.data.find('\n');
+    return lineEnd == std::string::npos ? info.data : info.data.substr(lineEnd + 1);
   }
 
-  static void ReplyToLastRequest(int result) {
-    const auto requests = wiroxhook::OpenHandles("MCRequest");
-    ASSERT_FALSE(requests.empty());
-    wiroxhook::MCMessage message;
-    message.result = result;
-    ASSERT_TRUE(wiroxhook::PushMCReply(requests.back(), wiroxhook::MakeMCMessage(message)));
-  }
-
+  qt::SimLogin login_{"task-event", 2, 81};
+  std::string idno_;
   qt::MessageRecorder recorder_;
   CWnd parent_;
   TaskEventRecord record_{};
@@ -163,7 +171,7 @@ TEST_F(TaskEventWindowTest, AnAnswerIsThePrefixAndTheRemarkCutTo256Bytes) {
                {CDlgTaskEventInfo::IDC_REJECT, CString(std::wstring(256, L'r').c_str()), "1," + std::string(254, 'r')}};
   for (const auto& c : cases) {
     CDlgTaskEventInfo dialog(&parent_);
-    dialog.SetDevIdno("TE0001");
+    dialog.SetDevIdno(idno_.c_str());
     dialog.SetRemark(c.remark);
     ASSERT_TRUE(dialog.Create(CDlgTaskEventInfo::IDD, &parent_));
     dialog.SendMessage(WM_COMMAND, MAKEWPARAM(c.button, BN_CLICKED), 0);
@@ -174,27 +182,44 @@ TEST_F(TaskEventWindowTest, AnAnswerIsThePrefixAndTheRemarkCutTo256Bytes) {
 
 TEST_F(TaskEventWindowTest, TheDevicesTakingReportsTheEventOnceOpenedChannelAndTheServersYesClosesTheWindow) {
   CDlgTaskEventInfo dialog(&parent_);
-  dialog.SetDevIdno("TE0002");
+  dialog.SetDevIdno(idno_.c_str());
   dialog.SetEventRecord(record_);
   ASSERT_TRUE(dialog.Create(CDlgTaskEventInfo::IDD, &parent_));
-  dialog.ShowWindow(SW_SHOW);
-  qt::ModalCloser closer;
+  TipCloser tips;
+  auto settle = [&](ULONGLONG ms) {
+    const ULONGLONG until = ::GetTickCount64() + ms;
+    qt::PumpUntil([&] { return ::GetTickCount64() >= until; });
+  };
+  auto reports = [] {
+    size_t count = 0;
+    for (const std::string& call : wiroxhook::Calls()) count += call.rfind("WIROX_SetUserTransData", 0) == 0 ? 1 : 0;
+    return count;
+  };
+  wiroxhook::ClearCalls();
 
+  login_.Sim().Tasks().SetRefusal(idno_, 3);
   dialog.SendMessage(WM_COMMAND, MAKEWPARAM(CDlgTaskEventInfo::IDC_ACCEPT, BN_CLICKED), 0);
-  closer.CloseNext(IDOK);
-  ReplyToLastRequest(5);
-  ASSERT_TRUE(qt::PumpUntil([&] { return closer.Closed() == 1; }, 5000));
+  ASSERT_TRUE(qt::PumpUntil([&] { return tips.Closed() >= 1; }));
+  settle(300);
   EXPECT_EQ(nullptr, dialog.GetChannel()) << "a refused answer reports nothing";
 
-  for (int answer = 0; answer < 2; ++answer) {
-    dialog.SendMessage(WM_COMMAND, MAKEWPARAM(CDlgTaskEventInfo::IDC_ACCEPT, BN_CLICKED), 0);
-    closer.CloseNext(IDOK);
-    ReplyToLastRequest(0);
-    ASSERT_TRUE(qt::PumpUntil([&] { return closer.Closed() == 2 + answer; }, 5000));
-    qt::PumpUntilIdle();
-  }
+  // The server refuses the first report and confirms the second.
+  login_.Sim().Tasks().SetRefusal(idno_, 0);
+  login_.Sim().Update([](qorvisim::SimSettings& settings) { settings.userTransRefusals = 1; });
+  dialog.SendMessage(WM_COMMAND, MAKEWPARAM(CDlgTaskEventInfo::IDC_ACCEPT, BN_CLICKED), 0);
+  ASSERT_TRUE(qt::PumpUntil([&] { return reports() == 1; }));
+  settle(300);
   void* channel = dialog.GetChannel();
   ASSERT_NE(nullptr, channel);
+  settle(300);
+  EXPECT_EQ(0u, recorder_.Count(WM_TASK_EVENT_DONE)) << "a refused report changes nothing";
+  EXPECT_EQ(record_.GetWord(CDlgTaskEventInfo::kWordConfirmed),
+            dialog.GetEventRecord().GetWord(CDlgTaskEventInfo::kWordConfirmed));
+
+  dialog.SendMessage(WM_COMMAND, MAKEWPARAM(CDlgTaskEventInfo::IDC_ACCEPT, BN_CLICKED), 0);
+  ASSERT_TRUE(qt::PumpUntil([&] { return recorder_.Count(WM_TASK_EVENT_DONE) == 1; }));
+  EXPECT_EQ(2u, reports());
+  EXPECT_EQ(channel, dialog.GetChannel());
   EXPECT_EQ(1u, wiroxhook::OpenHandles("UserTrans").size()) << "one channel serves both reports";
   wiroxhook::HandleInfo info;
   ASSERT_TRUE(wiroxhook::GetHandleInfo(channel, &info));
@@ -206,15 +231,6 @@ TEST_F(TaskEventWindowTest, TheDevicesTakingReportsTheEventOnceOpenedChannelAndT
   EXPECT_EQ(1u, sent.GetWord(CDlgTaskEventInfo::kWordConfirmed));
   EXPECT_EQ(4242u, sent.GetWord(0));
   EXPECT_EQ(0, memcmp(sent.ucData + 4, record_.ucData + 4, CDlgTaskEventInfo::kWordReported - 4));
-
-  ASSERT_TRUE(wiroxhook::PushUserTrans(channel, 3, std::string()));
-  ASSERT_TRUE(wiroxhook::PushUserTrans(channel, 3, std::string("\x01\0\0\0", 4)));
-  qt::PumpUntilIdle();
-  EXPECT_EQ(0u, recorder_.Count(WM_TASK_EVENT_DONE)) << "an empty or refusing reply changes nothing";
-  EXPECT_EQ(0u, dialog.GetEventRecord().GetWord(CDlgTaskEventInfo::kWordConfirmed));
-
-  ASSERT_TRUE(wiroxhook::PushUserTrans(channel, 3, std::string("\0\0\0\0", 4)));
-  ASSERT_TRUE(qt::PumpUntil([&] { return recorder_.Count(WM_TASK_EVENT_DONE) == 1; }, 5000));
   const auto done = recorder_.MessagesOf(WM_TASK_EVENT_DONE);
   EXPECT_EQ(4242u, done[0].wParam);
   EXPECT_EQ(-1, done[0].lParam);

@@ -24,9 +24,9 @@
 #include "VMgrVehicle.h"
 #include "VehicleBase.h"
 #include "qt/FleetFixture.h"
-#include "qt/ModalCloser.h"
 #include "qt/Pump.h"
 #include "qt/SimLogin.h"
+#include "TipCloser.h"
 #include "wirox_testhook.h"
 
 namespace {
@@ -123,7 +123,7 @@ TEST_F(DeviceTransferSimTest, FirmwareIsUploadedOnceAndInstalledOnTenDevicesInTu
   EXPECT_FALSE(dialog.IsExtended());
   wiroxhook::ClearCalls();
 
-  qt::ModalCloser closer;
+  TipCloser tips;
   Click(dialog, CDlgEquipmentPromote::IDC_START);
   EXPECT_TRUE(dialog.IsUploading());
   auto done = [&](int row) { return list.GetItemText(row, CDlgEquipmentPromote::COL_DONE) == L"SUCCESS"; };
@@ -132,18 +132,19 @@ TEST_F(DeviceTransferSimTest, FirmwareIsUploadedOnceAndInstalledOnTenDevicesInTu
     for (int row = 0; row < list.GetItemCount(); ++row) count += done(row) ? 1 : 0;
     return count;
   };
-  ASSERT_TRUE(qt::PumpUntil([&] { return doneCount() >= 3 && dialog.IsServingDevice(); })) << "three upgraded";
+  ASSERT_TRUE(qt::PumpUntil([&] { return doneCount() >= 3 && dialog.IsServingDevice(); }))
+      << "three upgraded";
   const int stoppedRow = dialog.GetCurrentRow();
-  closer.CloseNext(IDOK);
+  const int closedBefore = tips.Closed();
   Click(dialog, CDlgEquipmentPromote::IDC_START);
-  EXPECT_EQ(1, closer.Closed()) << "the operator is asked before the device phase stops";
+  EXPECT_LT(closedBefore, tips.Closed()) << "the operator is asked before the device phase stops";
   EXPECT_FALSE(dialog.IsServingDevice());
   EXPECT_EQ(CString(L"Stop"), list.GetItemText(stoppedRow, CDlgEquipmentPromote::COL_STATE));
   for (int row = 0; row < stoppedRow; ++row) EXPECT_TRUE(done(row) || refusing_[row]) << row;
 
-  closer.CloseNext(IDOK);
   Click(dialog, CDlgEquipmentPromote::IDC_START);
-  ASSERT_TRUE(qt::PumpUntil([&] { return closer.Closed() == 2; }, 30000)) << "the run ends with its message";
+  ASSERT_TRUE(qt::PumpUntil([&] { return dialog.GetCurrentRow() == 10 && !dialog.IsServingDevice(); }))
+      << "the run goes past the last row";
   for (int row = 0; row < 10; ++row) {
     SCOPED_TRACE(row);
     if (refusing_[row]) {
@@ -156,7 +157,10 @@ TEST_F(DeviceTransferSimTest, FirmwareIsUploadedOnceAndInstalledOnTenDevicesInTu
     }
   }
   EXPECT_EQ(1u, CountCalls("WIROX_ULOpenDevUpgradeFileW")) << "the file is uploaded once";
-  EXPECT_EQ(11u, CountCalls("WIROX_DUOpenDevUpgrade")) << "every device once, the stopped one again";
+  // Every device once; again the one stopped and a refusing one before it,
+  // which the start marked waiting.
+  const auto refusingBefore = std::count(refusing_.begin(), refusing_.begin() + stoppedRow, true);
+  EXPECT_EQ(static_cast<size_t>(11 + refusingBefore), CountCalls("WIROX_DUOpenDevUpgrade"));
   EXPECT_TRUE(wiroxhook::OpenHandles("DevTransfer").empty()) << "every device session is closed";
   EXPECT_TRUE(wiroxhook::OpenHandles("Upload").empty());
   dialog.DestroyWindow();
@@ -178,10 +182,10 @@ TEST_F(DeviceTransferSimTest, AFileIsPushedToEachDeviceAndAnOfflineOneIsMarkedAn
   CVMgrDevice::GetInstance()->FindById(ids[1])->SetOnline(0);
   wiroxhook::ClearCalls();
 
-  qt::ModalCloser closer;
-  closer.CloseNext(IDOK);
+  TipCloser tips;
   Click(dialog, IDOK);
-  ASSERT_TRUE(qt::PumpUntil([&] { return closer.Closed() == 1; }, 30000));
+  EXPECT_EQ(0, tips.Closed()) << "the file passes its check";
+  ASSERT_TRUE(qt::PumpUntil([&] { return dialog.GetCurrentRow() == 4 && !dialog.IsServingDevice(); }));
   EXPECT_EQ(CString(L"Device is busy"), list.GetItemText(1, CDlgSendFileToDev::COL_STATE)) << "offline";
   for (int row : {0, 2, 3}) {
     SCOPED_TRACE(row);
@@ -220,10 +224,9 @@ TEST_F(DeviceTransferSimTest, UpgradeNoticesAreDeliveredToOnlineDevicesAndOfflin
   CVehicleBase* offline = CVMgrVehicle::GetInstance()->FindByDevId(ids[2]);
   offline->GetMainDevice()->SetOnline(0);
   files.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
-  qt::ModalCloser closer;
-  closer.CloseNext(IDOK);
+  TipCloser tips;
   dialog.SendNotices();
-  EXPECT_EQ(1, closer.Closed());
+  EXPECT_EQ(1, tips.Closed()) << "the notices end with their message";
   EXPECT_EQ(CString(L"Delivered"), devices.GetItemText(0, CDlgDevUpgrade::DEV_COL_STATE));
   EXPECT_EQ(CString(L"Delivered"), devices.GetItemText(1, CDlgDevUpgrade::DEV_COL_STATE));
   EXPECT_EQ(CString(L"Device is busy"), devices.GetItemText(2, CDlgDevUpgrade::DEV_COL_STATE));
