@@ -9,6 +9,7 @@
 
 class CListCtrl;
 class CMenu;
+class CDevBase;
 class CVehicleBase;
 class COleDataObject;
 
@@ -27,6 +28,9 @@ enum { kMaxRecordLines = 500 };
 // The vehicles of kind 1 (every vehicle) or 2 (group `id` with its
 // sub-groups) that pass the "every vehicle" filter, by IDNO.
 void CollectVehicles(int kind, int id, std::map<std::string, CVehicleBase*>& out);
+// The devices of the online vehicles of device types 1 and 3 (fee normal or
+// due soon) in group `id` and its sub-groups, by device id.
+void CollectGroupDevices(int id, std::map<int, CDevBase*>& out);
 // Appends "time\r\ntext" to the pane (emptied first past 500 lines) and
 // scrolls to its end; an empty text adds nothing.
 void AddRecord(CEdit& pane, const CString& text);

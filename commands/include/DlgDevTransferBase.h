@@ -82,6 +82,9 @@ class CDlgDevTransferBase : public CDlgDevDropBase {
   // next device follows.
   void SkipDevice(int result);
   void CloseUpload();
+  // Empties the file and the list and makes the window idle. It also forgets
+  // a stopped run: its server copy belongs to the file chosen before.
+  void ResetTransfer();
   void SetCaption(int textId);
   void EnableBrowse(BOOL enable);
   void SetUploadStatus(const CString& text);

@@ -11,6 +11,8 @@
 #include "LogUtility.h"
 #include "VMgrGroup.h"
 #include "VMgrVehicle.h"
+#include "VehicleBase.h"
+#include "DevBase.h"
 
 namespace CmdWindow {
 
@@ -40,6 +42,22 @@ void CollectVehicles(int kind, int id, std::map<std::string, CVehicleBase*>& out
   std::map<int, _GPSGroupInfo> groups;
   if (kind != KIND_GROUP || !CVMgrGroup::GetInstance()->GetGroupTree(id, group, parents, groups)) return;
   CVMgrVehicle::GetInstance()->CopyFilteredInGroups(id, groups, out, kEveryStateMask, kEveryTypeMask, kFeeDueMask);
+}
+
+void CollectGroupDevices(int id, std::map<int, CDevBase*>& out) {
+  constexpr int kOnlineMask = 0x1;
+  constexpr int kTypes13Mask = 0x11;
+  _GPSGroupInfo group{};
+  std::map<int, _GPSGroupInfo> parents;
+  std::map<int, _GPSGroupInfo> groups;
+  if (!CVMgrGroup::GetInstance()->GetGroupTree(id, group, parents, groups)) return;
+  CVMgrVehicle::VehicleMap vehicles;
+  CVMgrVehicle::GetInstance()->CopyFilteredInGroups(id, groups, vehicles, kOnlineMask, kTypes13Mask, kFeeDueMask);
+  for (const auto& entry : vehicles) {
+    CVehicleBase::DeviceList devices;
+    entry.second->CopyDeviceList(devices);
+    for (CDevBase* device : devices) out[device->GetDevId()] = device;
+  }
 }
 
 void AddRecord(CEdit& pane, const CString& text) {

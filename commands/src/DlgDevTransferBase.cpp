@@ -98,6 +98,17 @@ void CDlgDevTransferBase::CloseUpload() {
   m_hUpload = nullptr;
 }
 
+void CDlgDevTransferBase::ResetTransfer() {
+  m_strFilePath.Empty();
+  m_lstDevice.DeleteAllItems();
+  m_bResume = FALSE;
+  m_bServerStopped = FALSE;
+  SetCaption(39908);
+  EnableBrowse(TRUE);
+  SetUploadStatus(L"");
+  UpdateData(FALSE);
+}
+
 void CDlgDevTransferBase::SetCaption(int textId) { m_btnStart.SetText(Text(textId)); }
 
 void CDlgDevTransferBase::EnableBrowse(BOOL enable) { m_btnBrowse.EnableWindow(enable); }

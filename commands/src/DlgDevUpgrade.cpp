@@ -23,14 +23,13 @@
 #include "ProgramResources.h"
 #include "ServerText.h"
 #include "VMgrDevice.h"
-#include "VMgrGroup.h"
 #include "VMgrVehicle.h"
 #include "VehicleBase.h"
 #include "wirox.h"
 
 namespace {
 
-enum { kDestNameBytes = 260, kOnlineMask = 0x1, kTypes13Mask = 0x11 };
+enum { kDestNameBytes = 260, kTypes13Mask = 0x11 };
 const wchar_t kUpgradeFilter[] = L"Upgrade(*.*)|*.*||";
 
 // The windows that may still get a notice's reply, and what each waits for.
@@ -155,18 +154,7 @@ void CDlgDevUpgrade::AddDevices(int kind, int id) {
     CVMgrDevice::GetInstance()->CopyFiltered(devices, CmdWindow::kEveryStateMask, kTypes13Mask,
                                              CmdWindow::kFeeDueMask);
   } else if (kind == CmdWindow::KIND_GROUP) {
-    _GPSGroupInfo group{};
-    std::map<int, _GPSGroupInfo> parents;
-    std::map<int, _GPSGroupInfo> groups;
-    if (!CVMgrGroup::GetInstance()->GetGroupTree(id, group, parents, groups)) return;
-    CVMgrVehicle::VehicleMap vehicles;
-    CVMgrVehicle::GetInstance()->CopyFilteredInGroups(id, groups, vehicles, kOnlineMask, kTypes13Mask,
-                                                      CmdWindow::kFeeDueMask);
-    for (const auto& entry : vehicles) {
-      CVehicleBase::DeviceList list;
-      entry.second->CopyDeviceList(list);
-      for (CDevBase* device : list) devices[device->GetDevId()] = device;
-    }
+    CmdWindow::CollectGroupDevices(id, devices);
   } else if (kind == CmdWindow::KIND_DEVICE) {
     if (m_strFilePath.IsEmpty()) return AddDevice(id);
     CVMgrDevice::GetInstance()->CopyFiltered(devices, CmdWindow::kEveryStateMask, CmdWindow::kEveryTypeMask,

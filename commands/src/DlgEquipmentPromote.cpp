@@ -13,7 +13,6 @@
 #include "ServerText.h"
 #include "SvrVersion.h"
 #include "VMgrDevice.h"
-#include "VMgrGroup.h"
 #include "VMgrVehicle.h"
 #include "VehicleBase.h"
 #include "wirox.h"
@@ -26,7 +25,7 @@ const CDlgDevTransferBase::Columns kPromoteColumns = {CDlgEquipmentPromote::COL_
                                                       CDlgEquipmentPromote::COL_STATE, CDlgEquipmentPromote::COL_DONE};
 enum { kIdnoBytes = 260, kModuleMain = 1, kModuleExpansion = 3, kTextStop = 39919 };
 // Device types 1 and 3, online or not, fee normal or due soon.
-enum { kOnlineMask = 0x1, kTypes13Mask = 0x11 };
+enum { kTypes13Mask = 0x11 };
 
 // The last upload percentage shown, one for the whole process.
 int g_lastPromotePercent = -1;
@@ -97,20 +96,11 @@ void CDlgEquipmentPromote::AddDevices(int kind, int id) {
       AddDevices(CmdWindow::KIND_DEVICE, entry.first);
     }
   } else if (kind == CmdWindow::KIND_GROUP) {
-    _GPSGroupInfo group{};
-    std::map<int, _GPSGroupInfo> parents;
-    std::map<int, _GPSGroupInfo> groups;
-    if (!CVMgrGroup::GetInstance()->GetGroupTree(id, group, parents, groups)) return;
-    CVMgrVehicle::VehicleMap vehicles;
-    CVMgrVehicle::GetInstance()->CopyFilteredInGroups(id, groups, vehicles, kOnlineMask, kTypes13Mask,
-                                                      CmdWindow::kFeeDueMask);
-    for (const auto& entry : vehicles) {
-      CVehicleBase::DeviceList devices;
-      entry.second->CopyDeviceList(devices);
-      for (CDevBase* device : devices) {
-        if (fileChosen && device->GetDevType() != m_nFileDevType) continue;
-        AddDevices(CmdWindow::KIND_DEVICE, device->GetDevId());
-      }
+    std::map<int, CDevBase*> devices;
+    CmdWindow::CollectGroupDevices(id, devices);
+    for (const auto& entry : devices) {
+      if (fileChosen && entry.second->GetDevType() != m_nFileDevType) continue;
+      AddDevices(CmdWindow::KIND_DEVICE, entry.first);
     }
   } else if (kind == CmdWindow::KIND_DEVICE) {
     if (fileChosen) {
@@ -263,19 +253,11 @@ void CDlgEquipmentPromote::BeforeClose() {
   }
 }
 
-// A reset also forgets a stopped run: its server copy belongs to the file
-// that was chosen before.
 void CDlgEquipmentPromote::Reset() {
   ForgetFile();
   m_strVersionNumber.Empty();
-  m_lstDevice.DeleteAllItems();
   m_nFileDevType = -1;
-  m_bResume = FALSE;
-  m_bServerStopped = FALSE;
-  SetCaption(39908);
-  EnableBrowse(TRUE);
-  SetUploadStatus(L"");
-  UpdateData(FALSE);
+  ResetTransfer();
 }
 
 void ResetEquipmentPromoteDlg(CDlgEquipmentPromote* window) {

@@ -194,15 +194,8 @@ void CDlgSendFileToDev::CloseDeviceSession() {
 }
 
 void CDlgSendFileToDev::Reset() {
-  m_strFilePath.Empty();
   m_nRequiredDevType = -1;
-  m_lstDevice.DeleteAllItems();
-  m_bResume = FALSE;
-  m_bServerStopped = FALSE;
-  SetCaption(39908);
-  EnableBrowse(TRUE);
-  SetUploadStatus(L"");
-  UpdateData(FALSE);
+  ResetTransfer();
 }
 
 void ResetSendFileDlg(CDlgSendFileToDev* window) {
