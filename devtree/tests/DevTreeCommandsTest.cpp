@@ -10,6 +10,7 @@
 
 #include "DevBase.h"
 #include "DevCtrlMgr.h"
+#include "DlgBusinessTime.h"
 #include "FactoryDevice.h"
 #include "JT809Request.h"
 #include "VMgrDevice.h"
@@ -125,7 +126,7 @@ TEST_F(DevTreeCommandsTest, PlatformRequestsCarryTheirKindAndThePositionDevice) 
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
     qt::ModalCloser closer;
-    closer.CloseNext(IDOK);
+    closer.CloseNext(CDlgBusinessTime::IDC_CONFIRM);
     const size_t calls = PlatformRequestCalls();
     pane_->SendMessage(WM_COMMAND, c.command);
     EXPECT_EQ(c.periodAsked, closer.Closed());
@@ -136,7 +137,7 @@ TEST_F(DevTreeCommandsTest, PlatformRequestsCarryTheirKindAndThePositionDevice) 
   }
 
   qt::ModalCloser closer;
-  closer.CloseNext(IDCANCEL);
+  closer.CloseNext(CDlgBusinessTime::IDC_CANCEL);
   const size_t calls = PlatformRequestCalls();
   pane_->SendMessage(WM_COMMAND, 33238);
   EXPECT_EQ(1, closer.Closed());
