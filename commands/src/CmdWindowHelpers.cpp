@@ -5,9 +5,14 @@
 
 #include <cstdint>
 
+#include "ConfigSelvoINI.h"
+#include "LangMgr.h"
 #include "Language.h"
+#include "LogUtility.h"
 #include "VMgrGroup.h"
 #include "VMgrVehicle.h"
+#include "VehicleBase.h"
+#include "DevBase.h"
 
 namespace CmdWindow {
 
@@ -37,6 +42,22 @@ void CollectVehicles(int kind, int id, std::map<std::string, CVehicleBase*>& out
   std::map<int, _GPSGroupInfo> groups;
   if (kind != KIND_GROUP || !CVMgrGroup::GetInstance()->GetGroupTree(id, group, parents, groups)) return;
   CVMgrVehicle::GetInstance()->CopyFilteredInGroups(id, groups, out, kEveryStateMask, kEveryTypeMask, kFeeDueMask);
+}
+
+void CollectGroupDevices(int id, std::map<int, CDevBase*>& out) {
+  constexpr int kOnlineMask = 0x1;
+  constexpr int kTypes13Mask = 0x11;
+  _GPSGroupInfo group{};
+  std::map<int, _GPSGroupInfo> parents;
+  std::map<int, _GPSGroupInfo> groups;
+  if (!CVMgrGroup::GetInstance()->GetGroupTree(id, group, parents, groups)) return;
+  CVMgrVehicle::VehicleMap vehicles;
+  CVMgrVehicle::GetInstance()->CopyFilteredInGroups(id, groups, vehicles, kOnlineMask, kTypes13Mask, kFeeDueMask);
+  for (const auto& entry : vehicles) {
+    CVehicleBase::DeviceList devices;
+    entry.second->CopyDeviceList(devices);
+    for (CDevBase* device : devices) out[device->GetDevId()] = device;
+  }
 }
 
 void AddRecord(CEdit& pane, const CString& text) {
@@ -94,6 +115,36 @@ BOOL ReadDevNode(COleDataObject* data, int* kind, int* id) {
   }
   ::GlobalFree(memory);
   return TRUE;
+}
+
+void AppendPresetItems(CMenu* menu) {
+  CConfigSelvoINI* config = CConfigSelvoINI::GetInstance();
+  bool anyPreset = false;
+  for (int slot = 0; slot < kPresetSlots; ++slot) {
+    const CString text = config->GetTtsText(slot);
+    if (text.IsEmpty()) continue;
+    menu->AppendMenu(MF_STRING, ID_PRESET_FIRST + slot, text);
+    anyPreset = true;
+  }
+  if (anyPreset) menu->AppendMenu(MF_SEPARATOR, 0, L"");
+  menu->AppendMenu(MF_STRING, ID_PRESET_SETTINGS, ListMenuText(37023));
+}
+
+CString BuildSmsCommand(const CString& user, const CString& password, bool receipt, const CString& phone,
+                        const CString& command) {
+  CString text = L"*" + user + L"," + password + L",";
+  text += receipt ? L"1," + phone : CString(L"0,110");
+  text += L"," + command;
+  return text.GetLength() < kSmsCommandChars ? text : CString();
+}
+
+void OpenSmsCommandDoc(CWnd* owner) {
+  CString path = CString(GetModuleFolder()) + L"SendMessageDoc";
+  const CString language = CLangMgr::GetInstance()->GetCurLangName();
+  if (language == L"chinese") path += L"\\chinese.pdf";
+  if (language == L"english") path += L"\\english.pdf";
+  ::ShellExecuteW(owner != nullptr ? owner->GetSafeHwnd() : nullptr, L"open", path.Left(MAX_PATH - 1).GetString(),
+                  nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 }  // namespace CmdWindow

@@ -27,7 +27,6 @@
 namespace {
 
 enum { MENU_DEVICE = 135, SUBMENU_PRESETS = 28 };
-constexpr int kPresetSlots = 20;
 constexpr UINT kTickedState = 0x2000;
 constexpr UINT kStateImageMask = 0xF000;
 
@@ -249,16 +248,7 @@ void CDlgCmdSend::OnPresetDropDown() {
   CMenu* popup = menu.GetSubMenu(SUBMENU_PRESETS);
   if (popup == nullptr) return;
   EmptyMenu(popup);
-  CConfigSelvoINI* config = CConfigSelvoINI::GetInstance();
-  bool anyPreset = false;
-  for (int slot = 0; slot < kPresetSlots; ++slot) {
-    const CString text = config->GetTtsText(slot);
-    if (text.IsEmpty()) continue;
-    popup->AppendMenu(MF_STRING, ID_PRESET_FIRST + slot, text);
-    anyPreset = true;
-  }
-  if (anyPreset) popup->AppendMenu(MF_SEPARATOR, 0, L"");
-  popup->AppendMenu(MF_STRING, ID_PRESET_SETTINGS, CmdText(37023));
+  CmdWindow::AppendPresetItems(popup);
   CRect button;
   m_btnPreset.GetWindowRect(&button);
   popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_TOPALIGN, button.left, button.bottom, this);

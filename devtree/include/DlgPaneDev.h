@@ -173,6 +173,14 @@ class CDlgPaneDev : public CDlgSkinPane {
   afx_msg void OnJT809Request4();
   void SendJT809Request(int kind);
   afx_msg void OnDataTrans();
+  afx_msg void OnDevUpgrade();
+  void UpgradeByEquipmentPromote(bool vehicleSelected, int groupId);
+  void UpgradeByDevUpgrade(bool vehicleSelected, int groupId);
+  afx_msg void OnSendFile();
+  // The group of the selected group node, or -1.
+  int GetSelectedGroupId();
+  // The device of the selected vehicle at the menu's device index.
+  CDevBase* GetMenuTargetDevice();
   afx_msg void OnStopRecordAll();
   bool IsRecordingLimitReached();
   DECLARE_MESSAGE_MAP()

@@ -52,6 +52,8 @@ class CMenuManager : public CStaticObject<CMenuManager> {
   void AddMaintenanceItems(CMenu* menu, int& pos, CDevBase* device);
   void AddUpgradeItem(CMenu* menu, int& pos, CDevBase* device);
   void AddFeeStatisticsItem(CMenu* menu, int& pos);
+  // The preset texts, each as 33211 + its index, and the settings item 33231.
+  void AddTtsTextItems(CMenu* menu);
 
   void AddDeviceItems(CMenu* menu, int& pos, CDevBase* device);
   void AddDeviceMenu(CMenu* menu, int& pos, CDevBase* device);

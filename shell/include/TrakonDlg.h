@@ -145,6 +145,22 @@ class CTrakonDlg : public CDialog {
   void CreateDevUpgradeDlg();
   void CreateSendFileToDevDlg();
   void CreateDevSendMessageDlg();
+  // The firmware, notice-upgrade and SMS command windows: made when missing,
+  // the two upgrade windows reset; 1 when the window was visible already
+  // (only brought to the front), else 0 after showing it centred.
+  BOOL ShowEquipmentPromoteDlg();
+  BOOL ShowDevUpgradeDlg();
+  BOOL ShowDevSendMessageDlg();
+  // Hands a device set (kind 1 all, 2 a group, 3 one device) to the firmware
+  // window, made hidden when missing.
+  void AddEquipmentPromoteDevices(int kind, int id);
+  CDlgEquipmentPromote* GetEquipmentPromoteDlg() const { return m_pEquipmentPromote; }
+  CDlgDevUpgrade* GetDevUpgradeDlg() const { return m_pDevUpgrade; }
+  CDlgSendFileToDev* GetSendFileToDevDlg() const { return m_pSendFileToDev; }
+  CDlgDevSendMessage* GetDevSendMessageDlg() const { return m_pDevSendMessage; }
+  // The system event of a confirmed alarm of the vehicle (channel -1: no
+  // channel).
+  void AddAlarmConfirmEvent(CVehicleBase* vehicle, int channel);
   void CreateSendCmdDlg();
   CDlgSendCMD* GetSendCmdDlg();
   void CreateAlarmPicDlg();

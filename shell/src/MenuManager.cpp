@@ -2,6 +2,7 @@
 
 #include <afxwin.h>
 
+#include "CmdWindowHelpers.h"
 #include "ConfigSelvoINI.h"
 #include "DevBase.h"
 #include "Language.h"
@@ -166,6 +167,8 @@ void CMenuManager::AddTrafficItems(CMenu* menu, int& pos) {
 void CMenuManager::AddGpsIntervalItem(CMenu* menu, int& pos, CDevBase* device) {
   if (Active(device) && Right(PRIV_DEV_CONTROL)) InsertItem(menu, pos, ID_DEV_GPS_INTERVAL, Text(64007));
 }
+
+void CMenuManager::AddTtsTextItems(CMenu* menu) { CmdWindow::AppendPresetItems(menu); }
 
 void CMenuManager::AddSmsItem(CMenu* menu, int& pos) {
   if (Right(PRIV_DEV_CONTROL)) InsertItem(menu, pos, ID_DEV_SEND_MESSAGE, Text(16076));

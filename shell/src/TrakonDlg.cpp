@@ -1018,6 +1018,51 @@ void CTrakonDlg::CreateSendFileToDevDlg() { MakePopup(m_pSendFileToDev, nullptr)
 
 void CTrakonDlg::CreateDevSendMessageDlg() { MakePopup(m_pDevSendMessage, this); }
 
+namespace {
+
+BOOL BringUpPopup(CWnd* popup) {
+  if (popup->IsWindowVisible()) {
+    popup->SetForegroundWindow();
+    return TRUE;
+  }
+  ShowCentred(popup);
+  popup->SetForegroundWindow();
+  return FALSE;
+}
+
+}  // namespace
+
+BOOL CTrakonDlg::ShowEquipmentPromoteDlg() {
+  CreateEquipmentPromoteDlg();
+  ResetEquipmentPromoteDlg(m_pEquipmentPromote);
+  return BringUpPopup(m_pEquipmentPromote);
+}
+
+BOOL CTrakonDlg::ShowDevUpgradeDlg() {
+  CreateDevUpgradeDlg();
+  ResetDevUpgradeDlg(m_pDevUpgrade);
+  return BringUpPopup(m_pDevUpgrade);
+}
+
+BOOL CTrakonDlg::ShowDevSendMessageDlg() {
+  CreateDevSendMessageDlg();
+  return BringUpPopup(m_pDevSendMessage);
+}
+
+void CTrakonDlg::AddEquipmentPromoteDevices(int kind, int id) {
+  CreateEquipmentPromoteDlg();
+  m_pEquipmentPromote->AddDevices(kind, id);
+}
+
+void CTrakonDlg::AddAlarmConfirmEvent(CVehicleBase* vehicle, int channel) {
+  if (vehicle == nullptr) return;
+  CString subject = vehicle->GetName();
+  if (channel != -1) subject.Format(L"%s,%s", vehicle->GetName().GetString(), vehicle->GetChannelName(channel).GetString());
+  CString text;
+  text.Format(Text(31058), subject.GetString());
+  AddEventRow(105, 0, text);
+}
+
 void CTrakonDlg::CreateSendCmdDlg() { MakePopup(m_pSendCmd, this); }
 
 CDlgSendCMD* CTrakonDlg::GetSendCmdDlg() { return MakePopup(m_pSendCmd, this); }
