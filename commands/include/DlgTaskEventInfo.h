@@ -36,7 +36,7 @@ static_assert(sizeof(TaskEventReport) == 1090);
 
 class CDlgTaskEventInfo : public CDlgPopupBase {
  public:
-  enum { IDD = 471 };
+  enum { IDD = 499 };
   enum { IDC_ACCEPT = 1563, IDC_REJECT = 1562, IDC_REMARK = 1557 };
   enum { IDC_TEXT_1005 = 1005, IDC_TEXT_1004 = 1004, IDC_TEXT_1000 = 1000, IDC_TEXT_1007 = 1007, IDC_TEXT_1006 = 1006 };
   enum { kPortKind = 2, kMaxRemark = 256, kMaxAnswerBytes = 256 };

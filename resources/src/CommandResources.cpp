@@ -264,7 +264,7 @@ void RegisterTaskEventInfo() {
       PictureButton(1563, {124, 166, 52, 14}),
       PictureButton(1562, {180, 166, 52, 14}),
   };
-  qw::RegisterDialogTemplate(471, dialog);
+  qw::RegisterDialogTemplate(499, dialog);
 }
 
 }  // namespace
