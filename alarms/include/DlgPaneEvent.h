@@ -66,6 +66,8 @@ class CDlgPaneEvent : public CDlgSkinPane {
   void AddVehiAlarm(const _GPSVehicleAlarm* alarm, int select);
   int GetAlarmCount() const { return static_cast<int>(m_lstAlarms.size()); }
   const _GPSVehicleAlarm* GetAlarm(int n) const;
+  // The address found for alarm n, empty until it arrives.
+  CString GetAlarmAddress(int n) const;
 
   // Monitored vehicles. Adds and removals return 0 while the pane is busy
   // adding or removing.
@@ -127,6 +129,7 @@ class CDlgPaneEvent : public CDlgSkinPane {
   afx_msg void OnDestroy();
   afx_msg LRESULT OnSnapshotState(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnSnapshotPicture(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnAlarmAddress(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -140,12 +143,14 @@ class CDlgPaneEvent : public CDlgSkinPane {
   void UpdateMapVehicle(MonitoringInfo* info);
   void Unmonitor(MonitoringInfo* info);
   void ReturnPendingRows();
+  void ReleaseAlarm(_GPSVehicleAlarm* alarm);
   void ReleaseAlarms();
   void AddDevDataRow(char* record);
 
   CMutexLock m_Lock;
   std::deque<_tagEventInfo*> m_lstRows;
   std::deque<_GPSVehicleAlarm*> m_lstAlarms;
+  std::map<const _GPSVehicleAlarm*, CString> m_mapAlarmAddress;
   CMonitoringInfoStore m_Store;
   int m_nMonitorState = MONITOR_IDLE;
   int m_nSelectedVehicle = -1;

@@ -3,8 +3,10 @@
 #include <atomic>
 #include <cstring>
 #include <cwchar>
+#include <memory>
 #include <vector>
 
+#include "AlarmMarkerManager.h"
 #include "AutoLock.h"
 #include "DevBase.h"
 #include "DlgPaneMap.h"
@@ -60,6 +62,7 @@ ON_WM_TIMER()
 ON_WM_DESTROY()
 ON_MESSAGE(WM_EVENT_SNAPSHOT_STATE, OnSnapshotState)
 ON_MESSAGE(WM_EVENT_SNAPSHOT_PICTURE, OnSnapshotPicture)
+ON_MESSAGE(WM_PANE_EVENT_MARKER_ALARM, OnAlarmAddress)
 END_MESSAGE_MAP()
 
 CDlgPaneEvent::CDlgPaneEvent(CWnd* pParent) : CDlgSkinPane(IDD, pParent) { g_pPane.store(this); }
@@ -93,6 +96,7 @@ CObjPool<_GPSVehicleAlarm>& CDlgPaneEvent::AlarmPool() {
 BOOL CDlgPaneEvent::OnInitDialog() {
   CDlgSkinPane::OnInitDialog();
   if (CDlgPaneMap* map = MainMap()) map->SetVehicleClickHandler(&CDlgPaneEvent::OnMapVehicleClicked, this);
+  CAlarmMarkerManager::GetInstance()->SetEventWnd(GetSafeHwnd());
   return TRUE;
 }
 
@@ -105,6 +109,8 @@ LRESULT CDlgPaneEvent::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void CDlgPaneEvent::OnDestroy() {
+  CAlarmMarkerManager* markers = CAlarmMarkerManager::GetInstance();
+  if (markers->GetEventWnd() == GetSafeHwnd()) markers->SetEventWnd(nullptr);
   ReturnPendingRows();
   KillTimer(TIMER_MONITOR_REFRESH);
   ClearVehiRunning();
@@ -116,6 +122,9 @@ void CDlgPaneEvent::ReturnPendingRows() {
   MSG msg;
   while (::PeekMessageW(&msg, GetSafeHwnd(), WM_PANE_EVENT_ADD, WM_PANE_EVENT_ADD, PM_REMOVE)) {
     if (msg.wParam != 0) EventPool().Release(reinterpret_cast<_tagEventInfo*>(msg.wParam));
+  }
+  while (::PeekMessageW(&msg, GetSafeHwnd(), WM_PANE_EVENT_MARKER_ALARM, WM_PANE_EVENT_MARKER_ALARM, PM_REMOVE)) {
+    delete reinterpret_cast<AlarmAddressResult*>(msg.wParam);
   }
 }
 
@@ -150,10 +159,14 @@ void CDlgPaneEvent::AddVehiAlarm(const _GPSVehicleAlarm* alarm, int select) {
   if (copy == nullptr) return;
   memcpy(copy, alarm, sizeof(*copy));
   if (static_cast<int>(m_lstAlarms.size()) >= kMaxRows) {
-    AlarmPool().Release(m_lstAlarms.back());
+    ReleaseAlarm(m_lstAlarms.back());
     m_lstAlarms.pop_back();
   }
   m_lstAlarms.push_front(copy);
+  CAlarmMarkerManager* markers = CAlarmMarkerManager::GetInstance();
+  const CString noAddress;
+  markers->AddAlarm(copy, &noAddress, 0);
+  markers->RequestAddress(copy);
   if (select == 0) return;
   const std::string idno(copy->szDevIDNO, strnlen(copy->szDevIDNO, sizeof(copy->szDevIDNO)));
   if (CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevIdno(idno.c_str())) SelectVehicle(vehicle->GetId());
@@ -164,9 +177,29 @@ const _GPSVehicleAlarm* CDlgPaneEvent::GetAlarm(int n) const {
   return m_lstAlarms[static_cast<size_t>(n)];
 }
 
+CString CDlgPaneEvent::GetAlarmAddress(int n) const {
+  auto found = m_mapAlarmAddress.find(GetAlarm(n));
+  return found != m_mapAlarmAddress.end() ? found->second : CString();
+}
+
+void CDlgPaneEvent::ReleaseAlarm(_GPSVehicleAlarm* alarm) {
+  CAlarmMarkerManager::GetInstance()->DelAlarmMarker(alarm);
+  m_mapAlarmAddress.erase(alarm);
+  AlarmPool().Release(alarm);
+}
+
 void CDlgPaneEvent::ReleaseAlarms() {
-  for (_GPSVehicleAlarm* alarm : m_lstAlarms) AlarmPool().Release(alarm);
+  for (_GPSVehicleAlarm* alarm : m_lstAlarms) ReleaseAlarm(alarm);
   m_lstAlarms.clear();
+}
+
+// A result for an alarm that has left the list is dropped without touching it.
+LRESULT CDlgPaneEvent::OnAlarmAddress(WPARAM wParam, LPARAM) {
+  std::unique_ptr<AlarmAddressResult> result(reinterpret_cast<AlarmAddressResult*>(wParam));
+  if (result != nullptr && CAlarmMarkerManager::GetInstance()->ApplyAddress(*result)) {
+    m_mapAlarmAddress[reinterpret_cast<const _GPSVehicleAlarm*>(result->nUser)] = result->strAddress;
+  }
+  return 0;
 }
 
 // ---- Monitored vehicles ----------------------------------------------------------------------

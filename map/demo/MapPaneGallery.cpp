@@ -1,8 +1,9 @@
 // Shows the main window on its map tab in one language: the main map pane
 // started as after login, forty monitored vehicles around the map's centre
 // (a dense group clustered, one offline, one selected in the event pane) and
-// writes a screenshot of the desktop:
-// qorvi-map-pane <english|chinese> <shot.png>
+// writes a screenshot of the desktop; with "alarm" an alarm of the event pane
+// then shows its icon and balloon, with the address from an in-process sim:
+// qorvi-map-pane <english|chinese> <shot.png> [alarm]
 #include <afxwin.h>
 
 #include <chrono>
@@ -16,6 +17,7 @@
 #include "DlgPaneEvent.h"
 #include "DlgPaneMap.h"
 #include "DlgPaneMapManager.h"
+#include "GPSAddreeParseManager.h"
 #include "GpsRecords.h"
 #include "LayoutMgr.h"
 #include "Language.h"
@@ -28,6 +30,7 @@
 #include "VehicleBase.h"
 #include "qt/FleetFixture.h"
 #include "qt/Pump.h"
+#include "qt/SimGeocoder.h"
 #include "LogUtility.h"
 #include "qw/BackBuffer.h"
 #include "qw/Desktop.h"
@@ -67,6 +70,24 @@ void Report(CVehicleBase* vehicle, double lng, double lat, int heading, int onli
   vehicle->GetMainDevice()->SetOnline(online);
 }
 
+// An alarm east of the depot, whose icon the map centres on and selects.
+void AddGalleryAlarm(CDlgPaneEvent* events, CVehicleBase* vehicle) {
+  _GPSVehicleAlarm alarm{};
+  strncpy(alarm.szDevIDNO, vehicle->GetMainDevice()->GetIdno(), sizeof(alarm.szDevIDNO) - 1);
+  alarm.sAlarmType = 38;
+  alarm.Gps.nStatus[0] = 1;
+  alarm.Gps.nLongitude = static_cast<int32_t>((kLng + 0.02) * 1e6);
+  alarm.Gps.nLatitude = static_cast<int32_t>((kLat - 0.01) * 1e6);
+  for (tagPackedTime* time : {&alarm.AlarmTime, &alarm.FileTime}) {
+    time->SetYear(2026);
+    time->SetMonth(5);
+    time->SetDay(4);
+    time->SetHour(9);
+    time->SetMinute(31);
+  }
+  events->AddVehiAlarm(&alarm, 0);
+}
+
 void Settle(int tenths) {
   for (int i = 0; i < tenths; ++i) {
     qt::PumpUntilIdle();
@@ -77,7 +98,8 @@ void Settle(int tenths) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) return 2;
+  if (argc != 3 && argc != 4) return 2;
+  const bool withAlarm = argc == 4 && std::string(argv[3]) == "alarm";
   const std::string language = argv[1];
   const bool chinese = language == "chinese";
   CLanguage::GetInstance()->SetLangFile(CString(GetModuleFolder()) + L"Language\\" + CString(language.c_str()));
@@ -128,6 +150,15 @@ int main(int argc, char** argv) {
   if (events == nullptr || events->AddDevList(fleet) == 0) return 1;
   MAP_UpdateCluster(pane->GetMapHandle());
   if (selected != nullptr) events->SelectVehicle(selected->GetId());
+  qt::SimGeocoder sim("map-pane-gallery");
+  if (withAlarm) {
+    std::string error;
+    if (!sim.Start(&error)) return 1;
+    CGPSAddreeParseManager::GetInstance()->SetMapTypeOverride(1);
+    CGPSAddreeParseManager::GetInstance()->OpenGeocoder();
+    AddGalleryAlarm(events, selected);
+    Settle(20);  // the address comes from the geocoder's thread
+  }
   Settle(10);
   const bool ok = qw::ScreenshotDesktopPng(argv[2]);
   AfxSetThread(nullptr);

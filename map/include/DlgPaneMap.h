@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 
+#include "AlarmMarkerManager.h"
 #include "DlgSkinPane.h"
 #include "MyMapInfo.h"
 
@@ -43,7 +44,7 @@ struct MapMarkerNode {
   int nMarker = 0;
 };
 
-class CDlgPaneMap : public CDlgSkinPane {
+class CDlgPaneMap : public CDlgSkinPane, public IAlarmMarkerMap {
  public:
   enum { IDD = 198, IDC_MAP_CONTAINER = 1038 };
   enum { PANE_KIND_TRACK = 0, PANE_KIND_MAIN = 1 };
@@ -73,7 +74,7 @@ class CDlgPaneMap : public CDlgSkinPane {
   void SetPaneKind(int kind) { m_nPaneKind = kind; }
   int GetPaneKind() const { return m_nPaneKind; }
   void SetClusterFlag(int on) { m_bCluster = on; }
-  void* GetMapHandle() const { return m_hMap; }
+  void* GetMapHandle() override { return m_hMap; }
   int GetTimeoutCount() const { return m_nTimeouts; }
 
   void StartInitMap();
@@ -82,12 +83,13 @@ class CDlgPaneMap : public CDlgSkinPane {
 
   // Vehicle icons; the key is written to the caller in every case.
   int InsertVehicle(int* key, CVehicleBase* vehicle, int reserved);
-  int InsertAlarmVehicle(int* key, const CString& name, int iconKind, int alarmType);
+  int InsertAlarmVehicle(int* key, const CString& name, int iconKind, int alarmType) override;
   void UpdateVehicle(int key, CVehicleBase* vehicle, int withStatusText, const CString& extraText);
   void ApplyVehicleUpdate(int key, const CString& lng, const CString& lat, const CString& speed, const CString& time,
                           int heading, const CString& status, int image);
   void SelectVehicle(int key, int refresh);
-  void DeleteVehicle(int key);
+  void DeleteVehicle(int key) override;
+  BOOL HasVehicleKey(int key) override { return FindEntry(key) != nullptr; }
   void RefreshVehicleMenu(int key, CVehicleBase* vehicle);
   void StopVehicleListTimer();
   void StartVehicleListTimer();
@@ -158,8 +160,11 @@ class CDlgPaneMap : public CDlgSkinPane {
   void OnVehicleMenu(int item, int subItem, CVehicleBase* vehicle);
   void OnDeviceMenu(int subItem, CDevBase* device);
   void OpenVehicleVideo(CVehicleBase* vehicle, int channel);
-  // The alarm-icon half of the click menu: items 0 and 1 go to the parent.
+  // The alarm-icon half of the click menu: items 0 and 1 go to the parent;
+  // items 2 and 3 act on the newest alarm of the event pane.
   void OnAlarmVehicleMenu(int item, int key);
+  void ShowAlarmPicture(const _GPSVehicleAlarm& alarm);
+  void DispatchToAlarm(const _GPSVehicleAlarm& alarm);
   // Whether the alarm-icon registry knows an alarm under this icon key.
   bool IsAlarmIconKey(int key) const;
   // The drawn-object half of the marker events: the marker point dialog edits it.

@@ -6,6 +6,7 @@
 #include "DlgSkinPane.h"
 
 class CDlgPaneMap;
+class CDlgResSearch;
 
 class CDlgPaneMapManager : public CDlgSkinPane {
  public:
@@ -19,7 +20,7 @@ class CDlgPaneMapManager : public CDlgSkinPane {
   // The manager of the main window, or null while there is none.
   static CDlgPaneMapManager* GetInstance();
   CDlgPaneMap* GetPaneMap() const { return m_pPaneMap; }
-  CWnd* GetResSearch() const { return m_pResSearch; }
+  CDlgResSearch* GetResSearch() const { return m_pResSearch; }
   int IsPanelShown() const { return m_bPanel; }
   void Relayout();
 
@@ -38,13 +39,13 @@ class CDlgPaneMapManager : public CDlgSkinPane {
 
  private:
   // The resource search window, made hidden on first use.
-  CWnd* MakeResSearch();
+  CDlgResSearch* MakeResSearch();
   // Fills the resource search window with the alarm's position and searches.
   void SearchAroundAlarm(int key);
   // The longitude and latitude texts of the alarm under this icon key.
   bool GetAlarmPosition(int key, CString& lng, CString& lat) const;
 
   CDlgPaneMap* m_pPaneMap = nullptr;
-  CWnd* m_pResSearch = nullptr;
+  CDlgResSearch* m_pResSearch = nullptr;
   int m_bPanel = 0;
 };

@@ -7,6 +7,7 @@
 #include "ConfigSelvoINI.h"
 #include "DevBase.h"
 #include "DlgPaneMapManager.h"
+#include "GPSAddreeParseManager.h"
 #include "GpsRecords.h"
 #include "LayoutMgr.h"
 #include "Language.h"
@@ -150,6 +151,7 @@ int CDlgPaneMap::InitMap() {
   MAP_SetClickMenuCB(m_hMap, this, &CDlgPaneMap::OnClickMenuCB);
   MAP_SetMapMarkerCB(m_hMap, this, &CDlgPaneMap::OnMapMarkerCB);
   if (MapTypeHasGeocoder(mapType)) BindGeocoder();
+  if (main) CAlarmMarkerManager::GetInstance()->SetMainMap(this);
   SetTimer(TIMER_MAP_CHECK_LOAD_TIMEOUT, kLoadTimeoutMs, nullptr);
   SetTimer(TIMER_MAP_CHECK_LOAD, kCheckLoadPeriodMs, nullptr);
   return 1;
@@ -267,6 +269,7 @@ void CDlgPaneMap::OnDestroy() {
   for (const Trail& trail : m_lstTrails) MAP_TKDeleteTrack(trail.nTrack);
   m_lstTrails.clear();
   DeleteAllMarkers(m_lstAreas);
+  if (m_nPaneKind == PANE_KIND_MAIN) CAlarmMarkerManager::GetInstance()->SetMainMap(nullptr);
   if (m_hMap != nullptr) MAP_FreeMap(m_hMap);
   m_hMap = nullptr;
   if (m_nPaneKind == PANE_KIND_MAIN) CloseGeocoder();
@@ -274,10 +277,9 @@ void CDlgPaneMap::OnDestroy() {
   m_hConfigRequest = nullptr;
 }
 
-// The reverse geocoder is opened and closed by the address manager; until it
-// hands out its handle the pane has nothing to bind.
-void CDlgPaneMap::BindGeocoder() {}
-void CDlgPaneMap::CloseGeocoder() {}
+void CDlgPaneMap::BindGeocoder() { MAP_SetMapHandle(CGPSAddreeParseManager::GetInstance()->GetGeocoderHandle(), m_hMap); }
+
+void CDlgPaneMap::CloseGeocoder() { CGPSAddreeParseManager::GetInstance()->CloseGeocoder(); }
 
 // ---- Vehicle icons ----------------------------------------------------------------------------
 

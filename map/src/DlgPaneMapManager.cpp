@@ -5,10 +5,12 @@
 #include <cstdlib>
 #include <list>
 
+#include "AlarmMarkerManager.h"
 #include "ConfigSelvoINI.h"
 #include "DispatchCommand.h"
 #include "DlgDevSearchFence.h"
 #include "DlgPaneMap.h"
+#include "DlgResSearch.h"
 #include "DlgSendCMD.h"
 #include "Language.h"
 #include "LayoutMgr.h"
@@ -158,11 +160,21 @@ LRESULT CDlgPaneMapManager::OnAlarmDispatch(WPARAM wParam, LPARAM) {
   return 0;
 }
 
-// The resource search window and the alarm-icon registry belong to the
-// emergency-resource search and the alarm icons; until they are there the
-// panel stays empty and no alarm position is known.
-CWnd* CDlgPaneMapManager::MakeResSearch() { return m_pResSearch; }
+CDlgResSearch* CDlgPaneMapManager::MakeResSearch() {
+  if (m_pResSearch == nullptr) {
+    m_pResSearch = new CDlgResSearch(this);
+    m_pResSearch->Create(IDD_RES_SEARCH, this);
+  }
+  return m_pResSearch;
+}
 
-void CDlgPaneMapManager::SearchAroundAlarm(int) {}
+void CDlgPaneMapManager::SearchAroundAlarm(int key) {
+  CString lng, lat;
+  if (m_pResSearch == nullptr || !GetAlarmPosition(key, lng, lat)) return;
+  m_pResSearch->SetPosition(lng, lat);
+  m_pResSearch->Search();
+}
 
-bool CDlgPaneMapManager::GetAlarmPosition(int, CString&, CString&) const { return false; }
+bool CDlgPaneMapManager::GetAlarmPosition(int key, CString& lng, CString& lat) const {
+  return CAlarmMarkerManager::GetInstance()->GetAlarmPosition(key, lng, lat) != 0;
+}

@@ -5,15 +5,25 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
+#include <iterator>
+#include <list>
 
 #include "AreaPointsText.h"
 #include "CodeText.h"
 #include "ConfigSelvoINI.h"
 #include "DevBase.h"
+#include "DispatchCommand.h"
+#include "DlgAlarmPic.h"
+#include "DlgDevList.h"
+#include "DlgPaneEvent.h"
+#include "DlgSendCMD.h"
 #include "DlgPaneMap.h"
 #include "DlgPanePreview.h"
 #include "DlgPaneView.h"
 #include "FleetRecordHelpers.h"
+#include "GpsConvert.h"
+#include "GpsRecords.h"
 #include "Language.h"
 #include "LayoutMgr.h"
 #include "MapObjKind.h"
@@ -21,6 +31,7 @@
 #include "MsgTip.h"
 #include "TrakonDlg.h"
 #include "UserMapConfig.h"
+#include "VMgrDevice.h"
 #include "VMgrVehicle.h"
 #include "VehicleBase.h"
 #include "VekClientApp.h"
@@ -74,14 +85,15 @@ int TruncatedMicroDegrees(const CString& degrees) { return static_cast<int>(_wto
 // ---- User map objects -------------------------------------------------------------------------
 
 void CDlgPaneMap::InsertMarkerNode(const _tagMyMapInfo& info, int kind, const CString& label, MarkerList& list) {
-  int marker = 0;
-  MAP_InsertMarker(m_hMap, &marker);
+  list.push_back({info, 0});
+  MapMarkerNode& node = list.back();
+  CGpsConvert::ConvertObjectToMap(&node.Info);
+  MAP_InsertMarker(m_hMap, &node.nMarker);
   CStringA longitudes, latitudes;
-  if (!info.Points.empty()) AreaPointsToText(info, longitudes, latitudes);
-  MAP_UpdateMarker(m_hMap, marker, kind, AnsiField(info.Info.szName, sizeof(info.Info.szName)), CString(longitudes),
-                   CString(latitudes), info.Info.nParam[0], AnsiField(info.Info.szColor, sizeof(info.Info.szColor)),
-                   BuildMarkerPopupHtml(info), label);
-  list.push_back({info, marker});
+  if (!node.Info.Points.empty()) AreaPointsToText(node.Info, longitudes, latitudes);
+  MAP_UpdateMarker(m_hMap, node.nMarker, kind, AnsiField(info.Info.szName, sizeof(info.Info.szName)),
+                   CString(longitudes), CString(latitudes), info.Info.nParam[0],
+                   AnsiField(info.Info.szColor, sizeof(info.Info.szColor)), BuildMarkerPopupHtml(info), label);
 }
 
 void CDlgPaneMap::InsertMarker(const _tagMyMapInfo* info, int selector, int) {
@@ -346,7 +358,64 @@ void CDlgPaneMap::OnAlarmVehicleMenu(int item, int key) {
   if (parent == nullptr) return;
   if (item == 0) parent->SendMessage(WM_MAP_ALARM_DISPATCH, static_cast<WPARAM>(key));
   if (item == 1) parent->SendMessage(WM_MAP_ALARM_RESOURCES, static_cast<WPARAM>(key));
+  if (item != 2 && item != 3) return;
+  // Items 2 and 3 take the event pane's newest alarm, not the clicked icon's.
+  CDlgPaneEvent* events = CDlgPaneEvent::GetInstance();
+  const _GPSVehicleAlarm* alarm = events != nullptr ? events->GetAlarm(0) : nullptr;
+  if (alarm == nullptr) return;
+  if (item == 2) ShowAlarmPicture(*alarm);
+  if (item == 3) DispatchToAlarm(*alarm);
 }
 
-// The alarm-icon registry answers this; without it no alarm icon is known.
-bool CDlgPaneMap::IsAlarmIconKey(int) const { return false; }
+// The picture window of type 130 and the alarm's own pictures are not there
+// yet: a type-38 alarm shows the (empty) picture window.
+void CDlgPaneMap::ShowAlarmPicture(const _GPSVehicleAlarm& alarm) {
+  CTrakonDlg* main = CTrakonDlg::GetMainDlg();
+  if (main == nullptr || alarm.sAlarmType != 38) return;
+  CDlgAlarmPic* picture = main->GetAlarmPicDlg();
+  if (picture == nullptr || picture->IsWindowVisible()) return;
+  picture->CenterWindow();
+  picture->ShowWindow(SW_SHOW);
+}
+
+namespace {
+
+void AddVehicleNameItem(std::list<VehiNameItem>& items, int devId) {
+  CDevBase* device = CVMgrVehicle::GetInstance()->GetMainDeviceByDevId(devId);
+  if (device == nullptr || !CVMgrDevice::PassesFilter(device, 1, 256, 17)) return;
+  VehiNameItem item{};
+  item.nVehiId = devId;
+  wcsncpy(item.szName, device->GetVehicleName(), std::size(item.szName) - 1);
+  items.push_back(item);
+}
+
+}  // namespace
+
+void CDlgPaneMap::DispatchToAlarm(const _GPSVehicleAlarm& alarm) {
+  CTrakonDlg* main = CTrakonDlg::GetMainDlg();
+  if (main == nullptr) return;
+  CDlgDevList picker(this);
+  picker.SetCheckBox(1);
+  if (picker.DoModal() != IDOK) return;
+  CDlgSendCMD* dispatch = main->GetSendCmdDlg();
+  if (dispatch == nullptr) return;
+  char id[40] = {};
+  memcpy(id, alarm.szGuid, sizeof(alarm.szGuid));
+  dispatch->SetCommandId(id);
+  dispatch->SetUseCommandId(1);
+  if (dispatch->IsWindowVisible()) return;
+  double longitude = alarm.Gps.nLongitude / 1000000.0;
+  double latitude = alarm.Gps.nLatitude / 1000000.0;
+  CGpsConvert::ConvertPoint(1, longitude, latitude, 2, &longitude, &latitude);
+  const int microLongitude = static_cast<int>(longitude * 1000000.0);
+  const int microLatitude = static_cast<int>(latitude * 1000000.0);
+  dispatch->SetPosition(&microLongitude, &microLatitude);
+  std::list<VehiNameItem> items;
+  for (int devId : picker.GetCheckedIds()) AddVehicleNameItem(items, devId);
+  dispatch->SetDevList(items);
+  dispatch->CenterWindow();
+  dispatch->ShowWindow(SW_SHOW);
+  if (CWnd* control = dispatch->GetDlgItem(1000)) control->SetFocus();
+}
+
+bool CDlgPaneMap::IsAlarmIconKey(int key) const { return CAlarmMarkerManager::GetInstance()->FindAlarmByKey(key) != nullptr; }

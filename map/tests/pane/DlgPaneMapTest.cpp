@@ -9,12 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "AlarmMarkerManager.h"
 #include "ConfigMapMarker.h"
 #include "ConfigSelvoINI.h"
 #include "DevBase.h"
 #include "DlgPaneEvent.h"
 #include "DlgPaneMap.h"
+#include "DlgAlarmPic.h"
 #include "DlgPaneMapManager.h"
+#include "DlgResSearch.h"
+#include "DlgSendCMD.h"
+#include "GPSAddreeParseManager.h"
 #include "GpsRecords.h"
 #include "LayoutMgr.h"
 #include "MapObjKind.h"
@@ -22,6 +27,7 @@
 #include "MonitoringInfoStore.h"
 #include "MyMapInfo.h"
 #include "SvrConfig.h"
+#include "TrakonDlg.h"
 #include "UnitText.h"
 #include "UserMapConfig.h"
 #include "UserPrivilegeManger.h"
@@ -29,6 +35,7 @@
 #include "qt/FleetFixture.h"
 #include "qt/ModalCloser.h"
 #include "qt/Pump.h"
+#include "qt/SimGeocoder.h"
 #include "wirox.h"
 #include "wirox_testhook.h"
 #include "vuzedar.h"
@@ -98,6 +105,26 @@ int CountCalls(const std::string& prefix) {
   return count;
 }
 
+// An alarm record of a type at a valid position.
+_GPSVehicleAlarm AlarmAt(int type, double lng, double lat) {
+  _GPSVehicleAlarm alarm{};
+  strcpy(alarm.szDevIDNO, "MAP-PANE-ALARM");
+  strcpy(alarm.szGuid, "alarm-guid-1");
+  alarm.sAlarmType = static_cast<int16_t>(type);
+  alarm.Gps.nStatus[0] = 1;
+  alarm.Gps.nLongitude = static_cast<int32_t>(lng * 1e6);
+  alarm.Gps.nLatitude = static_cast<int32_t>(lat * 1e6);
+  alarm.AlarmTime = PackedAt(10);
+  alarm.FileTime = PackedAt(10);
+  return alarm;
+}
+
+// The main window without its panes: owner of the pop-ups the menus open.
+class CPopupsOnlyMain : public CTrakonDlg {
+ protected:
+  BOOL OnInitDialog() override { return CDialog::OnInitDialog(); }
+};
+
 class DlgPaneMapTest : public qt::MainWindowFixture {
  protected:
   void SetUp() override {
@@ -155,6 +182,10 @@ class DlgPaneMapTest : public qt::MainWindowFixture {
     POINT at{-1, -1};
     vuzhook::ClientPoint(pane_->GetMapHandle(), lng, lat, &at);
     return at;
+  }
+  // The icon key of the event pane's newest alarm.
+  int AlarmKey() {
+    return CAlarmMarkerManager::GetInstance()->FindAlarmKey(reinterpret_cast<intptr_t>(events_->GetAlarm(0)));
   }
   int KeyOf(CVehicleBase* vehicle) {
     auto* info = static_cast<MonitoringInfo*>(vehicle->GetMonitorEntry());
@@ -517,6 +548,106 @@ TEST_F(DlgPaneMapTest, AVehicleClickMenuOfAnUnknownKeyOrAnAlarmIconIsIgnored) {
   pane_->SendMessage(WM_MAP_CLICK_MENU, static_cast<WPARAM>(key + 1000), MAKELPARAM(0, 1));
   pane_->SendMessage(WM_MAP_CLICK_MENU, static_cast<WPARAM>(key), MAKELPARAM(1, 0));
   EXPECT_EQ(manager_->IsPanelShown(), 0);
+}
+
+TEST_F(DlgPaneMapTest, AnEventPaneAlarmIsAnIconOnTheMainMapThatGetsItsAddress) {
+  qt::SimGeocoder sim("map-pane-alarm");
+  std::string error;
+  ASSERT_TRUE(sim.Start(&error)) << error;
+  MAP_InitLangague(L"en_US");
+  CGPSAddreeParseManager* geocoder = CGPSAddreeParseManager::GetInstance();
+  geocoder->SetMapTypeOverride(1);
+  geocoder->OpenGeocoder();
+  StartMap();
+  MakeEventPane();
+  HMAP map = pane_->GetMapHandle();
+  vuzhook::ClearCalls();
+
+  const _GPSVehicleAlarm paris = AlarmAt(38, 2.3522, 48.8566);
+  events_->AddVehiAlarm(&paris, 0);
+  const int key = AlarmKey();
+  ASSERT_GT(key, 0);
+  ASSERT_NE(pane_->FindEntry(key), nullptr);
+  EXPECT_EQ(CountCalls("MAP_UpdateVehicle"), 1) << "placed with its balloon";
+  EXPECT_EQ(vuzhook::SelectedVehicle(map), key) << "the map centres on a new alarm";
+  double lng = 0, lat = 0;
+  vuzhook::Centre(map, &lng, &lat);
+  EXPECT_NEAR(lng, 2.3522, 1e-4);
+  EXPECT_NEAR(lat, 48.8566, 1e-4);
+
+  EXPECT_TRUE(qt::PumpUntil([&] { return !events_->GetAlarmAddress(0).IsEmpty(); }));
+  EXPECT_EQ(events_->GetAlarmAddress(0), L"France");
+  EXPECT_EQ(CountCalls("MAP_UpdateVehicle"), 2) << "the balloon shows the address";
+  geocoder->CloseGeocoder();
+  geocoder->SetMapTypeOverride(-1);
+  MAP_InitLangague(L"zh_CN");
+
+  // An alarm without a position is kept without icon; the pane's alarms leave the map with it.
+  const _GPSVehicleAlarm nowhere = AlarmAt(38, 0, 48.8566);
+  events_->AddVehiAlarm(&nowhere, 0);
+  EXPECT_EQ(AlarmKey(), 0);
+  events_->DestroyWindow();
+  events_.reset();
+  EXPECT_EQ(pane_->FindEntry(key), nullptr);
+  EXPECT_FALSE(pane_->HasVehicleKey(key));
+}
+
+TEST_F(DlgPaneMapTest, TheMainMapOfAGeocodingMapTypeIsBoundToTheGeocoder) {
+  for (int type : {1, 3}) {
+    CConfigSelvoINI::GetInstance()->SetMapType(type);
+    vuzhook::ClearCalls();
+    pane_->InitMap();
+    EXPECT_EQ(CountCalls("MAP_SetMapHandle"), type == 3 ? 1 : 0) << type;
+  }
+}
+
+TEST_F(DlgPaneMapTest, TheAlarmIconsMenuItemsAct) {
+  CPopupsOnlyMain shell;
+  ASSERT_TRUE(shell.Create(CTrakonDlg::IDD));
+  StartMap();
+  MakeEventPane();
+  const _GPSVehicleAlarm fire = AlarmAt(38, kCentreLng + 0.02, kCentreLat + 0.01);
+  events_->AddVehiAlarm(&fire, 0);
+  const int key = AlarmKey();
+  ASSERT_GT(key, 0);
+  auto choose = [&](int item) {
+    pane_->SendMessage(WM_MAP_CLICK_MENU, static_cast<WPARAM>(key), MAKELPARAM(item, 0));
+    qt::PumpUntilIdle();
+  };
+
+  // Resources around the alarm: the panel opens and searches at the alarm's position.
+  choose(1);
+  EXPECT_EQ(manager_->IsPanelShown(), 1);
+  CDlgResSearch* search = manager_->GetResSearch();
+  ASSERT_NE(search, nullptr);
+  EXPECT_TRUE(search->IsWindowVisible());
+  EXPECT_NEAR(_wtof(search->m_strLongitude), kCentreLng + 0.02, 1e-5);
+  EXPECT_NEAR(_wtof(search->m_strLatitude), kCentreLat + 0.01, 1e-5);
+
+  // Dispatch at the alarm.
+  CDlgSendCMD* dispatch = shell.GetSendCmdDlg();
+  choose(0);
+  EXPECT_TRUE(dispatch->IsWindowVisible());
+  dispatch->ShowWindow(SW_HIDE);
+
+  // The alarm's picture window for a type-38 alarm.
+  choose(2);
+  EXPECT_TRUE(shell.GetAlarmPicDlg()->IsWindowVisible());
+
+  // Dispatch through the device picker: nothing when the picker is cancelled.
+  qt::ModalCloser closer;
+  closer.CloseNext(IDCANCEL);
+  choose(3);
+  EXPECT_EQ(closer.Closed(), 1);
+  EXPECT_FALSE(dispatch->IsWindowVisible());
+  closer.CloseNext(IDOK);
+  choose(3);
+  EXPECT_EQ(closer.Closed(), 2);
+  EXPECT_TRUE(dispatch->IsWindowVisible());
+
+  events_->DestroyWindow();
+  events_.reset();
+  shell.DestroyWindow();
 }
 
 // Saving the view as the user's centre: asked first, sent only when accepted;
