@@ -64,7 +64,7 @@ struct SimMapTab {
   // circle object's radius, and the 32 attribute bytes (radius, coordinate
   // type, modify flag, WiFi attributes, parameter bytes, short parameter).
   int areaType = 0, param = 0, share = 0, number = 0;
-  std::string attributes;
+  std::string attributes{};
 };
 
 struct Fleet {

@@ -198,7 +198,8 @@ class FarEndTest : public WiroxSimTest {
     WIROX_VTSetVTrackCountCB(handle, track, OnTrackCount);
     WIROX_VTSetVTrackDevCountCB(handle, track, OnTrackDevCount);
     EXPECT_EQ(WIROX_VTStartVehiTrack(handle, idno.c_str(), begin.data(), end.data(), 1, distance, parking), WIROX_OK);
-    Report report = reports.Next().value_or(Report{-100, 0});
+    // A month of points takes minutes under the thread sanitizer on a busy machine.
+    Report report = reports.Next(-1, 300000ms).value_or(Report{-100, 0});
     WIROX_VTStopVehiTrack(handle);
     EXPECT_EQ(WIROX_VTCloseVehiTrack(handle), WIROX_OK);
     return report;
