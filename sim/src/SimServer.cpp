@@ -72,11 +72,13 @@ std::string Hex(const std::string& raw) {
 }
 
 // The first status word: a valid fix (bit 0), ACC (bit 1), a normal storage
-// medium (bits 8-9 = 1) and the stopped bit (13) of a parked vehicle.
+// medium (bits 8-9 = 1), the stopped bit (13) of a parked vehicle and the
+// speeding bit (14).
 int64_t StatusWord1(const VehicleStatus& status) {
   int64_t word = 1 | (1 << 8);
   if (status.acc) word |= 1 << 1;
   if (status.parkingSeconds > 0) word |= 1 << 13;
+  if (status.speeding) word |= 1 << 14;
   return word;
 }
 
@@ -101,8 +103,8 @@ void WriteState(Writer& w, const VehicleStatus& status, const std::string& time)
   Key(w, "qorviStatus");
   w.StartObject();
   Num(w, "status0", StatusWord1(status));
-  Num(w, "status1", 0);
-  Num(w, "status2", 0);
+  Num(w, "status1", status.alarms.conditions);
+  Num(w, "status2", status.alarms.channels);
   Num(w, "status3", 0);
   w.EndObject();
   w.EndObject();

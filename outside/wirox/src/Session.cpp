@@ -58,6 +58,9 @@ constexpr int kBackoffSteps = 4;
 constexpr size_t kMaxMessageBytes = 512u * 1024 * 1024;
 constexpr size_t kReadPiece = 256u * 1024;
 constexpr size_t kKeptReadBuffer = 4u * 1024 * 1024;
+// A client masks what it sends through this buffer, one TLS write per fill:
+// the default 4 KiB made a 4 KiB record and a send for every 4 KiB of an upload.
+constexpr size_t kMaskBuffer = 64u * 1024;
 
 using Json = rapidjson::Document;
 
@@ -219,6 +222,7 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl>, public Wir
     ++generation_;
     ws_ = std::make_unique<Stream>(io_, ssl_);
     ws_->read_message_max(kMaxMessageBytes);
+    ws_->write_buffer_bytes(kMaskBuffer);
     ws_->binary(true);
     SSL_set_tlsext_host_name(ws_->next_layer().native_handle(), params_.host.c_str());
     ArmLoginTimer();
