@@ -671,6 +671,7 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
 
   VehicleStatus StatusAt(int index) const {
     VehicleStatus status = movement_.At(index, routeStart_ + clock_);
+    if (!Settings().offlineSpells) status.online = true;
     if (takenOffline_.count(index) != 0) status.online = false;
     return status;
   }
