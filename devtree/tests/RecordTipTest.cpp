@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "DevTreeFixture.h"
@@ -52,11 +53,13 @@ class RecordTipTest : public DevPaneFixture<RecordingFilesPane> {
 // Only a channel of a vehicle with a running recording shows its file, in a
 // tip for a 5 x 5 rectangle at the cursor after one second.
 TEST_F(RecordTipTest, HoveringARecordingChannelTipsItsFile) {
-  CDevGroup* company = AddGroup(0, "!Tip Co");
+  // The fleet outlives the test: a name of its own finds this run's company.
+  const std::string name = "!Tip Co " + std::to_string(devtreetest::NextId());
+  CDevGroup* company = AddGroup(0, name.c_str());
   CVehicleBase* van = AddVehicle(company->GetInfo()->nID, "van", 1, 1, 2);
   pane_->Start();
   RunTasks();
-  const HTREEITEM co = FindCompany(pane_->GetTree(), L"!Tip Co");
+  const HTREEITEM co = FindCompany(pane_->GetTree(), CString(name.c_str()));
   pane_->GetTree().Expand(co, TVE_EXPAND);
   const HTREEITEM vanItem = FindChild(pane_->GetTree(), co, L"van");
   pane_->GetTree().Expand(vanItem, TVE_EXPAND);
