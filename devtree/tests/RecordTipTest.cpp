@@ -37,8 +37,10 @@ class RecordTipTest : public DevPaneFixture<RecordingFilesPane> {
   // A mouse move over the middle of the item's text, as the pane sees it
   // before the tree does; the point in tree coordinates.
   CPoint HoverOver(HTREEITEM item, WPARAM buttons = 0) {
+    // Earlier tests' companies may push the item below the pane's bottom.
+    pane_->GetTree().EnsureVisible(item);
     CRect text;
-    pane_->GetTree().GetItemRect(item, &text, TRUE);
+    EXPECT_TRUE(pane_->GetTree().GetItemRect(item, &text, TRUE));
     const CPoint point = text.CenterPoint();
     MSG msg = {};
     msg.hwnd = pane_->GetTree().GetSafeHwnd();
