@@ -134,9 +134,11 @@ TEST_F(DeviceTransferSimTest, FirmwareIsUploadedOnceAndInstalledOnTenDevicesInTu
   };
   ASSERT_TRUE(qt::PumpUntil([&] { return doneCount() >= 3 && dialog.IsServingDevice(); }))
       << "three upgraded";
-  const int stoppedRow = dialog.GetCurrentRow();
   const int closedBefore = tips.Closed();
   Click(dialog, CDlgEquipmentPromote::IDC_START);
+  // A device may finish while the question is up and the next one start:
+  // the stop lands on the row served when it is answered.
+  const int stoppedRow = dialog.GetCurrentRow();
   EXPECT_LT(closedBefore, tips.Closed()) << "the operator is asked before the device phase stops";
   EXPECT_FALSE(dialog.IsServingDevice());
   EXPECT_EQ(CString(L"Stop"), list.GetItemText(stoppedRow, CDlgEquipmentPromote::COL_STATE));

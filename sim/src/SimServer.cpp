@@ -13,6 +13,7 @@
 #include <rapidjson/writer.h>
 
 #include <algorithm>
+#include <atomic>
 #include <ctime>
 #include <deque>
 #include <future>
@@ -228,6 +229,7 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
   void Update(const std::function<void(SimSettings&)>& change) {
     std::lock_guard<std::mutex> lock(settingsMutex_);
     change(settings_);
+    offlineSpells_ = settings_.offlineSpells;
     devicesJson_.clear();
   }
 
@@ -673,6 +675,7 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
 
   VehicleStatus StatusAt(int index) const {
     VehicleStatus status = movement_.At(index, routeStart_ + clock_);
+    if (!offlineSpells_) status.online = true;
     if (takenOffline_.count(index) != 0) status.online = false;
     return status;
   }
@@ -780,6 +783,8 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
   // is the one a track query for that time gives.
   double routeStart_;
   double clock_ = 0;
+  // The settings' copy read under settingsMutex_ as well as outside it.
+  std::atomic<bool> offlineSpells_{options_.settings.offlineSpells};
   std::set<int> takenOffline_;        // vehicle indexes held offline by SetOnline
   std::vector<bool> pushedOffline_;   // by vehicle index: its last push said offline
   std::deque<SimAlarm> alarms_;
