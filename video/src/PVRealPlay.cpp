@@ -122,7 +122,10 @@ void CPVRealPlay::StopVideo() {
 
 bool CPVRealPlay::MakeLastChannelPath() {
   if (m_pCell == nullptr || m_pCell->GetViewKind() != 0) return false;
-  m_strLastPath.Format(L"%sreal_%d_%d", CMgrConfig::GetInstance()->GetPreviewFolder().GetString(),
+  // Before a login there is no user folder; the remembered channel would land in the working folder.
+  const CString folder = CMgrConfig::GetInstance()->GetPreviewFolder();
+  if (folder.IsEmpty()) return false;
+  m_strLastPath.Format(L"%sreal_%d_%d", folder.GetString(),
                        m_pCell->GetPaneNumber(), m_pCell->GetIndex() + 1);
   return true;
 }
