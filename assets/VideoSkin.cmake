@@ -45,3 +45,33 @@ view_button(dlg_pane_full_screen dlg_pane_full_screen_over full_screen)
 view_button(dlg_pane_exit_full_screen dlg_pane_exit_full_screen_over exit_full_screen)
 skin_picture(Default/video_retry.png Default/video_retry.svg.in "FILL=#1c2430" "EDGE=#7ebe61" "GLYPHCOLOR=#7ebe61")
 skin_picture(Default/video_retry_over.png Default/video_retry.svg.in "FILL=#24405c" "EDGE=#3d8ef0" "GLYPHCOLOR=#ffffff")
+
+# The wide size and mode buttons with their drop arrow, and the narrow drop
+# buttons of the capture, start and stop menus.
+set(view_drop_arrow "<path d='M-3 -1.5 L0 1.5 L3 -1.5'/>")
+set(view_tool_size "<rect x='4.5' y='5.5' width='15' height='9' rx='1'/><path d='M8 8 H11 M16 12 H13'/><g transform='translate(31 10)'>${view_drop_arrow}</g>")
+set(view_tool_mode "<path d='M5 14 A7 7 0 0 1 19 14'/><path d='M12 14 L15.5 9.5'/><g transform='translate(31 10)'>${view_drop_arrow}</g>")
+set(view_tool_drop "<g transform='translate(8.5 10)'>${view_drop_arrow}</g>")
+function(view_tool normal over glyph width)
+  math(EXPR w1 "${width} - 1")
+  skin_picture(Default/${normal}.jpg Default/view_tool.svg.in "GLYPH=${view_tool_${glyph}}" W=${width} W1=${w1}
+               "BACK=#c8c8c8" "FILL=#f3f5f8" "EDGE=#9aa3ad" "GLYPHCOLOR=#3a4450")
+  skin_picture(Default/${over}.jpg Default/view_tool.svg.in "GLYPH=${view_tool_${glyph}}" W=${width} W1=${w1}
+               "BACK=#c8c8c8" "FILL=#3d8ef0" "EDGE=#3d8ef0" "GLYPHCOLOR=#ffffff")
+  set(QORVI_SKIN_OUTPUTS ${QORVI_SKIN_OUTPUTS} PARENT_SCOPE)
+endfunction()
+view_tool(dlg_pane_view_size dlg_pane_view_size_over size 40)
+view_tool(dlg_pane_view_mode dlg_pane_view_mode_over mode 40)
+view_tool(dlg_pane_view_drop dlg_pane_view_drop_over drop 17)
+
+# The colour dialog's row icons: brightness, contrast, hue, saturation.
+set(color_glyph_bri "<circle cx='10' cy='10' r='3.5'/><path d='M10 2.5 V4.5 M10 15.5 V17.5 M2.5 10 H4.5 M15.5 10 H17.5 M4.7 4.7 L6.1 6.1 M13.9 13.9 L15.3 15.3 M4.7 15.3 L6.1 13.9 M13.9 6.1 L15.3 4.7'/>")
+set(color_glyph_con "<circle cx='10' cy='10' r='7'/><path d='M10 3 A7 7 0 0 1 10 17 Z' fill='#3a4450'/>")
+set(color_glyph_hue "<path d='M10 3 C13 7.5 15 10 15 12.5 A5 5 0 0 1 5 12.5 C5 10 7 7.5 10 3 Z'/>")
+set(color_glyph_sat "<rect x='3.5' y='5' width='13' height='10' rx='1.5'/><path d='M6 12.5 L9 8.5 L11.5 11 L13 9.5 L14.5 12.5'/>")
+foreach(icon bri con hue sat)
+  skin_picture(Default/color_${icon}.png Default/color_icon.svg.in "GLYPH=${color_glyph_${icon}}")
+endforeach()
+
+# The picture of an empty cell.
+skin_picture(Default/video_bk.jpg Default/video_bk.svg)

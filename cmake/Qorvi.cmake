@@ -155,7 +155,9 @@ function(qorvi_add_fuzzer name)
   set(scratch ${CMAKE_BINARY_DIR}/fuzz/${name}_corpus)
   file(MAKE_DIRECTORY ${scratch})
   add_test(NAME ${name} COMMAND ${name} -runs=20000 -max_total_time=60 ${scratch} ${F_CORPUS})
-  set_tests_properties(${name} PROPERTIES LABELS fuzz)
+  # The font libraries' process-wide caches are not leaks of ours, here as in the tests.
+  set_tests_properties(${name} PROPERTIES LABELS fuzz ENVIRONMENT
+    "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/platform/testing/lsan.supp print_suppressions=0")
 endfunction()
 
 # Builds the shared library <target> with hidden symbols and exports its

@@ -15,6 +15,7 @@
 #include "MutexLock.h"
 #include "ObjPool.h"
 
+class CDlgPaneMap;
 class CVehicleBase;
 struct _GPSVehicleAlarm;
 struct SnapshotPictureInfo;
@@ -65,6 +66,8 @@ class CDlgPaneEvent : public CDlgSkinPane {
   void AddVehiAlarm(const _GPSVehicleAlarm* alarm, int select);
   int GetAlarmCount() const { return static_cast<int>(m_lstAlarms.size()); }
   const _GPSVehicleAlarm* GetAlarm(int n) const;
+  // The address found for alarm n, empty until it arrives.
+  CString GetAlarmAddress(int n) const;
 
   // Monitored vehicles. Adds and removals return 0 while the pane is busy
   // adding or removing.
@@ -119,26 +122,35 @@ class CDlgPaneEvent : public CDlgSkinPane {
   int GetDevDataCount() const { return static_cast<int>(m_lstDevData.size()); }
 
  protected:
+  BOOL OnInitDialog() override;
   void DrawBk(CDC* pDC) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   afx_msg void OnTimer(UINT_PTR nIDEvent);
   afx_msg void OnDestroy();
   afx_msg LRESULT OnSnapshotState(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnSnapshotPicture(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnAlarmAddress(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
  private:
   class UpdateTask;
 
   MonitoringInfo* Monitor(CVehicleBase* vehicle);
+  // The main map pane, or null while there is none.
+  static CDlgPaneMap* MainMap();
+  static void OnMapVehicleClicked(int vehicleId, void* user);
+  void PutOnMap(MonitoringInfo* info, int withStatusText);
+  void UpdateMapVehicle(MonitoringInfo* info);
   void Unmonitor(MonitoringInfo* info);
   void ReturnPendingRows();
+  void ReleaseAlarm(_GPSVehicleAlarm* alarm);
   void ReleaseAlarms();
   void AddDevDataRow(char* record);
 
   CMutexLock m_Lock;
   std::deque<_tagEventInfo*> m_lstRows;
   std::deque<_GPSVehicleAlarm*> m_lstAlarms;
+  std::map<const _GPSVehicleAlarm*, CString> m_mapAlarmAddress;
   CMonitoringInfoStore m_Store;
   int m_nMonitorState = MONITOR_IDLE;
   int m_nSelectedVehicle = -1;

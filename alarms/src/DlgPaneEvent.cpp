@@ -3,9 +3,14 @@
 #include <atomic>
 #include <cstring>
 #include <cwchar>
+#include <memory>
+#include <vector>
 
+#include "AlarmMarkerManager.h"
 #include "AutoLock.h"
 #include "DevBase.h"
+#include "DlgPaneMap.h"
+#include "DlgPaneMapManager.h"
 #include "DlgWaiting.h"
 #include "DownObject.h"
 #include "GpsRecords.h"
@@ -16,10 +21,12 @@
 #include "MyTask.h"
 #include "SnapshotPictureInfo.h"
 #include "UIManager.h"
+#include "UnitText.h"
 #include "VMgrGroup.h"
 #include "VMgrVehicle.h"
 #include "VehicleBase.h"
 #include "jobhive.h"
+#include "vuzedar.h"
 
 namespace {
 
@@ -55,6 +62,7 @@ ON_WM_TIMER()
 ON_WM_DESTROY()
 ON_MESSAGE(WM_EVENT_SNAPSHOT_STATE, OnSnapshotState)
 ON_MESSAGE(WM_EVENT_SNAPSHOT_PICTURE, OnSnapshotPicture)
+ON_MESSAGE(WM_PANE_EVENT_MARKER_ALARM, OnAlarmAddress)
 END_MESSAGE_MAP()
 
 CDlgPaneEvent::CDlgPaneEvent(CWnd* pParent) : CDlgSkinPane(IDD, pParent) { g_pPane.store(this); }
@@ -85,6 +93,13 @@ CObjPool<_GPSVehicleAlarm>& CDlgPaneEvent::AlarmPool() {
   return pool;
 }
 
+BOOL CDlgPaneEvent::OnInitDialog() {
+  CDlgSkinPane::OnInitDialog();
+  if (CDlgPaneMap* map = MainMap()) map->SetVehicleClickHandler(&CDlgPaneEvent::OnMapVehicleClicked, this);
+  CAlarmMarkerManager::GetInstance()->SetEventWnd(GetSafeHwnd());
+  return TRUE;
+}
+
 LRESULT CDlgPaneEvent::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_PANE_EVENT_ADD) {
     AddEventInfo(reinterpret_cast<_tagEventInfo*>(wParam));
@@ -94,6 +109,8 @@ LRESULT CDlgPaneEvent::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void CDlgPaneEvent::OnDestroy() {
+  CAlarmMarkerManager* markers = CAlarmMarkerManager::GetInstance();
+  if (markers->GetEventWnd() == GetSafeHwnd()) markers->SetEventWnd(nullptr);
   ReturnPendingRows();
   KillTimer(TIMER_MONITOR_REFRESH);
   ClearVehiRunning();
@@ -105,6 +122,9 @@ void CDlgPaneEvent::ReturnPendingRows() {
   MSG msg;
   while (::PeekMessageW(&msg, GetSafeHwnd(), WM_PANE_EVENT_ADD, WM_PANE_EVENT_ADD, PM_REMOVE)) {
     if (msg.wParam != 0) EventPool().Release(reinterpret_cast<_tagEventInfo*>(msg.wParam));
+  }
+  while (::PeekMessageW(&msg, GetSafeHwnd(), WM_PANE_EVENT_MARKER_ALARM, WM_PANE_EVENT_MARKER_ALARM, PM_REMOVE)) {
+    delete reinterpret_cast<AlarmAddressResult*>(msg.wParam);
   }
 }
 
@@ -139,10 +159,14 @@ void CDlgPaneEvent::AddVehiAlarm(const _GPSVehicleAlarm* alarm, int select) {
   if (copy == nullptr) return;
   memcpy(copy, alarm, sizeof(*copy));
   if (static_cast<int>(m_lstAlarms.size()) >= kMaxRows) {
-    AlarmPool().Release(m_lstAlarms.back());
+    ReleaseAlarm(m_lstAlarms.back());
     m_lstAlarms.pop_back();
   }
   m_lstAlarms.push_front(copy);
+  CAlarmMarkerManager* markers = CAlarmMarkerManager::GetInstance();
+  const CString noAddress;
+  markers->AddAlarm(copy, &noAddress, 0);
+  markers->RequestAddress(copy);
   if (select == 0) return;
   const std::string idno(copy->szDevIDNO, strnlen(copy->szDevIDNO, sizeof(copy->szDevIDNO)));
   if (CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevIdno(idno.c_str())) SelectVehicle(vehicle->GetId());
@@ -153,9 +177,29 @@ const _GPSVehicleAlarm* CDlgPaneEvent::GetAlarm(int n) const {
   return m_lstAlarms[static_cast<size_t>(n)];
 }
 
+CString CDlgPaneEvent::GetAlarmAddress(int n) const {
+  auto found = m_mapAlarmAddress.find(GetAlarm(n));
+  return found != m_mapAlarmAddress.end() ? found->second : CString();
+}
+
+void CDlgPaneEvent::ReleaseAlarm(_GPSVehicleAlarm* alarm) {
+  CAlarmMarkerManager::GetInstance()->DelAlarmMarker(alarm);
+  m_mapAlarmAddress.erase(alarm);
+  AlarmPool().Release(alarm);
+}
+
 void CDlgPaneEvent::ReleaseAlarms() {
-  for (_GPSVehicleAlarm* alarm : m_lstAlarms) AlarmPool().Release(alarm);
+  for (_GPSVehicleAlarm* alarm : m_lstAlarms) ReleaseAlarm(alarm);
   m_lstAlarms.clear();
+}
+
+// A result for an alarm that has left the list is dropped without touching it.
+LRESULT CDlgPaneEvent::OnAlarmAddress(WPARAM wParam, LPARAM) {
+  std::unique_ptr<AlarmAddressResult> result(reinterpret_cast<AlarmAddressResult*>(wParam));
+  if (result != nullptr && CAlarmMarkerManager::GetInstance()->ApplyAddress(*result)) {
+    m_mapAlarmAddress[reinterpret_cast<const _GPSVehicleAlarm*>(result->nUser)] = result->strAddress;
+  }
+  return 0;
 }
 
 // ---- Monitored vehicles ----------------------------------------------------------------------
@@ -167,19 +211,51 @@ MonitoringInfo* CDlgPaneEvent::Monitor(CVehicleBase* vehicle) {
   return info;
 }
 
+CDlgPaneMap* CDlgPaneEvent::MainMap() {
+  CDlgPaneMapManager* manager = CDlgPaneMapManager::GetInstance();
+  return manager != nullptr ? manager->GetPaneMap() : nullptr;
+}
+
+void CDlgPaneEvent::OnMapVehicleClicked(int vehicleId, void* user) {
+  if (user != nullptr) static_cast<CDlgPaneEvent*>(user)->SelectVehicle(vehicleId);
+}
+
+void CDlgPaneEvent::PutOnMap(MonitoringInfo* info, int withStatusText) {
+  CDlgPaneMap* map = MainMap();
+  if (map == nullptr || info == nullptr || info->nMapKey != 0) return;
+  map->InsertVehicle(&info->nMapKey, info->pVehicle, 0);
+  if (withStatusText != 0) map->UpdateVehicle(info->nMapKey, info->pVehicle, 1, CString());
+}
+
+// A vehicle without a valid position, or without a device that reports one, keeps its icon where it is.
+void CDlgPaneEvent::UpdateMapVehicle(MonitoringInfo* info) {
+  CDlgPaneMap* map = MainMap();
+  if (map == nullptr || info->nMapKey == 0) return;
+  CVehicleBase* vehicle = info->pVehicle;
+  const _GPSVehicleState* state = vehicle->GetGpsState();
+  if (state == nullptr || vehicle->GetGpsDevice() == nullptr) return;
+  if (!IsGpsValid(*state) && !IsStatusBit18Set(*state)) return;
+  map->UpdateVehicle(info->nMapKey, vehicle, 1, CString());
+  info->bOnMap = 1;
+}
+
 // The vehicle lets go of its record before the record goes back to the pool.
 void CDlgPaneEvent::Unmonitor(MonitoringInfo* info) {
   if (info == nullptr || info->pVehicle == nullptr) return;
+  if (info->nMapKey != 0) {
+    if (CDlgPaneMap* map = MainMap()) map->DeleteVehicle(info->nMapKey);
+    info->nMapKey = 0;
+  }
   CVehicleBase* vehicle = info->pVehicle;
   vehicle->SetMonitorEntry(nullptr);
   if (vehicle->GetId() == m_nSelectedVehicle) m_nSelectedVehicle = -1;
   if (m_hDevPane != nullptr) ::PostMessageW(m_hDevPane, kDevStatusChanged, static_cast<WPARAM>(MainDevId(vehicle)), 0);
 }
 
-int CDlgPaneEvent::AddVehiRunning(CVehicleBase* vehicle, int, int) {
+int CDlgPaneEvent::AddVehiRunning(CVehicleBase* vehicle, int, int statusText) {
   if (IsMonitorListBusy()) return 0;
   m_nMonitorState = MONITOR_ADDING;
-  if (vehicle != nullptr) Monitor(vehicle);
+  if (vehicle != nullptr) PutOnMap(Monitor(vehicle), statusText);
   m_nMonitorState = MONITOR_IDLE;
   return 1;
 }
@@ -206,10 +282,18 @@ int CDlgPaneEvent::AddDevList(const VehicleMap& vehicles) {
   m_nMonitorState = MONITOR_ADDING;
   CDlgWaiting::GetInstance()->ShowWaitingWindow(kWaitingTimeoutMs, TRUE);
   m_Store.SetAutoOrder(false);
+  std::vector<MonitoringInfo*> added;
   for (const auto& entry : vehicles) {
-    if (entry.second != nullptr) Monitor(entry.second);
+    MonitoringInfo* info = entry.second != nullptr ? Monitor(entry.second) : nullptr;
+    if (info != nullptr) added.push_back(info);
   }
   m_Store.SetAutoOrder(true);
+  CDlgPaneMap* map = MainMap();
+  if (map != nullptr) {
+    map->StopVehicleListTimer();
+    for (MonitoringInfo* info : added) PutOnMap(info, 1);
+    map->StartVehicleListTimer();
+  }
   CDlgWaiting::GetInstance()->Show(FALSE);
   m_nMonitorState = MONITOR_IDLE;
   return 1;
@@ -273,6 +357,7 @@ int CDlgPaneEvent::UpdateVehiRunning(int vehicleId) {
   MonitoringInfo* info = nullptr;
   const int row = m_Store.FindIndexById(vehicleId, &info);
   if (row < 0 || info == nullptr || info->pVehicle == nullptr) return -1;
+  UpdateMapVehicle(info);
   const int image = CMgrDevIcon::GetVehicleListImage(info->pVehicle);
   if (image != info->nListImage) {
     info->nListImage = image;
@@ -309,6 +394,9 @@ void CDlgPaneEvent::SelectVehicle(int vehicleId) {
   if (vehicleId == m_nSelectedVehicle) return;
   m_nSelectedVehicle = vehicleId;
   if (UpdateVehiRunning(vehicleId) < 0) return;
+  MonitoringInfo* info = m_Store.FindById(vehicleId);
+  CDlgPaneMap* map = MainMap();
+  if (map != nullptr && info != nullptr && info->nMapKey != 0) map->SelectVehicle(info->nMapKey, 1);
   const bool treeBusy = m_pDevPaneSelecting != nullptr && *m_pDevPaneSelecting != 0;
   if (m_hDevPane != nullptr && !treeBusy) {
     ::SendMessageW(m_hDevPane, kDevSelectVehicle, static_cast<WPARAM>(vehicleId), 0);

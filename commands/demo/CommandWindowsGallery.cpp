@@ -4,23 +4,37 @@
 // in one language, and writes one screenshot per window:
 // qorvi-command-windows <english|chinese> <out-prefix>
 // gives <out-prefix>-text.png, -portdata.png, -presets.png, -preset-edit.png,
-// -dispatch.png, -sms.png, -control.png, -period.png and -datatrans.png:
-// besides, the control password prompt, the business period picker and the
-// transparent data window (its channel finds no server here).
+// -dispatch.png, -sms.png, -control.png, -period.png, -datatrans.png,
+// -promote.png, -sendfile.png, -notice.png, -smscommand.png, -modnum.png and
+// -taskevent.png: besides, the control password prompt, the business period
+// picker, the transparent data window (its channel finds no server here),
+// the firmware, file and notice upgrade windows in the middle of a run, the
+// SMS command windows and the task event window.
 #include <afxwin.h>
 
+#include <cstring>
+#include <initializer_list>
 #include <list>
+#include <utility>
 #include <string>
 
 #include "ConfigSelvoINI.h"
 #include "DlgBusinessTime.h"
 #include "DlgCmdSend.h"
 #include "DlgDataTrans.h"
+#include "DlgDevSendMessage.h"
+#include "DlgDevSendMsgModNum.h"
+#include "DlgDevUpgrade.h"
+#include "DlgEquipmentPromote.h"
 #include "DlgSendCMD.h"
 #include "DlgSendCtrlSet.h"
+#include "DlgSendFileToDev.h"
 #include "DlgSendSMS.h"
 #include "DlgSetTtsText.h"
 #include "DlgTTSText.h"
+#include "DlgTaskEventInfo.h"
+#include "FactoryDevice.h"
+#include "FactoryVehicle.h"
 #include "Language.h"
 #include "VMgrVehicle.h"
 #include "VehicleBase.h"
@@ -46,6 +60,84 @@ bool Shot(CWnd& window, const std::string& prefix, const char* name) {
 void Place(CWnd& window, int x, int y) {
   window.SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   window.ShowWindow(SW_SHOW);
+}
+
+void SetRow(CListCtrl& list, int row, std::initializer_list<std::pair<int, CString>> cells) {
+  for (const auto& cell : cells) list.SetItemText(row, cell.first, cell.second);
+}
+
+bool ShootTransferWindows(const std::string& prefix, bool chinese) {
+  bool written = true;
+  CDlgEquipmentPromote promote;
+  promote.Create(CDlgEquipmentPromote::IDD, nullptr);
+  for (int i = 1; i <= 4; ++i) promote.AddDevice(i);
+  CListCtrl& promoteList = promote.GetList();
+  SetRow(promoteList, 0, {{2, L"100%"}, {3, LangText(39935)}, {4, L"SUCCESS"}});
+  SetRow(promoteList, 1, {{2, L"40%"}, {3, LangText(39934)}});
+  SetRow(promoteList, 2, {{3, LangText(39906)}});
+  SetRow(promoteList, 3, {{3, LangText(39906)}});
+  promote.SetDlgItemText(CDlgEquipmentPromote::IDC_FILE_PATH, L"/srv/firmware/MDVR_V3.1.4.bin");
+  promote.SetDlgItemText(CDlgEquipmentPromote::IDC_FILE_DESC, LangText(39903) + L"V3.1.4," + LangText(39904) + L":MDVR");
+  promote.SetDlgItemText(CDlgEquipmentPromote::IDC_UPLOAD_STATUS, LangText(39920) + L"100%");
+  Place(promote, 40, 40);
+  written &= Shot(promote, prefix, "promote");
+  promote.ShowWindow(SW_HIDE);
+
+  CDlgSendFileToDev sendFile;
+  sendFile.Create(CDlgSendFileToDev::IDD, nullptr);
+  for (int i = 1; i <= 3; ++i) sendFile.AddDevices(3, i);
+  CListCtrl& sendList = sendFile.GetList();
+  SetRow(sendList, 0, {{1, L"100%"}, {2, LangText(40058)}, {3, L"SUCCESS"}});
+  SetRow(sendList, 1, {{1, L"65%"}, {2, LangText(39934)}});
+  SetRow(sendList, 2, {{2, LangText(10544)}});
+  sendFile.SetDlgItemText(CDlgSendFileToDev::IDC_FILE_PATH, L"/srv/pictures/route-map.jpg");
+  sendFile.SetDlgItemText(CDlgSendFileToDev::IDC_UPLOAD_STATUS, LangText(40052) + L"100%");
+  Place(sendFile, 40, 40);
+  written &= Shot(sendFile, prefix, "sendfile");
+  sendFile.ShowWindow(SW_HIDE);
+
+  CDlgDevUpgrade notice;
+  notice.Create(CDlgDevUpgrade::IDD, nullptr);
+  for (int i = 1; i <= 3; ++i) notice.AddDevice(i);
+  SetRow(notice.GetDeviceList(), 0, {{1, LangText(40056)}});
+  SetRow(notice.GetDeviceList(), 1, {{1, LangText(40051)}});
+  CListCtrl& files = notice.GetFileList();
+  files.InsertItem(0, L"cam_V2.1_b.bin");
+  SetRow(files, 0, {{1, L"V2.1"}, {2, LangText(40056)}, {3, L"/srv/firmware/cam_V2.1_b.bin"}});
+  notice.SetDlgItemText(CDlgDevUpgrade::IDC_FILE_PATH, L"/srv/firmware/cam_V2.1_b.bin");
+  notice.SetDlgItemText(CDlgDevUpgrade::IDC_UPLOAD_STATUS, LangText(40052) + L"100%");
+  Place(notice, 40, 40);
+  written &= Shot(notice, prefix, "notice");
+  notice.ShowWindow(SW_HIDE);
+
+  CDlgDevSendMessage smsCommand;
+  smsCommand.Create(CDlgDevSendMessage::IDD, nullptr);
+  for (int i = 1; i <= 3; ++i) smsCommand.AddVehicle(i);
+  smsCommand.SelectCommand(CDlgDevSendMessage::CMD_SET_IP);
+  Place(smsCommand, 60, 60);
+  written &= Shot(smsCommand, prefix, "smscommand");
+  smsCommand.ShowWindow(SW_HIDE);
+
+  CDlgDevSendMsgModNum modNum;
+  modNum.SetDevUser(2, L"admin", L"");
+  modNum.SetCommand(CDlgDevSendMsgModNum::CMD_SET_NUMBER);
+  modNum.Create(CDlgDevSendMsgModNum::IDD, nullptr);
+  Place(modNum, 80, 80);
+  written &= Shot(modNum, prefix, "modnum");
+  modNum.ShowWindow(SW_HIDE);
+
+  CDlgTaskEventInfo taskEvent;
+  taskEvent.SetTexts(chinese ? L"货物配送" : L"Delivery", chinese ? L"将20箱货物送到东区仓库" : L"Take 20 boxes to the east depot",
+                     L"2026-12-14 08:00:00", L"2026-12-14 12:00:00", chinese ? L"东区仓库" : L"East depot");
+  taskEvent.SetRemark(chinese ? L"预计10:30到达" : L"Arriving about 10:30");
+  taskEvent.Create(CDlgTaskEventInfo::IDD, nullptr);
+  Place(taskEvent, 80, 80);
+  written &= Shot(taskEvent, prefix, "taskevent");
+
+  for (CWnd* window : std::initializer_list<CWnd*>{&taskEvent, &modNum, &smsCommand, &notice, &sendFile, &promote}) {
+    window->DestroyWindow();
+  }
+  return written;
 }
 
 }  // namespace
@@ -162,6 +254,8 @@ int main(int argc, char** argv) {
   terminal.SetDlgItemText(CDlgDataTrans::IDC_SEND_TEXT, L"AT+GPS?");
   Place(terminal, 60, 60);
   written &= Shot(terminal, prefix, "datatrans");
+  terminal.ShowWindow(SW_HIDE);
+  written &= ShootTransferWindows(prefix, chinese);
 
   AfxSetThread(nullptr);
   terminal.DestroyWindow();

@@ -8,6 +8,8 @@
 #include <string>
 
 class CListCtrl;
+class CMenu;
+class CDevBase;
 class CVehicleBase;
 class COleDataObject;
 
@@ -26,6 +28,9 @@ enum { kMaxRecordLines = 500 };
 // The vehicles of kind 1 (every vehicle) or 2 (group `id` with its
 // sub-groups) that pass the "every vehicle" filter, by IDNO.
 void CollectVehicles(int kind, int id, std::map<std::string, CVehicleBase*>& out);
+// The devices of the online vehicles of device types 1 and 3 (fee normal or
+// due soon) in group `id` and its sub-groups, by device id.
+void CollectGroupDevices(int id, std::map<int, CDevBase*>& out);
 // Appends "time\r\ntext" to the pane (emptied first past 500 lines) and
 // scrolls to its end; an empty text adds nothing.
 void AddRecord(CEdit& pane, const CString& text);
@@ -40,5 +45,21 @@ void DeleteSelectedRows(CListCtrl& list);
 // be read.
 BOOL HasDevNode(COleDataObject* data);
 BOOL ReadDevNode(COleDataObject* data, int* kind, int* id);
+
+// Appends the preset texts of config.ini [TTS] "tts0" to "tts19" that are not
+// empty, each as command 33211 + its index, a separator when any was added,
+// and the settings command 33231.
+enum { ID_PRESET_FIRST = 33211, ID_PRESET_SETTINGS = 33231, kPresetSlots = 20 };
+void AppendPresetItems(CMenu* menu);
+
+// The SMS command of a device login: "*user,password,", then "1,phone" with a
+// receipt or "0,110" without, then "," and the command. Empty when it does
+// not fit the command's 70-character buffer (terminator included): a cut
+// command would tell the device something else.
+enum { kSmsCommandChars = 70 };
+CString BuildSmsCommand(const CString& user, const CString& password, bool receipt, const CString& phone,
+                        const CString& command);
+// Opens the command description document of the current language.
+void OpenSmsCommandDoc(CWnd* owner);
 
 }  // namespace CmdWindow

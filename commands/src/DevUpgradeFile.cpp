@@ -12,11 +12,6 @@ namespace {
 
 enum { PROTOCOL_SPECIAL = 1 };
 
-CString UpgradeText(int id) {
-  CString text;
-  return CLanguage::GetInstance()->GetText(text, id);
-}
-
 // The position of the last path separator; the platform takes "\" and "/".
 int LastSeparator(const CString& path) { return std::max(path.ReverseFind(L'\\'), path.ReverseFind(L'/')); }
 
@@ -63,11 +58,11 @@ int UfdNameRule(const CString& path, CString& versionName, CString& versionNumbe
     const CString field = rest.Left(at);
     rest = rest.Mid(at + 1);
     ++found;
-    if (found == 1) versionNumber = UpgradeText(39938) + L":" + field + L"\t\t";
-    if (found == 2) versionNumber += UpgradeText(39939) + L":" + field;
-    if (found == 3) versionName = UpgradeText(39940) + L":" + field + L"\t\t";
+    if (found == 1) versionNumber = LangText(39938) + L":" + field + L"\t\t";
+    if (found == 2) versionNumber += LangText(39939) + L":" + field;
+    if (found == 3) versionName = LangText(39940) + L":" + field + L"\t\t";
   }
-  versionName += UpgradeText(39941) + L":" + rest;
+  versionName += LangText(39941) + L":" + rest;
   return found == 3 ? 1 : 0;
 }
 

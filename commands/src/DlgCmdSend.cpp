@@ -27,14 +27,8 @@
 namespace {
 
 enum { MENU_DEVICE = 135, SUBMENU_PRESETS = 28 };
-constexpr int kPresetSlots = 20;
 constexpr UINT kTickedState = 0x2000;
 constexpr UINT kStateImageMask = 0xF000;
-
-CString CmdText(int id) {
-  CString text;
-  return CLanguage::GetInstance()->GetText(text, id);
-}
 
 void EmptyMenu(CMenu* menu) {
   while (menu->GetMenuItemCount() > 0) menu->DeleteMenu(0, MF_BYPOSITION);
@@ -73,12 +67,12 @@ BOOL CDlgCmdSend::OnInitDialog() {
   CMgrDevIcon::LoadTreeImages(&m_imgList, CPathManager::GetInstance()->GetCommonFolder());
   m_lstDevice.SetImageList(&m_imgList, LVSIL_SMALL);
   CDevCtrlMgr::GetInstance()->AppendCtrl(new CDevListCtrl(&m_lstDevice, this));
-  SetDlgItemText(IDC_RECORD_LABEL, CmdText(39719));
-  SetDlgItemText(IDC_SEND_LABEL, CmdText(39720));
-  m_btnOK.SetWindowText(CmdText(39712));
-  m_btnCancel.SetWindowText(CmdText(39713));
+  SetDlgItemText(IDC_RECORD_LABEL, LangText(39719));
+  SetDlgItemText(IDC_SEND_LABEL, LangText(39720));
+  m_btnOK.SetWindowText(LangText(39712));
+  m_btnCancel.SetWindowText(LangText(39713));
   m_lstDevice.SetExtendedStyle(m_lstDevice.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
-  m_lstDevice.InsertColumn(0, CmdText(39718), LVCFMT_LEFT, 120);
+  m_lstDevice.InsertColumn(0, LangText(39718), LVCFMT_LEFT, 120);
   FitListLastColumn(&m_lstDevice, 0);
   m_btnCancel.SetImages(nullptr, nullptr, nullptr, nullptr);
   m_edtSend.SetLimitText(static_cast<UINT>(m_nTextLimit));
@@ -107,11 +101,11 @@ void CDlgCmdSend::SetMsgType(int type) {
     ScreenToClient(&ok);
     MoveCtrl(ok.right, ok.top, &m_btnPreset);
     m_btnPreset.ShowWindow(SW_SHOW);
-    SetWindowText(CmdText(16076));
+    SetWindowText(LangText(16076));
     RegisterDropTarget();
   } else {
     m_btnOK.SetImages(nullptr, nullptr, nullptr, nullptr);
-    SetWindowText(CmdText(16124));
+    SetWindowText(LangText(16124));
   }
 }
 
@@ -119,13 +113,13 @@ void CDlgCmdSend::OnOK() {
   CString text;
   m_edtSend.GetWindowText(text);
   if (text.IsEmpty()) {
-    ShowMsgTip(CmdText(39714), L"", 0);
+    ShowMsgTip(LangText(39714), L"", 0);
   } else if (text.GetLength() > m_nTextLimit) {
     CString tip;
-    tip.Format(CmdText(39716), m_nTextLimit);
+    tip.Format(LangText(39716), m_nTextLimit);
     ShowMsgTip(tip, L"", 0);
   } else if (m_lstDevice.GetItemCount() == 0) {
-    ShowMsgTip(CmdText(39715), L"", 0);
+    ShowMsgTip(LangText(39715), L"", 0);
   } else if (m_pSender) {
     m_pSender->SetText(text);
     m_pSender->Send(&m_lstDevice);
@@ -249,16 +243,7 @@ void CDlgCmdSend::OnPresetDropDown() {
   CMenu* popup = menu.GetSubMenu(SUBMENU_PRESETS);
   if (popup == nullptr) return;
   EmptyMenu(popup);
-  CConfigSelvoINI* config = CConfigSelvoINI::GetInstance();
-  bool anyPreset = false;
-  for (int slot = 0; slot < kPresetSlots; ++slot) {
-    const CString text = config->GetTtsText(slot);
-    if (text.IsEmpty()) continue;
-    popup->AppendMenu(MF_STRING, ID_PRESET_FIRST + slot, text);
-    anyPreset = true;
-  }
-  if (anyPreset) popup->AppendMenu(MF_SEPARATOR, 0, L"");
-  popup->AppendMenu(MF_STRING, ID_PRESET_SETTINGS, CmdText(37023));
+  CmdWindow::AppendPresetItems(popup);
   CRect button;
   m_btnPreset.GetWindowRect(&button);
   popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_TOPALIGN, button.left, button.bottom, this);

@@ -11,11 +11,6 @@
 
 namespace {
 
-CString TransText(int id) {
-  CString text;
-  return CLanguage::GetInstance()->GetText(text, id);
-}
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CDlgDataTrans, CDlgPopupBase)
@@ -100,12 +95,12 @@ void CDlgDataTrans::OnSend() {
   CString text;
   GetDlgItemText(IDC_SEND_TEXT, text);
   if (text.IsEmpty()) {
-    ShowMsgTip(TransText(39714), L"", 0);
+    ShowMsgTip(LangText(39714), L"", 0);
     return;
   }
   if (text.GetLength() > kMaxText) {
     CString tip;
-    tip.Format(TransText(39716), static_cast<int>(kMaxText));
+    tip.Format(LangText(39716), static_cast<int>(kMaxText));
     ShowMsgTip(tip, L"", 0);
     return;
   }

@@ -18,11 +18,6 @@
 
 namespace {
 
-CString DispatchText(int id) {
-  CString text;
-  return CLanguage::GetInstance()->GetText(text, id);
-}
-
 std::string NewCommandId() {
   GUID guid = {};
   ::CoCreateGuid(&guid);
@@ -64,17 +59,17 @@ BOOL CDlgSendCMD::OnInitDialog() {
   m_imgList.Create(18, 16, ILC_COLOR24 | ILC_MASK, 32, 32);
   CMgrDevIcon::LoadTreeImages(&m_imgList, CPathManager::GetInstance()->GetCommonFolder());
   m_lstVehicle.SetImageList(&m_imgList, LVSIL_SMALL);
-  m_lstVehicle.InsertColumn(COL_NAME, DispatchText(69101), LVCFMT_LEFT, 100);
-  m_lstVehicle.InsertColumn(COL_STATUS, DispatchText(69516), LVCFMT_LEFT, 100);
+  m_lstVehicle.InsertColumn(COL_NAME, LangText(69101), LVCFMT_LEFT, 100);
+  m_lstVehicle.InsertColumn(COL_STATUS, LangText(69516), LVCFMT_LEFT, 100);
   m_lstVehicle.InsertColumn(COL_KEY, L"", LVCFMT_LEFT, 0);
   m_lstVehicle.InsertColumn(COL_STATUS_CODE, L"", LVCFMT_LEFT, 0);
   FitListLastColumn(&m_lstVehicle, COL_STATUS);
   m_lstVehicle.SetKeyStatusColumns(COL_KEY, COL_STATUS_CODE);
-  SetWindowText(DispatchText(69507));
-  SetDlgItemText(IDC_RECORD_LABEL, DispatchText(39719));
-  SetDlgItemText(IDC_TEXT_LABEL, DispatchText(39720));
-  m_btnOK.SetWindowText(DispatchText(39712));
-  m_btnCancel.SetWindowText(DispatchText(39713));
+  SetWindowText(LangText(69507));
+  SetDlgItemText(IDC_RECORD_LABEL, LangText(39719));
+  SetDlgItemText(IDC_TEXT_LABEL, LangText(39720));
+  m_btnOK.SetWindowText(LangText(39712));
+  m_btnCancel.SetWindowText(LangText(39713));
   m_btnOK.SetImages(nullptr, nullptr, nullptr, nullptr);
   m_btnCancel.SetImages(nullptr, nullptr, nullptr, nullptr);
   RegisterDropTarget();
@@ -122,17 +117,17 @@ void CDlgSendCMD::OnOK() {
   CString text;
   m_edtText.GetWindowText(text);
   if (text.IsEmpty()) {
-    ShowMsgTip(DispatchText(39714), L"", 0);
+    ShowMsgTip(LangText(39714), L"", 0);
     return;
   }
   if (text.GetLength() > kTextLimit) {
     CString tip;
-    tip.Format(DispatchText(39716), static_cast<int>(kTextLimit));
+    tip.Format(LangText(39716), static_cast<int>(kTextLimit));
     ShowMsgTip(tip, L"", 0);
     return;
   }
   if (m_lstVehicle.GetItemCount() == 0) {
-    ShowMsgTip(DispatchText(39715), L"", 0);
+    ShowMsgTip(LangText(39715), L"", 0);
     return;
   }
   m_mapCmd.clear();
@@ -156,7 +151,7 @@ void CDlgSendCMD::OnOK() {
     void* request = nullptr;
     WIROX_MCSendDispatchCommand(vehicle->GetMainDevIdno(), &command, this, &CDlgSendCMD::OnMCMsgCB, &request);
     if (request != nullptr) m_vecRequests.push_back(request);
-    m_lstVehicle.SetItemText(row, COL_STATUS, DispatchText(69513));
+    m_lstVehicle.SetItemText(row, COL_STATUS, LangText(69513));
   }
   m_lastCommand = command;
   m_edtText.SetWindowText(L"");
@@ -177,7 +172,7 @@ LRESULT CDlgSendCMD::OnSendResult(WPARAM wParam, LPARAM) {
     const char* id = WIROX_MCMsgGetText(message, 0);
     const auto found = id != nullptr ? m_mapCmd.find(id) : m_mapCmd.end();
     if (found != m_mapCmd.end()) {
-      const CString status = DispatchText(WIROX_MCMsgGetResult(message) == 0 ? 69514 : 69515);
+      const CString status = LangText(WIROX_MCMsgGetResult(message) == 0 ? 69514 : 69515);
       for (int row = 0; row < m_lstVehicle.GetItemCount(); ++row) {
         if (m_lstVehicle.GetItemKey(row) == found->second) m_lstVehicle.SetItemText(row, COL_STATUS, status);
       }

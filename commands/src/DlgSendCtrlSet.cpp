@@ -10,11 +10,6 @@
 
 namespace {
 
-CString CtrlText(int id) {
-  CString text;
-  return CLanguage::GetInstance()->GetText(text, id);
-}
-
 // The title text of the command kinds whose title is one language text.
 int PlainTitleText(int kind) {
   switch (kind) {
@@ -50,15 +45,15 @@ CString CDlgSendCtrlSet::BuildTitle() const {
   const bool door = CConfigSelvoINI::GetInstance()->IsShowOpenDoor() != 0;
   CString title;
   if (m_nKind == 1) {
-    title = CtrlText(door ? 17001 : 16070);
+    title = LangText(door ? 17001 : 16070);
   } else if (m_nKind == 2) {
-    title = CtrlText(door ? 17000 : 16071);
+    title = LangText(door ? 17000 : 16071);
   } else if (m_nKind == 13) {
-    title = CtrlText(m_nParameter != 0 ? 64104 : 64105);
+    title = LangText(m_nParameter != 0 ? 64104 : 64105);
   } else if (m_nKind == 14) {
-    title.Format(L"%s %d", CtrlText(64108).GetString(), m_nParameter + 1);
+    title.Format(L"%s %d", LangText(64108).GetString(), m_nParameter + 1);
   } else if (PlainTitleText(m_nKind) != 0) {
-    title = CtrlText(PlainTitleText(m_nKind));
+    title = LangText(PlainTitleText(m_nKind));
   }
   int targetId = m_nTargetId;
   if (CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevId(targetId)) {
@@ -70,10 +65,10 @@ CString CDlgSendCtrlSet::BuildTitle() const {
 BOOL CDlgSendCtrlSet::OnInitDialog() {
   CDlgPopupBase::OnInitDialog();
   SetWindowText(BuildTitle());
-  SetDlgItemText(1109, CtrlText(10102));
-  SetDlgItemText(1019, CtrlText(10027));
-  m_btnOK.SetWindowText(CtrlText(10001));
-  m_btnCancel.SetWindowText(CtrlText(10003));
+  SetDlgItemText(1109, LangText(10102));
+  SetDlgItemText(1019, LangText(10027));
+  m_btnOK.SetWindowText(LangText(10001));
+  m_btnCancel.SetWindowText(LangText(10003));
   m_btnOK.SetImages(nullptr, nullptr, nullptr, nullptr);
   m_btnCancel.SetImages(nullptr, nullptr, nullptr, nullptr);
   SendDlgItemMessage(IDC_PASSWORD, EM_SETLIMITTEXT, kMaxPassword);
@@ -92,7 +87,7 @@ BOOL CDlgSendCtrlSet::PreTranslateMessage(MSG* pMsg) {
 void CDlgSendCtrlSet::OnOK() {
   if (!UpdateData(TRUE)) return;
   if (m_strPassword.IsEmpty()) {
-    ShowMsgTip(CtrlText(39733), L"", 0);
+    ShowMsgTip(LangText(39733), L"", 0);
     return;
   }
   EndDialog(IDOK);

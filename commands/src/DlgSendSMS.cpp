@@ -16,11 +16,6 @@ namespace {
 
 constexpr size_t kSmsTextBytes = 1023;
 
-CString SmsText(int id) {
-  CString text;
-  return CLanguage::GetInstance()->GetText(text, id);
-}
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CDlgSendSMS, CDlgDevDropBase)
@@ -42,16 +37,16 @@ void CDlgSendSMS::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CDlgSendSMS::OnInitDialog() {
   CDlgDevDropBase::OnInitDialog();
-  SetWindowText(SmsText(61002));
-  m_btnOK.SetWindowText(SmsText(10001));
-  m_btnCancel.SetWindowText(SmsText(10003));
+  SetWindowText(LangText(61002));
+  m_btnOK.SetWindowText(LangText(10001));
+  m_btnCancel.SetWindowText(LangText(10003));
   m_btnOK.SetImages(nullptr, nullptr, nullptr, nullptr);
   m_btnCancel.SetImages(nullptr, nullptr, nullptr, nullptr);
   m_lstVehicle.SetExtendedStyle(m_lstVehicle.GetExtendedStyle() | LVS_EX_GRIDLINES | LVS_EX_SUBITEMIMAGES |
                                 LVS_EX_FULLROWSELECT | LVS_EX_ONECLICKACTIVATE);
-  m_lstVehicle.InsertColumn(COL_NAME, SmsText(20034), LVCFMT_LEFT, 100);
-  m_lstVehicle.InsertColumn(COL_SIM, SmsText(61007), LVCFMT_LEFT, 100);
-  m_lstVehicle.InsertColumn(COL_STATUS, SmsText(69516), LVCFMT_LEFT, 100);
+  m_lstVehicle.InsertColumn(COL_NAME, LangText(20034), LVCFMT_LEFT, 100);
+  m_lstVehicle.InsertColumn(COL_SIM, LangText(61007), LVCFMT_LEFT, 100);
+  m_lstVehicle.InsertColumn(COL_STATUS, LangText(69516), LVCFMT_LEFT, 100);
   m_lstVehicle.InsertColumn(COL_KEY, L"", LVCFMT_LEFT, 0);
   m_lstVehicle.InsertColumn(COL_STATUS_CODE, L"", LVCFMT_LEFT, 0);
   m_lstVehicle.SetKeyStatusColumns(COL_KEY, COL_STATUS_CODE);
@@ -72,7 +67,7 @@ void CDlgSendSMS::OnOK() {
     const std::string sim = ServerText::Encode(device->GetSimText(), CP_ACP, 64);
     const int result = ansiMode ? WIROX_MCSendSMS(device->GetIdno(), 0, sim.c_str(), message.c_str())
                                 : WIROX_MCSendSMSEx(device->GetIdno(), 0, sim.c_str(), message.c_str());
-    m_lstVehicle.SetItemText(row, COL_STATUS, SmsText(result == 0 ? 69514 : 69515));
+    m_lstVehicle.SetItemText(row, COL_STATUS, LangText(result == 0 ? 69514 : 69515));
   }
   CmdWindow::AddRecord(m_edtRecord, text);
 }

@@ -8,11 +8,6 @@
 
 namespace {
 
-CString PresetText(int id) {
-  CString text;
-  return CLanguage::GetInstance()->GetText(text, id);
-}
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CDlgSetTtsText, CDlgPopupBase)
@@ -44,17 +39,17 @@ void CDlgSetTtsText::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CDlgSetTtsText::OnInitDialog() {
   CDlgPopupBase::OnInitDialog();
-  SetWindowText(PresetText(37023));
+  SetWindowText(LangText(37023));
   const struct {
     CCxTextButton* button;
     int text;
   } buttons[] = {{&m_btnAdd, 10034}, {&m_btnModify, 10035}, {&m_btnDelete, 10036}};
   for (const auto& entry : buttons) {
     entry.button->SetImages();
-    entry.button->SetWindowText(PresetText(entry.text));
+    entry.button->SetWindowText(LangText(entry.text));
   }
   SetDefID(IDC_ADD);
-  SetDlgItemText(IDC_NOTE, PresetText(10037));
+  SetDlgItemText(IDC_NOTE, LangText(10037));
   m_lstText.SetExtendedStyle(m_lstText.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
   m_lstText.InsertColumn(0, L"", LVCFMT_LEFT, 200);
   CConfigSelvoINI* config = CConfigSelvoINI::GetInstance();
@@ -78,11 +73,11 @@ void CDlgSetTtsText::SelectRow(int row) {
 
 void CDlgSetTtsText::OnAdd() {
   if (m_lstText.GetItemCount() >= kSlots) {
-    ShowMsgTip(PresetText(10037), L"", 0);
+    ShowMsgTip(LangText(10037), L"", 0);
     return;
   }
   CDlgTTSText editor(this);
-  editor.SetTitle(PresetText(10034));
+  editor.SetTitle(LangText(10034));
   if (editor.DoModal() != IDOK) return;
   const int slot = StoreInFreeSlot(editor.GetText());
   if (slot >= kSlots) return;
@@ -95,7 +90,7 @@ void CDlgSetTtsText::OnModify() {
   const int row = m_lstText.GetNextItem(-1, LVNI_SELECTED);
   if (row < 0) return;
   CDlgTTSText editor(this);
-  editor.SetTitle(PresetText(10035));
+  editor.SetTitle(LangText(10035));
   editor.SetText(m_lstText.GetItemText(row, 0).Left(CDlgTTSText::kMaxChars));
   if (editor.DoModal() != IDOK) return;
   CConfigSelvoINI::GetInstance()->SetTtsText(static_cast<int>(m_lstText.GetItemData(row)), editor.GetText());

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr size_t kShortTextBuffer = 256;
-constexpr size_t kLongTextBuffer = 1025;
 constexpr int kUtf8ReplyChars = 2048;
 constexpr int kLongReplyChars = 1024;
 
@@ -24,28 +22,9 @@ constexpr int kLongReplyChars = 1024;
 
 void CSendMsgTTS::Send(CListCtrl* devices) {
   if (devices == nullptr) return;
-  const int mode = ServerText::GetMode();
-  const bool longText = ServerText::IsLongTextAllowed();
   for (int row = 0; row < devices->GetItemCount(); ++row) {
     CDevBase* device = CVMgrDevice::GetInstance()->FindById(static_cast<int>(devices->GetItemData(row)));
-    if (device == nullptr) continue;
-    if (mode == ServerText::MODE_ANSI) {
-      char buffer[kShortTextBuffer] = {};
-      const std::string text = ServerText::Encode(m_strText, CP_ACP, sizeof(buffer) - 1);
-      memcpy(buffer, text.data(), text.size());
-      WIROX_MCSendText(device->GetIdno(), buffer, this, &CSendMsg::OnMCMsgCB);
-    } else if (mode == ServerText::MODE_UTF8 && !longText) {
-      char buffer[kShortTextBuffer] = {};
-      const std::string text = ServerText::Encode(m_strText, CP_UTF8, sizeof(buffer) - 1);
-      memcpy(buffer, text.data(), text.size());
-      WIROX_MCSendTextEx(device->GetIdno(), buffer, this, &CSendMsg::OnMCMsgCB);
-    } else {
-      char buffer[kLongTextBuffer] = {};
-      const std::string text = ServerText::Encode(m_strText, CP_ACP, sizeof(buffer) - 1);
-      memcpy(buffer, text.data(), text.size());
-      buffer[kLongTextBuffer - 1] = '\0';
-      WIROX_MCSendTextMoreEx(device->GetIdno(), buffer, this, &CSendMsg::OnMCMsgCB);
-    }
+    if (device != nullptr) ServerText::SendText(device->GetIdno(), m_strText, this, &CSendMsg::OnMCMsgCB);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "LoginInfo.h"
+#include "wirox.h"
 
 namespace ServerText {
 
@@ -49,6 +50,22 @@ CString Decode(const char* text, UINT codePage, int maxChars) {
   wide.resize(wcslen(wide.c_str()));
   if (maxChars >= 0 && wide.size() > static_cast<size_t>(maxChars)) wide.resize(static_cast<size_t>(maxChars));
   return CString(wide.c_str());
+}
+
+int SendText(const char* idno, const CString& text, void* user, void (*callback)(void* message, void* user)) {
+  constexpr size_t kShortTextBuffer = 256;
+  constexpr size_t kLongTextBuffer = 1025;
+  const int mode = GetMode();
+  if (mode == MODE_ANSI) {
+    const std::string bytes = Encode(text, CP_ACP, kShortTextBuffer - 1);
+    return WIROX_MCSendText(idno, bytes.c_str(), user, callback);
+  }
+  if (mode == MODE_UTF8 && !IsLongTextAllowed()) {
+    const std::string bytes = Encode(text, CP_UTF8, kShortTextBuffer - 1);
+    return WIROX_MCSendTextEx(idno, bytes.c_str(), user, callback);
+  }
+  const std::string bytes = Encode(text, CP_ACP, kLongTextBuffer - 1);
+  return WIROX_MCSendTextMoreEx(idno, bytes.c_str(), user, callback);
 }
 
 }  // namespace ServerText

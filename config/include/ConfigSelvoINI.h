@@ -297,6 +297,9 @@ class CConfigSelvoINI : public CStaticObject<CConfigSelvoINI> {
   void SetHotKey(int command, int flag1, int flag2, WORD virtualKey, WORD modifiers);
   CString GetTtsText(int index);
   void SetTtsText(int index, const wchar_t* value);
+  // The login that an upgrade notice tells the devices to download with.
+  CString GetUpgradeNoticeUser();
+  CString GetUpgradeNoticePassword();
   int GetAllOnline();
   void SetAllOnline(int value);
   int GetAutoLogin();

@@ -70,6 +70,8 @@ void CConfigSelvoINI::SetHotKey(int command, int flag1, int flag2, WORD virtualK
 
 CString CConfigSelvoINI::GetTtsText(int index) { return ConfigText(L"TTS", TtsKey(index), L""); }
 void CConfigSelvoINI::SetTtsText(int index, const wchar_t* value) { SetConfigText(L"TTS", TtsKey(index), value); }
+CString CConfigSelvoINI::GetUpgradeNoticeUser() { return ConfigText(L"UPGRADE", L"NOTICE_USER", L"admin"); }
+CString CConfigSelvoINI::GetUpgradeNoticePassword() { return ConfigText(L"UPGRADE", L"NOTICE_PWD", L"wernu"); }
 int CConfigSelvoINI::GetAllOnline() { return ConfigInt(L"SELECT", L"ALL_ONLINE", 0); }
 void CConfigSelvoINI::SetAllOnline(int value) { SetConfigInt(L"SELECT", L"ALL_ONLINE", value); }
 int CConfigSelvoINI::GetAutoLogin() { return ConfigInt(L"LOGIN", L"AUTO_LOGIN", 0); }

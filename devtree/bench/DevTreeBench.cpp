@@ -218,7 +218,7 @@ void BM_SearchKeystroke(benchmark::State& state) {
     state.ResumeTiming();
     type(narrowing ? L"bus 12" : L"1");
   }
-  state.counters["shown"] = static_cast<double>(combo.GetShownList().size());
+  state.counters["shown"] = static_cast<double>(combo.GetShownCount());
   combo.SendMessage(CB_SHOWDROPDOWN, FALSE);
 }
 BENCHMARK(BM_SearchKeystroke)->Arg(0)->Arg(1)->Iterations(20)->Unit(benchmark::kMillisecond);

@@ -1,17 +1,18 @@
 // The device information window: the registry texts of one device's vehicle
 // and what the device itself reports when asked (version, kind, modules,
-// channels and disks). Only the reply for the device shown now is taken.
+// channels and disks). Only the reply for the device shown now is taken. A
+// device node dragged from the device tree onto the window shows that device.
 #pragma once
 
 #include "CxTextButton.h"
 #include "DevStatusRecord.h"
-#include "DlgPopupBase.h"
+#include "DlgDevDropBase.h"
 #include "XGroupBox.h"
 #include "XListCtrl.h"
 
 enum : UINT { WM_DEV_STATUS_REPLY = 9472 };
 
-class CDlgDevInfo : public CDlgPopupBase {
+class CDlgDevInfo : public CDlgDevDropBase {
  public:
   enum { IDD = 208, IDC_CHANNELS = 1187, IDC_DISKS = 1186, IDC_REFRESH = 1004, IDC_STATUS = 1170 };
 
@@ -28,6 +29,10 @@ class CDlgDevInfo : public CDlgPopupBase {
   CXListCtrl& GetDiskList() { return m_lstDisks; }
   // Entry `n` (1-based) of a "|"-separated list of names; empty when absent.
   static CString DiskName(const char* names, int n);
+
+  // Only a device node (kind 3) is taken; any other node is let fall.
+  void AddDevices(int kind, int id) override;
+  DROPEFFECT OnDragOver(COleDataObject* pDataObject, DWORD dwKeyState, CPoint point) override;
 
  protected:
   void DoDataExchange(CDataExchange* pDX) override;

@@ -28,6 +28,7 @@ class CSvrQuery;
 class CVehicleBase;
 class CXTPTipWindow;
 struct _GPSVehicleAlarm;
+struct IdnoEntry;
 
 // Private messages of the pane.
 enum : UINT {
@@ -40,6 +41,7 @@ enum : UINT {
   WM_DEV_IS_VISIBLE = 5132,
   WM_DEV_DRAG_DATA = 5376,
   WM_DEV_DEVICE_CHANGE = 5379,
+  WM_DEV_URGENT_ALARM = 5380,  // lParam: a heap copy of an urgent alarm record, freed by the pane
   WM_DEV_SEARCH_SELECT = 5683,
   WM_DEV_SEARCH_SELECT_FOCUS = 5684,
   WM_DEV_WAITING_FLAG = 12292,
@@ -134,6 +136,10 @@ class CDlgPaneDev : public CDlgSkinPane {
   virtual int GetServerBuild();
   // Whether the device list has arrived (load stage 4).
   virtual int IsDeviceListLoaded();
+  // The urgent-alarm query of the five days before now; its records go to the event pane.
+  void StartUrgentAlarmQuery();
+  // Hands the loaded device list to the main window's subscriptions.
+  virtual void SubscribeDevices(const IdnoEntry* entries, int count);
   // The file of the channel's running manual recording; empty when none.
   virtual CString RecordFileName(int vehicleId, int channel);
   // What follows a new selection.
@@ -167,6 +173,14 @@ class CDlgPaneDev : public CDlgSkinPane {
   afx_msg void OnJT809Request4();
   void SendJT809Request(int kind);
   afx_msg void OnDataTrans();
+  afx_msg void OnDevUpgrade();
+  void UpgradeByEquipmentPromote(bool vehicleSelected, int groupId);
+  void UpgradeByDevUpgrade(bool vehicleSelected, int groupId);
+  afx_msg void OnSendFile();
+  // The group of the selected group node, or -1.
+  int GetSelectedGroupId();
+  // The device of the selected vehicle at the menu's device index.
+  CDevBase* GetMenuTargetDevice();
   afx_msg void OnStopRecordAll();
   bool IsRecordingLimitReached();
   DECLARE_MESSAGE_MAP()
@@ -178,18 +192,24 @@ class CDlgPaneDev : public CDlgSkinPane {
 
   void CountGroupItems(HTREEITEM item, int& count, int& online);
   void OnSelChanged();
+  LRESULT OnCustomDraw(NMCUSTOMDRAW* draw);
   void RepaintAfterFocusLoss();
   LRESULT OnItemExpanded(const NMTREEVIEWW* notify);
   void OnItemChanged(const NMTVITEMCHANGE* change);
   int ApplyTickChange(HTREEITEM item, int index);
   void ArmTimer(UINT_PTR id, UINT elapse);
+  // Link address, port, the three values of an online notice and the state.
+  static void ApplyOnlineRecord(CDevBase* device, const _GPSVehicleAlarm* record, int online);
   void AddDeviceChangeEvent();
   void OnRecordFailed(CPVDataRecord* record, LPARAM reason);
   void AddRecordEndEvent(int devId, int channel, LPARAM reason);
   void OnJT809Reply(LPARAM message);
   void PreviewChannel(CVehicleBase* vehicle, int channel, int mainStream, int mode);
   void PreviewVehicle(CVehicleBase* vehicle, int mainStream, int mode);
-  void StartUrgentAlarmQuery();
+  static void OnUrgentAlarmMsg(int code, int parameter, void* user);
+  static void OnUrgentAlarmData(const void* record, int length, void* user);
+  static void OnUrgentAlarmCount(int count, void* user);
+  void OnUrgentAlarm(_GPSVehicleAlarm* record);
   // Asks the server for today's alarms of the vehicle's main device.
   void StartRecentAlarmQuery(CVehicleBase* vehicle);
   static void OnRecentAlarmReplyCB(CSvrQuery* query, void* user);

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "CmdWindowHelpers.h"
 #include "CodeText.h"
 #include "DevBase.h"
 #include "Language.h"
@@ -76,17 +77,17 @@ CString DeviceKindText(int kind, CDevBase* device) {
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDlgDevInfo, CDlgPopupBase)
+BEGIN_MESSAGE_MAP(CDlgDevInfo, CDlgDevDropBase)
 ON_BN_CLICKED(IDC_REFRESH, Refresh)
 ON_MESSAGE(WM_DEV_STATUS_REPLY, OnStatusReply)
 END_MESSAGE_MAP()
 
-CDlgDevInfo::CDlgDevInfo(CWnd* pParent) : CDlgPopupBase(IDD, pParent) { RegisterProgramResources(); }
+CDlgDevInfo::CDlgDevInfo(CWnd* pParent) : CDlgDevDropBase(IDD, pParent) { RegisterProgramResources(); }
 
 CDlgDevInfo::~CDlgDevInfo() = default;
 
 void CDlgDevInfo::DoDataExchange(CDataExchange* pDX) {
-  CDlgPopupBase::DoDataExchange(pDX);
+  CDlgDevDropBase::DoDataExchange(pDX);
   DDX_Control(pDX, IDC_CHANNELS, m_lstChannels);
   DDX_Control(pDX, IDC_DISKS, m_lstDisks);
   DDX_Control(pDX, IDC_REFRESH, m_btnRefresh);
@@ -95,6 +96,7 @@ void CDlgDevInfo::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CDlgDevInfo::OnInitDialog() {
   CDialog::OnInitDialog();
+  RegisterDropTarget();
   SetWindowTextW(LangText(39781));
   SetDlgItemTextW(1129, LangText(CSvrVersion::IsVersion2() ? 1001 : 39782));
   for (const ControlText& entry : kTexts) SetDlgItemTextW(entry.control, LangText(entry.text));
@@ -133,7 +135,18 @@ void CDlgDevInfo::OnSizeClient(UINT, int, int) {}
 // Neither Esc nor Enter closes the window.
 BOOL CDlgDevInfo::PreTranslateMessage(MSG* msg) {
   if (msg->message == WM_KEYDOWN && (msg->wParam == VK_ESCAPE || msg->wParam == VK_RETURN)) return FALSE;
-  return CDlgPopupBase::PreTranslateMessage(msg);
+  return CDlgDevDropBase::PreTranslateMessage(msg);
+}
+
+void CDlgDevInfo::AddDevices(int kind, int id) {
+  if (kind == CmdWindow::KIND_DEVICE) SetDevice(id);
+}
+
+DROPEFFECT CDlgDevInfo::OnDragOver(COleDataObject* pDataObject, DWORD, CPoint) {
+  int kind = 0;
+  int id = 0;
+  return CmdWindow::ReadDevNode(pDataObject, &kind, &id) && kind == CmdWindow::KIND_DEVICE ? DROPEFFECT_COPY
+                                                                                          : DROPEFFECT_NONE;
 }
 
 void CDlgDevInfo::SetDevice(int devId) {

@@ -12,8 +12,10 @@
 #include "DialogUtils.h"
 #include "DlgDevCombobox.h"
 #include "DlgPanePreview.h"
+#include "DlgVideoCoverTip.h"
 #include "DlgDevStatus.h"
 #include "DlgPaneEvent.h"
+#include "DlgPaneMap.h"
 #include "DlgPaneVehicleAlarm.h"
 #include "DlgWaiting.h"
 #include "JT809Request.h"
@@ -43,6 +45,7 @@
 #include "XTPTipWindow.h"
 #include "jobhive.h"
 #include "xtTable.h"
+#include "vuzedar.h"
 #include "wirox.h"
 
 namespace {
@@ -63,6 +66,7 @@ constexpr UINT kCheckStatesBitmap = 139;
 constexpr int kTipStyle = 6;
 constexpr UINT kTipDelayMs = 1000;
 constexpr UINT kChecked = 0x2000;
+constexpr COLORREF kSelectedRowColour = RGB(49, 106, 197);
 // Every vehicle whose service has not expired.
 constexpr int kAnyState = 0x11, kAnyType = 0x1111, kAnyFee = 0x11;
 
@@ -140,6 +144,8 @@ ON_COMMAND(ID_DEV_JT809_APPLY_EXCHANGE, OnJT809Request2)
 ON_COMMAND(ID_DEV_JT809_CANCEL_EXCHANGE, OnJT809Request3)
 ON_COMMAND(ID_DEV_JT809_RESEND_DYNAMIC, OnJT809Request4)
 ON_COMMAND(ID_DEV_DATA_TRANS, OnDataTrans)
+ON_COMMAND(ID_DEV_UPGRADE, OnDevUpgrade)
+ON_COMMAND(ID_DEV_SEND_FILE, OnSendFile)
 END_MESSAGE_MAP()
 
 CDlgPaneDev::CDlgPaneDev(CWnd* pParent) : CDlgSkinPane(IDD, pParent) { g_pPane.store(this); }
@@ -256,16 +262,22 @@ void CDlgPaneDev::LoadDevInfo() {
   CDevCtrlMgr::GetInstance()->CollectVehicleItems(&m_Tree, m_Tree.GetRootItem(), m_mapVehicleItems,
                                                   &m_vecOnlineIdnos);
   m_nRootSortState = 1;
+  OnSelectionActions();
   RefreshOnlineCounts();
   IdnoEntry* entries = nullptr;
   int count = 0;
   CVMgrDevice::GetInstance()->ListIdnos(entries, count);
   if (GetServerBuild() < kJsonStatusBuild) CMgrVehicleStatus::GetInstance()->SetStatusDevices(entries, count);
+  SubscribeDevices(entries, count);
   UpdateVRDeviceList();
   m_bLoadDone = 1;
   if (CConfigSelvoINI::GetInstance()->IsShowAlarmDeal()) StartUrgentAlarmQuery();
   delete[] entries;
   m_bStarted = 1;
+}
+
+void CDlgPaneDev::SubscribeDevices(const IdnoEntry* entries, int count) {
+  if (CTrakonDlg* main = CTrakonDlg::GetMainDlg()) main->SetSubscribeDevices(reinterpret_cast<const char*>(entries), count);
 }
 
 void CDlgPaneDev::UpdateVRDeviceList() {
@@ -290,7 +302,33 @@ void CDlgPaneDev::StartUrgentAlarmQuery() {
   SYSTEMTIME begin;
   SYSTEMTIME end;
   GetUrgentAlarmWindow(time(nullptr), &begin, &end);
+  // The library's threads reach the pane by its window handle: a post to a
+  // pane that is gone fails and the record is freed there.
+  void* user = GetSafeHwnd();
+  WIROX_SetAlarmQueryMsgCB(m_hAlarmQuery, user, &OnUrgentAlarmMsg);
+  WIROX_SetAlarmQueryDataCB(m_hAlarmQuery, user, &OnUrgentAlarmData);
+  WIROX_SetAlarmQueryCountCB(m_hAlarmQuery, user, &OnUrgentAlarmCount);
   WIROX_StartAlarmUrgencyQuery(m_hAlarmQuery, 0, 0, &begin, &end);
+}
+
+void CDlgPaneDev::OnUrgentAlarmMsg(int code, int parameter, void*) {
+  CLogWriter::GetInstance()->Log(2, L"CDlgPaneDev urgent alarm query: %d, %d", code, parameter);
+}
+
+void CDlgPaneDev::OnUrgentAlarmData(const void* record, int length, void* user) {
+  if (record == nullptr || length < static_cast<int>(sizeof(_GPSVehicleAlarm))) return;
+  auto* copy = new _GPSVehicleAlarm;
+  memcpy(copy, record, sizeof(*copy));
+  if (!::PostMessageW(static_cast<HWND>(user), WM_DEV_URGENT_ALARM, 0, reinterpret_cast<LPARAM>(copy))) delete copy;
+}
+
+void CDlgPaneDev::OnUrgentAlarmCount(int count, void*) {
+  CLogWriter::GetInstance()->Log(2, L"CDlgPaneDev urgent alarms: %d", count);
+}
+
+void CDlgPaneDev::OnUrgentAlarm(_GPSVehicleAlarm* record) {
+  std::unique_ptr<_GPSVehicleAlarm> owned(record);
+  if (CDlgPaneEvent* events = CDlgPaneEvent::GetInstance()) events->AddVehiAlarm(record, 0);
 }
 
 void CDlgPaneDev::GetUrgentAlarmWindow(time_t now, SYSTEMTIME* begin, SYSTEMTIME* end) {
@@ -347,9 +385,9 @@ void CDlgPaneDev::UpdateDevOnline(const _GPSVehicleAlarm* record) {
   CDevBase* device = CVMgrDevice::GetInstance()->FindByIdno(idno.c_str());
   const int wasOnline = vehicle->IsOnline() ? 1 : 0;
   if (device == nullptr) return;
-  device->SetOnline(online);
+  ApplyOnlineRecord(device, record, online);
   CDevBase* fitted = vehicle->FindDeviceByIdno(idno.c_str());
-  if (fitted != nullptr && fitted != device) fitted->SetOnline(online);
+  if (fitted != nullptr && fitted != device) ApplyOnlineRecord(fitted, record, online);
   if ((vehicle->IsOnline() ? 1 : 0) == wasOnline) return;
   if (CDlgPaneEvent* events = CDlgPaneEvent::GetInstance()) events->AddVehiAlarm(record, 0);
   device->SetOnline(online);
@@ -357,6 +395,15 @@ void CDlgPaneDev::UpdateDevOnline(const _GPSVehicleAlarm* record) {
   if (CTrakonDlg* main = CTrakonDlg::GetMainDlg()) main->LinkOnlineChange(vehicle, record);
   CDlgPaneEvent::PostUpdateVehicle(vehicle);
   OnVehicleStatusChanged(vehicle);
+}
+
+void CDlgPaneDev::ApplyOnlineRecord(CDevBase* device, const _GPSVehicleAlarm* record, int online) {
+  device->SetNetAddress(static_cast<DWORD>(record->nParam[0]), record->nParam[1]);
+  device->SetOnline(online);
+  const int values[3] = {record->nParam[2], record->nParam[3], record->sExtraCode};
+  for (int n = 0; n < 3; ++n) {
+    if (values[n] != 0) device->SetOnlineByte(n, static_cast<uint8_t>(values[n]));
+  }
 }
 
 void CDlgPaneDev::AddDeviceChangeEvent() {
@@ -445,11 +492,12 @@ void CDlgPaneDev::OnVehicleStatusChanged(CVehicleBase* vehicle) {
       ArmTimer(TIMER_COUNTS, kCountDelayMs);
     }
   }
+  // The icon state is worked out when it is asked for; only a monitored
+  // vehicle needs it now, to know whether its row's icon changed.
   CDlgPaneEvent* events = CDlgPaneEvent::GetInstance();
-  if (events != nullptr && vehicle->TestChangeFlag(CVehicleBase::CHANGE_RECOMPUTE_ICON) &&
-      vehicle->GetMonitorEntry() != nullptr) {
-    events->RequestMonitorRefresh();
-  }
+  if (events == nullptr || vehicle->GetMonitorEntry() == nullptr) return;
+  vehicle->GetIconState();
+  if (vehicle->TestChangeFlag(CVehicleBase::CHANGE_ICON)) events->RequestMonitorRefresh();
 }
 
 int CDlgPaneDev::MarkSortWanted(HTREEITEM item) {
@@ -646,6 +694,9 @@ BOOL CDlgPaneDev::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
       if (m_Tree.IsWindowVisible()) RepaintAfterFocusLoss();
       *pResult = 0;
       return TRUE;
+    case NM_CUSTOMDRAW:
+      *pResult = OnCustomDraw(reinterpret_cast<NMCUSTOMDRAW*>(lParam));
+      return TRUE;
     default:
       return CDlgSkinPane::OnNotify(wParam, lParam, pResult);
   }
@@ -657,6 +708,31 @@ void CDlgPaneDev::RepaintAfterFocusLoss() {
   CTrakonDlg* main = CTrakonDlg::GetMainDlg();
   CDlgTopTag* topBar = main != nullptr ? main->GetTopTag() : nullptr;
   if (topBar != nullptr && topBar->GetSafeHwnd()) topBar->Invalidate();
+}
+
+// The selected row's label in the pane's own colours, any other label in the
+// window-text colour.
+LRESULT CDlgPaneDev::OnCustomDraw(NMCUSTOMDRAW* draw) {
+  LRESULT result = CDRF_NOTIFYITEMDRAW;
+  if ((draw->dwDrawStage & CDDS_ITEM) == 0 || draw->hdc == nullptr) return result;
+  const HTREEITEM item = reinterpret_cast<HTREEITEM>(draw->dwItemSpec);
+  CRect rect;
+  if (!m_Tree.GetItemRect(item, &rect, TRUE)) return result;
+  CDC* dc = CDC::FromHandle(draw->hdc);
+  const CString text = m_Tree.GetItemText(item);
+  if (item == m_Tree.GetSelectedItem()) {
+    dc->FillSolidRect(&rect, kSelectedRowColour);
+    const COLORREF textColour = dc->SetTextColor(RGB(255, 255, 255));
+    const COLORREF backColour = dc->SetBkColor(kSelectedRowColour);
+    dc->TextOut(rect.left + 3, rect.top + 2, text);
+    dc->SetTextColor(textColour);
+    dc->SetBkColor(backColour);
+    return result | CDRF_NOTIFYPOSTPAINT;
+  }
+  const COLORREF textColour = dc->SetTextColor(::GetSysColor(COLOR_WINDOWTEXT));
+  dc->TextOut(rect.left + 3, rect.top + 2, text);
+  dc->SetTextColor(textColour);
+  return result;
 }
 
 void CDlgPaneDev::OnSelChanged() {
@@ -864,9 +940,27 @@ int CDlgPaneDev::ApplyTickChange(HTREEITEM item, int index) {
   return 1;
 }
 
+namespace {
+
+// Clusters are redrawn once the monitored vehicles changed, on a loaded map that clusters.
+void UpdateMainMapCluster() {
+  CTrakonDlg* main = CTrakonDlg::GetMainDlg();
+  CDlgPaneMap* pane = main != nullptr ? main->GetMainMapPane() : nullptr;
+  if (pane == nullptr || pane->GetMapHandle() == nullptr) return;
+  if (MAP_IsLoadComplete(pane->GetMapHandle()) == 0 && MAP_IsClusterEnable(pane->GetMapHandle()) == 0) {
+    MAP_UpdateCluster(pane->GetMapHandle());
+  }
+}
+
+}  // namespace
+
 void CDlgPaneDev::OnCheckStateChanged(HTREEITEM item, int stateIndex) {
   CDlgPaneEvent* events = CDlgPaneEvent::GetInstance();
-  if (m_bLoading || events == nullptr || stateIndex != 2) return;
+  if (m_bLoading || events == nullptr) return;
+  if (stateIndex != 2) {
+    UpdateMainMapCluster();
+    return;
+  }
   if (IsVehicleItem(item)) {
     if (CVehicleBase* vehicle = VehicleOf(item)) events->SelectVehicle(vehicle->GetId());
   } else if (IsGroupItem(item)) {
@@ -877,6 +971,7 @@ void CDlgPaneDev::OnCheckStateChanged(HTREEITEM item, int stateIndex) {
     m_bAllTicked = 1;
     events->AddAllVehiRunning();
   }
+  UpdateMainMapCluster();
 }
 
 void CDlgPaneDev::CheckOnlineVehicles() {
@@ -891,6 +986,7 @@ void CDlgPaneDev::CheckOnlineVehicles() {
     if (CDlgPaneEvent* events = CDlgPaneEvent::GetInstance()) events->AddVehiRunning(vehicle, 0, 0);
     PumpWindowMessages(GetSafeHwnd());
   }
+  UpdateMainMapCluster();
 }
 
 void CDlgPaneDev::ShowWaiting(bool show) {
@@ -930,6 +1026,9 @@ LRESULT CDlgPaneDev::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_JT809_REPLY:
       OnJT809Reply(lParam);
+      return 0;
+    case WM_DEV_URGENT_ALARM:
+      OnUrgentAlarm(reinterpret_cast<_GPSVehicleAlarm*>(lParam));
       return 0;
     case CMgrVehicleStatus::WM_DEVICE_ONLINE_ALARM:
       UpdateDevOnline(reinterpret_cast<const _GPSVehicleAlarm*>(lParam));
@@ -985,8 +1084,7 @@ void CDlgPaneDev::PreviewChannel(CVehicleBase* vehicle, int channel, int mainStr
     return;
   }
   if (preview->OpenChannel(devId, channel, mainStream != 0, mode, -1)) return;
-  CConfigSelvoINI* config = CConfigSelvoINI::GetInstance();
-  if (config->GetPreVideoCover()) preview->PreviewInSelectedWindow(devId, channel, mainStream != 0);
+  CoverSelectedPreviewWindow(devId, channel, mainStream != 0);
 }
 
 void CDlgPaneDev::PreviewVehicle(CVehicleBase* vehicle, int mainStream, int mode) {
@@ -1006,8 +1104,8 @@ void CDlgPaneDev::PreviewVehicle(CVehicleBase* vehicle, int mainStream, int mode
     if (preview->FindChannelWindow(devId, channel, mainStream != 0, &shownIn)) continue;
     if (preview->OpenChannel(devId, channel, mainStream != 0, mode, opened)) {
       ++opened;
-    } else if (config->GetPreVideoCover()) {
-      preview->PreviewInSelectedWindow(devId, channel, mainStream != 0);
+    } else {
+      CoverSelectedPreviewWindow(devId, channel, mainStream != 0);
     }
   }
 }

@@ -8,8 +8,17 @@
 #include "DlgBusinessTime.h"
 #include "DlgCmdSend.h"
 #include "DlgDataTrans.h"
+#include "DlgDevUpgrade.h"
+#include "DlgEquipmentPromote.h"
+#include "DlgPaneEvent.h"
+#include "DlgSendFileToDev.h"
+#include "DialogUtils.h"
+#include "MsgTip.h"
+#include "VMgrGroup.h"
+#include "VMgrVehicle.h"
 #include "DlgPaneDev.h"
 #include "JT809Request.h"
+#include "Language.h"
 #include "TrakonDlg.h"
 #include "VehicleBase.h"
 
@@ -24,22 +33,33 @@ void ShowCommandWindow(CWnd* window) {
 
 }  // namespace
 
-void CDlgPaneDev::FillCmdSendDlg(CDlgCmdSend* dialog) {
-  if (dialog == nullptr || dialog->GetSafeHwnd() == nullptr) return;
-  ShowCommandWindow(dialog);
-  int channel = -1;
-  if (CVehicleBase* vehicle = GetSelectedVehicle(&channel)) {
-    CDevBase* device = vehicle->GetDeviceAt(GetMenuDeviceIndex() + 1);
-    if (device != nullptr) dialog->AddDevices(CmdWindow::KIND_DEVICE, device->GetDevId());
-    return;
-  }
+int CDlgPaneDev::GetSelectedGroupId() {
   const HTREEITEM item = m_Tree.GetSelectedItem();
   int image = -1, selected = -1;
   if (item != nullptr) m_Tree.GetItemImage(item, image, selected);
   auto* group = item != nullptr && image == 1 && selected == 1 ? reinterpret_cast<CDevGroup*>(m_Tree.GetItemData(item))
                                                                : nullptr;
-  if (group != nullptr) {
-    dialog->AddDevices(CmdWindow::KIND_GROUP, group->GetInfo()->nID);
+  return group != nullptr ? group->GetInfo()->nID : -1;
+}
+
+CDevBase* CDlgPaneDev::GetMenuTargetDevice() {
+  int channel = -1;
+  CVehicleBase* vehicle = GetSelectedVehicle(&channel);
+  return vehicle != nullptr ? vehicle->GetDeviceAt(GetMenuDeviceIndex() + 1) : nullptr;
+}
+
+void CDlgPaneDev::FillCmdSendDlg(CDlgCmdSend* dialog) {
+  if (dialog == nullptr || dialog->GetSafeHwnd() == nullptr) return;
+  ShowCommandWindow(dialog);
+  int channel = -1;
+  if (GetSelectedVehicle(&channel) != nullptr) {
+    CDevBase* device = GetMenuTargetDevice();
+    if (device != nullptr) dialog->AddDevices(CmdWindow::KIND_DEVICE, device->GetDevId());
+    return;
+  }
+  const int groupId = GetSelectedGroupId();
+  if (groupId >= 0) {
+    dialog->AddDevices(CmdWindow::KIND_GROUP, groupId);
   } else {
     dialog->AddDevices(CmdWindow::KIND_ALL, 0);
   }
@@ -60,9 +80,7 @@ void CDlgPaneDev::OnTransData() {
 }
 
 void CDlgPaneDev::SendDevState(int kind) {
-  int channel = -1;
-  CVehicleBase* vehicle = GetSelectedVehicle(&channel);
-  CDevBase* device = vehicle != nullptr ? vehicle->GetDeviceAt(GetMenuDeviceIndex() + 1) : nullptr;
+  CDevBase* device = GetMenuTargetDevice();
   CTrakonDlg* main = CTrakonDlg::GetMainDlg();
   if (device == nullptr || main == nullptr) return;
   main->ShowDoDevStatusDlg(device->GetDevId(), kind);
@@ -104,4 +122,118 @@ void CDlgPaneDev::OnDataTrans() {
   CDlgDataTrans terminal(this);
   terminal.SetDevIdno(vehicle->GetMainDevIdnoText());
   terminal.DoModal();
+}
+
+namespace {
+
+constexpr wchar_t kVehiclesUpdating[] = L"Vehicle information is updating, please try again later.";
+// Online only, device types 1 and 3, fee normal or due soon; every state and
+// type for the whole fleet.
+enum { kOnlineMask = 1, kTypes13Mask = 17, kFeeMask = 17, kEveryStateMask = 17, kEveryTypeMask = 4369 };
+enum { kNoticeProtocol = 6 };
+
+bool IsEventPaneBusy() {
+  CDlgPaneEvent* events = CDlgPaneEvent::GetInstance();
+  return events != nullptr && events->IsMonitorListBusy();
+}
+
+}  // namespace
+
+// A vehicle goes to the firmware window; a group or the fleet goes to the
+// window that the main-device protocol of its first vehicle asks for.
+void CDlgPaneDev::OnDevUpgrade() {
+  if (IsEventPaneBusy()) {
+    ShowMessageBoxAsync(kVehiclesUpdating);
+    return;
+  }
+  int channel = -1;
+  if (GetSelectedVehicle(&channel) != nullptr) {
+    UpgradeByEquipmentPromote(true, -1);
+    return;
+  }
+  const int groupId = GetSelectedGroupId();
+  CVMgrVehicle::VehicleMap vehicles;
+  if (groupId >= 0) {
+    _GPSGroupInfo group{};
+    std::map<int, _GPSGroupInfo> parents;
+    std::map<int, _GPSGroupInfo> groups;
+    if (CVMgrGroup::GetInstance()->GetGroupTree(groupId, group, parents, groups)) {
+      CVMgrVehicle::GetInstance()->CopyFilteredInGroups(groupId, groups, vehicles, kOnlineMask, kTypes13Mask, kFeeMask);
+    }
+  } else {
+    CVMgrVehicle::GetInstance()->CopyFiltered(vehicles, kEveryStateMask, kEveryTypeMask, kFeeMask);
+  }
+  if (vehicles.empty()) return;
+  if (vehicles.begin()->second->GetMainDevProtocol() == kNoticeProtocol) {
+    UpgradeByDevUpgrade(false, groupId);
+  } else {
+    UpgradeByEquipmentPromote(false, groupId);
+  }
+}
+
+void CDlgPaneDev::UpgradeByEquipmentPromote(bool vehicleSelected, int groupId) {
+  CTrakonDlg* main = CTrakonDlg::GetMainDlg();
+  if (main == nullptr) return;
+  CDlgEquipmentPromote* window = main->GetEquipmentPromoteDlg();
+  if (window != nullptr && window->GetSafeHwnd() != nullptr) {
+    if (window->IsUploading()) return static_cast<void>(ShowMsgTip(LangText(39925), L"", 0));
+    if (window->IsServingDevice()) return static_cast<void>(ShowMsgTip(LangText(39934), L"", 0));
+  }
+  main->ShowEquipmentPromoteDlg();
+  if (vehicleSelected) {
+    CDevBase* device = GetMenuTargetDevice();
+    if (device != nullptr) main->AddEquipmentPromoteDevices(CmdWindow::KIND_DEVICE, device->GetDevId());
+    return;
+  }
+  if (groupId >= 0) {
+    main->AddEquipmentPromoteDevices(CmdWindow::KIND_GROUP, groupId);
+  } else {
+    main->AddEquipmentPromoteDevices(CmdWindow::KIND_ALL, 0);
+  }
+}
+
+void CDlgPaneDev::UpgradeByDevUpgrade(bool vehicleSelected, int groupId) {
+  CTrakonDlg* main = CTrakonDlg::GetMainDlg();
+  if (main == nullptr) return;
+  const BOOL opened = main->ShowDevUpgradeDlg();
+  CDlgDevUpgrade* window = main->GetDevUpgradeDlg();
+  if (vehicleSelected) {
+    CDevBase* device = GetMenuTargetDevice();
+    if (device == nullptr || opened) return;
+    ResetDevUpgradeDlg(window);
+    main->ShowDevUpgradeDlg();
+    window->AddDevices(CmdWindow::KIND_DEVICE, device->GetDevId());
+    return;
+  }
+  if (!opened) ResetDevUpgradeDlg(window);
+  if (groupId >= 0) {
+    window->AddDevices(CmdWindow::KIND_GROUP, groupId);
+  } else {
+    window->AddDevices(CmdWindow::KIND_ALL, 0);
+  }
+}
+
+void CDlgPaneDev::OnSendFile() {
+  CTrakonDlg* main = CTrakonDlg::GetMainDlg();
+  if (main == nullptr) return;
+  main->CreateSendFileToDevDlg();
+  CDlgSendFileToDev* window = main->GetSendFileToDevDlg();
+  ResetSendFileDlg(window);
+  if (!window->IsWindowVisible()) {
+    window->ShowWindow(SW_SHOW);
+    window->SetActiveWindow();
+  }
+  window->SetForegroundWindow();
+  int channel = -1;
+  if (GetSelectedVehicle(&channel) != nullptr) {
+    CDevBase* device = GetMenuTargetDevice();
+    if (device != nullptr) window->AddDevices(CmdWindow::KIND_DEVICE, device->GetDevId());
+    return;
+  }
+  const int groupId = GetSelectedGroupId();
+  if (groupId >= 0) {
+    window->AddDevices(CmdWindow::KIND_GROUP, groupId);
+  } else {
+    window->AddDevices(CmdWindow::KIND_ALL, 0);
+  }
 }

@@ -1,6 +1,8 @@
 // The device information window: the status request and its reply.
 #include <gtest/gtest.h>
 
+#include <afxole.h>
+
 #include <cstring>
 #include <memory>
 #include <string>
@@ -161,6 +163,42 @@ TEST_F(DevInfoTest, LateReplyForTheDeviceShownBeforeIsDropped) {
   Reply(second_, 0, SampleRecord());
   EXPECT_EQ(Item(1169), L"V2.3.1 build 7");
   EXPECT_EQ(window_->GetChannelList().GetItemCount(), 2);
+}
+
+// A tree node as the device tree's drag hands it over.
+struct DroppedNode {
+  explicit DroppedNode(int kind, int id) {
+    HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 2 * sizeof(int32_t));
+    auto* node = static_cast<int32_t*>(::GlobalLock(block));
+    node[0] = kind;
+    node[1] = id;
+    ::GlobalUnlock(block);
+    source.CacheGlobalData(static_cast<CLIPFORMAT>(::RegisterClipboardFormatW(L"V_DEV_NODE_DRAG")), block);
+    data.Attach(source.GetIDataObject(TRUE));
+  }
+  COleDataSource source;
+  COleDataObject data;
+};
+
+TEST_F(DevInfoTest, ADeviceNodeDroppedOnTheWindowIsShownAndOtherNodesAreRefused) {
+  window_->SetDevice(first_->GetId());
+  const struct {
+    int kind;
+    int id;
+    DROPEFFECT over;
+    const wchar_t* shown;
+  } cases[] = {{2, 7, DROPEFFECT_NONE, L"info-first"},
+               {3, second_->GetId(), DROPEFFECT_COPY, L"info-second"},
+               {1, 0, DROPEFFECT_NONE, L"info-second"}};
+  for (const auto& c : cases) {
+    DroppedNode node(c.kind, c.id);
+    EXPECT_EQ(c.over, window_->OnDragOver(&node.data, 0, CPoint(5, 5))) << c.kind;
+    EXPECT_TRUE(window_->OnDrop(&node.data, DROPEFFECT_COPY, CPoint(5, 5))) << "the format counts as handled";
+    EXPECT_EQ(Item(1149), c.shown) << c.kind;
+  }
+  COleDataObject empty;
+  EXPECT_EQ(DROPEFFECT_NONE, window_->OnDragOver(&empty, 0, CPoint(5, 5)));
+  EXPECT_FALSE(window_->OnDrop(&empty, DROPEFFECT_COPY, CPoint(5, 5)));
 }
 
 TEST(DevInfoDiskName, EntriesAreCountedOverTheWholeList) {

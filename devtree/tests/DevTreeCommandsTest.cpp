@@ -3,17 +3,34 @@
 // online devices that take texts.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
+#include <string>
 
+#include "DevBase.h"
 #include "DevCtrlMgr.h"
 #include "DevTreeFixture.h"
+#include "DlgBusinessTime.h"
 #include "DlgCmdSend.h"
+#include "FactoryDevice.h"
+#include "JT809Request.h"
+#include "MenuCommandIds.h"
+#include "VMgrDevice.h"
+#include "VMgrVehicle.h"
 #include "VehicleBase.h"
+#include "qt/ModalCloser.h"
+#include "wirox_testhook.h"
 
 namespace {
 
 using devtreetest::AddGroup;
 using devtreetest::FindCompany;
+
+size_t PlatformRequestCalls() {
+  size_t count = 0;
+  for (const std::string& call : wiroxhook::Calls()) count += call.rfind("WIROX_MCJT809Business", 0) == 0 ? 1 : 0;
+  return count;
+}
 
 class CommandPaneDev : public CDlgPaneDev {
  public:
@@ -74,6 +91,87 @@ TEST_F(DevTreeCommandsTest, AVehicleAGroupOrTheTopLevelFillTheTextWindow) {
   EXPECT_EQ(0u, all.count(offline->GetMainDevId()));
   EXPECT_EQ(0u, all.count(unticked->GetMainDevId()));
   dialog.DestroyWindow();
+}
+
+// Kinds 1, 2 and 4 ask their period first and send only when it is confirmed;
+// kind 3 sends at once.
+TEST_F(DevTreeCommandsTest, SuperiorPlatformRequestsAskAPeriodWhereTheyNeedOne) {
+  CDevGroup* company = AddGroup(0, "!809 Co");
+  CVehicleBase* van = AddTextVehicle(company->GetInfo()->nID, "809-1", 1);
+  pane_->LoadDevInfo();
+  pane_->GetTree().SelectItem(pane_->FindVehicleItem(van->GetId()));
+  const struct {
+    UINT command;
+    int button;  // what the period dialog is answered with; 0: no dialog comes
+    int kind;    // the kind sent, 0 for none
+  } cases[] = {{ID_DEV_JT809_RESEND_POSITION, CDlgBusinessTime::IDC_CONFIRM, CJT809Request::KIND_RESEND_POSITION},
+               {ID_DEV_JT809_RESEND_POSITION, CDlgBusinessTime::IDC_CANCEL, 0},
+               {ID_DEV_JT809_APPLY_EXCHANGE, CDlgBusinessTime::IDC_CONFIRM, CJT809Request::KIND_APPLY_EXCHANGE},
+               {ID_DEV_JT809_RESEND_DYNAMIC, CDlgBusinessTime::IDC_CONFIRM, CJT809Request::KIND_RESEND_DYNAMIC},
+               {ID_DEV_JT809_CANCEL_EXCHANGE, 0, CJT809Request::KIND_CANCEL_EXCHANGE}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.command << " answered " << c.button);
+    wiroxhook::ClearCalls();
+    qt::ModalCloser closer;
+    if (c.button != 0) closer.CloseNext(c.button);
+    pane_->SendMessage(WM_COMMAND, c.command, 0);
+    EXPECT_EQ(c.button != 0 ? 1 : 0, closer.Closed());
+    EXPECT_EQ(c.kind != 0 ? 1u : 0u, PlatformRequestCalls());
+    if (c.kind != 0) {
+      EXPECT_EQ(c.kind, pane_->GetJT809Request()->GetRecord().nKind);
+    }
+  }
+}
+
+// Each superior-platform request carries its own kind and the IDNO of the
+// vehicle's position device; all but the cancel ask for a period first.
+TEST_F(DevTreeCommandsTest, PlatformRequestsCarryTheirKindAndThePositionDevice) {
+  CDevGroup* company = AddGroup(0, "!Platform Co");
+  CVehicleBase* vehicle = qt::AddFleetVehicle("P-1", {.groupId = company->GetInfo()->nID, .online = 1, .idno = "PV0001"});
+  _GPSDeviceInfo second = {};
+  second.nID = qt::NextFleetId();
+  second.nDevType = 1;
+  second.nOnline = 1;
+  strncpy(second.szDevIDNO, "PG0002", sizeof(second.szDevIDNO) - 1);
+  strncpy(second.szVehiIDNO, vehicle->GetIdno(), sizeof(second.szVehiIDNO) - 1);
+  CDevBase* gps = CFactoryDevice::Create(1);
+  gps->SetDevInfo(second);
+  vehicle->AddDevice(gps);
+  CVMgrDevice::GetInstance()->AddDevice(gps);
+  CVMgrVehicle::InstallVehicleLinks();
+  pane_->LoadDevInfo();
+  CWndTree& tree = pane_->GetTree();
+  tree.Expand(FindCompany(tree, L"!Platform Co"), TVE_EXPAND);
+  tree.SelectItem(pane_->FindVehicleItem(vehicle->GetId()));
+  ASSERT_NE(nullptr, pane_->GetJT809Request());
+
+  const struct {
+    UINT command;
+    int kind;
+    int periodAsked;
+  } cases[] = {{33238, CJT809Request::KIND_RESEND_POSITION, 1},
+               {33239, CJT809Request::KIND_APPLY_EXCHANGE, 1},
+               {33240, CJT809Request::KIND_RESEND_DYNAMIC, 1},
+               {33241, CJT809Request::KIND_CANCEL_EXCHANGE, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    qt::ModalCloser closer;
+    closer.CloseNext(CDlgBusinessTime::IDC_CONFIRM);
+    const size_t calls = PlatformRequestCalls();
+    pane_->SendMessage(WM_COMMAND, c.command);
+    EXPECT_EQ(c.periodAsked, closer.Closed());
+    EXPECT_EQ(calls + 1, PlatformRequestCalls());
+    const JT809RequestRecord& sent = pane_->GetJT809Request()->GetRecord();
+    EXPECT_EQ(c.kind, sent.nKind);
+    EXPECT_EQ(std::string("PG0002"), std::string(sent.szDevIDNO, strnlen(sent.szDevIDNO, sizeof(sent.szDevIDNO))));
+  }
+
+  qt::ModalCloser closer;
+  closer.CloseNext(CDlgBusinessTime::IDC_CANCEL);
+  const size_t calls = PlatformRequestCalls();
+  pane_->SendMessage(WM_COMMAND, 33238);
+  EXPECT_EQ(1, closer.Closed());
+  EXPECT_EQ(calls, PlatformRequestCalls()) << "a cancelled period sends nothing";
 }
 
 }  // namespace

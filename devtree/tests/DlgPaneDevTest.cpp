@@ -11,13 +11,13 @@
 #include "DevTreeFixture.h"
 #include "DlgDevCombobox.h"
 #include "DlgPaneEvent.h"
-#include "DlgDevCombobox.h"
 #include "DlgPaneDev.h"
 #include "GpsRecords.h"
 #include "ITask.h"
 #include "LoginInfo.h"
 #include "MgrVehicleStatus.h"
 #include "UserPrivilegeManger.h"
+#include "VMgrDevice.h"
 #include "VideoRecord.h"
 #include "VMgrVehicle.h"
 #include "qt/Pump.h"
@@ -36,7 +36,9 @@ namespace {
 class RecordingPaneDev : public CDlgPaneDev {
  public:
   using CDlgPaneDev::CDlgPaneDev;
+  using CDlgPaneDev::StartUrgentAlarmQuery;
   std::vector<int> priorities;
+  std::vector<int> subscribed;  // the device count of every hand-over
   bool refuse = false;
   int loaded = 1;
 
@@ -48,6 +50,7 @@ class RecordingPaneDev : public CDlgPaneDev {
   }
   int GetServerBuild() override { return CLoginInfo::GetInstance()->GetAppInfo()->nSvrBuild; }
   int IsDeviceListLoaded() override { return loaded; }
+  void SubscribeDevices(const IdnoEntry*, int count) override { subscribed.push_back(count); }
 };
 
 class DlgPaneDevTest : public DevPaneFixture<RecordingPaneDev> {
@@ -421,4 +424,126 @@ TEST_F(DlgPaneDevTest, TreeTakesTheCheckStatesOfBitmap139AndTheSearchBoxSitsAbov
   pane_->ScreenToClient(&box);
   pane_->GetClientRect(&pane);
   EXPECT_EQ(box, CRect(0, 1, pane.Width() - 1, 21));
+}
+
+TEST_F(DlgPaneDevTest, EveryLoadRunsTheSelectionActionsAndSubscribesTheDevicesAgain) {
+  CDevGroup* company = AddGroup(0, "!Reload Co");
+  AddVehicle(company->GetInfo()->nID, "van", 1);
+  const int devices = CVMgrDevice::GetInstance()->GetCount();
+  for (int load = 1; load <= 2; ++load) {
+    const int actions = pane_->GetSelectionActionCount();
+    pane_->LoadDevInfo();
+    EXPECT_LT(actions, pane_->GetSelectionActionCount()) << "load " << load;
+    ASSERT_EQ(static_cast<size_t>(load), pane_->subscribed.size()) << "load " << load;
+    EXPECT_EQ(devices, pane_->subscribed.back()) << "load " << load;
+  }
+}
+
+TEST_F(DlgPaneDevTest, AnOnlineNoticeGivesTheDeviceItsLinkAddressAndValues) {
+  CDevGroup* company = AddGroup(0, "!Link Co");
+  CVehicleBase* van = AddVehicle(company->GetInfo()->nID, "van", 0);
+  Load(L"!Link Co");
+  CDevBase* device = van->GetMainDevice();
+  const struct {
+    uint32_t address;  // network byte order
+    int port;
+    int values[3];
+    const wchar_t* text;
+    int bytes[3];
+  } cases[] = {{0x0A01A8C0, 6608, {3, 4, 5}, L"192.168.1.10", {3, 4, 5}},
+               {0x0100007F, 6609, {0, 7, 0}, L"127.0.0.1", {3, 7, 5}}};  // zero values keep what was there
+  for (const auto& c : cases) {
+    _GPSVehicleAlarm record = {};
+    strncpy(record.szDevIDNO, van->GetIdno(), sizeof(record.szDevIDNO) - 1);
+    record.sAlarmType = static_cast<int16_t>(CMgrVehicleStatus::ALARM_DEVICE_ONLINE);
+    record.nParam[0] = static_cast<int32_t>(c.address);
+    record.nParam[1] = c.port;
+    record.nParam[2] = c.values[0];
+    record.nParam[3] = c.values[1];
+    record.sExtraCode = static_cast<int16_t>(c.values[2]);
+    pane_->SendMessage(CMgrVehicleStatus::WM_DEVICE_ONLINE_ALARM, 0, reinterpret_cast<LPARAM>(&record));
+    EXPECT_EQ(CString(c.text), device->GetNetAddress());
+    EXPECT_EQ(c.port, device->GetNetPort());
+    for (int n = 0; n < 3; ++n) EXPECT_EQ(c.bytes[n], device->GetOnlineByte(n)) << c.text << " value " << n;
+    EXPECT_TRUE(van->IsOnline());
+  }
+}
+
+TEST_F(DlgPaneDevTest, UrgentAlarmsOfTheQueryReachTheEventPane) {
+  CDlgPaneEvent events;
+  CDevGroup* company = AddGroup(0, "!Urgent Co");
+  CVehicleBase* van = AddVehicle(company->GetInfo()->nID, "van", 1);
+  pane_->StartUrgentAlarmQuery();
+  const std::vector<void*> queries = wiroxhook::OpenHandles("AlarmQuery");
+  ASSERT_FALSE(queries.empty());
+  _GPSVehicleAlarm record = {};
+  strncpy(record.szDevIDNO, van->GetIdno(), sizeof(record.szDevIDNO) - 1);
+  record.sAlarmType = 52;
+  const int alarms = events.GetAlarmCount();
+  ASSERT_TRUE(wiroxhook::PushAlarm(queries.back(), &record, static_cast<int>(sizeof(record))));
+  ASSERT_TRUE(wiroxhook::PushAlarm(queries.back(), &record, 100)) << "a short record is dropped";
+  qt::PumpUntilIdle();
+  ASSERT_EQ(alarms + 1, events.GetAlarmCount());
+  EXPECT_EQ(52, events.GetAlarm(0)->sAlarmType);
+  EXPECT_TRUE(wiroxhook::PushQueryMsg(queries.back(), WIROX_QUERY_FINISHED, 0));
+  pane_->DestroyWindow();
+  EXPECT_TRUE(wiroxhook::OpenHandles("AlarmQuery").empty()) << "the pane closes its query";
+}
+
+TEST_F(DlgPaneDevTest, OnlyAChangedIconRefreshesTheMonitoredList) {
+  CDlgPaneEvent events;
+  CDevGroup* company = AddGroup(0, "!Icon Co");
+  CVehicleBase* van = AddVehicle(company->GetInfo()->nID, "van", 1);
+  Load(L"!Icon Co");
+  events.AddVehiRunning(van, 0, 0);
+  van->GetIconState();
+  for (int bit : {CVehicleBase::CHANGE_ICON, CVehicleBase::CHANGE_ONLINE, CVehicleBase::CHANGE_STATE}) {
+    van->SetChangeFlag(bit, 0);
+  }
+  clock_->Advance(10001);
+  const ULONGLONG before = events.GetLastMonitorRefresh();
+  // A status record that leaves the icon as it was.
+  van->SetChangeFlag(CVehicleBase::CHANGE_RECOMPUTE_ICON, 1);
+  pane_->OnVehicleStatusChanged(van);
+  EXPECT_EQ(before, events.GetLastMonitorRefresh());
+  van->GetMainDevice()->SetOnline(0);
+  pane_->OnVehicleStatusChanged(van);
+  EXPECT_NE(before, events.GetLastMonitorRefresh()) << "going offline changes the icon";
+}
+
+TEST_F(DlgPaneDevTest, CustomDrawPaintsTheSelectedLabelInThePanesColours) {
+  CDevGroup* company = AddGroup(0, "!Draw Co");
+  CVehicleBase* van = AddVehicle(company->GetInfo()->nID, "van", 1);
+  const HTREEITEM co = Load(L"!Draw Co");
+  const HTREEITEM vanItem = pane_->FindVehicleItem(van->GetId());
+  Tree().SelectItem(vanItem);
+  CClientDC screen(&Tree());
+  CDC memory;
+  memory.CreateCompatibleDC(&screen);
+  CRect client;
+  Tree().GetClientRect(&client);
+  CBitmap bitmap;
+  bitmap.CreateCompatibleBitmap(&screen, client.Width(), client.Height());
+  CBitmap* old = memory.SelectObject(&bitmap);
+  memory.FillSolidRect(&client, RGB(255, 255, 255));
+  const auto notify = [&](DWORD stage, HTREEITEM item) {
+    NMCUSTOMDRAW draw = {};
+    draw.hdr.hwndFrom = Tree().GetSafeHwnd();
+    draw.hdr.idFrom = CDlgPaneDev::IDC_TREE;
+    draw.hdr.code = NM_CUSTOMDRAW;
+    draw.dwDrawStage = stage;
+    draw.hdc = memory.GetSafeHdc();
+    draw.dwItemSpec = reinterpret_cast<DWORD_PTR>(item);
+    return pane_->SendMessage(WM_NOTIFY, CDlgPaneDev::IDC_TREE, reinterpret_cast<LPARAM>(&draw));
+  };
+  EXPECT_EQ(CDRF_NOTIFYITEMDRAW, notify(CDDS_PREPAINT, nullptr));
+  EXPECT_EQ(CDRF_NOTIFYITEMDRAW | CDRF_NOTIFYPOSTPAINT, notify(CDDS_ITEMPREPAINT, vanItem));
+  EXPECT_EQ(CDRF_NOTIFYITEMDRAW, notify(CDDS_ITEMPREPAINT, co));
+  CRect label;
+  ASSERT_TRUE(Tree().GetItemRect(vanItem, &label, TRUE));
+  EXPECT_EQ(RGB(49, 106, 197), memory.GetPixel(label.left + 1, label.top + 1));
+  CRect other;
+  ASSERT_TRUE(Tree().GetItemRect(co, &other, TRUE));
+  EXPECT_EQ(RGB(255, 255, 255), memory.GetPixel(other.left + 1, other.top + 1)) << "other labels keep their background";
+  memory.SelectObject(old);
 }

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "DevTreeFixture.h"
@@ -36,8 +37,10 @@ class RecordTipTest : public DevPaneFixture<RecordingFilesPane> {
   // A mouse move over the middle of the item's text, as the pane sees it
   // before the tree does; the point in tree coordinates.
   CPoint HoverOver(HTREEITEM item, WPARAM buttons = 0) {
+    // Earlier tests' companies may push the item below the pane's bottom.
+    pane_->GetTree().EnsureVisible(item);
     CRect text;
-    pane_->GetTree().GetItemRect(item, &text, TRUE);
+    EXPECT_TRUE(pane_->GetTree().GetItemRect(item, &text, TRUE));
     const CPoint point = text.CenterPoint();
     MSG msg = {};
     msg.hwnd = pane_->GetTree().GetSafeHwnd();
@@ -52,11 +55,13 @@ class RecordTipTest : public DevPaneFixture<RecordingFilesPane> {
 // Only a channel of a vehicle with a running recording shows its file, in a
 // tip for a 5 x 5 rectangle at the cursor after one second.
 TEST_F(RecordTipTest, HoveringARecordingChannelTipsItsFile) {
-  CDevGroup* company = AddGroup(0, "!Tip Co");
+  // The fleet outlives the test: a name of its own finds this run's company.
+  const std::string name = "!Tip Co " + std::to_string(devtreetest::NextId());
+  CDevGroup* company = AddGroup(0, name.c_str());
   CVehicleBase* van = AddVehicle(company->GetInfo()->nID, "van", 1, 1, 2);
   pane_->Start();
   RunTasks();
-  const HTREEITEM co = FindCompany(pane_->GetTree(), L"!Tip Co");
+  const HTREEITEM co = FindCompany(pane_->GetTree(), CString(name.c_str()));
   pane_->GetTree().Expand(co, TVE_EXPAND);
   const HTREEITEM vanItem = FindChild(pane_->GetTree(), co, L"van");
   pane_->GetTree().Expand(vanItem, TVE_EXPAND);

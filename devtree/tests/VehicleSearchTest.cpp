@@ -45,7 +45,7 @@ std::vector<std::wstring> Shown(CAutoCompleteComboBox& combo, const wchar_t* fil
   combo.FilterItems(L"\r\n");
   combo.FilterItems(filter);
   std::vector<std::wstring> texts;
-  for (const CString& text : combo.GetShownList()) texts.emplace_back(text.GetString());
+  for (int row = 0; row < combo.GetShownCount(); ++row) texts.emplace_back(combo.GetShownText(row).GetString());
   return texts;
 }
 

@@ -17,6 +17,11 @@ class CConfigMapMarker {
   void SetFolder(const CString& userFolder, const CString& programFolder);
   // Empty until the folder is set.
   CString GetIniPath() const { return m_strIniPath; }
+  // Whether the object is shown; an object never set is.
+  int GetCheckState(int id) const;
+  void SetCheckState(int id, int state) const;
+  // The kind's English name, empty for an unknown kind.
+  static CString GetKindName(int kind);
 
  private:
   CString m_strIniPath;

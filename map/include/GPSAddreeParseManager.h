@@ -1,22 +1,60 @@
-// Turns coordinates into an address through the map's geocoder.
+// Turns positions into addresses through the map library's geocoder, at once
+// (GetAddress, GetCity) or in the background (ParseAddress).
 #pragma once
 
 #include <afx.h>
 
 #include <atomic>
+#include <map>
+
+#include "MutexLock.h"
+#include "ObjPool.h"
+
+// (found, address, the library's third value, user value, context); runs on the geocoder's thread.
+typedef void (*GPSAddressResultCB)(int found, const wchar_t* address, int code, void* user, void* context);
+
+struct _tagGPSAdressInfo {
+  GPSAddressResultCB pfnCallback;
+  void* pContext;
+  void* pUser;
+  int nLongitude;  // micro-degrees
+  int nLatitude;
+};
 
 class CGPSAddreeParseManager {
  public:
-  // Answers like the map library's address query: 0 and the address text on success.
-  typedef int (*GeocodeFunction)(const char* longitude, const char* latitude, char* address, int size);
-
   static CGPSAddreeParseManager* GetInstance();
+  ~CGPSAddreeParseManager();
 
-  // Set while the map holds a geocoder; null when it has none.
-  void SetGeocoder(GeocodeFunction geocoder) { m_geocoder = geocoder; }
-  // 1 and the address of the point (micro-degrees) when the geocoder answers, else 0.
+  // 1 when a geocoder was opened, 0 when one is open already or the library refused.
+  int OpenGeocoder();
+  // 1 when an open geocoder was closed.
+  int CloseGeocoder();
+  // The geocoder handle a map pane binds to its map (MAP_SetMapHandle); null when none is open.
+  void* GetGeocoderHandle() const { return m_hGeocoder.load(); }
+  // -1 follows the configured map type.
+  void SetMapTypeOverride(int mapType) { m_nMapTypeOverride = mapType; }
+  void SetEnabled(BOOL enabled);
+
+  // 1 and the address (or city) of the point, micro-degrees; 0 when none. Blocks for the library.
   int GetAddress(int longitude, int latitude, CString& address);
+  int GetCity(int longitude, int latitude, CString& city);
+  // 1 when the request was started; `callback` later gets the answer on the geocoder's thread.
+  int ParseAddress(GPSAddressResultCB callback, void* context, void* user, int longitude, int latitude);
 
  private:
-  std::atomic<GeocodeFunction> m_geocoder{nullptr};
+  CGPSAddreeParseManager();
+  typedef int (*SyncQuery)(void*, const wchar_t*, const wchar_t*, wchar_t*, int);
+  int Query(SyncQuery query, int longitude, int latitude, CString& text);
+  bool StartRequest(_tagGPSAdressInfo* request);
+  static void GeocoderCB(int found, const wchar_t* address, int code, void* request, int reserved, void* user);
+  void OnGeocoderResult(int found, const wchar_t* address, int code, void* request);
+
+  // Opened and closed on the UI thread, read by any thread.
+  std::atomic<void*> m_hGeocoder{nullptr};
+  CMutexLock m_lock;
+  std::map<void*, _tagGPSAdressInfo*> m_pending;
+  CObjPool<_tagGPSAdressInfo> m_pool;
+  BOOL m_bEnabled = TRUE;
+  int m_nMapTypeOverride = -1;
 };

@@ -2,6 +2,8 @@
 // been loaded.
 #pragma once
 
+#include <afx.h>
+
 #include <atomic>
 #include <cstdint>
 
@@ -16,10 +18,16 @@ class CUserMapConfig {
   void SetConfig(int present, const void* record);
   bool IsLoaded() const { return m_bLoaded.load(); }
   void GetConfig(uint8_t (&out)[kConfigSize]);
+  // "%f" degrees of the centre; both empty while no centre longitude is set.
+  CString GetCentreLongitudeText();
+  CString GetCentreLatitudeText();
+  // 13 until the server sends one.
+  int GetZoom();
 
  private:
   CUserMapConfig() = default;
   CMutexLock m_Lock;
-  uint8_t m_Config[kConfigSize] = {};
+  int32_t Field(int offset);
+  uint8_t m_Config[kConfigSize] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 13};
   std::atomic<bool> m_bLoaded{false};
 };

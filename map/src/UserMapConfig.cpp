@@ -21,3 +21,35 @@ void CUserMapConfig::GetConfig(uint8_t (&out)[kConfigSize]) {
   CAutoLock guard(&m_Lock);
   memcpy(out, m_Config, sizeof(out));
 }
+
+int32_t CUserMapConfig::Field(int offset) {
+  CAutoLock guard(&m_Lock);
+  int32_t value = 0;
+  memcpy(&value, m_Config + offset, sizeof(value));
+  return value;
+}
+
+namespace {
+
+constexpr int kCentreLngOffset = 4;
+constexpr int kCentreLatOffset = 8;
+constexpr int kZoomOffset = 12;
+
+CString CentreText(int32_t longitude, int32_t value) {
+  CString text;
+  if (longitude != 0) text.Format(L"%f", value / 1000000.0);
+  return text;
+}
+
+}  // namespace
+
+CString CUserMapConfig::GetCentreLongitudeText() {
+  const int32_t longitude = Field(kCentreLngOffset);
+  return CentreText(longitude, longitude);
+}
+
+CString CUserMapConfig::GetCentreLatitudeText() {
+  return CentreText(Field(kCentreLngOffset), Field(kCentreLatOffset));
+}
+
+int CUserMapConfig::GetZoom() { return Field(kZoomOffset); }

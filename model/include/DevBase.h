@@ -119,8 +119,13 @@ class CDevBase : public CObject {
   int CheckVideoAllowed(int* reason);
   void SetChannelState(int op, int channel);
   int GetChannelState(int kind, int channel);
-  void SetIpAddress(DWORD ip, int extra);
-  CString GetIpAddress() const;
+  // The address of the device's link to the server (network byte order), kept as dotted text.
+  void SetNetAddress(DWORD address, int port);
+  CString GetNetAddress() const;
+  int GetNetPort() const { return m_nNetPort; }
+  // Three values an online notice carries (0..2), one byte each.
+  void SetOnlineByte(int n, uint8_t value);
+  int GetOnlineByte(int n) const;
   void SetNetworkRestricted(int restricted);
   int IsNetworkRestricted();
   int GetAudioCodec();
@@ -149,9 +154,10 @@ class CDevBase : public CObject {
   int m_nAddressFailures = 0;
   uint32_t m_uPtzLight = 0;
   uint32_t m_uPtzWiper = 0;
-  int m_nIpExtra = 0;
+  int m_nNetPort = 0;
   int m_nNetworkRestricted = 0;
   uint8_t m_ucFlags = 0;
+  uint8_t m_ucOnlineBytes[3] = {0, 0, 0};
   std::atomic<bool> m_bIndexed{false};
   CDevStatus m_Status;
   _GPSDeviceInfo m_DevInfo;

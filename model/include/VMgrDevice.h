@@ -50,6 +50,7 @@ class CVMgrDevice : public CStaticObject<CVMgrDevice> {
   // The caller frees the array with delete[]; untouched when there are no devices.
   void ListIdnos(IdnoEntry*& entries, int& count);
   int CopyFiltered(std::map<int, CDevBase*>& out, int stateMask, int typeMask, int feeMask);
+  static bool PassesFilter(CDevBase* device, int stateMask, int typeMask, int feeMask);
   void MapGpsStates(std::map<int, _GPSVehicleState*>& out);
   int GetCount();
   int CountOnline();

@@ -285,15 +285,21 @@ int CDevBase::GetChannelState(int kind, int channel) {
   return 0;
 }
 
-void CDevBase::SetIpAddress(DWORD ip, int extra) {
-  in_addr address = {};
-  address.s_addr = ip;
+void CDevBase::SetNetAddress(DWORD address, int port) {
+  in_addr net = {};
+  net.s_addr = address;
   char text[INET_ADDRSTRLEN] = {};
-  Texts().ipAddress = inet_ntop(AF_INET, &address, text, sizeof(text)) != nullptr ? CString(text) : CString();
-  m_nIpExtra = extra;
+  Texts().ipAddress = inet_ntop(AF_INET, &net, text, sizeof(text)) != nullptr ? CString(text) : CString();
+  m_nNetPort = port;
 }
 
-CString CDevBase::GetIpAddress() const { return m_pTexts ? m_pTexts->ipAddress : CString(); }
+CString CDevBase::GetNetAddress() const { return m_pTexts ? m_pTexts->ipAddress : CString(); }
+
+void CDevBase::SetOnlineByte(int n, uint8_t value) {
+  if (n >= 0 && n < 3) m_ucOnlineBytes[n] = value;
+}
+
+int CDevBase::GetOnlineByte(int n) const { return n >= 0 && n < 3 ? m_ucOnlineBytes[n] : 0; }
 void CDevBase::SetNetworkRestricted(int restricted) { m_nNetworkRestricted = restricted; }
 int CDevBase::IsNetworkRestricted() { return m_nNetworkRestricted; }
 int CDevBase::GetAudioCodec() { return m_DevInfo.cAudioCodec; }

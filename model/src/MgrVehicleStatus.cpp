@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "GpsConvert.h"
 #include "ITask.h"
 #include "JsonRepair.h"
 #include "JsonVehicleState.h"
@@ -142,6 +143,9 @@ void CMgrVehicleStatus::DoVehiStatus(const _GPSVehicleState* states, const uint8
 }
 
 void CMgrVehicleStatus::ApplyStatus(_GPSVehicleState& state, int online) {
+  char idno[sizeof(state.szDevIDNO) + 1] = {};
+  memcpy(idno, state.szDevIDNO, sizeof(state.szDevIDNO));
+  CGpsConvert::ConvertDevStatusGps(idno, &state);
   int wasOnline = 0;
   if (CVMgrVehicle::GetInstance()->UpdateStatusByIdno(state, 1, &wasOnline) == nullptr) return;
   if ((online != 0) != (wasOnline != 0)) MakeOnlineAlarm(state, online);

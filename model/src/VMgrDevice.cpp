@@ -116,12 +116,14 @@ std::vector<std::pair<int, CDevBase*>> CVMgrDevice::SortedById() {
 int CVMgrDevice::CopyFiltered(std::map<int, CDevBase*>& out, int stateMask, int typeMask, int feeMask) {
   CAutoLock lock(&m_Lock);
   for (const auto& [id, device] : m_mapById) {
-    if (PassesStateMask(device->IsOnline(), stateMask) && PassesDeviceTypeMask(device->GetDevType(), typeMask) &&
-        PassesFeeMask(device->GetPayState(), feeMask)) {
-      out.emplace(id, device);
-    }
+    if (PassesFilter(device, stateMask, typeMask, feeMask)) out.emplace(id, device);
   }
   return static_cast<int>(out.size());
+}
+
+bool CVMgrDevice::PassesFilter(CDevBase* device, int stateMask, int typeMask, int feeMask) {
+  return PassesStateMask(device->IsOnline(), stateMask) && PassesDeviceTypeMask(device->GetDevType(), typeMask) &&
+         PassesFeeMask(device->GetPayState(), feeMask);
 }
 
 void CVMgrDevice::MapGpsStates(std::map<int, _GPSVehicleState*>& out) {

@@ -5,6 +5,8 @@
 
 #include "DevStatusText.h"
 #include "GPSAddreeParseManager.h"
+#include "qt/SimGeocoder.h"
+#include "vuzedar.h"
 #include "FleetTestSupport.h"
 #include "StorageStateText.h"
 #include "VMgrDeviceUserAlarmShield.h"
@@ -196,20 +198,25 @@ TEST(VehicleTip, DeviceTipOfOtherDevices) {
   EXPECT_EQ(-1, FormatDeviceTip(&state, fleet.device, true).Find(T(26018)));
 }
 
-static int AnswerHarbourRoad(const char*, const char*, char* address, int size) {
-  snprintf(address, size, "Harbour Road <7>");
-  return 0;
-}
-
 TEST(VehicleTip, TrackModeAsksTheAddressResolver) {
   fleettest::UseFleetLanguage();
+  qt::SimGeocoder sim("vehicle-tip-geocoder");
+  std::string error;
+  ASSERT_TRUE(sim.Start(&error)) << error;
+  MAP_InitLangague(L"en_US");
   auto fleet = fleettest::AddVehicle(fleettest::UniqueIdno("TRK"), 1, 1);
   _GPSVehicleState state = {};
-  CGPSAddreeParseManager::GetInstance()->SetGeocoder(AnswerHarbourRoad);
+  state.Gps.nLongitude = 2350000;  // Paris, outside the rectangle the datums shift
+  state.Gps.nLatitude = 48860000;
+  CGPSAddreeParseManager* resolver = CGPSAddreeParseManager::GetInstance();
+  resolver->SetMapTypeOverride(1);
+  resolver->OpenGeocoder();
   CString tip;
   FormatRecorderStatusText(tip, &state, fleet.device, true, 0, false);
-  CGPSAddreeParseManager::GetInstance()->SetGeocoder(nullptr);
-  EXPECT_NE(-1, tip.Find(T(27109) + L": </span>Harbour Road &lt;7&gt;")) << tip.GetString();
+  resolver->CloseGeocoder();
+  resolver->SetMapTypeOverride(-1);
+  MAP_InitLangague(L"zh_CN");
+  EXPECT_NE(-1, tip.Find(T(27109) + L": </span>France")) << tip.GetString();
 }
 
 TEST(VehicleTip, TwoBlocksShowTheFirstDevicesAlarms) {

@@ -171,8 +171,9 @@ TEST(Device, SetOnlineNotifiesTheOwnerOnlyOnChange) {
 
 TEST(Device, NetworkAddressBecomesDottedText) {
   CDevMDVR device;
-  device.SetIpAddress(0x0100007F, 5);  // 127.0.0.1 in network byte order
-  EXPECT_EQ(CString(L"127.0.0.1"), device.GetIpAddress());
+  device.SetNetAddress(0x0100007F, 6608);  // 127.0.0.1 in network byte order
+  EXPECT_EQ(CString(L"127.0.0.1"), device.GetNetAddress());
+  EXPECT_EQ(6608, device.GetNetPort());
 }
 
 TEST(Device, FactoryPicksTheClassByDeviceType) {

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "FleetTestSupport.h"
+#include "GpsConvert.h"
 #include "LoginInfo.h"
 #include "MgrVehicleStatus.h"
 #include "VMgrVehicle.h"
@@ -151,6 +152,22 @@ TEST_F(MgrVehicleStatusTest, OnlineChangesOfPushedRecordsBecomeAlarmRecords) {
   FinishWorkerTasks();
   ASSERT_EQ(2u, alarms.size());
   EXPECT_EQ(CMgrVehicleStatus::ALARM_DEVICE_OFFLINE, alarms[1].sAlarmType);
+}
+
+TEST_F(MgrVehicleStatusTest, PushedPositionsAreStoredInTheMapsDatum) {
+  SetBuild(CMgrVehicleStatus::BUILD_JSON_STATUS - 1);
+  auto fleet = AddVehicle(UniqueIdno("PSHMAP"), 1, 1);
+  manager->Start();
+  _GPSVehicleState state = StateOf(fleet.vehicle->GetIdno());
+  state.Gps.nLongitude = 116404000;
+  state.Gps.nLatitude = 39915000;
+  _GPSVehicleState expected = state;
+  CGpsConvert::ConvertDevStatusGps(fleet.vehicle->GetIdno(), &expected);
+  const uint8_t flags[1] = {1};
+  ASSERT_TRUE(wiroxhook::PushVehicleStatus(wiroxhook::OpenStatusChannels()[0], &state, flags, 1));
+  FinishWorkerTasks();
+  EXPECT_EQ(fleet.device->GetGpsState()->Gps.nLongitude, expected.Gps.nLongitude);
+  EXPECT_EQ(fleet.device->GetGpsState()->Gps.nLatitude, expected.Gps.nLatitude);
 }
 
 TEST_F(MgrVehicleStatusTest, NewerBuildsPollTheJsonDownloadEvery180Seconds) {

@@ -20,5 +20,6 @@ void RegisterProgramResources() {
     RegisterPickerResources();
     RegisterVideoResources();
     RegisterCommandResources();
+    RegisterResSearchResources();
   });
 }

@@ -11,3 +11,4 @@ void RegisterMenuResources();
 void RegisterPickerResources();
 void RegisterVideoResources();
 void RegisterCommandResources();
+void RegisterResSearchResources();

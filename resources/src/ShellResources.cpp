@@ -113,9 +113,7 @@ void RegisterMainWindowPopups() {
     int id;
     qw::DialogUnitRect rect;
   };
-  const Size popups[] = {{212, {0, 0, 400, 260}}, {392, {0, 0, 360, 240}},
-                         {373, {0, 0, 360, 240}}, {217, {0, 0, 280, 200}},
-                         {312, {0, 0, 360, 280}},
+  const Size popups[] = {{312, {0, 0, 360, 280}},
                          {375, {0, 0, 360, 240}}, {460, {0, 0, 400, 260}},
                          {353, {0, 0, 240, 180}}, {177, {0, 0, 260, 90}}};
   for (const Size& popup : popups) qw::RegisterDialogTemplate(popup.id, Popup(popup.rect));
@@ -152,6 +150,10 @@ void RegisterShellResources() {
   // Preview, map manager and event panes.
   qw::RegisterDialogTemplate(186, Pane({0, 0, 400, 220}));
   qw::RegisterDialogTemplate(310, Pane({0, 0, 400, 220}));
+  // The map pane: the map library makes its window inside the container 1038.
+  qw::DialogTemplate mapPane = Pane({0, 0, 400, 220});
+  mapPane.controls = {{L"STATIC", 1038, WS_CHILD | WS_VISIBLE | SS_NOTIFY, 0, {0, 0, 400, 220}, L""}};
+  qw::RegisterDialogTemplate(198, mapPane);
   qw::RegisterDialogTemplate(173, Pane({0, 0, 400, 100}));
   RegisterMainWindowPopups();
   RegisterDoDevStatus();

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class TiXmlDocument;
 class TiXmlElement;
@@ -34,8 +35,10 @@ class CXmlReply {
   static const TiXmlElement* FindChild(const TiXmlElement* element, const std::wstring& name);
   std::wstring GetText(const std::wstring& name, const std::wstring& defaultValue) const;
   int GetInt(const std::wstring& name, int defaultValue) const;
-  // A new table the caller owns, or null without that element.
-  xtTable* GetTable(const std::wstring& name) const;
+  // New tables the caller owns of the elements `prefix`0 .. `prefix`<count - 1>
+  // that are present, in the order of their numbers, found in one pass
+  // whatever count the reply claims.
+  std::vector<xtTable*> GetTables(const std::wstring& prefix, int count) const;
 
  private:
   const TiXmlElement* Root() const;

@@ -229,10 +229,7 @@ bool CSvrQuery::ParseReply(const char* data, int length) {
     // accepted, nothing to keep
   } else if (count > 0 || IsTableAction(action)) {
     DeleteTables();
-    const int sets = m_pReply->GetInt(L"RecordsetCount", 0);
-    for (int i = 0; i < sets; ++i) {
-      if (xtTable* table = m_pReply->GetTable(L"RS" + std::to_wstring(i))) m_vecTables.push_back(table);
-    }
+    m_vecTables = m_pReply->GetTables(L"RS", count);
   }
   return true;
 }

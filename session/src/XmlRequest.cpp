@@ -2,6 +2,10 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
+#include <map>
+#include <string_view>
+
 #include "StringHelpers.h"
 #include "xFileLog.h"
 #include "xUtility.h"
@@ -34,19 +38,50 @@ namespace {
 constexpr int kMaxNesting = 256;
 
 // TinyXML parses element by element recursively; a reply nested deeper than
-// any real reply is refused before it can exhaust the stack.
-bool NestsTooDeep(const std::string& text) {
+// any real reply is refused before it can exhaust the stack. Depth is counted
+// by tags as the parser meets them: "</" or "/>" inside text, attribute values,
+// comments or sections opens or closes nothing.
+size_t SkipPast(std::string_view text, size_t from, std::string_view end) {
+  const size_t found = text.find(end, from);
+  return found == std::string_view::npos ? text.size() : found + end.size();
+}
+
+// The end of the start tag at `from` (its '>'), with quoted values skipped.
+size_t StartTagEnd(std::string_view text, size_t from) {
+  char quote = 0;
+  for (size_t i = from; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quote != 0) {
+      if (c == quote) quote = 0;
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+    } else if (c == '>') {
+      return i;
+    }
+  }
+  return text.size();
+}
+
+bool NestsTooDeep(const std::string& reply) {
+  const std::string_view text(reply.c_str());  // the parser stops at a zero byte
   int depth = 0;
-  for (size_t i = 0; i + 1 < text.size() && text[i] != '\0'; ++i) {
-    if (text[i] == '<') {
-      const char next = text[i + 1];
-      if (next == '/') {
-        --depth;
-      } else if (next != '?' && next != '!' && ++depth > kMaxNesting) {
-        return true;
-      }
-    } else if (text[i] == '/' && text[i + 1] == '>') {
-      --depth;
+  size_t i = 0;
+  while ((i = text.find('<', i)) != std::string_view::npos) {
+    const std::string_view tag = text.substr(i);
+    if (tag.starts_with("<!--")) {
+      i = SkipPast(text, i + 4, "-->");
+    } else if (tag.starts_with("<![CDATA[")) {
+      i = SkipPast(text, i + 9, "]]>");
+    } else if (tag.starts_with("</")) {
+      depth = std::max(depth - 1, 0);
+      i = SkipPast(text, i, ">");
+    } else if (tag.starts_with("<?") || tag.starts_with("<!")) {
+      i = SkipPast(text, i, ">");
+    } else {
+      const size_t end = StartTagEnd(text, i + 1);
+      if (end == text.size()) break;
+      if (text[end - 1] != '/' && ++depth > kMaxNesting) return true;
+      i = end + 1;
     }
   }
   return false;
@@ -98,7 +133,22 @@ int CXmlReply::GetInt(const std::wstring& name, int defaultValue) const {
   return xWStrToInt64(GetText(name, std::to_wstring(defaultValue)), defaultValue);
 }
 
-xtTable* CXmlReply::GetTable(const std::wstring& name) const {
-  const TiXmlElement* element = FindChild(Root(), name);
-  return element != nullptr ? new xtTable(element) : nullptr;
+std::vector<xtTable*> CXmlReply::GetTables(const std::wstring& prefix, int count) const {
+  std::map<int, const TiXmlElement*> numbered;  // the first element of each number
+  const TiXmlElement* root = Root();
+  for (const TiXmlElement* child = root != nullptr ? root->FirstChildElement() : nullptr; child != nullptr;
+       child = child->NextSiblingElement()) {
+    const std::wstring name = xCharToWString(child->Value());
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::wstring digits = name.substr(prefix.size());
+    if (digits.size() > 10 || (digits.size() > 1 && digits[0] == L'0') ||
+        digits.find_first_not_of(L"0123456789") != std::wstring::npos) {
+      continue;
+    }
+    const long long number = std::stoll(digits);
+    if (number < count) numbered.emplace(static_cast<int>(number), child);
+  }
+  std::vector<xtTable*> tables;
+  for (const auto& [number, element] : numbered) tables.push_back(new xtTable(element));
+  return tables;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ConfigSelvoINI.h"
 #include "DlgPaneEvent.h"
 #include "LoadThread.h"
 #include "MgrJsonSubscribe.h"
@@ -13,6 +14,7 @@
 #include "SubVehiAlarm.h"
 #include "TrakonDlg.h"
 #include "VMgrDevice.h"
+#include "VMgrDeviceUserAlarmShield.h"
 #include "VMgrVehicle.h"
 #include "VehicleRunning.h"
 #include "VehicleSubscribeInfo.h"
@@ -119,6 +121,29 @@ TEST_F(StatusChannelTest, EveryRouteGivesTheAlarmSubscriptionTheMainWindow) {
     window.DestroyWindow();
   }
   CSubVehiAlarm::GetInstance()->SetNotify(nullptr, 0);
+}
+
+class LoginSetUpDlg : public BareMainDlg {
+ public:
+  using CTrakonDlg::SetupAfterLogin;
+};
+
+// The alarm types shielded on this computer hold from the login on.
+TEST_F(StatusChannelTest, TheLoginSetUpLoadsTheLocalAlarmShield) {
+  CConfigSelvoINI* config = CConfigSelvoINI::GetInstance();
+  const CString saved = config->GetAlarmShield();
+  ASSERT_TRUE(config->SetAlarmShield(L"9717,9718"));
+  CVMgrDeviceUserAlarmShield* shield = CVMgrDeviceUserAlarmShield::GetInstance();
+  ASSERT_FALSE(shield->IsShielded(9717));
+  sessiontest::SetSvrBuild(8200825);
+  LoginSetUpDlg window;
+  ASSERT_TRUE(window.Create(CTrakonDlg::IDD));
+  window.SetupAfterLogin();
+  EXPECT_TRUE(shield->IsShielded(9717));
+  EXPECT_TRUE(shield->IsShielded(9718));
+  window.StopStatusChannels();
+  window.DestroyWindow();
+  config->SetAlarmShield(saved);
 }
 
 TEST_F(StatusChannelTest, GpsRecordsOfTheWrongLengthAreIgnored) {

@@ -69,6 +69,33 @@ TEST(XmlReplyTest, FieldsAreReadFromTheFirstElementByExactName) {
   EXPECT_FALSE(reply.Load(nested, static_cast<int>(nested.size()))) << "nesting too deep is refused";
 }
 
+// "</" and "/>" that close nothing (in text, attribute values, comments and
+// sections) must not buy deeper nesting; tags that do close let a long but
+// shallow reply through.
+TEST(XmlReplyTest, OnlyRealTagsCountTowardsTheNestingLimit) {
+  auto repeat = [](const std::string& piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += piece;
+    return text;
+  };
+  const std::string deep = repeat("<b>", 100000);
+  const struct {
+    const char* what;
+    std::string text;
+    bool loads;
+  } cases[] = {
+      {"text", "<R>" + repeat("/>", 200000) + deep, false},
+      {"attribute", "<R a=\"" + repeat("</", 200000) + "\">" + deep, false},
+      {"comment", "<R><!--" + repeat("</x>", 200000) + "-->" + deep, false},
+      {"section", "<R><![CDATA[" + repeat("</x>", 200000) + "]]>" + deep, false},
+      {"shallow", "<R>" + repeat("<r a='>'><c/><c>1</c></r>", 20000) + "</R>", true},
+  };
+  for (const auto& item : cases) {
+    CXmlReply reply;
+    EXPECT_EQ(item.loads, reply.Load(item.text, static_cast<int>(item.text.size()))) << item.what;
+  }
+}
+
 TEST_F(SvrQueryTest, RepliesAreDecodedByTheirRules) {
   struct Case {
     std::string reply;
@@ -80,6 +107,10 @@ TEST_F(SvrQueryTest, RepliesAreDecodedByTheirRules) {
              "<RS0>" + std::string(kTable) + "</RS0><RS2>" + kTable + "</RS2>"),
        true, 2, L""},
       {Reply("<StatusCode>200</StatusCode><Action>OTHER</Action><RecordsetCount>0</RecordsetCount>"), true, 2, L""},
+      // A count far past the sets present costs no more than the sets present.
+      {Reply("<StatusCode>200</StatusCode><Action>XGET</Action><RecordsetCount>2000000000</RecordsetCount>"
+             "<RS1>" + std::string(kTable) + "</RS1><RS01>" + kTable + "</RS01><RS0>" + kTable + "</RS0><RSx/>"),
+       true, 2, L""},
       {Reply("<StatusCode>200</StatusCode><Action>XGET</Action><RecordsetCount>0</RecordsetCount>"), true, 0, L""},
       {Reply("<Action>XGET</Action>"), false, 0, L""},
       {Reply("<StatusCode></StatusCode>"), false, 0, L""},

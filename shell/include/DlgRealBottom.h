@@ -38,6 +38,7 @@ class CDlgRealBottom : public CDlgSkinPane {
   CString GetRunTimeText() const;
   CString GetAlarmText() const;
   CString GetTotalsText() const;
+  const CRect& GetRunTimeRect() const { return m_rcRunTime; }
   const CRect& GetAlarmRect() const { return m_rcAlarm; }
   const CRect& GetTotalsRect() const { return m_rcTotals; }
 

@@ -23,6 +23,10 @@ class CMenuManager : public CStaticObject<CMenuManager> {
 
   // A string item at `pos`, which moves past it.
   static void InsertItem(CMenu* menu, int& pos, UINT id, const CString& text, bool checked = false);
+  // The display ratio (0 fill, 1 4:3, 2 16:9) and display mode (0 real time,
+  // 1 fluency) items, appended with the given one ticked.
+  static void AddDisplayRatioItems(CMenu* menu, int ratio);
+  static void AddDisplayModeItems(CMenu* menu, int mode);
   // A separator at `pos` unless the menu is still empty there.
   void AddSeparator(CMenu* menu, int& pos);
 
@@ -48,11 +52,20 @@ class CMenuManager : public CStaticObject<CMenuManager> {
   void AddMaintenanceItems(CMenu* menu, int& pos, CDevBase* device);
   void AddUpgradeItem(CMenu* menu, int& pos, CDevBase* device);
   void AddFeeStatisticsItem(CMenu* menu, int& pos);
+  // The preset texts, each as 33211 + its index, and the settings item 33231.
+  void AddTtsTextItems(CMenu* menu);
 
   void AddDeviceItems(CMenu* menu, int& pos, CDevBase* device);
   void AddDeviceMenu(CMenu* menu, int& pos, CDevBase* device);
   void AddVehicleAvItems(CMenu* menu, int& pos, CVehicleBase* vehicle);
   void AddPlatformItems(CMenu* menu, int& pos, CVehicleBase* vehicle);
+
+  // The map type items at positions 0 to 2, the configured type ticked.
+  void AddMapTypeItems(CMenu* menu);
+  // The pop-up menus of a vehicle's icon on a map (`map` a map library handle).
+  void SetMapVehicleMenu(CVehicleBase* vehicle, void* map, int key);
+  void SetMapVehicleMenuIfValid(CVehicleBase* vehicle, void* map, int key);
+  void SetMapDeviceMenuNames(void* map, int key, CDevBase* device, int menuIndex);
 
   // The top bar's menus, each filling an empty menu.
   void BuildSystemMenu(CMenu* menu);

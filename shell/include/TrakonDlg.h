@@ -40,6 +40,7 @@ class CDownSnapshotMultiple;
 class CDlgEquipmentPromote;
 class CDlgMain;
 class CDlgPaneEvent;
+class CDlgPaneMap;
 class CDlgPaneNav;
 class CDlgRealBottom;
 class CDlgSendCMD;
@@ -103,6 +104,11 @@ class CTrakonDlg : public CDialog {
   CDlgMain* GetDlgMain() const { return m_pDlgMain; }
   CDlgPaneEvent* GetPaneEvent() const;
   CDlgPaneNav* GetPaneNav() const;
+  // The main map pane of the client area's map manager, or null.
+  CDlgPaneMap* GetMainMapPane() const;
+  // While the main map loads: the map, the navigation buttons and the device
+  // tree are disabled and the waiting window is shown.
+  void EnableMapControls(BOOL enable);
   CDlgTopTag* GetTopTag() const { return m_pTopTag; }
   // The tab column of UI template 1; null with the other templates.
   CDlgTopTag* GetSideBar() const { return m_pSideBar; }
@@ -139,6 +145,22 @@ class CTrakonDlg : public CDialog {
   void CreateDevUpgradeDlg();
   void CreateSendFileToDevDlg();
   void CreateDevSendMessageDlg();
+  // The firmware, notice-upgrade and SMS command windows: made when missing,
+  // the two upgrade windows reset; 1 when the window was visible already
+  // (only brought to the front), else 0 after showing it centred.
+  BOOL ShowEquipmentPromoteDlg();
+  BOOL ShowDevUpgradeDlg();
+  BOOL ShowDevSendMessageDlg();
+  // Hands a device set (kind 1 all, 2 a group, 3 one device) to the firmware
+  // window, made hidden when missing.
+  void AddEquipmentPromoteDevices(int kind, int id);
+  CDlgEquipmentPromote* GetEquipmentPromoteDlg() const { return m_pEquipmentPromote; }
+  CDlgDevUpgrade* GetDevUpgradeDlg() const { return m_pDevUpgrade; }
+  CDlgSendFileToDev* GetSendFileToDevDlg() const { return m_pSendFileToDev; }
+  CDlgDevSendMessage* GetDevSendMessageDlg() const { return m_pDevSendMessage; }
+  // The system event of a confirmed alarm of the vehicle (channel -1: no
+  // channel).
+  void AddAlarmConfirmEvent(CVehicleBase* vehicle, int channel);
   void CreateSendCmdDlg();
   CDlgSendCMD* GetSendCmdDlg();
   void CreateAlarmPicDlg();
@@ -278,13 +300,15 @@ class CTrakonDlg : public CDialog {
   afx_msg LRESULT OnVehicleAlarmSub(WPARAM wParam, LPARAM lParam);
   afx_msg void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
   afx_msg LRESULT OnMciNotify(WPARAM wParam, LPARAM lParam);
+  // What follows a successful login: per-user folders, alarm shield, status
+  // channels, and the panes' rights and buttons.
+  void SetupAfterLogin();
   DECLARE_MESSAGE_MAP()
 
  private:
   class AlarmTask;
 
   void InitLayout();
-  void SetupAfterLogin();
   void LayoutTopBar();
   void LayoutSideBar();
   void Layout();

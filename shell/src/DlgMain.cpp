@@ -3,10 +3,12 @@
 #include "ConfigSelvoINI.h"
 #include "DlgControl.h"
 #include "DlgPaneEvent.h"
+#include "DlgPaneMap.h"
 #include "DlgPaneMapManager.h"
 #include "DlgPaneNav.h"
 #include "DlgPanePreview.h"
 #include "DlgPaneVehicleAlarm.h"
+#include "GPSAddreeParseManager.h"
 #include "LayoutMgr.h"
 #include "MainLayout.h"
 #include "UIManager.h"
@@ -159,6 +161,7 @@ void CDlgMain::OnShowWindow(BOOL bShow, UINT nStatus) {
 
 void CDlgMain::OnLoginDone() {
   if (m_pControl != nullptr && m_pControl->GetPaneNav() != nullptr) m_pControl->GetPaneNav()->Start();
+  if (m_pMapManager != nullptr && m_pMapManager->GetPaneMap() != nullptr) m_pMapManager->GetPaneMap()->StartInitMap();
   if (m_pPaneEvent != nullptr && m_pPaneEvent->GetSafeHwnd()) m_pPaneEvent->Invalidate();
 }
 
@@ -169,6 +172,7 @@ void CDlgMain::DestroyPane(T* pane) {
 
 void CDlgMain::OnDestroy() {
   CDlgSkinPane::OnDestroy();
+  CGPSAddreeParseManager::GetInstance()->CloseGeocoder();
   DestroyPane(m_pPaneEvent);
   DestroyPane(m_pPanePreview);
   DestroyPane(m_pControl);

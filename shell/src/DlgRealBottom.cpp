@@ -1,5 +1,6 @@
 #include "DlgRealBottom.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -212,11 +213,14 @@ void CDlgRealBottom::DrawBk(CDC* pDC) {
     widths[i] = measured.Width();
     total += widths[i];
   }
-  // Centred only when the texts fit with the gaps between them; a line that
-  // just fits without the gaps would run past the right edge.
-  const int span = total + 2 * kPartGap;
-  int x = span < m_rcText.Width() ? m_rcText.left + (m_rcText.Width() - span) / 2
-                                  : m_rcText.right - total - kRightMargin;
+  // Centred when the texts alone fit. The gaps between them come on top, so
+  // a line that only just fits moves left as far as the bar allows rather
+  // than run past the right edge.
+  int x = m_rcText.right - total - kRightMargin;
+  if (total < m_rcText.Width()) {
+    const int centred = m_rcText.left + (m_rcText.Width() - total) / 2;
+    x = std::max<int>(m_rcText.left, std::min<int>(centred, m_rcText.right - total - 2 * kPartGap));
+  }
   m_rcRunTime = DrawPart(pDC, texts[0], x, widths[0], m_bServerLost ? kAlarmColor : textColor);
   x += widths[0] + kPartGap;
   m_rcAlarm = DrawPart(pDC, texts[1], x, widths[1], kAlarmColor);

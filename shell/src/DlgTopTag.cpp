@@ -18,6 +18,7 @@
 #include "MenuCommandIds.h"
 #include "LoginInfo.h"
 #include "MgrLogo.h"
+#include "Monitor.h"
 #include "MsgTip.h"
 #include "PathManager.h"
 #include "PluginReportMgr.h"
@@ -525,6 +526,15 @@ void CDlgTopTag::UpdateRepositionButton() {
 
 void CDlgTopTag::PlaceMainWindow(CWnd* mainWnd, BOOL maximised) {
   if (mainWnd == nullptr) return;
+  if (GetSystemMetrics(SM_CMONITORS) > 1 && CConfigSelvoINI::GetInstance()->GetMultiScreen() != 0) {
+    POINT cursor = {};
+    GetCursorPos(&cursor);
+    CTrakonDlg* main = CTrakonDlg::GetMainDlg();
+    if (main != nullptr && !CMonitor(MonitorFromPoint(cursor, MONITOR_DEFAULTTOPRIMARY)).IsPrimaryMonitor()) {
+      main->MoveToOtherMonitor(mainWnd, maximised);
+      return;
+    }
+  }
   if (maximised) {
     RECT workArea;
     if (SystemParametersInfoW(SPI_GETWORKAREA, 0, &workArea, 0)) mainWnd->MoveWindow(&workArea, TRUE);

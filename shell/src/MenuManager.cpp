@@ -2,6 +2,7 @@
 
 #include <afxwin.h>
 
+#include "CmdWindowHelpers.h"
 #include "ConfigSelvoINI.h"
 #include "DevBase.h"
 #include "Language.h"
@@ -15,6 +16,7 @@
 #include "VMgrVehicle.h"
 #include "VehicleBase.h"
 #include "VideoRecord.h"
+#include "vuzedar.h"
 
 namespace {
 
@@ -58,6 +60,20 @@ bool IsRecording(int vehicleId, int channel) { return g_pMediaState->IsRecording
 void CMenuManager::InsertItem(CMenu* menu, int& pos, UINT id, const CString& text, bool checked) {
   menu->InsertMenu(static_cast<UINT>(pos), MF_BYPOSITION | MF_STRING | (checked ? MF_CHECKED : MF_UNCHECKED), id, text);
   ++pos;
+}
+
+void CMenuManager::AddDisplayRatioItems(CMenu* menu, int ratio) {
+  const struct {
+    UINT id;
+    int text;
+    bool ticked;
+  } items[] = {{32910, 39503, ratio == 0}, {32912, 39504, ratio == 1}, {32911, 39505, ratio != 0 && ratio != 1}};
+  for (const auto& item : items) menu->AppendMenuW(MF_STRING | (item.ticked ? MF_CHECKED : 0), item.id, LangText(item.text));
+}
+
+void CMenuManager::AddDisplayModeItems(CMenu* menu, int mode) {
+  menu->AppendMenuW(MF_STRING | (mode == 0 ? MF_CHECKED : 0), 32913, LangText(39501));
+  menu->AppendMenuW(MF_STRING | (mode != 0 ? MF_CHECKED : 0), 32914, LangText(39502));
 }
 
 void CMenuManager::SetMediaState(IMenuMediaState* state) { g_pMediaState = state != nullptr ? state : &g_clientMediaState; }
@@ -146,6 +162,8 @@ void CMenuManager::AddTrafficItems(CMenu* menu, int& pos) {
 void CMenuManager::AddGpsIntervalItem(CMenu* menu, int& pos, CDevBase* device) {
   if (Active(device) && Right(PRIV_DEV_CONTROL)) InsertItem(menu, pos, ID_DEV_GPS_INTERVAL, LangText(64007));
 }
+
+void CMenuManager::AddTtsTextItems(CMenu* menu) { CmdWindow::AppendPresetItems(menu); }
 
 void CMenuManager::AddSmsItem(CMenu* menu, int& pos) {
   if (Right(PRIV_DEV_CONTROL)) InsertItem(menu, pos, ID_DEV_SEND_MESSAGE, LangText(16076));
@@ -383,5 +401,118 @@ void CMenuManager::BuildSettingsMenu(CMenu* menu) {
     if (!item.shown) continue;
     AddSeparator(menu, pos);
     InsertItem(menu, pos, item.id, LangText(item.text));
+  }
+}
+
+// ---- Map type and the map's vehicle menus ------------------------------------------------------
+
+void CMenuManager::AddMapTypeItems(CMenu* menu) {
+  const int type = Config()->GetMapType();
+  int pos = 0;
+  InsertItem(menu, pos, 32962, LangText(39506), type == 0);
+  InsertItem(menu, pos, 32963, LangText(39507), type == 1);
+  InsertItem(menu, pos, 32964, LangText(39521), type == 3);
+}
+
+namespace {
+
+enum MapVehicleMenu { MAP_MENU_VIDEO, MAP_MENU_TALKBACK, MAP_MENU_MONITOR, MAP_MENU_SNAPSHOT, MAP_MENU_DEVICE1,
+                      MAP_MENU_DEVICE2 };
+
+bool AnyDeviceHas(CVehicleBase* vehicle, int (CDevBase::*module)()) {
+  for (int n = 0; n < vehicle->GetDeviceCount(); ++n) {
+    CDevBase* device = vehicle->GetDeviceAt(n);
+    if (device != nullptr && (device->*module)() != 0) return true;
+  }
+  return false;
+}
+
+bool MayManageDevice(CDevBase* device) {
+  return Right(PRIV_VEHICLE_INFO) || Right(PRIV_PARAM_CONFIG) || Right(PRIV_DEV_UPGRADE) ||
+         (Right(PRIV_DEV_CONTROL) && (device->HasModule1() || device->HasModule2()));
+}
+
+void SetChannelEntries(HMAP map, int key, int menuIndex, CVehicleBase* vehicle, int firstSubIndex) {
+  for (int c = 0; c < vehicle->GetChannelCount(); ++c) {
+    MAP_SetVehiPopMenuName(map, key, menuIndex, c + firstSubIndex, vehicle->GetChannelName(c));
+  }
+}
+
+}  // namespace
+
+void CMenuManager::SetMapVehicleMenu(CVehicleBase* vehicle, void* map, int key) {
+  if (vehicle == nullptr || vehicle->IsPayExpired() || !vehicle->IsFullStatus()) return;
+  const bool online = vehicle->IsOnline() != 0;
+  if (Right(PRIV_VIDEO) && vehicle->CheckVideoAllowed(nullptr) && online) {
+    MAP_SetVehiMenu(map, key, MAP_MENU_VIDEO, LangText(16081), 1);
+    SetChannelEntries(map, key, MAP_MENU_VIDEO, vehicle, 0);
+  } else {
+    MAP_DelVehiPopMenu(map, key, MAP_MENU_VIDEO, 0);
+  }
+  CDevBase* last = vehicle->GetLastDevice();
+  if (last != nullptr && Right(PRIV_TALKBACK) && (last->HasModule8() || last->HasModule4()) && last->IsOnline()) {
+    MAP_SetVehiMenu(map, key, MAP_MENU_TALKBACK, LangText(25023), 0);
+  } else {
+    MAP_DelVehiPopMenu(map, key, MAP_MENU_TALKBACK, 0);
+  }
+  if (Right(PRIV_MONITOR) && AnyDeviceHas(vehicle, &CDevBase::HasModule6) && online) {
+    MAP_SetVehiMenu(map, key, MAP_MENU_MONITOR, LangText(25024), 1);
+    SetChannelEntries(map, key, MAP_MENU_MONITOR, vehicle, 1);
+  } else {
+    MAP_DelVehiPopMenu(map, key, MAP_MENU_MONITOR, 0);
+  }
+  if (Right(PRIV_DEV_SNAPSHOT) && AnyDeviceHas(vehicle, &CDevBase::HasModule5) && online) {
+    MAP_SetVehiMenu(map, key, MAP_MENU_SNAPSHOT, LangText(10033), 1);
+    for (int c = 0; c < vehicle->GetChannelCount(); ++c) {
+      CDevBase* device = vehicle->FindDeviceByChannel(c);
+      if (device != nullptr && device->HasModule5()) {
+        MAP_SetVehiPopMenuName(map, key, MAP_MENU_SNAPSHOT, c, vehicle->GetChannelName(c));
+      }
+    }
+  } else {
+    MAP_DelVehiPopMenu(map, key, MAP_MENU_SNAPSHOT, 0);
+  }
+  if (vehicle->GetDeviceCount() == 1) {
+    CDevBase* device = vehicle->GetMainDevice();
+    if (device == nullptr) return;
+    if (!device->IsOnline()) {
+      MAP_DelVehiPopMenu(map, key, MAP_MENU_DEVICE1, 0);
+    } else if (MayManageDevice(device)) {
+      MAP_SetVehiMenu(map, key, MAP_MENU_DEVICE1, LangText(34006), 1);
+      SetMapDeviceMenuNames(map, key, device, MAP_MENU_DEVICE1);
+    }
+    return;
+  }
+  for (int n = 0; n < vehicle->GetDeviceCount(); ++n) {
+    CDevBase* device = vehicle->GetDeviceAt(n);
+    if (device == nullptr) continue;
+    const bool video = device->HasVideo() != 0;
+    const int menuIndex = video ? MAP_MENU_DEVICE1 : MAP_MENU_DEVICE2;
+    if (!device->IsOnline()) {
+      MAP_DelVehiPopMenu(map, key, menuIndex, 0);
+    } else if (MayManageDevice(device)) {
+      MAP_SetVehiMenu(map, key, menuIndex, LangText(video ? 84304 : 84305), 1);
+      SetMapDeviceMenuNames(map, key, device, menuIndex);
+    }
+  }
+}
+
+void CMenuManager::SetMapVehicleMenuIfValid(CVehicleBase* vehicle, void* map, int key) {
+  if (vehicle != nullptr && !vehicle->IsPayExpired()) SetMapVehicleMenu(vehicle, map, key);
+}
+
+void CMenuManager::SetMapDeviceMenuNames(void* map, int key, CDevBase* device, int menuIndex) {
+  if (Right(PRIV_VEHICLE_INFO)) MAP_SetVehiPopMenuName(map, key, menuIndex, 0, LangText(39781));
+  if (Right(PRIV_PARAM_CONFIG)) MAP_SetVehiPopMenuName(map, key, menuIndex, 1, LangText(60014));
+  if (Right(PRIV_DEV_UPGRADE)) MAP_SetVehiPopMenuName(map, key, menuIndex, 2, LangText(16079));
+  if (!Right(PRIV_DEV_CONTROL)) return;
+  if (device->HasModule1()) {
+    const bool door = Config()->IsShowOpenDoor() != 0;
+    MAP_SetVehiPopMenuName(map, key, menuIndex, 3, LangText(door ? 17001 : 16070));
+    MAP_SetVehiPopMenuName(map, key, menuIndex, 4, LangText(door ? 17000 : 16071));
+  }
+  if (device->HasModule2()) {
+    MAP_SetVehiPopMenuName(map, key, menuIndex, 5, LangText(16072));
+    MAP_SetVehiPopMenuName(map, key, menuIndex, 6, LangText(16073));
   }
 }

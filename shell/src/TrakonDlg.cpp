@@ -43,12 +43,15 @@
 #include "DlgZephTalkBack.h"
 #include "MsgTip.h"
 #include "DlgPaneDev.h"
+#include "DlgPaneMap.h"
 #include "DlgPaneMapManager.h"
+#include "DlgPaneNav.h"
 #include "DlgPanePreview.h"
 #include "DlgPaneEvent.h"
 #include "DlgRealBottom.h"
 #include "DlgTopTag.h"
 #include "DlgWaiting.h"
+#include "vuzedar.h"
 #include "HotKeyList.h"
 #include "Language.h"
 #include "LayoutMgr.h"
@@ -66,6 +69,7 @@
 #include "SubVehiAlarm.h"
 #include "UserTransSender.h"
 #include "SvrVersion.h"
+#include "GPSAddreeParseManager.h"
 #include "GpsConvert.h"
 #include "SnapshotPictureInfo.h"
 #include "LoginInfo.h"
@@ -80,6 +84,7 @@
 #include "UIManager.h"
 #include "UnitText.h"
 #include "VMgrDevice.h"
+#include "VMgrDeviceUserAlarmShield.h"
 #include "VMgrVehicle.h"
 #include "VehicleDrivers.h"
 #include "xtTable.h"
@@ -249,6 +254,38 @@ CDlgPaneNav* CTrakonDlg::GetPaneNav() const {
   return m_pDlgMain && m_pDlgMain->GetControl() ? m_pDlgMain->GetControl()->GetPaneNav() : nullptr;
 }
 
+CDlgPaneMap* CTrakonDlg::GetMainMapPane() const {
+  return m_pDlgMain && m_pDlgMain->GetMapManager() ? m_pDlgMain->GetMapManager()->GetPaneMap() : nullptr;
+}
+
+void CTrakonDlg::EnableMapControls(BOOL enable) {
+  if (!CLayoutMgr::GetInstance()->IsMapEnabled()) return;
+  CDlgPaneMap* map = GetMainMapPane();
+  if (map != nullptr && map->GetSafeHwnd()) map->EnableWindow(enable);
+  if (CDlgPaneNav* nav = GetPaneNav()) {
+    for (int button : {1004, 1005, 1006}) {
+      if (CWnd* item = nav->GetDlgItem(button)) item->EnableWindow(enable);
+    }
+  }
+  CDlgPaneDev* devices = CDlgPaneDev::GetInstance();
+  if (devices != nullptr && devices->GetTree().GetSafeHwnd()) devices->GetTree().EnableWindow(enable);
+  if (enable) {
+    CDlgWaiting::GetInstance()->Show(0);
+  } else {
+    CDlgWaiting::GetInstance()->ShowWaitingWindow(100000, TRUE);
+  }
+}
+
+namespace {
+
+// 0 once the main map has loaded.
+int MainMapLoadState(const CTrakonDlg* main) {
+  CDlgPaneMap* map = main->GetMainMapPane();
+  return map != nullptr ? MAP_IsLoadComplete(map->GetMapHandle()) : MAP_ERR_HANDLE;
+}
+
+}  // namespace
+
 BOOL CTrakonDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   SetIcon(m_hIcon, TRUE);
@@ -263,6 +300,7 @@ BOOL CTrakonDlg::OnInitDialog() {
     PostQuitMessage(0);
     return FALSE;
   }
+  EnableMapControls(FALSE);
   SetupAfterLogin();
   MarkReady();
   AddSessionEvent(TRUE);
@@ -315,6 +353,8 @@ void CTrakonDlg::CreatePanes() {
 void CTrakonDlg::SetupAfterLogin() {
   CMgrConfig::GetInstance()->InitFolders(1, CVekClientApp::GetInstance()->GetLoginUserName(),
                                          CVekClientApp::GetInstance()->GetLoginServer());
+  CVMgrDeviceUserAlarmShield::GetInstance()->LoadLocalShield();
+  CGPSAddreeParseManager::GetInstance()->OpenGeocoder();
   StartStatusChannels();
   SubscribeAllDevices();
   if (m_pDlgMain != nullptr) m_pDlgMain->OnLoginDone();
@@ -352,6 +392,7 @@ void CTrakonDlg::OnDestroy() {
   m_PlayWav.Stop();
   m_PlayWav.CloseFirstDevice();
   StopRecordTimer();
+  CGPSAddreeParseManager::GetInstance()->CloseGeocoder();
   // Recordings end while the panes they report to still stand.
   CVideoRecord::GetInstance()->StopAll();
   DestroyPane(m_pDlgMain);
@@ -516,6 +557,7 @@ void CTrakonDlg::ToggleMaximize() {
   if (!target.IsRectEmpty()) MoveWindow(&target);
   Layout();
   if (m_pDlgMain != nullptr) m_pDlgMain->RecalcLayout();
+  if (CDlgPaneMap* map = GetMainMapPane()) MAP_ChangeToolbar(map->GetMapHandle(), 5, layout->IsMainWndMax() ? 0 : 1);
 }
 
 void CTrakonDlg::OnToggleEventPane() {
@@ -571,7 +613,11 @@ void CTrakonDlg::OnTimer(UINT_PTR nIDEvent) {
     case TIMER_OPEN_VIDEO:
       KillTimer(TIMER_OPEN_VIDEO);
       break;
-    case TIMER_MAP_CHECK:
+    case TIMER_MAP_CHECK: {
+      CDlgPaneDev* devices = CDlgPaneDev::GetInstance();
+      if (devices != nullptr && devices->IsLoadDone() && MainMapLoadState(this) == 0) EndMapWait();
+      break;
+    }
     case TIMER_MAP_TIMEOUT:
       EndMapWait();
       break;
@@ -737,7 +783,8 @@ void CTrakonDlg::EndMapWait() {
   KillTimer(TIMER_MAP_CHECK);
   KillTimer(TIMER_MAP_TIMEOUT);
   CDlgPaneDev* devices = CDlgPaneDev::GetInstance();
-  if (devices != nullptr && devices->IsLoadDone()) devices->CheckOnlineVehicles();
+  if (devices != nullptr && devices->IsLoadDone() && MainMapLoadState(this) == 0) devices->CheckOnlineVehicles();
+  EnableMapControls(TRUE);
 }
 
 int CTrakonDlg::AskRestart(int needed, int bit) {
@@ -965,6 +1012,51 @@ void CTrakonDlg::CreateDevUpgradeDlg() { MakePopup(m_pDevUpgrade, nullptr); }
 void CTrakonDlg::CreateSendFileToDevDlg() { MakePopup(m_pSendFileToDev, nullptr); }
 
 void CTrakonDlg::CreateDevSendMessageDlg() { MakePopup(m_pDevSendMessage, this); }
+
+namespace {
+
+BOOL BringUpPopup(CWnd* popup) {
+  if (popup->IsWindowVisible()) {
+    popup->SetForegroundWindow();
+    return TRUE;
+  }
+  ShowCentred(popup);
+  popup->SetForegroundWindow();
+  return FALSE;
+}
+
+}  // namespace
+
+BOOL CTrakonDlg::ShowEquipmentPromoteDlg() {
+  CreateEquipmentPromoteDlg();
+  ResetEquipmentPromoteDlg(m_pEquipmentPromote);
+  return BringUpPopup(m_pEquipmentPromote);
+}
+
+BOOL CTrakonDlg::ShowDevUpgradeDlg() {
+  CreateDevUpgradeDlg();
+  ResetDevUpgradeDlg(m_pDevUpgrade);
+  return BringUpPopup(m_pDevUpgrade);
+}
+
+BOOL CTrakonDlg::ShowDevSendMessageDlg() {
+  CreateDevSendMessageDlg();
+  return BringUpPopup(m_pDevSendMessage);
+}
+
+void CTrakonDlg::AddEquipmentPromoteDevices(int kind, int id) {
+  CreateEquipmentPromoteDlg();
+  m_pEquipmentPromote->AddDevices(kind, id);
+}
+
+void CTrakonDlg::AddAlarmConfirmEvent(CVehicleBase* vehicle, int channel) {
+  if (vehicle == nullptr) return;
+  CString subject = vehicle->GetName();
+  if (channel != -1) subject.Format(L"%s,%s", vehicle->GetName().GetString(), vehicle->GetChannelName(channel).GetString());
+  CString text;
+  text.Format(LangText(31058), subject.GetString());
+  AddEventRow(105, 0, text);
+}
 
 void CTrakonDlg::CreateSendCmdDlg() { MakePopup(m_pSendCmd, this); }
 

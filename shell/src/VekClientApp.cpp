@@ -9,6 +9,7 @@
 
 #include "AutoLock.h"
 #include "ConfigSelvoINI.h"
+#include "CoordConverterLib.h"
 #include "DlgWaiting.h"
 #include "HotKeyList.h"
 #include "LangMgr.h"
@@ -117,6 +118,7 @@ void CVekClientApp::StartLibraries() {
   LogStep(7);
   MAP_SetBrowserType(config->GetBrowser());
   MAP_LoadSkin(0);
+  CoordConverterLib::GetInstance()->Load();
   LogStep(8);
   PICTOR_InitializeEx(config->IsUseSDL());
 }
@@ -136,6 +138,7 @@ void CVekClientApp::ShutDown() {
   CDlgWaiting::Shutdown();
   TAPELI_UnInitialize();
   MAP_UnInitialize();
+  CoordConverterLib::GetInstance()->Free();
   WIROX_MCStopWork();
   WIROX_UnInitialize();
   PICTOR_UnInitialize();

@@ -238,19 +238,33 @@ TEST_F(BottomBarsTest, StatusTextIsCentredOrKeptInsideOnTheRight) {
   }
 }
 
-// Texts whose widths fit the bar but not together with the two gaps between
-// them are kept inside instead of running past the right edge.
-TEST_F(BottomBarsTest, StatusTextThatFitsOnlyWithoutItsGapsStaysInside) {
+// Texts whose widths alone fit the bar are centred, not right-aligned; when
+// the gaps between them would push the line past the right edge it moves left
+// as far as the bar allows.
+TEST_F(BottomBarsTest, StatusTextThatFitsAloneIsCentredAndKeptInside) {
   MakeStrip();
   CRect client;
   Status()->GetClientRect(&client);
   Status()->RedrawWindow();
-  const int widths = Status()->GetTotalsRect().right - (client.Width() - Status()->GetTotalsRect().right) - 2 * 5;
-  strip_->MoveWindow(0, 778, widths + 6 + 440, 22);
-  Status()->GetClientRect(&client);
-  ASSERT_LT(widths, client.Width());
-  Status()->RedrawWindow();
-  EXPECT_LE(Status()->GetTotalsRect().right, client.right);
+  const int widths =
+      Status()->GetRunTimeRect().Width() + Status()->GetAlarmRect().Width() + Status()->GetTotalsRect().Width();
+  CRect strip;
+  strip_->GetWindowRect(&strip);
+  const int others = strip.Width() - client.Width();
+  const struct {
+    int room;  // bar width less the three text widths
+    int runTimeLeft;
+  } cases[] = {{40, 20}, {14, 4}, {6, 0}};
+  for (const auto& c : cases) {
+    strip_->MoveWindow(0, 778, widths + c.room + others, 22);
+    Status()->GetClientRect(&client);
+    ASSERT_EQ(widths + c.room, client.Width()) << c.room;
+    Status()->RedrawWindow();
+    EXPECT_EQ(c.runTimeLeft, Status()->GetRunTimeRect().left) << c.room;
+    if (c.room >= 2 * 5) {
+      EXPECT_LE(Status()->GetTotalsRect().right, client.right) << c.room;
+    }
+  }
 }
 
 TEST_F(BottomBarsTest, ClickingTheAlarmCountOrTheTotalsOpensTheStatisticsOfTheOnlineVehicles) {

@@ -16,6 +16,7 @@
 #include "DlgPanePreview.h"
 #include "DlgSendCMD.h"
 #include "DlgSendSMS.h"
+#include "DlgTopTag.h"
 #include "MyMapInfo.h"
 #include "ShellTestSupport.h"
 #include "TrakonDlg.h"
@@ -180,6 +181,36 @@ TEST_F(PopupFactoryTest, AWindowMovedToAnotherMonitorTakesTheFirstThatIsNotPrima
     EXPECT_TRUE(child.IsWindowVisible());
     EXPECT_TRUE(GetWindowLongW(main_.GetSafeHwnd(), GWL_EXSTYLE) & WS_EX_TOPMOST);
     child.DestroyWindow();
+  }
+  qw::SetMonitors({});
+}
+
+TEST_F(PopupFactoryTest, TheMainWindowIsPlacedOnTheMonitorUnderTheCursor) {
+  struct Case {
+    const char* name;
+    std::vector<qw::MonitorLayout> monitors;
+    POINT cursor;
+    BOOL maximised;
+    RECT expected;
+  };
+  const RECT primary{0, 0, 1600, 1200};
+  const RECT second{1600, 0, 3200, 1200};
+  const RECT primaryWork{0, 0, 1600, 1200 - qw::kTaskBarHeight};
+  const Case cases[] = {
+      {"cursor on the second monitor, maximised", {{primary}, {second}}, {2000, 500}, TRUE, second},
+      {"cursor on the second monitor, normal", {{primary}, {second}}, {2000, 500}, FALSE, {1800, 200, 3000, 1000}},
+      {"cursor on the primary monitor, maximised", {{primary}, {second}}, {100, 100}, TRUE, primaryWork},
+      {"one monitor, maximised", {{primary}}, {100, 100}, TRUE, primaryWork},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    qw::SetMonitors(c.monitors);
+    SetCursorPos(c.cursor.x, c.cursor.y);
+    CDlgTopTag::PlaceMainWindow(&main_, c.maximised);
+    CRect placed;
+    main_.GetWindowRect(&placed);
+    EXPECT_TRUE(EqualRect(&placed, &c.expected)) << placed.left << "," << placed.top << " " << placed.Width() << "x"
+                                                 << placed.Height();
   }
   qw::SetMonitors({});
 }

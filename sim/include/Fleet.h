@@ -60,6 +60,11 @@ struct SimMapTab {
   int id = 0;
   int type = 1;
   std::string name, color, text, lng, lat;
+  // Carried unchanged for the client: category, parameter, shared flag, a
+  // circle object's radius, and the 32 attribute bytes (radius, coordinate
+  // type, modify flag, WiFi attributes, parameter bytes, short parameter).
+  int areaType = 0, param = 0, share = 0, number = 0;
+  std::string attributes{};
 };
 
 struct Fleet {

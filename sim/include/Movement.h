@@ -7,6 +7,12 @@
 
 namespace qorvisim {
 
+// The alarms a vehicle has raised at a time, as its status words carry them.
+struct RouteAlarms {
+  uint32_t conditions = 0;  // bits 0-7: one of the eight alarm conditions
+  uint32_t channels = 0;    // bits 8-15: an alarm of one of channels 0-7
+};
+
 struct VehicleStatus {
   double lat = 0, lng = 0;
   double speedKmh = 0;
@@ -16,12 +22,8 @@ struct VehicleStatus {
   bool online = true;
   bool acc = true;
   int satellites = 0;
-};
-
-// The alarms a vehicle has raised at a time, as its status words carry them.
-struct RouteAlarms {
-  uint32_t conditions = 0;  // bits 0-7: one of the eight alarm conditions
-  uint32_t channels = 0;    // bits 8-15: an alarm of one of channels 0-7
+  bool speeding = false;  // over 60 km/h, to the tenth as the speed is reported
+  RouteAlarms alarms;
 };
 
 // A vehicle's loop, worked out once for many positions.

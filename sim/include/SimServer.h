@@ -47,6 +47,7 @@ struct SimSettings {
   // Movement and events.
   int pushIntervalMs = 1000;   // 0: only Tick moves the clock
   double speedFactor = 1.0;    // simulated seconds per real second
+  bool offlineSpells = true;   // vehicles drop offline now and then as their routes say (false: only SetOnline)
   int alarmPerMille = 20;      // chance of a random alarm per tick, in thousandths
   uint32_t seed = 1;
 };

@@ -105,10 +105,15 @@ std::optional<Fleet> Fleet::Parse(const std::string& text, std::string* error) {
     if (s.IsInt()) fleet.shields.push_back(s.GetInt());
   }
   for (const Value& m : Array(doc, "mapTabs").GetArray()) {
-    if (m.IsObject()) {
-      fleet.mapTabs.push_back({ReadInt(m, "id"), ReadInt(m, "type", 1), ReadStr(m, "name"), ReadStr(m, "color"),
-                               ReadStr(m, "text"), ReadStr(m, "lng"), ReadStr(m, "lat")});
-    }
+    if (!m.IsObject()) continue;
+    SimMapTab tab{ReadInt(m, "id"), ReadInt(m, "type", 1), ReadStr(m, "name"), ReadStr(m, "color"),
+                  ReadStr(m, "text"), ReadStr(m, "lng"), ReadStr(m, "lat")};
+    tab.areaType = ReadInt(m, "areaType");
+    tab.param = ReadInt(m, "param");
+    tab.share = ReadInt(m, "share");
+    tab.number = ReadInt(m, "number");
+    tab.attributes = wiroxwire::ScramSha256::Base64Decode(ReadStr(m, "attrs")).value_or(std::string());
+    fleet.mapTabs.push_back(std::move(tab));
   }
   for (const Value& d : Array(doc, "drivers").GetArray()) {
     if (d.IsObject()) fleet.drivers.push_back({ReadInt(d, "id"), ReadStr(d, "name"), ReadStr(d, "phone")});

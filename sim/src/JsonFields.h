@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Fleet.h"
+#include "ScramSha256.h"
 
 namespace qorvisim {
 
@@ -56,6 +57,11 @@ void MapTabFields(Writer& w, const SimMapTab& tab) {
   Str(w, "text", tab.text);
   Str(w, "lng", tab.lng);
   Str(w, "lat", tab.lat);
+  Num(w, "areaType", tab.areaType);
+  Num(w, "param", tab.param);
+  Num(w, "share", tab.share);
+  if (tab.type == 10) Num(w, "number", tab.number);
+  if (!tab.attributes.empty()) Str(w, "attrs", wiroxwire::ScramSha256::Base64Encode(tab.attributes));
 }
 
 }  // namespace qorvisim

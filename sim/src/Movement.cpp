@@ -9,6 +9,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kKmPerDegreeLat = 111.32;
+constexpr long kSpeedLimitTenths = 600;
 
 // A well-mixed number from a few inputs (splitmix64).
 uint64_t Mix(uint64_t a, uint64_t b, uint64_t c = 0) {
@@ -86,11 +87,13 @@ VehicleStatus Movement::At(const Route& route, double seconds) const {
   status.angle = static_cast<int>(std::fmod(std::atan2(headingEast, headingNorth) * 180 / kPi + 360, 360));
   double wobble = 0.85 + 0.3 * Unit(Mix(base, 9, static_cast<uint64_t>(seconds / 10)));
   status.speedKmh = parked ? 0 : route.cruiseKmh * wobble;
+  status.speeding = std::lround(status.speedKmh * 10) > kSpeedLimitTenths;
   status.mileageKm = 1000 + distanceKm;
   status.parkingSeconds = parked ? static_cast<int>(phase - route.driveSeconds) : 0;
   status.acc = !parked;
   status.online = Online(route, seconds);
   status.satellites = 6 + static_cast<int>(Mix(base, 11, static_cast<uint64_t>(seconds / 60)) % 10);
+  status.alarms = AlarmsAt(route, seconds);
   return status;
 }
 

@@ -13,6 +13,7 @@
 #include <rapidjson/writer.h>
 
 #include <algorithm>
+#include <atomic>
 #include <ctime>
 #include <deque>
 #include <future>
@@ -72,11 +73,13 @@ std::string Hex(const std::string& raw) {
 }
 
 // The first status word: a valid fix (bit 0), ACC (bit 1), a normal storage
-// medium (bits 8-9 = 1) and the stopped bit (13) of a parked vehicle.
+// medium (bits 8-9 = 1), the stopped bit (13) of a parked vehicle and the
+// speeding bit (14).
 int64_t StatusWord1(const VehicleStatus& status) {
   int64_t word = 1 | (1 << 8);
   if (status.acc) word |= 1 << 1;
   if (status.parkingSeconds > 0) word |= 1 << 13;
+  if (status.speeding) word |= 1 << 14;
   return word;
 }
 
@@ -101,8 +104,8 @@ void WriteState(Writer& w, const VehicleStatus& status, const std::string& time)
   Key(w, "qorviStatus");
   w.StartObject();
   Num(w, "status0", StatusWord1(status));
-  Num(w, "status1", 0);
-  Num(w, "status2", 0);
+  Num(w, "status1", status.alarms.conditions);
+  Num(w, "status2", status.alarms.channels);
   Num(w, "status3", 0);
   w.EndObject();
   w.EndObject();
@@ -226,6 +229,7 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
   void Update(const std::function<void(SimSettings&)>& change) {
     std::lock_guard<std::mutex> lock(settingsMutex_);
     change(settings_);
+    offlineSpells_ = settings_.offlineSpells;
     devicesJson_.clear();
   }
 
@@ -671,6 +675,7 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
 
   VehicleStatus StatusAt(int index) const {
     VehicleStatus status = movement_.At(index, routeStart_ + clock_);
+    if (!offlineSpells_) status.online = true;
     if (takenOffline_.count(index) != 0) status.online = false;
     return status;
   }
@@ -778,6 +783,8 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
   // is the one a track query for that time gives.
   double routeStart_;
   double clock_ = 0;
+  // The settings' copy read under settingsMutex_ as well as outside it.
+  std::atomic<bool> offlineSpells_{options_.settings.offlineSpells};
   std::set<int> takenOffline_;        // vehicle indexes held offline by SetOnline
   std::vector<bool> pushedOffline_;   // by vehicle index: its last push said offline
   std::deque<SimAlarm> alarms_;

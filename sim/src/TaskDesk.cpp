@@ -28,6 +28,7 @@ constexpr size_t kFtpListHeader = 252;
 constexpr size_t kMarkerSize = 672;
 constexpr size_t kLineSize = 220672;
 constexpr size_t kObjectFixed = 208;
+constexpr size_t kMapTabAttributes = 32;
 constexpr size_t kMapConfigSize = 144;
 constexpr size_t kNetFlowSize = 108;
 constexpr size_t kMotionSize = 44;
@@ -714,18 +715,23 @@ std::optional<std::vector<int>> TaskDesk::StoredAlarmShield(const std::string& u
 
 namespace {
 
-SimMapTab MapTabHead(std::string_view record) {
+// The head both record forms share, and their 32 attribute bytes at `attributesAt`.
+SimMapTab MapTabHead(std::string_view record, size_t attributesAt) {
   SimMapTab tab;
   tab.id = Int32At(record, 0);
   tab.type = Int32At(record, 4);
+  tab.areaType = Int32At(record, 8);
+  tab.param = Int32At(record, 12);
+  tab.share = Int32At(record, 16);
   tab.name = TextAt(record, 20, 32);
+  tab.attributes = std::string(record.substr(attributesAt, kMapTabAttributes));
   return tab;
 }
 
 // A marker or a line as the map-tab download lists it: the coordinate texts
 // as they were sent.
 SimMapTab MarkerTab(std::string_view record, size_t lngAt, size_t latAt, size_t textSize) {
-  SimMapTab tab = MapTabHead(record);
+  SimMapTab tab = MapTabHead(record, 638);
   tab.lng = TextAt(record, lngAt, textSize);
   tab.lat = TextAt(record, latAt, textSize);
   tab.color = TextAt(record, 564, 10);
@@ -735,7 +741,8 @@ SimMapTab MarkerTab(std::string_view record, size_t lngAt, size_t latAt, size_t 
 
 // A map object: its float points as comma-separated degrees.
 SimMapTab ObjectTab(std::string_view record) {
-  SimMapTab tab = MapTabHead(record);
+  SimMapTab tab = MapTabHead(record, 126);
+  tab.number = Int32At(record, 200);
   tab.color = TextAt(record, 52, 10);
   tab.text = TextAt(record, 62, 64);
   const int32_t points = Int32At(record, 204);

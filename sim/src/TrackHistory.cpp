@@ -7,7 +7,6 @@ namespace qorvisim {
 namespace {
 
 constexpr int kDriveStep = 2, kParkStep = 10, kFurtherStep = 30;
-constexpr uint32_t kSpeedLimit = 600;  // tenths of km/h
 
 double Metres(double lat1, double lng1, double lat2, double lng2) {
   constexpr double kRadians = 3.14159265358979323846 / 180;
@@ -96,10 +95,9 @@ size_t TrackHistory::Next(wiroxwire::TrackPoint* out, size_t max) {
     point.speedFuel = speed | fuel << 14;
     point.mileage = static_cast<uint32_t>(status_.mileageKm * 1000);
     point.heading = static_cast<uint32_t>(status_.angle) & 0x1FF;
-    const RouteAlarms alarms = Movement::AlarmsAt(route_, seconds);
-    point.status0 = 1u | (status_.acc ? 2u : 0u) | (parked ? 0x2000u : 0u) | (speed > kSpeedLimit ? 0x4000u : 0u);
-    point.status1 = alarms.conditions;
-    point.status2 = alarms.channels;
+    point.status0 = 1u | (status_.acc ? 2u : 0u) | (parked ? 0x2000u : 0u) | (status_.speeding ? 0x4000u : 0u);
+    point.status1 = status_.alarms.conditions;
+    point.status2 = status_.alarms.channels;
     point.lng = static_cast<int32_t>(std::lround(status_.lng * 1000000));
     point.lat = static_cast<int32_t>(std::lround(status_.lat * 1000000));
     point.parking = static_cast<uint32_t>(status_.parkingSeconds);

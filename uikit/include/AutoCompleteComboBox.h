@@ -8,7 +8,6 @@
 #include <afxwin.h>
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -50,12 +49,15 @@ class CAutoCompleteComboBox : public CComboBox {
   CAutoCompleteComboBox();
   ~CAutoCompleteComboBox() override;
 
+  // An item whose text is already there is left out.
   void AddItem(LPCTSTR text, intptr_t data);
   void ResetItems();
   // First position of `needle` in `haystack`, folding only A to Z; -1 when absent.
   static int FindNoCase(const CString& haystack, const CString& needle);
   void FilterItems(const CString& text);
-  const std::vector<CString>& GetShownList() const { return m_shown; }
+  // The rows the list shows, in the items' order.
+  int GetShownCount() const { return static_cast<int>(m_shown.size()); }
+  const CString& GetShownText(int row) const { return Item(row).text; }
   const CString& GetLastFilter() const { return m_strLastFilter; }
   const CString& GetLongestMatch() const { return m_strLongest; }
   ListBox* GetListWindow() const { return m_pList.get(); }
@@ -70,11 +72,21 @@ class CAutoCompleteComboBox : public CComboBox {
   DECLARE_MESSAGE_MAP()
 
  private:
+  struct Entry {
+    CString text;
+    intptr_t data;
+  };
+  const Entry& Item(int row) const { return m_items[static_cast<size_t>(m_shown[static_cast<size_t>(row)])]; }
   int CopyShownText(int index, LPWSTR buffer) const;
+  // Sorts the items added since the last filter and drops repeated texts.
+  void SortItems();
 
   std::unique_ptr<ListBox> m_pList;
   CString m_strLastFilter = L"\r\n";
   CString m_strLongest;
-  std::vector<CString> m_shown;
-  std::map<CString, intptr_t> m_items;
+  // The items sorted by text, and the indexes of those the list shows. A
+  // keystroke walks one flat array and copies no text.
+  std::vector<Entry> m_items;
+  std::vector<int> m_shown;
+  size_t m_nSorted = 0;
 };

@@ -8,13 +8,11 @@
 
 #include <cstdint>
 
+#include "TreeDragSource.h"
+
 // Filled by the parent in answer to the drag message; the tree frees `data`
 // with free() after the drag, whatever happened.
-struct VoTreeDragData {
-  void* data;
-  uint32_t bytes;
-  uint32_t format;
-};
+using VoTreeDragData = TreeDragData;
 
 class CVoTreeCtrl : public CTreeCtrl {
   DECLARE_DYNAMIC(CVoTreeCtrl)

@@ -50,43 +50,60 @@ int CAutoCompleteComboBox::FindNoCase(const CString& haystack, const CString& ne
   return -1;
 }
 
-void CAutoCompleteComboBox::AddItem(LPCTSTR text, intptr_t data) { m_items.emplace(text ? text : L"", data); }
+void CAutoCompleteComboBox::AddItem(LPCTSTR text, intptr_t data) { m_items.push_back(Entry{text ? text : L"", data}); }
 
 void CAutoCompleteComboBox::ResetItems() {
   m_items.clear();
   m_shown.clear();
+  m_nSorted = 0;
+}
+
+void CAutoCompleteComboBox::SortItems() {
+  if (m_nSorted == m_items.size()) return;
+  const auto byText = [](const Entry& a, const Entry& b) { return a.text < b.text; };
+  std::stable_sort(m_items.begin(), m_items.end(), byText);
+  const auto sameText = [](const Entry& a, const Entry& b) { return a.text == b.text; };
+  m_items.erase(std::unique(m_items.begin(), m_items.end(), sameText), m_items.end());
+  m_nSorted = m_items.size();
+  // The shown rows were indexes into the old order.
+  m_shown.clear();
+  m_strLastFilter = L"\r\n";
 }
 
 void CAutoCompleteComboBox::FilterItems(const CString& text) {
+  SortItems();
   if (text == m_strLastFilter) return;
   m_strLongest.Empty();
   const int previous = m_strLastFilter.GetLength();
   const bool extends = text.GetLength() >= previous && EqualsNoCase(text.Left(previous), m_strLastFilter);
-  auto keepLongest = [this](const CString& kept) {
-    if (kept.GetLength() > m_strLongest.GetLength()) m_strLongest = kept;
-  };
-  if (extends) {
-    std::vector<CString> narrowed;
-    for (const CString& shown : m_shown) {
-      if (FindNoCase(shown, text) < 0) continue;
-      narrowed.push_back(shown);
-      keepLongest(shown);
+  int longest = -1;
+  const auto keep = [this, &longest](std::vector<int>& rows, int index) {
+    rows.push_back(index);
+    if (longest < 0 || m_items[static_cast<size_t>(index)].text.GetLength() >
+                           m_items[static_cast<size_t>(longest)].text.GetLength()) {
+      longest = index;
     }
-    m_shown.swap(narrowed);
+  };
+  std::vector<int> rows;
+  if (extends) {
+    rows.reserve(m_shown.size());
+    for (int index : m_shown) {
+      if (FindNoCase(m_items[static_cast<size_t>(index)].text, text) >= 0) keep(rows, index);
+    }
   } else {
-    m_shown.clear();
-    for (const auto& [itemText, data] : m_items) {
-      if (!text.IsEmpty() && FindNoCase(itemText, text) < 0) continue;
-      m_shown.push_back(itemText);
-      keepLongest(itemText);
+    rows.reserve(m_items.size());
+    for (size_t index = 0; index < m_items.size(); ++index) {
+      if (text.IsEmpty() || FindNoCase(m_items[index].text, text) >= 0) keep(rows, static_cast<int>(index));
     }
   }
+  m_shown.swap(rows);
+  if (longest >= 0) m_strLongest = m_items[static_cast<size_t>(longest)].text;
   m_strLastFilter = text;
 }
 
 int CAutoCompleteComboBox::CopyShownText(int index, LPWSTR buffer) const {
-  if (index < 0 || index >= static_cast<int>(m_shown.size()) || !buffer) return 0;
-  const CString& text = m_shown[index];
+  if (index < 0 || index >= GetShownCount() || !buffer) return 0;
+  const CString& text = GetShownText(index);
   const int length = std::min(text.GetLength(), kTextLimit);
   std::wmemcpy(buffer, text.GetString(), length);
   buffer[length] = L'\0';
@@ -112,12 +129,9 @@ LRESULT CAutoCompleteComboBox::WindowProc(UINT message, WPARAM wParam, LPARAM lP
     case CB_GETLBTEXT:
       return CopyShownText(static_cast<int>(wParam), reinterpret_cast<LPWSTR>(lParam));
     case CB_GETITEMDATA: {
-      if (m_items.empty() || !m_pList) break;
-      wchar_t buffer[kTextLimit + 1] = {};
-      CopyShownText(static_cast<int>(wParam), buffer);
-      const auto found = m_items.find(buffer);
-      if (found != m_items.end()) return found->second;
-      break;
+      const int row = static_cast<int>(wParam);
+      if (!m_pList || row < 0 || row >= GetShownCount()) break;
+      return Item(row).data;
     }
     default:
       break;

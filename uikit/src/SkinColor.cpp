@@ -6,7 +6,10 @@ namespace {
 
 int PieceValue(const CString& piece) {
   const double value = std::wcstod(piece.GetString(), nullptr);
-  return static_cast<int>(static_cast<long long>(value)) & 0xFF;
+  // Past the range of a 64-bit integer (or not a number) the piece reads 0.
+  constexpr double kLimit = 9223372036854775808.0;
+  if (!(value > -kLimit && value < kLimit)) return 0;
+  return static_cast<int>(static_cast<long long>(value) & 0xFF);
 }
 
 }  // namespace

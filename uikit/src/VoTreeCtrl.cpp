@@ -1,10 +1,5 @@
 #include "VoTreeCtrl.h"
 
-#include <afxole.h>
-
-#include <cstdlib>
-#include <cstring>
-
 #include "TreeCheckRules.h"
 
 IMPLEMENT_DYNAMIC(CVoTreeCtrl, CTreeCtrl)
@@ -102,24 +97,7 @@ void CVoTreeCtrl::OnBeginDrag(NMHDR* header, LRESULT* result) {
   *result = 0;
   if (m_uDragMessage == 0) return;
   const auto* tree = reinterpret_cast<NMTREEVIEWW*>(header);
-  VoTreeDragData drag{};
-  const LRESULT refused =
-      SendToParent(m_uDragMessage, reinterpret_cast<WPARAM>(tree->itemNew.hItem), reinterpret_cast<LPARAM>(&drag));
-  if (refused == 0) {
-    m_bDragging = TRUE;
-    HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, drag.bytes);
-    if (block) {
-      if (drag.data && drag.bytes) {
-        void* target = ::GlobalLock(block);
-        std::memcpy(target, drag.data, drag.bytes);
-        ::GlobalUnlock(block);
-      }
-      COleDataSource source;
-      source.CacheGlobalData(static_cast<CLIPFORMAT>(drag.format), block);
-      source.DoDragDrop(DROPEFFECT_MOVE | DROPEFFECT_COPY);
-    }
-  }
-  std::free(drag.data);
+  RunParentDrag(this, m_uDragMessage, tree->itemNew.hItem, &m_bDragging);
 }
 
 void CVoTreeCtrl::OnRightClick(NMHDR*, LRESULT* result) {

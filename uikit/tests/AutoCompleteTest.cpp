@@ -10,7 +10,7 @@ namespace {
 
 std::vector<std::wstring> Shown(const CAutoCompleteComboBox& combo) {
   std::vector<std::wstring> texts;
-  for (const CString& text : combo.GetShownList()) texts.emplace_back(text.GetString());
+  for (int row = 0; row < combo.GetShownCount(); ++row) texts.emplace_back(combo.GetShownText(row).GetString());
   return texts;
 }
 
@@ -56,7 +56,7 @@ TEST_F(AutoCompleteTest, TypingNarrowsTheShownListAndChangingEarlierTextRebuilds
   combo_.FilterItems(L"b");
   EXPECT_EQ(Shown(combo_), (std::vector<std::wstring>{L"ABC", L"Abe", L"Bad", L"abba", L"cab"}));
 
-  // Item data comes from the items, by the shown row's text; the first data of a text stays.
+  // Item data comes from the shown row's item; of two items with one text the first stays.
   combo_.FilterItems(L"abb");
   EXPECT_EQ(combo_.SendMessage(CB_GETCOUNT), 1);
   EXPECT_EQ(combo_.SendMessage(CB_GETITEMDATA, 0), 102);

@@ -21,6 +21,8 @@ TEST(SkinColor, TextsGiveColoursByTheLowBytesOfTheirFirstThreeNumbers) {
       {L"222,227,233", RGB(222, 227, 233)}, {L"255", RGB(255, 0, 0)},       {L"1,2,3,4", RGB(1, 2, 3)},
       {L"300,0,0", RGB(44, 0, 0)},          {L"7.9,1,2", RGB(7, 1, 2)},     {L"x,5,y", RGB(0, 5, 0)},
       {L"", RGB(0, 0, 0)},                  {L"1,,3", RGB(1, 0, 3)},        {L"-1,0,0", RGB(255, 0, 0)},
+      // Numbers past any integer read 0, as other unreadable pieces do.
+      {L"1.5e300,-7,9", RGB(0, 249, 9)},    {L"1,-1e19,inf", RGB(1, 0, 0)}, {L"nan,2,3", RGB(0, 2, 3)},
   };
   for (const auto& c : cases) EXPECT_EQ(ParseSkinColor(c.text), c.color) << CStringA(c.text).GetString();
 }

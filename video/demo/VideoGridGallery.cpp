@@ -1,7 +1,8 @@
 // Shows the main window with live video from an in-process media server of
 // the sim: four channels of a vehicle in a 2 x 2 grid, then sixteen channels
 // in a 4 x 4 grid, in one language, and writes a screenshot of each:
-// qorvi-video-grid <english|chinese> <grid4.png> <grid16.png>
+// qorvi-video-grid <english|chinese> <grid4.png> <grid16.png> [<empty.png>]
+// (the last: the second tab, whose cells are empty, the first with the loading animation)
 #include <afxwin.h>
 
 #include <chrono>
@@ -16,7 +17,12 @@
 #include "MediaServer.h"
 #include "PVFrameWnd.h"
 #include "PVRealPlay.h"
+#include "PVVideoWnd.h"
+#include "PVViewWnd.h"
+#include "PathManager.h"
 #include "TrakonDlg.h"
+#include "UIManager.h"
+#include "UserPrivilegeManger.h"
 #include "VehicleBase.h"
 #include "qt/FleetFixture.h"
 #include "qt/GalleryStart.h"
@@ -64,7 +70,7 @@ void Settle() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) return 2;
+  if (argc != 4 && argc != 5) return 2;
   const std::string language = argv[1];
   const bool chinese = language == "chinese";
   qt::StartGallery(language);
@@ -73,6 +79,8 @@ int main(int argc, char** argv) {
   config->SetLayoutViewMode(2);
   config->SetCurSelTab(0);
   CLayoutMgr::GetInstance()->SetLayout(0, 0);
+  // An operator with every right sees the whole toolbar.
+  CUserPrivilegeManger::GetInstance()->SetPrivilege(0, "");
 
   qorvisim::Fleet fleet;
   std::vector<CVehicleBase*> vehicles;
@@ -132,6 +140,13 @@ int main(int argc, char** argv) {
   ok = WaitForPictures(pane, 16) && ok;
   Settle();
   ok = qw::ScreenshotDesktopPng(argv[3]) && ok;
+  if (argc == 5) {
+    preview->SelectTab(1);
+    // The first cell shows the loading animation as the recorded-media window's would.
+    preview->GetCurrentPane()->GetCell(0)->GetView()->GetVideo().ShowLoading(true);
+    Settle();
+    ok = qw::ScreenshotDesktopPng(argv[4]) && ok;
+  }
 
   pane->StopAllCells();
   AfxSetThread(nullptr);

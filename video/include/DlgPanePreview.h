@@ -13,6 +13,7 @@ class CDlgPaneView;
 class CPVFrameWnd;
 class CPVPlay;
 class CXTPExcelTabCtrl;
+struct ColorParams;
 
 class CDlgPanePreview : public CDlgSkinPane {
  public:
@@ -39,6 +40,10 @@ class CDlgPanePreview : public CDlgSkinPane {
   bool FindChannelWindow(int devId, int channel, bool mainStream, int* next);
   int GetLastFoundTag() const;
   void PreviewInSelectedWindow(int devId, int channel, bool mainStream);
+  // 1 when the command went out for the selected cell's channel.
+  int SendPtz(int command, int parameter, int speed);
+  // The selected cell's live video takes the colour values.
+  void SetColorParams(const ColorParams* colour);
   void StopChannelViews(int devId, int channel, bool mainStream);
   void StopLinkageView(int devId, int channel, bool mainStream);
   void ToggleViewTitle();
@@ -69,11 +74,17 @@ class CDlgPanePreview : public CDlgSkinPane {
 
  private:
   void OnTabChanged();
+  // The selected cell of the current tab with its live channel, or null.
+  CPVFrameWnd* SelectedLiveCell(int* devId, int* channel) const;
+  // A pop-up tip, at most one per `interval` ms of the tick.
+  static void ShowThrottledTip(DWORD* tick, DWORD interval, int textId);
 
   std::unique_ptr<CXTPExcelTabCtrl> m_pTabs;
   std::array<CDlgPaneView*, kMaxPanes> m_panes{};
   std::array<bool, kMaxPanes> m_resumePending{};
   int m_nPaneCount = 0;
+  DWORD m_dwPtzTipTick = 0;
+  DWORD m_dwColorTipTick = 0;
 };
 
 template <class Visit>

@@ -10,7 +10,11 @@
 #include "DlgSkinPane.h"
 
 class CCxButton;
+class CMenu;
 class CPVFrameWnd;
+
+// To the pane: wParam = a PTZ command's reply, which the pane releases.
+#define WM_VIEW_PTZ_REPLY 5120
 
 enum { VIEW_KIND_PREVIEW = 0, VIEW_KIND_ALARM = 1, VIEW_KIND_PLAYBACK = 2, VIEW_KIND_PLAYBACK_DB = 3 };
 
@@ -61,6 +65,16 @@ class CDlgPaneView : public CDlgSkinPane {
   void UpdateLayoutButtons();
   void UpdateFullScreenButton();
 
+  // The reply callback of the PTZ commands sent for the pane (`user`).
+  static void PtzReplyCallback(void* reply, void* user);
+  // The toolbar's drop-down menus, filled into an empty pop-up.
+  void FillCaptureMenu(CMenu* menu);
+  void FillStartMenu(CMenu* menu);
+  void FillStopMenu(CMenu* menu);
+  int GetVolume() const { return m_nVolume; }
+  // The vehicle's live data over the cell's live video at (x, y) in the colour.
+  void ApplyCellSubtitle(int x, int y, COLORREF colour, CPVFrameWnd* cell);
+
   bool FindChannelWindow(int devId, int channel, bool mainStream, int* next);
   int GetLastFoundTag() const { return m_nLastFoundTag; }
   int OpenChannel(int devId, int channel, bool mainStream, int offset, int tag);
@@ -94,7 +108,13 @@ class CDlgPaneView : public CDlgSkinPane {
   afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnTimer(UINT_PTR nIDEvent);
   afx_msg void OnDestroy();
+  afx_msg LRESULT OnPtzReply(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnSetVolume(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
+
+  // Runs the pop-up under the toolbar button; commands come back as WM_COMMAND.
+  virtual void TrackToolMenu(CMenu* menu, UINT buttonId);
+  virtual void OpenVolumeDialog();
 
  private:
   void CreateCells();
@@ -109,6 +129,17 @@ class CDlgPaneView : public CDlgSkinPane {
   static void PlaceCell(HDWP& batch, CPVFrameWnd* cell, int x, int y, int cx, int cy);
   void StopCell(CPVFrameWnd* cell);
   void CaptureSelected();
+  bool OnToolbarMenuCommand(UINT id);
+  bool OnCellCommand(UINT id);
+  void ShowToolMenu(UINT buttonId);
+  void ResumeSelected();
+  void StopSelected();
+  void ForgetSelected();
+  void StopAndForgetAll();
+  void DeviceSnapshotOfSelected();
+  void SetDisplayRatio(int ratio);
+  void SetDisplayMode(int mode);
+  void OnSoundButton();
   bool ToolButtonShown(UINT id) const;
 
   std::array<CPVFrameWnd*, kMaxCells> m_cells{};

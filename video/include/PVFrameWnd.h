@@ -8,8 +8,11 @@
 #include <atlstr.h>
 
 #include "AutoLock.h"
+#include "ColorParams.h"
 
+class CDlgDBColor;
 class CDlgPaneView;
+class CDlgSubTitleOverLap;
 class CPVPlay;
 class CPVRealPlay;
 class CPVTitleWnd;
@@ -59,6 +62,11 @@ class CPVFrameWnd : public CWnd {
   void ShowContextMenu();
   void Snapshot();
   void CheckAutoClose(int viewKind);
+  // Modeless pop-ups of the cell, created on first use and kept.
+  void OpenColorDialog();
+  void OpenSubtitleDialog();
+  CDlgDBColor* GetColorDialog() const { return m_pColorDlg; }
+  CDlgSubTitleOverLap* GetSubtitleDialog() const { return m_pSubtitleDlg; }
 
   CDlgPaneView* GetPane() const { return m_pPane; }
   int GetIndex() const { return m_nIndex; }
@@ -131,4 +139,7 @@ class CPVFrameWnd : public CWnd {
   CString m_strVideoText;
   DWORD m_dwTitleTextStamp = 0;
   CString m_strTitleText;
+  ColorParams m_colourRecord;
+  CDlgDBColor* m_pColorDlg = nullptr;
+  CDlgSubTitleOverLap* m_pSubtitleDlg = nullptr;
 };

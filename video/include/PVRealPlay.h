@@ -4,6 +4,8 @@
 
 #include "PVPlay.h"
 
+class CDevBase;
+
 class CPVRealPlay : public CPVPlay {
  public:
   // Picture previews are opened with this tag.
@@ -44,6 +46,7 @@ class CPVRealPlay : public CPVPlay {
 
  private:
   int StartRealView(int devId, int channel, int streamType);
+  bool CanAdjustPicture(CDevBase* mainDevice);
   // False for cells of panes that do not keep a last channel.
   bool MakeLastChannelPath();
 

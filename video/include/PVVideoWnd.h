@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CxButton.h"
+#include "WndGIF.h"
 
 class CPVFrameWnd;
 
@@ -28,6 +29,11 @@ class CPVVideoWnd : public CWnd {
   void ShowRetry(bool show);
   int IsRetryVisible() const { return m_bRetryVisible; }
   void OnRetry();
+  // The loading animation over the middle of the window, made on first use.
+  void ShowLoading(bool show);
+  CWndGIF& GetLoading() { return m_wndLoading; }
+  // The loading window's side: 100, less when the window (3 px in) is smaller and a GIF plays.
+  static int LoadingSide(int cx, int cy, bool playing);
   // Lines of the text that fit `width` in the DC's font.
   static void WrapText(CDC* pDC, const CString& text, int width, std::vector<CString>& lines);
 
@@ -49,10 +55,12 @@ class CPVVideoWnd : public CWnd {
  private:
   void DrawText(CDC* pDC, const CRect& client);
   void StartDrag();
+  void PlaceLoading(int cx, int cy);
 
   CPVFrameWnd* m_pCell = nullptr;
   CString m_strText;
   int m_bHasVideo = 0;
   CCxButton m_btnRetry;
   int m_bRetryVisible = 0;
+  CWndGIF m_wndLoading;
 };

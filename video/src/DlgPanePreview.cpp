@@ -4,14 +4,21 @@
 #include <atomic>
 #include <commctrl.h>
 
+#include "ColorParams.h"
 #include "ConfigSelvoINI.h"
+#include "DevBase.h"
 #include "DlgPaneView.h"
 #include "PVFrameWnd.h"
 #include "PVRealPlay.h"
 #include "PVViewWnd.h"
 #include "TrakonDlg.h"
 #include "UIManager.h"
+#include "VMgrVehicle.h"
+#include "VehicleBase.h"
+#include "Language.h"
 #include "XTPExcelTabCtrl.h"
+#include "wirox.h"
+#include "wirox_tasks.h"
 
 namespace {
 
@@ -160,6 +167,54 @@ void CDlgPanePreview::PreviewInSelectedWindow(int devId, int channel, bool mainS
   if (cell->IsBusy()) cell->OnMenuPreviewView();
   if (!IsSoundOn() && CConfigSelvoINI::GetInstance()->GetSoundOpen() == 1) pane->ToggleSound();
   cell->PreviewVideo(devId, channel, mainStream, 0);
+}
+
+CPVFrameWnd* CDlgPanePreview::SelectedLiveCell(int* devId, int* channel) const {
+  CDlgPaneView* pane = GetCurrentPane();
+  CPVFrameWnd* cell = pane != nullptr ? pane->GetSelectedCell() : nullptr;
+  return cell != nullptr && cell->GetPreviewChannel(devId, channel) ? cell : nullptr;
+}
+
+void CDlgPanePreview::ShowThrottledTip(DWORD* tick, DWORD interval, int textId) {
+  const DWORD now = GetTickCount();
+  if (now - *tick < interval) return;
+  *tick = now;
+  if (CTrakonDlg* main = CTrakonDlg::GetMainDlg()) main->ShowPopupTip(LangText(textId), LangText(31066));
+}
+
+int CDlgPanePreview::SendPtz(int command, int parameter, int speed) {
+  if (m_pTabs == nullptr) return 0;
+  int devId = 0, channel = 0;
+  CPVFrameWnd* cell = SelectedLiveCell(&devId, &channel);
+  if (cell == nullptr) {
+    ShowThrottledTip(&m_dwPtzTipTick, 5000, 37031);
+    return 0;
+  }
+  cell->GetLivePlayer()->SetStreamMode(2);
+  CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevId(devId);
+  CDevBase* device = vehicle != nullptr ? vehicle->GetMainDevice() : nullptr;
+  if (device == nullptr) return 0;
+  if (WIROX_MCSendPtz(device->GetIdno(), channel, command, speed, parameter, GetCurrentPane(),
+                      &CDlgPaneView::PtzReplyCallback) != 0) {
+    return 0;
+  }
+  if (command >= 14 && command <= 17) device->SetChannelState(command, channel);
+  return 1;
+}
+
+void CDlgPanePreview::SetColorParams(const ColorParams* colour) {
+  if (m_pTabs == nullptr || colour == nullptr) return;
+  int devId = 0, channel = 0;
+  CPVFrameWnd* cell = SelectedLiveCell(&devId, &channel);
+  if (cell == nullptr) {
+    ShowThrottledTip(&m_dwColorTipTick, 1500, 38006);
+    return;
+  }
+  CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevId(devId);
+  CDevBase* device = vehicle != nullptr ? vehicle->GetMainDevice() : nullptr;
+  if (device != nullptr && cell->ShowsDevice(device->GetDevId())) {
+    cell->GetLivePlayer()->SetColorParams(colour->brightness, colour->contrast, colour->saturation, colour->hue, 0);
+  }
 }
 
 void CDlgPanePreview::StopChannelViews(int devId, int channel, bool mainStream) {

@@ -2,19 +2,31 @@
 
 #include <algorithm>
 
+#include "CodeText.h"
 #include "ConfigSelvoINI.h"
 #include "CxButton.h"
+#include "DevBase.h"
+#include "DlgDBSoundControl.h"
 #include "DlgPanePreview.h"
+#include "DlgWaiting.h"
+#include "HotKeyList.h"
 #include "LayoutMgr.h"
 #include "LogWriter.h"
+#include "MenuManager.h"
+#include "MsgTip.h"
 #include "PVFrameWnd.h"
 #include "PVRealPlay.h"
 #include "PVTitleWnd.h"
 #include "PVViewWnd.h"
+#include "TrakonDlg.h"
 #include "UIManager.h"
 #include "UserPrivilegeManger.h"
-#include "VideoText.h"
+#include "VMgrDevice.h"
+#include "VMgrVehicle.h"
+#include "VehicleBase.h"
+#include "Language.h"
 #include "WaitCursor.h"
+#include "wirox.h"
 
 namespace {
 
@@ -43,10 +55,15 @@ constexpr ToolSpec kLayoutTools[] = {
 constexpr ToolSpec kRightTools[] = {
     {CDlgPaneView::IDC_PAGE_UP, 20, 21, 16059, L"dlg_pane_view_page_up.jpg", L"dlg_pane_view_page_up_over.jpg"},
     {CDlgPaneView::IDC_PAGE_DOWN, 20, 21, 16060, L"dlg_pane_view_page_down.jpg", L"dlg_pane_view_page_down_over.jpg"},
+    {CDlgPaneView::IDC_SIZE, 40, 41, 39005, L"dlg_pane_view_size.jpg", L"dlg_pane_view_size_over.jpg"},
+    {CDlgPaneView::IDC_PLAY_MODE, 40, 41, 39006, L"dlg_pane_view_mode.jpg", L"dlg_pane_view_mode_over.jpg"},
     {CDlgPaneView::IDC_CAPTURE, 23, 23, 10016, L"dlg_pane_capture.jpg", L"dlg_pane_view_capture_over.jpg"},
+    {CDlgPaneView::IDC_CAPTURE_MENU, 17, 18, 10016, L"dlg_pane_view_drop.jpg", L"dlg_pane_view_drop_over.jpg"},
     {CDlgPaneView::IDC_SOUND, 21, 21, 26016, L"dlg_pane_view_sound_close.jpg", L"dlg_pane_view_sound_close_over.jpg"},
     {CDlgPaneView::IDC_START, 23, 23, 33104, L"dlg_pane_view_start.jpg", L"dlg_pane_view_start_over.jpg"},
+    {CDlgPaneView::IDC_START_MENU, 17, 18, 33104, L"dlg_pane_view_drop.jpg", L"dlg_pane_view_drop_over.jpg"},
     {CDlgPaneView::IDC_STOP, 23, 23, 33105, L"dlg_pane_view_stop.jpg", L"dlg_pane_view_stop_over.jpg"},
+    {CDlgPaneView::IDC_STOP_MENU, 17, 18, 33105, L"dlg_pane_view_drop.jpg", L"dlg_pane_view_drop_over.jpg"},
     {CDlgPaneView::IDC_FULL_SCREEN, 20, 20, 69302, L"dlg_pane_full_screen.jpg", L"dlg_pane_full_screen_over.jpg"},
 };
 
@@ -71,7 +88,56 @@ int ModeOfButton(UINT id) {
   }
 }
 
-enum : UINT { ID_PANE_PAGE_BACK = 32894, ID_PANE_PAGE_FORWARD = 32895, ID_PANE_RESUME_ALL = 32933 };
+// Layout commands of menus elsewhere: the mode, saved nowhere.
+int ModeOfLayoutCommand(UINT id) {
+  switch (id) {
+    case 32838: return 1;
+    case 32839: return 2;
+    case 32840: return 3;
+    case 32835: return 4;
+    case 32947: return 11;
+    case 32948: return 12;
+    case 33288: return 13;
+    default: return 0;
+  }
+}
+
+enum : UINT {
+  ID_PANE_MODE_REALTIME = 32913,
+  ID_PANE_MODE_FLUENT = 32914,
+  ID_PANE_RATIO_FILL = 32910,
+  ID_PANE_RATIO_16_9 = 32911,
+  ID_PANE_RATIO_4_3 = 32912,
+  ID_PANE_DEV_SNAPSHOT = 32798,
+  ID_PANE_CAPTURE = 32820,
+  ID_PANE_FORGET_ONE = 32842,
+  ID_PANE_FORGET_ALL = 32843,
+  ID_PANE_PAGE_BACK = 32894,
+  ID_PANE_PAGE_FORWARD = 32895,
+  ID_PANE_RESUME_ALL = 32933,
+  ID_PANE_STOP_ALL = 32934,
+  ID_PANE_STOP_ONE = 32935,
+  ID_PANE_RESUME_ONE = 32936,
+  ID_PANE_RESUME_OTHER = 32004,
+  ID_PANE_STOP_OTHER = 32005,
+};
+
+// The menu resource of each drop-down button.
+UINT MenuOfToolButton(UINT id) {
+  switch (id) {
+    case CDlgPaneView::IDC_PLAY_MODE: return 32001;
+    case CDlgPaneView::IDC_SIZE: return 32002;
+    case CDlgPaneView::IDC_CAPTURE_MENU: return 32003;
+    case CDlgPaneView::IDC_START_MENU: return 32004;
+    case CDlgPaneView::IDC_STOP_MENU: return 32005;
+    default: return 0;
+  }
+}
+
+constexpr int kRightVideo = 621;
+constexpr int kRightAudio = 622;
+constexpr int kRightDevSnapshot = 625;
+constexpr DWORD kAllCellsWaitMs = 100000;
 
 }  // namespace
 
@@ -79,6 +145,8 @@ BEGIN_MESSAGE_MAP(CDlgPaneView, CDlgSkinPane)
 ON_WM_SIZE()
 ON_WM_TIMER()
 ON_WM_DESTROY()
+ON_MESSAGE(WM_VIEW_PTZ_REPLY, OnPtzReply)
+ON_MESSAGE(WM_VIEW_SET_VOLUME, OnSetVolume)
 END_MESSAGE_MAP()
 
 CDlgPaneView::CDlgPaneView(CWnd* pParent) : CDlgSkinPane(IDD, pParent) {
@@ -118,7 +186,9 @@ BOOL CDlgPaneView::OnInitDialog() {
   CreateCells();
   if (m_nSelected >= static_cast<int>(m_nCount)) m_nSelected = 0;
   if (CCxButton* button = ButtonOfMode(m_nLayoutMode)) button->SetLatched(TRUE);
+  UpdateSoundButton(CDlgPanePreview::IsSoundOn());
   SetTimer(TIMER_CELLS, kCellTimerMs, nullptr);
+  SetupSnapshotHotKey(GetSafeHwnd());
   SelectCell(m_nSelected);
   RecalcLayout();
   return TRUE;
@@ -127,7 +197,7 @@ BOOL CDlgPaneView::OnInitDialog() {
 void CDlgPaneView::CreateToolbar() {
   auto make = [this](const ToolSpec& spec) {
     auto* button = new CCxButton;
-    button->Create(VideoLangText(spec.textId), WS_CHILD | BS_OWNERDRAW, CRect(0, 0, spec.width, 20), this, spec.id);
+    button->Create(LangText(spec.textId), WS_CHILD | BS_OWNERDRAW, CRect(0, 0, spec.width, 20), this, spec.id);
     SetToolImages(button, spec.normal, spec.lit);
     m_toolButtons[static_cast<size_t>(m_nToolButtons++)] = button;
     return button;
@@ -207,8 +277,9 @@ bool CDlgPaneView::ToolButtonShown(UINT id) const {
     case IDC_MODE_36: return !m_bDetached && n >= 6;
     case IDC_MODE_64: return !m_bDetached && n >= 8;
     case IDC_MODE_100: return !m_bDetached && n >= 10;
-    case IDC_SOUND: return rights->HasPrivilege(622) != 0;
-    default: return ModeOfButton(id) != 0 ? !m_bDetached : rights->HasPrivilege(621) != 0;
+    case IDC_SOUND: return rights->HasPrivilege(kRightAudio) != 0;
+    case IDC_FULL_SCREEN: return !m_bDetached && rights->HasPrivilege(kRightVideo) != 0;
+    default: return ModeOfButton(id) != 0 ? !m_bDetached : rights->HasPrivilege(kRightVideo) != 0;
   }
 }
 
@@ -229,9 +300,11 @@ int CDlgPaneView::PlaceToolbar(HDWP& batch, const CRect& area) {
       batch = ::DeferWindowPos(batch, button->GetSafeHwnd(), nullptr, 0, 0, 0, 0, flags | SWP_HIDEWINDOW);
       continue;
     }
-    batch = ::DeferWindowPos(batch, button->GetSafeHwnd(), nullptr, x, area.top + 1, spec->width, kToolbarHeight - 3,
-                             flags | SWP_SHOWWINDOW);
-    x += spec->advance;
+    // Detached, Start takes a pixel more.
+    const int widen = m_bDetached && id == IDC_START ? 1 : 0;
+    batch = ::DeferWindowPos(batch, button->GetSafeHwnd(), nullptr, x, area.top + 1, spec->width + widen,
+                             kToolbarHeight - 3, flags | SWP_SHOWWINDOW);
+    x += spec->advance + widen;
   }
   if (m_nViewKind == VIEW_KIND_PLAYBACK) return kToolbarHeight;
   return row ? kToolbarHeight : 0;
@@ -433,7 +506,7 @@ void CDlgPaneView::UpdateTalkButton() {
 void CDlgPaneView::UpdateSoundButton(int on) {
   auto* sound = static_cast<CCxButton*>(GetDlgItem(IDC_SOUND));
   if (sound == nullptr) return;
-  if (on) {
+  if (on || CConfigSelvoINI::GetInstance()->IsOpenDbMenu() == 1) {
     SetToolImages(sound, L"dlg_pane_view_sound_open.jpg", L"dlg_pane_view_sound_open_over.jpg");
   } else {
     SetToolImages(sound, L"dlg_pane_view_sound_close.jpg", L"dlg_pane_view_sound_close_over.jpg");
@@ -671,40 +744,240 @@ BOOL CDlgPaneView::OnCommand(WPARAM wParam, LPARAM lParam) {
     CConfigSelvoINI::GetInstance()->SetLayoutViewMode(mode);
     return TRUE;
   }
-  CPVFrameWnd* selected = GetSelectedCell();
+  if (const int mode = ModeOfLayoutCommand(id)) {
+    SetLayoutMode(mode);
+    return TRUE;
+  }
+  if (MenuOfToolButton(id) != 0) {
+    ShowToolMenu(id);
+    return TRUE;
+  }
+  if (OnToolbarMenuCommand(id) || OnCellCommand(id)) return TRUE;
+  return CDlgSkinPane::OnCommand(wParam, lParam);
+}
+
+// Paging, capture, sound and full screen.
+bool CDlgPaneView::OnToolbarMenuCommand(UINT id) {
   switch (id) {
     case IDC_PAGE_UP:
     case ID_PANE_PAGE_BACK:
       if (CanTurnPage()) TurnPage(false);
-      return TRUE;
+      return true;
     case IDC_PAGE_DOWN:
     case ID_PANE_PAGE_FORWARD:
       if (CanTurnPage()) TurnPage(true);
-      return TRUE;
+      return true;
     case IDC_CAPTURE:
-      CaptureSelected();
-      return TRUE;
-    case IDC_SOUND:
-      ToggleSound();
-      return TRUE;
-    case IDC_START:
-      if (selected != nullptr) selected->ReopenLastChannel();
-      return TRUE;
-    case IDC_STOP:
-      if (selected != nullptr && selected->IsBusy()) selected->OnMenuPreviewView();
-      return TRUE;
-    case ID_PANE_RESUME_ALL:
-      ResumeAllCells();
-      return TRUE;
+    case ID_PANE_CAPTURE: CaptureSelected(); return true;
+    case ID_PANE_DEV_SNAPSHOT: DeviceSnapshotOfSelected(); return true;
+    case IDC_SOUND: OnSoundButton(); return true;
+    case ID_PANE_RATIO_FILL: SetDisplayRatio(0); return true;
+    case ID_PANE_RATIO_4_3: SetDisplayRatio(1); return true;
+    case ID_PANE_RATIO_16_9: SetDisplayRatio(2); return true;
+    case ID_PANE_MODE_REALTIME: SetDisplayMode(0); return true;
+    case ID_PANE_MODE_FLUENT: SetDisplayMode(1); return true;
     case IDC_FULL_SCREEN:
       if (CDlgPanePreview* preview = CDlgPanePreview::GetInstance()) preview->ToggleFullScreen();
-      return TRUE;
-    default:
-      return CDlgSkinPane::OnCommand(wParam, lParam);
+      return true;
+    default: return false;
+  }
+}
+
+// Start and stop of the selected cell or of all cells.
+bool CDlgPaneView::OnCellCommand(UINT id) {
+  CDlgWaiting* waiting = CDlgWaiting::GetInstance();
+  switch (id) {
+    case IDC_START:
+    case ID_PANE_RESUME_ONE:
+    case ID_PANE_RESUME_OTHER: ResumeSelected(); return true;
+    case IDC_STOP:
+    case ID_PANE_STOP_ONE:
+    case ID_PANE_STOP_OTHER: StopSelected(); return true;
+    case ID_PANE_FORGET_ONE: ForgetSelected(); return true;
+    case ID_PANE_RESUME_ALL:
+      waiting->ShowWaitingWindow(kAllCellsWaitMs, TRUE);
+      ResumeAllCells();
+      waiting->Show(FALSE);
+      return true;
+    case ID_PANE_STOP_ALL:
+      waiting->ShowWaitingWindow(kAllCellsWaitMs, TRUE);
+      for (unsigned i = 0; i < m_nCount; ++i) {
+        if (m_cells[i]->IsBusy()) m_cells[i]->OnMenuPreviewView();
+      }
+      waiting->Show(FALSE);
+      return true;
+    case ID_PANE_FORGET_ALL:
+      waiting->ShowWaitingWindow(kAllCellsWaitMs, TRUE);
+      StopAndForgetAll();
+      waiting->Show(FALSE);
+      return true;
+    default: return false;
   }
 }
 
 void CDlgPaneView::CaptureSelected() {
   CPVFrameWnd* cell = GetSelectedCell();
   if (cell != nullptr && cell->GetMode() == CELL_MODE_LIVE) cell->Snapshot();
+}
+
+void CDlgPaneView::DeviceSnapshotOfSelected() {
+  CPVFrameWnd* cell = GetSelectedCell();
+  CPVRealPlay* player = cell != nullptr ? cell->GetLivePlayer() : nullptr;
+  if (player == nullptr || (player->GetDevId() <= 0 && player->GetChannelNo() <= 0)) return;
+  if (CTrakonDlg* main = CTrakonDlg::GetMainDlg()) main->StartDevSnapshot(player->GetDevId(), player->GetChannelNo());
+}
+
+void CDlgPaneView::ResumeSelected() {
+  if (!CheckVideoPreviewRight()) return;
+  CPVFrameWnd* cell = GetSelectedCell();
+  if (cell != nullptr && !cell->IsBusy()) cell->ReopenLastChannel();
+}
+
+void CDlgPaneView::StopSelected() {
+  CPVFrameWnd* cell = GetSelectedCell();
+  if (cell != nullptr && cell->IsBusy()) cell->OnMenuPreviewView();
+}
+
+void CDlgPaneView::ForgetSelected() {
+  CPVFrameWnd* cell = GetSelectedCell();
+  if (cell == nullptr) return;
+  StopSelected();
+  cell->GetLivePlayer()->ForgetChannel();
+  cell->RefreshIdleText();
+}
+
+void CDlgPaneView::StopAndForgetAll() {
+  for (unsigned i = 0; i < m_nCount; ++i) {
+    CPVFrameWnd* cell = m_cells[i];
+    if (cell->IsBusy()) cell->OnMenuPreviewView();
+    cell->GetLivePlayer()->ForgetChannel();
+    cell->RefreshIdleText();
+  }
+}
+
+// Every preview tab follows the configured ratio.
+void CDlgPaneView::SetDisplayRatio(int ratio) {
+  CConfigSelvoINI::GetInstance()->SetViewSize(ratio);
+  if (CDlgPanePreview* preview = CDlgPanePreview::GetInstance()) preview->ResetDisplayRatios();
+}
+
+void CDlgPaneView::SetDisplayMode(int mode) {
+  CConfigSelvoINI::GetInstance()->SetViewMode(mode);
+  if (CDlgPanePreview* preview = CDlgPanePreview::GetInstance()) preview->ResetPlayModes();
+}
+
+void CDlgPaneView::OnSoundButton() {
+  if (CConfigSelvoINI::GetInstance()->IsOpenDbMenu() == 1) {
+    OpenVolumeDialog();
+  } else {
+    ToggleSound();
+  }
+}
+
+void CDlgPaneView::OpenVolumeDialog() {
+  CDlgDBSoundControl volume(m_nVolume, this);
+  volume.DoModal();
+}
+
+LRESULT CDlgPaneView::OnSetVolume(WPARAM wParam, LPARAM) {
+  m_nVolume = static_cast<int>(wParam);
+  CPVFrameWnd* cell = GetSelectedCell();
+  CPVPlay* player = cell != nullptr ? cell->GetCurrentPlayer() : nullptr;
+  if (player == nullptr) return 0;
+  if (!player->IsSoundOpen()) {
+    CDlgPanePreview::GiveSoundTo(player, 100);
+  } else {
+    player->SetVolume(m_nVolume);
+  }
+  return 0;
+}
+
+// ---- Drop-down menus -------------------------------------------------------------------------
+
+void CDlgPaneView::ShowToolMenu(UINT buttonId) {
+  CMenu resource;
+  if (!resource.LoadMenuW(MenuOfToolButton(buttonId))) return;
+  CMenu* menu = resource.GetSubMenu(0);
+  if (menu == nullptr) return;
+  while (menu->GetMenuItemCount() > 0) menu->DeleteMenu(0, MF_BYPOSITION);
+  CConfigSelvoINI* config = CConfigSelvoINI::GetInstance();
+  switch (buttonId) {
+    case IDC_SIZE: CMenuManager::AddDisplayRatioItems(menu, config->GetViewSize()); break;
+    case IDC_PLAY_MODE: CMenuManager::AddDisplayModeItems(menu, config->GetViewMode()); break;
+    case IDC_CAPTURE_MENU: FillCaptureMenu(menu); break;
+    case IDC_START_MENU: FillStartMenu(menu); break;
+    case IDC_STOP_MENU: FillStopMenu(menu); break;
+    default: break;
+  }
+  TrackToolMenu(menu, buttonId);
+}
+
+void CDlgPaneView::TrackToolMenu(CMenu* menu, UINT buttonId) {
+  CRect button;
+  if (CWnd* anchor = GetDlgItem(buttonId == IDC_CAPTURE_MENU ? IDC_CAPTURE : buttonId)) anchor->GetWindowRect(&button);
+  menu->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, button.left, button.bottom, this);
+}
+
+void CDlgPaneView::FillCaptureMenu(CMenu* menu) {
+  CPVFrameWnd* cell = GetSelectedCell();
+  const bool empty = cell == nullptr || !cell->IsBusy();
+  menu->AppendMenuW(MF_STRING | (empty ? MF_GRAYED : 0), ID_PANE_CAPTURE, LangText(10016));
+  if (!CUserPrivilegeManger::GetInstance()->HasPrivilege(kRightDevSnapshot)) return;
+  CPVRealPlay* player = cell != nullptr ? cell->GetLivePlayer() : nullptr;
+  const bool remembered = player != nullptr && (player->GetDevId() != 0 || player->GetChannelNo() != 0);
+  menu->AppendMenuW(MF_STRING | (remembered ? 0 : MF_GRAYED), ID_PANE_DEV_SNAPSHOT, LangText(33031));
+}
+
+void CDlgPaneView::FillStartMenu(CMenu* menu) {
+  CVMgrDevice* devices = CVMgrDevice::GetInstance();
+  auto resumable = [devices](CPVFrameWnd* cell) {
+    return !cell->IsBusy() && devices->FindById(cell->GetLivePlayer()->GetDevId()) != nullptr;
+  };
+  CPVFrameWnd* cell = GetSelectedCell();
+  const bool one = cell != nullptr && resumable(cell);
+  bool any = false;
+  for (unsigned i = 0; i < m_nCount && !any; ++i) any = resumable(m_cells[i]);
+  menu->AppendMenuW(MF_STRING | (one ? 0 : MF_GRAYED), ID_PANE_RESUME_ONE, LangText(33104));
+  menu->AppendMenuW(MF_STRING | (any ? 0 : MF_GRAYED), ID_PANE_RESUME_ALL, LangText(33106));
+}
+
+void CDlgPaneView::FillStopMenu(CMenu* menu) {
+  CPVFrameWnd* cell = GetSelectedCell();
+  const bool one = cell != nullptr && cell->IsBusy();
+  const bool any = CountBusyCells() > 0;
+  menu->AppendMenuW(MF_STRING | (one ? 0 : MF_GRAYED), ID_PANE_STOP_ONE, LangText(33105));
+  menu->AppendMenuW(MF_STRING | (any ? 0 : MF_GRAYED), ID_PANE_STOP_ALL, LangText(33107));
+  menu->AppendMenuW(MF_SEPARATOR, 0, L"");
+  menu->AppendMenuW(MF_STRING, ID_PANE_FORGET_ONE, LangText(33108));
+  menu->AppendMenuW(MF_STRING, ID_PANE_FORGET_ALL, LangText(33109));
+}
+
+// ---- PTZ replies and the subtitle overlay ----------------------------------------------------
+
+void CDlgPaneView::PtzReplyCallback(void* reply, void* user) {
+  auto* pane = static_cast<CDlgPaneView*>(user);
+  HWND hwnd = pane != nullptr ? pane->GetSafeHwnd() : nullptr;
+  if (hwnd != nullptr && ::IsWindow(hwnd) && ::PostMessage(hwnd, WM_VIEW_PTZ_REPLY, reinterpret_cast<WPARAM>(reply), 0)) {
+    return;
+  }
+  WIROX_MCReleaseMsg(reply);
+}
+
+LRESULT CDlgPaneView::OnPtzReply(WPARAM wParam, LPARAM) {
+  void* reply = reinterpret_cast<void*>(wParam);
+  const int result = WIROX_MCMsgGetResult(reply);
+  if (result != 0) {
+    if (CTrakonDlg* main = CTrakonDlg::GetMainDlg()) main->ShowPopupTip(GetErrorMessage(result), LangText(31066));
+  }
+  WIROX_MCReleaseMsg(reply);
+  return 0;
+}
+
+void CDlgPaneView::ApplyCellSubtitle(int x, int y, COLORREF colour, CPVFrameWnd* cell) {
+  if (cell == nullptr || (cell->GetMode() != CELL_MODE_LIVE && cell->GetMode() != CELL_MODE_POLLING)) return;
+  CPVRealPlay* player = cell->GetLivePlayer();
+  CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevId(player->GetDevId());
+  CDevBase* device = vehicle != nullptr ? vehicle->GetMainDevice() : nullptr;
+  if (device == nullptr || !cell->ShowsDevice(device->GetDevId())) return;
+  player->ShowVehicleOSDAt(player->GetDevId(), x, y, static_cast<int>(colour));
 }

@@ -7,11 +7,15 @@
 #include "ConfigSelvoINI.h"
 #include "DevBase.h"
 #include "DevCtrlMgr.h"
+#include "DlgDBColor.h"
 #include "DlgPaneDev.h"
 #include "DlgPaneEvent.h"
 #include "DlgPanePreview.h"
 #include "DlgPaneView.h"
+#include "DlgSubTitleOverLap.h"
+#include "DlgViewMgr.h"
 #include "LogWriter.h"
+#include "MenuManager.h"
 #include "MsgTip.h"
 #include "PVRealPlay.h"
 #include "PVTitleWnd.h"
@@ -25,7 +29,7 @@
 #include "VehicleBase.h"
 #include "VideoDataRecv.h"
 #include "VideoRecord.h"
-#include "VideoText.h"
+#include "Language.h"
 #include "WaitCursor.h"
 
 namespace {
@@ -49,6 +53,9 @@ enum : UINT {
   ID_CELL_TITLE = 32961,
   ID_CELL_CHANNEL_FIRST = 32972,
   ID_CELL_CHANNEL_LAST = 32987,
+  ID_CELL_VIEW_MANAGER = 32824,
+  ID_CELL_COLOR = 33316,
+  ID_CELL_SUBTITLE = 33317,
 };
 
 constexpr int kChannelFailedEvent = 104;
@@ -59,11 +66,11 @@ constexpr int kCellSubMenu = 7;
 void InsertSeparator(CMenu* menu, int& pos) { menu->InsertMenuW(pos++, MF_BYPOSITION | MF_SEPARATOR, 0, L""); }
 
 void InsertItem(CMenu* menu, int& pos, UINT id, int textId, bool checked = false) {
-  menu->InsertMenuW(pos++, MF_BYPOSITION | MF_STRING | (checked ? MF_CHECKED : 0), id, VideoLangText(textId));
+  menu->InsertMenuW(pos++, MF_BYPOSITION | MF_STRING | (checked ? MF_CHECKED : 0), id, LangText(textId));
 }
 
 void InsertPopup(CMenu* menu, int& pos, CMenu& popup, int textId) {
-  menu->InsertMenuW(pos++, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(popup.Detach()), VideoLangText(textId));
+  menu->InsertMenuW(pos++, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(popup.Detach()), LangText(textId));
 }
 
 }  // namespace
@@ -86,6 +93,8 @@ CPVFrameWnd::~CPVFrameWnd() {
   if (GetSafeHwnd()) DestroyWindow();
   delete m_pTitle;
   delete m_pView;
+  delete m_pSubtitleDlg;
+  delete m_pColorDlg;
 }
 
 BOOL CPVFrameWnd::Create(CWnd* parent, UINT id) {
@@ -120,6 +129,9 @@ void CPVFrameWnd::OnDestroy() {
   }
   m_pCurPlayer = nullptr;
   m_nMode = CELL_MODE_EMPTY;
+  for (CWnd* popup : {static_cast<CWnd*>(m_pSubtitleDlg), static_cast<CWnd*>(m_pColorDlg)}) {
+    if (popup != nullptr && popup->GetSafeHwnd()) popup->DestroyWindow();
+  }
   CWnd::OnDestroy();
 }
 
@@ -271,7 +283,7 @@ void CPVFrameWnd::OpenChannelChecked(int devId, int channel) {
   int shownIn = 0;
   if (m_pPane != nullptr && m_pPane->FindChannelWindow(devId, channel, mainStream, &shownIn)) {
     CString text;
-    text.Format(VideoLangText(16047), shownIn);
+    text.Format(LangText(16047), shownIn);
     ShowMsgTip(text, L"", 0);
     return;
   }
@@ -361,7 +373,7 @@ LRESULT CPVFrameWnd::OnMsgTitleText(WPARAM wParam, LPARAM) {
       m_pView->GetVideo().SetText(text);
       break;
     case CELL_MODE_POLLING:
-      m_pTitle->SetTitleText(text.IsEmpty() ? CString() : VideoLangText(16119) + text);
+      m_pTitle->SetTitleText(text.IsEmpty() ? CString() : LangText(16119) + text);
       break;
     default:
       m_pTitle->SetTitleText(text);
@@ -371,7 +383,7 @@ LRESULT CPVFrameWnd::OnMsgTitleText(WPARAM wParam, LPARAM) {
 
 LRESULT CPVFrameWnd::OnMsgChanRealFailed(WPARAM, LPARAM lParam) {
   CLogWriter::GetInstance()->Log(1, L"CPVFrameWnd::OnMsgChanRealFailed");
-  const CString reason = VideoLangText(lParam == -2 ? 16004 : 16033);
+  const CString reason = LangText(lParam == -2 ? 16004 : 16033);
   if (CDevBase* device = CVMgrDevice::GetInstance()->FindById(m_pLivePlayer->GetDevId())) {
     CString text;
     text.Format(L"%s(%s):%s", device->GetVehicleName().GetString(),
@@ -387,7 +399,7 @@ LRESULT CPVFrameWnd::OnMsgChanRealFailed(WPARAM, LPARAM lParam) {
         CDlgPaneEvent::EventPool().Release(row);
       }
     }
-    if (CTrakonDlg* main = CTrakonDlg::GetMainDlg()) main->ShowPopupTip(text, VideoLangText(31066));
+    if (CTrakonDlg* main = CTrakonDlg::GetMainDlg()) main->ShowPopupTip(text, LangText(31066));
   }
   OnMenuPreviewView();
   return 0;
@@ -426,18 +438,13 @@ void CPVFrameWnd::ShowContextMenu() {
   if (GetViewKind() != VIEW_KIND_PLAYBACK) {
     CMenu modes;
     modes.CreatePopupMenu();
-    const int viewMode = config->GetViewMode();
-    modes.AppendMenuW(MF_STRING | (viewMode == 0 ? MF_CHECKED : 0), ID_CELL_MODE_REALTIME, VideoLangText(39501));
-    modes.AppendMenuW(MF_STRING | (viewMode == 1 ? MF_CHECKED : 0), ID_CELL_MODE_FLUENT, VideoLangText(39502));
+    CMenuManager::AddDisplayModeItems(&modes, config->GetViewMode());
     InsertPopup(menu, pos, modes, 39006);
     InsertSeparator(menu, pos);
   }
   CMenu ratios;
   ratios.CreatePopupMenu();
-  const int ratio = config->GetViewSize();
-  ratios.AppendMenuW(MF_STRING | (ratio == 0 ? MF_CHECKED : 0), ID_CELL_RATIO_FILL, VideoLangText(39503));
-  ratios.AppendMenuW(MF_STRING | (ratio == 1 ? MF_CHECKED : 0), ID_CELL_RATIO_4_3, VideoLangText(39504));
-  ratios.AppendMenuW(MF_STRING | (ratio == 2 ? MF_CHECKED : 0), ID_CELL_RATIO_16_9, VideoLangText(39505));
+  CMenuManager::AddDisplayRatioItems(&ratios, config->GetViewSize());
   InsertPopup(menu, pos, ratios, 39005);
   if (GetViewKind() == VIEW_KIND_PREVIEW && m_pPane != nullptr && m_pPane->IsDetached()) {
     InsertSeparator(menu, pos);
@@ -472,7 +479,7 @@ BOOL CPVFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
       if (m_nMode != CELL_MODE_LIVE) return TRUE;
       if (CVideoRecord::GetInstance()->GetCount() >= kMaxManualRecords) {
         CString text;
-        text.Format(VideoLangText(39704), kMaxManualRecords);
+        text.Format(LangText(39704), kMaxManualRecords);
         ShowMsgTip(text, L"", 0);
       } else {
         CVideoRecord::GetInstance()->StartRecord(m_pLivePlayer->GetDevId(), m_pLivePlayer->GetChannelNo(),
@@ -501,6 +508,9 @@ BOOL CPVFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
     case ID_CELL_TITLE:
       if (preview != nullptr) preview->ToggleViewTitle();
       return TRUE;
+    case ID_CELL_COLOR: OpenColorDialog(); return TRUE;
+    case ID_CELL_VIEW_MANAGER: CDlgViewMgr::OpenOnce(this); return TRUE;
+    case ID_CELL_SUBTITLE: OpenSubtitleDialog(); return TRUE;
     default:
       if (id >= ID_CELL_CHANNEL_FIRST && id <= ID_CELL_CHANNEL_LAST) {
         SwitchChannel(static_cast<int>(id - ID_CELL_CHANNEL_FIRST));
@@ -508,6 +518,24 @@ BOOL CPVFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
       }
       return CWnd::OnCommand(wParam, lParam);
   }
+}
+
+void CPVFrameWnd::OpenColorDialog() {
+  if (m_pColorDlg == nullptr) {
+    m_pColorDlg = new CDlgDBColor(this);
+    m_pColorDlg->Create(CDlgDBColor::IDD, this);
+  } else {
+    m_pColorDlg->SetWorkingValues(m_colourRecord);
+  }
+  m_pColorDlg->ShowWindow(SW_SHOW);
+}
+
+void CPVFrameWnd::OpenSubtitleDialog() {
+  if (m_pSubtitleDlg == nullptr) {
+    m_pSubtitleDlg = new CDlgSubTitleOverLap(this);
+    m_pSubtitleDlg->Create(CDlgSubTitleOverLap::IDD, this);
+  }
+  m_pSubtitleDlg->ShowWindow(SW_SHOW);
 }
 
 void CPVFrameWnd::SetSoundFromMenu(bool on) {

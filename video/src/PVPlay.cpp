@@ -12,7 +12,7 @@
 #include "VehicleBase.h"
 #include "UserPrivilegeManger.h"
 #include "VideoDataRecv.h"
-#include "VideoText.h"
+#include "Language.h"
 #include "framix.h"
 #include "strell.h"
 
@@ -281,7 +281,7 @@ void CPVPlay::AddMenuItems(CMenu*, int*) {}
 void CPVPlay::AddSoundMenuItem(CMenu* menu, int* position) {
   if (!CUserPrivilegeManger::GetInstance()->HasPrivilege(622)) return;
   const bool on = CDlgPanePreview::IsSoundOn() || m_bSound.load();
-  CMenuManager::InsertItem(menu, *position, on ? kSoundOffCommand : kSoundOnCommand, VideoLangText(on ? 16012 : 16011));
+  CMenuManager::InsertItem(menu, *position, on ? kSoundOffCommand : kSoundOnCommand, LangText(on ? 16012 : 16011));
 }
 
 int CPVPlay::GetChannel(int*, int*) { return 0; }

@@ -6,11 +6,12 @@
 #include "MenuManager.h"
 #include "MgrConfig.h"
 #include "PVFrameWnd.h"
+#include "UserPrivilegeManger.h"
 #include "VMgrDevice.h"
 #include "VMgrVehicle.h"
 #include "VehicleBase.h"
 #include "VideoDataRecv.h"
-#include "VideoText.h"
+#include "Language.h"
 #include "WaitCursor.h"
 #include "framix.h"
 
@@ -22,19 +23,30 @@ enum : UINT {
   ID_OPEN_VEHICLE = 32836,
   ID_CLOSE_DEVICE_VIEWS = 32837,
   ID_CHANNEL_FIRST = 32972,
+  ID_COLOR_DIALOG = 33316,
+  ID_SUBTITLE_DIALOG = 33317,
 };
 
 CString RefusalText(int reason) {
   CString text;
   if (reason == 1 || reason == 2) {
-    text.Format(L"%s,%s", VideoLangText(reason == 1 ? 82052 : 82051).GetString(), VideoLangText(82050).GetString());
+    text.Format(L"%s,%s", LangText(reason == 1 ? 82052 : 82051).GetString(), LangText(82050).GetString());
   } else {
-    text = VideoLangText(82050);
+    text = LangText(82050);
   }
   return text;
 }
 
 }  // namespace
+
+// The picture items of the JT/T 1078 mode: a paid, online device of a known
+// vehicle, for a user with the right to adjust it.
+bool CPVRealPlay::CanAdjustPicture(CDevBase* mainDevice) {
+  if (!CConfigSelvoINI::GetInstance()->IsOpenDbMenu() || mainDevice == nullptr) return false;
+  if (mainDevice->IsPayExpired() || !mainDevice->IsOnline()) return false;
+  if (!CUserPrivilegeManger::GetInstance()->HasPrivilege(627)) return false;
+  return CVMgrVehicle::GetInstance()->FindOwner(&m_nDevId) != nullptr;
+}
 
 CPVRealPlay::~CPVRealPlay() { StopVideo(); }
 
@@ -83,7 +95,7 @@ int CPVRealPlay::StartRealView(int devId, int channel, int streamType) {
   if (HasDecoder()) return 1;
   m_bDrawn = 0;
   OpenPlayHandle(streamType, devId);
-  SetStateText(VideoLangText(16001));
+  SetStateText(LangText(16001));
   CVideoDataRecv::GetInstance()->StartReal(devId, channel, streamType, this);
   CConfigSelvoINI* config = CConfigSelvoINI::GetInstance();
   SetStreamMode(config->GetViewMode() == 0 ? 2 : 3);
@@ -110,7 +122,10 @@ void CPVRealPlay::StopVideo() {
 
 bool CPVRealPlay::MakeLastChannelPath() {
   if (m_pCell == nullptr || m_pCell->GetViewKind() != 0) return false;
-  m_strLastPath.Format(L"%sreal_%d_%d", CMgrConfig::GetInstance()->GetPreviewFolder().GetString(),
+  // Before a login there is no user folder; the remembered channel would land in the working folder.
+  const CString folder = CMgrConfig::GetInstance()->GetPreviewFolder();
+  if (folder.IsEmpty()) return false;
+  m_strLastPath.Format(L"%sreal_%d_%d", folder.GetString(),
                        m_pCell->GetPaneNumber(), m_pCell->GetIndex() + 1);
   return true;
 }
@@ -157,9 +172,9 @@ int CPVRealPlay::CaptureJPEG(const wchar_t* path) {
 void CPVRealPlay::AddMenuItems(CMenu* menu, int* position) {
   if (!m_bPlaying) return;
   int& pos = *position;
-  CMenuManager::InsertItem(menu, pos, ID_CLOSE_VIEW, VideoLangText(16008));
-  CMenuManager::InsertItem(menu, pos, ID_CLOSE_DEVICE_VIEWS, VideoLangText(84602));
-  CMenuManager::InsertItem(menu, pos, ID_OPEN_VEHICLE, VideoLangText(84601));
+  CMenuManager::InsertItem(menu, pos, ID_CLOSE_VIEW, LangText(16008));
+  CMenuManager::InsertItem(menu, pos, ID_CLOSE_DEVICE_VIEWS, LangText(84602));
+  CMenuManager::InsertItem(menu, pos, ID_OPEN_VEHICLE, LangText(84601));
   CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevId(m_nDevId);
   CMenuManager* items = CMenuManager::GetInstance();
   if (vehicle != nullptr) {
@@ -173,7 +188,7 @@ void CPVRealPlay::AddMenuItems(CMenu* menu, int* position) {
                                 mainDevice->GetChannelName(i));
       }
       menu->InsertMenuW(pos++, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(channelMenu.Detach()),
-                        VideoLangText(82001));
+                        LangText(82001));
       items->AddSeparator(menu, pos);
     }
     AddSoundMenuItem(menu, &pos);
@@ -182,8 +197,10 @@ void CPVRealPlay::AddMenuItems(CMenu* menu, int* position) {
       if (vehicle->HasModule6()) items->AddMonitorItem(menu, pos, mainDevice, m_nChannel);
       if (vehicle->HasVideoDevice()) items->AddRecordItem(menu, pos, m_nChannel, mainDevice);
     }
+    if (CanAdjustPicture(mainDevice)) CMenuManager::InsertItem(menu, pos, ID_COLOR_DIALOG, LangText(84611));
+    if (CanAdjustPicture(mainDevice)) CMenuManager::InsertItem(menu, pos, ID_SUBTITLE_DIALOG, LangText(84612));
   }
   items->AddSeparator(menu, pos);
-  CMenuManager::InsertItem(menu, pos, ID_SNAPSHOT, VideoLangText(16045));
+  CMenuManager::InsertItem(menu, pos, ID_SNAPSHOT, LangText(16045));
   items->AddSeparator(menu, pos);
 }

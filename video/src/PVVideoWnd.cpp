@@ -1,21 +1,37 @@
 #include "PVVideoWnd.h"
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "CellWindows.h"
 #include "DlgSkinPane.h"
 #include "ConfigSelvoINI.h"
 #include "DlgPaneView.h"
+#include "ImgBase.h"
 #include "MsgTip.h"
 #include "PVFrameWnd.h"
 #include "PVPlay.h"
 #include "PVViewWnd.h"
+#include "PathManager.h"
 #include "UIManager.h"
 
 namespace {
 
 constexpr int kTextTopOffset = 48;
 constexpr int kTextBottomMargin = 10;
+
+// The theme's picture of empty cells, loaded on first use by the UI thread.
+CImgBase* EmptyCellPicture() {
+  static std::unique_ptr<CImgBase, void (*)(CImgBase*)> picture(nullptr, &ReleaseImage);
+  static bool loaded = false;
+  if (!loaded) {
+    loaded = true;
+    picture.reset(CreateImage(IMAGE_KIND_GDIPLUS));
+    if (picture) picture->LoadFromFile(CPathManager::GetInstance()->GetThemeFolder() + L"video_bk.jpg");
+  }
+  return picture && picture->IsValid() ? picture.get() : nullptr;
+}
 
 }  // namespace
 
@@ -80,6 +96,8 @@ BOOL CPVVideoWnd::OnEraseBkgnd(CDC*) { return TRUE; }
 void CPVVideoWnd::OnPaint() {
   PaintThroughMemory(this, CSize(), [this](CDC* memory, const CRect& client) {
     memory->FillSolidRect(&client, RGB(0, 0, 0));
+    CImgBase* empty = m_pCell != nullptr && !m_pCell->IsBusy() ? EmptyCellPicture() : nullptr;
+    if (empty != nullptr) empty->DrawStretch(memory->GetSafeHdc(), client);
     if (!m_strText.IsEmpty()) DrawText(memory, client);
   });
   if (m_pCell != nullptr && m_pCell->GetCurrentPlayer() != nullptr) m_pCell->GetCurrentPlayer()->FlashWnd();
@@ -125,7 +143,33 @@ void CPVVideoWnd::OnSize(UINT nType, int cx, int cy) {
     m_btnRetry.MoveWindow((cx - kRetrySize) / 2, (cy - kRetrySize) / 2, kRetrySize, kRetrySize);
     m_btnRetry.Invalidate(FALSE);
   }
+  PlaceLoading(cx, cy);
   SetWindowRgn(::CreateRoundRectRgn(0, 0, cx, cy, 5, 5), TRUE);
+}
+
+int CPVVideoWnd::LoadingSide(int cx, int cy, bool playing) {
+  constexpr int kSide = 100, kInset = 3;
+  const int width = cx - 2 * kInset, height = cy - 2 * kInset;
+  if (playing && (width < kSide || height < kSide)) return std::max(0, std::min(width, height));
+  return kSide;
+}
+
+void CPVVideoWnd::PlaceLoading(int cx, int cy) {
+  if (!m_wndLoading.GetSafeHwnd()) return;
+  const int side = LoadingSide(cx, cy, m_wndLoading.IsPlaying() != FALSE);
+  m_wndLoading.MoveWindow((cx - side) / 2, (cy - side) / 2, side, side);
+}
+
+void CPVVideoWnd::ShowLoading(bool show) {
+  if (show && !m_wndLoading.GetSafeHwnd()) m_wndLoading.Create(CRect(0, 0, 0, 0), this);
+  if (show && m_wndLoading.GetSafeHwnd() && !m_wndLoading.IsPlaying()) {
+    m_wndLoading.SetBkColor(RGB(24, 116, 205));
+    m_wndLoading.Load(CPathManager::GetInstance()->GetThemeFolder() + L"loading.gif");
+    CRect client;
+    GetClientRect(&client);
+    PlaceLoading(client.Width(), client.Height());
+  }
+  if (m_wndLoading.GetSafeHwnd()) m_wndLoading.ShowWindow(show ? SW_SHOW : SW_HIDE);
 }
 
 void CPVVideoWnd::OnTimer(UINT_PTR nIDEvent) {

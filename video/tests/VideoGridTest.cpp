@@ -3,8 +3,12 @@
 // layouts and pages; the cells' last-channel files.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include "ConfigSelvoINI.h"
 #include "DlgPanePreview.h"
@@ -14,9 +18,15 @@
 #include "PVFrameWnd.h"
 #include "PVRealPlay.h"
 #include "PVTitleWnd.h"
+#include "PVVideoWnd.h"
 #include "PVViewWnd.h"
 #include "RecordRecvFixture.h"
+#include "DevBase.h"
+#include "UserPrivilegeManger.h"
+#include "DlgDBSoundControl.h"
 #include "VideoDataRecv.h"
+#include "wirox.h"
+#include "wirox_testhook.h"
 
 namespace {
 
@@ -225,6 +235,171 @@ TEST_F(VideoGridTest, TheGridLeavesTheCellGapAroundCells) {
   EXPECT_EQ(first.Width(), second.Width());
   EXPECT_GT(first.top, CDlgPaneView::kToolbarHeight - 1) << "below the toolbar";
   EXPECT_GE(second.left, first.right);
+}
+
+// ---- Toolbar menus, PTZ and volume ------------------------------------------------------------
+
+struct MenuState {
+  UINT id;
+  bool grey;
+};
+
+std::vector<MenuState> MenuStates(CMenu& menu) {
+  std::vector<MenuState> states;
+  for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
+    const UINT id = menu.GetMenuItemID(i);
+    if (id == 0) continue;
+    states.push_back({id, (menu.GetMenuState(i, MF_BYPOSITION) & MF_GRAYED) != 0});
+  }
+  return states;
+}
+
+bool operator==(const MenuState& a, const MenuState& b) { return a.id == b.id && a.grey == b.grey; }
+
+void PrintTo(const MenuState& state, std::ostream* out) { *out << state.id << (state.grey ? " grey" : ""); }
+
+// The start and stop menus grey what the selected cell and the grid cannot do.
+TEST_F(VideoGridTest, TheStartAndStopMenusFollowTheCells) {
+  CUserPrivilegeManger::GetInstance()->SetPrivilege(0, "");
+  CVehicleBase* van = AddVan("menu van");
+  StartServer({van});
+  CDlgPaneView* pane = Pane();
+  auto menuOf = [pane](void (CDlgPaneView::*fill)(CMenu*)) {
+    CMenu menu;
+    menu.CreatePopupMenu();
+    (pane->*fill)(&menu);
+    return MenuStates(menu);
+  };
+  using States = std::vector<MenuState>;
+  EXPECT_EQ(menuOf(&CDlgPaneView::FillStopMenu), (States{{32935, true}, {32934, true}, {32842, false}, {32843, false}}));
+  EXPECT_EQ(menuOf(&CDlgPaneView::FillStartMenu), (States{{32936, true}, {32933, true}}));
+
+  ASSERT_EQ(pane->OpenChannel(van->GetId(), 1, false, -1, 0), 1);
+  ASSERT_EQ(pane->GetSelected(), 1);
+  EXPECT_EQ(menuOf(&CDlgPaneView::FillStopMenu), (States{{32935, false}, {32934, false}, {32842, false}, {32843, false}}));
+  EXPECT_EQ(menuOf(&CDlgPaneView::FillStartMenu), (States{{32936, true}, {32933, true}})) << "a busy cell is not resumed";
+  EXPECT_EQ(menuOf(&CDlgPaneView::FillCaptureMenu).front(), (MenuState{32820, false}));
+
+  pane->SendMessage(WM_COMMAND, 32935);  // stop the selected cell; its channel stays remembered
+  EXPECT_EQ(pane->CountBusyCells(), 0);
+  EXPECT_EQ(menuOf(&CDlgPaneView::FillStartMenu), (States{{32936, false}, {32933, false}}));
+  EXPECT_EQ(menuOf(&CDlgPaneView::FillCaptureMenu).front(), (MenuState{32820, true}));
+  pane->SendMessage(WM_COMMAND, 32936);
+  EXPECT_EQ(pane->GetCell(1)->GetMode(), CELL_MODE_LIVE) << "the start resumes the remembered channel";
+
+  pane->SendMessage(WM_COMMAND, 32843);  // stop all and forget
+  EXPECT_EQ(pane->CountBusyCells(), 0);
+  EXPECT_EQ(pane->GetCell(1)->GetLivePlayer()->GetDevId(), 0);
+  EXPECT_EQ(menuOf(&CDlgPaneView::FillStartMenu), (States{{32936, true}, {32933, true}}));
+  CUserPrivilegeManger::GetInstance()->SetPrivilege(1, "");
+}
+
+TEST_F(VideoGridTest, RatioModeAndLayoutCommandsReachTheSettings) {
+  CConfigSelvoINI* config = CConfigSelvoINI::GetInstance();
+  const struct {
+    UINT command;
+    int viewSize;
+    int viewMode;
+  } cases[] = {{32911, 2, 0}, {32912, 1, 0}, {32914, 1, 1}, {32913, 1, 0}, {32910, 0, 0}};
+  config->SetViewMode(0);
+  for (const auto& c : cases) {
+    Pane()->SendMessage(WM_COMMAND, c.command);
+    EXPECT_EQ(config->GetViewSize(), c.viewSize) << c.command;
+    EXPECT_EQ(config->GetViewMode(), c.viewMode) << c.command;
+  }
+  Pane()->SendMessage(WM_COMMAND, 32840);  // 3 x 3 from a menu elsewhere: not saved
+  EXPECT_EQ(Pane()->GetLayoutMode(), 3);
+  EXPECT_EQ(config->GetLayoutViewMode(), 2);
+  Pane()->SendMessage(WM_COMMAND, CDlgPaneView::IDC_MODE_1);  // the toolbar's button is saved
+  EXPECT_EQ(Pane()->GetLayoutMode(), 1);
+  EXPECT_EQ(config->GetLayoutViewMode(), 1);
+}
+
+// PTZ goes to the selected cell's device; lights and wipers keep their state.
+TEST_F(VideoGridTest, PtzCommandsGoToTheSelectedLiveChannel) {
+  CVehicleBase* van = AddVan("ptz van");
+  StartServer({van});
+  wiroxhook::ClearCalls();
+  EXPECT_EQ(preview_->SendPtz(2, 0, 5), 0) << "no live cell selected";
+  EXPECT_TRUE(wiroxhook::Calls().empty());
+
+  ASSERT_EQ(preview_->OpenChannel(van->GetId(), 1, false, 0, -1), 1);
+  const std::string idno = van->GetMainDevice()->GetIdno();
+  wiroxhook::SetResult("WIROX_MCSendPtz", 0);
+  EXPECT_EQ(preview_->SendPtz(14, 0, 5), 1);
+  EXPECT_EQ(van->GetMainDevice()->GetChannelState(0, 1), 1) << "light on";
+  EXPECT_EQ(preview_->SendPtz(22, 7, 3), 1);
+  wiroxhook::SetResult("WIROX_MCSendPtz", -1);
+  EXPECT_EQ(preview_->SendPtz(15, 0, 5), 0) << "refused";
+  EXPECT_EQ(van->GetMainDevice()->GetChannelState(0, 1), 1) << "a refused command changes no state";
+  wiroxhook::ClearResults();
+  std::vector<std::string> ptz;
+  for (const std::string& call : wiroxhook::Calls()) {
+    if (call.rfind("WIROX_MCSendPtz", 0) == 0) ptz.push_back(call);
+  }
+  EXPECT_EQ(ptz, (std::vector<std::string>{"WIROX_MCSendPtz " + idno + " 1 14 5 0", "WIROX_MCSendPtz " + idno + " 1 22 3 7",
+                                           "WIROX_MCSendPtz " + idno + " 1 15 5 0"}));
+}
+
+// Every PTZ reply is released: by the pane, or by the callback when no pane takes it.
+TEST_F(VideoGridTest, PtzRepliesAreReleasedOnce) {
+  const int live = wiroxhook::LiveMCMessages();
+  for (int result : {0, 5}) {
+    wiroxhook::MCMessage message;
+    message.type = WIROX_MC_REPLY_SUCCESS;
+    message.result = result;
+    CDlgPaneView::PtzReplyCallback(wiroxhook::MakeMCMessage(message), Pane());
+    qt::PumpUntilIdle();
+    EXPECT_EQ(wiroxhook::LiveMCMessages(), live) << result;
+  }
+  CDlgPaneView::PtzReplyCallback(wiroxhook::MakeMCMessage({}), nullptr);
+  EXPECT_EQ(wiroxhook::LiveMCMessages(), live);
+}
+
+// The first volume opens the selected cell's sound at full volume, later ones set it.
+TEST_F(VideoGridTest, TheVolumeGoesToTheSelectedCell) {
+  CVehicleBase* van = AddVan("volume van");
+  StartServer({van});
+  ASSERT_EQ(Pane()->OpenChannel(van->GetId(), 0, false, -1, 0), 1);
+  CPVFrameWnd* cell = Pane()->GetSelectedCell();
+  ASSERT_TRUE(PumpUntil([&] { return Plays(cell); }));
+  cell->GetLivePlayer()->CloseSound();
+  Pane()->SendMessage(WM_VIEW_SET_VOLUME, 40);
+  EXPECT_TRUE(cell->GetLivePlayer()->IsSoundOpen());
+  EXPECT_EQ(Pane()->GetVolume(), 40);
+  Pane()->SendMessage(WM_VIEW_SET_VOLUME, 30);
+  EXPECT_TRUE(cell->GetLivePlayer()->IsSoundOpen());
+  EXPECT_EQ(Pane()->GetVolume(), 30);
+  cell->GetLivePlayer()->CloseSound();
+}
+
+// The loading animation sits in the middle of the video window and hides again.
+TEST_F(VideoGridTest, TheLoadingAnimationIsCentredAndHides) {
+  CPVVideoWnd& video = Pane()->GetCell(0)->GetView()->GetVideo();
+  EXPECT_FALSE(video.GetLoading().GetSafeHwnd()) << "made on first use";
+  video.ShowLoading(true);
+  ASSERT_TRUE(video.GetLoading().GetSafeHwnd());
+  EXPECT_TRUE(video.GetLoading().IsWindowVisible());
+  CRect client, loading;
+  video.GetClientRect(&client);
+  video.GetLoading().GetWindowRect(&loading);
+  video.ScreenToClient(&loading);
+  const int side = CPVVideoWnd::LoadingSide(client.Width(), client.Height(), video.GetLoading().IsPlaying() != FALSE);
+  EXPECT_EQ(loading.Size(), CSize(side, side));
+  EXPECT_LE(std::abs(loading.CenterPoint().x - client.CenterPoint().x), 1);
+  EXPECT_LE(std::abs(loading.CenterPoint().y - client.CenterPoint().y), 1);
+  video.ShowLoading(false);
+  EXPECT_FALSE(video.GetLoading().IsWindowVisible());
+}
+
+TEST(VideoGeometryTest, TheLoadingWindowShrinksOnlyAroundAPlayingGif) {
+  const struct {
+    int cx;
+    int cy;
+    bool playing;
+    int side;
+  } cases[] = {{300, 200, true, 100}, {80, 200, true, 74}, {300, 60, true, 54}, {80, 60, false, 100}};
+  for (const auto& c : cases) EXPECT_EQ(CPVVideoWnd::LoadingSide(c.cx, c.cy, c.playing), c.side) << c.cx << "x" << c.cy;
 }
 
 TEST(VideoGeometryTest, TheVideoRectangleKeepsTheDisplayRatio) {

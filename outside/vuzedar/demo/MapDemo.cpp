@@ -66,7 +66,7 @@ void Populate(HMAP map) {
       std::swprintf(name, 32, L"%ls-%03d", city.name, i + 1);
       MAP_SetVehicleName(map, key, name);
       MAP_UpdateVehicleEx(map, key, Text(city.lng + spread(random)).c_str(), Text(city.lat + spread(random)).c_str(),
-                          key % 8, key % 5 == 0 ? 0 : 1, L"56 km/h", L"2026-01-01 08:00:00", L"ACC 开", 0);
+                          key % 8, key % 5 == 0 ? 1 : 0, L"56 km/h", L"2026-01-01 08:00:00", L"ACC 开", 0);
     }
   }
   int track = 0;

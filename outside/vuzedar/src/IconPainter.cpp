@@ -76,7 +76,7 @@ cairo_surface_t* IconPainter::Vehicle(int kind, int image, int direction, bool s
   cairo_t* cr = cairo_create(surface);
   size_t colours = sizeof(style::kVehicleColours) / sizeof(style::kVehicleColours[0]);
   unsigned colour = kind == kAlarmKind ? 0xFFDC2626
-                                       : style::kVehicleColours[image >= 0 && size_t(image) < colours ? image : 1];
+                                       : style::kVehicleColours[image >= 0 && size_t(image) < colours ? image : 0];
   if (selected) {
     cairo_arc(cr, kVehicleIconSize / 2.0, kVehicleIconSize / 2.0, kVehicleIconSize / 2.0 - 0.5, 0, 2 * M_PI);
     SetColour(cr, (style::kSelection & 0x00FFFFFF) | 0x90000000);

@@ -14,6 +14,8 @@ namespace {
 constexpr int kNameZoom = 9;
 constexpr size_t kMaxNamedVehicles = 300;
 constexpr int kBalloonWidth = 240;
+// A balloon widens to its longest line up to this width; longer lines are cut at its edge.
+constexpr int kBalloonMaxWidth = 480;
 constexpr double kTrackWidth = 3.5;
 constexpr double kMergeDistance = 44;
 constexpr int kPictureWidth = 200;
@@ -330,9 +332,12 @@ void MapScene::DrawBalloon(cairo_t* cr, const Viewport& view, TextPainter& text)
       content = v->balloon;
     } else {
       content.lines.push_back({{{v->name, true}}, {}});
-      for (const std::wstring* line : {&v->speed, &v->time, &v->status}) {
+      for (const std::wstring* line : {&v->speed, &v->time}) {
         if (!line->empty()) content.lines.push_back({{{*line, false}}, {}});
       }
+      // The status is the client's tip text, in the pop-ups' HTML.
+      const PopupContent status = ParsePopupHtml(v->status);
+      content.lines.insert(content.lines.end(), status.lines.begin(), status.lines.end());
     }
   } else if (Marker* m = FindMarker(selectedMarker_); m != nullptr && m->defined && !m->points.empty()) {
     at = m->points.front();
@@ -346,29 +351,42 @@ void MapScene::DrawPopup(cairo_t* cr, const PopupContent& content, WorldPoint at
                          TextPainter& text) {
   const double padding = 8, lineGap = 3;
   double height = padding;
+  double widest = 0;
   std::vector<int> heights;
   for (const PopupLine& line : content.lines) {
     int lineHeight = 14;
+    double lineWidth = 0;
     if (!line.image.empty()) {
       cairo_surface_t* picture = Picture(line.image);
       lineHeight = picture != nullptr ? cairo_image_surface_get_height(picture) : 14;
+      lineWidth = picture != nullptr ? cairo_image_surface_get_width(picture) : 0;
     }
+    for (const PopupRun& run : line.runs) {
+      int w = 0, h = 0;
+      text.Measure(cr, ToUtf8(run.text), 12, run.bold, &w, &h);
+      lineWidth += w;
+    }
+    widest = std::max(widest, lineWidth);
     heights.push_back(lineHeight);
     height += lineHeight + lineGap;
   }
   height += padding - lineGap;
-  double x = std::round(view.ScreenX(at) - kBalloonWidth / 2.0);
+  const double width = std::clamp(std::ceil(widest + 2 * padding), double(kBalloonWidth), double(kBalloonMaxWidth));
+  double x = std::round(view.ScreenX(at) - width / 2.0);
   double y = std::round(view.ScreenY(at) - 18 - height);
   cairo_new_path(cr);
-  cairo_rectangle(cr, x, y, kBalloonWidth, height);
-  cairo_move_to(cr, x + kBalloonWidth / 2.0 - 8, y + height);
-  cairo_line_to(cr, x + kBalloonWidth / 2.0, y + height + 9);
-  cairo_line_to(cr, x + kBalloonWidth / 2.0 + 8, y + height);
+  cairo_rectangle(cr, x, y, width, height);
+  cairo_move_to(cr, x + width / 2.0 - 8, y + height);
+  cairo_line_to(cr, x + width / 2.0, y + height + 9);
+  cairo_line_to(cr, x + width / 2.0 + 8, y + height);
   SetColour(cr, style::kPanel);
   cairo_fill_preserve(cr);
   SetColour(cr, style::kPanelBorder);
   cairo_set_line_width(cr, 1);
   cairo_stroke(cr);
+  cairo_save(cr);
+  cairo_rectangle(cr, x + 1, y + 1, width - 2, height - 2);
+  cairo_clip(cr);
   double lineY = y + padding;
   for (size_t i = 0; i < content.lines.size(); ++i) {
     const PopupLine& line = content.lines[i];
@@ -391,6 +409,7 @@ void MapScene::DrawPopup(cairo_t* cr, const PopupContent& content, WorldPoint at
     }
     lineY += heights[i] + lineGap;
   }
+  cairo_restore(cr);
 }
 
 const HitItem* MapScene::HitTest(double x, double y) const {

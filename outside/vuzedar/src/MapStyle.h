@@ -19,7 +19,12 @@ constexpr uint32_t kCluster = 0xFF2563EB;
 constexpr uint32_t kText = 0xFF1F2937;
 
 // Vehicle colours by icon image: offline, online, alarm, parked, other.
-constexpr uint32_t kVehicleColours[] = {0xFF9CA3AF, 0xFF16A34A, 0xFFDC2626, 0xFF2563EB, 0xFF9333EA};
+// Vehicle colours by the image the client passes (its list images): 0 moving,
+// 1 offline, 2 no valid position, 3 alarm, 9 stopped with ACC on, 10 stopped
+// with ACC off, 11 IO state; images without a colour of their own are drawn
+// as moving.
+constexpr uint32_t kVehicleColours[] = {0xFF16A34A, 0xFF9CA3AF, 0xFFCA8A04, 0xFFDC2626, 0xFF16A34A, 0xFF16A34A,
+                                        0xFF16A34A, 0xFF16A34A, 0xFF16A34A, 0xFF2563EB, 0xFF9333EA, 0xFFEA580C};
 
 constexpr int kVehicleRadius = 7;
 constexpr int kClusterCell = 64;

@@ -63,7 +63,8 @@ std::wstring DecodeEntities(const std::wstring& text) {
   static const struct {
     const wchar_t* entity;
     wchar_t c;
-  } kEntities[] = {{L"&amp;", L'&'}, {L"&lt;", L'<'}, {L"&gt;", L'>'}, {L"&quot;", L'"'}, {L"&nbsp;", L' '}};
+  } kEntities[] = {{L"&amp;", L'&'},   {L"&lt;", L'<'},   {L"&gt;", L'>'},   {L"&quot;", L'"'},
+                   {L"&#39;", L'\''}, {L"&nbsp;", L' '}, {L"&nbsp", L' '}};  // pages take the old form without ";" too
   std::wstring out;
   for (size_t i = 0; i < text.size(); ++i) {
     bool replaced = false;

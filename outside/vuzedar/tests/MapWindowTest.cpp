@@ -9,11 +9,13 @@
 #include "qt/ModalScript.h"
 #include "qt/Pump.h"
 #include "qt/Screenshot.h"
+#include "qt/TestClock.h"
 #include "qw/ImageCodec.h"
 #include "vuzedar_testhook.h"
 
 namespace {
 
+// Image 0, a moving vehicle.
 constexpr COLORREF kOnlineGreen = RGB(0x16, 0xA3, 0x4A);
 
 bool Near(COLORREF a, COLORREF b, int tolerance = 24) {
@@ -83,7 +85,7 @@ TEST_F(MapTest, VehicleUpdatedByListMovesOnScreen) {
   EXPECT_TRUE(Near(qt::PixelAt(MapWindow(), first.x, first.y), kOnlineGreen));
 
   double lng = kLng + 0.02, lat = kLat - 0.01;
-  ASSERT_EQ(MAP_UpdateVehicleEx(map_, 1, std::to_wstring(lng).c_str(), std::to_wstring(lat).c_str(), 2, 1, L"", L"",
+  ASSERT_EQ(MAP_UpdateVehicleEx(map_, 1, std::to_wstring(lng).c_str(), std::to_wstring(lat).c_str(), 2, 0, L"", L"",
                                 L"", 0),
             0);
   ASSERT_EQ(MAP_UpdateVehicleByList(map_), 0);
@@ -186,6 +188,9 @@ TEST_F(MapTest, DrawingToolsRaiseTheirEventsWithTheDrawnCoordinates) {
       {9, 9, {{100, 400}, {200, 420}, {300, 380}}, true, 3},
       {10, 10, {{400, 300}, {500, 300}}, false, 1},
   };
+  // The clicks of a double click must fall within the double-click time however slowly a loaded
+  // machine draws the map between them.
+  qt::ManualClock clock;
   for (const Case& c : cases) {
     events_.clear();
     qt::PumpUntilIdle();

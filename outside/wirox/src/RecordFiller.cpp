@@ -211,10 +211,26 @@ std::vector<std::string> SplitList(const rapidjson::Value& object, const char* n
   return items;
 }
 
-void MapHead(const rapidjson::Value& object, char* record) {
+// A Base64 member copied to `out` only when it decodes to exactly `size` bytes.
+void Base64Member(const rapidjson::Value& object, const char* name, char* out, size_t size) {
+  const rapidjson::Value* text = Member(object, name);
+  if (text == nullptr || !text->IsString()) return;
+  const std::optional<std::string> bytes =
+      wiroxwire::ScramSha256::Base64Decode(std::string(text->GetString(), text->GetStringLength()));
+  if (bytes && bytes->size() == size) std::memcpy(out, bytes->data(), size);
+}
+
+// The head of both map-tab forms, and their 32 attribute bytes (radius,
+// coordinate type, modify flag, WiFi attributes, parameter bytes, short
+// parameter) at `attributes`: all zero unless the server sent exactly 32.
+void MapHead(const rapidjson::Value& object, char* record, char* attributes) {
   Put(record, 0, RecordFiller::Int(object, "id"));
   Put(record, 4, RecordFiller::Int(object, "type"));
+  Put(record, 8, RecordFiller::Int(object, "areaType"));
+  Put(record, 12, RecordFiller::Int(object, "param"));
+  Put(record, 16, RecordFiller::Int(object, "share"));
   Text(object, "name", record + 20, 31);
+  Base64Member(object, "attrs", attributes, kMapTabAttributesSize);
 }
 
 }  // namespace
@@ -395,7 +411,7 @@ bool RecordFiller::ExtState(std::string_view idno, const rapidjson::Value& objec
 bool RecordFiller::MapTabShort(const rapidjson::Value& object, char* record) {
   std::memset(record, 0, kMapTabShortSize);
   if (!object.IsObject() || !object.HasMember("id")) return false;
-  MapHead(object, record);
+  MapHead(object, record, record + 638);
   Text(object, "lng", record + 52, 255);
   Text(object, "lat", record + 308, 255);
   Text(object, "color", record + 564, 9);
@@ -413,11 +429,7 @@ bool RecordFiller::MapTabLong(const rapidjson::Value& object, char* record) {
 
 void RecordFiller::UserMapConfig(const rapidjson::Value& object, char* record) {
   std::memset(record, 0, kUserMapConfigSize);
-  const rapidjson::Value* text = Member(object, "mapConfig");
-  if (text == nullptr || !text->IsString()) return;
-  const std::optional<std::string> bytes =
-      wiroxwire::ScramSha256::Base64Decode(std::string(text->GetString(), text->GetStringLength()));
-  if (bytes && bytes->size() == kUserMapConfigSize) std::memcpy(record, bytes->data(), kUserMapConfigSize);
+  Base64Member(object, "mapConfig", record, kUserMapConfigSize);
 }
 
 size_t RecordFiller::MapObject(const rapidjson::Value& object, std::string* record) {
@@ -427,7 +439,7 @@ size_t RecordFiller::MapObject(const rapidjson::Value& object, std::string* reco
   size_t pairs = std::min(lngs.size(), lats.size());
   record->assign(kMapObjectSize + pairs * 8, '\0');
   char* bytes = record->data();
-  MapHead(object, bytes);
+  MapHead(object, bytes, bytes + 126);
   Text(object, "color", bytes + 52, 9);
   Text(object, "text", bytes + 62, 63);
   if (Int(object, "type") == 10) Put(bytes, 200, Int(object, "number"));

@@ -24,6 +24,7 @@ constexpr size_t kExtStateSize = 552;
 constexpr size_t kMapTabShortSize = 672;
 constexpr size_t kMapTabLongSize = 672 + 2 * 110000;
 constexpr size_t kMapObjectSize = 208;
+constexpr size_t kMapTabAttributesSize = 32;
 constexpr size_t kUserMapConfigSize = 144;
 
 class RecordFiller {

@@ -58,6 +58,9 @@ constexpr int kBackoffSteps = 4;
 constexpr size_t kMaxMessageBytes = 512u * 1024 * 1024;
 constexpr size_t kReadPiece = 256u * 1024;
 constexpr size_t kKeptReadBuffer = 4u * 1024 * 1024;
+// A client masks what it sends through this buffer, one TLS write per fill:
+// the default 4 KiB made a 4 KiB record and a send for every 4 KiB of an upload.
+constexpr size_t kMaskBuffer = 64u * 1024;
 
 using Json = rapidjson::Document;
 
@@ -135,6 +138,7 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl>, public Wir
 
   void End() {
     if (ending_.exchange(true)) return;
+    if (sent_) return EndWithoutNetwork();
     auto self = shared_from_this();
     asio::post(io_, [self] {
       self->CloseSocket();
@@ -185,8 +189,31 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl>, public Wir
     return true;
   }
 
+  void RunWithoutNetwork(std::function<void(std::string_view)> sent) {
+    sent_ = std::move(sent);
+    connected_ = true;
+  }
+
+  void Receive(std::string_view frame) {
+    auto self = shared_from_this();
+    asio::post(io_, [self, frame = std::string(frame)] {
+      if (self->connected_) self->OnFrame(frame);
+    });
+    io_.restart();
+    io_.poll();
+  }
+
  private:
   using Stream = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
+
+  // Every handler still queued holds the session: they run here, cancelled,
+  // so that none outlives it.
+  void EndWithoutNetwork() {
+    CloseSocket();
+    statusBatches_.clear();
+    io_.restart();
+    io_.poll();
+  }
 
   // ---- connection -------------------------------------------------------
 
@@ -195,6 +222,7 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl>, public Wir
     ++generation_;
     ws_ = std::make_unique<Stream>(io_, ssl_);
     ws_->read_message_max(kMaxMessageBytes);
+    ws_->write_buffer_bytes(kMaskBuffer);
     ws_->binary(true);
     SSL_set_tlsext_host_name(ws_->next_layer().native_handle(), params_.host.c_str());
     ArmLoginTimer();
@@ -403,6 +431,7 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl>, public Wir
   void SendFrame(std::string frame) {
     if (!connected_) return;
     CaptureWire("> ", frame);
+    if (sent_) return sent_(frame);
     outbox_.push_back(std::move(frame));
     if (!writing_) WriteNext();
   }
@@ -1024,7 +1053,8 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl>, public Wir
     if (result != 0) return DeliverMCFailure(channel.id, result);
     size_t split = channel.data.find('\0');
     auto salt = wiroxwire::ScramSha256::Base64Decode(std::string(WireFrame::String(header, "salt")));
-    int iterations = static_cast<int>(WireFrame::Int(header, "iterations", 0, 1, 1000000));
+    int iterations = static_cast<int>(WireFrame::Int(header, "iterations", 0, wiroxwire::ScramSha256::kMinIterations,
+                                                       wiroxwire::ScramSha256::kMaxIterations));
     std::string nonce(WireFrame::String(header, "nonce"));
     if (split == std::string::npos || !salt || salt->empty() || iterations == 0 || nonce.empty()) {
       return DeliverMCFailure(channel.id, -1);
@@ -1331,6 +1361,7 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl>, public Wir
   std::deque<std::string> outbox_;
   bool writing_ = false;
   bool connected_ = false;
+  std::function<void(std::string_view)> sent_;  // without a network: where messages go
   unsigned generation_ = 0;
   std::unique_ptr<asio::steady_timer> loginTimer_;
   std::unique_ptr<asio::steady_timer> reconnectTimer_;
@@ -1374,5 +1405,7 @@ void Session::ChannelChanged(uint64_t id, ChannelEvent event) { impl_->ChannelCh
 int Session::StartUserTrans(uint64_t id) { return impl_->StartUserTrans(id); }
 void Session::SendMC(uint64_t requestId) { impl_->SendMC(requestId); }
 bool Session::Drop() { return impl_->Drop(); }
+void Session::RunWithoutNetwork(std::function<void(std::string_view)> sent) { impl_->RunWithoutNetwork(std::move(sent)); }
+void Session::Receive(std::string_view frame) { impl_->Receive(frame); }
 
 }  // namespace wirox

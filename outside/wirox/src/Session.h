@@ -6,8 +6,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "wirox.h"
 
@@ -48,6 +50,13 @@ class Session {
   int StartUserTrans(uint64_t id);
   void SendMC(uint64_t requestId);
   bool Drop();
+
+  // Instead of Begin, for the fuzz target of the message handling: the
+  // session works without a network on the caller's thread, hands each
+  // message it sends to `sent`, and takes each message given to Receive as
+  // read from the server, until it closes the connection itself.
+  void RunWithoutNetwork(std::function<void(std::string_view)> sent);
+  void Receive(std::string_view frame);
 
  private:
   std::shared_ptr<SessionImpl> impl_;

@@ -137,12 +137,14 @@ std::array<uint16_t, 8> LocalTime(std::time_t when) {
 }
 
 // Whether the sim's movement has vehicle `index` online when its clock starts.
-bool OnlineAtStart(int index) {
+qorvisim::VehicleStatus StatusAtStart(int index) {
   std::tm parts{};
   localtime_r(&kSimStart, &parts);
   constexpr double kRouteEpoch = 946684800;  // 2000-01-01, the routes' clock
-  return qorvisim::Movement(1).At(index, static_cast<double>(timegm(&parts)) - kRouteEpoch).online;
+  return qorvisim::Movement(1).At(index, static_cast<double>(timegm(&parts)) - kRouteEpoch);
 }
+
+bool OnlineAtStart(int index) { return StatusAtStart(index).online; }
 
 std::string ReadAll(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -196,7 +198,8 @@ class FarEndTest : public WiroxSimTest {
     WIROX_VTSetVTrackCountCB(handle, track, OnTrackCount);
     WIROX_VTSetVTrackDevCountCB(handle, track, OnTrackDevCount);
     EXPECT_EQ(WIROX_VTStartVehiTrack(handle, idno.c_str(), begin.data(), end.data(), 1, distance, parking), WIROX_OK);
-    Report report = reports.Next().value_or(Report{-100, 0});
+    // A month of points takes minutes under the thread sanitizer on a busy machine.
+    Report report = reports.Next(-1, 300000ms).value_or(Report{-100, 0});
     WIROX_VTStopVehiTrack(handle);
     EXPECT_EQ(WIROX_VTCloseVehiTrack(handle), WIROX_OK);
     return report;
@@ -312,8 +315,14 @@ TEST_F(FarEndTest, AMonthOfTrackArrivesCompleteInOrderAndTheSameTwice) {
 // time the push carries.
 TEST_F(FarEndTest, TheTrackHasThePositionsThatWerePushedAtTheirTimes) {
   Login();
+  // A vehicle online at the start with an alarm raised then, so the status
+  // words show that pushes and track agree on more than zeros.
   int index = 0;
-  while (!OnlineAtStart(index)) ++index;
+  while (index < static_cast<int>(fleet_.vehicles.size()) &&
+         !(OnlineAtStart(index) && StatusAtStart(index).alarms.conditions + StatusAtStart(index).alarms.channels != 0)) {
+    ++index;
+  }
+  ASSERT_LT(index, static_cast<int>(fleet_.vehicles.size()));
   const std::string idno = fleet_.vehicles[index].devices.front().idno;
   Reports reports;
   std::string state;
@@ -344,6 +353,11 @@ TEST_F(FarEndTest, TheTrackHasThePositionsThatWerePushedAtTheirTimes) {
   ASSERT_NE(same, track.records.end());
   EXPECT_NEAR(IntAt(*same, 72 + 40), IntAt(state, 72), 1);
   EXPECT_NEAR(IntAt(*same, 72 + 44), IntAt(state, 76), 1);
+  constexpr int kSpeeding = 1 << 14;
+  EXPECT_EQ(IntAt(*same, 72 + 16) & kSpeeding, IntAt(state, 48) & kSpeeding);
+  EXPECT_EQ(IntAt(*same, 72 + 20), IntAt(state, 52));
+  EXPECT_EQ(IntAt(*same, 72 + 24), IntAt(state, 56));
+  EXPECT_NE(IntAt(state, 52) | IntAt(state, 56), 0);
 }
 
 TEST_F(FarEndTest, TrackQueriesFailWithTheirResultCodes) {

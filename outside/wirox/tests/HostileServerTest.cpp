@@ -462,6 +462,36 @@ TEST_F(HostileServerTest, AChallengeWithTooFewIterationsIsRefused) {
   EXPECT_FALSE(fs::exists(dir_ / "pins"));
 }
 
+void OnPasswordReply(void* message, void* user) {
+  static_cast<std::atomic<int>*>(user)->store(WIROX_MCMsgGetType(message));
+  WIROX_MCReleaseMsg(message);
+}
+
+// The proof of the old password is as cheap to crack as the rounds the server
+// asks for: the same floor as at login.
+TEST_F(HostileServerTest, APasswordChangeChallengeWithTooFewIterationsIsRefused) {
+  std::atomic<bool> proofSent{false};
+  HostileServer server(dir_ / "cert", 0, [&](Peer& peer, int) {
+    if (!peer.LogIn()) return;
+    auto challenge = peer.ReadUntil("mc");
+    if (!challenge) return;
+    peer.Send(WireHeader("reply").Set("id", WireFrame::Int(challenge->header, "id")).Set("result", 0)
+                  .Set("op", "pwd-challenge").Set("nonce", "bm9uY2U=").Set("salt", "c2FsdA==").Set("iterations", 1));
+    while (auto message = peer.Read()) {
+      if (message->type == "mc" && WireFrame::String(message->header, "op") == "change-pwd") proofSent = true;
+    }
+  });
+  ASSERT_EQ(Login(server.Port()), WIROX_LOGIN_SUCCESS);
+  std::atomic<int> reply{0};
+  void* request = nullptr;
+  ASSERT_EQ(WIROX_MCChangeUsrPwd(kPassword, "Loud-River-17", &reply, OnPasswordReply, &request), WIROX_OK);
+  for (int i = 0; i < 500 && reply == 0; ++i) std::this_thread::sleep_for(10ms);
+  EXPECT_EQ(reply, WIROX_MC_REPLY_FAILED);
+  WIROX_MCReleaseHandle(request);
+  WIROX_LogoutDirSvr();
+  EXPECT_FALSE(proofSent);
+}
+
 TEST_F(HostileServerTest, AServerOfferingOnlyOldTlsIsRefused) {
   HostileServer server(dir_ / "cert", 0, [](Peer& peer, int) {
     if (peer.LogIn()) peer.Drain();

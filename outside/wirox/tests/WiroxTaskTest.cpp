@@ -635,8 +635,20 @@ TEST_F(WiroxTaskTest, WhatTheUserSetsComesBackInTheDownloads) {
 
   const size_t fleetTabs = fleet_.mapTabs.size();
   ASSERT_EQ(MapTabDownload(WIROX_DEVOpenMapTabDown).size(), fleetTabs);
+  // Category, parameter, shared flag and the 32 attribute bytes travel unchanged.
+  auto carried = [](std::string& record, size_t attributesAt) {
+    PutInt(record, 8, 3);
+    PutInt(record, 12, -77);
+    PutInt(record, 16, 1);
+    for (size_t i = 0; i < 32; ++i) record[attributesAt + i] = static_cast<char>(0xA0 + i);
+  };
+  auto sameCarried = [](const std::string& got, const std::string& sent, size_t attributesAt) {
+    EXPECT_EQ(got.substr(8, 12), sent.substr(8, 12));
+    EXPECT_EQ(got.substr(attributesAt, 32), sent.substr(attributesAt, 32));
+  };
   std::string marker(WIROX_MAP_MARKER_RECORD_SIZE, '\0');
   PutInt(marker, 4, 1);
+  carried(marker, 638);
   PutText(marker, 20, "Depot");
   PutText(marker, 52, "114.057900");
   PutText(marker, 308, "22.543100");
@@ -648,6 +660,7 @@ TEST_F(WiroxTaskTest, WhatTheUserSetsComesBackInTheDownloads) {
   std::string object(WIROX_MAP_OBJECT_FIXED_SIZE, '\0');
   PutInt(object, 4, 3);
   PutText(object, 20, "Yard");
+  carried(object, 126);
   PutInt(object, 204, 2);
   const float points[4] = {114.25f, 22.5f, 114.5f, 22.75f};
   const WIROX_MAP_MARKER_ITEM item{object.data(), points, 0};
@@ -662,11 +675,13 @@ TEST_F(WiroxTaskTest, WhatTheUserSetsComesBackInTheDownloads) {
   EXPECT_EQ(shortForm.code, WIROX_MAPTAB_SHORT);
   EXPECT_EQ(IntAt(shortForm.bytes, 4), 1);
   for (size_t at : {20, 52, 308, 564, 574}) EXPECT_EQ(TextAt(shortForm.bytes, at), TextAt(marker, at)) << at;
+  sameCarried(shortForm.bytes, marker, 638);
   auto objects = MapTabDownload(WIROX_DEVOpenMapTabDownEx);
   ASSERT_EQ(objects.count(objectId), 1u);
   const Event& objectForm = objects[objectId];
   EXPECT_EQ(objectForm.code, WIROX_MAPTAB_OBJECT);
   EXPECT_EQ(TextAt(objectForm.bytes, 20), "Yard");
+  sameCarried(objectForm.bytes, object, 126);
   ASSERT_EQ(IntAt(objectForm.bytes, 204), 2);
   EXPECT_EQ(std::memcmp(objectForm.bytes.data() + WIROX_MAP_OBJECT_FIXED_SIZE, points, sizeof(points)), 0);
 

@@ -26,6 +26,10 @@ struct ScramClientState {
 class ScramSha256 {
  public:
   static constexpr int kDefaultIterations = 4096;
+  // The rounds a server may ask of the client. Fewer than RFC 7677 advises
+  // make a stolen exchange or password-change proof cheap to crack.
+  static constexpr int kMinIterations = 4096;
+  static constexpr int kMaxIterations = 1000000;
 
   static std::string RandomBytes(size_t count);
   static std::string Base64Encode(const std::string& raw);

@@ -13,9 +13,6 @@ namespace wiroxwire {
 namespace {
 
 constexpr size_t kKeyBytes = 32;
-// Fewer rounds than RFC 7677 advises make a stolen exchange cheap to crack.
-constexpr int kMinIterations = 4096;
-constexpr int kMaxIterations = 1000000;
 
 std::string Hmac(const std::string& key, const std::string& data) {
   unsigned char out[EVP_MAX_MD_SIZE];
@@ -99,7 +96,7 @@ std::optional<int> ParseIterations(const std::string& text) {
     if (c < '0' || c > '9') return std::nullopt;
     value = value * 10 + (c - '0');
   }
-  if (value < kMinIterations || value > kMaxIterations) return std::nullopt;
+  if (value < ScramSha256::kMinIterations || value > ScramSha256::kMaxIterations) return std::nullopt;
   return value;
 }
 

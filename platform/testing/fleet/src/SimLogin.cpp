@@ -51,6 +51,7 @@ bool SimLogin::Start(std::string* error) {
   options.dataDir = (dir_ / "sim").string();
   options.settings.pushIntervalMs = 0;
   options.settings.alarmPerMille = 0;
+  options.settings.offlineSpells = false;
   sim_ = std::make_unique<qorvisim::SimServer>(fleet_, options);
   if (!sim_->Start(error)) return false;
   WIROX_Initialize(0);

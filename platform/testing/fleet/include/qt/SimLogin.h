@@ -1,6 +1,7 @@
 // An in-process qorvi-sim over a generated fleet, and the client library
 // logged in to it as the administrator. Pushes come only when a test makes
-// them (no periodic pushes, no random alarms).
+// them (no periodic pushes, no random alarms) and devices go offline only
+// when a test takes them offline, whatever the time of day.
 #pragma once
 
 #include <cstdint>

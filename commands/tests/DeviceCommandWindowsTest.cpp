@@ -1,0 +1,242 @@
+// The SMS command texts, the version of an upgrade file's name, the upgrade
+// notice and the task event window's answer and report, headless against
+// the client network library's test hook.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "CmdWindowHelpers.h"
+#include "DlgDevSendMessage.h"
+#include "DlgDevUpgrade.h"
+#include "DlgTaskEventInfo.h"
+#include "Language.h"
+#include "LoginInfo.h"
+#include "qt/FleetFixture.h"
+#include "qt/MessageRecorder.h"
+#include "qt/Pump.h"
+#include "SimServer.h"
+#include "TaskDesk.h"
+#include "qt/SimLogin.h"
+#include "TipCloser.h"
+#include "wirox.h"
+#include "wirox_testhook.h"
+
+namespace {
+
+class DeviceCommandWindowsTest : public qt::MainWindowFixture {
+ protected:
+  void SetUp() override {
+    qt::MainWindowFixture::SetUp();
+    const char* programDir = std::getenv("QORVI_PROGRAM_DIR");
+    ASSERT_NE(programDir, nullptr);
+    CLanguage::GetInstance()->SetLangFile(CString(programDir) + L"/Language/english");
+    wiroxhook::ClearCalls();
+  }
+};
+
+TEST(SmsCommandText, LoginReceiptAndCommandInTheirPlaces) {
+  const CString longAddress(std::wstring(60, L'a').c_str());
+  const struct {
+    const wchar_t* user;
+    bool receipt;
+    const wchar_t* phone;
+    CString command;
+    const wchar_t* expected;
+  } cases[] = {
+      {L"admin", false, L"13900001111", L"REBOOT:5,10", L"*admin,888,0,110,REBOOT:5,10"},
+      {L"admin", true, L"13900001111", L"SETIP:10.0.0.1:6608", L"*admin,888,1,13900001111,SETIP:10.0.0.1:6608"},
+      {L"", true, L"", L"GETSTATE:3G", L"*,888,1,,GETSTATE:3G"},
+      {L"admin", false, L"", L"SETIP:" + longAddress + L":1", L""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CString(c.expected), CmdWindow::BuildSmsCommand(c.user, L"888", c.receipt, c.phone, c.command))
+        << c.expected;
+  }
+}
+
+TEST_F(DeviceCommandWindowsTest, TheSmsCommandWindowBuildsTheChosenCommandFromItsFields) {
+  CDlgDevSendMessage dialog(&main_);
+  ASSERT_TRUE(dialog.Create(CDlgDevSendMessage::IDD, &main_));
+  dialog.SetDlgItemText(CDlgDevSendMessage::IDC_CLOSE_DELAY, L"5");
+  dialog.SetDlgItemText(CDlgDevSendMessage::IDC_RESTART_DELAY, L"30");
+  dialog.SetDlgItemText(CDlgDevSendMessage::IDC_CENTRE_ADDRESS, L"10.1.2.3");
+  dialog.SetDlgItemText(CDlgDevSendMessage::IDC_CENTRE_PORT, L"6608");
+  dialog.SetDlgItemText(CDlgDevSendMessage::IDC_PHONE, L"13900001111");
+  const struct {
+    int command;
+    int sw;
+    BOOL receipt;
+    const wchar_t* expected;
+  } cases[] = {
+      {CDlgDevSendMessage::CMD_REBOOT, 0, FALSE, L"*u,p,0,110,REBOOT:5,30"},
+      {CDlgDevSendMessage::CMD_SET_IP, 0, TRUE, L"*u,p,1,13900001111,SETIP:10.1.2.3:6608"},
+      {CDlgDevSendMessage::CMD_SET_3G, 1, FALSE, L"*u,p,0,110,SET3G:OFF"},
+      {CDlgDevSendMessage::CMD_SET_3G, -1, FALSE, L"*u,p,0,110,SET3G:"},
+  };
+  for (const auto& c : cases) {
+    dialog.SelectCommand(c.command);
+    dialog.SendDlgItemMessage(CDlgDevSendMessage::IDC_SWITCH, CB_SETCURSEL, static_cast<WPARAM>(c.sw));
+    dialog.CheckDlgButton(CDlgDevSendMessage::IDC_RECEIPT, c.receipt);
+    dialog.UpdateData(TRUE);
+    EXPECT_EQ(CString(c.expected), dialog.BuildCommand(L"u", L"p"));
+    const bool rebootShown = (dialog.GetDlgItem(CDlgDevSendMessage::IDC_CLOSE_DELAY)->GetStyle() & WS_VISIBLE) != 0;
+    const bool addressShown = (dialog.GetDlgItem(CDlgDevSendMessage::IDC_CENTRE_ADDRESS)->GetStyle() & WS_VISIBLE) != 0;
+    EXPECT_EQ(c.command == CDlgDevSendMessage::CMD_REBOOT, rebootShown);
+    EXPECT_EQ(c.command == CDlgDevSendMessage::CMD_SET_IP, addressShown);
+  }
+  dialog.DestroyWindow();
+}
+
+TEST(UpgradeNoticeFile, TheVersionRunsFromTheFirstUnderscoreVToTheNextUnderscore) {
+  const struct {
+    const wchar_t* name;
+    const wchar_t* version;
+  } cases[] = {{L"tool_V1.2_x.bin", L"V1.2"}, {L"tool.bin", L""}, {L"tool_V1.2.bin", L""},
+               {L"a_V3_b_V4_c", L"V3"}, {L"_V_", L"V"}};
+  for (const auto& c : cases) EXPECT_EQ(CString(c.version), CDlgDevUpgrade::VersionOfFileName(c.name)) << c.name;
+}
+
+TEST_F(DeviceCommandWindowsTest, TheUpgradeNoticeNamesTheFileItsAddressAndEscapesWhatWouldBreakTheXml) {
+  CLoginInfo::GetInstance()->SetLogin(L"192.168.7.9", 6605, L"", L"admin");
+  _GPSAppInfo info = *CLoginInfo::GetInstance()->GetAppInfo();
+  info.nWebPort = 8080;
+  strncpy(info.szSecondHost, "files.example", sizeof(info.szSecondHost) - 1);
+  CLoginInfo::GetInstance()->SetAppInfo(&info);
+  CDlgDevUpgrade dialog(&main_);
+  ASSERT_TRUE(dialog.Create(CDlgDevUpgrade::IDD, &main_));
+  CListCtrl& files = dialog.GetFileList();
+  files.InsertItem(0, L"cam_V2.1_a&b.bin");
+  EXPECT_EQ(CString(L"<Message><FileName>cam_V2.1_a&amp;b.bin</FileName><SoftVersion>V2.1</SoftVersion>"
+                    L"<Url>http://files.example:8080/devfile/cam_V2.1_a&amp;b.bin</Url><Ip>files.example</Ip>"
+                    L"<Port>8080</Port><UserName>admin</UserName><Pwd>wernu</Pwd></Message>"),
+            dialog.BuildNotice(0));
+  memset(info.szSecondHost, 0, sizeof(info.szSecondHost));
+  CLoginInfo::GetInstance()->SetAppInfo(&info);
+  const CString notice = dialog.BuildNotice(0);
+  EXPECT_GE(notice.Find(L"<Ip>192.168.7.9</Ip>"), 0) << notice.GetString();
+  EXPECT_GE(notice.Find(L"<Url>" + CLoginInfo::GetInstance()->GetWebBaseUrl() + L"devfile/"), 0) << notice.GetString();
+  dialog.DestroyWindow();
+}
+
+// The task event window against the sim: an answer to the device, a report
+// to the server after the device took it, and the server's confirmation.
+class TaskEventWindowTest : public qt::MainWindowFixture {
+ protected:
+  TaskEventWindowTest() : qt::MainWindowFixture(REAL_CLOCK) {}
+  void SetUp() override {
+    qt::MainWindowFixture::SetUp();
+    const char* programDir = std::getenv("QORVI_PROGRAM_DIR");
+    ASSERT_NE(programDir, nullptr);
+    CLanguage::GetInstance()->SetLangFile(CString(programDir) + L"/Language/english");
+    std::string error;
+    ASSERT_TRUE(login_.Start(&error)) << error;
+    idno_ = login_.GetFleet().vehicles[0].devices[0].idno;
+    login_.Sim().SetOnline(idno_, true);
+    parent_.Attach(recorder_.hwnd());
+    for (size_t i = 0; i < sizeof(record_.ucData); ++i) record_.ucData[i] = static_cast<uint8_t>(i * 7);
+    record_.SetWord(0, 4242);
+  }
+  void TearDown() override {
+    parent_.Detach();
+    qt::MainWindowFixture::TearDown();
+  }
+
+  // The answer bytes end the request's body, after its parameter line.
+  static std::string LastRequestData() {
+    const auto requests = wiroxhook::OpenHandles("MCRequest");
+    wiroxhook::HandleInfo info;
+    if (requests.empty() || !wiroxhook::GetHandleInfo(requests.back(), &info)) return {};
+    const size_t lineEnd = info.data.find('\n');
+    return lineEnd == std::string::npos ? info.data : info.data.substr(lineEnd + 1);
+  }
+
+  qt::SimLogin login_{"task-event", 2, 81};
+  std::string idno_;
+  qt::MessageRecorder recorder_;
+  CWnd parent_;
+  TaskEventRecord record_{};
+};
+
+TEST_F(TaskEventWindowTest, AnAnswerIsThePrefixAndTheRemarkCutTo256Bytes) {
+  const struct {
+    UINT button;
+    CString remark;
+    std::string sent;
+  } cases[] = {{CDlgTaskEventInfo::IDC_ACCEPT, L"abc", "0,abc"},
+               {CDlgTaskEventInfo::IDC_REJECT, L"abc", "1,abc"},
+               {CDlgTaskEventInfo::IDC_ACCEPT, L"", "0,"},
+               {CDlgTaskEventInfo::IDC_REJECT, CString(std::wstring(256, L'r').c_str()), "1," + std::string(254, 'r')}};
+  for (const auto& c : cases) {
+    CDlgTaskEventInfo dialog(&parent_);
+    dialog.SetDevIdno(idno_.c_str());
+    dialog.SetRemark(c.remark);
+    ASSERT_TRUE(dialog.Create(CDlgTaskEventInfo::IDD, &parent_));
+    dialog.SendMessage(WM_COMMAND, MAKEWPARAM(c.button, BN_CLICKED), 0);
+    EXPECT_EQ(c.sent, LastRequestData());
+    dialog.DestroyWindow();
+  }
+}
+
+TEST_F(TaskEventWindowTest, TheDevicesTakingReportsTheEventOnceOpenedChannelAndTheServersYesClosesTheWindow) {
+  CDlgTaskEventInfo dialog(&parent_);
+  dialog.SetDevIdno(idno_.c_str());
+  dialog.SetEventRecord(record_);
+  ASSERT_TRUE(dialog.Create(CDlgTaskEventInfo::IDD, &parent_));
+  TipCloser tips;
+  auto settle = [&](ULONGLONG ms) {
+    const ULONGLONG until = ::GetTickCount64() + ms;
+    qt::PumpUntil([&] { return ::GetTickCount64() >= until; });
+  };
+  auto reports = [] {
+    size_t count = 0;
+    for (const std::string& call : wiroxhook::Calls()) count += call.rfind("WIROX_SetUserTransData", 0) == 0 ? 1 : 0;
+    return count;
+  };
+  wiroxhook::ClearCalls();
+
+  login_.Sim().Tasks().SetRefusal(idno_, 3);
+  dialog.SendMessage(WM_COMMAND, MAKEWPARAM(CDlgTaskEventInfo::IDC_ACCEPT, BN_CLICKED), 0);
+  ASSERT_TRUE(qt::PumpUntil([&] { return tips.Closed() >= 1; }));
+  settle(300);
+  EXPECT_EQ(nullptr, dialog.GetChannel()) << "a refused answer reports nothing";
+
+  // The server refuses the first report and confirms the second.
+  login_.Sim().Tasks().SetRefusal(idno_, 0);
+  login_.Sim().Update([](qorvisim::SimSettings& settings) { settings.userTransRefusals = 1; });
+  dialog.SendMessage(WM_COMMAND, MAKEWPARAM(CDlgTaskEventInfo::IDC_ACCEPT, BN_CLICKED), 0);
+  ASSERT_TRUE(qt::PumpUntil([&] { return reports() == 1; }));
+  settle(300);
+  void* channel = dialog.GetChannel();
+  ASSERT_NE(nullptr, channel);
+  settle(300);
+  EXPECT_EQ(0u, recorder_.Count(WM_TASK_EVENT_DONE)) << "a refused report changes nothing";
+  EXPECT_EQ(record_.GetWord(CDlgTaskEventInfo::kWordConfirmed),
+            dialog.GetEventRecord().GetWord(CDlgTaskEventInfo::kWordConfirmed));
+
+  dialog.SendMessage(WM_COMMAND, MAKEWPARAM(CDlgTaskEventInfo::IDC_ACCEPT, BN_CLICKED), 0);
+  ASSERT_TRUE(qt::PumpUntil([&] { return recorder_.Count(WM_TASK_EVENT_DONE) == 1; }));
+  EXPECT_EQ(2u, reports());
+  EXPECT_EQ(channel, dialog.GetChannel());
+  EXPECT_EQ(1u, wiroxhook::OpenHandles("UserTrans").size()) << "one channel serves both reports";
+  wiroxhook::HandleInfo info;
+  ASSERT_TRUE(wiroxhook::GetHandleInfo(channel, &info));
+  ASSERT_EQ(1090u, info.data.size());
+  EXPECT_EQ(0, memcmp(info.data.data(), "@PUXA05\0\0\0", 10));
+  TaskEventRecord sent{};
+  memcpy(&sent, info.data.data() + 10, sizeof(sent));
+  EXPECT_EQ(2u, sent.GetWord(CDlgTaskEventInfo::kWordReported));
+  EXPECT_EQ(1u, sent.GetWord(CDlgTaskEventInfo::kWordConfirmed));
+  EXPECT_EQ(4242u, sent.GetWord(0));
+  EXPECT_EQ(0, memcmp(sent.ucData + 4, record_.ucData + 4, CDlgTaskEventInfo::kWordReported - 4));
+  const auto done = recorder_.MessagesOf(WM_TASK_EVENT_DONE);
+  EXPECT_EQ(4242u, done[0].wParam);
+  EXPECT_EQ(-1, done[0].lParam);
+  EXPECT_EQ(1u, dialog.GetEventRecord().GetWord(CDlgTaskEventInfo::kWordConfirmed));
+  dialog.DestroyWindow();
+  EXPECT_TRUE(wiroxhook::OpenHandles("UserTrans").empty()) << "the window closes its channel";
+}
+
+}  // namespace

@@ -1,0 +1,416 @@
+// The map pane's places, the map's callbacks, the click menus, the map type
+// and the saved map centre.
+#include <afxwin.h>
+#include <windows.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <iterator>
+#include <list>
+
+#include "AreaPointsText.h"
+#include "CodeText.h"
+#include "ConfigSelvoINI.h"
+#include "DevBase.h"
+#include "DispatchCommand.h"
+#include "DlgAlarmPic.h"
+#include "DlgDevList.h"
+#include "DlgPaneEvent.h"
+#include "DlgSendCMD.h"
+#include "DlgPaneMap.h"
+#include "DlgPanePreview.h"
+#include "DlgPaneView.h"
+#include "FleetRecordHelpers.h"
+#include "GpsConvert.h"
+#include "GpsRecords.h"
+#include "Language.h"
+#include "LayoutMgr.h"
+#include "MapObjKind.h"
+#include "MenuManager.h"
+#include "MsgTip.h"
+#include "TrakonDlg.h"
+#include "UserMapConfig.h"
+#include "VMgrDevice.h"
+#include "VMgrVehicle.h"
+#include "VehicleBase.h"
+#include "VekClientApp.h"
+#include "vuzedar.h"
+#include "wirox.h"
+#include "wirox_tasks.h"
+
+namespace {
+
+constexpr int kMapTypeMenuResource = 135;
+constexpr int kMapTypeSubMenu = 24;
+
+// The label of a circle is its radius; other kinds have none.
+CString MarkerLabel(const _tagMyMapInfo& info) {
+  CString label;
+  if (info.Info.nType != MAP_OBJ_CIRCLE) return label;
+  const auto drawnRadius = static_cast<unsigned>(info.Info.nNumber);
+  const auto enteredRadius = static_cast<unsigned>(static_cast<uint16_t>(info.Info.sParam1));
+  if (drawnRadius != 0) {
+    label.Format(L"%u", drawnRadius);
+  } else if (enteredRadius != 0) {
+    label.Format(L"%u", enteredRadius);
+  }
+  return label;
+}
+
+CString AnsiField(const char* field, size_t size) { return CString(CStringA(field, static_cast<int>(strnlen(field, size)))); }
+
+CString BuildMarkerPopupHtml(const _tagMyMapInfo& info) {
+  CString html;
+  const CString picture = GetMarkerPicturePath(info.Info.nId);
+  if (GetFileAttributesW(picture) != INVALID_FILE_ATTRIBUTES) {
+    html.AppendFormat(L"<img weight=\"200\" height=\"100\" src=\"%s\"/> <br/>", picture.GetString());
+  }
+  html += L"<span class =\"b\">" + LangText(69102) + L":" + L"</span>" + GetAreaTypeName(info.Info.nParam[0]) +
+          L"<br/>";
+  html += L"<span class =\"b\">" + LangText(39793) + L":" + L"</span>" +
+          AnsiField(info.Info.szText, sizeof(info.Info.szText)) + L"<br/>";
+  return html;
+}
+
+int TruncatedMicroDegrees(const CString& degrees) { return static_cast<int>(_wtof(degrees) * 1000000.0); }
+
+}  // namespace
+
+// ---- User map objects -------------------------------------------------------------------------
+
+void CDlgPaneMap::InsertMarkerNode(const _tagMyMapInfo& info, int kind, const CString& label, MarkerList& list) {
+  list.push_back({info, 0});
+  MapMarkerNode& node = list.back();
+  CGpsConvert::ConvertObjectToMap(&node.Info);
+  MAP_InsertMarker(m_hMap, &node.nMarker);
+  CStringA longitudes, latitudes;
+  if (!node.Info.Points.empty()) AreaPointsToText(node.Info, longitudes, latitudes);
+  MAP_UpdateMarker(m_hMap, node.nMarker, kind, AnsiField(info.Info.szName, sizeof(info.Info.szName)),
+                   CString(longitudes), CString(latitudes), info.Info.nParam[0],
+                   AnsiField(info.Info.szColor, sizeof(info.Info.szColor)), BuildMarkerPopupHtml(info), label);
+}
+
+void CDlgPaneMap::InsertMarker(const _tagMyMapInfo* info, int selector, int) {
+  if (info == nullptr) return;
+  for (const MarkerList* list : {&m_lstAreas, &m_lstPoints}) {
+    for (const MapMarkerNode& node : *list) {
+      if (node.Info.Info.nId == info->Info.nId) return;
+    }
+  }
+  InsertMarkerNode(*info, info->Info.nType, MarkerLabel(*info), selector == 0 ? m_lstAreas : m_lstPoints);
+}
+
+void CDlgPaneMap::InsertLineMarker(const _tagMyMapInfo* info) {
+  if (info != nullptr) InsertMarkerNode(*info, MAP_OBJ_LINE, CString(), m_lstLines);
+}
+
+bool CDlgPaneMap::EraseMarker(MarkerList& list, int id, void* map) {
+  for (auto it = list.begin(); it != list.end(); ++it) {
+    if (it->Info.Info.nId != id) continue;
+    MAP_DeleteMarker(map, it->nMarker);
+    list.erase(it);
+    return true;
+  }
+  return false;
+}
+
+void CDlgPaneMap::DeleteMarker(int id) {
+  EraseMarker(m_lstAreas, id, m_hMap);
+  EraseMarker(m_lstPoints, id, m_hMap);
+}
+
+void CDlgPaneMap::DeleteLineMarker(int id) { EraseMarker(m_lstLines, id, m_hMap); }
+
+void CDlgPaneMap::DeleteAllMarkers(MarkerList& list) {
+  for (const MapMarkerNode& node : list) MAP_DeleteMarker(m_hMap, node.nMarker);
+  list.clear();
+}
+
+void CDlgPaneMap::ReloadMarkers(MarkerList& list, int selector) {
+  DeleteAllMarkers(list);
+  CVMgrMyMapInfomation* store = CVMgrMyMapInfomation::GetInstance();
+  for (const _tagMyMapInfo& info : selector == 0 ? store->CopyAreas() : store->CopyPoints()) {
+    InsertMarker(&info, selector, 0);
+  }
+}
+
+void CDlgPaneMap::ReloadLineMarkers() {
+  DeleteAllMarkers(m_lstLines);
+  for (const _tagMyMapInfo& info : CVMgrMyMapInfomation::GetInstance()->CopyLines()) InsertLineMarker(&info);
+}
+
+// ---- Map callbacks ----------------------------------------------------------------------------
+
+void CDlgPaneMap::OnClickMenuCB(int key, int item, int subItem, void* user) {
+  auto* pane = static_cast<CDlgPaneMap*>(user);
+  if (pane == nullptr) return;
+  ::PostMessageW(pane->GetSafeHwnd(), WM_MAP_CLICK_MENU, static_cast<WPARAM>(key),
+                 MAKELPARAM(static_cast<WORD>(item), static_cast<WORD>(subItem)));
+}
+
+void CDlgPaneMap::OnMapMarkerCB(int event, const wchar_t* text1, const wchar_t* text2, const wchar_t* text3,
+                                void* user) {
+  auto* pane = static_cast<CDlgPaneMap*>(user);
+  if (pane != nullptr) pane->OnMapMarkerEvent(event, text1, text2, text3);
+}
+
+void CDlgPaneMap::SetVehicleClickHandler(VehicleClickHandler handler, void* user) {
+  m_pfnVehicleClick = handler;
+  m_pVehicleClickUser = user;
+}
+
+void CDlgPaneMap::OnMapMarkerEvent(int event, const CString& text1, const CString& text2, const CString& text3) {
+  switch (event) {
+    case MAP_OBJ_POINT:
+    case MAP_OBJ_RECTANGLE:
+    case MAP_OBJ_POLYGON:
+    case MAP_OBJ_LINE:
+    case MAP_OBJ_CIRCLE:
+      EditDrawnObject(event, text1, text2, text3);
+      return;
+    case MAP_OBJ_SEARCH_AREA: {
+      m_DrawnArea = _tagMyMapInfo{};
+      m_DrawnArea.Info.nParam[0] = MAP_OBJ_SEARCH_AREA;
+      m_DrawnArea.Info.sParam2 = static_cast<int16_t>(CConfigSelvoINI::GetInstance()->GetMapType());
+      m_DrawnArea.SetPoints(CStringA(text1), CStringA(text2));
+      const CStringA colour(text3.Left(9));
+      strncpy(m_DrawnArea.Info.szColor, colour, sizeof(m_DrawnArea.Info.szColor) - 1);
+      if (CWnd* parent = GetParent()) parent->SendMessage(WM_MAP_AREA_DRAWN);
+      return;
+    }
+    case 5:
+      if (CTrakonDlg* main = CTrakonDlg::GetMainDlg()) main->ToggleMaximize();
+      return;
+    case 6:
+      ShowMapTypeMenu();
+      return;
+    case 7:
+      SaveMapCentre(text1, text2, text3);
+      return;
+    case 8:
+      SwitchMapType(_wtoi(text1));
+      return;
+    case 102: {
+      if (m_pfnVehicleClick == nullptr) return;
+      const MapVehicleEntry* entry = FindEntry(_wtoi(text3));
+      m_pLastClicked = entry;
+      m_pfnVehicleClick(entry != nullptr ? entry->nVehicleId : 0, m_pVehicleClickUser);
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+// The marker point dialog and the my-map pane take a drawn object over; until
+// they exist a drawn object is dropped and the drawing tool simply ends.
+void CDlgPaneMap::EditDrawnObject(int, const CString&, const CString&, const CString&) {}
+
+// ---- Map centre -------------------------------------------------------------------------------
+
+void CDlgPaneMap::SaveMapCentre(const CString& lng, const CString& lat, const CString& zoom) {
+  if (ShowMsgTip(LangText(69433), L"", 1) != IDOK) return;
+  uint8_t record[CUserMapConfig::kConfigSize] = {};
+  const int32_t values[3] = {TruncatedMicroDegrees(lng), TruncatedMicroDegrees(lat), _wtoi(zoom)};
+  memcpy(record + 4, values, sizeof(values));
+  if (m_hConfigRequest != nullptr) WIROX_MCReleaseHandle(m_hConfigRequest);
+  m_hConfigRequest = nullptr;
+  WIROX_MCSetUsrMapConfig(record, this, &CDlgPaneMap::SetUsrMapConfigCB, &m_hConfigRequest);
+}
+
+void CDlgPaneMap::SetUsrMapConfigCB(void* reply, void* user) {
+  auto* pane = static_cast<CDlgPaneMap*>(user);
+  const HWND hwnd = pane != nullptr ? pane->GetSafeHwnd() : nullptr;
+  if (hwnd == nullptr || !::PostMessageW(hwnd, WM_MAP_CONFIG_REPLY, reinterpret_cast<WPARAM>(reply), 0)) {
+    WIROX_MCReleaseMsg(reply);
+  }
+}
+
+LRESULT CDlgPaneMap::OnSetUsrMapConfigReply(WPARAM wParam, LPARAM) {
+  void* reply = reinterpret_cast<void*>(wParam);
+  if (reply == nullptr) return 0;
+  if (m_hConfigRequest != nullptr) {
+    const int result = WIROX_MCMsgGetResult(reply);
+    ShowMsgTip(result == 0 ? LangText(69432) : GetErrorMessage(result), L"", 0);
+    WIROX_MCReleaseHandle(m_hConfigRequest);
+    m_hConfigRequest = nullptr;
+  }
+  WIROX_MCReleaseMsg(reply);
+  return 0;
+}
+
+// ---- Map type ---------------------------------------------------------------------------------
+
+void CDlgPaneMap::ShowMapTypeMenu() {
+  CMenu resource;
+  if (!resource.LoadMenu(kMapTypeMenuResource)) return;
+  CMenu* popup = resource.GetSubMenu(kMapTypeSubMenu);
+  if (popup == nullptr) return;
+  while (popup->GetMenuItemCount() > 0) popup->DeleteMenu(0, MF_BYPOSITION);
+  CMenuManager::GetInstance()->AddMapTypeItems(popup);
+  CPoint cursor;
+  GetCursorPos(&cursor);
+  popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, cursor.x, cursor.y, this);
+}
+
+BOOL CDlgPaneMap::OnCommand(WPARAM wParam, LPARAM lParam) {
+  switch (LOWORD(wParam)) {
+    case ID_MAP_TYPE_WEB:
+      SwitchMapType(0);
+      return TRUE;
+    case ID_MAP_TYPE_LOCAL:
+      SwitchMapType(1);
+      return TRUE;
+    case ID_MAP_TYPE_CUSTOM:
+      SwitchMapType(3);
+      return TRUE;
+    default:
+      return CDlgSkinPane::OnCommand(wParam, lParam);
+  }
+}
+
+void CDlgPaneMap::SwitchMapType(int type) {
+  CConfigSelvoINI* config = CConfigSelvoINI::GetInstance();
+  if (type == config->GetMapType()) return;
+  if (config->GetMapType() == 1 && MAP_IsInstallMapInfo() == 1) OfferMapInfoDownload(27081);
+  if (ShowMsgTip(LangText(39054), L"", 1) != IDOK) return;
+  config->SetMapType(type);
+  CVekClientApp::GetInstance()->SetRestart(1);
+  if (CTrakonDlg* main = CTrakonDlg::GetMainDlg()) main->PostMessage(WM_CLOSE);
+}
+
+// ---- Click menus ------------------------------------------------------------------------------
+
+LRESULT CDlgPaneMap::OnClickMenu(WPARAM wParam, LPARAM lParam) {
+  const int key = static_cast<int>(wParam);
+  const MapVehicleEntry* entry = FindEntry(key);
+  if (entry == nullptr) return 0;
+  const int item = LOWORD(lParam);
+  const int subItem = HIWORD(lParam);
+  CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevId(entry->nVehicleId);
+  if (vehicle != nullptr) {
+    CDevBase* device = vehicle->GetMainDevice();
+    if (device != nullptr && device->IsRecorderType()) OnVehicleMenu(item, subItem, vehicle);
+  } else if (IsAlarmIconKey(key)) {
+    OnAlarmVehicleMenu(item, key);
+  }
+  return 0;
+}
+
+void CDlgPaneMap::OnVehicleMenu(int item, int subItem, CVehicleBase* vehicle) {
+  CTrakonDlg* main = CTrakonDlg::GetMainDlg();
+  switch (item) {
+    case 0:
+      if (CLayoutMgr::GetInstance()->GetLayout() == 1) CLayoutMgr::GetInstance()->SetLayout(3, 0);
+      if (vehicle->HasVideoDevice()) OpenVehicleVideo(vehicle, subItem);
+      return;
+    case 3:
+      if (main != nullptr && vehicle->HasVideoDevice()) main->StartDevSnapshot(vehicle->GetId(), subItem);
+      return;
+    case 4:
+    case 5:
+      OnDeviceMenu(subItem, vehicle->GetDeviceAt(item == 4 ? 1 : 2));
+      return;
+    default:
+      return;
+  }
+}
+
+// The device windows that exist so far: information and upgrade.
+void CDlgPaneMap::OnDeviceMenu(int subItem, CDevBase* device) {
+  CTrakonDlg* main = CTrakonDlg::GetMainDlg();
+  if (device == nullptr || main == nullptr) return;
+  if (subItem == 0) main->ShowDevInfo(device);
+}
+
+void CDlgPaneMap::OpenVehicleVideo(CVehicleBase* vehicle, int channel) {
+  const bool mainStream = CConfigSelvoINI::GetInstance()->GetDragMainStream() != 0;
+  const int id = vehicle->GetId();
+  CDlgPanePreview* preview = CDlgPanePreview::GetInstance();
+  if (preview == nullptr) return;
+  if (CDlgPaneView* grid = preview->GetCurrentPane()) {
+    int window = -1;
+    if (grid->FindChannelWindow(id, channel, mainStream, &window)) {
+      CString tip;
+      tip.Format(LangText(16047), window);
+      ShowMsgTip(tip, L"", 0);
+      return;
+    }
+    if (grid->OpenChannel(id, channel, mainStream, -1, 0) != 0) return;
+  }
+  // The cover tip dialog that asks first is not there yet: with its option on nothing is covered.
+  CConfigSelvoINI* config = CConfigSelvoINI::GetInstance();
+  if (config->GetPreVideoCoverTip() == 0 && config->GetPreVideoCover() != 0) {
+    preview->PreviewInSelectedWindow(id, channel, mainStream);
+  }
+}
+
+// ---- Alarm icons ------------------------------------------------------------------------------
+
+void CDlgPaneMap::OnAlarmVehicleMenu(int item, int key) {
+  CWnd* parent = GetParent();
+  if (parent == nullptr) return;
+  if (item == 0) parent->SendMessage(WM_MAP_ALARM_DISPATCH, static_cast<WPARAM>(key));
+  if (item == 1) parent->SendMessage(WM_MAP_ALARM_RESOURCES, static_cast<WPARAM>(key));
+  if (item != 2 && item != 3) return;
+  // Items 2 and 3 take the event pane's newest alarm, not the clicked icon's.
+  CDlgPaneEvent* events = CDlgPaneEvent::GetInstance();
+  const _GPSVehicleAlarm* alarm = events != nullptr ? events->GetAlarm(0) : nullptr;
+  if (alarm == nullptr) return;
+  if (item == 2) ShowAlarmPicture(*alarm);
+  if (item == 3) DispatchToAlarm(*alarm);
+}
+
+// The picture window of type 130 and the alarm's own pictures are not there
+// yet: a type-38 alarm shows the (empty) picture window.
+void CDlgPaneMap::ShowAlarmPicture(const _GPSVehicleAlarm& alarm) {
+  CTrakonDlg* main = CTrakonDlg::GetMainDlg();
+  if (main == nullptr || alarm.sAlarmType != 38) return;
+  CDlgAlarmPic* picture = main->GetAlarmPicDlg();
+  if (picture == nullptr || picture->IsWindowVisible()) return;
+  picture->CenterWindow();
+  picture->ShowWindow(SW_SHOW);
+}
+
+namespace {
+
+void AddVehicleNameItem(std::list<VehiNameItem>& items, int devId) {
+  CDevBase* device = CVMgrVehicle::GetInstance()->GetMainDeviceByDevId(devId);
+  if (device == nullptr || !CVMgrDevice::PassesFilter(device, 1, 256, 17)) return;
+  VehiNameItem item{};
+  item.nVehiId = devId;
+  wcsncpy(item.szName, device->GetVehicleName(), std::size(item.szName) - 1);
+  items.push_back(item);
+}
+
+}  // namespace
+
+void CDlgPaneMap::DispatchToAlarm(const _GPSVehicleAlarm& alarm) {
+  CTrakonDlg* main = CTrakonDlg::GetMainDlg();
+  if (main == nullptr) return;
+  CDlgDevList picker(this);
+  picker.SetCheckBox(1);
+  if (picker.DoModal() != IDOK) return;
+  CDlgSendCMD* dispatch = main->GetSendCmdDlg();
+  if (dispatch == nullptr) return;
+  char id[40] = {};
+  memcpy(id, alarm.szGuid, sizeof(alarm.szGuid));
+  dispatch->SetCommandId(id);
+  dispatch->SetUseCommandId(1);
+  if (dispatch->IsWindowVisible()) return;
+  double longitude = alarm.Gps.nLongitude / 1000000.0;
+  double latitude = alarm.Gps.nLatitude / 1000000.0;
+  CGpsConvert::ConvertPoint(1, longitude, latitude, 2, &longitude, &latitude);
+  const int microLongitude = static_cast<int>(longitude * 1000000.0);
+  const int microLatitude = static_cast<int>(latitude * 1000000.0);
+  dispatch->SetPosition(&microLongitude, &microLatitude);
+  std::list<VehiNameItem> items;
+  for (int devId : picker.GetCheckedIds()) AddVehicleNameItem(items, devId);
+  dispatch->SetDevList(items);
+  dispatch->CenterWindow();
+  dispatch->ShowWindow(SW_SHOW);
+  if (CWnd* control = dispatch->GetDlgItem(1000)) control->SetFocus();
+}
+
+bool CDlgPaneMap::IsAlarmIconKey(int key) const { return CAlarmMarkerManager::GetInstance()->FindAlarmByKey(key) != nullptr; }

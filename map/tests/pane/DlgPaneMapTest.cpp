@@ -1,0 +1,713 @@
+// The map pane and its manager on the real map library, headless, on the
+// manual clock: the map's start and load watchdog, the toolbar, vehicle icons
+// following their status, clusters, selection both ways with the event pane
+// and the device tree, places, the click menus and the manager's layout.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AlarmMarkerManager.h"
+#include "ConfigMapMarker.h"
+#include "ConfigSelvoINI.h"
+#include "DevBase.h"
+#include "DlgPaneEvent.h"
+#include "DlgPaneMap.h"
+#include "DlgAlarmPic.h"
+#include "DlgPaneMapManager.h"
+#include "DlgResSearch.h"
+#include "DlgSendCMD.h"
+#include "GPSAddreeParseManager.h"
+#include "GpsRecords.h"
+#include "LayoutMgr.h"
+#include "MapObjKind.h"
+#include "MgrDevIcon.h"
+#include "MonitoringInfoStore.h"
+#include "MyMapInfo.h"
+#include "SvrConfig.h"
+#include "TrakonDlg.h"
+#include "UnitText.h"
+#include "UserMapConfig.h"
+#include "UserPrivilegeManger.h"
+#include "VehicleBase.h"
+#include "qt/FleetFixture.h"
+#include "qt/ModalCloser.h"
+#include "qt/Pump.h"
+#include "qt/SimGeocoder.h"
+#include "wirox.h"
+#include "wirox_testhook.h"
+#include "vuzedar.h"
+#include "vuzedar_testhook.h"
+
+namespace {
+
+constexpr double kCentreLng = 116.397;
+constexpr double kCentreLat = 39.909;
+
+void SetFuncFlags(uint8_t value) {
+  tagClientFuncFlags flags;
+  memset(flags.flags, value, sizeof(flags.flags));
+  CLayoutMgr::GetInstance()->SetClientFuncFlags(flags);
+}
+
+void SetUserMapCentre(double lng, double lat, int zoom) {
+  uint8_t record[CUserMapConfig::kConfigSize] = {};
+  const int32_t values[3] = {static_cast<int32_t>(lng * 1e6), static_cast<int32_t>(lat * 1e6), zoom};
+  memcpy(record + 4, values, sizeof(values));
+  CUserMapConfig::GetInstance()->SetConfig(1, record);
+}
+
+tagPackedTime PackedAt(int second) {
+  tagPackedTime time{};
+  time.SetYear(2026);
+  time.SetMonth(5);
+  time.SetDay(4);
+  time.SetHour(8);
+  time.SetMinute(second / 60);
+  time.SetSecond(static_cast<unsigned>(second % 60));
+  return time;
+}
+
+// A GPS state of the vehicle's device at a position, valid or not.
+void Report(CVehicleBase* vehicle, double lng, double lat, int second, bool valid = true, int online = 1) {
+  CDevBase* device = vehicle->GetMainDevice();
+  _GPSVehicleState state{};
+  strncpy(state.szDevIDNO, device->GetIdno(), sizeof(state.szDevIDNO) - 1);
+  state.Gps.Time = PackedAt(second);
+  state.Gps.nLongitude = static_cast<int32_t>(lng * 1e6);
+  state.Gps.nLatitude = static_cast<int32_t>(lat * 1e6);
+  state.Gps.nStatus[0] = valid ? 1 : 0;
+  state.Gps.uLinkWord = online != 0 ? 1u : 0u;
+  vehicle->UpdateStatus(&state, 1);
+  device->SetOnline(online);
+}
+
+bool HasCall(const std::string& call) {
+  for (const std::string& line : vuzhook::Calls()) {
+    if (line == call) return true;
+  }
+  return false;
+}
+
+std::string CallsText(const std::string& prefix) {
+  std::string text;
+  for (const std::string& line : vuzhook::Calls()) {
+    if (line.rfind(prefix, 0) == 0) text += line + "; ";
+  }
+  return text;
+}
+
+int CountCalls(const std::string& prefix) {
+  int count = 0;
+  for (const std::string& line : vuzhook::Calls()) count += line.rfind(prefix, 0) == 0 ? 1 : 0;
+  return count;
+}
+
+// An alarm record of a type at a valid position.
+_GPSVehicleAlarm AlarmAt(int type, double lng, double lat) {
+  _GPSVehicleAlarm alarm{};
+  strcpy(alarm.szDevIDNO, "MAP-PANE-ALARM");
+  strcpy(alarm.szGuid, "alarm-guid-1");
+  alarm.sAlarmType = static_cast<int16_t>(type);
+  alarm.Gps.nStatus[0] = 1;
+  alarm.Gps.nLongitude = static_cast<int32_t>(lng * 1e6);
+  alarm.Gps.nLatitude = static_cast<int32_t>(lat * 1e6);
+  alarm.AlarmTime = PackedAt(10);
+  alarm.FileTime = PackedAt(10);
+  return alarm;
+}
+
+// The main window without its panes: owner of the pop-ups the menus open.
+class CPopupsOnlyMain : public CTrakonDlg {
+ protected:
+  BOOL OnInitDialog() override { return CDialog::OnInitDialog(); }
+};
+
+class DlgPaneMapTest : public qt::MainWindowFixture {
+ protected:
+  void SetUp() override {
+    qt::MainWindowFixture::SetUp();
+    ASSERT_EQ(vuzhook::WaitForBasemap(), "");
+    CUserPrivilegeManger::GetInstance()->SetPrivilege(0, "");
+    SetFuncFlags(1);
+    CLayoutMgr::GetInstance()->SetLayout(1, 0);
+    SetUserMapCentre(kCentreLng, kCentreLat, 13);
+    CConfigSelvoINI::GetInstance()->SetMapType(1);
+    vuzhook::ClearResults();
+    vuzhook::ClearCalls();
+    manager_ = std::make_unique<CDlgPaneMapManager>(&main_);
+    ASSERT_TRUE(manager_->Create(CDlgPaneMapManager::IDD, &main_));
+    manager_->MoveWindow(0, 0, 1000, 700);
+    manager_->ShowWindow(SW_SHOW);
+    pane_ = manager_->GetPaneMap();
+    ASSERT_NE(pane_, nullptr);
+  }
+  void TearDown() override {
+    if (events_ && events_->GetSafeHwnd()) events_->DestroyWindow();
+    events_.reset();
+    if (manager_->GetSafeHwnd()) manager_->DestroyWindow();
+    manager_.reset();
+    qt::PumpUntilIdle();
+    vuzhook::ClearResults();
+    qt::MainWindowFixture::TearDown();
+  }
+  void Advance(uint64_t ms) {
+    clock_->Advance(ms);
+    qt::PumpUntilIdle();
+  }
+  // Start, creation after 3 s and the load check 3 s later.
+  void StartMap() {
+    pane_->StartInitMap();
+    Advance(3000);
+    ASSERT_NE(pane_->GetMapHandle(), nullptr);
+    Advance(3000);
+  }
+  void MakeEventPane() {
+    events_ = std::make_unique<CDlgPaneEvent>(&main_);
+    ASSERT_TRUE(events_->Create(CDlgPaneEvent::IDD, &main_));
+  }
+  CVehicleBase* AddVehicle(const char* name, int online = 1) {
+    qt::FleetVehicle wanted;
+    wanted.online = online;
+    return qt::AddFleetVehicle(name, wanted);
+  }
+  POINT IconAt(int key) {
+    POINT at{-1, -1};
+    vuzhook::VehiclePoint(pane_->GetMapHandle(), key, &at);
+    return at;
+  }
+  POINT PointOf(double lng, double lat) {
+    POINT at{-1, -1};
+    vuzhook::ClientPoint(pane_->GetMapHandle(), lng, lat, &at);
+    return at;
+  }
+  // The icon key of the event pane's newest alarm.
+  int AlarmKey() {
+    return CAlarmMarkerManager::GetInstance()->FindAlarmKey(reinterpret_cast<intptr_t>(events_->GetAlarm(0)));
+  }
+  int KeyOf(CVehicleBase* vehicle) {
+    auto* info = static_cast<MonitoringInfo*>(vehicle->GetMonitorEntry());
+    return info != nullptr ? info->nMapKey : 0;
+  }
+
+  std::unique_ptr<CDlgPaneMapManager> manager_;
+  std::unique_ptr<CDlgPaneEvent> events_;
+  CDlgPaneMap* pane_ = nullptr;
+};
+
+TEST_F(DlgPaneMapTest, TheMainMapStartsAtTheUsersCentreAndZoomAndLoads) {
+  SetUserMapCentre(113.264, 23.129, 11);
+  StartMap();
+  double lng = 0, lat = 0;
+  ASSERT_TRUE(vuzhook::Centre(pane_->GetMapHandle(), &lng, &lat));
+  EXPECT_NEAR(lng, 113.264, 1e-4);
+  EXPECT_NEAR(lat, 23.129, 1e-4);
+  EXPECT_EQ(vuzhook::Zoom(pane_->GetMapHandle()), 11);
+  EXPECT_TRUE(HasCall("MAP_InitMap 1 11 1 0 1")) << "main pane, tool right 6142: " << CallsText("MAP_InitMap");
+  EXPECT_TRUE(HasCall("MAP_SetClusterEnable 0")) << "the manager asks for clusters";
+  EXPECT_TRUE(HasCall("MAP_ShowToolbar 7 1")) << "the toolbar is set once the map has loaded";
+}
+
+TEST_F(DlgPaneMapTest, NoMapWithoutTheMapRightOrBeforeTheUsersConfiguration) {
+  struct Case {
+    const char* what;
+    uint8_t flags;
+    const char* rights;
+  } cases[] = {{"map function off", 0, ""}, {"right 613 missing", 1, "611"}};
+  CLayoutMgr::GetInstance()->SetPrivilegeCheck(
+      [](int right) { return CUserPrivilegeManger::GetInstance()->HasPrivilege(right); });
+  for (const Case& c : cases) {
+    SetFuncFlags(c.flags);
+    CUserPrivilegeManger::GetInstance()->SetPrivilege(1, c.rights);
+    pane_->StartInitMap();
+    Advance(6000);
+    EXPECT_EQ(pane_->GetMapHandle(), nullptr) << c.what;
+  }
+  CLayoutMgr::GetInstance()->SetPrivilegeCheck(nullptr);
+}
+
+// Three reloads after load time-outs, then the map is left as it is and
+// the check goes on every minute.
+TEST_F(DlgPaneMapTest, TheWatchdogReloadsAHangingMapThreeTimes) {
+  vuzhook::SetResult("MAP_IsLoadComplete", 1);
+  pane_->StartInitMap();
+  Advance(3000);
+  for (int timeout = 1; timeout <= 4; ++timeout) {
+    vuzhook::ClearCalls();
+    Advance(60000);
+    Advance(3000);
+    EXPECT_EQ(pane_->GetTimeoutCount(), timeout);
+    EXPECT_EQ(CountCalls("MAP_InitMap"), timeout <= 3 ? 1 : 0) << "time-out " << timeout;
+    EXPECT_EQ(CountCalls("MAP_FreeMap"), timeout <= 3 ? 1 : 0) << "time-out " << timeout;
+  }
+  vuzhook::ClearResults();
+  vuzhook::ClearCalls();
+  Advance(60000);
+  EXPECT_EQ(CountCalls("MAP_InitMap"), 0);
+}
+
+TEST_F(DlgPaneMapTest, ALoadedMapKeepsItsWatchdogWithoutReloading) {
+  StartMap();
+  vuzhook::ClearCalls();
+  Advance(180000);
+  EXPECT_EQ(CountCalls("MAP_InitMap"), 0);
+  EXPECT_EQ(pane_->GetTimeoutCount(), 0);
+}
+
+TEST_F(DlgPaneMapTest, ATrackPaneWaitsForTheMainMap) {
+  CDlgPaneMap track(&main_);
+  ASSERT_TRUE(track.Create(CDlgPaneMap::IDD, &main_));
+  track.MoveWindow(0, 0, 400, 300);
+  vuzhook::SetResult("MAP_IsLoadComplete", 1);
+  StartMap();
+  track.StartInitMap();
+  Advance(9000);
+  EXPECT_EQ(track.GetMapHandle(), nullptr) << "the main map still loads";
+  vuzhook::ClearResults();
+  Advance(3000);
+  EXPECT_NE(track.GetMapHandle(), nullptr);
+  track.DestroyWindow();
+}
+
+TEST_F(DlgPaneMapTest, TheToolbarFollowsLayoutUserFlagAndRights) {
+  struct Case {
+    const char* what;
+    int layout;
+    int userFlag;
+    const char* rights;
+    std::vector<int> shown, hidden;
+  } cases[] = {
+      {"layout 2", 2, 1, "613,611,6142", {7}, {1, 2, 3, 4, 5, 8, 9, 10, 11, 17}},
+      {"user flag clear", 1, 0, "613,611,6142", {4, 5, 7, 8}, {1, 2, 3, 9, 10, 6}},
+      {"edit right, no tool right", 1, 1, "613,611", {4, 5, 8, 11, 17}, {1, 2, 3, 9, 10}},
+      {"edit and tool rights", 1, 1, "613,611,6142", {1, 2, 3, 8, 9, 10, 17}, {6, 18, 21, 22}},
+  };
+  for (const Case& c : cases) {
+    CLayoutMgr::GetInstance()->SetLayout(c.layout, 0);
+    const int flags[4] = {c.userFlag, 0, 0, 0};
+    CSvrConfig::GetInstance()->SetFlags(flags);
+    CUserPrivilegeManger::GetInstance()->SetPrivilege(1, c.rights);
+    manager_->MoveWindow(0, 0, 1000 + c.layout, 700);  // a new layout is seen by the size handler
+    StartMap();
+    vuzhook::RenderFrame(pane_->GetMapHandle());
+    POINT at;
+    for (int button : c.shown) EXPECT_TRUE(vuzhook::ToolButtonPoint(pane_->GetMapHandle(), button, &at)) << c.what << " " << button;
+    for (int button : c.hidden) EXPECT_FALSE(vuzhook::ToolButtonPoint(pane_->GetMapHandle(), button, &at)) << c.what << " " << button;
+  }
+  const int none[4] = {};
+  CSvrConfig::GetInstance()->SetFlags(none);
+}
+
+TEST_F(DlgPaneMapTest, MonitoredVehiclesAreIconsAtTheirPositionsAndFollowTheirStatus) {
+  StartMap();
+  MakeEventPane();
+  CVehicleBase* bus = AddVehicle("Bus 1");
+  CVehicleBase* van = AddVehicle("Van 1");
+  CVehicleBase* lost = AddVehicle("Van 2");
+  Report(bus, kCentreLng + 0.01, kCentreLat + 0.01, 10);
+  Report(van, kCentreLng - 0.02, kCentreLat, 10);
+  Report(lost, kCentreLng, kCentreLat - 0.02, 10, false);
+  CDlgPaneEvent::VehicleMap fleet{{"bus", bus}, {"van", van}, {"lost", lost}};
+  ASSERT_EQ(events_->AddDevList(fleet), 1);
+  RunTasks();
+  struct Case {
+    CVehicleBase* vehicle;
+    double lng, lat;
+  } placed[] = {{bus, kCentreLng + 0.01, kCentreLat + 0.01}, {van, kCentreLng - 0.02, kCentreLat}};
+  for (const Case& c : placed) {
+    const POINT icon = IconAt(KeyOf(c.vehicle));
+    const POINT want = PointOf(c.lng, c.lat);
+    EXPECT_NEAR(icon.x, want.x, 1) << CStringA(c.vehicle->GetName()).GetString();
+    EXPECT_NEAR(icon.y, want.y, 1) << CStringA(c.vehicle->GetName()).GetString();
+  }
+  POINT nowhere;
+  EXPECT_FALSE(vuzhook::VehiclePoint(pane_->GetMapHandle(), KeyOf(lost), &nowhere)) << "no valid fix, no position";
+
+  // A push moves the icon at the next redraw; the same fix again changes nothing.
+  Report(bus, kCentreLng + 0.03, kCentreLat - 0.01, 11);
+  CDlgPaneEvent::PostUpdateVehicle(bus);
+  RunTasks();
+  vuzhook::RenderFrame(pane_->GetMapHandle());
+  const POINT moved = IconAt(KeyOf(bus));
+  const POINT want = PointOf(kCentreLng + 0.03, kCentreLat - 0.01);
+  EXPECT_NEAR(moved.x, want.x, 1);
+  EXPECT_NEAR(moved.y, want.y, 1);
+  vuzhook::ClearCalls();
+  pane_->UpdateVehicle(KeyOf(bus), bus, 1, L"");
+  EXPECT_EQ(CountCalls("MAP_UpdateVehicleEx"), 0) << "same GPS time with status text";
+  pane_->UpdateVehicle(KeyOf(bus), bus, 0, L"");
+  EXPECT_EQ(CountCalls("MAP_UpdateVehicleEx"), 1) << "without status text every state is applied";
+}
+
+TEST_F(DlgPaneMapTest, TheIconImageFollowsOnlineState) {
+  StartMap();
+  MakeEventPane();
+  CVehicleBase* bus = AddVehicle("Bus 2");
+  Report(bus, kCentreLng, kCentreLat, 20);
+  ASSERT_EQ(events_->AddVehiRunning(bus, 1, 1), 1);
+  const int onlineImage = CMgrDevIcon::GetVehicleListImage(bus);
+  Report(bus, kCentreLng, kCentreLat, 21, true, 0);
+  vuzhook::ClearCalls();
+  events_->UpdateVehiRunning(bus->GetId());
+  const int offlineImage = CMgrDevIcon::GetVehicleListImage(bus);
+  EXPECT_NE(onlineImage, offlineImage);
+  EXPECT_EQ(CountCalls("MAP_UpdateVehicleEx " + std::to_string(KeyOf(bus))), 1);
+  bool greyed = false;
+  for (const std::string& call : vuzhook::Calls()) {
+    const std::string image = " " + std::to_string(offlineImage);
+    greyed |= call.rfind("MAP_UpdateVehicleEx " + std::to_string(KeyOf(bus)), 0) == 0 &&
+              call.size() > image.size() && call.compare(call.size() - image.size(), image.size(), image) == 0;
+  }
+  EXPECT_TRUE(greyed) << "the offline image reaches the map";
+}
+
+TEST_F(DlgPaneMapTest, ClustersSplitWhenZoomingInAndMergeWhenZoomingOut) {
+  StartMap();
+  MakeEventPane();
+  CDlgPaneEvent::VehicleMap fleet;
+  for (int n = 0; n < 40; ++n) {
+    CVehicleBase* vehicle = AddVehicle(("Cluster " + std::to_string(n)).c_str());
+    Report(vehicle, kCentreLng + (n % 8) * 0.002, kCentreLat + (n / 8) * 0.002, 30);
+    fleet["c" + std::to_string(n)] = vehicle;
+  }
+  ASSERT_EQ(events_->AddDevList(fleet), 1);
+  HMAP map = pane_->GetMapHandle();
+  struct Case {
+    int zoom;
+    int minClusters, maxClusters;
+  } cases[] = {{8, 1, 1}, {13, 1, 10}, {18, 0, 0}};
+  int last = -1;
+  for (const Case& c : cases) {
+    while (vuzhook::Zoom(map) < c.zoom) ::SendMessageW(vuzhook::MapWindow(map), WM_MOUSEWHEEL, MAKEWPARAM(0, 120), 0);
+    while (vuzhook::Zoom(map) > c.zoom) ::SendMessageW(vuzhook::MapWindow(map), WM_MOUSEWHEEL, MAKEWPARAM(0, -120), 0);
+    Advance(10000);  // the pane's cluster refresh
+    vuzhook::RenderFrame(map);
+    const int clusters = vuzhook::ClusterCount(map);
+    EXPECT_GE(clusters, c.minClusters) << "zoom " << c.zoom;
+    EXPECT_LE(clusters, c.maxClusters) << "zoom " << c.zoom;
+    last = clusters;
+  }
+  EXPECT_EQ(last, 0) << "close up every vehicle stands alone";
+}
+
+TEST_F(DlgPaneMapTest, SelectionFollowsTheEventPaneAndTheMapClick) {
+  StartMap();
+  MakeEventPane();
+  CVehicleBase* bus = AddVehicle("Bus 3");
+  CVehicleBase* van = AddVehicle("Van 3");
+  Report(bus, kCentreLng + 0.01, kCentreLat + 0.01, 40);
+  Report(van, kCentreLng - 0.01, kCentreLat - 0.01, 40);
+  events_->AddVehiRunning(bus, 1, 1);
+  events_->AddVehiRunning(van, 1, 1);
+  HMAP map = pane_->GetMapHandle();
+
+  // The tree (through the event pane) selects: the map centres on the icon.
+  events_->SelectVehicle(van->GetId());
+  EXPECT_EQ(vuzhook::SelectedVehicle(map), KeyOf(van));
+  double lng = 0, lat = 0;
+  vuzhook::Centre(map, &lng, &lat);
+  EXPECT_NEAR(lng, kCentreLng - 0.01, 1e-4);
+  EXPECT_NEAR(lat, kCentreLat - 0.01, 1e-4);
+
+  // A click on an icon on the map selects that vehicle in the event pane.
+  vuzhook::RenderFrame(map);
+  const POINT icon = IconAt(KeyOf(bus));
+  ::SendMessageW(vuzhook::MapWindow(map), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(icon.x, icon.y));
+  ::SendMessageW(vuzhook::MapWindow(map), WM_LBUTTONUP, 0, MAKELPARAM(icon.x, icon.y));
+  qt::PumpUntilIdle();
+  EXPECT_EQ(events_->GetSelectedVehicleId(), bus->GetId());
+}
+
+TEST_F(DlgPaneMapTest, IconKeysAreNeverReusedAcrossPanes) {
+  StartMap();
+  CDlgPaneMap track(&main_);
+  ASSERT_TRUE(track.Create(CDlgPaneMap::IDD, &main_));
+  CVehicleBase* bus = AddVehicle("Bus 4");
+  int first = 0, second = 0, third = 0;
+  pane_->InsertVehicle(&first, bus, 0);
+  track.InsertVehicle(&second, bus, 0);
+  pane_->DeleteVehicle(first);
+  pane_->InsertVehicle(&third, bus, 0);
+  EXPECT_EQ(second, first + 1);
+  EXPECT_EQ(third, second + 1);
+  EXPECT_EQ(pane_->FindEntry(first), nullptr);
+  track.DestroyWindow();
+}
+
+TEST_F(DlgPaneMapTest, ToolbarToolsReachThePaneAndTheManager) {
+  StartMap();
+  HMAP map = pane_->GetMapHandle();
+  vuzhook::RenderFrame(map);
+  const int zoom = vuzhook::Zoom(map);
+  POINT at;
+  ASSERT_TRUE(vuzhook::ToolButtonPoint(map, 13, &at));
+  ::SendMessageW(vuzhook::MapWindow(map), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+  ::SendMessageW(vuzhook::MapWindow(map), WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+  EXPECT_EQ(vuzhook::Zoom(map), zoom + 1) << "zoom in";
+
+  // A search area drawn with tool 4 reaches the manager with the drawn points.
+  pane_->OnMapMarkerEvent(MAP_OBJ_SEARCH_AREA, L"116.1,116.2,116.3", L"39.1,39.2,39.3", L"00FF00");
+  EXPECT_EQ(pane_->GetDrawnArea().Points.size(), 3u);
+  EXPECT_EQ(pane_->GetDrawnArea().Info.nParam[0], MAP_OBJ_SEARCH_AREA);
+  EXPECT_STREQ(pane_->GetDrawnArea().Info.szColor, "00FF00");
+  pane_->OnMapMarkerEvent(MAP_OBJ_SEARCH_AREA, L"116.1,116.2", L"39.1", L"00FF00");
+  EXPECT_TRUE(pane_->GetDrawnArea().Points.empty()) << "lists of different lengths give no points";
+
+  // Choosing the map type in force changes nothing.
+  vuzhook::ClearCalls();
+  pane_->SwitchMapType(1);
+  EXPECT_EQ(CConfigSelvoINI::GetInstance()->GetMapType(), 1);
+}
+
+TEST_F(DlgPaneMapTest, ThePanelSitsBesideOrInsteadOfTheMapAndButtonSixFollows) {
+  StartMap();
+  CWnd panel;
+  ASSERT_TRUE(panel.CreateEx(0, L"STATIC", L"", WS_CHILD, CRect(0, 0, 10, 10), manager_.get(), 1));
+  struct Case {
+    int layout;
+    UINT message;
+    bool panel;
+    bool mapShown;
+  } cases[] = {
+      {1, WM_MAP_TOGGLE_RESOURCES, true, true},
+      {1, CDlgPaneMapManager::WM_MAP_HIDE_RESOURCES, false, true},
+      {2, WM_MAP_TOGGLE_RESOURCES, true, false},
+      {2, WM_MAP_TOGGLE_RESOURCES, false, true},
+      {3, WM_MAP_ALARM_RESOURCES, true, true},
+      {3, WM_MAP_ALARM_RESOURCES, true, true},
+  };
+  for (const Case& c : cases) {
+    CLayoutMgr::GetInstance()->SetLayout(c.layout, 0);
+    vuzhook::ClearCalls();
+    manager_->SendMessage(c.message);
+    EXPECT_EQ(manager_->IsPanelShown() != 0, c.panel) << c.layout << " " << c.message;
+    EXPECT_EQ(pane_->IsWindowVisible() != FALSE, c.mapShown) << c.layout << " " << c.message;
+    if (c.message != WM_MAP_ALARM_RESOURCES || CountCalls("MAP_ChangeToolbar") > 0) {
+      EXPECT_TRUE(HasCall(c.panel ? "MAP_ChangeToolbar 6 0" : "MAP_ChangeToolbar 6 1")) << c.layout;
+    }
+  }
+  // Layout 1 with a width of 1000: the map takes 0 to 717.
+  CLayoutMgr::GetInstance()->SetLayout(1, 0);
+  manager_->SendMessage(WM_MAP_TOGGLE_RESOURCES);
+  if (!manager_->IsPanelShown()) manager_->SendMessage(WM_MAP_TOGGLE_RESOURCES);
+  CRect map;
+  pane_->GetWindowRect(&map);
+  manager_->ScreenToClient(&map);
+  EXPECT_EQ(map.left, 0);
+  EXPECT_EQ(map.right, 717);
+}
+
+TEST_F(DlgPaneMapTest, PlacesAreShownOnceAndRemovedFromEveryList) {
+  StartMap();
+  auto object = [](int id, int type, int circleRadius, int enteredRadius) {
+    _tagMyMapInfo info{};
+    info.Info.nId = id;
+    info.Info.nType = type;
+    info.Info.nNumber = circleRadius;
+    info.Info.sParam1 = static_cast<int16_t>(enteredRadius);
+    strcpy(info.Info.szColor, "FF0000");
+    info.SetPoints("116.3,116.4", "39.8,39.9");
+    return info;
+  };
+  const _tagMyMapInfo point = object(501, MAP_OBJ_POINT, 0, 0);
+  const _tagMyMapInfo area = object(501, MAP_OBJ_RECTANGLE, 0, 0);
+  pane_->InsertMarker(&point, 1, 0);
+  pane_->InsertMarker(&area, 0, 0);
+  EXPECT_EQ(pane_->GetPointList().size(), 1u);
+  EXPECT_TRUE(pane_->GetAreaList().empty()) << "an id already shown as a point is not shown again";
+
+  struct Label {
+    int circle, entered;
+    const char* call;
+  } labels[] = {{0, 250, "250"}, {0, 0, ""}, {300, 250, "300"}};
+  for (const Label& c : labels) {
+    const _tagMyMapInfo circle = object(600 + c.circle + c.entered, MAP_OBJ_CIRCLE, c.circle, c.entered);
+    pane_->InsertMarker(&circle, 0, 0);
+    const MapMarkerNode& node = pane_->GetAreaList().back();
+    EXPECT_EQ(node.Info.Info.nId, circle.Info.nId);
+  }
+  const _tagMyMapInfo line = object(700, MAP_OBJ_LINE, 0, 0);
+  pane_->InsertLineMarker(&line);
+  pane_->InsertLineMarker(&line);
+  EXPECT_EQ(pane_->GetLineList().size(), 2u) << "lines are not checked for duplicates";
+  pane_->DeleteLineMarker(700);
+  EXPECT_EQ(pane_->GetLineList().size(), 1u);
+  pane_->DeleteMarker(501);
+  EXPECT_TRUE(pane_->GetPointList().empty());
+  pane_->DeleteMarker(999);
+  EXPECT_EQ(pane_->GetAreaList().size(), 3u);
+}
+
+TEST_F(DlgPaneMapTest, AVehicleClickMenuOfAnUnknownKeyOrAnAlarmIconIsIgnored) {
+  StartMap();
+  int key = 0;
+  ASSERT_EQ(pane_->InsertAlarmVehicle(&key, L"Alarm", 3, 38), 1);
+  vuzhook::ClearCalls();
+  pane_->SendMessage(WM_MAP_CLICK_MENU, static_cast<WPARAM>(key + 1000), MAKELPARAM(0, 1));
+  pane_->SendMessage(WM_MAP_CLICK_MENU, static_cast<WPARAM>(key), MAKELPARAM(1, 0));
+  EXPECT_EQ(manager_->IsPanelShown(), 0);
+}
+
+TEST_F(DlgPaneMapTest, AnEventPaneAlarmIsAnIconOnTheMainMapThatGetsItsAddress) {
+  qt::SimGeocoder sim("map-pane-alarm");
+  std::string error;
+  ASSERT_TRUE(sim.Start(&error)) << error;
+  MAP_InitLangague(L"en_US");
+  CGPSAddreeParseManager* geocoder = CGPSAddreeParseManager::GetInstance();
+  geocoder->SetMapTypeOverride(1);
+  geocoder->OpenGeocoder();
+  StartMap();
+  MakeEventPane();
+  HMAP map = pane_->GetMapHandle();
+  vuzhook::ClearCalls();
+
+  const _GPSVehicleAlarm paris = AlarmAt(38, 2.3522, 48.8566);
+  events_->AddVehiAlarm(&paris, 0);
+  const int key = AlarmKey();
+  ASSERT_GT(key, 0);
+  ASSERT_NE(pane_->FindEntry(key), nullptr);
+  EXPECT_EQ(CountCalls("MAP_UpdateVehicle"), 1) << "placed with its balloon";
+  EXPECT_EQ(vuzhook::SelectedVehicle(map), key) << "the map centres on a new alarm";
+  double lng = 0, lat = 0;
+  vuzhook::Centre(map, &lng, &lat);
+  EXPECT_NEAR(lng, 2.3522, 1e-4);
+  EXPECT_NEAR(lat, 48.8566, 1e-4);
+
+  EXPECT_TRUE(qt::PumpUntil([&] { return !events_->GetAlarmAddress(0).IsEmpty(); }));
+  EXPECT_EQ(events_->GetAlarmAddress(0), L"France");
+  EXPECT_EQ(CountCalls("MAP_UpdateVehicle"), 2) << "the balloon shows the address";
+  geocoder->CloseGeocoder();
+  geocoder->SetMapTypeOverride(-1);
+  MAP_InitLangague(L"zh_CN");
+
+  // An alarm without a position is kept without icon; the pane's alarms leave the map with it.
+  const _GPSVehicleAlarm nowhere = AlarmAt(38, 0, 48.8566);
+  events_->AddVehiAlarm(&nowhere, 0);
+  EXPECT_EQ(AlarmKey(), 0);
+  events_->DestroyWindow();
+  events_.reset();
+  EXPECT_EQ(pane_->FindEntry(key), nullptr);
+  EXPECT_FALSE(pane_->HasVehicleKey(key));
+}
+
+TEST_F(DlgPaneMapTest, TheMainMapOfAGeocodingMapTypeIsBoundToTheGeocoder) {
+  for (int type : {1, 3}) {
+    CConfigSelvoINI::GetInstance()->SetMapType(type);
+    vuzhook::ClearCalls();
+    pane_->InitMap();
+    EXPECT_EQ(CountCalls("MAP_SetMapHandle"), type == 3 ? 1 : 0) << type;
+  }
+}
+
+TEST_F(DlgPaneMapTest, TheAlarmIconsMenuItemsAct) {
+  CPopupsOnlyMain shell;
+  ASSERT_TRUE(shell.Create(CTrakonDlg::IDD));
+  StartMap();
+  MakeEventPane();
+  const _GPSVehicleAlarm fire = AlarmAt(38, kCentreLng + 0.02, kCentreLat + 0.01);
+  events_->AddVehiAlarm(&fire, 0);
+  const int key = AlarmKey();
+  ASSERT_GT(key, 0);
+  auto choose = [&](int item) {
+    pane_->SendMessage(WM_MAP_CLICK_MENU, static_cast<WPARAM>(key), MAKELPARAM(item, 0));
+    qt::PumpUntilIdle();
+  };
+
+  // Resources around the alarm: the panel opens and searches at the alarm's position.
+  choose(1);
+  EXPECT_EQ(manager_->IsPanelShown(), 1);
+  CDlgResSearch* search = manager_->GetResSearch();
+  ASSERT_NE(search, nullptr);
+  EXPECT_TRUE(search->IsWindowVisible());
+  EXPECT_NEAR(_wtof(search->m_strLongitude), kCentreLng + 0.02, 1e-5);
+  EXPECT_NEAR(_wtof(search->m_strLatitude), kCentreLat + 0.01, 1e-5);
+
+  // Dispatch at the alarm.
+  CDlgSendCMD* dispatch = shell.GetSendCmdDlg();
+  choose(0);
+  EXPECT_TRUE(dispatch->IsWindowVisible());
+  dispatch->ShowWindow(SW_HIDE);
+
+  // The alarm's picture window for a type-38 alarm.
+  choose(2);
+  EXPECT_TRUE(shell.GetAlarmPicDlg()->IsWindowVisible());
+
+  // Dispatch through the device picker: nothing when the picker is cancelled.
+  qt::ModalCloser closer;
+  closer.CloseNext(IDCANCEL);
+  choose(3);
+  EXPECT_EQ(closer.Closed(), 1);
+  EXPECT_FALSE(dispatch->IsWindowVisible());
+  closer.CloseNext(IDOK);
+  choose(3);
+  EXPECT_EQ(closer.Closed(), 2);
+  EXPECT_TRUE(dispatch->IsWindowVisible());
+
+  events_->DestroyWindow();
+  events_.reset();
+  shell.DestroyWindow();
+}
+
+// Saving the view as the user's centre: asked first, sent only when accepted;
+// a reply without a pending request is only freed.
+TEST_F(DlgPaneMapTest, TheMapCentreIsSavedOnlyWhenTheOperatorAgrees) {
+  StartMap();
+  struct Case {
+    int answer;
+    size_t sent;
+  } cases[] = {{IDCANCEL, 0}, {IDOK, 1}};
+  for (const Case& c : cases) {
+    wiroxhook::ClearCalls();
+    qt::ModalCloser closer;
+    closer.CloseNext(c.answer);
+    pane_->OnMapMarkerEvent(7, L"116.5", L"39.95", L"x");
+    size_t sent = 0;
+    for (const std::string& call : wiroxhook::Calls()) sent += call.rfind("WIROX_MCSetUsrMapConfig", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(closer.Closed(), 1);
+    EXPECT_EQ(sent, c.sent) << "answer " << c.answer;
+  }
+  const int live = wiroxhook::LiveMCMessages();
+  wiroxhook::MCMessage reply;
+  reply.type = WIROX_MC_REPLY_SUCCESS;
+  void* message = wiroxhook::MakeMCMessage(reply);
+  // Without a session the request is refused and nothing is pending.
+  ASSERT_EQ(pane_->GetPendingRequest(), nullptr);
+  pane_->SendMessage(WM_MAP_CONFIG_REPLY, reinterpret_cast<WPARAM>(message));
+  EXPECT_EQ(wiroxhook::LiveMCMessages(), live) << "the reply is freed";
+}
+
+TEST(UserMapConfigTest, CentreTextsAndZoom) {
+  struct Case {
+    int32_t lng, lat, zoom;
+    const wchar_t *lngText, *latText;
+  } cases[] = {{0, 39909000, 9, L"", L""}, {116397000, 39909000, 12, L"116.397000", L"39.909000"}};
+  for (const Case& c : cases) {
+    uint8_t record[CUserMapConfig::kConfigSize] = {};
+    memcpy(record + 4, &c.lng, 4);
+    memcpy(record + 8, &c.lat, 4);
+    memcpy(record + 12, &c.zoom, 4);
+    CUserMapConfig::GetInstance()->SetConfig(1, record);
+    EXPECT_EQ(CUserMapConfig::GetInstance()->GetCentreLongitudeText(), CString(c.lngText));
+    EXPECT_EQ(CUserMapConfig::GetInstance()->GetCentreLatitudeText(), CString(c.latText));
+    EXPECT_EQ(CUserMapConfig::GetInstance()->GetZoom(), c.zoom);
+  }
+}
+
+TEST(ConfigMapMarkerTest, CheckStatesDefaultToShownAndKindNames) {
+  CConfigMapMarker marker;
+  const char* dir = std::getenv("TEST_TMPDIR");
+  marker.SetFolder(CString(dir != nullptr ? dir : "/tmp") + L"/marker-check", L"");
+  CreateDirectoryW(CString(dir != nullptr ? dir : "/tmp") + L"/marker-check", nullptr);
+  DeleteFileW(marker.GetIniPath());
+  EXPECT_EQ(marker.GetCheckState(0), 1);
+  marker.SetCheckState(0, 0);
+  EXPECT_EQ(marker.GetCheckState(0), 0);
+  EXPECT_EQ(marker.GetCheckState(77), 1);
+  const std::pair<int, const wchar_t*> names[] = {{1, L"Point"}, {2, L"Rectangle"}, {3, L"Polygon"},
+                                                  {9, L"Line"},  {10, L"Circle"},   {4, L""}};
+  for (const auto& name : names) EXPECT_EQ(CConfigMapMarker::GetKindName(name.first), CString(name.second));
+}
+
+}  // namespace
