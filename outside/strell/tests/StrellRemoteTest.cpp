@@ -11,6 +11,7 @@
 #include <fstream>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "MediaServer.h"
@@ -282,7 +283,15 @@ TEST_F(StrellRemoteTest, PlaybackLoadsSeeksAndReportsPlayTime) {
   }
   STRELL_PBGetPlayTime(handle, &ms);
   EXPECT_GE(ms, 299000);
-  EXPECT_EQ(STRELL_PBCaptureBMP(handle, (folder_ / "shot.bmp").c_str()), 0);
+  // The stamp is reported as the frame arrives; the picture to capture is there once the player
+  // has decoded it after the seek's flush.
+  const std::string shot = (folder_ / "shot.bmp").string();
+  int captured = STRELL_PBCaptureBMP(handle, shot.c_str());
+  for (int tries = 0; captured != 0 && tries < 300; ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    captured = STRELL_PBCaptureBMP(handle, shot.c_str());
+  }
+  ASSERT_EQ(captured, 0);
   EXPECT_EQ(ReadFile(folder_ / "shot.bmp").compare(0, 2, "BM"), 0);
   ClosePlayback(handle);
 }
