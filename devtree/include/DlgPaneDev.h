@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <ctime>
 #include <memory>
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -211,6 +212,10 @@ class CDlgPaneDev : public CDlgSkinPane {
   afx_msg void OnMileageClear();
   afx_msg void OnAlarmClear();
   afx_msg void OnGpsInterval();
+  afx_msg void OnTrafficStatistic();
+  afx_msg void OnTrafficConfig();
+  // The vehicles the selection covers, by IDNO.
+  void CollectSelectedVehicles(std::map<std::string, CVehicleBase*>& out, int payMask);
   afx_msg void OnDeviaTime();
   afx_msg void OnDevConfTool();
   afx_msg void OnDevConfToolProperties();

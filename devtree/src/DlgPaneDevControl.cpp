@@ -1,17 +1,26 @@
 // The device tree pane's control commands: each asks the login password and
 // sends the command to the selected vehicle's device; the GPS interval and
-// deviation time windows; and the outside device configuration tool.
+// deviation time windows; the data traffic windows; and the outside device
+// configuration tool.
 #include <afxwin.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 
 #include "DevBase.h"
+#include "DevGroup.h"
+#include "DlgDev3gConfig.h"
+#include "DlgDev3gFlowStatistic.h"
 #include "DlgDevGpsIntervalSet.h"
 #include "DlgDeviaTimeSetup.h"
 #include "DlgPaneDev.h"
 #include "DlgSendCtrlSet.h"
+#include "Language.h"
+#include "MsgTip.h"
 #include "ServerText.h"
+#include "VMgrGroup.h"
+#include "VMgrVehicle.h"
 #include "VehicleBase.h"
 #include "WipeText.h"
 #include "wirox.h"
@@ -86,6 +95,52 @@ void CDlgPaneDev::OnDeviaTime() {
   CDlgDeviaTimeSetup dialog(this);
   dialog.SetDevIdno(vehicle->GetMainDevIdno());
   dialog.SetTimeText(L"10");
+  dialog.DoModal();
+}
+
+// A vehicle or channel node alone, unfiltered; a group with the groups below
+// it, or everything, filtered: online or not, device types 1 to 3.
+void CDlgPaneDev::CollectSelectedVehicles(std::map<std::string, CVehicleBase*>& out, int payMask) {
+  constexpr int kOnlineOrNot = 17;
+  constexpr int kTypes123 = 273;
+  int channel = -1;
+  if (CVehicleBase* vehicle = GetSelectedVehicle(&channel)) {
+    out[vehicle->GetIdno()] = vehicle;
+    return;
+  }
+  const int groupId = GetSelectedGroupId();
+  if (groupId < 0) {
+    CVMgrVehicle::GetInstance()->CopyFiltered(out, kOnlineOrNot, kTypes123, payMask);
+    return;
+  }
+  _GPSGroupInfo group{};
+  std::map<int, _GPSGroupInfo> parents;
+  std::map<int, _GPSGroupInfo> groups;
+  if (!CVMgrGroup::GetInstance()->GetGroupTree(groupId, group, parents, groups)) return;
+  CVMgrVehicle::GetInstance()->CopyFilteredInGroups(groupId, groups, out, kOnlineOrNot, kTypes123, payMask);
+}
+
+void CDlgPaneDev::OnTrafficStatistic() {
+  constexpr int kFeeNormalOrDue = 17;
+  std::map<std::string, CVehicleBase*> vehicles;
+  CollectSelectedVehicles(vehicles, kFeeNormalOrDue);
+  if (vehicles.empty()) {
+    CString text;
+    ShowMsgTip(CLanguage::GetInstance()->GetText(text, 68030), L"", 0);
+    return;
+  }
+  CDlgDev3gFlowStatistic dialog(this);
+  dialog.SetVehicles(vehicles);
+  dialog.DoModal();
+}
+
+void CDlgPaneDev::OnTrafficConfig() {
+  int channel = -1;
+  CVehicleBase* vehicle = GetSelectedVehicle(&channel);
+  CDevBase* device = vehicle != nullptr ? vehicle->GetMainDevice() : nullptr;
+  if (device == nullptr) return;
+  CDlgDev3gConfig dialog(this);
+  dialog.SetDevice(device);
   dialog.DoModal();
 }
 
