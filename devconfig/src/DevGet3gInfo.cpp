@@ -3,6 +3,7 @@
 #include <afxwin.h>
 
 #include "DevBase.h"
+#include "McReply.h"
 #include "StringHelpers.h"
 #include "wirox.h"
 #include "wirox_tasks.h"
@@ -28,9 +29,6 @@ void CDevGet3gInfo::Release() {
 
 void CDevGet3gInfo::OnReplyCB(void* message, void* user) {
   auto* self = static_cast<CDevGet3gInfo*>(user);
-  if (self == nullptr || self->m_hNotify == nullptr ||
-      !::PostMessageW(static_cast<HWND>(self->m_hNotify), WM_READ_REPLY, reinterpret_cast<WPARAM>(message),
-                      reinterpret_cast<LPARAM>(self))) {
-    WIROX_MCReleaseMsg(message);
-  }
+  PostMcReply(self != nullptr ? static_cast<HWND>(self->m_hNotify) : nullptr, WM_READ_REPLY,
+              reinterpret_cast<WPARAM>(message), reinterpret_cast<LPARAM>(self), message);
 }

@@ -4,6 +4,7 @@
 
 #include "DevBase.h"
 #include "Language.h"
+#include "McReply.h"
 #include "MsgTip.h"
 #include "ProgramResources.h"
 #include "wirox.h"
@@ -57,7 +58,7 @@ bool CDlg3gFlowManualAdjust::IsValidValue(const CString& text) {
   if (dot <= 0 || dot == text.GetLength() - 1 || text.Find(L'.', dot + 1) >= 0) return false;
   if (!AllDigits(text.Left(dot)) || !AllDigits(text.Mid(dot + 1))) return false;
   const double value = std::wcstod(text, nullptr);
-  return value >= 0 && value <= kMaxMb;
+  return value >= 0 && value <= static_cast<double>(kMaxMb);
 }
 
 void CDlg3gFlowManualAdjust::OnOK() {
@@ -94,10 +95,8 @@ void CDlg3gFlowManualAdjust::ReleaseRequest() {
 
 void CDlg3gFlowManualAdjust::OnAdjustCB(void* message, void* user) {
   const auto* window = static_cast<const CDlg3gFlowManualAdjust*>(user);
-  if (window == nullptr || window->m_hNotify == nullptr ||
-      !::PostMessageW(window->m_hNotify, WM_ADJUST_REPLY, reinterpret_cast<WPARAM>(message), 0)) {
-    WIROX_MCReleaseMsg(message);
-  }
+  PostMcReply(window != nullptr ? window->m_hNotify : nullptr, WM_ADJUST_REPLY, reinterpret_cast<WPARAM>(message), 0,
+              message);
 }
 
 LRESULT CDlg3gFlowManualAdjust::OnAdjustReply(WPARAM wParam, LPARAM) {

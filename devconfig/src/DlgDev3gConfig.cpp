@@ -8,6 +8,7 @@
 #include "DialogUtils.h"
 #include "Dlg3gFlowManualAdjust.h"
 #include "Language.h"
+#include "McReply.h"
 #include "MsgTip.h"
 #include "ProgramResources.h"
 #include "VMgrVehicle.h"
@@ -159,10 +160,7 @@ void CDlgDev3gConfig::ReleaseRequest(void*& request) {
 
 void CDlgDev3gConfig::PostReply(void* user, UINT code, void* message) {
   const auto* window = static_cast<const CDlgDev3gConfig*>(user);
-  if (window == nullptr || window->m_hNotify == nullptr ||
-      !::PostMessageW(window->m_hNotify, code, reinterpret_cast<WPARAM>(message), 0)) {
-    WIROX_MCReleaseMsg(message);
-  }
+  PostMcReply(window != nullptr ? window->m_hNotify : nullptr, code, reinterpret_cast<WPARAM>(message), 0, message);
 }
 
 void CDlgDev3gConfig::OnReadCB(void* message, void* user) { PostReply(user, WM_READ_REPLY, message); }

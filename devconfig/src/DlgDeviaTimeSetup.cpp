@@ -4,6 +4,7 @@
 #include <cwchar>
 
 #include "Language.h"
+#include "McReply.h"
 #include "MsgTip.h"
 #include "ProgramResources.h"
 #include "ServerText.h"
@@ -82,10 +83,8 @@ void CDlgDeviaTimeSetup::ReleaseRequest() {
 
 void CDlgDeviaTimeSetup::OnReplyCB(void* message, void* user) {
   const auto* window = static_cast<const CDlgDeviaTimeSetup*>(user);
-  if (window == nullptr || window->m_hNotify == nullptr ||
-      !::PostMessageW(window->m_hNotify, WM_DEVIA_TIME_REPLY, 0, reinterpret_cast<LPARAM>(message))) {
-    WIROX_MCReleaseMsg(message);
-  }
+  PostMcReply(window != nullptr ? window->m_hNotify : nullptr, WM_DEVIA_TIME_REPLY, 0,
+              reinterpret_cast<LPARAM>(message), message);
 }
 
 LRESULT CDlgDeviaTimeSetup::OnReply(WPARAM, LPARAM lParam) {
