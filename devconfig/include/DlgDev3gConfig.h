@@ -3,6 +3,8 @@
 // to the platform.
 #pragma once
 
+#include <afxwin.h>
+
 #include "CxTextButton.h"
 #include "DlgPopupBase.h"
 #include "NetFlowParam.h"
@@ -62,6 +64,7 @@ class CDlgDev3gConfig : public CDlgPopupBase {
   NetFlowParam m_param{};
   CString m_strDayUsed, m_strMonthUsed, m_strMonthLeft, m_strDaysLeft;
   CString m_strMonthLimit, m_strDayLimit, m_strBillingDay, m_strDayPercent, m_strMonthPercent;
+  CComboBox m_cmbMonitor;
   CCxTextButton m_btnOK;
   CCxTextButton m_btnRefresh;
   CCxTextButton m_btnCancel;

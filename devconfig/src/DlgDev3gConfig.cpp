@@ -94,6 +94,7 @@ void CDlgDev3gConfig::DoDataExchange(CDataExchange* pDX) {
   DDX_Control(pDX, IDCANCEL, m_btnCancel);
   DDX_Control(pDX, IDC_ADJUST, m_btnAdjust);
   DDX_Control(pDX, IDC_CLEAR, m_btnClear);
+  DDX_Control(pDX, IDC_MONITOR, m_cmbMonitor);
   DDX_Text(pDX, IDC_DAY_USED, m_strDayUsed);
   DDX_Text(pDX, IDC_MONTH_USED, m_strMonthUsed);
   DDX_Text(pDX, IDC_MONTH_LEFT, m_strMonthLeft);
@@ -130,10 +131,9 @@ BOOL CDlgDev3gConfig::OnInitDialog() {
     if (CVehicleBase* owner = CVMgrVehicle::GetInstance()->FindOwner(&devId)) title += owner->GetName();
   }
   SetWindowText(title);
-  auto* monitor = static_cast<CComboBox*>(GetDlgItem(IDC_MONITOR));
-  monitor->AddString(TrafficText(61023));
-  monitor->AddString(TrafficText(61022));
-  monitor->SetCurSel(1);
+  m_cmbMonitor.AddString(TrafficText(61023));
+  m_cmbMonitor.AddString(TrafficText(61022));
+  m_cmbMonitor.SetCurSel(1);
   const struct {
     int id;
     int chars;
@@ -189,7 +189,7 @@ void CDlgDev3gConfig::EnableSettings(BOOL enable) {
 }
 
 void CDlgDev3gConfig::ApplyMonitorState() {
-  const BOOL on = static_cast<CComboBox*>(GetDlgItem(IDC_MONITOR))->GetCurSel() == 1;
+  const BOOL on = m_cmbMonitor.GetCurSel() == 1;
   for (int id : kMonitorControls) GetDlgItem(id)->EnableWindow(on);
 }
 
@@ -219,7 +219,7 @@ LRESULT CDlgDev3gConfig::OnReadReply(WPARAM wParam, LPARAM) {
     m_strBillingDay = FormatInt(m_param.nBillingDay);
     CheckDlgButton(IDC_DAY_REMIND, m_param.uiDayRemind != 0 ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(IDC_MONTH_REMIND, m_param.uiMonthRemind != 0 ? BST_CHECKED : BST_UNCHECKED);
-    static_cast<CComboBox*>(GetDlgItem(IDC_MONITOR))->SetCurSel(m_param.uiMonitorOn != 0 ? 1 : 0);
+    m_cmbMonitor.SetCurSel(m_param.uiMonitorOn != 0 ? 1 : 0);
     EnableSettings(TRUE);
     SetStatus(68022);
     UpdateData(FALSE);
@@ -231,7 +231,7 @@ LRESULT CDlgDev3gConfig::OnReadReply(WPARAM wParam, LPARAM) {
 }
 
 bool CDlgDev3gConfig::ValidateSettings() {
-  if (static_cast<CComboBox*>(GetDlgItem(IDC_MONITOR))->GetCurSel() != 1) return true;
+  if (m_cmbMonitor.GetCurSel() != 1) return true;
   const struct {
     int id;
     int low;
@@ -263,7 +263,7 @@ void CDlgDev3gConfig::OnOK() {
   m_param.nBillingDay = billingDay;
   m_param.nDayRemindPercent = static_cast<int32_t>(std::wcstol(m_strDayPercent, nullptr, 10));
   m_param.nMonthRemindPercent = static_cast<int32_t>(std::wcstol(m_strMonthPercent, nullptr, 10));
-  m_param.uiMonitorOn = static_cast<uint32_t>(static_cast<CComboBox*>(GetDlgItem(IDC_MONITOR))->GetCurSel());
+  m_param.uiMonitorOn = static_cast<uint32_t>(m_cmbMonitor.GetCurSel());
   m_param.uiDayRemind = IsDlgButtonChecked(IDC_DAY_REMIND) ? 1 : 0;
   m_param.uiMonthRemind = IsDlgButtonChecked(IDC_MONTH_REMIND) ? 1 : 0;
   EnableSettings(FALSE);

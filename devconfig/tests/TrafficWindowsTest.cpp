@@ -99,7 +99,7 @@ TEST_F(TrafficWindowsTest, TheTrafficWindowReadsSendsAndClears) {
   EXPECT_EQ(left, Text(dialog, CDlgDev3gConfig::IDC_MONTH_LEFT));
   EXPECT_TRUE(dialog.GetDlgItem(CDlgDev3gConfig::IDC_MONTH_LIMIT)->IsWindowEnabled());
 
-  static_cast<CComboBox*>(dialog.GetDlgItem(CDlgDev3gConfig::IDC_MONITOR))->SetCurSel(0);
+  dialog.SendDlgItemMessage(CDlgDev3gConfig::IDC_MONITOR, CB_SETCURSEL, 0);
   dialog.SetDlgItemText(CDlgDev3gConfig::IDC_MONTH_LIMIT, L"500");
   dialog.SetDlgItemText(CDlgDev3gConfig::IDC_BILLING_DAY, L"40");
   dialog.SetDlgItemText(CDlgDev3gConfig::IDC_DAY_PERCENT, L"");
