@@ -8,6 +8,8 @@
 #include "CxTextButton.h"
 #include "DlgDevDropBase.h"
 
+class CDlgPaneDev;
+
 class CDlgDevSendMessage : public CDlgDevDropBase {
  public:
   enum { IDD = 217 };
@@ -18,9 +20,12 @@ class CDlgDevSendMessage : public CDlgDevDropBase {
   enum { COL_NAME = 0, COL_USER = 1, COL_PASSWORD = 2 };
   enum { SMS_KIND_REBOOT = 11, SMS_KIND_SETTING = 9 };
   explicit CDlgDevSendMessage(CWnd* pParent = nullptr);
+  ~CDlgDevSendMessage() override;
 
   void SelectCommand(int index);
   void SetDevUser(const CString& user, const CString& password);
+  // The tree pane whose remembered device login the window reads and clears.
+  void SetTreePane(CDlgPaneDev* pane) { m_pTreePane = pane; }
   // The vehicle with this id, among every vehicle; the kind is not used.
   void AddDevices(int kind, int id) override;
   void AddVehicle(int id);
@@ -51,6 +56,9 @@ class CDlgDevSendMessage : public CDlgDevDropBase {
   void ShowCommandFields();
   void ResetFields();
   void Tip(int textId);
+  CDlgPaneDev* TreePane() const;
+  // Asks the login of a dropped vehicle unless the tree pane's serves all.
+  void AskDroppedLogin(int vehicleId);
 
   CString m_strCloseDelay = L"0";
   CString m_strRestartDelay = L"0";
@@ -62,6 +70,7 @@ class CDlgDevSendMessage : public CDlgDevDropBase {
   int m_nCommand = 0;
   CString m_strDevUser;
   CString m_strDevPassword;
+  CDlgPaneDev* m_pTreePane = nullptr;
   CListCtrl m_lstVehicle;
   CImageList m_imgList;
   CComboBox m_cmbCommand;

@@ -14,6 +14,7 @@ class CDlgSendSMS : public CDlgDevDropBase {
   explicit CDlgSendSMS(CWnd* pParent = nullptr);
 
   void AddVehicle(int id);
+  bool IsListed(int id);
   void AddDevices(int kind, int id) override;
   CXListCtrl& GetList() { return m_lstVehicle; }
 

@@ -10,6 +10,8 @@
 #include "DevCtrlMgr.h"
 #include "DevListCtrl.h"
 #include "DialogUtils.h"
+#include "DlgDevUserInfo.h"
+#include "DlgPaneDev.h"
 #include "Language.h"
 #include "LoginInfo.h"
 #include "MgrDevIcon.h"
@@ -20,6 +22,7 @@
 #include "VMgrDevice.h"
 #include "VMgrVehicle.h"
 #include "VehicleBase.h"
+#include "WipeText.h"
 #include "wirox.h"
 
 namespace {
@@ -44,6 +47,8 @@ CDlgDevSendMessage::CDlgDevSendMessage(CWnd* pParent) : CDlgDevDropBase(IDD, pPa
   RegisterProgramResources();
   m_strCentreAddress = CLoginInfo::GetInstance()->GetServerAddr();
 }
+
+CDlgDevSendMessage::~CDlgDevSendMessage() { WipeText(m_strDevPassword); }
 
 void CDlgDevSendMessage::DoDataExchange(CDataExchange* pDX) {
   CDlgDevDropBase::DoDataExchange(pDX);
@@ -123,7 +128,23 @@ void CDlgDevSendMessage::ShowCommandFields() {
 
 void CDlgDevSendMessage::SetDevUser(const CString& user, const CString& password) {
   m_strDevUser = user;
+  WipeText(m_strDevPassword);
   m_strDevPassword = password;
+}
+
+CDlgPaneDev* CDlgDevSendMessage::TreePane() const {
+  return m_pTreePane != nullptr ? m_pTreePane : CDlgPaneDev::GetInstance();
+}
+
+// The vehicle is added with the current login also when the prompt is cancelled.
+void CDlgDevSendMessage::AskDroppedLogin(int vehicleId) {
+  CDlgPaneDev* pane = TreePane();
+  if (pane != nullptr && pane->IsDevLoginForAll()) return;
+  CString user, password;
+  BOOL forAll = FALSE;
+  if (AskDevUser(this, vehicleId, true, user, password, forAll) == IDOK) SetDevUser(user, password);
+  WipeText(password);
+  if (forAll && pane != nullptr) pane->SetDevLoginForAll(forAll);
 }
 
 void CDlgDevSendMessage::AddDevices(int, int id) {
@@ -154,9 +175,6 @@ void CDlgDevSendMessage::AddVehicle(int id) {
   m_lstVehicle.SetItemData(row, static_cast<DWORD_PTR>(vehicle->GetMainDevId()));
 }
 
-// The device login of a dropped vehicle is asked by the device login window,
-// which the client does not have yet: vehicles are added with the current
-// login.
 void CDlgDevSendMessage::AddDroppedDevices(int kind, int id) {
   CWaitCursor wait;
   CVMgrVehicle::VehicleMap vehicles;
@@ -164,7 +182,10 @@ void CDlgDevSendMessage::AddDroppedDevices(int kind, int id) {
   for (const auto& entry : vehicles) {
     const int vehicleId = entry.second->GetId();
     if (kind == CmdWindow::KIND_DEVICE && vehicleId != id) continue;
-    if (!IsInList(vehicleId)) AddVehicle(vehicleId);
+    if (!IsInList(vehicleId)) {
+      AskDroppedLogin(vehicleId);
+      AddVehicle(vehicleId);
+    }
     if (kind == CmdWindow::KIND_DEVICE) return;
   }
 }
@@ -224,6 +245,7 @@ void CDlgDevSendMessage::OnOK() {
                       message.c_str());
   }
   ResetFields();
+  if (m_pTreePane != nullptr) m_pTreePane->ClearDevLogin();
   ShowWindow(SW_HIDE);
 }
 

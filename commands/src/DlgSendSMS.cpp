@@ -4,12 +4,15 @@
 
 #include "CmdWindowHelpers.h"
 #include "DevBase.h"
+#include "DlgDevUserInfo.h"
+#include "DlgPaneDev.h"
 #include "Language.h"
 #include "ProgramResources.h"
 #include "ServerText.h"
 #include "VMgrDevice.h"
 #include "VMgrVehicle.h"
 #include "VehicleBase.h"
+#include "WipeText.h"
 #include "wirox.h"
 
 namespace {
@@ -74,24 +77,37 @@ void CDlgSendSMS::OnOK() {
 
 void CDlgSendSMS::AddVehicle(int id) {
   CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevId(id);
-  if (vehicle == nullptr) return;
-  for (int row = 0; row < m_lstVehicle.GetItemCount(); ++row) {
-    if (static_cast<int>(m_lstVehicle.GetItemData(row)) == id) return;
-  }
+  if (vehicle == nullptr || IsListed(id)) return;
   const int row = m_lstVehicle.InsertItem(m_lstVehicle.GetItemCount(), vehicle->GetName());
   m_lstVehicle.SetItemText(row, COL_SIM, vehicle->GetMainDevSimText());
   m_lstVehicle.SetItemData(row, static_cast<DWORD_PTR>(vehicle->GetId()));
 }
 
-// The device login of a dropped vehicle is asked by the device login window,
-// which is not part of the client yet: vehicles are added without it.
+bool CDlgSendSMS::IsListed(int id) {
+  for (int row = 0; row < m_lstVehicle.GetItemCount(); ++row) {
+    if (static_cast<int>(m_lstVehicle.GetItemData(row)) == id) return true;
+  }
+  return false;
+}
+
+// Each new vehicle's device login is asked unless the tree pane's login
+// serves every vehicle; "use for the other vehicles" sets that.
 void CDlgSendSMS::AddDevices(int kind, int id) {
   CWaitCursor wait;
   CVMgrVehicle::VehicleMap vehicles;
   CmdWindow::CollectVehicles(kind == CmdWindow::KIND_DEVICE ? CmdWindow::KIND_ALL : kind, id, vehicles);
   for (const auto& entry : vehicles) {
     if (kind == CmdWindow::KIND_DEVICE && entry.second->GetId() != id) continue;
-    AddVehicle(entry.second->GetMainDevId());
+    const int devId = entry.second->GetMainDevId();
+    CDlgPaneDev* pane = CDlgPaneDev::GetInstance();
+    if (!IsListed(devId) && (pane == nullptr || !pane->IsDevLoginForAll())) {
+      CString user, password;
+      BOOL forAll = FALSE;
+      AskDevUser(this, entry.second->GetId(), true, user, password, forAll);
+      WipeText(password);
+      if (forAll && pane != nullptr) pane->SetDevLoginForAll(forAll);
+    }
+    AddVehicle(devId);
     if (kind == CmdWindow::KIND_DEVICE) return;
   }
 }

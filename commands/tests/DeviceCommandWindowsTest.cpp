@@ -10,10 +10,12 @@
 
 #include "CmdWindowHelpers.h"
 #include "DlgDevSendMessage.h"
+#include "DevUserAnswer.h"
 #include "DlgDevUpgrade.h"
 #include "DlgTaskEventInfo.h"
 #include "Language.h"
 #include "LoginInfo.h"
+#include "VehicleBase.h"
 #include "qt/FleetFixture.h"
 #include "qt/MessageRecorder.h"
 #include "qt/Pump.h"
@@ -86,6 +88,42 @@ TEST_F(DeviceCommandWindowsTest, TheSmsCommandWindowBuildsTheChosenCommandFromIt
     const bool addressShown = (dialog.GetDlgItem(CDlgDevSendMessage::IDC_CENTRE_ADDRESS)->GetStyle() & WS_VISIBLE) != 0;
     EXPECT_EQ(c.command == CDlgDevSendMessage::CMD_REBOOT, rebootShown);
     EXPECT_EQ(c.command == CDlgDevSendMessage::CMD_SET_IP, addressShown);
+  }
+  dialog.DestroyWindow();
+}
+
+// The prompts are answered from a thread timer, which runs on real time.
+class SmsCommandDropTest : public qt::MainWindowFixture {
+ protected:
+  SmsCommandDropTest() : qt::MainWindowFixture(REAL_CLOCK) {}
+  void SetUp() override {
+    qt::MainWindowFixture::SetUp();
+    const char* programDir = std::getenv("QORVI_PROGRAM_DIR");
+    ASSERT_NE(programDir, nullptr);
+    CLanguage::GetInstance()->SetLangFile(CString(programDir) + L"/Language/english");
+  }
+};
+
+// A cancelled prompt still adds the vehicle, with the login entered before.
+TEST_F(SmsCommandDropTest, DroppedVehiclesAskTheDeviceLoginAndCarryItInTheirRows) {
+  CVehicleBase* first = qt::AddFleetVehicle("SMS-1", {.sim = "13900002001"});
+  CVehicleBase* second = qt::AddFleetVehicle("SMS-2", {.sim = "13900002002"});
+  CDlgDevSendMessage dialog(&main_);
+  ASSERT_TRUE(dialog.Create(CDlgDevSendMessage::IDD, &main_));
+  DevUserAnswer answers;
+  answers.Queue({L"abc", L"123456"});
+  answers.Queue({L"zzz", L"999", false, false, IDCANCEL});
+  dialog.AddDroppedDevices(CmdWindow::KIND_DEVICE, first->GetId());
+  EXPECT_EQ(CString(L"admin"), answers.ShownUser());
+  EXPECT_TRUE(answers.ShownApplyAll());
+  dialog.AddDroppedDevices(CmdWindow::KIND_DEVICE, second->GetId());
+  dialog.AddDroppedDevices(CmdWindow::KIND_DEVICE, first->GetId());
+  EXPECT_EQ(2, answers.Prompts()) << "a listed vehicle is not asked again";
+  CListCtrl& list = dialog.GetList();
+  ASSERT_EQ(2, list.GetItemCount());
+  for (int row = 0; row < 2; ++row) {
+    EXPECT_EQ(CString(L"abc"), list.GetItemText(row, CDlgDevSendMessage::COL_USER));
+    EXPECT_EQ(CString(L"123456"), list.GetItemText(row, CDlgDevSendMessage::COL_PASSWORD));
   }
   dialog.DestroyWindow();
 }

@@ -9,7 +9,7 @@ class CDevConfigBase : public CDialog {
   using CDialog::CDialog;
 
   // The selection moved to this vehicle id, or -1 for no vehicle.
-  virtual void OnVehicleSelected(int vehicleId) = 0;
-  // FALSE keeps the selection on `vehicleId`.
-  virtual BOOL CanLeaveVehicle(int vehicleId) = 0;
+  virtual void SelectDevice(int vehicleId) = 0;
+  // Stores the page's edits for `vehicleId`; FALSE keeps the selection there.
+  virtual BOOL SaveDevice(int vehicleId) = 0;
 };

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <ctime>
 #include <memory>
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -44,6 +45,7 @@ enum : UINT {
   WM_DEV_URGENT_ALARM = 5380,  // lParam: a heap copy of an urgent alarm record, freed by the pane
   WM_DEV_SEARCH_SELECT = 5683,
   WM_DEV_SEARCH_SELECT_FOCUS = 5684,
+  WM_DEV_CLEAR_ALARM = 5685,  // the clear-alarm control command for the selected vehicle
   WM_DEV_WAITING_FLAG = 12292,
 };
 
@@ -120,6 +122,23 @@ class CDlgPaneDev : public CDlgSkinPane {
   void SelectVehicleById(int vehicleId, bool focus);
   // Lists the reply of the recent-alarm query in the vehicle-alarm pane.
   void OnRecentAlarmReply();
+  // Control command types of the device (low 16 bits of the code).
+  enum {
+    CTRL_OIL_CUT = 1, CTRL_OIL_RESTORE = 2, CTRL_POWER_OFF = 3, CTRL_POWER_ON = 4, CTRL_RESTART = 5,
+    CTRL_FACTORY_RESET = 6, CTRL_RECORD_START = 9, CTRL_RECORD_STOP = 10, CTRL_DEVICE_LOG = 13,
+    CTRL_FORMAT_DISK = 14, CTRL_CLEAR_MILEAGE = 15, CTRL_CLEAR_ALARM = 18
+  };
+  // Asks the login password and sends the command to the selected vehicle's
+  // device at the menu's device index (DlgPaneDevControl.cpp).
+  void SendControlCommand(int type, int param);
+  // The device login the SMS commands remember, and whether it serves the
+  // other vehicles without asking.
+  void SetDevLogin(const CString& user, const CString& password);
+  void SetDevLoginForAll(BOOL forAll) { m_bDevLoginForAll = forAll; }
+  void ClearDevLogin();
+  CString GetDevLoginUser() const { return m_strDevLoginUser; }
+  CString GetDevLoginPassword() const { return m_strDevLoginPassword; }
+  BOOL IsDevLoginForAll() const { return m_bDevLoginForAll; }
   // The urgent-alarm query's period: the five days before `now`, local time.
   static void GetUrgentAlarmWindow(time_t now, SYSTEMTIME* begin, SYSTEMTIME* end);
 
@@ -177,6 +196,41 @@ class CDlgPaneDev : public CDlgSkinPane {
   void UpgradeByEquipmentPromote(bool vehicleSelected, int groupId);
   void UpgradeByDevUpgrade(bool vehicleSelected, int groupId);
   afx_msg void OnSendFile();
+  // Control commands and the outside configuration tool (DlgPaneDevControl.cpp).
+  afx_msg void OnOilCut();
+  afx_msg void OnOilRestore();
+  afx_msg void OnPowerOff();
+  afx_msg void OnPowerOn();
+  afx_msg void OnDevRestart();
+  afx_msg void OnFactoryReset();
+  afx_msg void OnDevRecordingStart();
+  afx_msg void OnDevRecordingStop();
+  afx_msg void OnDevLogOpen();
+  afx_msg void OnDevLogClose();
+  afx_msg void OnFormatDisk1();
+  afx_msg void OnFormatDisk2();
+  afx_msg void OnMileageClear();
+  afx_msg void OnAlarmClear();
+  afx_msg void OnGpsInterval();
+  afx_msg void OnTrafficStatistic();
+  afx_msg void OnTrafficConfig();
+  // The vehicles the selection covers, by IDNO.
+  void CollectSelectedVehicles(std::map<std::string, CVehicleBase*>& out, int payMask);
+  afx_msg void OnDeviaTime();
+  afx_msg void OnDevConfTool();
+  afx_msg void OnDevConfToolProperties();
+  void StartDevConfTool(const wchar_t* mode);
+  // The SMS command items (DlgPaneDevSms.cpp).
+  afx_msg void OnSmsRestart();
+  afx_msg void OnSmsSetIp();
+  afx_msg void OnSmsSet3g();
+  afx_msg void OnSmsSetNumber();
+  afx_msg void OnSmsGetState();
+  void OpenSmsCommand(int index);
+  void OpenSmsModNum(int index);
+  // The remembered login, or the vehicle's as the prompt gives it; false
+  // when the prompt was cancelled.
+  bool TakeDevLogin(int vehicleId);
   // The group of the selected group node, or -1.
   int GetSelectedGroupId();
   // The device of the selected vehicle at the menu's device index.
@@ -257,5 +311,8 @@ class CDlgPaneDev : public CDlgSkinPane {
   // The device pop-ups of the menu being shown; the menu owns them.
   HMENU m_hDevMenu[2] = {nullptr, nullptr};
   int m_nMenuDevice = 0;
+  CString m_strDevLoginUser;
+  CString m_strDevLoginPassword;
+  BOOL m_bDevLoginForAll = FALSE;
   int m_nRecordDisk = 0;
 };

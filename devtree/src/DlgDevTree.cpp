@@ -64,7 +64,7 @@ void CDlgDevTree::OnDestroy() {
 }
 
 void CDlgDevTree::OnSelChanging(NMHDR*, LRESULT* pResult) {
-  *pResult = m_nSelectedId != -1 && m_pSink != nullptr && !m_pSink->CanLeaveVehicle(m_nSelectedId);
+  *pResult = m_nSelectedId != -1 && m_pSink != nullptr && !m_pSink->SaveDevice(m_nSelectedId);
 }
 
 void CDlgDevTree::OnSelChanged(NMHDR* pNMHDR, LRESULT* pResult) {
@@ -75,7 +75,7 @@ void CDlgDevTree::OnSelChanged(NMHDR* pNMHDR, LRESULT* pResult) {
   if (item != nullptr) m_Tree.GetItemImage(item, image, selected);
   auto* vehicle = item != nullptr ? reinterpret_cast<CVehicleBase*>(m_Tree.GetItemData(item)) : nullptr;
   m_nSelectedId = CDevCtrlMgr::IsVehicleImage(image) && vehicle != nullptr ? vehicle->GetId() : -1;
-  if (m_pSink != nullptr) m_pSink->OnVehicleSelected(m_nSelectedId);
+  if (m_pSink != nullptr) m_pSink->SelectDevice(m_nSelectedId);
 }
 
 void CDlgDevTree::GetCheckedVehicles(HTREEITEM item, std::list<int>* out) {

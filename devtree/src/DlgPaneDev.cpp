@@ -16,6 +16,7 @@
 #include "DlgDevStatus.h"
 #include "DlgPaneEvent.h"
 #include "DlgPaneMap.h"
+#include "WipeText.h"
 #include "DlgPaneVehicleAlarm.h"
 #include "DlgWaiting.h"
 #include "JT809Request.h"
@@ -146,6 +147,31 @@ ON_COMMAND(ID_DEV_JT809_RESEND_DYNAMIC, OnJT809Request4)
 ON_COMMAND(ID_DEV_DATA_TRANS, OnDataTrans)
 ON_COMMAND(ID_DEV_UPGRADE, OnDevUpgrade)
 ON_COMMAND(ID_DEV_SEND_FILE, OnSendFile)
+ON_COMMAND(ID_DEV_OIL_CUT, OnOilCut)
+ON_COMMAND(ID_DEV_OIL_RESTORE, OnOilRestore)
+ON_COMMAND(ID_DEV_POWER_OFF, OnPowerOff)
+ON_COMMAND(ID_DEV_POWER_ON, OnPowerOn)
+ON_COMMAND(ID_DEV_RESTART, OnDevRestart)
+ON_COMMAND(ID_DEV_FACTORY_RESET, OnFactoryReset)
+ON_COMMAND(ID_DEV_RECORDING_START, OnDevRecordingStart)
+ON_COMMAND(ID_DEV_RECORDING_STOP, OnDevRecordingStop)
+ON_COMMAND(ID_DEV_LOG_OPEN, OnDevLogOpen)
+ON_COMMAND(ID_DEV_LOG_CLOSE, OnDevLogClose)
+ON_COMMAND(ID_DEV_FORMAT_DISK1, OnFormatDisk1)
+ON_COMMAND(ID_DEV_FORMAT_DISK2, OnFormatDisk2)
+ON_COMMAND(ID_DEV_MILEAGE_CLEAR, OnMileageClear)
+ON_COMMAND(ID_DEV_ALARM_CLEAR, OnAlarmClear)
+ON_COMMAND(ID_DEV_GPS_INTERVAL, OnGpsInterval)
+ON_COMMAND(ID_DEV_TRAFFIC_STATISTIC, OnTrafficStatistic)
+ON_COMMAND(ID_DEV_TRAFFIC_CONFIG, OnTrafficConfig)
+ON_COMMAND(ID_DEV_DEVIA_TIME, OnDeviaTime)
+ON_COMMAND(ID_DEV_CONF_TOOL, OnDevConfTool)
+ON_COMMAND(ID_DEV_CONF_TOOL_PROPERTIES, OnDevConfToolProperties)
+ON_COMMAND(ID_DEV_SMS_RESTART, OnSmsRestart)
+ON_COMMAND(ID_DEV_SMS_SET_NUMBER, OnSmsSetNumber)
+ON_COMMAND(ID_DEV_SMS_SET_IP, OnSmsSetIp)
+ON_COMMAND(ID_DEV_SMS_SET_3G, OnSmsSet3g)
+ON_COMMAND(ID_DEV_SMS_GET_STATE, OnSmsGetState)
 END_MESSAGE_MAP()
 
 CDlgPaneDev::CDlgPaneDev(CWnd* pParent) : CDlgSkinPane(IDD, pParent) { g_pPane.store(this); }
@@ -154,6 +180,7 @@ CDlgPaneDev::~CDlgPaneDev() {
   CDlgPaneDev* self = this;
   g_pPane.compare_exchange_strong(self, nullptr);
   if (m_hEvent != nullptr) CloseHandle(m_hEvent);
+  WipeText(m_strDevLoginPassword);
 }
 
 CDlgPaneDev* CDlgPaneDev::GetInstance() { return g_pPane.load(); }
@@ -1019,6 +1046,9 @@ LRESULT CDlgPaneDev::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return OnDragData(reinterpret_cast<HTREEITEM>(wParam), reinterpret_cast<DevDragData*>(lParam));
     case WM_DEV_DEVICE_CHANGE:
       AddDeviceChangeEvent();
+      return 0;
+    case WM_DEV_CLEAR_ALARM:
+      SendControlCommand(CTRL_CLEAR_ALARM, 0);
       return 0;
     case WM_DEV_SEARCH_SELECT:
     case WM_DEV_SEARCH_SELECT_FOCUS:

@@ -50,6 +50,7 @@ class DevTreeFixture : public qt::MainWindowFixture {
 template <class Pane>
 class DevPaneFixture : public DevTreeFixture {
  protected:
+  explicit DevPaneFixture(Clock clock = MANUAL_CLOCK) : DevTreeFixture(clock) {}
   void SetUp() override {
     DevTreeFixture::SetUp();
     pane_ = std::make_unique<Pane>(&host_);

@@ -185,8 +185,8 @@ TEST_F(DevicePickersTest, PickerLeavesTheTreeManagerWhenDestroyed) {
 class TestSink : public CDevConfigBase {
  public:
   TestSink() : CDevConfigBase(static_cast<UINT>(0)) {}
-  void OnVehicleSelected(int vehicleId) override { selected.push_back(vehicleId); }
-  BOOL CanLeaveVehicle(int vehicleId) override {
+  void SelectDevice(int vehicleId) override { selected.push_back(vehicleId); }
+  BOOL SaveDevice(int vehicleId) override {
     asked.push_back(vehicleId);
     return allowLeave;
   }

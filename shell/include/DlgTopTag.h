@@ -23,6 +23,7 @@ constexpr UINT WM_TOPTAG_RELOAD_LOGO = 5127;
 constexpr UINT WM_TOPTAG_CLEAR_LOGO = 5128;
 constexpr UINT WM_TOPTAG_CHANGE_PASSWORD = 5129;
 constexpr UINT WM_TOPTAG_ABOUT = 5136;
+constexpr UINT WM_TOPTAG_FUEL_SENSOR = 5137;
 
 // The button texts of one client page plug-in: picture names in the theme
 // folder and the caption.
@@ -140,6 +141,8 @@ class CDlgTopTag : public CDlgSkinPane {
   afx_msg void OnRecordSettings();
   afx_msg void OnDevFence();
   afx_msg void OnHotkeySettings();
+  afx_msg void OnFuelSensor();
+  afx_msg LRESULT OnFuelSensorMsg(WPARAM wParam, LPARAM lParam);
   afx_msg void OnLogoSettings();
   afx_msg void OnAbout();
   afx_msg LRESULT OnAboutMsg(WPARAM wParam, LPARAM lParam);

@@ -6,6 +6,7 @@
 #include "CodeText.h"
 #include "ConfigSelvoINI.h"
 #include "DialogUtils.h"
+#include "DlgDevConfig.h"
 #include "DlgHotkeySet.h"
 #include "DlgModifyUsrPsw.h"
 #include "DlgPaneEvent.h"
@@ -204,6 +205,16 @@ void CDlgTopTag::OnDevFence() {
 void CDlgTopTag::OnHotkeySettings() {
   CDlgHotkeySet dialog(this);
   dialog.DoModal();
+}
+
+void CDlgTopTag::OnFuelSensor() {
+  CDlgDevConfig dialog(this);
+  dialog.DoModal();
+}
+
+LRESULT CDlgTopTag::OnFuelSensorMsg(WPARAM, LPARAM) {
+  OnFuelSensor();
+  return 0;
 }
 
 void CDlgTopTag::OnLogoSettings() {

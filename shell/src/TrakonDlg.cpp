@@ -14,6 +14,7 @@
 
 #include "ConfigSelvoINI.h"
 #include "DevBase.h"
+#include "DevUserInfo.h"
 #include "DlgAlarmPic.h"
 #include "DlgAreaUpload.h"
 #include "DlgBottom.h"
@@ -306,6 +307,7 @@ BOOL CTrakonDlg::OnInitDialog() {
   AddSessionEvent(TRUE);
   WIROX_RegLoginMsgEx(GetSafeHwnd(), reinterpret_cast<FUNLoginMsgExCB>(&CTrakonDlg::LoginMsgCallback));
   WIROX_MCRegMsgCB(GetSafeHwnd(), &CTrakonDlg::MCMsgCallback);
+  CDevUserInfo::GetInstance()->Load();
   StartRecordTimer();
   for (const TimerSetting& timer : kTimers) SetTimer(timer.id, timer.elapse, nullptr);
   LoadAlarmPlugins();

@@ -1,0 +1,99 @@
+#include "DlgDeviaTimeSetup.h"
+
+#include <cstring>
+#include <cwchar>
+
+#include "Language.h"
+#include "McReply.h"
+#include "MsgTip.h"
+#include "ProgramResources.h"
+#include "ServerText.h"
+#include "wirox.h"
+
+namespace {
+
+CString DeviaTimeText(int id) {
+  CString text;
+  return CLanguage::GetInstance()->GetText(text, id);
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CDlgDeviaTimeSetup, CDlgPopupBase)
+ON_BN_CLICKED(CDlgDeviaTimeSetup::IDC_SEND, OnSend)
+ON_BN_CLICKED(CDlgDeviaTimeSetup::IDC_CANCEL, OnCancelButton)
+ON_MESSAGE(CDlgDeviaTimeSetup::WM_DEVIA_TIME_REPLY, OnReply)
+END_MESSAGE_MAP()
+
+CDlgDeviaTimeSetup::CDlgDeviaTimeSetup(CWnd* pParent) : CDlgPopupBase(IDD, pParent) { RegisterProgramResources(); }
+
+CDlgDeviaTimeSetup::~CDlgDeviaTimeSetup() { ReleaseRequest(); }
+
+void CDlgDeviaTimeSetup::SetDevIdno(const char* idno) {
+  std::memset(m_szDevIdno, 0, sizeof(m_szDevIdno));
+  if (idno != nullptr) std::strncpy(m_szDevIdno, idno, sizeof(m_szDevIdno) - 1);
+}
+
+void CDlgDeviaTimeSetup::DoDataExchange(CDataExchange* pDX) {
+  CDlgPopupBase::DoDataExchange(pDX);
+  DDX_Control(pDX, IDC_SEND, m_btnSend);
+  DDX_Control(pDX, IDC_CANCEL, m_btnCancel);
+  DDX_Text(pDX, IDC_TIME, m_strTime);
+}
+
+BOOL CDlgDeviaTimeSetup::OnInitDialog() {
+  CDlgPopupBase::OnInitDialog();
+  m_hNotify = GetSafeHwnd();
+  SetWindowText(DeviaTimeText(82404));
+  SetDlgItemText(1555, DeviaTimeText(82405));
+  m_btnSend.SetWindowText(DeviaTimeText(10001));
+  m_btnCancel.SetWindowText(DeviaTimeText(10003));
+  m_btnSend.SetImages(nullptr, nullptr, nullptr, nullptr);
+  m_btnCancel.SetImages(nullptr, nullptr, nullptr, nullptr);
+  SendDlgItemMessage(IDC_TIME, EM_SETLIMITTEXT, 2);
+  return TRUE;
+}
+
+std::string CDlgDeviaTimeSetup::BuildData(const CString& text) {
+  const long minutes = std::wcstol(text, nullptr, 10);
+  if (minutes < kMinMinutes || minutes > kMaxMinutes) return std::string();
+  return ServerText::Encode(text, CP_ACP, 2);
+}
+
+// The window stays open until the device answers or the operator cancels.
+void CDlgDeviaTimeSetup::OnSend() {
+  UpdateData(TRUE);
+  const std::string data = BuildData(m_strTime);
+  if (data.empty()) {
+    ShowMsgTip(DeviaTimeText(10528), L"", 0);
+    return;
+  }
+  ReleaseRequest();
+  WIROX_MCTransparentPortData(m_szDevIdno, kPortKind, data.data(), static_cast<int>(data.size()), this,
+                              &CDlgDeviaTimeSetup::OnReplyCB, &m_hRequest);
+}
+
+void CDlgDeviaTimeSetup::OnCancelButton() { EndDialog(IDCANCEL); }
+
+void CDlgDeviaTimeSetup::ReleaseRequest() {
+  if (m_hRequest == nullptr) return;
+  WIROX_MCReleaseHandle(m_hRequest);
+  m_hRequest = nullptr;
+}
+
+void CDlgDeviaTimeSetup::OnReplyCB(void* message, void* user) {
+  const auto* window = static_cast<const CDlgDeviaTimeSetup*>(user);
+  PostMcReply(window != nullptr ? window->m_hNotify : nullptr, WM_DEVIA_TIME_REPLY, 0,
+              reinterpret_cast<LPARAM>(message), message);
+}
+
+LRESULT CDlgDeviaTimeSetup::OnReply(WPARAM, LPARAM lParam) {
+  void* message = reinterpret_cast<void*>(lParam);
+  if (message == nullptr) return 0;
+  const int result = WIROX_MCMsgGetResult(message);
+  WIROX_MCReleaseMsg(message);
+  ReleaseRequest();
+  ShowMsgTip(DeviaTimeText(result != 0 ? 39741 : 39742), L"", 0);
+  EndDialog(IDOK);
+  return 0;
+}
