@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "LocalRecSearch.h"
-#include "MediaServer.h"
+#include "MediaSimFixture.h"
 #include "NetSearch.h"
 #include "RecFileItem.h"
 #include "SvrVersion.h"
@@ -13,42 +13,12 @@
 #include "qt/FleetFixture.h"
 #include "qt/MessageRecorder.h"
 #include "qt/Pump.h"
-#include "strell_testhook.h"
 #include "tapeli.h"
 
 namespace {
 
-qorvisim::Fleet OneDeviceFleet() {
-  qorvisim::Fleet fleet;
-  qorvisim::SimVehicle vehicle;
-  vehicle.id = 1;
-  vehicle.plate = "R42";
-  qorvisim::SimDevice device;
-  device.id = 1;
-  device.idno = "42001";
-  device.channels = 4;
-  device.sim = "13800004201";
-  vehicle.devices.push_back(device);
-  fleet.vehicles.push_back(vehicle);
-  return fleet;
-}
-
-// A sim media server with one four-channel device, and a window that
-// collects what the searches post.
-class RecordSearchTest : public ::testing::Test {
+class RecordSearchTest : public MediaSimFixture {
  protected:
-  void SetUp() override {
-    qorvisim::MediaSettings settings;
-    settings.mainWidth = 96;
-    settings.mainHeight = 64;
-    settings.clipFrames = 10;
-    settings.gop = 5;
-    server_ = std::make_unique<qorvisim::MediaServer>(OneDeviceFleet(), settings);
-    std::string error;
-    ASSERT_TRUE(server_->Start(&error)) << error;
-    StrellHookSetServer("127.0.0.1", server_->Port());
-  }
-
   // Runs the search to its end; the files it posted, freed.
   std::vector<RecFileInfo> RunToEnd(CSearch* search, const std::function<int()>& start, int* endCode) {
     search->SetOwner(owner_.hwnd());
@@ -68,9 +38,6 @@ class RecordSearchTest : public ::testing::Test {
     owner_.Clear();
     return files;
   }
-
-  std::unique_ptr<qorvisim::MediaServer> server_;
-  qt::MessageRecorder owner_;
 };
 
 TEST(CreateRecSearchTest, MakesTheSearchOfTheLocation) {
@@ -95,9 +62,7 @@ TEST(CreateRecSearchTest, MakesTheSearchOfTheLocation) {
 }
 
 TEST_F(RecordSearchTest, DeviceSearchPostsEveryFileThenTheEnd) {
-  const std::time_t now = std::time(nullptr);
-  std::tm today{};
-  localtime_r(&now, &today);
+  const std::tm today = Today();
   struct Case {
     const char* what;
     int location, fileType;
