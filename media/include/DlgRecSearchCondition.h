@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "ATLComTime.h"
+#include "XGroupBox.h"
 
 class CSearch;
 struct RecFileInfo;
@@ -108,5 +109,6 @@ class CDlgRecSearchCondition : public CDialog {
   CDateTimeCtrl m_dtBegin;
   CDateTimeCtrl m_dtEnd;
   CComboBox m_cbAlarmType;
+  CXGroupBox m_grpFrames[6];
   CBrush m_brBack;
 };

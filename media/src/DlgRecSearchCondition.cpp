@@ -38,6 +38,8 @@ constexpr struct {
     {1127, 27009},
 };
 
+constexpr UINT kFrameIds[] = {1249, 1250, 1247, 1240, 1248, 1252};
+
 // The controls that a running search disables.
 constexpr UINT kInputIds[] = {1015, 1326, 1325, 1324, 1242, 1243, 1241, 1244, 1238,
                               1239, 1251, 1253, 1245, 1246, 1203, 1545, 1128, 1129};
@@ -93,11 +95,19 @@ CDlgRecSearchCondition::~CDlgRecSearchCondition() { delete m_pSearch; }
 
 BOOL CDlgRecSearchCondition::OnInitDialog() {
   CDialog::OnInitDialog();
-  m_brBack.CreateSolidBrush(CUIManager::Instance().GetColor(L"m_dwRGBRecSearch", RGB(222, 227, 233)));
+  m_brBack.CreateSolidBrush(CUIManager::Instance().GetRecSearchBkColor());
   m_dtDate.SubclassDlgItem(IDC_DATE, this);
   m_dtBegin.SubclassDlgItem(IDC_BEGIN, this);
   m_dtEnd.SubclassDlgItem(IDC_END, this);
   m_cbAlarmType.SubclassDlgItem(IDC_ALARM_TYPE, this);
+  CUIManager& ui = CUIManager::Instance();
+  for (size_t i = 0; i < std::size(kFrameIds); ++i) {
+    m_grpFrames[i].SubclassDlgItem(kFrameIds[i], this);
+    m_grpFrames[i].SetBackgroundColor(ui.GetRecSearchBkColor());
+    m_grpFrames[i].SetCaptionColor(ui.GetColor(L"m_dwRGBHeadCtrlTextColor", RGB(255, 255, 255)));
+    // Under the controls they frame.
+    ::SetWindowPos(m_grpFrames[i].GetSafeHwnd(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
   for (const auto& caption : kCaptions) SetDlgItemText(caption.id, RecLangText(caption.text));
   SetDlgItemText(IDC_OPTIONS_1078, L"部标选项");
   SetDlgItemText(IDC_FTP_TASKS, L"FTP任务配置");
@@ -130,13 +140,23 @@ void CDlgRecSearchCondition::SetDay(const COleDateTime& date, const COleDateTime
   m_dtEnd.SetTime(end);
 }
 
+// The column paints under its controls (the frames copy that background), so
+// each erase has the controls draw again on top.
 BOOL CDlgRecSearchCondition::OnEraseBkgnd(CDC* pDC) {
   CUIManager::Instance().DrawRecSearchBk(pDC, this);
+  for (CWnd* child = GetWindow(GW_CHILD); child != nullptr; child = child->GetWindow(GW_HWNDNEXT)) {
+    child->Invalidate(FALSE);
+  }
   return TRUE;
 }
 
 HBRUSH CDlgRecSearchCondition::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
-  if (nCtlColor == CTLCOLOR_STATIC && pWnd->GetDlgCtrlID() != IDC_VEHICLE) {
+  if (pWnd->GetDlgCtrlID() == IDC_VEHICLE) {
+    pDC->SetTextColor(RGB(0, 0, 0));
+    pDC->SetBkColor(RGB(255, 255, 255));
+    return static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH));
+  }
+  if (nCtlColor == CTLCOLOR_STATIC || nCtlColor == CTLCOLOR_BTN) {
     pDC->SetBkMode(TRANSPARENT);
     if (CConfigSelvoINI::GetInstance()->GetUIStyle() == 1) {
       pDC->SetTextColor(CUIManager::Instance().GetColor(L"m_dwRGBHeadCtrlTextColor", RGB(255, 255, 255)));

@@ -132,7 +132,7 @@ BOOL CDlgRecSearchInfo::OnInitDialog() {
     m_btnTabs[i].SetImages(normal, pressed);
   }
   // The download list comes with the downloads.
-  m_btnTabs[VIEW_DOWNLOADS].ShowWindow(SW_HIDE);
+  m_btnTabs[2].ShowWindow(SW_HIDE);
   ShowView(VIEW_TIMELINE);
   RecalcLayout();
   return TRUE;

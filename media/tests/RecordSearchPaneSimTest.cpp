@@ -170,6 +170,10 @@ TEST_F(RecordSearchPaneSimTest, SearchFromTheTrackSearchesToTheDaysEnd) {
   ASSERT_TRUE(qt::PumpUntil([&] { return !conditions_->IsSearching(); }));
   qt::PumpUntilIdle();
   EXPECT_EQ(results_->GetFileList().GetItemCount(), 4) << "the 20:00 recordings of the four channels";
+  CString shown;
+  conditions_->GetDlgItemText(CDlgRecSearchCondition::IDC_VEHICLE, shown);
+  EXPECT_EQ(shown, L"R42");
+  EXPECT_TRUE(conditions_->GetDlgItem(CDlgRecSearchCondition::IDC_VEHICLE)->IsWindowVisible());
 }
 
 TEST(RecordAlarmFilterTest, AlarmBitsOfTheSelectedType) {

@@ -28,10 +28,10 @@ void RegisterRecordSearch() {
   qw::RegisterDialogTemplate(182, Child({0, 0, 500, 300}));
   qw::DialogTemplate results = Child({0, 0, 400, 90});
   const DWORD tab = static_cast<DWORD>(BS_OWNERDRAW) | WS_VISIBLE | WS_TABSTOP;
-  results.controls = {{L"BUTTON", 1004, tab, 0, {0, 0, 20, 30}, L""},
-                      {L"BUTTON", 1005, tab, 0, {0, 30, 20, 30}, L""},
-                      {L"BUTTON", 1006, tab, 0, {0, 60, 20, 30}, L""},
-                      {WC_LISTVIEWW, 1131, LVS_REPORT | LVS_SHOWSELALWAYS | WS_TABSTOP, 0, {21, 0, 379, 90}, L""}};
+  results.controls = {{L"BUTTON", 1004, tab, 0, {0, 0, 52, 15}, L""},
+                      {L"BUTTON", 1005, tab, 0, {0, 15, 52, 15}, L""},
+                      {L"BUTTON", 1006, tab, 0, {0, 30, 52, 15}, L""},
+                      {WC_LISTVIEWW, 1131, LVS_REPORT | LVS_SHOWSELALWAYS | WS_TABSTOP, 0, {53, 0, 347, 90}, L""}};
   qw::RegisterDialogTemplate(338, results);
   qw::DialogTemplate panel = Child({0, 0, 120, 30});
   const DWORD button = static_cast<DWORD>(BS_OWNERDRAW) | WS_VISIBLE | WS_TABSTOP;
@@ -42,53 +42,55 @@ void RegisterRecordSearch() {
 
 // The search conditions column of the record search pane.
 void RegisterRecordSearchCondition() {
-  qw::DialogTemplate dialog = Child({0, 0, 164, 300});
-  const DWORD group = static_cast<DWORD>(BS_GROUPBOX) | WS_VISIBLE;
+  qw::DialogTemplate dialog = Child({0, 0, 122, 320});
+  // The frames copy the column's background from under themselves.
+  dialog.style &= ~static_cast<DWORD>(WS_CLIPCHILDREN);
+  const DWORD group = static_cast<DWORD>(BS_GROUPBOX) | WS_VISIBLE | WS_CLIPSIBLINGS;
   const DWORD label = SS_LEFT | SS_CENTERIMAGE | WS_VISIBLE;
   const DWORD radio = static_cast<DWORD>(BS_RADIOBUTTON) | WS_VISIBLE | WS_TABSTOP;
   const DWORD button = static_cast<DWORD>(BS_PUSHBUTTON) | WS_VISIBLE | WS_TABSTOP;
   const DWORD picker = WS_VISIBLE | WS_TABSTOP;
   dialog.controls = {
-      {L"BUTTON", 1249, group, 0, {4, 2, 156, 32}, L""},
-      {L"EDIT", 1133, ES_AUTOHSCROLL | ES_READONLY | WS_BORDER | WS_VISIBLE, 0, {10, 14, 92, 13}, L""},
-      {L"BUTTON", 1015, button, 0, {106, 14, 48, 13}, L""},
-      {L"BUTTON", 1250, group, 0, {4, 38, 156, 62}, L""},
-      {L"STATIC", 1328, label, 0, {10, 50, 44, 12}, L""},
-      {DATETIMEPICK_CLASSW, 1326, picker, 0, {56, 50, 98, 13}, L""},
-      {L"STATIC", 1323, label, 0, {10, 66, 44, 12}, L""},
-      {DATETIMEPICK_CLASSW, 1325, picker | DTS_TIMEFORMAT | DTS_UPDOWN, 0, {56, 66, 98, 13}, L""},
-      {L"STATIC", 1070, label, 0, {10, 82, 44, 12}, L""},
-      {DATETIMEPICK_CLASSW, 1324, picker | DTS_TIMEFORMAT | DTS_UPDOWN, 0, {56, 82, 98, 13}, L""},
-      {L"BUTTON", 1247, group, 0, {4, 104, 156, 44}, L""},
-      {L"BUTTON", 1242, radio, 0, {10, 116, 10, 10}, L""},
-      {L"STATIC", 1043, label, 0, {22, 115, 56, 12}, L""},
-      {L"BUTTON", 1243, radio, 0, {82, 116, 10, 10}, L""},
-      {L"STATIC", 1044, label, 0, {94, 115, 62, 12}, L""},
-      {L"BUTTON", 1241, radio, 0, {10, 131, 10, 10}, L""},
-      {L"STATIC", 1045, label, 0, {22, 130, 58, 12}, L""},
-      {L"BUTTON", 1244, radio, 0, {82, 131, 10, 10}, L""},
-      {L"STATIC", 1046, label, 0, {94, 130, 64, 12}, L""},
-      {L"BUTTON", 1240, group, 0, {4, 152, 156, 30}, L""},
-      {L"BUTTON", 1238, radio, 0, {10, 164, 10, 10}, L""},
-      {L"STATIC", 1047, label, 0, {22, 163, 56, 12}, L""},
-      {L"BUTTON", 1239, radio, 0, {82, 164, 10, 10}, L""},
-      {L"STATIC", 1048, label, 0, {94, 163, 62, 12}, L""},
-      {L"BUTTON", 1251, static_cast<DWORD>(BS_RADIOBUTTON) | WS_TABSTOP, 0, {10, 164, 10, 10}, L""},
-      {L"STATIC", 1049, SS_LEFT, 0, {22, 163, 56, 12}, L""},
-      {L"BUTTON", 1253, static_cast<DWORD>(BS_RADIOBUTTON) | WS_TABSTOP, 0, {82, 164, 10, 10}, L""},
-      {L"STATIC", 1053, SS_LEFT, 0, {94, 163, 62, 12}, L""},
-      {L"BUTTON", 1248, group, 0, {4, 186, 156, 30}, L""},
-      {L"BUTTON", 1245, radio, 0, {10, 198, 10, 10}, L""},
-      {L"STATIC", 1050, label, 0, {22, 197, 30, 12}, L""},
-      {L"BUTTON", 1246, radio, 0, {58, 198, 10, 10}, L""},
-      {L"STATIC", 1051, label, 0, {70, 197, 30, 12}, L""},
-      {L"BUTTON", 1203, radio, 0, {106, 198, 10, 10}, L""},
-      {L"STATIC", 1052, label, 0, {118, 197, 38, 12}, L""},
-      {L"BUTTON", 1252, group, 0, {4, 220, 156, 30}, L""},
-      {WC_COMBOBOXW, 1545, CBS_DROPDOWNLIST | WS_VSCROLL | WS_VISIBLE | WS_TABSTOP, 0, {10, 232, 144, 100}, L""},
-      {L"BUTTON", 1127, button, 0, {4, 256, 156, 16}, L""},
-      {L"BUTTON", 1128, button, 0, {4, 276, 76, 14}, L""},
-      {L"BUTTON", 1129, button, 0, {84, 276, 76, 14}, L""},
+      {L"BUTTON", 1249, group, 0, {3, 2, 116, 32}, L""},
+      {L"EDIT", 1133, ES_AUTOHSCROLL | ES_READONLY | WS_BORDER | WS_VISIBLE, 0, {8, 14, 58, 13}, L""},
+      {L"BUTTON", 1015, button, 0, {68, 14, 47, 13}, L""},
+      {L"BUTTON", 1250, group, 0, {3, 38, 116, 62}, L""},
+      {L"STATIC", 1328, label, 0, {8, 50, 36, 12}, L""},
+      {DATETIMEPICK_CLASSW, 1326, picker, 0, {46, 50, 69, 13}, L""},
+      {L"STATIC", 1323, label, 0, {8, 66, 36, 12}, L""},
+      {DATETIMEPICK_CLASSW, 1325, picker | DTS_TIMEFORMAT | DTS_UPDOWN, 0, {46, 66, 69, 13}, L""},
+      {L"STATIC", 1070, label, 0, {8, 82, 36, 12}, L""},
+      {DATETIMEPICK_CLASSW, 1324, picker | DTS_TIMEFORMAT | DTS_UPDOWN, 0, {46, 82, 69, 13}, L""},
+      {L"BUTTON", 1247, group, 0, {3, 104, 116, 66}, L""},
+      {L"BUTTON", 1242, radio, 0, {8, 116, 10, 10}, L""},
+      {L"STATIC", 1043, label, 0, {20, 115, 95, 12}, L""},
+      {L"BUTTON", 1243, radio, 0, {8, 129, 10, 10}, L""},
+      {L"STATIC", 1044, label, 0, {20, 128, 95, 12}, L""},
+      {L"BUTTON", 1241, radio, 0, {8, 142, 10, 10}, L""},
+      {L"STATIC", 1045, label, 0, {20, 141, 95, 12}, L""},
+      {L"BUTTON", 1244, radio, 0, {8, 155, 10, 10}, L""},
+      {L"STATIC", 1046, label, 0, {20, 154, 95, 12}, L""},
+      {L"BUTTON", 1240, group, 0, {3, 174, 116, 30}, L""},
+      {L"BUTTON", 1238, radio, 0, {8, 186, 10, 10}, L""},
+      {L"STATIC", 1047, label, 0, {20, 185, 40, 12}, L""},
+      {L"BUTTON", 1239, radio, 0, {62, 186, 10, 10}, L""},
+      {L"STATIC", 1048, label, 0, {74, 185, 42, 12}, L""},
+      {L"BUTTON", 1251, static_cast<DWORD>(BS_RADIOBUTTON) | WS_TABSTOP, 0, {8, 186, 10, 10}, L""},
+      {L"STATIC", 1049, SS_LEFT, 0, {20, 185, 40, 12}, L""},
+      {L"BUTTON", 1253, static_cast<DWORD>(BS_RADIOBUTTON) | WS_TABSTOP, 0, {62, 186, 10, 10}, L""},
+      {L"STATIC", 1053, SS_LEFT, 0, {74, 185, 42, 12}, L""},
+      {L"BUTTON", 1248, group, 0, {3, 208, 116, 30}, L""},
+      {L"BUTTON", 1245, radio, 0, {8, 220, 10, 10}, L""},
+      {L"STATIC", 1050, label, 0, {20, 219, 22, 12}, L""},
+      {L"BUTTON", 1246, radio, 0, {44, 220, 10, 10}, L""},
+      {L"STATIC", 1051, label, 0, {56, 219, 22, 12}, L""},
+      {L"BUTTON", 1203, radio, 0, {80, 220, 10, 10}, L""},
+      {L"STATIC", 1052, label, 0, {92, 219, 25, 12}, L""},
+      {L"BUTTON", 1252, group, 0, {3, 242, 116, 30}, L""},
+      {WC_COMBOBOXW, 1545, CBS_DROPDOWNLIST | WS_VSCROLL | WS_VISIBLE | WS_TABSTOP, 0, {8, 254, 107, 100}, L""},
+      {L"BUTTON", 1127, button, 0, {3, 278, 116, 16}, L""},
+      {L"BUTTON", 1128, button, 0, {3, 298, 56, 14}, L""},
+      {L"BUTTON", 1129, button, 0, {63, 298, 56, 14}, L""},
   };
   qw::RegisterDialogTemplate(339, dialog);
 }
