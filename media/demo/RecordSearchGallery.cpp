@@ -1,47 +1,32 @@
 // The record search pane after a day's search on the sim's device, in one
 // language, with the results on the timeline (the time cursor on channel 2)
 // or in the file list, and writes a screenshot:
-// qorvi-rec-search <english|chinese> <timeline|files> <out.png>
+// qorvi-rec-search <english|chinese> <timeline|files|range> <out.png>
+// ("range": the file list with the time-range picker of its first file, the
+// JT/T 1078 playback choices shown, over it)
 #include <afxwin.h>
 
 #include <ctime>
 #include <string>
 
+#include "../tests/RecordFleet.h"
 #include "DlgRecSearch.h"
 #include "DlgRecSearchCondition.h"
 #include "DlgRecSearchInfo.h"
+#include "DlgTimeRange.h"
 #include "Language.h"
 #include "LogUtility.h"
 #include "MediaServer.h"
+#include "PathManager.h"
 #include "UIManager.h"
 #include "VehicleBase.h"
 #include "WndRecordInfo.h"
 #include "qt/FleetFixture.h"
 #include "qt/Pump.h"
-#include "PathManager.h"
 #include "qw/BackBuffer.h"
 #include "qw/Desktop.h"
 #include "qw/Paths.h"
 #include "strell_testhook.h"
-
-namespace {
-
-qorvisim::Fleet GalleryFleet() {
-  qorvisim::Fleet fleet;
-  qorvisim::SimVehicle vehicle;
-  vehicle.id = 1;
-  vehicle.plate = "B-42001";
-  qorvisim::SimDevice device;
-  device.id = 1;
-  device.idno = "42001";
-  device.channels = 4;
-  device.sim = "13800004201";
-  vehicle.devices.push_back(device);
-  fleet.vehicles.push_back(vehicle);
-  return fleet;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 4) return 2;
@@ -55,7 +40,7 @@ int main(int argc, char** argv) {
   settings.mainWidth = 352;
   settings.mainHeight = 288;
   settings.clipFrames = 25;
-  qorvisim::MediaServer server(GalleryFleet(), settings);
+  qorvisim::MediaServer server(RecordFleet("B-42001"), settings);
   std::string error;
   if (!server.Start(&error)) return 1;
   StrellHookSetServer("127.0.0.1", server.Port());
@@ -85,8 +70,18 @@ int main(int argc, char** argv) {
     const int x = area.left + area.Width() * (8 * 3600 + 300) / 86400;
     graph->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, area.top + 2 * rowHeight + rowHeight / 2));
   }
+  CDlgTimeRange range(&desk);
+  int mode = 0, speed = 0;
+  if (std::string(argv[2]) == "range") {
+    const RecFileInfo& first = results->GetRowItem(0)->info;
+    range.SetFile(&first, static_cast<unsigned>(first.beginSecond), static_cast<unsigned>(first.endSecond));
+    range.SetPlaybackOptions(&mode, &speed);
+    range.Create(CDlgTimeRange::IDD, &desk);
+    range.SetWindowPos(nullptr, 300, 180, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
+  }
   for (int i = 0; i < 10; ++i) qt::PumpUntilIdle();
   const bool ok = qw::ScreenshotDesktopPng(argv[3]);
+  if (range.GetSafeHwnd()) range.DestroyWindow();
   pane.DestroyWindow();
   desk.DestroyWindow();
   AfxSetThread(nullptr);

@@ -68,6 +68,8 @@ class CDlgRecSearchInfo : public CDialog {
   CWndRecordInfo* m_pTimeline;
   int m_nViewMode;
   CObjPool<_tagPlaybackRecInfo> m_PlayPool;
+  unsigned m_uChosenBegin;
+  unsigned m_uChosenEnd;
   int m_nAlarmType;
   RecFileItem m_PlayCopy;
 };

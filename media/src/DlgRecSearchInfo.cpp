@@ -6,6 +6,7 @@
 #include "DevBase.h"
 #include "DlgRecSearch.h"
 #include "DlgRecSearchCondition.h"
+#include "DlgTimeRange.h"
 #include "LogWriter.h"
 #include "MediaText.h"
 #include "MsgTip.h"
@@ -32,6 +33,7 @@ constexpr int kPicturePromptColumn = 7;
 constexpr int kPoolStep = 1024;
 constexpr int kPoolKeep = 4096;
 constexpr int kAlarmRowStatus = 3;
+constexpr int kMaxDirectPlaySeconds = 3600;
 constexpr int kMaxChannels = 16;
 
 CString SecondText(int second) {
@@ -91,6 +93,8 @@ CDlgRecSearchInfo::CDlgRecSearchInfo(CWnd* pParent)
       m_pTimeline(nullptr),
       m_nViewMode(VIEW_TIMELINE),
       m_PlayPool(kPoolStep, kPoolKeep),
+      m_uChosenBegin(0),
+      m_uChosenEnd(0),
       m_nAlarmType(0),
       m_PlayCopy{} {
   RegisterProgramResources();
@@ -271,9 +275,17 @@ void CDlgRecSearchInfo::AddFileRow(RecFileItem* item) {
 
 void CDlgRecSearchInfo::PlayRecord(RecFileItem* item, int channel) {
   if (item == nullptr || item->nFileType != REC_FILE_RECORDING) return;
-  // Longer files would first offer a time range; without that picker they
-  // play from their begin.
-  StartRemotePlayback(item, channel, 0);
+  const RecFileInfo& file = item->info;
+  if (CConfigSelvoINI::GetInstance()->IsOpenDbMenu() || file.endSecond - file.beginSecond <= kMaxDirectPlaySeconds) {
+    StartRemotePlayback(item, channel, 0);
+    return;
+  }
+  CDlgTimeRange range(this);
+  range.SetFile(&file, static_cast<unsigned>(file.beginSecond), static_cast<unsigned>(file.endSecond));
+  if (range.DoModal() != IDOK) return;
+  m_uChosenBegin = range.GetBeginSecond();
+  m_uChosenEnd = range.GetEndSecond();
+  StartRemotePlayback(item, channel, static_cast<int>(m_uChosenBegin - file.beginSecond) * 1000);
 }
 
 void CDlgRecSearchInfo::StartRemotePlayback(const RecFileItem* item, int channel, int offsetMs) {
@@ -288,8 +300,12 @@ void CDlgRecSearchInfo::StartRemotePlayback(const RecFileItem* item, int channel
   request->nChannel = channel;
   request->nStartMs = offsetMs;
   request->nReserved = 0;
-  if (CWnd* pane = GetParent()) pane->SendMessage(WM_REC_PLAY_FILE, reinterpret_cast<WPARAM>(request), 0);
+  if (CWnd* pane = GetParent()) {
+    pane->SendMessage(WM_REC_PLAY_FILE, reinterpret_cast<WPARAM>(request), static_cast<LPARAM>(m_uChosenEnd));
+  }
   m_PlayPool.Release(request);
+  m_uChosenBegin = 0;
+  m_uChosenEnd = 0;
 }
 
 void CDlgRecSearchInfo::OnDblClkFileList(NMHDR*, LRESULT* pResult) {

@@ -10,33 +10,19 @@
 #include <string>
 
 #include "MediaServer.h"
+#include "RecordFleet.h"
 #include "qt/MessageRecorder.h"
 #include "strell_testhook.h"
 
 class MediaSimFixture : public ::testing::Test {
  protected:
-  static qorvisim::Fleet OneDeviceFleet() {
-    qorvisim::Fleet fleet;
-    qorvisim::SimVehicle vehicle;
-    vehicle.id = 1;
-    vehicle.plate = "R42";
-    qorvisim::SimDevice device;
-    device.id = 1;
-    device.idno = "42001";
-    device.channels = 4;
-    device.sim = "13800004201";
-    vehicle.devices.push_back(device);
-    fleet.vehicles.push_back(vehicle);
-    return fleet;
-  }
-
   void SetUp() override {
     qorvisim::MediaSettings settings;
     settings.mainWidth = 96;
     settings.mainHeight = 64;
     settings.clipFrames = 10;
     settings.gop = 5;
-    server_ = std::make_unique<qorvisim::MediaServer>(OneDeviceFleet(), settings);
+    server_ = std::make_unique<qorvisim::MediaServer>(RecordFleet("R42"), settings);
     std::string error;
     ASSERT_TRUE(server_->Start(&error)) << error;
     StrellHookSetServer("127.0.0.1", server_->Port());

@@ -103,16 +103,16 @@ TEST(PlaybackExtraInfoTest, DecodesTheBlocksThatArePresent) {
   int used = 0;
   ParsePlaybackExtraInfo(block.data(), static_cast<int>(block.size()), &info, &used);
   EXPECT_EQ(used, 100);
-  EXPECT_EQ(info.uFlags, 7);
-  EXPECT_EQ(info.blockA[0], 7);
-  EXPECT_EQ(info.nBlockCInverted, 1);
-  EXPECT_EQ(info.gps.nValid, 1);
-  EXPECT_EQ(info.gps.nInverted, 0);
-  EXPECT_EQ(info.gps.uValue2, 0x1234);
-  EXPECT_NEAR(info.gps.dLatitude, 22.5, 1e-7);
-  EXPECT_NEAR(info.gps.dLongitude, -114.0, 1e-7);
-  EXPECT_EQ(info.gps.uValue20, 9);
-  EXPECT_EQ(info.gps.uValue47, 5u);
+  EXPECT_EQ(+info.uFlags, 7);
+  EXPECT_EQ(+info.blockA[0], 7);
+  EXPECT_EQ(+info.nBlockCInverted, 1);
+  EXPECT_EQ(+info.gps.nValid, 1);
+  EXPECT_EQ(+info.gps.nInverted, 0);
+  EXPECT_EQ(+info.gps.uValue2, 0x1234);
+  EXPECT_NEAR(+info.gps.dLatitude, 22.5, 1e-7);
+  EXPECT_NEAR(+info.gps.dLongitude, -114.0, 1e-7);
+  EXPECT_EQ(+info.gps.uValue20, 9);
+  EXPECT_EQ(+info.gps.uValue47, 5u);
 
   // Not valid: no coordinates, but the values at 1, 2 and 20; the value at
   // 47 only inside the block.
@@ -124,18 +124,18 @@ TEST(PlaybackExtraInfoTest, DecodesTheBlocksThatArePresent) {
   PlaybackExtraInfo second{};
   ParsePlaybackExtraInfo(invalid.data(), static_cast<int>(invalid.size()), &second, &used);
   EXPECT_EQ(used, 48);
-  EXPECT_EQ(second.gps.nValid, 0);
-  EXPECT_EQ(second.gps.nInverted, 1);
-  EXPECT_EQ(second.gps.uValue2, 3);
-  EXPECT_EQ(second.gps.uValue20, 4);
-  EXPECT_EQ(second.gps.dLatitude, 0.0);
-  EXPECT_EQ(second.gps.uValue47, 0u);
+  EXPECT_EQ(+second.gps.nValid, 0);
+  EXPECT_EQ(+second.gps.nInverted, 1);
+  EXPECT_EQ(+second.gps.uValue2, 3);
+  EXPECT_EQ(+second.gps.uValue20, 4);
+  EXPECT_EQ(+second.gps.dLatitude, 0.0);
+  EXPECT_EQ(+second.gps.uValue47, 0u);
 
   // A block that claims more than arrived is read only as far as it goes.
   auto cut = ExtraBlock(0x0F, 400);
   PlaybackExtraInfo third{};
   ParsePlaybackExtraInfo(cut.data(), 20, &third, &used);
-  EXPECT_EQ(third.uFlags, 2) << "block A fits in 20 bytes, C and GPS do not";
+  EXPECT_EQ(+third.uFlags, 2) << "block A fits in 20 bytes, C and GPS do not";
   EXPECT_EQ(used, 28);
 }
 

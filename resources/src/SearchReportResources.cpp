@@ -40,6 +40,37 @@ void RegisterRecordSearch() {
   qw::RegisterDialogTemplate(400, panel);
 }
 
+// The time range of one found file, with the format of a partial download
+// and the JT/T 1078 playback mode and speed (shown when asked).
+void RegisterTimeRange() {
+  qw::DialogTemplate dialog;
+  dialog.style = WS_POPUP | WS_CLIPCHILDREN | DS_SETFONT;
+  dialog.rect = {0, 0, 206, 150};
+  dialog.fontFace = L"Tahoma";
+  const DWORD label = SS_LEFT | SS_CENTERIMAGE | WS_VISIBLE;
+  const DWORD picker = WS_VISIBLE | WS_TABSTOP | DTS_TIMEFORMAT | DTS_UPDOWN;
+  const DWORD drop = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
+  const DWORD button = static_cast<DWORD>(BS_OWNERDRAW) | WS_VISIBLE | WS_TABSTOP;
+  dialog.controls = {
+      {L"STATIC", 1529, label, 0, {10, 26, 50, 12}, L""},
+      {DATETIMEPICK_CLASSW, 1481, picker, 0, {62, 26, 70, 13}, L""},
+      {L"STATIC", 1531, label, 0, {136, 26, 64, 12}, L""},
+      {L"STATIC", 1530, label, 0, {10, 44, 50, 12}, L""},
+      {DATETIMEPICK_CLASSW, 1482, picker, 0, {62, 44, 70, 13}, L""},
+      {L"STATIC", 1532, label, 0, {136, 44, 64, 12}, L""},
+      {L"STATIC", 1685, SS_LEFT | SS_CENTERIMAGE, 0, {10, 62, 50, 12}, L""},
+      {WC_COMBOBOXW, 1684, drop, 0, {62, 62, 70, 60}, L""},
+      {L"STATIC", 1681, SS_LEFT | SS_CENTERIMAGE, 0, {10, 80, 50, 12}, L"回放模式"},
+      {WC_COMBOBOXW, 1680, drop, 0, {62, 80, 90, 80}, L""},
+      {L"STATIC", 1683, SS_LEFT | SS_CENTERIMAGE, 0, {10, 98, 50, 12}, L"回放倍数"},
+      {WC_COMBOBOXW, 1682, drop, 0, {62, 98, 70, 80}, L""},
+      {L"STATIC", 1110, SS_LEFT | WS_VISIBLE, 0, {10, 114, 186, 10}, L""},
+      {L"BUTTON", 1014, button, 0, {46, 128, 52, 14}, L""},
+      {L"BUTTON", 1089, button, 0, {106, 128, 52, 14}, L""},
+  };
+  qw::RegisterDialogTemplate(391, dialog);
+}
+
 // The search conditions column of the record search pane.
 void RegisterRecordSearchCondition() {
   qw::DialogTemplate dialog = Child({0, 0, 122, 320});
@@ -138,5 +169,6 @@ void RegisterSearchAndReportResources() {
   RegisterReportPane();
   RegisterRecordSearch();
   RegisterRecordSearchCondition();
+  RegisterTimeRange();
   RegisterTrackInFenceSearch();
 }
