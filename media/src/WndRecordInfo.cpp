@@ -121,7 +121,7 @@ void CWndRecordInfo::OnPaint() {
 void CWndRecordInfo::DrawGrid(CDC* pDC, const CRect& graph) {
   CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
   CPen* oldPen = pDC->SelectObject(&pen);
-  CBrush* oldBrush = static_cast<CBrush*>(pDC->SelectStockObject(NULL_BRUSH));
+  HGDIOBJ oldBrush = pDC->SelectObject(::GetStockObject(NULL_BRUSH));
   pDC->Rectangle(&graph);
   const int h = RowHeight(graph);
   for (int k = 1; k <= m_nRowCount; ++k) {
