@@ -1,9 +1,10 @@
 // The record search pane after a day's search on the sim's device, in one
 // language, with the results on the timeline (the time cursor on channel 2)
 // or in the file list, and writes a screenshot:
-// qorvi-rec-search <english|chinese> <timeline|files|range> <out.png>
+// qorvi-rec-search <english|chinese> <timeline|files|range|options> <out.png>
 // ("range": the file list with the time-range picker of its first file, the
-// JT/T 1078 playback choices shown, over it)
+// JT/T 1078 playback choices shown, over it; "options": the JT/T 1078
+// search options over the file list)
 #include <afxwin.h>
 
 #include <ctime>
@@ -78,6 +79,9 @@ int main(int argc, char** argv) {
     range.SetPlaybackOptions(&mode, &speed);
     range.Create(CDlgTimeRange::IDD, &desk);
     range.SetWindowPos(nullptr, 300, 180, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
+  }
+  if (std::string(argv[2]) == "options") {
+    conditions->SendMessage(WM_COMMAND, MAKEWPARAM(CDlgRecSearchCondition::IDC_OPTIONS_1078, BN_CLICKED), 0);
   }
   for (int i = 0; i < 10; ++i) qt::PumpUntilIdle();
   const bool ok = qw::ScreenshotDesktopPng(argv[3]);

@@ -11,6 +11,7 @@
 #include "ATLComTime.h"
 #include "XGroupBox.h"
 
+class CDlgRecSearchSubDB;
 class CSearch;
 struct RecFileInfo;
 
@@ -56,6 +57,8 @@ class CDlgRecSearchCondition : public CDialog {
   int GetRecordType() const { return m_nRecordType; }
   void SetDay(const COleDateTime& date, const COleDateTime& begin, const COleDateTime& end);
   RecSearchOptions1078& GetSearchOptions1078() { return m_Options1078; }
+  const PlaybackOptions1078& GetPlaybackOptions1078() const { return m_PlayOptions1078; }
+  CDlgRecSearchSubDB* GetOptionsPopup() const { return m_pOptions1078; }
 
   // Whether a file of these alarm bits passes the selected alarm type.
   static bool AlarmTypeMatches(int alarmType, int alarmBits);
@@ -71,10 +74,12 @@ class CDlgRecSearchCondition : public CDialog {
   afx_msg void OnDestroy();
   afx_msg LRESULT OnSearchMsg(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnSearchFile(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnPlayOptions1078(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
  private:
   void OnChooseVehicle();
+  void OnOptions1078();
   void OnSearch();
   void StartSearch();
   void StopSearch();
@@ -105,6 +110,7 @@ class CDlgRecSearchCondition : public CDialog {
   SYSTEMTIME m_stSearchBegin;
   RecSearchOptions1078 m_Options1078;
   PlaybackOptions1078 m_PlayOptions1078;
+  CDlgRecSearchSubDB* m_pOptions1078;
   CDateTimeCtrl m_dtDate;
   CDateTimeCtrl m_dtBegin;
   CDateTimeCtrl m_dtEnd;

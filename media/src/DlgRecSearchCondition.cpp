@@ -7,6 +7,7 @@
 #include "ConfigSelvoINI.h"
 #include "DevBase.h"
 #include "DlgDevList.h"
+#include "DlgRecSearchSubDB.h"
 #include "GpsRecords.h"
 #include "MediaText.h"
 #include "MsgTip.h"
@@ -75,6 +76,7 @@ ON_WM_CTLCOLOR()
 ON_WM_DESTROY()
 ON_MESSAGE(WM_REC_SEARCH_MSG, OnSearchMsg)
 ON_MESSAGE(WM_REC_SEARCH_FILE, OnSearchFile)
+ON_MESSAGE(WM_REC_PLAY_OPTIONS_1078, OnPlayOptions1078)
 END_MESSAGE_MAP()
 
 CDlgRecSearchCondition::CDlgRecSearchCondition(CWnd* pParent)
@@ -89,9 +91,13 @@ CDlgRecSearchCondition::CDlgRecSearchCondition(CWnd* pParent)
       m_nRecordType(-1),
       m_stSearchBegin{},
       m_Options1078{},
-      m_PlayOptions1078{} {}
+      m_PlayOptions1078{},
+      m_pOptions1078(nullptr) {}
 
-CDlgRecSearchCondition::~CDlgRecSearchCondition() { delete m_pSearch; }
+CDlgRecSearchCondition::~CDlgRecSearchCondition() {
+  delete m_pSearch;
+  delete m_pOptions1078;
+}
 
 BOOL CDlgRecSearchCondition::OnInitDialog() {
   CDialog::OnInitDialog();
@@ -168,6 +174,7 @@ HBRUSH CDlgRecSearchCondition::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) 
 
 void CDlgRecSearchCondition::OnDestroy() {
   StopSearch();
+  if (m_pOptions1078 != nullptr && m_pOptions1078->GetSafeHwnd()) m_pOptions1078->DestroyWindow();
   CDialog::OnDestroy();
 }
 
@@ -184,6 +191,8 @@ BOOL CDlgRecSearchCondition::OnCommand(WPARAM wParam, LPARAM lParam) {
     OnChooseVehicle();
   } else if (id == IDC_SEARCH) {
     OnSearch();
+  } else if (id == IDC_OPTIONS_1078) {
+    OnOptions1078();
   } else {
     return CDialog::OnCommand(wParam, lParam);
   }
@@ -268,6 +277,24 @@ void CDlgRecSearchCondition::OnChooseVehicle() {
   picker.SetShowChannels(1);
   if (picker.DoModal() != IDOK) return;
   SelectVehicle(picker.GetChosenId(), picker.GetChosenChannel());
+}
+
+void CDlgRecSearchCondition::OnOptions1078() {
+  if (m_pOptions1078 == nullptr) {
+    m_pOptions1078 = new CDlgRecSearchSubDB(this);
+    m_pOptions1078->SetOptions(&m_Options1078, &m_PlayOptions1078, this);
+    m_pOptions1078->Create(CDlgRecSearchSubDB::IDD, this);
+    m_pOptions1078->CenterWindow();
+  }
+  m_pOptions1078->ShowWindow(SW_SHOW);
+}
+
+// The pane hands the playback choices on to the playback.
+LRESULT CDlgRecSearchCondition::OnPlayOptions1078(WPARAM, LPARAM) {
+  if (CWnd* pane = Pane()) {
+    pane->SendMessage(WM_REC_PLAY_OPTIONS_1078, reinterpret_cast<WPARAM>(&m_PlayOptions1078), 0);
+  }
+  return 0;
 }
 
 void CDlgRecSearchCondition::FillAlarmTypes() {

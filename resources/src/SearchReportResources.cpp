@@ -71,6 +71,41 @@ void RegisterTimeRange() {
   qw::RegisterDialogTemplate(391, dialog);
 }
 
+// The JT/T 1078 search options: the alarm types of the mask on the left, the
+// resource, stream and storage types on the right (their labels are fixed
+// texts), the playback mode and speed hidden.
+void RegisterRecordSearchOptions1078() {
+  qw::DialogTemplate dialog;
+  dialog.style = WS_POPUP | WS_CLIPCHILDREN | DS_SETFONT;
+  dialog.rect = {0, 0, 300, 232};
+  dialog.fontFace = L"Tahoma";
+  const DWORD label = SS_LEFT | SS_CENTERIMAGE | WS_VISIBLE;
+  const DWORD radio = static_cast<DWORD>(BS_RADIOBUTTON) | WS_VISIBLE | WS_TABSTOP;
+  const DWORD drop = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
+  dialog.controls = {
+      {WC_LISTVIEWW, 1625, LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER | WS_VISIBLE | WS_TABSTOP, 0,
+       {10, 24, 172, 180}, L""},
+      {L"BUTTON", 1587, static_cast<DWORD>(BS_AUTOCHECKBOX) | WS_VISIBLE | WS_TABSTOP, 0, {10, 210, 60, 10}, L"全选"},
+      {L"STATIC", -1, label, 0, {190, 24, 100, 10}, L"资源类型"},
+      {L"BUTTON", 1647, radio, 0, {196, 36, 96, 10}, L"音视频"},
+      {L"BUTTON", 1659, radio, 0, {196, 48, 96, 10}, L"音频"},
+      {L"BUTTON", 1238, radio, 0, {196, 60, 96, 10}, L"视频"},
+      {L"BUTTON", 1649, radio, 0, {196, 72, 96, 10}, L"视频或音视频"},
+      {L"STATIC", -1, label, 0, {190, 88, 100, 10}, L"码流类型"},
+      {L"BUTTON", 1652, radio, 0, {196, 100, 96, 10}, L"所有码流"},
+      {L"BUTTON", 1654, radio, 0, {196, 112, 96, 10}, L"主码流"},
+      {L"BUTTON", 1656, radio, 0, {196, 124, 96, 10}, L"子码流"},
+      {L"STATIC", -1, label, 0, {190, 140, 100, 10}, L"存储器类型"},
+      {L"BUTTON", 1247, radio, 0, {196, 152, 96, 10}, L"所有存储器"},
+      {L"BUTTON", 1249, radio, 0, {196, 164, 96, 10}, L"主存储器"},
+      {L"BUTTON", 1204, radio, 0, {196, 176, 96, 10}, L"灾备存储器"},
+      {WC_COMBOBOXW, 1680, drop, 0, {190, 188, 100, 80}, L""},
+      {WC_COMBOBOXW, 1682, drop, 0, {190, 188, 100, 80}, L""},
+      {L"BUTTON", 1199, static_cast<DWORD>(BS_OWNERDRAW) | WS_VISIBLE | WS_TABSTOP, 0, {234, 206, 56, 14}, L"确定"},
+  };
+  qw::RegisterDialogTemplate(483, dialog);
+}
+
 // The search conditions column of the record search pane.
 void RegisterRecordSearchCondition() {
   qw::DialogTemplate dialog = Child({0, 0, 122, 320});
@@ -170,5 +205,6 @@ void RegisterSearchAndReportResources() {
   RegisterRecordSearch();
   RegisterRecordSearchCondition();
   RegisterTimeRange();
+  RegisterRecordSearchOptions1078();
   RegisterTrackInFenceSearch();
 }
