@@ -5,6 +5,7 @@
 
 #include "CodeText.h"
 #include "DlgRecSearchCondition.h"
+#include "Playback1078Texts.h"
 #include "RecSearchMsg.h"
 
 const int AlarmBitTypes1078[64][2] = {
@@ -22,8 +23,6 @@ namespace {
 constexpr UINT kResourceRadios[] = {1647, 1659, 1238, 1649};
 constexpr UINT kStreamRadios[] = {1652, 1654, 1656};
 constexpr UINT kStorageRadios[] = {1247, 1249, 1204};
-const wchar_t* const kSubDBModes[] = {L"正常回放", L"快进回放", L"关键帧快退回放", L"关键帧播放", L"单帧上传"};
-const wchar_t* const kSubDBSpeeds[] = {L"无效", L"1倍", L"2倍", L"4倍", L"8倍", L"16倍"};
 
 bool IsRadioOf(const UINT* ids, size_t count, UINT id) { return std::find(ids, ids + count, id) != ids + count; }
 
@@ -64,8 +63,8 @@ BOOL CDlgRecSearchSubDB::OnInitDialog() {
                                LVS_EX_GRIDLINES);
   m_lstAlarms.InsertColumn(0, L"序号", LVCFMT_LEFT, 80);
   m_lstAlarms.InsertColumn(1, L"报警类型", LVCFMT_LEFT, 240);
-  for (const wchar_t* mode : kSubDBModes) m_cbMode.AddString(mode);
-  for (const wchar_t* speed : kSubDBSpeeds) m_cbSpeed.AddString(speed);
+  for (const wchar_t* mode : kPlayModes1078) m_cbMode.AddString(mode);
+  for (const wchar_t* speed : kPlaySpeeds1078) m_cbSpeed.AddString(speed);
   m_cbMode.SetCurSel(0);
   m_cbSpeed.SetCurSel(0);
   FillAlarmTypes();

@@ -3,14 +3,13 @@
 #include <algorithm>
 
 #include "MediaText.h"
+#include "Playback1078Texts.h"
 #include "MsgTip.h"
 
 namespace {
 
 constexpr unsigned kLastSecond = 86399;
 const wchar_t* const kFormats[] = {L".grec", L".mp4", L".avi"};
-const wchar_t* const kModes[] = {L"正常回放", L"快进回放", L"关键帧快退回放", L"关键帧播放", L"单帧上传"};
-const wchar_t* const kSpeeds[] = {L"无效", L"1倍", L"2倍", L"4倍", L"8倍", L"16倍"};
 
 CString ClockText(unsigned second) {
   second = std::min(second, kLastSecond);
@@ -86,8 +85,8 @@ BOOL CDlgTimeRange::OnInitDialog() {
   m_btnOK.SetImages();
   m_btnCancel.SetImages();
   if (m_bPlaybackOptions) {
-    for (const wchar_t* mode : kModes) m_cbMode.AddString(mode);
-    for (const wchar_t* speed : kSpeeds) m_cbSpeed.AddString(speed);
+    for (const wchar_t* mode : kPlayModes1078) m_cbMode.AddString(mode);
+    for (const wchar_t* speed : kPlaySpeeds1078) m_cbSpeed.AddString(speed);
     m_cbMode.SetCurSel(0);
     m_cbSpeed.SetCurSel(0);
     for (UINT id : {IDC_MODE, IDC_MODE_LABEL, IDC_SPEED, IDC_SPEED_LABEL}) GetDlgItem(id)->ShowWindow(SW_SHOW);
