@@ -44,6 +44,9 @@ class CDlgRecSearchCondition : public CDialog {
     IDC_SEARCH = 1127, IDC_OPTIONS_1078 = 1128, IDC_FTP_TASKS = 1129,
   };
 
+  // The JT/T 1078 FTP upload task as the far end takes it.
+  using FtpTaskBytes = uint8_t[168];
+
   explicit CDlgRecSearchCondition(CWnd* pParent = nullptr);
   ~CDlgRecSearchCondition() override;
 
@@ -75,11 +78,13 @@ class CDlgRecSearchCondition : public CDialog {
   afx_msg LRESULT OnSearchMsg(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnSearchFile(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnPlayOptions1078(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnAddFtpTask(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
  private:
   void OnChooseVehicle();
   void OnOptions1078();
+  static void OnFtpTaskReply(int code, intptr_t parameter, void* user);
   void OnSearch();
   void StartSearch();
   void StopSearch();
@@ -111,6 +116,8 @@ class CDlgRecSearchCondition : public CDialog {
   RecSearchOptions1078 m_Options1078;
   PlaybackOptions1078 m_PlayOptions1078;
   CDlgRecSearchSubDB* m_pOptions1078;
+  FtpTaskBytes m_FtpTask;
+  void* m_hFtpRequest;
   CDateTimeCtrl m_dtDate;
   CDateTimeCtrl m_dtBegin;
   CDateTimeCtrl m_dtEnd;

@@ -18,6 +18,7 @@
 #include "UIManager.h"
 #include "VMgrVehicle.h"
 #include "VehicleBase.h"
+#include "wirox.h"
 
 namespace {
 
@@ -77,6 +78,7 @@ ON_WM_DESTROY()
 ON_MESSAGE(WM_REC_SEARCH_MSG, OnSearchMsg)
 ON_MESSAGE(WM_REC_SEARCH_FILE, OnSearchFile)
 ON_MESSAGE(WM_REC_PLAY_OPTIONS_1078, OnPlayOptions1078)
+ON_MESSAGE(WM_REC_ADD_FTP_TASK, OnAddFtpTask)
 END_MESSAGE_MAP()
 
 CDlgRecSearchCondition::CDlgRecSearchCondition(CWnd* pParent)
@@ -92,7 +94,9 @@ CDlgRecSearchCondition::CDlgRecSearchCondition(CWnd* pParent)
       m_stSearchBegin{},
       m_Options1078{},
       m_PlayOptions1078{},
-      m_pOptions1078(nullptr) {}
+      m_pOptions1078(nullptr),
+      m_FtpTask{},
+      m_hFtpRequest(nullptr) {}
 
 CDlgRecSearchCondition::~CDlgRecSearchCondition() {
   delete m_pSearch;
@@ -175,6 +179,10 @@ HBRUSH CDlgRecSearchCondition::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) 
 void CDlgRecSearchCondition::OnDestroy() {
   StopSearch();
   if (m_pOptions1078 != nullptr && m_pOptions1078->GetSafeHwnd()) m_pOptions1078->DestroyWindow();
+  if (m_hFtpRequest != nullptr) {
+    WIROX_CMDReleaseHandle(m_hFtpRequest);
+    m_hFtpRequest = nullptr;
+  }
   CDialog::OnDestroy();
 }
 
@@ -295,6 +303,60 @@ LRESULT CDlgRecSearchCondition::OnPlayOptions1078(WPARAM, LPARAM) {
     pane->SendMessage(WM_REC_PLAY_OPTIONS_1078, reinterpret_cast<WPARAM>(&m_PlayOptions1078), 0);
   }
   return 0;
+}
+
+namespace {
+
+constexpr size_t kMaxFtpIdno = 39;
+static_assert(sizeof(CDlgRecSearchCondition::FtpTaskBytes) == WIROX_FTP_TASK_RECORD_SIZE, "FTP task record");
+
+// A SYSTEMTIME's year to second of a date and a time of day; -1 in each
+// field of a value that is not valid.
+void PutFtpTime(uint8_t* at, const COleDateTime& date, const COleDateTime& time) {
+  const bool dateValid = date.GetStatus() == COleDateTime::valid;
+  const bool timeValid = time.GetStatus() == COleDateTime::valid;
+  const WORD fields[] = {static_cast<WORD>(dateValid ? date.GetYear() : -1),
+                         static_cast<WORD>(dateValid ? date.GetMonth() : -1),
+                         0,
+                         static_cast<WORD>(dateValid ? date.GetDay() : -1),
+                         static_cast<WORD>(timeValid ? time.GetHour() : -1),
+                         static_cast<WORD>(timeValid ? time.GetMinute() : -1),
+                         static_cast<WORD>(timeValid ? time.GetSecond() : -1),
+                         0};
+  std::memcpy(at, fields, sizeof(fields));
+}
+
+}  // namespace
+
+LRESULT CDlgRecSearchCondition::OnAddFtpTask(WPARAM, LPARAM) {
+  std::memset(m_FtpTask, 0, sizeof(m_FtpTask));
+  const std::string idno = xWcharToAnsi(m_strIdno);
+  if (idno.size() > kMaxFtpIdno) {
+    MessageBox(L"车辆设备编号过长，请修改车辆设备编号");
+    return 0;
+  }
+  std::memcpy(m_FtpTask + 4, "S1", 2);
+  std::memcpy(m_FtpTask + 44, idno.data(), idno.size());
+  m_FtpTask[117] = static_cast<uint8_t>(m_nChannel);
+  PutFtpTime(m_FtpTask + 118, m_Date, m_BeginTime);
+  PutFtpTime(m_FtpTask + 134, m_Date, m_EndTime);
+  std::memcpy(m_FtpTask + 152, &m_Options1078.uAlarmMaskLow, 4);
+  std::memcpy(m_FtpTask + 156, &m_Options1078.uAlarmMaskHigh, 4);
+  m_FtpTask[160] = m_Options1078.ucResourceType;
+  m_FtpTask[161] = m_Options1078.ucStreamType;
+  m_FtpTask[162] = m_Options1078.ucStorageType;
+  m_FtpTask[163] = 7;
+  if (m_hFtpRequest != nullptr) {
+    WIROX_CMDReleaseHandle(m_hFtpRequest);
+    m_hFtpRequest = nullptr;
+  }
+  WIROX_MCAddFtpTask1078(m_FtpTask, this, &CDlgRecSearchCondition::OnFtpTaskReply, &m_hFtpRequest, 1, 1);
+  return 0;
+}
+
+// On the far end's thread.
+void CDlgRecSearchCondition::OnFtpTaskReply(int code, intptr_t, void*) {
+  if (code == 2) ::MessageBoxW(nullptr, L"添加失败!", L"", MB_OK);
 }
 
 void CDlgRecSearchCondition::FillAlarmTypes() {
