@@ -1,10 +1,12 @@
-// The record search pane, the main window's record tab. So far its results
-// window and the hidden track/record switch panel; the search conditions and
-// the playback window come with the search itself.
+// The record search pane, the main window's record tab: the search
+// conditions, the results window and the hidden track/record switch panel,
+// with the messages between them relayed here (sent, so each has been
+// handled when the relay returns).
 #pragma once
 
 #include <afxwin.h>
 
+class CDlgRecSearchCondition;
 class CDlgRecSearchInfo;
 class CDlgTizoResAndBack;
 
@@ -21,6 +23,7 @@ class CDlgRecSearch : public CDialog {
   CDlgRecSearch& operator=(const CDlgRecSearch&) = delete;
 
   CDlgRecSearchInfo* GetSearchInfo() const { return m_pSearchInfo; }
+  CDlgRecSearchCondition* GetCondition() const { return m_pCondition; }
 
  protected:
   BOOL OnInitDialog() override;
@@ -32,11 +35,22 @@ class CDlgRecSearch : public CDialog {
   afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
   afx_msg void OnDestroy();
+  afx_msg LRESULT OnSearchFile(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnPictureQuery(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnVehicleSelected(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnSearchAlarmType(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnSearchReset(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnSearchBusy(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnPlayFiles(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnShowPicture(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
  private:
   void RecalcLayout();
+  // False when there is no results window to take the message.
+  bool RelayToResults(UINT message, WPARAM wParam, LPARAM lParam);
 
+  CDlgRecSearchCondition* m_pCondition;
   CDlgRecSearchInfo* m_pSearchInfo;
   CDlgTizoResAndBack* m_pTizoResAndBack;
 };

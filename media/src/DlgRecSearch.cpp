@@ -1,11 +1,16 @@
 #include "DlgRecSearch.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "ConfigSelvoINI.h"
+#include "DlgRecSearchCondition.h"
 #include "DlgRecSearchInfo.h"
+#include "DlgWaiting.h"
 #include "DlgTizoResAndBack.h"
 #include "ProgramResources.h"
+#include "RecFileItem.h"
+#include "RecSearchMsg.h"
 #include "UIManager.h"
 
 namespace {
@@ -13,6 +18,7 @@ namespace {
 constexpr int kResultsPercent = 30;
 constexpr int kTemplateGap = 6;
 constexpr int kSplitLine = 3;
+constexpr DWORD kSearchWaitMs = 60000;
 
 }  // namespace
 
@@ -21,21 +27,33 @@ ON_WM_ERASEBKGND()
 ON_WM_SIZE()
 ON_WM_SHOWWINDOW()
 ON_WM_DESTROY()
+ON_MESSAGE(WM_REC_SEARCH_FILE, OnSearchFile)
+ON_MESSAGE(WM_REC_PICTURE_QUERY, OnPictureQuery)
+ON_MESSAGE(WM_REC_VEHICLE_SELECTED, OnVehicleSelected)
+ON_MESSAGE(WM_REC_SEARCH_ALARM_TYPE, OnSearchAlarmType)
+ON_MESSAGE(WM_REC_SEARCH_RESET, OnSearchReset)
+ON_MESSAGE(WM_REC_SEARCH_BUSY, OnSearchBusy)
+ON_MESSAGE(WM_REC_PLAY_FILES, OnPlayFiles)
+ON_MESSAGE(WM_REC_SHOW_PICTURE, OnShowPicture)
 END_MESSAGE_MAP()
 
 CDlgRecSearch::CDlgRecSearch(CWnd* pParent)
-    : CDialog(IDD, pParent), m_pSearchInfo(nullptr), m_pTizoResAndBack(nullptr) {
+    : CDialog(IDD, pParent), m_pCondition(nullptr), m_pSearchInfo(nullptr), m_pTizoResAndBack(nullptr) {
   RegisterProgramResources();
 }
 
 // The children's objects outlive their windows, which go with the pane's.
 CDlgRecSearch::~CDlgRecSearch() {
+  delete m_pCondition;
   delete m_pSearchInfo;
   delete m_pTizoResAndBack;
 }
 
 BOOL CDlgRecSearch::OnInitDialog() {
   CDialog::OnInitDialog();
+  m_pCondition = new CDlgRecSearchCondition(this);
+  m_pCondition->Create(CDlgRecSearchCondition::IDD, this);
+  m_pCondition->ShowWindow(SW_SHOW);
   m_pSearchInfo = new CDlgRecSearchInfo(this);
   m_pSearchInfo->Create(CDlgRecSearchInfo::IDD, this);
   m_pSearchInfo->ShowWindow(SW_SHOW);
@@ -66,14 +84,14 @@ void CDlgRecSearch::OnShowWindow(BOOL bShow, UINT nStatus) {
 }
 
 void CDlgRecSearch::OnDestroy() {
+  if (m_pCondition != nullptr && m_pCondition->GetSafeHwnd()) m_pCondition->DestroyWindow();
   if (m_pSearchInfo != nullptr && m_pSearchInfo->GetSafeHwnd()) m_pSearchInfo->DestroyWindow();
   if (m_pTizoResAndBack != nullptr && m_pTizoResAndBack->GetSafeHwnd()) m_pTizoResAndBack->DestroyWindow();
   CDialog::OnDestroy();
 }
 
-// The conditions column (not yet made) keeps its place: on the right with UI
-// template 1, else on the left before the split line. The results take the
-// bottom 30 % beside it.
+// The conditions column stands on the right with UI template 1, else on the
+// left before the split line. The results take the bottom 30 % beside it.
 void CDlgRecSearch::RecalcLayout() {
   if (m_pSearchInfo == nullptr || !m_pSearchInfo->GetSafeHwnd()) return;
   CRect client;
@@ -84,8 +102,64 @@ void CDlgRecSearch::RecalcLayout() {
   int right = client.right;
   if (CConfigSelvoINI::GetInstance()->GetUITemplet() == 1) {
     right -= conditions + kTemplateGap;
+    if (m_pCondition != nullptr) m_pCondition->MoveWindow(client.right - conditions, client.top, conditions, client.Height());
   } else {
     left += conditions + kSplitLine;
+    if (m_pCondition != nullptr) m_pCondition->MoveWindow(client.left, client.top, conditions, client.Height());
   }
   m_pSearchInfo->MoveWindow(left, client.bottom - height, std::max(right - left, 0), height);
+}
+
+bool CDlgRecSearch::RelayToResults(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (m_pSearchInfo == nullptr || !m_pSearchInfo->GetSafeHwnd()) return false;
+  m_pSearchInfo->SendMessage(message, wParam, lParam);
+  return true;
+}
+
+LRESULT CDlgRecSearch::OnSearchFile(WPARAM wParam, LPARAM lParam) {
+  if (!RelayToResults(WM_REC_SEARCH_FILE, wParam, lParam)) delete reinterpret_cast<RecFileItem*>(wParam);
+  return 0;
+}
+
+LRESULT CDlgRecSearch::OnPictureQuery(WPARAM wParam, LPARAM lParam) {
+  if (!RelayToResults(WM_REC_PICTURE_QUERY, wParam, lParam)) delete reinterpret_cast<RecPictureQuery*>(wParam);
+  return 0;
+}
+
+LRESULT CDlgRecSearch::OnVehicleSelected(WPARAM wParam, LPARAM lParam) {
+  RelayToResults(WM_REC_VEHICLE_SELECTED, wParam, lParam);
+  return 0;
+}
+
+LRESULT CDlgRecSearch::OnSearchAlarmType(WPARAM wParam, LPARAM lParam) {
+  RelayToResults(WM_REC_SEARCH_ALARM_TYPE, wParam, lParam);
+  return 0;
+}
+
+LRESULT CDlgRecSearch::OnSearchReset(WPARAM wParam, LPARAM) {
+  RelayToResults(WM_REC_SEARCH_RESET, wParam, 0);
+  return 0;
+}
+
+LRESULT CDlgRecSearch::OnSearchBusy(WPARAM wParam, LPARAM) {
+  CDlgWaiting* waiting = CDlgWaiting::GetInstance();
+  if (wParam != 0) {
+    waiting->RemoveWnd(AfxGetMainWnd() != nullptr ? AfxGetMainWnd()->GetSafeHwnd() : nullptr);
+    waiting->ShowWaitingWindow(kSearchWaitMs, FALSE);
+  } else {
+    waiting->Show(FALSE);
+  }
+  return 0;
+}
+
+// The playback window comes with the playback; until then its requests are
+// only freed.
+LRESULT CDlgRecSearch::OnPlayFiles(WPARAM wParam, LPARAM) {
+  delete reinterpret_cast<std::vector<RecFileItem*>*>(wParam);
+  return 0;
+}
+
+LRESULT CDlgRecSearch::OnShowPicture(WPARAM wParam, LPARAM) {
+  delete[] reinterpret_cast<wchar_t*>(wParam);
+  return 0;
 }

@@ -3,6 +3,10 @@
 // the start of each and a minute of sound. Every third recording is an alarm
 // recording. The archive is computed, not stored: the same day always holds
 // the same files, and their contents are the channel's looped scene.
+// Where the files are kept: the device and the storage server keep them all,
+// the download server only the alarm files (the alarm uploads). Recordings
+// are the main stream's video without sound, in the device's main storage;
+// the alarm files are mirrored to its disaster-recovery storage.
 #pragma once
 
 #include <ctime>
@@ -12,6 +16,7 @@
 namespace qorvisim {
 
 enum ArchiveFileType { kArchivePicture = 1, kArchiveRecording = 2, kArchiveLog = 4, kArchiveAudio = 9 };
+enum ArchiveLocation { kArchiveDevice = 1, kArchiveStorageServer = 2, kArchiveDownloadServer = 4 };
 
 struct ArchiveFile {
   std::string name;  // "/record/<idno>/<YYYY-MM-DD>/CH<n>_<HHMMSS>.<ext>"
@@ -30,6 +35,12 @@ struct ArchiveQuery {
   int channel = -1;     // -1 all
   int beginSecond = 0, endSecond = 86399;
   int alarmType = 0;    // 0 all, else the alarm bits a file must share
+  int location = kArchiveDevice;
+  // JT/T 1078 searches; zero matches every file.
+  unsigned long long alarmMask = 0;  // the alarm bits a file must share
+  int resourceType = 0;              // 0 audio and video, 1 audio, 2 video, 3 video or audio and video
+  int streamType = 0;                // 0 all, 1 main, 2 sub
+  int storageType = 0;               // 0 all, 1 main, 2 disaster recovery
 };
 
 class RecordArchive {

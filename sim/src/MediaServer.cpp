@@ -65,6 +65,8 @@ struct StreamRequest {
   int code = -1;   // play control
   // Searches, playbacks and downloads.
   int location = 0, fileType = 2, year = 0, month = 0, day = 0, recordType = -1, begin = 0, end = 0, alarm = 0;
+  unsigned alarmMaskLow = 0, alarmMaskHigh = 0;
+  int resourceType = 0, streamType = 0, storageType = 0;
   std::string name, password;
   int iframe = 0, speed = 0, back = 0, paused = 0, slow = 0;
   // Playback controls.
@@ -95,6 +97,11 @@ bool ParseRequest(const std::string& line, StreamRequest* request) {
   request->begin = number("begin");
   request->end = number("end");
   request->alarm = number("alarm");
+  request->alarmMaskLow = static_cast<unsigned>(number("alarmMaskLow"));
+  request->alarmMaskHigh = static_cast<unsigned>(number("alarmMaskHigh"));
+  request->resourceType = number("resourceType");
+  request->streamType = number("streamType");
+  request->storageType = number("storageType");
   request->name = text("name");
   request->password = text("password");
   request->iframe = number("iframe");
@@ -554,11 +561,18 @@ class MediaServerImpl : public std::enable_shared_from_this<MediaServerImpl> {
     std::string plate;
     const MediaSettings settings = Settings();
     const SimDevice* device = FindDevice(request.idno, &plate);
-    if (settings.refuseCode != 0 || !device) {
+    const bool kept = request.location == kArchiveDevice || request.location == kArchiveStorageServer ||
+                      request.location == kArchiveDownloadServer;
+    if (settings.refuseCode != 0 || !device || !kept) {
       Send(socket, Answer(settings.refuseCode != 0 ? settings.refuseCode : kNoChannel, nullptr));
       return;
     }
     ArchiveQuery query;
+    query.location = request.location;
+    query.alarmMask = (static_cast<unsigned long long>(request.alarmMaskHigh) << 32) | request.alarmMaskLow;
+    query.resourceType = request.resourceType;
+    query.streamType = request.streamType;
+    query.storageType = request.storageType;
     query.fileType = request.fileType;
     query.year = request.year;
     query.month = request.month;

@@ -37,8 +37,18 @@ std::string FileName(const std::string& idno, const ArchiveFile& file) {
   return "/record/" + idno + name;
 }
 
+bool KeptThere(const ArchiveFile& file, const ArchiveQuery& query) {
+  const bool alarm = file.recordType == 1;
+  if (query.location == kArchiveDownloadServer && !alarm) return false;
+  if (query.alarmMask != 0 && (static_cast<unsigned>(file.alarmBits) & query.alarmMask) == 0) return false;
+  if (query.resourceType == 1 && file.fileType == kArchiveRecording) return false;
+  if (query.resourceType == 2 && file.fileType == kArchiveAudio) return false;
+  if (query.streamType == 2) return false;
+  return query.storageType != 2 || alarm;
+}
+
 bool Matches(const ArchiveFile& file, const ArchiveQuery& query) {
-  if (file.fileType != query.fileType) return false;
+  if (file.fileType != query.fileType || !KeptThere(file, query)) return false;
   if (query.channel >= 0 && file.channel != query.channel) return false;
   if (query.recordType >= 0 && file.recordType != query.recordType) return false;
   if (query.alarmType != 0 && (file.alarmBits & query.alarmType) == 0) return false;

@@ -61,9 +61,11 @@ STRELL_API int STRELL_SFStartSearchFile(int handle, int year, int month, int day
   return strell::StartSearch(handle, {year, month, day, recordType, channel, beginSecond, endSecond, alarmType});
 }
 STRELL_API int STRELL_SFStartSearchFile1078(int handle, int year, int month, int day, int recordType, int channel,
-                                            int beginSecond, int endSecond, unsigned, unsigned, unsigned char,
-                                            unsigned char, unsigned char, int alarmType) {
-  return strell::StartSearch(handle, {year, month, day, recordType, channel, beginSecond, endSecond, alarmType});
+                                            int beginSecond, int endSecond, unsigned alarmMaskLow,
+                                            unsigned alarmMaskHigh, unsigned char resourceType,
+                                            unsigned char streamType, unsigned char storageType, int alarmType) {
+  return strell::StartSearch(handle, {year, month, day, recordType, channel, beginSecond, endSecond, alarmType,
+                                      alarmMaskLow, alarmMaskHigh, resourceType, streamType, storageType});
 }
 STRELL_API int STRELL_SFStopSearchFile(int handle) {
   return With(strell::Searches(), handle, [](RemoteSearch& s) { s.Stop(); return 0; });

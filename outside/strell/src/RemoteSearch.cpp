@@ -74,7 +74,10 @@ int RemoteSearch::Search(const SearchQuery& query) {
       RequestLine({{"op", "search"}, {"idno", idno_}, {"location", location_}, {"fileType", fileType_},
                    {"year", query.year}, {"month", query.month}, {"day", query.day},
                    {"recordType", query.recordType}, {"channel", query.channel}, {"begin", query.beginSecond},
-                   {"end", query.endSecond}, {"alarm", query.alarmType}});
+                   {"end", query.endSecond}, {"alarm", query.alarmType},
+                   {"alarmMaskLow", static_cast<int>(query.alarmMaskLow)},
+                   {"alarmMaskHigh", static_cast<int>(query.alarmMaskHigh)}, {"resourceType", query.resourceType},
+                   {"streamType", query.streamType}, {"storageType", query.storageType}});
   const int result = AskMediaServer(connection_, request, &answer, kNoAnswer);
   if (result != 0) return result;
   for (int n = 0; n < std::min(answer.count, kMaxFiles); ++n) {

@@ -18,6 +18,9 @@ struct SearchQuery {
   int channel = -1;
   int beginSecond = 0, endSecond = 86399;
   int alarmType = 0;
+  // The JT/T 1078 options; all zero for an ordinary search.
+  unsigned alarmMaskLow = 0, alarmMaskHigh = 0;
+  int resourceType = 0, streamType = 0, storageType = 0;
 };
 
 class RemoteSearch {

@@ -190,6 +190,47 @@ TEST_F(StrellRemoteTest, SearchFindsTheFilesThatMatch) {
   }
 }
 
+// The JT/T 1078 search carries its alarm mask and its resource, stream and
+// storage types, and each location keeps its own files.
+TEST_F(StrellRemoteTest, SearchHonoursTheLocationAndThe1078Options) {
+  struct Case {
+    const char* what;
+    int location, fileType;
+    unsigned maskLow, maskHigh;
+    unsigned char resource, stream, storage;
+    size_t count;
+    int finished;
+  } cases[] = {
+      {"device, all recordings", 1, 2, 0, 0, 0, 0, 0, 24, STRELL_FILE_MSG_FINISHED},
+      {"download server keeps the alarm files", 4, 2, 0, 0, 0, 0, 0, 8, STRELL_FILE_MSG_FINISHED},
+      {"alarm mask bit 0", 1, 2, 1, 0, 0, 0, 0, 8, STRELL_FILE_MSG_FINISHED},
+      {"alarm mask of a bit no file has", 1, 2, 0, 32, 0, 0, 0, 0, STRELL_FILE_MSG_FINISHED},
+      {"audio resources hold no recording", 1, 2, 0, 0, 1, 0, 0, 0, STRELL_FILE_MSG_FINISHED},
+      {"audio resources hold the sound files", 1, 9, 0, 0, 1, 0, 0, 24, STRELL_FILE_MSG_FINISHED},
+      {"video resources hold no sound file", 1, 9, 0, 0, 2, 0, 0, 0, STRELL_FILE_MSG_FINISHED},
+      {"main stream", 1, 2, 0, 0, 0, 1, 0, 24, STRELL_FILE_MSG_FINISHED},
+      {"sub-stream", 1, 2, 0, 0, 0, 2, 0, 0, STRELL_FILE_MSG_FINISHED},
+      {"disaster-recovery storage", 1, 2, 0, 0, 0, 0, 2, 8, STRELL_FILE_MSG_FINISHED},
+      {"local disk is no server's", 3, 2, 0, 0, 0, 0, 0, 0, STRELL_FILE_MSG_FAILED},
+  };
+  const std::tm today = Today();
+  for (const auto& c : cases) {
+    Events events;
+    int handle = 0;
+    ASSERT_EQ(STRELL_SFOpenSrchFile(&handle, "10001", c.location, c.fileType), 0);
+    STRELL_SFSetSearchMsgCB(handle, &events, &OnFileMessage);
+    STRELL_SFSetSearchFileCB(handle, &events, &OnFile);
+    ASSERT_EQ(STRELL_SFStartSearchFile1078(handle, today.tm_year + 1900, today.tm_mon + 1, today.tm_mday, -1, -1, 0,
+                                           86399, c.maskLow, c.maskHigh, c.resource, c.stream, c.storage, 0),
+              0);
+    ASSERT_TRUE(events.WaitFor([](Events& e) { return !e.messages.empty(); })) << c.what;
+    EXPECT_EQ(STRELL_SFCloseSearchFile(handle), 0);
+    EXPECT_EQ(events.messages[0].first, c.finished) << c.what;
+    EXPECT_EQ(events.files.size(), c.count) << c.what;
+    for (const auto& file : events.files) EXPECT_EQ(file.location, c.location) << c.what;
+  }
+}
+
 TEST_F(StrellRemoteTest, SearchOutsideTheArchiveOrOfAnUnknownDevice) {
   Events old;
   Search({2, -1, -1, 0, 86399, 0}, old, "10001", 10);

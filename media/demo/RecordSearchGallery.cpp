@@ -1,0 +1,94 @@
+// The record search pane after a day's search on the sim's device, in one
+// language, with the results on the timeline (the time cursor on channel 2)
+// or in the file list, and writes a screenshot:
+// qorvi-rec-search <english|chinese> <timeline|files|range|options> <out.png>
+// ("range": the file list with the time-range picker of its first file, the
+// JT/T 1078 playback choices shown, over it; "options": the JT/T 1078
+// search options over the file list)
+#include <afxwin.h>
+
+#include <ctime>
+#include <string>
+
+#include "../tests/RecordFleet.h"
+#include "DlgRecSearch.h"
+#include "DlgRecSearchCondition.h"
+#include "DlgRecSearchInfo.h"
+#include "DlgTimeRange.h"
+#include "Language.h"
+#include "LogUtility.h"
+#include "MediaServer.h"
+#include "PathManager.h"
+#include "UIManager.h"
+#include "VehicleBase.h"
+#include "WndRecordInfo.h"
+#include "qt/FleetFixture.h"
+#include "qt/Pump.h"
+#include "qw/BackBuffer.h"
+#include "qw/Desktop.h"
+#include "qw/Paths.h"
+#include "strell_testhook.h"
+
+int main(int argc, char** argv) {
+  if (argc != 4) return 2;
+  const std::string language = argv[1];
+  const bool timeline = std::string(argv[2]) == "timeline";
+  CLanguage::GetInstance()->SetLangFile(CString(GetModuleFolder()) + L"Language\\" + CString(language.c_str()));
+  CUIManager::Instance().SetThemeFolder(GetCurThemeFolder());
+  qw::SetVirtualDesktopSize(1040, 660);
+  qw::SetMonitors({{{0, 0, 1040, 660}}});
+  qorvisim::MediaSettings settings;
+  settings.mainWidth = 352;
+  settings.mainHeight = 288;
+  settings.clipFrames = 25;
+  qorvisim::MediaServer server(RecordFleet("B-42001"), settings);
+  std::string error;
+  if (!server.Start(&error)) return 1;
+  StrellHookSetServer("127.0.0.1", server.Port());
+  CWinApp app(L"QorviClient");
+  AfxSetThread(&app);
+  qt::FleetVehicle wanted;
+  wanted.idno = "42001";
+  wanted.channels = 4;
+  CVehicleBase* vehicle = qt::AddFleetVehicle("B-42001", wanted);
+  CWnd desk;
+  desk.CreateEx(0, AfxRegisterWndClass(0, nullptr, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH))), L"",
+                WS_POPUP | WS_VISIBLE, CRect(0, 0, 1040, 660), nullptr, 0);
+  CDlgRecSearch pane(&desk);
+  pane.Create(CDlgRecSearch::IDD, &desk);
+  pane.MoveWindow(0, 0, 1040, 660);
+  pane.ShowWindow(SW_SHOW);
+  CDlgRecSearchCondition* conditions = pane.GetCondition();
+  conditions->SelectVehicle(vehicle->GetId(), -1);
+  conditions->SendMessage(WM_COMMAND, MAKEWPARAM(CDlgRecSearchCondition::IDC_SEARCH, BN_CLICKED), 0);
+  qt::PumpUntil([&] { return !conditions->IsSearching(); });
+  CDlgRecSearchInfo* results = pane.GetSearchInfo();
+  results->ShowView(timeline ? CDlgRecSearchInfo::VIEW_TIMELINE : CDlgRecSearchInfo::VIEW_FILES);
+  if (timeline) {
+    CWndRecordInfo* graph = results->GetTimeline();
+    const CRect area = graph->GetGraphRect();
+    const int rowHeight = (area.Height() - 16) / graph->GetRowCount();
+    const int x = area.left + area.Width() * (8 * 3600 + 300) / 86400;
+    graph->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, area.top + 2 * rowHeight + rowHeight / 2));
+  }
+  CDlgTimeRange range(&desk);
+  int mode = 0, speed = 0;
+  if (std::string(argv[2]) == "range") {
+    const RecFileInfo& first = results->GetRowItem(0)->info;
+    range.SetFile(&first, static_cast<unsigned>(first.beginSecond), static_cast<unsigned>(first.endSecond));
+    range.SetPlaybackOptions(&mode, &speed);
+    range.Create(CDlgTimeRange::IDD, &desk);
+    range.SetWindowPos(nullptr, 300, 180, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
+  }
+  if (std::string(argv[2]) == "options") {
+    conditions->SendMessage(WM_COMMAND, MAKEWPARAM(CDlgRecSearchCondition::IDC_OPTIONS_1078, BN_CLICKED), 0);
+  }
+  for (int i = 0; i < 10; ++i) qt::PumpUntilIdle();
+  const bool ok = qw::ScreenshotDesktopPng(argv[3]);
+  if (range.GetSafeHwnd()) range.DestroyWindow();
+  pane.DestroyWindow();
+  desk.DestroyWindow();
+  AfxSetThread(nullptr);
+  qt::PumpUntilIdle();
+  return ok ? 0 : 1;
+}

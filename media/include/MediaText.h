@@ -1,0 +1,6 @@
+// Language texts of the record search windows.
+#pragma once
+
+#include <afxstr.h>
+
+CString RecLangText(int id);
