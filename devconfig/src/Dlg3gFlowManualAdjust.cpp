@@ -12,11 +12,6 @@
 
 namespace {
 
-CString AdjustText(int id) {
-  CString text;
-  return CLanguage::GetInstance()->GetText(text, id);
-}
-
 bool AllDigits(const CString& text) {
   for (int i = 0; i < text.GetLength(); ++i) {
     if (text[i] < L'0' || text[i] > L'9') return false;
@@ -41,11 +36,11 @@ BOOL CDlg3gFlowManualAdjust::OnInitDialog() {
   m_hNotify = GetSafeHwnd();
   m_btnOK.SubclassDlgItem(IDOK, this);
   m_btnCancel.SubclassDlgItem(IDCANCEL, this);
-  SetWindowText(AdjustText(68036));
-  SetDlgItemText(1304, AdjustText(68010));
-  SetDlgItemText(1305, AdjustText(68009));
-  m_btnOK.SetWindowText(AdjustText(68033));
-  m_btnCancel.SetWindowText(AdjustText(10002));
+  SetWindowText(LangText(68036));
+  SetDlgItemText(1304, LangText(68010));
+  SetDlgItemText(1305, LangText(68009));
+  m_btnOK.SetWindowText(LangText(68033));
+  m_btnCancel.SetWindowText(LangText(10002));
   m_btnOK.SetImages(nullptr, nullptr, nullptr, nullptr);
   m_btnCancel.SetImages(nullptr, nullptr, nullptr, nullptr);
   return TRUE;
@@ -64,19 +59,19 @@ bool CDlg3gFlowManualAdjust::IsValidValue(const CString& text) {
 void CDlg3gFlowManualAdjust::OnOK() {
   if (m_hRequest != nullptr) {
     ReleaseRequest();
-    m_btnOK.SetWindowText(AdjustText(68033));
+    m_btnOK.SetWindowText(LangText(68033));
     GetDlgItem(IDC_VALUE)->EnableWindow(TRUE);
     return;
   }
   GetDlgItemText(IDC_VALUE, m_strValue);
   if (!IsValidValue(m_strValue)) {
     CString text;
-    text.Format(AdjustText(68035), 0, static_cast<int>(kMaxMb));
+    text.Format(LangText(68035), 0, static_cast<int>(kMaxMb));
     ShowMsgTip(text, L"", 0);
     return;
   }
   GetDlgItem(IDC_VALUE)->EnableWindow(FALSE);
-  m_btnOK.SetWindowText(AdjustText(68034));
+  m_btnOK.SetWindowText(LangText(68034));
   if (m_pDevice == nullptr) return;
   WIROX_MCAdjustNetFlowStatistics(m_pDevice->GetIdno(), static_cast<int>(std::wcstod(m_strValue, nullptr)), this,
                                   &CDlg3gFlowManualAdjust::OnAdjustCB, &m_hRequest);
@@ -108,7 +103,7 @@ LRESULT CDlg3gFlowManualAdjust::OnAdjustReply(WPARAM wParam, LPARAM) {
   ReleaseRequest();
   GetDlgItem(IDC_VALUE)->EnableWindow(TRUE);
   if (result == 0) m_bAccepted = TRUE;
-  ShowMsgTip(AdjustText(result == 0 ? 68031 : 68032), L"", 0);
+  ShowMsgTip(LangText(result == 0 ? 68031 : 68032), L"", 0);
   EndDialog(IDOK);
   return 0;
 }

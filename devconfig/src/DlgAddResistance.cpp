@@ -7,11 +7,6 @@
 
 namespace {
 
-CString AddPointText(int id) {
-  CString text;
-  return CLanguage::GetInstance()->GetText(text, id);
-}
-
 }  // namespace
 
 CDlgAddResistance::CDlgAddResistance(CDlgOilResistance* page) : CDlgPopupBase(IDD, page), m_pPage(page) {
@@ -28,13 +23,13 @@ void CDlgAddResistance::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CDlgAddResistance::OnInitDialog() {
   CDlgPopupBase::OnInitDialog();
-  SetWindowText(AddPointText(10034));
-  m_btnOK.SetWindowText(AddPointText(10001));
-  m_btnCancel.SetWindowText(AddPointText(10003));
+  SetWindowText(LangText(10034));
+  m_btnOK.SetWindowText(LangText(10001));
+  m_btnCancel.SetWindowText(LangText(10003));
   m_btnOK.SetImages(nullptr, nullptr, nullptr, nullptr);
   m_btnCancel.SetImages(nullptr, nullptr, nullptr, nullptr);
-  SetDlgItemText(1470, AddPointText(27087));
-  SetDlgItemText(1469, AddPointText(27088));
+  SetDlgItemText(1470, LangText(27087));
+  SetDlgItemText(1469, LangText(27088));
   m_edtResistance.SetDecimal(TRUE);
   m_edtFuel.SetDecimal(TRUE);
   return TRUE;
@@ -47,7 +42,7 @@ void CDlgAddResistance::OnOK() {
   GetDlgItemText(IDC_FUEL, fuel);
   if (resistance.IsEmpty() || fuel.IsEmpty()) return;
   if (!m_pPage->InsertPoint(resistance, fuel)) {
-    ShowMsgTip(AddPointText(27089), L"", 0);
+    ShowMsgTip(LangText(27089), L"", 0);
     return;
   }
   SetDlgItemText(IDC_RESISTANCE, L"");

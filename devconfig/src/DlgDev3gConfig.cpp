@@ -18,11 +18,6 @@
 
 namespace {
 
-CString TrafficText(int id) {
-  CString text;
-  return CLanguage::GetInstance()->GetText(text, id);
-}
-
 CString FormatMb(double value) {
   CString text;
   text.Format(L"%0.2f", value);
@@ -116,23 +111,23 @@ BOOL CDlgDev3gConfig::OnInitDialog() {
                 {1280, 68019}, {1278, 68017}, {1285, 68028}, {1276, 68015}, {1294, 68009}, {1279, 68005},
                 {1292, 68009}, {1405, 68041}, {1403, 68038}, {1262, 68037}, {1404, 68039}, {1277, 68040},
                 {1288, 68009}, {1289, 68009}, {1290, 68009}, {1284, 68029}};
-  for (const auto& label : labels) SetDlgItemText(label.id, TrafficText(label.text));
-  m_btnAdjust.SetWindowText(TrafficText(68020));
-  m_btnClear.SetWindowText(TrafficText(68021));
-  m_btnOK.SetWindowText(TrafficText(60007));
-  m_btnRefresh.SetWindowText(TrafficText(39818));
-  m_btnCancel.SetWindowText(TrafficText(10002));
+  for (const auto& label : labels) SetDlgItemText(label.id, LangText(label.text));
+  m_btnAdjust.SetWindowText(LangText(68020));
+  m_btnClear.SetWindowText(LangText(68021));
+  m_btnOK.SetWindowText(LangText(60007));
+  m_btnRefresh.SetWindowText(LangText(39818));
+  m_btnCancel.SetWindowText(LangText(10002));
   for (CCxTextButton* button : {&m_btnOK, &m_btnRefresh, &m_btnCancel, &m_btnAdjust, &m_btnClear}) {
     button->SetImages(nullptr, nullptr, nullptr, nullptr);
   }
-  CString title = TrafficText(68001) + L" - ";
+  CString title = LangText(68001) + L" - ";
   if (m_pDevice != nullptr) {
     const int devId = m_pDevice->GetDevId();
     if (CVehicleBase* owner = CVMgrVehicle::GetInstance()->FindOwner(&devId)) title += owner->GetName();
   }
   SetWindowText(title);
-  m_cmbMonitor.AddString(TrafficText(61023));
-  m_cmbMonitor.AddString(TrafficText(61022));
+  m_cmbMonitor.AddString(LangText(61023));
+  m_cmbMonitor.AddString(LangText(61022));
   m_cmbMonitor.SetCurSel(1);
   const struct {
     int id;
@@ -168,7 +163,7 @@ void CDlgDev3gConfig::OnSetCB(void* message, void* user) { PostReply(user, WM_SE
 void CDlgDev3gConfig::OnClearCB(void* message, void* user) { PostReply(user, WM_CLEAR_REPLY, message); }
 
 void CDlgDev3gConfig::SetStatus(int textId, int result) {
-  CString text = TrafficText(textId);
+  CString text = LangText(textId);
   if (result != 0) text += GetErrorCodeText(result);
   SetDlgItemText(IDC_STATUS, text);
 }
@@ -246,7 +241,7 @@ bool CDlgDev3gConfig::ValidateSettings() {
   for (const auto& check : checks) {
     if (check.onlyWhenTicked != 0 && !IsDlgButtonChecked(check.onlyWhenTicked)) continue;
     if (!ValidateEditIntRange(this, check.id, check.low, check.high)) {
-      ShowMsgTip(TrafficText(check.text), L"", 0);
+      ShowMsgTip(LangText(check.text), L"", 0);
       return false;
     }
   }
@@ -267,7 +262,7 @@ void CDlgDev3gConfig::OnOK() {
   m_param.uiDayRemind = IsDlgButtonChecked(IDC_DAY_REMIND) ? 1 : 0;
   m_param.uiMonthRemind = IsDlgButtonChecked(IDC_MONTH_REMIND) ? 1 : 0;
   EnableSettings(FALSE);
-  m_btnOK.SetWindowText(TrafficText(60012));
+  m_btnOK.SetWindowText(LangText(60012));
   if (m_pDevice == nullptr) return;
   ReleaseRequest(m_hSet);
   WIROX_MCSetNetFlowParam(m_pDevice->GetIdno(), &m_param, this, &CDlgDev3gConfig::OnSetCB, &m_hSet);
@@ -279,7 +274,7 @@ LRESULT CDlgDev3gConfig::OnSetReply(WPARAM wParam, LPARAM) {
   const int result = WIROX_MCMsgGetResult(message);
   WIROX_MCReleaseMsg(message);
   ReleaseRequest(m_hSet);
-  m_btnOK.SetWindowText(TrafficText(60007));
+  m_btnOK.SetWindowText(LangText(60007));
   EnableSettings(TRUE);
   if (result != 0) {
     SetStatus(68026, result);

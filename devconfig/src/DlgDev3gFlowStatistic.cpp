@@ -17,11 +17,6 @@
 
 namespace {
 
-CString FlowListText(int id) {
-  CString text;
-  return CLanguage::GetInstance()->GetText(text, id);
-}
-
 CString FlowMb(float value) {
   CString text;
   text.Format(L"%0.2f", static_cast<double>(value));
@@ -51,10 +46,10 @@ void CDlgDev3gFlowStatistic::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CDlgDev3gFlowStatistic::OnInitDialog() {
   CDlgPopupBase::OnInitDialog();
-  SetWindowText(FlowListText(68000));
-  SetDlgItemText(1287, FlowListText(68002));
-  m_btnCancel.SetWindowText(FlowListText(10002));
-  m_btnExport.SetWindowText(FlowListText(35016));
+  SetWindowText(LangText(68000));
+  SetDlgItemText(1287, LangText(68002));
+  m_btnCancel.SetWindowText(LangText(10002));
+  m_btnExport.SetWindowText(LangText(35016));
   m_btnCancel.SetImages(nullptr, nullptr, nullptr, nullptr);
   m_btnExport.SetImages(nullptr, nullptr, nullptr, nullptr);
   if (CWnd* ok = GetDlgItem(IDOK)) ok->ShowWindow(SW_HIDE);
@@ -68,7 +63,7 @@ BOOL CDlgDev3gFlowStatistic::OnInitDialog() {
     int width;
   } columns[] = {{39782, 100}, {68003, 130}, {68004, 130}, {68005, 110}, {68006, 90}};
   int column = 0;
-  for (const auto& c : columns) m_lstFlow.InsertColumn(column++, FlowListText(c.text), LVCFMT_LEFT, c.width);
+  for (const auto& c : columns) m_lstFlow.InsertColumn(column++, LangText(c.text), LVCFMT_LEFT, c.width);
   m_lstFlow.InsertColumn(column++, L"0", LVCFMT_LEFT, 0);
   m_lstFlow.InsertColumn(column, L"0", LVCFMT_LEFT, 0);
   FitListLastColumn(&m_lstFlow, 4);
@@ -117,4 +112,4 @@ LRESULT CDlgDev3gFlowStatistic::OnReadReply(WPARAM wParam, LPARAM lParam) {
   return 0;
 }
 
-void CDlgDev3gFlowStatistic::OnExport() { CExcelExport().ExportListToExcel(&m_lstFlow, FlowListText(35017)); }
+void CDlgDev3gFlowStatistic::OnExport() { CExcelExport().ExportListToExcel(&m_lstFlow, LangText(35017)); }

@@ -8,11 +8,6 @@
 
 namespace {
 
-CString GpsIntervalText(int id) {
-  CString text;
-  return CLanguage::GetInstance()->GetText(text, id);
-}
-
 }  // namespace
 
 CDlgDevGpsIntervalSet::CDlgDevGpsIntervalSet(int interval, CWnd* pParent)
@@ -29,11 +24,11 @@ void CDlgDevGpsIntervalSet::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CDlgDevGpsIntervalSet::OnInitDialog() {
   CDlgPopupBase::OnInitDialog();
-  SetWindowText(GpsIntervalText(64004));
-  SetDlgItemText(1256, GpsIntervalText(64000));
+  SetWindowText(LangText(64004));
+  SetDlgItemText(1256, LangText(64000));
   SetDlgItemText(1252, L"1-3600 s");
-  m_btnOK.SetWindowText(GpsIntervalText(10001));
-  m_btnCancel.SetWindowText(GpsIntervalText(10003));
+  m_btnOK.SetWindowText(LangText(10001));
+  m_btnCancel.SetWindowText(LangText(10003));
   m_btnOK.SetImages(nullptr, nullptr, nullptr, nullptr);
   m_btnCancel.SetImages(nullptr, nullptr, nullptr, nullptr);
   return TRUE;
@@ -51,12 +46,12 @@ void CDlgDevGpsIntervalSet::OnOK() {
   GetDlgItemText(IDC_INTERVAL, text);
   const int refusal = CheckInterval(text);
   if (refusal == 64002) {
-    ShowMsgTip(GpsIntervalText(64002), L"", 0);
+    ShowMsgTip(LangText(64002), L"", 0);
     return;
   }
   if (refusal == 64003) {
     CString message;
-    message.Format(GpsIntervalText(64003), static_cast<int>(kMinInterval), static_cast<int>(kMaxInterval));
+    message.Format(LangText(64003), static_cast<int>(kMinInterval), static_cast<int>(kMaxInterval));
     ShowMsgTip(message, L"", 0);
     return;
   }

@@ -15,11 +15,6 @@ namespace {
 
 constexpr wchar_t kDefaultDevUser[] = L"admin";
 
-CString DevUserText(int id) {
-  CString text;
-  return CLanguage::GetInstance()->GetText(text, id);
-}
-
 bool IsLetterOrDigit(const CString& text) {
   for (int i = 0; i < text.GetLength(); ++i) {
     const wchar_t c = text[i];
@@ -79,7 +74,7 @@ void CDlgDevUserInfo::DoDataExchange(CDataExchange* pDX) {
 }
 
 BOOL CDlgDevUserInfo::OnInitDialog() {
-  CString title = DevUserText(39731);
+  CString title = LangText(39731);
   int vehicleId = m_nVehicleId;
   if (CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevId(vehicleId)) title += L"-" + vehicle->GetName();
   m_strUser = m_strStoredUser.IsEmpty() ? CString(kDefaultDevUser) : m_strStoredUser;
@@ -87,13 +82,13 @@ BOOL CDlgDevUserInfo::OnInitDialog() {
   m_bRemember = !m_strStoredUser.IsEmpty() && !m_strStoredPassword.IsEmpty();
   CDlgPopupBase::OnInitDialog();
   SetWindowText(title);
-  SetDlgItemText(1110, DevUserText(10101));
-  SetDlgItemText(1109, DevUserText(10102));
-  SetDlgItemText(IDC_REMEMBER, DevUserText(39732));
-  SetDlgItemText(IDC_APPLY_ALL, DevUserText(39736));
+  SetDlgItemText(1110, LangText(10101));
+  SetDlgItemText(1109, LangText(10102));
+  SetDlgItemText(IDC_REMEMBER, LangText(39732));
+  SetDlgItemText(IDC_APPLY_ALL, LangText(39736));
   GetDlgItem(IDC_APPLY_ALL)->ShowWindow(m_bShowApplyAll ? SW_SHOW : SW_HIDE);
-  m_btnOK.SetWindowText(DevUserText(10001));
-  m_btnCancel.SetWindowText(DevUserText(10003));
+  m_btnOK.SetWindowText(LangText(10001));
+  m_btnCancel.SetWindowText(LangText(10003));
   m_btnOK.SetImages(nullptr, nullptr, nullptr, nullptr);
   m_btnCancel.SetImages(nullptr, nullptr, nullptr, nullptr);
   SendDlgItemMessage(IDC_USER, EM_SETLIMITTEXT, kUserChars);
@@ -112,8 +107,8 @@ void CDlgDevUserInfo::OnOK() {
   UpdateData(TRUE);
   const int refusal = CheckEntry(m_strUser, m_strPassword);
   if (refusal != 0) {
-    CString text = DevUserText(refusal);
-    if (refusal == 39734) text.Format(DevUserText(refusal), static_cast<int>(kMaxChars));
+    CString text = LangText(refusal);
+    if (refusal == 39734) text.Format(LangText(refusal), static_cast<int>(kMaxChars));
     ShowMsgTip(text, L"", 0);
     return;
   }

@@ -12,11 +12,6 @@
 
 namespace {
 
-CString DeviaTimeText(int id) {
-  CString text;
-  return CLanguage::GetInstance()->GetText(text, id);
-}
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CDlgDeviaTimeSetup, CDlgPopupBase)
@@ -44,10 +39,10 @@ void CDlgDeviaTimeSetup::DoDataExchange(CDataExchange* pDX) {
 BOOL CDlgDeviaTimeSetup::OnInitDialog() {
   CDlgPopupBase::OnInitDialog();
   m_hNotify = GetSafeHwnd();
-  SetWindowText(DeviaTimeText(82404));
-  SetDlgItemText(1555, DeviaTimeText(82405));
-  m_btnSend.SetWindowText(DeviaTimeText(10001));
-  m_btnCancel.SetWindowText(DeviaTimeText(10003));
+  SetWindowText(LangText(82404));
+  SetDlgItemText(1555, LangText(82405));
+  m_btnSend.SetWindowText(LangText(10001));
+  m_btnCancel.SetWindowText(LangText(10003));
   m_btnSend.SetImages(nullptr, nullptr, nullptr, nullptr);
   m_btnCancel.SetImages(nullptr, nullptr, nullptr, nullptr);
   SendDlgItemMessage(IDC_TIME, EM_SETLIMITTEXT, 2);
@@ -65,7 +60,7 @@ void CDlgDeviaTimeSetup::OnSend() {
   UpdateData(TRUE);
   const std::string data = BuildData(m_strTime);
   if (data.empty()) {
-    ShowMsgTip(DeviaTimeText(10528), L"", 0);
+    ShowMsgTip(LangText(10528), L"", 0);
     return;
   }
   ReleaseRequest();
@@ -93,7 +88,7 @@ LRESULT CDlgDeviaTimeSetup::OnReply(WPARAM, LPARAM lParam) {
   const int result = WIROX_MCMsgGetResult(message);
   WIROX_MCReleaseMsg(message);
   ReleaseRequest();
-  ShowMsgTip(DeviaTimeText(result != 0 ? 39741 : 39742), L"", 0);
+  ShowMsgTip(LangText(result != 0 ? 39741 : 39742), L"", 0);
   EndDialog(IDOK);
   return 0;
 }

@@ -21,11 +21,6 @@ namespace {
 enum { kListMarginBottom = 115, kMinStatTime = 10, kMaxStatTime = 60 };
 enum { RECORD_POINT = 1, RECORD_END2 = 2, RECORD_END3 = 3 };
 
-CString OilText(int id) {
-  CString text;
-  return CLanguage::GetInstance()->GetText(text, id);
-}
-
 std::vector<CString> SplitPoints(const char* field, size_t size) {
   std::vector<CString> values;
   const CString text(std::string(field, strnlen(field, size)).c_str());
@@ -80,11 +75,11 @@ void CDlgOilResistance::DoDataExchange(CDataExchange* pDX) {
 BOOL CDlgOilResistance::OnInitDialog() {
   CDevConfigBase::OnInitDialog();
   m_hNotify = GetSafeHwnd();
-  m_btnOK.SetWindowText(OilText(30022));
-  m_btnCancel.SetWindowText(OilText(10003));
-  m_btnDelete.SetWindowText(OilText(10036));
-  m_btnAdd.SetWindowText(OilText(10034));
-  m_btnCopy.SetWindowText(OilText(30023));
+  m_btnOK.SetWindowText(LangText(30022));
+  m_btnCancel.SetWindowText(LangText(10003));
+  m_btnDelete.SetWindowText(LangText(10036));
+  m_btnAdd.SetWindowText(LangText(10034));
+  m_btnCopy.SetWindowText(LangText(30023));
   for (CCxTextButton* button : {&m_btnAdd, &m_btnDelete, &m_btnCopy, &m_btnOK, &m_btnCancel}) {
     button->SetImages(nullptr, nullptr, nullptr, nullptr);
   }
@@ -92,14 +87,14 @@ BOOL CDlgOilResistance::OnInitDialog() {
   CRect copy;
   m_btnCopy.GetWindowRect(&copy);
   m_btnCopy.SetWindowPos(nullptr, 0, 0, copy.Width() * 3 / 2, copy.Height(), SWP_NOMOVE | SWP_NOZORDER);
-  SetDlgItemText(1469, OilText(27099));
-  SetDlgItemText(1471, OilText(39664));
-  SetDlgItemText(1256, OilText(27090));
-  SetDlgItemText(1472, OilText(27091));
+  SetDlgItemText(1469, LangText(27099));
+  SetDlgItemText(1471, LangText(39664));
+  SetDlgItemText(1256, LangText(27090));
+  SetDlgItemText(1472, LangText(27091));
   for (int id : {static_cast<int>(IDC_STAT_TIME), 1256, 1472}) GetDlgItem(id)->ShowWindow(SW_HIDE);
   m_lstPoints.SetExtendedStyle(m_lstPoints.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
-  m_lstPoints.InsertColumn(0, OilText(27087), LVCFMT_LEFT, 180);
-  m_lstPoints.InsertColumn(1, OilText(27088), LVCFMT_LEFT, 180);
+  m_lstPoints.InsertColumn(0, LangText(27087), LVCFMT_LEFT, 180);
+  m_lstPoints.InsertColumn(1, LangText(27088), LVCFMT_LEFT, 180);
   CRect client;
   GetClientRect(&client);
   Layout(client.Width(), client.Height());
@@ -159,7 +154,7 @@ void CDlgOilResistance::StopQuery() {
 }
 
 void CDlgOilResistance::StartQuery() {
-  SetDlgItemText(IDC_STATUS, OilText(39803));
+  SetDlgItemText(IDC_STATUS, LangText(39803));
   StopQuery();
   WIROX_USROpenDevOliResistance(&m_hDownload);
   WIROX_USRSetDevOliResistanceCB(m_hDownload, this, &CDlgOilResistance::OnRecordCB);
@@ -182,12 +177,12 @@ void CDlgOilResistance::OnRecordCB(int type, const void* record, void* user) {
 }
 
 LRESULT CDlgOilResistance::OnDownloadEnd2(WPARAM, LPARAM) {
-  SetDlgItemText(IDC_STATUS, OilText(60002));
+  SetDlgItemText(IDC_STATUS, LangText(60002));
   return 0;
 }
 
 LRESULT CDlgOilResistance::OnDownloadEnd3(WPARAM, LPARAM) {
-  SetDlgItemText(IDC_STATUS, OilText(60003));
+  SetDlgItemText(IDC_STATUS, LangText(60003));
   return 0;
 }
 
@@ -301,7 +296,7 @@ BOOL CDlgOilResistance::SaveDevice(int vehicleId) {
   JoinPoints(resistances, fuels);
   const long statTime = std::wcstol(m_strStatTime, nullptr, 10);
   if (statTime < kMinStatTime || statTime > kMaxStatTime) {
-    ShowMsgTip(OilText(27089), L"", 0);
+    ShowMsgTip(LangText(27089), L"", 0);
     return FALSE;
   }
   BuildRecord(resistances, fuels, static_cast<int>(std::wcstol(m_strThreshold, nullptr, 10)), vehicleId);
@@ -393,10 +388,10 @@ void CDlgOilResistance::OnSaveCB(int code, intptr_t, void* user) {
 
 LRESULT CDlgOilResistance::OnSaveReply(WPARAM wParam, LPARAM) {
   if (wParam == SAVE_REFUSED) {
-    ShowMsgTip(OilText(69515), L"", 0);
+    ShowMsgTip(LangText(69515), L"", 0);
     EnableButtons(TRUE);
   } else if (wParam == SAVE_DONE) {
-    ShowMsgTip(OilText(39012), L"", 0);
+    ShowMsgTip(LangText(39012), L"", 0);
     if (CWnd* parent = GetParent()) parent->PostMessage(WM_CLOSE);
   }
   return 0;

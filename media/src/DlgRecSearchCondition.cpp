@@ -9,7 +9,7 @@
 #include "DlgDevList.h"
 #include "DlgRecSearchSubDB.h"
 #include "GpsRecords.h"
-#include "MediaText.h"
+#include "Language.h"
 #include "MsgTip.h"
 #include "RecFileItem.h"
 #include "RecSearchMsg.h"
@@ -118,7 +118,7 @@ BOOL CDlgRecSearchCondition::OnInitDialog() {
     // Under the controls they frame.
     ::SetWindowPos(m_grpFrames[i].GetSafeHwnd(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
-  for (const auto& caption : kCaptions) SetDlgItemText(caption.id, RecLangText(caption.text));
+  for (const auto& caption : kCaptions) SetDlgItemText(caption.id, LangText(caption.text));
   SetDlgItemText(IDC_OPTIONS_1078, L"部标选项");
   SetDlgItemText(IDC_FTP_TASKS, L"FTP任务配置");
   m_dtBegin.SetFormat(L"HH':'mm':'ss'");
@@ -235,22 +235,22 @@ void CDlgRecSearchCondition::ChooseFileType(UINT id) {
   if (!recording) ChooseRecordType(IDC_REC_ALL);
   switch (id) {
     case IDC_TYPE_PICTURE:
-      SetDlgItemText(IDC_RECTYPE_GROUP, RecLangText(27067));
+      SetDlgItemText(IDC_RECTYPE_GROUP, LangText(27067));
       m_nFileType = REC_FILE_PICTURE;
       if (m_nLocation == REC_LOC_LOCAL_DISK) ChooseLocation(IDC_LOC_DEVICE);
       if (!CConfigSelvoINI::GetInstance()->IsOpenDbMenu()) GetDlgItem(IDC_LOC_DISK)->EnableWindow(FALSE);
       break;
     case IDC_TYPE_AUDIO:
-      SetDlgItemText(IDC_RECTYPE_GROUP, RecLangText(27116));
+      SetDlgItemText(IDC_RECTYPE_GROUP, LangText(27116));
       m_nFileType = REC_FILE_AUDIO;
       break;
     case IDC_TYPE_LOG:
-      SetDlgItemText(IDC_RECTYPE_GROUP, RecLangText(64107));
+      SetDlgItemText(IDC_RECTYPE_GROUP, LangText(64107));
       m_nFileType = REC_FILE_LOG;
       ChooseLocation(IDC_LOC_DEVICE);
       break;
     default:
-      SetDlgItemText(IDC_RECTYPE_GROUP, RecLangText(27032));
+      SetDlgItemText(IDC_RECTYPE_GROUP, LangText(27032));
       m_nFileType = REC_FILE_RECORDING;
       break;
   }
@@ -367,14 +367,14 @@ void CDlgRecSearchCondition::FillAlarmTypes() {
     const int index = m_cbAlarmType.AddString(text);
     m_cbAlarmType.SetItemData(index, static_cast<DWORD_PTR>(type));
   };
-  add(RecLangText(35008), kAllAlarmTypes);
+  add(LangText(35008), kAllAlarmTypes);
   CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevId(m_nDevId);
   if (vehicle != nullptr && CConfigSelvoINI::GetInstance()->IsInsertAlarm()) {
-    for (const auto& alarm : kInsertedAlarms) add(RecLangText(alarm.text), alarm.type);
+    for (const auto& alarm : kInsertedAlarms) add(LangText(alarm.text), alarm.type);
     const int inputs = std::min(vehicle->GetIoCount(), kMaxIoAlarms);
     for (int i = 0; i < inputs; ++i) add(vehicle->GetIoName(i), kFirstIoAlarmType + i);
   } else if (vehicle != nullptr && vehicle->HasRecorderDevice()) {
-    for (const auto& alarm : kRecorderAlarms) add(RecLangText(alarm.text), alarm.type);
+    for (const auto& alarm : kRecorderAlarms) add(LangText(alarm.text), alarm.type);
   }
   int selected = 0;
   for (int i = 0; i < m_cbAlarmType.GetCount(); ++i) {
@@ -397,7 +397,7 @@ bool CDlgRecSearchCondition::ReadTimes(COleDateTime* begin, COleDateTime* end) {
   *end = Moment(m_Date, m_EndTime);
   begin->GetAsSystemTime(m_stSearchBegin);
   if (*begin < *end) return true;
-  ShowMsgTip(RecLangText(27029), L"", 0);
+  ShowMsgTip(LangText(27029), L"", 0);
   m_dtEnd.SetFocus();
   return false;
 }
@@ -420,7 +420,7 @@ void CDlgRecSearchCondition::OnSearch() {
     return;
   }
   if (m_pSearch != nullptr) {
-    if (ShowMsgTip(RecLangText(27025), L"", 1) == IDOK) StopSearch();
+    if (ShowMsgTip(LangText(27025), L"", 1) == IDOK) StopSearch();
     return;
   }
   StartSearch();
@@ -432,7 +432,7 @@ void CDlgRecSearchCondition::StartSearch() {
     static_assert(offsetof(_GPSVehicleState, Gps.uHeading) == 44, "state word of the GPS state");
     const _GPSVehicleState* state = vehicle->GetGpsState();
     if (state != nullptr && ((state->Gps.uHeading >> 12) & 0xF) == kPositionOnlyNet) {
-      ShowMsgTip(RecLangText(10577), L"", 0);
+      ShowMsgTip(LangText(10577), L"", 0);
       return;
     }
   }
@@ -471,10 +471,10 @@ void CDlgRecSearchCondition::StartSearch() {
     // Nothing started: say so as a failed search would.
     delete m_pSearch;
     m_pSearch = nullptr;
-    ShowMsgTip(RecLangText(27033) + GetErrorCodeText(result), L"", 0);
+    ShowMsgTip(LangText(27033) + GetErrorCodeText(result), L"", 0);
     return;
   }
-  SetDlgItemText(IDC_SEARCH, RecLangText(27026));
+  SetDlgItemText(IDC_SEARCH, LangText(27026));
   EnableInputs(FALSE);
   if (CWnd* pane = Pane()) {
     pane->SendMessage(WM_REC_SEARCH_RESET, static_cast<WPARAM>(m_nFileType), alarmType);
@@ -491,7 +491,7 @@ void CDlgRecSearchCondition::StopSearch() {
     m_pSearch = nullptr;
   }
   if (!GetSafeHwnd()) return;
-  SetDlgItemText(IDC_SEARCH, RecLangText(27009));
+  SetDlgItemText(IDC_SEARCH, LangText(27009));
   EnableInputs(TRUE);
 }
 
@@ -514,7 +514,7 @@ LRESULT CDlgRecSearchCondition::OnSearchMsg(WPARAM wParam, LPARAM lParam) {
   if (m_pSearch == nullptr || !m_pSearch->IsOpen()) return 0;
   if (wParam == STRELL_FILE_MSG_FAILED) {
     StopSearch();
-    ShowMsgTip(RecLangText(27033) + GetErrorCodeText(static_cast<int>(lParam)), L"", 0);
+    ShowMsgTip(LangText(27033) + GetErrorCodeText(static_cast<int>(lParam)), L"", 0);
   } else if (wParam == STRELL_FILE_MSG_FINISHED) {
     StopSearch();
   }

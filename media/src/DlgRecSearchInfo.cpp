@@ -8,7 +8,7 @@
 #include "DlgRecSearchCondition.h"
 #include "DlgTimeRange.h"
 #include "LogWriter.h"
-#include "MediaText.h"
+#include "Language.h"
 #include "MsgTip.h"
 #include "PathManager.h"
 #include "ProgramResources.h"
@@ -52,15 +52,15 @@ CString FileTimeText(const RecFileItem& item) {
 
 CString LocationText(int location) {
   switch (location) {
-    case REC_LOC_DEVICE: return RecLangText(27003);
-    case REC_LOC_STORAGE_SVR: return RecLangText(27004);
-    case REC_LOC_DOWNLOAD_SVR: return RecLangText(27078);
-    default: return RecLangText(27063);
+    case REC_LOC_DEVICE: return LangText(27003);
+    case REC_LOC_STORAGE_SVR: return LangText(27004);
+    case REC_LOC_DOWNLOAD_SVR: return LangText(27078);
+    default: return LangText(27063);
   }
 }
 
 CString RecordTypeText(const RecFileInfo& file) {
-  return RecLangText(file.recordType == 1 ? 27002 : 27001);
+  return LangText(file.recordType == 1 ? 27002 : 27001);
 }
 
 SYSTEMTIME FileDay(const RecFileInfo& file) {
@@ -116,9 +116,9 @@ BOOL CDlgRecSearchInfo::OnInitDialog() {
   m_lstFile.SubclassDlgItem(IDC_FILE_LIST, this);
   m_lstFile.SetExtendedStyle(m_lstFile.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
   int column = 0;
-  for (const auto& c : kFileColumns) m_lstFile.InsertColumn(column++, RecLangText(c.text), LVCFMT_LEFT, c.width);
+  for (const auto& c : kFileColumns) m_lstFile.InsertColumn(column++, LangText(c.text), LVCFMT_LEFT, c.width);
   if (CConfigSelvoINI::GetInstance()->IsOpenDbMenu()) {
-    m_lstFile.InsertColumn(column++, RecLangText(27117), LVCFMT_LEFT, 240);
+    m_lstFile.InsertColumn(column++, LangText(27117), LVCFMT_LEFT, 240);
   }
   m_lstFile.InsertColumn(column, L"Relation", LVCFMT_LEFT, 0);
   m_lstFile.InsertColumn(column + 1, L"Status", LVCFMT_LEFT, 0);
@@ -130,7 +130,7 @@ BOOL CDlgRecSearchInfo::OnInitDialog() {
   CUIManager& ui = CUIManager::Instance();
   for (int i = 0; i < 3; ++i) {
     m_btnTabs[i].SubclassDlgItem(IDC_TAB_TIMELINE + i, this);
-    m_btnTabs[i].SetText(RecLangText(captions[i]));
+    m_btnTabs[i].SetText(LangText(captions[i]));
     m_btnTabs[i].SetHoverTextColor(ui.GetColor(L"m_RecSearchInfoRgbOver", RGB(30, 202, 255)));
     m_btnTabs[i].SetNormalTextColor(ui.GetColor(L"m_RecSearchInfoRgbNormal", RGB(255, 255, 255)));
     m_btnTabs[i].SetImages(normal, pressed);

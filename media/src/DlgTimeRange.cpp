@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "MediaText.h"
+#include "Language.h"
 #include "Playback1078Texts.h"
 #include "MsgTip.h"
 
@@ -76,12 +76,12 @@ BOOL CDlgTimeRange::OnInitDialog() {
   m_cbFormat.SetCurSel(0);
   m_cbFormat.ShowWindow(SW_HIDE);
   GetDlgItem(IDC_FORMAT_LABEL)->ShowWindow(SW_HIDE);
-  SetDlgItemText(1529, RecLangText(35005));
-  SetDlgItemText(1530, RecLangText(35006));
-  SetDlgItemText(IDC_FORMAT_LABEL, RecLangText(27123));
+  SetDlgItemText(1529, LangText(35005));
+  SetDlgItemText(1530, LangText(35006));
+  SetDlgItemText(IDC_FORMAT_LABEL, LangText(27123));
   SetDlgItemText(1110, L"");
-  m_btnOK.SetText(RecLangText(10001));
-  m_btnCancel.SetText(RecLangText(10003));
+  m_btnOK.SetText(LangText(10001));
+  m_btnCancel.SetText(LangText(10003));
   m_btnOK.SetImages();
   m_btnCancel.SetImages();
   if (m_bPlaybackOptions) {
@@ -103,11 +103,11 @@ bool CDlgTimeRange::CheckRange(unsigned* begin, unsigned* end, bool report) {
   *end = static_cast<unsigned>(m_End.GetHour() * 3600 + m_End.GetMinute() * 60 + m_End.GetSecond());
   CString reason;
   if (*begin < m_uBeginSecond) {
-    reason = RecLangText(80201) + ClockText(m_uBeginSecond);
+    reason = LangText(80201) + ClockText(m_uBeginSecond);
   } else if (SpanEnd() < *end) {
-    reason = RecLangText(80202) + ClockText(SpanEnd());
+    reason = LangText(80202) + ClockText(SpanEnd());
   } else if (*end <= *begin) {
-    reason = RecLangText(80203);
+    reason = LangText(80203);
   } else {
     return true;
   }

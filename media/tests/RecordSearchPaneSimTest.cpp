@@ -7,7 +7,7 @@
 #include "DlgRecSearchCondition.h"
 #include "DlgRecSearchInfo.h"
 #include "MediaSimFixture.h"
-#include "MediaText.h"
+#include "Language.h"
 #include "RecFileItem.h"
 #include "RecSearchMsg.h"
 #include "VehicleBase.h"
@@ -121,7 +121,7 @@ TEST_F(RecordSearchPaneSimTest, ADaysSearchFillsTheListAndTheTimeline) {
     for (int row = 1; row < list.GetItemCount(); ++row) {
       EXPECT_LE(results_->GetRowItem(row - 1)->info.beginSecond, results_->GetRowItem(row)->info.beginSecond);
     }
-    EXPECT_EQ(SearchCaption(), RecLangText(27009)) << "idle again";
+    EXPECT_EQ(SearchCaption(), LangText(27009)) << "idle again";
     EXPECT_TRUE(conditions_->GetDlgItem(CDlgRecSearchCondition::IDC_LOC_DISK)->IsWindowEnabled());
   }
 }
