@@ -26,7 +26,7 @@
 #include "UIManager.h"
 #include "qt/Pump.h"
 #include "qw/BackBuffer.h"
-#include "qw/Desktop.h"
+#include "qt/GalleryStart.h"
 
 namespace {
 
@@ -45,10 +45,7 @@ int main(int argc, char** argv) {
   if (argc != 3) return 2;
   const std::string language = argv[1];
   const std::string prefix = argv[2];
-  CLanguage::GetInstance()->SetLangFile(CString(GetModuleFolder()) + L"Language\\" + CString(language.c_str()));
-  CUIManager::Instance().SetThemeFolder(GetCurThemeFolder());
-  qw::SetVirtualDesktopSize(1280, 800);
-  qw::SetMonitors({{{0, 0, 1280, 800}}});
+  qt::StartGallery(language);
   CWinApp app(L"QorviClient");
   AfxSetThread(&app);
   bool written = true;

@@ -25,7 +25,7 @@
 #include "qt/FleetFixture.h"
 #include "qt/Pump.h"
 #include "qw/BackBuffer.h"
-#include "qw/Desktop.h"
+#include "qt/GalleryStart.h"
 #include "qw/Paths.h"
 #include "strell_testhook.h"
 
@@ -33,10 +33,7 @@ int main(int argc, char** argv) {
   if (argc != 4) return 2;
   const std::string language = argv[1];
   const bool timeline = std::string(argv[2]) == "timeline";
-  CLanguage::GetInstance()->SetLangFile(CString(GetModuleFolder()) + L"Language\\" + CString(language.c_str()));
-  CUIManager::Instance().SetThemeFolder(GetCurThemeFolder());
-  qw::SetVirtualDesktopSize(1040, 660);
-  qw::SetMonitors({{{0, 0, 1040, 660}}});
+  qt::StartGallery(language, 1040, 660);
   qorvisim::MediaSettings settings;
   settings.mainWidth = 352;
   settings.mainHeight = 288;
