@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "Language.h"
 #include "XListCtrl.h"
 #include "XlsWriter.h"
+#include "qt/MessageRecorder.h"
 #include "qt/ModalScript.h"
 #include "qt/Pump.h"
 #include "qt/TestClock.h"
@@ -196,6 +199,97 @@ TEST_F(ExcelExportTest, ExportsThatCannotGoOnLeaveNoFile) {
     }
     EXPECT_FALSE(fs::is_regular_file(file));
   }
+}
+
+// The worker's pop-ups, kept for the test; read once the end notice came.
+class RecordingAsyncExport : public CExcelExport {
+ public:
+  struct Messages {
+    std::mutex mutex;
+    std::vector<CString> texts;
+  };
+  std::vector<CString> WorkerMessages() const {
+    std::lock_guard<std::mutex> lock(messages_->mutex);
+    return messages_->texts;
+  }
+
+ protected:
+  std::function<void(const CString&)> WorkerMessenger() const override {
+    auto messages = messages_;
+    return [messages](const CString& text) {
+      std::lock_guard<std::mutex> lock(messages->mutex);
+      messages->texts.push_back(text);
+    };
+  }
+
+ private:
+  std::shared_ptr<Messages> messages_ = std::make_shared<Messages>();
+};
+
+TEST_F(ExcelExportTest, AnAsyncExportSplitsLongListsIntoSheetsOfFiftyThousandRows) {
+  struct Case {
+    int rows;
+    std::vector<size_t> sheetRows;
+  } cases[] = {{120000, {50000, 50000, 20000}}, {50000, {50000, 0}}};
+  AddColumns({L"No.", L"Time", L"Relation", L"Status"});
+  int listed = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rows);
+    list_.SetItemCount(c.rows);
+    for (; listed < c.rows; ++listed) {
+      CString number;
+      number.Format(L"%d", listed);
+      AddRow({number, L"08:00:00", L"x", L"y"});
+    }
+    while (listed > c.rows) list_.DeleteItem(--listed);
+    const fs::path file = folder_ / "track.xls";
+    qt::ModalScript script;
+    script.AnswerFileDialog(file.wstring());
+    qt::MessageRecorder notify;
+    RecordingAsyncExport exporter;
+    exporter.ExportListToExcelAsync(&list_, L"Track", notify.hwnd());
+    ASSERT_TRUE(qt::PumpUntil([&] { return notify.Count(WM_USER) > 0; }, 120000));
+    EXPECT_EQ(notify.MessagesOf(WM_USER)[0].wParam, EXPORT_DONE_CODE);
+    const std::vector<CString> messages = exporter.WorkerMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    CString done;
+    CLanguage::GetInstance()->GetText(done, 35053);
+    EXPECT_EQ(messages.front(), done + CString(file.wstring().c_str()) + L"!");
+
+    const ReadBook book = ReadBook::Open(file);
+    ASSERT_EQ(book.sheets.size(), c.sheetRows.size());
+    int next = 0;
+    for (size_t n = 0; n < book.sheets.size(); ++n) {
+      const ReadBook::Sheet& sheet = book.sheets[n];
+      EXPECT_EQ(sheet.name, "Track" + std::to_string(n + 1));
+      ASSERT_EQ(sheet.cells.size(), c.sheetRows[n] + 1);
+      EXPECT_EQ(sheet.cells[0], (std::vector<std::string>{"No.", "Time"}));
+      for (size_t r = 1; r < sheet.cells.size(); ++r) ASSERT_EQ(sheet.cells[r][0], std::to_string(next++));
+    }
+    EXPECT_EQ(next, c.rows);
+  }
+}
+
+TEST_F(ExcelExportTest, AnAsyncExportThatFailsTellsAfterItsNotice) {
+  AddColumns({L"Relation", L"Status"});
+  AddRow({L"x", L"y"});
+  qt::ModalScript script;
+  script.AnswerFileDialog((folder_ / "none.xls").wstring());
+  qt::MessageRecorder notify;
+  RecordingAsyncExport exporter;
+  exporter.ExportListToExcelAsync(&list_, L"Track", notify.hwnd());
+  ASSERT_TRUE(qt::PumpUntil([&] { return notify.Count(WM_USER) > 0; }, 20000));
+  ASSERT_TRUE(qt::PumpUntil([&] { return !exporter.WorkerMessages().empty(); }, 20000));
+  EXPECT_EQ(exporter.WorkerMessages().front(), L"Fail to export file.");
+  EXPECT_FALSE(fs::exists(folder_ / "none.xls"));
+
+  // A cancelled choice of file: no notice at all.
+  qt::ModalScript cancel;
+  cancel.CancelNext();
+  qt::MessageRecorder quiet;
+  exporter.ExportListToExcelAsync(&list_, L"Track", quiet.hwnd());
+  qt::PumpUntilIdle();
+  EXPECT_EQ(quiet.Count(WM_USER), 0u);
 }
 
 TEST(ExcelFileNameTest, TheDefaultNameOrTheTimeIsProposed) {
