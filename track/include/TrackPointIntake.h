@@ -80,6 +80,8 @@ class CTrackPointIntake {
 
  private:
   void ReportProgress(int count);
+  // The caller holds the list lock.
+  void Reserve(int total);
 
   CMutexLock m_lock;
   TrackPointPool m_pool{kPoolStep, kPoolKeep};

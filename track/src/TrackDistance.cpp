@@ -1,6 +1,9 @@
 #include "TrackDistance.h"
 
+#include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 
 #include "UnitText.h"
 #include "VehicleTrack.h"
@@ -11,6 +14,16 @@ namespace {
 // with the ones recorded in earlier track files.
 constexpr double kTrackPi = 3.1415927410125732;
 constexpr double kEarthRadiusKm = 6378.137;
+
+// Seconds of the packed local time on a plain calendar. Taken without the
+// time-zone rules: the jump test runs for every point of a track, and asking
+// the zone for each one costs a file check.
+int64_t CalendarSeconds(const tagPackedTime& time) {
+  const std::chrono::year_month_day date{std::chrono::year(static_cast<int>(time.YearField()) + 2000),
+                                         std::chrono::month(time.Month()), std::chrono::day(time.Day())};
+  const int64_t days = std::chrono::sys_days(date).time_since_epoch().count();
+  return days * 86400 + time.Hour() * 3600 + time.Minute() * 60 + time.Second();
+}
 
 double Radians(int32_t microDegrees) { return microDegrees / 1000000.0 * kTrackPi / 180.0; }
 
@@ -32,7 +45,7 @@ double HaversineMetres(const _VehicleTrack_S& from, const _VehicleTrack_S& to) {
 }
 
 int TrackJumpFlag(const _VehicleTrack_S& previous, const _VehicleTrack_S& point) {
-  const int seconds = std::abs(PackedTimeToTime(point.Gps.Time) - PackedTimeToTime(previous.Gps.Time));
+  const int seconds = static_cast<int>(std::llabs(CalendarSeconds(point.Gps.Time) - CalendarSeconds(previous.Gps.Time)));
   return IsPlausibleMove(HaversineMetres(previous, point), seconds) ? 0 : 1;
 }
 

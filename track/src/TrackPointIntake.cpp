@@ -84,6 +84,7 @@ void CTrackPointIntake::OnDevCount(const void* record) {
       m_nSelectedTotal = first.nCount;
     }
     m_nTotal = total = m_nSelectedTotal;
+    Reserve(total);
   }
   ::PostMessage(m_hControl, WM_TRACK_QUERY_COUNT, static_cast<WPARAM>(total), 0);
 }
@@ -94,6 +95,15 @@ void CTrackPointIntake::OnTrackCount(const TrackCountRecord& record) {
   m_nCountValues[0] = record.nValue1;
   m_nCountValues[1] = record.nValue2;
   m_bTotalKnown = true;
+  Reserve(record.nTotal);
+}
+
+// Room for the announced points at once: a long track would otherwise copy
+// its lists over and over while it grows.
+void CTrackPointIntake::Reserve(int total) {
+  if (total <= 0) return;
+  m_points.reserve(static_cast<size_t>(total));
+  m_devPoints.reserve(static_cast<size_t>(total));
 }
 
 void CTrackPointIntake::ConvertPoint(_VehicleTrack_S* point) {
