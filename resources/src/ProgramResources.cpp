@@ -21,5 +21,7 @@ void RegisterProgramResources() {
     RegisterVideoResources();
     RegisterCommandResources();
     RegisterResSearchResources();
+
+    RegisterTrackResources();
   });
 }

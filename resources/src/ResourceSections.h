@@ -12,3 +12,5 @@ void RegisterPickerResources();
 void RegisterVideoResources();
 void RegisterCommandResources();
 void RegisterResSearchResources();
+
+void RegisterTrackResources();
