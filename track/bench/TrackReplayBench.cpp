@@ -130,7 +130,7 @@ void BM_SimQueryToFirstDraw(benchmark::State& state) {
   CTrackPointIntake intake;
   intake.SetWindows(control.hwnd(), control.hwnd());
   CTrackSearch search(&intake);
-  SYSTEMTIME begin = {2026, 10, 0, 1, 0, 0, 0, 0}, end = {2026, 10, 0, 12, 14, 0, 0, 0};
+  SYSTEMTIME begin = {2026, 9, 0, 1, 0, 0, 0, 0}, end = {2026, 10, 0, 6, 0, 0, 0, 0};
   int points = 0;
   for (auto _ : state) {
     CTrackMapDraw draw;
