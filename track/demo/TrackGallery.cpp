@@ -1,7 +1,7 @@
-// The local track file chooser over a map with a replayed track (drawn
-// stretch, red gap pieces, start, parking and vehicle markers), in one
-// language; writes the desktop:
-// qorvi-track-gallery <english|chinese> <shot.png>
+// A replayed track on a map (drawn stretch, red gap pieces, start and
+// vehicle markers) with the speed and fuel charts under it, then the local
+// track file chooser over it, in one language; writes the desktop twice:
+// qorvi-track-gallery <english|chinese> <replay.png> <chooser.png>
 #include <afxwin.h>
 #include <unistd.h>
 
@@ -21,6 +21,7 @@
 #include "TrackPointIntake.h"
 #include "UIManager.h"
 #include "VehicleTrack.h"
+#include "WndTrackBackInfo.h"
 #include "qt/FleetFixture.h"
 #include "qt/Pump.h"
 #include "qw/BackBuffer.h"
@@ -45,6 +46,9 @@ std::vector<_VehicleTrack_S> MakeTrack() {
     point.Gps.nStatus[0] = lost ? 0 : 1;
     point.Gps.nLongitude = 114040000 + i * 90;
     point.Gps.nLatitude = 22530000 + static_cast<int>(std::lround(std::sin(i / 40.0) * 6000));
+    const uint32_t speed = lost ? 0 : static_cast<uint32_t>(400 + std::lround(std::sin(i / 15.0) * 250) + i % 7 * 20);
+    const uint32_t fuel = static_cast<uint32_t>(8200 - i * 9 + (i > 200 && i < 210 ? (i - 200) * 300 : 0));
+    point.Gps.uSpeedFuel = speed | (fuel << 14);
   }
   return points;
 }
@@ -56,7 +60,7 @@ void Settle() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) return 2;
+  if (argc != 4) return 2;
   const bool chinese = std::string(argv[1]) == "chinese";
   CLanguage::GetInstance()->SetLangFile(CString(GetModuleFolder()) + L"Language\\" + CString(argv[1]));
   CUIManager::Instance().SetThemeFolder(GetCurThemeFolder());
@@ -71,8 +75,10 @@ int main(int argc, char** argv) {
   CWnd frame;
   frame.CreateEx(0, AfxRegisterWndClass(0), L"", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 1000, 620),
                  nullptr, 0);
+  CWnd mapArea;
+  mapArea.Create(AfxRegisterWndClass(0), L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1000, 440), &frame, 1);
   HMAP map = nullptr;
-  MAP_InitMap(1, frame.GetSafeHwnd(), 13, L"114.1200", L"22.5300", 1, L"", 0, L"", &map, 0);
+  MAP_InitMap(1, mapArea.GetSafeHwnd(), 13, L"114.0600", L"22.5300", 1, L"", 0, L"", &map, 0);
   vuzhook::WaitForBasemap();
 
   std::vector<_VehicleTrack_S> track = MakeTrack();
@@ -91,6 +97,22 @@ int main(int argc, char** argv) {
                      CString(std::to_wstring(at.Gps.nLatitude / 1e6).c_str()), 2, 0, L"", L"", 1, L"42 km/h",
                      L"2026-12-14 12:10:00");
 
+  CWndTrackSpeed speed;
+  CWndTrackYouliang fuel;
+  CWndTrackBackInfo* charts[] = {&speed, &fuel};
+  for (int n = 0; n < 2; ++n) {
+    charts[n]->Create(&frame, 300);
+    charts[n]->MoveWindow(n * 500, 440, 500, 180);
+    charts[n]->SetPoints(points);
+    charts[n]->Reset();
+    charts[n]->SetShowCount(static_cast<int>(points.size()));
+    charts[n]->SetCurIndex(250);
+    charts[n]->ShowWindow(SW_SHOW);
+  }
+  speed.SetMousePos(CPoint(180, 100));
+  Settle();
+  bool written = qw::ScreenshotDesktopPng(argv[2]);
+
   const CStringA vehicle(chinese ? L"粤B-41001" : L"Bus B-41001");
   const int id = qt::NextFleetId();
   qt::AddFleetVehicle(vehicle.GetString(), {.online = 1, .id = id});
@@ -103,14 +125,16 @@ int main(int argc, char** argv) {
   }
   CDlgGPSRecord chooser(&frame);
   chooser.Create(CDlgGPSRecord::IDD, &frame);
-  chooser.SetWindowPos(nullptr, 330, 150, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  chooser.SetWindowPos(nullptr, 330, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   chooser.ShowWindow(SW_SHOW);
   chooser.GetFileList().SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);
   Settle();
-  const bool written = qw::ScreenshotDesktopPng(argv[2]);
+  written = qw::ScreenshotDesktopPng(argv[3]) && written;
   chooser.DestroyWindow();
+  for (CWndTrackBackInfo* chart : charts) chart->DestroyWindow();
   draw.DeleteTracks();
   MAP_FreeMap(map);
+  mapArea.DestroyWindow();
   frame.DestroyWindow();
   qt::PumpUntilIdle();
   MAP_UnInitialize();
