@@ -90,6 +90,15 @@ void TakeIn(CTrackPointIntake& intake, const std::vector<uint8_t>& records) {
   for (int i = 0; i < kPoints; ++i) intake.OnTrackData(records.data() + static_cast<size_t>(i) * TrackLibRecord::kSize);
 }
 
+// The map and the intake of one benchmark, the intake reporting to a window.
+struct Replay {
+  Map m;
+  qt::MessageRecorder control;
+  CTrackPointIntake intake;
+
+  Replay() { intake.SetWindows(control.hwnd(), control.hwnd()); }
+};
+
 void FirstDraw(CTrackMapDraw& draw, CTrackPointIntake& intake, HMAP map) {
   draw.SetMap(map);
   draw.MakeTracks(1);
@@ -99,14 +108,12 @@ void FirstDraw(CTrackMapDraw& draw, CTrackPointIntake& intake, HMAP map) {
 
 void BM_IntakeToFirstDraw(benchmark::State& state) {
   static const std::vector<uint8_t> records = MakeRecords();
-  Map m;
-  qt::MessageRecorder control;
-  CTrackPointIntake intake;
-  intake.SetWindows(control.hwnd(), control.hwnd());
+  Replay replay;
+  CTrackPointIntake& intake = replay.intake;
   for (auto _ : state) {
     CTrackMapDraw draw;
     TakeIn(intake, records);
-    FirstDraw(draw, intake, m.map);
+    FirstDraw(draw, intake, replay.m.map);
     state.PauseTiming();
     draw.DeleteTracks();
     intake.ClearPoints();
@@ -125,10 +132,9 @@ void BM_SimQueryToFirstDraw(benchmark::State& state) {
     return made;
   }();
   const std::string idno = login->GetFleet().vehicles[0].devices.front().idno;
-  Map m;
-  qt::MessageRecorder control;
-  CTrackPointIntake intake;
-  intake.SetWindows(control.hwnd(), control.hwnd());
+  Replay replay;
+  CTrackPointIntake& intake = replay.intake;
+  qt::MessageRecorder& control = replay.control;
   CTrackSearch search(&intake);
   SYSTEMTIME begin = {2026, 9, 0, 1, 0, 0, 0, 0}, end = {2026, 10, 0, 6, 0, 0, 0, 0};
   int points = 0;
@@ -138,7 +144,7 @@ void BM_SimQueryToFirstDraw(benchmark::State& state) {
     search.SetParam(CString(idno.c_str()), begin, end, 0, 0, 1);
     search.Start();
     qt::PumpUntil([&] { return control.Count(WM_TRACK_QUERY_MSG) > 0; }, 600000);
-    FirstDraw(draw, intake, m.map);
+    FirstDraw(draw, intake, replay.m.map);
     state.PauseTiming();
     search.Stop();
     points = intake.GetPointCount();
@@ -152,13 +158,11 @@ void BM_SimQueryToFirstDraw(benchmark::State& state) {
 
 void BM_ReplayStep(benchmark::State& state) {
   static const std::vector<uint8_t> records = MakeRecords();
-  Map m;
-  qt::MessageRecorder control;
-  CTrackPointIntake intake;
-  intake.SetWindows(control.hwnd(), control.hwnd());
+  Replay replay;
+  CTrackPointIntake& intake = replay.intake;
   TakeIn(intake, records);
   CTrackMapDraw draw;
-  FirstDraw(draw, intake, m.map);
+  FirstDraw(draw, intake, replay.m.map);
   const std::vector<_VehicleTrack_S*> points = intake.CopyPoints();
   int index = 0;
   for (auto _ : state) {
@@ -169,7 +173,7 @@ void BM_ReplayStep(benchmark::State& state) {
     MAP_TKUpdateMarker(draw.GetTrack(), CTrackMapDraw::kVehicleKey, L"B-41001", FormatLongitude(&point.Gps.nLongitude),
                        FormatLatitude(&point.Gps.nLatitude), GetDirectionSector(point.Gps.uHeading & 0x1FF), 0, L"",
                        L"ACC on", 1, speed, FormatSystemTime(PackedTimeToSystemTime(point.Gps.Time)));
-    vuzhook::RenderFrame(m.map);
+    vuzhook::RenderFrame(replay.m.map);
     index = (index + 1) % kPoints;
   }
   state.counters["drawn"] = draw.GetDrawnIndex();

@@ -30,6 +30,9 @@ static_assert(sizeof(TrackDevicePoint) == 116, "device point record");
 
 using TrackPointPool = CObjPool<_VehicleTrack_S>;
 
+// A zero-filled point from the pool; null when memory ran out.
+_VehicleTrack_S* TakeTrackPoint(TrackPointPool& pool);
+
 class CTrackPointIntake {
  public:
   static constexpr int kPoolStep = 1024;
@@ -51,8 +54,6 @@ class CTrackPointIntake {
   void OnTrackCount(const TrackCountRecord& record);
   void OnSearchGPSData(_VehicleTrack_S* point);
 
-  // A zero-filled point from the pool; null when memory ran out.
-  _VehicleTrack_S* TakePoint();
   void ClearPoints();
 
   int GetPointCount();

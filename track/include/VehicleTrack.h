@@ -57,6 +57,7 @@ inline uint32_t TrackSpeed(const _VehicleTrack_S& point) { return point.Gps.uSpe
 inline uint32_t TrackFuel(const _VehicleTrack_S& point) { return point.Gps.uSpeedFuel >> 14; }
 
 // GPS-valid: the valid bit of status word 0 and both coordinates non-zero.
-inline bool IsTrackPointValid(const _VehicleTrack_S& point) {
-  return (point.Gps.nStatus[0] & 1) != 0 && point.Gps.nLongitude != 0 && point.Gps.nLatitude != 0;
+inline bool IsTrackGpsValid(const _GPSVehicleGps& gps) {
+  return (gps.nStatus[0] & 1) != 0 && gps.nLongitude != 0 && gps.nLatitude != 0;
 }
+inline bool IsTrackPointValid(const _VehicleTrack_S& point) { return IsTrackGpsValid(point.Gps); }

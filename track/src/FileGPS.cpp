@@ -9,6 +9,7 @@
 #include "LoginInfo.h"
 #include "MgrConfig.h"
 #include "TrackDistance.h"
+#include "TrackPointIntake.h"
 #include "VMgrDevice.h"
 #include "VehicleTrack.h"
 
@@ -74,15 +75,9 @@ bool ReadHeader(GpsFile& file, GpsTrackFileHeader& header, int& id, CString& veh
   return true;
 }
 
-_VehicleTrack_S* TakeZeroed(CObjPool<_VehicleTrack_S>& pool) {
-  _VehicleTrack_S* point = pool.Get();
-  if (point != nullptr) std::memset(point, 0, sizeof(*point));
-  return point;
-}
-
 void ReadCurrentPoints(GpsFile& file, std::vector<_VehicleTrack_S*>& points, CObjPool<_VehicleTrack_S>& pool) {
   for (;;) {
-    _VehicleTrack_S* point = TakeZeroed(pool);
+    _VehicleTrack_S* point = TakeTrackPoint(pool);
     if (point == nullptr) return;
     if (!file.Read(point, sizeof(*point))) {
       pool.Release(point);
@@ -96,7 +91,7 @@ void ReadOldPoints(GpsFile& file, std::vector<_VehicleTrack_S*>& points, CObjPoo
                    int& gpsDistance, int& firstGood, int& lastGood) {
   uint8_t record[TrackLibRecord::kSize];
   for (;;) {
-    _VehicleTrack_S* point = TakeZeroed(pool);
+    _VehicleTrack_S* point = TakeTrackPoint(pool);
     if (point == nullptr) return;
     if (!file.Read(record, sizeof(record))) {
       pool.Release(point);

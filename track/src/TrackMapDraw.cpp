@@ -17,10 +17,6 @@ const wchar_t kGapColour[] = L"FF0000";
 
 unsigned SecondsOfDay(const tagPackedTime& time) { return time.Hour() * 3600 + time.Minute() * 60 + time.Second(); }
 
-bool IsDevicePointValid(const TrackDevicePoint& point) {
-  return (point.Gps.nStatus[0] & 1) != 0 && point.Gps.nLongitude != 0 && point.Gps.nLatitude != 0;
-}
-
 void PushPoint(int track, const _VehicleTrack_S& point) {
   MAP_TKPushPoint(track, FormatLongitude(&point.Gps.nLongitude), FormatLatitude(&point.Gps.nLatitude));
 }
@@ -96,7 +92,7 @@ void CTrackMapDraw::DrawGaps(const std::vector<_VehicleTrack_S*>& points) {
 
 bool CTrackMapDraw::FilterDevicePoint(const TrackDevicePoint& point) {
   if (!CSvrVersion::IsVersion2()) return true;
-  const bool valid = IsDevicePointValid(point);
+  const bool valid = IsTrackGpsValid(point.Gps);
   const unsigned seconds = SecondsOfDay(point.Time);
   if (!m_bFilterStarted) {
     m_bFilterStarted = true;

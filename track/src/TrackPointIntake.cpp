@@ -28,8 +28,8 @@ void CTrackPointIntake::SetWindows(HWND control, HWND parent) {
   m_hParent = parent;
 }
 
-_VehicleTrack_S* CTrackPointIntake::TakePoint() {
-  _VehicleTrack_S* point = m_pool.Get();
+_VehicleTrack_S* TakeTrackPoint(TrackPointPool& pool) {
+  _VehicleTrack_S* point = pool.Get();
   if (point != nullptr) std::memset(point, 0, sizeof(*point));
   return point;
 }
@@ -43,7 +43,7 @@ void CTrackPointIntake::OnTrackData(const void* record) {
         m_devCounts.count(std::string(devIdno, strnlen(devIdno, 32))) == 0)
       return;
   }
-  _VehicleTrack_S* point = TakePoint();
+  _VehicleTrack_S* point = TakeTrackPoint(m_pool);
   if (point == nullptr) return;
   std::memcpy(&point->Gps, bytes + TrackLibRecord::kGps, sizeof(point->Gps));
   CopyIdno(point->szVehiIDNO, sizeof(point->szVehiIDNO), bytes + TrackLibRecord::kVehiIdno);
