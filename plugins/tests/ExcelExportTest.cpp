@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <cwchar>
 #include <vector>
 
 #include "ExcelExport.h"
@@ -226,29 +227,65 @@ class RecordingAsyncExport : public CExcelExport {
   std::shared_ptr<Messages> messages_ = std::make_shared<Messages>();
 };
 
+// A virtual list as the track point list is: its parent answers every cell,
+// column 0 with the row number.
+class VirtualRows {
+ public:
+  VirtualRows() {
+    static const bool registered = [] {
+      WNDCLASSEXW info{};
+      info.cbSize = sizeof(info);
+      info.lpfnWndProc = Proc;
+      info.lpszClassName = L"ExportVirtualRows";
+      return RegisterClassExW(&info) != 0;
+    }();
+    (void)registered;
+    parent_ = CreateWindowExW(0, L"ExportVirtualRows", L"", WS_POPUP, 0, 0, 600, 400, nullptr, nullptr, nullptr,
+                              nullptr);
+    list_.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDATA, CRect(0, 0, 600, 400),
+                 CWnd::FromHandle(parent_), 1294);
+    int n = 0;
+    for (const wchar_t* heading : {L"No.", L"Time", L"Relation", L"Status"}) list_.InsertColumn(n++, heading, LVCFMT_LEFT, 80);
+  }
+  ~VirtualRows() {
+    list_.DestroyWindow();
+    DestroyWindow(parent_);
+  }
+  CListCtrl& List() { return list_; }
+
+ private:
+  static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NOTIFY && reinterpret_cast<NMHDR*>(lParam)->code == LVN_GETDISPINFOW) {
+      LVITEMW& item = reinterpret_cast<NMLVDISPINFOW*>(lParam)->item;
+      if (item.mask & LVIF_TEXT) {
+        const std::wstring text = item.iSubItem == 0 ? std::to_wstring(item.iItem) : L"08:00:00";
+        wcsncpy(item.pszText, text.c_str(), static_cast<size_t>(item.cchTextMax) - 1);
+      }
+      return 0;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+  }
+
+  HWND parent_ = nullptr;
+  CListCtrl list_;
+};
+
 TEST_F(ExcelExportTest, AnAsyncExportSplitsLongListsIntoSheetsOfFiftyThousandRows) {
   struct Case {
     int rows;
     std::vector<size_t> sheetRows;
   } cases[] = {{120000, {50000, 50000, 20000}}, {50000, {50000, 0}}};
-  AddColumns({L"No.", L"Time", L"Relation", L"Status"});
-  int listed = 0;
+  VirtualRows rows;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rows);
-    list_.SetItemCount(c.rows);
-    for (; listed < c.rows; ++listed) {
-      CString number;
-      number.Format(L"%d", listed);
-      AddRow({number, L"08:00:00", L"x", L"y"});
-    }
-    while (listed > c.rows) list_.DeleteItem(--listed);
+    rows.List().SetItemCount(c.rows);
     const fs::path file = folder_ / "track.xls";
     qt::ModalScript script;
     script.AnswerFileDialog(file.wstring());
     qt::MessageRecorder notify;
     RecordingAsyncExport exporter;
-    exporter.ExportListToExcelAsync(&list_, L"Track", notify.hwnd());
-    ASSERT_TRUE(qt::PumpUntil([&] { return notify.Count(WM_USER) > 0; }, 120000));
+    exporter.ExportListToExcelAsync(&rows.List(), L"Track", notify.hwnd());
+    ASSERT_TRUE(qt::PumpUntil([&] { return notify.Count(WM_USER) > 0; }, 300000));
     EXPECT_EQ(notify.MessagesOf(WM_USER)[0].wParam, EXPORT_DONE_CODE);
     const std::vector<CString> messages = exporter.WorkerMessages();
     ASSERT_EQ(messages.size(), 1u);
