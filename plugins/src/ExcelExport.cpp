@@ -3,6 +3,7 @@
 #include <afxcmn.h>
 #include <afxdlgs.h>
 
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -18,6 +19,8 @@ constexpr int kHiddenColumns = 2;
 constexpr int kHeadingChars = 100;
 constexpr int kPumpEveryRows = 100;
 const wchar_t kExportError[] = L"Error occurs when exporting to the file";
+const wchar_t kAsyncExportError[] = L"Fail to export file.";
+constexpr int kAsyncSheetRows = 50000;
 
 std::vector<CString> ColumnHeadings(CListCtrl* list) {
   CHeaderCtrl* header = list->GetHeaderCtrl();
@@ -49,6 +52,59 @@ void CreateFolders(const CString& path) {
   }
 }
 
+std::vector<CString> RowTexts(CListCtrl* list, int row, int columns) {
+  std::vector<CString> cells;
+  for (int column = 0; column < columns; ++column) cells.push_back(CellText(list->GetItemText(row, column)));
+  return cells;
+}
+
+CString SheetName(const CString& sheet, int number) {
+  CString name;
+  name.Format(L"%s%d", sheet.GetString(), number);
+  return name;
+}
+
+// Every full sheet is followed by a new one, so a row count that is a
+// multiple of the sheet size ends with an empty sheet.
+bool WriteJobBook(const ExcelExportJob& job) {
+  CXlsWriter book;
+  const std::vector<CString>& headings = job.rows.front();
+  int number = 1;
+  if (!book.AddSheet(SheetName(job.strSheet, number), headings)) return false;
+  for (size_t row = 1; row < job.rows.size(); ++row) {
+    book.AddRow(job.rows[row]);
+    if (static_cast<int>(row) == number * kAsyncSheetRows) {
+      ++number;
+      book.AddSheet(SheetName(job.strSheet, number), headings);
+    }
+  }
+  return book.Save(job.strFile) != FALSE;
+}
+
+DWORD WINAPI ExportExcelWorker(void* parameter) {
+  std::unique_ptr<ExcelExportJob> job(static_cast<ExcelExportJob*>(parameter));
+  bool written = false;
+  try {
+    written = WriteJobBook(*job);
+  } catch (const std::bad_alloc&) {
+    written = false;
+  }
+  const HWND notify = job->hNotify;
+  const std::function<void(const CString&)> show = job->showMessage;
+  const CString file = job->strFile;
+  job.reset();
+  if (!written) {
+    ::PostMessage(notify, WM_USER, EXPORT_DONE_CODE, 0);
+    show(kAsyncExportError);
+    return 0;
+  }
+  CString done;
+  done.Format(L"%s%s!", Text(35053).GetString(), file.GetString());
+  show(done);
+  ::PostMessage(notify, WM_USER, EXPORT_DONE_CODE, 0);
+  return 0;
+}
+
 }  // namespace
 
 CString CExcelExport::ProposedFileName(const CString& defaultName) {
@@ -62,6 +118,10 @@ CString CExcelExport::ProposedFileName(const CString& defaultName) {
 }
 
 void CExcelExport::ShowMessage(const CString& text) { ShowMsgTip(text, CString(), 0); }
+
+std::function<void(const CString&)> CExcelExport::WorkerMessenger() const {
+  return [](const CString& text) { ShowMsgTip(text, CString(), 0); };
+}
 
 int CExcelExport::AskExportFile(CString& path) {
   const CString filter = LangText(35051) + L"|*.xls||";
@@ -93,9 +153,7 @@ void CExcelExport::ExportListToExcel(CListCtrl* list, CString sheet) {
     const int columns = static_cast<int>(headings.size());
     for (int row = 0; row < list->GetItemCount(); ++row) {
       if (row % kPumpEveryRows == 0) PumpWindowMessages(nullptr);
-      std::vector<CString> cells;
-      for (int column = 0; column < columns; ++column) cells.push_back(CellText(list->GetItemText(row, column)));
-      book.AddRow(cells);
+      book.AddRow(RowTexts(list, row, columns));
     }
     if (!book.Save(path)) {
       ShowMessage(kExportError);
@@ -108,4 +166,36 @@ void CExcelExport::ExportListToExcel(CListCtrl* list, CString sheet) {
   CString done;
   done.Format(L"%s%s!", LangText(35053).GetString(), path.GetString());
   ShowMessage(done);
+}
+
+void CExcelExport::ExportListToExcelAsync(CListCtrl* list, CString sheet, HWND notify) {
+  if (list == nullptr || !::IsWindow(list->GetSafeHwnd()) || list->GetItemCount() <= 0) return;
+  sheet.Replace(L' ', L'_');
+  CString path;
+  if (AskExportFile(path) == 0) return;
+  auto job = std::make_unique<ExcelExportJob>();
+  try {
+    job->rows.push_back(ColumnHeadings(list));
+    const int columns = static_cast<int>(job->rows.front().size());
+    for (int row = 0; row < list->GetItemCount(); ++row) {
+      job->rows.push_back(RowTexts(list, row, columns));
+      PumpWindowMessages(nullptr);
+    }
+  } catch (const std::bad_alloc&) {
+    ::PostMessage(notify, WM_USER, EXPORT_DONE_CODE, 0);
+    ShowMessage(kAsyncExportError);
+    return;
+  }
+  job->hNotify = notify;
+  job->strFile = path;
+  job->strSheet = sheet;
+  job->showMessage = WorkerMessenger();
+  HANDLE thread = ::CreateThread(nullptr, 0, ExportExcelWorker, job.get(), 0, nullptr);
+  if (thread == nullptr) {
+    ::PostMessage(notify, WM_USER, EXPORT_DONE_CODE, 0);
+    ShowMessage(kAsyncExportError);
+    return;
+  }
+  job.release();
+  ::CloseHandle(thread);
 }

@@ -4,13 +4,17 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <cwchar>
 #include <vector>
 
 #include "ExcelExport.h"
 #include "Language.h"
 #include "XListCtrl.h"
 #include "XlsWriter.h"
+#include "qt/MessageRecorder.h"
 #include "qt/ModalScript.h"
 #include "qt/Pump.h"
 #include "qt/TestClock.h"
@@ -196,6 +200,133 @@ TEST_F(ExcelExportTest, ExportsThatCannotGoOnLeaveNoFile) {
     }
     EXPECT_FALSE(fs::is_regular_file(file));
   }
+}
+
+// The worker's pop-ups, kept for the test; read once the end notice came.
+class RecordingAsyncExport : public CExcelExport {
+ public:
+  struct Messages {
+    std::mutex mutex;
+    std::vector<CString> texts;
+  };
+  std::vector<CString> WorkerMessages() const {
+    std::lock_guard<std::mutex> lock(messages_->mutex);
+    return messages_->texts;
+  }
+
+ protected:
+  std::function<void(const CString&)> WorkerMessenger() const override {
+    auto messages = messages_;
+    return [messages](const CString& text) {
+      std::lock_guard<std::mutex> lock(messages->mutex);
+      messages->texts.push_back(text);
+    };
+  }
+
+ private:
+  std::shared_ptr<Messages> messages_ = std::make_shared<Messages>();
+};
+
+// A virtual list as the track point list is: its parent answers every cell,
+// column 0 with the row number.
+class VirtualRows {
+ public:
+  VirtualRows() {
+    static const bool registered = [] {
+      WNDCLASSEXW info{};
+      info.cbSize = sizeof(info);
+      info.lpfnWndProc = Proc;
+      info.lpszClassName = L"ExportVirtualRows";
+      return RegisterClassExW(&info) != 0;
+    }();
+    (void)registered;
+    parent_ = CreateWindowExW(0, L"ExportVirtualRows", L"", WS_POPUP, 0, 0, 600, 400, nullptr, nullptr, nullptr,
+                              nullptr);
+    list_.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDATA, CRect(0, 0, 600, 400),
+                 CWnd::FromHandle(parent_), 1294);
+    int n = 0;
+    for (const wchar_t* heading : {L"No.", L"Time", L"Relation", L"Status"}) list_.InsertColumn(n++, heading, LVCFMT_LEFT, 80);
+  }
+  ~VirtualRows() {
+    list_.DestroyWindow();
+    DestroyWindow(parent_);
+  }
+  CListCtrl& List() { return list_; }
+
+ private:
+  static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NOTIFY && reinterpret_cast<NMHDR*>(lParam)->code == LVN_GETDISPINFOW) {
+      LVITEMW& item = reinterpret_cast<NMLVDISPINFOW*>(lParam)->item;
+      if (item.mask & LVIF_TEXT) {
+        const std::wstring text = item.iSubItem == 0 ? std::to_wstring(item.iItem) : L"08:00:00";
+        wcsncpy(item.pszText, text.c_str(), static_cast<size_t>(item.cchTextMax) - 1);
+      }
+      return 0;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+  }
+
+  HWND parent_ = nullptr;
+  CListCtrl list_;
+};
+
+TEST_F(ExcelExportTest, AnAsyncExportSplitsLongListsIntoSheetsOfFiftyThousandRows) {
+  struct Case {
+    int rows;
+    std::vector<size_t> sheetRows;
+  } cases[] = {{120000, {50000, 50000, 20000}}, {50000, {50000, 0}}};
+  VirtualRows rows;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rows);
+    rows.List().SetItemCount(c.rows);
+    const fs::path file = folder_ / "track.xls";
+    qt::ModalScript script;
+    script.AnswerFileDialog(file.wstring());
+    qt::MessageRecorder notify;
+    RecordingAsyncExport exporter;
+    exporter.ExportListToExcelAsync(&rows.List(), L"Track", notify.hwnd());
+    ASSERT_TRUE(qt::PumpUntil([&] { return notify.Count(WM_USER) > 0; }, 300000));
+    EXPECT_EQ(notify.MessagesOf(WM_USER)[0].wParam, EXPORT_DONE_CODE);
+    const std::vector<CString> messages = exporter.WorkerMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    CString done;
+    CLanguage::GetInstance()->GetText(done, 35053);
+    EXPECT_EQ(messages.front(), done + CString(file.wstring().c_str()) + L"!");
+
+    const ReadBook book = ReadBook::Open(file);
+    ASSERT_EQ(book.sheets.size(), c.sheetRows.size());
+    int next = 0;
+    for (size_t n = 0; n < book.sheets.size(); ++n) {
+      const ReadBook::Sheet& sheet = book.sheets[n];
+      EXPECT_EQ(sheet.name, "Track" + std::to_string(n + 1));
+      ASSERT_EQ(sheet.cells.size(), c.sheetRows[n] + 1);
+      EXPECT_EQ(sheet.cells[0], (std::vector<std::string>{"No.", "Time"}));
+      for (size_t r = 1; r < sheet.cells.size(); ++r) ASSERT_EQ(sheet.cells[r][0], std::to_string(next++));
+    }
+    EXPECT_EQ(next, c.rows);
+  }
+}
+
+TEST_F(ExcelExportTest, AnAsyncExportThatFailsTellsAfterItsNotice) {
+  AddColumns({L"Relation", L"Status"});
+  AddRow({L"x", L"y"});
+  qt::ModalScript script;
+  script.AnswerFileDialog((folder_ / "none.xls").wstring());
+  qt::MessageRecorder notify;
+  RecordingAsyncExport exporter;
+  exporter.ExportListToExcelAsync(&list_, L"Track", notify.hwnd());
+  ASSERT_TRUE(qt::PumpUntil([&] { return notify.Count(WM_USER) > 0; }, 20000));
+  ASSERT_TRUE(qt::PumpUntil([&] { return !exporter.WorkerMessages().empty(); }, 20000));
+  EXPECT_EQ(exporter.WorkerMessages().front(), L"Fail to export file.");
+  EXPECT_FALSE(fs::exists(folder_ / "none.xls"));
+
+  // A cancelled choice of file: no notice at all.
+  qt::ModalScript cancel;
+  cancel.CancelNext();
+  qt::MessageRecorder quiet;
+  exporter.ExportListToExcelAsync(&list_, L"Track", quiet.hwnd());
+  qt::PumpUntilIdle();
+  EXPECT_EQ(quiet.Count(WM_USER), 0u);
 }
 
 TEST(ExcelFileNameTest, TheDefaultNameOrTheTimeIsProposed) {

@@ -22,5 +22,6 @@ void RegisterProgramResources() {
     RegisterCommandResources();
     RegisterResSearchResources();
     RegisterDevConfigResources();
+    RegisterTrackResources();
   });
 }

@@ -13,3 +13,4 @@ void RegisterVideoResources();
 void RegisterCommandResources();
 void RegisterResSearchResources();
 void RegisterDevConfigResources();
+void RegisterTrackResources();

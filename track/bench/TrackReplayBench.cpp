@@ -1,0 +1,201 @@
+// Speed of a 1,000,000-point track on a 1600 x 1000 map:
+// - query to first draw: the points taken in as the network library hands
+//   them over (from memory, and from an in-process qorvi-sim for a month of
+//   one vehicle), then the map track made, its first stretch pushed and a
+//   frame drawn;
+// - one replay step: the stretch check, the vehicle marker moved to the next
+//   point with its texts, and a frame drawn.
+#include <benchmark/benchmark.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TrackMapDraw.h"
+#include "TrackPointIntake.h"
+#include "TrackSearch.h"
+#include "UnitText.h"
+#include "VehicleTrack.h"
+#include "jobhive.h"
+#include "qt/MessageRecorder.h"
+#include "qt/Pump.h"
+#include "qt/SimLogin.h"
+#include "vuzedar.h"
+#include "vuzedar_testhook.h"
+#include "wirox.h"
+
+namespace {
+
+constexpr int kWidth = 1600, kHeight = 1000;
+constexpr int kPoints = 1000000;
+
+struct Map {
+  HWND container = nullptr;
+  HMAP map = nullptr;
+
+  Map() {
+    static const bool registered = [] {
+      WNDCLASSEXW info{};
+      info.cbSize = sizeof(info);
+      info.lpfnWndProc = DefWindowProcW;
+      info.lpszClassName = L"TrackBenchContainer";
+      return RegisterClassExW(&info) != 0;
+    }();
+    (void)registered;
+    container = CreateWindowExW(0, L"TrackBenchContainer", L"bench", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight,
+                                nullptr, nullptr, nullptr, nullptr);
+    MAP_InitMap(1, container, 12, L"116.397", L"39.909", 1, L"default", 0, L"0,1,3,", &map, 1);
+    qt::PumpUntilIdle();
+  }
+  ~Map() {
+    MAP_FreeMap(map);
+    DestroyWindow(container);
+    qt::PumpUntilIdle();
+  }
+};
+
+// Library records of a vehicle driving one point a second through the map.
+std::vector<uint8_t> MakeRecords() {
+  std::vector<uint8_t> records(static_cast<size_t>(kPoints) * TrackLibRecord::kSize);
+  for (int i = 0; i < kPoints; ++i) {
+    uint8_t* record = records.data() + static_cast<size_t>(i) * TrackLibRecord::kSize;
+    std::memcpy(record + TrackLibRecord::kVehiIdno, "B-41001", 8);
+    std::memcpy(record + TrackLibRecord::kDevIdno, "D-41001", 8);
+    _GPSVehicleGps gps = {};
+    const int day = i / 86400, second = i % 86400;
+    gps.Time.SetYear(2026);
+    gps.Time.SetMonth(1 + day / 28);
+    gps.Time.SetDay(1 + day % 28);
+    gps.Time.SetHour(static_cast<unsigned>(second / 3600));
+    gps.Time.SetMinute(static_cast<unsigned>(second / 60 % 60));
+    gps.Time.SetSecond(static_cast<unsigned>(second % 60));
+    gps.nStatus[0] = 3;
+    gps.uSpeedFuel = 400 | (1500u << 14);
+    gps.uMileage = 1000000 + static_cast<uint32_t>(i) * 11;
+    gps.nLongitude = 116300000 + (i % 20000) * 10;
+    gps.nLatitude = 39850000 + (i / 20000 % 50) * 2000 + (i % 997);
+    std::memcpy(record + TrackLibRecord::kGps, &gps, sizeof(gps));
+    std::memcpy(record + TrackLibRecord::kTime, &gps.Time, sizeof(gps.Time));
+  }
+  return records;
+}
+
+// As the library does: the count first, then every point.
+void TakeIn(CTrackPointIntake& intake, const std::vector<uint8_t>& records) {
+  intake.OnTrackCount(TrackCountRecord{kPoints, 0, 0});
+  for (int i = 0; i < kPoints; ++i) intake.OnTrackData(records.data() + static_cast<size_t>(i) * TrackLibRecord::kSize);
+}
+
+// The map and the intake of one benchmark, the intake reporting to a window.
+struct Replay {
+  Map m;
+  qt::MessageRecorder control;
+  CTrackPointIntake intake;
+
+  Replay() { intake.SetWindows(control.hwnd(), control.hwnd()); }
+};
+
+void FirstDraw(CTrackMapDraw& draw, CTrackPointIntake& intake, HMAP map) {
+  draw.SetMap(map);
+  draw.MakeTracks(1);
+  draw.PushTrackPoints(intake.CopyPoints(), {}, 0, intake.GetFirstGood(), intake.GetPointCount());
+  vuzhook::RenderFrame(map);
+}
+
+void BM_IntakeToFirstDraw(benchmark::State& state) {
+  static const std::vector<uint8_t> records = MakeRecords();
+  Replay replay;
+  CTrackPointIntake& intake = replay.intake;
+  for (auto _ : state) {
+    CTrackMapDraw draw;
+    TakeIn(intake, records);
+    FirstDraw(draw, intake, replay.m.map);
+    state.PauseTiming();
+    draw.DeleteTracks();
+    intake.ClearPoints();
+    qt::PumpUntilIdle();
+    state.ResumeTiming();
+  }
+  state.counters["points"] = kPoints;
+}
+
+void BM_SimQueryToFirstDraw(benchmark::State& state) {
+  static qt::SimLogin* login = [] {
+    JOBHIVE_InitialzieWorkThreadJobHive(2);
+    auto* made = new qt::SimLogin("trackbench", 2, 41);
+    std::string error;
+    if (!made->Start(&error)) std::fprintf(stderr, "bench_track: %s\n", error.c_str());
+    return made;
+  }();
+  const std::string idno = login->GetFleet().vehicles[0].devices.front().idno;
+  Replay replay;
+  CTrackPointIntake& intake = replay.intake;
+  qt::MessageRecorder& control = replay.control;
+  CTrackSearch search(&intake);
+  SYSTEMTIME begin = {2026, 9, 0, 1, 0, 0, 0, 0}, end = {2026, 10, 0, 6, 0, 0, 0, 0};
+  int points = 0;
+  for (auto _ : state) {
+    CTrackMapDraw draw;
+    control.Clear();
+    search.SetParam(CString(idno.c_str()), begin, end, 0, 0, 1);
+    search.Start();
+    qt::PumpUntil([&] { return control.Count(WM_TRACK_QUERY_MSG) > 0; }, 600000);
+    FirstDraw(draw, intake, replay.m.map);
+    state.PauseTiming();
+    search.Stop();
+    points = intake.GetPointCount();
+    draw.DeleteTracks();
+    intake.ClearPoints();
+    qt::PumpUntilIdle();
+    state.ResumeTiming();
+  }
+  state.counters["points"] = points;
+}
+
+void BM_ReplayStep(benchmark::State& state) {
+  static const std::vector<uint8_t> records = MakeRecords();
+  Replay replay;
+  CTrackPointIntake& intake = replay.intake;
+  TakeIn(intake, records);
+  CTrackMapDraw draw;
+  FirstDraw(draw, intake, replay.m.map);
+  const std::vector<_VehicleTrack_S*> points = intake.CopyPoints();
+  int index = 0;
+  for (auto _ : state) {
+    draw.PushTrackPoints(points, {}, index, 0, kPoints);
+    const _VehicleTrack_S& point = *points[static_cast<size_t>(index)];
+    CString speed;
+    speed.Format(L"%.1f km/h", TrackSpeed(point) / 10.0);
+    MAP_TKUpdateMarker(draw.GetTrack(), CTrackMapDraw::kVehicleKey, L"B-41001", FormatLongitude(&point.Gps.nLongitude),
+                       FormatLatitude(&point.Gps.nLatitude), GetDirectionSector(point.Gps.uHeading & 0x1FF), 0, L"",
+                       L"ACC on", 1, speed, FormatSystemTime(PackedTimeToSystemTime(point.Gps.Time)));
+    vuzhook::RenderFrame(replay.m.map);
+    index = (index + 1) % kPoints;
+  }
+  state.counters["drawn"] = draw.GetDrawnIndex();
+}
+
+}  // namespace
+
+BENCHMARK(BM_IntakeToFirstDraw)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_SimQueryToFirstDraw)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_ReplayStep)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+  setenv("QORVI_PROGRAM_DIR", QORVI_BENCH_PROGRAM_DIR, 0);
+  setenv("QORVI_DISPLAY", "headless", 0);
+  const std::string error = vuzhook::WaitForBasemap();
+  if (!error.empty()) {
+    std::fprintf(stderr, "bench_track: no basemap data: %s\n", error.c_str());
+    return 1;
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,102 @@
+// The points of the track being searched or replayed: taken in on the network
+// library's thread as the query delivers them, read on the UI thread. Every
+// point comes from the intake's pool; the list owns the points it holds.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "AutoLock.h"
+#include "ObjPool.h"
+#include "VehicleTrack.h"
+
+constexpr UINT WM_TRACK_TOTAL = 5632;          // to the parent, wParam total
+constexpr UINT WM_TRACK_PROGRESS = 5641;       // to the parent, wParam points received
+constexpr UINT WM_TRACK_LOAD_PERCENT = 13317;  // to the control, wParam percentage received
+
+#pragma pack(push, 1)
+// What the device filter of the replay needs of each received point.
+struct TrackDevicePoint {
+  char szDevIDNO[40];
+  _GPSVehicleGps Gps;
+  tagPackedTime Time;
+};
+#pragma pack(pop)
+static_assert(sizeof(TrackDevicePoint) == 116, "device point record");
+
+using TrackPointPool = CObjPool<_VehicleTrack_S>;
+
+// A zero-filled point from the pool; null when memory ran out.
+_VehicleTrack_S* TakeTrackPoint(TrackPointPool& pool);
+
+class CTrackPointIntake {
+ public:
+  static constexpr int kPoolStep = 1024;
+  static constexpr int kPoolKeep = 4096;
+
+  CTrackPointIntake();
+  virtual ~CTrackPointIntake();
+  CTrackPointIntake(const CTrackPointIntake&) = delete;
+  CTrackPointIntake& operator=(const CTrackPointIntake&) = delete;
+
+  // The replay control (query messages, counts, percentages) and its parent
+  // (totals and progress).
+  void SetWindows(HWND control, HWND parent);
+  HWND GetControlWnd() const { return m_hControl; }
+
+  // On the library's thread.
+  void OnTrackData(const void* record);
+  void OnDevCount(const void* record);
+  void OnTrackCount(const TrackCountRecord& record);
+  void OnSearchGPSData(_VehicleTrack_S* point);
+
+  void ClearPoints();
+
+  int GetPointCount();
+  _VehicleTrack_S* GetPoint(int index);
+  std::vector<_VehicleTrack_S*> CopyPoints();
+  std::vector<TrackDevicePoint> CopyDevicePoints();
+  int GetTotal();
+  bool IsTotalKnown();
+  void SetTotal(int total);
+  int GetFirstGood();
+  int GetLastGood();
+  int IsGpsDistance();
+
+  // For a track file loaded into the list: the list, the pool and the values
+  // the loader fills, under the list lock.
+  template <class Load>
+  bool LoadWith(Load load) {
+    CAutoLock guard(&m_lock);
+    return load(m_points, m_pool, m_nGpsDistance, m_nFirstGood, m_nLastGood);
+  }
+
+ protected:
+  // Brings a valid point's coordinates to the map's datum.
+  virtual void ConvertPoint(_VehicleTrack_S* point);
+
+ private:
+  void ReportProgress(int count);
+  // The caller holds the list lock.
+  void Reserve(int total);
+
+  CMutexLock m_lock;
+  TrackPointPool m_pool{kPoolStep, kPoolKeep};
+  std::vector<_VehicleTrack_S*> m_points;
+  std::vector<TrackDevicePoint> m_devPoints;
+  std::map<std::string, int> m_devCounts;
+  int m_nSelectedTotal = 0;
+  int m_nTotal = 0;
+  bool m_bTotalKnown = false;
+  int m_nCountValues[2] = {};
+  int m_nFirstGood = -1;
+  int m_nLastGood = -1;
+  int m_nGpsDistance = 0;
+  int m_nLastPercent = -1;
+  HWND m_hControl = nullptr;
+  HWND m_hParent = nullptr;
+};

@@ -1,0 +1,144 @@
+// The speed and fuel charts: scales, bar heights, hover texts.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "ConfigSelvoINI.h"
+#include "Language.h"
+#include "VehicleTrack.h"
+#include "WndTrackBackInfo.h"
+#include "qt/FleetFixture.h"
+#include "qt/Pump.h"
+
+namespace {
+
+_VehicleTrack_S ChartPoint(int second, uint32_t speedTenths, uint32_t fuelHundredths) {
+  _VehicleTrack_S point = {};
+  point.Gps.Time.SetYear(2026);
+  point.Gps.Time.SetMonth(12);
+  point.Gps.Time.SetDay(14);
+  point.Gps.Time.SetHour(8);
+  point.Gps.Time.SetSecond(static_cast<unsigned>(second));
+  point.Gps.uSpeedFuel = speedTenths | (fuelHundredths << 14);
+  return point;
+}
+
+CString LangText(int id) {
+  CString text;
+  return CLanguage::GetInstance()->GetText(text, id);
+}
+
+// Opens the chart's protected parts to the test.
+template <class Chart>
+class OpenChart : public Chart {
+ public:
+  using Chart::GetBarHeight;
+  using Chart::GetLabel;
+  using Chart::GetTitle;
+};
+
+class WndTrackChartTest : public qt::MainWindowFixture {};
+
+TEST_F(WndTrackChartTest, TheFrameKeepsTenEqualSteps) {
+  for (int height : {100, 137, 200, 241}) {
+    const CWndTrackBackInfo::Frame frame = CWndTrackBackInfo::FrameOf(CRect(0, 0, 400, height));
+    EXPECT_EQ((frame.yB - frame.yT) % 10, 0) << height;
+    EXPECT_EQ(frame.x0, 20);
+    EXPECT_EQ(frame.xR, 390);
+    EXPECT_EQ(frame.yB, height - 5);
+  }
+}
+
+TEST_F(WndTrackChartTest, TheHoveredPointFollowsThePointer) {
+  const CWndTrackBackInfo::Frame frame{20, 20, 120, 120};  // 100 pixels for the points
+  struct Case {
+    int x, y, count, index;
+  } cases[] = {
+      {70, 60, 10, 3},    // 5.0: the fraction is below one half
+      {70, 60, 0, -1},    // nothing shown
+      {60, 60, 10, 2},    // 4.0 -> 2
+      {25, 60, 10, 0},    // 0.5 -> 0
+      {24, 60, 10, 0},    // 0.4 -> -2 -> 0
+      {20, 60, 10, -1},   // on the axis
+      {70, 20, 10, -1},   // above the top line
+      {120, 60, 10, -1},  // at the right end
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.x);
+    EXPECT_EQ(CWndTrackBackInfo::HoverIndex(frame, CPoint(c.x, c.y), c.count), c.index);
+  }
+}
+
+TEST_F(WndTrackChartTest, SpeedsAreScaledToTwoHundredInTheUsersUnit) {
+  CConfigSelvoINI::GetInstance()->SetSpeedUnit(0);
+  OpenChart<CWndTrackSpeed> chart;
+  const CWndTrackBackInfo::Frame frame{20, 20, 220, 300};  // 200 pixels high
+  EXPECT_EQ(chart.GetLabel(1), L"180");
+  EXPECT_EQ(chart.GetLabel(10), L"0");
+  EXPECT_EQ(chart.GetTitle(), LangText(20007) + L"(" + LangText(39033) + L")");
+  struct Case {
+    uint32_t tenths;
+    int height;
+  } cases[] = {{0, 0}, {9, 0}, {10, 1}, {605, 60}, {2000, 200}, {2600, 260}};
+  for (const Case& c : cases) EXPECT_EQ(chart.GetBarHeight(ChartPoint(0, c.tenths, 0), frame), c.height) << c.tenths;
+  CConfigSelvoINI::GetInstance()->SetSpeedUnit(1);
+  EXPECT_EQ(chart.GetBarHeight(ChartPoint(0, 1000, 0), frame), 62);  // 62.14 mp/h
+  CConfigSelvoINI::GetInstance()->SetSpeedUnit(0);
+
+  std::vector<_VehicleTrack_S> points{ChartPoint(5, 605, 0)};
+  chart.SetPoints({&points[0]});
+  EXPECT_EQ(chart.GetPointText(0), L"2026-12-14 08:00:05 60.50 km/h");
+  EXPECT_EQ(chart.GetPointText(1), L"");
+}
+
+TEST_F(WndTrackChartTest, TheFuelScaleFollowsTheLargestFuelOfTheTrack) {
+  OpenChart<CWndTrackYouliang> chart;
+  const CWndTrackBackInfo::Frame frame{20, 20, 220, 300};
+  EXPECT_EQ(chart.GetScaleUnit(), 18) << "16000 before any track";
+  EXPECT_EQ(chart.GetLabel(1), L"162");
+  std::vector<_VehicleTrack_S> points{ChartPoint(0, 0, 1205), ChartPoint(1, 0, 9000), ChartPoint(2, 0, 300)};
+  chart.SetPoints({&points[0], &points[1], &points[2]});
+  chart.Reset();
+  EXPECT_EQ(chart.GetMaxFuel(), 9000);
+  EXPECT_EQ(chart.GetScaleUnit(), 10);
+  EXPECT_EQ(chart.GetLabel(1), L"90");
+  EXPECT_EQ(chart.GetLabel(10), L"0");
+  EXPECT_EQ(chart.GetBarHeight(points[1], frame), 180);
+  EXPECT_EQ(chart.GetPointText(0), L"2026-12-14 08:00:00 12.05" + LangText(39664));
+  chart.Clear();
+  EXPECT_EQ(chart.GetPointCount(), 0);
+  EXPECT_EQ(chart.GetScaleUnit(), 18) << "an empty track uses 16000 again";
+  std::vector<_VehicleTrack_S> empty{ChartPoint(0, 0, 0), ChartPoint(1, 0, 0)};
+  chart.SetPoints({&empty[0], &empty[1]});
+  chart.Reset();
+  EXPECT_EQ(chart.GetLabel(1), L"162");
+}
+
+TEST_F(WndTrackChartTest, BarsStopAtTheReplayPosition) {
+  CWndTrackSpeed chart;
+  ASSERT_TRUE(chart.Create(&main_, 300));
+  chart.MoveWindow(0, 0, 300, 125);
+  std::vector<_VehicleTrack_S> points;
+  for (int i = 0; i < 20; ++i) points.push_back(ChartPoint(i, 1000, 0));
+  for (_VehicleTrack_S& point : points) chart.AddPoint(&point);
+  chart.SetShowCount(20);
+  chart.SetCurIndex(9);
+  CClientDC screen(&chart);
+  CDC dc;
+  dc.CreateCompatibleDC(&screen);
+  CBitmap bitmap;
+  bitmap.CreateCompatibleBitmap(&screen, 300, 125);
+  CBitmap* old = dc.SelectObject(&bitmap);
+  chart.Draw(&dc);
+  const CWndTrackBackInfo::Frame frame = CWndTrackBackInfo::FrameOf(CRect(0, 0, 300, 125));
+  int bars = 0;
+  for (int i = 0; i < 20; ++i) {
+    const int x = i * (frame.xR - frame.x0) / 20 + 20;
+    if (dc.GetPixel(x, frame.yB - 10) == RGB(0, 0x80, 0)) ++bars;
+  }
+  EXPECT_EQ(bars, 10);
+  dc.SelectObject(old);
+  chart.DestroyWindow();
+}
+
+}  // namespace
