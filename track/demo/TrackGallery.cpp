@@ -25,7 +25,7 @@
 #include "qt/FleetFixture.h"
 #include "qt/Pump.h"
 #include "qw/BackBuffer.h"
-#include "qw/Desktop.h"
+#include "qt/GalleryStart.h"
 #include "qw/Paths.h"
 #include "vuzedar.h"
 #include "vuzedar_testhook.h"
@@ -62,10 +62,7 @@ void Settle() {
 int main(int argc, char** argv) {
   if (argc != 4) return 2;
   const bool chinese = std::string(argv[1]) == "chinese";
-  CLanguage::GetInstance()->SetLangFile(CString(GetModuleFolder()) + L"Language\\" + CString(argv[1]));
-  CUIManager::Instance().SetThemeFolder(GetCurThemeFolder());
-  qw::SetVirtualDesktopSize(1000, 620);
-  qw::SetMonitors({{{0, 0, 1000, 620}}});
+  qt::StartGallery(argv[1], 1000, 620);
   const std::filesystem::path root = std::filesystem::temp_directory_path() / ("track-gallery-" + std::to_string(::getpid()));
   ::setenv("XDG_CONFIG_HOME", root.c_str(), 1);
   CWinApp app(L"QorviClient");

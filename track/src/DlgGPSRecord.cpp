@@ -13,11 +13,6 @@ constexpr int kButtonWidth = 80;
 constexpr int kButtonHeight = 26;
 constexpr int kMargin = 10;
 
-CString GpsRecordText(int id) {
-  CString text;
-  return CLanguage::GetInstance()->GetText(text, id);
-}
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CDlgGPSRecord, CDlgPopupBase)
@@ -37,14 +32,14 @@ void CDlgGPSRecord::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CDlgGPSRecord::OnInitDialog() {
   CDlgPopupBase::OnInitDialog();
-  SetWindowText(GpsRecordText(39550));
-  m_btnOK.SetWindowText(GpsRecordText(10001));
-  m_btnCancel.SetWindowText(GpsRecordText(10003));
-  m_btnDelete.SetWindowText(GpsRecordText(26007));
+  SetWindowText(LangText(39550));
+  m_btnOK.SetWindowText(LangText(10001));
+  m_btnCancel.SetWindowText(LangText(10003));
+  m_btnDelete.SetWindowText(LangText(26007));
   m_lstFile.SetExtendedStyle(m_lstFile.GetExtendedStyle() | LVS_EX_ONECLICKACTIVATE | LVS_EX_FULLROWSELECT |
                              LVS_EX_SUBITEMIMAGES | LVS_EX_GRIDLINES);
-  m_lstFile.InsertColumn(0, GpsRecordText(39772), LVCFMT_LEFT, 350);
-  m_lstFile.InsertColumn(1, GpsRecordText(39551), LVCFMT_LEFT, 200);
+  m_lstFile.InsertColumn(0, LangText(39772), LVCFMT_LEFT, 350);
+  m_lstFile.InsertColumn(1, LangText(39551), LVCFMT_LEFT, 200);
   CFileGPS::GetInstance()->ListCurrentFolder(&m_lstFile);
   CRect client;
   GetClientRect(&client);

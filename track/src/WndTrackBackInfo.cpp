@@ -18,11 +18,6 @@ constexpr COLORREF kGridColor = 0x7B7B7B;
 constexpr COLORREF kBarColor = 0x008000;
 constexpr int kGridLines = 10;
 
-CString ChartText(int id) {
-  CString text;
-  return CLanguage::GetInstance()->GetText(text, id);
-}
-
 CString PointTimeText(const _VehicleTrack_S& point) {
   const SYSTEMTIME time = PackedTimeToSystemTime(point.Gps.Time);
   CString text;
@@ -163,13 +158,13 @@ CString CWndTrackSpeed::GetTitle() {
   const int unit = CConfigSelvoINI::GetInstance()->GetSpeedUnit();
   if (unit < 0 || unit > 2) return CString();
   CString title;
-  title.Format(L"%s(%s)", ChartText(20007).GetString(), ChartText(kUnitTexts[unit]).GetString());
+  title.Format(L"%s(%s)", LangText(20007).GetString(), LangText(kUnitTexts[unit]).GetString());
   return title;
 }
 
 void CWndTrackSpeed::DrawCaption(CDC* pDC, const CRect& client, const CRect& title) {
   CRect box(client.Width() / 2, title.top, client.Width() / 2 + title.Width(), title.bottom);
-  pDC->DrawText(ChartText(63024), &box, DT_LEFT | DT_BOTTOM | DT_SINGLELINE | DT_NOPREFIX);
+  pDC->DrawText(LangText(63024), &box, DT_LEFT | DT_BOTTOM | DT_SINGLELINE | DT_NOPREFIX);
 }
 
 CString CWndTrackSpeed::GetLabel(int k) {
@@ -214,7 +209,7 @@ int CWndTrackYouliang::GetScaleUnit() const {
 
 CString CWndTrackYouliang::GetTitle() {
   CString title;
-  title.Format(L"%s(%s)", ChartText(39665).GetString(), ChartText(39664).GetString());
+  title.Format(L"%s(%s)", LangText(39665).GetString(), LangText(39664).GetString());
   return title;
 }
 
@@ -236,6 +231,6 @@ CString CWndTrackYouliang::GetPointText(int index) {
   if (point == nullptr) return CString();
   const uint32_t fuel = TrackFuel(*point);
   CString text;
-  text.Format(L"%s %u.%02u%s", PointTimeText(*point).GetString(), fuel / 100, fuel % 100, ChartText(39664).GetString());
+  text.Format(L"%s %u.%02u%s", PointTimeText(*point).GetString(), fuel / 100, fuel % 100, LangText(39664).GetString());
   return text;
 }

@@ -23,11 +23,6 @@ _VehicleTrack_S ChartPoint(int second, uint32_t speedTenths, uint32_t fuelHundre
   return point;
 }
 
-CString LangText(int id) {
-  CString text;
-  return CLanguage::GetInstance()->GetText(text, id);
-}
-
 // Opens the chart's protected parts to the test.
 template <class Chart>
 class OpenChart : public Chart {
