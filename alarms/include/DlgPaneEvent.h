@@ -16,6 +16,7 @@
 #include "MonitoringInfoStore.h"
 #include "MutexLock.h"
 #include "ObjPool.h"
+#include "CxTextButton.h"
 #include "XListCtrl.h"
 
 class CDlgPaneMap;
@@ -230,12 +231,17 @@ class CDlgPaneEvent : public CDlgSkinPane {
   void LayoutControls();
   void AddEventRow(const _tagEventInfo& info);
   void CheckGpsSubscribe();
+  void SetupHeader();
+  void DrawLegend(CDC* pDC);
   void AddDevDataRow(char* record);
 
   CMutexLock m_Lock;
   std::deque<_tagEventInfo*> m_lstRows;
   std::deque<xVirtualAlarmData*> m_lstAlarms;
   CXListCtrl m_lists[LIST_COUNT];
+  CCxTextButton m_btnExport;
+  CCxTextButton m_btnPopup;
+  CCxTextButton m_btnMedia;
   std::unique_ptr<CXTPExcelTabCtrl> m_pTabCtrl;
   int m_nTabPos[LIST_COUNT] = {-1, -1, -1, -1, -1, -1, -1, -1};
   COLORREF m_crDefaultTab = 0;

@@ -75,7 +75,10 @@ END_MESSAGE_MAP()
 
 CDlgPaneEvent::CDlgPaneEvent(CWnd* pParent) : CDlgSkinPane(IDD, pParent) { g_pPane.store(this); }
 
-void CDlgPaneEvent::DrawBk(CDC* pDC) { CUIManager::Instance().DrawPaneEventBk(pDC, this); }
+void CDlgPaneEvent::DrawBk(CDC* pDC) {
+  CUIManager::Instance().DrawPaneEventBk(pDC, this);
+  DrawLegend(pDC);
+}
 
 CDlgPaneEvent::~CDlgPaneEvent() {
   CDlgPaneEvent* self = this;
@@ -104,6 +107,7 @@ CObjPool<_GPSVehicleAlarm>& CDlgPaneEvent::AlarmPool() {
 BOOL CDlgPaneEvent::OnInitDialog() {
   CDlgSkinPane::OnInitDialog();
   SetupLists();
+  SetupHeader();
   if (CDlgPaneMap* map = MainMap()) map->SetVehicleClickHandler(&CDlgPaneEvent::OnMapVehicleClicked, this);
   CAlarmMarkerManager::GetInstance()->SetEventWnd(GetSafeHwnd());
   CConfigSelvoINI* config = CConfigSelvoINI::GetInstance();

@@ -7,6 +7,7 @@
 
 #include "AlarmMarkerManager.h"
 #include "ConfigSelvoINI.h"
+#include "GlobalFont.h"
 #include "Language.h"
 #include "LayoutMgr.h"
 #include "LogWriter.h"
@@ -150,6 +151,52 @@ BOOL CDlgPaneEvent::CreateTabs() {
   m_pTabCtrl->SetCurSel(0);
   SendMessage(WM_SETREDRAW, TRUE, 0);
   return TRUE;
+}
+
+// The header: the export, pop-up and media buttons and the check box.
+void CDlgPaneEvent::SetupHeader() {
+  const struct {
+    CCxTextButton* button;
+    int id;
+    int textId;
+    bool shown;
+  } buttons[] = {{&m_btnExport, 1014, 35016, true},
+                 {&m_btnPopup, 1017, 69000, true},
+                 {&m_btnMedia, 1018, 69004, CSvrVersion::IsVersion2()}};
+  for (const auto& each : buttons) {
+    if (GetDlgItem(each.id) == nullptr) continue;
+    each.button->SubclassDlgItem(each.id, this);
+    each.button->SetText(PaneText(each.textId));
+    each.button->ShowWindow(each.shown ? SW_SHOW : SW_HIDE);
+  }
+  SetDlgItemText(1401, PaneText(20035));
+}
+
+// One line above the tabs: the number of monitored vehicles.
+void CDlgPaneEvent::DrawLegend(CDC* pDC) {
+  if (GetDlgItem(1014) == nullptr) return;
+  const struct {
+    int textId;
+    COLORREF color;
+  } entries[] = {{10025, 0x000000}};
+  const int counts[] = {GetMonitorCount()};
+  CFont* old = pDC->SelectObject(CFont::FromHandle(CGlobalFont::Instance().GetNormalFont()));
+  pDC->SetBkMode(TRANSPARENT);
+  CRect rect(3, kLegendTop, 3, kLegendTop + 16);
+  for (size_t n = 0; n < sizeof(entries) / sizeof(entries[0]); ++n) {
+    // The label may bring its own colon.
+    CString label = PaneText(entries[n].textId);
+    label.TrimRight(L":\uFF1A");
+    CString text;
+    text.Format(L"%s:%d", label.GetString(), counts[n]);
+    CRect measured = rect;
+    pDC->DrawText(text, &measured, DT_SINGLELINE | DT_CALCRECT);
+    rect.right = rect.left + measured.Width();
+    pDC->SetTextColor(entries[n].color);
+    pDC->DrawText(text, &rect, DT_SINGLELINE | DT_VCENTER);
+    rect.left = rect.right + 10;
+  }
+  pDC->SelectObject(old);
 }
 
 // ---- Tabs ------------------------------------------------------------------------------------
