@@ -220,8 +220,8 @@ void CDlgPaneEvent::AddAlarmRow(xVirtualAlarmData* row) {
   }
   if (GetSafeHwnd()) SetTimer(TIMER_ALARM_TEXTS, kAlarmTextsDelayMs, nullptr);
   CAlarmMarkerManager* markers = CAlarmMarkerManager::GetInstance();
+  // Its address is asked for with the visible page's, 3 s after the last new alarm.
   markers->AddAlarm(&row->Alarm, &row->strAddress, 0);
-  markers->RequestAddress(&row->Alarm);
   if (m_lstAlarms.front() != m_pHeadSeen) OnAlarmHeadChanged();
 }
 

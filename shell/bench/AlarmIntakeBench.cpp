@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "AlarmMarkerManager.h"
 #include "DlgPaneEvent.h"
 #include "DlgPaneMap.h"
 #include "DlgPaneMapManager.h"
@@ -45,6 +46,8 @@ namespace fs = std::filesystem;
 constexpr int kBurst = 10000;
 constexpr int kVehicles = 50;
 constexpr UINT kKickIdle = 0x036A;
+// An alarm type that gets an icon on the main map.
+constexpr int kPictureAlarm = 38;
 
 class BenchMainWindow : public CTrakonDlg {
  public:
@@ -102,7 +105,7 @@ class Host {
   // One burst; false when it did not all come within a minute.
   bool Burst() {
     const int before = main_.dispatched;
-    login_.Sim().AlarmBurst(kBurst, 2);
+    login_.Sim().AlarmBurst(kBurst, kPictureAlarm);
     CXListCtrl& list = events_.GetList(CDlgPaneEvent::LIST_ALARM);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     while (main_.dispatched - before < kBurst || list.GetItemCount() != events_.GetAlarmCount()) {
@@ -110,6 +113,20 @@ class Host {
       Pump(main_);
     }
     return true;
+  }
+  // The visible page's addresses, asked for 3 s after the last alarm.
+  void WaitForAddresses() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (events_.GetAlarmAddress(0).IsEmpty() && std::chrono::steady_clock::now() < deadline) Pump(main_);
+  }
+  // Of the listed alarms: those with an icon on the map, those whose address came.
+  void CountListed(int* marked, int* addressed) {
+    *marked = *addressed = 0;
+    for (int n = 0; n < events_.GetAlarmCount(); ++n) {
+      const intptr_t alarm = reinterpret_cast<intptr_t>(events_.GetAlarm(n));
+      *marked += CAlarmMarkerManager::GetInstance()->FindAlarmKey(alarm) > 0 ? 1 : 0;
+      *addressed += events_.GetAlarmAddress(n).IsEmpty() ? 0 : 1;
+    }
   }
 
  private:
@@ -172,6 +189,11 @@ void BM_TenThousandAlarmsToTheEventPane(benchmark::State& state) {
     cpu += ProcessCpuSeconds() - cpuStarted;
     wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   }
+  int marked = 0, addressed = 0;
+  host->WaitForAddresses();
+  host->CountListed(&marked, &addressed);
+  state.counters["listed_on_map"] = marked;
+  state.counters["listed_with_address"] = addressed;
   const double alarms = static_cast<double>(state.iterations()) * kBurst;
   state.SetItemsProcessed(static_cast<int64_t>(alarms));
   state.counters["us_per_alarm"] = alarms > 0 ? wall * 1e6 / alarms : 0;

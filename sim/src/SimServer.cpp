@@ -786,6 +786,14 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
     Real(w, "lat", status.lat);
     Real(w, "lng", status.lng);
     w.EndObject();
+    // The device's status words at the alarm: its fix among them.
+    Key(w, "qorviStatus");
+    w.StartObject();
+    Num(w, "status0", StatusWord1(status));
+    Num(w, "status1", status.alarms.conditions);
+    Num(w, "status2", status.alarms.channels);
+    Num(w, "status3", 0);
+    w.EndObject();
     Key(w, "alarms");
     w.StartArray();
     w.StartObject();
