@@ -113,6 +113,17 @@ int64_t StatusWord1(const VehicleStatus& status) {
   return word;
 }
 
+// The "qorviStatus" member: the four status words.
+void WriteStatusWords(Writer& w, const VehicleStatus& status) {
+  Key(w, "qorviStatus");
+  w.StartObject();
+  Num(w, "status0", StatusWord1(status));
+  Num(w, "status1", status.alarms.conditions);
+  Num(w, "status2", status.alarms.channels);
+  Num(w, "status3", 0);
+  w.EndObject();
+}
+
 // Members of a "state" object and a "stateEx" object for one vehicle.
 void WriteState(Writer& w, const VehicleStatus& status, const std::string& time) {
   Key(w, "state");
@@ -131,13 +142,7 @@ void WriteState(Writer& w, const VehicleStatus& status, const std::string& time)
   Real(w, "lat", status.lat);
   Real(w, "lng", status.lng);
   w.EndObject();
-  Key(w, "qorviStatus");
-  w.StartObject();
-  Num(w, "status0", StatusWord1(status));
-  Num(w, "status1", status.alarms.conditions);
-  Num(w, "status2", status.alarms.channels);
-  Num(w, "status3", 0);
-  w.EndObject();
+  WriteStatusWords(w, status);
   w.EndObject();
   Key(w, "stateEx");
   w.StartObject();
@@ -787,13 +792,7 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
     Real(w, "lng", status.lng);
     w.EndObject();
     // The device's status words at the alarm: its fix among them.
-    Key(w, "qorviStatus");
-    w.StartObject();
-    Num(w, "status0", StatusWord1(status));
-    Num(w, "status1", status.alarms.conditions);
-    Num(w, "status2", status.alarms.channels);
-    Num(w, "status3", 0);
-    w.EndObject();
+    WriteStatusWords(w, status);
     Key(w, "alarms");
     w.StartArray();
     w.StartObject();
