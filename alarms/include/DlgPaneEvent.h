@@ -92,8 +92,6 @@ class CDlgPaneEvent : public CDlgSkinPane {
   static CDlgPaneEvent* GetInstance();
   // Free event records; a writer takes one under the pool's lock.
   static CObjPool<_tagEventInfo>& EventPool();
-  // Free alarm copies of the alarm list.
-  static CObjPool<_GPSVehicleAlarm>& AlarmPool();
 
   // UI thread: the record becomes the first row; rows past the limit go back
   // to the pool.

@@ -99,11 +99,6 @@ CObjPool<_tagEventInfo>& CDlgPaneEvent::EventPool() {
   return pool;
 }
 
-CObjPool<_GPSVehicleAlarm>& CDlgPaneEvent::AlarmPool() {
-  static CObjPool<_GPSVehicleAlarm> pool(10, 4096);
-  return pool;
-}
-
 BOOL CDlgPaneEvent::OnInitDialog() {
   CDlgSkinPane::OnInitDialog();
   SetupLists();
