@@ -8,17 +8,23 @@
 
 #include <deque>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "DlgSkinPane.h"
 #include "MonitoringInfoStore.h"
 #include "MutexLock.h"
 #include "ObjPool.h"
+#include "CxTextButton.h"
+#include "XListCtrl.h"
 
 class CDlgPaneMap;
 class CVehicleBase;
+class CXTPExcelTabCtrl;
 struct _GPSVehicleAlarm;
 struct SnapshotPictureInfo;
+struct xVirtualAlarmData;
 
 struct _tagEventInfo {
   SYSTEMTIME Time;
@@ -29,13 +35,47 @@ struct _tagEventInfo {
 
 // Private messages of the pane.
 enum : UINT {
-  WM_PANE_EVENT_ADD = 1280,  // wParam: an _tagEventInfo row of EventPool()
+  WM_PANE_EVENT_ADD = 1280,         // wParam: an _tagEventInfo row of EventPool()
+  WM_PANE_EVENT_RELOAD = 1288,      // makes the tabs once the pane exists
+  WM_PANE_EVENT_DEL_ALARM = 1289,   // wParam: the alarm row's index
 };
 
 class CDlgPaneEvent : public CDlgSkinPane {
  public:
-  enum { IDD = 173 };
-  enum { TIMER_MONITOR_REFRESH = 0 };
+  enum { IDD = 173, IDC_TABS = 1001 };
+  enum {
+    IDC_LIST_MONITOR = 1046,
+    IDC_LIST_ALARM = 1232,
+    IDC_LIST_EVENT = 1043,
+    IDC_LIST_DEV_DATA = 1044,
+    IDC_LIST_SNAPSHOT = 1045,
+    IDC_LIST_OBD = 1047,
+    IDC_LIST_PASSENGER = 1621,
+    IDC_LIST_SCHOOL_BUS = 1625,
+  };
+  // The lists, in the order of their tabs.
+  enum PaneList {
+    LIST_MONITOR,
+    LIST_ALARM,
+    LIST_EVENT,
+    LIST_DEV_DATA,
+    LIST_SNAPSHOT,
+    LIST_OBD,
+    LIST_PASSENGER,
+    LIST_SCHOOL_BUS,
+    LIST_COUNT
+  };
+  enum {
+    TIMER_MONITOR_REFRESH = 0,
+    TIMER_ALARM_REFRESH = 1,
+    TIMER_GPS_CHECK = 3,
+    TIMER_ALARM_TEXTS = 4,
+  };
+  static constexpr ULONGLONG kAlarmRefreshThrottleMs = 500;
+  static constexpr UINT kAlarmRefreshDelayMs = 100;
+  static constexpr UINT kAlarmTextsDelayMs = 3000;
+  static constexpr ULONGLONG kAutoSelectGapMs = 5000;
+  static constexpr COLORREF kAttentionColor = 0x0000FF;
   enum { MONITOR_IDLE = 0, MONITOR_ADDING = 1, MONITOR_REMOVING = 2 };
   static constexpr int kMaxRows = 512;
   static constexpr ULONGLONG kMonitorRefreshThrottleMs = 10000;
@@ -52,8 +92,6 @@ class CDlgPaneEvent : public CDlgSkinPane {
   static CDlgPaneEvent* GetInstance();
   // Free event records; a writer takes one under the pool's lock.
   static CObjPool<_tagEventInfo>& EventPool();
-  // Free alarm copies of the alarm list.
-  static CObjPool<_GPSVehicleAlarm>& AlarmPool();
 
   // UI thread: the record becomes the first row; rows past the limit go back
   // to the pool.
@@ -62,12 +100,39 @@ class CDlgPaneEvent : public CDlgSkinPane {
   // A copy of row n (0 is the newest).
   _tagEventInfo GetRow(int n);
 
-  // Vehicle alarms, newest first: the pane keeps a copy of the record.
+  // Vehicle alarms, newest first: the pane keeps a copy of the record. A
+  // shielded type is dropped; a non-zero `select` lets the alarm's vehicle be
+  // selected. A null record only resets the tab colour of an empty list.
   void AddVehiAlarm(const _GPSVehicleAlarm* alarm, int select);
   int GetAlarmCount() const { return static_cast<int>(m_lstAlarms.size()); }
   const _GPSVehicleAlarm* GetAlarm(int n) const;
+  xVirtualAlarmData* GetAlarmRow(int n) const;
   // The address found for alarm n, empty until it arrives.
   CString GetAlarmAddress(int n) const;
+  void ClearAlarms();
+  void DeleteAlarmAt(int n);
+  // Sets the alarm list's count and repaints it, at once when the last
+  // refresh is more than 500 ms old, else 100 ms later.
+  void RefreshAlarmList();
+  // The user's alarm shield, asked before an alarm is listed. The alarm
+  // shield window may put its own check here; by default the shield registry.
+  using ShieldCheck = bool (*)(int alarmType);
+  static void SetShieldCheck(ShieldCheck check);
+  // Where an alarm of a pop-up type ([CUSTOM] POP_ALARM) goes: the main
+  // window's alarm handling window shows and queues it.
+  using AlarmDealSink = void (*)(const xVirtualAlarmData* row);
+  static void SetAlarmDealSink(AlarmDealSink sink);
+
+  // Escape and Enter never close the pane.
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+
+  // The tab control, made by the reload (WM_PANE_EVENT_RELOAD).
+  CXTPExcelTabCtrl* GetTabCtrl() const { return m_pTabCtrl.get(); }
+  // The tab position of a list, -1 when it has no tab.
+  int GetTabOf(PaneList list) const { return m_nTabPos[list]; }
+  CXListCtrl& GetList(PaneList list) { return m_lists[list]; }
+  void SelectTab(PaneList list);
+  COLORREF GetTabColor(PaneList list) const;
 
   // Monitored vehicles. Adds and removals return 0 while the pane is busy
   // adding or removing.
@@ -123,10 +188,15 @@ class CDlgPaneEvent : public CDlgSkinPane {
 
  protected:
   BOOL OnInitDialog() override;
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
   void DrawBk(CDC* pDC) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   afx_msg void OnTimer(UINT_PTR nIDEvent);
   afx_msg void OnDestroy();
+  afx_msg void OnSize(UINT nType, int cx, int cy);
+  void OnSizing(UINT nSide, LPRECT pRect);
+  afx_msg LRESULT OnReload(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnDelAlarm(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnSnapshotState(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnSnapshotPicture(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnAlarmAddress(WPARAM wParam, LPARAM lParam);
@@ -143,14 +213,42 @@ class CDlgPaneEvent : public CDlgSkinPane {
   void UpdateMapVehicle(MonitoringInfo* info);
   void Unmonitor(MonitoringInfo* info);
   void ReturnPendingRows();
-  void ReleaseAlarm(_GPSVehicleAlarm* alarm);
+  void ReleaseAlarm(xVirtualAlarmData* row);
   void ReleaseAlarms();
+  void AddAlarmRow(xVirtualAlarmData* row);
+  void OnAlarmHeadChanged();
+  void AutoSelectAlarmVehicle();
+  void DoRefreshAlarmList();
+  void FillVisibleAlarmTexts();
+  void OnAlarmDispInfo(NMLVDISPINFOW* info);
+  void OnTabChanged();
+  void SetTabColor(PaneList list, COLORREF color);
+  void ResetTabColor(PaneList list) { SetTabColor(list, m_crDefaultTab); }
+  BOOL CreateTabs();
+  void SetupLists();
+  void LayoutControls();
+  void AddEventRow(const _tagEventInfo& info);
+  void CheckGpsSubscribe();
+  void SetupHeader();
+  void DrawLegend(CDC* pDC);
   void AddDevDataRow(char* record);
 
   CMutexLock m_Lock;
   std::deque<_tagEventInfo*> m_lstRows;
-  std::deque<_GPSVehicleAlarm*> m_lstAlarms;
-  std::map<const _GPSVehicleAlarm*, CString> m_mapAlarmAddress;
+  std::deque<xVirtualAlarmData*> m_lstAlarms;
+  CXListCtrl m_lists[LIST_COUNT];
+  CCxTextButton m_btnExport;
+  CCxTextButton m_btnPopup;
+  CCxTextButton m_btnMedia;
+  std::unique_ptr<CXTPExcelTabCtrl> m_pTabCtrl;
+  int m_nTabPos[LIST_COUNT] = {-1, -1, -1, -1, -1, -1, -1, -1};
+  COLORREF m_crDefaultTab = 0;
+  CRect m_rcWindow;
+  std::vector<std::wstring> m_vecPopAlarm;
+  const xVirtualAlarmData* m_pHeadSeen = nullptr;
+  ULONGLONG m_ullLastAutoSelect = 0;
+  ULONGLONG m_ullLastAlarmRefresh = 0;
+  int m_nGpsCheckCount = 0;
   CMonitoringInfoStore m_Store;
   int m_nMonitorState = MONITOR_IDLE;
   int m_nSelectedVehicle = -1;

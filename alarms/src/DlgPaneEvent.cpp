@@ -19,7 +19,12 @@
 #include "LogWriter.h"
 #include "MgrDevIcon.h"
 #include "MyTask.h"
+#include "ConfigSelvoINI.h"
 #include "SnapshotPictureInfo.h"
+#include "VMgrDevice.h"
+#include "XTPExcelTabCtrl.h"
+#include "VMgrDeviceUserAlarmShield.h"
+#include "xVirtualAlarmData.h"
 #include "UIManager.h"
 #include "UnitText.h"
 #include "VMgrGroup.h"
@@ -60,6 +65,9 @@ class CDlgPaneEvent::UpdateTask : public TKeyTask<CDlgPaneEvent::UpdateTask, CVe
 BEGIN_MESSAGE_MAP(CDlgPaneEvent, CDlgSkinPane)
 ON_WM_TIMER()
 ON_WM_DESTROY()
+ON_WM_SIZE()
+ON_MESSAGE(WM_PANE_EVENT_RELOAD, OnReload)
+ON_MESSAGE(WM_PANE_EVENT_DEL_ALARM, OnDelAlarm)
 ON_MESSAGE(WM_EVENT_SNAPSHOT_STATE, OnSnapshotState)
 ON_MESSAGE(WM_EVENT_SNAPSHOT_PICTURE, OnSnapshotPicture)
 ON_MESSAGE(WM_PANE_EVENT_MARKER_ALARM, OnAlarmAddress)
@@ -67,7 +75,10 @@ END_MESSAGE_MAP()
 
 CDlgPaneEvent::CDlgPaneEvent(CWnd* pParent) : CDlgSkinPane(IDD, pParent) { g_pPane.store(this); }
 
-void CDlgPaneEvent::DrawBk(CDC* pDC) { CUIManager::Instance().DrawPaneEventBk(pDC, this); }
+void CDlgPaneEvent::DrawBk(CDC* pDC) {
+  CUIManager::Instance().DrawPaneEventBk(pDC, this);
+  DrawLegend(pDC);
+}
 
 CDlgPaneEvent::~CDlgPaneEvent() {
   CDlgPaneEvent* self = this;
@@ -88,15 +99,15 @@ CObjPool<_tagEventInfo>& CDlgPaneEvent::EventPool() {
   return pool;
 }
 
-CObjPool<_GPSVehicleAlarm>& CDlgPaneEvent::AlarmPool() {
-  static CObjPool<_GPSVehicleAlarm> pool(10, 4096);
-  return pool;
-}
-
 BOOL CDlgPaneEvent::OnInitDialog() {
   CDlgSkinPane::OnInitDialog();
+  SetupLists();
+  SetupHeader();
   if (CDlgPaneMap* map = MainMap()) map->SetVehicleClickHandler(&CDlgPaneEvent::OnMapVehicleClicked, this);
   CAlarmMarkerManager::GetInstance()->SetEventWnd(GetSafeHwnd());
+  CConfigSelvoINI* config = CConfigSelvoINI::GetInstance();
+  if (config->GetAllOnline() != 0) SetTimer(TIMER_GPS_CHECK, 1000, nullptr);
+  if (config->IsShowAlarmDeal() != 0) m_vecPopAlarm = config->GetPopAlarm();
   return TRUE;
 }
 
@@ -105,6 +116,10 @@ LRESULT CDlgPaneEvent::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     AddEventInfo(reinterpret_cast<_tagEventInfo*>(wParam));
     return 0;
   }
+  if (message == WM_SIZING && lParam != 0) {
+    OnSizing(static_cast<UINT>(wParam), reinterpret_cast<LPRECT>(lParam));
+    return TRUE;
+  }
   return CDlgSkinPane::WindowProc(message, wParam, lParam);
 }
 
@@ -112,8 +127,9 @@ void CDlgPaneEvent::OnDestroy() {
   CAlarmMarkerManager* markers = CAlarmMarkerManager::GetInstance();
   if (markers->GetEventWnd() == GetSafeHwnd()) markers->SetEventWnd(nullptr);
   ReturnPendingRows();
-  KillTimer(TIMER_MONITOR_REFRESH);
+  for (UINT_PTR timer : {TIMER_MONITOR_REFRESH, TIMER_ALARM_REFRESH, TIMER_GPS_CHECK, TIMER_ALARM_TEXTS}) KillTimer(timer);
   ClearVehiRunning();
+  ReleaseAlarms();
   CDlgSkinPane::OnDestroy();
 }
 
@@ -132,6 +148,7 @@ void CDlgPaneEvent::ReturnPendingRows() {
 
 void CDlgPaneEvent::AddEventInfo(_tagEventInfo* info) {
   if (info == nullptr) return;
+  AddEventRow(*info);
   CAutoLock guard(&m_Lock);
   m_lstRows.push_front(info);
   while (static_cast<int>(m_lstRows.size()) > kMaxRows) {
@@ -153,51 +170,139 @@ _tagEventInfo CDlgPaneEvent::GetRow(int n) {
 
 // ---- Vehicle alarms --------------------------------------------------------------------------
 
+namespace {
+
+constexpr int16_t kTypeAlarmHandled = 52;
+
+bool ShieldedByUser(int alarmType) { return CVMgrDeviceUserAlarmShield::GetInstance()->IsShielded(alarmType) != 0; }
+
+std::atomic<CDlgPaneEvent::ShieldCheck> g_shieldCheck{&ShieldedByUser};
+std::atomic<CDlgPaneEvent::AlarmDealSink> g_alarmDealSink{nullptr};
+
+}  // namespace
+
+void CDlgPaneEvent::SetShieldCheck(ShieldCheck check) { g_shieldCheck.store(check != nullptr ? check : &ShieldedByUser); }
+
+void CDlgPaneEvent::SetAlarmDealSink(AlarmDealSink sink) { g_alarmDealSink.store(sink); }
+
 void CDlgPaneEvent::AddVehiAlarm(const _GPSVehicleAlarm* alarm, int select) {
-  if (alarm == nullptr) return;
-  _GPSVehicleAlarm* copy = AlarmPool().Get();
-  if (copy == nullptr) return;
-  memcpy(copy, alarm, sizeof(*copy));
+  if (alarm == nullptr) {
+    if (m_lstAlarms.empty()) ResetTabColor(LIST_ALARM);
+    return;
+  }
+  const bool alarmDeal = CConfigSelvoINI::GetInstance()->IsShowAlarmDeal() != 0;
+  if (alarmDeal && alarm->ucHandleFlags == 0 && alarm->sAlarmType == kTypeAlarmHandled) return;
+  if (g_shieldCheck.load()(alarm->sAlarmType)) return;
+  xVirtualAlarmData* row = xVirtualAlarmData::Pool().Get();
+  if (row == nullptr) return;
+  row->Assign(*alarm);
+  row->nListFlag = select;
+  AddAlarmRow(row);
+}
+
+void CDlgPaneEvent::AddAlarmRow(xVirtualAlarmData* row) {
   if (static_cast<int>(m_lstAlarms.size()) >= kMaxRows) {
     ReleaseAlarm(m_lstAlarms.back());
     m_lstAlarms.pop_back();
+    if (m_lstAlarms.empty()) ResetTabColor(LIST_ALARM);
   }
-  m_lstAlarms.push_front(copy);
+  m_lstAlarms.push_front(row);
+  if (CConfigSelvoINI::GetInstance()->IsShowAlarmDeal() != 0) {
+    for (const std::wstring& type : m_vecPopAlarm) {
+      AlarmDealSink sink = g_alarmDealSink.load();
+      if (sink != nullptr && _wtoi(type.c_str()) == row->Alarm.sAlarmType) sink(row);
+    }
+  }
+  if (GetSafeHwnd()) SetTimer(TIMER_ALARM_TEXTS, kAlarmTextsDelayMs, nullptr);
   CAlarmMarkerManager* markers = CAlarmMarkerManager::GetInstance();
-  const CString noAddress;
-  markers->AddAlarm(copy, &noAddress, 0);
-  markers->RequestAddress(copy);
-  if (select == 0) return;
-  const std::string idno(copy->szDevIDNO, strnlen(copy->szDevIDNO, sizeof(copy->szDevIDNO)));
-  if (CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevIdno(idno.c_str())) SelectVehicle(vehicle->GetId());
+  // Its address is asked for with the visible page's, 3 s after the last new alarm.
+  markers->AddAlarm(&row->Alarm, &row->strAddress, 0);
+  if (m_lstAlarms.front() != m_pHeadSeen) OnAlarmHeadChanged();
+}
+
+void CDlgPaneEvent::OnAlarmHeadChanged() {
+  AutoSelectAlarmVehicle();
+  SetTabColor(LIST_ALARM, kAttentionColor);
+  m_pHeadSeen = m_lstAlarms.front();
+  if (m_lists[LIST_ALARM].GetSafeHwnd() && m_lists[LIST_ALARM].IsWindowVisible()) RefreshAlarmList();
+}
+
+// At most once per 5 s: the vehicle of the newest alarm that asked for it.
+void CDlgPaneEvent::AutoSelectAlarmVehicle() {
+  const ULONGLONG now = GetTickCount64();
+  if (m_ullLastAutoSelect != 0 && now - m_ullLastAutoSelect < kAutoSelectGapMs) return;
+  m_ullLastAutoSelect = now;
+  for (const xVirtualAlarmData* row : m_lstAlarms) {
+    if (row->nListFlag == 0) continue;
+    const std::string idno(row->Alarm.szDevIDNO, strnlen(row->Alarm.szDevIDNO, sizeof(row->Alarm.szDevIDNO)));
+    CDevBase* device = CVMgrDevice::GetInstance()->FindByIdno(idno.c_str());
+    CVehicleBase* vehicle = device != nullptr ? CVMgrVehicle::GetInstance()->FindByDevIdno(device->GetIdno()) : nullptr;
+    if (vehicle != nullptr) SelectVehicle(vehicle->GetId());
+    return;
+  }
 }
 
 const _GPSVehicleAlarm* CDlgPaneEvent::GetAlarm(int n) const {
+  const xVirtualAlarmData* row = GetAlarmRow(n);
+  return row != nullptr ? &row->Alarm : nullptr;
+}
+
+xVirtualAlarmData* CDlgPaneEvent::GetAlarmRow(int n) const {
   if (n < 0 || n >= static_cast<int>(m_lstAlarms.size())) return nullptr;
   return m_lstAlarms[static_cast<size_t>(n)];
 }
 
 CString CDlgPaneEvent::GetAlarmAddress(int n) const {
-  auto found = m_mapAlarmAddress.find(GetAlarm(n));
-  return found != m_mapAlarmAddress.end() ? found->second : CString();
+  const xVirtualAlarmData* row = GetAlarmRow(n);
+  return row != nullptr ? row->strAddress : CString();
 }
 
-void CDlgPaneEvent::ReleaseAlarm(_GPSVehicleAlarm* alarm) {
-  CAlarmMarkerManager::GetInstance()->DelAlarmMarker(alarm);
-  m_mapAlarmAddress.erase(alarm);
-  AlarmPool().Release(alarm);
+void CDlgPaneEvent::ReleaseAlarm(xVirtualAlarmData* row) {
+  CAlarmMarkerManager::GetInstance()->DelAlarmMarker(&row->Alarm);
+  if (row == m_pHeadSeen) m_pHeadSeen = nullptr;
+  xVirtualAlarmData::Pool().Release(row);
 }
 
 void CDlgPaneEvent::ReleaseAlarms() {
-  for (_GPSVehicleAlarm* alarm : m_lstAlarms) ReleaseAlarm(alarm);
+  for (xVirtualAlarmData* row : m_lstAlarms) ReleaseAlarm(row);
   m_lstAlarms.clear();
+}
+
+void CDlgPaneEvent::ClearAlarms() {
+  ReleaseAlarms();
+  ResetTabColor(LIST_ALARM);
+  RefreshAlarmList();
+}
+
+void CDlgPaneEvent::DeleteAlarmAt(int n) {
+  xVirtualAlarmData* row = GetAlarmRow(n);
+  if (row == nullptr) return;
+  m_lstAlarms.erase(m_lstAlarms.begin() + n);
+  ReleaseAlarm(row);
+  if (m_lstAlarms.empty()) ResetTabColor(LIST_ALARM);
+  RefreshAlarmList();
+}
+
+LRESULT CDlgPaneEvent::OnDelAlarm(WPARAM wParam, LPARAM) {
+  DeleteAlarmAt(static_cast<int>(wParam));
+  return 0;
 }
 
 // A result for an alarm that has left the list is dropped without touching it.
 LRESULT CDlgPaneEvent::OnAlarmAddress(WPARAM wParam, LPARAM) {
   std::unique_ptr<AlarmAddressResult> result(reinterpret_cast<AlarmAddressResult*>(wParam));
-  if (result != nullptr && CAlarmMarkerManager::GetInstance()->ApplyAddress(*result)) {
-    m_mapAlarmAddress[reinterpret_cast<const _GPSVehicleAlarm*>(result->nUser)] = result->strAddress;
+  if (result == nullptr || !CAlarmMarkerManager::GetInstance()->ApplyAddress(*result)) return 0;
+  const auto* alarm = reinterpret_cast<const _GPSVehicleAlarm*>(result->nUser);
+  for (size_t n = 0; n < m_lstAlarms.size(); ++n) {
+    if (&m_lstAlarms[n]->Alarm != alarm) continue;
+    m_lstAlarms[n]->strAddress = result->strAddress;
+    CXListCtrl& list = m_lists[LIST_ALARM];
+    if (list.GetSafeHwnd()) {
+      const int top = list.GetTopIndex();
+      const int row = static_cast<int>(n);
+      if (row >= top && row <= top + list.GetCountPerPage()) RefreshAlarmList();
+    }
+    break;
   }
   return 0;
 }
@@ -382,10 +487,25 @@ void CDlgPaneEvent::RefreshMonitorList() {
 }
 
 void CDlgPaneEvent::OnTimer(UINT_PTR nIDEvent) {
-  if (nIDEvent == TIMER_MONITOR_REFRESH) {
-    KillTimer(TIMER_MONITOR_REFRESH);
-    RefreshMonitorList();
-    return;
+  switch (nIDEvent) {
+    case TIMER_MONITOR_REFRESH:
+      KillTimer(nIDEvent);
+      RefreshMonitorList();
+      break;
+    case TIMER_ALARM_REFRESH:
+      KillTimer(nIDEvent);
+      DoRefreshAlarmList();
+      break;
+    case TIMER_GPS_CHECK:
+      KillTimer(nIDEvent);
+      CheckGpsSubscribe();
+      break;
+    case TIMER_ALARM_TEXTS:
+      KillTimer(nIDEvent);
+      FillVisibleAlarmTexts();
+      break;
+    default:
+      break;
   }
   CDlgSkinPane::OnTimer(nIDEvent);
 }

@@ -8,6 +8,8 @@
 #include "DlgPaneEvent.h"
 #include "EventPaneFixture.h"
 #include "GpsRecords.h"
+#include "XTPExcelTabCtrl.h"
+#include "xVirtualAlarmData.h"
 #include "qt/Pump.h"
 
 using eventtest::AddVehicle;
@@ -112,8 +114,130 @@ TEST_F(DlgPaneEventTest, AlarmsAreCopiedNewestFirstAndTheListIsBounded) {
   EXPECT_EQ(CDlgPaneEvent::kMaxRows, pane_->GetAlarm(0)->sAlarmInfo);
   EXPECT_EQ(1, pane_->GetAlarm(CDlgPaneEvent::kMaxRows - 1)->sAlarmInfo);
   pane_->AddVehiRunning(vehicle, 0, 0);
+  clock_->Advance(CDlgPaneEvent::kAutoSelectGapMs);
   pane_->AddVehiAlarm(&alarm, 1);
   EXPECT_EQ(vehicle->GetId(), pane_->GetSelectedVehicleId()) << "a flagged alarm selects its vehicle";
+}
+
+// The pane as the client-area container makes it: reloaded, with its tabs.
+class ReloadedEventPaneTest : public DlgPaneEventTest {
+ protected:
+  void SetUp() override {
+    DlgPaneEventTest::SetUp();
+    pane_->MoveWindow(0, 0, 900, 260);
+    pane_->SendMessage(WM_PANE_EVENT_RELOAD);
+    main_.ShowWindow(SW_SHOW);
+    pane_->ShowWindow(SW_SHOW);
+    vehicle_ = AddVehicle("Listed");
+  }
+  _GPSVehicleAlarm AlarmOf(int16_t type) const {
+    _GPSVehicleAlarm alarm = {};
+    strncpy(alarm.szDevIDNO, vehicle_->GetIdno(), sizeof(alarm.szDevIDNO) - 1);
+    alarm.sAlarmType = type;
+    alarm.AlarmTime.SetYear(2026);
+    alarm.AlarmTime.SetMonth(12);
+    alarm.AlarmTime.SetDay(15);
+    alarm.AlarmTime.SetHour(9);
+    alarm.AlarmTime.SetMinute(5);
+    return alarm;
+  }
+  CXListCtrl& AlarmList() { return pane_->GetList(CDlgPaneEvent::LIST_ALARM); }
+
+  CVehicleBase* vehicle_ = nullptr;
+};
+
+TEST_F(ReloadedEventPaneTest, TheTabsFollowTheListsAndStartOnTheSystemEvents) {
+  ASSERT_NE(nullptr, pane_->GetTabCtrl());
+  EXPECT_EQ(pane_->GetTabOf(CDlgPaneEvent::LIST_EVENT), pane_->GetTabCtrl()->GetCurSel());
+  EXPECT_LT(pane_->GetTabOf(CDlgPaneEvent::LIST_ALARM), pane_->GetTabOf(CDlgPaneEvent::LIST_EVENT));
+  EXPECT_LT(pane_->GetTabOf(CDlgPaneEvent::LIST_EVENT), pane_->GetTabOf(CDlgPaneEvent::LIST_SNAPSHOT));
+  EXPECT_EQ(-1, pane_->GetTabOf(CDlgPaneEvent::LIST_OBD)) << "the OBD list is off";
+  EXPECT_EQ(1, pane_->SendMessage(WM_PANE_EVENT_RELOAD)) << "a second reload keeps the tabs";
+}
+
+// A new alarm turns the alarm tab red; looking at the tab takes the colour
+// away; the list is brought up to date at most every 500 ms.
+TEST_F(ReloadedEventPaneTest, ANewAlarmMarksItsTabAndTheListCatchesUpByTimer) {
+  const COLORREF normal = pane_->GetTabColor(CDlgPaneEvent::LIST_ALARM);
+  const _GPSVehicleAlarm alarm = AlarmOf(11);
+  pane_->AddVehiAlarm(&alarm, 0);
+  EXPECT_EQ(CDlgPaneEvent::kAttentionColor, pane_->GetTabColor(CDlgPaneEvent::LIST_ALARM));
+  clock_->Advance(1000);
+  pane_->SelectTab(CDlgPaneEvent::LIST_ALARM);
+  EXPECT_EQ(normal, pane_->GetTabColor(CDlgPaneEvent::LIST_ALARM));
+  EXPECT_EQ(1, AlarmList().GetItemCount());
+
+  for (int n = 0; n < 3; ++n) pane_->AddVehiAlarm(&alarm, 0);
+  EXPECT_EQ(1, AlarmList().GetItemCount()) << "within 500 ms of the last refresh";
+  clock_->Advance(CDlgPaneEvent::kAlarmRefreshDelayMs);
+  qt::PumpUntilIdle();
+  EXPECT_EQ(4, AlarmList().GetItemCount());
+
+  pane_->ClearAlarms();
+  EXPECT_EQ(0, pane_->GetAlarmCount());
+  pane_->AddVehiAlarm(nullptr, 0);
+  EXPECT_EQ(normal, pane_->GetTabColor(CDlgPaneEvent::LIST_ALARM));
+}
+
+TEST_F(ReloadedEventPaneTest, ARowShowsTheAlarmsTextsAndThePositionUntilTheAddressComes) {
+  _GPSVehicleAlarm alarm = AlarmOf(11);
+  alarm.Gps.nStatus[0] = 1;
+  alarm.Gps.nLongitude = 116397000;
+  alarm.Gps.nLatitude = 39909000;
+  pane_->AddVehiAlarm(&alarm, 0);
+  pane_->SelectTab(CDlgPaneEvent::LIST_ALARM);
+  ASSERT_EQ(1, AlarmList().GetItemCount());
+  EXPECT_EQ(vehicle_->GetName(), AlarmList().GetItemText(0, 0));
+  EXPECT_EQ(L"2026-12-15 09:05:00", AlarmList().GetItemText(0, 1));
+  EXPECT_NE(-1, AlarmList().GetItemText(0, 3).Find(L"39.909")) << AlarmList().GetItemText(0, 3).GetString();
+  EXPECT_EQ(L"Warning", AlarmList().GetItemText(0, 7));
+  EXPECT_EQ(L"", AlarmList().GetItemText(0, 6));
+
+  _GPSVehicleAlarm stranger = AlarmOf(11);
+  strncpy(stranger.szDevIDNO, "NOBODY-1", sizeof(stranger.szDevIDNO) - 1);
+  pane_->AddVehiAlarm(&stranger, 0);
+  clock_->Advance(1000);
+  pane_->RefreshAlarmList();
+  EXPECT_EQ(L"NOBODY-1", AlarmList().GetItemText(0, 0)) << "a device of no vehicle shows its IDNO";
+  EXPECT_EQ(L"", AlarmList().GetItemText(0, 1));
+}
+
+bool ShieldsOverspeed(int type) { return type == 11; }
+
+TEST_F(ReloadedEventPaneTest, AShieldedTypeNeverReachesTheList) {
+  CDlgPaneEvent::SetShieldCheck(&ShieldsOverspeed);
+  for (int16_t type : {int16_t{11}, int16_t{2}, int16_t{52}}) {
+    const _GPSVehicleAlarm alarm = AlarmOf(type);
+    pane_->AddVehiAlarm(&alarm, 0);
+  }
+  CDlgPaneEvent::SetShieldCheck(nullptr);
+  ASSERT_EQ(2, pane_->GetAlarmCount());
+  EXPECT_EQ(52, pane_->GetAlarm(0)->sAlarmType) << "listed while the alarm handling option is off";
+  EXPECT_EQ(2, pane_->GetAlarm(1)->sAlarmType);
+}
+
+TEST_F(ReloadedEventPaneTest, EscapeAndEnterDoNotCloseThePaneAndItsTopEdgeIsClamped) {
+  for (WPARAM key : {WPARAM{VK_ESCAPE}, WPARAM{VK_RETURN}}) {
+    MSG msg = {pane_->GetSafeHwnd(), WM_KEYDOWN, key, 0, 0, {0, 0}};
+    EXPECT_FALSE(pane_->PreTranslateMessage(&msg));
+  }
+  EXPECT_TRUE(::IsWindow(pane_->GetSafeHwnd()));
+
+  CRect window;
+  pane_->GetWindowRect(&window);
+  const struct {
+    UINT side;
+    int top;
+    int left;
+    int expectedHeight;
+  } cases[] = {{WMSZ_TOP, window.bottom - 600, window.left, 500}, {WMSZ_TOP, window.bottom - 100, window.left, 180},
+               {WMSZ_TOPLEFT, window.bottom - 300, window.left - 50, 300}, {WMSZ_BOTTOM, window.top, window.left, window.Height()}};
+  for (const auto& c : cases) {
+    RECT dragged = {c.left, c.top, window.right, c.side == WMSZ_BOTTOM ? window.bottom + 80 : window.bottom};
+    pane_->SendMessage(WM_SIZING, c.side, reinterpret_cast<LPARAM>(&dragged));
+    EXPECT_EQ(window.Width(), dragged.right - dragged.left) << c.side;
+    EXPECT_EQ(c.expectedHeight, dragged.bottom - dragged.top) << c.side;
+  }
 }
 
 }  // namespace

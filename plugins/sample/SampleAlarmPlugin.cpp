@@ -55,7 +55,8 @@ constexpr AlarmKind kAlarmKinds[] = {
     {2, L"Emergency alarm", L"紧急报警", 9},   {11, L"Overspeed alarm", L"超速报警", 9},
     {17, L"Device online", L"设备上线", 1},    {49, L"Driver assistance alarm", L"驾驶辅助报警", 9},
     {52, L"Alarm handled", L"报警已处理", 13}, {67, L"Device offline", L"设备下线", 1},
-    {130, L"Alarm picture", L"报警图片", 0},
+    {130, L"Alarm picture", L"报警图片", 0},    {38, L"Picture alarm", L"图片报警", 12},
+    {113, L"Device event", L"设备事件", 13},
 };
 
 constexpr int kWholeDayEnd = 24 * 3600 - 1;

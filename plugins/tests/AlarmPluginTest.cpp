@@ -335,7 +335,7 @@ TEST(PluginAlarmMgrTest, TheBoundExportsAnswerThroughTheRegistry) {
   registry.GetAlarmLinkInfo(7, &collected, [](void* user, const tagAlarmLinkItem* item) {
     if (item != nullptr) static_cast<Collected*>(user)->items.push_back(*item);
   });
-  ASSERT_EQ(collected.items.size(), 14u) << "seven kinds from each of the two";
+  ASSERT_EQ(collected.items.size(), 18u) << "nine kinds from each of the two";
   EXPECT_EQ(std::u16string(collected.items[1].szName), u"Overspeed alarm");
   EXPECT_EQ(collected.items[1].nAlarmType, 11);
   EXPECT_EQ(registry.FindShowingPlugin(collected.items[1].AlarmInfo), plugin);

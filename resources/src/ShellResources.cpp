@@ -154,7 +154,6 @@ void RegisterShellResources() {
   qw::DialogTemplate mapPane = Pane({0, 0, 400, 220});
   mapPane.controls = {{L"STATIC", 1038, WS_CHILD | WS_VISIBLE | SS_NOTIFY, 0, {0, 0, 400, 220}, L""}};
   qw::RegisterDialogTemplate(198, mapPane);
-  qw::RegisterDialogTemplate(173, Pane({0, 0, 400, 100}));
   RegisterMainWindowPopups();
   RegisterDoDevStatus();
   RegisterHotkeySet();

@@ -59,7 +59,7 @@ class AlarmIntake : public CTrakonDlg {
   int alarms = 0;
 
  protected:
-  void DoAlarm(const _GPSVehicleAlarm&) override { ++alarms; }
+  void DoAlarmAction(int, const _GPSVehicleAlarm*) override { ++alarms; }
 };
 
 // Pumps until the condition holds; the far end answers over the network.

@@ -34,7 +34,7 @@ class RecordingMainDlg : public CTrakonDlg {
   std::vector<_GPSVehicleAlarm> alarms;
 
  protected:
-  void DoAlarm(const _GPSVehicleAlarm& alarm) override { alarms.push_back(alarm); }
+  void DoAlarmAction(int, const _GPSVehicleAlarm* alarm) override { alarms.push_back(*alarm); }
 };
 
 CVehicleBase* AddVehicle(const std::string& idno) {

@@ -13,7 +13,6 @@ class CDlgPaneVehicleAlarm;
 
 // Posted to itself at the end of the initialisation.
 constexpr UINT WM_MAIN_INIT_SPLITTERS = 17409;
-constexpr UINT WM_PANE_EVENT_RELOAD = 1288;
 
 class CDlgMain : public CDlgSkinPane {
  public:

@@ -244,6 +244,39 @@ class CTrakonDlg : public CDialog {
   void PlayAlarmSound(const CString& path, int count);
   int GetLinkMonitorVehicle() const { return m_nLinkMonitorVehicle; }
 
+  // What the serving alarm plug-in asks the main window to do with an alarm.
+  enum AlarmAction {
+    ALARM_ACTION_ONLINE = 1,
+    ALARM_ACTION_TEXT = 5,
+    ALARM_ACTION_JT809_REPLY = 7,
+    ALARM_ACTION_LINK_TIMED = 9,
+    ALARM_ACTION_LINK_DEVICE = 10,
+    ALARM_ACTION_POST_COPY = 11,
+    ALARM_ACTION_PICTURE = 12,
+    ALARM_ACTION_LIST = 13,
+    ALARM_ACTION_LIST_TOO = 14,
+    ALARM_ACTION_LINK_AND_PROCESS = 15,
+    ALARM_ACTION_PROCESS = 16,
+  };
+  // UI thread: carries out one action for the alarm; the record stays the caller's.
+  virtual void DoAlarmAction(int action, const _GPSVehicleAlarm* alarm);
+  // The alarm's row in the event pane, its vehicle refreshed and, when the
+  // map follows alarms, selected.
+  void AddAlarmToEventPane(const _GPSVehicleAlarm* alarm, int monitored);
+  // Carries out the linkage settings for the vehicle's alarm. `channels`
+  // (0 to 11) replaces the settings' channel masks when not empty; `differs`
+  // marks an ending or replaced alarm. *monitored is 1 when the vehicle was
+  // put under monitoring.
+  void RunAlarmLinkage(CVehicleBase* vehicle, int unused, const _GPSVehicleAlarm* alarm,
+                       const AlarmLinkSettings& settings, const std::vector<int>& channels, int differs,
+                       int* monitored);
+  void LinkAlarmPreview(int devId, const AlarmLinkSettings& settings, const std::vector<int>& channels,
+                        const _GPSVehicleAlarm* alarm, int differs);
+  void LinkAlarmRecord(int devId, const AlarmLinkSettings& settings, const std::vector<int>& channels, int differs);
+  // Starts or stops a local recording of the channel for `durationMs`, with
+  // its system event.
+  void LinkRecordChannel(int devId, int channel, BOOL start, int durationMs);
+
   // Asks the server for the vehicles' drivers when the client shows them.
   void QueryVehicleDrivers();
   // UI thread, from the query channel: the first record set replaces the
@@ -274,8 +307,6 @@ class CTrakonDlg : public CDialog {
   // The after-login set-up has run: login messages are acted on from now on.
   void MarkReady() { m_bReady = 1; }
   void OnOK() override {}
-  // UI thread: one alarm taken in. The alarm windows hook in here.
-  virtual void DoAlarm(const _GPSVehicleAlarm& alarm) {}
 
   afx_msg void OnPaint();
   afx_msg BOOL OnEraseBkgnd(CDC* pDC);
@@ -322,6 +353,7 @@ class CTrakonDlg : public CDialog {
   // UI thread: one alarm taken in; a picture alarm then goes to every alarm
   // plug-in.
   void TakeAlarm(const _GPSVehicleAlarm& alarm);
+  static constexpr int16_t kAlarmTypePicture = 130;
   void OnSnapshotTimer();
   // The request waits in the queue; the operator is told so.
   template <class Begin>
@@ -363,6 +395,12 @@ class CTrakonDlg : public CDialog {
   // The device registry's IDNOs to the subscriptions.
   void SubscribeAllDevices();
   void StopRecordTimer();
+  void ShowAlarmTextOf(CDevBase* device, const _GPSVehicleAlarm* alarm);
+  void ProcessInPlugin(const _GPSVehicleAlarm* alarm);
+  void LinkAlarmInTimeWindow(const _GPSVehicleAlarm* alarm);
+  void LinkAlarmByDeviceAction(const _GPSVehicleAlarm* alarm);
+  // The alarm handling window registered with SetAlarmDealWnd, when hidden.
+  void ShowAlarmDealWindow();
   // Puts the vehicle under monitoring when the settings ask for it.
   void LinkMonitor(CVehicleBase* vehicle, const AlarmLinkSettings& settings, int* monitored);
 

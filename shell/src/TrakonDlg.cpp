@@ -106,8 +106,6 @@ constexpr int kSizingBand = 20;
 constexpr size_t kAlarmInfoOffset = offsetof(_GPSVehicleAlarm, szGuid);
 // An alarm of this type is linked as its sub-type.
 constexpr int16_t kAlarmTypeBySubType = 113;
-// An alarm that carries a picture for the alarm plug-ins.
-constexpr int16_t kAlarmTypePicture = 130;
 constexpr UINT kMainIcon = 128;
 constexpr UINT kCloseIcon = 158;
 constexpr UINT kSnapshotQueueElapse = 500;
@@ -1123,11 +1121,6 @@ void CTrakonDlg::LoadAlarmPlugins() {
   const int unit = CConfigSelvoINI::GetInstance()->GetTemperatureUnit();
   if (CPluginAlarmEntity::PA_SetTemperatureUnit != nullptr) CPluginAlarmEntity::PA_SetTemperatureUnit(unit);
   SetTemperatureUnit(unit);
-}
-
-void CTrakonDlg::TakeAlarm(const _GPSVehicleAlarm& alarm) {
-  DoAlarm(alarm);
-  if (alarm.sAlarmType == kAlarmTypePicture) CPluginAlarmMgr::GetInstance()->AlarmPicUpload(&alarm);
 }
 
 void CTrakonDlg::CreateDevFenceDlg() { MakePopup(m_pDevFence, this); }

@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "AlarmTypeMaps.h"
 #include "AutoLock.h"
 #include "ConfigSelvoINI.h"
 #include "CoordConverterLib.h"
@@ -92,6 +93,7 @@ BOOL CVekClientApp::InitInstance() {
   SetRegistryKey(kAppName);
   CLogWriter::GetInstance()->SetLogName(kAppName);
   StartLibraries();
+  InitAlarmTypeMaps();
   if (CLoginThread::Start(m_pfnLoginRunner)) RunMainWindow();
   ShutDown();
   return FALSE;

@@ -20,6 +20,7 @@
 #include "VMgrVehicle.h"
 #include "VehicleBase.h"
 #include "jobhive.h"
+#include "qt/FleetFixture.h"
 #include "qt/Pump.h"
 #include "qt/TestClock.h"
 #include "qw/Paths.h"
@@ -64,6 +65,8 @@ struct LinkPlugin {
   static inline bool served = false;
   static inline DevActionInfo action = {};
   static inline std::vector<int> askedTypes;
+  static inline int handle = 0;
+  static inline std::vector<int> processed;
 
   static int IsShowAlarm(const void*) { return served ? 1 : 0; }
   static int GetDevAction(DevActionInfo* info) {
@@ -75,10 +78,17 @@ struct LinkPlugin {
     info->nAlarmType = type;
     return 0;
   }
+  static int GetAlarmHandle(const _GPSVehicleAlarm*) { return handle; }
+  static int AlarmProcess(int, const _GPSVehicleAlarm* alarm) {
+    processed.push_back(alarm->sAlarmType);
+    return 0;
+  }
   static void File() {
     auto plugin = std::make_unique<CPluginAlarmEntity>();
     plugin->PA_IsShowAlarm = IsShowAlarm;
     plugin->PA_GetDevAction = GetDevAction;
+    plugin->PA_GetAlarmHandle = GetAlarmHandle;
+    plugin->PA_AlarmProcess = AlarmProcess;
     CPluginAlarmMgr::GetInstance()->AddPlugin(kFileName, std::move(plugin));
   }
 };
@@ -127,6 +137,8 @@ class AlarmLinkageTest : public ::testing::Test {
     vehicle_ = LinkVehicle();
     LinkPlugin::served = false;
     LinkPlugin::askedTypes.clear();
+    LinkPlugin::processed.clear();
+    LinkPlugin::handle = 0;
     LinkPlugin::File();
   }
   // One vehicle for every test, kept in the registry.
@@ -330,6 +342,63 @@ TEST_F(AlarmLinkageTest, PictureAlarmsTakenInGoToThePlugInsPictureUpload) {
   ASSERT_NE(first, std::string::npos);
   EXPECT_NE(calls.find("PA_AlarmPicUpload 130", first + 1), std::string::npos) << "each one";
   JOBHIVE_UninitialzieMainThreadJobHive();
+}
+
+// The action the serving plug-in answers decides what becomes of an alarm:
+// listed (with or without the linkage first), handed to the plug-in's own
+// processing, or nothing.
+TEST_F(AlarmLinkageTest, TheActionOfThePlugInDecidesWhatBecomesOfAnAlarm) {
+  static CVehicleBase* const dispatched = [] {
+    qt::FleetVehicle wanted;
+    wanted.online = 1;
+    wanted.idno = "DISPATCH-1";
+    return qt::AddFleetVehicle("Dispatched", wanted);
+  }();
+  CUserPrivilegeManger::GetInstance()->SetPrivilege(1, "613");
+  struct Case {
+    int action;
+    bool inWindow;
+    bool listed;
+    bool monitored;
+    bool processed;
+  };
+  const Case cases[] = {
+      {0, true, false, false, false},  {4, true, false, false, false},   {13, true, true, false, false},
+      {14, true, true, false, false},  {12, true, true, false, false},   {9, true, true, true, false},
+      {9, false, true, false, false},  {15, true, true, true, true},     {16, true, false, false, true},
+      {10, false, true, true, false},
+  };
+  SYSTEMTIME now = {};
+  GetLocalTime(&now);
+  const int later = ((now.wHour * 60 + now.wMinute) * 60 + now.wSecond + 3600) % 86400;
+  LinkPlugin::served = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.action);
+    events_.ClearAlarms();
+    events_.ClearVehiRunning();
+    LinkPlugin::processed.clear();
+    LinkPlugin::askedTypes.clear();
+    LinkPlugin::action = {};
+    LinkPlugin::action.nEnable = 1;
+    LinkPlugin::action.nBeginSecond = c.inWindow ? 0 : later;
+    LinkPlugin::action.nEndSecond = c.inWindow ? 86399 : later;
+    LinkPlugin::action.Settings.ucSwitches = AlarmLinkSettings::LINK_MONITOR;
+    LinkPlugin::handle = c.action;
+    _GPSVehicleAlarm record{};
+    strncpy(record.szDevIDNO, "DISPATCH-1", sizeof(record.szDevIDNO) - 1);
+    record.sAlarmType = 113;
+    record.sAlarmInfo = 7;
+    JOBHIVE_InitialzieMainThreadJobHive(main_.GetSafeHwnd());
+    main_.AddAlarm(&record);
+    main_.SendMessage(0x036A, 0, 0);
+    JOBHIVE_UninitialzieMainThreadJobHive();
+    EXPECT_EQ(events_.GetAlarmCount(), c.listed ? 1 : 0);
+    EXPECT_EQ(events_.IsMonitored(dispatched->GetId()), c.monitored);
+    EXPECT_EQ(LinkPlugin::processed.size(), c.processed ? 1u : 0u);
+    if (c.action == 9 || c.action == 10) {
+      EXPECT_EQ(LinkPlugin::askedTypes, std::vector<int>{7}) << "the sub-type";
+    }
+  }
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ class AlarmIntake : public shelltest::CBareMainWindow {
   std::vector<int16_t> types;
 
  protected:
-  void DoAlarm(const _GPSVehicleAlarm& alarm) override { types.push_back(alarm.sAlarmType); }
+  void DoAlarmAction(int, const _GPSVehicleAlarm* alarm) override { types.push_back(alarm->sAlarmType); }
 };
 
 // The intake copies the record at once and handles it on the UI thread; a

@@ -11,6 +11,7 @@ namespace qorvisim {
 struct RouteAlarms {
   uint32_t conditions = 0;  // bits 0-7: one of the eight alarm conditions
   uint32_t channels = 0;    // bits 8-15: an alarm of one of channels 0-7
+  bool storageFault = false;  // the recorder's storage medium reports a fault
 };
 
 struct VehicleStatus {

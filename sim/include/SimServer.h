@@ -98,6 +98,10 @@ class SimServer {
   // connection watching the device. Returns how many pushes it queued in all:
   // none until a connection's watch list has reached the server.
   int Burst(int count);
+  // `count` alarms of `type` at full speed, one per vehicle in fleet order
+  // (starting again at the first), each to the connections watching its main
+  // device. Returns how many alarm pushes it queued in all.
+  int AlarmBurst(int count, int type);
   // The fleet as the server serves it now (passwords may have changed).
   Fleet CurrentFleet() const;
   // The task families' state and failures (docs/wire.md).

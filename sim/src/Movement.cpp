@@ -62,6 +62,7 @@ RouteAlarms Movement::AlarmsAt(const Route& route, double seconds) {
   RouteAlarms alarms;
   if (draw % 40 == 0) alarms.conditions = 1u << ((draw >> 8) % 8);
   if ((draw >> 16) % 90 == 0) alarms.channels = 1u << (8 + (draw >> 24) % 8);
+  alarms.storageFault = (draw >> 32) % 25 == 0;
   return alarms;
 }
 

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <ctime>
 #include <deque>
 #include <future>
@@ -50,7 +51,36 @@ namespace {
 constexpr size_t kRecentAlarms = 500;
 
 // The alarm types the random events draw from.
-const int kAlarmTypes[] = {2, 11, 49, 52, 113, 116, 201, 202, 203, 204, 205, 206, 207, 208, 209, 210, 211, 212};
+const int kAlarmTypes[] = {2, 11, 38, 49, 52, 113, 116, 201, 202, 203, 204, 205, 206, 207, 208, 209, 210, 211, 212};
+// Device events (113) of the random alarms: a door's passenger count, a
+// pupil getting on or off the school bus.
+const int kDeviceEventInfos[] = {15, 51};
+constexpr int kTypeDeviceEvent = 113;
+constexpr int kTypePicture = 38;
+
+// What the device writes into the alarm's description: "0,up,down,door,
+// position,0,inside" for a passenger count, "pupil,kind,y-m-d-h-m-s[,seconds]"
+// for the school bus (kind 0 on, 1 off, 2 stayed on for the seconds), else a
+// plain text.
+std::string AlarmDescription(int type, int info, std::time_t when, uint32_t draw) {
+  if (type == kTypeDeviceEvent && info == 15) {
+    return "0," + std::to_string(draw % 9) + "," + std::to_string((draw >> 4) % 7) + ",door1,front,0," +
+           std::to_string(10 + (draw >> 8) % 30);
+  }
+  if (type == kTypeDeviceEvent && info == 51) {
+    std::tm parts{};
+    localtime_r(&when, &parts);
+    char stamp[40];
+    std::snprintf(stamp, sizeof(stamp), "%04d-%02d-%02d-%02d-%02d-%02d", parts.tm_year + 1900, parts.tm_mon + 1,
+                  parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec);
+    const int kind = static_cast<int>(draw % 3);
+    std::string text = "Pupil " + std::to_string(1 + (draw >> 4) % 40) + "," + std::to_string(kind) + "," + stamp;
+    if (kind == 2) text += "," + std::to_string(60 + (draw >> 8) % 600);
+    return text;
+  }
+  if (type == kTypePicture) return "模拟图片报警 picture alarm, channel " + std::to_string(1 + draw % 4);
+  return "模拟报警 simulated alarm";
+}
 
 void Key(Writer& w, const char* name) { w.Key(name); }
 
@@ -72,15 +102,26 @@ std::string Hex(const std::string& raw) {
   return text;
 }
 
-// The first status word: a valid fix (bit 0), ACC (bit 1), a normal storage
-// medium (bits 8-9 = 1), the stopped bit (13) of a parked vehicle and the
+// The first status word: a valid fix (bit 0), ACC (bit 1), the storage
+// medium (bits 8-9: 1 normal, 2 faulty), the stopped bit (13) of a parked vehicle and the
 // speeding bit (14).
 int64_t StatusWord1(const VehicleStatus& status) {
-  int64_t word = 1 | (1 << 8);
+  int64_t word = 1 | (status.alarms.storageFault ? 2 << 8 : 1 << 8);
   if (status.acc) word |= 1 << 1;
   if (status.parkingSeconds > 0) word |= 1 << 13;
   if (status.speeding) word |= 1 << 14;
   return word;
+}
+
+// The "qorviStatus" member: the four status words.
+void WriteStatusWords(Writer& w, const VehicleStatus& status) {
+  Key(w, "qorviStatus");
+  w.StartObject();
+  Num(w, "status0", StatusWord1(status));
+  Num(w, "status1", status.alarms.conditions);
+  Num(w, "status2", status.alarms.channels);
+  Num(w, "status3", 0);
+  w.EndObject();
 }
 
 // Members of a "state" object and a "stateEx" object for one vehicle.
@@ -101,13 +142,7 @@ void WriteState(Writer& w, const VehicleStatus& status, const std::string& time)
   Real(w, "lat", status.lat);
   Real(w, "lng", status.lng);
   w.EndObject();
-  Key(w, "qorviStatus");
-  w.StartObject();
-  Num(w, "status0", StatusWord1(status));
-  Num(w, "status1", status.alarms.conditions);
-  Num(w, "status2", status.alarms.channels);
-  Num(w, "status3", 0);
-  w.EndObject();
+  WriteStatusWords(w, status);
   w.EndObject();
   Key(w, "stateEx");
   w.StartObject();
@@ -335,6 +370,17 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
           device = 0;
           vehicle = (vehicle + 1) % fleet_.vehicles.size();
         }
+      }
+      return queued;
+    });
+  }
+
+  int AlarmBurst(int count, int type) {
+    return OnIo([&] {
+      int queued = 0;
+      for (int n = 0; n < count && !fleet_.vehicles.empty(); ++n) {
+        const int index = n % static_cast<int>(fleet_.vehicles.size());
+        queued += SendAlarm(index, fleet_.vehicles[static_cast<size_t>(index)].devices.front().idno, type, 0);
       }
       return queued;
     });
@@ -669,7 +715,8 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
     if (!fleet_.vehicles.empty() && static_cast<int>(random_() % 1000) < perMille) {
       int index = static_cast<int>(random_() % fleet_.vehicles.size());
       int type = kAlarmTypes[random_() % (sizeof(kAlarmTypes) / sizeof(kAlarmTypes[0]))];
-      SendAlarm(index, fleet_.vehicles[index].devices.front().idno, type, 0);
+      int info = type == kTypeDeviceEvent ? kDeviceEventInfos[random_() % 2] : 0;
+      SendAlarm(index, fleet_.vehicles[index].devices.front().idno, type, info);
     }
   }
 
@@ -720,7 +767,7 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
     return Broadcast(device.idno, fleet_.vehicles[index].company, "gps", View(buffer));
   }
 
-  void SendAlarm(int index, const std::string& idno, int type, int info) {
+  int SendAlarm(int index, const std::string& idno, int type, int info) {
     VehicleStatus status = StatusAt(index);
     SimAlarm alarm;
     alarm.idno = idno;
@@ -744,18 +791,21 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
     Real(w, "lat", status.lat);
     Real(w, "lng", status.lng);
     w.EndObject();
+    // The device's status words at the alarm: its fix among them.
+    WriteStatusWords(w, status);
     Key(w, "alarms");
     w.StartArray();
     w.StartObject();
     Str(w, "guid", alarm.guid);
     Num(w, "alarmType", type);
     Num(w, "alarmInfo", info);
-    Str(w, "desc", "模拟报警 simulated alarm");
+    Str(w, "desc", AlarmDescription(type, info, startTime_ + static_cast<std::time_t>(clock_),
+                                     static_cast<uint32_t>(random_())));
     w.EndObject();
     w.EndArray();
     w.EndObject();
     w.EndObject();
-    Broadcast(idno, fleet_.vehicles[index].company, "alarm", View(buffer));
+    return Broadcast(idno, fleet_.vehicles[index].company, "alarm", View(buffer));
   }
 
   Fleet fleet_;
@@ -814,6 +864,7 @@ void SimServer::InjectPush(const std::string& push, const std::string& idno, con
   impl_->InjectPush(push, idno, text);
 }
 int SimServer::Burst(int count) { return impl_->Burst(count); }
+int SimServer::AlarmBurst(int count, int type) { return impl_->AlarmBurst(count, type); }
 Fleet SimServer::CurrentFleet() const { return impl_->CurrentFleet(); }
 TaskDesk& SimServer::Tasks() { return impl_->Tasks(); }
 

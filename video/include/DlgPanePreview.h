@@ -46,6 +46,8 @@ class CDlgPanePreview : public CDlgSkinPane {
   void SetColorParams(const ColorParams* colour);
   void StopChannelViews(int devId, int channel, bool mainStream);
   void StopLinkageView(int devId, int channel, bool mainStream);
+  // Opens the channel in the current tab as an alarm-linkage view.
+  int OpenLinkageView(int devId, int channel, bool mainStream);
   void ToggleViewTitle();
   void CloseAllSound();
   void ResetPlayModes();

@@ -81,6 +81,8 @@ class CDlgPaneView : public CDlgSkinPane {
   int OpenChannelInCell(int devId, int channel, int index);
   void StopChannelView(int devId, int channel, bool mainStream, bool forget);
   void StopLinkageView(int devId, int channel, bool mainStream);
+  // The channel opened as a view that an ending alarm may stop.
+  int OpenLinkageView(int devId, int channel, bool mainStream);
   void UpdateChannelTitle(int devId, int channel);
   void SetCellTitle(const CString& text, int index);
   void SwapCells(int from, int to);

@@ -223,6 +223,11 @@ void CDlgPanePreview::StopChannelViews(int devId, int channel, bool mainStream) 
   }
 }
 
+int CDlgPanePreview::OpenLinkageView(int devId, int channel, bool mainStream) {
+  CDlgPaneView* pane = GetCurrentPane();
+  return pane != nullptr ? pane->OpenLinkageView(devId, channel, mainStream) : 0;
+}
+
 void CDlgPanePreview::StopLinkageView(int devId, int channel, bool mainStream) {
   for (int i = 0; i < m_nPaneCount; ++i) {
     if (CDlgPaneView* pane = GetPane(i)) pane->StopLinkageView(devId, channel, mainStream);

@@ -635,6 +635,15 @@ void CDlgPaneView::StopChannelView(int devId, int channel, bool mainStream, bool
   }
 }
 
+int CDlgPaneView::OpenLinkageView(int devId, int channel, bool mainStream) {
+  if (!OpenChannel(devId, channel, mainStream, 0, 0)) return 0;
+  for (unsigned i = 0; i < m_nCount; ++i) {
+    CPVFrameWnd* cell = m_cells[i];
+    if (cell->GetMode() == CELL_MODE_LIVE && cell->ShowsChannel(devId, channel, mainStream)) cell->SetAlarmMark(1);
+  }
+  return 1;
+}
+
 void CDlgPaneView::StopLinkageView(int devId, int channel, bool mainStream) {
   for (unsigned i = 0; i < m_nCount; ++i) {
     CPVFrameWnd* cell = m_cells[i];

@@ -575,6 +575,7 @@ TEST_F(DlgPaneMapTest, AnEventPaneAlarmIsAnIconOnTheMainMapThatGetsItsAddress) {
   EXPECT_NEAR(lng, 2.3522, 1e-4);
   EXPECT_NEAR(lat, 48.8566, 1e-4);
 
+  Advance(CDlgPaneEvent::kAlarmTextsDelayMs);
   EXPECT_TRUE(qt::PumpUntil([&] { return !events_->GetAlarmAddress(0).IsEmpty(); }));
   EXPECT_EQ(events_->GetAlarmAddress(0), L"France");
   EXPECT_EQ(CountCalls("MAP_UpdateVehicle"), 2) << "the balloon shows the address";

@@ -26,6 +26,11 @@ class CXTPExcelTabCtrl : public CWnd {
   int SetCurSel(int index);
   HWND GetItemHwnd(int index) const;
   CString GetItemCaption(int index) const;
+  // The colour of a tab's caption; an index out of range is ignored (and
+  // reads as the default colour).
+  void SetItemColor(int index, COLORREF color);
+  COLORREF GetItemColor(int index) const;
+  static COLORREF GetDefaultColor();
   // In the parent's client coordinates.
   CRect GetPageRect() const;
   CRect GetTabRect(int index) const;
@@ -44,6 +49,7 @@ class CXTPExcelTabCtrl : public CWnd {
   struct Item {
     CString caption;
     HWND page;
+    COLORREF color;
   };
   void DrawTab(CDC* pDC, int index);
   int TabWidth(int index) const;

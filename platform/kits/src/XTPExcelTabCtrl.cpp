@@ -30,13 +30,25 @@ BOOL CXTPExcelTabCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT 
 
 int CXTPExcelTabCtrl::InsertItem(int index, LPCTSTR caption, HWND page) {
   if (index < 0 || index > GetItemCount()) index = GetItemCount();
-  m_items.insert(m_items.begin() + index, Item{caption, page});
+  m_items.insert(m_items.begin() + index, Item{caption, page, kTabTextColor});
   if (m_nCurSel >= index) ++m_nCurSel;
   if (m_nCurSel < 0) m_nCurSel = 0;
   PlacePages();
   if (GetSafeHwnd()) Invalidate(FALSE);
   return index;
 }
+
+void CXTPExcelTabCtrl::SetItemColor(int index, COLORREF color) {
+  if (index < 0 || index >= GetItemCount() || m_items[static_cast<size_t>(index)].color == color) return;
+  m_items[static_cast<size_t>(index)].color = color;
+  if (GetSafeHwnd()) Invalidate(FALSE);
+}
+
+COLORREF CXTPExcelTabCtrl::GetItemColor(int index) const {
+  return index >= 0 && index < GetItemCount() ? m_items[static_cast<size_t>(index)].color : kTabTextColor;
+}
+
+COLORREF CXTPExcelTabCtrl::GetDefaultColor() { return kTabTextColor; }
 
 int CXTPExcelTabCtrl::SetCurSel(int index) {
   if (index < 0 || index >= GetItemCount()) return -1;
@@ -151,7 +163,7 @@ void CXTPExcelTabCtrl::DrawTab(CDC* pDC, int index) {
   pDC->SelectObject(oldPen);
   pDC->SelectObject(oldBrush);
   pDC->SetBkMode(TRANSPARENT);
-  pDC->SetTextColor(kTabTextColor);
+  pDC->SetTextColor(m_items[static_cast<size_t>(index)].color);
   CRect text = tab;
   pDC->DrawText(m_items[static_cast<size_t>(index)].caption, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 }

@@ -1,0 +1,134 @@
+// The event pane at the bottom of a main-window-sized host, with monitored
+// vehicles, alarms, system events and snapshots, one screenshot per tab:
+// qorvi-event-pane <english|chinese> <out-prefix>  (writes <out-prefix>-<n>.png)
+#include <afxwin.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "DlgPaneEvent.h"
+#include "FactoryDevice.h"
+#include "FactoryVehicle.h"
+#include "GpsRecords.h"
+#include "Language.h"
+#include "LogUtility.h"
+#include "PathManager.h"
+#include "PluginAlarmMgr.h"
+#include "UIManager.h"
+#include "VMgrDevice.h"
+#include "VMgrVehicle.h"
+#include "qt/Pump.h"
+#include "qw/BackBuffer.h"
+#include "qw/Desktop.h"
+
+namespace {
+
+bool g_chinese = false;
+
+CVehicleBase* AddVehicle(int id, const char* name) {
+  const std::string idno = "E" + std::to_string(id);
+  _GPSVehicleInfo info = {};
+  info.nID = id;
+  strncpy(info.szIDNO, idno.c_str(), sizeof(info.szIDNO) - 1);
+  strncpy(info.szName, name, sizeof(info.szName) - 1);
+  info.nDevType = 1;
+  CVehicleBase* vehicle = CFactoryVehicle::Create(1);
+  vehicle->SetVehicleInfo(&info);
+  vehicle->SetIdno(idno.c_str());
+  _GPSDeviceInfo device = {};
+  device.nID = id;
+  strncpy(device.szDevIDNO, idno.c_str(), sizeof(device.szDevIDNO) - 1);
+  device.nDevType = 1;
+  CDevBase* dev = CFactoryDevice::Create(1);
+  dev->SetDevInfo(device);
+  vehicle->AddDevice(dev);
+  CVMgrDevice::GetInstance()->AddDevice(dev);
+  CVMgrVehicle::GetInstance()->AddVehicle(vehicle);
+  return vehicle;
+}
+
+int WINAPI FormatAlarm(const void* alarmInfo, int, WCHAR* typeText, WCHAR* description, int size) {
+  int16_t type = 0;
+  memcpy(&type, static_cast<const char*>(alarmInfo) + 112, sizeof(type));
+  const wchar_t* name = type == 2 ? (g_chinese ? L"紧急报警" : L"Emergency alarm")
+                                  : (g_chinese ? L"超速报警" : L"Overspeed alarm");
+  wcsncpy(typeText, name, static_cast<size_t>(size) - 1);
+  wcsncpy(description, g_chinese ? L"模拟报警" : L"simulated alarm", static_cast<size_t>(size) - 1);
+  return 1;
+}
+
+_GPSVehicleAlarm AlarmOf(const char* idno, int16_t type, int minute) {
+  _GPSVehicleAlarm alarm = {};
+  strncpy(alarm.szDevIDNO, idno, sizeof(alarm.szDevIDNO) - 1);
+  alarm.sAlarmType = type;
+  alarm.AlarmTime.SetYear(2026);
+  alarm.AlarmTime.SetMonth(12);
+  alarm.AlarmTime.SetDay(15);
+  alarm.AlarmTime.SetHour(9);
+  alarm.AlarmTime.SetMinute(static_cast<unsigned>(minute));
+  alarm.Gps.nStatus[0] = 1;
+  alarm.Gps.nLongitude = 116397000 + minute * 1000;
+  alarm.Gps.nLatitude = 39909000;
+  return alarm;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) return 2;
+  const std::string language = argv[1];
+  g_chinese = language == "chinese";
+  CLanguage::GetInstance()->SetLangFile(CString(GetModuleFolder()) + L"Language\\" + CString(language.c_str()));
+  CUIManager::Instance().SetThemeFolder(GetCurThemeFolder());
+  qw::SetVirtualDesktopSize(1100, 320);
+  qw::SetMonitors({{{0, 0, 1100, 320}}});
+  CWinApp app(L"QorviClient");
+  AfxSetThread(&app);
+  CVMgrVehicle::InstallVehicleLinks();
+
+  auto plugin = std::make_unique<CPluginAlarmEntity>();
+  plugin->PA_FormatAlarmString = FormatAlarm;
+  CPluginAlarmMgr::GetInstance()->AddPlugin(L"libpluginalarm_gallery.so", std::move(plugin));
+
+  CWnd host;
+  host.CreateEx(0, AfxRegisterWndClass(0), L"host", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 1100, 320,
+                nullptr, nullptr);
+  CDlgPaneEvent pane(&host);
+  pane.Create(CDlgPaneEvent::IDD, &host);
+  pane.MoveWindow(0, 0, 1100, 320);
+  pane.SendMessage(WM_PANE_EVENT_RELOAD);
+  pane.ShowWindow(SW_SHOW);
+
+  const char* const names[] = {"B-10001", "B-10002", "A-20001"};
+  int id = 7001;
+  for (const char* name : names) pane.AddVehiRunning(AddVehicle(id++, name), 0, 0);
+  for (int n = 0; n < 6; ++n) {
+    const std::string idno = "E" + std::to_string(7001 + n % 3);
+    const _GPSVehicleAlarm alarm = AlarmOf(idno.c_str(), n % 2 == 0 ? 2 : 11, 10 + n);
+    pane.AddVehiAlarm(&alarm, 0);
+  }
+  for (int n = 0; n < 3; ++n) {
+    _tagEventInfo* row = CDlgPaneEvent::EventPool().Get();
+    GetLocalTime(&row->Time);
+    row->nType = 104;
+    row->nAlarm = n == 1 ? 1 : 0;
+    CString text;
+    row->strText = CLanguage::GetInstance()->GetText(text, n == 1 ? 31051 : 31052);
+    pane.AddEventInfo(row);
+  }
+  bool written = true;
+  for (int list = 0; list < CDlgPaneEvent::LIST_COUNT; ++list) {
+    const auto which = static_cast<CDlgPaneEvent::PaneList>(list);
+    if (pane.GetTabOf(which) < 0) continue;
+    pane.SelectTab(which);
+    for (int i = 0; i < 6; ++i) qt::PumpUntilIdle();
+    const std::string file = std::string(argv[2]) + "-" + std::to_string(pane.GetTabOf(which)) + ".png";
+    written = qw::ScreenshotDesktopPng(file.c_str()) && written;
+  }
+  AfxSetThread(nullptr);
+  pane.DestroyWindow();
+  host.DestroyWindow();
+  qt::PumpUntilIdle();
+  return written ? 0 : 1;
+}

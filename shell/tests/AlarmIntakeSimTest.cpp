@@ -1,0 +1,238 @@
+// Alarms raised in an in-process qorvi-sim, through the vehicle-alarm
+// subscription and the main window's dispatch, into the event pane's alarm
+// list; and the status bar's count of vehicles in alarm from the statuses the
+// sim pushes.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "DevBase.h"
+#include "DlgPaneEvent.h"
+#include "Fleet.h"
+#include "Language.h"
+#include "PluginAlarmMgr.h"
+#include "ShellTestSupport.h"
+#include "SimServer.h"
+#include "SubVehiAlarm.h"
+#include "TrakonDlg.h"
+#include "VMgrDevice.h"
+#include "VMgrVehicle.h"
+#include "VehicleBase.h"
+#include "VehicleRunning.h"
+#include "XTPExcelTabCtrl.h"
+#include "jobhive.h"
+#include "qt/FleetFixture.h"
+#include "qt/Pump.h"
+#include "qt/SimLogin.h"
+#include "qw/Paths.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr UINT kKickIdle = 0x036A;
+
+bool PumpUntil(const std::function<bool()>& condition) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    qt::PumpUntilIdle();
+    std::this_thread::yield();
+  }
+  return true;
+}
+
+// The sample alarm plug-in, as the program folder holds it.
+class SamplePlugin {
+ public:
+  SamplePlugin() {
+    char pattern[] = "/tmp/qvintakeXXXXXX";
+    root_ = ::mkdtemp(pattern);
+    const fs::path built = fs::path(ALARM_PLUGIN_DIR) / "libpluginalarm_Sample" / "libpluginalarm_Sample.so";
+    fs::create_directories(root_ / "libpluginalarm_Sample");
+    fs::copy_file(built, root_ / "libpluginalarm_Sample" / built.filename());
+    CPluginAlarmMgr::GetInstance()->ScanFolders(CString(qw::Utf8ToWide(root_.string()).c_str()) + L"\\");
+  }
+  ~SamplePlugin() {
+    CPluginAlarmMgr::GetInstance()->UnloadAll();
+    fs::remove_all(root_);
+  }
+
+ private:
+  fs::path root_;
+};
+
+// The main window, counting the alarms it dispatched.
+class CountingMainWindow : public shelltest::CBareMainWindow {
+ public:
+  void DoAlarmAction(int action, const _GPSVehicleAlarm* alarm) override {
+    ++dispatched;
+    CTrakonDlg::DoAlarmAction(action, alarm);
+  }
+  int dispatched = 0;
+};
+
+class AlarmIntakeSimTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    shelltest::UseTestFolders();
+    // The alarm texts are language texts: a vehicle in alarm is one with a text.
+    language_ = CLanguage::GetInstance()->GetLangFile();
+    const char* programDir = std::getenv("QORVI_PROGRAM_DIR");
+    ASSERT_NE(programDir, nullptr);
+    CLanguage::GetInstance()->SetLangFile(CString(programDir) + L"/Language/english");
+    ASSERT_TRUE(login_.Start(&error_)) << error_;
+    for (const qorvisim::SimVehicle& vehicle : login_.GetFleet().vehicles) {
+      const std::string& idno = vehicle.devices.front().idno;
+      CVehicleBase* known = CVMgrVehicle::GetInstance()->FindByDevIdno(idno.c_str());
+      if (known == nullptr) {
+        qt::FleetVehicle wanted;
+        wanted.online = 1;
+        wanted.idno = idno.c_str();
+        known = qt::AddFleetVehicle(vehicle.plate.c_str(), wanted);
+      }
+      vehicles_.push_back(known);
+    }
+    ASSERT_TRUE(main_.Create(CTrakonDlg::IDD));
+    ASSERT_TRUE(events_.Create(CDlgPaneEvent::IDD, &main_));
+    events_.MoveWindow(0, 0, 900, 260);
+    events_.SendMessage(WM_PANE_EVENT_RELOAD);
+    JOBHIVE_InitialzieMainThreadJobHive(main_.GetSafeHwnd());
+  }
+  void TearDown() override {
+    CLanguage::GetInstance()->SetLangFile(language_);
+    events_.DestroyWindow();
+    main_.DestroyWindow();
+    JOBHIVE_UninitialzieMainThreadJobHive();
+    qt::PumpUntilIdle();
+  }
+  // The subscription, with the devices' alarms coming through once the
+  // device list reached the server (on the library's thread): the alarm is
+  // raised again until one came.
+  void SubscribeUntilAlarmsCome(const SamplePlugin&) {
+    CSubVehiAlarm* subscription = CSubVehiAlarm::GetInstance();
+    subscription->SetNotify(main_.GetSafeHwnd(), WM_VEHICLE_ALARM_SUB);
+    subscription->Start();
+    const std::vector<char> idnos = Idnos();
+    subscription->SetDevices(reinterpret_cast<const char(*)[32]>(idnos.data()), static_cast<int>(idnos.size() / 32));
+    const std::string idno = login_.GetFleet().vehicles[1].devices.front().idno;
+    ASSERT_TRUE(PumpUntil([&] {
+      login_.Sim().RaiseAlarm(idno, 205, 0);
+      login_.Sim().RaiseAlarm(idno, 2, 0);
+      main_.SendMessage(kKickIdle, 0, 0);
+      return events_.GetAlarmCount() > 0;
+    }));
+  }
+  std::vector<char> Idnos() const {
+    std::vector<char> idnos;
+    for (const qorvisim::SimVehicle& vehicle : login_.GetFleet().vehicles) {
+      char entry[32] = {};
+      vehicle.devices.front().idno.copy(entry, sizeof(entry) - 1);
+      idnos.insert(idnos.end(), entry, entry + sizeof(entry));
+    }
+    return idnos;
+  }
+
+  qt::SimLogin login_{"alarm-intake", 3, 29};
+  CString language_;
+  std::string error_;
+  std::vector<CVehicleBase*> vehicles_;
+  CountingMainWindow main_;
+  CDlgPaneEvent events_;
+};
+
+// A new user's settings: the vehicle-alarm subscription beside the running
+// state, the sample plug-in of the program folder. Its emergency alarm
+// (type 2) is listed; a type no plug-in serves is not.
+TEST_F(AlarmIntakeSimTest, AnAlarmFromTheSimIsListedInTheEventPane) {
+  const SamplePlugin plugin;
+  events_.SelectTab(CDlgPaneEvent::LIST_ALARM);
+  SubscribeUntilAlarmsCome(plugin);
+  CSubVehiAlarm::GetInstance()->Stop();
+  for (int n = 0; n < events_.GetAlarmCount(); ++n) EXPECT_EQ(2, events_.GetAlarm(n)->sAlarmType) << n;
+
+  CXListCtrl& list = events_.GetList(CDlgPaneEvent::LIST_ALARM);
+  ASSERT_TRUE(PumpUntil([&] { return list.GetItemCount() == events_.GetAlarmCount(); })) << "refreshed by its timer";
+  EXPECT_EQ(vehicles_[1]->GetName(), list.GetItemText(0, 0));
+  EXPECT_EQ(L"Emergency alarm", list.GetItemText(0, 2));
+  EXPECT_EQ(L"Warning", list.GetItemText(0, 7));
+  EXPECT_FALSE(list.GetItemText(0, 1).IsEmpty()) << "the alarm's time";
+  EXPECT_EQ(CDlgPaneEvent::kAttentionColor, events_.GetTabColor(CDlgPaneEvent::LIST_ALARM));
+}
+
+// A burst of 10,000 alarms in one go: every one is dispatched, the list keeps
+// the 512 newest, and it is brought up to date by its timer.
+TEST_F(AlarmIntakeSimTest, ABurstOfTenThousandAlarmsLosesNone) {
+  const SamplePlugin plugin;
+  events_.SelectTab(CDlgPaneEvent::LIST_ALARM);
+  SubscribeUntilAlarmsCome(plugin);
+  // The alarms raised to open the way have all come before the burst.
+  int seen = -1;
+  while (seen != main_.dispatched) {
+    seen = main_.dispatched;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    main_.SendMessage(kKickIdle, 0, 0);
+    qt::PumpUntilIdle();
+  }
+  events_.ClearAlarms();
+  qt::PumpUntilIdle();
+  main_.dispatched = 0;
+  constexpr int kBurst = 10000;
+  EXPECT_EQ(kBurst, login_.Sim().AlarmBurst(kBurst, 2));
+  const bool all = PumpUntil([&] {
+    main_.SendMessage(kKickIdle, 0, 0);
+    return main_.dispatched >= kBurst;
+  });
+  CSubVehiAlarm::GetInstance()->Stop();
+  ASSERT_TRUE(all) << main_.dispatched << " of " << kBurst;
+  EXPECT_EQ(kBurst, main_.dispatched);
+  EXPECT_EQ(CDlgPaneEvent::kMaxRows, events_.GetAlarmCount());
+  CXListCtrl& list = events_.GetList(CDlgPaneEvent::LIST_ALARM);
+  EXPECT_TRUE(PumpUntil([&] { return list.GetItemCount() == CDlgPaneEvent::kMaxRows; }));
+}
+
+// The sim's recorders now and then report a faulty storage medium; the
+// status bar counts those vehicles as in alarm.
+TEST_F(AlarmIntakeSimTest, AVehicleWhoseStorageFailsIsCountedInAlarm) {
+  std::map<int, CDevBase*> devices;
+  for (CVehicleBase* vehicle : vehicles_) devices[vehicle->GetMainDevice()->GetDevId()] = vehicle->GetMainDevice();
+  CVehicleRunning* running = CVehicleRunning::GetInstance();
+  running->Start();
+  running->AddDevices(devices);
+  running->UpdateDeviceList();
+  // A vehicle counts when it is online and its alarm text is not empty.
+  auto inAlarm = [](CVehicleBase* vehicle) {
+    CString text;
+    return vehicle->CheckStateAlarms(1, &text, 0) != 0 && !text.IsEmpty();
+  };
+  std::vector<uint32_t> firstTimes;
+  for (CVehicleBase* vehicle : vehicles_) firstTimes.push_back(vehicle->GetGpsState()->Gps.Time.value);
+  bool normalSeen = false;
+  int before = 0, total = 0, online = 0, offlineTooLong = 0, alarmed = 0;
+  const bool counted = PumpUntil([&] {
+    CVMgrVehicle::GetInstance()->GetStatistics(&total, &online, &offlineTooLong, &before, 1);
+    login_.Sim().Tick(60);
+    for (size_t n = 0; n < vehicles_.size(); ++n) {
+      if (vehicles_[n]->GetGpsState()->Gps.Time.value == firstTimes[n]) return false;
+    }
+    int faulty = 0;
+    for (CVehicleBase* vehicle : vehicles_) faulty += inAlarm(vehicle) ? 1 : 0;
+    normalSeen = normalSeen || faulty < static_cast<int>(vehicles_.size());
+    CVMgrVehicle::GetInstance()->GetStatistics(&total, &online, &offlineTooLong, &alarmed, 1);
+    return faulty > 0 && normalSeen;
+  });
+  running->Stop();
+  ASSERT_TRUE(counted) << "no vehicle's storage failed";
+  EXPECT_TRUE(normalSeen) << "statuses with a sound medium came too";
+  EXPECT_GT(alarmed, 0);
+}
+
+}  // namespace
