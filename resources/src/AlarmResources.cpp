@@ -41,6 +41,34 @@ void RegisterAlarmDealWindow() {
   qw::RegisterDialogTemplate(455, dialog);
 }
 
+qw::DialogControl AlarmLabel(int id, qw::DialogUnitRect rect, DWORD extra = WS_VISIBLE) {
+  return {L"STATIC", id, static_cast<DWORD>(SS_LEFT | SS_NOPREFIX) | extra, 0, rect, L""};
+}
+
+// The picture over most of the window, the alarm's texts under it and the
+// four buttons at the lower right.
+void RegisterAlarmPictureWindow() {
+  qw::DialogTemplate dialog = AlarmPopup({0, 0, 360, 282});
+  dialog.controls = {
+      {L"STATIC", 1395, SS_NOTIFY | WS_VISIBLE | WS_BORDER, 0, {8, 22, 344, 186}, L""},
+      AlarmLabel(1252, {8, 212, 344, 8}),
+      AlarmLabel(1501, {8, 224, 56, 8}),
+      AlarmLabel(1453, {66, 224, 286, 8}),
+      AlarmLabel(1502, {8, 236, 56, 8}),
+      AlarmLabel(1504, {66, 236, 286, 8}),
+      AlarmLabel(1503, {8, 248, 56, 8}, 0),
+      AlarmLabel(1505, {66, 248, 286, 8}, 0),
+      AlarmLabel(1506, {8, 248, 56, 8}),
+      AlarmLabel(1507, {66, 248, 286, 8}),
+      AlarmLabel(1396, {8, 264, 60, 8}),
+      AlarmTextButton(1004, {146, 261, 48, 14}),
+      AlarmTextButton(IDOK, {198, 261, 48, 14}),
+      AlarmTextButton(1089, {250, 261, 48, 14}),
+      AlarmTextButton(IDCANCEL, {302, 261, 48, 14}),
+  };
+  qw::RegisterDialogTemplate(312, dialog);
+}
+
 }  // namespace
 
 void RegisterAlarmResources() {
@@ -53,4 +81,5 @@ void RegisterAlarmResources() {
   qw::RegisterDialogTemplate(469, dialog);
 
   RegisterAlarmDealWindow();
+  RegisterAlarmPictureWindow();
 }
