@@ -1,0 +1,115 @@
+// Shows the alarm handling window with two queued alarms and the alarm
+// picture window with a fetched picture in one language, and writes a
+// screenshot of the desktop: qorvi-alarm-windows <english|chinese> <out.png>
+#include <afxwin.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "DlgAlarmDeal.h"
+#include "DlgAlarmPic.h"
+#include "Language.h"
+#include "LogUtility.h"
+#include "LoginInfo.h"
+#include "MgrJsonSubscribe.h"
+#include "PathManager.h"
+#include "UIManager.h"
+#include "qt/HttpStub.h"
+#include "qt/Pump.h"
+#include "qw/BackBuffer.h"
+#include "qw/Desktop.h"
+
+namespace {
+
+tagPackedTime GalleryTime(int minute) {
+  tagPackedTime time{};
+  time.SetYear(2026);
+  time.SetMonth(12);
+  time.SetDay(15);
+  time.SetHour(9);
+  time.SetMinute(static_cast<unsigned>(minute));
+  time.SetSecond(30);
+  return time;
+}
+
+AlarmDealRow GalleryRow(const char* idno, const char* guid, int minute, const wchar_t* vehicle, const wchar_t* alarm,
+                        const wchar_t* address) {
+  AlarmDealRow row;
+  std::memset(&row.Alarm, 0, sizeof(row.Alarm));
+  row.Alarm.sAlarmType = 11;
+  std::strcpy(row.Alarm.szDevIDNO, idno);
+  std::strcpy(row.Alarm.szGuid, guid);
+  row.Alarm.AlarmTime = GalleryTime(minute);
+  row.strVehicle = vehicle;
+  row.strAlarm = alarm;
+  row.strTime.Format(L"2026-12-15 09:%02d:30", minute);
+  row.strAddress = address;
+  row.strVehicleStatus = alarm;
+  return row;
+}
+
+std::string ProgramFileBytes(const char* name) {
+  std::ifstream file(std::string(CStringA(GetModuleFolder()).GetString()) + name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) return 2;
+  const std::string language = argv[1];
+  const bool chinese = language == "chinese";
+  CLanguage::GetInstance()->SetLangFile(CString(GetModuleFolder()) + L"Language\\" + CString(language.c_str()));
+  CUIManager::Instance().SetThemeFolder(GetCurThemeFolder());
+  qw::SetVirtualDesktopSize(1240, 640);
+  qw::SetMonitors({{{0, 0, 1240, 640}}});
+  CWinApp app(L"QorviClient");
+
+  const std::string picture = ProgramFileBytes("Theme/Default/video_bk.jpg");
+  qt::HttpStub web([&picture](const std::string&) {
+    return "HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nContent-Length: " + std::to_string(picture.size()) +
+           "\r\n\r\n" + picture;
+  });
+  _GPSAppInfo appInfo{};
+  std::strcpy(appInfo.szWebHost, "127.0.0.1");
+  appInfo.nWebPort = static_cast<int32_t>(web.Port());
+  CLoginInfo::GetInstance()->SetAppInfo(&appInfo);
+
+  CDlgAlarmDeal deal;
+  deal.Create(CDlgAlarmDeal::IDD, nullptr);
+  deal.SetWindowPos(nullptr, 20, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  deal.AddAlarm(GalleryRow("10001", "g-1", 12, chinese ? L"粤B-10001" : L"B-10001", chinese ? L"超速报警" : L"Overspeed",
+                           chinese ? L"广州市天河区" : L"North gate, depot 3"));
+  deal.AddAlarm(GalleryRow("10002", "g-2", 14, chinese ? L"粤B-10002" : L"B-10002",
+                           chinese ? L"紧急报警" : L"Emergency button", chinese ? L"广州市越秀区" : L"Harbour road 12"));
+  auto* notice = new AlarmConfirmInfo{};
+  std::strcpy(notice->szGuid, "g-2");
+  std::strcpy(notice->szUserId, "7");
+  std::strcpy(notice->szUserName, "operator");
+  std::strcpy(notice->szHandleTime, "2026-12-15%2009%3A16%3A02");
+  deal.SendMessage(WM_ALARM_CONFIRM_NOTIFY, reinterpret_cast<WPARAM>(notice), 0);
+  deal.ShowWindow(SW_SHOW);
+
+  CDlgAlarmPic pictures;
+  pictures.Create(CDlgAlarmPic::IDD, nullptr);
+  pictures.SetWindowPos(nullptr, 520, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  pictures.ShowWindow(SW_SHOW);
+  _GPSVehicleAlarm alarm{};
+  alarm.sAlarmType = 38;
+  std::strcpy(alarm.szDevIDNO, "10001");
+  alarm.Gps.nStatus[0] = 1;
+  alarm.Gps.nLongitude = 113264385;
+  alarm.Gps.nLatitude = 23129112;
+  std::strcpy(alarm.szImgFile, "alarm/10001/cab.jpg;alarm/10001/door.jpg");
+  pictures.ShowAlarm(alarm);
+  qt::PumpUntil([&pictures] { return !pictures.IsDownloading(); }, 10000);
+
+  for (int i = 0; i < 10; ++i) qt::PumpUntilIdle();
+  const bool written = qw::ScreenshotDesktopPng(argv[2]);
+  pictures.DestroyWindow();
+  deal.DestroyWindow();
+  qt::PumpUntilIdle();
+  return written ? 0 : 1;
+}
