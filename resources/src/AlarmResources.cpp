@@ -69,6 +69,22 @@ void RegisterAlarmPictureWindow() {
   qw::RegisterDialogTemplate(312, dialog);
 }
 
+// The shield page: the check tree over the page, OK and Cancel under it.
+void RegisterAlarmShieldPage() {
+  qw::DialogTemplate dialog;
+  dialog.style = WS_CHILD | WS_CLIPCHILDREN | DS_SETFONT;
+  dialog.rect = {0, 0, 220, 262};
+  dialog.fontFace = L"Tahoma";
+  constexpr DWORD kTree = TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_CHECKBOXES | TVS_SHOWSELALWAYS |
+                          WS_BORDER | kAlarmTab;
+  dialog.controls = {
+      {WC_TREEVIEWW, 1221, kTree, 0, {0, 0, 220, 236}, L""},
+      AlarmTextButton(IDOK, {106, 243, 50, 14}),
+      AlarmTextButton(IDCANCEL, {162, 243, 50, 14}),
+  };
+  qw::RegisterDialogTemplate(254, dialog);
+}
+
 }  // namespace
 
 void RegisterAlarmResources() {
@@ -82,4 +98,5 @@ void RegisterAlarmResources() {
 
   RegisterAlarmDealWindow();
   RegisterAlarmPictureWindow();
+  RegisterAlarmShieldPage();
 }
