@@ -85,6 +85,32 @@ void RegisterAlarmShieldPage() {
   qw::RegisterDialogTemplate(254, dialog);
 }
 
+// The ADAS pane holds its frames; a frame shows its number at the top left,
+// the six texts beside it and the picture in its lower half.
+void RegisterAdasPane() {
+  qw::DialogTemplate pane;
+  pane.style = WS_CHILD | WS_CLIPCHILDREN | WS_VSCROLL | DS_SETFONT;
+  pane.rect = {0, 0, 200, 300};
+  pane.fontFace = L"Tahoma";
+  qw::RegisterDialogTemplate(470, pane);
+
+  qw::DialogTemplate frame;
+  frame.style = WS_CHILD | WS_CLIPCHILDREN | WS_BORDER | DS_SETFONT;
+  frame.rect = {0, 0, 200, 160};
+  frame.fontFace = L"Tahoma";
+  frame.controls = {
+      AlarmLabel(1353, {2, 2, 196, 156}),
+      AlarmLabel(1558, {16, 4, 180, 8}),
+      AlarmLabel(1616, {16, 14, 180, 8}),
+      AlarmLabel(1256, {16, 24, 180, 8}),
+      AlarmLabel(1505, {16, 34, 180, 8}),
+      AlarmLabel(1617, {16, 44, 180, 8}),
+      AlarmLabel(1618, {16, 54, 180, 8}),
+      {L"STATIC", 1614, SS_BITMAP | WS_VISIBLE, 0, {2, 78, 190, 72}, L""},
+  };
+  qw::RegisterDialogTemplate(471, frame);
+}
+
 }  // namespace
 
 void RegisterAlarmResources() {
@@ -99,4 +125,5 @@ void RegisterAlarmResources() {
   RegisterAlarmDealWindow();
   RegisterAlarmPictureWindow();
   RegisterAlarmShieldPage();
+  RegisterAdasPane();
 }
