@@ -1,6 +1,7 @@
 // Shows the alarm handling window with two queued alarms and the alarm
-// picture window with a fetched picture in one language, and writes a
-// screenshot of the desktop: qorvi-alarm-windows <english|chinese> <out.png>
+// picture window with a fetched picture (or, with "panes", the shield page
+// and the ADAS pane) in one language, and writes a screenshot of the
+// desktop: qorvi-alarm-windows <english|chinese> <out.png> [panes]
 #include <afxwin.h>
 
 #include <cstring>
@@ -10,6 +11,11 @@
 
 #include "DlgAlarmDeal.h"
 #include "DlgAlarmPic.h"
+#include "DlgAlarmShiledSet.h"
+#include "DlgPaneAdas.h"
+#include "ConfigSelvoINI.h"
+#include "LayoutMgr.h"
+#include "VMgrDeviceUserAlarmShield.h"
 #include "Language.h"
 #include "LogUtility.h"
 #include "LoginInfo.h"
@@ -55,10 +61,72 @@ std::string ProgramFileBytes(const char* name) {
   return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
+// A plain top-level window that hosts a child page.
+void MakeHost(CWnd& host, const CRect& rect) {
+  host.CreateEx(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE | WS_BORDER | WS_CLIPCHILDREN, rect, nullptr, 0);
+}
+
+_GPSVehicleAlarm GalleryAdas(int type, int key, int minute, const char* file) {
+  _GPSVehicleAlarm record{};
+  record.sAlarmType = static_cast<int16_t>(type);
+  record.sAlarmInfo = 1;
+  std::strcpy(record.szDevIDNO, "10003");
+  record.nAttachKey = key;
+  record.AlarmTime = GalleryTime(minute);
+  record.FileTime = GalleryTime(minute);
+  std::strcpy(record.szImgFile, file);
+  return record;
+}
+
+// The shield page with some types shielded, and the ADAS pane with three
+// alarms whose pictures were fetched.
+bool ShowPanes(const char* out) {
+  tagClientFuncFlags functions{};
+  functions.flags[0] = 1;
+  CLayoutMgr::GetInstance()->SetClientFuncFlags(functions);
+  CLayoutMgr::GetInstance()->SetLayout(1, 0);
+  CVMgrDeviceUserAlarmShield::GetInstance()->SetUserShield({11, 39, 17});
+  CWnd shieldHost;
+  MakeHost(shieldHost, CRect(20, 20, 400, 560));
+  CDlgAlarmShiledSet shield(&shieldHost);
+  shield.Create(CDlgAlarmShiledSet::IDD, &shieldHost);
+  CRect page;
+  shield.GetWindowRect(&page);
+  shieldHost.SetWindowPos(nullptr, 0, 0, page.Width() + 2, page.Height() + 2, SWP_NOMOVE | SWP_NOZORDER);
+  shield.ShowWindow(SW_SHOW);
+
+  CDlgPaneAdas::SetDownloader([](const RecordedFileInfo&, const CString& path) {
+    return CopyFileW(CString(GetModuleFolder()) + L"Theme/Default/video_bk.jpg", path, FALSE) ? IDOK : IDCANCEL;
+  });
+  CWnd adasHost;
+  MakeHost(adasHost, CRect(440, 20, 900, 620));
+  CDlgPaneAdas adas(&adasHost);
+  adas.Create(CDlgPaneAdas::IDD, &adasHost);
+  adas.MoveWindow(0, 0, 458, 598);
+  adas.ShowWindow(SW_SHOW);
+  for (int i = 0; i < 3; ++i) {
+    const _GPSVehicleAlarm alarm = GalleryAdas(49, 500 + i, 20 + i, "");
+    adas.AddToList(&alarm);
+  }
+  for (int i = 0; i < 3; ++i) {
+    const std::string file = "adas/10003/frame" + std::to_string(i) + ".jpg";
+    const _GPSVehicleAlarm attachment = GalleryAdas(130, 500 + i, 20 + i, file.c_str());
+    adas.AddAdasAlarm(&attachment);
+  }
+  for (int i = 0; i < 10; ++i) qt::PumpUntilIdle();
+  const bool written = qw::ScreenshotDesktopPng(out);
+  adas.DestroyWindow();
+  shield.DestroyWindow();
+  adasHost.DestroyWindow();
+  shieldHost.DestroyWindow();
+  CDlgPaneAdas::SetDownloader(nullptr);
+  return written;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) return 2;
+  if (argc != 3 && argc != 4) return 2;
   const std::string language = argv[1];
   const bool chinese = language == "chinese";
   CLanguage::GetInstance()->SetLangFile(CString(GetModuleFolder()) + L"Language\\" + CString(language.c_str()));
@@ -66,6 +134,10 @@ int main(int argc, char** argv) {
   qw::SetVirtualDesktopSize(1240, 640);
   qw::SetMonitors({{{0, 0, 1240, 640}}});
   CWinApp app(L"QorviClient");
+  if (argc == 4) {
+    CConfigSelvoINI::GetInstance()->SetDownPath(L"");
+    return ShowPanes(argv[2]) ? 0 : 1;
+  }
 
   const std::string picture = ProgramFileBytes("Theme/Default/video_bk.jpg");
   qt::HttpStub web([&picture](const std::string&) {
