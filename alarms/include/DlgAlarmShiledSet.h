@@ -26,6 +26,10 @@ class CDlgAlarmShiledSet : public CDialog {
   explicit CDlgAlarmShiledSet(CWnd* pParent = nullptr);
   ~CDlgAlarmShiledSet() override;
 
+  // Makes the page the content that the pop-up container hosts for the
+  // alarm-shield kind.
+  static void RegisterContainerContent();
+
   // The types of the marked items in tree order, as they are sent.
   std::vector<int> GetMarkedTypes();
   bool IsRequestPending() const { return m_pRequest != nullptr; }

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "ConfigSelvoINI.h"
+#include "DlgPopupContain.h"
 #include "Language.h"
 #include "LayoutMgr.h"
 #include "MgrDevIcon.h"
@@ -35,6 +36,17 @@ END_MESSAGE_MAP()
 CDlgAlarmShiledSet::CDlgAlarmShiledSet(CWnd* pParent) : CDialog(IDD, pParent) { RegisterProgramResources(); }
 
 CDlgAlarmShiledSet::~CDlgAlarmShiledSet() { ReleaseRequest(); }
+
+void CDlgAlarmShiledSet::RegisterContainerContent() {
+  CDlgPopupContain::RegisterContent(CDlgPopupContain::CONTENT_ALARM_SHIELD, [](CWnd* container) -> CDialog* {
+    auto* page = new CDlgAlarmShiledSet(container);
+    if (!page->Create(IDD, container)) {
+      delete page;
+      return nullptr;
+    }
+    return page;
+  });
+}
 
 void CDlgAlarmShiledSet::DoDataExchange(CDataExchange* pDX) {
   CDialog::DoDataExchange(pDX);

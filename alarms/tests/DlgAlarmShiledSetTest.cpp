@@ -10,6 +10,7 @@
 
 #include "ConfigSelvoINI.h"
 #include "DlgAlarmShiledSet.h"
+#include "DlgPopupContain.h"
 #include "EventPaneFixture.h"
 #include "Language.h"
 #include "LayoutMgr.h"
@@ -173,6 +174,30 @@ TEST_F(DlgAlarmShiledSetTest, RefusalAndWithdrawalLeaveTheRegistry) {
   EXPECT_EQ(1, std::count(calls.begin(), calls.end(), "WIROX_MCSetUsrAlarmShield 1"));
   EXPECT_TRUE(page_->GetDlgItem(IDOK)->IsWindowEnabled());
   EXPECT_FALSE(CVMgrDeviceUserAlarmShield::GetInstance()->IsShielded(40));
+}
+
+TEST_F(DlgAlarmShiledSetTest, ContainerHostsThePageUntilItIsCancelled) {
+  CDlgAlarmShiledSet::RegisterContainerContent();
+  class Container : public CDlgPopupContain {
+   public:
+    using CDlgPopupContain::CDlgPopupContain;
+    bool hostsPage = false;
+    CString title;
+
+   protected:
+    BOOL OnInitDialog() override {
+      CDlgPopupContain::OnInitDialog();
+      hostsPage = dynamic_cast<CDlgAlarmShiledSet*>(GetContent()) != nullptr;
+      GetWindowText(title);
+      if (GetContent() != nullptr) GetContent()->PostMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+      return TRUE;
+    }
+  } container(&main_);
+  container.SetContentKind(CDlgPopupContain::CONTENT_ALARM_SHIELD);
+  EXPECT_EQ(IDCANCEL, container.DoModal());
+  EXPECT_TRUE(container.hostsPage);
+  EXPECT_EQ(L"Alarm shield", container.title);
+  CDlgPopupContain::RegisterContent(CDlgPopupContain::CONTENT_ALARM_SHIELD, nullptr);
 }
 
 }  // namespace

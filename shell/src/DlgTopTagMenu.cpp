@@ -6,8 +6,10 @@
 #include "CodeText.h"
 #include "ConfigSelvoINI.h"
 #include "DialogUtils.h"
+#include "DlgAlarmShiledSet.h"
 #include "DlgHotkeySet.h"
 #include "DlgModifyUsrPsw.h"
+#include "DlgPopupContain.h"
 #include "DlgPaneEvent.h"
 #include "DlgPaneVehicleAlarm.h"
 #include "DlgTopTag.h"
@@ -214,6 +216,13 @@ void CDlgTopTag::OnHotkeySettings() {
 void CDlgTopTag::OnLogoSettings() {
   CDlgLogoSetup dialog(this);
   dialog.SetNotifyWnd(m_hWnd);
+  dialog.DoModal();
+}
+
+void CDlgTopTag::OnAlarmShieldSettings() {
+  CDlgAlarmShiledSet::RegisterContainerContent();
+  CDlgPopupContain dialog(this);
+  dialog.SetContentKind(CDlgPopupContain::CONTENT_ALARM_SHIELD);
   dialog.DoModal();
 }
 
