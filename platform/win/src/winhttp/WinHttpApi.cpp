@@ -161,6 +161,11 @@ CURLcode PerformHttpRequest(HttpHandle* request) {
   if (request->verb == "HEAD") curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
   if (!request->agent.empty()) curl_easy_setopt(curl, CURLOPT_USERAGENT, request->agent.c_str());
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headerList);
+  // Redirects are followed, as WinHTTP does by default, but never from
+  // https to http.
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, request->secure ? "https" : "http,https");
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, CurlMilliseconds(request->timeouts.connect));
   // The receive time-out: the reply stalls (no byte for that long) or, at
   // the latest, send and receive time-outs after the connection.

@@ -51,6 +51,7 @@ TEST(WinHttpTest, RepliesErrorsAndTimeOuts) {
   qt::HttpStub stub([](const std::string& target) -> std::string {
     if (target.rfind("/ok", 0) == 0) return qt::HttpStub::Reply(200, "{\"result\":0}");
     if (target == "/missing") return qt::HttpStub::Reply(404, "no");
+    if (target == "/moved") return "HTTP/1.1 302 Found\r\nLocation: /ok\r\nContent-Length: 0\r\n\r\n";
     if (target == "/garbage") return "nonsense\r\n\r\n";
     return std::string();  // never answers
   });
@@ -69,6 +70,7 @@ TEST(WinHttpTest, RepliesErrorsAndTimeOuts) {
   } cases[] = {
       {"reply", stub.Port(), L"/ok", TRUE, 0, 200, "{\"result\":0}"},
       {"status is not an error", stub.Port(), L"/missing", TRUE, 0, 404, "no"},
+      {"redirect is followed", stub.Port(), L"/moved", TRUE, 0, 200, "{\"result\":0}"},
       {"not HTTP", stub.Port(), L"/garbage", FALSE, ERROR_WINHTTP_INVALID_SERVER_RESPONSE, 0, ""},
       {"no answer", stub.Port(), L"/silent", FALSE, ERROR_WINHTTP_TIMEOUT, 0, ""},
       {"server down", downPort, L"/ok", FALSE, ERROR_WINHTTP_CANNOT_CONNECT, 0, ""},
