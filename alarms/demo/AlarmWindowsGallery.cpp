@@ -1,17 +1,20 @@
 // Shows the alarm handling window with two queued alarms and the alarm
 // picture window with a fetched picture (or, with "panes", the shield page
-// and the ADAS pane) in one language, and writes a screenshot of the
-// desktop: qorvi-alarm-windows <english|chinese> <out.png> [panes]
+// and the ADAS pane; with "linkage", the alarm linkage table) in one
+// language, and writes a screenshot of the desktop:
+// qorvi-alarm-windows <english|chinese> <out.png> [panes|linkage]
 #include <afxwin.h>
 
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 
 #include "DlgAlarmDeal.h"
 #include "DlgAlarmPic.h"
 #include "DlgAlarmShiledSet.h"
+#include "DlgLinkageAlarm.h"
 #include "DlgPaneAdas.h"
 #include "ConfigSelvoINI.h"
 #include "LayoutMgr.h"
@@ -21,6 +24,8 @@
 #include "LoginInfo.h"
 #include "MgrJsonSubscribe.h"
 #include "PathManager.h"
+#include "PluginAlarmMgr.h"
+#include "VehicleBase.h"
 #include "UIManager.h"
 #include "qt/HttpStub.h"
 #include "qt/Pump.h"
@@ -123,6 +128,58 @@ bool ShowPanes(const char* out) {
   return written;
 }
 
+// An alarm plug-in offering four linkable types, the first with a stored linkage.
+struct GalleryLinkPlugin {
+  static inline bool chinese = false;
+  static int GetLinkInfo(int, void* user, AlarmLinkItemCB callback) {
+    const char16_t* english[] = {u"Emergency button", u"Overspeed", u"Fatigue driving", u"Door opened"};
+    const char16_t* local[] = {u"紧急报警", u"超速报警", u"疲劳驾驶", u"开门报警"};
+    const int types[] = {2, 11, 49, 17};
+    for (int i = 3; i >= 0; --i) {
+      tagAlarmLinkItem item = {};
+      const std::u16string name = chinese ? local[i] : english[i];
+      std::copy(name.begin(), name.end(), item.szName);
+      item.nAlarmType = types[i];
+      callback(user, &item);
+    }
+    return 0;
+  }
+  static int GetDevAction(DevActionInfo* action) {
+    action->Settings.ucSwitches = action->nAlarmType == 2 ? 0x5B : 0x02;
+    action->Settings.uPreviewChannels = 0x03;
+    action->Settings.uSnapshotChannels = 0x01;
+    action->Settings.nSoundCount = 2;
+    action->Settings.sRecordSeconds = 120;
+    action->nBeginSecond = 8 * 3600;
+    action->nEndSecond = 20 * 3600;
+    return 0;
+  }
+};
+
+// The linkage table of one vehicle, with one type shielded.
+bool ShowLinkage(const char* out, bool chinese) {
+  GalleryLinkPlugin::chinese = chinese;
+  auto plugin = std::make_unique<CPluginAlarmEntity>();
+  plugin->PA_GetAlarmLinkInfo = GalleryLinkPlugin::GetLinkInfo;
+  plugin->PA_GetDevAction = GalleryLinkPlugin::GetDevAction;
+  CPluginAlarmMgr::GetInstance()->AddPlugin(L"libpluginalarm_gallery.dll", std::move(plugin));
+  CVMgrDeviceUserAlarmShield::GetInstance()->SetUserShield({17});
+  CVehicleBase vehicle;
+  CWnd host;
+  MakeHost(host, CRect(20, 20, 1220, 320));
+  CDlgLinkageAlarm page(&host);
+  page.Create(CDlgLinkageAlarm::IDD, &host);
+  page.MoveWindow(0, 0, 1198, 298);
+  page.ShowWindow(SW_SHOW);
+  page.SendMessage(WM_LINKAGE_SET_VEHICLE, 0, reinterpret_cast<LPARAM>(&vehicle));
+  for (int i = 0; i < 10; ++i) qt::PumpUntilIdle();
+  const bool written = qw::ScreenshotDesktopPng(out);
+  page.DestroyWindow();
+  host.DestroyWindow();
+  CPluginAlarmMgr::GetInstance()->RemovePlugin(L"libpluginalarm_gallery.dll");
+  return written;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -136,6 +193,7 @@ int main(int argc, char** argv) {
   CWinApp app(L"QorviClient");
   if (argc == 4) {
     CConfigSelvoINI::GetInstance()->SetDownPath(L"");
+    if (std::string(argv[3]) == "linkage") return ShowLinkage(argv[2], chinese) ? 0 : 1;
     return ShowPanes(argv[2]) ? 0 : 1;
   }
 

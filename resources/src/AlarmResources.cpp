@@ -111,6 +111,31 @@ void RegisterAdasPane() {
   qw::RegisterDialogTemplate(471, frame);
 }
 
+
+// The alarm linkage page: the arming period and the four buttons in a band
+// at the top (the page lays them out), the table under them.
+void RegisterLinkageAlarmPage() {
+  qw::DialogTemplate dialog;
+  dialog.style = WS_CHILD | WS_CLIPCHILDREN | DS_SETFONT;
+  dialog.rect = {0, 0, 520, 260};
+  dialog.fontFace = L"Tahoma";
+  constexpr DWORD kTable = LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL | WS_BORDER | kAlarmTab;
+  constexpr DWORD kPicker = DTS_TIMEFORMAT | DTS_UPDOWN | kAlarmTab;
+  dialog.controls = {
+      {WC_LISTVIEWW, 1257, kTable, 0, {0, 26, 520, 234}, L""},
+      AlarmLabel(1528, {0, 0, 60, 8}),
+      {DATETIMEPICK_CLASSW, 1525, kPicker, 0, {0, 0, 58, 13}, L""},
+      AlarmLabel(1527, {0, 0, 14, 8}),
+      {DATETIMEPICK_CLASSW, 1526, kPicker, 0, {0, 0, 58, 13}, L""},
+      AlarmTextButton(1004, {0, 0, 50, 14}),
+      AlarmTextButton(1005, {0, 0, 90, 14}),
+      AlarmTextButton(1006, {0, 0, 60, 14}),
+      AlarmTextButton(1007, {0, 0, 60, 14}),
+      {L"BUTTON", 1410, BS_AUTOCHECKBOX | kAlarmTab, 0, {0, 0, 50, 10}, L""},
+  };
+  qw::RegisterDialogTemplate(409, dialog);
+}
+
 }  // namespace
 
 void RegisterAlarmResources() {
@@ -126,4 +151,5 @@ void RegisterAlarmResources() {
   RegisterAlarmPictureWindow();
   RegisterAlarmShieldPage();
   RegisterAdasPane();
+  RegisterLinkageAlarmPage();
 }
