@@ -150,6 +150,8 @@ struct GalleryLinkPlugin {
     action->Settings.uSnapshotChannels = 0x01;
     action->Settings.nSoundCount = 2;
     action->Settings.sRecordSeconds = 120;
+    action->Settings.sSnapshotCount = 4;
+    action->Settings.sSnapshotInterval = 10;
     action->nBeginSecond = 8 * 3600;
     action->nEndSecond = 20 * 3600;
     return 0;
@@ -165,17 +167,23 @@ bool ShowLinkage(const char* out, bool chinese) {
   CPluginAlarmMgr::GetInstance()->AddPlugin(L"libpluginalarm_gallery.dll", std::move(plugin));
   CVMgrDeviceUserAlarmShield::GetInstance()->SetUserShield({17});
   CVehicleBase vehicle;
-  CWnd host;
-  MakeHost(host, CRect(20, 20, 1220, 320));
-  CDlgLinkageAlarm page(&host);
-  page.Create(CDlgLinkageAlarm::IDD, &host);
-  page.MoveWindow(0, 0, 1198, 298);
-  page.ShowWindow(SW_SHOW);
-  page.SendMessage(WM_LINKAGE_SET_VEHICLE, 0, reinterpret_cast<LPARAM>(&vehicle));
+  // The page twice, the second scrolled to the table's right end.
+  CWnd hosts[2];
+  CDlgLinkageAlarm pages[2] = {CDlgLinkageAlarm(&hosts[0]), CDlgLinkageAlarm(&hosts[1])};
+  for (int i = 0; i < 2; ++i) {
+    MakeHost(hosts[i], CRect(20, 20 + 310 * i, 1220, 320 + 310 * i));
+    pages[i].Create(CDlgLinkageAlarm::IDD, &hosts[i]);
+    pages[i].MoveWindow(0, 0, 1198, 298);
+    pages[i].ShowWindow(SW_SHOW);
+    pages[i].SendMessage(WM_LINKAGE_SET_VEHICLE, 0, reinterpret_cast<LPARAM>(&vehicle));
+  }
+  pages[1].GetTable().Scroll(CSize(2000, 0));
   for (int i = 0; i < 10; ++i) qt::PumpUntilIdle();
   const bool written = qw::ScreenshotDesktopPng(out);
-  page.DestroyWindow();
-  host.DestroyWindow();
+  for (int i = 0; i < 2; ++i) {
+    pages[i].DestroyWindow();
+    hosts[i].DestroyWindow();
+  }
   CPluginAlarmMgr::GetInstance()->RemovePlugin(L"libpluginalarm_gallery.dll");
   return written;
 }

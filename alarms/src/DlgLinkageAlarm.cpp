@@ -113,6 +113,10 @@ BOOL CDlgLinkageAlarm::OnInitDialog() {
   m_btnLoadDefault.SetImages();
   m_btnSaveSeveral.SetImages();
   m_btnSetDefault.SetImages();
+  for (CWnd* button : {static_cast<CWnd*>(&m_btnSaveSeveral), static_cast<CWnd*>(&m_btnSetDefault),
+                       static_cast<CWnd*>(&m_btnLoadDefault)}) {
+    WidenToText(button);
+  }
   SetDlgItemText(IDC_ENABLE, LinkText(81012));
   GetDlgItem(IDC_ENABLE)->ShowWindow(SW_HIDE);
   SetDlgItemText(IDC_LABEL_TO, LinkText(27031));
@@ -125,6 +129,19 @@ BOOL CDlgLinkageAlarm::OnInitDialog() {
   for (int i = 1; i <= 10; ++i) m_arrCounts.Add(LinkNumber(i));
   EnableButtons(FALSE);
   return TRUE;
+}
+
+// The skin's long buttons are as wide as their picture; a longer caption widens the button.
+void CDlgLinkageAlarm::WidenToText(CWnd* button) {
+  CString caption;
+  button->GetWindowText(caption);
+  CClientDC dc(button);
+  CFont* old = dc.SelectObject(GetFont());
+  const int needed = dc.GetTextExtent(caption).cx + 2 * kLinkMargin;
+  dc.SelectObject(old);
+  CRect rect;
+  button->GetWindowRect(&rect);
+  if (needed > rect.Width()) button->SetWindowPos(nullptr, 0, 0, needed, rect.Height(), SWP_NOMOVE | SWP_NOZORDER);
 }
 
 void CDlgLinkageAlarm::AddColumns() {
@@ -434,23 +451,27 @@ void CDlgLinkageAlarm::OnSize(UINT nType, int cx, int cy) {
   CDialog::OnSize(nType, cx, cy);
   if (m_Table.GetSafeHwnd() == nullptr) return;
   m_Table.MoveWindow(0, kLinkBand, cx, std::max(cy - kLinkBand, 0));
+  // Buttons and pickers end 35 pixels below the top; the labels start 5 pixels below the pickers' top.
   constexpr int kBottom = 35;
   int right = cx - kLinkMargin;
-  auto place = [this, &right](CWnd* wnd, int gap, int bottom) {
+  int pickerTop = 0;
+  auto place = [this, &right, &pickerTop](CWnd* wnd, int gap, bool label) {
     CRect rect;
     wnd->GetWindowRect(&rect);
     right -= rect.Width();
-    wnd->MoveWindow(right, bottom - rect.Height(), rect.Width(), rect.Height());
+    const int top = label ? pickerTop + kLinkGap : kBottom - rect.Height();
+    if (!label) pickerTop = top;
+    wnd->MoveWindow(right, top, rect.Width(), rect.Height());
     right -= gap;
   };
-  place(&m_btnLoadDefault, kLinkGap, kBottom);
-  place(&m_btnSetDefault, kLinkGap, kBottom);
-  place(&m_btnSaveSeveral, kLinkGap, kBottom);
-  place(&m_btnSave, kLinkGap, kBottom);
-  place(&m_ArmEnd, 0, kBottom);
-  place(GetDlgItem(IDC_LABEL_TO), 0, kBottom + 5);
-  place(&m_ArmStart, 0, kBottom);
-  place(GetDlgItem(IDC_LABEL_ARMING), 0, kBottom + 5);
+  place(&m_btnLoadDefault, kLinkGap, false);
+  place(&m_btnSetDefault, kLinkGap, false);
+  place(&m_btnSaveSeveral, kLinkGap, false);
+  place(&m_btnSave, kLinkGap, false);
+  place(&m_ArmEnd, 0, false);
+  place(GetDlgItem(IDC_LABEL_TO), 0, true);
+  place(&m_ArmStart, 0, false);
+  place(GetDlgItem(IDC_LABEL_ARMING), 0, true);
 }
 
 BOOL CDlgLinkageAlarm::OnEraseBkgnd(CDC* pDC) {
