@@ -124,7 +124,7 @@ class CDlgLinkageAlarm : public CDialog {
   CVehicleBase* m_pVehicle = nullptr;
   int m_nVehicleId = -1;
   bool m_bDefaultMode = false;
-  DevActionInfo m_LastAction = {};
+  alignas(4) DevActionInfo m_LastAction = {};
   std::vector<int> m_vecShield;
   void* m_pShieldRequest = nullptr;
 };

@@ -31,6 +31,9 @@ constexpr int kLinkTypes[] = {11, 39, 40};
 
 // An alarm plug-in that offers three linkable types and keeps the records it
 // is given in memory.
+// The fields of the packed record, copied out before they are bound to references.
+std::pair<int, int> LinkKey(const DevActionInfo& action) { return {int{action.nVehicleId}, int{action.nAlarmType}}; }
+
 struct LinkTablePlugin {
   static constexpr const wchar_t* kFileName = L"libpluginalarm_linktable.dll";
   static inline std::map<std::pair<int, int>, DevActionInfo> stored;
@@ -48,24 +51,24 @@ struct LinkTablePlugin {
     return 0;
   }
   static int GetDevAction(DevActionInfo* action) {
-    auto found = stored.find({action->nVehicleId, action->nAlarmType});
+    auto found = stored.find(LinkKey(*action));
     if (found != stored.end()) *action = found->second;
     return 0;
   }
   static int SetDevAction(int count, const DevActionInfo* actions) {
     for (int i = 0; i < count; ++i) {
-      stored[{actions[i].nVehicleId, actions[i].nAlarmType}] = actions[i];
+      stored[LinkKey(actions[i])] = actions[i];
       written.push_back(actions[i]);
     }
     return 0;
   }
   static int GetDefault(DevActionInfo* action) {
-    auto found = defaults.find(action->nAlarmType);
+    auto found = defaults.find(int{action->nAlarmType});
     if (found != defaults.end()) *action = found->second;
     return 0;
   }
   static int SetDefault(const DevActionInfo* action) {
-    defaults[action->nAlarmType] = *action;
+    defaults[int{action->nAlarmType}] = *action;
     return 0;
   }
   static void File() {
@@ -152,7 +155,7 @@ class DlgLinkageAlarmTest : public EventPaneFixture {
   }
   CString Cell(int type, int column) { return page_->GetTable().GetItemText(Row(type), column); }
   void Click(int id) { page_->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
-  void Store(const DevActionInfo& action) { LinkTablePlugin::stored[{action.nVehicleId, action.nAlarmType}] = action; }
+  void Store(const DevActionInfo& action) { LinkTablePlugin::stored[LinkKey(action)] = action; }
 
   static qt::SimLogin* sim_;
   CVehicleBase* vehicle_ = nullptr;
@@ -235,7 +238,7 @@ TEST_F(DlgLinkageAlarmTest, SavingWritesTheRowAndKeepsWhatTheTableDoesNotShow) {
   expected.Settings.ucTalkback = 0x02;
   const DevActionInfo& saved = LinkTablePlugin::stored[{vehicle_->GetId(), 40}];
   EXPECT_EQ(0, std::memcmp(&expected, &saved, sizeof(saved)));
-  EXPECT_EQ(120, saved.Settings.usKeepViews);
+  EXPECT_EQ(120, int{saved.Settings.usKeepViews});
   EXPECT_EQ(3u, LinkTablePlugin::written.size());
 }
 
@@ -315,7 +318,7 @@ TEST_F(DlgLinkageAlarmTest, SaveToSeveralVehiclesStoresOneRecordPerVehicle) {
   }
   for (int id : {501, 502, 503}) {
     const DevActionInfo& saved = LinkTablePlugin::stored[{id, 39}];
-    EXPECT_EQ(39, saved.nAlarmType);
+    EXPECT_EQ(39, int{saved.nAlarmType});
     EXPECT_NE(0, saved.Settings.ucSwitches & AlarmLinkSettings::LINK_MONITOR) << id;
   }
   EXPECT_FALSE(page_->IsShieldPending());
@@ -345,9 +348,9 @@ TEST_F(DlgLinkageAlarmTest, DefaultsNeedAnOrderedArmingPeriodAndLoadIntoTheRows)
   Click(CDlgLinkageAlarm::IDC_SET_DEFAULT);
   ASSERT_EQ(3u, LinkTablePlugin::defaults.size());
   const DevActionInfo& stored = LinkTablePlugin::defaults[11];
-  EXPECT_EQ(1, stored.nEnable);
-  EXPECT_EQ(8 * 3600, stored.nBeginSecond);
-  EXPECT_EQ(8 * 3600, stored.nEndSecond);
+  EXPECT_EQ(1, int{stored.nEnable});
+  EXPECT_EQ(8 * 3600, int{stored.nBeginSecond});
+  EXPECT_EQ(8 * 3600, int{stored.nEndSecond});
   EXPECT_NE(0, stored.Settings.ucSwitches & AlarmLinkSettings::LINK_RECORD);
 
   // The vehicle's own rows come back with the next notice; Load default shows the defaults.
