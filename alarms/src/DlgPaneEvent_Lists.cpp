@@ -25,11 +25,6 @@ struct ColumnSpec {
   int width;
 };
 
-CString PaneText(int id) {
-  CString text;
-  return CLanguage::GetInstance()->GetText(text, id);
-}
-
 constexpr ColumnSpec kMonitorColumns[] = {{20034, nullptr, 70},  {20010, nullptr, 130}, {27109, nullptr, 300},
                                           {20007, nullptr, 110}, {26018, nullptr, 130}, {20013, nullptr, 130},
                                           {39631, nullptr, 130}, {20000, nullptr, 380}};
@@ -66,7 +61,7 @@ void SetColumns(CXListCtrl& list, const ColumnSpec (&columns)[N], bool keyAndSta
   list.SetExtendedStyle(list.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
   int n = 0;
   for (const ColumnSpec& column : columns) {
-    list.InsertColumn(n++, column.textId != 0 ? PaneText(column.textId) : CString(column.text), LVCFMT_LEFT,
+    list.InsertColumn(n++, column.textId != 0 ? LangText(column.textId) : CString(column.text), LVCFMT_LEFT,
                       column.width);
   }
   if (!keyAndStatus) return;
@@ -134,14 +129,14 @@ BOOL CDlgPaneEvent::CreateTabs() {
     bool shown;
     CString caption;
   } tabsInOrder[] = {
-      {LIST_MONITOR, CLayoutMgr::GetInstance()->IsMapEnabled() != 0, PaneText(20041)},
-      {LIST_ALARM, true, PaneText(20042)},
-      {LIST_EVENT, true, PaneText(20043)},
-      {LIST_DEV_DATA, CSvrVersion::IsVersion2(), PaneText(20045)},
-      {LIST_SNAPSHOT, true, PaneText(10016)},
+      {LIST_MONITOR, CLayoutMgr::GetInstance()->IsMapEnabled() != 0, LangText(20041)},
+      {LIST_ALARM, true, LangText(20042)},
+      {LIST_EVENT, true, LangText(20043)},
+      {LIST_DEV_DATA, CSvrVersion::IsVersion2(), LangText(20045)},
+      {LIST_SNAPSHOT, true, LangText(10016)},
       {LIST_OBD, config->IsShowOBD() != 0, CString(L"OBD")},
-      {LIST_PASSENGER, config->IsShowPassenger() != 0, PaneText(90000)},
-      {LIST_SCHOOL_BUS, config->IsShowSchoolBus() != 0, PaneText(90020)},
+      {LIST_PASSENGER, config->IsShowPassenger() != 0, LangText(90000)},
+      {LIST_SCHOOL_BUS, config->IsShowSchoolBus() != 0, LangText(90020)},
   };
   for (const auto& tab : tabsInOrder) {
     if (!tab.shown || !m_lists[tab.list].GetSafeHwnd()) continue;
@@ -166,10 +161,10 @@ void CDlgPaneEvent::SetupHeader() {
   for (const auto& each : buttons) {
     if (GetDlgItem(each.id) == nullptr) continue;
     each.button->SubclassDlgItem(each.id, this);
-    each.button->SetText(PaneText(each.textId));
+    each.button->SetText(LangText(each.textId));
     each.button->ShowWindow(each.shown ? SW_SHOW : SW_HIDE);
   }
-  SetDlgItemText(1401, PaneText(20035));
+  SetDlgItemText(1401, LangText(20035));
 }
 
 // One line above the tabs: the number of monitored vehicles.
@@ -185,7 +180,7 @@ void CDlgPaneEvent::DrawLegend(CDC* pDC) {
   CRect rect(3, kLegendTop, 3, kLegendTop + 16);
   for (size_t n = 0; n < sizeof(entries) / sizeof(entries[0]); ++n) {
     // The label may bring its own colon.
-    CString label = PaneText(entries[n].textId);
+    CString label = LangText(entries[n].textId);
     label.TrimRight(L":\uFF1A");
     CString text;
     text.Format(L"%s:%d", label.GetString(), counts[n]);

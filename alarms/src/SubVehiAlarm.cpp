@@ -7,6 +7,7 @@
 
 #include "AlarmInfoCache.h"
 #include "ConfigSelvoINI.h"
+#include "DlgPaneAdas.h"
 #include "DlgPaneEvent.h"
 #include "GpsRecords.h"
 #include "MyTask.h"
@@ -19,6 +20,7 @@ namespace {
 enum AlarmType : int16_t {
   ALARM_ADAS = 49,
   ALARM_DEVICE_NOTICE = 113,
+  ALARM_ADAS_ATTACHMENT = 130,
   ALARM_DEVICE_EVENT = 116,
   ALARM_VEHICLE_INFO = 131,
   ALARM_DEV_TRAN = 132,
@@ -45,6 +47,12 @@ std::string TextAt(const char* record, size_t offset, size_t end) {
 }
 
 bool IsNoticeInfo(int16_t info) { return info == 15 || info == 17 || info == 18 || info == 20; }
+
+// The ADAS alarms that the ADAS pane lists.
+bool IsAdasListInfo(int16_t info) {
+  static constexpr int16_t kListed[] = {1, 2, 3, 5, 6, 7, 8, 80, 81, 82, 170};
+  return std::find(std::begin(kListed), std::end(kListed), info) != std::end(kListed);
+}
 
 // A system event handed to the event pane on the UI thread; a row the pane
 // never gets goes back to the pool.
@@ -113,6 +121,10 @@ void CSubVehiAlarm::OnAlarmInfo(const char* record, int length) {
       return OnDevTran(record, length);
     default:
       break;
+  }
+  if (CConfigSelvoINI::GetInstance()->IsShowAdasAlarm() != 0 &&
+      (type == ALARM_ADAS_ATTACHMENT || (type == ALARM_ADAS && IsAdasListInfo(info)))) {
+    CDlgPaneAdas::HandOff(reinterpret_cast<const _GPSVehicleAlarm*>(record));
   }
   if ((type == ALARM_DEVICE_NOTICE && IsNoticeInfo(info)) || type == ALARM_DEVICE_EVENT) {
     PostCopy(VASUB_EVENT_NOTICE, record, kAlarmSize, kAlarmSize);

@@ -46,6 +46,7 @@ class CLayoutMgr {
   void SetClientFuncFlags(const tagClientFuncFlags& flags);
 
   int GetClientFuncFlag0() const { return Flag(0); }
+  int GetClientFuncFlag2() const { return Flag(2); }
   int IsStorageServerEnabled() const { return Flag(3); }
   int IsTrackBackEnabled() const { return FlagAndRight(4, 631); }
   int IsMapFlagSet() const { return Flag(5); }

@@ -45,3 +45,7 @@ bool IsUtf8BomFile(const char* path);
 unsigned char HexNibbleValue(char c);
 unsigned char HexPairToByte(const char* twoChars);
 std::string UrlDecode(const std::string& text);
+// Every byte but 0-9, a-z and A-Z as "%XX" (upper-case hex).
+std::string UrlEncodeAnsi(const char* text);
+// "%XX" (two hex digits) to its byte; every other byte is copied.
+std::string UrlDecodeAnsi(const char* text);

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdarg>
@@ -298,4 +299,34 @@ std::string UrlDecode(const std::string& text) {
   std::string result(ansi);
   std::free(ansi);
   return result;
+}
+
+std::string UrlEncodeAnsi(const char* text) {
+  static const char* const kUpperHex = "0123456789ABCDEF";
+  std::string encoded;
+  for (const unsigned char* at = reinterpret_cast<const unsigned char*>(text); at != nullptr && *at != 0; ++at) {
+    if (std::isalnum(*at) != 0 && *at < 0x80) {
+      encoded += static_cast<char>(*at);
+    } else {
+      encoded += '%';
+      encoded += kUpperHex[*at >> 4];
+      encoded += kUpperHex[*at & 15];
+    }
+  }
+  return encoded;
+}
+
+std::string UrlDecodeAnsi(const char* text) {
+  std::string decoded;
+  if (text == nullptr) return decoded;
+  for (const char* at = text; *at != 0; ++at) {
+    if (*at == '%' && std::isxdigit(static_cast<unsigned char>(at[1])) != 0 &&
+        std::isxdigit(static_cast<unsigned char>(at[2])) != 0) {
+      decoded += static_cast<char>(HexPairToByte(at + 1));
+      at += 2;
+    } else {
+      decoded += *at;
+    }
+  }
+  return decoded;
 }

@@ -138,3 +138,30 @@ TEST(StringHelpersTest, FilesReadWholeAndDetectBom) {
   EXPECT_FALSE(IsUtf8BomFile("/nonexistent/found2"));
   EXPECT_EQ(xReadTextFile("/nonexistent/found2"), "");
 }
+
+TEST(StringHelpersTest, UrlEncodeAndDecodeAnsi) {
+  struct Case {
+    const char* plain;
+    const char* encoded;
+  } cases[] = {
+      {"", ""},
+      {"Az09", "Az09"},
+      {"a b", "a%20b"},
+      {"x-_.~/?&=", "x%2D%5F%2E%7E%2F%3F%26%3D"},
+      {"\xd6\xd0", "%D6%D0"},  // GBK bytes go out as they are
+      {"%", "%25"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.plain);
+    EXPECT_EQ(c.encoded, UrlEncodeAnsi(c.plain));
+    EXPECT_EQ(c.plain, UrlDecodeAnsi(c.encoded));
+  }
+  // Only a percent sign with two hex digits is decoded; a plus stays a plus.
+  EXPECT_EQ("a+b", UrlDecodeAnsi("a+b"));
+  EXPECT_EQ("50%", UrlDecodeAnsi("50%"));
+  EXPECT_EQ("%4", UrlDecodeAnsi("%4"));
+  EXPECT_EQ("%zz", UrlDecodeAnsi("%zz"));
+  EXPECT_EQ("J", UrlDecodeAnsi("%4a"));
+  EXPECT_EQ("", UrlDecodeAnsi(nullptr));
+  EXPECT_EQ("", UrlEncodeAnsi(nullptr));
+}

@@ -362,15 +362,17 @@ void CDlgPaneMap::OnAlarmVehicleMenu(int item, int key) {
   if (item == 3) DispatchToAlarm(*alarm);
 }
 
-// The picture window of type 130 and the alarm's own pictures are not there
-// yet: a type-38 alarm shows the (empty) picture window.
+// A type-38 alarm shows its pictures in the picture window, unless that
+// window is showing already.
 void CDlgPaneMap::ShowAlarmPicture(const _GPSVehicleAlarm& alarm) {
   CTrakonDlg* main = CTrakonDlg::GetMainDlg();
   if (main == nullptr || alarm.sAlarmType != 38) return;
   CDlgAlarmPic* picture = main->GetAlarmPicDlg();
   if (picture == nullptr || picture->IsWindowVisible()) return;
+  picture->ClearDownloaded();
   picture->CenterWindow();
   picture->ShowWindow(SW_SHOW);
+  picture->ShowAlarm(alarm);
 }
 
 namespace {

@@ -1,4 +1,5 @@
-// Dialogs of the alarms: the recent vehicle alarms pop-up.
+// Dialogs of the alarms: the recent vehicle alarms pop-up and the alarm
+// handling window.
 #include <commctrl.h>
 #include <windows.h>
 
@@ -29,6 +30,134 @@ void RegisterEventPane() {
   qw::RegisterDialogTemplate(173, pane);
 }
 
+constexpr DWORD kAlarmPopupStyle = WS_POPUP | WS_CLIPCHILDREN | DS_SETFONT;
+constexpr DWORD kAlarmTab = WS_TABSTOP | WS_VISIBLE;
+
+qw::DialogTemplate AlarmPopup(qw::DialogUnitRect rect) {
+  qw::DialogTemplate dialog;
+  dialog.style = kAlarmPopupStyle;
+  dialog.rect = rect;
+  dialog.fontFace = L"Tahoma";
+  return dialog;
+}
+
+qw::DialogControl AlarmTextButton(int id, qw::DialogUnitRect rect) {
+  return {L"BUTTON", id, static_cast<DWORD>(BS_OWNERDRAW) | kAlarmTab, 0, rect, L""};
+}
+
+// The detail text in its frame, the position in the queue at the lower left
+// and the row of five buttons (the window lays them out).
+void RegisterAlarmDealWindow() {
+  qw::DialogTemplate dialog = AlarmPopup({0, 0, 260, 190});
+  constexpr DWORD kDetail = ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL | WS_BORDER | kAlarmTab;
+  dialog.controls = {
+      {L"BUTTON", 1580, BS_GROUPBOX | WS_VISIBLE, 0, {6, 22, 248, 134}, L""},
+      {L"EDIT", 1000, kDetail, 0, {12, 34, 236, 116}, L""},
+      {L"STATIC", 1055, SS_LEFT | WS_VISIBLE, 0, {8, 174, 70, 8}, L""},
+      AlarmTextButton(1082, {0, 166, 44, 14}),
+      AlarmTextButton(1217, {0, 166, 44, 14}),
+      AlarmTextButton(1231, {0, 166, 44, 14}),
+      AlarmTextButton(1007, {0, 166, 44, 14}),
+      AlarmTextButton(1111, {0, 166, 44, 14}),
+  };
+  qw::RegisterDialogTemplate(455, dialog);
+}
+
+qw::DialogControl AlarmLabel(int id, qw::DialogUnitRect rect, DWORD extra = WS_VISIBLE) {
+  return {L"STATIC", id, static_cast<DWORD>(SS_LEFT | SS_NOPREFIX) | extra, 0, rect, L""};
+}
+
+// The picture over most of the window, the alarm's texts under it and the
+// four buttons at the lower right.
+void RegisterAlarmPictureWindow() {
+  qw::DialogTemplate dialog = AlarmPopup({0, 0, 360, 282});
+  dialog.controls = {
+      {L"STATIC", 1395, SS_NOTIFY | WS_VISIBLE | WS_BORDER, 0, {8, 22, 344, 186}, L""},
+      AlarmLabel(1252, {8, 212, 344, 8}),
+      AlarmLabel(1501, {8, 224, 56, 8}),
+      AlarmLabel(1453, {66, 224, 286, 8}),
+      AlarmLabel(1502, {8, 236, 56, 8}),
+      AlarmLabel(1504, {66, 236, 286, 8}),
+      AlarmLabel(1503, {8, 248, 56, 8}, 0),
+      AlarmLabel(1505, {66, 248, 286, 8}, 0),
+      AlarmLabel(1506, {8, 248, 56, 8}),
+      AlarmLabel(1507, {66, 248, 286, 8}),
+      AlarmLabel(1396, {8, 264, 60, 8}),
+      AlarmTextButton(1004, {146, 261, 48, 14}),
+      AlarmTextButton(IDOK, {198, 261, 48, 14}),
+      AlarmTextButton(1089, {250, 261, 48, 14}),
+      AlarmTextButton(IDCANCEL, {302, 261, 48, 14}),
+  };
+  qw::RegisterDialogTemplate(312, dialog);
+}
+
+// The shield page: the check tree over the page, OK and Cancel under it.
+void RegisterAlarmShieldPage() {
+  qw::DialogTemplate dialog;
+  dialog.style = WS_CHILD | WS_CLIPCHILDREN | DS_SETFONT;
+  dialog.rect = {0, 0, 220, 262};
+  dialog.fontFace = L"Tahoma";
+  constexpr DWORD kTree = TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_CHECKBOXES | TVS_SHOWSELALWAYS |
+                          WS_BORDER | kAlarmTab;
+  dialog.controls = {
+      {WC_TREEVIEWW, 1221, kTree, 0, {0, 0, 220, 236}, L""},
+      AlarmTextButton(IDOK, {106, 243, 50, 14}),
+      AlarmTextButton(IDCANCEL, {162, 243, 50, 14}),
+  };
+  qw::RegisterDialogTemplate(254, dialog);
+}
+
+// The ADAS pane holds its frames; a frame shows its number at the top left,
+// the six texts beside it and the picture in its lower half.
+void RegisterAdasPane() {
+  qw::DialogTemplate pane;
+  pane.style = WS_CHILD | WS_CLIPCHILDREN | WS_VSCROLL | DS_SETFONT;
+  pane.rect = {0, 0, 200, 300};
+  pane.fontFace = L"Tahoma";
+  qw::RegisterDialogTemplate(470, pane);
+
+  qw::DialogTemplate frame;
+  frame.style = WS_CHILD | WS_CLIPCHILDREN | WS_BORDER | DS_SETFONT;
+  frame.rect = {0, 0, 200, 160};
+  frame.fontFace = L"Tahoma";
+  frame.controls = {
+      AlarmLabel(1353, {2, 2, 196, 156}),
+      AlarmLabel(1558, {16, 4, 180, 8}),
+      AlarmLabel(1616, {16, 14, 180, 8}),
+      AlarmLabel(1256, {16, 24, 180, 8}),
+      AlarmLabel(1505, {16, 34, 180, 8}),
+      AlarmLabel(1617, {16, 44, 180, 8}),
+      AlarmLabel(1618, {16, 54, 180, 8}),
+      {L"STATIC", 1614, SS_BITMAP | WS_VISIBLE, 0, {2, 78, 190, 72}, L""},
+  };
+  qw::RegisterDialogTemplate(471, frame);
+}
+
+
+// The alarm linkage page: the arming period and the four buttons in a band
+// at the top (the page lays them out), the table under them.
+void RegisterLinkageAlarmPage() {
+  qw::DialogTemplate dialog;
+  dialog.style = WS_CHILD | WS_CLIPCHILDREN | DS_SETFONT;
+  dialog.rect = {0, 0, 520, 260};
+  dialog.fontFace = L"Tahoma";
+  constexpr DWORD kTable = LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL | WS_BORDER | kAlarmTab;
+  constexpr DWORD kPicker = DTS_TIMEFORMAT | DTS_UPDOWN | kAlarmTab;
+  dialog.controls = {
+      {WC_LISTVIEWW, 1257, kTable, 0, {0, 26, 520, 234}, L""},
+      AlarmLabel(1528, {0, 0, 60, 8}),
+      {DATETIMEPICK_CLASSW, 1525, kPicker, 0, {0, 0, 58, 13}, L""},
+      AlarmLabel(1527, {0, 0, 14, 8}),
+      {DATETIMEPICK_CLASSW, 1526, kPicker, 0, {0, 0, 58, 13}, L""},
+      AlarmTextButton(1004, {0, 0, 50, 14}),
+      AlarmTextButton(1005, {0, 0, 90, 14}),
+      AlarmTextButton(1006, {0, 0, 60, 14}),
+      AlarmTextButton(1007, {0, 0, 60, 14}),
+      {L"BUTTON", 1410, BS_AUTOCHECKBOX | kAlarmTab, 0, {0, 0, 50, 10}, L""},
+  };
+  qw::RegisterDialogTemplate(409, dialog);
+}
+
 }  // namespace
 
 void RegisterAlarmResources() {
@@ -41,4 +170,9 @@ void RegisterAlarmResources() {
   qw::RegisterDialogTemplate(469, dialog);
 
   RegisterEventPane();
+  RegisterAlarmDealWindow();
+  RegisterAlarmPictureWindow();
+  RegisterAlarmShieldPage();
+  RegisterAdasPane();
+  RegisterLinkageAlarmPage();
 }

@@ -7,8 +7,10 @@
 #include "ConfigSelvoINI.h"
 #include "DialogUtils.h"
 #include "DlgDevConfig.h"
+#include "DlgAlarmShiledSet.h"
 #include "DlgHotkeySet.h"
 #include "DlgModifyUsrPsw.h"
+#include "DlgPopupContain.h"
 #include "DlgPaneEvent.h"
 #include "DlgPaneVehicleAlarm.h"
 #include "DlgTopTag.h"
@@ -220,6 +222,13 @@ LRESULT CDlgTopTag::OnFuelSensorMsg(WPARAM, LPARAM) {
 void CDlgTopTag::OnLogoSettings() {
   CDlgLogoSetup dialog(this);
   dialog.SetNotifyWnd(m_hWnd);
+  dialog.DoModal();
+}
+
+void CDlgTopTag::OnAlarmShieldSettings() {
+  CDlgAlarmShiledSet::RegisterContainerContent();
+  CDlgPopupContain dialog(this);
+  dialog.SetContentKind(CDlgPopupContain::CONTENT_ALARM_SHIELD);
   dialog.DoModal();
 }
 

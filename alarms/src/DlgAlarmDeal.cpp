@@ -1,0 +1,510 @@
+#include "DlgAlarmDeal.h"
+
+#include <rapidjson/document.h>
+#include <winhttp.h>
+
+#include <cstring>
+
+#include "ConfigSelvoINI.h"
+#include "DrawHelpers.h"
+#include "AlarmMarkerManager.h"
+#include "DlgInputPwd.h"
+#include "Language.h"
+#include "LogWriter.h"
+#include "LoginInfo.h"
+#include "MgrJsonSubscribe.h"
+#include "MsgTip.h"
+#include "ProgramResources.h"
+#include "StringHelpers.h"
+#include "TextHelpers.h"
+#include "TrakonDlg.h"
+#include "UnitText.h"
+#include "VekClientApp.h"
+#include "wirox.h"
+
+// What the worker learnt of one confirmation: the bodies of the requests it
+// sent (empty when a request failed or was not sent).
+struct AlarmDealOutcome {
+  uint64_t serial = 0;
+  std::string primaryBody;
+  bool fallbackSent = false;
+  std::string fallbackBody;
+};
+
+namespace {
+
+const std::map<int, int>* g_pDealTypeToBit = nullptr;
+const std::map<int, int>* g_pDealBitToType = nullptr;
+
+CString DealText(int id) {
+  CString text;
+  return CLanguage::GetInstance()->GetText(text, id);
+}
+
+int LookUpDealMap(const std::map<int, int>* map, int key) {
+  if (map == nullptr) return -1;
+  auto found = map->find(key);
+  return found == map->end() ? -1 : found->second;
+}
+
+std::string FieldText(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
+
+std::string FormatPacked(const tagPackedTime& time) {
+  char text[64];
+  std::snprintf(text, sizeof(text), "%04u-%02u-%02u %02u:%02u:%02u", time.YearField() + 2000u, time.Month(),
+                time.Day(), time.Hour(), time.Minute(), time.Second());
+  return text;
+}
+
+std::string FormatLocalNow() {
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  char text[64];
+  std::snprintf(text, sizeof(text), "%04d-%02d-%02d %02d:%02d:%02d", now.wYear, now.wMonth, now.wDay, now.wHour,
+                now.wMinute, now.wSecond);
+  return text;
+}
+
+// The root object of a JSON body, or false when the body is empty or no
+// JSON object.
+bool ParseDealReply(const std::string& body, rapidjson::Document& document) {
+  if (body.empty()) return false;
+  document.Parse(body.c_str(), body.size());
+  return !document.HasParseError() && document.IsObject();
+}
+
+CString AnsiDecoded(const char* field, size_t size) {
+  return AnsiToCString(UrlDecodeAnsi(FieldText(field, size).c_str()).c_str());
+}
+
+}  // namespace
+
+void AlarmDealRow::SetHandled(uint8_t flags) {
+  Alarm.ucHandleFlags = flags;
+  strHandleState = DealText(flags != 0 ? 84153 : 84152);
+}
+
+void AlarmDealRow::SetHandledBy(const char* text) {
+  strHandlerId = IsUtf8(text) ? Utf8ToCString(text) : AnsiToCString(text);
+}
+
+BEGIN_MESSAGE_MAP(CDlgAlarmDeal, CDlgPopupBase)
+ON_BN_CLICKED(IDC_PREV, OnBtnPrev)
+ON_BN_CLICKED(IDC_NEXT, OnBtnNext)
+ON_BN_CLICKED(IDC_CONFIRM, OnBnClickedBtnConfirm)
+ON_WM_CLOSE()
+ON_WM_DESTROY()
+ON_MESSAGE(WM_ALARM_CONFIRM_NOTIFY, OnAlarmConfirmNotify)
+ON_MESSAGE(WM_ALARM_DEAL_CONFIRMED, OnConfirmed)
+END_MESSAGE_MAP()
+
+static_assert(WM_ALARM_CONFIRM_NOTIFY == WM_ALARM_SHIELD_REPLY, "the push posts its notice under this number");
+
+CDlgAlarmDeal::CDlgAlarmDeal(CWnd* pParent) : CDlgPopupBase(IDD, pParent) { RegisterProgramResources(); }
+
+CDlgAlarmDeal::~CDlgAlarmDeal() { JoinWorker(); }
+
+void CDlgAlarmDeal::SetAlarmTypeMaps(const std::map<int, int>* typeToBit, const std::map<int, int>* bitToType) {
+  g_pDealTypeToBit = typeToBit;
+  g_pDealBitToType = bitToType;
+}
+
+void CDlgAlarmDeal::SetHttpTimeouts(int connectMs, int receiveMs) {
+  m_nConnectTimeoutMs = connectMs;
+  m_nReceiveTimeoutMs = receiveMs;
+}
+
+void CDlgAlarmDeal::DoDataExchange(CDataExchange* pDX) {
+  CDlgPopupBase::DoDataExchange(pDX);
+  DDX_Control(pDX, IDC_PREV, m_btnPrev);
+  DDX_Control(pDX, IDC_NEXT, m_btnNext);
+  DDX_Control(pDX, IDC_CONFIRM, m_btnConfirm);
+  DDX_Control(pDX, IDC_SLOT4, m_btnSlot4);
+  DDX_Control(pDX, IDC_SLOT5, m_btnSlot5);
+  DDX_Text(pDX, IDC_DETAIL, m_strDetail);
+  DDX_Text(pDX, IDC_POSITION, m_strPosition);
+}
+
+BOOL CDlgAlarmDeal::OnInitDialog() {
+  CDlgPopupBase::OnInitDialog();
+  for (CCxTextButton* button : {&m_btnPrev, &m_btnNext, &m_btnConfirm, &m_btnSlot4, &m_btnSlot5}) button->SetImages();
+  LayOutButtons();
+  InitTexts();
+  UpdateButtons();
+  UpdateData(FALSE);
+  return TRUE;
+}
+
+// The five buttons in one centred row; the two last stay hidden and the
+// three visible ones move one slot to the right.
+void CDlgAlarmDeal::LayOutButtons() {
+  CenterCtrlsAtBottom(m_hWnd, {&m_btnPrev, &m_btnNext, &m_btnConfirm, &m_btnSlot4, &m_btnSlot5});
+  m_btnSlot4.ShowWindow(SW_HIDE);
+  m_btnSlot5.ShowWindow(SW_HIDE);
+  CRect slots[3];
+  CWnd* following[3] = {&m_btnNext, &m_btnConfirm, &m_btnSlot4};
+  for (int i = 0; i < 3; ++i) {
+    following[i]->GetWindowRect(&slots[i]);
+    ScreenToClient(&slots[i]);
+  }
+  m_btnPrev.MoveWindow(&slots[0]);
+  m_btnNext.MoveWindow(&slots[1]);
+  m_btnConfirm.MoveWindow(&slots[2]);
+}
+
+void CDlgAlarmDeal::InitTexts() {
+  SetWindowText(DealText(84134));
+  SetDlgItemText(IDC_FRAME, DealText(20042));
+  m_btnPrev.SetWindowText(DealText(34007));
+  m_btnNext.SetWindowText(DealText(34008));
+  m_btnConfirm.SetWindowText(DealText(36003));
+  m_btnSlot4.SetWindowText(DealText(84134));
+  m_btnSlot5.SetWindowText(DealText(39722));
+}
+
+const AlarmDealRow* CDlgAlarmDeal::GetEntry(int n) const {
+  if (n < 0 || n >= GetCount()) return nullptr;
+  auto entry = m_lstQueue.begin();
+  std::advance(entry, n);
+  return entry->row.get();
+}
+
+CDlgAlarmDeal::Queue::iterator CDlgAlarmDeal::EntryAt(int index) {
+  if (index < 0 || index >= GetCount()) return m_lstQueue.end();
+  auto entry = m_lstQueue.begin();
+  std::advance(entry, index);
+  return entry;
+}
+
+CDlgAlarmDeal::Queue::iterator CDlgAlarmDeal::FindBySerial(uint64_t serial) {
+  for (auto entry = m_lstQueue.begin(); entry != m_lstQueue.end(); ++entry) {
+    if (entry->serial == serial) return entry;
+  }
+  return m_lstQueue.end();
+}
+
+void CDlgAlarmDeal::RemoveEntry(Queue::iterator entry) {
+  CAlarmMarkerManager::GetInstance()->DelAlarmMarker(&entry->row->Alarm);
+  m_lstQueue.erase(entry);
+}
+
+void CDlgAlarmDeal::AddAlarm(const AlarmDealRow& row) {
+  for (auto entry = m_lstQueue.begin(); entry != m_lstQueue.end(); ++entry) {
+    const _GPSVehicleAlarm& queued = entry->row->Alarm;
+    if (queued.sAlarmType != row.Alarm.sAlarmType ||
+        std::memcmp(queued.szDevIDNO, row.Alarm.szDevIDNO, sizeof(queued.szDevIDNO)) != 0) {
+      continue;
+    }
+    if (ComparePackedTime(row.Alarm.AlarmTime, queued.AlarmTime) != 1) return;
+    RemoveEntry(entry);
+    break;
+  }
+  // A maximum below 1 keeps one entry.
+  const int maximum = std::max(1, CConfigSelvoINI::GetInstance()->GetAlarmDealMaxCount());
+  if (GetCount() >= maximum) RemoveEntry(std::prev(m_lstQueue.end()));
+  m_lstQueue.push_front(Entry{m_nextSerial++, std::make_unique<AlarmDealRow>(row)});
+  ShowCurrentAlarm();
+}
+
+void CDlgAlarmDeal::ShowCurrentAlarm() {
+  if (m_nCurrent >= GetCount()) m_nCurrent = GetCount() - 1;
+  CString lines[8];
+  if (const AlarmDealRow* row = GetEntry(m_nCurrent)) {
+    const std::pair<int, const CString*> parts[] = {
+        {20006, &row->strVehicle}, {20002, &row->strAlarm},        {84000, &row->strTime},
+        {84002, &row->strAddress}, {84004, &row->strVehicleStatus}, {36003, &row->strHandleState},
+        {84009, &row->strHandleTime}};
+    for (size_t i = 0; i < std::size(parts); ++i) {
+      lines[i].Format(L"%s: %s", DealText(parts[i].first).GetString(), parts[i].second->GetString());
+    }
+    if (!row->strHandlerId.IsEmpty()) {
+      lines[7].Format(L"%s: %s(%s)", DealText(84008).GetString(), row->strHandlerId.GetString(),
+                      row->strHandlerName.GetString());
+    } else {
+      lines[7].Format(L"%s: %s", DealText(84008).GetString(), row->strHandlerName.GetString());
+    }
+  }
+  m_strDetail.Empty();
+  for (const CString& line : lines) m_strDetail += line + L"\r\n";
+  UpdateButtons();
+  if (GetSafeHwnd() != nullptr) UpdateData(FALSE);
+}
+
+void CDlgAlarmDeal::UpdateButtons() {
+  if (GetSafeHwnd() == nullptr) return;
+  const int count = GetCount();
+  m_btnPrev.EnableWindow(count > 0 && m_nCurrent > 0);
+  m_btnNext.EnableWindow(count > 0 && m_nCurrent != count - 1);
+  m_btnConfirm.EnableWindow(FALSE);
+  if (const AlarmDealRow* row = GetEntry(m_nCurrent)) {
+    const bool pushed = (row->Alarm.ucHandleFlags & FLAG_CONFIRMED_BY_PUSH) != 0;
+    m_btnConfirm.SetWindowText(DealText(pushed ? 84138 : 36003));
+    m_btnConfirm.EnableWindow(!pushed && !IsConfirming());
+  }
+  m_strPosition.Empty();
+  if (count > 0) m_strPosition.Format(L"%s:%d/%d", DealText(83041).GetString(), m_nCurrent + 1, count);
+}
+
+void CDlgAlarmDeal::EnableButtons(BOOL enable) {
+  m_btnPrev.EnableWindow(enable);
+  m_btnNext.EnableWindow(enable);
+  m_btnConfirm.EnableWindow(enable);
+}
+
+void CDlgAlarmDeal::SelectAlarm(int index) {
+  if (index < 0 || index >= GetCount()) return;
+  m_nCurrent = index;
+  ShowCurrentAlarm();
+}
+
+void CDlgAlarmDeal::OnBtnPrev() {
+  if (GetCount() > 0 && m_nCurrent > 0) SelectAlarm(m_nCurrent - 1);
+}
+
+void CDlgAlarmDeal::OnBtnNext() {
+  if (GetCount() > 0 && m_nCurrent < GetCount() - 1) SelectAlarm(m_nCurrent + 1);
+}
+
+int CDlgAlarmDeal::ShowTip(const CString& text) { return ShowMsgTip(text, L"", 0); }
+
+bool CDlgAlarmDeal::AskPassword(CString& password) {
+  CDlgInputPwd prompt(this);
+  prompt.SetTitle(DealText(84134));
+  prompt.SetHint(DealText(10027));
+  if (prompt.DoModal() != IDOK) return false;
+  password = prompt.GetPassword();
+  return true;
+}
+
+// The login password is asked again until it is right or the prompt is
+// cancelled; only its digest is kept, so the comparison goes through it.
+bool CDlgAlarmDeal::CheckPassword() {
+  if (CConfigSelvoINI::GetInstance()->IsAlarmDealCheckPassword() == 0) return true;
+  for (;;) {
+    CString password;
+    if (!AskPassword(password)) return false;
+    const bool right = CLoginInfo::GetInstance()->IsLoginPassword(password);
+    password.Empty();
+    if (right) return true;
+    ShowTip(DealText(10119));
+  }
+}
+
+std::string CDlgAlarmDeal::PrimaryPath(const AlarmDealRow& row) const {
+  char account[64] = {};
+  WIROX_GetAccountName(account, sizeof(account) - 1);
+  const CString typed = CVekClientApp::GetInstance() != nullptr ? CVekClientApp::GetInstance()->GetLoginUserName()
+                                                                 : CString();
+  std::string path = "/clients/alarmHandle.do?userid=" + UrlEncodeAnsi(account);
+  path += "&username=" + UrlEncodeAnsi(CStringWToA(typed).GetString());
+  path += "&guid=" + FieldText(row.Alarm.szGuid, sizeof(row.Alarm.szGuid));
+  path += "&idno=" + FieldText(row.Alarm.szDevIDNO, sizeof(row.Alarm.szDevIDNO));
+  path += "&type=" + std::to_string(LookUpDealMap(g_pDealTypeToBit, row.Alarm.sAlarmType));
+  path += "&armTime=" + FormatPacked(row.Alarm.AlarmTime);
+  path += "&handleWay=1";
+  return path;
+}
+
+std::string CDlgAlarmDeal::FallbackPath(const AlarmDealRow& row) const {
+  char session[64] = {};
+  WIROX_GetSession(session, sizeof(session));
+  session[sizeof(session) - 1] = 0;
+  std::string path = "FileUploadAction_updateAndGetAlarm.action?guid=" +
+                     FieldText(row.Alarm.szGuid, sizeof(row.Alarm.szGuid));
+  path += "&idno=" + FieldText(row.Alarm.szDevIDNO, sizeof(row.Alarm.szDevIDNO));
+  path += "&type=" + std::to_string(row.Alarm.sAlarmType);
+  path += "&userid=" + std::to_string(CLoginInfo::GetInstance()->GetUserId());
+  path += "&session=" + std::string(session);
+  path += "&&handleTime=" + FormatLocalNow();
+  return path;
+}
+
+std::string CDlgAlarmDeal::HttpGetText(const CString& host, int port, const std::string& path, int connectMs,
+                                       int receiveMs) {
+  std::string text;
+  HINTERNET session = WinHttpOpen(L"User Agent", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
+                                  WINHTTP_NO_PROXY_BYPASS, 0);
+  if (session == nullptr) return text;
+  WinHttpSetTimeouts(session, connectMs, connectMs, receiveMs, receiveMs);
+  HINTERNET connect = WinHttpConnect(session, host, static_cast<INTERNET_PORT>(port), 0);
+  HINTERNET request = nullptr;
+  if (connect != nullptr) {
+    const CString object = AnsiToCString(path.c_str());
+    request = WinHttpOpenRequest(connect, L"GET", object, L"HTTP/1.1", WINHTTP_NO_REFERER,
+                                 WINHTTP_DEFAULT_ACCEPT_TYPES, 0);
+  }
+  if (request != nullptr &&
+      WinHttpSendRequest(request, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0, 0) &&
+      WinHttpReceiveResponse(request, nullptr)) {
+    for (DWORD available = 0; WinHttpQueryDataAvailable(request, &available) && available > 0;) {
+      std::string chunk(available + 1, '\0');
+      DWORD read = 0;
+      if (!WinHttpReadData(request, chunk.data(), available, &read) || read == 0) break;
+      text.append(chunk.data(), read);
+    }
+  }
+  if (request != nullptr) WinHttpCloseHandle(request);
+  if (connect != nullptr) WinHttpCloseHandle(connect);
+  WinHttpCloseHandle(session);
+  return text;
+}
+
+void CDlgAlarmDeal::OnBnClickedBtnConfirm() {
+  if (IsConfirming() || !CheckPassword()) return;
+  EnableButtons(FALSE);
+  auto entry = EntryAt(m_nCurrent);
+  if (entry == m_lstQueue.end()) return;
+
+  CLoginInfo* login = CLoginInfo::GetInstance();
+  const _GPSAppInfo* app = login->GetAppInfo();
+  const CString alarmHost = AnsiToCString(FieldText(app->szSecondHost, sizeof(app->szSecondHost)).c_str());
+  const CString fallbackHost = login->GetAlarmWebHost();
+  const int port = login->GetWebPort();
+  const std::string primary = PrimaryPath(*entry->row);
+  const std::string fallback = FallbackPath(*entry->row);
+  const bool fallbackAllowed = CConfigSelvoINI::GetInstance()->IsOpenDbMenu() == 0;
+  CLogWriter::GetInstance()->Log(2, L"CDlgAlarmDeal::OnBnClickedBtnConfirm -------------- %s",
+                                 AnsiToCString(primary.c_str()).GetString());
+
+  auto outcome = std::make_unique<AlarmDealOutcome>();
+  outcome->serial = entry->serial;
+  const HWND window = m_hWnd;
+  const int connectMs = m_nConnectTimeoutMs;
+  const int receiveMs = m_nReceiveTimeoutMs;
+  m_worker = std::thread([=, outcome = std::move(outcome)]() mutable {
+    outcome->primaryBody = HttpGetText(alarmHost, port, primary, connectMs, receiveMs);
+    rapidjson::Document reply;
+    const bool confirmed = ParseDealReply(outcome->primaryBody, reply) &&
+                           (!reply.HasMember("result") || (reply["result"].IsInt() && reply["result"].GetInt() == 0));
+    if (!confirmed && fallbackAllowed) {
+      outcome->fallbackSent = true;
+      outcome->fallbackBody = HttpGetText(fallbackHost, port, fallback, connectMs, receiveMs);
+    }
+    AlarmDealOutcome* posted = outcome.release();
+    if (!::PostMessageW(window, WM_ALARM_DEAL_CONFIRMED, reinterpret_cast<WPARAM>(posted), 0)) delete posted;
+  });
+}
+
+// The primary reply: {"result":0} (or no result) confirms; another integer
+// refuses. A body that is no JSON object, or a result that is no integer,
+// changes nothing.
+bool CDlgAlarmDeal::ApplyPrimaryReply(AlarmDealRow& row, const std::string& body) {
+  rapidjson::Document reply;
+  if (!ParseDealReply(body, reply)) return false;
+  if (reply.HasMember("result") && !reply["result"].IsInt()) return false;
+  row.strHandlerName = CVekClientApp::GetInstance() != nullptr ? CVekClientApp::GetInstance()->GetLoginUserName()
+                                                                : CString();
+  const bool confirmed = !reply.HasMember("result") || reply["result"].GetInt() == 0;
+  row.SetHandled(confirmed ? FLAG_HANDLED : 0);
+  return confirmed;
+}
+
+// The fallback reply: "handleWay" of "alarm" equal to "1" (text or number)
+// confirms; anything else refuses.
+bool CDlgAlarmDeal::ApplyFallbackReply(AlarmDealRow& row, const std::string& body) {
+  rapidjson::Document reply;
+  if (!ParseDealReply(body, reply)) return false;
+  std::string handleWay;
+  if (reply.HasMember("alarm") && reply["alarm"].IsObject() && reply["alarm"].HasMember("handleWay")) {
+    const rapidjson::Value& way = reply["alarm"]["handleWay"];
+    if (way.IsString()) handleWay.assign(way.GetString(), way.GetStringLength());
+    if (way.IsInt64()) handleWay = std::to_string(way.GetInt64());
+  }
+  row.strHandlerName = CLoginInfo::GetInstance()->GetUserName();
+  const bool confirmed = handleWay == "1";
+  row.SetHandled(confirmed ? FLAG_HANDLED : 0);
+  if (confirmed) RaiseHandledAlarm(row);
+  return confirmed;
+}
+
+LRESULT CDlgAlarmDeal::OnConfirmed(WPARAM wParam, LPARAM) {
+  std::unique_ptr<AlarmDealOutcome> outcome(reinterpret_cast<AlarmDealOutcome*>(wParam));
+  JoinWorker();
+  if (outcome == nullptr) return 0;
+  bool success = false;
+  // The entry may have left the queue while the requests ran.
+  auto entry = FindBySerial(outcome->serial);
+  if (entry != m_lstQueue.end()) {
+    success = ApplyPrimaryReply(*entry->row, outcome->primaryBody);
+    if (outcome->fallbackSent) success = ApplyFallbackReply(*entry->row, outcome->fallbackBody);
+  }
+  ShowCurrentAlarm();
+  CString text;
+  text.Format(L"%s %s", DealText(36003).GetString(), DealText(success ? 82509 : 82510).GetString());
+  ShowTip(text);
+  return 0;
+}
+
+void CDlgAlarmDeal::RaiseHandledAlarm(const AlarmDealRow& row) {
+  CTrakonDlg* main = CTrakonDlg::GetMainDlg();
+  if (main == nullptr) return;
+  _GPSVehicleAlarm handled;
+  std::memcpy(&handled, &row.Alarm, sizeof(handled));
+  handled.sAlarmType = 52;
+  handled.ucHandleFlags = FLAG_HANDLED;
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  SystemTimeToPacked(now, handled.AlarmTime);
+  main->AddAlarm(&handled);
+  // Playing nothing stops the sound that plays.
+  main->PlayAlarmSound(CString(), 0);
+}
+
+CDlgAlarmDeal::Queue::iterator CDlgAlarmDeal::FindAlarmByTypeIdnoTime(int type, const char* idno,
+                                                                    const char* alarmTime) {
+  for (auto entry = m_lstQueue.begin(); entry != m_lstQueue.end(); ++entry) {
+    const _GPSVehicleAlarm& alarm = entry->row->Alarm;
+    if (alarm.sAlarmType == type && _stricmp(FieldText(alarm.szDevIDNO, sizeof(alarm.szDevIDNO)).c_str(), idno) == 0 &&
+        FormatPacked(alarm.AlarmTime) == alarmTime) {
+      return entry;
+    }
+  }
+  return m_lstQueue.end();
+}
+
+LRESULT CDlgAlarmDeal::OnAlarmConfirmNotify(WPARAM wParam, LPARAM) {
+  std::unique_ptr<AlarmConfirmInfo> notice(reinterpret_cast<AlarmConfirmInfo*>(wParam));
+  if (notice == nullptr) return 0;
+  const std::string guid = FieldText(notice->szGuid, sizeof(notice->szGuid));
+  auto entry = m_lstQueue.end();
+  for (auto at = m_lstQueue.begin(); at != m_lstQueue.end(); ++at) {
+    const std::string queued = FieldText(at->row->Alarm.szGuid, sizeof(at->row->Alarm.szGuid));
+    if (_stricmp(queued.c_str(), guid.c_str()) == 0) {
+      entry = at;
+      break;
+    }
+  }
+  if (entry == m_lstQueue.end()) {
+    entry = FindAlarmByTypeIdnoTime(LookUpDealMap(g_pDealBitToType, notice->nType),
+                                    FieldText(notice->szDevIDNO, sizeof(notice->szDevIDNO)).c_str(),
+                                    FieldText(notice->szArmTime, sizeof(notice->szArmTime)).c_str());
+  }
+  if (entry == m_lstQueue.end()) return 0;
+  AlarmDealRow& row = *entry->row;
+  row.SetHandledBy(UrlDecodeAnsi(FieldText(notice->szUserId, sizeof(notice->szUserId)).c_str()).c_str());
+  row.strHandlerName = AnsiDecoded(notice->szUserName, sizeof(notice->szUserName));
+  row.strHandleTime = AnsiDecoded(notice->szHandleTime, sizeof(notice->szHandleTime));
+  row.SetHandled(row.Alarm.ucHandleFlags | FLAG_HANDLED | FLAG_CONFIRMED_BY_PUSH);
+  ShowCurrentAlarm();
+  RaiseHandledAlarm(row);
+  return 0;
+}
+
+void CDlgAlarmDeal::OnClose() {
+  CDlgPopupBase::OnClose();
+  for (auto entry = m_lstQueue.begin(); entry != m_lstQueue.end();) {
+    auto next = std::next(entry);
+    if (entry->row->Alarm.ucHandleFlags != 0) RemoveEntry(entry);
+    entry = next;
+  }
+}
+
+void CDlgAlarmDeal::OnDestroy() {
+  CDlgPopupBase::OnDestroy();
+  JoinWorker();
+  while (!m_lstQueue.empty()) RemoveEntry(m_lstQueue.begin());
+}
+
+void CDlgAlarmDeal::JoinWorker() {
+  if (m_worker.joinable()) m_worker.join();
+}

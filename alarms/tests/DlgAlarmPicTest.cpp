@@ -1,0 +1,156 @@
+// The alarm picture window: the picture list made from the alarm, the
+// fetching of each picture from the web server and the navigation.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "DlgAlarmPic.h"
+#include "EventPaneFixture.h"
+#include "Language.h"
+#include "LogUtility.h"
+#include "LoginInfo.h"
+#include "qt/HttpStub.h"
+#include "qt/Pump.h"
+
+namespace {
+
+std::string ProgramFile(const char* name) {
+  std::ifstream file(std::string(CStringA(GetModuleFolder()).GetString()) + name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+CString TempFile(const wchar_t* name) {
+  wchar_t temp[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, temp);
+  return CString(temp) + name;
+}
+
+_GPSVehicleAlarm PictureAlarm(const char* files) {
+  _GPSVehicleAlarm alarm{};
+  alarm.sAlarmType = 38;
+  std::strcpy(alarm.szDevIDNO, "PIC-1");
+  std::strncpy(alarm.szImgFile, files, sizeof(alarm.szImgFile) - 1);
+  return alarm;
+}
+
+class DlgAlarmPicTest : public EventPaneFixture {
+ protected:
+  DlgAlarmPicTest() : EventPaneFixture(REAL_CLOCK) {}
+  void SetUp() override {
+    EventPaneFixture::SetUp();
+    CLanguage::GetInstance()->SetLangFile(CString(GetModuleFolder()) + L"Language\\english");
+    picture_ = ProgramFile("picture/loading.jpg");
+    ASSERT_FALSE(picture_.empty()) << "the program folder's placeholder picture";
+    stub_ = std::make_unique<qt::HttpStub>([this](const std::string& target) {
+      return target.find("missing") != std::string::npos ? qt::HttpStub::Reply(404, "")
+                                                         : "HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nContent-Length: " +
+                                                               std::to_string(picture_.size()) + "\r\n\r\n" + picture_;
+    });
+    _GPSAppInfo app{};
+    std::strcpy(app.szWebHost, "127.0.0.1");
+    app.nWebPort = static_cast<int32_t>(stub_->Port());
+    CLoginInfo::GetInstance()->SetAppInfo(&app);
+    dlg_ = std::make_unique<CDlgAlarmPic>(&main_);
+    ASSERT_TRUE(dlg_->Create(CDlgAlarmPic::IDD, &main_));
+  }
+  void TearDown() override {
+    dlg_->DestroyWindow();
+    dlg_.reset();
+    stub_.reset();
+    EventPaneFixture::TearDown();
+  }
+  void WaitForDownload() {
+    ASSERT_TRUE(qt::PumpUntil([this] { return !dlg_->IsDownloading(); }));
+  }
+  CString Counter() {
+    CString text;
+    dlg_->GetDlgItemText(CDlgAlarmPic::IDC_COUNTER, text);
+    return text;
+  }
+  bool Enabled(int id) { return dlg_->GetDlgItem(id)->IsWindowEnabled() != FALSE; }
+  CString Base() {
+    CString base;
+    base.Format(L"http://127.0.0.1:%u/", stub_->Port());
+    return base;
+  }
+
+  std::string picture_;
+  std::unique_ptr<qt::HttpStub> stub_;
+  std::unique_ptr<CDlgAlarmPic> dlg_;
+};
+
+TEST_F(DlgAlarmPicTest, PictureListFromTheAlarmsFiles) {
+  struct Case {
+    const char* files;
+    int count;
+    const wchar_t* counter;
+    const wchar_t* firstPiece;
+    const wchar_t* firstFile;
+  } cases[] = {
+      {"a/1.jpg;b/2.jpg", 2, L"1/2", L"a/1.jpg", L"1.jpg"},
+      {"x.jpg;a/1.jpg", 1, L"1/1", L"a/1.jpg", L"1.jpg"},
+      {"c/d/3.jpg;", 1, L"1/1", L"c/d/3.jpg", L"3.jpg"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.files);
+    dlg_->ShowAlarm(PictureAlarm(c.files));
+    WaitForDownload();
+    ASSERT_EQ(c.count, dlg_->GetPictureCount());
+    EXPECT_EQ(Base() + c.firstPiece, dlg_->GetPictureUrl(0));
+    EXPECT_EQ(TempFile(c.firstFile), dlg_->GetPictureFile(0));
+    EXPECT_EQ(c.counter, Counter());
+  }
+  // An alarm without pictures leaves what was shown; the buttons do nothing.
+  dlg_->ShowAlarm(PictureAlarm(""));
+  EXPECT_EQ(0, dlg_->GetPictureCount());
+  EXPECT_EQ(L"1/1", Counter());
+  dlg_->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  EXPECT_EQ(L"1/1", Counter());
+}
+
+TEST_F(DlgAlarmPicTest, PicturesAreFetchedOnceAndNavigationWraps) {
+  dlg_->ShowAlarm(PictureAlarm("a/p1.jpg;b/missing.jpg;c/p3.jpg"));
+  EXPECT_TRUE(dlg_->IsDownloading());
+  EXPECT_FALSE(Enabled(CDlgAlarmPic::IDC_PREV));
+  EXPECT_FALSE(Enabled(IDCANCEL));
+  WaitForDownload();
+  EXPECT_TRUE(dlg_->IsDownloaded(0));
+  EXPECT_EQ(TempFile(L"p1.jpg"), dlg_->GetShownFile());
+  EXPECT_TRUE(Enabled(CDlgAlarmPic::IDC_PREV));
+  EXPECT_TRUE(Enabled(IDOK));
+
+  dlg_->SendMessage(WM_COMMAND, MAKEWPARAM(CDlgAlarmPic::IDC_PREV, BN_CLICKED), 0);  // first to last
+  EXPECT_EQ(2, dlg_->GetCurrentIndex());
+  EXPECT_EQ(L"3/3", Counter());
+  WaitForDownload();
+  EXPECT_TRUE(dlg_->IsDownloaded(2));
+
+  dlg_->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);  // last to first, already fetched
+  EXPECT_EQ(0, dlg_->GetCurrentIndex());
+  EXPECT_FALSE(dlg_->IsDownloading());
+  EXPECT_EQ(TempFile(L"p1.jpg"), dlg_->GetShownFile());
+
+  dlg_->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  WaitForDownload();
+  EXPECT_FALSE(dlg_->IsDownloaded(1));
+  EXPECT_EQ(CString(GetModuleFolder()) + L"picture/loading.jpg", dlg_->GetShownFile());
+  EXPECT_TRUE(Enabled(CDlgAlarmPic::IDC_REFRESH));
+  const size_t requests = stub_->Targets().size();
+  dlg_->SendMessage(WM_COMMAND, MAKEWPARAM(CDlgAlarmPic::IDC_REFRESH, BN_CLICKED), 0);  // a failed one is tried again
+  WaitForDownload();
+  EXPECT_EQ(requests + 1, stub_->Targets().size());
+}
+
+TEST_F(DlgAlarmPicTest, OnePictureKeepsPreviousAndNextDisabled) {
+  dlg_->ShowAlarm(PictureAlarm("a/only.jpg"));
+  WaitForDownload();
+  EXPECT_FALSE(Enabled(CDlgAlarmPic::IDC_PREV));
+  EXPECT_FALSE(Enabled(IDOK));
+  EXPECT_TRUE(Enabled(IDCANCEL));
+}
+
+}  // namespace
