@@ -30,7 +30,7 @@
 #include "qt/HttpStub.h"
 #include "qt/Pump.h"
 #include "qw/BackBuffer.h"
-#include "qw/Desktop.h"
+#include "qt/GalleryStart.h"
 
 namespace {
 
@@ -194,10 +194,7 @@ int main(int argc, char** argv) {
   if (argc != 3 && argc != 4) return 2;
   const std::string language = argv[1];
   const bool chinese = language == "chinese";
-  CLanguage::GetInstance()->SetLangFile(CString(GetModuleFolder()) + L"Language\\" + CString(language.c_str()));
-  CUIManager::Instance().SetThemeFolder(GetCurThemeFolder());
-  qw::SetVirtualDesktopSize(1240, 640);
-  qw::SetMonitors({{{0, 0, 1240, 640}}});
+  qt::StartGallery(language, 1240, 640);
   CWinApp app(L"QorviClient");
   if (argc == 4) {
     CConfigSelvoINI::GetInstance()->SetDownPath(L"");

@@ -20,7 +20,7 @@
 #include "VMgrVehicle.h"
 #include "qt/Pump.h"
 #include "qw/BackBuffer.h"
-#include "qw/Desktop.h"
+#include "qt/GalleryStart.h"
 
 namespace {
 
@@ -79,10 +79,7 @@ int main(int argc, char** argv) {
   if (argc != 3) return 2;
   const std::string language = argv[1];
   g_chinese = language == "chinese";
-  CLanguage::GetInstance()->SetLangFile(CString(GetModuleFolder()) + L"Language\\" + CString(language.c_str()));
-  CUIManager::Instance().SetThemeFolder(GetCurThemeFolder());
-  qw::SetVirtualDesktopSize(1100, 320);
-  qw::SetMonitors({{{0, 0, 1100, 320}}});
+  qt::StartGallery(language, 1100, 320);
   CWinApp app(L"QorviClient");
   AfxSetThread(&app);
   CVMgrVehicle::InstallVehicleLinks();

@@ -36,11 +36,6 @@ namespace {
 const std::map<int, int>* g_pDealTypeToBit = nullptr;
 const std::map<int, int>* g_pDealBitToType = nullptr;
 
-CString DealText(int id) {
-  CString text;
-  return CLanguage::GetInstance()->GetText(text, id);
-}
-
 int LookUpDealMap(const std::map<int, int>* map, int key) {
   if (map == nullptr) return -1;
   auto found = map->find(key);
@@ -81,7 +76,7 @@ CString AnsiDecoded(const char* field, size_t size) {
 
 void AlarmDealRow::SetHandled(uint8_t flags) {
   Alarm.ucHandleFlags = flags;
-  strHandleState = DealText(flags != 0 ? 84153 : 84152);
+  strHandleState = LangText(flags != 0 ? 84153 : 84152);
 }
 
 void AlarmDealRow::SetHandledBy(const char* text) {
@@ -153,13 +148,13 @@ void CDlgAlarmDeal::LayOutButtons() {
 }
 
 void CDlgAlarmDeal::InitTexts() {
-  SetWindowText(DealText(84134));
-  SetDlgItemText(IDC_FRAME, DealText(20042));
-  m_btnPrev.SetWindowText(DealText(34007));
-  m_btnNext.SetWindowText(DealText(34008));
-  m_btnConfirm.SetWindowText(DealText(36003));
-  m_btnSlot4.SetWindowText(DealText(84134));
-  m_btnSlot5.SetWindowText(DealText(39722));
+  SetWindowText(LangText(84134));
+  SetDlgItemText(IDC_FRAME, LangText(20042));
+  m_btnPrev.SetWindowText(LangText(34007));
+  m_btnNext.SetWindowText(LangText(34008));
+  m_btnConfirm.SetWindowText(LangText(36003));
+  m_btnSlot4.SetWindowText(LangText(84134));
+  m_btnSlot5.SetWindowText(LangText(39722));
 }
 
 const AlarmDealRow* CDlgAlarmDeal::GetEntry(int n) const {
@@ -215,13 +210,13 @@ void CDlgAlarmDeal::ShowCurrentAlarm() {
         {84002, &row->strAddress}, {84004, &row->strVehicleStatus}, {36003, &row->strHandleState},
         {84009, &row->strHandleTime}};
     for (size_t i = 0; i < std::size(parts); ++i) {
-      lines[i].Format(L"%s: %s", DealText(parts[i].first).GetString(), parts[i].second->GetString());
+      lines[i].Format(L"%s: %s", LangText(parts[i].first).GetString(), parts[i].second->GetString());
     }
     if (!row->strHandlerId.IsEmpty()) {
-      lines[7].Format(L"%s: %s(%s)", DealText(84008).GetString(), row->strHandlerId.GetString(),
+      lines[7].Format(L"%s: %s(%s)", LangText(84008).GetString(), row->strHandlerId.GetString(),
                       row->strHandlerName.GetString());
     } else {
-      lines[7].Format(L"%s: %s", DealText(84008).GetString(), row->strHandlerName.GetString());
+      lines[7].Format(L"%s: %s", LangText(84008).GetString(), row->strHandlerName.GetString());
     }
   }
   m_strDetail.Empty();
@@ -238,11 +233,11 @@ void CDlgAlarmDeal::UpdateButtons() {
   m_btnConfirm.EnableWindow(FALSE);
   if (const AlarmDealRow* row = GetEntry(m_nCurrent)) {
     const bool pushed = (row->Alarm.ucHandleFlags & FLAG_CONFIRMED_BY_PUSH) != 0;
-    m_btnConfirm.SetWindowText(DealText(pushed ? 84138 : 36003));
+    m_btnConfirm.SetWindowText(LangText(pushed ? 84138 : 36003));
     m_btnConfirm.EnableWindow(!pushed && !IsConfirming());
   }
   m_strPosition.Empty();
-  if (count > 0) m_strPosition.Format(L"%s:%d/%d", DealText(83041).GetString(), m_nCurrent + 1, count);
+  if (count > 0) m_strPosition.Format(L"%s:%d/%d", LangText(83041).GetString(), m_nCurrent + 1, count);
 }
 
 void CDlgAlarmDeal::EnableButtons(BOOL enable) {
@@ -269,8 +264,8 @@ int CDlgAlarmDeal::ShowTip(const CString& text) { return ShowMsgTip(text, L"", 0
 
 bool CDlgAlarmDeal::AskPassword(CString& password) {
   CDlgInputPwd prompt(this);
-  prompt.SetTitle(DealText(84134));
-  prompt.SetHint(DealText(10027));
+  prompt.SetTitle(LangText(84134));
+  prompt.SetHint(LangText(10027));
   if (prompt.DoModal() != IDOK) return false;
   password = prompt.GetPassword();
   return true;
@@ -286,7 +281,7 @@ bool CDlgAlarmDeal::CheckPassword() {
     const bool right = CLoginInfo::GetInstance()->IsLoginPassword(password);
     password.Empty();
     if (right) return true;
-    ShowTip(DealText(10119));
+    ShowTip(LangText(10119));
   }
 }
 
@@ -430,7 +425,7 @@ LRESULT CDlgAlarmDeal::OnConfirmed(WPARAM wParam, LPARAM) {
   }
   ShowCurrentAlarm();
   CString text;
-  text.Format(L"%s %s", DealText(36003).GetString(), DealText(success ? 82509 : 82510).GetString());
+  text.Format(L"%s %s", LangText(36003).GetString(), LangText(success ? 82509 : 82510).GetString());
   ShowTip(text);
   return 0;
 }

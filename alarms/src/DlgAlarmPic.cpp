@@ -19,11 +19,6 @@ namespace {
 
 constexpr int kAlarmTextChars = 260;
 
-CString PicText(int id) {
-  CString text;
-  return CLanguage::GetInstance()->GetText(text, id);
-}
-
 CString PlaceholderPicture() { return CString(GetModuleFolder()) + L"picture/loading.jpg"; }
 
 }  // namespace
@@ -62,17 +57,17 @@ BOOL CDlgAlarmPic::OnInitDialog() {
 }
 
 void CDlgAlarmPic::InitTexts() {
-  SetWindowText(PicText(69519));
-  SetDlgItemText(IDC_ZOOM_HINT, PicText(70223));
-  SetDlgItemText(IDC_VEHICLE_LABEL, PicText(69518));
-  SetDlgItemText(IDC_POSITION_LABEL, PicText(27020));
-  SetDlgItemText(IDC_TYPE_LABEL, PicText(27014));
-  SetDlgItemText(IDC_DESC_LABEL, PicText(20042));
+  SetWindowText(LangText(69519));
+  SetDlgItemText(IDC_ZOOM_HINT, LangText(70223));
+  SetDlgItemText(IDC_VEHICLE_LABEL, LangText(69518));
+  SetDlgItemText(IDC_POSITION_LABEL, LangText(27020));
+  SetDlgItemText(IDC_TYPE_LABEL, LangText(27014));
+  SetDlgItemText(IDC_DESC_LABEL, LangText(20042));
   SetDlgItemText(IDC_COUNTER, m_strCounter);
-  m_btnPrev.SetWindowText(PicText(39762));
-  m_btnNext.SetWindowText(PicText(39763));
-  m_btnRefresh.SetWindowText(PicText(39818));
-  m_btnClose.SetWindowText(PicText(39713));
+  m_btnPrev.SetWindowText(LangText(39762));
+  m_btnNext.SetWindowText(LangText(39763));
+  m_btnRefresh.SetWindowText(LangText(39818));
+  m_btnClose.SetWindowText(LangText(39713));
 }
 
 void CDlgAlarmPic::ClearDownloaded() { std::fill(m_vecDownloaded.begin(), m_vecDownloaded.end(), 0); }

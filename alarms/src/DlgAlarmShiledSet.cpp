@@ -18,11 +18,6 @@ namespace {
 
 constexpr UINT kCheckedState = INDEXTOSTATEIMAGEMASK(2);
 
-CString ShieldText(int id) {
-  CString text;
-  return CLanguage::GetInstance()->GetText(text, id);
-}
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CDlgAlarmShiledSet, CDialog)
@@ -57,9 +52,9 @@ void CDlgAlarmShiledSet::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CDlgAlarmShiledSet::OnInitDialog() {
   CDialog::OnInitDialog();
-  SetWindowText(ShieldText(69000));
-  m_btnOK.SetWindowText(ShieldText(60007));
-  m_btnCancel.SetWindowText(ShieldText(10002));
+  SetWindowText(LangText(69000));
+  m_btnOK.SetWindowText(LangText(60007));
+  m_btnCancel.SetWindowText(LangText(10002));
   m_btnOK.SetImages();
   m_btnCancel.SetImages();
   m_Images.Create(18, 16, ILC_COLOR24 | ILC_MASK, 8, 8);
@@ -75,13 +70,13 @@ BOOL CDlgAlarmShiledSet::OnInitDialog() {
 }
 
 HTREEITEM CDlgAlarmShiledSet::AddGroup(int textId) {
-  HTREEITEM group = m_Tree.InsertItem(ShieldText(textId), 1, 1);
+  HTREEITEM group = m_Tree.InsertItem(LangText(textId), 1, 1);
   m_Tree.SetItemData(group, static_cast<DWORD_PTR>(textId));
   return group;
 }
 
 void CDlgAlarmShiledSet::AddItem(HTREEITEM group, int textId, int type1, int type2) {
-  HTREEITEM item = m_Tree.InsertItem(ShieldText(textId), 0, 0, group);
+  HTREEITEM item = m_Tree.InsertItem(LangText(textId), 0, 0, group);
   m_Tree.SetItemData(item, static_cast<DWORD_PTR>(textId));
   m_vecItems.push_back(ShieldItem{item, type1, type2});
 }
@@ -162,7 +157,7 @@ std::vector<int> CDlgAlarmShiledSet::GetMarkedTypes() {
 }
 
 void CDlgAlarmShiledSet::SetOkIdle() {
-  m_btnOK.SetWindowText(ShieldText(60007));
+  m_btnOK.SetWindowText(LangText(60007));
   m_btnOK.EnableWindow(TRUE);
 }
 
@@ -185,14 +180,14 @@ void CDlgAlarmShiledSet::OnOK() {
     number.Format(L"%d", type);
     m_strSent += (m_strSent.IsEmpty() ? L"" : L",") + number;
   }
-  m_btnOK.SetWindowText(ShieldText(60012));
+  m_btnOK.SetWindowText(LangText(60012));
   m_btnOK.EnableWindow(FALSE);
   const int count = static_cast<int>(m_vecSent.size());
   if (WIROX_MCSetUsrAlarmShield(count > 0 ? m_vecSent.data() : nullptr, count, this, &OnShieldReplyCB, &m_pRequest) !=
       0) {
     ReleaseRequest();
     SetOkIdle();
-    ShowTip(ShieldText(69002));
+    ShowTip(LangText(69002));
   }
 }
 
@@ -220,12 +215,12 @@ LRESULT CDlgAlarmShiledSet::OnShieldReply(WPARAM wParam, LPARAM) {
   ReleaseRequest();
   SetOkIdle();
   if (result != 0) {
-    ShowTip(ShieldText(69002));
+    ShowTip(LangText(69002));
   } else {
     CVMgrDeviceUserAlarmShield* shield = CVMgrDeviceUserAlarmShield::GetInstance();
     if (shield->SaveLocalShield(m_strSent) != 0) {
       shield->SetUserShield(std::set<int>(m_vecSent.begin(), m_vecSent.end()));
-      ShowTip(ShieldText(69001));
+      ShowTip(LangText(69001));
     }
     EndDialog(IDOK);
   }

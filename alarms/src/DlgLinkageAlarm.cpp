@@ -27,11 +27,6 @@ constexpr int kLinkGap = 5;
 constexpr uint8_t kLinkAutoClose = 0x20;
 constexpr size_t kLinkSoundChars = 31;
 
-CString LinkText(int id) {
-  CString text;
-  return CLanguage::GetInstance()->GetText(text, id);
-}
-
 CString LinkNumber(int value) {
   CString text;
   text.Format(L"%d", value);
@@ -105,10 +100,10 @@ void CDlgLinkageAlarm::DoDataExchange(CDataExchange* pDX) {
 BOOL CDlgLinkageAlarm::OnInitDialog() {
   CDialog::OnInitDialog();
   m_WhiteBrush.CreateSolidBrush(RGB(255, 255, 255));
-  m_btnSave.SetWindowText(LinkText(30022));
-  m_btnLoadDefault.SetWindowText(LinkText(30029));
-  m_btnSaveSeveral.SetWindowText(LinkText(30023));
-  m_btnSetDefault.SetWindowText(LinkText(30028));
+  m_btnSave.SetWindowText(LangText(30022));
+  m_btnLoadDefault.SetWindowText(LangText(30029));
+  m_btnSaveSeveral.SetWindowText(LangText(30023));
+  m_btnSetDefault.SetWindowText(LangText(30028));
   m_btnSave.SetImages();
   m_btnLoadDefault.SetImages();
   m_btnSaveSeveral.SetImages();
@@ -117,10 +112,10 @@ BOOL CDlgLinkageAlarm::OnInitDialog() {
                        static_cast<CWnd*>(&m_btnLoadDefault)}) {
     WidenToText(button);
   }
-  SetDlgItemText(IDC_ENABLE, LinkText(81012));
+  SetDlgItemText(IDC_ENABLE, LangText(81012));
   GetDlgItem(IDC_ENABLE)->ShowWindow(SW_HIDE);
-  SetDlgItemText(IDC_LABEL_TO, LinkText(27031));
-  SetDlgItemText(IDC_LABEL_ARMING, LinkText(81014));
+  SetDlgItemText(IDC_LABEL_TO, LangText(27031));
+  SetDlgItemText(IDC_LABEL_ARMING, LangText(81014));
   m_ArmStart.SetFormat(L"HH':'mm':'ss");
   m_ArmEnd.SetFormat(L"HH':'mm':'ss");
   m_Table.SetExtendedStyle(m_Table.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
@@ -148,10 +143,10 @@ void CDlgLinkageAlarm::AddColumns() {
   const int headers[COLUMN_COUNT] = {30002, 10060, 10062, 84700, 84701, 84705, 84705, 84705, 84705, 30010, 30007,
                                      30013, 30013, 30031, 30032, 30011, 30011, 30011, 30011, 39032, 30005, 30053};
   for (int column = 0; column < COLUMN_COUNT; ++column) {
-    CString header = LinkText(headers[column]);
+    CString header = LangText(headers[column]);
     if (column >= COL_SNAPSHOT_CH1 && column < COL_SNAPSHOT_CH1 + 4) header += LinkNumber(column - COL_SNAPSHOT_CH1 + 1);
     if (column >= COL_PREVIEW_CH1 && column < COL_PREVIEW_CH1 + 4) header += LinkNumber(column - COL_PREVIEW_CH1 + 1);
-    if (column == COL_PLAY_COUNT) header += LinkText(30009);
+    if (column == COL_PLAY_COUNT) header += LangText(30009);
     m_Table.InsertColumn(column, header, LVCFMT_CENTER, kLinkColumnWidth);
   }
 }
@@ -262,7 +257,7 @@ void CDlgLinkageAlarm::FillRow(int row, const DevActionInfo& action) {
   const int recording = s.sRecordSeconds >= 30 && s.sRecordSeconds <= 1800 ? s.sRecordSeconds : 30;
   SetNumberCell(row, COL_RECORD_TIME, recording, 30, 1800, L"30~1800s");
   const int autoClose = (flags & kLinkAutoClose) != 0 ? s.usKeepViews : 0;
-  SetNumberCell(row, COL_AUTO_CLOSE, autoClose, 0, 1800, L"0~1800s," + LinkText(81016));
+  SetNumberCell(row, COL_AUTO_CLOSE, autoClose, 0, 1800, L"0~1800s," + LangText(81016));
   char sound[sizeof(s.szSoundFile) + 1] = {};
   std::memcpy(sound, s.szSoundFile, sizeof(s.szSoundFile));
   m_Table.SetComboBox(row, COL_SOUND, &m_arrSounds, std::max(FindLinkEntry(m_arrSounds, AnsiToCString(sound)), 0));
@@ -320,7 +315,7 @@ void CDlgLinkageAlarm::OnSave() {
   }
   m_LastAction = action;
   SendShieldList();
-  ShowTip(LinkText(10010));
+  ShowTip(LangText(10010));
 }
 
 void CDlgLinkageAlarm::OnSaveSeveral() {
@@ -339,7 +334,7 @@ void CDlgLinkageAlarm::OnSaveSeveral() {
       plugin->PA_SetDevAction(static_cast<int>(copies.size()), copies.data());
     }
   }
-  ShowTip(LinkText(10010));
+  ShowTip(LangText(10010));
 }
 
 int CDlgLinkageAlarm::ReadPickerSeconds(const CDateTimeCtrl& picker) const {
@@ -357,7 +352,7 @@ void CDlgLinkageAlarm::OnSetDefault() {
     const int start = ReadPickerSeconds(m_ArmStart);
     const int end = ReadPickerSeconds(m_ArmEnd);
     if (start > end) {
-      ShowTip(LinkText(30026));
+      ShowTip(LangText(30026));
       m_ArmEnd.SetFocus();
       break;
     }
@@ -392,7 +387,7 @@ void CDlgLinkageAlarm::SendShieldList() {
   if (WIROX_MCSetUsrAlarmShield(count > 0 ? m_vecShield.data() : nullptr, count, this, &OnShieldReplyCB,
                                 &m_pShieldRequest) != 0) {
     ReleaseShieldRequest();
-    ShowTip(LinkText(69002));
+    ShowTip(LangText(69002));
   }
 }
 
@@ -418,7 +413,7 @@ LRESULT CDlgLinkageAlarm::OnShieldReply(WPARAM wParam, LPARAM) {
   if (result == 0) {
     CVMgrDeviceUserAlarmShield::GetInstance()->SetUserShield(sent);
   } else {
-    ShowTip(LinkText(69002));
+    ShowTip(LangText(69002));
   }
   return 0;
 }

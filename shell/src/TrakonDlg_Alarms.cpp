@@ -50,11 +50,6 @@ CPluginAlarmEntity* ServingPlugin(const _GPSVehicleAlarm* alarm) {
   return CPluginAlarmMgr::GetInstance()->FindShowingPlugin(reinterpret_cast<const char*>(alarm) + kPluginAlarmPart);
 }
 
-CString LangText(int id) {
-  CString text;
-  return CLanguage::GetInstance()->GetText(text, id);
-}
-
 bool HasRight(int right) { return CUserPrivilegeManger::GetInstance()->HasPrivilege(right); }
 
 std::string IdnoOf(const _GPSVehicleAlarm* alarm) {
