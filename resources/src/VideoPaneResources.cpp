@@ -1,0 +1,74 @@
+// Dialogs of the camera side pane's sub-panes: PTZ and colour.
+#include <commctrl.h>
+#include <windows.h>
+
+#include "ResourceSections.h"
+#include "qw/Resources.h"
+
+namespace {
+
+constexpr DWORD kSubPaneStyle = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | DS_SETFONT;
+constexpr DWORD kSubPaneTab = WS_TABSTOP | WS_VISIBLE;
+
+qw::DialogTemplate SubPane(qw::DialogUnitRect rect) {
+  qw::DialogTemplate dialog;
+  dialog.style = kSubPaneStyle;
+  dialog.rect = rect;
+  dialog.fontFace = L"Tahoma";
+  return dialog;
+}
+
+qw::DialogControl PaneButton(int id, qw::DialogUnitRect rect, const wchar_t* text) {
+  return {L"BUTTON", id, static_cast<DWORD>(BS_OWNERDRAW) | kSubPaneTab, 0, rect, text};
+}
+
+void RegisterPtzPane() {
+  qw::DialogTemplate ptz = SubPane({0, 0, 154, 169});
+  const struct {
+    int id;
+    qw::DialogUnitRect rect;
+    const wchar_t* text;
+  } buttons[] = {
+      {1082, {30, 12, 15, 14}, L"UP"},    {1014, {27, 46, 19, 14}, L"BOTTOM"}, {1024, {11, 28, 15, 14}, L"LEFT"},
+      {1016, {47, 29, 19, 14}, L"RIGHT"}, {1025, {17, 16, 14, 14}, L"左上"},   {1017, {41, 17, 19, 14}, L"右上"},
+      {1029, {17, 36, 14, 14}, L"左下"},  {1030, {41, 37, 19, 14}, L"右下"},   {1018, {83, 3, 19, 14}, L"-"},
+      {1019, {125, 3, 19, 14}, L"+"},     {1020, {83, 30, 19, 14}, L"-"},      {1021, {125, 30, 19, 14}, L"+"},
+      {1022, {83, 48, 19, 14}, L"-"},     {1023, {125, 48, 19, 14}, L"+"},     {1015, {27, 29, 19, 14}, L"CRUISE"},
+      {1090, {83, 64, 21, 14}, L"Light"}, {1091, {123, 65, 22, 13}, L"Wiper"}, {1089, {69, 136, 15, 14}, L"调用"},
+      {1095, {91, 135, 16, 14}, L"设置"}, {1096, {121, 135, 20, 14}, L"删除"},
+  };
+  for (const auto& button : buttons) ptz.controls.push_back(PaneButton(button.id, button.rect, button.text));
+  ptz.controls.push_back({L"EDIT", 1000, static_cast<DWORD>(ES_NUMBER | ES_AUTOHSCROLL | WS_BORDER) | kSubPaneTab, 0,
+                          {12, 96, 34, 14}, L""});
+  ptz.controls.push_back({UPDOWN_CLASSW, 1348, static_cast<DWORD>(UDS_SETBUDDYINT | UDS_ARROWKEYS) | WS_VISIBLE, 0,
+                          {53, 96, 11, 14}, L""});
+  ptz.controls.push_back({L"STATIC", 1026, SS_LEFT, 0, {94, 10, 36, 8}, L"焦距"});
+  ptz.controls.push_back({L"STATIC", 1027, SS_LEFT, 0, {94, 30, 36, 8}, L"光圈"});
+  ptz.controls.push_back({L"STATIC", 1028, SS_LEFT, 0, {94, 52, 36, 8}, L"变倍"});
+  qw::RegisterDialogTemplate(201, ptz);
+}
+
+// Five slider rows beside the icons the pane draws 29 pixels apart, with
+// read-only value edits one unit higher, the default button below.
+void RegisterColorPane() {
+  qw::DialogTemplate color = SubPane({0, 0, 161, 148});
+  constexpr int kSliders[] = {1025, 1094, 1095, 1096, 1097};
+  constexpr int kEdits[] = {1000, 1001, 1002, 1003, 1005};
+  constexpr int kRows[] = {4, 21, 37, 54, 70};
+  for (int i = 0; i < 5; ++i) {
+    const int y = kRows[i];
+    color.controls.push_back(
+        {TRACKBAR_CLASSW, kSliders[i], static_cast<DWORD>(TBS_NOTICKS) | kSubPaneTab, 0, {33, y, 96, 15}, L""});
+    color.controls.push_back({L"EDIT", kEdits[i], static_cast<DWORD>(ES_READONLY | ES_AUTOHSCROLL | WS_BORDER) | WS_VISIBLE,
+                              0, {130, y - 1, 18, 14}, L""});
+  }
+  color.controls.push_back(PaneButton(1004, {47, 114, 70, 14}, L"默认值"));
+  qw::RegisterDialogTemplate(202, color);
+}
+
+}  // namespace
+
+void RegisterVideoPaneResources() {
+  RegisterPtzPane();
+  RegisterColorPane();
+}
