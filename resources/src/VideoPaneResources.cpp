@@ -1,4 +1,5 @@
-// Dialogs of the camera side pane's sub-panes: PTZ and colour.
+// Dialogs of the camera side pane's sub-panes (PTZ and colour) and of the
+// channel groups (the navigation pane's page and the new-group dialog).
 #include <commctrl.h>
 #include <windows.h>
 
@@ -66,9 +67,42 @@ void RegisterColorPane() {
   qw::RegisterDialogTemplate(202, color);
 }
 
+// The tree starts 41 pixels down, under the two labels.
+void RegisterChannelGroupPane() {
+  qw::DialogTemplate pane = SubPane({0, 0, 150, 300});
+  pane.controls = {
+      {L"STATIC", 1252, SS_LEFT | WS_VISIBLE, 0, {4, 3, 140, 8}, L"通道分组"},
+      {L"STATIC", 1253, SS_LEFT | WS_VISIBLE, 0, {4, 13, 140, 8}, L"双击分组开始轮询"},
+      {WC_TREEVIEWW, 1001,
+       TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS | kSubPaneTab, 0, {0, 24, 150, 276}, L""},
+  };
+  qw::RegisterDialogTemplate(248, pane);
+}
+
+void RegisterNewGroupDialog() {
+  qw::DialogTemplate dialog;
+  dialog.style = WS_POPUP | WS_CLIPCHILDREN | DS_SETFONT;
+  dialog.rect = {0, 0, 200, 92};
+  dialog.fontFace = L"Tahoma";
+  constexpr DWORD kEdit = ES_AUTOHSCROLL | WS_BORDER | kSubPaneTab;
+  dialog.controls = {
+      {L"STATIC", 1270, SS_RIGHT | WS_VISIBLE, 0, {6, 28, 56, 8}, L"分组名称:"},
+      {L"EDIT", 1000, kEdit, 0, {66, 26, 124, 12}, L""},
+      {L"STATIC", 1271, SS_RIGHT | WS_VISIBLE, 0, {6, 46, 56, 8}, L"轮询间隔:"},
+      {L"EDIT", 1001, ES_NUMBER | kEdit, 0, {66, 44, 34, 12}, L""},
+      {L"STATIC", 1067, SS_LEFT | WS_VISIBLE, 0, {104, 46, 34, 8}, L"秒"},
+      {L"STATIC", 1066, SS_LEFT | WS_VISIBLE, 0, {140, 46, 54, 8}, L"(20 - 300) "},
+      PaneButton(1004, {46, 66, 50, 14}, L"确定"),
+      PaneButton(1005, {104, 66, 50, 14}, L"取消"),
+  };
+  qw::RegisterDialogTemplate(249, dialog);
+}
+
 }  // namespace
 
 void RegisterVideoPaneResources() {
   RegisterPtzPane();
   RegisterColorPane();
+  RegisterChannelGroupPane();
+  RegisterNewGroupDialog();
 }

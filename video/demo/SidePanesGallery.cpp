@@ -1,17 +1,23 @@
 // Shows the camera side pane's sub-panes on the desktop, in one language, and
 // writes a screenshot: qorvi-side-panes <english|chinese> <out.png>
-// (PTZ as it opens and with light, wiper, cruise and a preset selected; colour)
+// (PTZ as it opens and with light, wiper, cruise and a preset selected; colour;
+// the channel-groups page with two groups and the new-group dialog)
 #include <afxwin.h>
 
 #include <string>
 
+#include "DlgPaneChannelAdd.h"
+#include "DlgPaneChannelGroup.h"
 #include "DlgPaneColor.h"
 #include "DlgPanePtz.h"
 #include "ImgBase.h"
 #include "Language.h"
 #include "LogUtility.h"
+#include "MgrChannelGroup.h"
 #include "PathManager.h"
 #include "UIManager.h"
+#include "VehicleBase.h"
+#include "qt/FleetFixture.h"
 #include "qt/Pump.h"
 #include "qw/BackBuffer.h"
 #include "qw/Desktop.h"
@@ -37,7 +43,7 @@ int main(int argc, char** argv) {
   const std::string language = argv[1];
   CLanguage::GetInstance()->SetLangFile(CString(GetModuleFolder()) + L"Language\\" + CString(language.c_str()));
   CUIManager::Instance().SetThemeFolder(GetCurThemeFolder());
-  constexpr int kWidth = 860, kHeight = 340;
+  constexpr int kWidth = 860, kHeight = 620;
   qw::SetVirtualDesktopSize(kWidth, kHeight);
   qw::SetMonitors({{{0, 0, kWidth, kHeight}}});
   CWinApp app(L"QorviClient");
@@ -66,6 +72,25 @@ int main(int argc, char** argv) {
   color.SetBkImage(camBack);
   ShowChildAt(color, 580, 10);
 
+  // Groups of two vans; the manager keeps them in memory only here (no user folder).
+  CVehicleBase* bus = qt::AddFleetVehicle("Bus 10021", {0, 1, 1, 4});
+  CVehicleBase* van = qt::AddFleetVehicle("Van 20488", {0, 1, 1, 2});
+  CMgrChannelGroup* groups = CMgrChannelGroup::GetInstance();
+  groups->AddGroup(L"Depot gate (30 sec)", 30);
+  for (int channel : {0, 1, 3}) groups->AddChannel(L"Depot gate (30 sec)", bus->GetId(), channel);
+  groups->AddGroup(L"夜班 (60 sec)", 60);
+  groups->AddChannel(L"夜班 (60 sec)", van->GetId(), 1);
+  CDlgPaneChannelGroup channelGroups(&desk);
+  channelGroups.Create(CDlgPaneChannelGroup::IDD, &desk);
+  channelGroups.SetWindowPos(nullptr, 10, 290, 260, 320, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  groups->FillTree(&channelGroups.GetTree());
+  channelGroups.GetTree().Expand(channelGroups.GetTree().GetRootItem(), TVE_EXPAND);
+
+  CDlgPaneChannelAdd newGroup(&desk);
+  newGroup.Create(CDlgPaneChannelAdd::IDD, &desk);
+  newGroup.SetDlgItemText(CDlgPaneChannelAdd::IDC_NAME, L"Yard");
+  ShowChildAt(newGroup, 300, 300);
+
   desk.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   for (int i = 0; i < 10; ++i) qt::PumpUntilIdle();
   const bool ok = qw::ScreenshotDesktopPng(argv[2]);
@@ -73,6 +98,8 @@ int main(int argc, char** argv) {
   ptz.DestroyWindow();
   busy.DestroyWindow();
   color.DestroyWindow();
+  channelGroups.DestroyWindow();
+  newGroup.DestroyWindow();
   ReleaseImage(camBack);
   desk.DestroyWindow();
   AfxSetThread(nullptr);

@@ -12,10 +12,15 @@
 #include <vector>
 
 #include "DevBase.h"
+#include "DlgPaneChannelAdd.h"
+#include "DlgPaneChannelGroup.h"
 #include "MgrChannelGroup.h"
 #include "MgrConfig.h"
+#include "TreeDragSource.h"
+#include "UserPrivilegeManger.h"
 #include "VehicleBase.h"
 #include "qt/FleetFixture.h"
+#include "qt/ModalCloser.h"
 #include "qt/Pump.h"
 
 namespace {
@@ -192,6 +197,122 @@ TEST_F(MgrChannelGroupTest, TheTreeShowsGroupsWithTheirChannelsInOrder) {
   EXPECT_EQ(tree.GetItemText(back), CString(L"back"));
   EXPECT_EQ(tree.GetNextSiblingItem(back), nullptr) << "the old items are gone";
   tree.DestroyWindow();
+}
+
+// The new-group dialog and the navigation pane's page over the program's manager.
+class ChannelGroupWindowsTest : public MgrChannelGroupTest {
+ protected:
+  void SetUp() override {
+    MgrChannelGroupTest::SetUp();
+    CUserPrivilegeManger::GetInstance()->SetPrivilege(0, "");
+    CMgrChannelGroup* groups = CMgrChannelGroup::GetInstance();
+    while (groups->GetGroupCount() > 0) groups->RemoveGroup(groups->GetGroups().front().GetName());
+  }
+  // Enters the texts and presses OK; true when the dialog closed.
+  static bool Enter(CDlgPaneChannelAdd& dialog, const wchar_t* name, const wchar_t* interval) {
+    dialog.SetDlgItemText(CDlgPaneChannelAdd::IDC_NAME, name);
+    dialog.SetDlgItemText(CDlgPaneChannelAdd::IDC_INTERVAL, interval);
+    dialog.SendMessage(WM_COMMAND, MAKEWPARAM(CDlgPaneChannelAdd::IDC_OK, BN_CLICKED));
+    qt::PumpUntilIdle();
+    return !dialog.IsWindowVisible();
+  }
+};
+
+TEST_F(ChannelGroupWindowsTest, TheNewGroupDialogChecksTheIntervalAndNameAndNamesTheGroupWithItsInterval) {
+  const struct {
+    const wchar_t* name;
+    const wchar_t* interval;
+    bool closes;  // otherwise one message is shown and the dialog stays
+    const wchar_t* created;
+  } cases[] = {
+      {L"door", L"19", false, nullptr},       {L"door", L"301", false, nullptr},
+      {L"door", L"-5", false, nullptr},       {L"door", L"", false, nullptr},
+      {L"   ", L"30", false, nullptr},        {L"  door ", L"30", true, L"door (30 sec)"},
+      {L"door", L"30", false, nullptr},       {L"door", L"300", true, L"door (300 sec)"},
+  };
+  for (const auto& c : cases) {
+    CDlgPaneChannelAdd dialog(&main_);
+    ASSERT_TRUE(dialog.Create(CDlgPaneChannelAdd::IDD, &main_));
+    dialog.ShowWindow(SW_SHOW);
+    EXPECT_EQ(dialog.GetDlgItemInt(CDlgPaneChannelAdd::IDC_INTERVAL), 20U) << "20 when it opens";
+    const int before = CMgrChannelGroup::GetInstance()->GetGroupCount();
+    qt::ModalCloser closer;
+    closer.CloseNext(IDOK);
+    EXPECT_EQ(Enter(dialog, c.name, c.interval), c.closes) << CStringA(c.name).GetString() << c.interval;
+    EXPECT_EQ(closer.Closed(), c.closes ? 0 : 1) << CStringA(c.name).GetString() << c.interval;
+    if (c.created != nullptr) {
+      EXPECT_EQ(dialog.GetFullName(), CString(c.created));
+      ChannelGroup* group = CMgrChannelGroup::GetInstance()->FindGroup(c.created);
+      ASSERT_NE(group, nullptr);
+      EXPECT_EQ(group->info.nInterval, _wtoi(c.interval));
+    } else {
+      EXPECT_EQ(CMgrChannelGroup::GetInstance()->GetGroupCount(), before);
+    }
+    dialog.DestroyWindow();
+  }
+}
+
+TEST_F(ChannelGroupWindowsTest, ThePaneMapsItemsToChannelsDragsThemAndDeletesGroupsOnConfirmation) {
+  CMgrChannelGroup* groups = CMgrChannelGroup::GetInstance();
+  const CString longName = L"a group name of 33 bytes (30 sec)";
+  groups->AddGroup(longName, 30);
+  groups->AddChannel(longName, online_->GetId(), 3);
+  groups->AddChannel(longName, online_->GetId(), 1);
+  groups->AddGroup(L"gate (20 sec)", 20);
+  CDlgPaneChannelGroup pane(&main_);
+  ASSERT_TRUE(pane.Create(CDlgPaneChannelGroup::IDD, &main_));
+  pane.MoveWindow(0, 0, 240, 400);
+  groups->FillTree(&pane.GetTree());
+  CTreeCtrl& tree = pane.GetTree();
+  EXPECT_EQ(pane.GetGroupNames(), (std::list<CString>{longName, L"gate (20 sec)"}));
+  CRect treeRect;
+  tree.GetWindowRect(&treeRect);
+  pane.ScreenToClient(&treeRect);
+  EXPECT_EQ(treeRect, CRect(1, 41, 240, 399));
+
+  const HTREEITEM group = tree.GetRootItem();
+  const HTREEITEM second = tree.GetNextSiblingItem(tree.GetChildItem(group));
+  EXPECT_EQ(pane.GetChannelOfItem(second).nChannel, 1);
+  EXPECT_EQ(pane.GetChannelOfItem(group).nDevId, 0) << "a group item is no channel";
+
+  TreeDragData channelDrag{};
+  ASSERT_EQ(pane.SendMessage(CDlgPaneChannelGroup::WM_TREE_BEGIN_DRAG, reinterpret_cast<WPARAM>(second),
+                             reinterpret_cast<LPARAM>(&channelDrag)),
+            0);
+  ASSERT_EQ(channelDrag.bytes, sizeof(DevChannel));
+  EXPECT_EQ(channelDrag.format, RegisterClipboardFormatW(L"V_DEV_CHN_DRAG"));
+  EXPECT_EQ(static_cast<DevChannel*>(channelDrag.data)->nDevId, online_->GetId());
+  EXPECT_EQ(static_cast<DevChannel*>(channelDrag.data)->nChannel, 1);
+  std::free(channelDrag.data);
+
+  TreeDragData groupDrag{};
+  pane.SendMessage(CDlgPaneChannelGroup::WM_TREE_BEGIN_DRAG, reinterpret_cast<WPARAM>(group),
+                   reinterpret_cast<LPARAM>(&groupDrag));
+  ASSERT_EQ(groupDrag.bytes, 32U);
+  EXPECT_EQ(groupDrag.format, RegisterClipboardFormatW(L"V_CHN_GROUP_DRAG"));
+  EXPECT_EQ(std::string(static_cast<const char*>(groupDrag.data)), "a group name of 33 bytes (30 se")
+      << "cut to 31 bytes";
+  std::free(groupDrag.data);
+
+  tree.SelectItem(group);
+  {
+    qt::ModalCloser closer;
+    closer.CloseNext(IDCANCEL);
+    pane.SendMessage(WM_COMMAND, CDlgPaneChannelGroup::ID_DELETE_GROUP);
+    EXPECT_EQ(closer.Closed(), 1);
+  }
+  EXPECT_NE(groups->FindGroup(longName), nullptr) << "cancelled";
+  {
+    qt::ModalCloser closer;
+    closer.CloseNext(IDOK);
+    pane.SendMessage(WM_COMMAND, CDlgPaneChannelGroup::ID_DELETE_GROUP);
+  }
+  EXPECT_EQ(groups->FindGroup(longName), nullptr);
+  EXPECT_EQ(pane.GetGroupNames(), std::list<CString>{L"gate (20 sec)"});
+  CMgrChannelGroup restarted;
+  restarted.Load();
+  EXPECT_EQ(restarted.GetGroupCount(), 1) << "the deletion is in the file";
+  pane.DestroyWindow();
 }
 
 }  // namespace
