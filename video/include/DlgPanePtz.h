@@ -69,6 +69,7 @@ class CDlgPanePtz : public CSkinPngDlg {
   void CreateSpeedSlider();
   void AddTooltips();
   void SetSwitchImages(CCxButton& button, LPCTSTR image);
+  void UpdateSwitchButton(CCxButton& button, bool on, LPCTSTR onImage, LPCTSTR offImage, int onTip, int offTip);
   void OnPreset(int operation);
   void UpdatePresetButtons();
   void ReleaseImages();

@@ -228,20 +228,22 @@ LRESULT CDlgPanePtz::OnPtzButton(WPARAM wParam, LPARAM lParam) {
   return 0;
 }
 
-void CDlgPanePtz::UpdateLightButton() {
-  const bool on = m_nLightState != 0;
-  SetSwitchImages(m_btnLight, on ? L"ptz_btn_light_over.jpg" : L"ptz_btn_light_normal.jpg");
-  m_btnLight.SetLatched(on);
-  m_tip.UpdateTipText(VideoLangText(on ? 37008 : 37007), &m_btnLight);
+void CDlgPanePtz::UpdateSwitchButton(CCxButton& button, bool on, LPCTSTR onImage, LPCTSTR offImage, int onTip,
+                                     int offTip) {
+  SetSwitchImages(button, on ? onImage : offImage);
+  button.SetLatched(on);
+  m_tip.UpdateTipText(VideoLangText(on ? onTip : offTip), &button);
   Invalidate();
 }
 
+void CDlgPanePtz::UpdateLightButton() {
+  UpdateSwitchButton(m_btnLight, m_nLightState != 0, L"ptz_btn_light_over.jpg", L"ptz_btn_light_normal.jpg", 37008,
+                     37007);
+}
+
 void CDlgPanePtz::UpdateWiperButton() {
-  const bool on = m_nWiperState != 0;
-  SetSwitchImages(m_btnWiper, on ? L"ptz_btn_wiper_over.jpg" : L"ptz_btn_wiper_normal.jpg");
-  m_btnWiper.SetLatched(on);
-  m_tip.UpdateTipText(VideoLangText(on ? 37010 : 37009), &m_btnWiper);
-  Invalidate();
+  UpdateSwitchButton(m_btnWiper, m_nWiperState != 0, L"ptz_btn_wiper_over.jpg", L"ptz_btn_wiper_normal.jpg", 37010,
+                     37009);
 }
 
 void CDlgPanePtz::SetLightWiperState(int light, int wiper) {

@@ -9,10 +9,12 @@
 
 #include "ConfigSelvoINI.h"
 #include "DevBase.h"
+#include "DlgPaneChannelGroup.h"
 #include "DlgPaneColor.h"
 #include "DlgPanePreview.h"
 #include "DlgPanePtz.h"
 #include "DlgPaneView.h"
+#include "MgrChannelGroup.h"
 #include "PVFrameWnd.h"
 #include "RecordRecvFixture.h"
 #include "TaskDesk.h"
@@ -229,6 +231,45 @@ TEST_F(PtzColorPaneTest, ThePreviewPaneReportsEachColourRecordDoneToTheColourPan
   EXPECT_EQ(color.GetSentValues().brightness, 50) << "the newest value went out last";
   color.DestroyWindow();
   EXPECT_EQ(CDlgPaneColor::GetNotifyWindow(), nullptr);
+}
+
+// A double click on a group opens its online channels in the cells the view
+// shows, in order, and stops at the first channel a cell already shows.
+TEST_F(PtzColorPaneTest, AGroupOpensItsOnlineChannelsInTheViewsCellsUntilOneIsAlreadyShown) {
+  CVehicleBase* van = AddVan("group van");
+  CVehicleBase* parked = qt::AddFleetVehicle("group parked", {0, 0, 1, 2, "RVPARK", qt::NextFleetId()});
+  StartServer({van});
+  CMgrChannelGroup* groups = CMgrChannelGroup::GetInstance();
+  const CString name = L"open test (20 sec)";
+  groups->AddGroup(name, 20);
+  groups->AddChannel(name, parked->GetId(), 0);
+  groups->AddChannel(name, van->GetId(), 1);
+  groups->AddChannel(name, van->GetId(), 0);
+  CDlgPaneChannelGroup pane(&main_);
+  ASSERT_TRUE(pane.Create(CDlgPaneChannelGroup::IDD, &main_));
+  CDlgPaneView* view = preview_->GetCurrentPane();
+  auto shown = [&](int index) {
+    int devId = 0, channel = -1;
+    CPVFrameWnd* cell = view->GetCell(index);
+    return cell != nullptr && cell->GetPreviewChannel(&devId, &channel) ? channel : -1;
+  };
+
+  pane.OpenGroup(name);
+  qt::PumpUntilIdle();
+  EXPECT_EQ(shown(0), 1) << "the offline device is left out";
+  EXPECT_EQ(shown(1), 0);
+  EXPECT_EQ(shown(2), -1);
+
+  view->StopAllCells();
+  qt::PumpUntilIdle();
+  ASSERT_EQ(view->OpenChannelInCell(van->GetId(), 0, 3), 1);
+  pane.OpenGroup(name);
+  qt::PumpUntilIdle();
+  EXPECT_EQ(shown(0), 1);
+  EXPECT_EQ(shown(1), -1) << "channel 0 is already shown: the run stops";
+  EXPECT_EQ(shown(3), 0);
+  groups->RemoveGroup(name);
+  pane.DestroyWindow();
 }
 
 // A colour pane whose records are kept instead of handed to the preview pane.
