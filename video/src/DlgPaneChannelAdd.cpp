@@ -29,7 +29,7 @@ BOOL CDlgPaneChannelAdd::OnInitDialog() {
   m_btnOk.SetWindowText(VideoLangText(10001));
   m_btnCancel.SubclassDlgItem(IDC_CANCEL, this);
   m_btnCancel.SetWindowText(VideoLangText(10003));
-  static_cast<CEdit*>(GetDlgItem(IDC_NAME))->SetLimitText(kMaxNameChars);
+  SendDlgItemMessage(IDC_NAME, EM_LIMITTEXT, kMaxNameChars);
   SetDlgItemInt(IDC_INTERVAL, kMinInterval, TRUE);
   return TRUE;
 }

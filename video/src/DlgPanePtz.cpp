@@ -114,7 +114,7 @@ BOOL CDlgPanePtz::OnInitDialog() {
   LoadButtonImages();
   PlacePresetControls();
   CreateSpeedSlider();
-  auto* spin = static_cast<CSpinButtonCtrl*>(GetDlgItem(IDC_SPIN));
+  CWnd* spin = GetDlgItem(IDC_SPIN);
   if (spin != nullptr) {
     spin->SendMessage(UDM_SETBUDDY, reinterpret_cast<WPARAM>(GetDlgItem(IDC_PRESET)->GetSafeHwnd()));
     spin->SendMessage(UDM_SETRANGE32, 1, kPtzPresetMax);
