@@ -98,9 +98,32 @@ void RegisterNewGroupDialog() {
   qw::RegisterDialogTemplate(249, dialog);
 }
 
+// The vehicle tree on the left under its search box, the groups on the right,
+// the move buttons between them.
+void RegisterGroupConfigDialog() {
+  qw::DialogTemplate dialog;
+  dialog.style = WS_POPUP | WS_CLIPCHILDREN | DS_SETFONT;
+  dialog.rect = {0, 0, 330, 250};
+  dialog.fontFace = L"Tahoma";
+  constexpr DWORD kTree = TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS | WS_BORDER | kSubPaneTab;
+  dialog.controls = {
+      {L"STATIC", 1225, SS_LEFT | WS_VISIBLE, 0, {10, 22, 130, 8}, L"车辆"},
+      {L"STATIC", 1592, SS_LEFT, 0, {10, 32, 140, 14}, L""},
+      {WC_TREEVIEWW, 1002, kTree, 0, {10, 48, 140, 190}, L""},
+      PaneButton(1004, {155, 110, 20, 14}, L">>"),
+      PaneButton(1005, {155, 130, 20, 14}, L"<<"),
+      {L"STATIC", 1267, SS_LEFT | WS_VISIBLE, 0, {180, 22, 80, 8}, L"分组"},
+      PaneButton(1006, {260, 30, 60, 14}, L"添加分组"),
+      {WC_TREEVIEWW, 1268, kTree, 0, {180, 48, 140, 190}, L""},
+      {L"STATIC", 1278, SS_LEFT, 0, {180, 240, 60, 8}, L"保存"},
+  };
+  qw::RegisterDialogTemplate(247, dialog);
+}
+
 }  // namespace
 
 void RegisterVideoPaneResources() {
+  RegisterGroupConfigDialog();
   RegisterPtzPane();
   RegisterColorPane();
   RegisterChannelGroupPane();

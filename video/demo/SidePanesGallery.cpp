@@ -1,13 +1,14 @@
 // Shows the camera side pane's sub-panes on the desktop, in one language, and
 // writes a screenshot: qorvi-side-panes <english|chinese> <out.png>
 // (PTZ as it opens and with light, wiper, cruise and a preset selected; colour;
-// the channel-groups page with two groups and the new-group dialog)
+// the channel-groups page with two groups, the new-group and configuration dialogs)
 #include <afxwin.h>
 
 #include <string>
 
 #include "DlgPaneChannelAdd.h"
 #include "DlgPaneChannelGroup.h"
+#include "DlgPaneChannelGroupAdd.h"
 #include "DlgPaneColor.h"
 #include "DlgPanePtz.h"
 #include "ImgBase.h"
@@ -43,7 +44,7 @@ int main(int argc, char** argv) {
   const std::string language = argv[1];
   CLanguage::GetInstance()->SetLangFile(CString(GetModuleFolder()) + L"Language\\" + CString(language.c_str()));
   CUIManager::Instance().SetThemeFolder(GetCurThemeFolder());
-  constexpr int kWidth = 860, kHeight = 620;
+  constexpr int kWidth = 1260, kHeight = 740;
   qw::SetVirtualDesktopSize(kWidth, kHeight);
   qw::SetMonitors({{{0, 0, kWidth, kHeight}}});
   CWinApp app(L"QorviClient");
@@ -91,6 +92,12 @@ int main(int argc, char** argv) {
   newGroup.SetDlgItemText(CDlgPaneChannelAdd::IDC_NAME, L"Yard");
   ShowChildAt(newGroup, 300, 300);
 
+  CDlgPaneChannelGroupAdd config(&desk);
+  config.Create(CDlgPaneChannelGroupAdd::IDD, &desk);
+  config.GetGroupTree().SelectItem(config.GetGroupTree().GetRootItem());
+  config.GetGroupTree().Expand(config.GetGroupTree().GetRootItem(), TVE_EXPAND);
+  ShowChildAt(config, 670, 290);
+
   desk.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   for (int i = 0; i < 10; ++i) qt::PumpUntilIdle();
   const bool ok = qw::ScreenshotDesktopPng(argv[2]);
@@ -100,6 +107,7 @@ int main(int argc, char** argv) {
   color.DestroyWindow();
   channelGroups.DestroyWindow();
   newGroup.DestroyWindow();
+  config.DestroyWindow();
   ReleaseImage(camBack);
   desk.DestroyWindow();
   AfxSetThread(nullptr);

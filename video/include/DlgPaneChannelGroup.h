@@ -40,6 +40,7 @@ class CDlgPaneChannelGroup : public CDialog {
   afx_msg void OnTreeRClick(NMHDR* pNMHDR, LRESULT* pResult);
   afx_msg void OnTreeDblClk(NMHDR* pNMHDR, LRESULT* pResult);
   afx_msg void OnDeleteGroup();
+  afx_msg void OnGroupConfig();
   afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnPaint();
   afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "ConfigSelvoINI.h"
+#include "DlgPaneChannelGroupAdd.h"
 #include "DlgPanePreview.h"
 #include "DlgPaneView.h"
 #include "DlgSkinPane.h"
@@ -41,6 +42,7 @@ ON_MESSAGE(CDlgPaneChannelGroup::WM_TREE_RIGHT_CLICK, OnTreeRightClick)
 ON_NOTIFY(NM_RCLICK, CDlgPaneChannelGroup::IDC_TREE, OnTreeRClick)
 ON_NOTIFY(NM_DBLCLK, CDlgPaneChannelGroup::IDC_TREE, OnTreeDblClk)
 ON_COMMAND(CDlgPaneChannelGroup::ID_DELETE_GROUP, OnDeleteGroup)
+ON_COMMAND(CDlgPaneChannelGroup::ID_GROUP_CONFIG, OnGroupConfig)
 ON_WM_SIZE()
 ON_WM_PAINT()
 ON_WM_CTLCOLOR()
@@ -198,6 +200,14 @@ void CDlgPaneChannelGroup::OnDeleteGroup() {
   if (ShowMsgTip(question, L"", 1) != IDOK) return;
   CMgrChannelGroup::GetInstance()->RemoveGroup(name);
   m_tree.DeleteItem(item);
+}
+
+void CDlgPaneChannelGroup::OnGroupConfig() {
+  CDlgPaneChannelGroupAdd dialog(this);
+  dialog.DoModal();
+  if (!dialog.IsChanged()) return;
+  CMgrChannelGroup::GetInstance()->FillTree(&m_tree);
+  Invalidate();
 }
 
 void CDlgPaneChannelGroup::OnSize(UINT nType, int cx, int cy) {

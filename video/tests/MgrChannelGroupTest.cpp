@@ -14,6 +14,8 @@
 #include "DevBase.h"
 #include "DlgPaneChannelAdd.h"
 #include "DlgPaneChannelGroup.h"
+#include "DlgPaneChannelGroupAdd.h"
+#include "DevCtrlMgr.h"
 #include "MgrChannelGroup.h"
 #include "MgrConfig.h"
 #include "TreeDragSource.h"
@@ -313,6 +315,50 @@ TEST_F(ChannelGroupWindowsTest, ThePaneMapsItemsToChannelsDragsThemAndDeletesGro
   restarted.Load();
   EXPECT_EQ(restarted.GetGroupCount(), 1) << "the deletion is in the file";
   pane.DestroyWindow();
+}
+
+TEST_F(ChannelGroupWindowsTest, TheConfigurationDialogMovesChannelsIntoGroupsAndOut) {
+  CMgrChannelGroup* groups = CMgrChannelGroup::GetInstance();
+  CDlgPaneChannelGroupAdd dialog(&main_);
+  ASSERT_TRUE(dialog.Create(CDlgPaneChannelGroupAdd::IDD, &main_));
+  {
+    qt::ModalCloser closer;
+    closer.CloseNext(IDOK);
+    dialog.OnAddToGroup();
+    EXPECT_EQ(closer.Closed(), 1) << "no group yet";
+  }
+  dialog.DestroyWindow();
+
+  const CString name = L"config (20 sec)";
+  groups->AddGroup(name, 20);
+  CDlgPaneChannelGroupAdd config(&main_);
+  ASSERT_TRUE(config.Create(CDlgPaneChannelGroupAdd::IDD, &main_));
+  CTreeCtrl& groupTree = config.GetGroupTree();
+  CWndTree& vehicles = config.GetVehicleTree();
+  const HTREEITEM group = groupTree.GetRootItem();
+  ASSERT_NE(group, nullptr);
+  groupTree.SelectItem(group);
+  const HTREEITEM van = CDevCtrlMgr::GetInstance()->FindTreeItem(&vehicles, online_->GetId());
+  ASSERT_NE(van, nullptr);
+  vehicles.SelectItem(van);
+  config.OnAddToGroup();
+  ASSERT_NE(groups->FindGroup(name), nullptr);
+  EXPECT_EQ(groups->FindGroup(name)->channels.size(), 4U) << "every channel of the vehicle";
+  EXPECT_TRUE(config.IsChanged());
+  config.OnAddToGroup();
+  EXPECT_EQ(groups->FindGroup(name)->channels.size(), 4U) << "nothing twice";
+
+  // The second channel item goes; the group keeps the others in order.
+  const HTREEITEM second = groupTree.GetNextSiblingItem(groupTree.GetChildItem(group));
+  groupTree.SelectItem(second);
+  config.OnRemoveFromGroup();
+  CMgrChannelGroup restarted;
+  restarted.Load();
+  ChannelGroup* saved = restarted.FindGroup(name);
+  ASSERT_NE(saved, nullptr);
+  ASSERT_EQ(saved->channels.size(), 3U);
+  EXPECT_EQ(saved->GetChannelAt(1).nChannel, 2);
+  config.DestroyWindow();
 }
 
 }  // namespace
