@@ -31,6 +31,9 @@ class CDlgPanePtz : public CSkinPngDlg {
   explicit CDlgPanePtz(CWnd* pParent = nullptr);
   ~CDlgPanePtz() override;
 
+  // The PTZ pane while one exists (the selected cell hands it its light and wiper states), or null.
+  static CDlgPanePtz* GetPane();
+
   // 1 when the command went out for the selected live channel.
   virtual int SendPtz(int command, int parameter);
   void UpdateLightButton();

@@ -52,6 +52,8 @@ constexpr int kPtzPresetMax = 128;
 constexpr int kPtzPadX = 18;
 constexpr int kPtzPadY = 10;
 
+CDlgPanePtz* g_pPtzPane = nullptr;
+
 CString ThemeFile(LPCTSTR name) { return CPathManager::GetInstance()->GetThemeFolder() + name; }
 
 const PtzMotionSpec* FindPtzMotion(UINT id) {
@@ -80,7 +82,12 @@ END_MESSAGE_MAP()
 
 CDlgPanePtz::CDlgPanePtz(CWnd* pParent) : CSkinPngDlg(IDD) { m_pParentWnd = pParent; }
 
-CDlgPanePtz::~CDlgPanePtz() { ReleaseImages(); }
+CDlgPanePtz::~CDlgPanePtz() {
+  if (g_pPtzPane == this) g_pPtzPane = nullptr;
+  ReleaseImages();
+}
+
+CDlgPanePtz* CDlgPanePtz::GetPane() { return g_pPtzPane; }
 
 void CDlgPanePtz::ReleaseImages() {
   ReleaseImage(m_pPadImage);
@@ -120,6 +127,7 @@ BOOL CDlgPanePtz::OnInitDialog() {
     spin->SendMessage(UDM_SETRANGE32, 1, kPtzPresetMax);
   }
   AddTooltips();
+  g_pPtzPane = this;
   return TRUE;
 }
 
@@ -304,6 +312,7 @@ void CDlgPanePtz::OnPresetUpdate() {
 }
 
 void CDlgPanePtz::OnDestroy() {
+  if (g_pPtzPane == this) g_pPtzPane = nullptr;
   ReleaseImages();
   CSkinPngDlg::OnDestroy();
 }

@@ -159,6 +159,23 @@ TEST_F(PtzColorPaneTest, LightAndWiperSwitchOnlyWhenSentAndCruiseAlwaysToggles) 
   EXPECT_EQ(ptz_.m_nWiperState, 0);
 }
 
+TEST_F(PtzColorPaneTest, SelectingACellGivesThePaneItsChannelsLightAndWiper) {
+  CVehicleBase* van = AddVan("ptz selection");
+  ShowLive(van);
+  van->GetMainDevice()->SetChannelState(14, 1);  // light on for channel 1
+  CDlgPaneView* view = preview_->GetCurrentPane();
+  const struct {
+    int cell;
+    int light, wiper;
+  } cases[] = {{1, 1, 0}, {2, 0, 0}, {1, 1, 0}};  // the live cell, an empty one, the live one again
+  for (const auto& c : cases) {
+    view->GetCell(c.cell)->OnViewClicked();
+    EXPECT_EQ(ptz_.m_nLightState, c.light) << c.cell;
+    EXPECT_EQ(ptz_.m_nWiperState, c.wiper) << c.cell;
+  }
+  EXPECT_EQ(CDlgPanePtz::GetPane(), &ptz_);
+}
+
 TEST_F(PtzColorPaneTest, PresetNumbersAreCheckedAndNothingAbove128CanBeTyped) {
   CVehicleBase* van = AddVan("ptz presets");
   ShowLive(van);
