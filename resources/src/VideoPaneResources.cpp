@@ -19,6 +19,12 @@ qw::DialogTemplate SubPane(qw::DialogUnitRect rect) {
   return dialog;
 }
 
+qw::DialogTemplate PanePopup(qw::DialogUnitRect rect) {
+  qw::DialogTemplate dialog = SubPane(rect);
+  dialog.style = WS_POPUP | WS_CLIPCHILDREN | DS_SETFONT;
+  return dialog;
+}
+
 qw::DialogControl PaneButton(int id, qw::DialogUnitRect rect, const wchar_t* text) {
   return {L"BUTTON", id, static_cast<DWORD>(BS_OWNERDRAW) | kSubPaneTab, 0, rect, text};
 }
@@ -80,10 +86,7 @@ void RegisterChannelGroupPane() {
 }
 
 void RegisterNewGroupDialog() {
-  qw::DialogTemplate dialog;
-  dialog.style = WS_POPUP | WS_CLIPCHILDREN | DS_SETFONT;
-  dialog.rect = {0, 0, 200, 92};
-  dialog.fontFace = L"Tahoma";
+  qw::DialogTemplate dialog = PanePopup({0, 0, 200, 92});
   constexpr DWORD kEdit = ES_AUTOHSCROLL | WS_BORDER | kSubPaneTab;
   dialog.controls = {
       {L"STATIC", 1270, SS_RIGHT | WS_VISIBLE, 0, {6, 28, 56, 8}, L"分组名称:"},
@@ -101,10 +104,7 @@ void RegisterNewGroupDialog() {
 // The vehicle tree on the left under its search box, the groups on the right,
 // the move buttons between them.
 void RegisterGroupConfigDialog() {
-  qw::DialogTemplate dialog;
-  dialog.style = WS_POPUP | WS_CLIPCHILDREN | DS_SETFONT;
-  dialog.rect = {0, 0, 330, 250};
-  dialog.fontFace = L"Tahoma";
+  qw::DialogTemplate dialog = PanePopup({0, 0, 330, 250});
   constexpr DWORD kTree = TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS | WS_BORDER | kSubPaneTab;
   dialog.controls = {
       {L"STATIC", 1225, SS_LEFT | WS_VISIBLE, 0, {10, 22, 130, 8}, L"车辆"},
