@@ -9,9 +9,10 @@ END_MESSAGE_MAP()
 
 CDlgDownload::CDlgDownload(CWnd* pParent) : CDlgPopupBase(IDD, pParent), m_pNotify(pParent) {}
 
-LRESULT CDlgDownload::OnTaskProgress(WPARAM, LPARAM lParam) {
+LRESULT CDlgDownload::OnTaskProgress(WPARAM wParam, LPARAM lParam) {
   auto* object = reinterpret_cast<CDownObject*>(lParam);
   if (object == nullptr) return 0;
-  object->Start(m_pNotify != nullptr ? m_pNotify->GetSafeHwnd() : nullptr);
+  object->SetNotify(m_pNotify != nullptr ? m_pNotify->GetSafeHwnd() : nullptr, static_cast<UINT>(wParam));
+  object->Start();
   return 0;
 }

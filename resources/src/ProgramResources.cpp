@@ -23,5 +23,6 @@ void RegisterProgramResources() {
     RegisterResSearchResources();
     RegisterDevConfigResources();
     RegisterTrackResources();
+    RegisterVideoPaneResources();
   });
 }

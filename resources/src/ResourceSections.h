@@ -14,3 +14,4 @@ void RegisterCommandResources();
 void RegisterResSearchResources();
 void RegisterDevConfigResources();
 void RegisterTrackResources();
+void RegisterVideoPaneResources();

@@ -695,8 +695,6 @@ void CTrakonDlg::BeginSnapshot(CDownSnapshot* object, int devId, int channel, WP
   m_bSnapshotBusy = 1;
   MakePopup(m_pDlgDownload, this);
   object->SetDevice(devId, channel);
-  CDevBase* device = CVMgrDevice::GetInstance()->FindById(devId);
-  object->SetDevIdno(device != nullptr ? device->GetIdno() : "");
   SendSnapshotState(2, object);
   m_pDlgDownload->PostMessage(WM_TASK_PROGRESS, resultMessage, reinterpret_cast<LPARAM>(object));
 }
@@ -761,14 +759,19 @@ LRESULT CTrakonDlg::OnSnapshotMultipleResult(WPARAM wParam, LPARAM lParam) {
     SendSnapshotState(SNAPSHOT_FINISHED, m_pDownSnapshotMultiple);
     // While the series runs the object writes its next picture: a ready
     // picture is named by the message alone.
-    const wchar_t* path = outcome == SNAPSHOT_PICTURE_READY ? reinterpret_cast<const wchar_t*>(lParam) : nullptr;
-    const wchar_t* file = path != nullptr         ? path
+    const wchar_t* path =
+        outcome == SNAPSHOT_PICTURE_READY && lParam != 0 ? reinterpret_cast<const wchar_t*>(lParam) : L"";
+    const wchar_t* file = path[0] != L'\0'        ? path
                           : m_pDownSnapshotMultiple ? m_pDownSnapshotMultiple->GetDownFileName()
                                                     : L"";
     Log(1, L"CTrakonDlg::OnSnapshotMulitipleResult  2 --------");
     CLogWriter::GetInstance()->Log(
         1, L"CTrakonDlg::OnSnapshotMulitipleResult  3  m_pSnapshotMultiple->GetDownFileName() :%s--------", file);
-    PostSnapshotPicture(m_pDownSnapshotMultiple, kMultipleSnapshotText, path);
+    // The first picture's notice names no picture yet: the object's own file
+    // is the one just begun.
+    if (outcome == SNAPSHOT_FINISHED || path[0] != L'\0') {
+      PostSnapshotPicture(m_pDownSnapshotMultiple, kMultipleSnapshotText, path);
+    }
   }
   m_bSnapshotGuard = 0;
   if (outcome != SNAPSHOT_FINISHED && outcome != SNAPSHOT_PICTURE_READY) {

@@ -82,6 +82,8 @@ TEST_F(SnapshotResults, ASeriesHandsOverEachPictureAndEndsWithTheLast) {
   ASSERT_TRUE(main_.StartDevSnapshotMultiple(7, 2, 0, 60000, 10000, 0));
   const std::wstring first = L"/tmp/first.jpg";
   const std::wstring second = L"/tmp/second.jpg";
+  // The first picture's notice names none.
+  main_.SendMessage(WM_SNAPSHOT_MULTIPLE_RESULT, SNAPSHOT_PICTURE_READY, reinterpret_cast<LPARAM>(L""));
   main_.SendMessage(WM_SNAPSHOT_MULTIPLE_RESULT, SNAPSHOT_PICTURE_READY, reinterpret_cast<LPARAM>(first.c_str()));
   main_.SendMessage(WM_SNAPSHOT_MULTIPLE_RESULT, SNAPSHOT_PICTURE_READY, reinterpret_cast<LPARAM>(second.c_str()));
   EXPECT_TRUE(main_.IsSnapshotBusy());

@@ -1,49 +1,38 @@
 // A picture that a device takes now, fetched over the media library into the
-// target file. The outcome goes to the notify window as WM_SNAPSHOT_DONE.
+// file path. The notify window hears (1, code) for a failure and (3, 0) when
+// the picture is complete.
 #pragma once
-
-#include <atlstr.h>
-
-#include <cstdio>
-#include <mutex>
 
 #include "DownObject.h"
 
-// wParam: the outcome; lParam: for SNAPSHOT_PICTURE_READY the picture's path.
+// The main window's notify messages for a single snapshot and a series.
 constexpr UINT WM_SNAPSHOT_DONE = 2025;
 constexpr UINT WM_SNAPSHOT_MULTIPLE_RESULT = 2026;
 
+// wParam of the notify message; for SNAPSHOT_PICTURE_READY lParam is the
+// path of the picture just completed, valid during the (sent) call only.
 enum SnapshotOutcome { SNAPSHOT_FAILED = 1, SNAPSHOT_FINISHED = 3, SNAPSHOT_PICTURE_READY = 5 };
+
+class CDevBase;
 
 class CDownSnapshot : public CDownObject {
  public:
   CDownSnapshot() = default;
-  ~CDownSnapshot() override;
+  ~CDownSnapshot() override = default;
 
-  // The device's IDNO, which the media library asks for.
-  void SetDevIdno(const char* idno) { m_strIdno = idno; }
-  BOOL Start(HWND notify) override;
-  void Stop() override;
+  BOOL Start() override;
+  BOOL Stop() override;
+  BOOL IsIdle() const override { return m_hSnapshot == 0; }
+  CString GetTitle() const override;
+  void DoRealMsgCB(int code) override;
 
  protected:
-  // Media library threads.
-  virtual void OnMessage(int code);
-  virtual void OnData(const char* data, int length, int offset);
-  virtual UINT ResultMessage() const { return WM_SNAPSHOT_DONE; }
-  virtual int Open();
-  void Report(int outcome, LPARAM param = 0);
-  // Writes into the open picture file; false when none is open or it fails.
-  bool WritePicture(const char* data, int length, int offset);
-  void ClosePicture();
-
-  CStringA m_strIdno;
-  HWND m_hNotify = nullptr;
-  int m_hSnapshot = 0;
-  std::mutex m_Lock;
-  FILE* m_pFile = nullptr;
-  bool m_bWriteFailed = false;
-
- private:
-  static void MessageCallback(int code, void* user);
-  static void DataCallback(const char* data, int length, int offset, void* user);
+  // The device of the vehicle that carries the channel, or null.
+  CDevBase* FindChannelDevice() const;
+  // Logs the code; true when it was one of those handled here.
+  bool HandleCommonCode(const wchar_t* logFormat, int code);
+  static void SnapMsgCallback(int code, void* user);
+  static void SnapDataCallback(const char* data, int length, int offset, void* user);
+  static void IgnoreSnapMsg(int, void*) {}
+  static void IgnoreSnapData(const char*, int, int, void*) {}
 };

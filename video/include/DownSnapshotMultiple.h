@@ -1,18 +1,15 @@
-// A series of pictures of one channel, one per interval: each picture goes to
-// a temporary file of its own. Every picture but the last is reported as
-// ready with its path; the last one, kept as the target file, ends the series.
+// A timed series of pictures of one channel, each into a temporary file of its
+// own. When a picture begins, the one before it is sent to the notify window
+// as (5, its path); the series' end is (3, 0) with the last picture as the
+// file path.
 #pragma once
-
-#include <deque>
-#include <string>
 
 #include "DownSnapshot.h"
 
 class CDownSnapshotMultiple : public CDownSnapshot {
  public:
   CDownSnapshotMultiple() = default;
-  // Stops the media library before the paths go.
-  ~CDownSnapshotMultiple() override { Stop(); }
+  ~CDownSnapshotMultiple() override { CDownSnapshotMultiple::Stop(); }
 
   // Milliseconds.
   void SetTimes(int startTime, int stopTime, int interval) {
@@ -26,21 +23,16 @@ class CDownSnapshotMultiple : public CDownSnapshot {
   int GetInterval() const { return m_nInterval; }
   int GetUploadMode() const { return m_nUploadMode; }
 
- protected:
-  void OnMessage(int code) override;
-  UINT ResultMessage() const override { return WM_SNAPSHOT_MULTIPLE_RESULT; }
-  int Open() override;
+  BOOL Start() override;
+  BOOL Stop() override;
+  CString GetTitle() const override;
+  void DoRealMsgCB(int code) override;
 
  private:
-  // Media library thread.
-  bool FinishPicture();
   void BeginPicture();
 
+  int m_nUploadMode = 0;
   int m_nStartTime = 0;
   int m_nStopTime = 60000;
   int m_nInterval = 10000;
-  int m_nUploadMode = 0;
-  // Paths of the pictures reported as ready: they outlive the posts that
-  // carry them, as the object outlives its result messages.
-  std::deque<std::wstring> m_lstReady;
 };

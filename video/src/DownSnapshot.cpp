@@ -1,88 +1,80 @@
 #include "DownSnapshot.h"
 
+#include "DevBase.h"
+#include "LogWriter.h"
+#include "VMgrVehicle.h"
+#include "VehicleBase.h"
+#include "VideoText.h"
 #include "strell.h"
 
 namespace {
 
-constexpr int kStarted = 0;
-constexpr int kFinished = -12;
+constexpr int kSnapStarted = 0;
+// Reports on the way that change nothing for the owner.
+constexpr int kSnapPassingA = -5;
+constexpr int kSnapPassingB = -7;
+constexpr int kSnapFinished = -12;
+constexpr int kSnapshotTitleText = 24002;
 
 }  // namespace
 
-CDownSnapshot::~CDownSnapshot() { CDownSnapshot::Stop(); }
+void CDownSnapshot::SnapMsgCallback(int code, void* user) { static_cast<CDownObject*>(user)->DoRealMsgCB(code); }
 
-void CDownSnapshot::MessageCallback(int code, void* user) { static_cast<CDownSnapshot*>(user)->OnMessage(code); }
-
-void CDownSnapshot::DataCallback(const char* data, int length, int offset, void* user) {
-  static_cast<CDownSnapshot*>(user)->OnData(data, length, offset);
+void CDownSnapshot::SnapDataCallback(const char* data, int length, int offset, void* user) {
+  static_cast<CDownObject*>(user)->OnData(data, length, offset);
 }
 
-BOOL CDownSnapshot::Start(HWND notify) {
-  Stop();
-  m_hNotify = notify;
-  if (Open() != STRELL_OK) {
-    Stop();
-    Report(SNAPSHOT_FAILED);
+CString CDownSnapshot::GetTitle() const { return VideoLangText(kSnapshotTitleText); }
+
+CDevBase* CDownSnapshot::FindChannelDevice() const {
+  CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevId(m_nDevId);
+  return vehicle != nullptr ? vehicle->FindDeviceByChannel(m_nChannel) : nullptr;
+}
+
+// A start that cannot reach the device is reported as a failure, so the owner
+// does not wait for an outcome that never comes.
+BOOL CDownSnapshot::Start() {
+  if (m_hSnapshot != 0) return FALSE;
+  OpenOutputFile();
+  CDevBase* device = FindChannelDevice();
+  if (device == nullptr) {
+    Notify(SNAPSHOT_FAILED, 0);
     return FALSE;
   }
+  const int result = STRELL_SNOpenSnapshot(&m_hSnapshot, device->GetIdno(), m_nChannel);
+  if (m_hSnapshot == 0) {
+    Notify(SNAPSHOT_FAILED, result);
+    return FALSE;
+  }
+  STRELL_SNSetSnapMsgCB(m_hSnapshot, this, SnapMsgCallback);
+  STRELL_SNSetSnapDataCB(m_hSnapshot, this, SnapDataCallback);
+  STRELL_SNStartSnapshot(m_hSnapshot);
   return TRUE;
 }
 
-int CDownSnapshot::Open() {
-  {
-    std::lock_guard<std::mutex> guard(m_Lock);
-    m_bWriteFailed = false;
-    m_pFile = _wfopen(m_szDownFileName, L"wb");
-    if (m_pFile == nullptr) return STRELL_ERR;
+// The callbacks go first: the library's thread calls nothing of this object
+// while the snapshot stops.
+BOOL CDownSnapshot::Stop() {
+  if (m_hSnapshot == 0) return FALSE;
+  STRELL_SNSetSnapMsgCB(m_hSnapshot, nullptr, IgnoreSnapMsg);
+  STRELL_SNSetSnapDataCB(m_hSnapshot, nullptr, IgnoreSnapData);
+  STRELL_SNStopSnapshot(m_hSnapshot);
+  STRELL_SNCloseSnapshot(m_hSnapshot);
+  m_hSnapshot = 0;
+  CloseOutputFile();
+  return TRUE;
+}
+
+bool CDownSnapshot::HandleCommonCode(const wchar_t* logFormat, int code) {
+  CLogWriter::GetInstance()->Log(1, logFormat, code);
+  if (code == kSnapStarted || code == kSnapPassingA || code == kSnapPassingB) return true;
+  if (code == kSnapFinished) {
+    Notify(SNAPSHOT_FINISHED, 0);
+    return true;
   }
-  int result = STRELL_SNOpenSnapshot(&m_hSnapshot, m_strIdno, m_nChannel);
-  if (result != STRELL_OK) return result;
-  STRELL_SNSetSnapMsgCB(m_hSnapshot, this, MessageCallback);
-  STRELL_SNSetSnapDataCB(m_hSnapshot, this, DataCallback);
-  return STRELL_SNStartSnapshot(m_hSnapshot);
+  return false;
 }
 
-// The media library joins its thread in the stop: no callback runs after it.
-void CDownSnapshot::Stop() {
-  if (m_hSnapshot != 0) {
-    STRELL_SNStopSnapshot(m_hSnapshot);
-    STRELL_SNCloseSnapshot(m_hSnapshot);
-    m_hSnapshot = 0;
-  }
-  ClosePicture();
-}
-
-void CDownSnapshot::OnMessage(int code) {
-  if (code == kStarted) return;
-  ClosePicture();
-  bool written = false;
-  {
-    std::lock_guard<std::mutex> guard(m_Lock);
-    written = !m_bWriteFailed;
-  }
-  Report(code == kFinished && written ? SNAPSHOT_FINISHED : SNAPSHOT_FAILED);
-}
-
-void CDownSnapshot::OnData(const char* data, int length, int offset) { WritePicture(data, length, offset); }
-
-bool CDownSnapshot::WritePicture(const char* data, int length, int offset) {
-  std::lock_guard<std::mutex> guard(m_Lock);
-  if (m_pFile == nullptr || data == nullptr || length < 0 || offset < 0) return false;
-  if (fseek(m_pFile, offset, SEEK_SET) != 0 ||
-      fwrite(data, 1, static_cast<size_t>(length), m_pFile) != static_cast<size_t>(length)) {
-    m_bWriteFailed = true;
-    return false;
-  }
-  return true;
-}
-
-void CDownSnapshot::ClosePicture() {
-  std::lock_guard<std::mutex> guard(m_Lock);
-  if (m_pFile == nullptr) return;
-  if (fclose(m_pFile) != 0) m_bWriteFailed = true;
-  m_pFile = nullptr;
-}
-
-void CDownSnapshot::Report(int outcome, LPARAM param) {
-  if (m_hNotify != nullptr) ::PostMessageW(m_hNotify, ResultMessage(), static_cast<WPARAM>(outcome), param);
+void CDownSnapshot::DoRealMsgCB(int code) {
+  if (!HandleCommonCode(L"CDownSnapshot::DoRealMsgCB :%d ------------------", code)) Notify(SNAPSHOT_FAILED, code);
 }

@@ -1,60 +1,76 @@
 #include "DownSnapshotMultiple.h"
 
+#include <cwchar>
+
+#include "DevBase.h"
+#include "VideoText.h"
 #include "strell.h"
 
 namespace {
 
-constexpr int kStarted = 0;
-// Ends a series that brought no picture as a failure.
-constexpr int kNoPicture = -9;
-constexpr int kNewPicture = -17;
+constexpr int kSnapNewPicture = -17;
+constexpr int kSnapshotSeriesTitleText = 33031;
 
 }  // namespace
 
-int CDownSnapshotMultiple::Open() {
-  {
-    std::lock_guard<std::mutex> guard(m_Lock);
-    m_bWriteFailed = false;
-    m_lstReady.clear();
+CString CDownSnapshotMultiple::GetTitle() const { return VideoLangText(kSnapshotSeriesTitleText); }
+
+BOOL CDownSnapshotMultiple::Start() {
+  if (m_hSnapshot != 0) return FALSE;
+  CDevBase* device = FindChannelDevice();
+  if (device == nullptr) {
+    Notify(SNAPSHOT_FAILED, 0);
+    return FALSE;
   }
-  m_szDownFileName[0] = L'\0';
-  int result = STRELL_SNOpenSnapshotMultiple(&m_hSnapshot, m_strIdno, m_nChannel, m_nStartTime / 1000,
-                                             m_nStopTime / 1000, m_nInterval / 1000, m_nUploadMode);
-  if (result != STRELL_OK) return result;
-  STRELL_SNSetSnapMultipleMsgCB(m_hSnapshot, this, [](int code, void* user) {
-    static_cast<CDownSnapshotMultiple*>(user)->OnMessage(code);
-  });
-  STRELL_SNSetSnapMultipleDataCB(m_hSnapshot, this, [](const char* data, int length, int offset, void* user) {
-    static_cast<CDownSnapshotMultiple*>(user)->OnData(data, length, offset);
-  });
-  return STRELL_SNStartSnapshotMultiple(m_hSnapshot);
-}
-
-// A new picture begins: the one before it, when whole, is ready. The end
-// keeps the last picture as the target file.
-void CDownSnapshotMultiple::OnMessage(int code) {
-  if (code == kStarted) return;
-  if (code != kNewPicture) return CDownSnapshot::OnMessage(m_szDownFileName[0] != L'\0' ? code : kNoPicture);
-  if (m_szDownFileName[0] != L'\0' && FinishPicture()) {
-    Report(SNAPSHOT_PICTURE_READY, reinterpret_cast<LPARAM>(m_lstReady.back().c_str()));
+  // The first picture's notice carries an empty path, also when the object
+  // ran a series before.
+  SetDownFileName(L"");
+  const int result = STRELL_SNOpenSnapshotMultiple(&m_hSnapshot, device->GetIdno(), m_nChannel, m_nStartTime,
+                                                   m_nStopTime, m_nInterval, m_nUploadMode);
+  if (m_hSnapshot == 0) {
+    Notify(SNAPSHOT_FAILED, result);
+    return FALSE;
   }
-  BeginPicture();
+  STRELL_SNSetSnapMultipleMsgCB(m_hSnapshot, this, SnapMsgCallback);
+  STRELL_SNSetSnapMultipleDataCB(m_hSnapshot, this, SnapDataCallback);
+  STRELL_SNStartSnapshotMultiple(m_hSnapshot);
+  return TRUE;
 }
 
-bool CDownSnapshotMultiple::FinishPicture() {
-  ClosePicture();
-  std::lock_guard<std::mutex> guard(m_Lock);
-  if (m_bWriteFailed) return false;
-  m_lstReady.emplace_back(m_szDownFileName);
-  return true;
+BOOL CDownSnapshotMultiple::Stop() {
+  if (m_hSnapshot == 0) return FALSE;
+  STRELL_SNSetSnapMultipleMsgCB(m_hSnapshot, nullptr, IgnoreSnapMsg);
+  STRELL_SNSetSnapMultipleDataCB(m_hSnapshot, nullptr, IgnoreSnapData);
+  STRELL_SNStopSnapshotMultiple(m_hSnapshot);
+  STRELL_SNCloseSnapshotMultiple(m_hSnapshot);
+  m_hSnapshot = 0;
+  CloseOutputFile();
+  return TRUE;
 }
 
+// A picture lost on the way (-5, -7) leaves the series running; the next one
+// begins a file of its own.
+void CDownSnapshotMultiple::DoRealMsgCB(int code) {
+  if (HandleCommonCode(L"CDownSnapshotMultiple::DoRealMsgCB :%d ------------------", code)) return;
+  if (code == kSnapNewPicture) {
+    BeginPicture();
+    return;
+  }
+  Notify(SNAPSHOT_FAILED, code);
+}
+
+// The owner hears of the finished picture while its path still lives: the
+// message is sent, not posted.
 void CDownSnapshotMultiple::BeginPicture() {
+  wchar_t finished[MAX_PATH];
+  wcscpy(finished, m_szDownFileName);
   wchar_t folder[MAX_PATH] = {};
   wchar_t name[MAX_PATH] = {};
-  if (GetTempPathW(MAX_PATH, folder) == 0 || GetTempFileNameW(folder, L"vekclientbmp", 0, name) == 0) name[0] = L'\0';
+  if (GetTempPathW(MAX_PATH, folder) == 0 || GetTempFileNameW(folder, L"Snapshot", 0, name) == 0) name[0] = L'\0';
+  CloseOutputFile();
   SetDownFileName(name);
-  std::lock_guard<std::mutex> guard(m_Lock);
-  m_pFile = name[0] != L'\0' ? _wfopen(m_szDownFileName, L"wb") : nullptr;
-  m_bWriteFailed = m_pFile == nullptr;
+  OpenOutputFile();
+  if (m_hNotifyWnd != nullptr) {
+    ::SendMessageW(m_hNotifyWnd, m_uNotifyMsg, SNAPSHOT_PICTURE_READY, reinterpret_cast<LPARAM>(finished));
+  }
 }
