@@ -10,5 +10,6 @@ void RegisterAlarmResources();
 void RegisterMenuResources();
 void RegisterPickerResources();
 void RegisterVideoResources();
+void RegisterVoiceResources();
 void RegisterCommandResources();
 void RegisterResSearchResources();

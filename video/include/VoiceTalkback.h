@@ -4,6 +4,8 @@
 #pragma once
 
 #include <windows.h>
+// The Windows PlaySound name, so the member reads the same in every source.
+#include <mmsystem.h>
 
 #include "VoiceNotify.h"
 
