@@ -39,7 +39,7 @@ TEST_F(NavPaneTest, HoldsTheDeviceTreeBelowItsTabs) {
   CRect pane;
   nav.GetPaneDev()->GetWindowRect(&pane);
   nav.ScreenToClient(&pane);
-  EXPECT_EQ(CRect(0, 45, 240, 500 - 182), pane) << "down to the camera pane";
+  EXPECT_EQ(CRect(0, 45, 240, 500 - 204), pane) << "down to the camera pane with several sub-panes";
   EXPECT_EQ(CDlgPaneNav::IDC_DEVICES, nav.GetSelectedTab());
   CRect button;
   nav.GetDlgItem(CDlgPaneNav::IDC_CHANNEL_GROUPS)->GetWindowRect(&button);
