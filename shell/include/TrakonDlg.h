@@ -41,6 +41,7 @@ class CDlgEquipmentPromote;
 class CDlgMain;
 class CDlgPaneEvent;
 class CDlgPaneMap;
+class CDlgPaneCam;
 class CDlgPaneNav;
 class CDlgRealBottom;
 class CDlgSendCMD;
@@ -104,6 +105,9 @@ class CTrakonDlg : public CDialog {
   CDlgMain* GetDlgMain() const { return m_pDlgMain; }
   CDlgPaneEvent* GetPaneEvent() const;
   CDlgPaneNav* GetPaneNav() const;
+  CDlgPaneCam* GetPaneCam() const;
+  // 1 when no voice call runs or the operator ended it; 0 to keep it.
+  BOOL ConfirmStopVoIP();
   // The main map pane of the client area's map manager, or null.
   CDlgPaneMap* GetMainMapPane() const;
   // While the main map loads: the map, the navigation buttons and the device
@@ -298,6 +302,7 @@ class CTrakonDlg : public CDialog {
   afx_msg LRESULT OnWaitingWindowDone(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnAlarmRecordRelease(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnVehicleAlarmSub(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnStartTalkback(WPARAM wParam, LPARAM lParam);
   afx_msg void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
   afx_msg LRESULT OnMciNotify(WPARAM wParam, LPARAM lParam);
   // What follows a successful login: per-user folders, alarm shield, status
