@@ -9,6 +9,8 @@
 namespace {
 
 constexpr DWORD kVoiceChildStyle = WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | DS_SETFONT;
+// The sub-panes draw their picture under their transparent texts.
+constexpr DWORD kVoiceSkinnedStyle = WS_CHILD | WS_CLIPSIBLINGS | DS_SETFONT;
 
 qw::DialogTemplate VoiceDialog(DWORD style, qw::DialogUnitRect rect, const wchar_t* font = L"Tahoma") {
   qw::DialogTemplate dialog;
@@ -41,13 +43,13 @@ void RegisterCameraPane() {
   pane.controls.push_back(VoiceButton(1089, {80, 0, 50, 14}, L"呼叫状态"));
   qw::RegisterDialogTemplate(200, pane);
 
-  qw::DialogTemplate callStatus = VoiceDialog(kVoiceChildStyle, {0, 0, 189, 140});
+  qw::DialogTemplate callStatus = VoiceDialog(kVoiceSkinnedStyle, {0, 0, 189, 140});
   callStatus.controls = {CentredText(1479, {34, 61, 103, 8}, L"呼叫状态")};
   qw::RegisterDialogTemplate(374, callStatus);
 }
 
 void RegisterVoicePane() {
-  qw::DialogTemplate voice = VoiceDialog(kVoiceChildStyle, {0, 0, 164, 132});
+  qw::DialogTemplate voice = VoiceDialog(kVoiceSkinnedStyle, {0, 0, 164, 132});
   voice.controls = {
       VoiceRadio(1337, {10, 8, 46, 10}, L"对讲", WS_GROUP),
       VoiceRadio(1338, {63, 8, 39, 10}, L"监听"),
@@ -63,7 +65,7 @@ void RegisterVoicePane() {
 void RegisterAudioEncoderChooser() {
   qw::DialogTemplate chooser = VoiceDialog(WS_POPUP | WS_CLIPCHILDREN | DS_SETFONT, {0, 0, 189, 107}, L"MS Shell Dlg");
   chooser.controls = {
-      {L"STATIC", 1690, SS_LEFT | WS_VISIBLE, 0, {15, 48, 45, 8}, L"音频编码:"},
+      {L"STATIC", 1690, SS_LEFT | WS_VISIBLE, 0, {8, 48, 53, 8}, L"音频编码:"},
       {WC_COMBOBOXW, 1688, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_VISIBLE, 0, {62, 46, 97, 60}, L""},
       VoiceButton(IDOK, {62, 78, 61, 16}, L"确定"),
   };

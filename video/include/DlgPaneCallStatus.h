@@ -10,6 +10,10 @@ class CDlgPaneCallStatus : public CSkinPngDlg {
   enum { IDD = 374, IDC_CALL_STATUS_TEXT = 1479 };
 
   explicit CDlgPaneCallStatus(CWnd* pParent = nullptr);
+  // The camera pane's colour; the pane has no picture of its own.
+  void DrawSkin(CDC* pDC) override;
+  // The transparent text draws again over the colour.
+  void DrawClient(CDC* pDC) override;
 
  protected:
   void OnOK() override {}

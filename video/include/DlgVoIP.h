@@ -60,6 +60,8 @@ class CDlgVoIP : public CSkinPngDlg {
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
+  // The transparent texts and radios draw again over the picture.
+  void DrawClient(CDC* pDC) override;
   void OnOK() override {}
   void OnCancel() override {}
 

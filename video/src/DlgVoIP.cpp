@@ -418,6 +418,12 @@ HBRUSH CDlgVoIP::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
   }
 }
 
+void CDlgVoIP::DrawClient(CDC*) {
+  for (UINT id : {IDC_TALKBACK, IDC_MONITOR, IDC_BROADCAST, IDC_STATUS, IDC_DEVICE}) {
+    if (CWnd* control = GetDlgItem(id)) control->Invalidate(FALSE);
+  }
+}
+
 void CDlgVoIP::OnDestroy() {
   KillTimer(kVoiceCloseTimer);
   CVoiceTalkback::ReleaseInstance();
