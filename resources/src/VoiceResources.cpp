@@ -1,5 +1,6 @@
 // Dialogs of the camera side pane and its voice: the pane with its tab
-// buttons, the call-status and voice sub-panes and the audio encoding chooser.
+// buttons, the call-status and voice sub-panes, the audio encoding chooser
+// and the push-to-talk window.
 #include <commctrl.h>
 #include <windows.h>
 
@@ -72,9 +73,48 @@ void RegisterAudioEncoderChooser() {
   qw::RegisterDialogTemplate(485, chooser);
 }
 
+// The push-to-talk window: the control fills the band under the title bar,
+// the login fields two to a row below it.
+void RegisterPushToTalkWindow() {
+  qw::DialogTemplate window = VoiceDialog(WS_POPUP | WS_CLIPCHILDREN | DS_SETFONT, {0, 0, 404, 186});
+  constexpr DWORD kEdit = ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP | WS_VISIBLE;
+  const struct {
+    int label;
+    const wchar_t* caption;
+    int field;
+    DWORD style;
+  } rows[] = {
+      {1460, L"COM", 1458, 0},
+      {1461, L"波特率", 1006, kEdit | ES_NUMBER},
+      {1463, L"IP", 1000, kEdit},
+      {1462, L"端口", 1001, kEdit | ES_NUMBER},
+      {1464, L"设备ID", 1002, kEdit | ES_NUMBER},
+      {1465, L"密码", 1003, kEdit | ES_PASSWORD},
+      {1466, L"设备别名", 1004, kEdit},
+      {1467, L"群组ID", 1005, kEdit | ES_NUMBER},
+  };
+  for (int i = 0; i < 8; ++i) {
+    const int x = (i % 2) * 196 + 12;
+    const int y = 66 + (i / 2) * 19;
+    window.controls.push_back({L"STATIC", rows[i].label, SS_LEFT | WS_VISIBLE, 0, {x, y + 2, 56, 8}, rows[i].caption});
+    if (rows[i].field == 1458) {
+      window.controls.push_back({WC_COMBOBOXW, 1458, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_VISIBLE, 0,
+                                 {x + 60, y, 116, 120}, L""});
+    } else {
+      window.controls.push_back({L"EDIT", rows[i].field, rows[i].style, 0, {x + 60, y, 116, 12}, L""});
+    }
+  }
+  window.controls.push_back(CentredText(1252, {12, 144, 380, 10}, L""));
+  window.controls.push_back({L"BUTTON", IDOK, BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 0, {106, 160, 80, 16}, L"OK"});
+  window.controls.push_back(
+      {L"BUTTON", 1014, BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 0, {200, 160, 98, 16}, L"加入临时组"});
+  qw::RegisterDialogTemplate(353, window);
+}
+
 }  // namespace
 
 void RegisterVoiceResources() {
+  RegisterPushToTalkWindow();
   RegisterCameraPane();
   RegisterVoicePane();
   RegisterAudioEncoderChooser();

@@ -1,6 +1,7 @@
 // Shows the camera side pane twice (its status tab and its voice tab with two
-// talk-back requests waiting), the call-status pane and the audio encoding
-// chooser on the desktop, in one language, and writes a screenshot:
+// talk-back requests waiting), the call-status pane, the audio encoding
+// chooser and the push-to-talk window on the desktop, in one language, and
+// writes a screenshot:
 // qorvi-voice-panes <english|chinese> <out.png>
 #include <afxwin.h>
 
@@ -10,6 +11,7 @@
 #include "DlgPaneCam.h"
 #include "DlgSelectAudioEncoder.h"
 #include "DlgVoIP.h"
+#include "DlgZephTalkBack.h"
 #include "Language.h"
 #include "LogUtility.h"
 #include "PathManager.h"
@@ -37,15 +39,15 @@ int main(int argc, char** argv) {
   const std::string language = argv[1];
   CLanguage::GetInstance()->SetLangFile(CString(GetModuleFolder()) + L"Language\\" + CString(language.c_str()));
   CUIManager::Instance().SetThemeFolder(GetCurThemeFolder());
-  qw::SetVirtualDesktopSize(900, 420);
-  qw::SetMonitors({{{0, 0, 900, 420}}});
+  qw::SetVirtualDesktopSize(1280, 560);
+  qw::SetMonitors({{{0, 0, 1280, 560}}});
   CWinApp app(L"QorviClient");
   AfxSetThread(&app);
   RegisterProgramResources();
 
   CWnd desk;
   desk.CreateEx(0, AfxRegisterWndClass(0, nullptr, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH))), L"",
-                WS_POPUP | WS_VISIBLE, CRect(0, 0, 900, 420), nullptr, 0);
+                WS_POPUP | WS_VISIBLE, CRect(0, 0, 1280, 560), nullptr, 0);
   CDlgPaneCam status(&desk);
   PlaceCamPane(status, &desk, 10);
   CDlgPaneCam voice(&desk);
@@ -58,11 +60,15 @@ int main(int argc, char** argv) {
   call.SetWindowPos(nullptr, 590, 10, 280, 204, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
   CDlgSelectAudioEncoder chooser(&desk);
   chooser.Create(CDlgSelectAudioEncoder::IDD, &desk);
-  chooser.SetWindowPos(nullptr, 300, 230, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  CDlgZephTalkBack pushToTalk(&desk);
+  pushToTalk.Create(CDlgZephTalkBack::IDD, &desk);
+  pushToTalk.SetWindowPos(nullptr, 10, 230, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  chooser.SetWindowPos(nullptr, 900, 230, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
   for (int i = 0; i < 10; ++i) qt::PumpUntilIdle();
   const bool ok = qw::ScreenshotDesktopPng(argv[2]);
 
   chooser.DestroyWindow();
+  pushToTalk.DestroyWindow();
   call.DestroyWindow();
   voice.DestroyWindow();
   status.DestroyWindow();
