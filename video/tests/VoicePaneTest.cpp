@@ -54,6 +54,12 @@ class VoicePaneTest : public recordtest::RecordRecvFixture {
     CConfigSelvoINI::GetInstance()->SetShowPaneNav(1);
     CConfigSelvoINI::GetInstance()->SetVoiceClose(0);
     SetCamSwitches({8, 9, 10, 13});
+    MakeCamPane();
+  }
+
+  // The camera pane as the navigation pane makes and starts it.
+  void MakeCamPane() {
+    if (cam_) cam_->DestroyWindow();
     cam_ = std::make_unique<CDlgPaneCam>(&main_);
     ASSERT_TRUE(cam_->Create(CDlgPaneCam::IDD, &main_));
     cam_->MoveWindow(0, 0, 260, 300);
@@ -237,15 +243,7 @@ TEST_F(VoicePaneTest, TabsFollowTheSwitches) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SetCamSwitches(c.switches);
-    cam_->DestroyWindow();
-    cam_ = std::make_unique<CDlgPaneCam>(&main_);
-    ASSERT_TRUE(cam_->Create(CDlgPaneCam::IDD, &main_));
-    cam_->MoveWindow(0, 0, 260, 300);
-    cam_->ShowWindow(SW_SHOW);
-    cam_->LayoutSubPanes();
-    voip_ = cam_->GetVoIP();
-    voip_->ConfigureModes();
-    qt::PumpUntilIdle();
+    MakeCamPane();
     EXPECT_EQ(cam_->GetTab(CDlgPaneCam::IDC_TAB_STATUS).IsWindowVisible() != FALSE, c.statusTab);
     EXPECT_EQ(cam_->GetTab(CDlgPaneCam::IDC_TAB_VOICE).IsWindowVisible() != FALSE, c.voiceTab);
     for (UINT never : {CDlgPaneCam::IDC_TAB_SYSTEM, CDlgPaneCam::IDC_TAB_CALL_STATUS}) {
