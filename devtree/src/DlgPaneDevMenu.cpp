@@ -7,7 +7,6 @@
 #include "ConfigSelvoINI.h"
 #include "DevBase.h"
 #include "DevCtrlMgr.h"
-#include "DlgPaneCam.h"
 #include "DlgPaneDev.h"
 #include "DlgVoIP.h"
 #include "Language.h"
@@ -214,13 +213,9 @@ void CDlgPaneDev::OnDevSnapshotMultiple() {
 // ---- Talk-back and listening, run by the voice pane of the camera pane ---------------------------
 
 namespace {
-// The voice pane, its tab brought to the front; null when there is none.
 CDlgVoIP* ShowVoicePane() {
   CTrakonDlg* main = CTrakonDlg::GetMainDlg();
-  CDlgPaneCam* camera = main != nullptr ? main->GetPaneCam() : nullptr;
-  if (camera == nullptr || camera->GetVoIP() == nullptr) return nullptr;
-  camera->ShowSubPane(CDlgPaneCam::IDC_TAB_VOICE);
-  return camera->GetVoIP();
+  return main != nullptr ? main->ShowVoicePane() : nullptr;
 }
 }  // namespace
 

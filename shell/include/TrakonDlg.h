@@ -43,6 +43,7 @@ class CDlgPaneEvent;
 class CDlgPaneMap;
 class CDlgPaneCam;
 class CDlgPaneNav;
+class CDlgVoIP;
 class CDlgRealBottom;
 class CDlgSendCMD;
 class CDlgSendFileToDev;
@@ -106,6 +107,8 @@ class CTrakonDlg : public CDialog {
   CDlgPaneEvent* GetPaneEvent() const;
   CDlgPaneNav* GetPaneNav() const;
   CDlgPaneCam* GetPaneCam() const;
+  // The voice pane with its tab brought to the front; null when there is none.
+  CDlgVoIP* ShowVoicePane();
   // 1 when no voice call runs or the operator ended it; 0 to keep it.
   BOOL ConfirmStopVoIP();
   // The main map pane of the client area's map manager, or null.

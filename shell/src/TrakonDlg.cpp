@@ -274,11 +274,17 @@ BOOL CTrakonDlg::ConfirmStopVoIP() {
   return voice != nullptr ? voice->ConfirmStop() : TRUE;
 }
 
-LRESULT CTrakonDlg::OnStartTalkback(WPARAM wParam, LPARAM) {
+CDlgVoIP* CTrakonDlg::ShowVoicePane() {
   CDlgPaneCam* camera = GetPaneCam();
-  if (camera == nullptr || camera->GetVoIP() == nullptr) return 0;
+  if (camera == nullptr || camera->GetVoIP() == nullptr) return nullptr;
   camera->ShowSubPane(CDlgPaneCam::IDC_TAB_VOICE);
-  camera->GetVoIP()->StartVoice(static_cast<int>(wParam), CDlgVoIP::KIND_TALKBACK, CVoiceMonitor::kDefaultAudio);
+  return camera->GetVoIP();
+}
+
+LRESULT CTrakonDlg::OnStartTalkback(WPARAM wParam, LPARAM) {
+  if (CDlgVoIP* voice = ShowVoicePane()) {
+    voice->StartVoice(static_cast<int>(wParam), CDlgVoIP::KIND_TALKBACK, CVoiceMonitor::kDefaultAudio);
+  }
   return 0;
 }
 

@@ -7,7 +7,6 @@
 #include "CxButton.h"
 #include "DevBase.h"
 #include "DlgDBSoundControl.h"
-#include "DlgPaneCam.h"
 #include "DlgPanePreview.h"
 #include "DlgVoIP.h"
 #include "DlgWaiting.h"
@@ -835,10 +834,10 @@ void CDlgPaneView::TalkWithSelected() {
   CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindOwner(&devId);
   CDevBase* last = vehicle != nullptr ? vehicle->GetLastDevice() : nullptr;
   CTrakonDlg* main = CTrakonDlg::GetMainDlg();
-  CDlgPaneCam* camera = main != nullptr ? main->GetPaneCam() : nullptr;
-  if (last == nullptr || camera == nullptr || camera->GetVoIP() == nullptr) return;
-  camera->ShowSubPane(CDlgPaneCam::IDC_TAB_VOICE);
-  camera->GetVoIP()->StartVoice(last->GetDevId(), CDlgVoIP::KIND_TALKBACK, CVoiceMonitor::kDefaultAudio);
+  if (last == nullptr || main == nullptr) return;
+  if (CDlgVoIP* voice = main->ShowVoicePane()) {
+    voice->StartVoice(last->GetDevId(), CDlgVoIP::KIND_TALKBACK, CVoiceMonitor::kDefaultAudio);
+  }
 }
 
 void CDlgPaneView::DeviceSnapshotOfSelected() {
