@@ -22,5 +22,6 @@ void RegisterProgramResources() {
     RegisterVoiceResources();
     RegisterCommandResources();
     RegisterResSearchResources();
+    RegisterVideoPaneResources();
   });
 }

@@ -13,3 +13,4 @@ void RegisterVideoResources();
 void RegisterVoiceResources();
 void RegisterCommandResources();
 void RegisterResSearchResources();
+void RegisterVideoPaneResources();

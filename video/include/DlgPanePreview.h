@@ -76,6 +76,7 @@ class CDlgPanePreview : public CDlgSkinPane {
   void OnTabChanged();
   // The selected cell of the current tab with its live channel, or null.
   CPVFrameWnd* SelectedLiveCell(int* devId, int* channel) const;
+  void ApplyColorToSelectedCell(const ColorParams& colour);
   // A pop-up tip, at most one per `interval` ms of the tick.
   static void ShowThrottledTip(DWORD* tick, DWORD interval, int textId);
 

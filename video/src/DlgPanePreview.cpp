@@ -7,6 +7,7 @@
 #include "ColorParams.h"
 #include "ConfigSelvoINI.h"
 #include "DevBase.h"
+#include "DlgPaneColor.h"
 #include "DlgPaneView.h"
 #include "PVFrameWnd.h"
 #include "PVRealPlay.h"
@@ -203,7 +204,11 @@ int CDlgPanePreview::SendPtz(int command, int parameter, int speed) {
 }
 
 void CDlgPanePreview::SetColorParams(const ColorParams* colour) {
-  if (m_pTabs == nullptr || colour == nullptr) return;
+  if (m_pTabs != nullptr && colour != nullptr) ApplyColorToSelectedCell(*colour);
+  if (HWND pane = CDlgPaneColor::GetNotifyWindow()) ::PostMessage(pane, WM_COLOR_APPLY_DONE, 0, 0);
+}
+
+void CDlgPanePreview::ApplyColorToSelectedCell(const ColorParams& colour) {
   int devId = 0, channel = 0;
   CPVFrameWnd* cell = SelectedLiveCell(&devId, &channel);
   if (cell == nullptr) {
@@ -213,7 +218,7 @@ void CDlgPanePreview::SetColorParams(const ColorParams* colour) {
   CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevId(devId);
   CDevBase* device = vehicle != nullptr ? vehicle->GetMainDevice() : nullptr;
   if (device != nullptr && cell->ShowsDevice(device->GetDevId())) {
-    cell->GetLivePlayer()->SetColorParams(colour->brightness, colour->contrast, colour->saturation, colour->hue, 0);
+    cell->GetLivePlayer()->SetColorParams(colour.brightness, colour.contrast, colour.saturation, colour.hue, 0);
   }
 }
 

@@ -11,6 +11,7 @@
 #include "DlgPaneDev.h"
 #include "DlgPaneEvent.h"
 #include "DlgPanePreview.h"
+#include "DlgPanePtz.h"
 #include "DlgPaneView.h"
 #include "DlgSubTitleOverLap.h"
 #include "DlgViewMgr.h"
@@ -413,13 +414,18 @@ LRESULT CPVFrameWnd::OnMsgChanRealFailed(WPARAM, LPARAM lParam) {
 void CPVFrameWnd::OnViewClicked() {
   if (m_pPane != nullptr) m_pPane->SelectCell(m_nIndex);
   if (m_pLivePlayer == nullptr) return;
-  if (CVMgrDevice::GetInstance()->FindById(m_pLivePlayer->GetDevId()) != nullptr && m_nMode == CELL_MODE_LIVE) {
-    if (CDlgPaneEvent* events = CDlgPaneEvent::GetInstance()) {
+  int light = 0, wiper = 0;
+  if (CDevBase* device = CVMgrDevice::GetInstance()->FindById(m_pLivePlayer->GetDevId())) {
+    light = device->GetChannelState(0, m_pLivePlayer->GetChannelNo());
+    wiper = device->GetChannelState(1, m_pLivePlayer->GetChannelNo());
+    CDlgPaneEvent* events = m_nMode == CELL_MODE_LIVE ? CDlgPaneEvent::GetInstance() : nullptr;
+    if (events != nullptr) {
       if (CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevId(m_pLivePlayer->GetDevId())) {
         events->SelectVehicle(vehicle->GetId());
       }
     }
   }
+  if (CDlgPanePtz* ptz = CDlgPanePtz::GetPane()) ptz->SetLightWiperState(light, wiper);
 }
 
 void CPVFrameWnd::ShowContextMenu() {

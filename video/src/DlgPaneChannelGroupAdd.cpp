@@ -1,0 +1,240 @@
+#include "DlgPaneChannelGroupAdd.h"
+
+#include "DevBase.h"
+#include "DevCtrlMgr.h"
+#include "DlgDevCombobox.h"
+#include "DlgPaneChannelAdd.h"
+#include "MgrChannelGroup.h"
+#include "MgrDevIcon.h"
+#include "MsgTip.h"
+#include "PathManager.h"
+#include "VehicleBase.h"
+#include "VideoText.h"
+
+namespace {
+
+constexpr int kGroupAddFillKind = 3;
+constexpr int kGroupAddRootText = 11003;
+constexpr int kGroupAddMenu = 135;
+constexpr int kGroupAddSubMenu = 18;
+constexpr int kChannelItemImage = 5;
+
+void MakeGroupAddImages(std::unique_ptr<CImageList>& images) {
+  images = std::make_unique<CImageList>();
+  images->Create(18, 16, ILC_COLOR24 | ILC_MASK, 32, 32);
+  CMgrDevIcon::LoadTreeImages(images.get(), CPathManager::GetInstance()->GetCommonFolder());
+}
+
+bool IsVehicleImage(int image) {
+  return image >= CDevCtrlMgr::IMAGE_FIRST_VEHICLE && image <= CDevCtrlMgr::IMAGE_LAST_VEHICLE;
+}
+
+bool IsChannelImage(int image) {
+  return image >= CDevCtrlMgr::IMAGE_FIRST_CHANNEL && image <= CDevCtrlMgr::IMAGE_LAST_CHANNEL;
+}
+
+// Asks before a group goes; OK removes it from the manager.
+bool ConfirmDeleteGroup(const CString& name) {
+  CString question;
+  question.Format(VideoLangText(66015), name.GetString());
+  if (ShowMsgTip(question, L"", 1) != IDOK) return false;
+  CMgrChannelGroup::GetInstance()->RemoveGroup(name);
+  return true;
+}
+
+}  // namespace
+
+IMPLEMENT_DYNAMIC(CDlgPaneChannelGroupAdd, CDlgPopupBase)
+
+BEGIN_MESSAGE_MAP(CDlgPaneChannelGroupAdd, CDlgPopupBase)
+ON_BN_CLICKED(CDlgPaneChannelGroupAdd::IDC_ADD_TO_GROUP, OnAddToGroup)
+ON_BN_CLICKED(CDlgPaneChannelGroupAdd::IDC_REMOVE_FROM_GROUP, OnRemoveFromGroup)
+ON_BN_CLICKED(CDlgPaneChannelGroupAdd::IDC_ADD_GROUP, OnAddGroup)
+ON_COMMAND(CDlgPaneChannelGroupAdd::ID_ADD_GROUP, OnAddGroup)
+ON_COMMAND(CDlgPaneChannelGroupAdd::ID_DELETE_GROUP, OnRemoveFromGroup)
+ON_COMMAND(CDlgPaneChannelGroupAdd::ID_DELETE_CHANNEL, OnRemoveFromGroup)
+ON_NOTIFY(NM_RCLICK, CDlgPaneChannelGroupAdd::IDC_GROUP_TREE, OnGroupTreeRightClick)
+ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+CDlgPaneChannelGroupAdd::CDlgPaneChannelGroupAdd(CWnd* pParent) : CDlgPopupBase(IDD, pParent) {}
+
+CDlgPaneChannelGroupAdd::~CDlgPaneChannelGroupAdd() = default;
+
+void CDlgPaneChannelGroupAdd::DoDataExchange(CDataExchange* pDX) {
+  CDlgPopupBase::DoDataExchange(pDX);
+  DDX_Control(pDX, IDC_VEHICLE_TREE, m_vehicleTree);
+  DDX_Control(pDX, IDC_GROUP_TREE, m_groupTree);
+}
+
+BOOL CDlgPaneChannelGroupAdd::OnInitDialog() {
+  CDlgPopupBase::OnInitDialog();
+  SetWindowText(VideoLangText(66005));
+  m_btnAdd.SubclassDlgItem(IDC_ADD_TO_GROUP, this);
+  m_btnRemove.SubclassDlgItem(IDC_REMOVE_FROM_GROUP, this);
+  m_btnAddGroup.SubclassDlgItem(IDC_ADD_GROUP, this);
+  m_btnAddGroup.SetWindowText(VideoLangText(66002));
+  SetDlgItemText(1225, VideoLangText(66006));
+  SetDlgItemText(1267, VideoLangText(66007));
+  SetDlgItemText(1278, VideoLangText(66017));
+  MakeGroupAddImages(m_pVehicleImages);
+  MakeGroupAddImages(m_pGroupImages);
+  m_vehicleTree.SetImageList(m_pVehicleImages.get(), TVSIL_NORMAL);
+  m_groupTree.SetImageList(m_pGroupImages.get(), TVSIL_NORMAL);
+  CDevCtrlMgr* manager = CDevCtrlMgr::GetInstance();
+  manager->InsertUpdateVector(&m_vehicleTree, this, VideoLangText(kGroupAddRootText), kGroupAddFillKind);
+  manager->ReFillDevInfo();
+  CMgrChannelGroup::GetInstance()->FillTree(&m_groupTree);
+  m_pSearch = std::make_unique<CDlgDevCombobox>(this);
+  m_pSearch->Create(CDlgDevCombobox::IDD, this);
+  CRect place;
+  GetDlgItem(IDC_SEARCH_PLACE)->GetWindowRect(&place);
+  ScreenToClient(&place);
+  m_pSearch->MoveWindow(&place);
+  m_pSearch->ShowWindow(SW_SHOW);
+  return TRUE;
+}
+
+LRESULT CDlgPaneChannelGroupAdd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_DEVCOMBO_LOCATE) {
+    SelectVehicle(static_cast<int>(wParam));
+    return 0;
+  }
+  return CDlgPopupBase::WindowProc(message, wParam, lParam);
+}
+
+void CDlgPaneChannelGroupAdd::SelectVehicle(int vehicleId) {
+  if (vehicleId == -1) return;
+  const HTREEITEM item = CDevCtrlMgr::GetInstance()->FindTreeItem(&m_vehicleTree, vehicleId);
+  if (item == nullptr || item == m_vehicleTree.GetRootItem()) return;
+  m_vehicleTree.SetFocus();
+  m_vehicleTree.SelectItem(item);
+  m_vehicleTree.SetItemState(item, 0xF000, 0xF000);
+  m_vehicleTree.EnsureVisible(item);
+}
+
+HTREEITEM CDlgPaneChannelGroupAdd::GetSelectedGroupItem() {
+  const HTREEITEM item = m_groupTree.GetSelectedItem();
+  if (item == nullptr) return nullptr;
+  const HTREEITEM parent = m_groupTree.GetParentItem(item);
+  return parent != nullptr ? parent : item;
+}
+
+CString CDlgPaneChannelGroupAdd::GetSelectedGroupName() {
+  const HTREEITEM group = GetSelectedGroupItem();
+  return group != nullptr ? m_groupTree.GetItemText(group) : CString();
+}
+
+bool CDlgPaneChannelGroupAdd::AddChannelItem(HTREEITEM group, CVehicleBase* vehicle, int channel) {
+  if (!CMgrChannelGroup::GetInstance()->AddChannel(m_groupTree.GetItemText(group), vehicle->GetId(), channel)) {
+    return false;
+  }
+  CDevBase* device = vehicle->GetMainDevice();
+  const CString channelName = device != nullptr ? device->GetChannelName(channel) : CString();
+  m_groupTree.InsertItem(vehicle->GetName() + L" - " + channelName, kChannelItemImage, kChannelItemImage, group,
+                         TVI_LAST);
+  return true;
+}
+
+void CDlgPaneChannelGroupAdd::OnAddToGroup() {
+  if (m_groupTree.GetRootItem() == nullptr) {
+    ShowMsgTipById(L"", 66008, 0);
+    return;
+  }
+  const HTREEITEM group = GetSelectedGroupItem();
+  const HTREEITEM item = m_vehicleTree.GetSelectedItem();
+  if (group == nullptr) {
+    ShowMsgTipById(L"", 66011, 0);
+    return;
+  }
+  int image = -1, selected = -1;
+  if (item != nullptr) m_vehicleTree.GetItemImage(item, image, selected);
+  bool added = false;
+  if (IsVehicleImage(image)) {
+    auto* vehicle = reinterpret_cast<CVehicleBase*>(m_vehicleTree.GetItemData(item));
+    const int channels = vehicle != nullptr ? vehicle->GetChannelCount() : 0;
+    for (int channel = 0; channel < channels; ++channel) added |= AddChannelItem(group, vehicle, channel);
+  } else if (IsChannelImage(image) && IsChannelImage(selected)) {
+    const HTREEITEM parent = m_vehicleTree.GetParentItem(item);
+    auto* vehicle = parent != nullptr && parent != m_vehicleTree.GetRootItem()
+                        ? reinterpret_cast<CVehicleBase*>(m_vehicleTree.GetItemData(parent))
+                        : nullptr;
+    if (vehicle != nullptr) added = AddChannelItem(group, vehicle, static_cast<int>(m_vehicleTree.GetItemData(item)));
+    if (const HTREEITEM next = m_vehicleTree.GetNextSiblingItem(item)) m_vehicleTree.SelectItem(next);
+  } else {
+    ShowMsgTipById(L"", 66009, 0);
+    return;
+  }
+  if (added) m_groupTree.Expand(group, TVE_EXPAND);
+  m_bChanged = 1;
+}
+
+void CDlgPaneChannelGroupAdd::OnRemoveFromGroup() {
+  if (m_groupTree.GetRootItem() == nullptr) {
+    ShowMsgTipById(L"", 66010, 0);
+    return;
+  }
+  const HTREEITEM item = m_groupTree.GetSelectedItem();
+  if (item == nullptr) {
+    ShowMsgTipById(L"", 66011, 0);
+    return;
+  }
+  const HTREEITEM group = m_groupTree.GetParentItem(item);
+  if (group != nullptr) {
+    int position = 0;
+    for (HTREEITEM sibling = m_groupTree.GetChildItem(group); sibling != nullptr && sibling != item;
+         sibling = m_groupTree.GetNextSiblingItem(sibling)) {
+      ++position;
+    }
+    CMgrChannelGroup* groups = CMgrChannelGroup::GetInstance();
+    if (ChannelGroup* found = groups->FindGroup(m_groupTree.GetItemText(group))) {
+      found->RemoveChannelAt(position);
+      groups->Save();
+    }
+    m_groupTree.DeleteItem(item);
+  } else if (ConfirmDeleteGroup(m_groupTree.GetItemText(item))) {
+    m_groupTree.DeleteItem(item);
+  }
+  m_bChanged = 1;
+}
+
+void CDlgPaneChannelGroupAdd::OnAddGroup() {
+  CDlgPaneChannelAdd dialog(this);
+  if (dialog.DoModal() != IDOK) return;
+  const HTREEITEM item = m_groupTree.InsertItem(dialog.GetFullName(), TVI_ROOT, TVI_LAST);
+  m_groupTree.SelectItem(item);
+  m_bChanged = 1;
+}
+
+void CDlgPaneChannelGroupAdd::OnGroupTreeRightClick(NMHDR*, LRESULT* pResult) {
+  *pResult = 0;
+  CMenu resource;
+  if (!resource.LoadMenuW(kGroupAddMenu)) return;
+  CMenu* menu = resource.GetSubMenu(kGroupAddSubMenu);
+  if (menu == nullptr) return;
+  while (menu->GetMenuItemCount() > 0) menu->DeleteMenu(0, MF_BYPOSITION);
+  CPoint point;
+  GetCursorPos(&point);
+  if (m_groupTree.GetRootItem() != nullptr) {
+    CPoint client = point;
+    m_groupTree.ScreenToClient(&client);
+    m_groupTree.SelectItem(m_groupTree.HitTest(client, nullptr));
+    const HTREEITEM selected = m_groupTree.GetSelectedItem();
+    if (selected != nullptr && m_groupTree.GetParentItem(selected) != nullptr) {
+      menu->AppendMenu(MF_STRING, ID_DELETE_CHANNEL, VideoLangText(66013));
+      menu->AppendMenu(MF_STRING, ID_ADD_GROUP, VideoLangText(66002));
+    } else {
+      menu->AppendMenu(MF_STRING, ID_ADD_GROUP, VideoLangText(66002));
+      menu->AppendMenu(MF_STRING, ID_DELETE_GROUP, VideoLangText(66012));
+    }
+  } else {
+    menu->AppendMenu(MF_STRING, ID_ADD_GROUP, VideoLangText(66002));
+  }
+  menu->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, point.x, point.y, this);
+}
+
+void CDlgPaneChannelGroupAdd::OnDestroy() {
+  CDevCtrlMgr::GetInstance()->RemoveCtrl(&m_vehicleTree);
+  if (m_pSearch && m_pSearch->GetSafeHwnd()) m_pSearch->DestroyWindow();
+  CDlgPopupBase::OnDestroy();
+}
