@@ -3,11 +3,13 @@
 #include "ConfigSelvoINI.h"
 #include "DlgDevStatus.h"
 #include "DlgPaneCam.h"
+#include "DlgPaneChannelGroup.h"
 #include "DlgPaneDev.h"
 #include "DlgVoIP.h"
 #include "Language.h"
 #include "LayoutMgr.h"
 #include "LogWriter.h"
+#include "MgrChannelGroup.h"
 #include "PathManager.h"
 #include "SvrConfig.h"
 #include "UIManager.h"
@@ -61,6 +63,7 @@ CDlgPaneNav::CDlgPaneNav(CWnd* pParent) : CDlgSkinPane(IDD, pParent) {}
 CDlgPaneNav::~CDlgPaneNav() {
   delete m_pPaneDev;
   delete m_pPaneCam;
+  delete m_pPaneChannelGroup;
 }
 
 CDlgDevStatus* CDlgPaneNav::GetDevStatus() const { return m_pPaneCam != nullptr ? m_pPaneCam->GetDevStatus() : nullptr; }
@@ -94,6 +97,9 @@ BOOL CDlgPaneNav::OnInitDialog() {
   m_pPaneDev = new CDlgPaneDev(this);
   m_pPaneDev->Create(CDlgPaneDev::IDD, this);
   m_pPaneDev->ShowWindow(SW_SHOW);
+  m_pPaneChannelGroup = new CDlgPaneChannelGroup(this);
+  m_pPaneChannelGroup->Create(CDlgPaneChannelGroup::IDD, this);
+  m_pPaneChannelGroup->ShowWindow(SW_HIDE);
   m_pPaneCam = new CDlgPaneCam(this);
   m_pPaneCam->Create(CDlgPaneCam::IDD, this);
   m_pPaneCam->SetOwner(this);
@@ -108,6 +114,10 @@ void CDlgPaneNav::DrawBk(CDC* pDC) { CUIManager::Instance().DrawPaneNavBk(pDC, t
 void CDlgPaneNav::Start() {
   CLogWriter::GetInstance()->Log(2, L"%s", L"DlgPaneNav Start");
   if (m_pPaneDev != nullptr && m_pPaneDev->GetSafeHwnd()) m_pPaneDev->Start();
+  CMgrChannelGroup::GetInstance()->Load();
+  if (m_pPaneChannelGroup != nullptr && m_pPaneChannelGroup->GetSafeHwnd()) {
+    CMgrChannelGroup::GetInstance()->FillTree(&m_pPaneChannelGroup->GetTree());
+  }
   if (m_pPaneCam != nullptr && m_pPaneCam->GetSafeHwnd()) {
     m_pPaneCam->LayoutSubPanes();
     m_pPaneCam->GetVoIP()->ConfigureModes();
@@ -132,6 +142,7 @@ void CDlgPaneNav::Relayout() {
                        manager->IsVoiceEnabled();
   const NavLayout layout = ComputeNavLayout(client, manager->IsCamPaneEnabled() != 0, subPanes);
   m_pPaneDev->MoveWindow(&layout.upper);
+  if (m_pPaneChannelGroup != nullptr && m_pPaneChannelGroup->GetSafeHwnd()) m_pPaneChannelGroup->MoveWindow(&layout.upper);
   if (m_pPaneCam == nullptr || !m_pPaneCam->GetSafeHwnd()) return;
   m_pPaneCam->MoveWindow(&layout.camera);
   if (layout.showCamera) m_pPaneCam->ShowWindow(SW_SHOW);
@@ -157,14 +168,23 @@ int CDlgPaneNav::GetSelectedTab() const {
   return IDC_DEVICES;
 }
 
-void CDlgPaneNav::OnBtnDevices() {
-  if (m_pPaneDev != nullptr && m_pPaneDev->GetSafeHwnd()) m_pPaneDev->ShowWindow(SW_SHOW);
-  SelectTab(IDC_DEVICES);
+void CDlgPaneNav::ShowUpperPane(int id) {
+  const struct {
+    CWnd* pane;
+    int tab;
+  } panes[] = {{m_pPaneDev, IDC_DEVICES}, {m_pPaneChannelGroup, IDC_CHANNEL_GROUPS}};
+  for (const auto& entry : panes) {
+    if (entry.pane != nullptr && entry.pane->GetSafeHwnd()) entry.pane->ShowWindow(entry.tab == id ? SW_SHOW : SW_HIDE);
+  }
+  SelectTab(id);
 }
 
-// The channel-group and my-map panes are not part of this client yet: their
-// buttons keep the device list in view.
-void CDlgPaneNav::OnBtnChannelGroups() { OnBtnDevices(); }
+void CDlgPaneNav::OnBtnDevices() { ShowUpperPane(IDC_DEVICES); }
+
+void CDlgPaneNav::OnBtnChannelGroups() { ShowUpperPane(IDC_CHANNEL_GROUPS); }
+
+// The my-map pane is not part of this client yet: its button keeps the
+// device list in view.
 
 void CDlgPaneNav::OnBtnMyMap() { OnBtnDevices(); }
 
@@ -172,4 +192,5 @@ void CDlgPaneNav::OnDestroy() {
   CDlgSkinPane::OnDestroy();
   if (m_pPaneDev != nullptr && m_pPaneDev->GetSafeHwnd()) m_pPaneDev->DestroyWindow();
   if (m_pPaneCam != nullptr && m_pPaneCam->GetSafeHwnd()) m_pPaneCam->DestroyWindow();
+  if (m_pPaneChannelGroup != nullptr && m_pPaneChannelGroup->GetSafeHwnd()) m_pPaneChannelGroup->DestroyWindow();
 }

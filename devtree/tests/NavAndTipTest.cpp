@@ -4,6 +4,7 @@
 #include <string>
 
 #include "DevTreeFixture.h"
+#include "DlgPaneChannelGroup.h"
 #include "DlgPaneDev.h"
 #include "DlgPaneNav.h"
 #include "JT809Request.h"
@@ -45,6 +46,33 @@ TEST_F(NavPaneTest, HoldsTheDeviceTreeBelowItsTabs) {
   nav.GetDlgItem(CDlgPaneNav::IDC_CHANNEL_GROUPS)->GetWindowRect(&button);
   nav.ScreenToClient(&button);
   EXPECT_EQ(CPoint(74, 5), button.TopLeft());
+  nav.DestroyWindow();
+}
+
+// The channel-groups button swaps the group page in for the device tree, in
+// the same place; the devices button swaps it back.
+TEST_F(NavPaneTest, ChannelGroupsButtonShowsTheGroupPage) {
+  CDlgPaneNav nav(&host_);
+  ASSERT_TRUE(nav.Create(CDlgPaneNav::IDD, &host_));
+  nav.MoveWindow(0, 0, 240, 500);
+  nav.ShowWindow(SW_SHOW);
+  CDlgPaneChannelGroup* groups = nav.GetPaneChannelGroup();
+  ASSERT_NE(nullptr, groups);
+  EXPECT_FALSE(groups->IsWindowVisible());
+  const struct {
+    UINT button;
+    bool groupsShown;
+  } presses[] = {{CDlgPaneNav::IDC_CHANNEL_GROUPS, true}, {CDlgPaneNav::IDC_DEVICES, false}};
+  for (const auto& press : presses) {
+    nav.SendMessage(WM_COMMAND, MAKEWPARAM(press.button, BN_CLICKED), 0);
+    EXPECT_EQ(press.groupsShown, groups->IsWindowVisible() != FALSE) << press.button;
+    EXPECT_EQ(!press.groupsShown, nav.GetPaneDev()->IsWindowVisible() != FALSE) << press.button;
+    EXPECT_EQ(static_cast<int>(press.button), nav.GetSelectedTab());
+  }
+  CRect pane;
+  groups->GetWindowRect(&pane);
+  nav.ScreenToClient(&pane);
+  EXPECT_EQ(CRect(0, 45, 240, 500 - 204), pane);
   nav.DestroyWindow();
 }
 

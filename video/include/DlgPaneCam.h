@@ -1,20 +1,24 @@
 // CDlgPaneCam: the camera side pane below the device pane: a row of tab
-// buttons over one visible sub-pane at a time (device status, voice, call
-// status; the PTZ and colour panes join as they are written). Which tabs exist
+// buttons over one visible sub-pane at a time (device status, PTZ, colour,
+// voice, call status). Which tabs exist
 // follows the server's client-function switches and the user's rights. Other
 // windows reach the voice pane through it.
 #pragma once
 
 #include <afxwin.h>
 
+#include <array>
 #include <map>
 
 #include "CxTextButton.h"
 
 class CDlgDevStatus;
 class CDlgPaneCallStatus;
+class CDlgPaneColor;
 class CDlgPaneNav;
+class CDlgPanePtz;
 class CDlgVoIP;
+class CImgBase;
 
 class CDlgPaneCam : public CDialog {
   DECLARE_DYNAMIC(CDlgPaneCam)
@@ -42,6 +46,8 @@ class CDlgPaneCam : public CDialog {
 
   CDlgVoIP* GetVoIP() const { return m_pVoIP; }
   CDlgDevStatus* GetDevStatus() const { return m_pDevStatus; }
+  CDlgPanePtz* GetPtz() const { return m_pPtz; }
+  CDlgPaneColor* GetColor() const { return m_pColor; }
   CDlgPaneCallStatus* GetCallStatus() const { return m_pCallStatus; }
   CCxTextButton& GetTab(UINT tabId);
 
@@ -69,6 +75,7 @@ class CDlgPaneCam : public CDialog {
   void LoadTexts();
   // The shown tab buttons, left to right, into `shown`; their count.
   int ArrangeTabs(CCxTextButton* shown[5]);
+  std::array<CWnd*, 5> SubPanes() const;
 
   CCxTextButton m_btnSystem;
   CCxTextButton m_btnColor;
@@ -77,8 +84,12 @@ class CDlgPaneCam : public CDialog {
   CCxTextButton m_btnStatus;
   CCxTextButton m_btnCallStatus;
   CDlgDevStatus* m_pDevStatus = nullptr;
+  CDlgPanePtz* m_pPtz = nullptr;
+  CDlgPaneColor* m_pColor = nullptr;
   CDlgVoIP* m_pVoIP = nullptr;
   CDlgPaneCallStatus* m_pCallStatus = nullptr;
   CDlgPaneNav* m_pOwner = nullptr;
   std::map<UINT, CWnd*> m_mapTabPane;
+  // Lent to the colour sub-pane as its skin.
+  CImgBase* m_pBkImage = nullptr;
 };

@@ -3,9 +3,12 @@
 #include "ConfigSelvoINI.h"
 #include "DlgDevStatus.h"
 #include "DlgPaneCallStatus.h"
+#include "DlgPaneColor.h"
 #include "DlgPaneNav.h"
+#include "DlgPanePtz.h"
 #include "DlgSkinPane.h"
 #include "DlgVoIP.h"
+#include "ImgBase.h"
 #include "LayoutMgr.h"
 #include "PathManager.h"
 #include "UIManager.h"
@@ -40,8 +43,11 @@ CDlgPaneCam::CDlgPaneCam(CWnd* pParent) : CDialog(IDD, pParent) {}
 // them WM_DESTROY after the pane's own.
 CDlgPaneCam::~CDlgPaneCam() {
   delete m_pDevStatus;
+  delete m_pPtz;
+  delete m_pColor;
   delete m_pVoIP;
   delete m_pCallStatus;
+  ReleaseImage(m_pBkImage);
 }
 
 void CDlgPaneCam::DoDataExchange(CDataExchange* pDX) {
@@ -67,20 +73,33 @@ CCxTextButton& CDlgPaneCam::GetTab(UINT tabId) {
 
 BOOL CDlgPaneCam::OnInitDialog() {
   CDialog::OnInitDialog();
+  m_pBkImage = CreateImage(IMAGE_KIND_GDIPLUS);
+  m_pBkImage->LoadFromFile(GetCurThemeFolder() + L"pan_cam_bg.png");
   m_pDevStatus = new CDlgDevStatus(this);
   m_pDevStatus->Create(CDlgDevStatus::IDD, this);
+  m_pPtz = new CDlgPanePtz(this);
+  m_pPtz->Create(CDlgPanePtz::IDD, this);
+  m_pColor = new CDlgPaneColor(this);
+  m_pColor->Create(CDlgPaneColor::IDD, this);
+  m_pColor->SetBkImage(m_pBkImage);
   m_pVoIP = new CDlgVoIP(this);
   m_pVoIP->Create(CDlgVoIP::IDD, this);
   m_pCallStatus = new CDlgPaneCallStatus(this);
   m_pCallStatus->Create(CDlgPaneCallStatus::IDD, this);
   m_pDevStatus->ShowWindow(SW_SHOW);
   m_pVoIP->ShowWindow(SW_HIDE);
+  m_pColor->ShowWindow(SW_HIDE);
+  m_pPtz->ShowWindow(SW_HIDE);
   m_pCallStatus->ShowWindow(SW_HIDE);
   m_btnSystem.ShowWindow(SW_HIDE);
   ApplySkin();
   m_btnStatus.SetLatched(TRUE);
   LoadTexts();
-  m_mapTabPane = {{IDC_TAB_CALL_STATUS, m_pCallStatus}, {IDC_TAB_STATUS, m_pDevStatus}, {IDC_TAB_VOICE, m_pVoIP}};
+  m_mapTabPane = {{IDC_TAB_CALL_STATUS, m_pCallStatus},
+                  {IDC_TAB_STATUS, m_pDevStatus},
+                  {IDC_TAB_PTZ, m_pPtz},
+                  {IDC_TAB_COLOR, m_pColor},
+                  {IDC_TAB_VOICE, m_pVoIP}};
   return TRUE;
 }
 
@@ -149,14 +168,13 @@ void CDlgPaneCam::RefreshDevStatus(int vehicleId) {
 int CDlgPaneCam::ArrangeTabs(CCxTextButton* shown[5]) {
   CLayoutMgr* layout = CLayoutMgr::GetInstance();
   const bool camPane = layout->IsCamPaneEnabled() != 0;
-  // The PTZ and colour tabs stay away until their sub-panes exist.
   const struct {
     UINT id;
     bool enabled;
   } order[] = {
       {IDC_TAB_STATUS, layout->IsDevStatusEnabled() != 0},
-      {IDC_TAB_PTZ, false},
-      {IDC_TAB_COLOR, false},
+      {IDC_TAB_PTZ, layout->IsPtzEnabled() != 0},
+      {IDC_TAB_COLOR, layout->IsColorEnabled() != 0},
       {IDC_TAB_VOICE, layout->IsVoiceEnabled() != 0},
   };
   int count = 0;
@@ -180,7 +198,7 @@ int CDlgPaneCam::ArrangeTabs(CCxTextButton* shown[5]) {
 }
 
 void CDlgPaneCam::LayoutSubPanes() {
-  if (m_pVoIP == nullptr || !m_pVoIP->GetSafeHwnd()) return;
+  if (m_pPtz == nullptr || !m_pPtz->GetSafeHwnd()) return;
   CCxTextButton* shown[kCamTabSlots] = {};
   const int count = ArrangeTabs(shown);
   if (count == 0) return;
@@ -198,12 +216,16 @@ void CDlgPaneCam::LayoutSubPanes() {
                              firstTab.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
   }
   const int top = client.top + (count != 1 ? kCamTabStripHeight : 0);
-  for (CWnd* pane : {static_cast<CWnd*>(m_pDevStatus), static_cast<CWnd*>(m_pVoIP), static_cast<CWnd*>(m_pCallStatus)}) {
+  for (CWnd* pane : SubPanes()) {
     if (pane == nullptr || !pane->GetSafeHwnd()) continue;
     batch = ::DeferWindowPos(batch, pane->GetSafeHwnd(), nullptr, client.left, top, client.Width(),
                              client.bottom - top, SWP_NOZORDER | SWP_NOACTIVATE);
   }
   ::EndDeferWindowPos(batch);
+}
+
+std::array<CWnd*, 5> CDlgPaneCam::SubPanes() const {
+  return {m_pDevStatus, m_pPtz, m_pColor, m_pVoIP, m_pCallStatus};
 }
 
 void CDlgPaneCam::OnSize(UINT nType, int cx, int cy) {
@@ -219,7 +241,7 @@ void CDlgPaneCam::OnPaint() {
 }
 
 void CDlgPaneCam::OnDestroy() {
-  for (CWnd* pane : {static_cast<CWnd*>(m_pDevStatus), static_cast<CWnd*>(m_pVoIP), static_cast<CWnd*>(m_pCallStatus)}) {
+  for (CWnd* pane : SubPanes()) {
     if (pane != nullptr && pane->GetSafeHwnd()) pane->DestroyWindow();
   }
   CDialog::OnDestroy();

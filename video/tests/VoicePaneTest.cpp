@@ -8,12 +8,15 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "ConfigSelvoINI.h"
 #include "DevBase.h"
 #include "DlgDevStatus.h"
 #include "DlgPaneCallStatus.h"
 #include "DlgPaneCam.h"
+#include "DlgPaneColor.h"
+#include "DlgPanePtz.h"
 #include "DlgVoIP.h"
 #include "Language.h"
 #include "LayoutMgr.h"
@@ -224,36 +227,46 @@ TEST_F(VoicePaneTest, ConfirmStopAsksWhileASessionRuns) {
   EXPECT_FALSE(voip_->IsRunning());
 }
 
-// Which tabs show for the switches, and where the sub-pane starts.
+// Which tabs show for the switches, which sub-pane comes first and where it starts.
 TEST_F(VoicePaneTest, TabsFollowTheSwitches) {
+  enum First { kStatus, kPtz, kColor, kVoice };
   struct Case {
     const char* what;
     std::initializer_list<int> switches;
     bool statusTab;
+    bool ptzTab;
+    bool colorTab;
     bool voiceTab;
+    First first;
     int paneTop;
     int radiosShown;
   };
   const Case cases[] = {
-      {"status and every voice mode", {8, 9, 10, 13}, true, true, 22, 3},
-      {"voice only, two modes", {8, 9}, false, false, 0, 2},
-      {"status only", {13}, false, false, 0, 0},
-      {"voice and status, one mode", {10, 13}, true, true, 22, 0},
+      {"status and every voice mode", {8, 9, 10, 13}, true, false, false, true, kStatus, 22, 3},
+      {"voice only, two modes", {8, 9}, false, false, false, false, kVoice, 0, 2},
+      {"status only", {13}, false, false, false, false, kStatus, 0, 0},
+      {"voice and status, one mode", {10, 13}, true, false, false, true, kStatus, 22, 0},
+      {"every tab", {6, 7, 8, 9, 10, 13}, true, true, true, true, kStatus, 22, 3},
+      {"PTZ and colour", {6, 7}, false, true, true, false, kPtz, 22, 0},
+      {"PTZ only", {6}, false, false, false, false, kPtz, 0, 0},
+      {"colour and voice", {7, 8, 9, 10}, false, false, true, true, kColor, 22, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SetCamSwitches(c.switches);
     MakeCamPane();
-    EXPECT_EQ(cam_->GetTab(CDlgPaneCam::IDC_TAB_STATUS).IsWindowVisible() != FALSE, c.statusTab);
-    EXPECT_EQ(cam_->GetTab(CDlgPaneCam::IDC_TAB_VOICE).IsWindowVisible() != FALSE, c.voiceTab);
-    for (UINT never : {CDlgPaneCam::IDC_TAB_SYSTEM, CDlgPaneCam::IDC_TAB_CALL_STATUS}) {
-      EXPECT_FALSE(cam_->GetTab(never).IsWindowVisible());
-    }
+    const std::pair<UINT, bool> tabs[] = {{CDlgPaneCam::IDC_TAB_STATUS, c.statusTab},
+                                          {CDlgPaneCam::IDC_TAB_PTZ, c.ptzTab},
+                                          {CDlgPaneCam::IDC_TAB_COLOR, c.colorTab},
+                                          {CDlgPaneCam::IDC_TAB_VOICE, c.voiceTab},
+                                          {CDlgPaneCam::IDC_TAB_SYSTEM, false},
+                                          {CDlgPaneCam::IDC_TAB_CALL_STATUS, false}};
+    for (const auto& [id, shown] : tabs) EXPECT_EQ(cam_->GetTab(id).IsWindowVisible() != FALSE, shown) << id;
+    CWnd* const panes[] = {cam_->GetDevStatus(), cam_->GetPtz(), cam_->GetColor(), voip_};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(panes[i]->IsWindowVisible() != FALSE, i == c.first) << i;
     EXPECT_FALSE(cam_->GetCallStatus()->IsWindowVisible());
-    CWnd* first = cam_->GetDevStatus()->IsWindowVisible() ? static_cast<CWnd*>(cam_->GetDevStatus()) : voip_;
-    ASSERT_TRUE(first->IsWindowVisible());
     CRect pane;
-    first->GetWindowRect(&pane);
+    panes[c.first]->GetWindowRect(&pane);
     cam_->ScreenToClient(&pane);
     EXPECT_EQ(pane.top, c.paneTop);
     EXPECT_EQ(pane.Width(), 260);
@@ -262,6 +275,22 @@ TEST_F(VoicePaneTest, TabsFollowTheSwitches) {
       if (voip_->GetDlgItem(id)->GetStyle() & WS_VISIBLE) ++radios;
     }
     EXPECT_EQ(radios, c.radiosShown);
+  }
+}
+
+// The PTZ and colour tabs bring their own sub-panes forward.
+TEST_F(VoicePaneTest, PtzAndColourTabsShowTheirSubPanes) {
+  SetCamSwitches({6, 7, 8, 9, 10, 13});
+  MakeCamPane();
+  CWnd* const panes[] = {cam_->GetDevStatus(), cam_->GetPtz(), cam_->GetColor(), voip_};
+  const UINT tabs[] = {CDlgPaneCam::IDC_TAB_STATUS, CDlgPaneCam::IDC_TAB_PTZ, CDlgPaneCam::IDC_TAB_COLOR,
+                       CDlgPaneCam::IDC_TAB_VOICE};
+  for (UINT pressed : {CDlgPaneCam::IDC_TAB_PTZ, CDlgPaneCam::IDC_TAB_COLOR}) {
+    cam_->SendMessage(WM_COMMAND, MAKEWPARAM(pressed, BN_CLICKED), 0);
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(panes[i]->IsWindowVisible() != FALSE, tabs[i] == pressed) << pressed << " " << i;
+      EXPECT_EQ(cam_->GetTab(tabs[i]).IsLatched() != FALSE, tabs[i] == pressed) << pressed << " " << i;
+    }
   }
 }
 
