@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -8,6 +13,9 @@
 #include "DlgPaneDev.h"
 #include "DlgPaneNav.h"
 #include "JT809Request.h"
+#include "MgrChannelGroup.h"
+#include "MgrConfig.h"
+#include "MgrVehicleStatus.h"
 #include "XTPTipWindow.h"
 #include "qt/InputDriver.h"
 #include "qt/Pump.h"
@@ -74,6 +82,32 @@ TEST_F(NavPaneTest, ChannelGroupsButtonShowsTheGroupPage) {
   nav.ScreenToClient(&pane);
   EXPECT_EQ(CRect(0, 45, 240, 500 - 204), pane);
   nav.DestroyWindow();
+}
+
+// The user's channel groups are in the group page once the pane has started.
+TEST_F(NavPaneTest, StartLoadsTheChannelGroupsIntoTheGroupPage) {
+  const CString user = CString(L"navgroups-") + CString(std::to_wstring(::getpid()).c_str());
+  CMgrConfig::GetInstance()->InitFolders(1, user, L"sim");
+  CString path = CMgrChannelGroup().GetFilePath();
+  path.Replace(L'\\', L'/');
+  const std::filesystem::path file(CStringA(path).GetString());
+  std::filesystem::create_directories(file.parent_path());
+  ChannelGroupInfo info = {};
+  std::strncpy(info.szName, "night shift (30 sec)", sizeof(info.szName) - 1);
+  info.nInterval = 30;
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(&info), sizeof(info));
+
+  CDlgPaneNav nav(&host_);
+  ASSERT_TRUE(nav.Create(CDlgPaneNav::IDD, &host_));
+  EXPECT_EQ(0u, nav.GetPaneChannelGroup()->GetTree().GetCount());
+  nav.Start();
+  CTreeCtrl& tree = nav.GetPaneChannelGroup()->GetTree();
+  ASSERT_EQ(1u, tree.GetCount());
+  EXPECT_EQ(CString(L"night shift (30 sec)"), tree.GetItemText(tree.GetRootItem()));
+  CMgrVehicleStatus::GetInstance()->Stop();
+  nav.DestroyWindow();
+  const std::filesystem::path userFolder = file.parent_path().parent_path();
+  if (userFolder.filename().string().rfind("navgroups-", 0) == 0) std::filesystem::remove_all(userFolder);
 }
 
 class TipWindowTest : public DevTreeFixture {};
