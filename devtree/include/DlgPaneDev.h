@@ -109,6 +109,8 @@ class CDlgPaneDev : public CDlgSkinPane {
   // The vehicle of the selected vehicle or channel node; *channel is the
   // channel node's channel, else -1.
   CVehicleBase* GetSelectedVehicle(int* channel);
+  // The selected vehicle's last device, or null; `channel` as GetSelectedVehicle gives it.
+  CDevBase* GetSelectedLastDevice(int* channel);
   // Empties `menu` and fills it for the selected node; answers the item count.
   int BuildContextMenu(CMenu* menu);
   // Which device of a two-device vehicle the device commands address.
@@ -175,6 +177,9 @@ class CDlgPaneDev : public CDlgSkinPane {
   afx_msg void OnDevSnapshot();
   afx_msg void OnDevSnapshotMultiple();
   afx_msg void OnStartTalkback();
+  afx_msg void OnStopTalkback();
+  afx_msg void OnStartMonitor();
+  afx_msg void OnStopMonitor();
   afx_msg void OnBrowseRecFiles();
   afx_msg void OnStartRecord();
   afx_msg void OnStopRecord();

@@ -1,8 +1,8 @@
 // The navigation pane on the left of the main window: three tab buttons over
-// the device tree pane (the channel-group and my-map panes join it as they
-// are written), the camera side pane below them; of that pane's sub-panes the
-// device status list is written so far. After login its Start starts the
-// device tree pane.
+// the device tree pane and the channel-group pane (the my-map pane joins them
+// when it is written), the camera side pane below them. After login its Start
+// starts the device tree pane, loads the channel groups and sets up the camera
+// pane's tabs and voice modes.
 #pragma once
 
 #include <memory>
@@ -11,6 +11,8 @@
 #include "DlgSkinPane.h"
 
 class CDlgDevStatus;
+class CDlgPaneCam;
+class CDlgPaneChannelGroup;
 class CDlgPaneDev;
 
 // Where the navigation pane puts its upper panes and the camera pane.
@@ -32,7 +34,9 @@ class CDlgPaneNav : public CDlgSkinPane {
   void Start();
   void Relayout();
   CDlgPaneDev* GetPaneDev() const { return m_pPaneDev; }
-  CDlgDevStatus* GetDevStatus() const { return m_pDevStatus; }
+  CDlgPaneCam* GetPaneCam() const { return m_pPaneCam; }
+  CDlgPaneChannelGroup* GetPaneChannelGroup() const { return m_pPaneChannelGroup; }
+  CDlgDevStatus* GetDevStatus() const;
   // The tab whose button is marked selected.
   int GetSelectedTab() const;
 
@@ -50,10 +54,13 @@ class CDlgPaneNav : public CDlgSkinPane {
 
  private:
   void SelectTab(int id);
+  // Shows the upper pane of the tab, hides the other.
+  void ShowUpperPane(int id);
 
   CCxButton m_btnDevices;
   CCxButton m_btnChannelGroups;
   CCxButton m_btnMyMap;
   CDlgPaneDev* m_pPaneDev = nullptr;
-  CDlgDevStatus* m_pDevStatus = nullptr;
+  CDlgPaneCam* m_pPaneCam = nullptr;
+  CDlgPaneChannelGroup* m_pPaneChannelGroup = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "DevBase.h"
 #include "DevCtrlMgr.h"
 #include "DlgPaneDev.h"
+#include "DlgVoIP.h"
 #include "Language.h"
 #include "LayoutMgr.h"
 #include "MenuCommandIds.h"
@@ -20,6 +21,7 @@
 #include "UserPrivilegeManger.h"
 #include "VehicleBase.h"
 #include "VideoRecord.h"
+#include "VoiceMonitor.h"
 #include "volmo.h"
 
 namespace {
@@ -203,13 +205,53 @@ void CDlgPaneDev::OnDevSnapshotMultiple() {
 }
 
 // Devices with the second talk-back module talk through their own window.
+// ---- Talk-back and listening, run by the voice pane of the camera pane ---------------------------
+
+namespace {
+CDlgVoIP* ShowVoicePane() {
+  CTrakonDlg* main = CTrakonDlg::GetMainDlg();
+  return main != nullptr ? main->ShowVoicePane() : nullptr;
+}
+}  // namespace
+
+CDevBase* CDlgPaneDev::GetSelectedLastDevice(int* channel) {
+  *channel = kDefaultChannel;
+  CVehicleBase* vehicle = GetSelectedVehicle(channel);
+  return vehicle != nullptr ? vehicle->GetLastDevice() : nullptr;
+}
+
 void CDlgPaneDev::OnStartTalkback() {
   int channel = kDefaultChannel;
-  CVehicleBase* vehicle = GetSelectedVehicle(&channel);
-  CDevBase* device = vehicle != nullptr ? vehicle->GetLastDevice() : nullptr;
-  CTrakonDlg* main = CTrakonDlg::GetMainDlg();
-  if (device == nullptr || main == nullptr) return;
-  if (device->HasModule4()) main->ShowZephTalkBackDlg();
+  CDevBase* device = GetSelectedLastDevice(&channel);
+  if (device == nullptr) return;
+  if (device->HasModule4()) {
+    if (CTrakonDlg* main = CTrakonDlg::GetMainDlg()) main->ShowZephTalkBackDlg();
+  } else if (CDlgVoIP* voice = ShowVoicePane()) {
+    voice->StartVoice(device->GetDevId(), CDlgVoIP::KIND_TALKBACK, CVoiceMonitor::kDefaultAudio);
+  }
+}
+
+void CDlgPaneDev::OnStopTalkback() {
+  int channel = kDefaultChannel;
+  CDevBase* device = GetSelectedLastDevice(&channel);
+  if (device == nullptr || device->HasModule4()) return;
+  if (CDlgVoIP* voice = ShowVoicePane()) voice->OnBtnStop();
+}
+
+void CDlgPaneDev::OnStartMonitor() {
+  int channel = kDefaultChannel;
+  CDevBase* device = GetSelectedLastDevice(&channel);
+  if (device == nullptr) return;
+  if (CDlgVoIP* voice = ShowVoicePane()) {
+    voice->StartVoice(device->GetDevId(), CDlgVoIP::KIND_MONITOR,
+                      channel == kDefaultChannel ? CVoiceMonitor::kDefaultAudio : channel);
+  }
+}
+
+void CDlgPaneDev::OnStopMonitor() {
+  int channel = kDefaultChannel;
+  if (GetSelectedLastDevice(&channel) == nullptr) return;
+  if (CDlgVoIP* voice = ShowVoicePane()) voice->OnBtnStop();
 }
 
 // ---- Local recordings ----------------------------------------------------------------------------

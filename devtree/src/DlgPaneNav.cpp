@@ -2,12 +2,18 @@
 
 #include "ConfigSelvoINI.h"
 #include "DlgDevStatus.h"
+#include "DlgPaneCam.h"
+#include "DlgPaneChannelGroup.h"
 #include "DlgPaneDev.h"
+#include "DlgVoIP.h"
 #include "Language.h"
 #include "LayoutMgr.h"
 #include "LogWriter.h"
+#include "MgrChannelGroup.h"
 #include "PathManager.h"
+#include "SvrConfig.h"
 #include "UIManager.h"
+#include "UserPrivilegeManger.h"
 
 namespace {
 
@@ -18,6 +24,7 @@ constexpr int kCameraHeight = 204;
 constexpr int kSingleSubPaneSaving = 22;
 constexpr int kSubPaneStrip = 21;
 constexpr int kCaptionX = 10;
+constexpr int kMyMapRight = 611;
 
 }  // namespace
 
@@ -50,8 +57,11 @@ CDlgPaneNav::CDlgPaneNav(CWnd* pParent) : CDlgSkinPane(IDD, pParent) {}
 // WM_DESTROY after the navigation pane's own.
 CDlgPaneNav::~CDlgPaneNav() {
   delete m_pPaneDev;
-  delete m_pDevStatus;
+  delete m_pPaneCam;
+  delete m_pPaneChannelGroup;
 }
+
+CDlgDevStatus* CDlgPaneNav::GetDevStatus() const { return m_pPaneCam != nullptr ? m_pPaneCam->GetDevStatus() : nullptr; }
 
 void CDlgPaneNav::DoDataExchange(CDataExchange* pDX) {
   CDlgSkinPane::DoDataExchange(pDX);
@@ -82,8 +92,13 @@ BOOL CDlgPaneNav::OnInitDialog() {
   m_pPaneDev = new CDlgPaneDev(this);
   m_pPaneDev->Create(CDlgPaneDev::IDD, this);
   m_pPaneDev->ShowWindow(SW_SHOW);
-  m_pDevStatus = new CDlgDevStatus(this);
-  m_pDevStatus->Create(CDlgDevStatus::IDD, this);
+  m_pPaneChannelGroup = new CDlgPaneChannelGroup(this);
+  m_pPaneChannelGroup->Create(CDlgPaneChannelGroup::IDD, this);
+  m_pPaneChannelGroup->ShowWindow(SW_HIDE);
+  m_pPaneCam = new CDlgPaneCam(this);
+  m_pPaneCam->Create(CDlgPaneCam::IDD, this);
+  m_pPaneCam->SetOwner(this);
+  m_pPaneCam->ShowWindow(SW_SHOW);
   SelectTab(IDC_DEVICES);
   Relayout();
   return TRUE;
@@ -94,6 +109,18 @@ void CDlgPaneNav::DrawBk(CDC* pDC) { CUIManager::Instance().DrawPaneNavBk(pDC, t
 void CDlgPaneNav::Start() {
   CLogWriter::GetInstance()->Log(2, L"%s", L"DlgPaneNav Start");
   if (m_pPaneDev != nullptr && m_pPaneDev->GetSafeHwnd()) m_pPaneDev->Start();
+  CMgrChannelGroup::GetInstance()->Load();
+  if (m_pPaneChannelGroup != nullptr && m_pPaneChannelGroup->GetSafeHwnd()) {
+    CMgrChannelGroup::GetInstance()->FillTree(&m_pPaneChannelGroup->GetTree());
+  }
+  if (m_pPaneCam != nullptr && m_pPaneCam->GetSafeHwnd()) {
+    m_pPaneCam->LayoutSubPanes();
+    m_pPaneCam->GetVoIP()->ConfigureModes();
+  }
+  const bool myMap = CSvrConfig::GetInstance()->IsMyMapSupported() != 0 &&
+                     CUserPrivilegeManger::GetInstance()->HasPrivilege(kMyMapRight) != 0 &&
+                     CLayoutMgr::GetInstance()->IsMapEnabled() != 0;
+  if (!myMap) m_btnMyMap.ShowWindow(SW_HIDE);
 }
 
 void CDlgPaneNav::Relayout() {
@@ -105,14 +132,15 @@ void CDlgPaneNav::Relayout() {
   }
   CRect client;
   GetClientRect(&client);
-  // The device status list is the camera side pane's only sub-pane so far.
   CLayoutMgr* manager = CLayoutMgr::GetInstance();
-  const bool statusShown = manager->IsCamPaneEnabled() != 0 && manager->IsDevStatusEnabled() != 0;
-  const NavLayout layout = ComputeNavLayout(client, statusShown, statusShown ? 1 : 0);
+  const int subPanes = manager->IsDevStatusEnabled() + manager->IsPtzEnabled() + manager->IsColorEnabled() +
+                       manager->IsVoiceEnabled();
+  const NavLayout layout = ComputeNavLayout(client, manager->IsCamPaneEnabled() != 0, subPanes);
   m_pPaneDev->MoveWindow(&layout.upper);
-  if (m_pDevStatus == nullptr || !m_pDevStatus->GetSafeHwnd()) return;
-  m_pDevStatus->MoveWindow(&layout.camera);
-  m_pDevStatus->ShowWindow(statusShown ? SW_SHOW : SW_HIDE);
+  if (m_pPaneChannelGroup != nullptr && m_pPaneChannelGroup->GetSafeHwnd()) m_pPaneChannelGroup->MoveWindow(&layout.upper);
+  if (m_pPaneCam == nullptr || !m_pPaneCam->GetSafeHwnd()) return;
+  m_pPaneCam->MoveWindow(&layout.camera);
+  if (layout.showCamera) m_pPaneCam->ShowWindow(SW_SHOW);
 }
 
 void CDlgPaneNav::OnSize(UINT nType, int cx, int cy) {
@@ -135,19 +163,29 @@ int CDlgPaneNav::GetSelectedTab() const {
   return IDC_DEVICES;
 }
 
-void CDlgPaneNav::OnBtnDevices() {
-  if (m_pPaneDev != nullptr && m_pPaneDev->GetSafeHwnd()) m_pPaneDev->ShowWindow(SW_SHOW);
-  SelectTab(IDC_DEVICES);
+void CDlgPaneNav::ShowUpperPane(int id) {
+  const struct {
+    CWnd* pane;
+    int tab;
+  } panes[] = {{m_pPaneDev, IDC_DEVICES}, {m_pPaneChannelGroup, IDC_CHANNEL_GROUPS}};
+  for (const auto& entry : panes) {
+    if (entry.pane != nullptr && entry.pane->GetSafeHwnd()) entry.pane->ShowWindow(entry.tab == id ? SW_SHOW : SW_HIDE);
+  }
+  SelectTab(id);
 }
 
-// The channel-group and my-map panes are not part of this client yet: their
-// buttons keep the device list in view.
-void CDlgPaneNav::OnBtnChannelGroups() { OnBtnDevices(); }
+void CDlgPaneNav::OnBtnDevices() { ShowUpperPane(IDC_DEVICES); }
+
+void CDlgPaneNav::OnBtnChannelGroups() { ShowUpperPane(IDC_CHANNEL_GROUPS); }
+
+// The my-map pane is not part of this client yet: its button keeps the
+// device list in view.
 
 void CDlgPaneNav::OnBtnMyMap() { OnBtnDevices(); }
 
 void CDlgPaneNav::OnDestroy() {
   CDlgSkinPane::OnDestroy();
   if (m_pPaneDev != nullptr && m_pPaneDev->GetSafeHwnd()) m_pPaneDev->DestroyWindow();
-  if (m_pDevStatus != nullptr && m_pDevStatus->GetSafeHwnd()) m_pDevStatus->DestroyWindow();
+  if (m_pPaneCam != nullptr && m_pPaneCam->GetSafeHwnd()) m_pPaneCam->DestroyWindow();
+  if (m_pPaneChannelGroup != nullptr && m_pPaneChannelGroup->GetSafeHwnd()) m_pPaneChannelGroup->DestroyWindow();
 }

@@ -189,7 +189,7 @@ TEST_F(NavStatusTest, StatusListSitsBelowTheTreeAndFollowsTheSelection) {
   CRect status;
   nav.GetDevStatus()->GetWindowRect(&status);
   nav.ScreenToClient(&status);
-  EXPECT_EQ(CRect(0, 500 - 182, 240, 500), status) << "the camera pane with its one sub-pane";
+  EXPECT_EQ(CRect(0, 500 - 204 + 22, 240, 500), status) << "in the camera pane, below its tabs";
   EXPECT_TRUE(nav.GetDevStatus()->GetStyle() & WS_VISIBLE);
 
   CDlgPaneDev* pane = nav.GetPaneDev();

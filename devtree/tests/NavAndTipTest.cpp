@@ -1,12 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
 #include "DevTreeFixture.h"
+#include "DlgPaneChannelGroup.h"
 #include "DlgPaneDev.h"
 #include "DlgPaneNav.h"
 #include "JT809Request.h"
+#include "MgrChannelGroup.h"
+#include "MgrConfig.h"
+#include "MgrVehicleStatus.h"
 #include "XTPTipWindow.h"
 #include "qt/InputDriver.h"
 #include "qt/Pump.h"
@@ -39,13 +48,66 @@ TEST_F(NavPaneTest, HoldsTheDeviceTreeBelowItsTabs) {
   CRect pane;
   nav.GetPaneDev()->GetWindowRect(&pane);
   nav.ScreenToClient(&pane);
-  EXPECT_EQ(CRect(0, 45, 240, 500 - 182), pane) << "down to the camera pane";
+  EXPECT_EQ(CRect(0, 45, 240, 500 - 204), pane) << "down to the camera pane with several sub-panes";
   EXPECT_EQ(CDlgPaneNav::IDC_DEVICES, nav.GetSelectedTab());
   CRect button;
   nav.GetDlgItem(CDlgPaneNav::IDC_CHANNEL_GROUPS)->GetWindowRect(&button);
   nav.ScreenToClient(&button);
   EXPECT_EQ(CPoint(74, 5), button.TopLeft());
   nav.DestroyWindow();
+}
+
+// The channel-groups button swaps the group page in for the device tree, in
+// the same place; the devices button swaps it back.
+TEST_F(NavPaneTest, ChannelGroupsButtonShowsTheGroupPage) {
+  CDlgPaneNav nav(&host_);
+  ASSERT_TRUE(nav.Create(CDlgPaneNav::IDD, &host_));
+  nav.MoveWindow(0, 0, 240, 500);
+  nav.ShowWindow(SW_SHOW);
+  CDlgPaneChannelGroup* groups = nav.GetPaneChannelGroup();
+  ASSERT_NE(nullptr, groups);
+  EXPECT_FALSE(groups->IsWindowVisible());
+  const struct {
+    UINT button;
+    bool groupsShown;
+  } presses[] = {{CDlgPaneNav::IDC_CHANNEL_GROUPS, true}, {CDlgPaneNav::IDC_DEVICES, false}};
+  for (const auto& press : presses) {
+    nav.SendMessage(WM_COMMAND, MAKEWPARAM(press.button, BN_CLICKED), 0);
+    EXPECT_EQ(press.groupsShown, groups->IsWindowVisible() != FALSE) << press.button;
+    EXPECT_EQ(!press.groupsShown, nav.GetPaneDev()->IsWindowVisible() != FALSE) << press.button;
+    EXPECT_EQ(static_cast<int>(press.button), nav.GetSelectedTab());
+  }
+  CRect pane;
+  groups->GetWindowRect(&pane);
+  nav.ScreenToClient(&pane);
+  EXPECT_EQ(CRect(0, 45, 240, 500 - 204), pane);
+  nav.DestroyWindow();
+}
+
+// The user's channel groups are in the group page once the pane has started.
+TEST_F(NavPaneTest, StartLoadsTheChannelGroupsIntoTheGroupPage) {
+  const CString user = CString(L"navgroups-") + CString(std::to_wstring(::getpid()).c_str());
+  CMgrConfig::GetInstance()->InitFolders(1, user, L"sim");
+  CString path = CMgrChannelGroup().GetFilePath();
+  path.Replace(L'\\', L'/');
+  const std::filesystem::path file(CStringA(path).GetString());
+  std::filesystem::create_directories(file.parent_path());
+  ChannelGroupInfo info = {};
+  std::strncpy(info.szName, "night shift (30 sec)", sizeof(info.szName) - 1);
+  info.nInterval = 30;
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(&info), sizeof(info));
+
+  CDlgPaneNav nav(&host_);
+  ASSERT_TRUE(nav.Create(CDlgPaneNav::IDD, &host_));
+  EXPECT_EQ(0u, nav.GetPaneChannelGroup()->GetTree().GetCount());
+  nav.Start();
+  CTreeCtrl& tree = nav.GetPaneChannelGroup()->GetTree();
+  ASSERT_EQ(1u, tree.GetCount());
+  EXPECT_EQ(CString(L"night shift (30 sec)"), tree.GetItemText(tree.GetRootItem()));
+  CMgrVehicleStatus::GetInstance()->Stop();
+  nav.DestroyWindow();
+  const std::filesystem::path userFolder = file.parent_path().parent_path();
+  if (userFolder.filename().string().rfind("navgroups-", 0) == 0) std::filesystem::remove_all(userFolder);
 }
 
 class TipWindowTest : public DevTreeFixture {};

@@ -19,6 +19,7 @@ void RegisterProgramResources() {
     RegisterMenuResources();
     RegisterPickerResources();
     RegisterVideoResources();
+    RegisterVoiceResources();
     RegisterCommandResources();
     RegisterResSearchResources();
     RegisterDevConfigResources();

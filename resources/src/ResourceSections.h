@@ -10,6 +10,7 @@ void RegisterAlarmResources();
 void RegisterMenuResources();
 void RegisterPickerResources();
 void RegisterVideoResources();
+void RegisterVoiceResources();
 void RegisterCommandResources();
 void RegisterResSearchResources();
 void RegisterDevConfigResources();

@@ -41,7 +41,9 @@ class CDlgEquipmentPromote;
 class CDlgMain;
 class CDlgPaneEvent;
 class CDlgPaneMap;
+class CDlgPaneCam;
 class CDlgPaneNav;
+class CDlgVoIP;
 class CDlgRealBottom;
 class CDlgSendCMD;
 class CDlgSendFileToDev;
@@ -104,6 +106,11 @@ class CTrakonDlg : public CDialog {
   CDlgMain* GetDlgMain() const { return m_pDlgMain; }
   CDlgPaneEvent* GetPaneEvent() const;
   CDlgPaneNav* GetPaneNav() const;
+  CDlgPaneCam* GetPaneCam() const;
+  // The voice pane with its tab brought to the front; null when there is none.
+  CDlgVoIP* ShowVoicePane();
+  // 1 when no voice call runs or the operator ended it; 0 to keep it.
+  BOOL ConfirmStopVoIP();
   // The main map pane of the client area's map manager, or null.
   CDlgPaneMap* GetMainMapPane() const;
   // While the main map loads: the map, the navigation buttons and the device
@@ -329,6 +336,7 @@ class CTrakonDlg : public CDialog {
   afx_msg LRESULT OnWaitingWindowDone(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnAlarmRecordRelease(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnVehicleAlarmSub(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnStartTalkback(WPARAM wParam, LPARAM lParam);
   afx_msg void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
   afx_msg LRESULT OnMciNotify(WPARAM wParam, LPARAM lParam);
   // What follows a successful login: per-user folders, alarm shield, status

@@ -16,16 +16,22 @@
 #include "VMgrVehicle.h"
 #include "VehicleBase.h"
 #include "VideoRecord.h"
+#include "VoiceMonitor.h"
+#include "VoiceTalkback.h"
 #include "vuzedar.h"
 
 namespace {
 
-// What runs in the client: its local recordings. Talk-back and listening
-// objects do not exist yet, so their start items are offered.
+// What runs in the client: its talk-back, listening and local recordings.
 class CClientMediaState : public IMenuMediaState {
  public:
-  bool IsTalkingTo(const char*) override { return false; }
-  bool IsListeningTo(int, int) override { return false; }
+  bool IsTalkingTo(const char* idno) override {
+    return idno != nullptr && CVoiceTalkback::GetInstance()->IsTalkingWith(CString(idno)) != FALSE;
+  }
+  bool IsListeningTo(int devId, int channel) override {
+    CVoiceMonitor* monitor = CVoiceMonitor::GetInstance();
+    return monitor->IsOpen() && monitor->IsMonitoring(devId, channel);
+  }
   bool IsRecording(int vehicleId, int channel) override {
     return CVideoRecord::GetInstance()->IsRecording(vehicleId, channel) != 0;
   }

@@ -46,7 +46,10 @@
 #include "DlgPaneDev.h"
 #include "DlgPaneMap.h"
 #include "DlgPaneMapManager.h"
+#include "DlgPaneCam.h"
 #include "DlgPaneNav.h"
+#include "DlgVoIP.h"
+#include "VoiceMonitor.h"
 #include "DlgPanePreview.h"
 #include "DlgPaneEvent.h"
 #include "DlgRealBottom.h"
@@ -183,6 +186,7 @@ ON_MESSAGE(WM_IDLE_LOGOUT, OnIdleLogout)
 ON_MESSAGE(WM_WAITING_WINDOW_DONE, OnWaitingWindowDone)
 ON_MESSAGE(WM_ALARM_RECORD_RELEASE, OnAlarmRecordRelease)
 ON_MESSAGE(WM_VEHICLE_ALARM_SUB, OnVehicleAlarmSub)
+ON_MESSAGE(WM_EXPIRED_TIP_ACCEPT, OnStartTalkback)
 ON_MESSAGE(MM_MCINOTIFY, OnMciNotify)
 END_MESSAGE_MAP()
 
@@ -251,6 +255,31 @@ CDlgPaneEvent* CTrakonDlg::GetPaneEvent() const { return m_pDlgMain ? m_pDlgMain
 
 CDlgPaneNav* CTrakonDlg::GetPaneNav() const {
   return m_pDlgMain && m_pDlgMain->GetControl() ? m_pDlgMain->GetControl()->GetPaneNav() : nullptr;
+}
+
+CDlgPaneCam* CTrakonDlg::GetPaneCam() const {
+  CDlgPaneNav* nav = GetPaneNav();
+  return nav != nullptr ? nav->GetPaneCam() : nullptr;
+}
+
+BOOL CTrakonDlg::ConfirmStopVoIP() {
+  CDlgPaneCam* camera = GetPaneCam();
+  CDlgVoIP* voice = camera != nullptr ? camera->GetVoIP() : nullptr;
+  return voice != nullptr ? voice->ConfirmStop() : TRUE;
+}
+
+CDlgVoIP* CTrakonDlg::ShowVoicePane() {
+  CDlgPaneCam* camera = GetPaneCam();
+  if (camera == nullptr || camera->GetVoIP() == nullptr) return nullptr;
+  camera->ShowSubPane(CDlgPaneCam::IDC_TAB_VOICE);
+  return camera->GetVoIP();
+}
+
+LRESULT CTrakonDlg::OnStartTalkback(WPARAM wParam, LPARAM) {
+  if (CDlgVoIP* voice = ShowVoicePane()) {
+    voice->StartVoice(static_cast<int>(wParam), CDlgVoIP::KIND_TALKBACK, CVoiceMonitor::kDefaultAudio);
+  }
+  return 0;
 }
 
 CDlgPaneMap* CTrakonDlg::GetMainMapPane() const {

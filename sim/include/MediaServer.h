@@ -50,6 +50,8 @@ class MediaServer {
   int OpenStreams() const;
   // Audio frames received from talk-back and broadcast connections.
   long long VoiceFramesReceived() const;
+  // Ends every talk-back, listening and broadcast connection from this side.
+  void HangUpVoice();
 
  private:
   std::shared_ptr<MediaServerImpl> impl_;

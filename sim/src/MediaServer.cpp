@@ -50,6 +50,7 @@ constexpr int kControlPause = 5;
 constexpr int kControlResume = 6;
 constexpr int kPasswordRequired = -18;
 constexpr int kDeviceOffline = -15;
+constexpr int kDefaultAudioChannel = 98;
 constexpr size_t kSendBatch = 64 * 1024;
 constexpr int kPausePollMs = 20;
 constexpr int kToneHz = 660;
@@ -239,6 +240,11 @@ class MediaServerImpl : public std::enable_shared_from_this<MediaServerImpl> {
 
   int OpenStreams() const { return streams_.load(); }
   long long VoiceFramesReceived() const { return voiceFramesReceived_.load(); }
+
+  void HangUpVoice() {
+    std::lock_guard lock(lock_);
+    for (int fd : voiceFds_) ::shutdown(fd, SHUT_RDWR);
+  }
 
  private:
   void Accept() {
@@ -435,7 +441,10 @@ class MediaServerImpl : public std::enable_shared_from_this<MediaServerImpl> {
   // frame it receives; "broadcast" only receives.
   void ServeVoice(tcp::socket& socket, const StreamRequest& request) {
     std::string plate, sim;
-    const int refused = CheckChannel(request, &plate, &sim);
+    // Channel 98 asks for the device's default sound: its first channel's.
+    StreamRequest checked = request;
+    if (checked.channel == kDefaultAudioChannel) checked.channel = 0;
+    const int refused = CheckChannel(checked, &plate, &sim);
     if (refused != 0 || (request.codec != 1 && request.codec != 2 && request.codec != 10 && request.codec != 11)) {
       Send(socket, Answer(refused != 0 ? refused : kNoChannel, nullptr));
       return;
@@ -446,10 +455,18 @@ class MediaServerImpl : public std::enable_shared_from_this<MediaServerImpl> {
     }
     if (!Send(socket, "{\"result\":0,\"audio\":" + std::to_string(request.codec) + "}\n")) return;
     ++streams_;
+    {
+      std::lock_guard lock(lock_);
+      voiceFds_.push_back(socket.native_handle());
+    }
     if (request.op == "listen") {
       ListenLoop(socket, request, sim);
     } else {
       ReceiveLoop(socket, request.op == "talk", mediawire::DataType::Audio);
+    }
+    {
+      std::lock_guard lock(lock_);
+      voiceFds_.remove(socket.native_handle());
     }
     --streams_;
   }
@@ -848,6 +865,7 @@ class MediaServerImpl : public std::enable_shared_from_this<MediaServerImpl> {
   MediaSettings settings_;
   bool stopping_ = false;
   std::list<int> openFds_;
+  std::list<int> voiceFds_;  // the voice connections among them
   std::list<std::thread> threads_;
   std::list<std::thread::id> finished_;
   std::mutex clipLock_;
@@ -877,5 +895,7 @@ void MediaServer::Update(const std::function<void(MediaSettings&)>& change) { im
 int MediaServer::OpenStreams() const { return impl_->OpenStreams(); }
 
 long long MediaServer::VoiceFramesReceived() const { return impl_->VoiceFramesReceived(); }
+
+void MediaServer::HangUpVoice() { impl_->HangUpVoice(); }
 
 }  // namespace qorvisim

@@ -131,6 +131,7 @@ class CDlgPaneView : public CDlgSkinPane {
   static void PlaceCell(HDWP& batch, CPVFrameWnd* cell, int x, int y, int cx, int cy);
   void StopCell(CPVFrameWnd* cell);
   void CaptureSelected();
+  void TalkWithSelected();
   bool OnToolbarMenuCommand(UINT id);
   bool OnCellCommand(UINT id);
   void ShowToolMenu(UINT buttonId);

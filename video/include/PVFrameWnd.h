@@ -121,6 +121,7 @@ class CPVFrameWnd : public CWnd {
   void StopDeviceViews();
   void OpenVehicleInTree();
   void SetSoundFromMenu(bool on);
+  void OnVoiceCommand(UINT id);
   void ToggleViewTitle();
   static DWORD StampText(CMutexLock* lock, CString* field, DWORD* stamp, const wchar_t* text);
 

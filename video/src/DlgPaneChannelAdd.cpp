@@ -2,7 +2,7 @@
 
 #include "MgrChannelGroup.h"
 #include "MsgTip.h"
-#include "VideoText.h"
+#include "Language.h"
 
 IMPLEMENT_DYNAMIC(CDlgPaneChannelAdd, CDlgPopupBase)
 
@@ -21,14 +21,14 @@ void CDlgPaneChannelAdd::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CDlgPaneChannelAdd::OnInitDialog() {
   CDlgPopupBase::OnInitDialog();
-  SetWindowText(VideoLangText(66002));
-  SetDlgItemText(1270, VideoLangText(66003));
-  SetDlgItemText(1271, VideoLangText(16105));
-  SetDlgItemText(1067, VideoLangText(39021));
+  SetWindowText(LangText(66002));
+  SetDlgItemText(1270, LangText(66003));
+  SetDlgItemText(1271, LangText(16105));
+  SetDlgItemText(1067, LangText(39021));
   m_btnOk.SubclassDlgItem(IDC_OK, this);
-  m_btnOk.SetWindowText(VideoLangText(10001));
+  m_btnOk.SetWindowText(LangText(10001));
   m_btnCancel.SubclassDlgItem(IDC_CANCEL, this);
-  m_btnCancel.SetWindowText(VideoLangText(10003));
+  m_btnCancel.SetWindowText(LangText(10003));
   SendDlgItemMessage(IDC_NAME, EM_LIMITTEXT, kMaxNameChars);
   SetDlgItemInt(IDC_INTERVAL, kMinInterval, TRUE);
   return TRUE;

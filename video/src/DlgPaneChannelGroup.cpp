@@ -18,7 +18,7 @@
 #include "PathManager.h"
 #include "TreeDragSource.h"
 #include "UIManager.h"
-#include "VideoText.h"
+#include "Language.h"
 
 namespace {
 
@@ -55,8 +55,8 @@ CDlgPaneChannelGroup::~CDlgPaneChannelGroup() = default;
 
 BOOL CDlgPaneChannelGroup::OnInitDialog() {
   CDialog::OnInitDialog();
-  SetDlgItemText(1252, VideoLangText(66004));
-  SetDlgItemText(1253, VideoLangText(66019));
+  SetDlgItemText(1252, LangText(66004));
+  SetDlgItemText(1253, LangText(66019));
   m_brushHollow.CreateStockObject(HOLLOW_BRUSH);
   m_brushGrey.CreateSolidBrush(RGB(199, 199, 199));
   m_tree.SubclassDlgItem(IDC_TREE, this);
@@ -131,8 +131,8 @@ LRESULT CDlgPaneChannelGroup::OnTreeRightClick(WPARAM, LPARAM) {
   CMenu* menu = resource.GetSubMenu(kGroupSubMenu);
   if (menu == nullptr) return 0;
   while (menu->GetMenuItemCount() > 0) menu->DeleteMenu(0, MF_BYPOSITION);
-  menu->AppendMenu(MF_STRING, ID_GROUP_CONFIG, VideoLangText(66005));
-  if (IsGroupItem(m_tree.GetSelectedItem())) menu->AppendMenu(MF_STRING, ID_DELETE_GROUP, VideoLangText(66012));
+  menu->AppendMenu(MF_STRING, ID_GROUP_CONFIG, LangText(66005));
+  if (IsGroupItem(m_tree.GetSelectedItem())) menu->AppendMenu(MF_STRING, ID_DELETE_GROUP, LangText(66012));
   CPoint point;
   GetCursorPos(&point);
   menu->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, point.x, point.y, this);
@@ -158,7 +158,7 @@ void CDlgPaneChannelGroup::OpenChannel(const DevChannel& channel) {
   int shownIn = 0;
   if (preview->FindChannelWindow(channel.nDevId, channel.nChannel, false, &shownIn)) {
     CString text;
-    text.Format(VideoLangText(16047), shownIn);
+    text.Format(LangText(16047), shownIn);
     ShowMsgTip(text, L"", 0);
     return;
   }
@@ -196,7 +196,7 @@ void CDlgPaneChannelGroup::OnDeleteGroup() {
   if (!IsGroupItem(item)) return;
   const CString name = m_tree.GetItemText(item);
   CString question;
-  question.Format(VideoLangText(66015), name.GetString());
+  question.Format(LangText(66015), name.GetString());
   if (ShowMsgTip(question, L"", 1) != IDOK) return;
   CMgrChannelGroup::GetInstance()->RemoveGroup(name);
   m_tree.DeleteItem(item);

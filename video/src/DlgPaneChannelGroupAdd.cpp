@@ -9,7 +9,7 @@
 #include "MsgTip.h"
 #include "PathManager.h"
 #include "VehicleBase.h"
-#include "VideoText.h"
+#include "Language.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ bool IsChannelImage(int image) {
 // Asks before a group goes; OK removes it from the manager.
 bool ConfirmDeleteGroup(const CString& name) {
   CString question;
-  question.Format(VideoLangText(66015), name.GetString());
+  question.Format(LangText(66015), name.GetString());
   if (ShowMsgTip(question, L"", 1) != IDOK) return false;
   CMgrChannelGroup::GetInstance()->RemoveGroup(name);
   return true;
@@ -69,20 +69,20 @@ void CDlgPaneChannelGroupAdd::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CDlgPaneChannelGroupAdd::OnInitDialog() {
   CDlgPopupBase::OnInitDialog();
-  SetWindowText(VideoLangText(66005));
+  SetWindowText(LangText(66005));
   m_btnAdd.SubclassDlgItem(IDC_ADD_TO_GROUP, this);
   m_btnRemove.SubclassDlgItem(IDC_REMOVE_FROM_GROUP, this);
   m_btnAddGroup.SubclassDlgItem(IDC_ADD_GROUP, this);
-  m_btnAddGroup.SetWindowText(VideoLangText(66002));
-  SetDlgItemText(1225, VideoLangText(66006));
-  SetDlgItemText(1267, VideoLangText(66007));
-  SetDlgItemText(1278, VideoLangText(66017));
+  m_btnAddGroup.SetWindowText(LangText(66002));
+  SetDlgItemText(1225, LangText(66006));
+  SetDlgItemText(1267, LangText(66007));
+  SetDlgItemText(1278, LangText(66017));
   MakeGroupAddImages(m_pVehicleImages);
   MakeGroupAddImages(m_pGroupImages);
   m_vehicleTree.SetImageList(m_pVehicleImages.get(), TVSIL_NORMAL);
   m_groupTree.SetImageList(m_pGroupImages.get(), TVSIL_NORMAL);
   CDevCtrlMgr* manager = CDevCtrlMgr::GetInstance();
-  manager->InsertUpdateVector(&m_vehicleTree, this, VideoLangText(kGroupAddRootText), kGroupAddFillKind);
+  manager->InsertUpdateVector(&m_vehicleTree, this, LangText(kGroupAddRootText), kGroupAddFillKind);
   manager->ReFillDevInfo();
   CMgrChannelGroup::GetInstance()->FillTree(&m_groupTree);
   m_pSearch = std::make_unique<CDlgDevCombobox>(this);
@@ -221,14 +221,14 @@ void CDlgPaneChannelGroupAdd::OnGroupTreeRightClick(NMHDR*, LRESULT* pResult) {
     m_groupTree.SelectItem(m_groupTree.HitTest(client, nullptr));
     const HTREEITEM selected = m_groupTree.GetSelectedItem();
     if (selected != nullptr && m_groupTree.GetParentItem(selected) != nullptr) {
-      menu->AppendMenu(MF_STRING, ID_DELETE_CHANNEL, VideoLangText(66013));
-      menu->AppendMenu(MF_STRING, ID_ADD_GROUP, VideoLangText(66002));
+      menu->AppendMenu(MF_STRING, ID_DELETE_CHANNEL, LangText(66013));
+      menu->AppendMenu(MF_STRING, ID_ADD_GROUP, LangText(66002));
     } else {
-      menu->AppendMenu(MF_STRING, ID_ADD_GROUP, VideoLangText(66002));
-      menu->AppendMenu(MF_STRING, ID_DELETE_GROUP, VideoLangText(66012));
+      menu->AppendMenu(MF_STRING, ID_ADD_GROUP, LangText(66002));
+      menu->AppendMenu(MF_STRING, ID_DELETE_GROUP, LangText(66012));
     }
   } else {
-    menu->AppendMenu(MF_STRING, ID_ADD_GROUP, VideoLangText(66002));
+    menu->AppendMenu(MF_STRING, ID_ADD_GROUP, LangText(66002));
   }
   menu->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, point.x, point.y, this);
 }

@@ -4,7 +4,7 @@
 #include "DlgSkinPane.h"
 #include "ImgBase.h"
 #include "PathManager.h"
-#include "VideoText.h"
+#include "Language.h"
 #include "framix.h"
 
 namespace {
@@ -51,7 +51,7 @@ BOOL CDlgPaneColor::OnInitDialog() {
   CSkinPngDlg::OnInitDialog();
   for (size_t i = 0; i < m_sliders.size(); ++i) m_sliders[i].SubclassDlgItem(kPaneColorSliders[i], this);
   m_btnDefault.SubclassDlgItem(IDC_DEFAULT, this);
-  m_btnDefault.SetWindowText(VideoLangText(38005));
+  m_btnDefault.SetWindowText(LangText(38005));
 
   int range[8] = {};
   FRAMIX_GetColorParamsRange(&range[0], &range[1], &range[2], &range[3], &range[4], &range[5], &range[6], &range[7]);
@@ -69,7 +69,7 @@ BOOL CDlgPaneColor::OnInitDialog() {
     m_icons[i]->LoadFromFile(theme + kPaneColorIcons[i]);
   }
   m_tip.AttachToDialog(this);
-  for (size_t i = 0; i < m_sliders.size(); ++i) m_tip.AddTool(&m_sliders[i], VideoLangText(kPaneColorTips[i]));
+  for (size_t i = 0; i < m_sliders.size(); ++i) m_tip.AddTool(&m_sliders[i], LangText(kPaneColorTips[i]));
   g_hColorPane = m_hWnd;
   return TRUE;
 }

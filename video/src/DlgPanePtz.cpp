@@ -9,7 +9,7 @@
 #include "GlobalFont.h"
 #include "ImgBase.h"
 #include "PathManager.h"
-#include "VideoText.h"
+#include "Language.h"
 
 namespace {
 
@@ -107,9 +107,9 @@ void CDlgPanePtz::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CDlgPanePtz::OnInitDialog() {
   CSkinPngDlg::OnInitDialog();
-  SetDlgItemText(1026, VideoLangText(37029));
-  SetDlgItemText(1027, VideoLangText(37030));
-  SetDlgItemText(1028, VideoLangText(37028));
+  SetDlgItemText(1026, LangText(37029));
+  SetDlgItemText(1027, LangText(37030));
+  SetDlgItemText(1028, LangText(37028));
   if (CConfigSelvoINI::GetInstance()->GetUIStyle() == 2) {
     m_pSkinImage = CreateImage(IMAGE_KIND_GDIPLUS);
     m_pSkinImage->LoadFromFile(ThemeFile(L"ptz_bg.jpg"));
@@ -161,7 +161,7 @@ void CDlgPanePtz::PlacePresetControls() {
   CFont* oldFont = dc.SelectObject(CFont::FromHandle(CGlobalFont::Instance().GetNormalFont()));
   int nextFree = 0;
   for (size_t i = 0; i < m_btnPreset.size(); ++i) {
-    const CString caption = VideoLangText(kPtzPresetCaptions[i]);
+    const CString caption = LangText(kPtzPresetCaptions[i]);
     CRect rect;
     m_btnPreset[i].GetWindowRect(&rect);
     const int width = std::max(rect.Width(), static_cast<int>(dc.GetTextExtent(caption).cx) + kPtzCaptionPadding);
@@ -199,12 +199,12 @@ void CDlgPanePtz::CreateSpeedSlider() {
 
 void CDlgPanePtz::AddTooltips() {
   m_tip.AttachToDialog(this);
-  for (size_t i = 0; i < m_btnMotion.size(); ++i) m_tip.AddTool(&m_btnMotion[i], VideoLangText(kPtzMotion[i].tip));
-  m_tip.AddTool(&m_btnCruise, VideoLangText(37021));
-  m_tip.AddTool(&m_btnLight, VideoLangText(37007));
-  m_tip.AddTool(&m_btnWiper, VideoLangText(37009));
-  for (size_t i = 0; i < m_btnPreset.size(); ++i) m_tip.AddTool(&m_btnPreset[i], VideoLangText(kPtzPresetTips[i]));
-  m_tip.AddTool(&m_sliderSpeed, VideoLangText(69314));
+  for (size_t i = 0; i < m_btnMotion.size(); ++i) m_tip.AddTool(&m_btnMotion[i], LangText(kPtzMotion[i].tip));
+  m_tip.AddTool(&m_btnCruise, LangText(37021));
+  m_tip.AddTool(&m_btnLight, LangText(37007));
+  m_tip.AddTool(&m_btnWiper, LangText(37009));
+  for (size_t i = 0; i < m_btnPreset.size(); ++i) m_tip.AddTool(&m_btnPreset[i], LangText(kPtzPresetTips[i]));
+  m_tip.AddTool(&m_sliderSpeed, LangText(69314));
 }
 
 void CDlgPanePtz::DrawSkin(CDC* pDC) {
@@ -240,7 +240,7 @@ void CDlgPanePtz::UpdateSwitchButton(CCxButton& button, bool on, LPCTSTR onImage
                                      int offTip) {
   SetSwitchImages(button, on ? onImage : offImage);
   button.SetLatched(on);
-  m_tip.UpdateTipText(VideoLangText(on ? onTip : offTip), &button);
+  m_tip.UpdateTipText(LangText(on ? onTip : offTip), &button);
   Invalidate();
 }
 

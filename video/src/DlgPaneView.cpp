@@ -8,6 +8,7 @@
 #include "DevBase.h"
 #include "DlgDBSoundControl.h"
 #include "DlgPanePreview.h"
+#include "DlgVoIP.h"
 #include "DlgWaiting.h"
 #include "HotKeyList.h"
 #include "LayoutMgr.h"
@@ -25,6 +26,7 @@
 #include "VMgrVehicle.h"
 #include "VehicleBase.h"
 #include "Language.h"
+#include "VoiceMonitor.h"
 #include "WaitCursor.h"
 #include "wirox.h"
 
@@ -110,6 +112,7 @@ enum : UINT {
   ID_PANE_RATIO_4_3 = 32912,
   ID_PANE_DEV_SNAPSHOT = 32798,
   ID_PANE_CAPTURE = 32820,
+  ID_PANE_TALK = 32902,
   ID_PANE_FORGET_ONE = 32842,
   ID_PANE_FORGET_ALL = 32843,
   ID_PANE_PAGE_BACK = 32894,
@@ -516,6 +519,8 @@ void CDlgPaneView::UpdateSoundButton(int on) {
 
 void CDlgPaneView::ToggleSound() {
   const int on = CDlgPanePreview::IsSoundOn() ? 0 : 1;
+  CTrakonDlg* main = CTrakonDlg::GetMainDlg();
+  if (on && main != nullptr && !main->ConfirmStopVoIP()) return;
   CPVFrameWnd* cell = GetSelectedCell();
   CPVPlay* player = cell != nullptr ? cell->GetCurrentPlayer() : nullptr;
   if (on) {
@@ -779,6 +784,8 @@ bool CDlgPaneView::OnToolbarMenuCommand(UINT id) {
     case IDC_CAPTURE:
     case ID_PANE_CAPTURE: CaptureSelected(); return true;
     case ID_PANE_DEV_SNAPSHOT: DeviceSnapshotOfSelected(); return true;
+    case IDC_TALK:
+    case ID_PANE_TALK: TalkWithSelected(); return true;
     case IDC_SOUND: OnSoundButton(); return true;
     case ID_PANE_RATIO_FILL: SetDisplayRatio(0); return true;
     case ID_PANE_RATIO_4_3: SetDisplayRatio(1); return true;
@@ -827,6 +834,19 @@ bool CDlgPaneView::OnCellCommand(UINT id) {
 void CDlgPaneView::CaptureSelected() {
   CPVFrameWnd* cell = GetSelectedCell();
   if (cell != nullptr && cell->GetMode() == CELL_MODE_LIVE) cell->Snapshot();
+}
+
+void CDlgPaneView::TalkWithSelected() {
+  CPVFrameWnd* cell = GetSelectedCell();
+  if (cell == nullptr || cell->GetMode() != CELL_MODE_LIVE) return;
+  int devId = cell->GetLivePlayer()->GetDevId();
+  CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindOwner(&devId);
+  CDevBase* last = vehicle != nullptr ? vehicle->GetLastDevice() : nullptr;
+  CTrakonDlg* main = CTrakonDlg::GetMainDlg();
+  if (last == nullptr || main == nullptr) return;
+  if (CDlgVoIP* voice = main->ShowVoicePane()) {
+    voice->StartVoice(last->GetDevId(), CDlgVoIP::KIND_TALKBACK, CVoiceMonitor::kDefaultAudio);
+  }
 }
 
 void CDlgPaneView::DeviceSnapshotOfSelected() {

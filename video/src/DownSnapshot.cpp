@@ -4,7 +4,7 @@
 #include "LogWriter.h"
 #include "VMgrVehicle.h"
 #include "VehicleBase.h"
-#include "VideoText.h"
+#include "Language.h"
 #include "strell.h"
 
 namespace {
@@ -24,7 +24,7 @@ void CDownSnapshot::SnapDataCallback(const char* data, int length, int offset, v
   static_cast<CDownObject*>(user)->OnData(data, length, offset);
 }
 
-CString CDownSnapshot::GetTitle() const { return VideoLangText(kSnapshotTitleText); }
+CString CDownSnapshot::GetTitle() const { return LangText(kSnapshotTitleText); }
 
 CDevBase* CDownSnapshot::FindChannelDevice() const {
   CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevId(m_nDevId);

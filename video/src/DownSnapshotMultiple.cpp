@@ -3,7 +3,7 @@
 #include <cwchar>
 
 #include "DevBase.h"
-#include "VideoText.h"
+#include "Language.h"
 #include "strell.h"
 
 namespace {
@@ -13,7 +13,7 @@ constexpr int kSnapshotSeriesTitleText = 33031;
 
 }  // namespace
 
-CString CDownSnapshotMultiple::GetTitle() const { return VideoLangText(kSnapshotSeriesTitleText); }
+CString CDownSnapshotMultiple::GetTitle() const { return LangText(kSnapshotSeriesTitleText); }
 
 BOOL CDownSnapshotMultiple::Start() {
   if (m_hSnapshot != 0) return FALSE;

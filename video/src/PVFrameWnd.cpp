@@ -15,7 +15,9 @@
 #include "DlgPaneView.h"
 #include "DlgSubTitleOverLap.h"
 #include "DlgViewMgr.h"
+#include "DlgVoIP.h"
 #include "LogWriter.h"
+#include "MenuCommandIds.h"
 #include "MenuManager.h"
 #include "MsgTip.h"
 #include "PVRealPlay.h"
@@ -31,6 +33,7 @@
 #include "VideoDataRecv.h"
 #include "VideoRecord.h"
 #include "Language.h"
+#include "VoiceMonitor.h"
 #include "WaitCursor.h"
 
 namespace {
@@ -470,6 +473,10 @@ BOOL CPVFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
   CDlgPanePreview* preview = CDlgPanePreview::GetInstance();
   switch (id) {
     case ID_CELL_CLOSE: OnMenuPreviewView(); return TRUE;
+    case ID_DEV_TALKBACK_START:
+    case ID_DEV_TALKBACK_STOP:
+    case ID_DEV_MONITOR_START:
+    case ID_DEV_MONITOR_STOP: OnVoiceCommand(id); return TRUE;
     case ID_CELL_SOUND_ON: SetSoundFromMenu(true); return TRUE;
     case ID_CELL_SOUND_OFF: SetSoundFromMenu(false); return TRUE;
     case ID_CELL_SNAPSHOT: Snapshot(); return TRUE;
@@ -544,7 +551,31 @@ void CPVFrameWnd::OpenSubtitleDialog() {
   m_pSubtitleDlg->ShowWindow(SW_SHOW);
 }
 
+// Talk-back and listening with the live channel's device, in the voice pane.
+void CPVFrameWnd::OnVoiceCommand(UINT id) {
+  CTrakonDlg* main = CTrakonDlg::GetMainDlg();
+  if (m_nMode != CELL_MODE_LIVE || main == nullptr) return;
+  const int devId = m_pLivePlayer->GetDevId();
+  if (id == ID_DEV_TALKBACK_STOP || id == ID_DEV_MONITOR_STOP) {
+    if (CVMgrDevice::GetInstance()->FindById(devId) == nullptr) return;
+    if (CDlgVoIP* voice = main->ShowVoicePane()) voice->OnBtnStop();
+    return;
+  }
+  CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevId(devId);
+  CDevBase* last = vehicle != nullptr ? vehicle->GetLastDevice() : nullptr;
+  if (last == nullptr) return;
+  CDlgVoIP* voice = main->ShowVoicePane();
+  if (voice == nullptr) return;
+  if (id == ID_DEV_TALKBACK_START) {
+    voice->StartVoice(last->GetDevId(), CDlgVoIP::KIND_TALKBACK, CVoiceMonitor::kDefaultAudio);
+  } else {
+    voice->StartVoice(last->GetDevId(), CDlgVoIP::KIND_MONITOR, m_pLivePlayer->GetChannelNo());
+  }
+}
+
 void CPVFrameWnd::SetSoundFromMenu(bool on) {
+  CTrakonDlg* main = CTrakonDlg::GetMainDlg();
+  if (on && main != nullptr && !main->ConfirmStopVoIP()) return;
   if (on) {
     if (m_pCurPlayer != nullptr && !m_pCurPlayer->IsSoundOpen()) {
       CDlgPanePreview::GiveSoundTo(m_pCurPlayer, 100);
