@@ -21,7 +21,7 @@
 #include "qt/FleetFixture.h"
 #include "qt/Pump.h"
 #include "qw/BackBuffer.h"
-#include "qw/Desktop.h"
+#include "qt/GalleryStart.h"
 #include "qw/Paths.h"
 
 namespace {
@@ -42,11 +42,8 @@ class BusyPtzPane : public CDlgPanePtz {
 int main(int argc, char** argv) {
   if (argc != 3) return 2;
   const std::string language = argv[1];
-  CLanguage::GetInstance()->SetLangFile(CString(GetModuleFolder()) + L"Language\\" + CString(language.c_str()));
-  CUIManager::Instance().SetThemeFolder(GetCurThemeFolder());
   constexpr int kWidth = 1260, kHeight = 740;
-  qw::SetVirtualDesktopSize(kWidth, kHeight);
-  qw::SetMonitors({{{0, 0, kWidth, kHeight}}});
+  qt::StartGallery(language, kWidth, kHeight);
   CWinApp app(L"QorviClient");
   AfxSetThread(&app);
 

@@ -17,10 +17,9 @@
 #include "PathManager.h"
 #include "ProgramResources.h"
 #include "UIManager.h"
-#include "Language.h"
 #include "qt/Pump.h"
 #include "qw/BackBuffer.h"
-#include "qw/Desktop.h"
+#include "qt/GalleryStart.h"
 #include "qw/Paths.h"
 
 namespace {
@@ -37,10 +36,7 @@ void PlaceCamPane(CDlgPaneCam& pane, CWnd* desk, int x) {
 int main(int argc, char** argv) {
   if (argc != 3) return 2;
   const std::string language = argv[1];
-  CLanguage::GetInstance()->SetLangFile(CString(GetModuleFolder()) + L"Language\\" + CString(language.c_str()));
-  CUIManager::Instance().SetThemeFolder(GetCurThemeFolder());
-  qw::SetVirtualDesktopSize(1280, 680);
-  qw::SetMonitors({{{0, 0, 1280, 680}}});
+  qt::StartGallery(language, 1280, 680);
   CWinApp app(L"QorviClient");
   AfxSetThread(&app);
   RegisterProgramResources();
