@@ -99,7 +99,7 @@ DWORD WINAPI ExportExcelWorker(void* parameter) {
     return 0;
   }
   CString done;
-  done.Format(L"%s%s!", Text(35053).GetString(), file.GetString());
+  done.Format(L"%s%s!", LangText(35053).GetString(), file.GetString());
   show(done);
   ::PostMessage(notify, WM_USER, EXPORT_DONE_CODE, 0);
   return 0;
