@@ -53,8 +53,8 @@ CString PlacesText(int id) {
 CString MarkerLabel(const _tagMyMapInfo& info) {
   CString label;
   if (info.Info.nType != MAP_OBJ_CIRCLE) return label;
-  const auto drawnRadius = static_cast<unsigned>(info.Info.nNumber);
-  const auto enteredRadius = static_cast<unsigned>(static_cast<uint16_t>(info.Info.sParam1));
+  const auto drawnRadius = static_cast<unsigned>(info.Info.nCircleRadius);
+  const auto enteredRadius = static_cast<unsigned>(info.Info.wRadius);
   if (drawnRadius != 0) {
     label.Format(L"%u", drawnRadius);
   } else if (enteredRadius != 0) {
@@ -71,10 +71,10 @@ CString BuildMarkerPopupHtml(const _tagMyMapInfo& info) {
   if (GetFileAttributesW(picture) != INVALID_FILE_ATTRIBUTES) {
     html.AppendFormat(L"<img weight=\"200\" height=\"100\" src=\"%s\"/> <br/>", picture.GetString());
   }
-  html += L"<span class =\"b\">" + PlacesText(69102) + L":" + L"</span>" + GetAreaTypeName(info.Info.nParam[0]) +
+  html += L"<span class =\"b\">" + PlacesText(69102) + L":" + L"</span>" + GetAreaTypeName(info.Info.nAreaType) +
           L"<br/>";
   html += L"<span class =\"b\">" + PlacesText(39793) + L":" + L"</span>" +
-          AnsiField(info.Info.szText, sizeof(info.Info.szText)) + L"<br/>";
+          AnsiField(info.Info.szDesc, sizeof(info.Info.szDesc)) + L"<br/>";
   return html;
 }
 
@@ -92,7 +92,7 @@ void CDlgPaneMap::InsertMarkerNode(const _tagMyMapInfo& info, int kind, const CS
   CStringA longitudes, latitudes;
   if (!node.Info.Points.empty()) AreaPointsToText(node.Info, longitudes, latitudes);
   MAP_UpdateMarker(m_hMap, node.nMarker, kind, AnsiField(info.Info.szName, sizeof(info.Info.szName)),
-                   CString(longitudes), CString(latitudes), info.Info.nParam[0],
+                   CString(longitudes), CString(latitudes), info.Info.nAreaType,
                    AnsiField(info.Info.szColor, sizeof(info.Info.szColor)), BuildMarkerPopupHtml(info), label);
 }
 
@@ -176,8 +176,8 @@ void CDlgPaneMap::OnMapMarkerEvent(int event, const CString& text1, const CStrin
       return;
     case MAP_OBJ_SEARCH_AREA: {
       m_DrawnArea = _tagMyMapInfo{};
-      m_DrawnArea.Info.nParam[0] = MAP_OBJ_SEARCH_AREA;
-      m_DrawnArea.Info.sParam2 = static_cast<int16_t>(CConfigSelvoINI::GetInstance()->GetMapType());
+      m_DrawnArea.Info.nAreaType = MAP_OBJ_SEARCH_AREA;
+      m_DrawnArea.Info.wCoordType = static_cast<uint16_t>(CConfigSelvoINI::GetInstance()->GetMapType());
       m_DrawnArea.SetPoints(CStringA(text1), CStringA(text2));
       const CStringA colour(text3.Left(9));
       strncpy(m_DrawnArea.Info.szColor, colour, sizeof(m_DrawnArea.Info.szColor) - 1);

@@ -1208,8 +1208,8 @@ void CTrakonDlg::SetAreaUploadRow(int row, const _tagMyMapInfo* area) {
   CListCtrl& list = m_pAreaUpload->GetAreaList();
   const tagMyMapRecord& info = area->Info;
   list.SetItemText(row, CDlgAreaUpload::COL_NAME, AnsiField(info.szName, sizeof(info.szName)));
-  list.SetItemText(row, CDlgAreaUpload::COL_CATEGORY, GetAreaTypeName(info.nParam[0]));
-  list.SetItemText(row, CDlgAreaUpload::COL_TEXT, AnsiField(info.szText, sizeof(info.szText)));
+  list.SetItemText(row, CDlgAreaUpload::COL_CATEGORY, GetAreaTypeName(info.nAreaType));
+  list.SetItemText(row, CDlgAreaUpload::COL_TEXT, AnsiField(info.szDesc, sizeof(info.szDesc)));
   list.SetItemData(row, static_cast<DWORD_PTR>(info.nId));
 }
 
