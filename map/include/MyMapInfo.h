@@ -107,6 +107,9 @@ struct _tagMyMapInfo {
   // the lists differ in length.
   bool SetPoints(const char* longitudes, const char* latitudes);
   void SetPointPairs(const float* pairs, int count);
+  // Name and description, from the ANSI code page.
+  CString GetName() const;
+  CString GetDesc() const;
   void ToServerRecord(MapMarkerServerRecord& record) const;
   // `record` is large: callers keep it on the heap.
   void ToLineRecord(MapLineServerRecord& record) const;

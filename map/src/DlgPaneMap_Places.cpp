@@ -16,9 +16,11 @@
 #include "DispatchCommand.h"
 #include "DlgAlarmPic.h"
 #include "DlgDevList.h"
+#include "DlgMarkerPoint.h"
 #include "DlgPaneEvent.h"
 #include "DlgSendCMD.h"
 #include "DlgPaneMap.h"
+#include "DlgPaneMyMapInfo.h"
 #include "DlgPanePreview.h"
 #include "DlgPaneView.h"
 #include "FleetRecordHelpers.h"
@@ -210,7 +212,33 @@ void CDlgPaneMap::OnMapMarkerEvent(int event, const CString& text1, const CStrin
 
 // The marker point dialog and the my-map pane take a drawn object over; until
 // they exist a drawn object is dropped and the drawing tool simply ends.
-void CDlgPaneMap::EditDrawnObject(int, const CString&, const CString&, const CString&) {}
+void CDlgPaneMap::EditDrawnObject(int event, const CString& lngList, const CString& latList, const CString& colour) {
+  CDlgMarkerPoint dialog(this);
+  if (event == MAP_OBJ_LINE) dialog.SetMode(CDlgMarkerPoint::MODE_LINE);
+  dialog.SetFromMap(event, lngList, latList, colour);
+  if (RunMarkerDialog(dialog) != IDOK) return;
+  const _tagMyMapInfo& object = dialog.GetObject();
+  CDlgPaneMyMapInfo* myMap = CDlgPaneMyMapInfo::GetInstance();
+  if (event == MAP_OBJ_LINE) {
+    InsertLineMarker(&object);
+    if (myMap != nullptr) {
+      myMap->AddLine(object);
+    } else {
+      CVMgrMyMapInfomation::GetInstance()->AddLine(object);
+    }
+    return;
+  }
+  InsertMarker(&object, event == MAP_OBJ_POINT ? 1 : 0, 0);
+  if (myMap != nullptr) {
+    myMap->AddAreaOrPoint(object);
+  } else if (event == MAP_OBJ_POINT) {
+    CVMgrMyMapInfomation::GetInstance()->AddPoint(object);
+  } else {
+    CVMgrMyMapInfomation::GetInstance()->AddArea(object);
+  }
+}
+
+INT_PTR CDlgPaneMap::RunMarkerDialog(CDlgMarkerPoint& dialog) { return dialog.DoModal(); }
 
 // ---- Map centre -------------------------------------------------------------------------------
 

@@ -59,6 +59,10 @@ void _tagMyMapInfo::SetPointPairs(const float* pairs, int count) {
   Info.nPointCount = static_cast<int32_t>(Points.size());
 }
 
+CString _tagMyMapInfo::GetName() const { return AnsiToCString(FieldText(Info.szName).c_str()); }
+
+CString _tagMyMapInfo::GetDesc() const { return AnsiToCString(FieldText(Info.szDesc).c_str()); }
+
 void _tagMyMapInfo::ToServerRecord(MapMarkerServerRecord& record) const {
   memset(&record, 0, sizeof(record));
   memcpy(&record, &Info, offsetof(tagMyMapRecord, szName));
@@ -176,8 +180,6 @@ std::vector<_tagMyMapInfo> CVMgrMyMapInfomation::CopyPoints() { return Copy(m_Po
 
 CString CVMgrMyMapInfomation::GetObjectName(int id) {
   _tagMyMapInfo found;
-  if (FindArea(id, found) || FindPoint(id, found) || FindLine(id, found)) {
-    return AnsiToCString(FieldText(found.Info.szName).c_str());
-  }
+  if (FindArea(id, found) || FindPoint(id, found) || FindLine(id, found)) return found.GetName();
   return CString();
 }

@@ -21,5 +21,6 @@ void RegisterProgramResources() {
     RegisterVideoResources();
     RegisterCommandResources();
     RegisterResSearchResources();
+    RegisterMapObjectResources();
   });
 }

@@ -12,3 +12,4 @@ void RegisterPickerResources();
 void RegisterVideoResources();
 void RegisterCommandResources();
 void RegisterResSearchResources();
+void RegisterMapObjectResources();

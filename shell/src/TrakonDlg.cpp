@@ -1203,6 +1203,14 @@ void CTrakonDlg::UpdateAreaUploadRow(const _tagMyMapInfo* area) {
   }
 }
 
+void CTrakonDlg::DeleteAreaUploadRow(int id) {
+  if (m_pAreaUpload == nullptr || !m_pAreaUpload->GetSafeHwnd()) return;
+  CListCtrl& list = m_pAreaUpload->GetAreaList();
+  for (int row = list.GetItemCount() - 1; row >= 0; --row) {
+    if (static_cast<int>(list.GetItemData(row)) == id) list.DeleteItem(row);
+  }
+}
+
 void CTrakonDlg::SetAreaUploadRow(int row, const _tagMyMapInfo* area) {
   if (row < 0) return;
   CListCtrl& list = m_pAreaUpload->GetAreaList();
