@@ -153,7 +153,8 @@ void CDlgMarkerPoint::Initialise() {
   GetDlgItem(IDC_LATITUDE)->EnableWindow(FALSE);
   m_btnPicture.SetWindowText(L"...");
   const CString theme = CPathManager::GetInstance()->GetThemeFolder();
-  m_btnEditPoints.SetImages(theme + L"update_gps_nomal.jpg", nullptr, theme + L"update_gps_over.jpg");
+  const CString over = theme + L"update_gps_over.jpg";
+  m_btnEditPoints.SetImages(theme + L"update_gps_nomal.jpg", over, over);
   if (!m_bCategoriesFilled) FillCategoryCombo();
   for (int id : {int{IDC_RADIUS}, 1020, 1548}) GetDlgItem(id)->EnableWindow(FALSE);
   m_btnColor.SetColor(ColourOf(m_Object.Info.szColor));

@@ -82,9 +82,10 @@ BOOL CDlgPaneMyMapInfo::OnInitDialog() {
   for (CListCtrl* list : {&m_lstPoints, &m_lstLines, &m_lstAreas}) SetupList(*list);
   const CString theme = CPathManager::GetInstance()->GetThemeFolder();
   const std::pair<CCxButton*, int> tabs[] = {{&m_btnPoints, 69109}, {&m_btnLines, 69110}, {&m_btnAreas, 69111}};
+  const CString over = theme + L"my_map_btn_over.jpg";
   for (const auto& [button, text] : tabs) {
-    button->SetWindowText(MyMapText(text));
-    button->SetImages(theme + L"my_map_btn.jpg", nullptr, theme + L"my_map_btn_over.jpg");
+    button->SetText(MyMapText(text));
+    button->SetImages(theme + L"my_map_btn.jpg", over, over);
   }
   SelectTab(KIND_POINTS);
   return TRUE;
@@ -423,6 +424,14 @@ void CDlgPaneMyMapInfo::OnTimer(UINT_PTR nIDEvent) {
 
 void CDlgPaneMyMapInfo::OnSize(UINT nType, int cx, int cy) {
   CDlgSkinPane::OnSize(nType, cx, cy);
+  // The tabs share the width; each keeps its picture's size.
+  int slot = 0;
+  for (CCxButton* tab : {&m_btnPoints, &m_btnLines, &m_btnAreas}) {
+    if (!tab->GetSafeHwnd()) continue;
+    CRect rect;
+    tab->GetWindowRect(&rect);
+    tab->MoveWindow(slot++ * cx / 3 + 2, (kListTop - rect.Height()) / 2, rect.Width(), rect.Height());
+  }
   for (CListCtrl* list : {&m_lstPoints, &m_lstLines, &m_lstAreas}) {
     if (list->GetSafeHwnd()) list->MoveWindow(0, kListTop, cx, cy - kListTop);
   }
