@@ -22,6 +22,16 @@ struct NavLayout {
 // `subPanes`: how many of the camera pane's sub-panes are enabled.
 NavLayout ComputeNavLayout(const CRect& client, bool cameraPane, int subPanes);
 
+// A pane of the navigation area that another subsystem makes (the my-map pane).
+class INavPane {
+ public:
+  virtual ~INavPane() = default;
+  virtual CWnd* GetNavWnd() = 0;
+  // Its tab button was pressed and it is in view.
+  virtual void OnNavShown() = 0;
+};
+using NavPaneFactory = INavPane* (*)(CWnd* parent);
+
 class CDlgPaneNav : public CDlgSkinPane {
  public:
   enum { IDD = 199, IDC_DEVICES = 1004, IDC_CHANNEL_GROUPS = 1005, IDC_MY_MAP = 1006 };
@@ -35,6 +45,9 @@ class CDlgPaneNav : public CDlgSkinPane {
   CDlgDevStatus* GetDevStatus() const { return m_pDevStatus; }
   // The tab whose button is marked selected.
   int GetSelectedTab() const;
+  // Makes the my-map pane of every navigation pane created afterwards.
+  static void SetMyMapPaneFactory(NavPaneFactory factory);
+  INavPane* GetMyMapPane() const { return m_pMyMap.get(); }
 
  protected:
   BOOL OnInitDialog() override;
@@ -56,4 +69,5 @@ class CDlgPaneNav : public CDlgSkinPane {
   CCxButton m_btnMyMap;
   CDlgPaneDev* m_pPaneDev = nullptr;
   CDlgDevStatus* m_pDevStatus = nullptr;
+  std::unique_ptr<INavPane> m_pMyMap;
 };

@@ -49,6 +49,10 @@ ON_BN_CLICKED(IDC_CHANNEL_GROUPS, OnBtnChannelGroups)
 ON_BN_CLICKED(IDC_MY_MAP, OnBtnMyMap)
 END_MESSAGE_MAP()
 
+namespace {
+NavPaneFactory g_pfnMyMapPane = nullptr;
+}  // namespace
+
 CDlgPaneNav::CDlgPaneNav(CWnd* pParent) : CDlgSkinPane(IDD, pParent) {}
 
 // The pane object outlives its window: the window system still sends it
@@ -89,6 +93,7 @@ BOOL CDlgPaneNav::OnInitDialog() {
   m_pPaneDev->ShowWindow(SW_SHOW);
   m_pDevStatus = new CDlgDevStatus(this);
   m_pDevStatus->Create(CDlgDevStatus::IDD, this);
+  if (g_pfnMyMapPane != nullptr) m_pMyMap.reset(g_pfnMyMapPane(this));
   SelectTab(IDC_DEVICES);
   Relayout();
   return TRUE;
@@ -115,6 +120,7 @@ void CDlgPaneNav::Relayout() {
   const bool statusShown = manager->IsCamPaneEnabled() != 0 && manager->IsDevStatusEnabled() != 0;
   const NavLayout layout = ComputeNavLayout(client, statusShown, statusShown ? 1 : 0);
   m_pPaneDev->MoveWindow(&layout.upper);
+  if (m_pMyMap != nullptr && m_pMyMap->GetNavWnd()->GetSafeHwnd()) m_pMyMap->GetNavWnd()->MoveWindow(&layout.upper);
   if (m_pDevStatus == nullptr || !m_pDevStatus->GetSafeHwnd()) return;
   m_pDevStatus->MoveWindow(&layout.camera);
   m_pDevStatus->ShowWindow(statusShown ? SW_SHOW : SW_HIDE);
@@ -140,19 +146,32 @@ int CDlgPaneNav::GetSelectedTab() const {
   return IDC_DEVICES;
 }
 
+void CDlgPaneNav::SetMyMapPaneFactory(NavPaneFactory factory) { g_pfnMyMapPane = factory; }
+
 void CDlgPaneNav::OnBtnDevices() {
+  if (m_pMyMap != nullptr && m_pMyMap->GetNavWnd()->GetSafeHwnd()) m_pMyMap->GetNavWnd()->ShowWindow(SW_HIDE);
   if (m_pPaneDev != nullptr && m_pPaneDev->GetSafeHwnd()) m_pPaneDev->ShowWindow(SW_SHOW);
   SelectTab(IDC_DEVICES);
 }
 
-// The channel-group and my-map panes are not part of this client yet: their
-// buttons keep the device list in view.
+// The channel-group pane is not part of this client yet: its button keeps
+// the device list in view.
 void CDlgPaneNav::OnBtnChannelGroups() { OnBtnDevices(); }
 
-void CDlgPaneNav::OnBtnMyMap() { OnBtnDevices(); }
+void CDlgPaneNav::OnBtnMyMap() {
+  if (m_pMyMap == nullptr || !m_pMyMap->GetNavWnd()->GetSafeHwnd()) {
+    OnBtnDevices();
+    return;
+  }
+  if (m_pPaneDev != nullptr && m_pPaneDev->GetSafeHwnd()) m_pPaneDev->ShowWindow(SW_HIDE);
+  m_pMyMap->GetNavWnd()->ShowWindow(SW_SHOW);
+  SelectTab(IDC_MY_MAP);
+  m_pMyMap->OnNavShown();
+}
 
 void CDlgPaneNav::OnDestroy() {
   CDlgSkinPane::OnDestroy();
   if (m_pPaneDev != nullptr && m_pPaneDev->GetSafeHwnd()) m_pPaneDev->DestroyWindow();
   if (m_pDevStatus != nullptr && m_pDevStatus->GetSafeHwnd()) m_pDevStatus->DestroyWindow();
+  if (m_pMyMap != nullptr && m_pMyMap->GetNavWnd()->GetSafeHwnd()) m_pMyMap->GetNavWnd()->DestroyWindow();
 }

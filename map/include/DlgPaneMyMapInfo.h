@@ -6,6 +6,7 @@
 #include <afxcmn.h>
 
 #include "CxButton.h"
+#include "DlgPaneNav.h"
 #include "DlgSkinPane.h"
 
 struct _tagMyMapInfo;
@@ -13,7 +14,7 @@ class CDlgPaneMap;
 
 #define WM_MYMAP_DELETE_REPLY (WM_USER + 1111)
 
-class CDlgPaneMyMapInfo : public CDlgSkinPane {
+class CDlgPaneMyMapInfo : public CDlgSkinPane, public INavPane {
  public:
   enum { IDD = 257 };
   enum { IDC_AREA_LIST = 1257, IDC_LINE_LIST = 1258, IDC_POINT_LIST = 1259 };
@@ -27,6 +28,10 @@ class CDlgPaneMyMapInfo : public CDlgSkinPane {
   ~CDlgPaneMyMapInfo() override;
   // The pane while it has a window.
   static CDlgPaneMyMapInfo* GetInstance();
+  // The pane made hidden in the navigation pane `parent`.
+  static INavPane* CreateInNav(CWnd* parent);
+  CWnd* GetNavWnd() override { return this; }
+  void OnNavShown() override { ShowCheckedObjects(); }
 
   void LoadLists();
   void ShowCheckedObjects();

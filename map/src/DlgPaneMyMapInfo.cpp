@@ -66,6 +66,13 @@ CDlgPaneMyMapInfo::~CDlgPaneMyMapInfo() {
 
 CDlgPaneMyMapInfo* CDlgPaneMyMapInfo::GetInstance() { return g_pMyMapPane; }
 
+INavPane* CDlgPaneMyMapInfo::CreateInNav(CWnd* parent) {
+  auto* pane = new CDlgPaneMyMapInfo(parent);
+  pane->Create(IDD, parent);
+  pane->ShowWindow(SW_HIDE);
+  return pane;
+}
+
 void CDlgPaneMyMapInfo::DoDataExchange(CDataExchange* pDX) {
   CDlgSkinPane::DoDataExchange(pDX);
   DDX_Control(pDX, IDC_POINT_LIST, m_lstPoints);

@@ -65,6 +65,7 @@
 #include "ProgramResources.h"
 #include "ServerStatusText.h"
 #include "CodeText.h"
+#include "DlgPaneMyMapInfo.h"
 #include "MyMapInfo.h"
 #include "SubVehiAlarm.h"
 #include "UserTransSender.h"
@@ -363,6 +364,7 @@ void CTrakonDlg::SetupAfterLogin() {
   StartStatusChannels();
   SubscribeAllDevices();
   if (m_pDlgMain != nullptr) m_pDlgMain->OnLoginDone();
+  if (CDlgPaneMyMapInfo* myMap = CDlgPaneMyMapInfo::GetInstance()) myMap->LoadLists();
   if (m_pTopTag != nullptr) m_pTopTag->OnAfterLogin();
   if (m_pBottom != nullptr) m_pBottom->UpdateButtons();
 }

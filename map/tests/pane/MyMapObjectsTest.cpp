@@ -16,7 +16,9 @@
 #include "DlgMarkerPoint.h"
 #include "DlgPaneMap.h"
 #include "DlgPaneMapManager.h"
+#include "DlgPaneDev.h"
 #include "DlgPaneMyMapInfo.h"
+#include "DlgPaneNav.h"
 #include "DlgUpdateMarker.h"
 #include "GpsRecords.h"
 #include "Language.h"
@@ -284,6 +286,26 @@ TEST_F(MyMapSimTest, TheContextMenuFollowsTheRightAndTheServerVersion) {
   CUserPrivilegeManger::GetInstance()->SetPrivilege(0, "");
   pane.DestroyWindow();
   ForgetObjects({123456});
+}
+
+TEST_F(MyMapSimTest, TheNavigationPaneShowsTheMyMapPaneUnderItsButton) {
+  CDlgPaneNav::SetMyMapPaneFactory(&CDlgPaneMyMapInfo::CreateInNav);
+  CDlgPaneNav nav(&main_);
+  ASSERT_TRUE(nav.Create(CDlgPaneNav::IDD, &main_));
+  CDlgPaneNav::SetMyMapPaneFactory(nullptr);
+  ASSERT_NE(nav.GetMyMapPane(), nullptr);
+  CWnd* myMap = nav.GetMyMapPane()->GetNavWnd();
+  EXPECT_EQ(CDlgPaneMyMapInfo::GetInstance(), myMap);
+  EXPECT_FALSE(myMap->IsWindowVisible());
+  nav.SendMessage(WM_COMMAND, MAKEWPARAM(CDlgPaneNav::IDC_MY_MAP, BN_CLICKED));
+  EXPECT_TRUE(myMap->GetStyle() & WS_VISIBLE);
+  EXPECT_FALSE(nav.GetPaneDev()->GetStyle() & WS_VISIBLE);
+  EXPECT_EQ(nav.GetSelectedTab(), CDlgPaneNav::IDC_MY_MAP);
+  nav.SendMessage(WM_COMMAND, MAKEWPARAM(CDlgPaneNav::IDC_DEVICES, BN_CLICKED));
+  EXPECT_FALSE(myMap->GetStyle() & WS_VISIBLE);
+  EXPECT_TRUE(nav.GetPaneDev()->GetStyle() & WS_VISIBLE);
+  nav.DestroyWindow();
+  EXPECT_EQ(CDlgPaneMyMapInfo::GetInstance(), nullptr);
 }
 
 TEST(UpdateMarkerTest, RowsAreCheckedForNumberAndRange) {
