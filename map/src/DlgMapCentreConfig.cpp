@@ -31,12 +31,11 @@ BOOL CDlgMapCentreConfig::OnInitDialog() {
   SetDlgItemText(1386, MapCentreText(20008));
   SetDlgItemText(1389, MapCentreText(20009));
   SetDlgItemText(1399, MapCentreText(69431));
-  auto* zoom = static_cast<CComboBox*>(GetDlgItem(IDC_ZOOM));
   for (int level = 0; level <= kMaxZoom; ++level) {
     CString text;
     text.Format(L"%d", level);
-    zoom->AddString(text);
+    SendDlgItemMessage(IDC_ZOOM, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.GetString()));
   }
-  zoom->SetCurSel(m_nZoom);
+  SendDlgItemMessage(IDC_ZOOM, CB_SETCURSEL, static_cast<WPARAM>(m_nZoom), 0);
   return TRUE;
 }

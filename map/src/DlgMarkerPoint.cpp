@@ -147,8 +147,8 @@ void CDlgMarkerPoint::Initialise() {
   PlaceRows();
   SetTexts();
   UpdateCaption(CString());
-  static_cast<CEdit*>(GetDlgItem(IDC_NAME))->SetLimitText(32);
-  static_cast<CEdit*>(GetDlgItem(IDC_DESC))->SetLimitText(64);
+  SendDlgItemMessage(IDC_NAME, EM_LIMITTEXT, 32, 0);
+  SendDlgItemMessage(IDC_DESC, EM_LIMITTEXT, 64, 0);
   GetDlgItem(IDC_LONGITUDE)->EnableWindow(FALSE);
   GetDlgItem(IDC_LATITUDE)->EnableWindow(FALSE);
   m_btnPicture.SetWindowText(L"...");

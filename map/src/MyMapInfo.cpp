@@ -1,6 +1,8 @@
 #include "MyMapInfo.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -109,7 +111,8 @@ void _tagMyMapInfo::FromServerRecord(const MapMarkerServerRecord& record) {
   memcpy(Info.szParam, record.szParam, sizeof(Info.szParam));
   Info.sParam = record.sParam;
   if (Info.nType == MAP_OBJ_CIRCLE) {
-    Info.nCircleRadius = atoi(FieldText(record.szColor).c_str());
+    const long long radius = strtoll(FieldText(record.szColor).c_str(), nullptr, 10);
+    Info.nCircleRadius = static_cast<int32_t>(std::clamp<long long>(radius, INT32_MIN, INT32_MAX));
     PutText(Info.szColor, "FF0000");
   } else {
     memcpy(Info.szColor, record.szColor, sizeof(Info.szColor));
