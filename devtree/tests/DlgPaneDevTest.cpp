@@ -21,6 +21,7 @@
 #include "VideoRecord.h"
 #include "VMgrVehicle.h"
 #include "qt/Pump.h"
+#include "wirox.h"
 #include "wirox_testhook.h"
 
 using devtreetest::AddGroup;
