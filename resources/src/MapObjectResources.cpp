@@ -3,6 +3,8 @@
 #include <commctrl.h>
 #include <windows.h>
 
+#include <iterator>
+
 #include "ResourceSections.h"
 #include "qw/Resources.h"
 
@@ -115,6 +117,68 @@ void RegisterMyMapPane() {
   qw::RegisterDialogTemplate(257, dialog);
 }
 
+void RegisterDevFence() {
+  qw::DialogTemplate dialog = MapPopup({0, 0, 480, 280});
+  dialog.controls = {
+      MapLabel(1253, {10, 26, 460, 10}),
+      {WC_LISTVIEWW, 1480, LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | kTabShown, 0,
+       {10, 40, 460, 208}, L""},
+      MapLabel(1252, {10, 260, 300, 10}),
+      MapButton(1089, {420, 256, 50, 14}),
+  };
+  qw::RegisterDialogTemplate(375, dialog);
+}
+
+qw::DialogControl FenceRadio(int id, qw::DialogUnitRect rect, DWORD extra = 0) {
+  return {L"BUTTON", id, static_cast<DWORD>(BS_AUTORADIOBUTTON) | kTabShown | extra, 0, rect, L""};
+}
+
+// Three radios in a group box: none, inside, outside.
+void AddFenceAlarmGroup(qw::DialogTemplate& dialog, int group, const int (&radios)[3], int top) {
+  dialog.controls.push_back({L"BUTTON", group, BS_GROUPBOX | kShown, 0, {10, top, 280, 26}, L""});
+  for (int i = 0; i < 3; ++i) {
+    dialog.controls.push_back(FenceRadio(radios[i], {18 + i * 90, top + 11, 86, 11}, i == 0 ? WS_GROUP : 0));
+  }
+}
+
+void AddFenceSpeedRow(qw::DialogTemplate& dialog, const int (&ids)[5], int top) {
+  dialog.controls.push_back(MapLabel(ids[0], {10, top + 2, 66, 10}));
+  dialog.controls.push_back(MapEdit(ids[1], {78, top, 36, 13}, ES_AUTOHSCROLL | ES_NUMBER));
+  dialog.controls.push_back(MapLabel(ids[2], {117, top + 2, 30, 10}));
+  dialog.controls.push_back(MapLabel(ids[3], {150, top + 2, 56, 10}));
+  dialog.controls.push_back(MapEdit(ids[4], {208, top, 82, 13}));
+}
+
+void RegisterDevFenceInfo() {
+  qw::DialogTemplate dialog = MapPopup({0, 0, 300, 276});
+  dialog.controls = {
+      MapLabel(1474, {10, 30, 66, 10}),
+      {L"COMBOBOX", 1487, static_cast<DWORD>(CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL) | kTabShown, 0,
+       {78, 28, 212, 120}, L""},
+  };
+  AddFenceAlarmGroup(dialog, 1483, {1488, 1238, 1239}, 46);
+  AddFenceAlarmGroup(dialog, 1484, {1240, 1241, 1242}, 76);
+  AddFenceSpeedRow(dialog, {1485, 1000, 1486, 1490, 1001}, 108);
+  AddFenceSpeedRow(dialog, {1491, 1002, 1492, 1493, 1003}, 125);
+  AddFenceSpeedRow(dialog, {1494, 1004, 1495, 1496, 1005}, 142);
+  AddFenceAlarmGroup(dialog, 1489, {1243, 1244, 1245}, 160);
+  constexpr DWORD kTimePicker = DTS_TIMEFORMAT | DTS_UPDOWN;
+  const qw::DialogControl rest[] = {
+      MapLabel(1497, {10, 194, 66, 10}),
+      MapEdit(1006, {78, 192, 36, 13}, ES_AUTOHSCROLL | ES_NUMBER),
+      MapLabel(1498, {117, 194, 30, 10}),
+      MapLabel(1499, {10, 211, 66, 10}),
+      {DATETIMEPICK_CLASSW, 1481, kTimePicker | kTabShown, 0, {78, 209, 60, 13}, L""},
+      {DATETIMEPICK_CLASSW, 1482, kTimePicker | kTabShown, 0, {146, 209, 60, 13}, L""},
+      MapLabel(1500, {10, 228, 280, 18}),
+      MapButton(1014, {10, 254, 60, 14}, 0),
+      MapButton(IDOK, {184, 254, 50, 14}),
+      MapButton(IDCANCEL, {240, 254, 50, 14}),
+  };
+  dialog.controls.insert(dialog.controls.end(), std::begin(rest), std::end(rest));
+  qw::RegisterDialogTemplate(376, dialog);
+}
+
 }  // namespace
 
 void RegisterMapObjectResources() {
@@ -122,4 +186,6 @@ void RegisterMapObjectResources() {
   RegisterPointEditor();
   RegisterMapCentreConfig();
   RegisterMyMapPane();
+  RegisterDevFence();
+  RegisterDevFenceInfo();
 }

@@ -114,7 +114,7 @@ void RegisterMainWindowPopups() {
     qw::DialogUnitRect rect;
   };
   const Size popups[] = {{312, {0, 0, 360, 280}},
-                         {375, {0, 0, 360, 240}}, {460, {0, 0, 400, 260}},
+                         {460, {0, 0, 400, 260}},
                          {353, {0, 0, 240, 180}}, {177, {0, 0, 260, 90}}};
   for (const Size& popup : popups) qw::RegisterDialogTemplate(popup.id, Popup(popup.rect));
 }
