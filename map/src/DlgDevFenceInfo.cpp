@@ -142,8 +142,9 @@ void CDlgDevFenceInfo::ShowRecord() {
   } groups[] = {{kAreaRadios, m_Record.nAreaAlarm}, {kSpeedRadios, m_Record.nSpeedAlarm},
                 {kParkRadios, m_Record.nParkAlarm}};
   for (const auto& group : groups) {
+    // The area group's ids are not a range, so each radio is set on its own.
     const int chosen = group.value >= 0 && group.value <= 2 ? group.value : 0;
-    CheckRadioButton(group.radios[0], group.radios[2], group.radios[chosen]);
+    for (int i = 0; i < 3; ++i) CheckDlgButton(group.radios[i], i == chosen ? BST_CHECKED : BST_UNCHECKED);
   }
   if (m_Record.nParkDelay < kMinParkDelay || m_Record.nParkDelay > kMaxParkDelay) m_Record.nParkDelay = kMinParkDelay;
   SetDlgItemInt(IDC_HIGH_SPEED, static_cast<UINT>(m_Record.nHighSpeed), FALSE);
@@ -240,6 +241,7 @@ void CDlgDevFenceInfo::OnOK() {
     }
     if (idnos.empty()) {
       ShowTip(FenceInfoText(40048));
+      EnableInputs(TRUE);
       return;
     }
   }
