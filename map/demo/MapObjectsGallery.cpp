@@ -1,12 +1,15 @@
 // The user's map object windows in one language, each alone on the desktop:
 // the marker point dialog for a point and for an area, the point editor, the
-// map centre settings and the my-map pane with a few objects:
+// map centre settings, the my-map pane with a few objects, the device fence
+// list and the fence editor:
 // qorvi-map-objects <english|chinese> <folder>
 #include <afxwin.h>
 
 #include <cstring>
 #include <string>
 
+#include "DlgDevFence.h"
+#include "DlgDevFenceInfo.h"
 #include "DlgMapCentreConfig.h"
 #include "DlgMarkerPoint.h"
 #include "DlgPaneMyMapInfo.h"
@@ -17,10 +20,12 @@
 #include "MyMapInfo.h"
 #include "PathManager.h"
 #include "UIManager.h"
+#include "qt/FleetFixture.h"
 #include "qt/Pump.h"
 #include "qw/BackBuffer.h"
 #include "qw/Desktop.h"
 #include "qw/Paths.h"
+#include "wirox.h"
 
 namespace {
 
@@ -47,6 +52,52 @@ _tagMyMapInfo GalleryObject(int id, int kind, const CString& name, int category,
   strncpy(object.Info.szName, ansi.GetString(), sizeof(object.Info.szName) - 1);
   object.SetPoints(lngs, lats);
   return object;
+}
+
+DevFenceRecord GalleryFence(const char* idno, int area, int areaAlarm, int speedAlarm, int delay) {
+  DevFenceRecord record{};
+  strncpy(record.szIDNO, idno, sizeof(record.szIDNO) - 1);
+  record.nAreaId = area;
+  record.nAreaAlarm = areaAlarm;
+  record.nSpeedAlarm = speedAlarm;
+  record.nHighSpeed = speedAlarm != FENCE_ALARM_NONE ? 80 : 0;
+  record.nLowSpeed = speedAlarm != FENCE_ALARM_NONE ? 20 : 0;
+  record.nParkAlarm = FENCE_ALARM_INSIDE;
+  record.nParkDelay = delay;
+  record.nBeginSecond = 8 * 3600;
+  record.nEndSecond = 18 * 3600 + 30 * 60;
+  return record;
+}
+
+// The fence list as a download leaves it, and the editor of its first rule.
+bool ShootDevFences(CWnd& frame, bool chinese, const std::string& folder) {
+  CVMgrMyMapInfomation* store = CVMgrMyMapInfomation::GetInstance();
+  store->AddArea(GalleryObject(11, MAP_OBJ_POLYGON, chinese ? L"福田停车场" : L"Futian car park", 0,
+                               "114.05,114.07,114.06", "22.54,22.55,22.53"));
+  store->AddLine(GalleryObject(12, MAP_OBJ_LINE, chinese ? L"深南大道" : L"Shennan road", 0, "114.01,114.09",
+                               "22.54,22.54"));
+  qt::FleetVehicle first;
+  first.idno = "50011";
+  qt::AddFleetVehicle(CStringA(chinese ? L"粤B12345" : L"B-12345").GetString(), first);
+  qt::FleetVehicle second;
+  second.idno = "50012";
+  qt::AddFleetVehicle(CStringA(chinese ? L"粤B67890" : L"B-67890").GetString(), second);
+  const DevFenceRecord fences[] = {GalleryFence("50011", 11, FENCE_ALARM_INSIDE, FENCE_ALARM_OUTSIDE, 300),
+                                   GalleryFence("50012", 12, FENCE_ALARM_OUTSIDE, FENCE_ALARM_NONE, 60)};
+  CDlgDevFence list(&frame);
+  list.Create(CDlgDevFence::IDD, &frame);
+  SettleGallery();
+  for (const DevFenceRecord& fence : fences) CDlgDevFence::OnFenceData(WIROX_DOWN_DATA, &fence, &list);
+  CDlgDevFence::OnFenceData(WIROX_DOWN_FINISHED, nullptr, &list);
+  bool written = ShootAlone(list, folder + "dev-fence.png");
+
+  CDlgDevFenceInfo editor(&frame);
+  editor.GetRecord() = fences[0];
+  const wchar_t* prompt = chinese ? L"您已超速，请减速" : L"Over the limit, slow down";
+  for (size_t i = 0; prompt[i] != 0 && i < 63; ++i) editor.GetRecord().szHighTts[i] = static_cast<char16_t>(prompt[i]);
+  editor.Create(CDlgDevFenceInfo::IDD, &frame);
+  written = ShootAlone(editor, folder + "dev-fence-info.png") && written;
+  return written;
 }
 
 }  // namespace
@@ -97,6 +148,7 @@ int main(int argc, char** argv) {
   centre.m_nZoom = 13;
   centre.Create(CDlgMapCentreConfig::IDD, &frame);
   written = ShootAlone(centre, folder + "map-centre.png") && written;
+  written = ShootDevFences(frame, chinese, folder) && written;
 
   CVMgrMyMapInfomation* store = CVMgrMyMapInfomation::GetInstance();
   store->AddPoint(GalleryObject(1, MAP_OBJ_POINT, chinese ? L"市民中心" : L"Civic centre", 3, "114.0594", "22.5432"));

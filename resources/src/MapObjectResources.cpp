@@ -118,13 +118,13 @@ void RegisterMyMapPane() {
 }
 
 void RegisterDevFence() {
-  qw::DialogTemplate dialog = MapPopup({0, 0, 480, 280});
+  qw::DialogTemplate dialog = MapPopup({0, 0, 384, 250});
   dialog.controls = {
-      MapLabel(1253, {10, 26, 460, 10}),
+      MapLabel(1253, {10, 26, 364, 10}),
       {WC_LISTVIEWW, 1480, LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | kTabShown, 0,
-       {10, 40, 460, 208}, L""},
-      MapLabel(1252, {10, 260, 300, 10}),
-      MapButton(1089, {420, 256, 50, 14}),
+       {10, 40, 364, 180}, L""},
+      MapLabel(1252, {10, 232, 300, 10}),
+      MapButton(1089, {324, 228, 50, 14}),
   };
   qw::RegisterDialogTemplate(375, dialog);
 }
@@ -135,26 +135,27 @@ qw::DialogControl FenceRadio(int id, qw::DialogUnitRect rect, DWORD extra = 0) {
 
 // Three radios in a group box: none, inside, outside.
 void AddFenceAlarmGroup(qw::DialogTemplate& dialog, int group, const int (&radios)[3], int top) {
-  dialog.controls.push_back({L"BUTTON", group, BS_GROUPBOX | kShown, 0, {10, top, 280, 26}, L""});
+  dialog.controls.push_back({L"BUTTON", group, BS_GROUPBOX | kShown, 0, {10, top, 352, 26}, L""});
   for (int i = 0; i < 3; ++i) {
-    dialog.controls.push_back(FenceRadio(radios[i], {18 + i * 90, top + 11, 86, 11}, i == 0 ? WS_GROUP : 0));
+    dialog.controls.push_back(FenceRadio(radios[i], {18 + i * 116, top + 11, 110, 11}, i == 0 ? WS_GROUP : 0));
   }
 }
 
+// A speed with its unit, then the spoken text that goes with it.
 void AddFenceSpeedRow(qw::DialogTemplate& dialog, const int (&ids)[5], int top) {
-  dialog.controls.push_back(MapLabel(ids[0], {10, top + 2, 66, 10}));
-  dialog.controls.push_back(MapEdit(ids[1], {78, top, 36, 13}, ES_AUTOHSCROLL | ES_NUMBER));
-  dialog.controls.push_back(MapLabel(ids[2], {117, top + 2, 30, 10}));
-  dialog.controls.push_back(MapLabel(ids[3], {150, top + 2, 56, 10}));
-  dialog.controls.push_back(MapEdit(ids[4], {208, top, 82, 13}));
+  dialog.controls.push_back(MapLabel(ids[0], {10, top + 2, 92, 10}));
+  dialog.controls.push_back(MapEdit(ids[1], {104, top, 34, 13}, ES_AUTOHSCROLL | ES_NUMBER));
+  dialog.controls.push_back(MapLabel(ids[2], {141, top + 2, 34, 10}));
+  dialog.controls.push_back(MapLabel(ids[3], {178, top + 2, 98, 10}));
+  dialog.controls.push_back(MapEdit(ids[4], {278, top, 84, 13}));
 }
 
 void RegisterDevFenceInfo() {
-  qw::DialogTemplate dialog = MapPopup({0, 0, 300, 276});
+  qw::DialogTemplate dialog = MapPopup({0, 0, 372, 276});
   dialog.controls = {
-      MapLabel(1474, {10, 30, 66, 10}),
+      MapLabel(1474, {10, 30, 92, 10}),
       {L"COMBOBOX", 1487, static_cast<DWORD>(CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL) | kTabShown, 0,
-       {78, 28, 212, 120}, L""},
+       {104, 28, 258, 120}, L""},
   };
   AddFenceAlarmGroup(dialog, 1483, {1488, 1238, 1239}, 46);
   AddFenceAlarmGroup(dialog, 1484, {1240, 1241, 1242}, 76);
@@ -164,16 +165,16 @@ void RegisterDevFenceInfo() {
   AddFenceAlarmGroup(dialog, 1489, {1243, 1244, 1245}, 160);
   constexpr DWORD kTimePicker = DTS_TIMEFORMAT | DTS_UPDOWN;
   const qw::DialogControl rest[] = {
-      MapLabel(1497, {10, 194, 66, 10}),
-      MapEdit(1006, {78, 192, 36, 13}, ES_AUTOHSCROLL | ES_NUMBER),
-      MapLabel(1498, {117, 194, 30, 10}),
-      MapLabel(1499, {10, 211, 66, 10}),
-      {DATETIMEPICK_CLASSW, 1481, kTimePicker | kTabShown, 0, {78, 209, 60, 13}, L""},
-      {DATETIMEPICK_CLASSW, 1482, kTimePicker | kTabShown, 0, {146, 209, 60, 13}, L""},
-      MapLabel(1500, {10, 228, 280, 18}),
+      MapLabel(1497, {10, 194, 92, 10}),
+      MapEdit(1006, {104, 192, 34, 13}, ES_AUTOHSCROLL | ES_NUMBER),
+      MapLabel(1498, {141, 194, 34, 10}),
+      MapLabel(1499, {10, 211, 92, 10}),
+      {DATETIMEPICK_CLASSW, 1481, kTimePicker | kTabShown, 0, {104, 209, 60, 13}, L""},
+      {DATETIMEPICK_CLASSW, 1482, kTimePicker | kTabShown, 0, {170, 209, 60, 13}, L""},
+      MapLabel(1500, {10, 228, 352, 18}),
       MapButton(1014, {10, 254, 60, 14}, 0),
-      MapButton(IDOK, {184, 254, 50, 14}),
-      MapButton(IDCANCEL, {240, 254, 50, 14}),
+      MapButton(IDOK, {256, 254, 50, 14}),
+      MapButton(IDCANCEL, {312, 254, 50, 14}),
   };
   dialog.controls.insert(dialog.controls.end(), std::begin(rest), std::end(rest));
   qw::RegisterDialogTemplate(376, dialog);
