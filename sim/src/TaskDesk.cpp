@@ -439,13 +439,10 @@ TaskAnswer TaskDesk::SetDevFence(const Request& request) {
   for (const std::string& idno : targets) {
     std::string record(request.records.substr(0, kFenceSize));
     PutText(record, 4, 32, idno);
-    // A rule sent back with its own id for its vehicle is an edit and keeps that id, whatever
-    // its area now is; otherwise one rule per vehicle and area: setting it again replaces it.
+    // One rule per vehicle and area: setting it again replaces it.
     int id = 0;
-    auto own = fences.find(TaskStore::IdKey(Int32At(request.records, 0)));
-    if (own != fences.end() && TextAt(own->second, 4, 32) == idno) id = Int32At(own->second, 0);
     for (const auto& [key, old] : fences) {
-      if (id == 0 && TextAt(old, 4, 32) == idno && Int32At(old, 44) == area) id = Int32At(old, 0);
+      if (TextAt(old, 4, 32) == idno && Int32At(old, 44) == area) id = Int32At(old, 0);
     }
     if (id == 0) id = store_.NextId();
     PutInt32(record, 0, id);
