@@ -24,6 +24,16 @@ struct NavLayout {
 // `subPanes`: how many of the camera pane's sub-panes are enabled.
 NavLayout ComputeNavLayout(const CRect& client, bool cameraPane, int subPanes);
 
+// A pane of the navigation area that another subsystem makes (the my-map pane).
+class INavPane {
+ public:
+  virtual ~INavPane() = default;
+  virtual CWnd* GetNavWnd() = 0;
+  // Its tab button was pressed and it is in view.
+  virtual void OnNavShown() = 0;
+};
+using NavPaneFactory = INavPane* (*)(CWnd* parent);
+
 class CDlgPaneNav : public CDlgSkinPane {
  public:
   enum { IDD = 199, IDC_DEVICES = 1004, IDC_CHANNEL_GROUPS = 1005, IDC_MY_MAP = 1006 };
@@ -39,6 +49,9 @@ class CDlgPaneNav : public CDlgSkinPane {
   CDlgDevStatus* GetDevStatus() const;
   // The tab whose button is marked selected.
   int GetSelectedTab() const;
+  // Makes the my-map pane of every navigation pane created afterwards.
+  static void SetMyMapPaneFactory(NavPaneFactory factory);
+  INavPane* GetMyMapPane() const { return m_pMyMap.get(); }
 
  protected:
   BOOL OnInitDialog() override;
@@ -63,4 +76,5 @@ class CDlgPaneNav : public CDlgSkinPane {
   CDlgPaneDev* m_pPaneDev = nullptr;
   CDlgPaneCam* m_pPaneCam = nullptr;
   CDlgPaneChannelGroup* m_pPaneChannelGroup = nullptr;
+  std::unique_ptr<INavPane> m_pMyMap;
 };

@@ -51,6 +51,10 @@ ON_BN_CLICKED(IDC_CHANNEL_GROUPS, OnBtnChannelGroups)
 ON_BN_CLICKED(IDC_MY_MAP, OnBtnMyMap)
 END_MESSAGE_MAP()
 
+namespace {
+NavPaneFactory g_pfnMyMapPane = nullptr;
+}  // namespace
+
 CDlgPaneNav::CDlgPaneNav(CWnd* pParent) : CDlgSkinPane(IDD, pParent) {}
 
 // The pane object outlives its window: the window system still sends it
@@ -99,6 +103,7 @@ BOOL CDlgPaneNav::OnInitDialog() {
   m_pPaneCam->Create(CDlgPaneCam::IDD, this);
   m_pPaneCam->SetOwner(this);
   m_pPaneCam->ShowWindow(SW_SHOW);
+  if (g_pfnMyMapPane != nullptr) m_pMyMap.reset(g_pfnMyMapPane(this));
   SelectTab(IDC_DEVICES);
   Relayout();
   return TRUE;
@@ -138,6 +143,7 @@ void CDlgPaneNav::Relayout() {
   const NavLayout layout = ComputeNavLayout(client, manager->IsCamPaneEnabled() != 0, subPanes);
   m_pPaneDev->MoveWindow(&layout.upper);
   if (m_pPaneChannelGroup != nullptr && m_pPaneChannelGroup->GetSafeHwnd()) m_pPaneChannelGroup->MoveWindow(&layout.upper);
+  if (m_pMyMap != nullptr && m_pMyMap->GetNavWnd()->GetSafeHwnd()) m_pMyMap->GetNavWnd()->MoveWindow(&layout.upper);
   if (m_pPaneCam == nullptr || !m_pPaneCam->GetSafeHwnd()) return;
   m_pPaneCam->MoveWindow(&layout.camera);
   if (layout.showCamera) m_pPaneCam->ShowWindow(SW_SHOW);
@@ -163,11 +169,14 @@ int CDlgPaneNav::GetSelectedTab() const {
   return IDC_DEVICES;
 }
 
+void CDlgPaneNav::SetMyMapPaneFactory(NavPaneFactory factory) { g_pfnMyMapPane = factory; }
+
 void CDlgPaneNav::ShowUpperPane(int id) {
+  CWnd* myMap = m_pMyMap != nullptr ? m_pMyMap->GetNavWnd() : nullptr;
   const struct {
     CWnd* pane;
     int tab;
-  } panes[] = {{m_pPaneDev, IDC_DEVICES}, {m_pPaneChannelGroup, IDC_CHANNEL_GROUPS}};
+  } panes[] = {{m_pPaneDev, IDC_DEVICES}, {m_pPaneChannelGroup, IDC_CHANNEL_GROUPS}, {myMap, IDC_MY_MAP}};
   for (const auto& entry : panes) {
     if (entry.pane != nullptr && entry.pane->GetSafeHwnd()) entry.pane->ShowWindow(entry.tab == id ? SW_SHOW : SW_HIDE);
   }
@@ -178,14 +187,19 @@ void CDlgPaneNav::OnBtnDevices() { ShowUpperPane(IDC_DEVICES); }
 
 void CDlgPaneNav::OnBtnChannelGroups() { ShowUpperPane(IDC_CHANNEL_GROUPS); }
 
-// The my-map pane is not part of this client yet: its button keeps the
-// device list in view.
-
-void CDlgPaneNav::OnBtnMyMap() { OnBtnDevices(); }
+void CDlgPaneNav::OnBtnMyMap() {
+  if (m_pMyMap == nullptr || !m_pMyMap->GetNavWnd()->GetSafeHwnd()) {
+    OnBtnDevices();
+    return;
+  }
+  ShowUpperPane(IDC_MY_MAP);
+  m_pMyMap->OnNavShown();
+}
 
 void CDlgPaneNav::OnDestroy() {
   CDlgSkinPane::OnDestroy();
   if (m_pPaneDev != nullptr && m_pPaneDev->GetSafeHwnd()) m_pPaneDev->DestroyWindow();
   if (m_pPaneCam != nullptr && m_pPaneCam->GetSafeHwnd()) m_pPaneCam->DestroyWindow();
   if (m_pPaneChannelGroup != nullptr && m_pPaneChannelGroup->GetSafeHwnd()) m_pPaneChannelGroup->DestroyWindow();
+  if (m_pMyMap != nullptr && m_pMyMap->GetNavWnd()->GetSafeHwnd()) m_pMyMap->GetNavWnd()->DestroyWindow();
 }

@@ -29,11 +29,13 @@
 namespace {
 
 void AddPlace(const CString& name, double lng, double lat, int extinguishers) {
+  static int nextId = 0;
   _tagMyMapInfo point{};
+  point.Info.nId = ++nextId;
   point.Info.nType = 1;
   const CStringA ansi(name);
   strncpy(point.Info.szName, ansi.GetString(), sizeof(point.Info.szName) - 1);
-  point.Info.sParam1 = static_cast<int16_t>(extinguishers);
+  point.Info.wRadius = static_cast<uint16_t>(extinguishers);
   point.Points = {{static_cast<float>(lng), static_cast<float>(lat)}};
   CVMgrMyMapInfomation::GetInstance()->AddPoint(point);
 }

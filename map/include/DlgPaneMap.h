@@ -16,6 +16,7 @@
 #include "MyMapInfo.h"
 
 class CDevBase;
+class CDlgMarkerPoint;
 class CVehicleBase;
 
 // Messages the pane handles.
@@ -111,6 +112,8 @@ class CDlgPaneMap : public CDlgSkinPane, public IAlarmMarkerMap {
   const _tagMyMapInfo& GetDrawnArea() const { return m_DrawnArea; }
 
   void SetVehicleClickHandler(VehicleClickHandler handler, void* user);
+  // The marker point dialog on a shape drawn on the map; IDOK when it was saved.
+  virtual INT_PTR RunMarkerDialog(CDlgMarkerPoint& dialog);
   void OnMapMarkerEvent(int event, const CString& text1, const CString& text2, const CString& text3);
   void SwitchMapType(int type);
   void ShowMapTypeMenu();

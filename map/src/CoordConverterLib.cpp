@@ -69,7 +69,7 @@ void CoordConverterLib::FromWgs84(int system, double longitude, double latitude,
 
 void CoordConverterLib::ConvertObjectToWgs84(_tagMyMapInfo* object) const {
   if (object == nullptr) return;
-  const int system = object->Info.sParam2;  // wCoordType
+  const int system = object->Info.wCoordType;
   for (auto& point : object->Points) {
     double lng = 0, lat = 0;
     ToWgs84(system, point.first, point.second, &lng, &lat);

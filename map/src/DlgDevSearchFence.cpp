@@ -228,7 +228,7 @@ void CDlgDevSearchFence::BeginSearch() {
   CStringA longitudes;
   CStringA latitudes;
   AreaPointsToText(m_Area, longitudes, latitudes);
-  const int coordType = static_cast<uint16_t>(m_Area.Info.sParam2);
+  const int coordType = m_Area.Info.wCoordType;
   if (!m_pSearch->StartSearch(vehicles, &begin, &end, coordType, m_Area.Info.nType, longitudes.GetString(),
                               latitudes.GetString(), 0)) {
     HideWaiting();

@@ -16,9 +16,11 @@
 #include "DispatchCommand.h"
 #include "DlgAlarmPic.h"
 #include "DlgDevList.h"
+#include "DlgMarkerPoint.h"
 #include "DlgPaneEvent.h"
 #include "DlgSendCMD.h"
 #include "DlgPaneMap.h"
+#include "DlgPaneMyMapInfo.h"
 #include "DlgPanePreview.h"
 #include "DlgPaneView.h"
 #include "FleetRecordHelpers.h"
@@ -48,8 +50,8 @@ constexpr int kMapTypeSubMenu = 24;
 CString MarkerLabel(const _tagMyMapInfo& info) {
   CString label;
   if (info.Info.nType != MAP_OBJ_CIRCLE) return label;
-  const auto drawnRadius = static_cast<unsigned>(info.Info.nNumber);
-  const auto enteredRadius = static_cast<unsigned>(static_cast<uint16_t>(info.Info.sParam1));
+  const auto drawnRadius = static_cast<unsigned>(info.Info.nCircleRadius);
+  const auto enteredRadius = static_cast<unsigned>(info.Info.wRadius);
   if (drawnRadius != 0) {
     label.Format(L"%u", drawnRadius);
   } else if (enteredRadius != 0) {
@@ -66,10 +68,10 @@ CString BuildMarkerPopupHtml(const _tagMyMapInfo& info) {
   if (GetFileAttributesW(picture) != INVALID_FILE_ATTRIBUTES) {
     html.AppendFormat(L"<img weight=\"200\" height=\"100\" src=\"%s\"/> <br/>", picture.GetString());
   }
-  html += L"<span class =\"b\">" + LangText(69102) + L":" + L"</span>" + GetAreaTypeName(info.Info.nParam[0]) +
+  html += L"<span class =\"b\">" + LangText(69102) + L":" + L"</span>" + GetAreaTypeName(info.Info.nAreaType) +
           L"<br/>";
   html += L"<span class =\"b\">" + LangText(39793) + L":" + L"</span>" +
-          AnsiField(info.Info.szText, sizeof(info.Info.szText)) + L"<br/>";
+          AnsiField(info.Info.szDesc, sizeof(info.Info.szDesc)) + L"<br/>";
   return html;
 }
 
@@ -87,7 +89,7 @@ void CDlgPaneMap::InsertMarkerNode(const _tagMyMapInfo& info, int kind, const CS
   CStringA longitudes, latitudes;
   if (!node.Info.Points.empty()) AreaPointsToText(node.Info, longitudes, latitudes);
   MAP_UpdateMarker(m_hMap, node.nMarker, kind, AnsiField(info.Info.szName, sizeof(info.Info.szName)),
-                   CString(longitudes), CString(latitudes), info.Info.nParam[0],
+                   CString(longitudes), CString(latitudes), info.Info.nAreaType,
                    AnsiField(info.Info.szColor, sizeof(info.Info.szColor)), BuildMarkerPopupHtml(info), label);
 }
 
@@ -171,8 +173,8 @@ void CDlgPaneMap::OnMapMarkerEvent(int event, const CString& text1, const CStrin
       return;
     case MAP_OBJ_SEARCH_AREA: {
       m_DrawnArea = _tagMyMapInfo{};
-      m_DrawnArea.Info.nParam[0] = MAP_OBJ_SEARCH_AREA;
-      m_DrawnArea.Info.sParam2 = static_cast<int16_t>(CConfigSelvoINI::GetInstance()->GetMapType());
+      m_DrawnArea.Info.nAreaType = MAP_OBJ_SEARCH_AREA;
+      m_DrawnArea.Info.wCoordType = static_cast<uint16_t>(CConfigSelvoINI::GetInstance()->GetMapType());
       m_DrawnArea.SetPoints(CStringA(text1), CStringA(text2));
       const CStringA colour(text3.Left(9));
       strncpy(m_DrawnArea.Info.szColor, colour, sizeof(m_DrawnArea.Info.szColor) - 1);
@@ -205,7 +207,33 @@ void CDlgPaneMap::OnMapMarkerEvent(int event, const CString& text1, const CStrin
 
 // The marker point dialog and the my-map pane take a drawn object over; until
 // they exist a drawn object is dropped and the drawing tool simply ends.
-void CDlgPaneMap::EditDrawnObject(int, const CString&, const CString&, const CString&) {}
+void CDlgPaneMap::EditDrawnObject(int event, const CString& lngList, const CString& latList, const CString& colour) {
+  CDlgMarkerPoint dialog(this);
+  if (event == MAP_OBJ_LINE) dialog.SetMode(CDlgMarkerPoint::MODE_LINE);
+  dialog.SetFromMap(event, lngList, latList, colour);
+  if (RunMarkerDialog(dialog) != IDOK) return;
+  const _tagMyMapInfo& object = dialog.GetObject();
+  CDlgPaneMyMapInfo* myMap = CDlgPaneMyMapInfo::GetInstance();
+  if (event == MAP_OBJ_LINE) {
+    InsertLineMarker(&object);
+    if (myMap != nullptr) {
+      myMap->AddLine(object);
+    } else {
+      CVMgrMyMapInfomation::GetInstance()->AddLine(object);
+    }
+    return;
+  }
+  InsertMarker(&object, event == MAP_OBJ_POINT ? 1 : 0, 0);
+  if (myMap != nullptr) {
+    myMap->AddAreaOrPoint(object);
+  } else if (event == MAP_OBJ_POINT) {
+    CVMgrMyMapInfomation::GetInstance()->AddPoint(object);
+  } else {
+    CVMgrMyMapInfomation::GetInstance()->AddArea(object);
+  }
+}
+
+INT_PTR CDlgPaneMap::RunMarkerDialog(CDlgMarkerPoint& dialog) { return dialog.DoModal(); }
 
 // ---- Map centre -------------------------------------------------------------------------------
 

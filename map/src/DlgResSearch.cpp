@@ -233,7 +233,7 @@ void CDlgResSearch::SearchExtinguishers(CFence* fence) {
     if (!fence->IsInFence(&at, 0)) continue;
     char name[sizeof(point.Info.szName) + 1] = {};
     memcpy(name, point.Info.szName, sizeof(point.Info.szName));
-    const int count = static_cast<uint16_t>(point.Info.sParam1);  // wRadius holds the count
+    const int count = point.Info.wRadius;  // the radius field holds the count
     const int row = m_lstExtinguisher.InsertItem(0, CString(name));
     m_lstExtinguisher.SetItemText(row, 1, Decimal(count));
     m_lstExtinguisher.SetItemText(row, 3, Degrees(point.Points[0].first));

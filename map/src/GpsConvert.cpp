@@ -75,7 +75,7 @@ void CGpsConvert::ConvertDevStatusGps(const char* devIdno, _GPSVehicleState* sta
 int CGpsConvert::ConvertObjectToMap(_tagMyMapInfo* object) {
   const int current = GetCurrentCoordType();
   if (object == nullptr) return current;
-  const int from = object->Info.sParam2;  // wCoordType: the system the points were drawn in
+  const int from = object->Info.wCoordType;  // the system the points were drawn in
   for (auto& point : object->Points) {
     double lng = 0, lat = 0;
     if (ConvertPoint(from, point.first, point.second, current, &lng, &lat) != 0) continue;

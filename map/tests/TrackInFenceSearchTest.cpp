@@ -35,7 +35,7 @@ namespace {
 _tagMyMapInfo TwoPointArea() {
   _tagMyMapInfo area{};
   area.Info.nType = 3;
-  area.Info.sParam2 = 1;  // the points' coordinate system
+  area.Info.wCoordType = 1;  // the points' coordinate system
   area.Points = {{116.4f, 39.9f}, {116.5f, 40.0f}};
   return area;
 }

@@ -25,5 +25,6 @@ void RegisterProgramResources() {
     RegisterDevConfigResources();
     RegisterTrackResources();
     RegisterVideoPaneResources();
+    RegisterMapObjectResources();
   });
 }

@@ -16,3 +16,4 @@ void RegisterResSearchResources();
 void RegisterDevConfigResources();
 void RegisterTrackResources();
 void RegisterVideoPaneResources();
+void RegisterMapObjectResources();

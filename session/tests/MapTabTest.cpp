@@ -76,11 +76,11 @@ TEST_F(MapTabTest, RecordsLandInTheListOfTheirFormAndType) {
   ASSERT_EQ(2u, p->Points.size());
   EXPECT_FLOAT_EQ(2.5f, p->Points[1].first);
   EXPECT_FLOAT_EQ(4.5f, p->Points[1].second);
-  EXPECT_EQ(63u, strnlen(p->Info.szText, sizeof(p->Info.szText))) << "the text is cut within its field";
+  EXPECT_EQ(63u, strnlen(p->Info.szDesc, sizeof(p->Info.szDesc))) << "the text is cut within its field";
   EXPECT_NE(nullptr, FindById(areas, base + 2)) << "short-form type 9 is an area";
   const _tagMyMapInfo* n = FindById(areas, base + 3);
   ASSERT_NE(nullptr, n);
-  EXPECT_EQ(1234567, n->Info.nNumber);
+  EXPECT_EQ(1234567, n->Info.nCircleRadius);
   EXPECT_STREQ("FF0000", n->Info.szColor);
   const _tagMyMapInfo* line = FindById(lines, base + 4);
   ASSERT_NE(nullptr, line);
@@ -103,7 +103,7 @@ TEST_F(MapTabTest, LongFormReadsItsListsWithinTheirFields) {
   const std::vector<_tagMyMapInfo> lines = store->CopyLines();
   const _tagMyMapInfo* line = FindById(lines, id);
   ASSERT_NE(nullptr, line);
-  EXPECT_EQ(55001u, line->Points.size()) << "each list is read within its own field";
+  EXPECT_EQ(55000u, line->Points.size()) << "each list is read within its own field, its empty last piece no point";
   loader.DoMapTab(3, nullptr);
   loader.DoMapTab(2, nullptr);
   qt::PumpUntilIdle();

@@ -28,9 +28,9 @@ class CGalleryMainWindow : public CTrakonDlg {
 _tagMyMapInfo Area(int id, int type, const char* name, const char* text) {
   _tagMyMapInfo area{};
   area.Info.nId = id;
-  area.Info.nParam[0] = type;
+  area.Info.nAreaType = type;
   strncpy(area.Info.szName, name, sizeof(area.Info.szName) - 1);
-  strncpy(area.Info.szText, text, sizeof(area.Info.szText) - 1);
+  strncpy(area.Info.szDesc, text, sizeof(area.Info.szDesc) - 1);
   return area;
 }
 

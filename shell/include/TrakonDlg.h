@@ -205,6 +205,7 @@ class CTrakonDlg : public CDialog {
   // keyed by the area's id rewritten. Nothing while the window is not made.
   void AddAreaUploadRow(const _tagMyMapInfo* area);
   void UpdateAreaUploadRow(const _tagMyMapInfo* area);
+  void DeleteAreaUploadRow(int id);
   CDlgAreaUpload* GetAreaUploadDlg() const { return m_pAreaUpload; }
   CDlgDevInfo* GetDevInfoDlg() const { return m_pDevInfo; }
   CDlgCmdSend* GetCmdSendDlg() const { return m_pCmdSend; }

@@ -1,5 +1,6 @@
 #include "DlgControl.h"
 
+#include "DlgPaneMyMapInfo.h"
 #include "DlgPaneNav.h"
 
 BEGIN_MESSAGE_MAP(CDlgControl, CDlgSkinPane)
@@ -13,6 +14,7 @@ CDlgControl::~CDlgControl() { delete m_pPaneNav; }
 
 BOOL CDlgControl::OnInitDialog() {
   CDlgSkinPane::OnInitDialog();
+  CDlgPaneNav::SetMyMapPaneFactory(&CDlgPaneMyMapInfo::CreateInNav);
   m_pPaneNav = new CDlgPaneNav(this);
   m_pPaneNav->Create(CDlgPaneNav::IDD, this);
   m_pPaneNav->ShowWindow(SW_SHOW);

@@ -69,6 +69,7 @@
 #include "ProgramResources.h"
 #include "ServerStatusText.h"
 #include "CodeText.h"
+#include "DlgPaneMyMapInfo.h"
 #include "MyMapInfo.h"
 #include "SubVehiAlarm.h"
 #include "UserTransSender.h"
@@ -387,6 +388,7 @@ void CTrakonDlg::SetupAfterLogin() {
   StartStatusChannels();
   SubscribeAllDevices();
   if (m_pDlgMain != nullptr) m_pDlgMain->OnLoginDone();
+  if (CDlgPaneMyMapInfo* myMap = CDlgPaneMyMapInfo::GetInstance()) myMap->LoadLists();
   if (m_pTopTag != nullptr) m_pTopTag->OnAfterLogin();
   if (m_pBottom != nullptr) m_pBottom->UpdateButtons();
 }
@@ -1225,13 +1227,21 @@ void CTrakonDlg::UpdateAreaUploadRow(const _tagMyMapInfo* area) {
   }
 }
 
+void CTrakonDlg::DeleteAreaUploadRow(int id) {
+  if (m_pAreaUpload == nullptr || !m_pAreaUpload->GetSafeHwnd()) return;
+  CListCtrl& list = m_pAreaUpload->GetAreaList();
+  for (int row = list.GetItemCount() - 1; row >= 0; --row) {
+    if (static_cast<int>(list.GetItemData(row)) == id) list.DeleteItem(row);
+  }
+}
+
 void CTrakonDlg::SetAreaUploadRow(int row, const _tagMyMapInfo* area) {
   if (row < 0) return;
   CListCtrl& list = m_pAreaUpload->GetAreaList();
   const tagMyMapRecord& info = area->Info;
   list.SetItemText(row, CDlgAreaUpload::COL_NAME, AnsiField(info.szName, sizeof(info.szName)));
-  list.SetItemText(row, CDlgAreaUpload::COL_CATEGORY, GetAreaTypeName(info.nParam[0]));
-  list.SetItemText(row, CDlgAreaUpload::COL_TEXT, AnsiField(info.szText, sizeof(info.szText)));
+  list.SetItemText(row, CDlgAreaUpload::COL_CATEGORY, GetAreaTypeName(info.nAreaType));
+  list.SetItemText(row, CDlgAreaUpload::COL_TEXT, AnsiField(info.szDesc, sizeof(info.szDesc)));
   list.SetItemData(row, static_cast<DWORD_PTR>(info.nId));
 }
 

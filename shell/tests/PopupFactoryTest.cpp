@@ -249,9 +249,9 @@ TEST_F(PopupFactoryTest, ThePassingNoticeIsOwnedByTheMainWindowAndGoesAfterFiveS
 _tagMyMapInfo Area(int id, const char* name, const char* text) {
   _tagMyMapInfo area{};
   area.Info.nId = id;
-  area.Info.nParam[0] = 2;
+  area.Info.nAreaType = 2;
   strncpy(area.Info.szName, name, sizeof(area.Info.szName));
-  strncpy(area.Info.szText, text, sizeof(area.Info.szText));
+  strncpy(area.Info.szDesc, text, sizeof(area.Info.szDesc));
   return area;
 }
 

@@ -126,7 +126,7 @@ TEST_F(CoordinateTest, ObjectsAreDrawnInTheMapsSystemAndWrittenInWgs84) {
   SetMap(3, 1);
   _tagMyMapInfo drawn{};
   drawn.Info.nType = 2;
-  drawn.Info.sParam2 = 2;  // drawn on a BD-09 map
+  drawn.Info.wCoordType = 2;  // drawn on a BD-09 map
   drawn.Points = {{116.41662f, 39.92270f}, {116.50f, 40.00f}};
   _tagMyMapInfo onMap = drawn;
   EXPECT_EQ(CGpsConvert::ConvertObjectToMap(&onMap), 2);
@@ -137,10 +137,10 @@ TEST_F(CoordinateTest, ObjectsAreDrawnInTheMapsSystemAndWrittenInWgs84) {
   EXPECT_NEAR(forDevices.Points[0].first, 116.404, 1e-4) << "both corners leave BD-09";
   EXPECT_NEAR(forDevices.Points[0].second, 39.915, 1e-4);
   EXPECT_GT(std::fabs(forDevices.Points[1].first - 116.50f), 0.001);
-  EXPECT_EQ(forDevices.Info.sParam2, 2) << "the system field is left as it was";
+  EXPECT_EQ(forDevices.Info.wCoordType, 2) << "the system field is left as it was";
 
   _tagMyMapInfo wgs = drawn;
-  wgs.Info.sParam2 = 0;
+  wgs.Info.wCoordType = 0;
   EXPECT_EQ(CGpsConvert::ConvertObjectToMap(&wgs), 2);
   EXPECT_GT(std::fabs(wgs.Points[0].first - drawn.Points[0].first), 0.001) << "WGS-84 points move onto BD-09";
 }

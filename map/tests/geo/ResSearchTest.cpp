@@ -28,10 +28,12 @@ constexpr double kMetresPerDegree = 6371000.0 * 3.14159265358979323846 / 180.0;
 double g_nextLongitude = 100.0;
 
 void AddPlace(const char* name, double lng, double lat, int extinguishers) {
+  static int nextId = 700000;
   _tagMyMapInfo point{};
+  point.Info.nId = ++nextId;  // the store keeps one object per id
   point.Info.nType = 1;
   strncpy(point.Info.szName, name, sizeof(point.Info.szName) - 1);
-  point.Info.sParam1 = static_cast<int16_t>(extinguishers);
+  point.Info.wRadius = static_cast<uint16_t>(extinguishers);
   point.Points = {{static_cast<float>(lng), static_cast<float>(lat)}};
   CVMgrMyMapInfomation::GetInstance()->AddPoint(point);
 }

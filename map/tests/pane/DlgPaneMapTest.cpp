@@ -450,7 +450,7 @@ TEST_F(DlgPaneMapTest, ToolbarToolsReachThePaneAndTheManager) {
   // A search area drawn with tool 4 reaches the manager with the drawn points.
   pane_->OnMapMarkerEvent(MAP_OBJ_SEARCH_AREA, L"116.1,116.2,116.3", L"39.1,39.2,39.3", L"00FF00");
   EXPECT_EQ(pane_->GetDrawnArea().Points.size(), 3u);
-  EXPECT_EQ(pane_->GetDrawnArea().Info.nParam[0], MAP_OBJ_SEARCH_AREA);
+  EXPECT_EQ(pane_->GetDrawnArea().Info.nAreaType, MAP_OBJ_SEARCH_AREA);
   EXPECT_STREQ(pane_->GetDrawnArea().Info.szColor, "00FF00");
   pane_->OnMapMarkerEvent(MAP_OBJ_SEARCH_AREA, L"116.1,116.2", L"39.1", L"00FF00");
   EXPECT_TRUE(pane_->GetDrawnArea().Points.empty()) << "lists of different lengths give no points";
@@ -505,8 +505,8 @@ TEST_F(DlgPaneMapTest, PlacesAreShownOnceAndRemovedFromEveryList) {
     _tagMyMapInfo info{};
     info.Info.nId = id;
     info.Info.nType = type;
-    info.Info.nNumber = circleRadius;
-    info.Info.sParam1 = static_cast<int16_t>(enteredRadius);
+    info.Info.nCircleRadius = circleRadius;
+    info.Info.wRadius = static_cast<uint16_t>(enteredRadius);
     strcpy(info.Info.szColor, "FF0000");
     info.SetPoints("116.3,116.4", "39.8,39.9");
     return info;

@@ -45,6 +45,23 @@ SimLogin::SimLogin(const std::string& name, int vehicles, uint32_t seed)
 bool SimLogin::Start(std::string* error) {
   std::filesystem::remove_all(dir_);
   std::filesystem::create_directories(dir_);
+  return Launch(error);
+}
+
+bool SimLogin::Restart(std::string* error) {
+  Logout();
+  sim_.reset();
+  return Launch(error);
+}
+
+void SimLogin::Logout() {
+  if (!loggedIn_) return;
+  WIROX_LogoutDirSvr();
+  WIROX_RegLoginMsg(nullptr, nullptr);
+  loggedIn_ = false;
+}
+
+bool SimLogin::Launch(std::string* error) {
   wiroxhook::SetPinFile((dir_ / "pins").string());
   qorvisim::SimOptions options;
   options.port = 0;
@@ -67,10 +84,7 @@ bool SimLogin::Start(std::string* error) {
 }
 
 SimLogin::~SimLogin() {
-  if (loggedIn_) {
-    WIROX_LogoutDirSvr();
-    WIROX_RegLoginMsg(nullptr, nullptr);
-  }
+  Logout();
   sim_.reset();
   std::filesystem::remove_all(dir_);
 }

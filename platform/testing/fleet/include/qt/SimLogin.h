@@ -25,6 +25,10 @@ class SimLogin {
   // Starts the sim and logs in; false with the reason when either fails.
   bool Start(std::string* error);
 
+  // Logs out, stops the sim and starts it again on the data it kept, then
+  // logs in again.
+  bool Restart(std::string* error);
+
   qorvisim::SimServer& Sim() { return *sim_; }
   const qorvisim::Fleet& GetFleet() const { return fleet_; }
 
@@ -32,6 +36,9 @@ class SimLogin {
   std::filesystem::path dir_;
   qorvisim::Fleet fleet_;
   std::unique_ptr<qorvisim::SimServer> sim_;
+  bool Launch(std::string* error);
+  void Logout();
+
   bool loggedIn_ = false;
 };
 
