@@ -23,7 +23,7 @@
 #include "qt/FleetFixture.h"
 #include "qt/Pump.h"
 #include "qw/BackBuffer.h"
-#include "qw/Desktop.h"
+#include "qt/GalleryStart.h"
 #include "qw/Paths.h"
 #include "wirox.h"
 
@@ -106,10 +106,7 @@ int main(int argc, char** argv) {
   if (argc != 3) return 2;
   const bool chinese = std::string(argv[1]) == "chinese";
   const std::string folder = std::string(argv[2]) + "/";
-  CLanguage::GetInstance()->SetLangFile(CString(GetModuleFolder()) + L"Language\\" + CString(argv[1]));
-  CUIManager::Instance().SetThemeFolder(GetCurThemeFolder());
-  qw::SetVirtualDesktopSize(700, 600);
-  qw::SetMonitors({{{0, 0, 700, 600}}});
+  qt::StartGallery(argv[1], 700, 600);
   CWinApp app(L"QorviClient");
   AfxSetThread(&app);
   CWnd frame;

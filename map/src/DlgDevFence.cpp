@@ -16,11 +16,6 @@ namespace {
 constexpr int kContextMenu = 128;
 constexpr int kLastFitColumn = 9;
 
-CString DevFenceText(int id) {
-  CString text;
-  return CLanguage::GetInstance()->GetText(text, id);
-}
-
 CString NumberText(int value) {
   CString text;
   text.Format(L"%d", value);
@@ -31,9 +26,9 @@ CString NumberText(int value) {
 
 CString FenceAlarmTypeText(int type) {
   switch (type) {
-    case FENCE_ALARM_NONE: return DevFenceText(70167);
-    case FENCE_ALARM_INSIDE: return DevFenceText(70203);
-    case FENCE_ALARM_OUTSIDE: return DevFenceText(70204);
+    case FENCE_ALARM_NONE: return LangText(70167);
+    case FENCE_ALARM_INSIDE: return LangText(70203);
+    case FENCE_ALARM_OUTSIDE: return LangText(70204);
     default: return CString();
   }
 }
@@ -66,9 +61,9 @@ void CDlgDevFence::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CDlgDevFence::OnInitDialog() {
   CDlgPopupBase::OnInitDialog();
-  SetWindowText(DevFenceText(70217));
-  SetDlgItemText(IDC_HINT, DevFenceText(70216));
-  m_btnRefresh.SetWindowText(DevFenceText(39818));
+  SetWindowText(LangText(70217));
+  SetDlgItemText(IDC_HINT, LangText(70216));
+  m_btnRefresh.SetWindowText(LangText(39818));
   InitList();
   Reload();
   return TRUE;
@@ -87,7 +82,7 @@ void CDlgDevFence::InitList() {
                             {70210, L"", 90},  {70211, L"(s)", 90},   {70213, L"", 130}};
   int column = 0;
   for (const Column& c : columns) {
-    m_lstFence.InsertColumn(column++, DevFenceText(c.text) + c.unit, LVCFMT_LEFT, c.width);
+    m_lstFence.InsertColumn(column++, LangText(c.text) + c.unit, LVCFMT_LEFT, c.width);
   }
   m_lstFence.InsertColumn(column, L"Relation", LVCFMT_LEFT, 0);
   m_lstFence.InsertColumn(column + 1, L"Status", LVCFMT_LEFT, 0);
@@ -112,10 +107,10 @@ void CDlgDevFence::Reload() {
   CloseDownload();
   m_lstFence.DeleteAllItems();
   m_vecRecords.clear();
-  SetDlgItemText(IDC_STATUS, DevFenceText(39803));
+  SetDlgItemText(IDC_STATUS, LangText(39803));
   if (WIROX_USROpenDevFence(&m_hDownload) != WIROX_OK || m_hDownload == nullptr) {
     m_hDownload = nullptr;
-    SetDlgItemText(IDC_STATUS, DevFenceText(60002));
+    SetDlgItemText(IDC_STATUS, LangText(60002));
     return;
   }
   WIROX_USRSetDevFence(m_hDownload, this, &CDlgDevFence::OnFenceData);
@@ -136,12 +131,12 @@ void CDlgDevFence::OnFenceData(int type, const void* data, void* user) {
 }
 
 LRESULT CDlgDevFence::OnLoadFailed(WPARAM, LPARAM) {
-  SetDlgItemText(IDC_STATUS, DevFenceText(60002));
+  SetDlgItemText(IDC_STATUS, LangText(60002));
   return 0;
 }
 
 LRESULT CDlgDevFence::OnLoadDone(WPARAM, LPARAM) {
-  SetDlgItemText(IDC_STATUS, DevFenceText(60003));
+  SetDlgItemText(IDC_STATUS, LangText(60003));
   for (size_t index = 0; index < m_vecRecords.size(); ++index) AppendRow(static_cast<int>(index), m_vecRecords[index]);
   return 0;
 }
@@ -207,7 +202,7 @@ void CDlgDevFence::DeleteSelected() {
                           &m_hDelete) != WIROX_OK) {
     m_hDelete = nullptr;
     m_lstFence.EnableWindow(TRUE);
-    ShowTip(DevFenceText(69515));
+    ShowTip(LangText(69515));
   }
 }
 
@@ -218,10 +213,10 @@ void CDlgDevFence::OnCommandResult(int code, intptr_t, void* user) {
 
 LRESULT CDlgDevFence::OnDeleteResult(WPARAM wParam, LPARAM) {
   if (wParam == WIROX_CMD_FAILED) {
-    ShowTip(DevFenceText(69515));
+    ShowTip(LangText(69515));
     m_lstFence.EnableWindow(TRUE);
   } else if (wParam == WIROX_CMD_SUCCESS) {
-    ShowTip(DevFenceText(39012));
+    ShowTip(LangText(39012));
     m_lstFence.EnableWindow(TRUE);
     Reload();
   }
@@ -247,7 +242,7 @@ void CDlgDevFence::ShowContextMenu() {
   const UINT ids[] = {ID_FENCE_REFRESH, ID_FENCE_ADD, ID_FENCE_EDIT, ID_FENCE_DELETE};
   for (UINT command : ContextCommands()) {
     for (size_t i = 0; i < std::size(ids); ++i) {
-      if (ids[i] == command) popup->AppendMenu(MF_STRING, command, DevFenceText(texts[i]));
+      if (ids[i] == command) popup->AppendMenu(MF_STRING, command, LangText(texts[i]));
     }
   }
   CPoint cursor;

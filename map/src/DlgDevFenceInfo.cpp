@@ -24,11 +24,6 @@ constexpr int kMinParkDelay = 60;
 constexpr int kMaxParkDelay = 9999;
 constexpr int kLastSecondOfDay = 23 * 3600 + 59 * 60 + 59;
 
-CString FenceInfoText(int id) {
-  CString text;
-  return CLanguage::GetInstance()->GetText(text, id);
-}
-
 CString WideOf(const char16_t* text) {
   CString out;
   for (int i = 0; i < 64 && text[i] != 0; ++i) out += static_cast<wchar_t>(text[i]);
@@ -99,7 +94,7 @@ BOOL CDlgDevFenceInfo::OnInitDialog() {
 }
 
 void CDlgDevFenceInfo::SetTexts() {
-  CString caption = FenceInfoText(70218);
+  CString caption = LangText(70218);
   if (HasIdno(m_Record)) caption += L"-" + CString(CStringA(m_Record.szIDNO, sizeof(m_Record.szIDNO)).GetString());
   SetWindowText(caption);
   const struct {
@@ -108,13 +103,13 @@ void CDlgDevFenceInfo::SetTexts() {
   } labels[] = {{1474, 70200}, {1483, 70201}, {1484, 30035}, {1489, 70210}, {1485, 31112}, {1486, 70205},
                 {1490, 70207}, {1491, 70206}, {1492, 70205}, {1493, 70208}, {1494, 31111}, {1495, 70205},
                 {1496, 70209}, {1497, 70211}, {1498, 70212}, {1499, 70213}, {1500, 70214}};
-  for (const auto& label : labels) SetDlgItemText(label.id, FenceInfoText(label.text));
+  for (const auto& label : labels) SetDlgItemText(label.id, LangText(label.text));
   for (const int* group : {kAreaRadios, kSpeedRadios, kParkRadios}) {
-    for (int i = 0; i < 3; ++i) SetDlgItemText(group[i], FenceInfoText(70202 + i));
+    for (int i = 0; i < 3; ++i) SetDlgItemText(group[i], LangText(70202 + i));
   }
-  m_btnOK.SetWindowText(FenceInfoText(30022));
-  m_btnCancel.SetWindowText(FenceInfoText(10003));
-  m_btnCopy.SetWindowText(FenceInfoText(30023));
+  m_btnOK.SetWindowText(LangText(30022));
+  m_btnCancel.SetWindowText(LangText(10003));
+  m_btnCopy.SetWindowText(LangText(30023));
 }
 
 void CDlgDevFenceInfo::FillAreas() {
@@ -176,7 +171,7 @@ bool CDlgDevFenceInfo::ReadInputs() {
   const int begin = SecondsOf(m_dtBegin);
   const int end = SecondsOf(m_dtEnd);
   if (item < 0 || low > high || delay > kMaxParkDelay || delay < kMinParkDelay || begin > end) {
-    ShowTip(FenceInfoText(10528));
+    ShowTip(LangText(10528));
     return false;
   }
   auto chosen = [this](const int* radios) {
@@ -240,7 +235,7 @@ void CDlgDevFenceInfo::OnOK() {
       return;
     }
     if (idnos.empty()) {
-      ShowTip(FenceInfoText(40048));
+      ShowTip(LangText(40048));
       EnableInputs(TRUE);
       return;
     }
@@ -258,7 +253,7 @@ void CDlgDevFenceInfo::Send(const std::vector<std::string>& idnos) {
   if (WIROX_MCSetDevFence(&m_Record, targets.data(), static_cast<int>(idnos.size()), this,
                           &CDlgDevFenceInfo::OnSetResult, &m_hRequest) != WIROX_OK) {
     m_hRequest = nullptr;
-    ShowTip(FenceInfoText(69515));
+    ShowTip(LangText(69515));
     EnableInputs(TRUE);
   }
 }
@@ -270,10 +265,10 @@ void CDlgDevFenceInfo::OnSetResult(int code, intptr_t, void* user) {
 
 LRESULT CDlgDevFenceInfo::OnResult(WPARAM wParam, LPARAM) {
   if (wParam == WIROX_CMD_FAILED) {
-    ShowTip(FenceInfoText(69515));
+    ShowTip(LangText(69515));
     EnableInputs(TRUE);
   } else if (wParam == WIROX_CMD_SUCCESS) {
-    ShowTip(FenceInfoText(39012));
+    ShowTip(LangText(39012));
     EnableInputs(TRUE);
     EndDialog(IDOK);
   }

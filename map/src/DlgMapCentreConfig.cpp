@@ -4,11 +4,6 @@
 
 namespace {
 
-CString MapCentreText(int id) {
-  CString text;
-  return CLanguage::GetInstance()->GetText(text, id);
-}
-
 constexpr int kMaxZoom = 17;
 
 }  // namespace
@@ -25,12 +20,12 @@ void CDlgMapCentreConfig::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CDlgMapCentreConfig::OnInitDialog() {
   CDlgPopupBase::OnInitDialog();
-  SetWindowText(MapCentreText(69430));
-  m_btnOK.SetWindowText(MapCentreText(10001));
-  m_btnCancel.SetWindowText(MapCentreText(39713));
-  SetDlgItemText(1386, MapCentreText(20008));
-  SetDlgItemText(1389, MapCentreText(20009));
-  SetDlgItemText(1399, MapCentreText(69431));
+  SetWindowText(LangText(69430));
+  m_btnOK.SetWindowText(LangText(10001));
+  m_btnCancel.SetWindowText(LangText(39713));
+  SetDlgItemText(1386, LangText(20008));
+  SetDlgItemText(1389, LangText(20009));
+  SetDlgItemText(1399, LangText(69431));
   for (int level = 0; level <= kMaxZoom; ++level) {
     CString text;
     text.Format(L"%d", level);

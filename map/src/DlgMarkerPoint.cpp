@@ -26,11 +26,6 @@
 
 namespace {
 
-CString MarkerText(int id) {
-  CString text;
-  return CLanguage::GetInstance()->GetText(text, id);
-}
-
 // Category entries in list order: (text, value).
 constexpr int kCategories[][2] = {{69420, 2}, {69421, 3}, {69422, 4}, {69423, 5}, {69424, 6},  {69425, 7},
                                   {69426, 8}, {69427, 9}, {69434, 10}, {69435, 11}, {69428, 12}};
@@ -216,19 +211,19 @@ void CDlgMarkerPoint::SetTexts() {
                           {1018, 69405}, {1383, 33103}, {1019, 69408}, {1548, 69510},
                           {1034, 69409}, {1020, 82308}, {1604, 69436}, {1600, 69437},
                           {1601, 69438}, {1602, 69439}, {1605, 69440}};
-  for (const auto& [id, text] : texts) SetDlgItemText(id, MarkerText(text));
+  for (const auto& [id, text] : texts) SetDlgItemText(id, LangText(text));
 }
 
 void CDlgMarkerPoint::UpdateCaption(const CString& text) {
   CString caption;
   if (m_nMode == MODE_LINE) {
-    caption = MarkerText(69414);
+    caption = LangText(69414);
   } else {
     switch (m_Object.Info.nType) {
-      case MAP_OBJ_POINT: caption = MarkerText(69401); break;
-      case MAP_OBJ_RECTANGLE: caption = MarkerText(69410); break;
-      case MAP_OBJ_POLYGON: caption = MarkerText(69411); break;
-      case MAP_OBJ_CIRCLE: caption = MarkerText(69416); break;
+      case MAP_OBJ_POINT: caption = LangText(69401); break;
+      case MAP_OBJ_RECTANGLE: caption = LangText(69410); break;
+      case MAP_OBJ_POLYGON: caption = LangText(69411); break;
+      case MAP_OBJ_CIRCLE: caption = LangText(69416); break;
       default: break;
     }
     if (!text.IsEmpty()) caption += L" - " + text;
@@ -239,7 +234,7 @@ void CDlgMarkerPoint::UpdateCaption(const CString& text) {
 void CDlgMarkerPoint::FillCategoryCombo() {
   m_cmbCategory.ResetContent();
   for (const auto& [text, value] : kCategories) {
-    const int item = m_cmbCategory.AddString(MarkerText(text));
+    const int item = m_cmbCategory.AddString(LangText(text));
     m_cmbCategory.SetItemData(item, static_cast<DWORD_PTR>(value));
     if (value == m_nCategory) m_cmbCategory.SetCurSel(item);
   }
@@ -278,7 +273,7 @@ void CDlgMarkerPoint::OnOK() {
   CString name = m_strName;
   if (name.Trim().IsEmpty()) {
     GetDlgItem(IDC_NAME)->SetFocus();
-    ShowTip(MarkerText(69407));
+    ShowTip(LangText(69407));
     return;
   }
   if (m_strName.GetLength() > 32 || m_strDesc.GetLength() > 64) return;
@@ -294,7 +289,7 @@ void CDlgMarkerPoint::OnOK() {
   m_Object.Info.bShare = IsDlgButtonChecked(IDC_SHARE) == BST_CHECKED ? 1 : 0;
   if (m_Object.Info.nType == MAP_OBJ_CIRCLE) m_Object.Info.wRadius = static_cast<uint16_t>(m_nRadius);
   m_Object.Info.wCoordType = static_cast<uint16_t>(CGpsConvert::GetCurrentCoordType());
-  UpdateCaption(MarkerText(10032));
+  UpdateCaption(LangText(10032));
   EnableInputs(FALSE);
   m_Object.Info.byModify = m_bEdit ? 1 : 0;
   if (m_bShowWifi && IsArea(m_Object.Info.nType)) {
@@ -432,7 +427,7 @@ void CDlgMarkerPoint::StorePicture() {
 
 void CDlgMarkerPoint::Finish(int textId) {
   ReleaseRequests();
-  ShowTip(MarkerText(textId));
+  ShowTip(LangText(textId));
   EnableInputs(TRUE);
   EndDialog(IDOK);
 }

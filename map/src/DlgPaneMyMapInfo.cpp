@@ -31,11 +31,6 @@ constexpr int kContextSubMenu = 22;
 
 CDlgPaneMyMapInfo* g_pMyMapPane = nullptr;
 
-CString MyMapText(int id) {
-  CString text;
-  return CLanguage::GetInstance()->GetText(text, id);
-}
-
 bool IsChecked(UINT state) { return ((state & LVIS_STATEIMAGEMASK) >> 12) == 2; }
 
 }  // namespace
@@ -91,7 +86,7 @@ BOOL CDlgPaneMyMapInfo::OnInitDialog() {
   const std::pair<CCxButton*, int> tabs[] = {{&m_btnPoints, 69109}, {&m_btnLines, 69110}, {&m_btnAreas, 69111}};
   const CString over = theme + L"my_map_btn_over.jpg";
   for (const auto& [button, text] : tabs) {
-    button->SetText(MyMapText(text));
+    button->SetText(LangText(text));
     button->SetImages(theme + L"my_map_btn.jpg", over, over);
   }
   SelectTab(KIND_POINTS);
@@ -102,9 +97,9 @@ void CDlgPaneMyMapInfo::DrawBk(CDC* pDC) { CUIManager::Instance().DrawMainWndBk(
 
 void CDlgPaneMyMapInfo::SetupList(CListCtrl& list) {
   list.SetExtendedStyle(list.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_CHECKBOXES | LVS_EX_GRIDLINES);
-  list.InsertColumn(0, MyMapText(82500), LVCFMT_LEFT, 50);
-  list.InsertColumn(1, MyMapText(69101), LVCFMT_LEFT, 80);
-  list.InsertColumn(2, MyMapText(69102), LVCFMT_LEFT, 60);
+  list.InsertColumn(0, LangText(82500), LVCFMT_LEFT, 50);
+  list.InsertColumn(1, LangText(69101), LVCFMT_LEFT, 80);
+  list.InsertColumn(2, LangText(69102), LVCFMT_LEFT, 60);
 }
 
 CListCtrl& CDlgPaneMyMapInfo::GetList(int kind) {
@@ -276,9 +271,9 @@ BOOL CDlgPaneMyMapInfo::BuildContextMenu(CMenu& menu) {
   if (list.GetNextItem(-1, LVNI_SELECTED) < 0) return FALSE;
   while (menu.GetMenuItemCount() > 0) menu.DeleteMenu(0, MF_BYPOSITION);
   if (CUserPrivilegeManger::GetInstance()->HasPrivilege(RIGHT_DELETE)) {
-    menu.AppendMenu(MF_STRING, ID_DELETE, MyMapText(69107));
+    menu.AppendMenu(MF_STRING, ID_DELETE, LangText(69107));
   }
-  if (CSvrVersion::IsVersion2()) menu.AppendMenu(MF_STRING, ID_MODIFY, MyMapText(69105));
+  if (CSvrVersion::IsVersion2()) menu.AppendMenu(MF_STRING, ID_MODIFY, LangText(69105));
   return TRUE;
 }
 
@@ -339,7 +334,7 @@ LRESULT CDlgPaneMyMapInfo::OnDeleteReply(WPARAM wParam, LPARAM) {
       if (m_nKind != KIND_LINES) {
         if (CTrakonDlg* main = CTrakonDlg::GetMainDlg()) main->DeleteAreaUploadRow(id);
       }
-      ShowTip(MyMapText(10031));
+      ShowTip(LangText(10031));
     }
     WIROX_MCReleaseHandle(m_hDeleteRequest);
     m_hDeleteRequest = nullptr;

@@ -8,11 +8,6 @@
 
 namespace {
 
-CString UpdateMarkerText(int id) {
-  CString text;
-  return CLanguage::GetInstance()->GetText(text, id);
-}
-
 // Pieces of a ","-joined list; an empty text has none.
 std::vector<CString> SplitList(const CString& text) {
   std::vector<CString> pieces;
@@ -65,9 +60,9 @@ void CDlgUpdateMarker::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CDlgUpdateMarker::OnInitDialog() {
   CDlgPopupBase::OnInitDialog();
-  SetWindowText(UpdateMarkerText(82310));
-  m_btnOK.SetWindowText(UpdateMarkerText(10001));
-  m_btnCancel.SetWindowText(UpdateMarkerText(10003));
+  SetWindowText(LangText(82310));
+  m_btnOK.SetWindowText(LangText(10001));
+  m_btnCancel.SetWindowText(LangText(10003));
   m_lstPoints.SetExtendedStyle(m_lstPoints.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
   SetupColumns();
   FillRows();
@@ -81,8 +76,8 @@ void CDlgUpdateMarker::SetupColumns() {
   CRect rect;
   m_lstPoints.GetClientRect(&rect);
   const int width = (rect.Width() - 12) / 4;
-  const CString radius = m_nType == MAP_OBJ_CIRCLE ? UpdateMarkerText(82308) : CString();
-  const CString headers[] = {UpdateMarkerText(82309), UpdateMarkerText(20008), UpdateMarkerText(20009), radius};
+  const CString radius = m_nType == MAP_OBJ_CIRCLE ? LangText(82308) : CString();
+  const CString headers[] = {LangText(82309), LangText(20008), LangText(20009), radius};
   for (int column = 0; column < 4; ++column) {
     m_lstPoints.InsertColumn(column, headers[column], LVCFMT_CENTER, width);
   }
@@ -98,9 +93,9 @@ void CDlgUpdateMarker::FillRows() {
     const int row = m_lstPoints.InsertItem(static_cast<int>(i));
     CString label;
     if (circle) {
-      label = UpdateMarkerText(82307);
+      label = LangText(82307);
     } else {
-      label.Format(L"%s%d", UpdateMarkerText(82309).GetString(), static_cast<int>(i) + 1);
+      label.Format(L"%s%d", LangText(82309).GetString(), static_cast<int>(i) + 1);
     }
     m_lstPoints.SetItemText(row, COL_LABEL, label);
     m_lstPoints.SetItemText(row, COL_LONGITUDE, longitudes[i]);
@@ -122,12 +117,12 @@ CString CDlgUpdateMarker::CheckRow(const CString& longitude, const CString& lati
   if (!IsPlainNumber(longitude)) {
     message = kBadFormat;
   } else if (const double value = _wtof(longitude); value < -180.0 || value > 180.0) {
-    message = UpdateMarkerText(26022);
+    message = LangText(26022);
   }
   if (!IsPlainNumber(latitude)) {
     message = kBadFormat;
   } else if (const double value = _wtof(latitude); value < -90.0 || value > 90.0) {
-    message = UpdateMarkerText(26023);
+    message = LangText(26023);
   }
   return message;
 }

@@ -24,11 +24,6 @@ namespace {
 
 std::vector<CString> g_fenceTips;
 
-CString FenceText(int id) {
-  CString text;
-  return CLanguage::GetInstance()->GetText(text, id);
-}
-
 void SetPickerTime(CWnd* dialog, int id, int seconds) {
   SYSTEMTIME time{};
   time.wYear = 2000;
@@ -64,7 +59,7 @@ class CScriptedFenceInfo : public CDlgDevFenceInfo {
   }
   int ShowTip(const CString& text) override {
     g_fenceTips.push_back(text);
-    if (text != FenceText(39012)) PostMessage(WM_COMMAND, IDCANCEL);
+    if (text != LangText(39012)) PostMessage(WM_COMMAND, IDCANCEL);
     return IDOK;
   }
   bool PickTargets(std::vector<std::string>* idnos) override {
@@ -124,7 +119,7 @@ class DevFenceSimTest : public qt::MainWindowFixture {
     const char* programDir = std::getenv("QORVI_PROGRAM_DIR");
     ASSERT_NE(programDir, nullptr);
     CLanguage::GetInstance()->SetLangFile(CString(programDir) + L"/Language/english");
-    ASSERT_FALSE(FenceText(60003).IsEmpty()) << "no language file";
+    ASSERT_FALSE(LangText(60003).IsEmpty()) << "no language file";
     std::string error;
     ASSERT_TRUE(login_.Start(&error)) << error;
     for (const qorvisim::SimVehicle& vehicle : login_.GetFleet().vehicles) idnos_.push_back(vehicle.devices[0].idno);
@@ -158,7 +153,7 @@ class DevFenceSimTest : public qt::MainWindowFixture {
   static bool Loaded(CDlgDevFence& window) {
     CString status;
     window.GetDlgItemText(CDlgDevFence::IDC_STATUS, status);
-    return status == FenceText(60003);
+    return status == LangText(60003);
   }
   static void WaitLoaded(CDlgDevFence& window) {
     ASSERT_TRUE(qt::PumpUntil([&] { return Loaded(window); }));
@@ -198,7 +193,7 @@ TEST_F(DevFenceSimTest, RulesAreListedAddedEditedAndDeleted) {
     SetPickerTime(&editor, CDlgDevFenceInfo::IDC_END, 18 * 3600 + 30 * 60);
   };
   window.AddFence();
-  EXPECT_EQ(g_fenceTips, std::vector<CString>{FenceText(39012)});
+  EXPECT_EQ(g_fenceTips, std::vector<CString>{LangText(39012)});
   WaitLoaded(window);
   ASSERT_EQ(window.GetList().GetItemCount(), 2);
 
@@ -216,8 +211,8 @@ TEST_F(DevFenceSimTest, RulesAreListedAddedEditedAndDeleted) {
   const struct {
     int column;
     CString text;
-  } cells[] = {{2, L"Depot"},          {3, FenceText(70203)}, {4, FenceText(70204)}, {5, L"80"},
-               {6, L"10"},             {7, FenceText(70167)}, {8, L"60"},            {9, L"08:00:00 - 18:30:00"}};
+  } cells[] = {{2, L"Depot"},          {3, LangText(70203)}, {4, LangText(70204)}, {5, L"80"},
+               {6, L"10"},             {7, LangText(70167)}, {8, L"60"},            {9, L"08:00:00 - 18:30:00"}};
   for (const auto& cell : cells) EXPECT_EQ(window.GetList().GetItemText(rowA, cell.column), cell.text) << cell.column;
 
   // Edit: the speed alarm off empties the speed cells; the server keeps the change.
@@ -230,7 +225,7 @@ TEST_F(DevFenceSimTest, RulesAreListedAddedEditedAndDeleted) {
   };
   g_fenceTips.clear();
   window.EditSelected();
-  EXPECT_EQ(g_fenceTips, std::vector<CString>{FenceText(39012)});
+  EXPECT_EQ(g_fenceTips, std::vector<CString>{LangText(39012)});
   ASSERT_TRUE(qt::PumpUntil([&] { return window.GetList().GetItemCount() == 2; }));
   const int editedRow = RowOfVehicle(window, names_[0]);
   for (int column : {5, 6, 8}) EXPECT_EQ(window.GetList().GetItemText(editedRow, column), CString()) << column;
@@ -255,7 +250,7 @@ TEST_F(DevFenceSimTest, RulesAreListedAddedEditedAndDeleted) {
   window.DeleteSelected();
   EXPECT_FALSE(window.GetList().IsWindowEnabled());
   ASSERT_TRUE(qt::PumpUntil([&] { return !g_fenceTips.empty(); }));
-  EXPECT_EQ(g_fenceTips, std::vector<CString>{FenceText(39012)});
+  EXPECT_EQ(g_fenceTips, std::vector<CString>{LangText(39012)});
   WaitLoaded(window);
   EXPECT_TRUE(window.GetList().IsWindowEnabled());
   EXPECT_EQ(window.GetList().GetItemCount(), 1);
@@ -265,7 +260,7 @@ TEST_F(DevFenceSimTest, RulesAreListedAddedEditedAndDeleted) {
   g_fenceTips.clear();
   stale.DeleteSelected();
   ASSERT_TRUE(qt::PumpUntil([&] { return !g_fenceTips.empty(); }));
-  EXPECT_EQ(g_fenceTips, std::vector<CString>{FenceText(69515)});
+  EXPECT_EQ(g_fenceTips, std::vector<CString>{LangText(69515)});
   EXPECT_TRUE(stale.GetList().IsWindowEnabled());
   EXPECT_EQ(stale.GetList().GetItemCount(), 2) << "a refused delete keeps the row";
   stale.DestroyWindow();
@@ -293,7 +288,7 @@ TEST_F(DevFenceSimTest, NewRulesGoThroughThePickerAndTheSimsRefusalKeepsTheEdito
     EXPECT_EQ(RunEditor(editor, DevFenceRecord{}), c.result) << c.name;
     EXPECT_EQ(editor.pickerRuns, 1) << c.name;
     std::vector<CString> tips;
-    for (int id : c.tips) tips.push_back(FenceText(id));
+    for (int id : c.tips) tips.push_back(LangText(id));
     EXPECT_EQ(g_fenceTips, tips) << c.name;
   }
 }
@@ -356,7 +351,7 @@ TEST_F(DevFenceSimTest, TheEditorShowsDefaultsAndChecksItsInputs) {
       SetPickerTime(&dialog, CDlgDevFenceInfo::IDC_END, c.end);
     };
     EXPECT_EQ(RunEditor(editor, RecordFor(idnos_[0], kDepot)), c.refused ? IDCANCEL : IDOK) << c.name;
-    EXPECT_EQ(g_fenceTips, std::vector<CString>{FenceText(c.refused ? 10528 : 39012)}) << c.name;
+    EXPECT_EQ(g_fenceTips, std::vector<CString>{LangText(c.refused ? 10528 : 39012)}) << c.name;
   }
 }
 

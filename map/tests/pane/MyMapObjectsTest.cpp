@@ -80,11 +80,6 @@ class CQuietMyMapPane : public CDlgPaneMyMapInfo {
   }
 };
 
-CString Text(int id) {
-  CString text;
-  return CLanguage::GetInstance()->GetText(text, id);
-}
-
 void SetServerBuild(int32_t build) {
   _GPSAppInfo info{};
   if (const _GPSAppInfo* held = CLoginInfo::GetInstance()->GetAppInfo()) info = *held;
@@ -172,7 +167,7 @@ TEST_F(MyMapSimTest, DrawnObjectsAreSavedKeptAcrossRestartsEditedAndDeleted) {
   const _tagMyMapInfo area =
       Save(MAP_OBJ_POLYGON, L"114.1,114.2,114.3,114.1", L"22.6,22.7,22.6,22.5", L"FF00FF", L"停车场");
   for (const _tagMyMapInfo* saved : {&point, &line, &area}) EXPECT_GT(saved->Info.nId, 0);
-  ASSERT_EQ(g_tips, (std::vector<CString>{Text(10030), Text(10030), Text(10030)}));
+  ASSERT_EQ(g_tips, (std::vector<CString>{LangText(10030), LangText(10030), LangText(10030)}));
   pane.AddAreaOrPoint(point);
   pane.AddLine(line);
   pane.AddAreaOrPoint(area);
@@ -203,7 +198,7 @@ TEST_F(MyMapSimTest, DrawnObjectsAreSavedKeptAcrossRestartsEditedAndDeleted) {
   pane.editName = L"North gate";
   g_tips.clear();
   pane.ModifySelected();
-  ASSERT_EQ(g_tips, std::vector<CString>{Text(69115)});
+  ASSERT_EQ(g_tips, std::vector<CString>{LangText(69115)});
   EXPECT_EQ(points.GetItemText(RowOf(points, point.Info.nId), 1), CString(L"North gate"));
   ASSERT_TRUE(store->FindPoint(point.Info.nId, found));
   EXPECT_EQ(found.GetName(), CString(L"North gate"));
@@ -215,7 +210,7 @@ TEST_F(MyMapSimTest, DrawnObjectsAreSavedKeptAcrossRestartsEditedAndDeleted) {
   g_tips.clear();
   pane.DeleteSelected();
   ASSERT_TRUE(qt::PumpUntil([&] { return !g_tips.empty(); }));
-  EXPECT_EQ(g_tips, std::vector<CString>{Text(10031)});
+  EXPECT_EQ(g_tips, std::vector<CString>{LangText(10031)});
   EXPECT_LT(RowOf(areas, area.Info.nId), 0);
   EXPECT_FALSE(store->FindArea(area.Info.nId, found));
 
@@ -228,7 +223,7 @@ TEST_F(MyMapSimTest, DrawnObjectsAreSavedKeptAcrossRestartsEditedAndDeleted) {
   g_tips.clear();
   pane.DeleteSelected();
   ASSERT_TRUE(qt::PumpUntil([&] { return !g_tips.empty(); }));
-  EXPECT_NE(g_tips[0], Text(10031));
+  EXPECT_NE(g_tips[0], LangText(10031));
   EXPECT_GE(RowOf(points, ghost.Info.nId), 0);
   EXPECT_TRUE(store->FindPoint(ghost.Info.nId, found));
 
@@ -247,7 +242,7 @@ TEST_F(MyMapSimTest, AnEmptyNameOrARefusalKeepsTheDialogOpen) {
   dialog.typedName = L"   ";
   ASSERT_TRUE(dialog.Create(CDlgMarkerPoint::IDD, &main_));
   dialog.SendMessage(WM_COMMAND, IDOK);
-  EXPECT_EQ(g_tips, std::vector<CString>{Text(69407)});
+  EXPECT_EQ(g_tips, std::vector<CString>{LangText(69407)});
   EXPECT_FALSE(dialog.IsWaiting()) << "nothing is sent";
   g_tips.clear();
   dialog.OnRequestResult(0, 3);
@@ -316,9 +311,9 @@ TEST(UpdateMarkerTest, RowsAreCheckedForNumberAndRange) {
     CString message;
   } cases[] = {
       {L"113.95", L"22.54", CString()},      {L"", L"", CString()},
-      {L"190", L"22.54", Text(26022)},       {L"113.95", L"91", Text(26023)},
+      {L"190", L"22.54", LangText(26022)},       {L"113.95", L"91", LangText(26023)},
       {L"-113.95", L"22.54", badFormat},     {L"113.9.5", L"22.54", badFormat},
-      {L"113.95", L"22a", badFormat},        {L"190", L"91", Text(26023)},
+      {L"113.95", L"22a", badFormat},        {L"190", L"91", LangText(26023)},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(CDlgUpdateMarker::CheckRow(c.longitude, c.latitude), c.message) << CStringA(c.longitude).GetString();
@@ -348,7 +343,7 @@ TEST_F(UpdateMarkerWindowTest, ACircleHasOneRowWithItsRadiusAndARectangleTwo) {
   circle.m_nRadius = 450;
   ASSERT_TRUE(circle.Create(CDlgUpdateMarker::IDD, &main_));
   ASSERT_EQ(circle.GetPointList().GetItemCount(), 1);
-  EXPECT_EQ(circle.GetPointList().GetItemText(0, 0), Text(82307));
+  EXPECT_EQ(circle.GetPointList().GetItemText(0, 0), LangText(82307));
   EXPECT_EQ(circle.GetPointList().GetItemText(0, 3), CString(L"450"));
   circle.GetPointList().SetItemText(0, 3, L"600m");
   circle.SendMessage(WM_COMMAND, IDOK);
@@ -362,11 +357,11 @@ TEST_F(UpdateMarkerWindowTest, ACircleHasOneRowWithItsRadiusAndARectangleTwo) {
   rectangle.m_strLatitudes = L"22.5,22.6,22.7";
   ASSERT_TRUE(rectangle.Create(CDlgUpdateMarker::IDD, &main_));
   ASSERT_EQ(rectangle.GetPointList().GetItemCount(), 2) << "the shorter text decides";
-  EXPECT_EQ(rectangle.GetPointList().GetItemText(1, 0), Text(82309) + L"2");
+  EXPECT_EQ(rectangle.GetPointList().GetItemText(1, 0), LangText(82309) + L"2");
   rectangle.GetPointList().SetItemText(1, 1, L"200");
   g_tips.clear();
   rectangle.SendMessage(WM_COMMAND, IDOK);
-  EXPECT_EQ(g_tips, std::vector<CString>{Text(26022)});
+  EXPECT_EQ(g_tips, std::vector<CString>{LangText(26022)});
   EXPECT_EQ(rectangle.m_strLongitudes, CString(L"113.9,114.0")) << "a refused row hands nothing back";
   rectangle.GetPointList().SetItemText(1, 1, L"114.1");
   rectangle.SendMessage(WM_COMMAND, IDOK);
