@@ -50,7 +50,7 @@ CVehicleBase* AddFleetVehicle(const char* name, const FleetVehicle& wanted) {
   vehicle->SetIdno(idno.c_str());
   CVMgrVehicle* registry = CVMgrVehicle::GetInstance();
   if (registry->AddVehicle(vehicle) == 0) {
-    delete vehicle;
+    CFactoryVehicle::Destroy(vehicle);
     return registry->FindByIdno(idno.c_str());
   }
   _GPSDeviceInfo device = {};
