@@ -8,8 +8,6 @@
 #include <string>
 
 #include "DlgPaneEvent.h"
-#include "FactoryDevice.h"
-#include "FactoryVehicle.h"
 #include "GpsRecords.h"
 #include "Language.h"
 #include "LogUtility.h"
@@ -19,34 +17,13 @@
 #include "VMgrDevice.h"
 #include "VMgrVehicle.h"
 #include "qt/Pump.h"
-#include "qw/BackBuffer.h"
+#include "qt/FleetFixture.h"
 #include "qt/GalleryStart.h"
+#include "qw/BackBuffer.h"
 
 namespace {
 
 bool g_chinese = false;
-
-CVehicleBase* AddVehicle(int id, const char* name) {
-  const std::string idno = "E" + std::to_string(id);
-  _GPSVehicleInfo info = {};
-  info.nID = id;
-  strncpy(info.szIDNO, idno.c_str(), sizeof(info.szIDNO) - 1);
-  strncpy(info.szName, name, sizeof(info.szName) - 1);
-  info.nDevType = 1;
-  CVehicleBase* vehicle = CFactoryVehicle::Create(1);
-  vehicle->SetVehicleInfo(&info);
-  vehicle->SetIdno(idno.c_str());
-  _GPSDeviceInfo device = {};
-  device.nID = id;
-  strncpy(device.szDevIDNO, idno.c_str(), sizeof(device.szDevIDNO) - 1);
-  device.nDevType = 1;
-  CDevBase* dev = CFactoryDevice::Create(1);
-  dev->SetDevInfo(device);
-  vehicle->AddDevice(dev);
-  CVMgrDevice::GetInstance()->AddDevice(dev);
-  CVMgrVehicle::GetInstance()->AddVehicle(vehicle);
-  return vehicle;
-}
 
 int WINAPI FormatAlarm(const void* alarmInfo, int, WCHAR* typeText, WCHAR* description, int size) {
   int16_t type = 0;
@@ -99,7 +76,13 @@ int main(int argc, char** argv) {
 
   const char* const names[] = {"B-10001", "B-10002", "A-20001"};
   int id = 7001;
-  for (const char* name : names) pane.AddVehiRunning(AddVehicle(id++, name), 0, 0);
+  for (const char* name : names) {
+    const std::string idno = "E" + std::to_string(id);
+    qt::FleetVehicle wanted;
+    wanted.id = id++;
+    wanted.idno = idno.c_str();
+    pane.AddVehiRunning(qt::AddFleetVehicle(name, wanted), 0, 0);
+  }
   for (int n = 0; n < 6; ++n) {
     const std::string idno = "E" + std::to_string(7001 + n % 3);
     const _GPSVehicleAlarm alarm = AlarmOf(idno.c_str(), n % 2 == 0 ? 2 : 11, 10 + n);
