@@ -227,7 +227,8 @@ TEST_F(AlarmIntakeSimTest, AVehicleWhoseStorageFailsIsCountedInAlarm) {
     for (CVehicleBase* vehicle : vehicles_) faulty += inAlarm(vehicle) ? 1 : 0;
     normalSeen = normalSeen || faulty < static_cast<int>(vehicles_.size());
     CVMgrVehicle::GetInstance()->GetStatistics(&total, &online, &offlineTooLong, &alarmed, 1);
-    return faulty > 0 && normalSeen;
+    // A faulty vehicle in one of its offline spells is not counted: wait for one that is online.
+    return faulty > 0 && normalSeen && alarmed > 0;
   });
   running->Stop();
   ASSERT_TRUE(counted) << "no vehicle's storage failed";
