@@ -312,6 +312,8 @@ class CTrakonDlg : public CDialog {
   // The panes made at start-up: client-area container, record search pane,
   // bars.
   void CreatePanes();
+  // The upgrade, snapshot-queue, video-reopening and map-wait timers that end the start-up.
+  void StartMainTimers();
   // The after-login set-up has run: login messages are acted on from now on.
   void MarkReady() { m_bReady = 1; }
   void OnOK() override {}

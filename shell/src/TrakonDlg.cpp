@@ -337,7 +337,7 @@ BOOL CTrakonDlg::OnInitDialog() {
   WIROX_MCRegMsgCB(GetSafeHwnd(), &CTrakonDlg::MCMsgCallback);
   CDevUserInfo::GetInstance()->Load();
   StartRecordTimer();
-  for (const TimerSetting& timer : kTimers) SetTimer(timer.id, timer.elapse, nullptr);
+  StartMainTimers();
   LoadAlarmPlugins();
   QueryVehicleDrivers();
   ModifyStyle(0, WS_SYSMENU | WS_MINIMIZEBOX);
@@ -811,6 +811,10 @@ LRESULT CTrakonDlg::OnSnapshotMultipleResult(WPARAM wParam, LPARAM lParam) {
   if (m_bSnapshotBusy) return 0;
   EndSnapshot(m_pDownSnapshotMultiple);
   return 0;
+}
+
+void CTrakonDlg::StartMainTimers() {
+  for (const TimerSetting& timer : kTimers) SetTimer(timer.id, timer.elapse, nullptr);
 }
 
 void CTrakonDlg::EndMapWait() {
