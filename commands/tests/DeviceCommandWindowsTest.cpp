@@ -22,7 +22,7 @@
 #include "SimServer.h"
 #include "TaskDesk.h"
 #include "qt/SimLogin.h"
-#include "TipCloser.h"
+#include "qt/TipCloser.h"
 #include "wirox.h"
 #include "wirox_testhook.h"
 

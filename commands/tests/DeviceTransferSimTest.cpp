@@ -26,7 +26,7 @@
 #include "qt/FleetFixture.h"
 #include "qt/Pump.h"
 #include "qt/SimLogin.h"
-#include "TipCloser.h"
+#include "qt/TipCloser.h"
 #include "wirox_testhook.h"
 
 namespace {

@@ -182,7 +182,27 @@ void RegisterDevFenceInfo() {
 
 }  // namespace
 
+// The area upload window: the areas above, the devices below, the status
+// line and the buttons; "XML" and the file display stay hidden.
+void RegisterAreaUpload() {
+  qw::DialogTemplate dialog = MapPopup({0, 0, 372, 300});
+  constexpr DWORD kChecked = LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER | kTabShown;
+  dialog.controls = {
+      {WC_LISTVIEWW, 1257, kChecked, 0, {10, 26, 352, 100}, L""},
+      MapButton(1004, {312, 130, 50, 14}),
+      {WC_LISTVIEWW, 1586, kChecked, 0, {10, 150, 352, 110}, L""},
+      MapButton(1005, {312, 264, 50, 14}),
+      MapLabel(1163, {10, 267, 296, 10}),
+      MapButton(1014, {10, 282, 40, 14}, WS_TABSTOP),
+      MapButton(1015, {54, 282, 40, 14}, WS_TABSTOP),
+      MapButton(IDOK, {258, 282, 50, 14}),
+      MapButton(IDCANCEL, {312, 282, 50, 14}),
+  };
+  qw::RegisterDialogTemplate(460, dialog);
+}
+
 void RegisterMapObjectResources() {
+  RegisterAreaUpload();
   RegisterMarkerPoint();
   RegisterPointEditor();
   RegisterMapCentreConfig();

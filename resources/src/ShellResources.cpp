@@ -113,7 +113,7 @@ void RegisterMainWindowPopups() {
     int id;
     qw::DialogUnitRect rect;
   };
-  const Size popups[] = {{460, {0, 0, 400, 260}}, {177, {0, 0, 260, 90}}};
+  const Size popups[] = {{177, {0, 0, 260, 90}}};
   for (const Size& popup : popups) qw::RegisterDialogTemplate(popup.id, Popup(popup.rect));
 }
 

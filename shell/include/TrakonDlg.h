@@ -401,7 +401,6 @@ class CTrakonDlg : public CDialog {
   template <class T>
   T* MakePopup(T*& member, CWnd* parent);
   void DeletePopups();
-  void SetAreaUploadRow(int row, const _tagMyMapInfo* area);
   void StartRecordTimer();
   // The device registry's IDNOs to the subscriptions.
   void SubscribeAllDevices();

@@ -136,11 +136,6 @@ HICON LoadProgramIcon(UINT id, int size) {
 
 bool Near(int a, int b) { return a > b - kSizingBand && a < b + kSizingBand; }
 
-// A fixed-width text field of a record, which need not end in a NUL.
-CString AnsiField(const char* field, size_t size) {
-  return CString(CStringA(field, static_cast<int>(strnlen(field, size))));
-}
-
 // The alarm's position in the map's datum, converted as a status record is.
 void ConvertAlarmGps(_GPSVehicleAlarm* alarm) {
   char idno[sizeof(alarm->szDevIDNO) + 1] = {};
@@ -1216,19 +1211,11 @@ void CTrakonDlg::ShowDoDevStatusDlg(int devId, int kind) {
 void CTrakonDlg::AddAreaUploadDevices(int kind, int id) { MakePopup(m_pAreaUpload, this)->AddDevices(kind, id, TRUE); }
 
 void CTrakonDlg::AddAreaUploadRow(const _tagMyMapInfo* area) {
-  if (area == nullptr || m_pAreaUpload == nullptr || !m_pAreaUpload->GetSafeHwnd()) return;
-  CListCtrl& list = m_pAreaUpload->GetAreaList();
-  SetAreaUploadRow(list.InsertItem(list.GetItemCount(), L""), area);
+  if (area != nullptr && m_pAreaUpload != nullptr && m_pAreaUpload->GetSafeHwnd()) m_pAreaUpload->AppendAreaRow(*area);
 }
 
 void CTrakonDlg::UpdateAreaUploadRow(const _tagMyMapInfo* area) {
-  if (area == nullptr || m_pAreaUpload == nullptr || !m_pAreaUpload->GetSafeHwnd()) return;
-  CListCtrl& list = m_pAreaUpload->GetAreaList();
-  for (int row = 0; row < list.GetItemCount(); ++row) {
-    if (static_cast<int>(list.GetItemData(row)) != area->Info.nId) continue;
-    SetAreaUploadRow(row, area);
-    return;
-  }
+  if (area != nullptr && m_pAreaUpload != nullptr && m_pAreaUpload->GetSafeHwnd()) m_pAreaUpload->UpdateAreaRow(*area);
 }
 
 void CTrakonDlg::DeleteAreaUploadRow(int id) {
@@ -1237,16 +1224,6 @@ void CTrakonDlg::DeleteAreaUploadRow(int id) {
   for (int row = list.GetItemCount() - 1; row >= 0; --row) {
     if (static_cast<int>(list.GetItemData(row)) == id) list.DeleteItem(row);
   }
-}
-
-void CTrakonDlg::SetAreaUploadRow(int row, const _tagMyMapInfo* area) {
-  if (row < 0) return;
-  CListCtrl& list = m_pAreaUpload->GetAreaList();
-  const tagMyMapRecord& info = area->Info;
-  list.SetItemText(row, CDlgAreaUpload::COL_NAME, AnsiField(info.szName, sizeof(info.szName)));
-  list.SetItemText(row, CDlgAreaUpload::COL_CATEGORY, GetAreaTypeName(info.nAreaType));
-  list.SetItemText(row, CDlgAreaUpload::COL_TEXT, AnsiField(info.szDesc, sizeof(info.szDesc)));
-  list.SetItemData(row, static_cast<DWORD_PTR>(info.nId));
 }
 
 void CTrakonDlg::DeletePopups() {

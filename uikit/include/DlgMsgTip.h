@@ -20,6 +20,7 @@ class CDlgMsgTip : public CDlgPopupBase {
 
   // Stores both texts and measures the message in ANSI bytes per line.
   void SetMessage(const CString& message, const CString& title);
+  const CString& GetMessage() const { return m_strMessage; }
   int GetLineCount() const { return m_nLineCount; }
   int GetLineWidth() const { return m_nLineWidth; }
   // The window size the measured message gives.

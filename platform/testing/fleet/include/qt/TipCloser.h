@@ -5,22 +5,33 @@
 
 #include <afxwin.h>
 
+#include <vector>
+
 #include "DlgMsgTip.h"
 
 class TipCloser {
  public:
-  TipCloser() : timer_(::SetTimer(nullptr, 0, 20, &TipCloser::OnTimer)) { Count() = 0; }
+  TipCloser() : timer_(::SetTimer(nullptr, 0, 20, &TipCloser::OnTimer)) {
+    Count() = 0;
+    Texts().clear();
+  }
   ~TipCloser() { ::KillTimer(nullptr, timer_); }
   TipCloser(const TipCloser&) = delete;
   TipCloser& operator=(const TipCloser&) = delete;
 
   // How many tips were ended.
   int Closed() const { return Count(); }
+  // Their messages, in the order they came.
+  const std::vector<CString>& Messages() const { return Texts(); }
 
  private:
   static int& Count() {
     static int count = 0;
     return count;
+  }
+  static std::vector<CString>& Texts() {
+    static std::vector<CString> texts;
+    return texts;
   }
   static HWND& LastTip() {
     static HWND last = nullptr;
@@ -30,8 +41,12 @@ class TipCloser {
     ::EnumThreadWindows(::GetCurrentThreadId(), &TipCloser::Visit, 0);
   }
   static BOOL CALLBACK Visit(HWND hwnd, LPARAM) {
-    if (!::IsWindowVisible(hwnd) || dynamic_cast<CDlgMsgTip*>(CWnd::FromHandlePermanent(hwnd)) == nullptr) return TRUE;
-    if (LastTip() != hwnd) ++Count();
+    const auto* tip = dynamic_cast<CDlgMsgTip*>(CWnd::FromHandlePermanent(hwnd));
+    if (!::IsWindowVisible(hwnd) || tip == nullptr) return TRUE;
+    if (LastTip() != hwnd) {
+      ++Count();
+      Texts().push_back(tip->GetMessage());
+    }
     LastTip() = hwnd;
     ::PostMessageW(hwnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     return TRUE;
