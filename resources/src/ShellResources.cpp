@@ -107,6 +107,15 @@ void RegisterDoDevStatus() {
   qw::RegisterDialogTemplate(380, dialog);
 }
 
+// The settings pop-up, the system-setup pane, the page container and its
+// tab strip; the pages are the templates of their own windows.
+void RegisterSettingsHosts() {
+  qw::RegisterDialogTemplate(396, Popup({0, 0, 480, 298}));
+  qw::RegisterDialogTemplate(408, Pane({0, 0, 480, 298}));
+  qw::RegisterDialogTemplate(402, Pane({0, 0, 480, 270}));
+  qw::RegisterDialogTemplate(407, Pane({0, 0, 75, 211}));
+}
+
 // The pop-ups the main window makes on first demand.
 void RegisterMainWindowPopups() {
   struct Size {
@@ -156,4 +165,5 @@ void RegisterShellResources() {
   RegisterDoDevStatus();
   RegisterHotkeySet();
   RegisterFleetStatistics();
+  RegisterSettingsHosts();
 }

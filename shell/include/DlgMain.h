@@ -10,6 +10,7 @@ class CDlgPaneEvent;
 class CDlgPaneMapManager;
 class CDlgPanePreview;
 class CDlgPaneVehicleAlarm;
+class CDlgSystemSetup;
 
 // Posted to itself at the end of the initialisation.
 constexpr UINT WM_MAIN_INIT_SPLITTERS = 17409;
@@ -29,6 +30,7 @@ class CDlgMain : public CDlgSkinPane {
   CDlgPaneEvent* GetPaneEvent() const { return m_pPaneEvent; }
   CDlgPaneMapManager* GetMapManager() const { return m_pMapManager; }
   CDlgPanePreview* GetPanePreview() const { return m_pPanePreview; }
+  CDlgSystemSetup* GetSystemSetup() const { return m_pSystemSetup; }
 
  protected:
   BOOL OnInitDialog() override;
@@ -50,6 +52,7 @@ class CDlgMain : public CDlgSkinPane {
   CDlgPaneMapManager* m_pMapManager = nullptr;
   CDlgPanePreview* m_pPanePreview = nullptr;
   CDlgPaneVehicleAlarm* m_pPaneVehicleAlarm = nullptr;
+  CDlgSystemSetup* m_pSystemSetup = nullptr;
   CSplitBar m_splitLeft;
   CSplitBar m_splitEvent;
   // What the user dragged; 0 until then.

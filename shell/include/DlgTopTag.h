@@ -139,6 +139,7 @@ class CDlgTopTag : public CDlgSkinPane {
   afx_msg void OnViewFullScreen();
   afx_msg void OnViewVehicleAlarm();
   afx_msg void OnRecordSettings();
+  afx_msg void OnSystemSettings();
   afx_msg void OnDevFence();
   afx_msg void OnHotkeySettings();
   afx_msg void OnFuelSensor();

@@ -8,6 +8,7 @@
 #include "DlgPaneNav.h"
 #include "DlgPanePreview.h"
 #include "DlgPaneVehicleAlarm.h"
+#include "DlgSystemSetup.h"
 #include "GPSAddreeParseManager.h"
 #include "LayoutMgr.h"
 #include "MainLayout.h"
@@ -57,6 +58,7 @@ CDlgMain::~CDlgMain() {
   delete m_pControl;
   delete m_pMapManager;
   delete m_pPaneVehicleAlarm;
+  delete m_pSystemSetup;
 }
 
 BOOL CDlgMain::OnInitDialog() {
@@ -66,6 +68,7 @@ BOOL CDlgMain::OnInitDialog() {
   m_pPanePreview = MakePane<CDlgPanePreview>(this, SW_HIDE);
   m_pPaneEvent = MakePane<CDlgPaneEvent>(this, SW_HIDE);
   m_pPaneVehicleAlarm = MakePane<CDlgPaneVehicleAlarm>(this, SW_HIDE);
+  m_pSystemSetup = MakePane<CDlgSystemSetup>(this, SW_HIDE);
   PostMessage(WM_MAIN_INIT_SPLITTERS);
   return TRUE;
 }
@@ -123,6 +126,7 @@ void CDlgMain::DrawBk(CDC* pDC) {
 
 void CDlgMain::RecalcLayout() {
   if (!m_pMapManager || !m_pPaneEvent || !m_pControl || !m_pPanePreview) return;
+  if (m_pSystemSetup != nullptr && m_pSystemSetup->GetSafeHwnd()) m_pSystemSetup->ShowWindow(SW_HIDE);
   CConfigSelvoINI* config = CConfigSelvoINI::GetInstance();
   MainLayoutInput input{};
   GetClientRect(&input.client);
@@ -178,4 +182,5 @@ void CDlgMain::OnDestroy() {
   DestroyPane(m_pControl);
   DestroyPane(m_pMapManager);
   DestroyPane(m_pPaneVehicleAlarm);
+  DestroyPane(m_pSystemSetup);
 }

@@ -9,6 +9,7 @@
 #include "DlgDevConfig.h"
 #include "DlgAlarmShiledSet.h"
 #include "DlgHotkeySet.h"
+#include "DlgSystemSet.h"
 #include "DlgModifyUsrPsw.h"
 #include "DlgPopupContain.h"
 #include "DlgPaneEvent.h"
@@ -193,6 +194,17 @@ void CDlgTopTag::OnViewVehicleAlarm() {
 }
 
 // ---- Settings menu -------------------------------------------------------------------------------
+
+void CDlgTopTag::OnSystemSettings() {
+  if (RefuseWhileBusy()) return;
+  // Set while no settings window runs.
+  static BOOL s_bSettingsIdle = TRUE;
+  if (!s_bSettingsIdle) return;
+  s_bSettingsIdle = FALSE;
+  CDlgSystemSet dialog(this);
+  dialog.DoModal();
+  s_bSettingsIdle = TRUE;
+}
 
 void CDlgTopTag::OnRecordSettings() {
   if (RefuseWhileBusy()) return;

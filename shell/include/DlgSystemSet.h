@@ -1,0 +1,42 @@
+// The system settings pop-up: the pages the user may change, one at a time
+// beside a strip of tabs. A page that needs a restart has the main window
+// remember it; the restart happens when the window closes.
+#pragma once
+
+#include "DlgPopupBase.h"
+
+class CDlgHotkeySet;
+class CDlgLogoSetup;
+class CDlgModifyUsrPsw;
+class CDlgSystemSetMax;
+
+class CDlgSystemSet : public CDlgPopupBase {
+ public:
+  enum { IDD = 396 };
+
+  explicit CDlgSystemSet(CWnd* pParent = nullptr);
+  ~CDlgSystemSet() override;
+
+  CDlgSystemSetMax* GetContainer() const { return m_pContainer; }
+  void RecalcLayout();
+
+ protected:
+  BOOL OnInitDialog() override;
+
+  afx_msg void OnDestroy();
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  void CreatePages();
+  void BuildContainer();
+  void DestroyPages();
+
+  CDlgModifyUsrPsw* m_pPassword = nullptr;
+  CDlgLogoSetup* m_pLogo = nullptr;
+  CDlgHotkeySet* m_pHotkey = nullptr;
+  CDlgSystemSetMax* m_pContainer = nullptr;
+};
+
+// After a settings host's pages are gone: a restart a page asked for closes
+// the main window, and the application starts again.
+void ApplySettingsRestart();

@@ -1,0 +1,109 @@
+#include "DlgSystemSet.h"
+
+#include "ConfigSelvoINI.h"
+#include "DlgHotkeySet.h"
+#include "DlgLogoSetup.h"
+#include "DlgModifyUsrPsw.h"
+#include "DlgSystemSetMax.h"
+#include "Language.h"
+#include "TrakonDlg.h"
+#include "UserPrivilegeManger.h"
+#include "VekClientApp.h"
+
+namespace {
+
+enum { kPasswordTitle = 33042, kLogoTitle = 80009, kHotkeyTitle = 84603 };
+// The confirm button of each page sits 30 pixels from the right and 50 from
+// the bottom of the page.
+constexpr int kConfirmRight = 30;
+constexpr int kConfirmBottom = 50;
+
+void PlaceConfirmButton(CDialog* page, int buttonId) {
+  if (page == nullptr || page->GetSafeHwnd() == nullptr) return;
+  CWnd* button = page->GetDlgItem(buttonId);
+  if (button == nullptr) return;
+  CRect client;
+  page->GetClientRect(&client);
+  CRect rect;
+  button->GetWindowRect(&rect);
+  button->MoveWindow(client.right - kConfirmRight - rect.Width(), client.bottom - kConfirmBottom - rect.Height(),
+                     rect.Width(), rect.Height());
+}
+
+template <class T>
+void DestroyPage(T*& page) {
+  if (page == nullptr) return;
+  if (page->GetSafeHwnd() != nullptr) page->DestroyWindow();
+  delete page;
+  page = nullptr;
+}
+
+}  // namespace
+
+void ApplySettingsRestart() {
+  CTrakonDlg* main = CTrakonDlg::GetMainDlg();
+  if (main == nullptr || main->GetRestartMask() == 0) return;
+  CVekClientApp::GetInstance()->SetRestart(1);
+  main->PostMessage(WM_CLOSE);
+}
+
+BEGIN_MESSAGE_MAP(CDlgSystemSet, CDlgPopupBase)
+ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+CDlgSystemSet::CDlgSystemSet(CWnd* pParent) : CDlgPopupBase(IDD, pParent) {}
+
+CDlgSystemSet::~CDlgSystemSet() { DestroyPages(); }
+
+BOOL CDlgSystemSet::OnInitDialog() {
+  CDlgPopupBase::OnInitDialog();
+  CreatePages();
+  BuildContainer();
+  SetWindowText(LangText(39001));
+  RecalcLayout();
+  return TRUE;
+}
+
+void CDlgSystemSet::CreatePages() {
+  if (m_pPassword == nullptr && CConfigSelvoINI::GetInstance()->IsShowModifyPassword()) {
+    m_pPassword = new CDlgModifyUsrPsw;
+  }
+  if (m_pLogo == nullptr && CUserPrivilegeManger::GetInstance()->HasPrivilege(PRIV_LOGO_SETTINGS)) {
+    m_pLogo = new CDlgLogoSetup;
+  }
+  if (m_pHotkey == nullptr) m_pHotkey = new CDlgHotkeySet;
+}
+
+void CDlgSystemSet::BuildContainer() {
+  if (m_pContainer != nullptr) return;
+  m_pContainer = new CDlgSystemSetMax;
+  m_pContainer->AddPage(m_pPassword, CDlgModifyUsrPsw::IDD, kPasswordTitle);
+  m_pContainer->AddPage(m_pLogo, CDlgLogoSetup::IDD, kLogoTitle);
+  m_pContainer->AddPage(m_pHotkey, CDlgHotkeySet::IDD, kHotkeyTitle);
+  m_pContainer->CreateContainer(this);
+}
+
+void CDlgSystemSet::RecalcLayout() {
+  if (m_pContainer != nullptr && m_pContainer->GetSafeHwnd() != nullptr) {
+    CRect client;
+    GetClientRect(&client);
+    m_pContainer->MoveWindow(1, 28, client.Width() - 2, client.Height() - 36);
+  }
+  PlaceConfirmButton(m_pPassword, IDOK);
+  PlaceConfirmButton(m_pLogo, CDlgLogoSetup::IDC_SAVE);
+  PlaceConfirmButton(m_pHotkey, CDlgHotkeySet::IDC_BTN_APPLY);
+}
+
+void CDlgSystemSet::DestroyPages() {
+  DestroyPage(m_pContainer);
+  DestroyPage(m_pPassword);
+  DestroyPage(m_pLogo);
+  DestroyPage(m_pHotkey);
+}
+
+// The pages' objects outlive their windows (they still get WM_DESTROY after
+// the pop-up's own) and go with the pop-up's object.
+void CDlgSystemSet::OnDestroy() {
+  CDlgPopupBase::OnDestroy();
+  ApplySettingsRestart();
+}
