@@ -211,6 +211,7 @@ class CConfigSelvoINI : public CStaticObject<CConfigSelvoINI> {
   int IsShowTrackStep();
   int IsShowVehicleAlarm();
   int IsShowWidthSet();
+  void SetShowWidthSet(int value);
   int IsShowWifiAreaConf();
   int IsShowWifiDownloadTask();
   int IsShowWifiIcon();
@@ -293,6 +294,7 @@ class CConfigSelvoINI : public CStaticObject<CConfigSelvoINI> {
   CString GetIoNameText();
   void SetIoNameText(const wchar_t* value);
   int GetIoNameShow();
+  void SetIoNameShow(int value);
   bool GetHotKey(int command, int* flag1, int* flag2, WORD* virtualKey, WORD* modifiers);
   void SetHotKey(int command, int flag1, int flag2, WORD virtualKey, WORD modifiers);
   CString GetTtsText(int index);

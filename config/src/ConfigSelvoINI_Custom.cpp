@@ -58,6 +58,7 @@ int CConfigSelvoINI::IsShowSysCloseVideoOne() { return ConfigInt(SECTION_CUSTOM,
 int CConfigSelvoINI::IsShowTrackStep() { return ConfigInt(SECTION_CUSTOM, L"IS_SHOW_TRACK_STEP", 0); }
 int CConfigSelvoINI::IsShowVehicleAlarm() { return ConfigInt(SECTION_CUSTOM, L"IS_SHOW_VEHICLE_ALARM", 0); }
 int CConfigSelvoINI::IsShowWidthSet() { return ConfigInt(SECTION_CUSTOM, L"IS_SHOW_WIDTH_SET", 0); }
+void CConfigSelvoINI::SetShowWidthSet(int value) { SetConfigInt(SECTION_CUSTOM, L"IS_SHOW_WIDTH_SET", value); }
 int CConfigSelvoINI::IsShowWifiAreaConf() { return ConfigInt(SECTION_CUSTOM, L"IS_SHOW_WIFI_AREA_CONF", 0); }
 int CConfigSelvoINI::IsShowWifiDownloadTask() { return ConfigInt(SECTION_CUSTOM, L"IS_SHOW_WIFI_DOWNLOAD_TASK", 0); }
 int CConfigSelvoINI::IsShowWifiIcon() { return ConfigInt(SECTION_CUSTOM, L"IS_SHOW_WIFI_ICON", 0); }

@@ -46,6 +46,7 @@ void CConfigSelvoINI::SetIoNameEnable(int value) { SetConfigInt(kSectionIoName, 
 CString CConfigSelvoINI::GetIoNameText() { return ConfigText(kSectionIoName, L"TEXT", L""); }
 void CConfigSelvoINI::SetIoNameText(const wchar_t* value) { SetConfigText(kSectionIoName, L"TEXT", value); }
 int CConfigSelvoINI::GetIoNameShow() { return ConfigInt(kSectionIoName, L"SHOW", 1); }
+void CConfigSelvoINI::SetIoNameShow(int value) { SetConfigInt(kSectionIoName, L"SHOW", value); }
 
 // "flag1_flag2_key_modifiers"; the outputs are written only when all four numbers are there.
 bool CConfigSelvoINI::GetHotKey(int command, int* flag1, int* flag2, WORD* virtualKey, WORD* modifiers) {

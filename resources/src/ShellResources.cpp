@@ -107,6 +107,59 @@ void RegisterDoDevStatus() {
   qw::RegisterDialogTemplate(380, dialog);
 }
 
+qw::DialogControl PageLabel(int id, qw::DialogUnitRect rect, DWORD extra = WS_VISIBLE) {
+  return {L"STATIC", id, static_cast<DWORD>(SS_LEFT) | extra, 0, rect, L""};
+}
+
+qw::DialogControl PageCheck(int id, qw::DialogUnitRect rect) {
+  return {L"BUTTON", id, static_cast<DWORD>(BS_AUTOCHECKBOX) | WS_VISIBLE | WS_TABSTOP, 0, rect, L""};
+}
+
+qw::DialogControl PageEdit(int id, qw::DialogUnitRect rect, DWORD extra = WS_VISIBLE) {
+  return {L"EDIT", id, static_cast<DWORD>(ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP) | extra, 0, rect, L""};
+}
+
+qw::DialogControl PageList(int id, qw::DialogUnitRect rect) {
+  return {L"COMBOBOX", id, static_cast<DWORD>(CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP) | WS_VISIBLE, 0, rect, L""};
+}
+
+// The parameters page: lists, folder and numbers above, switches below; the
+// I/O name row sits above the switches that move up when it is not shown.
+void RegisterParameterPage() {
+  qw::DialogTemplate page = Pane({0, 0, 410, 262});
+  page.controls = {
+      PageLabel(1047, {16, 18, 70, 8}),    PageList(1039, {90, 16, 120, 100}),
+      PageLabel(1057, {16, 36, 70, 8}),    PageList(1040, {90, 34, 120, 100}),
+      PageLabel(1064, {16, 54, 70, 8}),    PageList(1041, {90, 52, 120, 100}),
+      PageLabel(1567, {216, 54, 186, 8}),  PageLabel(1056, {16, 72, 70, 8}),
+      PageEdit(1001, {90, 70, 240, 12}, WS_VISIBLE | ES_READONLY),
+      PictureButton(1007, {336, 69, 60, 14}),
+      PageLabel(1063, {16, 90, 70, 8}),    PageEdit(1002, {90, 88, 60, 12}, WS_VISIBLE | ES_NUMBER),
+      PageLabel(1476, {156, 90, 246, 8}),  PageLabel(1066, {16, 108, 70, 8}),
+      PageEdit(1004, {90, 106, 60, 12}, WS_VISIBLE | ES_NUMBER),
+      PageLabel(1477, {156, 108, 246, 8}), PageCheck(1411, {16, 124, 300, 12}),
+      PageLabel(1065, {16, 144, 70, 8}),   PageEdit(1003, {90, 142, 120, 12}),
+      PageCheck(1410, {216, 142, 180, 12}), PageCheck(1416, {16, 160, 300, 12}),
+      PageCheck(1412, {16, 176, 300, 12}), PageCheck(1414, {16, 192, 120, 12}),
+      PageLabel(1579, {140, 194, 262, 8}), PageCheck(1413, {16, 208, 300, 12}),
+      PageCheck(1415, {16, 224, 300, 12}), PictureButton(1541, {16, 240, 50, 14}, 0),
+      PictureButton(1542, {70, 240, 50, 14}, 0), PictureButton(1010, {124, 240, 50, 14}, 0),
+      PictureButton(1051, {346, 240, 50, 14}),
+  };
+  qw::RegisterDialogTemplate(397, page);
+}
+
+// The other page: the temperature unit and the left pane's width.
+void RegisterOtherPage() {
+  qw::DialogTemplate page = Pane({0, 0, 410, 262});
+  page.controls = {
+      PageLabel(1622, {16, 18, 80, 8}),         PageList(1598, {100, 16, 80, 60}),
+      PageLabel(1623, {16, 38, 80, 8}, 0),      PageEdit(1624, {100, 36, 60, 12}, ES_NUMBER),
+      PictureButton(1660, {16, 240, 70, 14}, 0), PictureButton(1621, {346, 240, 50, 14}),
+  };
+  qw::RegisterDialogTemplate(472, page);
+}
+
 // The settings pop-up, the system-setup pane, the page container and its
 // tab strip; the pages are the templates of their own windows.
 void RegisterSettingsHosts() {
@@ -114,6 +167,8 @@ void RegisterSettingsHosts() {
   qw::RegisterDialogTemplate(408, Pane({0, 0, 480, 298}));
   qw::RegisterDialogTemplate(402, Pane({0, 0, 480, 270}));
   qw::RegisterDialogTemplate(407, Pane({0, 0, 75, 211}));
+  RegisterParameterPage();
+  RegisterOtherPage();
 }
 
 // The pop-ups the main window makes on first demand.

@@ -8,6 +8,8 @@
 class CDlgHotkeySet;
 class CDlgLogoSetup;
 class CDlgModifyUsrPsw;
+class CDlgOtherSetup;
+class CDlgSysParam;
 class CDlgSystemSetMax;
 
 class CDlgSystemSet : public CDlgPopupBase {
@@ -31,9 +33,11 @@ class CDlgSystemSet : public CDlgPopupBase {
   void BuildContainer();
   void DestroyPages();
 
+  CDlgSysParam* m_pParam = nullptr;
   CDlgModifyUsrPsw* m_pPassword = nullptr;
   CDlgLogoSetup* m_pLogo = nullptr;
   CDlgHotkeySet* m_pHotkey = nullptr;
+  CDlgOtherSetup* m_pOther = nullptr;
   CDlgSystemSetMax* m_pContainer = nullptr;
 };
 

@@ -7,6 +7,7 @@
 class CDlgAlarmShiledSet;
 class CDlgLinkageAlarm;
 class CDlgOilResistance;
+class CDlgSysParam;
 class CDlgSystemSetMax;
 
 #define WM_SYSSETUP_QUERY_DONE 13313
@@ -36,6 +37,7 @@ class CDlgSystemSetup : public CDialog {
   DECLARE_MESSAGE_MAP()
 
  private:
+  CDlgSysParam* m_pParam = nullptr;
   CDlgLinkageAlarm* m_pLinkage = nullptr;
   CDlgAlarmShiledSet* m_pShield = nullptr;
   CDlgOilResistance* m_pFuel = nullptr;

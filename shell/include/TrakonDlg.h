@@ -141,6 +141,10 @@ class CTrakonDlg : public CDialog {
   // Remembers that a settings page needs a restart; 7 when `needed` is 0,
   // else the answer of the OK/Cancel question.
   int AskRestart(int needed, int bit);
+  // Every preview cell takes the configured play mode, display ratio and buffer times again.
+  void ResetAllCellsPlayMode();
+  void ResetAllCellsDisplayRatio();
+  void ResetAllCellsDelay();
   DWORD GetRestartMask() const { return m_dwRestartMask; }
 
   // The pop-ups: each is made hidden on first demand and lives until the main

@@ -4,6 +4,8 @@
 #include "DlgHotkeySet.h"
 #include "DlgLogoSetup.h"
 #include "DlgModifyUsrPsw.h"
+#include "DlgOtherSetup.h"
+#include "DlgSysParam.h"
 #include "DlgSystemSetMax.h"
 #include "Language.h"
 #include "TrakonDlg.h"
@@ -12,7 +14,7 @@
 
 namespace {
 
-enum { kPasswordTitle = 33042, kLogoTitle = 80009, kHotkeyTitle = 84603 };
+enum { kParamTitle = 39002, kPasswordTitle = 33042, kLogoTitle = 80009, kHotkeyTitle = 84603, kOtherTitle = 84608 };
 // The confirm button of each page sits 30 pixels from the right and 50 from
 // the bottom of the page.
 constexpr int kConfirmRight = 30;
@@ -65,6 +67,7 @@ BOOL CDlgSystemSet::OnInitDialog() {
 }
 
 void CDlgSystemSet::CreatePages() {
+  if (m_pParam == nullptr) m_pParam = new CDlgSysParam;
   if (m_pPassword == nullptr && CConfigSelvoINI::GetInstance()->IsShowModifyPassword()) {
     m_pPassword = new CDlgModifyUsrPsw;
   }
@@ -72,14 +75,17 @@ void CDlgSystemSet::CreatePages() {
     m_pLogo = new CDlgLogoSetup;
   }
   if (m_pHotkey == nullptr) m_pHotkey = new CDlgHotkeySet;
+  if (m_pOther == nullptr) m_pOther = new CDlgOtherSetup;
 }
 
 void CDlgSystemSet::BuildContainer() {
   if (m_pContainer != nullptr) return;
   m_pContainer = new CDlgSystemSetMax;
+  m_pContainer->AddPage(m_pParam, CDlgSysParam::IDD, kParamTitle);
   m_pContainer->AddPage(m_pPassword, CDlgModifyUsrPsw::IDD, kPasswordTitle);
   m_pContainer->AddPage(m_pLogo, CDlgLogoSetup::IDD, kLogoTitle);
   m_pContainer->AddPage(m_pHotkey, CDlgHotkeySet::IDD, kHotkeyTitle);
+  m_pContainer->AddPage(m_pOther, CDlgOtherSetup::IDD, kOtherTitle);
   m_pContainer->CreateContainer(this);
 }
 
@@ -89,16 +95,20 @@ void CDlgSystemSet::RecalcLayout() {
     GetClientRect(&client);
     m_pContainer->MoveWindow(1, 28, client.Width() - 2, client.Height() - 36);
   }
+  PlaceConfirmButton(m_pParam, CDlgSysParam::IDC_SAVE);
   PlaceConfirmButton(m_pPassword, IDOK);
   PlaceConfirmButton(m_pLogo, CDlgLogoSetup::IDC_SAVE);
   PlaceConfirmButton(m_pHotkey, CDlgHotkeySet::IDC_BTN_APPLY);
+  PlaceConfirmButton(m_pOther, CDlgOtherSetup::IDC_SAVE);
 }
 
 void CDlgSystemSet::DestroyPages() {
   DestroyPage(m_pContainer);
+  DestroyPage(m_pParam);
   DestroyPage(m_pPassword);
   DestroyPage(m_pLogo);
   DestroyPage(m_pHotkey);
+  DestroyPage(m_pOther);
 }
 
 // The pages' objects outlive their windows (they still get WM_DESTROY after

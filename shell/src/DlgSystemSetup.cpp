@@ -3,12 +3,13 @@
 #include "DlgAlarmShiledSet.h"
 #include "DlgLinkageAlarm.h"
 #include "DlgOilResistance.h"
+#include "DlgSysParam.h"
 #include "DlgSystemSet.h"
 #include "DlgSystemSetMax.h"
 
 namespace {
 
-enum { kLinkageTitle = 30003, kShieldTitle = 81015, kFuelTitle = 27086 };
+enum { kParamTitle = 39002, kLinkageTitle = 30003, kShieldTitle = 81015, kFuelTitle = 27086 };
 
 template <class T>
 void DestroySetupPage(T*& page) {
@@ -35,6 +36,7 @@ CDlgSystemSetup::CDlgSystemSetup(CWnd* pParent) : CDialog(IDD, pParent) {}
 
 CDlgSystemSetup::~CDlgSystemSetup() {
   DestroySetupPage(m_pContainer);
+  DestroySetupPage(m_pParam);
   DestroySetupPage(m_pLinkage);
   DestroySetupPage(m_pShield);
   DestroySetupPage(m_pFuel);
@@ -42,10 +44,12 @@ CDlgSystemSetup::~CDlgSystemSetup() {
 
 BOOL CDlgSystemSetup::OnInitDialog() {
   CDialog::OnInitDialog();
+  m_pParam = new CDlgSysParam;
   m_pLinkage = new CDlgLinkageAlarm;
   m_pShield = new CDlgAlarmShiledSet;
   m_pFuel = new CDlgOilResistance;
   m_pContainer = new CDlgSystemSetMax;
+  m_pContainer->AddPage(m_pParam, CDlgSysParam::IDD, kParamTitle);
   m_pContainer->AddPage(m_pLinkage, CDlgLinkageAlarm::IDD, kLinkageTitle);
   m_pContainer->AddPage(m_pShield, CDlgAlarmShiledSet::IDD, kShieldTitle);
   m_pContainer->AddPage(m_pFuel, CDlgOilResistance::IDD, kFuelTitle);

@@ -17,6 +17,7 @@
 #include "DevUserInfo.h"
 #include "DlgAlarmPic.h"
 #include "DlgAreaUpload.h"
+#include "DlgOtherSetup.h"
 #include "DlgBottom.h"
 #include "DlgCmdSend.h"
 #include "DlgControl.h"
@@ -820,6 +821,18 @@ void CTrakonDlg::EndMapWait() {
   EnableMapControls(TRUE);
 }
 
+void CTrakonDlg::ResetAllCellsPlayMode() {
+  if (CDlgPanePreview* preview = CDlgPanePreview::GetInstance()) preview->ResetPlayModes();
+}
+
+void CTrakonDlg::ResetAllCellsDisplayRatio() {
+  if (CDlgPanePreview* preview = CDlgPanePreview::GetInstance()) preview->ResetDisplayRatios();
+}
+
+void CTrakonDlg::ResetAllCellsDelay() {
+  if (CDlgPanePreview* preview = CDlgPanePreview::GetInstance()) preview->ApplyDelayLimits();
+}
+
 int CTrakonDlg::AskRestart(int needed, int bit) {
   const DWORD mask = 1u << (static_cast<unsigned>(bit) % 32u);
   if (needed == 0) {
@@ -1151,9 +1164,7 @@ void CTrakonDlg::LoadAlarmPlugins() {
   CString folder;
   folder.Format(L"%s%s", GetModuleFolder(), L"plugin\\alarm\\");
   CPluginAlarmMgr::GetInstance()->ScanFolders(folder);
-  const int unit = CConfigSelvoINI::GetInstance()->GetTemperatureUnit();
-  if (CPluginAlarmEntity::PA_SetTemperatureUnit != nullptr) CPluginAlarmEntity::PA_SetTemperatureUnit(unit);
-  SetTemperatureUnit(unit);
+  ApplyTemperatureUnit(CConfigSelvoINI::GetInstance()->GetTemperatureUnit());
 }
 
 void CTrakonDlg::CreateDevFenceDlg() { MakePopup(m_pDevFence, this); }

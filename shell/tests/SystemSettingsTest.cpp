@@ -76,8 +76,8 @@ TEST_F(SystemSettingsTest, TabsFollowThePagesTheUserMaySee) {
     const char* rights;
     std::vector<int> titles;
   } const cases[] = {
-      {"every right", 0, "", {33042, 80009, 84603}},
-      {"no logo right", 1, "663", {33042, 84603}},
+      {"every right", 0, "", {39002, 33042, 80009, 84603, 84608}},
+      {"no logo right", 1, "663", {39002, 33042, 84603, 84608}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -95,7 +95,7 @@ TEST_F(SystemSettingsTest, ATabShowsItsPageAlone) {
   CDlgSystemSet settings(&main_);
   ASSERT_TRUE(settings.Create(CDlgSystemSet::IDD, &main_));
   CDlgSystemSetMax* container = settings.GetContainer();
-  ASSERT_EQ(container->GetPageCount(), 3);
+  ASSERT_EQ(container->GetPageCount(), 5);
   auto visiblePages = [&] {
     std::vector<int> shown;
     for (CWnd* child = container->GetWindow(GW_CHILD); child != nullptr; child = child->GetWindow(GW_HWNDNEXT)) {
@@ -106,7 +106,7 @@ TEST_F(SystemSettingsTest, ATabShowsItsPageAlone) {
   EXPECT_EQ(container->GetCurrentPage(), 0) << "the first page opens";
   const std::vector<int> first = visiblePages();
   ASSERT_EQ(first.size(), 1u);
-  for (int key : {2, 1}) {
+  for (int key : {4, 2, 1}) {
     container->GetStrip()->SendMessage(WM_COMMAND, CDlgSysCtrlMax::ID_TAB_FIRST + key);
     EXPECT_EQ(container->GetCurrentPage(), key);
     EXPECT_EQ(visiblePages().size(), 1u) << key;
@@ -119,7 +119,8 @@ TEST_F(SystemSettingsTest, ATabShowsItsPageAlone) {
 TEST_F(SystemSettingsTest, TheSetupPaneHandsTheChosenVehicleToItsLinkagePage) {
   CDlgSystemSetup setup(&main_);
   ASSERT_TRUE(setup.Create(CDlgSystemSetup::IDD, &main_));
-  EXPECT_EQ(TabTexts(setup.GetContainer()), (std::vector<CString>{LangText(30003), LangText(81015), LangText(27086)}));
+  EXPECT_EQ(TabTexts(setup.GetContainer()),
+            (std::vector<CString>{LangText(39002), LangText(30003), LangText(81015), LangText(27086)}));
   CWnd* save = setup.GetLinkagePage()->GetDlgItem(CDlgLinkageAlarm::IDC_SAVE);
   ASSERT_NE(save, nullptr);
   EXPECT_FALSE(save->IsWindowEnabled()) << "no vehicle yet";
