@@ -367,6 +367,13 @@ TEST_F(PollingTest, AGroupDroppedOnACellPollsThereOnce) {
     EXPECT_EQ(closer.Closed(), 1) << "the cell that polls it is named";
   }
   EXPECT_EQ(Pane()->GetCell(3)->GetMode(), CELL_MODE_EMPTY);
+  {
+    qt::ModalScript script;
+    script.AnswerMenu(CPVPolling::kPollingCommand);
+    Pane()->GetCell(2)->ShowContextMenu();
+    qt::PumpUntilIdle();
+  }
+  EXPECT_EQ(Pane()->GetCell(2)->GetMode(), CELL_MODE_EMPTY) << "the cell's own item stops it";
 
   EXPECT_TRUE(drop(3, one));
   EXPECT_EQ(Pane()->GetCell(3)->GetMode(), CELL_MODE_LIVE) << "one channel: live view";
