@@ -162,6 +162,7 @@ class CDlgPaneMap : public CDlgSkinPane, public IAlarmMarkerMap {
 
   void OnVehicleMenu(int item, int subItem, CVehicleBase* vehicle);
   void OnDeviceMenu(int subItem, CDevBase* device);
+  void StartVehicleVoice(CVehicleBase* vehicle, int kind, int channel);
   void OpenVehicleVideo(CVehicleBase* vehicle, int channel);
   // The alarm-icon half of the click menu: items 0 and 1 go to the parent;
   // items 2 and 3 act on the newest alarm of the event pane.

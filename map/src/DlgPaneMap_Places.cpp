@@ -23,6 +23,7 @@
 #include "DlgPaneMyMapInfo.h"
 #include "DlgPanePreview.h"
 #include "DlgPaneView.h"
+#include "DlgVoIP.h"
 #include "FleetRecordHelpers.h"
 #include "GpsConvert.h"
 #include "GpsRecords.h"
@@ -37,6 +38,7 @@
 #include "VMgrVehicle.h"
 #include "VehicleBase.h"
 #include "VekClientApp.h"
+#include "VoiceMonitor.h"
 #include "vuzedar.h"
 #include "wirox.h"
 #include "wirox_tasks.h"
@@ -333,6 +335,12 @@ void CDlgPaneMap::OnVehicleMenu(int item, int subItem, CVehicleBase* vehicle) {
       if (CLayoutMgr::GetInstance()->GetLayout() == 1) CLayoutMgr::GetInstance()->SetLayout(3, 0);
       if (vehicle->HasVideoDevice()) OpenVehicleVideo(vehicle, subItem);
       return;
+    case 1:
+      StartVehicleVoice(vehicle, CDlgVoIP::KIND_TALKBACK, CVoiceMonitor::kDefaultAudio);
+      return;
+    case 2:
+      StartVehicleVoice(vehicle, CDlgVoIP::KIND_MONITOR, subItem == 0 ? CVoiceMonitor::kDefaultAudio : subItem - 1);
+      return;
     case 3:
       if (main != nullptr && vehicle->HasVideoDevice()) main->StartDevSnapshot(vehicle->GetId(), subItem);
       return;
@@ -343,6 +351,14 @@ void CDlgPaneMap::OnVehicleMenu(int item, int subItem, CVehicleBase* vehicle) {
     default:
       return;
   }
+}
+
+// Talk-back and listening go to the vehicle's last device, in the voice pane.
+void CDlgPaneMap::StartVehicleVoice(CVehicleBase* vehicle, int kind, int channel) {
+  CDevBase* last = vehicle->GetLastDevice();
+  CTrakonDlg* main = CTrakonDlg::GetMainDlg();
+  if (last == nullptr || main == nullptr) return;
+  if (CDlgVoIP* voice = main->ShowVoicePane()) voice->StartVoice(last->GetDevId(), kind, channel);
 }
 
 // The device windows that exist so far: information and upgrade.

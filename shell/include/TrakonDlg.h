@@ -282,6 +282,8 @@ class CTrakonDlg : public CDialog {
   void RunAlarmLinkage(CVehicleBase* vehicle, int unused, const _GPSVehicleAlarm* alarm,
                        const AlarmLinkSettings& settings, const std::vector<int>& channels, int differs,
                        int* monitored);
+  // The vehicle's last device waits for talk-back in the camera pane's queue.
+  void RequestLinkedTalkback(int devId);
   void LinkAlarmPreview(int devId, const AlarmLinkSettings& settings, const std::vector<int>& channels,
                         const _GPSVehicleAlarm* alarm, int differs);
   void LinkAlarmRecord(int devId, const AlarmLinkSettings& settings, const std::vector<int>& channels, int differs);

@@ -11,6 +11,7 @@
 #include "DevActionInfo.h"
 #include "DevBase.h"
 #include "DlgCmdSend.h"
+#include "DlgPaneCam.h"
 #include "DlgPaneDev.h"
 #include "DlgPaneEvent.h"
 #include "DlgPanePreview.h"
@@ -205,6 +206,14 @@ void CTrakonDlg::RunAlarmLinkage(CVehicleBase* vehicle, int, const _GPSVehicleAl
       AddSnapshotRequest(devId, channel, settings.sSnapshotCount, settings.sSnapshotInterval);
     }
   }
+  if ((settings.ucTalkback & 1) != 0) RequestLinkedTalkback(devId);
+}
+
+void CTrakonDlg::RequestLinkedTalkback(int devId) {
+  CVehicleBase* owner = CVMgrVehicle::GetInstance()->FindByDevId(devId);
+  CDevBase* last = owner != nullptr ? owner->GetLastDevice() : nullptr;
+  CDlgPaneCam* camera = GetPaneCam();
+  if (last != nullptr && camera != nullptr) camera->RequestTalkback(last->GetDevId());
 }
 
 void CTrakonDlg::LinkAlarmPreview(int devId, const AlarmLinkSettings& settings, const std::vector<int>& channels,

@@ -24,6 +24,9 @@
 #include "UIManager.h"
 #include "UserPrivilegeManger.h"
 #include "VehicleBase.h"
+#include "MgrChannelGroup.h"
+#include "PVPlay.h"
+#include "jobhive.h"
 #include "qt/FleetFixture.h"
 #include "qt/GalleryStart.h"
 #include "qt/Pump.h"
@@ -37,6 +40,7 @@ class CGalleryMainWindow : public CTrakonDlg {
  protected:
   BOOL OnInitDialog() override {
     CDialog::OnInitDialog();
+    JOBHIVE_InitialzieMainThreadJobHive(GetSafeHwnd());
     CreatePanes();
     return TRUE;
   }
@@ -45,14 +49,22 @@ class CGalleryMainWindow : public CTrakonDlg {
 constexpr int kVehicles = 4;
 constexpr int kChannels = 4;
 
+// The window's idle moments run the main-thread tasks, as the modal loops do.
+void KickIdle() {
+  constexpr UINT kKickIdle = 0x036A;
+  if (CWnd* main = AfxGetMainWnd()) main->SendMessage(kKickIdle, 0, 0);
+}
+
 bool WaitForPictures(CDlgPaneView* pane, int cells) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (std::chrono::steady_clock::now() < deadline) {
     qt::PumpUntilIdle();
+    KickIdle();
     int drawn = 0;
     for (int i = 0; i < cells; ++i) {
       CPVFrameWnd* cell = pane->GetCell(i);
-      drawn += cell != nullptr && cell->GetLivePlayer()->IsDrawn() ? 1 : 0;
+      CPVPlay* player = cell != nullptr ? cell->GetCurrentPlayer() : nullptr;
+      drawn += player != nullptr && player->IsDrawn() ? 1 : 0;
     }
     if (drawn == cells) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -120,15 +132,22 @@ int main(int argc, char** argv) {
   preview->ShowWindow(SW_SHOW);
   CDlgPaneView* pane = preview->GetCurrentPane();
 
-  // One vehicle's four channels in the four cells.
-  for (int channel = 0; channel < kChannels; ++channel) {
+  // Three channels of one vehicle, and the fourth cell polling a group.
+  for (int channel = 0; channel < kChannels - 1; ++channel) {
     preview->OpenChannel(vehicles[0]->GetId(), channel, false, 0, -1);
   }
+  const CString group = chinese ? L"巡检 (20 sec)" : L"Patrol (20 sec)";
+  CMgrChannelGroup::GetInstance()->AddGroup(group, 20);
+  CMgrChannelGroup::GetInstance()->AddChannel(group, vehicles[1]->GetId(), 0);
+  CMgrChannelGroup::GetInstance()->AddChannel(group, vehicles[1]->GetId(), 1);
+  pane->GetCell(kChannels - 1)->StartGroupPolling(group);
   bool ok = WaitForPictures(pane, 4);
   Settle();
   ok = qw::ScreenshotDesktopPng(argv[2]) && ok;
 
   // Sixteen channels of four vehicles in the 4 x 4 grid.
+  pane->GetCell(kChannels - 1)->OnMenuPreviewView();
+  preview->OpenChannel(vehicles[0]->GetId(), kChannels - 1, false, 0, -1);
   pane->SetLayoutMode(4);
   int cell = 4;
   for (int v = 1; v < kVehicles; ++v) {
@@ -149,6 +168,7 @@ int main(int argc, char** argv) {
   }
 
   pane->StopAllCells();
+  JOBHIVE_UninitialzieMainThreadJobHive();
   AfxSetThread(nullptr);
   main.DestroyWindow();
   qt::PumpUntilIdle();

@@ -17,6 +17,10 @@ struct DevChannel {
 };
 static_assert(sizeof(DevChannel) == 8);
 
+inline bool operator==(const DevChannel& a, const DevChannel& b) {
+  return a.nDevId == b.nDevId && a.nChannel == b.nChannel;
+}
+
 struct ChannelGroupInfo {
   char szName[64] = {};  // ANSI code page, NUL-terminated
   int16_t nCount = 0;     // written from the channel list at every save

@@ -31,6 +31,8 @@ class CDlgPaneChannelGroup : public CDialog {
   std::list<CString> GetGroupNames();
   // Opens the group's online channels in the cells the current view shows.
   void OpenGroup(const CString& name);
+  // Asks before a group goes (a polled group's polling stops on OK); true on OK.
+  static bool ConfirmDeleteGroup(const CString& name);
 
  protected:
   BOOL OnInitDialog() override;
@@ -41,6 +43,7 @@ class CDlgPaneChannelGroup : public CDialog {
   afx_msg void OnTreeDblClk(NMHDR* pNMHDR, LRESULT* pResult);
   afx_msg void OnDeleteGroup();
   afx_msg void OnGroupConfig();
+  afx_msg void OnMenuPreviewPolling();
   afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnPaint();
   afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);

@@ -14,6 +14,7 @@ class CPVFrameWnd;
 class CPVPlay;
 class CXTPExcelTabCtrl;
 struct ColorParams;
+struct DevChannel;
 
 class CDlgPanePreview : public CDlgSkinPane {
  public:
@@ -44,6 +45,17 @@ class CDlgPanePreview : public CDlgSkinPane {
   int SendPtz(int command, int parameter, int speed);
   // The selected cell's live video takes the colour values.
   void SetColorParams(const ColorParams* colour);
+  // Stops a polling cell and empties it; other cells are left alone.
+  static void StopPreviewPolling(CPVFrameWnd* cell);
+  // Polls the group in the current tab's free cell; 0 without one, or when
+  // that cell is set to the group already.
+  int StartGroupPolling(const wchar_t* groupName);
+  // Over every tab.
+  bool FindGroupCell(const wchar_t* groupName);
+  void StopGroupPolling(const wchar_t* groupName);
+  void AddPollingChannel(const DevChannel& channel, const wchar_t* groupName);
+  void RemovePollingChannel(int position, const wchar_t* groupName);
+  void StopPollingOfDeletedGroups();
   void StopChannelViews(int devId, int channel, bool mainStream);
   void StopLinkageView(int devId, int channel, bool mainStream);
   // Opens the channel in the current tab as an alarm-linkage view.
@@ -62,6 +74,8 @@ class CDlgPanePreview : public CDlgSkinPane {
   // Every cell of every tab, for callers that act on all of them.
   template <class Visit>
   void ForEachCell(Visit visit) const;
+  template <class Visit>
+  void ForEachPane(Visit visit) const;
   // Closes every live cell of every tab; in JT/T 1078 mode a notice per pane first.
   void CloseAllForSilence();
 
@@ -89,6 +103,13 @@ class CDlgPanePreview : public CDlgSkinPane {
   DWORD m_dwPtzTipTick = 0;
   DWORD m_dwColorTipTick = 0;
 };
+
+template <class Visit>
+void CDlgPanePreview::ForEachPane(Visit visit) const {
+  for (int i = 0; i < m_nPaneCount; ++i) {
+    if (CDlgPaneView* pane = m_panes[static_cast<size_t>(i)]) visit(pane);
+  }
+}
 
 template <class Visit>
 void CDlgPanePreview::ForEachCell(Visit visit) const {

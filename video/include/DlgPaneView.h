@@ -12,6 +12,7 @@
 class CCxButton;
 class CMenu;
 class CPVFrameWnd;
+struct DevChannel;
 
 // To the pane: wParam = a PTZ command's reply, which the pane releases.
 #define WM_VIEW_PTZ_REPLY 5120
@@ -93,6 +94,15 @@ class CDlgPaneView : public CDlgSkinPane {
   void ForgetChannelElsewhere(int index, int devId, int channel, bool mainStream);
   void CheckCellTimers();
   int CountBusyCells() const;
+  // Group polling of the cells: the first cell set to the group; stop,
+  // extend and shorten the runs of the group; stop the runs whose group is
+  // gone or empty.
+  bool FindGroupCell(const wchar_t* groupName, int* index);
+  void StopGroupPolling(const wchar_t* groupName);
+  void AddPollingChannel(const DevChannel& channel, const wchar_t* groupName);
+  // `position` is the channel's place in the group, which still holds it.
+  void RemovePollingChannel(int position, const wchar_t* groupName);
+  void StopPollingOfDeletedGroups();
   int FindFreeCell() const;
   void ReloadRememberedChannels();
   void ResumeAllCells();

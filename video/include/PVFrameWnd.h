@@ -1,7 +1,8 @@
 // CPVFrameWnd: one preview cell of a video-grid pane. It shows live video of
-// one device channel or nothing, owns its title bar and view and its live
-// player, builds its context menu and carries out its commands. Texts that
-// players set from their threads reach it as stamped posted messages.
+// one device channel, a polling run through a channel group or nothing, owns
+// its title bar and view and its live and polling players, builds its
+// context menu and carries out its commands. Texts that players set from
+// their threads reach it as stamped posted messages.
 #pragma once
 
 #include <afxwin.h>
@@ -14,6 +15,7 @@ class CDlgDBColor;
 class CDlgPaneView;
 class CDlgSubTitleOverLap;
 class CPVPlay;
+class CPVPolling;
 class CPVRealPlay;
 class CPVTitleWnd;
 class CPVViewWnd;
@@ -50,6 +52,10 @@ class CPVFrameWnd : public CWnd {
   void OpenChannelChecked(int devId, int channel);
   void SwitchChannel(int newChannel);
   bool GetPreviewChannel(int* devId, int* channel);
+  // Polls the group; a group of one channel opens that channel as live view.
+  void StartGroupPolling(const wchar_t* groupName);
+  // The polling player is set to the group, whatever the cell's mode.
+  bool IsPollingGroup(const wchar_t* groupName);
 
   // Any thread.
   void SetTitleText(const wchar_t* text);
@@ -78,6 +84,7 @@ class CPVFrameWnd : public CWnd {
   int GetPaneNumber() const;
   CPVPlay* GetCurrentPlayer() const { return m_pCurPlayer; }
   CPVRealPlay* GetLivePlayer() const { return m_pLivePlayer; }
+  CPVPolling* GetPollingPlayer() const { return m_pPollingPlayer; }
   CPVTitleWnd* GetTitle() const { return m_pTitle; }
   CPVViewWnd* GetView() const { return m_pView; }
   HWND GetVideoHwnd() const;
@@ -122,6 +129,8 @@ class CPVFrameWnd : public CWnd {
   void OpenVehicleInTree();
   void SetSoundFromMenu(bool on);
   void OnVoiceCommand(UINT id);
+  void OnPollingCommand();
+  void AddPollingItems(CMenu* menu, int& pos);
   void ToggleViewTitle();
   static DWORD StampText(CMutexLock* lock, CString* field, DWORD* stamp, const wchar_t* text);
 
@@ -129,6 +138,7 @@ class CPVFrameWnd : public CWnd {
   int m_nIndex = 0;
   CPVPlay* m_pCurPlayer = nullptr;
   CPVRealPlay* m_pLivePlayer = nullptr;
+  CPVPolling* m_pPollingPlayer = nullptr;
   int m_nMode = CELL_MODE_EMPTY;
   CPVTitleWnd* m_pTitle = nullptr;
   CPVViewWnd* m_pView = nullptr;

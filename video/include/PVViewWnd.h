@@ -66,6 +66,7 @@ class CPVViewWnd : public CWnd {
  private:
   void FillBands(CDC* pDC);
   bool DropChannel(COleDataObject* data);
+  void DropGroup(COleDataObject* data);
 
   CPVVideoWnd m_wndVideo;
   int m_bSelected = 0;

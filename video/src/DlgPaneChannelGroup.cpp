@@ -5,11 +5,14 @@
 #include <cstring>
 
 #include "ConfigSelvoINI.h"
+#include "DialogUtils.h"
 #include "DlgPaneChannelGroupAdd.h"
+#include "DlgPaneEvent.h"
 #include "DlgPanePreview.h"
 #include "DlgPaneView.h"
 #include "DlgSkinPane.h"
 #include "DlgVideoCoverTip.h"
+#include "LogWriter.h"
 #include "MemDCEx.h"
 #include "MgrChannelGroup.h"
 #include "MgrDevIcon.h"
@@ -43,6 +46,7 @@ ON_NOTIFY(NM_RCLICK, CDlgPaneChannelGroup::IDC_TREE, OnTreeRClick)
 ON_NOTIFY(NM_DBLCLK, CDlgPaneChannelGroup::IDC_TREE, OnTreeDblClk)
 ON_COMMAND(CDlgPaneChannelGroup::ID_DELETE_GROUP, OnDeleteGroup)
 ON_COMMAND(CDlgPaneChannelGroup::ID_GROUP_CONFIG, OnGroupConfig)
+ON_COMMAND(CDlgPaneChannelGroup::ID_PREVIEW_POLLING, OnMenuPreviewPolling)
 ON_WM_SIZE()
 ON_WM_PAINT()
 ON_WM_CTLCOLOR()
@@ -132,7 +136,14 @@ LRESULT CDlgPaneChannelGroup::OnTreeRightClick(WPARAM, LPARAM) {
   if (menu == nullptr) return 0;
   while (menu->GetMenuItemCount() > 0) menu->DeleteMenu(0, MF_BYPOSITION);
   menu->AppendMenu(MF_STRING, ID_GROUP_CONFIG, LangText(66005));
-  if (IsGroupItem(m_tree.GetSelectedItem())) menu->AppendMenu(MF_STRING, ID_DELETE_GROUP, LangText(66012));
+  const HTREEITEM item = m_tree.GetSelectedItem();
+  if (IsGroupItem(item)) {
+    menu->AppendMenu(MF_STRING, ID_DELETE_GROUP, LangText(66012));
+    menu->AppendMenu(MF_SEPARATOR);
+    CDlgPanePreview* preview = CDlgPanePreview::GetInstance();
+    const bool polled = preview != nullptr && preview->FindGroupCell(m_tree.GetItemText(item));
+    menu->AppendMenu(MF_STRING, ID_PREVIEW_POLLING, LangText(polled ? 16010 : 16009));
+  }
   CPoint point;
   GetCursorPos(&point);
   menu->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, point.x, point.y, this);
@@ -195,19 +206,49 @@ void CDlgPaneChannelGroup::OnDeleteGroup() {
   }
   if (!IsGroupItem(item)) return;
   const CString name = m_tree.GetItemText(item);
-  CString question;
-  question.Format(LangText(66015), name.GetString());
-  if (ShowMsgTip(question, L"", 1) != IDOK) return;
+  if (!ConfirmDeleteGroup(name)) return;
   CMgrChannelGroup::GetInstance()->RemoveGroup(name);
   m_tree.DeleteItem(item);
 }
 
+bool CDlgPaneChannelGroup::ConfirmDeleteGroup(const CString& name) {
+  CDlgPanePreview* preview = CDlgPanePreview::GetInstance();
+  const bool polled = preview != nullptr && preview->FindGroupCell(name);
+  CString question;
+  question.Format(LangText(polled ? 66014 : 66015), name.GetString());
+  if (ShowMsgTip(question, L"", 1) != IDOK) return false;
+  if (polled) preview->StopGroupPolling(name);
+  return true;
+}
+
+void CDlgPaneChannelGroup::OnMenuPreviewPolling() {
+  CLogWriter* log = CLogWriter::GetInstance();
+  log->LogText(2, L"CDlgPaneChannelGroup::OnMenuPreviewPolling enter");
+  const HTREEITEM item = m_tree.GetSelectedItem();
+  CDlgPanePreview* preview = CDlgPanePreview::GetInstance();
+  if (IsGroupItem(item) && preview != nullptr) {
+    const CString name = m_tree.GetItemText(item);
+    if (preview->FindGroupCell(name)) {
+      preview->StopGroupPolling(name);
+    } else if (!preview->StartGroupPolling(name)) {
+      ShowMsgTipById(L"", 66020, 0);
+    }
+  }
+  log->LogText(2, L"CDlgPaneChannelGroup::OnMenuPreviewPolling leave");
+}
+
 void CDlgPaneChannelGroup::OnGroupConfig() {
+  CDlgPaneEvent* events = CDlgPaneEvent::GetInstance();
+  if (events != nullptr && events->IsMonitorListBusy()) {
+    ShowMessageBoxAsync(L"Vehicle information is updating, please try again later.");
+    return;
+  }
   CDlgPaneChannelGroupAdd dialog(this);
   dialog.DoModal();
   if (!dialog.IsChanged()) return;
   CMgrChannelGroup::GetInstance()->FillTree(&m_tree);
   Invalidate();
+  if (CDlgPanePreview* preview = CDlgPanePreview::GetInstance()) preview->StopPollingOfDeletedGroups();
 }
 
 void CDlgPaneChannelGroup::OnSize(UINT nType, int cx, int cy) {

@@ -4,6 +4,8 @@
 #include "DevCtrlMgr.h"
 #include "DlgDevCombobox.h"
 #include "DlgPaneChannelAdd.h"
+#include "DlgPaneChannelGroup.h"
+#include "DlgPanePreview.h"
 #include "MgrChannelGroup.h"
 #include "MgrDevIcon.h"
 #include "MsgTip.h"
@@ -31,15 +33,6 @@ bool IsVehicleImage(int image) {
 
 bool IsChannelImage(int image) {
   return image >= CDevCtrlMgr::IMAGE_FIRST_CHANNEL && image <= CDevCtrlMgr::IMAGE_LAST_CHANNEL;
-}
-
-// Asks before a group goes; OK removes it from the manager.
-bool ConfirmDeleteGroup(const CString& name) {
-  CString question;
-  question.Format(LangText(66015), name.GetString());
-  if (ShowMsgTip(question, L"", 1) != IDOK) return false;
-  CMgrChannelGroup::GetInstance()->RemoveGroup(name);
-  return true;
 }
 
 }  // namespace
@@ -126,8 +119,10 @@ CString CDlgPaneChannelGroupAdd::GetSelectedGroupName() {
 }
 
 bool CDlgPaneChannelGroupAdd::AddChannelItem(HTREEITEM group, CVehicleBase* vehicle, int channel) {
-  if (!CMgrChannelGroup::GetInstance()->AddChannel(m_groupTree.GetItemText(group), vehicle->GetId(), channel)) {
-    return false;
+  const CString name = m_groupTree.GetItemText(group);
+  if (!CMgrChannelGroup::GetInstance()->AddChannel(name, vehicle->GetId(), channel)) return false;
+  if (CDlgPanePreview* preview = CDlgPanePreview::GetInstance()) {
+    preview->AddPollingChannel(DevChannel{vehicle->GetId(), channel}, name);
   }
   CDevBase* device = vehicle->GetMainDevice();
   const CString channelName = device != nullptr ? device->GetChannelName(channel) : CString();
@@ -187,12 +182,15 @@ void CDlgPaneChannelGroupAdd::OnRemoveFromGroup() {
       ++position;
     }
     CMgrChannelGroup* groups = CMgrChannelGroup::GetInstance();
-    if (ChannelGroup* found = groups->FindGroup(m_groupTree.GetItemText(group))) {
+    const CString name = m_groupTree.GetItemText(group);
+    if (CDlgPanePreview* preview = CDlgPanePreview::GetInstance()) preview->RemovePollingChannel(position, name);
+    if (ChannelGroup* found = groups->FindGroup(name)) {
       found->RemoveChannelAt(position);
       groups->Save();
     }
     m_groupTree.DeleteItem(item);
-  } else if (ConfirmDeleteGroup(m_groupTree.GetItemText(item))) {
+  } else if (CDlgPaneChannelGroup::ConfirmDeleteGroup(m_groupTree.GetItemText(item))) {
+    CMgrChannelGroup::GetInstance()->RemoveGroup(m_groupTree.GetItemText(item));
     m_groupTree.DeleteItem(item);
   }
   m_bChanged = 1;

@@ -9,7 +9,9 @@
 #include "DevBase.h"
 #include "DlgPaneColor.h"
 #include "DlgPaneView.h"
+#include "LogWriter.h"
 #include "PVFrameWnd.h"
+#include "PVPolling.h"
 #include "PVRealPlay.h"
 #include "PVViewWnd.h"
 #include "TrakonDlg.h"
@@ -220,6 +222,56 @@ void CDlgPanePreview::ApplyColorToSelectedCell(const ColorParams& colour) {
   if (device != nullptr && cell->ShowsDevice(device->GetDevId())) {
     cell->GetLivePlayer()->SetColorParams(colour.brightness, colour.contrast, colour.saturation, colour.hue, 0);
   }
+}
+
+// ---- Group polling ---------------------------------------------------------------------------
+
+void CDlgPanePreview::StopPreviewPolling(CPVFrameWnd* cell) {
+  if (cell == nullptr || cell->GetMode() != CELL_MODE_POLLING) return;
+  CLogWriter* log = CLogWriter::GetInstance();
+  log->LogText(2, L"CDlgPanePreview::StopPreviewPolling enter");
+  cell->GetView()->GetVideo().ShowRetry(true);
+  log->LogText(2, L"CDlgPanePreview::StopPreviewPolling A");
+  cell->GetPollingPlayer()->StopPolling();
+  log->LogText(2, L"CDlgPanePreview::StopPreviewPolling B");
+  cell->SetPVModeNone();
+  log->LogText(2, L"CDlgPanePreview::StopPreviewPolling C");
+  cell->SetTitleText(L"");
+  cell->Invalidate(FALSE);
+  log->LogText(2, L"CDlgPanePreview::StopPreviewPolling leave");
+}
+
+int CDlgPanePreview::StartGroupPolling(const wchar_t* groupName) {
+  CDlgPaneView* pane = GetCurrentPane();
+  CPVFrameWnd* cell = pane != nullptr ? pane->GetCell(pane->FindFreeCell()) : nullptr;
+  if (cell == nullptr || cell->IsPollingGroup(groupName)) return 0;
+  cell->StartGroupPolling(groupName);
+  return 1;
+}
+
+bool CDlgPanePreview::FindGroupCell(const wchar_t* groupName) {
+  bool found = false;
+  int index = 0;
+  ForEachPane([&](CDlgPaneView* pane) { found = found || pane->FindGroupCell(groupName, &index); });
+  return found;
+}
+
+void CDlgPanePreview::StopGroupPolling(const wchar_t* groupName) {
+  CLogWriter::GetInstance()->Log(2, L"CDlgPanePreview::StopGroupPolling enter , %d", m_nPaneCount);
+  ForEachPane([groupName](CDlgPaneView* pane) { pane->StopGroupPolling(groupName); });
+  CLogWriter::GetInstance()->LogText(2, L"CDlgPanePreview::StopGroupPolling leave");
+}
+
+void CDlgPanePreview::AddPollingChannel(const DevChannel& channel, const wchar_t* groupName) {
+  ForEachPane([&](CDlgPaneView* pane) { pane->AddPollingChannel(channel, groupName); });
+}
+
+void CDlgPanePreview::RemovePollingChannel(int position, const wchar_t* groupName) {
+  ForEachPane([=](CDlgPaneView* pane) { pane->RemovePollingChannel(position, groupName); });
+}
+
+void CDlgPanePreview::StopPollingOfDeletedGroups() {
+  ForEachPane([](CDlgPaneView* pane) { pane->StopPollingOfDeletedGroups(); });
 }
 
 void CDlgPanePreview::StopChannelViews(int devId, int channel, bool mainStream) {

@@ -14,8 +14,10 @@
 #include "LayoutMgr.h"
 #include "LogWriter.h"
 #include "MenuManager.h"
+#include "MgrChannelGroup.h"
 #include "MsgTip.h"
 #include "PVFrameWnd.h"
+#include "PVPolling.h"
 #include "PVRealPlay.h"
 #include "PVTitleWnd.h"
 #include "PVViewWnd.h"
@@ -702,6 +704,7 @@ void CDlgPaneView::StopPreviewByVehicleID(int devId) {
     CWaitCursor wait;
     cell->GetView()->GetVideo().ShowRetry(true);
     if (cell->GetMode() == CELL_MODE_LIVE) cell->GetLivePlayer()->StopVideo();
+    if (cell->GetMode() == CELL_MODE_POLLING) CDlgPanePreview::StopPreviewPolling(cell);
     cell->ClearView();
   }
 }
@@ -732,6 +735,54 @@ int CDlgPaneView::CountBusyCells() const {
   int busy = 0;
   for (unsigned i = 0; i < m_nCount; ++i) busy += m_cells[i]->IsBusy() ? 1 : 0;
   return busy;
+}
+
+// ---- Group polling ---------------------------------------------------------------------------
+
+bool CDlgPaneView::FindGroupCell(const wchar_t* groupName, int* index) {
+  for (unsigned i = 0; i < m_nCount; ++i) {
+    if (!m_cells[i]->IsPollingGroup(groupName)) continue;
+    *index = static_cast<int>(i);
+    return true;
+  }
+  return false;
+}
+
+void CDlgPaneView::StopGroupPolling(const wchar_t* groupName) {
+  CLogWriter* log = CLogWriter::GetInstance();
+  log->Log(2, L"CDlgPanePreview::StopGroupPolling enter , %d", static_cast<int>(m_nCount));
+  for (unsigned i = 0; i < m_nCount; ++i) {
+    if (m_cells[i]->IsPollingGroup(groupName)) CDlgPanePreview::StopPreviewPolling(m_cells[i]);
+  }
+  log->Log(2, L"CDlgPanePreview::StopGroupPolling leave");
+}
+
+void CDlgPaneView::AddPollingChannel(const DevChannel& channel, const wchar_t* groupName) {
+  for (unsigned i = 0; i < m_nCount; ++i) {
+    if (m_cells[i]->GetMode() == CELL_MODE_POLLING) m_cells[i]->GetPollingPlayer()->AddChannel(channel, groupName);
+  }
+}
+
+// A run holds only the group's online channels, so the pair leaves each run
+// at its own place there, not at its place in the group.
+void CDlgPaneView::RemovePollingChannel(int position, const wchar_t* groupName) {
+  ChannelGroup* group = CMgrChannelGroup::GetInstance()->FindGroup(groupName);
+  if (group == nullptr || position < 0 || position >= static_cast<int>(group->channels.size())) return;
+  const DevChannel removed = group->GetChannelAt(position);
+  for (unsigned i = 0; i < m_nCount; ++i) {
+    if (m_cells[i]->GetMode() != CELL_MODE_POLLING) continue;
+    CPVPolling* player = m_cells[i]->GetPollingPlayer();
+    if (player->IsPollingGroup(groupName)) player->RemoveChannelAt(player->FindChannel(removed), groupName);
+  }
+}
+
+void CDlgPaneView::StopPollingOfDeletedGroups() {
+  for (unsigned i = 0; i < m_nCount; ++i) {
+    CPVFrameWnd* cell = m_cells[i];
+    if (cell->GetMode() == CELL_MODE_POLLING && cell->GetPollingPlayer()->IsGroupGone()) {
+      CDlgPanePreview::StopPreviewPolling(cell);
+    }
+  }
 }
 
 void CDlgPaneView::ReloadRememberedChannels() {

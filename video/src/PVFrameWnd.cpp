@@ -20,6 +20,8 @@
 #include "MenuCommandIds.h"
 #include "MenuManager.h"
 #include "MsgTip.h"
+#include "MgrChannelGroup.h"
+#include "PVPolling.h"
 #include "PVRealPlay.h"
 #include "PVTitleWnd.h"
 #include "PVViewWnd.h"
@@ -58,6 +60,7 @@ enum : UINT {
   ID_CELL_CHANNEL_FIRST = 32972,
   ID_CELL_CHANNEL_LAST = 32987,
   ID_CELL_VIEW_MANAGER = 32824,
+  ID_CELL_POLLING = 32823,
   ID_CELL_COLOR = 33316,
   ID_CELL_SUBTITLE = 33317,
 };
@@ -121,6 +124,8 @@ int CPVFrameWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   m_pView->SetSelected(false);
   m_pLivePlayer = new CPVRealPlay;
   m_pLivePlayer->SetCell(this);
+  m_pPollingPlayer = new CPVPolling;
+  m_pPollingPlayer->SetCell(this);
   SetTitleText(L"");
   return 0;
 }
@@ -130,6 +135,11 @@ void CPVFrameWnd::OnDestroy() {
     m_pLivePlayer->StopPlay();
     delete m_pLivePlayer;
     m_pLivePlayer = nullptr;
+  }
+  if (m_pPollingPlayer != nullptr) {
+    m_pPollingPlayer->StopPlay();
+    delete m_pPollingPlayer;
+    m_pPollingPlayer = nullptr;
   }
   m_pCurPlayer = nullptr;
   m_nMode = CELL_MODE_EMPTY;
@@ -215,6 +225,7 @@ void CPVFrameWnd::OnMenuPreviewView() {
   CWaitCursor wait;
   m_pView->GetVideo().ShowRetry(true);
   if (m_nMode == CELL_MODE_LIVE) m_pLivePlayer->StopVideo();
+  if (m_nMode == CELL_MODE_POLLING) CDlgPanePreview::StopPreviewPolling(this);
   ClearView();
 }
 
@@ -300,10 +311,31 @@ void CPVFrameWnd::OpenChannelChecked(int devId, int channel) {
 
 bool CPVFrameWnd::GetPreviewChannel(int* devId, int* channel) {
   if (m_nMode == CELL_MODE_PICTURE) return false;
+  if (m_nMode == CELL_MODE_POLLING) return m_pPollingPlayer->GetChannel(devId, channel) != 0;
   *devId = m_pLivePlayer->GetDevId();
   *channel = m_pLivePlayer->GetChannelNo();
   return m_nMode == CELL_MODE_LIVE;
 }
+
+void CPVFrameWnd::StartGroupPolling(const wchar_t* groupName) {
+  ChannelGroup* group = CMgrChannelGroup::GetInstance()->FindGroup(groupName);
+  if (group == nullptr || group->IsEmpty()) return;
+  if (m_nMode != CELL_MODE_EMPTY && m_pCurPlayer != nullptr) {
+    m_pCurPlayer->StopPlay();
+    SetPVModeNone();
+  }
+  if (group->channels.size() == 1) {
+    const DevChannel only = group->channels.front();
+    OpenChannelChecked(only.nDevId, only.nChannel);
+    return;
+  }
+  m_pPollingPlayer->StartGroupPolling(groupName);
+  m_pCurPlayer = m_pPollingPlayer;
+  m_nMode = CELL_MODE_POLLING;
+  if (m_pPane != nullptr) m_pPane->UpdateTalkButton();
+}
+
+bool CPVFrameWnd::IsPollingGroup(const wchar_t* groupName) { return m_pPollingPlayer->IsPollingGroup(groupName); }
 
 bool CPVFrameWnd::ShowsChannel(int devId, int channel, bool mainStream) const {
   if (m_pLivePlayer == nullptr || m_pLivePlayer->GetDevId() != devId || m_pLivePlayer->GetChannelNo() != channel) {
@@ -440,7 +472,9 @@ void CPVFrameWnd::ShowContextMenu() {
     InsertSeparator(menu, pos);
   }
   if (m_pPane != nullptr) m_pPane->SelectCell(m_nIndex);
-  if (m_nMode != CELL_MODE_EMPTY && m_nMode != CELL_MODE_POLLING && m_pCurPlayer != nullptr) {
+  if (m_nMode == CELL_MODE_EMPTY || m_nMode == CELL_MODE_POLLING) {
+    AddPollingItems(menu, pos);
+  } else if (m_pCurPlayer != nullptr) {
     m_pCurPlayer->AddMenuItems(menu, &pos);
   }
   CConfigSelvoINI* config = CConfigSelvoINI::GetInstance();
@@ -467,6 +501,31 @@ void CPVFrameWnd::ShowContextMenu() {
   menu->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, cursor.x, cursor.y, this);
 }
 
+// An empty cell offers to start its group again (with a separator); a
+// polling cell to stop or start it.
+void CPVFrameWnd::AddPollingItems(CMenu* menu, int& pos) {
+  const bool named = !m_pPollingPlayer->GetGroupName().IsEmpty();
+  if (m_nMode == CELL_MODE_EMPTY) {
+    if (!named) return;
+    InsertItem(menu, pos, ID_CELL_POLLING, 16009);
+    InsertSeparator(menu, pos);
+  } else if (m_pPollingPlayer->IsPolling()) {
+    InsertItem(menu, pos, ID_CELL_POLLING, 16010);
+  } else if (named) {
+    InsertItem(menu, pos, ID_CELL_POLLING, 16009);
+  }
+}
+
+void CPVFrameWnd::OnPollingCommand() {
+  if (m_nMode == CELL_MODE_POLLING) {
+    CDlgPanePreview::StopPreviewPolling(this);
+  } else if (m_nMode == CELL_MODE_EMPTY && m_pPollingPlayer->StartPolling()) {
+    m_pCurPlayer = m_pPollingPlayer;
+    m_nMode = CELL_MODE_POLLING;
+    if (m_pPane != nullptr) m_pPane->UpdateTalkButton();
+  }
+}
+
 BOOL CPVFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
   const UINT id = LOWORD(wParam);
   CConfigSelvoINI* config = CConfigSelvoINI::GetInstance();
@@ -480,6 +539,7 @@ BOOL CPVFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
     case ID_CELL_SOUND_ON: SetSoundFromMenu(true); return TRUE;
     case ID_CELL_SOUND_OFF: SetSoundFromMenu(false); return TRUE;
     case ID_CELL_SNAPSHOT: Snapshot(); return TRUE;
+    case ID_CELL_POLLING: OnPollingCommand(); return TRUE;
     case ID_CELL_OPEN_VEHICLE: OpenVehicleInTree(); return TRUE;
     case ID_CELL_CLOSE_DEVICE: StopDeviceViews(); return TRUE;
     case ID_CELL_PAGE_DOWN:

@@ -1,5 +1,7 @@
 #include "PVViewWnd.h"
 
+#include <atlconv.h>
+
 #include <cstring>
 #include <mutex>
 
@@ -8,6 +10,9 @@
 #include "ConfigSelvoINI.h"
 #include "DlgPanePreview.h"
 #include "DlgPaneView.h"
+#include "Language.h"
+#include "MgrChannelGroup.h"
+#include "MsgTip.h"
 #include "OleDropInfo.h"
 #include "PVFrameWnd.h"
 #include "PVPlay.h"
@@ -188,7 +193,31 @@ BOOL CPVViewWnd::OnDrop(COleDataObject* data) {
     if (m_pCell->GetPane() != nullptr) m_pCell->GetPane()->SwapCells(block.nIndex, m_pCell->GetIndex());
     return TRUE;
   }
+  if (data->IsDataAvailable(ChnGroupDragFormat())) {
+    DropGroup(data);
+    return TRUE;
+  }
   return FALSE;
+}
+
+// A group already polled in another cell of the pane is named with that
+// cell's number; otherwise this cell polls it.
+void CPVViewWnd::DropGroup(COleDataObject* data) {
+  char name[32] = {};
+  if (!ReadDragBlock(data, ChnGroupDragFormat(), &name)) return;
+  name[sizeof(name) - 1] = 0;
+  const CString group(CA2W(name, CP_ACP));
+  ChannelGroup* found = CMgrChannelGroup::GetInstance()->FindGroup(group);
+  if (found == nullptr || found->IsEmpty()) return;
+  CDlgPaneView* pane = m_pCell->GetPane();
+  int index = 0;
+  if (pane != nullptr && pane->FindGroupCell(group, &index)) {
+    CString text;
+    text.Format(LangText(66016), group.GetString(), index + 1);
+    ShowMsgTip(text, L"", 0);
+    return;
+  }
+  m_pCell->StartGroupPolling(group);
 }
 
 bool CPVViewWnd::DropChannel(COleDataObject* data) {

@@ -59,7 +59,7 @@ class Viewer : public CPVDataProc {
 
 class RecordRecvFixture : public qt::MainWindowFixture {
  protected:
-  RecordRecvFixture() : qt::MainWindowFixture(REAL_CLOCK) {}
+  explicit RecordRecvFixture(Clock clock = REAL_CLOCK) : qt::MainWindowFixture(clock) {}
 
   void SetUp() override {
     qt::MainWindowFixture::SetUp();
