@@ -241,11 +241,21 @@ BOOL CDlgPaneTrackBackControl::OnEraseBkgnd(CDC* pDC) {
     ScreenToClient(&slider);
     m_pSliderBack->DrawStretch(pDC->GetSafeHdc(), slider);
   }
+  // The frames copy the column's background from under themselves, so the
+  // column does not clip its children: they draw again on top of each erase.
+  for (CWnd* child = GetWindow(GW_CHILD); child != nullptr; child = child->GetWindow(GW_HWNDNEXT)) {
+    child->Invalidate(FALSE);
+  }
   return TRUE;
 }
 
 HBRUSH CDlgPaneTrackBackControl::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
   const UINT id = static_cast<UINT>(pWnd->GetDlgCtrlID());
+  if (id == IDC_MILEAGE || id == IDC_VEHICLE_NAME) {
+    pDC->SetTextColor(RGB(0, 0, 0));
+    pDC->SetBkColor(RGB(255, 255, 255));
+    return static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH));
+  }
   if (std::find(std::begin(kOpaqueIds), std::end(kOpaqueIds), id) != std::end(kOpaqueIds)) {
     return CDialog::OnCtlColor(pDC, pWnd, nCtlColor);
   }
