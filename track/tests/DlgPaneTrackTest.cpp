@@ -20,6 +20,7 @@
 #include "Language.h"
 #include "LayoutMgr.h"
 #include "LoginInfo.h"
+#include "TrackTestTime.h"
 #include "VehicleBase.h"
 #include "WndTrackBackInfo.h"
 #include "qt/ConfigSetting.h"
@@ -33,18 +34,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// 2026-03-01 08:00:00 plus `seconds`.
-tagPackedTime TestTime(int seconds) {
-  tagPackedTime time = {};
-  time.SetYear(2026);
-  time.SetMonth(3);
-  time.SetDay(1);
-  time.SetHour(8 + seconds / 3600);
-  time.SetMinute(seconds / 60 % 60);
-  time.SetSecond(seconds % 60);
-  return time;
-}
 
 // A replay control whose tips, file chooser and line editor are recorded.
 class TestControl : public CDlgPaneTrackBackControl {
@@ -61,7 +50,7 @@ class TestControl : public CDlgPaneTrackBackControl {
   void TakeIn(int count, std::vector<int> invalid = {}) {
     for (int i = 0; i < count; ++i) {
       _VehicleTrack_S* point = TakeTrackPoint(pool_);
-      point->Gps.Time = TestTime(i * 10);
+      point->Gps.Time = TrackTestTime(i * 10);
       const bool valid = std::find(invalid.begin(), invalid.end(), i) == invalid.end();
       point->Gps.nStatus[0] = valid ? 1 : 0;
       point->Gps.nLongitude = 114000000 + i * 100;
@@ -430,7 +419,7 @@ TEST_F(TrackPaneTest, TheInfoPaneListsTheControlsPointsOnDemand) {
   TrackPointPool pool(16, 16);
   for (int i = 0; i < 3; ++i) {
     _VehicleTrack_S* point = TakeTrackPoint(pool);
-    point->Gps.Time = TestTime(i);
+    point->Gps.Time = TrackTestTime(i);
     point->Gps.nStatus[0] = 1;
     point->Gps.nLongitude = 114000000;
     point->Gps.nLatitude = 22500000 + i;
