@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <filesystem>
@@ -46,13 +47,14 @@ class TestControl : public CDlgPaneTrackBackControl {
   int lineEditorRuns = 0;
 
   void Press(UINT id) { SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(id)->m_hWnd)); }
-  // Points as the query delivers them, each valid unless listed.
-  void TakeIn(int count, std::vector<int> invalid = {}) {
+  // Points as the query delivers them, each valid unless listed, moving unless listed as stopped.
+  void TakeIn(int count, std::vector<int> invalid = {}, std::vector<int> stopped = {}) {
     for (int i = 0; i < count; ++i) {
       _VehicleTrack_S* point = TakeTrackPoint(pool_);
       point->Gps.Time = TrackTestTime(i * 10);
       const bool valid = std::find(invalid.begin(), invalid.end(), i) == invalid.end();
-      point->Gps.nStatus[0] = valid ? 1 : 0;
+      const bool parked = std::find(stopped.begin(), stopped.end(), i) != stopped.end();
+      point->Gps.nStatus[0] = (valid ? 1 : 0) | (parked ? 1 << 13 : 0);
       point->Gps.nLongitude = 114000000 + i * 100;
       point->Gps.nLatitude = 22500000 + i * 50;
       point->Gps.uMileage = 1000 + static_cast<uint32_t>(i) * 12;
@@ -232,6 +234,22 @@ TEST_F(TrackControlTest, AFinishedQueryIsSavedAndReplayedToTheEnd) {
   EXPECT_EQ(control_.GetReplayState(), CDlgPaneTrackBackControl::STATE_STOPPED);
   EXPECT_EQ(control_.GetReplayIndex(), 0);
   EXPECT_EQ(recorder_->Count(WM_TRACK_STOPPED), 1u);
+}
+
+TEST_F(TrackControlTest, TheReplayPlacesStartParkedAndEndMarkers) {
+  control_.TakeIn(8, {}, {3, 4});
+  FinishQuery();
+  vuzhook::ClearCalls();
+  Tick(8);
+  std::vector<std::pair<int, int>> placed;  // key, kind
+  for (const std::string& call : vuzhook::Calls()) {
+    double track = 0, key = 0, kind = 0;
+    if (std::sscanf(call.c_str(), "MAP_TKInsertMarker %lf %lf %lf", &track, &key, &kind) == 3) {
+      placed.emplace_back(static_cast<int>(key), static_cast<int>(kind));
+    }
+  }
+  const std::vector<std::pair<int, int>> expected = {{0, 5}, {3, 4}, {4, 4}, {7, 6}};
+  EXPECT_EQ(placed, expected);
 }
 
 TEST_F(TrackControlTest, TheReplayFollowsItsSpeedPauseSeekAndSteps) {
@@ -432,6 +450,12 @@ TEST_F(TrackPaneTest, TheInfoPaneListsTheControlsPointsOnDemand) {
   EXPECT_EQ(info->GetPointCellText(1, 1), L"2026-03-01 08:00:01");
   EXPECT_EQ(info->GetPointCellText(3, 0), L"") << "beyond the list";
   EXPECT_EQ(info->GetSpeedChart()->GetPointCount(), 3) << "the charts follow the intake";
+  // The replay's selected point reaches the list and both charts through the pane.
+  pane_.PostMessage(WM_TRACK_POINT_SELECTED, 2, 0);
+  qt::PumpUntilIdle();
+  EXPECT_EQ(info->GetSpeedChart()->GetCurIndex(), 2);
+  EXPECT_EQ(info->GetFuelChart()->GetCurIndex(), 2);
+  EXPECT_EQ(info->GetPointList().GetNextItem(-1, LVNI_SELECTED), 2);
   pane_.DestroyWindow();
 }
 
