@@ -11,7 +11,6 @@
 #include <afxwin.h>
 #include <stdlib.h>
 
-#include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
@@ -31,6 +30,7 @@
 #include "jobhive.h"
 #include "qt/Pump.h"
 #include "vuzedar.h"
+#include "vuzedar_benchmain.h"
 #include "vuzedar_testhook.h"
 
 namespace {
@@ -229,17 +229,4 @@ BENCHMARK(BM_Pane100kPan)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  setenv("QORVI_PROGRAM_DIR", QORVI_BENCH_PROGRAM_DIR, 0);
-  setenv("QORVI_DISPLAY", "headless", 0);
-  const std::string error = vuzhook::WaitForBasemap();
-  if (!error.empty()) {
-    std::fprintf(stderr, "bench_map_pane: no basemap data: %s\n", error.c_str());
-    return 1;
-  }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return vuzhook::RunMapBenchmarks(argc, argv, QORVI_BENCH_PROGRAM_DIR, "bench_map_pane"); }

@@ -115,6 +115,10 @@ class CDlgPaneMap : public CDlgSkinPane, public IAlarmMarkerMap {
   // The marker point dialog on a shape drawn on the map; IDOK when it was saved.
   virtual INT_PTR RunMarkerDialog(CDlgMarkerPoint& dialog);
   void OnMapMarkerEvent(int event, const CString& text1, const CString& text2, const CString& text3);
+  // A new object of that kind (a drawn shape, or a track kept as a line): the
+  // marker point dialog names it, and a saved object joins the map and the
+  // user's list of map objects.
+  void EditDrawnObject(int event, const CString& lngList, const CString& latList, const CString& colour);
   void SwitchMapType(int type);
   void ShowMapTypeMenu();
   void* GetPendingRequest() const { return m_hConfigRequest; }
@@ -171,8 +175,6 @@ class CDlgPaneMap : public CDlgSkinPane, public IAlarmMarkerMap {
   void DispatchToAlarm(const _GPSVehicleAlarm& alarm);
   // Whether the alarm-icon registry knows an alarm under this icon key.
   bool IsAlarmIconKey(int key) const;
-  // The drawn-object half of the marker events: the marker point dialog edits it.
-  void EditDrawnObject(int event, const CString& lngList, const CString& latList, const CString& colour);
 
   CStatic m_wndMap;
   VehicleClickHandler m_pfnVehicleClick = nullptr;

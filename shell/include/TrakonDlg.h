@@ -32,6 +32,7 @@ class CDlgDevInfo;
 class CDlgDevSearchFence;
 class CDlgPaneReport;
 class CDlgRecSearch;
+class CDlgPaneTrackNew;
 struct _tagMyMapInfo;
 class CDlgDevSendMessage;
 class CDlgDevUpgrade;
@@ -190,6 +191,7 @@ class CTrakonDlg : public CDialog {
   CDlgPaneReport* GetMarnuReportPane() const { return m_pMarnuReportPane; }
   int GetMarnuReportIndex() const { return m_nMarnuReportIndex; }
   CDlgRecSearch* GetRecSearch() const { return m_pRecSearch; }
+  CDlgPaneTrackNew* GetPaneTrack() const { return m_pPaneTrack; }
   void CreateDevFenceDlg();
   void ShowDevFenceDlg();
   void CreateZephTalkBackDlg();
@@ -446,6 +448,7 @@ class CTrakonDlg : public CDialog {
   CWnd* m_pPages[kMainPageSlots] = {};
   CWnd* m_pPluginPages[kPluginPageSlots] = {};
   CDlgRecSearch* m_pRecSearch = nullptr;
+  CDlgPaneTrackNew* m_pPaneTrack = nullptr;
   // The report panes this window made; the page table above refers to them.
   CDlgPaneReport* m_pReportPanes[kPluginPageSlots] = {};
   CDlgPaneReport* m_pMarnuReportPane = nullptr;

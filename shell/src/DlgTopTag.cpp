@@ -9,6 +9,8 @@
 #include "ConfigSystemName.h"
 #include "DlgBottom.h"
 #include "DlgMain.h"
+#include "DlgPaneTrackBackControl.h"
+#include "DlgPaneTrackNew.h"
 #include "GlobalFont.h"
 #include "ImgBase.h"
 #include "JT809Request.h"
@@ -425,6 +427,9 @@ void CDlgTopTag::ShowMainPage(int tab, int sub) {
   CTrakonDlg* main = CTrakonDlg::GetMainDlg();
   if (tab == 7 && main->GetPluginPage(sub) == nullptr) main->CreateReportPane(sub);
   CWnd* page = tab == 7 ? main->GetPluginPage(sub) : main->GetMainPage(tab);
+  if (tab != 7 && main->GetPaneTrack() != nullptr && main->GetPaneTrack()->GetControl() != nullptr) {
+    main->GetPaneTrack()->GetControl()->SetMileageUnit(CConfigSelvoINI::GetInstance()->GetSpeedUnit());
+  }
   for (int i = 0; i < CTrakonDlg::kMainPageSlots; ++i) {
     CWnd* other = main->GetMainPage(i);
     if (other != nullptr && other != page && other->GetSafeHwnd()) other->ShowWindow(SW_HIDE);

@@ -47,6 +47,7 @@
 #include "DlgPaneDev.h"
 #include "DlgPaneMap.h"
 #include "DlgPaneMapManager.h"
+#include "DlgPaneTrackNew.h"
 #include "DlgPaneCam.h"
 #include "DlgPaneNav.h"
 #include "DlgVoIP.h"
@@ -202,6 +203,7 @@ CTrakonDlg::~CTrakonDlg() {
   delete m_pBottom;
   delete m_pRealBottom;
   delete m_pRecSearch;
+  delete m_pPaneTrack;
   for (CDlgPaneReport* pane : m_pReportPanes) delete pane;
   DeletePopups();
   CTrakonDlg* self = this;
@@ -356,6 +358,10 @@ void CTrakonDlg::CreatePanes() {
   m_pDlgMain->Create(CDlgMain::IDD, this);
   m_pDlgMain->ShowWindow(SW_SHOW);
   for (int tab : {0, 1, 2, 3, 6}) SetMainPage(tab, m_pDlgMain);
+  m_pPaneTrack = new CDlgPaneTrackNew(this);
+  m_pPaneTrack->Create(CDlgPaneTrackNew::IDD, this);
+  m_pPaneTrack->ShowWindow(SW_HIDE);
+  SetMainPage(4, m_pPaneTrack);
   m_pRecSearch = new CDlgRecSearch(this);
   m_pRecSearch->Create(CDlgRecSearch::IDD, this);
   m_pRecSearch->ShowWindow(SW_HIDE);
@@ -384,6 +390,7 @@ void CTrakonDlg::SetupAfterLogin() {
   StartStatusChannels();
   SubscribeAllDevices();
   if (m_pDlgMain != nullptr) m_pDlgMain->OnLoginDone();
+  if (m_pPaneTrack != nullptr && m_pPaneTrack->GetPaneMap() != nullptr) m_pPaneTrack->GetPaneMap()->StartInitMap();
   if (CDlgPaneMyMapInfo* myMap = CDlgPaneMyMapInfo::GetInstance()) myMap->LoadLists();
   if (m_pTopTag != nullptr) m_pTopTag->OnAfterLogin();
   if (m_pBottom != nullptr) m_pBottom->UpdateButtons();
@@ -423,6 +430,7 @@ void CTrakonDlg::OnDestroy() {
   // Recordings end while the panes they report to still stand.
   CVideoRecord::GetInstance()->StopAll();
   DestroyPane(m_pDlgMain);
+  DestroyPane(m_pPaneTrack);
   DestroyPane(m_pRecSearch);
   for (CDlgPaneReport* pane : m_pReportPanes) DestroyPane(pane);
   DestroyPane(m_pCmdSend);
@@ -501,6 +509,7 @@ void ShowStrip(CWnd* pane, int show) {
 
 void CTrakonDlg::PlaceContentPanes(int x, int y, int cx, int cy) {
   PlaceStrip(m_pDlgMain, x, y, cx, cy);
+  PlaceStrip(m_pPaneTrack, x, y, cx, cy);
   PlaceStrip(m_pRecSearch, x, y, cx, cy);
   for (CDlgPaneReport* pane : m_pReportPanes) PlaceStrip(pane, x, y, cx, cy);
 }
@@ -585,12 +594,16 @@ void CTrakonDlg::ToggleMaximize() {
   Layout();
   if (m_pDlgMain != nullptr) m_pDlgMain->RecalcLayout();
   if (CDlgPaneMap* map = GetMainMapPane()) MAP_ChangeToolbar(map->GetMapHandle(), 5, layout->IsMainWndMax() ? 0 : 1);
+  if (m_pPaneTrack != nullptr && m_pPaneTrack->GetPaneMap() != nullptr) {
+    MAP_ChangeToolbar(m_pPaneTrack->GetPaneMap()->GetMapHandle(), 5, layout->IsMainWndMax() ? 0 : 1);
+  }
 }
 
 void CTrakonDlg::OnToggleEventPane() {
   CLayoutMgr* layout = CLayoutMgr::GetInstance();
   if (layout->GetLayout() == 4) {
     layout->SetTrackBottomShown(layout->IsTrackBottomShown() == 0 ? 1 : 0);
+    if (m_pPaneTrack != nullptr && m_pPaneTrack->GetSafeHwnd()) m_pPaneTrack->RecalcLayout();
   } else {
     CConfigSelvoINI* config = CConfigSelvoINI::GetInstance();
     config->SetShowRealRun(config->GetShowRealRun() == 0 ? 1 : 0);

@@ -12,6 +12,7 @@
 #include "ConfigSelvoINI.h"
 #include "CoordConverterLib.h"
 #include "DlgWaiting.h"
+#include "FileGPS.h"
 #include "HotKeyList.h"
 #include "LangMgr.h"
 #include "Language.h"
@@ -237,14 +238,11 @@ void CVekClientApp::LoginSuc(int ok) {
   config->LoadMainStreamOptions();
   config->LoadLimitOptions();
   config->LoadPreviewCoverOptions();
-  const CString gpsFolder = CMgrConfig::GetInstance()->GetAppDataFolder() + L"\\GPSData\\" +
-                            CMgrConfig::ToFolderComponent(CLoginInfo::GetInstance()->GetServerAddr()) + L"-" +
-                            CMgrConfig::ToFolderComponent(CLoginInfo::GetInstance()->GetUserName()) + L"\\";
+  CFileGPS::GetInstance()->BuildFolder();
   {
     CAutoLock guard(&m_Lock);
-    m_strGpsDataFolder = gpsFolder;
+    m_strGpsDataFolder = CFileGPS::GetInstance()->GetFolder();
   }
-  CreateDirectoryTree(gpsFolder);
   Log(1, L"CVekClientApp::LoginSuc: FRAMIX_SetDDrawParam");
   FRAMIX_SetDDrawParam(STRELL_GetDecHandle(0), config->GetDDrawRGB16());
 }

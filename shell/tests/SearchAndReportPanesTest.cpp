@@ -8,9 +8,12 @@
 #include "DlgDevSearchFence.h"
 #include "DlgDevTree.h"
 #include "DlgPaneReport.h"
+#include "DlgPaneTrackBackControl.h"
+#include "DlgPaneTrackNew.h"
 #include "DlgRecSearch.h"
 #include "DlgRecSearchInfo.h"
 #include "DlgTopTag.h"
+#include "ConfigSelvoINI.h"
 #include "FactoryVehicle.h"
 #include "Language.h"
 #include "LogUtility.h"
@@ -220,6 +223,36 @@ TEST(MainWindowActivationTest, RecordTabRepaintsItsResultsWhenActivated) {
     qt::PumpFor(500);
     EXPECT_EQ(counter.ticks, c.ticks) << c.layout << " " << c.state;
   }
+  layout->SetLayout(savedLayout, 0);
+  main.DestroyWindow();
+  qt::PumpUntilIdle();
+}
+
+TEST(MainWindowTrackTabTest, TheTrackTabIsPageFourAndTakesTheSpeedUnitOnEverySwitch) {
+  shelltest::UseTestFolders();
+  qt::ManualClock clock;
+  CLayoutMgr* layout = CLayoutMgr::GetInstance();
+  const int savedLayout = layout->GetLayout();
+  CConfigSelvoINI* config = CConfigSelvoINI::GetInstance();
+  const int savedUnit = config->GetSpeedUnit();
+  CPanesMainWindow main;
+  ASSERT_TRUE(main.Create(CTrakonDlg::IDD));
+  ASSERT_NE(main.GetPaneTrack(), nullptr);
+  EXPECT_EQ(main.GetMainPage(4), main.GetPaneTrack());
+  CDlgPaneTrackBackControl* control = main.GetPaneTrack()->GetControl();
+  ASSERT_NE(control, nullptr);
+  const struct {
+    int unit, tab, text;
+  } cases[] = {{1, 4, 39036}, {2, 0, 39074}, {0, 5, 39037}};
+  for (const auto& c : cases) {
+    config->SetSpeedUnit(c.unit);
+    main.GetTopTag()->SwitchMainTab(c.tab, 0);
+    CString unit;
+    control->GetDlgItemText(CDlgPaneTrackBackControl::IDC_DISTANCE_UNIT, unit);
+    EXPECT_EQ(unit, LangText(c.text)) << c.unit;
+    EXPECT_EQ((main.GetPaneTrack()->GetStyle() & WS_VISIBLE) != 0, c.tab == 4) << c.tab;
+  }
+  config->SetSpeedUnit(savedUnit);
   layout->SetLayout(savedLayout, 0);
   main.DestroyWindow();
   qt::PumpUntilIdle();

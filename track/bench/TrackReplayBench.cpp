@@ -25,6 +25,7 @@
 #include "qt/Pump.h"
 #include "qt/SimLogin.h"
 #include "vuzedar.h"
+#include "vuzedar_benchmain.h"
 #include "vuzedar_testhook.h"
 #include "wirox.h"
 
@@ -185,17 +186,4 @@ BENCHMARK(BM_IntakeToFirstDraw)->Unit(benchmark::kMillisecond)->Iterations(1)->R
 BENCHMARK(BM_SimQueryToFirstDraw)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_ReplayStep)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-  setenv("QORVI_PROGRAM_DIR", QORVI_BENCH_PROGRAM_DIR, 0);
-  setenv("QORVI_DISPLAY", "headless", 0);
-  const std::string error = vuzhook::WaitForBasemap();
-  if (!error.empty()) {
-    std::fprintf(stderr, "bench_track: no basemap data: %s\n", error.c_str());
-    return 1;
-  }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return vuzhook::RunMapBenchmarks(argc, argv, QORVI_BENCH_PROGRAM_DIR, "bench_track"); }

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -12,11 +13,9 @@
 
 #include "AutoLock.h"
 #include "ObjPool.h"
+#include "TrackMessages.h"
 #include "VehicleTrack.h"
 
-constexpr UINT WM_TRACK_TOTAL = 5632;          // to the parent, wParam total
-constexpr UINT WM_TRACK_PROGRESS = 5641;       // to the parent, wParam points received
-constexpr UINT WM_TRACK_LOAD_PERCENT = 13317;  // to the control, wParam percentage received
 
 #pragma pack(push, 1)
 // What the device filter of the replay needs of each received point.
@@ -27,6 +26,8 @@ struct TrackDevicePoint {
 };
 #pragma pack(pop)
 static_assert(sizeof(TrackDevicePoint) == 116, "device point record");
+
+class CWndTrackBackInfo;
 
 using TrackPointPool = CObjPool<_VehicleTrack_S>;
 
@@ -47,6 +48,10 @@ class CTrackPointIntake {
   // (totals and progress).
   void SetWindows(HWND control, HWND parent);
   HWND GetControlWnd() const { return m_hControl; }
+  // The charts that follow the intake; each point is appended to both.
+  void SetCharts(CWndTrackBackInfo* speed, CWndTrackBackInfo* fuel);
+  // Both charts' lists become a copy of the point list.
+  void CopyPointsToCharts();
 
   // On the library's thread.
   void OnTrackData(const void* record);
@@ -99,4 +104,6 @@ class CTrackPointIntake {
   int m_nLastPercent = -1;
   HWND m_hControl = nullptr;
   HWND m_hParent = nullptr;
+  std::atomic<CWndTrackBackInfo*> m_pSpeedChart{nullptr};
+  std::atomic<CWndTrackBackInfo*> m_pFuelChart{nullptr};
 };

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <cstdint>
 
 #include "GpsRecords.h"
@@ -61,3 +62,11 @@ inline bool IsTrackGpsValid(const _GPSVehicleGps& gps) {
   return (gps.nStatus[0] & 1) != 0 && gps.nLongitude != 0 && gps.nLatitude != 0;
 }
 inline bool IsTrackPointValid(const _VehicleTrack_S& point) { return IsTrackGpsValid(point.Gps); }
+
+// The point as a device's GPS state, for the texts of a state.
+inline _GPSVehicleState TrackPointState(const _VehicleTrack_S& point) {
+  _GPSVehicleState state = {};
+  std::memcpy(state.szDevIDNO, point.szDevIDNO, sizeof(state.szDevIDNO));
+  state.Gps = point.Gps;
+  return state;
+}

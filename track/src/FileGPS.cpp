@@ -30,14 +30,6 @@ GpsFileKind KindOf(const GpsTrackFileHeader& header) {
 
 // Server address and user name become one folder name: characters that would
 // step out of it are replaced.
-CString FolderNamePart(CString text) {
-  for (int i = 0; i < text.GetLength(); ++i) {
-    const wchar_t c = text[i];
-    if (c == L'\\' || c == L'/' || c == L':' || c < 0x20) text.SetAt(i, L'_');
-  }
-  return text == L"." || text == L".." ? CString(L"_") : text;
-}
-
 class GpsFile {
  public:
   GpsFile(const CString& path, bool write)
@@ -122,13 +114,15 @@ CFileGPS* CFileGPS::GetInstance() {
 void CFileGPS::BuildFolder() {
   const CLoginInfo* login = CLoginInfo::GetInstance();
   m_strFolder = CMgrConfig::GetInstance()->GetAppDataFolder() + L"\\GPSData\\" +
-                FolderNamePart(login->GetServerAddr()) + L"-" + FolderNamePart(login->GetUserName()) + L"\\";
+                CMgrConfig::ToFolderComponent(login->GetServerAddr()) + L"-" +
+                CMgrConfig::ToFolderComponent(login->GetUserName()) + L"\\";
   CreateDirectoryTree(m_strFolder);
 }
 
 bool CFileGPS::SaveTrack(int id, const CString& vehiName, const CString& fileName,
                          const std::vector<_VehicleTrack_S*>& points) {
-  if (points.empty()) return false;
+  // Before the folder is known a file would land in the current folder.
+  if (points.empty() || m_strFolder.IsEmpty()) return false;
   const CString path = m_strFolder + fileName;
   if (FileExists(path)) return false;
   GpsFile file(path, true);

@@ -7,6 +7,7 @@
 #include "SvrVersion.h"
 #include "TrackDistance.h"
 #include "TrackSearch.h"
+#include "WndTrackBackInfo.h"
 #include "VMgrVehicle.h"
 
 namespace {
@@ -139,7 +140,25 @@ void CTrackPointIntake::OnSearchGPSData(_VehicleTrack_S* point) {
     }
     count = index + 1;
   }
+  CWndTrackBackInfo* speed = m_pSpeedChart.load();
+  CWndTrackBackInfo* fuel = m_pFuelChart.load();
+  if (speed != nullptr && fuel != nullptr) {
+    speed->AddPoint(point);
+    fuel->AddPoint(point);
+  }
   ReportProgress(count);
+}
+
+void CTrackPointIntake::SetCharts(CWndTrackBackInfo* speed, CWndTrackBackInfo* fuel) {
+  m_pSpeedChart.store(speed);
+  m_pFuelChart.store(fuel);
+}
+
+void CTrackPointIntake::CopyPointsToCharts() {
+  const std::vector<_VehicleTrack_S*> points = CopyPoints();
+  for (CWndTrackBackInfo* chart : {m_pSpeedChart.load(), m_pFuelChart.load()}) {
+    if (chart != nullptr) chart->SetPoints(points);
+  }
 }
 
 void CTrackPointIntake::ReportProgress(int count) {

@@ -9,6 +9,7 @@
 #include "SimServer.h"
 #include "TrackDistance.h"
 #include "TrackPointIntake.h"
+#include "TrackTestTime.h"
 #include "TrackSearch.h"
 #include "UnitText.h"
 #include "jobhive.h"
@@ -19,21 +20,9 @@
 
 namespace {
 
-// 2026-03-01 08:00:00 plus `seconds`, packed.
-tagPackedTime At(int seconds) {
-  tagPackedTime time = {};
-  time.SetYear(2026);
-  time.SetMonth(3);
-  time.SetDay(1);
-  time.SetHour(8 + seconds / 3600);
-  time.SetMinute(seconds / 60 % 60);
-  time.SetSecond(seconds % 60);
-  return time;
-}
-
 _VehicleTrack_S Point(int seconds, int lng, int lat, uint32_t mileage = 0, bool valid = true) {
   _VehicleTrack_S point = {};
-  point.Gps.Time = At(seconds);
+  point.Gps.Time = TrackTestTime(seconds);
   point.Gps.nLongitude = lng;
   point.Gps.nLatitude = lat;
   point.Gps.uMileage = mileage;

@@ -6,14 +6,13 @@
 #include <benchmark/benchmark.h>
 #include <windows.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <cwchar>
 #include <random>
 #include <string>
 
 #include "qt/Pump.h"
 #include "vuzedar.h"
+#include "vuzedar_benchmain.h"
 #include "vuzedar_testhook.h"
 
 namespace {
@@ -119,17 +118,4 @@ BENCHMARK(BM_UpdateVehicleEx100k)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UpdateByListAndRedraw100k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BasemapFirstDraw)->DenseRange(2, 18, 2)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-  setenv("QORVI_PROGRAM_DIR", QORVI_BENCH_PROGRAM_DIR, 0);
-  const std::string error = vuzhook::WaitForBasemap();
-  if (!error.empty()) {
-    std::fprintf(stderr, "bench_vuzedar: no basemap data below %s: %s\n", std::getenv("QORVI_PROGRAM_DIR"),
-                 error.c_str());
-    return 1;
-  }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return vuzhook::RunMapBenchmarks(argc, argv, QORVI_BENCH_PROGRAM_DIR, "bench_vuzedar"); }

@@ -232,9 +232,12 @@ void MapScene::DrawTracks(cairo_t* cr, const Viewport& view, TextPainter& text) 
       if (!marker.placed || !marker.show) continue;
       PopupContent content;
       content.lines.push_back({{{marker.name, true}}, {}});
-      for (const std::wstring* line : {&marker.speed, &marker.time, &marker.status}) {
+      for (const std::wstring* line : {&marker.speed, &marker.time}) {
         if (!line->empty()) content.lines.push_back({{{*line, false}}, {}});
       }
+      // The status is the client's tip text, in the pop-ups' HTML, as a vehicle's.
+      const PopupContent status = ParsePopupHtml(marker.status);
+      content.lines.insert(content.lines.end(), status.lines.begin(), status.lines.end());
       DrawPopup(cr, content, marker.at, view, text);
     }
   }

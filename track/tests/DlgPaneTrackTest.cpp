@@ -1,0 +1,462 @@
+// The track tab: the replay control's form, the end of a query, the replay
+// on its timer (speeds, pause, seek, steps, end), save as line; the info
+// pane's cells; the pane's layout.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "DlgDevCombobox.h"
+#include "DlgPaneMap.h"
+#include "DlgPaneTrackBackControl.h"
+#include "DlgPaneTrackInfo.h"
+#include "DlgPaneTrackNew.h"
+#include "FileGPS.h"
+#include "Language.h"
+#include "LayoutMgr.h"
+#include "LoginInfo.h"
+#include "TrackTestTime.h"
+#include "VehicleBase.h"
+#include "WndTrackBackInfo.h"
+#include "qt/ConfigSetting.h"
+#include "qt/FleetFixture.h"
+#include "qt/MessageRecorder.h"
+#include "qt/ModalScript.h"
+#include "qt/Pump.h"
+#include "vuzedar.h"
+#include "vuzedar_testhook.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A replay control whose tips, file chooser and line editor are recorded.
+class TestControl : public CDlgPaneTrackBackControl {
+ public:
+  using CDlgPaneTrackBackControl::CDlgPaneTrackBackControl;
+  std::vector<CString> tips;
+  int answer = IDOK;
+  CString chosenFile;
+  CString lineLongitudes, lineLatitudes;
+  int lineEditorRuns = 0;
+
+  void Press(UINT id) { SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(id)->m_hWnd)); }
+  // Points as the query delivers them, each valid unless listed, moving unless listed as stopped.
+  void TakeIn(int count, std::vector<int> invalid = {}, std::vector<int> stopped = {}) {
+    for (int i = 0; i < count; ++i) {
+      _VehicleTrack_S* point = TakeTrackPoint(pool_);
+      point->Gps.Time = TrackTestTime(i * 10);
+      const bool valid = std::find(invalid.begin(), invalid.end(), i) == invalid.end();
+      const bool parked = std::find(stopped.begin(), stopped.end(), i) != stopped.end();
+      point->Gps.nStatus[0] = (valid ? 1 : 0) | (parked ? 1 << 13 : 0);
+      point->Gps.nLongitude = 114000000 + i * 100;
+      point->Gps.nLatitude = 22500000 + i * 50;
+      point->Gps.uMileage = 1000 + static_cast<uint32_t>(i) * 12;
+      GetIntake().OnSearchGPSData(point);
+    }
+  }
+  void Scroll(CSliderCtrl& slider, int position) {
+    slider.SetPos(position);
+    SendMessage(WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, position), reinterpret_cast<LPARAM>(slider.m_hWnd));
+  }
+
+ protected:
+  int ShowTip(const CString& text, int) override {
+    tips.push_back(text);
+    return answer;
+  }
+  INT_PTR RunFileChooser(CString* fileName) override {
+    *fileName = chosenFile;
+    return chosenFile.IsEmpty() ? IDCANCEL : IDOK;
+  }
+  void OpenLineEditor(const CString& longitudes, const CString& latitudes) override {
+    ++lineEditorRuns;
+    lineLongitudes = longitudes;
+    lineLatitudes = latitudes;
+  }
+
+ private:
+  TrackPointPool pool_{64, 64};
+};
+
+class TrackControlTest : public qt::MainWindowFixture {
+ protected:
+  void SetUp() override {
+    MainWindowFixture::SetUp();
+    root_ = fs::temp_directory_path() / ("trackpane-" + std::to_string(::getpid()));
+    ::setenv("XDG_CONFIG_HOME", root_.c_str(), 1);
+    CLoginInfo::GetInstance()->SetLogin(L"127.0.0.1", 6612, L"", L"replay");
+    CFileGPS::GetInstance()->BuildFolder();
+    MAP_Initialize();
+    vuzhook::ClearCalls();
+    recorder_ = std::make_unique<qt::MessageRecorder>();
+    mapArea_.Create(AfxRegisterWndClass(0), L"", WS_POPUP | WS_VISIBLE, CRect(300, 0, 900, 700), nullptr, 0);
+    MAP_InitMap(1, mapArea_.GetSafeHwnd(), 12, L"114.0", L"22.5", 1, L"", 0, L"", &map_, 0);
+    map_pane_ = std::make_unique<MapPaneStub>(map_);
+    control_.SetMapPane(map_pane_.get());
+    ASSERT_TRUE(control_.Create(CDlgPaneTrackBackControl::IDD, CWnd::FromHandle(recorder_->hwnd())));
+    control_.MoveWindow(0, 0, 245, 700);
+    control_.ShowWindow(SW_SHOW);
+    // A replay of a track whose vehicle the account does not know says so.
+    for (int i = 0; i < 4; ++i) script_.AnswerMessageBox(IDOK);
+    qt::PumpUntilIdle();
+  }
+  void TearDown() override {
+    control_.DestroyWindow();
+    recorder_.reset();
+    MAP_FreeMap(map_);
+    mapArea_.DestroyWindow();
+    qt::PumpUntilIdle();
+    MAP_UnInitialize();
+    fs::remove_all(root_);
+    MainWindowFixture::TearDown();
+  }
+
+  // A map pane that only lends its map handle.
+  class MapPaneStub : public CDlgPaneMap {
+   public:
+    explicit MapPaneStub(HMAP map) : map_(map) {}
+    void* GetMapHandle() override { return map_; }
+
+   private:
+    HMAP map_;
+  };
+
+  // The end of a query with the points taken in so far.
+  void FinishQuery() {
+    control_.SendMessage(WM_TRACK_QUERY_MSG, 3, 0);
+    qt::PumpUntilIdle();
+  }
+  void Tick(int times = 1) {
+    for (int i = 0; i < times; ++i) {
+      clock_->Advance(static_cast<uint64_t>(control_.GetTimerInterval()));
+      qt::PumpUntilIdle();
+    }
+  }
+  int CallCount(const std::string& name) {
+    const std::vector<std::string> calls = vuzhook::Calls();
+    return static_cast<int>(std::count_if(calls.begin(), calls.end(),
+                                          [&](const std::string& c) { return c.rfind(name + " ", 0) == 0 || c == name; }));
+  }
+
+  fs::path root_;
+  CWnd mapArea_;
+  HMAP map_ = nullptr;
+  std::unique_ptr<MapPaneStub> map_pane_;
+  TestControl control_{nullptr};
+  std::unique_ptr<qt::MessageRecorder> recorder_;
+  qt::ModalScript script_;
+};
+
+TEST_F(TrackControlTest, TheFormRefusesWhatCannotBeSearched) {
+  CVehicleBase* bus = qt::AddFleetVehicle("Replay bus", {.online = 1});
+  const COleDateTime day(2026, 3, 1, 8, 0, 0);
+  struct Case {
+    const char* name;
+    const wchar_t* vehicle;
+    COleDateTime begin, end;
+    int threeDays;
+    int tip;  // 0: searched, no tip
+  } cases[] = {
+      {"no vehicle text", L"", day, day + COleDateTimeSpan(0, 1, 0, 0), 0, -1},
+      {"unknown vehicle", L"Nobody", day, day + COleDateTimeSpan(0, 1, 0, 0), 0, 27094},
+      {"begin equal to end", L"Replay bus", day, day, 0, 27029},
+      {"three days apart with the option", L"Replay bus", day, day + COleDateTimeSpan(3, -8, 0, 0), 1, 26021},
+      {"two days apart with the option", L"Replay bus", day, day + COleDateTimeSpan(2, 15, 0, 0), 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    qt::ConfigValue option(L"CUSTOM", L"IS_TRACKBACK_MORETHAN_THRREEDAYS", c.threeDays, 0);
+    control_.tips.clear();
+    control_.SetVehicleText(c.vehicle);
+    control_.SetRange(c.begin, c.end);
+    control_.OnSearch();
+    if (c.tip > 0) {
+      ASSERT_EQ(control_.tips.size(), 1u);
+      EXPECT_EQ(control_.tips[0], LangText(c.tip));
+    } else {
+      EXPECT_TRUE(control_.tips.empty());
+    }
+    EXPECT_EQ(control_.IsSearching(), c.tip == 0);
+    if (c.tip == 0) {
+      EXPECT_EQ(control_.GetSelectedVehicle(), bus);
+      EXPECT_TRUE(control_.GetTrackFileName().Find(L"Replay bus 2026-03-01 08-00-00~2026-03-03 23-00-00") == 0)
+          << CStringA(control_.GetTrackFileName()).GetString();
+      control_.CancelSearch();
+    }
+  }
+}
+
+TEST(TrackControlDistance, TheIntervalIsInMetresOfTheSpeedUnit) {
+  const struct {
+    const wchar_t* text;
+    int unit, metres;
+  } cases[] = {{L"0.5", 0, 500}, {L"0.5", 1, 804}, {L"0.5", 2, 926}, {L"0", 1, 0}, {L"", 0, 0}, {L"50", 0, 50000}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(CDlgPaneTrackBackControl::DistanceInterval(c.text, c.unit), c.metres) << CStringA(c.text).GetString();
+  }
+}
+
+TEST_F(TrackControlTest, AQueryEndingWithTooFewPointsKeepsNothing) {
+  control_.TakeIn(2);
+  FinishQuery();
+  EXPECT_EQ(control_.GetIntake().GetPointCount(), 0);
+  ASSERT_EQ(control_.tips.size(), 1u);
+  EXPECT_EQ(control_.tips[0], LangText(39621));
+  EXPECT_EQ(control_.GetReplayState(), CDlgPaneTrackBackControl::STATE_STOPPED);
+}
+
+TEST_F(TrackControlTest, AFinishedQueryIsSavedAndReplayedToTheEnd) {
+  qt::AddFleetVehicle("Saved bus", {.online = 1});
+  control_.TakeIn(5);
+  FinishQuery();
+  EXPECT_TRUE(control_.tips.empty());
+  EXPECT_EQ(control_.GetReplayState(), CDlgPaneTrackBackControl::STATE_PLAYING);
+  EXPECT_EQ(control_.GetTimerInterval(), 200);
+  CString mileage;
+  control_.GetDlgItemText(CDlgPaneTrackBackControl::IDC_MILEAGE, mileage);
+  EXPECT_FALSE(mileage.IsEmpty());
+  EXPECT_GE(CallCount("MAP_TKInsertTrack"), 1);
+  recorder_->Clear();
+  for (int i = 0; i < 5; ++i) {
+    Tick();
+    EXPECT_EQ(control_.GetReplayIndex(), i + 1);
+    EXPECT_EQ(control_.GetSelectedIndex(), i);
+  }
+  EXPECT_EQ(recorder_->Count(WM_TRACK_POINT_SELECTED), 5u);
+  Tick();
+  EXPECT_EQ(control_.GetReplayState(), CDlgPaneTrackBackControl::STATE_STOPPED);
+  EXPECT_EQ(control_.GetReplayIndex(), 0);
+  EXPECT_EQ(recorder_->Count(WM_TRACK_STOPPED), 1u);
+}
+
+TEST_F(TrackControlTest, TheReplayPlacesStartParkedAndEndMarkers) {
+  control_.TakeIn(8, {}, {3, 4});
+  FinishQuery();
+  vuzhook::ClearCalls();
+  Tick(8);
+  std::vector<std::pair<int, int>> placed;  // key, kind
+  for (const std::string& call : vuzhook::Calls()) {
+    double track = 0, key = 0, kind = 0;
+    if (std::sscanf(call.c_str(), "MAP_TKInsertMarker %lf %lf %lf", &track, &key, &kind) == 3) {
+      placed.emplace_back(static_cast<int>(key), static_cast<int>(kind));
+    }
+  }
+  const std::vector<std::pair<int, int>> expected = {{0, 5}, {3, 4}, {4, 4}, {7, 6}};
+  EXPECT_EQ(placed, expected);
+}
+
+TEST_F(TrackControlTest, TheReplayFollowsItsSpeedPauseSeekAndSteps) {
+  control_.TakeIn(30);
+  FinishQuery();
+  Tick(3);
+  ASSERT_EQ(control_.GetReplayIndex(), 3);
+  // Speeds: the slider sets the interval while playing; a new start in normal
+  // mode goes back to 200 ms.
+  const struct {
+    int position, interval;
+  } speeds[] = {{1, 1000}, {3, 333}, {7, 142}, {10, 100}};
+  for (const auto& s : speeds) {
+    control_.Scroll(control_.GetSpeedSlider(), s.position);
+    EXPECT_EQ(control_.GetTimerInterval(), s.interval) << s.position;
+  }
+  control_.Press(CDlgPaneTrackBackControl::IDC_PLAY);
+  EXPECT_EQ(control_.GetReplayState(), CDlgPaneTrackBackControl::STATE_PAUSED);
+  const int paused = control_.GetReplayIndex();
+  clock_->Advance(5000);
+  qt::PumpUntilIdle();
+  EXPECT_EQ(control_.GetReplayIndex(), paused) << "no step while paused";
+  control_.Scroll(control_.GetPositionSlider(), 20);
+  EXPECT_EQ(control_.GetReplayIndex(), 20) << "seek while paused";
+  EXPECT_EQ(control_.GetReplayState(), CDlgPaneTrackBackControl::STATE_PAUSED);
+  control_.Press(CDlgPaneTrackBackControl::IDC_PLAY);
+  EXPECT_EQ(control_.GetReplayState(), CDlgPaneTrackBackControl::STATE_PLAYING);
+  EXPECT_EQ(control_.GetTimerInterval(), 200);
+  Tick();
+  EXPECT_EQ(control_.GetSelectedIndex(), 20);
+  // Steps: previous and next move the selection only, within the track.
+  control_.Press(CDlgPaneTrackBackControl::IDC_PLAY);
+  control_.Press(CDlgPaneTrackBackControl::IDC_PREV);
+  EXPECT_EQ(control_.GetSelectedIndex(), 19);
+  control_.Press(CDlgPaneTrackBackControl::IDC_NEXT);
+  control_.Press(CDlgPaneTrackBackControl::IDC_NEXT);
+  EXPECT_EQ(control_.GetSelectedIndex(), 21);
+  EXPECT_EQ(control_.GetReplayIndex(), 21);
+}
+
+TEST_F(TrackControlTest, FastModeUsesItsOwnTimer) {
+  control_.TakeIn(4);
+  FinishQuery();
+  control_.Press(CDlgPaneTrackBackControl::IDC_STOP);
+  ASSERT_EQ(control_.GetReplayState(), CDlgPaneTrackBackControl::STATE_STOPPED);
+  control_.CheckRadioButton(CDlgPaneTrackBackControl::IDC_MODE_NORMAL, CDlgPaneTrackBackControl::IDC_MODE_FAST,
+                            CDlgPaneTrackBackControl::IDC_MODE_FAST);
+  control_.Press(CDlgPaneTrackBackControl::IDC_MODE_FAST);
+  control_.Press(CDlgPaneTrackBackControl::IDC_PLAY);
+  EXPECT_EQ(control_.GetTimerId(), static_cast<UINT_PTR>(CDlgPaneTrackBackControl::TIMER_FAST));
+  EXPECT_EQ(control_.GetTimerInterval(), 10);
+  Tick(4);
+  EXPECT_EQ(control_.GetReplayIndex(), 4);
+}
+
+TEST_F(TrackControlTest, TheButtonsFollowTheReplayState) {
+  auto enabled = [&](UINT id) { return control_.GetDlgItem(id)->IsWindowEnabled() != FALSE; };
+  EXPECT_FALSE(enabled(CDlgPaneTrackBackControl::IDC_PLAY)) << "no points";
+  EXPECT_FALSE(enabled(CDlgPaneTrackBackControl::IDC_DELETE));
+  control_.TakeIn(4);
+  FinishQuery();
+  EXPECT_TRUE(enabled(CDlgPaneTrackBackControl::IDC_DELETE)) << "playing";
+  EXPECT_FALSE(enabled(CDlgPaneTrackBackControl::IDC_EXPORT));
+  EXPECT_FALSE(enabled(CDlgPaneTrackBackControl::IDC_OPEN_FILE));
+  EXPECT_FALSE(enabled(CDlgPaneTrackBackControl::IDC_MODE_FAST));
+  control_.Press(CDlgPaneTrackBackControl::IDC_PLAY);
+  EXPECT_TRUE(enabled(CDlgPaneTrackBackControl::IDC_EXPORT)) << "paused";
+  EXPECT_TRUE(enabled(CDlgPaneTrackBackControl::IDC_SAVE_LINE));
+  EXPECT_FALSE(enabled(CDlgPaneTrackBackControl::IDC_MODE_FAST));
+  control_.Press(CDlgPaneTrackBackControl::IDC_STOP);
+  EXPECT_TRUE(enabled(CDlgPaneTrackBackControl::IDC_MODE_FAST)) << "stopped";
+  EXPECT_FALSE(enabled(CDlgPaneTrackBackControl::IDC_STOP));
+}
+
+TEST_F(TrackControlTest, SaveAsLineJoinsTheValidPoints) {
+  control_.TakeIn(1);
+  control_.Press(CDlgPaneTrackBackControl::IDC_SAVE_LINE);
+  ASSERT_EQ(control_.tips.size(), 1u);
+  EXPECT_EQ(control_.tips[0], LangText(39669));
+  EXPECT_EQ(control_.lineEditorRuns, 0);
+  control_.GetIntake().ClearPoints();
+  control_.TakeIn(4, {1});
+  control_.Press(CDlgPaneTrackBackControl::IDC_SAVE_LINE);
+  EXPECT_EQ(control_.lineEditorRuns, 1);
+  EXPECT_EQ(control_.lineLongitudes, L"114.000000,114.000200,114.000300");
+  EXPECT_EQ(control_.lineLatitudes, L"22.500000,22.500100,22.500150");
+}
+
+TEST_F(TrackControlTest, ASavedTrackLoadsBackAndReplays) {
+  qt::AddFleetVehicle("File bus", {.online = 1});
+  control_.TakeIn(6);
+  FinishQuery();
+  const std::vector<_VehicleTrack_S*> before = control_.GetIntake().CopyPoints();
+  std::vector<_VehicleTrack_S> copies;
+  for (const _VehicleTrack_S* point : before) copies.push_back(*point);
+  control_.chosenFile = control_.GetTrackFileName();
+  control_.Press(CDlgPaneTrackBackControl::IDC_OPEN_FILE);
+  ASSERT_EQ(control_.GetIntake().GetPointCount(), 6);
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(std::memcmp(control_.GetIntake().GetPoint(i), &copies[static_cast<size_t>(i)], sizeof(_VehicleTrack_S)), 0)
+        << i;
+  }
+  EXPECT_EQ(control_.GetReplayState(), CDlgPaneTrackBackControl::STATE_PLAYING);
+}
+
+// ---- Info pane -------------------------------------------------------------------------------------
+
+TEST(TrackInfoStatus, TheStatusWordOfAPoint) {
+  const struct {
+    const char* name;
+    int status;
+    int parked;
+    const wchar_t* alarm;
+    const wchar_t* word;
+  } cases[] = {
+      {"alarm", 1, 0, L"Overspeed", L"Warning"},
+      {"stopped, ACC on, 181 s", 1 | 2 | (1 << 13), 181, L"", L"Idling"},
+      {"stopped, ACC on, 180 s", 1 | 2 | (1 << 13), 180, L"", L"Online"},
+      {"stopped, ACC off", 1 | (1 << 13), 900, L"", L"Online"},
+  };
+  for (const auto& c : cases) {
+    _VehicleTrack_S point = {};
+    point.Gps.nStatus[0] = c.status;
+    point.Gps.nParkTime = c.parked;
+    EXPECT_EQ(CDlgPaneTrackInfo::StatusWord(point, c.alarm), c.word) << c.name;
+  }
+}
+
+class TrackPaneTest : public qt::MainWindowFixture {
+ protected:
+  void SetUp() override {
+    MainWindowFixture::SetUp();
+    MAP_Initialize();
+  }
+  void TearDown() override {
+    if (pane_.GetSafeHwnd()) pane_.DestroyWindow();
+    qt::PumpUntilIdle();
+    MAP_UnInitialize();
+    MainWindowFixture::TearDown();
+  }
+  CRect Place(CWnd* child) {
+    CRect rect;
+    child->GetWindowRect(&rect);
+    pane_.ScreenToClient(&rect);
+    return rect;
+  }
+  CDlgPaneTrackNew pane_;
+};
+
+TEST_F(TrackPaneTest, TheLayoutFollowsTheTemplateAndTheBottomPane) {
+  CLayoutMgr* layout = CLayoutMgr::GetInstance();
+  const int bottom = layout->IsTrackBottomShown();
+  ASSERT_TRUE(pane_.Create(CDlgPaneTrackNew::IDD, &main_));
+  pane_.MoveWindow(0, 0, 1000, 600);
+  qt::ConfigValue width(L"UI", L"LeftWidth", 245, 245);
+  struct Case {
+    const char* name;
+    int templet, bottomShown;
+    CRect control, map;
+    bool info;
+  } cases[] = {
+      {"title-bar template, bottom pane", 1, 1, CRect(755, 0, 1000, 600), CRect(0, 0, 749, 364), true},
+      {"title-bar template, no bottom pane", 1, 0, CRect(755, 0, 1000, 600), CRect(0, 0, 749, 594), false},
+      {"standard template, no bottom pane", 0, 0, CRect(0, 0, 245, 600), CRect(248, 0, 1000, 600), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CConfigSelvoINI::GetInstance()->SetUITemplet(c.templet);
+    layout->SetTrackBottomShown(c.bottomShown);
+    pane_.RecalcLayout();
+    EXPECT_EQ(Place(pane_.GetControl()), c.control);
+    if (layout->IsMapFlagSet()) {
+      EXPECT_EQ(Place(pane_.GetPaneMap()), c.map);
+    }
+    EXPECT_EQ((pane_.GetTrackInfo()->GetStyle() & WS_VISIBLE) != 0, c.info || !layout->IsMapFlagSet());
+  }
+  CConfigSelvoINI::GetInstance()->SetUITemplet(1);
+  layout->SetTrackBottomShown(bottom);
+}
+
+TEST_F(TrackPaneTest, TheInfoPaneListsTheControlsPointsOnDemand) {
+  ASSERT_TRUE(pane_.Create(CDlgPaneTrackNew::IDD, &main_));
+  pane_.MoveWindow(0, 0, 1000, 600);
+  auto& control = static_cast<CDlgPaneTrackBackControl&>(*pane_.GetControl());
+  TrackPointPool pool(16, 16);
+  for (int i = 0; i < 3; ++i) {
+    _VehicleTrack_S* point = TakeTrackPoint(pool);
+    point->Gps.Time = TrackTestTime(i);
+    point->Gps.nStatus[0] = 1;
+    point->Gps.nLongitude = 114000000;
+    point->Gps.nLatitude = 22500000 + i;
+    control.GetIntake().OnSearchGPSData(point);
+  }
+  qt::PumpUntilIdle();
+  CDlgPaneTrackInfo* info = pane_.GetTrackInfo();
+  EXPECT_EQ(info->GetPointList().GetItemCount(), 3) << "the count follows the progress";
+  EXPECT_EQ(info->GetPointCellText(1, 0), L"2");
+  EXPECT_EQ(info->GetPointCellText(1, 1), L"2026-03-01 08:00:01");
+  EXPECT_EQ(info->GetPointCellText(3, 0), L"") << "beyond the list";
+  EXPECT_EQ(info->GetSpeedChart()->GetPointCount(), 3) << "the charts follow the intake";
+  // The replay's selected point reaches the list and both charts through the pane.
+  pane_.PostMessage(WM_TRACK_POINT_SELECTED, 2, 0);
+  qt::PumpUntilIdle();
+  EXPECT_EQ(info->GetSpeedChart()->GetCurIndex(), 2);
+  EXPECT_EQ(info->GetFuelChart()->GetCurIndex(), 2);
+  EXPECT_EQ(info->GetPointList().GetNextItem(-1, LVNI_SELECTED), 2);
+  pane_.DestroyWindow();
+}
+
+}  // namespace
