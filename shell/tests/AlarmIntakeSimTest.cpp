@@ -84,11 +84,6 @@ class AlarmIntakeSimTest : public ::testing::Test {
  protected:
   void SetUp() override {
     shelltest::UseTestFolders();
-    // The alarm texts are language texts: a vehicle in alarm is one with a text.
-    language_ = CLanguage::GetInstance()->GetLangFile();
-    const char* programDir = std::getenv("QORVI_PROGRAM_DIR");
-    ASSERT_NE(programDir, nullptr);
-    CLanguage::GetInstance()->SetLangFile(CString(programDir) + L"/Language/english");
     ASSERT_TRUE(login_.Start(&error_)) << error_;
     for (const qorvisim::SimVehicle& vehicle : login_.GetFleet().vehicles) {
       const std::string& idno = vehicle.devices.front().idno;
@@ -108,7 +103,6 @@ class AlarmIntakeSimTest : public ::testing::Test {
     JOBHIVE_InitialzieMainThreadJobHive(main_.GetSafeHwnd());
   }
   void TearDown() override {
-    CLanguage::GetInstance()->SetLangFile(language_);
     events_.DestroyWindow();
     main_.DestroyWindow();
     JOBHIVE_UninitialzieMainThreadJobHive();
@@ -142,7 +136,7 @@ class AlarmIntakeSimTest : public ::testing::Test {
   }
 
   qt::SimLogin login_{"alarm-intake", 3, 29};
-  CString language_;
+  shelltest::EnglishTexts english_;
   std::string error_;
   std::vector<CVehicleBase*> vehicles_;
   CountingMainWindow main_;

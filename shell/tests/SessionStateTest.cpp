@@ -28,10 +28,7 @@
 
 namespace {
 
-class CSessionMainWindow : public CTrakonDlg {
- public:
-  int closes = 0;
-
+class CSessionMainWindow : public shelltest::CCloseCounting<CTrakonDlg> {
  protected:
   BOOL OnInitDialog() override {
     CDialog::OnInitDialog();
@@ -40,23 +37,12 @@ class CSessionMainWindow : public CTrakonDlg {
     MarkReady();
     return TRUE;
   }
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-    if (message == WM_CLOSE) {
-      ++closes;
-      return 0;
-    }
-    return CTrakonDlg::WindowProc(message, wParam, lParam);
-  }
 };
 
 class SessionStateTest : public ::testing::Test {
  protected:
   void SetUp() override {
     shelltest::UseTestFolders();
-    language_ = CLanguage::GetInstance()->GetLangFile();
-    const char* programDir = std::getenv("QORVI_PROGRAM_DIR");
-    ASSERT_NE(programDir, nullptr);
-    CLanguage::GetInstance()->SetLangFile(CString(programDir) + L"/Language/english");
     wiroxhook::SetLoginInfo(7, 1, "session-A", "admin");
     // The status bar counts the fleet on the worker pool as the clock moves.
     JOBHIVE_InitialzieWorkThreadJobHive(1);
@@ -71,7 +57,6 @@ class SessionStateTest : public ::testing::Test {
     JOBHIVE_UninitialzieWorkThreadJobHive(-1);
     JOBHIVE_UninitialzieMainThreadJobHive();
     qt::PumpUntilIdle();
-    CLanguage::GetInstance()->SetLangFile(language_);
   }
 
   // As the library's thread hands a report over.
@@ -92,7 +77,7 @@ class SessionStateTest : public ::testing::Test {
   _tagEventInfo NewestRow() { return main_.GetPaneEvent()->GetRow(0); }
   CDlgRealBottom* StatusBar() { return main_.GetBottom()->GetRealBottom(); }
 
-  CString language_;
+  shelltest::EnglishTexts english_;
   qt::ManualClock clock_;
   CSessionMainWindow main_;
   CVehicleBase* vehicle_ = nullptr;

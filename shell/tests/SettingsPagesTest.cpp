@@ -3,7 +3,6 @@
 // writing anything.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <vector>
 
 #include "ConfigSelvoINI.h"
@@ -20,16 +19,11 @@ class SettingsPagesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     shelltest::UseTestFolders();
-    language_ = CLanguage::GetInstance()->GetLangFile();
-    const char* programDir = std::getenv("QORVI_PROGRAM_DIR");
-    ASSERT_NE(programDir, nullptr);
-    CLanguage::GetInstance()->SetLangFile(CString(programDir) + L"/Language/english");
     ASSERT_TRUE(host_.Create(CTrakonDlg::IDD));
   }
   void TearDown() override {
     host_.DestroyWindow();
     qt::PumpUntilIdle();
-    CLanguage::GetInstance()->SetLangFile(language_);
   }
 
   // Save, with its closing notice or refusal answered.
@@ -40,7 +34,7 @@ class SettingsPagesTest : public ::testing::Test {
     page.Save();
   }
 
-  CString language_;
+  shelltest::EnglishTexts english_;
   shelltest::CBareMainWindow host_;
 };
 

@@ -1,9 +1,12 @@
 #include "ShellTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <fstream>
 
 #include "ConfigSelvoINI.h"
+#include "Language.h"
 
 namespace shelltest {
 
@@ -19,5 +22,16 @@ const std::string& UseTestFolders() {
   }();
   return folder;
 }
+
+EnglishTexts::EnglishTexts() : previous_(CLanguage::GetInstance()->GetLangFile()) {
+  const char* programDir = std::getenv("QORVI_PROGRAM_DIR");
+  if (programDir == nullptr) {
+    ADD_FAILURE() << "QORVI_PROGRAM_DIR is not set";
+    return;
+  }
+  CLanguage::GetInstance()->SetLangFile(CString(programDir) + L"/Language/english");
+}
+
+EnglishTexts::~EnglishTexts() { CLanguage::GetInstance()->SetLangFile(previous_); }
 
 }  // namespace shelltest

@@ -4,7 +4,6 @@
 // for closes the main window when the settings window goes.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <vector>
 
 #include "CxLongTextButton.h"
@@ -24,35 +23,16 @@
 
 namespace {
 
-class CClosingMainWindow : public shelltest::CBareMainWindow {
- public:
-  int closes = 0;
-
- protected:
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-    if (message == WM_CLOSE) {
-      ++closes;
-      return 0;
-    }
-    return CTrakonDlg::WindowProc(message, wParam, lParam);
-  }
-};
-
 class SystemSettingsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     shelltest::UseTestFolders();
-    language_ = CLanguage::GetInstance()->GetLangFile();
-    const char* programDir = std::getenv("QORVI_PROGRAM_DIR");
-    ASSERT_NE(programDir, nullptr);
-    CLanguage::GetInstance()->SetLangFile(CString(programDir) + L"/Language/english");
     ASSERT_TRUE(main_.Create(CTrakonDlg::IDD));
   }
   void TearDown() override {
     CUserPrivilegeManger::GetInstance()->SetPrivilege(0, "");
     main_.DestroyWindow();
     qt::PumpUntilIdle();
-    CLanguage::GetInstance()->SetLangFile(language_);
   }
 
   static std::vector<CString> TabTexts(CDlgSystemSetMax* container) {
@@ -65,8 +45,8 @@ class SystemSettingsTest : public ::testing::Test {
     return texts;
   }
 
-  CString language_;
-  CClosingMainWindow main_;
+  shelltest::EnglishTexts english_;
+  shelltest::CCloseCounting<shelltest::CBareMainWindow> main_;
 };
 
 TEST_F(SystemSettingsTest, TabsFollowThePagesTheUserMaySee) {
