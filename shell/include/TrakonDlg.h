@@ -48,6 +48,7 @@ class CDlgRealBottom;
 class CDlgSendCMD;
 class CDlgSendFileToDev;
 class CDlgSendSMS;
+class CDlgSnapshot;
 class CDlgTopTag;
 class CDlgZephTalkBack;
 class CSvrQuery;
@@ -186,6 +187,9 @@ class CTrakonDlg : public CDialog {
   CDlgPaneReport* GetMarnuReportPane() const { return m_pMarnuReportPane; }
   int GetMarnuReportIndex() const { return m_nMarnuReportIndex; }
   CDlgRecSearch* GetRecSearch() const { return m_pRecSearch; }
+  // The snapshot viewer, made hidden and centred with the panes; null before.
+  void CreateSnapshotDlg();
+  CDlgSnapshot* GetSnapshotDlg() const { return m_pSnapshot; }
   void CreateDevFenceDlg();
   void ShowDevFenceDlg();
   void CreateZephTalkBackDlg();
@@ -458,6 +462,7 @@ class CTrakonDlg : public CDialog {
   CDlgSendSMS* m_pSendSMS = nullptr;
   CDlgDevSearchFence* m_pDevSearchFence = nullptr;
   CDlgZephTalkBack* m_pZephTalkBack = nullptr;
+  CDlgSnapshot* m_pSnapshot = nullptr;
   CDlgDevFence* m_pDevFence = nullptr;
   CDlgAreaUpload* m_pAreaUpload = nullptr;
 

@@ -94,6 +94,8 @@ class CDlgPaneView : public CDlgSkinPane {
   void CheckCellTimers();
   int CountBusyCells() const;
   int FindFreeCell() const;
+  // Cell 0 shows the picture file in the picture mode.
+  void ShowPlaybackPicture(const wchar_t* path);
   void ReloadRememberedChannels();
   void ResumeAllCells();
 

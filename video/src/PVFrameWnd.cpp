@@ -21,6 +21,8 @@
 #include "MenuManager.h"
 #include "MsgTip.h"
 #include "PVRealPlay.h"
+#include "PicturePlay.h"
+#include "PicturePlayback.h"
 #include "PVTitleWnd.h"
 #include "PVViewWnd.h"
 #include "SnapshotPictureInfo.h"
@@ -121,8 +123,17 @@ int CPVFrameWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   m_pView->SetSelected(false);
   m_pLivePlayer = new CPVRealPlay;
   m_pLivePlayer->SetCell(this);
+  m_pPicturePlay = new CPicturePlay;
+  m_pPicturePlay->SetOwner(this);
+  m_pPictureHolder = new CPicturePlayback;
   SetTitleText(L"");
   return 0;
+}
+
+void CPVFrameWnd::ShowPicture(const wchar_t* path) {
+  m_nMode = CELL_MODE_PICTURE;
+  m_pPictureHolder->LoadPicture(path);
+  if (HWND video = GetVideoHwnd()) ::InvalidateRect(video, nullptr, FALSE);
 }
 
 void CPVFrameWnd::OnDestroy() {
@@ -131,6 +142,10 @@ void CPVFrameWnd::OnDestroy() {
     delete m_pLivePlayer;
     m_pLivePlayer = nullptr;
   }
+  delete m_pPicturePlay;
+  m_pPicturePlay = nullptr;
+  delete m_pPictureHolder;
+  m_pPictureHolder = nullptr;
   m_pCurPlayer = nullptr;
   m_nMode = CELL_MODE_EMPTY;
   for (CWnd* popup : {static_cast<CWnd*>(m_pSubtitleDlg), static_cast<CWnd*>(m_pColorDlg)}) {
