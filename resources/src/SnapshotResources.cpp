@@ -26,20 +26,20 @@ qw::DialogControl SnapshotButton(int id, qw::DialogUnitRect rect, const wchar_t*
 // The picture takes the top 330 pixels; the notes, the two check boxes and
 // the buttons lie below it, the description row at the bottom.
 void RegisterSnapshotViewer() {
-  qw::DialogTemplate viewer = SnapshotPopup(L"抓拍图片", {0, 0, 280, 290});
+  qw::DialogTemplate viewer = SnapshotPopup(L"抓拍图片", {0, 0, 280, 270});
   constexpr DWORD kCheck = BS_AUTOCHECKBOX | kTab;
   viewer.controls = {
       {RICHEDIT_CLASSW, 1584, ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL | WS_BORDER | kTab, 0,
-       {6, 209, 171, 53}, L""},
-      {L"BUTTON", 1410, kCheck, 0, {183, 210, 91, 11}, L"打印备注"},
-      {L"BUTTON", 1411, kCheck, 0, {183, 224, 91, 11}, L"显示控制按钮"},
-      SnapshotButton(1097, {183, 245, 43, 16}, L"浏览..."),
-      SnapshotButton(1052, {231, 245, 43, 16}, L"打印"),
-      {L"STATIC", 1640, SS_LEFT | WS_VISIBLE, 0, {6, 270, 34, 9}, L"描述:"},
-      {L"EDIT", 1639, ES_READONLY | ES_AUTOHSCROLL | WS_BORDER | kTab, 0, {42, 267, 184, 14}, L""},
-      SnapshotButton(1098, {231, 266, 43, 16}, L"修改"),
-      {L"STATIC", 1003, SS_LEFT, 0, {6, 282, 10, 8}, L""},
-      {L"BUTTON", 1051, BS_PUSHBUTTON, 0, {20, 282, 10, 8}, L""},
+       {6, 194, 171, 49}, L""},
+      {L"BUTTON", 1410, kCheck, 0, {183, 195, 91, 11}, L"打印备注"},
+      {L"BUTTON", 1411, kCheck, 0, {183, 208, 91, 11}, L"显示控制按钮"},
+      SnapshotButton(1097, {183, 227, 43, 15}, L"浏览..."),
+      SnapshotButton(1052, {231, 227, 43, 15}, L"打印"),
+      {L"STATIC", 1640, SS_LEFT | WS_VISIBLE, 0, {6, 251, 42, 9}, L"描述:"},
+      {L"EDIT", 1639, ES_READONLY | ES_AUTOHSCROLL | WS_BORDER | kTab, 0, {50, 248, 176, 14}, L""},
+      SnapshotButton(1098, {231, 247, 43, 15}, L"修改"),
+      {L"STATIC", 1003, SS_LEFT, 0, {6, 262, 10, 8}, L""},
+      {L"BUTTON", 1051, BS_PUSHBUTTON, 0, {20, 262, 10, 8}, L""},
   };
   qw::RegisterDialogTemplate(176, viewer);
 }

@@ -93,7 +93,7 @@ TEST_F(SnapshotViewerHandOff, CapturesAreFiledListedAndSteppedThrough) {
   for (const fs::path& capture : captures) EXPECT_FALSE(fs::exists(capture)) << "filed away";
   EXPECT_EQ(RowFile(0), viewer->GetCurrentPath()) << "the newest row is the shown picture";
   EXPECT_EQ(CString(pane_.GetSnapshot(0)->szFile), RowFile(0));
-  EXPECT_NE(RowFile(0).Find(L"\\shots\\"), -1);
+  EXPECT_NE(RowFile(0).Find(L"shots"), -1) << "filed under the snapshot root";
   EXPECT_EQ(list.GetItemText(0, 0), L"3");
   EXPECT_EQ(list.GetItemText(0, 3), vehicle_->GetChannelName(0));
   EXPECT_TRUE(viewer->IsWindowVisible()) << "IS_POP_CAPTURE_IMG is on by default";

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -81,9 +82,9 @@ int main(int argc, char** argv) {
   desk.CreateEx(0, AfxRegisterWndClass(0, nullptr, CreateSolidBrush(RGB(233, 236, 240))), L"", WS_POPUP | WS_VISIBLE,
                 CRect(0, 0, kWidth, kHeight), nullptr, 0);
   CConfigSelvoINI* config = CConfigSelvoINI::GetInstance();
-  const std::string folder = std::string(CStringA(config->GetImgPath()).GetString());
+  const std::string folder = std::filesystem::temp_directory_path().string() + "/";
   config->SetSnapshotPictureFormat(1);
-  CVehicleBase* bus = qt::AddFleetVehicle("粤B·10021", {0, 1, 1, 4});
+  CVehicleBase* bus = qt::AddFleetVehicle("Bus 10021", {0, 1, 1, 4});
 
   CDlgSnapshot viewer(&desk);
   viewer.Create(CDlgSnapshot::IDD, &desk);

@@ -104,7 +104,7 @@ BOOL CDlgSnapshot::OnInitDialog() {
     UINT id;
     int text;
   } texts[] = {{IDC_BROWSE, 39010}, {IDC_PRINT, 65004}, {IDC_PRINT_NOTES, 84604}, {IDC_CTRL_BUTTONS, 69602},
-               {IDC_EDIT_DESC, 10035}};
+               {IDC_EDIT_DESC, 10035}, {IDC_DESC_LABEL, 69406}};
   for (const auto& text : texts) SetDlgItemText(text.id, LangText(text.text));
   m_btnBrowse.SubclassDlgItem(IDC_BROWSE, this);
   m_btnPrint.SubclassDlgItem(IDC_PRINT, this);
