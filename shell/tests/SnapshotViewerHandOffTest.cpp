@@ -19,6 +19,7 @@
 #include "XListCtrl.h"
 #include "qt/FleetFixture.h"
 #include "qt/Pump.h"
+#include "qw/ImageCodec.h"
 
 namespace {
 
@@ -50,19 +51,9 @@ class SnapshotViewerHandOff : public ::testing::Test {
   // Posts a new capture of channel `channel` as a preview cell does.
   fs::path PostCapture(const std::string& name, int channel) {
     const fs::path file = folder_ / name;
-    std::vector<char> bmp(54 + 16, 0);
-    const uint32_t size = static_cast<uint32_t>(bmp.size()), offset = 54, header = 40, side = 2;
-    const uint16_t planes = 1, bits = 32;
-    bmp[0] = 'B';
-    bmp[1] = 'M';
-    std::memcpy(&bmp[2], &size, 4);
-    std::memcpy(&bmp[10], &offset, 4);
-    std::memcpy(&bmp[14], &header, 4);
-    std::memcpy(&bmp[18], &side, 4);
-    std::memcpy(&bmp[22], &side, 4);
-    std::memcpy(&bmp[26], &planes, 2);
-    std::memcpy(&bmp[28], &bits, 2);
-    std::ofstream(file, std::ios::binary).write(bmp.data(), static_cast<std::streamsize>(bmp.size()));
+    const std::vector<uint8_t> bmp = qw::EncodeBmp(qw::ArgbImage::Filled(2, 2, 0xFF3070C0u));
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bmp.data()),
+                                                static_cast<std::streamsize>(bmp.size()));
     auto* picture = new SnapshotPictureInfo{};
     picture->nDevId = vehicle_->GetId();
     picture->nChannel = channel;

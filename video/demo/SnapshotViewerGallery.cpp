@@ -23,46 +23,31 @@
 #include "qt/ModalScript.h"
 #include "qt/Pump.h"
 #include "qw/BackBuffer.h"
+#include "qw/ImageCodec.h"
 
 namespace {
 
 // A 32-bit BMP of a road at dusk: sky, hills and a lane, enough to see the
 // picture's place and proportions.
 std::string WriteScene(const std::string& path, int width, int height) {
-  std::vector<uint8_t> bytes(54 + static_cast<size_t>(width) * height * 4, 0);
-  auto put32 = [&](size_t at, uint32_t value) { std::memcpy(&bytes[at], &value, 4); };
-  bytes[0] = 'B';
-  bytes[1] = 'M';
-  put32(2, static_cast<uint32_t>(bytes.size()));
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, static_cast<uint32_t>(width));
-  put32(22, static_cast<uint32_t>(height));
-  bytes[26] = 1;
-  bytes[28] = 32;
+  qw::ArgbImage scene = qw::ArgbImage::Filled(width, height, 0xFF000000u);
   for (int y = 0; y < height; ++y) {
-    const int row = height - 1 - y;  // bottom-up rows
+    const int hill = height / 2;
     for (int x = 0; x < width; ++x) {
-      uint8_t r, g, b;
-      const int hill = height / 2 + static_cast<int>(18 * ((x * 7 / width) % 2 ? 1 : -1) * (x % 97) / 97.0);
-      if (y < hill) {
-        r = static_cast<uint8_t>(40 + 180 * y / height);
-        g = static_cast<uint8_t>(60 + 100 * y / height);
-        b = static_cast<uint8_t>(140 + 60 * y / height);
+      const int ridge = hill + ((x / 40) % 2 ? 12 : -6) + (x % 40) / 8;
+      uint32_t rgb;
+      if (y < ridge) {
+        rgb = (uint32_t(40 + 180 * y / height) << 16) | (uint32_t(60 + 100 * y / height) << 8) |
+              uint32_t(140 + 60 * y / height);
       } else {
         const bool road = std::abs(x - width / 2) < (y - hill) * width / (2 * height) + 8;
         const bool stripe = road && std::abs(x - width / 2) < 3 && (y / 12) % 2 == 0;
-        r = stripe ? 250 : road ? 70 : 50;
-        g = stripe ? 220 : road ? 70 : 110;
-        b = stripe ? 90 : road ? 75 : 60;
+        rgb = stripe ? 0xFADC5A : road ? 0x46464B : 0x326E3C;
       }
-      const size_t at = 54 + (static_cast<size_t>(row) * width + x) * 4;
-      bytes[at] = b;
-      bytes[at + 1] = g;
-      bytes[at + 2] = r;
-      bytes[at + 3] = 255;
+      scene.At(x, y) = 0xFF000000u | rgb;
     }
   }
+  const std::vector<uint8_t> bytes = qw::EncodeBmp(scene);
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                               static_cast<std::streamsize>(bytes.size()));
   return path;

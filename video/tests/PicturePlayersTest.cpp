@@ -19,29 +19,17 @@
 #include "qt/FleetFixture.h"
 #include "qt/Pump.h"
 #include "qt/Screenshot.h"
+#include "qw/ImageCodec.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// A 32-bit BMP of one colour (0x00RRGGBB).
+// A BMP of one colour (0x00RRGGBB).
 void WriteBmp(const fs::path& path, uint32_t rgb) {
-  constexpr int kSide = 8;
-  std::vector<char> bytes(54 + kSide * kSide * 4, 0);
-  const uint32_t size = static_cast<uint32_t>(bytes.size()), offset = 54, header = 40, side = kSide;
-  const uint16_t planes = 1, bits = 32;
-  bytes[0] = 'B';
-  bytes[1] = 'M';
-  std::memcpy(&bytes[2], &size, 4);
-  std::memcpy(&bytes[10], &offset, 4);
-  std::memcpy(&bytes[14], &header, 4);
-  std::memcpy(&bytes[18], &side, 4);
-  std::memcpy(&bytes[22], &side, 4);
-  std::memcpy(&bytes[26], &planes, 2);
-  std::memcpy(&bytes[28], &bits, 2);
-  const uint32_t pixel = 0xFF000000u | rgb;
-  for (size_t at = 54; at < bytes.size(); at += 4) std::memcpy(&bytes[at], &pixel, 4);
-  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  const std::vector<uint8_t> bytes = qw::EncodeBmp(qw::ArgbImage::Filled(8, 8, 0xFF000000u | rgb));
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                              static_cast<std::streamsize>(bytes.size()));
 }
 
 class PicturePlayersTest : public qt::MainWindowFixture {

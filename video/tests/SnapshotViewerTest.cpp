@@ -27,30 +27,18 @@
 #include "qt/ProcessRecorder.h"
 #include "qt/Pump.h"
 #include "qt/WindowLookup.h"
+#include "qw/ImageCodec.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// A 32-bit BMP of `width` x `height` pixels, all one colour; the pixel data
-// starts at byte 54.
-std::vector<BYTE> MakeBmp(int width, int height, uint32_t pixel = 0xFF3070C0u) {
-  const uint32_t dataSize = static_cast<uint32_t>(width * height * 4);
-  std::vector<BYTE> bytes(54 + dataSize, 0);
-  auto put32 = [&](size_t at, uint32_t value) { std::memcpy(bytes.data() + at, &value, 4); };
-  auto put16 = [&](size_t at, uint16_t value) { std::memcpy(bytes.data() + at, &value, 2); };
-  bytes[0] = 'B';
-  bytes[1] = 'M';
-  put32(2, 54 + dataSize);
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, static_cast<uint32_t>(width));
-  put32(22, static_cast<uint32_t>(height));
-  put16(26, 1);
-  put16(28, 32);
-  put32(34, dataSize);
-  for (uint32_t at = 54; at < bytes.size(); at += 4) put32(at, pixel);
-  return bytes;
+// A 32-bit BMP of `width` x `height` pixels, all one colour (not quite
+// opaque, so that each pixel has a fourth byte); the pixel data starts at
+// byte 54.
+std::vector<BYTE> MakeBmp(int width, int height) {
+  const std::vector<uint8_t> bytes = qw::EncodeBmp(qw::ArgbImage::Filled(width, height, 0xFE3070C0u));
+  return std::vector<BYTE>(bytes.begin(), bytes.end());
 }
 
 void WriteBytes(const fs::path& path, const std::vector<BYTE>& bytes) {
