@@ -75,3 +75,9 @@ endforeach()
 
 # The picture of an empty cell.
 skin_picture(Default/video_bk.jpg Default/video_bk.svg)
+
+# The snapshot viewer's buttons to the older (left) and newer (right) picture.
+skin_picture(Default/snapshot_older.png Default/snapshot_step.svg.in "ARROW=M36 20 L24 32 L36 44" "FILL=#1c2430" "EDGE=#9aa3ad" "GLYPHCOLOR=#ffffff")
+skin_picture(Default/snapshot_older_over.png Default/snapshot_step.svg.in "ARROW=M36 20 L24 32 L36 44" "FILL=#24405c" "EDGE=#3d8ef0" "GLYPHCOLOR=#ffffff")
+skin_picture(Default/snapshot_newer.png Default/snapshot_step.svg.in "ARROW=M28 20 L40 32 L28 44" "FILL=#1c2430" "EDGE=#9aa3ad" "GLYPHCOLOR=#ffffff")
+skin_picture(Default/snapshot_newer_over.png Default/snapshot_step.svg.in "ARROW=M28 20 L40 32 L28 44" "FILL=#24405c" "EDGE=#3d8ef0" "GLYPHCOLOR=#ffffff")

@@ -179,6 +179,12 @@ class CDlgPaneEvent : public CDlgSkinPane {
   // The snapshot list: the pictures, newest first; the pane owns them.
   int GetSnapshotCount() const { return static_cast<int>(m_lstSnapshots.size()); }
   const SnapshotPictureInfo* GetSnapshot(int n) const;
+  // Selects the row (past the end: 0, below 0: the last) of a list of at
+  // least two rows; the selection shows its picture in the viewer.
+  void SelectSnapshotAt(int row);
+  // Hands the row's picture to the snapshot viewer, shown when `show` or
+  // [CUSTOM] IS_POP_CAPTURE_IMG asks for it.
+  void ShowSnapshotAt(int row, BOOL show);
   // The device-data rows: transparent-data and device notice records, newest
   // first; the pane owns them and empties the list when it is full.
   static constexpr int kMaxDevDataRows = 512;
@@ -232,6 +238,9 @@ class CDlgPaneEvent : public CDlgSkinPane {
   void SetupHeader();
   void DrawLegend(CDC* pDC);
   void AddDevDataRow(char* record);
+  void AddSnapshotRow(SnapshotPictureInfo* picture);
+  // Clicks and selection changes of the snapshot list.
+  void OnSnapshotListNotify(const NMHDR* header);
 
   CMutexLock m_Lock;
   std::deque<_tagEventInfo*> m_lstRows;

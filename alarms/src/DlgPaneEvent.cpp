@@ -554,24 +554,6 @@ LRESULT CDlgPaneEvent::OnSnapshotState(WPARAM wParam, LPARAM lParam) {
   return 0;
 }
 
-// The same file as the newest row is listed once.
-LRESULT CDlgPaneEvent::OnSnapshotPicture(WPARAM wParam, LPARAM) {
-  auto* picture = reinterpret_cast<SnapshotPictureInfo*>(wParam);
-  if (picture == nullptr) return -1;
-  picture->szFile[MAX_PATH - 1] = L'\0';
-  GetLocalTime(&picture->Time);
-  if (!m_lstSnapshots.empty() && wcscmp(m_lstSnapshots.front()->szFile, picture->szFile) == 0) {
-    delete picture;
-    return 0;
-  }
-  m_lstSnapshots.push_front(picture);
-  return 0;
-}
-
-const SnapshotPictureInfo* CDlgPaneEvent::GetSnapshot(int n) const {
-  return n >= 0 && n < GetSnapshotCount() ? m_lstSnapshots[static_cast<size_t>(n)] : nullptr;
-}
-
 void CDlgPaneEvent::ShowDevTran(char* record) {
   if (record == nullptr) return;
   int kind = 0;

@@ -231,6 +231,7 @@ BOOL CDlgPaneEvent::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
     *pResult = 0;
     return TRUE;
   }
+  if (header != nullptr && header->idFrom == IDC_LIST_SNAPSHOT) OnSnapshotListNotify(header);
   return CDlgSkinPane::OnNotify(wParam, lParam, pResult);
 }
 

@@ -26,5 +26,6 @@ void RegisterProgramResources() {
     RegisterTrackResources();
     RegisterVideoPaneResources();
     RegisterMapObjectResources();
+    RegisterSnapshotResources();
   });
 }

@@ -17,3 +17,4 @@ void RegisterDevConfigResources();
 void RegisterTrackResources();
 void RegisterVideoPaneResources();
 void RegisterMapObjectResources();
+void RegisterSnapshotResources();

@@ -49,6 +49,7 @@ class CDlgRealBottom;
 class CDlgSendCMD;
 class CDlgSendFileToDev;
 class CDlgSendSMS;
+class CDlgSnapshot;
 class CDlgTopTag;
 class CDlgZephTalkBack;
 class CSvrQuery;
@@ -192,6 +193,9 @@ class CTrakonDlg : public CDialog {
   int GetMarnuReportIndex() const { return m_nMarnuReportIndex; }
   CDlgRecSearch* GetRecSearch() const { return m_pRecSearch; }
   CDlgPaneTrackNew* GetPaneTrack() const { return m_pPaneTrack; }
+  // The snapshot viewer, made hidden and centred with the panes; null before.
+  void CreateSnapshotDlg();
+  CDlgSnapshot* GetSnapshotDlg() const { return m_pSnapshot; }
   void CreateDevFenceDlg();
   void ShowDevFenceDlg();
   void CreateZephTalkBackDlg();
@@ -468,6 +472,7 @@ class CTrakonDlg : public CDialog {
   CDlgSendSMS* m_pSendSMS = nullptr;
   CDlgDevSearchFence* m_pDevSearchFence = nullptr;
   CDlgZephTalkBack* m_pZephTalkBack = nullptr;
+  CDlgSnapshot* m_pSnapshot = nullptr;
   CDlgDevFence* m_pDevFence = nullptr;
   CDlgAreaUpload* m_pAreaUpload = nullptr;
 

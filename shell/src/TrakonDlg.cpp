@@ -79,6 +79,7 @@
 #include "GPSAddreeParseManager.h"
 #include "GpsConvert.h"
 #include "SnapshotPictureInfo.h"
+#include "DlgSnapshot.h"
 #include "LoginInfo.h"
 #include "MgrJsonSubscribe.h"
 #include "MgrVehicleStatus.h"
@@ -380,6 +381,13 @@ void CTrakonDlg::CreatePanes() {
   m_pBottom->ShowWindow(SW_SHOW);
   m_pRealBottom = new CDlgRealBottom(this);
   m_pRealBottom->Create(CDlgRealBottom::IDD, this);
+  CreateSnapshotDlg();
+}
+
+void CTrakonDlg::CreateSnapshotDlg() {
+  if (m_pSnapshot != nullptr) return;
+  MakePopup(m_pSnapshot, this);
+  m_pSnapshot->CenterWindow();
 }
 
 void CTrakonDlg::SetupAfterLogin() {
@@ -455,6 +463,7 @@ void CTrakonDlg::OnDestroy() {
   DestroyPane(m_pRealBottom);
   DestroyPane(m_pAreaUpload);
   DestroyPane(m_pDlgDownload);
+  DestroyPane(m_pSnapshot);
   CHotKeyList::SetHotKeyWindow(nullptr);
   Log(2, L"CTrakonDlg::OnDestroy Leave");
 }
@@ -1268,6 +1277,7 @@ void CTrakonDlg::DeletePopups() {
   delete m_pDlgDownload;
   delete m_pDownSnapshot;
   delete m_pDownSnapshotMultiple;
+  delete m_pSnapshot;
 }
 
 void CTrakonDlg::HideAllWindows() {

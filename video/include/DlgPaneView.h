@@ -104,6 +104,8 @@ class CDlgPaneView : public CDlgSkinPane {
   void RemovePollingChannel(int position, const wchar_t* groupName);
   void StopPollingOfDeletedGroups();
   int FindFreeCell() const;
+  // Cell 0 shows the picture file in the picture mode.
+  void ShowPlaybackPicture(const wchar_t* path);
   void ReloadRememberedChannels();
   void ResumeAllCells();
 

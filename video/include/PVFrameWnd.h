@@ -14,6 +14,8 @@
 class CDlgDBColor;
 class CDlgPaneView;
 class CDlgSubTitleOverLap;
+class CPicturePlay;
+class CPicturePlayback;
 class CPVPlay;
 class CPVPolling;
 class CPVRealPlay;
@@ -85,6 +87,10 @@ class CPVFrameWnd : public CWnd {
   CPVPlay* GetCurrentPlayer() const { return m_pCurPlayer; }
   CPVRealPlay* GetLivePlayer() const { return m_pLivePlayer; }
   CPVPolling* GetPollingPlayer() const { return m_pPollingPlayer; }
+  CPicturePlay* GetPicturePlayer() const { return m_pPicturePlay; }
+  CPicturePlayback* GetPictureHolder() const { return m_pPictureHolder; }
+  // The cell turns to the picture mode and shows the picture file.
+  void ShowPicture(const wchar_t* path);
   CPVTitleWnd* GetTitle() const { return m_pTitle; }
   CPVViewWnd* GetView() const { return m_pView; }
   HWND GetVideoHwnd() const;
@@ -139,6 +145,8 @@ class CPVFrameWnd : public CWnd {
   CPVPlay* m_pCurPlayer = nullptr;
   CPVRealPlay* m_pLivePlayer = nullptr;
   CPVPolling* m_pPollingPlayer = nullptr;
+  CPicturePlay* m_pPicturePlay = nullptr;
+  CPicturePlayback* m_pPictureHolder = nullptr;
   int m_nMode = CELL_MODE_EMPTY;
   CPVTitleWnd* m_pTitle = nullptr;
   CPVViewWnd* m_pView = nullptr;

@@ -562,6 +562,10 @@ bool CDlgPaneView::FindChannelWindow(int devId, int channel, bool mainStream, in
   return false;
 }
 
+void CDlgPaneView::ShowPlaybackPicture(const wchar_t* path) {
+  if (CPVFrameWnd* cell = GetCell(0)) cell->ShowPicture(path);
+}
+
 int CDlgPaneView::FindFreeCell() const {
   CPVFrameWnd* selected = GetSelectedCell();
   if (selected != nullptr && !selected->IsBusy()) return m_nSelected;

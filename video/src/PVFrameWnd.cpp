@@ -23,6 +23,8 @@
 #include "MgrChannelGroup.h"
 #include "PVPolling.h"
 #include "PVRealPlay.h"
+#include "PicturePlay.h"
+#include "PicturePlayback.h"
 #include "PVTitleWnd.h"
 #include "PVViewWnd.h"
 #include "SnapshotPictureInfo.h"
@@ -126,8 +128,17 @@ int CPVFrameWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   m_pLivePlayer->SetCell(this);
   m_pPollingPlayer = new CPVPolling;
   m_pPollingPlayer->SetCell(this);
+  m_pPicturePlay = new CPicturePlay;
+  m_pPicturePlay->SetOwner(this);
+  m_pPictureHolder = new CPicturePlayback;
   SetTitleText(L"");
   return 0;
+}
+
+void CPVFrameWnd::ShowPicture(const wchar_t* path) {
+  m_nMode = CELL_MODE_PICTURE;
+  m_pPictureHolder->LoadPicture(path);
+  if (HWND video = GetVideoHwnd()) ::InvalidateRect(video, nullptr, FALSE);
 }
 
 void CPVFrameWnd::OnDestroy() {
@@ -141,6 +152,10 @@ void CPVFrameWnd::OnDestroy() {
     delete m_pPollingPlayer;
     m_pPollingPlayer = nullptr;
   }
+  delete m_pPicturePlay;
+  m_pPicturePlay = nullptr;
+  delete m_pPictureHolder;
+  m_pPictureHolder = nullptr;
   m_pCurPlayer = nullptr;
   m_nMode = CELL_MODE_EMPTY;
   for (CWnd* popup : {static_cast<CWnd*>(m_pSubtitleDlg), static_cast<CWnd*>(m_pColorDlg)}) {

@@ -10,7 +10,9 @@
 #include "DlgPaneView.h"
 #include "ImgBase.h"
 #include "MsgTip.h"
+#include "PicturePlayback.h"
 #include "PVFrameWnd.h"
+#include "PicturePlayback.h"
 #include "PVPlay.h"
 #include "PVViewWnd.h"
 #include "PathManager.h"
@@ -98,6 +100,9 @@ void CPVVideoWnd::OnPaint() {
     memory->FillSolidRect(&client, RGB(0, 0, 0));
     CImgBase* empty = m_pCell != nullptr && !m_pCell->IsBusy() ? EmptyCellPicture() : nullptr;
     if (empty != nullptr) empty->DrawStretch(memory->GetSafeHdc(), client);
+    if (m_pCell != nullptr && m_pCell->GetMode() == CELL_MODE_PICTURE && m_pCell->GetPictureHolder() != nullptr) {
+      m_pCell->GetPictureHolder()->DrawPicture(memory->GetSafeHdc(), client);
+    }
     if (!m_strText.IsEmpty()) DrawText(memory, client);
   });
   if (m_pCell != nullptr && m_pCell->GetCurrentPlayer() != nullptr) m_pCell->GetCurrentPlayer()->FlashWnd();

@@ -45,6 +45,17 @@ bool BlitLayer(HDC hdc, const qw::ArgbImage& layer, int x, int y) {
   return done != FALSE;
 }
 
+// Page units to device pixels: on a printer DC a unit is 1/100 inch
+// (UnitDisplay), elsewhere one pixel.
+Rect PageToDevice(HDC hdc, const Rect& rect) {
+  if (!hdc || GetDeviceCaps(hdc, TECHNOLOGY) != DT_RASPRINTER) return rect;
+  const double unitX = GetDeviceCaps(hdc, LOGPIXELSX) / 100.0;
+  const double unitY = GetDeviceCaps(hdc, LOGPIXELSY) / 100.0;
+  const INT left = INT(rect.X * unitX);
+  const INT top = INT(rect.Y * unitY);
+  return Rect(left, top, INT(rect.GetRight() * unitX) - left, INT(rect.GetBottom() * unitY) - top);
+}
+
 qw::DrawOptions OptionsOf(WrapMode wrap, bool colorKey, ARGB low, ARGB high) {
   return qw::DrawOptions{wrap != WrapModeClamp, colorKey, low, high};
 }
@@ -120,7 +131,7 @@ Status Graphics::DrawImage(Image* image, const RectF& destRect, REAL srcx, REAL 
 
 Status Graphics::Draw(Image* image, const Placement& placement, const ImageAttributes* attributes) {
   if (!image || !image->frames_ || (!hdc_ && !(target_ && target_->frames_))) return Record(InvalidParameter);
-  const Rect& dest = placement.dest;
+  const Rect dest = PageToDevice(hdc_, placement.dest);
   if (dest.Width <= 0 || dest.Height <= 0 || placement.source.width <= 0 || placement.source.height <= 0) return Ok;
   const RECT visible = Intersect(dest, Bounds(dest));
   if (IsEmpty(visible)) return Ok;
@@ -159,7 +170,8 @@ Status Graphics::Put(const qw::ArgbImage& layer, int x, int y, bool replace) {
 
 Status Graphics::Paint(const Rect& area, ARGB color, bool replace) {
   if (!hdc_ && !(target_ && target_->frames_)) return Record(InvalidParameter);
-  const RECT visible = Intersect(area, Bounds(area));
+  const Rect device = PageToDevice(hdc_, area);
+  const RECT visible = Intersect(device, Bounds(device));
   if (IsEmpty(visible)) return Ok;
   const auto layer = qw::ArgbImage::Filled(visible.right - visible.left, visible.bottom - visible.top, color);
   return Put(layer, visible.left, visible.top, replace);
