@@ -2,6 +2,7 @@
 
 #include "DlgRecSearchCondition.h"
 #include "DlgRecSearchSubDB.h"
+#include "FtpTaskRecord1078.h"
 #include "RecSearchMsg.h"
 #include "qt/MessageRecorder.h"
 #include "qt/Pump.h"

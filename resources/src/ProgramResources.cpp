@@ -26,5 +26,7 @@ void RegisterProgramResources() {
     RegisterTrackResources();
     RegisterVideoPaneResources();
     RegisterMapObjectResources();
+
+    RegisterFileTaskResources();
   });
 }

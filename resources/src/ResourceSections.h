@@ -17,3 +17,5 @@ void RegisterDevConfigResources();
 void RegisterTrackResources();
 void RegisterVideoPaneResources();
 void RegisterMapObjectResources();
+
+void RegisterFileTaskResources();
