@@ -8,6 +8,7 @@
 
 #include <atlstr.h>
 
+class CListCtrl;
 class COleDateTime;
 
 #pragma pack(push, 1)
@@ -34,6 +35,12 @@ static_assert(sizeof(FtpTaskRecord1078) == 168, "FtpTaskRecord1078");
 // The client alarm type of each bit of the 64-bit JT/T 1078 alarm mask (-1
 // for none) and the type of its end.
 extern const int AlarmBitTypes1078[64][2];
+
+// One row per bit that has a type: the bit number, the type's name from
+// `name`, the bit as the row's data.
+void FillAlarmBitRows(CListCtrl& list, CString (*name)(int type));
+// The OR of 1 shifted by the data of every ticked row.
+uint64_t TickedAlarmBits(CListCtrl& list);
 
 // The mask as binary digits, most significant set bit first; empty for 0.
 CString FtpAlarmMaskText(uint64_t mask);

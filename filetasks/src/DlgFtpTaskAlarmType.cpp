@@ -24,14 +24,7 @@ BOOL CDlgFtpTaskAlarmType::OnInitDialog() {
                                LVS_EX_GRIDLINES);
   m_lstAlarms.InsertColumn(0, L"序号", LVCFMT_LEFT, 80);
   m_lstAlarms.InsertColumn(1, L"报警类型", LVCFMT_LEFT, 240);
-  for (int bit = 0; bit < 64; ++bit) {
-    if (AlarmBitTypes1078[bit][0] < 0) continue;
-    CString number;
-    number.Format(L"%d", bit);
-    const int row = m_lstAlarms.InsertItem(m_lstAlarms.GetItemCount(), number);
-    m_lstAlarms.SetItemText(row, 1, GetAlarmTypeText(AlarmBitTypes1078[bit][0]));
-    m_lstAlarms.SetItemData(row, static_cast<DWORD_PTR>(bit));
-  }
+  FillAlarmBitRows(m_lstAlarms, &GetAlarmTypeText);
   m_bChanged = FALSE;
   return TRUE;
 }
@@ -61,12 +54,11 @@ void CDlgFtpTaskAlarmType::OnSelectAll() {
 
 void CDlgFtpTaskAlarmType::OnConfirm() {
   if (m_bChanged) {
-    m_uMask = 0;
-    for (int row = 0; row < m_lstAlarms.GetItemCount(); ++row) {
-      if (m_lstAlarms.GetCheck(row)) m_uMask |= uint64_t{1} << m_lstAlarms.GetItemData(row);
-    }
+    m_uMask = TickedAlarmBits(m_lstAlarms);
   }
-  if (m_pNotify != nullptr && m_pNotify->GetSafeHwnd()) m_pNotify->SendMessage(WM_FTP_TASK_ALARM_MASK, reinterpret_cast<WPARAM>(&m_uMask), 0);
+  if (m_pNotify != nullptr && m_pNotify->GetSafeHwnd()) {
+    m_pNotify->SendMessage(WM_FTP_TASK_ALARM_MASK, reinterpret_cast<WPARAM>(&m_uMask), 0);
+  }
   m_bChanged = FALSE;
   ShowWindow(SW_HIDE);
 }

@@ -249,11 +249,13 @@ void CDlgFtpTaskSetUp::OnQueryCallback(int code, intptr_t parameter, void* user)
 }
 
 void CDlgFtpTaskSetUp::OnDeleteCallback(int code, intptr_t, void* user) {
-  if (code == WIROX_CMD_FAILED) ::PostMessageW(static_cast<CDlgFtpTaskSetUp*>(user)->m_hWnd, WM_FTP_TASK_DELETE_FAILED, 0, 0);
+  if (code != WIROX_CMD_FAILED) return;
+  ::PostMessageW(static_cast<CDlgFtpTaskSetUp*>(user)->m_hWnd, WM_FTP_TASK_DELETE_FAILED, 0, 0);
 }
 
 void CDlgFtpTaskSetUp::OnUpdateCallback(int code, intptr_t, void* user) {
-  if (code == WIROX_CMD_FAILED) ::PostMessageW(static_cast<CDlgFtpTaskSetUp*>(user)->m_hWnd, WM_FTP_TASK_UPDATE_FAILED, 0, 0);
+  if (code != WIROX_CMD_FAILED) return;
+  ::PostMessageW(static_cast<CDlgFtpTaskSetUp*>(user)->m_hWnd, WM_FTP_TASK_UPDATE_FAILED, 0, 0);
 }
 
 LRESULT CDlgFtpTaskSetUp::OnTaskList(WPARAM wParam, LPARAM) {

@@ -1,5 +1,7 @@
 #include "FtpTaskRecord1078.h"
 
+#include <afxcmn.h>
+
 #include "ATLComTime.h"
 
 const int AlarmBitTypes1078[64][2] = {
@@ -13,6 +15,25 @@ const int AlarmBitTypes1078[64][2] = {
 };
 
 const wchar_t kFtpRangeRefusal[] = L"开始时间必须大于结束时间，请重新输入";
+
+void FillAlarmBitRows(CListCtrl& list, CString (*name)(int type)) {
+  for (int bit = 0; bit < 64; ++bit) {
+    if (AlarmBitTypes1078[bit][0] < 0) continue;
+    CString number;
+    number.Format(L"%d", bit);
+    const int row = list.InsertItem(list.GetItemCount(), number);
+    list.SetItemText(row, 1, name(AlarmBitTypes1078[bit][0]));
+    list.SetItemData(row, static_cast<DWORD_PTR>(bit));
+  }
+}
+
+uint64_t TickedAlarmBits(CListCtrl& list) {
+  uint64_t mask = 0;
+  for (int row = 0; row < list.GetItemCount(); ++row) {
+    if (list.GetCheck(row)) mask |= uint64_t{1} << list.GetItemData(row);
+  }
+  return mask;
+}
 
 CString FtpAlarmMaskText(uint64_t mask) {
   CString text;

@@ -200,7 +200,8 @@ TEST_F(FtpTaskWindowsTest, TasksAreAddedQueriedChangedAndDeleted) {
     login.Sim().Tasks().SetRefusal(idno, 0);
     CVehicleBase* known = CVMgrVehicle::GetInstance()->FindByDevIdno(idno.c_str());
     const std::string name = "Ftp " + std::to_string(i);
-    vehicles.push_back(known != nullptr ? known : qt::AddFleetVehicle(name.c_str(), {.online = 1, .idno = idno.c_str()}));
+    if (known == nullptr) known = qt::AddFleetVehicle(name.c_str(), {.online = 1, .idno = idno.c_str()});
+    vehicles.push_back(known);
   }
   CDlgFtpTaskSetUp list(&main_);
   ASSERT_TRUE(list.Create(CDlgFtpTaskSetUp::IDD, &main_));

@@ -62,16 +62,7 @@ BOOL CDlgRecSearchSubDB::OnInitDialog() {
   return TRUE;
 }
 
-void CDlgRecSearchSubDB::FillAlarmTypes() {
-  for (int bit = 0; bit < 64; ++bit) {
-    if (AlarmBitTypes1078[bit][0] < 0) continue;
-    CString number;
-    number.Format(L"%d", bit);
-    const int row = m_lstAlarms.InsertItem(m_lstAlarms.GetItemCount(), number);
-    m_lstAlarms.SetItemText(row, 1, GetAlarmTypeName(AlarmBitTypes1078[bit][0]));
-    m_lstAlarms.SetItemData(row, static_cast<DWORD_PTR>(bit));
-  }
-}
+void CDlgRecSearchSubDB::FillAlarmTypes() { FillAlarmBitRows(m_lstAlarms, &GetAlarmTypeName); }
 
 int CDlgRecSearchSubDB::RadioIndex(const UINT* ids, int count) const {
   for (int i = 0; i < count; ++i) {
@@ -127,10 +118,7 @@ void CDlgRecSearchSubDB::OnConfirm() {
     m_pSearchOptions->ucResourceType = static_cast<uint8_t>(m_nResourceType);
     m_pSearchOptions->ucStreamType = static_cast<uint8_t>(m_nStreamType);
     m_pSearchOptions->ucStorageType = static_cast<uint8_t>(m_nStorageType);
-    uint64_t mask = 0;
-    for (int row = 0; row < m_lstAlarms.GetItemCount(); ++row) {
-      if (m_lstAlarms.GetCheck(row)) mask |= uint64_t{1} << m_lstAlarms.GetItemData(row);
-    }
+    const uint64_t mask = TickedAlarmBits(m_lstAlarms);
     m_pSearchOptions->uAlarmMaskLow = static_cast<uint32_t>(mask);
     m_pSearchOptions->uAlarmMaskHigh = static_cast<uint32_t>(mask >> 32);
     if (m_pPlayOptions != nullptr) {
