@@ -11,6 +11,8 @@
 #include "ATLComTime.h"
 #include "XGroupBox.h"
 
+class CDlgFtpTaskAdd;
+class CDlgFtpTaskSetUp;
 class CDlgRecSearchSubDB;
 class CSearch;
 struct RecFileInfo;
@@ -44,9 +46,6 @@ class CDlgRecSearchCondition : public CDialog {
     IDC_SEARCH = 1127, IDC_OPTIONS_1078 = 1128, IDC_FTP_TASKS = 1129,
   };
 
-  // The JT/T 1078 FTP upload task as the far end takes it.
-  using FtpTaskBytes = uint8_t[168];
-
   explicit CDlgRecSearchCondition(CWnd* pParent = nullptr);
   ~CDlgRecSearchCondition() override;
 
@@ -62,6 +61,7 @@ class CDlgRecSearchCondition : public CDialog {
   RecSearchOptions1078& GetSearchOptions1078() { return m_Options1078; }
   const PlaybackOptions1078& GetPlaybackOptions1078() const { return m_PlayOptions1078; }
   CDlgRecSearchSubDB* GetOptionsPopup() const { return m_pOptions1078; }
+  CDlgFtpTaskAdd* GetFtpTaskEditor() const { return m_pFtpTaskAdd; }
 
   // Whether a file of these alarm bits passes the selected alarm type.
   static bool AlarmTypeMatches(int alarmType, int alarmBits);
@@ -84,7 +84,7 @@ class CDlgRecSearchCondition : public CDialog {
  private:
   void OnChooseVehicle();
   void OnOptions1078();
-  static void OnFtpTaskReply(int code, intptr_t parameter, void* user);
+  void OnFtpTasks();
   void OnSearch();
   void StartSearch();
   void StopSearch();
@@ -116,8 +116,8 @@ class CDlgRecSearchCondition : public CDialog {
   RecSearchOptions1078 m_Options1078;
   PlaybackOptions1078 m_PlayOptions1078;
   CDlgRecSearchSubDB* m_pOptions1078;
-  FtpTaskBytes m_FtpTask;
-  void* m_hFtpRequest;
+  CDlgFtpTaskAdd* m_pFtpTaskAdd;
+  CDlgFtpTaskSetUp* m_pFtpTasks;
   CDateTimeCtrl m_dtDate;
   CDateTimeCtrl m_dtBegin;
   CDateTimeCtrl m_dtEnd;

@@ -13,10 +13,6 @@
 struct RecSearchOptions1078;
 struct PlaybackOptions1078;
 
-// The client alarm type of each bit of the 64-bit JT/T 1078 alarm mask (-1
-// for none) and the type of its end.
-extern const int AlarmBitTypes1078[64][2];
-
 class CDlgRecSearchSubDB : public CDlgPopupBase {
  public:
   enum { IDD = 483 };

@@ -7,6 +7,8 @@
 #include "ConfigSelvoINI.h"
 #include "DevBase.h"
 #include "DlgDevList.h"
+#include "DlgFtpTaskAdd.h"
+#include "DlgFtpTaskSetUp.h"
 #include "DlgRecSearchSubDB.h"
 #include "GpsRecords.h"
 #include "Language.h"
@@ -95,12 +97,14 @@ CDlgRecSearchCondition::CDlgRecSearchCondition(CWnd* pParent)
       m_Options1078{},
       m_PlayOptions1078{},
       m_pOptions1078(nullptr),
-      m_FtpTask{},
-      m_hFtpRequest(nullptr) {}
+      m_pFtpTaskAdd(nullptr),
+      m_pFtpTasks(nullptr) {}
 
 CDlgRecSearchCondition::~CDlgRecSearchCondition() {
   delete m_pSearch;
   delete m_pOptions1078;
+  delete m_pFtpTaskAdd;
+  delete m_pFtpTasks;
 }
 
 BOOL CDlgRecSearchCondition::OnInitDialog() {
@@ -179,9 +183,8 @@ HBRUSH CDlgRecSearchCondition::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) 
 void CDlgRecSearchCondition::OnDestroy() {
   StopSearch();
   if (m_pOptions1078 != nullptr && m_pOptions1078->GetSafeHwnd()) m_pOptions1078->DestroyWindow();
-  if (m_hFtpRequest != nullptr) {
-    WIROX_CMDReleaseHandle(m_hFtpRequest);
-    m_hFtpRequest = nullptr;
+  for (CWnd* window : {static_cast<CWnd*>(m_pFtpTaskAdd), static_cast<CWnd*>(m_pFtpTasks)}) {
+    if (window != nullptr && window->GetSafeHwnd()) window->DestroyWindow();
   }
   CDialog::OnDestroy();
 }
@@ -201,6 +204,8 @@ BOOL CDlgRecSearchCondition::OnCommand(WPARAM wParam, LPARAM lParam) {
     OnSearch();
   } else if (id == IDC_OPTIONS_1078) {
     OnOptions1078();
+  } else if (id == IDC_FTP_TASKS) {
+    OnFtpTasks();
   } else {
     return CDialog::OnCommand(wParam, lParam);
   }
@@ -305,58 +310,37 @@ LRESULT CDlgRecSearchCondition::OnPlayOptions1078(WPARAM, LPARAM) {
   return 0;
 }
 
-namespace {
-
-constexpr size_t kMaxFtpIdno = 39;
-static_assert(sizeof(CDlgRecSearchCondition::FtpTaskBytes) == WIROX_FTP_TASK_RECORD_SIZE, "FTP task record");
-
-// A SYSTEMTIME's year to second of a date and a time of day; -1 in each
-// field of a value that is not valid.
-void PutFtpTime(uint8_t* at, const COleDateTime& date, const COleDateTime& time) {
-  const bool dateValid = date.GetStatus() == COleDateTime::valid;
-  const bool timeValid = time.GetStatus() == COleDateTime::valid;
-  const WORD fields[] = {static_cast<WORD>(dateValid ? date.GetYear() : -1),
-                         static_cast<WORD>(dateValid ? date.GetMonth() : -1),
-                         0,
-                         static_cast<WORD>(dateValid ? date.GetDay() : -1),
-                         static_cast<WORD>(timeValid ? time.GetHour() : -1),
-                         static_cast<WORD>(timeValid ? time.GetMinute() : -1),
-                         static_cast<WORD>(timeValid ? time.GetSecond() : -1),
-                         0};
-  std::memcpy(at, fields, sizeof(fields));
-}
-
-}  // namespace
-
+// The editor takes the searched device, day, times, channel and 1078 choices;
+// the alarm text is shown only, the mask sent stays the editor's own.
 LRESULT CDlgRecSearchCondition::OnAddFtpTask(WPARAM, LPARAM) {
-  std::memset(m_FtpTask, 0, sizeof(m_FtpTask));
-  const std::string idno = xWcharToAnsi(m_strIdno);
-  if (idno.size() > kMaxFtpIdno) {
-    MessageBox(L"车辆设备编号过长，请修改车辆设备编号");
-    return 0;
+  if (m_pFtpTaskAdd == nullptr) {
+    m_pFtpTaskAdd = new CDlgFtpTaskAdd(this);
+    m_pFtpTaskAdd->Create(CDlgFtpTaskAdd::IDD, this);
+    m_pFtpTaskAdd->CenterWindow(this);
   }
-  std::memcpy(m_FtpTask + 4, "S1", 2);
-  std::memcpy(m_FtpTask + 44, idno.data(), idno.size());
-  m_FtpTask[117] = static_cast<uint8_t>(m_nChannel);
-  PutFtpTime(m_FtpTask + 118, m_Date, m_BeginTime);
-  PutFtpTime(m_FtpTask + 134, m_Date, m_EndTime);
-  std::memcpy(m_FtpTask + 152, &m_Options1078.uAlarmMaskLow, 4);
-  std::memcpy(m_FtpTask + 156, &m_Options1078.uAlarmMaskHigh, 4);
-  m_FtpTask[160] = m_Options1078.ucResourceType;
-  m_FtpTask[161] = m_Options1078.ucStreamType;
-  m_FtpTask[162] = m_Options1078.ucStorageType;
-  m_FtpTask[163] = 7;
-  if (m_hFtpRequest != nullptr) {
-    WIROX_CMDReleaseHandle(m_hFtpRequest);
-    m_hFtpRequest = nullptr;
-  }
-  WIROX_MCAddFtpTask1078(m_FtpTask, this, &CDlgRecSearchCondition::OnFtpTaskReply, &m_hFtpRequest, 1, 1);
+  m_pFtpTaskAdd->m_strIdno = m_strIdno;
+  m_pFtpTaskAdd->m_BeginDate = m_Date;
+  m_pFtpTaskAdd->m_EndDate = m_Date;
+  m_pFtpTaskAdd->m_BeginTime = m_BeginTime;
+  m_pFtpTaskAdd->m_EndTime = m_EndTime;
+  m_pFtpTaskAdd->m_nChannel = m_nChannel + 1;
+  m_pFtpTaskAdd->m_nType = m_Options1078.ucResourceType;
+  m_pFtpTaskAdd->m_nStream = m_Options1078.ucStreamType;
+  m_pFtpTaskAdd->m_nStorage = m_Options1078.ucStorageType;
+  m_pFtpTaskAdd->m_strAlarmText =
+      FtpAlarmMaskText(uint64_t{m_Options1078.uAlarmMaskHigh} << 32 | m_Options1078.uAlarmMaskLow);
+  m_pFtpTaskAdd->UpdateControls();
+  m_pFtpTaskAdd->ShowWindow(SW_SHOW);
   return 0;
 }
 
-// On the far end's thread.
-void CDlgRecSearchCondition::OnFtpTaskReply(int code, intptr_t, void*) {
-  if (code == 2) ::MessageBoxW(nullptr, L"添加失败!", L"", MB_OK);
+void CDlgRecSearchCondition::OnFtpTasks() {
+  if (m_pFtpTasks == nullptr) {
+    m_pFtpTasks = new CDlgFtpTaskSetUp(this);
+    m_pFtpTasks->Create(CDlgFtpTaskSetUp::IDD, this);
+    m_pFtpTasks->CenterWindow(this);
+  }
+  m_pFtpTasks->ShowWindow(SW_SHOW);
 }
 
 void CDlgRecSearchCondition::FillAlarmTypes() {

@@ -5,18 +5,9 @@
 
 #include "CodeText.h"
 #include "DlgRecSearchCondition.h"
+#include "FtpTaskRecord1078.h"
 #include "Playback1078Texts.h"
 #include "RecSearchMsg.h"
-
-const int AlarmBitTypes1078[64][2] = {
-    {2, -1},   {11, -1},  {-1, -1},  {201, -1}, {202, -1}, {203, -1}, {204, -1}, {205, -1}, {206, -1}, {207, -1},
-    {208, -1}, {209, -1}, {220, -1}, {221, -1}, {222, -1}, {-1, -1},  {-1, -1},  {-1, -1},  {210, -1}, {14, -1},
-    {211, -1}, {212, -1}, {213, -1}, {214, -1}, {215, -1}, {216, -1}, {217, -1}, {8, -1},   {218, -1}, {223, -1},
-    {219, -1}, {6, -1},   {4, -1},   {5, -1},   {10, -1},  {230, -1}, {228, -1}, {49, -1},  {229, -1}, {-1, -1},
-    {-1, -1},  {-1, -1},  {-1, -1},  {-1, -1},  {-1, -1},  {-1, -1},  {-1, -1},  {-1, -1},  {-1, -1},  {-1, -1},
-    {-1, -1},  {-1, -1},  {-1, -1},  {-1, -1},  {-1, -1},  {-1, -1},  {-1, -1},  {-1, -1},  {-1, -1},  {-1, -1},
-    {-1, -1},  {-1, -1},  {-1, -1},  {-1, -1},
-};
 
 namespace {
 
@@ -71,16 +62,7 @@ BOOL CDlgRecSearchSubDB::OnInitDialog() {
   return TRUE;
 }
 
-void CDlgRecSearchSubDB::FillAlarmTypes() {
-  for (int bit = 0; bit < 64; ++bit) {
-    if (AlarmBitTypes1078[bit][0] < 0) continue;
-    CString number;
-    number.Format(L"%d", bit);
-    const int row = m_lstAlarms.InsertItem(m_lstAlarms.GetItemCount(), number);
-    m_lstAlarms.SetItemText(row, 1, GetAlarmTypeName(AlarmBitTypes1078[bit][0]));
-    m_lstAlarms.SetItemData(row, static_cast<DWORD_PTR>(bit));
-  }
-}
+void CDlgRecSearchSubDB::FillAlarmTypes() { FillAlarmBitRows(m_lstAlarms, &GetAlarmTypeName); }
 
 int CDlgRecSearchSubDB::RadioIndex(const UINT* ids, int count) const {
   for (int i = 0; i < count; ++i) {
@@ -136,10 +118,7 @@ void CDlgRecSearchSubDB::OnConfirm() {
     m_pSearchOptions->ucResourceType = static_cast<uint8_t>(m_nResourceType);
     m_pSearchOptions->ucStreamType = static_cast<uint8_t>(m_nStreamType);
     m_pSearchOptions->ucStorageType = static_cast<uint8_t>(m_nStorageType);
-    uint64_t mask = 0;
-    for (int row = 0; row < m_lstAlarms.GetItemCount(); ++row) {
-      if (m_lstAlarms.GetCheck(row)) mask |= uint64_t{1} << m_lstAlarms.GetItemData(row);
-    }
+    const uint64_t mask = TickedAlarmBits(m_lstAlarms);
     m_pSearchOptions->uAlarmMaskLow = static_cast<uint32_t>(mask);
     m_pSearchOptions->uAlarmMaskHigh = static_cast<uint32_t>(mask >> 32);
     if (m_pPlayOptions != nullptr) {

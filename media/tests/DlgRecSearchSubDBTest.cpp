@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "DlgFtpTaskAdd.h"
 #include "DlgRecSearchCondition.h"
 #include "DlgRecSearchSubDB.h"
+#include "FtpTaskRecord1078.h"
 #include "RecSearchMsg.h"
 #include "qt/MessageRecorder.h"
 #include "qt/Pump.h"
@@ -71,6 +75,31 @@ TEST_F(DlgRecSearchSubDBTest, SelectAllChecksEveryRow) {
   Click(CDlgRecSearchSubDB::IDC_CONFIRM);
   EXPECT_EQ(search_.uAlarmMaskLow, 0xFFFC7FFBu) << "every typed bit of the low word";
   EXPECT_EQ(search_.uAlarmMaskHigh, 0x7Fu);
+}
+
+// The search hands its day, times, channel and 1078 choices to the FTP task
+// editor; the alarm bits are shown, the mask sent stays the editor's own.
+TEST(RecSearchFtpTaskTest, TheEditorTakesTheSearchChoices) {
+  qt::MessageRecorder host;
+  CDlgRecSearchCondition condition;
+  ASSERT_TRUE(condition.Create(CDlgRecSearchCondition::IDD, CWnd::FromHandle(host.hwnd())));
+  condition.SetDay(COleDateTime(2026, 4, 2, 0, 0, 0), COleDateTime(2026, 4, 2, 8, 0, 0),
+                   COleDateTime(2026, 4, 2, 9, 30, 0));
+  condition.GetSearchOptions1078() = {5, 0, 2, 1, 2};
+  condition.SendMessage(WM_REC_ADD_FTP_TASK);
+  CDlgFtpTaskAdd* editor = condition.GetFtpTaskEditor();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_TRUE(editor->IsWindowVisible());
+  EXPECT_EQ((std::vector<int>{0, 2, 1, 2}),
+            (std::vector<int>{editor->m_nChannel, editor->m_nType, editor->m_nStream, editor->m_nStorage}));
+  EXPECT_EQ(8, editor->m_BeginTime.GetHour());
+  EXPECT_EQ(30, editor->m_EndTime.GetMinute());
+  EXPECT_EQ(2, editor->m_EndDate.GetDay());
+  EXPECT_EQ(CString(L"101"), editor->m_strAlarmText);
+  EXPECT_EQ(0u, editor->m_uAlarmMask);
+  condition.SendMessage(WM_REC_ADD_FTP_TASK);
+  EXPECT_EQ(editor, condition.GetFtpTaskEditor()) << "made once";
+  condition.DestroyWindow();
 }
 
 }  // namespace

@@ -27,5 +27,6 @@ void RegisterProgramResources() {
     RegisterVideoPaneResources();
     RegisterMapObjectResources();
     RegisterSnapshotResources();
+    RegisterFileTaskResources();
   });
 }

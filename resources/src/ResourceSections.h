@@ -18,3 +18,4 @@ void RegisterTrackResources();
 void RegisterVideoPaneResources();
 void RegisterMapObjectResources();
 void RegisterSnapshotResources();
+void RegisterFileTaskResources();

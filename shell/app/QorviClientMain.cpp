@@ -4,9 +4,20 @@
 
 #include <cstdio>
 
+#include "BusRoutePlugin.h"
 #include "LoginWindowRunner.h"
 #include "VekClientApp.h"
 #include "qw/Presenter.h"
+
+namespace {
+
+// The bus-route plug-in is loaded before the application object starts.
+[[maybe_unused]] const bool g_busRouteLoaded = [] {
+  CBusRoutePlugin::GetInstance().Load();
+  return CBusRoutePlugin::GetInstance().IsLoaded();
+}();
+
+}  // namespace
 
 int main() {
   if (qw::StartPresenter() != qw::PresenterKind::X11) {
@@ -16,6 +27,7 @@ int main() {
   CVekClientApp* app = CVekClientApp::GetInstance();
   app->SetLoginRunner(&RunLoginWindow);
   const int result = AfxWinMain(GetModuleHandleW(nullptr), nullptr, GetCommandLineW(), SW_SHOWNORMAL);
+  CBusRoutePlugin::GetInstance().Unload();
   qw::StopPresenter();
   return result;
 }

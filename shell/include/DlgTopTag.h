@@ -138,6 +138,7 @@ class CDlgTopTag : public CDlgSkinPane {
   afx_msg void OnViewPlugin(UINT nID);
   afx_msg void OnViewFullScreen();
   afx_msg void OnViewVehicleAlarm();
+  afx_msg void OnViewBasicInfo();
   afx_msg void OnRecordSettings();
   afx_msg void OnSystemSettings();
   afx_msg void OnDevFence();

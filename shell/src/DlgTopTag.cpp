@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "BusRoutePlugin.h"
 #include "ChromeGeometry.h"
 #include "ConfigSelvoINI.h"
 #include "ConfigSystemName.h"
@@ -99,6 +100,7 @@ ON_COMMAND(ID_VIEW_PLUGIN_FIRST_PAGE, OnViewPluginFirstPage)
 ON_COMMAND_RANGE(ID_VIEW_PLUGIN_BASE, ID_VIEW_PLUGIN_LAST, OnViewPlugin)
 ON_COMMAND(ID_VIEW_FULL_SCREEN, OnViewFullScreen)
 ON_COMMAND(ID_VIEW_VEHICLE_ALARM, OnViewVehicleAlarm)
+ON_COMMAND(ID_VIEW_BASIC_INFO, OnViewBasicInfo)
 ON_COMMAND(ID_SET_RECORD, OnRecordSettings)
 ON_COMMAND(ID_SET_SYSTEM, OnSystemSettings)
 ON_COMMAND(ID_SET_DEV_FENCE, OnDevFence)
@@ -785,3 +787,5 @@ void CDlgTopTag::DrawLogoAndName(CDC* pDC, const CRect& client) {
   pDC->DrawText(name, &text, flags);
   pDC->SelectObject(oldFont);
 }
+
+void CDlgTopTag::OnViewBasicInfo() { CBusRoutePlugin::GetInstance().ShowBusRouteInfo(); }

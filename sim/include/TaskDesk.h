@@ -51,6 +51,9 @@ class TaskDesk {
   void SetRefusal(const std::string& idno, int code);
   // An offline file that an upload left on the server; returns its id.
   int AddOfflineFile(const std::string& name, int fileType, const std::string& version);
+  // The offline file an upload of an OflFileInfo description (`info`, 232
+  // bytes) left under the upload's id.
+  void AddUploadedOfflineFile(int fileId, std::string_view info);
   // What a table keeps under a key (the last text or SMS of a device); empty
   // when nothing is kept.
   std::string Stored(const std::string& table, const std::string& key);
@@ -72,6 +75,7 @@ class TaskDesk {
 
   void SeedFiles(uint32_t seed);
   int NewOfflineFile(const std::string& name, int fileType, const std::string& version);
+  void StoreOfflineFile(int id, const std::string& name, int fileType, const std::string& version);
   bool Known(const std::string& idno) const { return companyOf_.count(idno) > 0; }
   int Refusal(const std::string& idno) const;
   // An answer naming the device: not found, its refusal, or done.

@@ -18,6 +18,7 @@
 #include "ScramSha256.h"
 #include "SimConnection.h"
 #include "SimFamily.h"
+#include "TaskDesk.h"
 #include "TrackPoint.h"
 #include "WireFrame.h"
 #include "WireHeader.h"
@@ -186,6 +187,7 @@ class SimUploads : public SimFamily {
     if (error || !WriteDescription(root / (std::to_string(fileId) + ".json"), *incoming, fileId, name)) {
       return Done(id, kSimStorage, 0, {});
     }
+    if (incoming->kind == "offline") connection_.Host().Tasks().AddUploadedOfflineFile(fileId, incoming->info);
     Done(id, 0, fileId, name);
   }
 

@@ -18,6 +18,7 @@ namespace {
 using wiroxwire::WireFrame;
 
 constexpr size_t kOflFileSize = 256;
+constexpr size_t kOflInfoSize = 232;  // OflFileInfo, the description of an upload
 constexpr size_t kOflTaskSize = 356;
 constexpr size_t kOflTaskHead = 100;
 constexpr size_t kFenceSize = 604;
@@ -290,6 +291,18 @@ int TaskDesk::AddOfflineFile(const std::string& name, int fileType, const std::s
 
 int TaskDesk::NewOfflineFile(const std::string& name, int fileType, const std::string& version) {
   const int id = store_.NextId();
+  StoreOfflineFile(id, name, fileType, version);
+  return id;
+}
+
+void TaskDesk::AddUploadedOfflineFile(int fileId, std::string_view info) {
+  if (info.size() < kOflInfoSize) return;
+  std::lock_guard<std::mutex> lock(mutex_);
+  StoreOfflineFile(fileId, TextAt(info, 0, 64), Int32At(info, 108), TextAt(info, 116, 116));
+  Saved({});
+}
+
+void TaskDesk::StoreOfflineFile(int id, const std::string& name, int fileType, const std::string& version) {
   std::string record(kOflFileSize, '\0');
   PutInt32(record, 0, id);
   PutText(record, 4, 64, name);
@@ -297,7 +310,6 @@ int TaskDesk::NewOfflineFile(const std::string& name, int fileType, const std::s
   PutText(record, 120, 116, version);
   PutTime(record, 240, Now());
   store_.Get("ofl-files")[TaskStore::IdKey(id)] = record;
-  return id;
 }
 
 TaskAnswer TaskDesk::OflFiles(const Request& request) {

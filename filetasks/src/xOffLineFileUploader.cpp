@@ -1,0 +1,59 @@
+#include "xOffLineFileUploader.h"
+
+#include "CodeText.h"
+#include "Language.h"
+#include "OflFileRecords.h"
+#include "TimeHelpers.h"
+#include "wirox.h"
+
+xOffLineFileUploader::~xOffLineFileUploader() { Close(); }
+
+// On a thread of the library.
+void xOffLineFileUploader::PostTaskMsg(int code, int parameter, void* user) {
+  static_cast<xOffLineFileUploader*>(user)->PostNotify(static_cast<WPARAM>(code), static_cast<LPARAM>(parameter));
+}
+
+bool xOffLineFileUploader::Start(const CStringW& path, const OflFileInfo* info) {
+  Close();
+  CStringW libraryPath = path;
+  libraryPath.Replace(L'\\', L'/');
+  m_strText.Empty();
+  m_nDestFileId = 0;
+  m_dwLastProgress = GetTickCount();
+  WIROX_ULOpenFile2SvrMD5Ex(&m_hUpload);
+  if (m_hUpload == nullptr) return false;
+  WIROX_ULSetFileInfoMD5ExW(m_hUpload, libraryPath, info);
+  WIROX_ULSetUploadMsgCB(m_hUpload, this, &xOffLineFileUploader::PostTaskMsg);
+  WIROX_ULStartUpload(m_hUpload);
+  return true;
+}
+
+void xOffLineFileUploader::Close() {
+  if (m_hUpload == nullptr) return;
+  WIROX_ULCloseUpload(m_hUpload);
+  m_hUpload = nullptr;
+}
+
+void xOffLineFileUploader::OnNotify(WPARAM code, LPARAM parameter) {
+  if (m_hUpload == nullptr) return;
+  switch (code) {
+    case kUploadFailed:
+      Close();
+      m_strText = LangText(40103) + GetErrorCodeText(static_cast<int>(parameter));
+      if (m_onFailure) m_onFailure(this, m_strText);
+      break;
+    case kUploadFinished:
+      WIROX_ULGetDestFileID(m_hUpload, &m_nDestFileId);
+      m_strText = LangText(40102);
+      if (m_onProgress) m_onProgress(this, 100);
+      if (m_onDone) m_onDone(this);
+      break;
+    case kUploadProgress:
+      if (!IsTickElapsed(&m_dwLastProgress, kProgressGapMs)) break;
+      m_dwLastProgress = GetTickCount();
+      if (m_onProgress) m_onProgress(this, static_cast<int>(parameter));
+      break;
+    default:
+      break;
+  }
+}
