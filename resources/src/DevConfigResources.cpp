@@ -173,9 +173,35 @@ void RegisterFuelTableWindows() {
   qw::RegisterDialogTemplate(360, point);
 }
 
+void RegisterParameterWindows() {
+  qw::DialogTemplate parameters = DevConfigDialog({0, 0, 373, 289});
+  parameters.controls = {
+      {L"STATIC", 1198, SS_LEFT | WS_VISIBLE, 0, {6, 26, 361, 206}, L""},
+      DevConfigText(1201, {6, 236, 361, 8}),
+      DevConfigText(1170, {6, 250, 361, 8}),
+      DevConfigButton(1089, {6, 266, 50, 14}),
+      DevConfigButton(1090, {60, 266, 50, 14}),
+      DevConfigButton(1004, {185, 266, 90, 14}),
+      DevConfigButton(1005, {279, 266, 42, 14}),
+      DevConfigButton(IDCANCEL, {325, 266, 42, 14}),
+  };
+  qw::RegisterDialogTemplate(214, parameters);
+
+  qw::DialogTemplate picker = DevConfigDialog({0, 0, 212, 276});
+  picker.controls = {
+      DevConfigText(1592, {6, 26, 200, 12}),
+      {WC_TREEVIEWW, 1001, TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS | WS_BORDER | kDevConfigTab,
+       0, {6, 42, 200, 206}, L""},
+      DevConfigButton(IDOK, {52, 254, 50, 14}),
+      DevConfigButton(IDCANCEL, {110, 254, 50, 14}),
+  };
+  qw::RegisterDialogTemplate(216, picker);
+}
+
 }  // namespace
 
 void RegisterDevConfigResources() {
+  RegisterParameterWindows();
   RegisterFuelTableWindows();
   RegisterDevUserPrompt();
   RegisterIntervalAndDeviation();
