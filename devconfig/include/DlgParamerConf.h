@@ -44,6 +44,8 @@ class CDlgParamerConf : public CDlgPopupBase {
 
   // The registry the plug-in is chosen from; the process's one unless set.
   void SetRegistry(CPluginDeviceConfigMgr* registry) { m_pRegistry = registry; }
+  int GetDevId() const { return m_nDevId; }
+  int GetMode() const { return m_nMode; }
   CPluginDeviceConfigEntity* GetPlugin() const { return m_pPlugin; }
   HWND GetPageWnd() const { return m_hPageWnd; }
   CString GetTempFile1() const { return m_szTempFile1; }

@@ -28,6 +28,7 @@
 #include "DlgRecSearchInfo.h"
 #include "LogUtility.h"
 #include "PluginAlarmMgr.h"
+#include "PluginDeviceConfigMgr.h"
 #include "PluginReportMgr.h"
 #include "DlgDevSendMessage.h"
 #include "DlgDevUpgrade.h"
@@ -339,6 +340,7 @@ BOOL CTrakonDlg::OnInitDialog() {
   StartRecordTimer();
   for (const TimerSetting& timer : kTimers) SetTimer(timer.id, timer.elapse, nullptr);
   LoadAlarmPlugins();
+  LoadConfigPlugins();
   QueryVehicleDrivers();
   ModifyStyle(0, WS_SYSMENU | WS_MINIMIZEBOX);
   CLogWriter::GetInstance()->Log(2, L"Config Path=%s", CConfigSelvoINI::GetInstance()->GetConfigIniPath().GetString());
@@ -1155,6 +1157,12 @@ void CTrakonDlg::LoadAlarmPlugins() {
   const int unit = CConfigSelvoINI::GetInstance()->GetTemperatureUnit();
   if (CPluginAlarmEntity::PA_SetTemperatureUnit != nullptr) CPluginAlarmEntity::PA_SetTemperatureUnit(unit);
   SetTemperatureUnit(unit);
+}
+
+void CTrakonDlg::LoadConfigPlugins() {
+  CString folder;
+  folder.Format(L"%s%s", GetModuleFolder(), L"plugin\\config\\");
+  CPluginDeviceConfigMgr::GetInstance()->ScanFolders(folder);
 }
 
 void CTrakonDlg::CreateDevFenceDlg() { MakePopup(m_pDevFence, this); }
