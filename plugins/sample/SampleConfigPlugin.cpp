@@ -33,8 +33,8 @@ void* g_user = nullptr;
 
 #if defined(SAMPLE_FILE) || defined(SAMPLE_DIRECT)
 
-constexpr int kPageWidth = 560;
-constexpr int kPageHeight = 470;
+constexpr int kPageWidth = 653;
+constexpr int kPageHeight = 506;
 constexpr int kRowHeight = 24;
 constexpr int kLabelWidth = 200;
 constexpr int kEditWidth = 260;

@@ -181,7 +181,7 @@ void RegisterParameterWindows() {
       DevConfigText(1170, {6, 250, 361, 8}),
       DevConfigButton(1089, {6, 266, 50, 14}),
       DevConfigButton(1090, {60, 266, 50, 14}),
-      DevConfigButton(1004, {185, 266, 90, 14}),
+      DevConfigButton(1004, {165, 266, 110, 14}),
       DevConfigButton(1005, {279, 266, 42, 14}),
       DevConfigButton(IDCANCEL, {325, 266, 42, 14}),
   };
