@@ -219,6 +219,7 @@ class CDlgPaneDev : public CDlgSkinPane {
   afx_msg void OnGpsInterval();
   afx_msg void OnParamConfig();
   afx_msg void OnEncodeParam();
+  afx_msg void OnMotionDetect();
   afx_msg void OnTrafficStatistic();
   afx_msg void OnTrafficConfig();
   // The vehicles the selection covers, by IDNO.

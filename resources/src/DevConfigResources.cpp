@@ -198,10 +198,29 @@ void RegisterParameterWindows() {
   qw::RegisterDialogTemplate(216, picker);
 }
 
+void RegisterMotionDetectWindow() {
+  constexpr DWORD kList = CBS_DROPDOWNLIST | WS_VSCROLL | kDevConfigTab;
+  qw::DialogTemplate motion = DevConfigDialog({0, 0, 340, 292});
+  motion.controls = {
+      DevConfigText(1278, {10, 24, 320, 8}),
+      {L"STATIC", 1003, SS_NOTIFY | WS_VISIBLE, 0, {10, 36, 320, 200}, L""},
+      DevConfigText(1274, {10, 250, 40, 8}, SS_RIGHT),
+      {L"COMBOBOX", 1276, kList, 0, {54, 248, 70, 60}, L""},
+      DevConfigText(1275, {130, 250, 50, 8}, SS_RIGHT),
+      {L"COMBOBOX", 1053, kList, 0, {184, 248, 70, 60}, L""},
+      DevConfigText(1277, {10, 276, 150, 8}),
+      DevConfigButton(3, {166, 272, 50, 14}),
+      DevConfigButton(IDOK, {222, 272, 50, 14}),
+      DevConfigButton(IDCANCEL, {278, 272, 50, 14}),
+  };
+  qw::RegisterDialogTemplate(251, motion);
+}
+
 }  // namespace
 
 void RegisterDevConfigResources() {
   RegisterParameterWindows();
+  RegisterMotionDetectWindow();
   RegisterFuelTableWindows();
   RegisterDevUserPrompt();
   RegisterIntervalAndDeviation();
