@@ -1,8 +1,9 @@
 // Shows the parameter window with the sample configuration plug-in's page
-// (read from an in-process sim) and the configuration device picker with a
-// few vehicles ticked, in one language, one screenshot each:
+// (read from an in-process sim), the configuration device picker with a
+// few vehicles ticked and the motion-detection window over a stand-in
+// snapshot, in one language, one screenshot each:
 // qorvi-param-config <english|chinese> <out-prefix>
-// gives <out-prefix>-params.png and -picker.png.
+// gives <out-prefix>-params.png, -picker.png and -motion.png.
 #include <afxwin.h>
 
 #include <cstdlib>
@@ -12,7 +13,9 @@
 #include "DevBase.h"
 #include "DevCtrlMgr.h"
 #include "DevGroup.h"
+#include "DlgDevChnMotionDetectConfig.h"
 #include "DlgParamerConf.h"
+#include "DownObject.h"
 #include "DlgPrarmerConfDevSel.h"
 #include "PluginDeviceConfigMgr.h"
 #include "VMgrVehicle.h"
@@ -31,6 +34,16 @@ bool ShotParamWindow(CWnd& window, const std::string& prefix, const char* name) 
   for (int i = 0; i < 10; ++i) qt::PumpUntilIdle();
   return qw::ScreenshotWindowPng(window.m_hWnd, (prefix + "-" + name + ".png").c_str());
 }
+
+// A snapshot that is there at once: a picture of the program folder.
+class ShownSnapshot : public CDownObject {
+ public:
+  explicit ShownSnapshot(const CString& path) { SetDownFileName(path); }
+  BOOL Start() override {
+    Notify(3, 0);
+    return TRUE;
+  }
+};
 
 HTREEITEM FirstVehicleItem(CWndTree& tree, HTREEITEM item) {
   for (; item != nullptr; item = tree.GetNextSiblingItem(item)) {
@@ -86,6 +99,15 @@ int main(int argc, char** argv) {
   }
   written &= ShotParamWindow(picker, prefix, "picker");
   picker.DestroyWindow();
+
+  const CString picture = CString(std::filesystem::absolute(programDir).c_str()) + L"/Theme/Default/video_bk.jpg";
+  CDlgDevChnMotionDetectConfig motion(vehicle->GetMainDevice()->GetDevId(), 1, new ShownSnapshot(picture));
+  motion.Create(CDlgDevChnMotionDetectConfig::IDD, nullptr);
+  if (!qt::PumpUntil([&] { return motion.IsParamRead() && motion.GetDlgItem(IDOK)->IsWindowEnabled(); }, 10000)) {
+    return 5;
+  }
+  written &= ShotParamWindow(motion, prefix, "motion");
+  motion.DestroyWindow();
   registry.UnloadAll();
   return written ? 0 : 1;
 }
