@@ -86,6 +86,7 @@ class CDlgParamerConf : public CDlgPopupBase {
   bool LoadsConfigFile() const;
   void SetStatus(int textId);
   void EnableActions(BOOL enable);
+  void EnableOtherButtons(BOOL enable);
   void SetConfigureCaption(int textId);
   void EnablePage(BOOL enable);
 

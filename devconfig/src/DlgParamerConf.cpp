@@ -95,9 +95,7 @@ BOOL CDlgParamerConf::OnInitDialog() {
   ModifyStyleEx(WS_EX_CONTROLPARENT, 0);
   m_btnImport.ShowWindow(SW_HIDE);
   m_btnExport.ShowWindow(SW_HIDE);
-  for (CButton* button : std::initializer_list<CButton*>{&m_btnConfigure, &m_btnClose, &m_btnImport, &m_btnExport}) {
-    static_cast<CCxTextButton*>(button)->SetImages();
-  }
+  for (CCxTextButton* button : {&m_btnConfigure, &m_btnClose, &m_btnImport, &m_btnExport}) button->SetImages();
   m_btnMultiSave.SetImages();
   CDevBase* device = FindDevice();
   SetWindowText((device != nullptr ? device->GetVehicleName() : CString()) + L" - " + LangText(60014));
@@ -158,6 +156,11 @@ void CDlgParamerConf::EnableActions(BOOL enable) {
   for (int id : kShownButtons) GetDlgItem(id)->EnableWindow(enable);
 }
 
+// The buttons beside Configure, locked while an upload or a write runs.
+void CDlgParamerConf::EnableOtherButtons(BOOL enable) {
+  for (int id : {IDC_MULTI_SAVE, IDC_IMPORT, IDC_EXPORT}) GetDlgItem(id)->EnableWindow(enable);
+}
+
 void CDlgParamerConf::SetConfigureCaption(int textId) { m_btnConfigure.SetWindowText(LangText(textId)); }
 
 void CDlgParamerConf::EnablePage(BOOL enable) {
@@ -177,7 +180,7 @@ void CDlgParamerConf::StartDownload() {
   m_hTarget = CreateFileW(target, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   m_nTargetEnd = 0;
   SetStatus(60001);
-  for (int id : {IDC_MULTI_SAVE, IDC_CONFIGURE, IDC_IMPORT, IDC_EXPORT}) GetDlgItem(id)->EnableWindow(FALSE);
+  EnableActions(FALSE);
   WIROX_DLOpenGetDevCfg(&m_hDownload, DeviceIdno().c_str());
   WIROX_DLSetGetDCfgMsgCB(m_hDownload, this, &CDlgParamerConf::DownloadMsgCB);
   WIROX_DLSetGetDCfgDataCB(m_hDownload, this, &CDlgParamerConf::DownloadDataCB);
@@ -225,7 +228,7 @@ LRESULT CDlgParamerConf::OnDownloadMsg(WPARAM wParam, LPARAM lParam) {
     case WIROX_GETCFG_FINISHED:
       HideWaiting();
       CloseDownload();
-      for (int id : kShownButtons) GetDlgItem(id)->EnableWindow(TRUE);
+      EnableActions(TRUE);
       SetStatus(0);
       if (LoadsConfigFile()) {
         HideWaiting();
@@ -283,14 +286,14 @@ void CDlgParamerConf::OnConfigure() {
   if (m_pPlugin == nullptr) return;
   if (m_hSetCfg != nullptr) {
     CloseSetDevCfg();
-    for (int id : {IDC_MULTI_SAVE, IDC_IMPORT, IDC_EXPORT}) GetDlgItem(id)->EnableWindow(TRUE);
+    EnableOtherButtons(TRUE);
     SetConfigureCaption(60007);
     SetStatus(60010);
     m_bSetPaused = TRUE;
   } else if (m_hUpload != nullptr) {
     CloseUpload();
     SetConfigureCaption(60007);
-    for (int id : {IDC_MULTI_SAVE, IDC_IMPORT, IDC_EXPORT}) GetDlgItem(id)->EnableWindow(TRUE);
+    EnableOtherButtons(TRUE);
     SetStatus(60011);
     m_bUploadPaused = TRUE;
   } else if (m_bSetPaused) {
@@ -300,7 +303,7 @@ void CDlgParamerConf::OnConfigure() {
   } else if (m_bUploadPaused) {
     m_bUploadPaused = FALSE;
     SetConfigureCaption(60012);
-    for (int id : {IDC_MULTI_SAVE, IDC_IMPORT, IDC_EXPORT}) GetDlgItem(id)->EnableWindow(FALSE);
+    EnableOtherButtons(FALSE);
     StartParamFileUpload(true);
   } else {
     if (m_pPlugin->MDVR_ActivePage == nullptr || m_pPlugin->MDVR_ActivePage() == 0) return;
@@ -309,7 +312,7 @@ void CDlgParamerConf::OnConfigure() {
       if (LoadsConfigFile()) ShowWaiting();
       StartParamFileUpload(false);
       SetConfigureCaption(60012);
-      for (int id : {IDC_MULTI_SAVE, IDC_IMPORT, IDC_EXPORT}) GetDlgItem(id)->EnableWindow(FALSE);
+      EnableOtherButtons(FALSE);
     } else {
       ShowMsgTip(LangText(60027), L"", 0);
     }
@@ -358,7 +361,7 @@ LRESULT CDlgParamerConf::OnUploadMsg(WPARAM wParam, LPARAM lParam) {
       HideWaiting();
       SetConfigureCaption(60007);
       EnablePage(TRUE);
-      for (int id : {IDC_MULTI_SAVE, IDC_IMPORT, IDC_EXPORT}) GetDlgItem(id)->EnableWindow(TRUE);
+      EnableOtherButtons(TRUE);
       CloseUpload();
       m_bResult = FALSE;
       m_nErrorCode = static_cast<int>(lParam);
@@ -405,7 +408,7 @@ LRESULT CDlgParamerConf::OnSetMsg(WPARAM wParam, LPARAM lParam) {
       SetStatus(60021);
       SetConfigureCaption(60007);
       EnablePage(TRUE);
-      for (int id : {IDC_MULTI_SAVE, IDC_IMPORT, IDC_EXPORT}) GetDlgItem(id)->EnableWindow(TRUE);
+      EnableOtherButtons(TRUE);
       m_bResult = TRUE;
       if (LoadsConfigFile()) ShowMsgTip(LangText(60008), L"", 0);
       HideWaiting();
@@ -415,7 +418,7 @@ LRESULT CDlgParamerConf::OnSetMsg(WPARAM wParam, LPARAM lParam) {
       CloseSetDevCfg();
       SetConfigureCaption(60007);
       EnablePage(TRUE);
-      for (int id : {IDC_MULTI_SAVE, IDC_IMPORT, IDC_EXPORT}) GetDlgItem(id)->EnableWindow(TRUE);
+      EnableOtherButtons(TRUE);
       SetStatus(60006);
       m_bResult = FALSE;
       m_nErrorCode = static_cast<int>(lParam);
