@@ -71,6 +71,7 @@ class CDlgDevChnMotionDetectConfig : public CDlgPopupBase {
   void* m_hReadRequest = nullptr;
   void* m_hSetRequest = nullptr;
   bool m_bParamRead = false;
+  bool m_bPictureReady = false;
   HWND m_hNotify = nullptr;
   CStPictureEx m_Picture;
   CComboBox m_Detect;

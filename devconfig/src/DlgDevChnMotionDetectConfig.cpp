@@ -138,8 +138,10 @@ LRESULT CDlgDevChnMotionDetectConfig::OnReadReply(WPARAM wParam, LPARAM) {
   std::memcpy(&m_Picture.m_area, &m_Param, sizeof(MotionParam));
   m_Picture.Invalidate();
   SetStatus(LangText(67014));
-  EnableArea(FALSE);
   m_bParamRead = true;
+  // A snapshot laid out before the parameters came lets them be edited now.
+  EnableArea(m_bPictureReady ? TRUE : FALSE);
+  if (m_bPictureReady) m_btnOK.EnableWindow(TRUE);
   return 0;
 }
 
@@ -159,6 +161,7 @@ void CDlgDevChnMotionDetectConfig::OnTimer(UINT_PTR nIDEvent) {
     return;
   }
   KillTimer(kLayoutTimer);
+  m_bPictureReady = true;
   if (m_pSnapshot) m_Picture.LoadFromFile(m_pSnapshot->GetDownFileName());
   LayOutPicture();
   SetStatus(CString());

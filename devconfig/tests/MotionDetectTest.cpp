@@ -18,18 +18,22 @@
 
 namespace {
 
-// Answers at once with the outcome it is given (3 the picture is there, 1 failed).
+// Answers with the outcome it is given (3 the picture is there, 1 failed):
+// at once, or when the test calls Answer.
 class AnsweringSnapshot : public CDownObject {
  public:
-  AnsweringSnapshot(WPARAM outcome, LPARAM code) : outcome_(outcome), code_(code) {}
+  AnsweringSnapshot(WPARAM outcome, LPARAM code, bool atStart = true)
+      : outcome_(outcome), code_(code), atStart_(atStart) {}
   BOOL Start() override {
-    Notify(outcome_, code_);
+    if (atStart_) Answer();
     return TRUE;
   }
+  void Answer() { Notify(outcome_, code_); }
 
  private:
   WPARAM outcome_;
   LPARAM code_;
+  bool atStart_;
 };
 
 MotionParam Numbered() {
@@ -126,6 +130,29 @@ TEST_F(MotionDetectTest, ADraggedAreaIsSavedAndReadBack) {
   EXPECT_EQ(read.words[MotionParam::kOnWord], 1u);
   EXPECT_EQ(read.words[MotionParam::kSensitivityWord], 2u);
   again.DestroyWindow();
+}
+
+// Whichever comes first, picture or parameters, the area is usable once
+// both are there.
+TEST_F(MotionDetectTest, TheAreaOpensWhenPictureAndParametersAreBothThere) {
+  qt::SimLogin login("motion-order", 1, 97);
+  std::string error;
+  ASSERT_TRUE(login.Start(&error)) << error;
+  CVehicleBase* vehicle = Vehicle(login);
+  for (bool pictureFirst : {true, false}) {
+    SCOPED_TRACE(pictureFirst);
+    auto* snapshot = new AnsweringSnapshot(3, 0, false);
+    CDlgDevChnMotionDetectConfig dialog(vehicle->GetMainDevice()->GetDevId(), 0, snapshot, &main_);
+    ASSERT_TRUE(dialog.Create(CDlgDevChnMotionDetectConfig::IDD, &main_));
+    if (pictureFirst) snapshot->Answer();
+    ASSERT_TRUE(qt::PumpUntil([&] { return dialog.IsParamRead(); }, 10000));
+    if (!pictureFirst) {
+      EXPECT_FALSE(Usable(dialog));
+      snapshot->Answer();
+    }
+    EXPECT_TRUE(qt::PumpUntil([&] { return Usable(dialog); }, 10000));
+    dialog.DestroyWindow();
+  }
 }
 
 TEST_F(MotionDetectTest, ASnapshotFailureIsToldAndLeavesTheAreaLocked) {
