@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -213,6 +214,41 @@ TEST_F(ParamConfigTest, WithoutAServingPlugInNothingIsDownloaded) {
   EXPECT_FALSE(dialog.IsDownloading());
   EXPECT_EQ(CallCount("WIROX_DLOpenGetDevCfg"), 0);
   dialog.DestroyWindow();
+}
+
+// A plug-in with nothing but the required export, serving as the common one:
+// no size of its own, no file, no pages; it gets the host's callbacks.
+TEST_F(ParamConfigTest, APlugInWithoutSizeOrPagesKeepsTheWindowAsItIs) {
+  namespace fs = std::filesystem;
+  char pattern[] = "/tmp/qvbareXXXXXX";
+  const fs::path root = ::mkdtemp(pattern);
+  fs::create_directories(root / "libconfig_common");
+  fs::copy_file(fs::path(CONFIG_PLUGIN_DIR) / "libconfig_more" / "libconfig_bare.so",
+                root / "libconfig_common" / "libconfig_common.so");
+  CPluginDeviceConfigMgr bare;
+  bare.ScanFolders(CString(root.c_str()) + L"/");
+  ASSERT_NE(bare.GetCommonEntity(), nullptr);
+  CVehicleBase* vehicle = qt::AddFleetVehicle("Bare", {.online = 1, .idno = "99002"});
+  CPluginDeviceConfigMgr none;
+  CRect sizes[2];
+  for (CPluginDeviceConfigMgr* registry : {&none, &bare}) {
+    CDlgParamerConf dialog(vehicle->GetMainDevice()->GetDevId(), 0, &main_);
+    dialog.SetRegistry(registry);
+    ASSERT_TRUE(dialog.Create(CDlgParamerConf::IDD, &main_));
+    qt::PumpUntilIdle();
+    dialog.GetWindowRect(&sizes[registry == &bare]);
+    if (registry == &bare) {
+      EXPECT_EQ(dialog.GetPlugin(), bare.GetCommonEntity());
+      EXPECT_FALSE(dialog.GetDlgItem(CDlgParamerConf::IDC_CONFIGURE)->IsWindowVisible());
+      EXPECT_EQ(dialog.GetPageWnd(), nullptr);
+      EXPECT_EQ(bare.GetActiveEntity(), bare.GetCommonEntity());
+      EXPECT_FALSE(dialog.IsDownloading());
+    }
+    dialog.DestroyWindow();
+  }
+  EXPECT_EQ(sizes[0].Size(), sizes[1].Size());
+  bare.UnloadAll();
+  fs::remove_all(root);
 }
 
 }  // namespace
