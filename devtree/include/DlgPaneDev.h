@@ -217,6 +217,9 @@ class CDlgPaneDev : public CDlgSkinPane {
   afx_msg void OnMileageClear();
   afx_msg void OnAlarmClear();
   afx_msg void OnGpsInterval();
+  afx_msg void OnParamConfig();
+  afx_msg void OnEncodeParam();
+  afx_msg void OnMotionDetect();
   afx_msg void OnTrafficStatistic();
   afx_msg void OnTrafficConfig();
   // The vehicles the selection covers, by IDNO.
@@ -225,6 +228,7 @@ class CDlgPaneDev : public CDlgSkinPane {
   afx_msg void OnDevConfTool();
   afx_msg void OnDevConfToolProperties();
   void StartDevConfTool(const wchar_t* mode);
+  void OpenParamConfig(int mode);
   // The SMS command items (DlgPaneDevSms.cpp).
   afx_msg void OnSmsRestart();
   afx_msg void OnSmsSetIp();

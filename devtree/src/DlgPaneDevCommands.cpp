@@ -10,6 +10,7 @@
 #include "DlgDataTrans.h"
 #include "DlgDevUpgrade.h"
 #include "DlgEquipmentPromote.h"
+#include "DlgParamerConf.h"
 #include "DlgPaneEvent.h"
 #include "DlgSendFileToDev.h"
 #include "DialogUtils.h"
@@ -141,6 +142,23 @@ bool IsEventPaneBusy() {
 
 // A vehicle goes to the firmware window; a group or the fleet goes to the
 // window that the main-device protocol of its first vehicle asks for.
+void CDlgPaneDev::OnParamConfig() { OpenParamConfig(0); }
+
+void CDlgPaneDev::OnEncodeParam() { OpenParamConfig(1); }
+
+// The parameter window of the clicked vehicle's device at the menu's device
+// position, in `mode` (0 the parameters, 1 the encoding parameters).
+void CDlgPaneDev::OpenParamConfig(int mode) {
+  if (IsEventPaneBusy()) {
+    ShowMessageBoxAsync(kVehiclesUpdating);
+    return;
+  }
+  int channel = -1;
+  CVehicleBase* vehicle = GetSelectedVehicle(&channel);
+  CDevBase* device = vehicle != nullptr ? vehicle->GetDeviceAt(m_nMenuDevice + 1) : nullptr;
+  if (device != nullptr) ShowDevParamConfig(device, mode);
+}
+
 void CDlgPaneDev::OnDevUpgrade() {
   if (IsEventPaneBusy()) {
     ShowMessageBoxAsync(kVehiclesUpdating);

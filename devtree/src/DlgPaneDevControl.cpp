@@ -12,7 +12,9 @@
 #include "DevGroup.h"
 #include "DlgDev3gConfig.h"
 #include "DlgDev3gFlowStatistic.h"
+#include "DlgDevChnMotionDetectConfig.h"
 #include "DlgDevGpsIntervalSet.h"
+#include "DownSnapshot.h"
 #include "DlgDeviaTimeSetup.h"
 #include "DlgPaneDev.h"
 #include "DlgSendCtrlSet.h"
@@ -86,6 +88,26 @@ void CDlgPaneDev::OnGpsInterval() {
   if (CDevBase* device = vehicle->GetDeviceAt(m_nMenuDevice + 1)) {
     WIROX_MCSetGpsInterval(device->GetIdno(), 1, 0, dialog.GetInterval(), 2);
   }
+}
+
+// The motion-detection area of the selected channel, drawn on a snapshot the
+// window fetches into a temporary ".jpg" file.
+void CDlgPaneDev::OnMotionDetect() {
+  int channel = -1;
+  CVehicleBase* vehicle = GetSelectedVehicle(&channel);
+  if (vehicle == nullptr || channel < 0) return;
+  WCHAR folder[MAX_PATH] = {};
+  WCHAR name[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, folder);
+  GetTempFileNameW(folder, L"gSelvobmp", 0, name);
+  const CString picture = CString(name) + L".jpg";
+  auto* snapshot = new CDownSnapshot;
+  snapshot->SetDownFileName(picture);
+  snapshot->SetDevice(vehicle->GetId(), channel);
+  CDlgDevChnMotionDetectConfig dialog(vehicle->GetId(), channel, snapshot, this);
+  dialog.DoModal();
+  DeleteFileW(name);
+  DeleteFileW(picture);
 }
 
 void CDlgPaneDev::OnDeviaTime() {

@@ -7,6 +7,7 @@
 
 #include "DevTreeFixture.h"
 #include "DlgDevGpsIntervalSet.h"
+#include "DlgParamerConf.h"
 #include "DlgSendCtrlSet.h"
 #include "MenuCommandIds.h"
 #include "VehicleBase.h"
@@ -29,6 +30,11 @@ class ControlPromptAnswer {
   ControlPromptAnswer(const ControlPromptAnswer&) = delete;
   ControlPromptAnswer& operator=(const ControlPromptAnswer&) = delete;
   int Seen() const { return SeenCount(); }
+  // The device id and mode of the last parameter window.
+  static std::pair<int, int>& ParamWindow() {
+    static std::pair<int, int> shown{0, -1};
+    return shown;
+  }
 
  private:
   static int& Button() {
@@ -47,6 +53,8 @@ class ControlPromptAnswer {
     CWnd* window = CWnd::FromHandlePermanent(hwnd);
     if (auto* prompt = dynamic_cast<CDlgSendCtrlSet*>(window)) {
       prompt->SetDlgItemText(CDlgSendCtrlSet::IDC_PASSWORD, L"secret");
+    } else if (auto* parameters = dynamic_cast<CDlgParamerConf*>(window)) {
+      ParamWindow() = {parameters->GetDevId(), parameters->GetMode()};
     } else if (dynamic_cast<CDlgDevGpsIntervalSet*>(window) == nullptr) {
       return TRUE;
     }
@@ -121,6 +129,28 @@ TEST_F(DevTreeControlTest, TheGpsIntervalGoesToTheSelectedDevice) {
   ControlPromptAnswer cancel(IDCANCEL);
   pane_->SendMessage(WM_COMMAND, ID_DEV_GPS_INTERVAL, 0);
   EXPECT_TRUE(CallsNamed("WIROX_MCSetGpsInterval").empty());
+}
+
+// The configuration items open the parameter window of the vehicle's device
+// in their mode.
+TEST_F(DevTreeControlTest, TheConfigurationItemsOpenTheParameterWindowInTheirMode) {
+  CDevGroup* company = AddGroup(0, "!Param Co");
+  CVehicleBase* van = qt::AddFleetVehicle("P-9", {.groupId = company->GetInfo()->nID, .online = 1, .idno = "PC0001"});
+  pane_->LoadDevInfo();
+  pane_->GetTree().Expand(FindCompany(pane_->GetTree(), L"!Param Co"), TVE_EXPAND);
+  pane_->GetTree().SelectItem(pane_->FindVehicleItem(van->GetId()));
+  const struct {
+    UINT command;
+    int mode;
+  } cases[] = {{ID_DEV_PARAM_CONFIG, 0}, {ID_DEV_PARAM_CONFIG_OTHER, 0}, {ID_DEV_ENCODE_PARAM, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    ControlPromptAnswer answer(IDCANCEL);
+    ControlPromptAnswer::ParamWindow() = {0, -1};
+    pane_->SendMessage(WM_COMMAND, c.command, 0);
+    EXPECT_EQ(1, answer.Seen());
+    EXPECT_EQ(ControlPromptAnswer::ParamWindow(), std::make_pair(van->GetMainDevice()->GetDevId(), c.mode));
+  }
 }
 
 }  // namespace

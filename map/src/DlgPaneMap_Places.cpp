@@ -17,6 +17,7 @@
 #include "DlgAlarmPic.h"
 #include "DlgDevList.h"
 #include "DlgMarkerPoint.h"
+#include "DlgParamerConf.h"
 #include "DlgPaneEvent.h"
 #include "DlgSendCMD.h"
 #include "DlgPaneMap.h"
@@ -361,11 +362,12 @@ void CDlgPaneMap::StartVehicleVoice(CVehicleBase* vehicle, int kind, int channel
   if (CDlgVoIP* voice = main->ShowVoicePane()) voice->StartVoice(last->GetDevId(), kind, channel);
 }
 
-// The device windows that exist so far: information and upgrade.
+// The device windows that exist so far: information and parameters.
 void CDlgPaneMap::OnDeviceMenu(int subItem, CDevBase* device) {
   CTrakonDlg* main = CTrakonDlg::GetMainDlg();
   if (device == nullptr || main == nullptr) return;
   if (subItem == 0) main->ShowDevInfo(device);
+  if (subItem == 1) ShowDevParamConfig(device, 0);
 }
 
 void CDlgPaneMap::OpenVehicleVideo(CVehicleBase* vehicle, int channel) {

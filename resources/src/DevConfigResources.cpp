@@ -173,9 +173,54 @@ void RegisterFuelTableWindows() {
   qw::RegisterDialogTemplate(360, point);
 }
 
+void RegisterParameterWindows() {
+  qw::DialogTemplate parameters = DevConfigDialog({0, 0, 373, 289});
+  parameters.controls = {
+      {L"STATIC", 1198, SS_LEFT | WS_VISIBLE, 0, {6, 26, 361, 206}, L""},
+      DevConfigText(1201, {6, 236, 361, 8}),
+      DevConfigText(1170, {6, 250, 361, 8}),
+      DevConfigButton(1089, {6, 266, 50, 14}),
+      DevConfigButton(1090, {60, 266, 50, 14}),
+      DevConfigButton(1004, {165, 266, 110, 14}),
+      DevConfigButton(1005, {279, 266, 42, 14}),
+      DevConfigButton(IDCANCEL, {325, 266, 42, 14}),
+  };
+  qw::RegisterDialogTemplate(214, parameters);
+
+  qw::DialogTemplate picker = DevConfigDialog({0, 0, 212, 276});
+  picker.controls = {
+      DevConfigText(1592, {6, 26, 200, 12}),
+      {WC_TREEVIEWW, 1001, TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS | WS_BORDER | kDevConfigTab,
+       0, {6, 42, 200, 206}, L""},
+      DevConfigButton(IDOK, {52, 254, 50, 14}),
+      DevConfigButton(IDCANCEL, {110, 254, 50, 14}),
+  };
+  qw::RegisterDialogTemplate(216, picker);
+}
+
+void RegisterMotionDetectWindow() {
+  constexpr DWORD kList = CBS_DROPDOWNLIST | WS_VSCROLL | kDevConfigTab;
+  qw::DialogTemplate motion = DevConfigDialog({0, 0, 340, 292});
+  motion.controls = {
+      DevConfigText(1278, {10, 24, 320, 8}),
+      {L"STATIC", 1003, SS_NOTIFY | WS_VISIBLE, 0, {10, 36, 320, 200}, L""},
+      DevConfigText(1274, {10, 250, 40, 8}, SS_RIGHT),
+      {L"COMBOBOX", 1276, kList, 0, {54, 248, 70, 60}, L""},
+      DevConfigText(1275, {130, 250, 50, 8}, SS_RIGHT),
+      {L"COMBOBOX", 1053, kList, 0, {184, 248, 70, 60}, L""},
+      DevConfigText(1277, {10, 276, 150, 8}),
+      DevConfigButton(3, {166, 272, 50, 14}),
+      DevConfigButton(IDOK, {222, 272, 50, 14}),
+      DevConfigButton(IDCANCEL, {278, 272, 50, 14}),
+  };
+  qw::RegisterDialogTemplate(251, motion);
+}
+
 }  // namespace
 
 void RegisterDevConfigResources() {
+  RegisterParameterWindows();
+  RegisterMotionDetectWindow();
   RegisterFuelTableWindows();
   RegisterDevUserPrompt();
   RegisterIntervalAndDeviation();

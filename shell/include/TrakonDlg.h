@@ -373,6 +373,8 @@ class CTrakonDlg : public CDialog {
   void LoadPagePlugins();
   // Loads the alarm plug-ins and hands the common one the temperature unit.
   void LoadAlarmPlugins();
+  // Loads the device-configuration plug-ins of the program folder.
+  void LoadConfigPlugins();
   // UI thread: one alarm taken in; a picture alarm then goes to every alarm
   // plug-in.
   void TakeAlarm(const _GPSVehicleAlarm& alarm);

@@ -29,6 +29,7 @@
 #include "DlgRecSearchInfo.h"
 #include "LogUtility.h"
 #include "PluginAlarmMgr.h"
+#include "PluginDeviceConfigMgr.h"
 #include "PluginReportMgr.h"
 #include "DlgDevSendMessage.h"
 #include "DlgDevUpgrade.h"
@@ -338,6 +339,7 @@ BOOL CTrakonDlg::OnInitDialog() {
   StartRecordTimer();
   StartMainTimers();
   LoadAlarmPlugins();
+  LoadConfigPlugins();
   QueryVehicleDrivers();
   ModifyStyle(0, WS_SYSMENU | WS_MINIMIZEBOX);
   CLogWriter::GetInstance()->Log(2, L"Config Path=%s", CConfigSelvoINI::GetInstance()->GetConfigIniPath().GetString());
@@ -1187,6 +1189,12 @@ void CTrakonDlg::LoadAlarmPlugins() {
   folder.Format(L"%s%s", GetModuleFolder(), L"plugin\\alarm\\");
   CPluginAlarmMgr::GetInstance()->ScanFolders(folder);
   ApplyTemperatureUnit(CConfigSelvoINI::GetInstance()->GetTemperatureUnit());
+}
+
+void CTrakonDlg::LoadConfigPlugins() {
+  CString folder;
+  folder.Format(L"%s%s", GetModuleFolder(), L"plugin\\config\\");
+  CPluginDeviceConfigMgr::GetInstance()->ScanFolders(folder);
 }
 
 void CTrakonDlg::CreateDevFenceDlg() { MakePopup(m_pDevFence, this); }

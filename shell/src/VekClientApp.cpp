@@ -21,6 +21,7 @@
 #include "LogWriter.h"
 #include "LoginInfo.h"
 #include "MgrConfig.h"
+#include "PluginDeviceConfigMgr.h"
 #include "MsgTip.h"
 #include "PathManager.h"
 #include "TrakonDlg.h"
@@ -153,6 +154,7 @@ void CVekClientApp::ShutDown() {
 int CVekClientApp::ExitInstance() {
   if (m_nRestart.load() != 0) Relaunch();
   Log(2, L"CVekClientApp ExitInstance Enters");
+  CPluginDeviceConfigMgr::DeleteInstance();
   if (m_pUpgrade) m_pUpgrade->Clear();
   m_pUpgrade.reset();
   if (m_ulGdiplusToken != 0) Gdiplus::GdiplusShutdown(m_ulGdiplusToken);
@@ -188,6 +190,9 @@ BOOL CVekClientApp::PreTranslateMessage(MSG* msg) {
     }
     if (m_nAllowEnter.load() == 0 && msg->wParam == VK_RETURN) return FALSE;
     if (CHotKeyList::Instance().DispatchKey(*msg)) return TRUE;
+  }
+  if (CPluginDeviceConfigMgr::HasInstance() && CPluginDeviceConfigMgr::GetInstance()->PreTranslateMessage(msg) != 0) {
+    return TRUE;
   }
   return CWinApp::PreTranslateMessage(msg);
 }
