@@ -113,6 +113,7 @@ class CDlgRecPlaybackControl : public CDialog, public CProSliderCtrl::ToolTipTex
   void RefreshEnableState();
   void SetButtonText(CCxButton& button, const CString& text);
   void SetButtonImages(CCxButton& button, const wchar_t* name);
+  int TimeBoxWidth();
   void LayoutButtons(int cx, int cy);
   void InvalidateTexts();
 
@@ -151,5 +152,7 @@ class CDlgRecPlaybackControl : public CDialog, public CProSliderCtrl::ToolTipTex
   int m_nFastLevel;
   int m_nBackLevel;
   CTipSmart m_tip;
-  CBrush m_brNull;
+  // The labels' background: the bar's colour (the bar clips its children, so
+  // nothing of it shows through a hollow brush).
+  CBrush m_brBack;
 };

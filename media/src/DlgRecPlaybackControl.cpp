@@ -31,6 +31,7 @@ constexpr int kRowTop = 4;
 constexpr int kRowHeight = 25;
 constexpr int kButtonRowTop = 30;
 constexpr int kTextBox = 100;
+constexpr int kTextPadding = 6;
 constexpr int kPlayLeft = 55;
 constexpr int kButtonGap = 7;
 constexpr int kRateGap = 20;
@@ -117,7 +118,7 @@ BOOL CDlgRecPlaybackControl::OnInitDialog() {
     playback = new CPlayback;
     playback->SetNotify(m_hWnd);
   }
-  m_brNull.CreateStockObject(NULL_BRUSH);
+  m_brBack.CreateSolidBrush(CUIManager::Instance().GetColor(L"m_dwRGBPlaybackBK", RGB(230, 230, 229)));
   SetFont(CFont::FromHandle(CGlobalFont::Instance().GetNormalFont()));
 
   m_sliderPosition.SubclassDlgItem(IDC_POSITION, this);
@@ -220,7 +221,7 @@ HBRUSH CDlgRecPlaybackControl::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) 
   if (nCtlColor == CTLCOLOR_STATIC && pWnd != nullptr && pWnd->GetDlgCtrlID() != IDC_VOLUME) {
     pDC->SetBkMode(TRANSPARENT);
     pDC->SetTextColor(CConfigSelvoINI::GetInstance()->GetUIStyle() == 1 ? RGB(255, 255, 255) : RGB(0, 0, 0));
-    return static_cast<HBRUSH>(m_brNull.GetSafeHandle());
+    return static_cast<HBRUSH>(m_brBack.GetSafeHandle());
   }
   return CDialog::OnCtlColor(pDC, pWnd, nCtlColor);
 }
@@ -230,12 +231,23 @@ void CDlgRecPlaybackControl::OnSize(UINT nType, int cx, int cy) {
   LayoutButtons(cx, cy);
 }
 
+// The time boxes are 100 pixels, wider when the font needs more for a full
+// "00:00:00/00:00:00".
+int CDlgRecPlaybackControl::TimeBoxWidth() {
+  CClientDC dc(this);
+  CFont* oldFont = dc.SelectObject(CFont::FromHandle(CGlobalFont::Instance().GetNormalFont()));
+  const int needed = dc.GetTextExtent(L"00:00:00/00:00:00").cx + kTextPadding;
+  dc.SelectObject(oldFont);
+  return std::max(kTextBox, needed);
+}
+
 void CDlgRecPlaybackControl::LayoutButtons(int cx, int) {
   if (!m_btnPlay.GetSafeHwnd()) return;
-  m_rcElapsed.SetRect(kEdge, kRowTop, kEdge + kTextBox, kRowTop + kRowHeight);
-  const int sliderRight = std::max(cx - kTextBox, kEdge + kTextBox);
-  m_sliderPosition.MoveWindow(kEdge + kTextBox, kRowTop, sliderRight - kEdge - kTextBox, kRowHeight);
-  m_rcClock.SetRect(sliderRight, kRowTop, sliderRight + kTextBox, kRowTop + kRowHeight);
+  const int box = TimeBoxWidth();
+  m_rcElapsed.SetRect(kEdge, kRowTop, kEdge + box, kRowTop + kRowHeight);
+  const int sliderRight = std::max(cx - box, kEdge + box);
+  m_sliderPosition.MoveWindow(kEdge + box, kRowTop, sliderRight - kEdge - box, kRowHeight);
+  m_rcClock.SetRect(sliderRight, kRowTop, sliderRight + box, kRowTop + kRowHeight);
 
   int x = kPlayLeft;
   auto place = [&](CWnd& wnd) {

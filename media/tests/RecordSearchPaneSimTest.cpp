@@ -3,6 +3,8 @@
 #include <afxcmn.h>
 
 #include "ConfigSelvoINI.h"
+#include "DlgRecPlayback.h"
+#include "DlgRecPlaybackControl.h"
 #include "DlgRecSearch.h"
 #include "DlgRecSearchCondition.h"
 #include "DlgRecSearchInfo.h"
@@ -138,6 +140,12 @@ TEST_F(RecordSearchPaneSimTest, ATimePickedOnTheTimelinePlaysThere) {
   EXPECT_EQ(spy.requests[0].channel, 2);
   EXPECT_EQ(spy.requests[0].startMs, 300000);
   EXPECT_EQ(spy.requests[0].beginSecond, 4 * 3600);
+  CDlgRecPlaybackControl* bar = pane_.GetPlayback()->GetControl();
+  EXPECT_EQ(bar->GetState(), CDlgRecPlaybackControl::STATE_PLAYING) << "the pane played the pick";
+  EXPECT_EQ(bar->GetPlayback().GetBeginMs(), 300000);
+  EXPECT_EQ(bar->GetPlayback().GetChannel(), 2);
+  pane_.SendMessage(WM_REC_PLAY_STOP, 0, 0);
+  EXPECT_EQ(bar->GetState(), CDlgRecPlaybackControl::STATE_STOPPED);
 }
 
 TEST_F(RecordSearchPaneSimTest, BeginNotBeforeEndIsRefused) {
