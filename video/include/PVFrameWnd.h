@@ -122,6 +122,8 @@ class CPVFrameWnd : public CWnd {
   void OpenVehicleInTree();
   void SetSoundFromMenu(bool on);
   void OnVoiceCommand(UINT id);
+  // Stores the JT/T 1078 stream control code and sends it on the live stream.
+  void SendAvControl1078(int code);
   void ToggleViewTitle();
   static DWORD StampText(CMutexLock* lock, CString* field, DWORD* stamp, const wchar_t* text);
 
