@@ -25,6 +25,20 @@ namespace {
 
 using Bar = CDlgRecPlaybackControl;
 
+// Cancels the first visible top-level dialog of the thread with a Cancel
+// button, from a thread timer that the dialog's modal loop runs.
+int g_cancelled = 0;
+BOOL CALLBACK CancelDialog(HWND hwnd, LPARAM) {
+  if (!IsWindowVisible(hwnd) || GetDlgItem(hwnd, IDCANCEL) == nullptr) return TRUE;
+  PostMessageW(hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  ++g_cancelled;
+  return FALSE;
+}
+void CALLBACK CancelPrompt(HWND, UINT, UINT_PTR timer, DWORD) {
+  EnumThreadWindows(GetCurrentThreadId(), CancelDialog, 0);
+  if (g_cancelled > 0) KillTimer(nullptr, timer);
+}
+
 class RecPlaybackTest : public MediaSimFixture {
  protected:
   void SetUp() override {
@@ -205,6 +219,42 @@ TEST_F(RecPlaybackTest, ASimThatGoesAwayStopsTheBar) {
   ASSERT_EQ(bar_->GetState(), Bar::STATE_PLAYING);
   server_->Stop();
   EXPECT_TRUE(qt::PumpUntil([&] { return bar_->GetState() == Bar::STATE_STOPPED; }));
+}
+
+TEST_F(RecPlaybackTest, TheEndOfADragSeeksThere) {
+  Open();
+  const RecFileItem& file = files_.front();
+  window_.PlayFile(&file, file.info.channel, 0, file.info.endSecond);
+  CProSliderCtrl& slider = bar_->GetPositionSlider();
+  auto scroll = [&](UINT code) {
+    bar_->SendMessage(WM_HSCROLL, MAKEWPARAM(code, 0), reinterpret_cast<LPARAM>(slider.GetSafeHwnd()));
+  };
+  scroll(TB_THUMBTRACK);
+  slider.SetPos(240000);
+  bar_->SendMessage(WM_TIMER, Bar::TIMER_POSITION, 0);
+  EXPECT_EQ(slider.GetPos(), 240000) << "the position timer leaves a dragged slider alone";
+  scroll(TB_ENDTRACK);
+  ASSERT_TRUE(qt::PumpUntil([&] {
+    int ms = 0;
+    bar_->GetPlayback().GetPlayTime(&ms);
+    return ms >= 240000;
+  }));
+  bar_->SendMessage(WM_TIMER, Bar::TIMER_POSITION, 0);
+  EXPECT_GE(slider.GetPos(), 240000);
+  EXPECT_EQ(bar_->GetClockText().Left(8), FormatSeconds(file.info.beginSecond + slider.GetPos() / 1000));
+}
+
+TEST_F(RecPlaybackTest, ARefusedPasswordStopsEverything) {
+  server_->Update([](qorvisim::MediaSettings& settings) { settings.playbackPassword = "8888"; });
+  Open();
+  const RecFileItem& file = files_.front();
+  g_cancelled = 0;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 50, CancelPrompt);
+  window_.PlayFile(&file, file.info.channel, 0, file.info.endSecond);
+  ASSERT_TRUE(qt::PumpUntil([&] { return g_cancelled == 1; })) << "the password was asked for";
+  KillTimer(nullptr, timer);
+  EXPECT_TRUE(qt::PumpUntil([&] { return bar_->GetState() == Bar::STATE_STOPPED; }));
+  EXPECT_FALSE(bar_->GetPlayback().IsOpen());
 }
 
 TEST_F(RecPlaybackTest, LoadingShowsOnceUntilTheLoadedMessage) {
