@@ -14,6 +14,7 @@
 #include "RecFileItem.h"
 #include "RecordFleet.h"
 #include "Search.h"
+#include "qt/FleetFixture.h"
 #include "qt/Pump.h"
 #include "qt/MessageRecorder.h"
 #include "strell_testhook.h"
@@ -37,6 +38,17 @@ class MediaSimFixture : public ::testing::Test {
     std::tm today{};
     localtime_r(&now, &today);
     return today;
+  }
+
+  // The client's vehicle "R42" of the sim's device, added once.
+  static CVehicleBase* RecordVehicle() {
+    static CVehicleBase* vehicle = [] {
+      qt::FleetVehicle wanted;
+      wanted.idno = "42001";
+      wanted.channels = 4;
+      return qt::AddFleetVehicle("R42", wanted);
+    }();
+    return vehicle;
   }
 
   // Today's files of that type on the device "42001", all channels.

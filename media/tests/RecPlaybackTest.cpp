@@ -43,12 +43,7 @@ class RecPlaybackTest : public MediaSimFixture {
  protected:
   void SetUp() override {
     MediaSimFixture::SetUp();
-    if (vehicle_ == nullptr) {
-      qt::FleetVehicle wanted;
-      wanted.idno = "42001";
-      wanted.channels = 4;
-      vehicle_ = qt::AddFleetVehicle("R42", wanted);
-    }
+    vehicle_ = RecordVehicle();
     ASSERT_NE(vehicle_, nullptr);
     for (const RecFileInfo& info : DeviceFiles(REC_FILE_RECORDING)) {
       RecFileItem item{};
@@ -82,7 +77,7 @@ class RecPlaybackTest : public MediaSimFixture {
   }
   bool Enabled(UINT id) { return bar_->GetDlgItem(id)->IsWindowEnabled() != FALSE; }
 
-  static inline CVehicleBase* vehicle_ = nullptr;
+  CVehicleBase* vehicle_ = nullptr;
   std::vector<RecFileItem> files_;
   CWnd parent_;
   CDlgRecPlayback window_;

@@ -53,12 +53,7 @@ class RecordSearchPaneSimTest : public MediaSimFixture {
  protected:
   void SetUp() override {
     MediaSimFixture::SetUp();
-    if (vehicle_ == nullptr) {
-      qt::FleetVehicle wanted;
-      wanted.idno = "42001";
-      wanted.channels = 4;
-      vehicle_ = qt::AddFleetVehicle("R42", wanted);
-    }
+    vehicle_ = RecordVehicle();
     ASSERT_NE(vehicle_, nullptr);
     ASSERT_TRUE(parent_.CreateEx(0, AfxRegisterWndClass(0), L"main", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1200, 800),
                                  nullptr, 0));
@@ -91,7 +86,7 @@ class RecordSearchPaneSimTest : public MediaSimFixture {
     return text;
   }
 
-  static inline CVehicleBase* vehicle_ = nullptr;
+  CVehicleBase* vehicle_ = nullptr;
   CWnd parent_;
   CDlgRecSearch pane_;
   CDlgRecSearchCondition* conditions_ = nullptr;
