@@ -1,14 +1,18 @@
 // The record search pane after a day's search on the sim's device, in one
 // language, with the results on the timeline (the time cursor on channel 2)
 // or in the file list, and writes a screenshot:
-// qorvi-rec-search <english|chinese> <timeline|files|range|options> <out.png>
+// qorvi-rec-search <english|chinese> <timeline|files|range|options|playback|single> <out.png>
 // ("range": the file list with the time-range picker of its first file, the
 // JT/T 1078 playback choices shown, over it; "options": the JT/T 1078
-// search options over the file list)
+// search options over the file list; "playback": the first four files of the
+// list, one per channel, playing in the playback window with the JT/T 1078
+// bar; "single": the 04:00 recording of channel 2 picked on the timeline and
+// playing in the plain bar)
 #include <afxwin.h>
 
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "../tests/RecordFleet.h"
 #include "DlgRecSearch.h"
@@ -19,9 +23,11 @@
 #include "LogUtility.h"
 #include "MediaServer.h"
 #include "PathManager.h"
+#include "RecSearchMsg.h"
 #include "UIManager.h"
 #include "VehicleBase.h"
 #include "WndRecordInfo.h"
+#include "qt/ConfigSetting.h"
 #include "qt/FleetFixture.h"
 #include "qt/Pump.h"
 #include "qw/BackBuffer.h"
@@ -32,8 +38,11 @@
 int main(int argc, char** argv) {
   if (argc != 4) return 2;
   const std::string language = argv[1];
-  const bool timeline = std::string(argv[2]) == "timeline";
+  const bool single = std::string(argv[2]) == "single";
+  const bool timeline = std::string(argv[2]) == "timeline" || single;
+  const bool playback = std::string(argv[2]) == "playback";
   qt::StartGallery(language, 1040, 660);
+  qt::ConfigValue dbMenu(L"CUSTOM", L"IS_OPEN_DB_MENU", playback ? 1 : 0, 0);
   qorvisim::MediaSettings settings;
   settings.mainWidth = 352;
   settings.mainHeight = 288;
@@ -79,6 +88,16 @@ int main(int argc, char** argv) {
   }
   if (std::string(argv[2]) == "options") {
     conditions->SendMessage(WM_COMMAND, MAKEWPARAM(CDlgRecSearchCondition::IDC_OPTIONS_1078, BN_CLICKED), 0);
+  }
+  if (playback) {
+    auto* files = new std::vector<RecFileItem*>;
+    for (int row = 0; row < 4; ++row) files->push_back(results->GetRowItem(row));
+    pane.SendMessage(WM_REC_PLAY_FILES, reinterpret_cast<WPARAM>(files), 0);
+    qt::PumpFor(3000);
+  }
+  if (single) {
+    results->SendMessage(WM_REC_TIMELINE_PICK, 4 * 3600 + 150, 2);
+    qt::PumpFor(3000);
   }
   for (int i = 0; i < 10; ++i) qt::PumpUntilIdle();
   const bool ok = qw::ScreenshotDesktopPng(argv[3]);

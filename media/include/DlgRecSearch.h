@@ -7,6 +7,7 @@
 #include <afxwin.h>
 
 class CDlgRecSearchCondition;
+class CDlgRecPlayback;
 class CDlgRecSearchInfo;
 class CDlgTizoResAndBack;
 
@@ -24,6 +25,7 @@ class CDlgRecSearch : public CDialog {
 
   CDlgRecSearchInfo* GetSearchInfo() const { return m_pSearchInfo; }
   CDlgRecSearchCondition* GetCondition() const { return m_pCondition; }
+  CDlgRecPlayback* GetPlayback() const { return m_pPlayback; }
 
  protected:
   BOOL OnInitDialog() override;
@@ -41,7 +43,10 @@ class CDlgRecSearch : public CDialog {
   afx_msg LRESULT OnSearchAlarmType(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnSearchReset(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnSearchBusy(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnPlayFile(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnPlayFiles(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnPlayStop(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnPlayOptions1078(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnShowPicture(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
@@ -52,5 +57,6 @@ class CDlgRecSearch : public CDialog {
 
   CDlgRecSearchCondition* m_pCondition;
   CDlgRecSearchInfo* m_pSearchInfo;
+  CDlgRecPlayback* m_pPlayback;
   CDlgTizoResAndBack* m_pTizoResAndBack;
 };

@@ -69,6 +69,7 @@ class CPlayback {
   int Open();
   int Close();
   bool IsOpen() const { return m_hPlayback != 0; }
+  int GetHandle() const { return m_hPlayback; }
 
   // With a null file the kept file, channel and window play again.
   int StartPlayback(const RecFileInfo* file, int channel, int endMs, int iframeOnly, HWND video);

@@ -1,9 +1,12 @@
 #include "DlgRecSearch.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "ConfigSelvoINI.h"
+#include "DlgRecPlayback.h"
+#include "DlgRecPlaybackControl.h"
 #include "DlgRecSearchCondition.h"
 #include "DlgRecSearchInfo.h"
 #include "DlgWaiting.h"
@@ -33,12 +36,15 @@ ON_MESSAGE(WM_REC_VEHICLE_SELECTED, OnVehicleSelected)
 ON_MESSAGE(WM_REC_SEARCH_ALARM_TYPE, OnSearchAlarmType)
 ON_MESSAGE(WM_REC_SEARCH_RESET, OnSearchReset)
 ON_MESSAGE(WM_REC_SEARCH_BUSY, OnSearchBusy)
+ON_MESSAGE(WM_REC_PLAY_FILE, OnPlayFile)
 ON_MESSAGE(WM_REC_PLAY_FILES, OnPlayFiles)
+ON_MESSAGE(WM_REC_PLAY_STOP, OnPlayStop)
+ON_MESSAGE(WM_REC_PLAY_OPTIONS_1078, OnPlayOptions1078)
 ON_MESSAGE(WM_REC_SHOW_PICTURE, OnShowPicture)
 END_MESSAGE_MAP()
 
 CDlgRecSearch::CDlgRecSearch(CWnd* pParent)
-    : CDialog(IDD, pParent), m_pCondition(nullptr), m_pSearchInfo(nullptr), m_pTizoResAndBack(nullptr) {
+    : CDialog(IDD, pParent), m_pCondition(nullptr), m_pSearchInfo(nullptr), m_pPlayback(nullptr), m_pTizoResAndBack(nullptr) {
   RegisterProgramResources();
 }
 
@@ -46,6 +52,7 @@ CDlgRecSearch::CDlgRecSearch(CWnd* pParent)
 CDlgRecSearch::~CDlgRecSearch() {
   delete m_pCondition;
   delete m_pSearchInfo;
+  delete m_pPlayback;
   delete m_pTizoResAndBack;
 }
 
@@ -57,6 +64,9 @@ BOOL CDlgRecSearch::OnInitDialog() {
   m_pSearchInfo = new CDlgRecSearchInfo(this);
   m_pSearchInfo->Create(CDlgRecSearchInfo::IDD, this);
   m_pSearchInfo->ShowWindow(SW_SHOW);
+  m_pPlayback = new CDlgRecPlayback(this);
+  m_pPlayback->Create(CDlgRecPlayback::IDD, this);
+  m_pPlayback->ShowWindow(SW_SHOW);
   m_pTizoResAndBack = new CDlgTizoResAndBack(CDlgTizoResAndBack::MODE_RECORD, this);
   m_pTizoResAndBack->Create(CDlgTizoResAndBack::IDD, this);
   m_pTizoResAndBack->ShowWindow(SW_HIDE);
@@ -86,12 +96,14 @@ void CDlgRecSearch::OnShowWindow(BOOL bShow, UINT nStatus) {
 void CDlgRecSearch::OnDestroy() {
   if (m_pCondition != nullptr && m_pCondition->GetSafeHwnd()) m_pCondition->DestroyWindow();
   if (m_pSearchInfo != nullptr && m_pSearchInfo->GetSafeHwnd()) m_pSearchInfo->DestroyWindow();
+  if (m_pPlayback != nullptr && m_pPlayback->GetSafeHwnd()) m_pPlayback->DestroyWindow();
   if (m_pTizoResAndBack != nullptr && m_pTizoResAndBack->GetSafeHwnd()) m_pTizoResAndBack->DestroyWindow();
   CDialog::OnDestroy();
 }
 
 // The conditions column stands on the right with UI template 1, else on the
-// left before the split line. The results take the bottom 30 % beside it.
+// left before the split line. The results take the bottom 30 % beside it and
+// the playback the rest above them (6 pixels above with template 1).
 void CDlgRecSearch::RecalcLayout() {
   if (m_pSearchInfo == nullptr || !m_pSearchInfo->GetSafeHwnd()) return;
   CRect client;
@@ -100,7 +112,9 @@ void CDlgRecSearch::RecalcLayout() {
   const int height = client.Height() * kResultsPercent / 100;
   int left = client.left;
   int right = client.right;
+  int gap = 0;
   if (CConfigSelvoINI::GetInstance()->GetUITemplet() == 1) {
+    gap = kTemplateGap;
     right -= conditions + kTemplateGap;
     if (m_pCondition != nullptr) m_pCondition->MoveWindow(client.right - conditions, client.top, conditions, client.Height());
   } else {
@@ -108,6 +122,9 @@ void CDlgRecSearch::RecalcLayout() {
     if (m_pCondition != nullptr) m_pCondition->MoveWindow(client.left, client.top, conditions, client.Height());
   }
   m_pSearchInfo->MoveWindow(left, client.bottom - height, std::max(right - left, 0), height);
+  if (m_pPlayback != nullptr && m_pPlayback->GetSafeHwnd()) {
+    m_pPlayback->MoveWindow(left, client.top, std::max(right - left, 0), std::max(client.Height() - height - gap, 0));
+  }
 }
 
 bool CDlgRecSearch::RelayToResults(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -152,13 +169,36 @@ LRESULT CDlgRecSearch::OnSearchBusy(WPARAM wParam, LPARAM) {
   return 0;
 }
 
-// The playback window comes with the playback; until then its requests are
-// only freed.
-LRESULT CDlgRecSearch::OnPlayFiles(WPARAM wParam, LPARAM) {
-  delete reinterpret_cast<std::vector<RecFileItem*>*>(wParam);
+// The request stays the results window's; an end second of 0 is the file's.
+LRESULT CDlgRecSearch::OnPlayFile(WPARAM wParam, LPARAM lParam) {
+  const auto* request = reinterpret_cast<const _tagPlaybackRecInfo*>(wParam);
+  if (request == nullptr || request->pFile == nullptr || m_pPlayback == nullptr) return 0;
+  const int endSecond = lParam != 0 ? static_cast<int>(lParam) : request->pFile->info.endSecond;
+  m_pPlayback->PlayFile(request->pFile, request->nChannel, request->nStartMs, endSecond);
   return 0;
 }
 
+LRESULT CDlgRecSearch::OnPlayFiles(WPARAM wParam, LPARAM) {
+  std::unique_ptr<std::vector<RecFileItem*>> files(reinterpret_cast<std::vector<RecFileItem*>*>(wParam));
+  if (files != nullptr && m_pPlayback != nullptr) m_pPlayback->PlayFiles(*files);
+  return 0;
+}
+
+LRESULT CDlgRecSearch::OnPlayStop(WPARAM, LPARAM) {
+  if (m_pPlayback != nullptr && m_pPlayback->GetControl() != nullptr) m_pPlayback->GetControl()->StopAll();
+  return 0;
+}
+
+LRESULT CDlgRecSearch::OnPlayOptions1078(WPARAM wParam, LPARAM) {
+  const auto* options = reinterpret_cast<const PlaybackOptions1078*>(wParam);
+  if (options != nullptr && m_pPlayback != nullptr && m_pPlayback->GetControl() != nullptr) {
+    m_pPlayback->GetControl()->SetPlayOptions1078(options->ucMode, options->ucSpeed);
+  }
+  return 0;
+}
+
+// The still-picture display of the grid's cells comes with the video grid;
+// until then the path is only freed.
 LRESULT CDlgRecSearch::OnShowPicture(WPARAM wParam, LPARAM) {
   delete[] reinterpret_cast<wchar_t*>(wParam);
   return 0;

@@ -8,9 +8,14 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "MediaServer.h"
+#include "RecFileItem.h"
 #include "RecordFleet.h"
+#include "Search.h"
+#include "qt/FleetFixture.h"
+#include "qt/Pump.h"
 #include "qt/MessageRecorder.h"
 #include "strell_testhook.h"
 
@@ -33,6 +38,35 @@ class MediaSimFixture : public ::testing::Test {
     std::tm today{};
     localtime_r(&now, &today);
     return today;
+  }
+
+  // The client's vehicle "R42" of the sim's device, added once.
+  static CVehicleBase* RecordVehicle() {
+    static CVehicleBase* vehicle = [] {
+      qt::FleetVehicle wanted;
+      wanted.idno = "42001";
+      wanted.channels = 4;
+      return qt::AddFleetVehicle("R42", wanted);
+    }();
+    return vehicle;
+  }
+
+  // Today's files of that type on the device "42001", all channels.
+  static std::vector<RecFileInfo> DeviceFiles(int fileType) {
+    qt::MessageRecorder finder;
+    std::unique_ptr<CSearch> search(CreateRecSearch(REC_LOC_DEVICE, fileType));
+    search->SetOwner(finder.hwnd());
+    const std::tm today = Today();
+    EXPECT_EQ(search->Search(L"42001", 0, -1, today.tm_year + 1900, today.tm_mon + 1, today.tm_mday, 0, 86399, 0), 0);
+    EXPECT_TRUE(qt::PumpUntil([&] { return finder.Count(WM_REC_SEARCH_MSG) > 0; }));
+    std::vector<RecFileInfo> files;
+    for (const auto& message : finder.MessagesOf(WM_REC_SEARCH_FILE)) {
+      auto* file = reinterpret_cast<RecFileInfo*>(message.wParam);
+      files.push_back(*file);
+      delete file;
+    }
+    EXPECT_FALSE(files.empty());
+    return files;
   }
 
   std::unique_ptr<qorvisim::MediaServer> server_;

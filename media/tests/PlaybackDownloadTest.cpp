@@ -32,22 +32,9 @@ class PlaybackDownloadTest : public MediaSimFixture {
   void TearDown() override { fs::remove_all(folder_); }
 
   // The first of today's files of that type on the device, channel 0.
-  RecFileInfo FirstFile(int fileType) {
-    qt::MessageRecorder finder;
-    std::unique_ptr<CSearch> search(CreateRecSearch(REC_LOC_DEVICE, fileType));
-    search->SetOwner(finder.hwnd());
-    const std::tm today = Today();
-    EXPECT_EQ(search->Search(L"42001", 0, -1, today.tm_year + 1900, today.tm_mon + 1, today.tm_mday, 0, 86399, 0), 0);
-    EXPECT_TRUE(qt::PumpUntil([&] { return finder.Count(WM_REC_SEARCH_MSG) > 0; }));
-    RecFileInfo first{};
-    const auto files = finder.MessagesOf(WM_REC_SEARCH_FILE);
-    for (size_t i = 0; i < files.size(); ++i) {
-      auto* file = reinterpret_cast<RecFileInfo*>(files[i].wParam);
-      if (i == 0) first = *file;
-      delete file;
-    }
-    EXPECT_FALSE(files.empty());
-    return first;
+  static RecFileInfo FirstFile(int fileType) {
+    const std::vector<RecFileInfo> files = DeviceFiles(fileType);
+    return files.empty() ? RecFileInfo{} : files.front();
   }
 
   std::vector<WPARAM> PlayCodes() const {

@@ -3,6 +3,8 @@
 #include <afxcmn.h>
 
 #include "ConfigSelvoINI.h"
+#include "DlgRecPlayback.h"
+#include "DlgRecPlaybackControl.h"
 #include "DlgRecSearch.h"
 #include "DlgRecSearchCondition.h"
 #include "DlgRecSearchInfo.h"
@@ -51,12 +53,7 @@ class RecordSearchPaneSimTest : public MediaSimFixture {
  protected:
   void SetUp() override {
     MediaSimFixture::SetUp();
-    if (vehicle_ == nullptr) {
-      qt::FleetVehicle wanted;
-      wanted.idno = "42001";
-      wanted.channels = 4;
-      vehicle_ = qt::AddFleetVehicle("R42", wanted);
-    }
+    vehicle_ = RecordVehicle();
     ASSERT_NE(vehicle_, nullptr);
     ASSERT_TRUE(parent_.CreateEx(0, AfxRegisterWndClass(0), L"main", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1200, 800),
                                  nullptr, 0));
@@ -89,7 +86,7 @@ class RecordSearchPaneSimTest : public MediaSimFixture {
     return text;
   }
 
-  static inline CVehicleBase* vehicle_ = nullptr;
+  CVehicleBase* vehicle_ = nullptr;
   CWnd parent_;
   CDlgRecSearch pane_;
   CDlgRecSearchCondition* conditions_ = nullptr;
@@ -138,6 +135,12 @@ TEST_F(RecordSearchPaneSimTest, ATimePickedOnTheTimelinePlaysThere) {
   EXPECT_EQ(spy.requests[0].channel, 2);
   EXPECT_EQ(spy.requests[0].startMs, 300000);
   EXPECT_EQ(spy.requests[0].beginSecond, 4 * 3600);
+  CDlgRecPlaybackControl* bar = pane_.GetPlayback()->GetControl();
+  EXPECT_EQ(bar->GetState(), CDlgRecPlaybackControl::STATE_PLAYING) << "the pane played the pick";
+  EXPECT_EQ(bar->GetPlayback().GetBeginMs(), 300000);
+  EXPECT_EQ(bar->GetPlayback().GetChannel(), 2);
+  pane_.SendMessage(WM_REC_PLAY_STOP, 0, 0);
+  EXPECT_EQ(bar->GetState(), CDlgRecPlaybackControl::STATE_STOPPED);
 }
 
 TEST_F(RecordSearchPaneSimTest, BeginNotBeforeEndIsRefused) {

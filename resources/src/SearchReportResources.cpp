@@ -197,6 +197,34 @@ void RegisterDevTree() {
   qw::RegisterDialogTemplate(358, dialog);
 }
 
+
+// The playback window of the record search pane and its control bar: the
+// position slider and the texts on top, the buttons, the JT/T 1078 speed
+// lists, sound and volume below (the bar places them itself).
+void RegisterRecordPlayback() {
+  qw::RegisterDialogTemplate(340, Child({0, 0, 400, 300}));
+  qw::DialogTemplate bar = Child({0, 0, 400, 40});
+  const DWORD button = static_cast<DWORD>(BS_OWNERDRAW) | WS_VISIBLE | WS_TABSTOP;
+  const DWORD drop = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
+  bar.controls = {
+      {TRACKBAR_CLASSW, 1442, TBS_HORZ | TBS_NOTICKS | TBS_BOTH | WS_VISIBLE | WS_TABSTOP, 0, {66, 3, 268, 15}, L""},
+      {L"BUTTON", 1004, button, 0, {36, 20, 18, 18}, L""},
+      {L"BUTTON", 1006, button, 0, {58, 20, 18, 18}, L""},
+      {L"BUTTON", 1007, button, 0, {80, 20, 18, 18}, L""},
+      {L"BUTTON", 1089, button, 0, {102, 20, 18, 18}, L""},
+      {L"BUTTON", 1090, button, 0, {124, 20, 18, 18}, L""},
+      {L"BUTTON", 1005, button, 0, {146, 20, 18, 18}, L""},
+      {L"BUTTON", 1008, button, 0, {168, 20, 18, 18}, L""},
+      {L"STATIC", 1683, SS_LEFT | SS_CENTERIMAGE, 0, {200, 22, 24, 12}, L"快进"},
+      {WC_COMBOBOXW, 1682, drop, 0, {224, 21, 40, 80}, L""},
+      {L"STATIC", 1684, SS_LEFT | SS_CENTERIMAGE, 0, {268, 22, 24, 12}, L"快退"},
+      {WC_COMBOBOXW, 1685, drop, 0, {292, 21, 40, 80}, L""},
+      {L"BUTTON", 1015, button, 0, {334, 20, 18, 18}, L""},
+      {L"STATIC", 1444, SS_NOTIFY | WS_VISIBLE, 0, {355, 20, 42, 18}, L""},
+  };
+  qw::RegisterDialogTemplate(341, bar);
+}
+
 }  // namespace
 
 void RegisterSearchAndReportResources() {
@@ -207,4 +235,6 @@ void RegisterSearchAndReportResources() {
   RegisterTimeRange();
   RegisterRecordSearchOptions1078();
   RegisterTrackInFenceSearch();
+
+  RegisterRecordPlayback();
 }

@@ -55,6 +55,11 @@ class CMenuManager : public CStaticObject<CMenuManager> {
   // The preset texts, each as 33211 + its index, and the settings item 33231.
   void AddTtsTextItems(CMenu* menu);
 
+  // The JT/T 1078 stream control pop-up of a live cell, at position 7 of
+  // the menu; `pos` moves past it. The item of the last control code (-1:
+  // none) is ticked.
+  void AddPlayCtrl1078Menu(CMenu* menu, int& pos, CDevBase* mainDevice, int lastCode);
+
   void AddDeviceItems(CMenu* menu, int& pos, CDevBase* device);
   void AddDeviceMenu(CMenu* menu, int& pos, CDevBase* device);
   void AddVehicleAvItems(CMenu* menu, int& pos, CVehicleBase* vehicle);

@@ -2,6 +2,8 @@
 
 #include <afxwin.h>
 
+#include <iterator>
+
 #include "CmdWindowHelpers.h"
 #include "ConfigSelvoINI.h"
 #include "DevBase.h"
@@ -274,6 +276,24 @@ void CMenuManager::AddFeeStatisticsItem(CMenu* menu, int& pos) {
 }
 
 // ---- Device, vehicle and platform groups ------------------------------------------------------
+
+void CMenuManager::AddPlayCtrl1078Menu(CMenu* menu, int& pos, CDevBase* mainDevice, int lastCode) {
+  if (mainDevice == nullptr || mainDevice->IsPayExpired() || !mainDevice->IsOnline()) return;
+  if (!CUserPrivilegeManger::GetInstance()->HasPrivilege(627)) return;
+  const int devId = mainDevice->GetDevId();
+  if (CVMgrVehicle::GetInstance()->FindOwner(&devId) == nullptr) return;
+  constexpr int kTexts[] = {83049, 83050, 83051, 16054, 16055, 27102, 83052, 83053};
+  CMenu control;
+  control.CreatePopupMenu();
+  for (int code = 0; code < static_cast<int>(std::size(kTexts)); ++code) {
+    control.AppendMenuW(MF_STRING | (code == lastCode ? MF_CHECKED : MF_UNCHECKED), kAvCtrl1078Commands[code],
+                        LangText(kTexts[code]));
+  }
+  constexpr UINT kPosition = 7;
+  menu->InsertMenuW(kPosition, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(control.Detach()),
+                    LangText(83054));
+  ++pos;
+}
 
 void CMenuManager::AddDeviceItems(CMenu* menu, int& pos, CDevBase* device) {
   CConfigSelvoINI* config = Config();

@@ -137,6 +137,8 @@ class CPVFrameWnd : public CWnd {
   void OnVoiceCommand(UINT id);
   void OnPollingCommand();
   void AddPollingItems(CMenu* menu, int& pos);
+  // Stores the JT/T 1078 stream control code and sends it on the live stream.
+  void SendAvControl1078(int code);
   void ToggleViewTitle();
   static DWORD StampText(CMutexLock* lock, CString* field, DWORD* stamp, const wchar_t* text);
 

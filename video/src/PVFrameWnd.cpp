@@ -1,5 +1,6 @@
 #include "PVFrameWnd.h"
 
+#include <iterator>
 #include <memory>
 
 #include "CellWindows.h"
@@ -604,8 +605,20 @@ BOOL CPVFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
         SwitchChannel(static_cast<int>(id - ID_CELL_CHANNEL_FIRST));
         return TRUE;
       }
+      for (int code = 0; code < static_cast<int>(std::size(kAvCtrl1078Commands)); ++code) {
+        if (id != kAvCtrl1078Commands[code]) continue;
+        SendAvControl1078(code);
+        return TRUE;
+      }
       return CWnd::OnCommand(wParam, lParam);
   }
+}
+
+void CPVFrameWnd::SendAvControl1078(int code) {
+  if (m_pLivePlayer == nullptr) return;
+  m_pLivePlayer->SetLastCtrlCode(code);
+  CVideoDataRecv::GetInstance()->AVPlayCtrl1078(m_pLivePlayer->GetDevId(), m_pLivePlayer->GetChannelNo(),
+                                                m_pLivePlayer->GetStreamType(), code);
 }
 
 void CPVFrameWnd::OpenColorDialog() {

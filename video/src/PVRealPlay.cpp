@@ -199,6 +199,7 @@ void CPVRealPlay::AddMenuItems(CMenu* menu, int* position) {
     }
     if (CanAdjustPicture(mainDevice)) CMenuManager::InsertItem(menu, pos, ID_COLOR_DIALOG, LangText(84611));
     if (CanAdjustPicture(mainDevice)) CMenuManager::InsertItem(menu, pos, ID_SUBTITLE_DIALOG, LangText(84612));
+    if (CConfigSelvoINI::GetInstance()->IsOpenDbMenu()) items->AddPlayCtrl1078Menu(menu, pos, mainDevice, m_nLastCtrlCode);
   }
   items->AddSeparator(menu, pos);
   CMenuManager::InsertItem(menu, pos, ID_SNAPSHOT, LangText(16045));

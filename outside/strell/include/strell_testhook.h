@@ -8,6 +8,9 @@
 STRELL_API void StrellHookSetServer(const char* host, int port);
 /* Frames delivered to the data callback of a stream so far. */
 STRELL_API long long StrellHookFramesDelivered(int handle);
+/* Pictures a playback's player has decoded and shown so far; -1 for an
+   unknown handle. */
+STRELL_API long long StrellHookPlaybackPictures(int handle);
 
 /* The microphone of voice sessions: fills `count` 8 kHz mono samples and
    returns how many it gave. Null: the ALSA capture device. */

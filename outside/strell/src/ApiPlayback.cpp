@@ -2,6 +2,7 @@
 #include "HandleTable.h"
 #include "PlaybackSession.h"
 #include "strell.h"
+#include "strell_testhook.h"
 
 namespace strell {
 namespace {
@@ -129,4 +130,9 @@ STRELL_API int STRELL_PBStopDown(int handle) {
 STRELL_API int STRELL_PBGetDownTime(int handle, int* ms) {
   if (!ms) return STRELL_ERR;
   return With(handle, [&](PlaybackSession& s) { *ms = s.DownTimeMs(); return STRELL_OK; });
+}
+
+STRELL_API long long StrellHookPlaybackPictures(int handle) {
+  auto session = strell::Playbacks().Find(handle);
+  return session ? session->PicturesShown() : -1;
 }

@@ -8,6 +8,7 @@
 #include "PasswordTimeout.h"
 #include "StreamAnswer.h"
 #include "framix.h"
+#include "framix_testhook.h"
 
 namespace strell {
 namespace {
@@ -186,6 +187,11 @@ int PlaybackSession::KBytePerSecond() {
 int PlaybackSession::Capture(const char* bmpPath) {
   const int player = Player();
   return player ? FRAMIX_CaptureBMP(player, bmpPath) : STRELL_ERR;
+}
+
+long long PlaybackSession::PicturesShown() {
+  const int player = Player();
+  return player ? FramixHookPicturesDecoded(player) : 0;
 }
 
 int PlaybackSession::AdjustWindow() {

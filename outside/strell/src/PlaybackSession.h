@@ -57,6 +57,7 @@ class PlaybackSession : public std::enable_shared_from_this<PlaybackSession> {
   void SetPassword(const std::string& password);
 
   int PlayTimeMs() const { return playTimeMs_.load(); }
+  long long PicturesShown();
   int DownTimeMs();
   int KBytePerSecond();
   int Capture(const char* bmpPath);

@@ -1,0 +1,221 @@
+// Sixteen recorded D1 files of the sim's archive played at 4x in the playback
+// window, one per cell of the JT/T 1078 grid, beside a bare FFmpeg decode of
+// the same clips on 16 threads. "frames/s" counts the pictures the players
+// showed (or the bare decoder decoded) per second of wall time, "cpu_us/frame"
+// the whole process's CPU time per picture. Aim: frames/s within 1.3x of the
+// bare decode's ("aim_ratio").
+#include <benchmark/benchmark.h>
+
+#include <afxwin.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../tests/RecordFleet.h"
+#include "DlgRecPlayback.h"
+#include "DlgRecPlaybackControl.h"
+#include "MediaServer.h"
+#include "RecFileItem.h"
+#include "Search.h"
+#include "SceneEncoder.h"
+#include "qt/ConfigSetting.h"
+#include "qt/FleetFixture.h"
+#include "qt/MessageRecorder.h"
+#include "qt/Pump.h"
+#include "strell_testhook.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
+
+namespace {
+
+constexpr int kFiles = 16;
+constexpr int kChannels = 4;
+constexpr int kFastLevel = 2;  // 4x
+constexpr int kWindowMs = 4000;
+constexpr int kBareLoops = 8;
+
+double ProcessCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+qorvisim::MediaSettings D1Settings() {
+  qorvisim::MediaSettings settings;
+  settings.mainWidth = 704;
+  settings.mainHeight = 576;
+  return settings;
+}
+
+// The clip the sim plays for a channel of the bench's vehicle.
+std::shared_ptr<const qorvisim::SceneClip> ChannelClip(int channel) {
+  const qorvisim::MediaSettings settings = D1Settings();
+  qorvisim::SceneRequest request;
+  request.plate = "B-42001";
+  request.channel = channel;
+  request.width = settings.mainWidth;
+  request.height = settings.mainHeight;
+  request.fps = settings.fps;
+  request.frames = settings.clipFrames;
+  request.gop = settings.gop;
+  std::string error;
+  return qorvisim::EncodeScene(request, &error);
+}
+
+long long DecodeBare(const qorvisim::SceneClip& clip) {
+  const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);
+  AVCodecContext* context = avcodec_alloc_context3(codec);
+  context->thread_count = 1;
+  avcodec_open2(context, codec, nullptr);
+  AVPacket* packet = av_packet_alloc();
+  AVFrame* frame = av_frame_alloc();
+  std::vector<uint8_t> padded;
+  long long decoded = 0;
+  for (int loop = 0; loop < kBareLoops; ++loop) {
+    for (const auto& encoded : clip.video) {
+      padded.assign(encoded.data.begin(), encoded.data.end());
+      padded.resize(encoded.data.size() + AV_INPUT_BUFFER_PADDING_SIZE, 0);
+      packet->data = padded.data();
+      packet->size = static_cast<int>(encoded.data.size());
+      avcodec_send_packet(context, packet);
+      while (avcodec_receive_frame(context, frame) == 0) {
+        ++decoded;
+        av_frame_unref(frame);
+      }
+    }
+  }
+  packet->data = nullptr;
+  packet->size = 0;
+  av_frame_free(&frame);
+  av_packet_free(&packet);
+  avcodec_free_context(&context);
+  return decoded;
+}
+
+void BM_BareDecode16RecordedD1(benchmark::State& state) {
+  std::vector<std::shared_ptr<const qorvisim::SceneClip>> clips;
+  for (int channel = 0; channel < kChannels; ++channel) clips.push_back(ChannelClip(channel));
+  if (!clips.front()) {
+    state.SkipWithError("no H.264 encoder");
+    return;
+  }
+  long long frames = 0;
+  double cpu = 0;
+  for (auto _ : state) {
+    const double cpuBefore = ProcessCpuSeconds();
+    std::vector<long long> counts(kFiles, 0);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kFiles; ++i) {
+      threads.emplace_back([&, i] { counts[static_cast<size_t>(i)] = DecodeBare(*clips[static_cast<size_t>(i % kChannels)]); });
+    }
+    for (auto& thread : threads) thread.join();
+    for (long long count : counts) frames += count;
+    cpu += ProcessCpuSeconds() - cpuBefore;
+  }
+  state.counters["frames/s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+  state.counters["cpu_us/frame"] = frames > 0 ? cpu * 1e6 / static_cast<double>(frames) : 0;
+}
+
+// Today's recordings of the device so far.
+std::vector<RecFileItem> DeviceRecordings() {
+  qt::MessageRecorder finder;
+  std::unique_ptr<CSearch> search(CreateRecSearch(REC_LOC_DEVICE, REC_FILE_RECORDING));
+  search->SetOwner(finder.hwnd());
+  const std::time_t now = std::time(nullptr);
+  std::tm today{};
+  localtime_r(&now, &today);
+  search->Search(L"42001", 0, -1, today.tm_year + 1900, today.tm_mon + 1, today.tm_mday, 0, 86399, 0);
+  qt::PumpUntil([&] { return finder.Count(WM_REC_SEARCH_MSG) > 0; });
+  std::vector<RecFileItem> files;
+  for (const auto& message : finder.MessagesOf(WM_REC_SEARCH_FILE)) {
+    auto* info = reinterpret_cast<RecFileInfo*>(message.wParam);
+    {
+      RecFileItem item{};
+      item.info = *info;
+      item.nFileType = REC_FILE_RECORDING;
+      item.nLocation = REC_LOC_DEVICE;
+      files.push_back(item);
+    }
+    delete info;
+  }
+  return files;
+}
+
+long long PicturesShown(CDlgRecPlaybackControl& bar) {
+  long long shown = 0;
+  for (int i = 0; i < kFiles; ++i) shown += std::max(StrellHookPlaybackPictures(bar.GetCellPlayback(i).GetHandle()), 0LL);
+  return shown;
+}
+
+void BM_PlaybackWindow16RecordedD1At4x(benchmark::State& state) {
+  qorvisim::MediaServer server(RecordFleet("B-42001"), D1Settings());
+  std::string error;
+  if (!server.Start(&error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  StrellHookSetServer("127.0.0.1", server.Port());
+  qt::ConfigValue dbMenu(L"CUSTOM", L"IS_OPEN_DB_MENU", 1, 0);
+  qt::FleetVehicle wanted;
+  wanted.idno = "42001";
+  wanted.channels = kChannels;
+  qt::AddFleetVehicle("B-42001", wanted);
+  std::vector<RecFileItem> files = DeviceRecordings();
+  if (files.empty()) {
+    state.SkipWithError("no recordings in the archive");
+    return;
+  }
+  // Early in the day a file plays in more than one cell, each over its own connection.
+  std::vector<RecFileItem*> requests;
+  for (int i = 0; i < kFiles; ++i) requests.push_back(&files[static_cast<size_t>(i) % files.size()]);
+  CWnd parent;
+  parent.CreateEx(0, AfxRegisterWndClass(0), L"pane", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1100, 900), nullptr, 0);
+  CDlgRecPlayback window;
+  window.Create(CDlgRecPlayback::IDD, &parent);
+  window.MoveWindow(0, 0, 1100, 900);
+  window.ShowWindow(SW_SHOW);
+  qt::PumpUntilIdle();
+  CDlgRecPlaybackControl& bar = *window.GetControl();
+
+  long long frames = 0;
+  double cpu = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    window.PlayFiles(requests);
+    for (int i = 0; i < kFiles; ++i) bar.GetCellPlayback(i).SetPlayFast(kFastLevel);
+    qt::PumpUntil([&] { return PicturesShown(bar) >= kFiles; });
+    const long long before = PicturesShown(bar);
+    const double cpuBefore = ProcessCpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    state.ResumeTiming();
+    qt::PumpFor(kWindowMs);
+    state.PauseTiming();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    cpu += ProcessCpuSeconds() - cpuBefore;
+    const long long shown = PicturesShown(bar) - before;
+    frames += shown;
+    state.counters["frames/s"] = static_cast<double>(shown) / seconds;
+    bar.StopAll();
+    qt::PumpUntilIdle();
+    state.ResumeTiming();
+  }
+  state.counters["cpu_us/frame"] = frames > 0 ? cpu * 1e6 / static_cast<double>(frames) : 0;
+  state.counters["aim_ratio"] = 1.3;
+  window.DestroyWindow();
+  parent.DestroyWindow();
+  qt::PumpUntilIdle();
+}
+
+BENCHMARK(BM_BareDecode16RecordedD1)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlaybackWindow16RecordedD1At4x)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
