@@ -108,7 +108,6 @@ class CDlgLinkageAlarm : public CDialog {
   void ReleaseShieldRequest();
   void EnableButtons(BOOL enable);
   void SetNumberCell(int row, int column, int value, int minimum, int maximum, const CString& hint);
-  int ReadPickerSeconds(const CDateTimeCtrl& picker) const;
 
   CMultiListCtrl m_Table;
   CCxTextButton m_btnSave;

@@ -17,6 +17,7 @@
 #include "MutexLock.h"
 #include "ObjPool.h"
 #include "CxTextButton.h"
+#include "TransparentStatic.h"
 #include "XListCtrl.h"
 
 class CDlgPaneMap;
@@ -230,6 +231,8 @@ class CDlgPaneEvent : public CDlgSkinPane {
   void AddEventRow(const _tagEventInfo& info);
   void CheckGpsSubscribe();
   void SetupHeader();
+  void SetupLabels();
+  void ColourLabels();
   void DrawLegend(CDC* pDC);
   void AddDevDataRow(char* record);
 
@@ -240,6 +243,8 @@ class CDlgPaneEvent : public CDlgSkinPane {
   CCxTextButton m_btnExport;
   CCxTextButton m_btnPopup;
   CCxTextButton m_btnMedia;
+  // The designer's legend labels 1350 and 1352-1355; the legend itself is painted.
+  CTransparentStatic m_labels[5];
   std::unique_ptr<CXTPExcelTabCtrl> m_pTabCtrl;
   int m_nTabPos[LIST_COUNT] = {-1, -1, -1, -1, -1, -1, -1, -1};
   COLORREF m_crDefaultTab = 0;

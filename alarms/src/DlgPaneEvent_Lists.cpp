@@ -106,6 +106,7 @@ LRESULT CDlgPaneEvent::OnReload(WPARAM, LPARAM) {
   if (!CreateTabs()) return 0;
   SelectTab(LIST_EVENT);
   m_crDefaultTab = CXTPExcelTabCtrl::GetDefaultColor();
+  ColourLabels();
   LayoutControls();
   return 1;
 }
@@ -165,6 +166,34 @@ void CDlgPaneEvent::SetupHeader() {
     each.button->ShowWindow(each.shown ? SW_SHOW : SW_HIDE);
   }
   SetDlgItemText(1401, LangText(20035));
+  SetupLabels();
+}
+
+namespace {
+
+constexpr struct {
+  int id;
+  COLORREF color;
+} kPaneLabels[] = {{1350, RGB(0, 0, 0)},
+                   {1352, RGB(0, 0x99, 0)},
+                   {1353, RGB(0xFF, 0, 0)},
+                   {1354, RGB(0, 0, 0)},
+                   {1355, RGB(0xED, 0x23, 0xEB)}};
+
+}  // namespace
+
+void CDlgPaneEvent::SetupLabels() {
+  static_assert(std::size(kPaneLabels) == sizeof(m_labels) / sizeof(m_labels[0]));
+  for (size_t i = 0; i < std::size(kPaneLabels); ++i) {
+    if (GetDlgItem(kPaneLabels[i].id) != nullptr) m_labels[i].SubclassDlgItem(kPaneLabels[i].id, this);
+  }
+  SetDlgItemText(1350, LangText(10025));
+}
+
+void CDlgPaneEvent::ColourLabels() {
+  for (size_t i = 0; i < std::size(kPaneLabels); ++i) {
+    if (m_labels[i].GetSafeHwnd() != nullptr) m_labels[i].SetTextColor(kPaneLabels[i].color);
+  }
 }
 
 // One line above the tabs: the number of monitored vehicles.
