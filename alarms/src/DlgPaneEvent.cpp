@@ -71,6 +71,8 @@ ON_MESSAGE(WM_PANE_EVENT_DEL_ALARM, OnDelAlarm)
 ON_MESSAGE(WM_EVENT_SNAPSHOT_STATE, OnSnapshotState)
 ON_MESSAGE(WM_EVENT_SNAPSHOT_PICTURE, OnSnapshotPicture)
 ON_MESSAGE(WM_PANE_EVENT_MARKER_ALARM, OnAlarmAddress)
+ON_MESSAGE(WM_PANE_EVENT_ADDRESS, OnMsgAddress)
+ON_MESSAGE(WM_PANE_EVENT_COUNTS, OnMsgCounts)
 END_MESSAGE_MAP()
 
 CDlgPaneEvent::CDlgPaneEvent(CWnd* pParent) : CDlgSkinPane(IDD, pParent) { g_pPane.store(this); }
@@ -127,7 +129,10 @@ void CDlgPaneEvent::OnDestroy() {
   CAlarmMarkerManager* markers = CAlarmMarkerManager::GetInstance();
   if (markers->GetEventWnd() == GetSafeHwnd()) markers->SetEventWnd(nullptr);
   ReturnPendingRows();
-  for (UINT_PTR timer : {TIMER_MONITOR_REFRESH, TIMER_ALARM_REFRESH, TIMER_GPS_CHECK, TIMER_ALARM_TEXTS}) KillTimer(timer);
+  for (UINT_PTR timer : {TIMER_MONITOR_REFRESH, TIMER_ALARM_REFRESH, TIMER_GPS_CHECK, TIMER_ALARM_TEXTS,
+                         TIMER_MONITOR_COUNT}) {
+    KillTimer(timer);
+  }
   ClearVehiRunning();
   ReleaseAlarms();
   CDlgSkinPane::OnDestroy();
@@ -361,6 +366,7 @@ int CDlgPaneEvent::AddVehiRunning(CVehicleBase* vehicle, int, int statusText) {
   if (IsMonitorListBusy()) return 0;
   m_nMonitorState = MONITOR_ADDING;
   if (vehicle != nullptr) PutOnMap(Monitor(vehicle), statusText);
+  ArmMonitorCount();
   m_nMonitorState = MONITOR_IDLE;
   return 1;
 }
@@ -399,6 +405,7 @@ int CDlgPaneEvent::AddDevList(const VehicleMap& vehicles) {
     for (MonitoringInfo* info : added) PutOnMap(info, 1);
     map->StartVehicleListTimer();
   }
+  ArmMonitorCount();
   CDlgWaiting::GetInstance()->Show(FALSE);
   m_nMonitorState = MONITOR_IDLE;
   return 1;
@@ -423,6 +430,7 @@ int CDlgPaneEvent::DelVehiRunningAt(int row) {
     Unmonitor(m_Store.GetAt(static_cast<unsigned>(row)));
     m_Store.RemoveAt(static_cast<unsigned>(row));
   }
+  ArmMonitorCount();
   m_nMonitorState = MONITOR_IDLE;
   return 1;
 }
@@ -443,6 +451,7 @@ int CDlgPaneEvent::DelDevList(const VehicleMap& vehicles) {
     m_Store.Remove(info);
   }
   m_Store.SetAutoOrder(true);
+  ArmMonitorCount();
   RequestMonitorRefresh();
   m_nMonitorState = MONITOR_IDLE;
   CDlgWaiting::GetInstance()->Show(FALSE);
@@ -503,6 +512,10 @@ void CDlgPaneEvent::OnTimer(UINT_PTR nIDEvent) {
     case TIMER_ALARM_TEXTS:
       KillTimer(nIDEvent);
       FillVisibleAlarmTexts();
+      break;
+    case TIMER_MONITOR_COUNT:
+      KillTimer(nIDEvent);
+      OnMonitorCountTimer();
       break;
     default:
       break;
