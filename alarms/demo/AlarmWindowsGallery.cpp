@@ -156,6 +156,7 @@ struct GalleryLinkPlugin {
     action->Settings.sRecordSeconds = 120;
     action->Settings.sSnapshotCount = 4;
     action->Settings.sSnapshotInterval = 10;
+    action->nEnable = 1;
     action->nBeginSecond = 8 * 3600;
     action->nEndSecond = 20 * 3600;
     return 0;
@@ -202,7 +203,7 @@ bool ShowSetup(const char* out, bool chinese) {
   qt::FleetVehicle wanted;
   wanted.online = 1;
   wanted.channels = 4;
-  CVehicleBase* vehicle = qt::AddFleetVehicle(chinese ? "粤B12345" : "Bus 12", wanted);
+  CVehicleBase* vehicle = qt::AddFleetVehicle("B12345", wanted);
   CDlgAlarmSetup setup;
   setup.Create(CDlgAlarmSetup::IDD, nullptr);
   setup.SetWindowPos(nullptr, 20, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER);

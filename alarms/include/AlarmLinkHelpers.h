@@ -5,6 +5,7 @@
 #include <afxwin.h>
 
 struct tagAlarmLinkItem;
+class CFont;
 class CDateTimeCtrl;
 
 // The descriptor's name is UTF-16 whatever the width of wchar_t.
@@ -13,3 +14,6 @@ CString AlarmLinkItemName(const tagAlarmLinkItem& item);
 SYSTEMTIME AlarmLinkTimeOfDay(int seconds);
 // The picker's time of day in seconds after midnight; -3661 when it holds none.
 int AlarmLinkPickerSeconds(const CDateTimeCtrl& picker);
+// The skin's long buttons are as wide as their picture; a longer caption
+// (drawn in `font`, `margin` pixels each side) widens the button.
+void WidenButtonToText(CWnd* button, CFont* font, int margin);

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "CxLongTextButton.h"
 #include "CxTextButton.h"
 #include "DateTimeCtrl.h"
 #include "DevActionInfo.h"
@@ -113,6 +114,7 @@ class CDlgAlarmSetup : public CDlgPopupBase {
  private:
   static void WINAPI OnLinkItem(void* user, const tagAlarmLinkItem* item);
   void SetCaptions();
+  void PlaceButtons();
   void SetupTree();
   void FillSoundFiles();
   void EnableControls(bool on);
@@ -140,9 +142,9 @@ class CDlgAlarmSetup : public CDlgPopupBase {
   CXGroupBox m_LinkFrame;
   CXGroupBox m_ArmingFrame;
   CCxTextButton m_btnSave;
-  CCxTextButton m_btnSaveCopy;
-  CCxTextButton m_btnSetDefault;
-  CCxTextButton m_btnLoadDefault;
+  CCxLongTextButton m_btnSaveCopy;
+  CCxLongTextButton m_btnSetDefault;
+  CCxLongTextButton m_btnLoadDefault;
   CCxTextButton m_btnListen;
   CCxTextButton m_btnFolder;
   // Channel index -> check box of the preview, snapshot and recording groups.

@@ -93,7 +93,6 @@ class CDlgLinkageAlarm : public CDialog {
  private:
   static void WINAPI OnLinkItem(void* user, const tagAlarmLinkItem* item);
   static void OnShieldReplyCB(void* message, void* user);
-  void WidenToText(CWnd* button);
   void AddColumns();
   void FillSoundList();
   void LoadVehicle();

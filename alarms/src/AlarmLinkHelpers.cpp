@@ -34,3 +34,15 @@ int AlarmLinkPickerSeconds(const CDateTimeCtrl& picker) {
   if (picker.GetTime(&time) != GDT_VALID) return -1 * 3600 - 1 * 60 - 1;
   return time.wHour * 3600 + time.wMinute * 60 + time.wSecond;
 }
+
+void WidenButtonToText(CWnd* button, CFont* font, int margin) {
+  CString caption;
+  button->GetWindowText(caption);
+  CClientDC dc(button);
+  CFont* old = dc.SelectObject(font);
+  const int needed = dc.GetTextExtent(caption).cx + 2 * margin;
+  dc.SelectObject(old);
+  CRect rect;
+  button->GetWindowRect(&rect);
+  if (needed > rect.Width()) button->SetWindowPos(nullptr, 0, 0, needed, rect.Height(), SWP_NOMOVE | SWP_NOZORDER);
+}

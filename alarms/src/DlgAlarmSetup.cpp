@@ -31,6 +31,7 @@ constexpr int kSetupFillKind = 1;
 constexpr uint8_t kSetupAutoClose = 0x20;
 constexpr size_t kSetupSoundChars = 31;
 constexpr int kSetupNoEntry = -1;
+constexpr int kSetupButtonGap = 10;
 
 void SetSetupBit(uint8_t* byte, uint8_t bit, bool on) { *byte = on ? (*byte | bit) : (*byte & ~bit); }
 
@@ -123,6 +124,7 @@ BOOL CDlgAlarmSetup::OnInitDialog() {
     frame->SetBorderColor(CUIManager::Instance().GetGroupBkColor());
   }
   SetCaptions();
+  PlaceButtons();
   FillSoundFiles();
   CheckDlgButton(IDC_ARMING, BST_CHECKED);
   SetupTree();
@@ -166,7 +168,7 @@ void CDlgAlarmSetup::SetCaptions() {
   m_LinkFrame.SetCaption(LangText(30003));
   m_ArmingFrame.SetCaption(LangText(30004));
   const struct {
-    CCxTextButton* button;
+    CCxButton* button;
     int text;
   } buttons[] = {{&m_btnSave, 30022},     {&m_btnSaveCopy, 30023}, {&m_btnSetDefault, 30028},
                  {&m_btnLoadDefault, 30029}, {&m_btnListen, 30024}, {&m_btnFolder, 39764}};
@@ -179,6 +181,22 @@ void CDlgAlarmSetup::SetCaptions() {
     CString text;
     text.Format(L"%s%d", channel.GetString(), i + 1);
     for (const UINT* group : {m_PreviewChecks, m_SnapshotChecks, m_RecordChecks}) SetDlgItemText(group[i], text);
+  }
+}
+
+// The long captions widen their buttons; the row keeps its gaps.
+void CDlgAlarmSetup::PlaceButtons() {
+  CRect first;
+  m_btnSave.GetWindowRect(&first);
+  ScreenToClient(&first);
+  int left = first.right + kSetupButtonGap;
+  for (CWnd* button : {static_cast<CWnd*>(&m_btnSaveCopy), static_cast<CWnd*>(&m_btnSetDefault),
+                       static_cast<CWnd*>(&m_btnLoadDefault)}) {
+    WidenButtonToText(button, GetFont(), kSetupButtonGap);
+    CRect rect;
+    button->GetWindowRect(&rect);
+    button->MoveWindow(left, first.top, rect.Width(), rect.Height());
+    left += rect.Width() + kSetupButtonGap;
   }
 }
 

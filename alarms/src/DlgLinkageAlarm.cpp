@@ -86,7 +86,7 @@ BOOL CDlgLinkageAlarm::OnInitDialog() {
   m_btnSetDefault.SetImages();
   for (CWnd* button : {static_cast<CWnd*>(&m_btnSaveSeveral), static_cast<CWnd*>(&m_btnSetDefault),
                        static_cast<CWnd*>(&m_btnLoadDefault)}) {
-    WidenToText(button);
+    WidenButtonToText(button, GetFont(), kLinkMargin);
   }
   SetDlgItemText(IDC_ENABLE, LangText(81012));
   GetDlgItem(IDC_ENABLE)->ShowWindow(SW_HIDE);
@@ -100,19 +100,6 @@ BOOL CDlgLinkageAlarm::OnInitDialog() {
   for (int i = 1; i <= 10; ++i) m_arrCounts.Add(LinkNumber(i));
   EnableButtons(FALSE);
   return TRUE;
-}
-
-// The skin's long buttons are as wide as their picture; a longer caption widens the button.
-void CDlgLinkageAlarm::WidenToText(CWnd* button) {
-  CString caption;
-  button->GetWindowText(caption);
-  CClientDC dc(button);
-  CFont* old = dc.SelectObject(GetFont());
-  const int needed = dc.GetTextExtent(caption).cx + 2 * kLinkMargin;
-  dc.SelectObject(old);
-  CRect rect;
-  button->GetWindowRect(&rect);
-  if (needed > rect.Width()) button->SetWindowPos(nullptr, 0, 0, needed, rect.Height(), SWP_NOMOVE | SWP_NOZORDER);
 }
 
 void CDlgLinkageAlarm::AddColumns() {
