@@ -198,6 +198,11 @@ class CDlgPaneEvent : public CDlgSkinPane {
   // Counts the monitored vehicles' states off the UI thread for the legend;
   // nothing while a count runs or no vehicle is monitored.
   void StartCountTask();
+  // Updates the vehicle's row, tells the device pane and points the device
+  // status window at the vehicle, which refreshes it again every 10 s.
+  void RefreshSelectedVehicle(CVehicleBase* vehicle);
+  // Whether the device status window shows this vehicle (the tree's choice).
+  static bool IsShownInDevStatus(CVehicleBase* vehicle);
   bool IsCountRunning() const { return m_bCountRunning; }
   const MonitorCounts& GetCounts() const { return m_Counts; }
   // The device pane whose tree follows the selected vehicle, and its flag
@@ -273,6 +278,7 @@ class CDlgPaneEvent : public CDlgSkinPane {
   void OnMonitorClick(int row);
   void ReselectListVehicle();
   void OnMonitorCountTimer();
+  void ShowMonitorRow(int row);
   // Timer 5: the legend is counted and the list's row count set half a second later.
   void ArmMonitorCount() {
     if (GetSafeHwnd() != nullptr) SetTimer(TIMER_MONITOR_COUNT, kMonitorCountDelayMs, nullptr);

@@ -58,7 +58,12 @@ class CDlgPaneEvent::UpdateTask : public TKeyTask<CDlgPaneEvent::UpdateTask, CVe
  public:
   void Run() override {
     CDlgPaneEvent* pane = g_pPane.load();
-    if (pane != nullptr && m_key != nullptr) pane->UpdateVehiRunning(m_key->GetId());
+    if (pane == nullptr || m_key == nullptr) return;
+    if (pane->IsShownInDevStatus(m_key)) {
+      pane->RefreshSelectedVehicle(m_key);
+    } else {
+      pane->UpdateVehiRunning(m_key->GetId());
+    }
   }
 };
 
@@ -526,7 +531,9 @@ void CDlgPaneEvent::OnTimer(UINT_PTR nIDEvent) {
 void CDlgPaneEvent::SelectVehicle(int vehicleId) {
   if (vehicleId == m_nSelectedVehicle) return;
   m_nSelectedVehicle = vehicleId;
-  if (UpdateVehiRunning(vehicleId) < 0) return;
+  const int row = UpdateVehiRunning(vehicleId);
+  if (row < 0) return;
+  ShowMonitorRow(row);
   MonitoringInfo* info = m_Store.FindById(vehicleId);
   CDlgPaneMap* map = MainMap();
   if (map != nullptr && info != nullptr && info->nMapKey != 0) map->SelectVehicle(info->nMapKey, 1);

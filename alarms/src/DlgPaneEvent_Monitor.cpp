@@ -9,6 +9,7 @@
 #include "ConfigSelvoINI.h"
 #include "DevBase.h"
 #include "DevStatusText.h"
+#include "DlgDevStatus.h"
 #include "DlgPaneEvent.h"
 #include "GPSAddreeParseManager.h"
 #include "GpsRecords.h"
@@ -24,6 +25,8 @@
 namespace {
 
 constexpr int kCountPriority = 127;
+// The device pane's "vehicle status changed" message (wParam: device id).
+constexpr UINT kDevStatusChangedMessage = 5125;
 constexpr int kIdlingSeconds = 180;
 constexpr uint32_t kStoppedBit = 1u << 13;
 constexpr uint32_t kAccBit = 1u << 1;
@@ -227,6 +230,30 @@ CString CDlgPaneEvent::MonitorCellText(MonitoringInfo* info, int column) {
     default:
       return text;
   }
+}
+
+void CDlgPaneEvent::ShowMonitorRow(int row) {
+  CXListCtrl& list = m_lists[LIST_MONITOR];
+  if (list.GetSafeHwnd() == nullptr) return;
+  list.SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+  list.EnsureVisible(row, FALSE);
+}
+
+bool CDlgPaneEvent::IsShownInDevStatus(CVehicleBase* vehicle) {
+  CDlgDevStatus* status = CDlgDevStatus::GetInstance();
+  return status != nullptr && status->GetVehicleId() == vehicle->GetId();
+}
+
+void CDlgPaneEvent::RefreshSelectedVehicle(CVehicleBase* vehicle) {
+  if (vehicle == nullptr) return;
+  UpdateVehiRunning(vehicle->GetId());
+  if (m_hDevPane != nullptr) {
+    CDevBase* device = vehicle->GetMainDevice();
+    ::PostMessageW(m_hDevPane, kDevStatusChangedMessage,
+                   static_cast<WPARAM>(device != nullptr ? device->GetDevId() : vehicle->GetId()), 0);
+  }
+  CDlgDevStatus* status = CDlgDevStatus::GetInstance();
+  if (status != nullptr && vehicle->GetId() != -1) status->SetVehicle(vehicle->GetId());
 }
 
 // ---- Addresses -------------------------------------------------------------------------------

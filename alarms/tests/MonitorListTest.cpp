@@ -124,6 +124,7 @@ TEST_F(MonitorListTest, AClickSelectsTheRowsVehicleAndAClickOutsideClearsIt) {
   click.iItem = 0;
   pane_->SendMessage(WM_NOTIFY, CDlgPaneEvent::IDC_LIST_MONITOR, reinterpret_cast<LPARAM>(&click));
   EXPECT_EQ(vehicle->GetId(), pane_->GetSelectedVehicleId());
+  EXPECT_EQ(0, list.GetNextItem(-1, LVNI_SELECTED)) << "the vehicle's row is selected";
   click.iItem = -1;
   pane_->SendMessage(WM_NOTIFY, CDlgPaneEvent::IDC_LIST_MONITOR, reinterpret_cast<LPARAM>(&click));
   EXPECT_EQ(-1, pane_->GetSelectedVehicleId());
