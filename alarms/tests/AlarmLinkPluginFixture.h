@@ -81,3 +81,19 @@ struct LinkTablePlugin {
     CPluginAlarmMgr::GetInstance()->AddPlugin(kFileName, std::move(plugin));
   }
 };
+
+// A stored linkage: armed from 01:00 to 02:00, 4 snapshots 10 s apart, 60 s
+// of recording and the sound played twice.
+inline DevActionInfo BaseLinkRecord(int vehicle, int type) {
+  DevActionInfo action = {};
+  action.nVehicleId = vehicle;
+  action.nAlarmType = type;
+  action.nEnable = 1;
+  action.nBeginSecond = 3600;
+  action.nEndSecond = 7200;
+  action.Settings.sSnapshotCount = 4;
+  action.Settings.sSnapshotInterval = 10;
+  action.Settings.sRecordSeconds = 60;
+  action.Settings.nSoundCount = 2;
+  return action;
+}

@@ -45,16 +45,7 @@ class TestSetupWindow : public CDlgAlarmSetup {
 };
 
 DevActionInfo SetupRecord(int vehicle, int type) {
-  DevActionInfo action = {};
-  action.nVehicleId = vehicle;
-  action.nAlarmType = type;
-  action.nEnable = 1;
-  action.nBeginSecond = 3600;
-  action.nEndSecond = 7200;
-  action.Settings.sSnapshotCount = 4;
-  action.Settings.sSnapshotInterval = 10;
-  action.Settings.sRecordSeconds = 60;
-  action.Settings.nSoundCount = 2;
+  DevActionInfo action = BaseLinkRecord(vehicle, type);
   action.Settings.usKeepViews = 30;
   return action;
 }
