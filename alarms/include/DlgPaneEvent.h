@@ -105,6 +105,9 @@ class CDlgPaneEvent : public CDlgSkinPane {
     TIMER_MONITOR_COUNT = 5,
   };
   static constexpr UINT kMonitorCountDelayMs = 500;
+  // Bulk changes of more vehicles than this show their progress, every kProgressStep vehicles.
+  static constexpr size_t kProgressThreshold = 100;
+  static constexpr int kProgressStep = 100;
   // The legend's row lies above the tab control, which starts this far down.
   static constexpr int kTabTop = 28;
   static constexpr ULONGLONG kAlarmRefreshThrottleMs = 500;
@@ -279,6 +282,14 @@ class CDlgPaneEvent : public CDlgSkinPane {
   void ReselectListVehicle();
   void OnMonitorCountTimer();
   void ShowMonitorRow(int row);
+  // The device pane's progress label of bulk adds and removals: shown above
+  // its tree, which moves down to make room; false when it was shown already
+  // or there is no device pane.
+  bool ShowProgressLabel(bool show);
+  void SetProgressText(const CString& text);
+  // Writes "<format>" with index and total and lets waiting messages through.
+  void ReportProgress(const wchar_t* format, int index, int total);
+  void AddMapVehicles(const std::vector<MonitoringInfo*>& added);
   // Timer 5: the legend is counted and the list's row count set half a second later.
   void ArmMonitorCount() {
     if (GetSafeHwnd() != nullptr) SetTimer(TIMER_MONITOR_COUNT, kMonitorCountDelayMs, nullptr);

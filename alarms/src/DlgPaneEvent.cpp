@@ -404,13 +404,10 @@ int CDlgPaneEvent::AddDevList(const VehicleMap& vehicles) {
     if (info != nullptr) added.push_back(info);
   }
   m_Store.SetAutoOrder(true);
-  CDlgPaneMap* map = MainMap();
-  if (map != nullptr) {
-    map->StopVehicleListTimer();
-    for (MonitoringInfo* info : added) PutOnMap(info, 1);
-    map->StartVehicleListTimer();
-  }
+  const bool progress = vehicles.size() > kProgressThreshold && ShowProgressLabel(true);
+  AddMapVehicles(added);
   ArmMonitorCount();
+  if (progress) ShowProgressLabel(false);
   CDlgWaiting::GetInstance()->Show(FALSE);
   m_nMonitorState = MONITOR_IDLE;
   return 1;
@@ -447,8 +444,14 @@ int CDlgPaneEvent::DelDevList(const VehicleMap& vehicles) {
   }
   m_nMonitorState = MONITOR_REMOVING;
   CDlgWaiting::GetInstance()->ShowWaitingWindow(kWaitingTimeoutMs, TRUE);
+  const bool progress = vehicles.size() > kProgressThreshold && ShowProgressLabel(true);
+  SetProgressText(L"Removing...");
   m_Store.SetAutoOrder(false);
+  int index = 0;
+  const int total = static_cast<int>(vehicles.size());
   for (const auto& entry : vehicles) {
+    if (index % kProgressStep == 0) ReportProgress(L"Removing: %d/%d", index, total);
+    ++index;
     CVehicleBase* vehicle = entry.second;
     if (vehicle == nullptr || vehicle->GetMonitorEntry() == nullptr) continue;
     MonitoringInfo* info = m_Store.FindById(vehicle->GetId());
@@ -456,6 +459,7 @@ int CDlgPaneEvent::DelDevList(const VehicleMap& vehicles) {
     m_Store.Remove(info);
   }
   m_Store.SetAutoOrder(true);
+  if (progress) ShowProgressLabel(false);
   ArmMonitorCount();
   RequestMonitorRefresh();
   m_nMonitorState = MONITOR_IDLE;

@@ -10,7 +10,9 @@
 #include "DevBase.h"
 #include "DevStatusText.h"
 #include "DlgDevStatus.h"
+#include "DialogUtils.h"
 #include "DlgPaneEvent.h"
+#include "DlgPaneMap.h"
 #include "GPSAddreeParseManager.h"
 #include "GpsRecords.h"
 #include "ITask.h"
@@ -25,6 +27,9 @@
 namespace {
 
 constexpr int kCountPriority = 127;
+constexpr int kDevPaneTree = 1001;
+constexpr int kDevPaneProgress = 1594;
+constexpr int kProgressHeight = 20;
 // The device pane's "vehicle status changed" message (wParam: device id).
 constexpr UINT kDevStatusChangedMessage = 5125;
 constexpr int kIdlingSeconds = 180;
@@ -254,6 +259,48 @@ void CDlgPaneEvent::RefreshSelectedVehicle(CVehicleBase* vehicle) {
   }
   CDlgDevStatus* status = CDlgDevStatus::GetInstance();
   if (status != nullptr && vehicle->GetId() != -1) status->SetVehicle(vehicle->GetId());
+}
+
+// ---- Progress of bulk changes ------------------------------------------------------------------
+
+bool CDlgPaneEvent::ShowProgressLabel(bool show) {
+  HWND label = m_hDevPane != nullptr ? ::GetDlgItem(m_hDevPane, kDevPaneProgress) : nullptr;
+  if (label == nullptr || (::IsWindowVisible(label) != FALSE) == show) return false;
+  ::ShowWindow(label, show ? SW_SHOW : SW_HIDE);
+  if (HWND tree = ::GetDlgItem(m_hDevPane, kDevPaneTree)) {
+    RECT rect;
+    ::GetWindowRect(tree, &rect);
+    ::MapWindowPoints(nullptr, m_hDevPane, reinterpret_cast<POINT*>(&rect), 2);
+    const int shift = show ? kProgressHeight : -kProgressHeight;
+    ::MoveWindow(tree, rect.left, rect.top + shift, rect.right - rect.left, rect.bottom - rect.top - shift, TRUE);
+  }
+  return true;
+}
+
+void CDlgPaneEvent::SetProgressText(const CString& text) {
+  if (HWND label = m_hDevPane != nullptr ? ::GetDlgItem(m_hDevPane, kDevPaneProgress) : nullptr) {
+    ::SetWindowTextW(label, text);
+  }
+}
+
+void CDlgPaneEvent::ReportProgress(const wchar_t* format, int index, int total) {
+  CString text;
+  text.Format(format, index, total);
+  SetProgressText(text);
+  PumpWindowMessages(nullptr);
+}
+
+// New monitored vehicles go on the main map; the busy state keeps the pumped messages from re-entering.
+void CDlgPaneEvent::AddMapVehicles(const std::vector<MonitoringInfo*>& added) {
+  CDlgPaneMap* map = MainMap();
+  if (map != nullptr) map->StopVehicleListTimer();
+  SetProgressText(L"Adding...");
+  const int total = static_cast<int>(added.size());
+  for (int i = 0; i < total; ++i) {
+    PutOnMap(added[static_cast<size_t>(i)], 1);
+    if (i % kProgressStep == 0) ReportProgress(L"Adding: %d/%d", i, total);
+  }
+  if (map != nullptr) map->StartVehicleListTimer();
 }
 
 // ---- Addresses -------------------------------------------------------------------------------

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "DlgPaneEvent.h"
 #include "EventPaneFixture.h"
@@ -128,6 +130,58 @@ TEST_F(MonitorListTest, AClickSelectsTheRowsVehicleAndAClickOutsideClearsIt) {
   click.iItem = -1;
   pane_->SendMessage(WM_NOTIFY, CDlgPaneEvent::IDC_LIST_MONITOR, reinterpret_cast<LPARAM>(&click));
   EXPECT_EQ(-1, pane_->GetSelectedVehicleId());
+}
+
+// A device pane stand-in: its tree and its hidden progress label, whose texts are kept.
+class ProgressLabel : public CWnd {
+ public:
+  std::vector<CString> texts;
+  bool hiddenWhileWritten = false;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_SETTEXT) {
+      texts.emplace_back(reinterpret_cast<const wchar_t*>(lParam));
+      hiddenWhileWritten = hiddenWhileWritten || !IsWindowVisible();
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+};
+
+TEST_F(MonitorListTest, ABulkAddOfMoreThan100VehiclesShowsItsProgress) {
+  CWnd devPane;
+  ASSERT_TRUE(devPane.CreateEx(0, AfxRegisterWndClass(0), L"dev", WS_POPUP | WS_VISIBLE, CRect(0, 0, 200, 400),
+                               &main_, 0));
+  HWND tree = ::CreateWindowExW(0, WC_TREEVIEWW, L"", WS_CHILD | WS_VISIBLE, 0, 30, 200, 370, devPane.m_hWnd,
+                                reinterpret_cast<HMENU>(1001), nullptr, nullptr);
+  ProgressLabel label;
+  ASSERT_TRUE(label.SubclassWindow(::CreateWindowExW(0, L"Static", L"", WS_CHILD, 0, 30, 200, 20, devPane.m_hWnd,
+                                                     reinterpret_cast<HMENU>(1594), nullptr, nullptr)));
+  pane_->SetDevPane(devPane.m_hWnd, nullptr);
+  CDlgPaneEvent::VehicleMap vehicles;
+  for (int i = 0; i < 250; ++i) {
+    const std::string name = "Bulk " + std::to_string(1000 + i);
+    CVehicleBase* vehicle = eventtest::AddVehicle(name.c_str());
+    vehicles[vehicle->GetIdno()] = vehicle;
+  }
+  ASSERT_EQ(1, pane_->AddDevList(vehicles));
+  EXPECT_EQ((std::vector<CString>{L"Adding...", L"Adding: 0/250", L"Adding: 100/250", L"Adding: 200/250"}), label.texts);
+  EXPECT_FALSE(label.hiddenWhileWritten);
+  EXPECT_FALSE(label.IsWindowVisible()) << "hidden again at the end";
+  CRect rect;
+  ::GetWindowRect(tree, &rect);
+  devPane.ScreenToClient(&rect);
+  EXPECT_EQ(30, rect.top) << "the tree is back in its place";
+
+  // A small change shows nothing.
+  label.texts.clear();
+  CDlgPaneEvent::VehicleMap few;
+  few.insert(*vehicles.begin());
+  ASSERT_EQ(1, pane_->DelDevList(few));
+  EXPECT_TRUE(label.hiddenWhileWritten) << "written, not shown";
+  pane_->SetDevPane(nullptr, nullptr);
+  label.UnsubclassWindow();
+  devPane.DestroyWindow();
 }
 
 }  // namespace
