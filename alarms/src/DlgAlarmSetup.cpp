@@ -142,7 +142,7 @@ BOOL CDlgAlarmSetup::OnInitDialog() {
   m_ArmStart.SetFormat(L"HH':'mm':'ss");
   m_ArmEnd.SetFormat(L"HH':'mm':'ss");
   for (UINT id : {IDC_PLAY_COUNT, IDC_RECORD_TIME, IDC_AUTO_CLOSE_TIME, IDC_SNAPSHOT_COUNT, IDC_SNAPSHOT_INTERVAL}) {
-    static_cast<CEdit*>(GetDlgItem(id))->SetLimitText(4);
+    SendDlgItemMessage(id, EM_LIMITTEXT, 4, 0);
   }
   EnableControls(false);
   CenterWindow(GetOwner());
