@@ -58,7 +58,7 @@ class DlgAlarmSetupTest : public EventPaneFixture {
   void SetUp() override {
     EventPaneFixture::SetUp();
     const CString folder = CMgrConfig::GetInstance()->GetAlarmWavFolder();
-    ::CreateDirectoryW(folder, nullptr);
+    madeSoundFolder_ = ::CreateDirectoryW(folder, nullptr) != FALSE;
     for (const wchar_t* name : kSetupSounds) {
       HANDLE file = ::CreateFileW(folder + name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
       ASSERT_NE(INVALID_HANDLE_VALUE, file);
@@ -81,7 +81,11 @@ class DlgAlarmSetupTest : public EventPaneFixture {
     CPluginAlarmMgr::GetInstance()->RemovePlugin(LinkTablePlugin::kFileName);
     const CString folder = CMgrConfig::GetInstance()->GetAlarmWavFolder();
     for (const wchar_t* name : kSetupSounds) ::DeleteFileW(folder + name);
-    ::RemoveDirectoryW(folder);
+    if (madeSoundFolder_) {
+      CString made = folder;
+      made.TrimRight(L'\\');
+      EXPECT_TRUE(::RemoveDirectoryW(made));
+    }
     EventPaneFixture::TearDown();
   }
   void Store(const DevActionInfo& action) { LinkTablePlugin::stored[LinkKey(action)] = action; }
@@ -128,6 +132,7 @@ class DlgAlarmSetupTest : public EventPaneFixture {
 
   CVehicleBase* vehicle_ = nullptr;
   std::unique_ptr<TestSetupWindow> window_;
+  bool madeSoundFolder_ = false;
 };
 
 TEST_F(DlgAlarmSetupTest, EditingWaitsForAVehicleWhoseChannelsAreShown) {
