@@ -282,6 +282,7 @@ class CDlgPaneEvent : public CDlgSkinPane {
   void ReselectListVehicle();
   void OnMonitorCountTimer();
   void ShowMonitorRow(int row);
+  CString SelectedMapText(CVehicleBase* vehicle) const;
   // The device pane's progress label of bulk adds and removals: shown above
   // its tree, which moves down to make room; false when it was shown already
   // or there is no device pane.

@@ -350,7 +350,7 @@ void CDlgPaneEvent::UpdateMapVehicle(MonitoringInfo* info) {
   const _GPSVehicleState* state = vehicle->GetGpsState();
   if (state == nullptr || vehicle->GetGpsDevice() == nullptr) return;
   if (!IsGpsValid(*state) && !IsStatusBit18Set(*state)) return;
-  map->UpdateVehicle(info->nMapKey, vehicle, 1, CString());
+  map->UpdateVehicle(info->nMapKey, vehicle, 1, SelectedMapText(vehicle));
   info->bOnMap = 1;
 }
 

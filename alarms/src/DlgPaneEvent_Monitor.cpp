@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "AlarmInfoCache.h"
+#include "CodeText.h"
 #include "ConfigSelvoINI.h"
 #include "DevBase.h"
 #include "DevStatusText.h"
@@ -212,7 +213,7 @@ CString CDlgPaneEvent::MonitorCellText(MonitoringInfo* info, int column) {
       if (!timed) return text;
       text.Format(L"(%s)", LangText(vehicle->IsOnline() != 0 ? 20012 : 19994).GetString());
       AppendMonitorPart(text, status);
-      const CString idno(vehicle->GetIdno());
+      const CString idno = vehicle->GetMainDevIdnoText();
       CString cached;
       AppendMonitorPart(text, CAlarmInfoCache::GetInstance()->GetText(cached, idno, CAlarmInfoCache::KIND_35));
       AppendMonitorPart(text, CAlarmInfoCache::GetInstance()->GetText(cached, idno, CAlarmInfoCache::KIND_39));
@@ -259,6 +260,17 @@ void CDlgPaneEvent::RefreshSelectedVehicle(CVehicleBase* vehicle) {
   }
   CDlgDevStatus* status = CDlgDevStatus::GetInstance();
   if (status != nullptr && vehicle->GetId() != -1) status->SetVehicle(vehicle->GetId());
+}
+
+// The selected vehicle's icon carries its latest "#" device text and its status-bit-17 text.
+CString CDlgPaneEvent::SelectedMapText(CVehicleBase* vehicle) const {
+  CString text;
+  if (vehicle->GetId() != m_nSelectedVehicle) return text;
+  CAlarmInfoCache::GetInstance()->GetText(text, vehicle->GetMainDevIdnoText(), CAlarmInfoCache::KIND_35);
+  if (const _GPSVehicleState* state = vehicle->GetGpsState()) {
+    AppendMonitorPart(text, GetStatusBit17Text(static_cast<unsigned>(state->Gps.nStatus[0])));
+  }
+  return text;
 }
 
 // ---- Progress of bulk changes ------------------------------------------------------------------
