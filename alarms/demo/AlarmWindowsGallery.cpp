@@ -1,8 +1,9 @@
 // Shows the alarm handling window with two queued alarms and the alarm
 // picture window with a fetched picture (or, with "panes", the shield page
-// and the ADAS pane; with "linkage", the alarm linkage table) in one
-// language, and writes a screenshot of the desktop:
-// qorvi-alarm-windows <english|chinese> <out.png> [panes|linkage]
+// and the ADAS pane; with "linkage", the alarm linkage table; with "setup",
+// the alarm linkage set-up of a vehicle) in one language, and writes a
+// screenshot of the desktop:
+// qorvi-alarm-windows <english|chinese> <out.png> [panes|linkage|setup]
 #include <afxwin.h>
 
 #include <cstring>
@@ -13,6 +14,7 @@
 
 #include "DlgAlarmDeal.h"
 #include "DlgAlarmPic.h"
+#include "DlgAlarmSetup.h"
 #include "DlgAlarmShiledSet.h"
 #include "DlgLinkageAlarm.h"
 #include "DlgPaneAdas.h"
@@ -27,6 +29,8 @@
 #include "PluginAlarmMgr.h"
 #include "VehicleBase.h"
 #include "UIManager.h"
+#include "DevCtrlMgr.h"
+#include "qt/FleetFixture.h"
 #include "qt/HttpStub.h"
 #include "qt/Pump.h"
 #include "qw/BackBuffer.h"
@@ -152,6 +156,7 @@ struct GalleryLinkPlugin {
     action->Settings.sRecordSeconds = 120;
     action->Settings.sSnapshotCount = 4;
     action->Settings.sSnapshotInterval = 10;
+    action->nEnable = 1;
     action->nBeginSecond = 8 * 3600;
     action->nEndSecond = 20 * 3600;
     return 0;
@@ -188,6 +193,30 @@ bool ShowLinkage(const char* out, bool chinese) {
   return written;
 }
 
+// The set-up window with a four-channel vehicle chosen in the tree.
+bool ShowSetup(const char* out, bool chinese) {
+  GalleryLinkPlugin::chinese = chinese;
+  auto plugin = std::make_unique<CPluginAlarmEntity>();
+  plugin->PA_GetAlarmLinkInfo = GalleryLinkPlugin::GetLinkInfo;
+  plugin->PA_GetDevAction = GalleryLinkPlugin::GetDevAction;
+  CPluginAlarmMgr::GetInstance()->AddPlugin(L"libpluginalarm_gallery.dll", std::move(plugin));
+  qt::FleetVehicle wanted;
+  wanted.online = 1;
+  wanted.channels = 4;
+  CVehicleBase* vehicle = qt::AddFleetVehicle("B12345", wanted);
+  CDlgAlarmSetup setup;
+  setup.Create(CDlgAlarmSetup::IDD, nullptr);
+  setup.SetWindowPos(nullptr, 20, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  setup.ShowWindow(SW_SHOW);
+  CWndTree& tree = setup.GetTree();
+  tree.SelectItem(CDevCtrlMgr::GetInstance()->FindTreeItem(&tree, vehicle->GetId()));
+  for (int i = 0; i < 10; ++i) qt::PumpUntilIdle();
+  const bool written = qw::ScreenshotDesktopPng(out);
+  setup.DestroyWindow();
+  CPluginAlarmMgr::GetInstance()->RemovePlugin(L"libpluginalarm_gallery.dll");
+  return written;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -199,6 +228,7 @@ int main(int argc, char** argv) {
   if (argc == 4) {
     CConfigSelvoINI::GetInstance()->SetDownPath(L"");
     if (std::string(argv[3]) == "linkage") return ShowLinkage(argv[2], chinese) ? 0 : 1;
+    if (std::string(argv[3]) == "setup") return ShowSetup(argv[2], chinese) ? 0 : 1;
     return ShowPanes(argv[2]) ? 0 : 1;
   }
 

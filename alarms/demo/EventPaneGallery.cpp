@@ -16,6 +16,8 @@
 #include "UIManager.h"
 #include "VMgrDevice.h"
 #include "VMgrVehicle.h"
+#include "VehicleBase.h"
+#include "jobhive.h"
 #include "qt/Pump.h"
 #include "qt/FleetFixture.h"
 #include "qt/GalleryStart.h"
@@ -74,15 +76,37 @@ int main(int argc, char** argv) {
   pane.SendMessage(WM_PANE_EVENT_RELOAD);
   pane.ShowWindow(SW_SHOW);
 
-  const char* const names[] = {"B-10001", "B-10002", "A-20001"};
+  // Parked with ACC on for 5 minutes, stopped with ACC off, and offline without a fix.
+  const struct {
+    const char* name;
+    int online;
+    int32_t status;
+  } vehicles[] = {{"B-10001", 1, 1 | 2 | 0x100 | 0x2000}, {"B-10002", 1, 1 | 0x100 | 0x2000}, {"A-20001", 0, 0}};
   int id = 7001;
-  for (const char* name : names) {
+  for (const auto& each : vehicles) {
     const std::string idno = "E" + std::to_string(id);
     qt::FleetVehicle wanted;
     wanted.id = id++;
     wanted.idno = idno.c_str();
-    pane.AddVehiRunning(qt::AddFleetVehicle(name, wanted), 0, 0);
+    wanted.online = each.online;
+    CVehicleBase* vehicle = qt::AddFleetVehicle(each.name, wanted);
+    _GPSVehicleState state = {};
+    strncpy(state.szDevIDNO, idno.c_str(), sizeof(state.szDevIDNO) - 1);
+    state.Gps.nStatus[0] = each.status;
+    state.Gps.nLongitude = each.status != 0 ? 114057000 : 0;
+    state.Gps.nLatitude = each.status != 0 ? 22543000 : 0;
+    state.Gps.nParkTime = 300;
+    state.Gps.Time.SetYear(2026);
+    state.Gps.Time.SetMonth(12);
+    state.Gps.Time.SetDay(15);
+    state.Gps.Time.SetHour(8);
+    vehicle->UpdateStatus(&state, 0);
+    pane.AddVehiRunning(vehicle, 0, 0);
   }
+  JOBHIVE_InitialzieWorkThreadJobHive(1);
+  pane.StartCountTask();
+  qt::PumpUntil([&pane] { return !pane.IsCountRunning(); });
+  pane.GetList(CDlgPaneEvent::LIST_MONITOR).SetItemCountEx(pane.GetMonitorCount());
   for (int n = 0; n < 6; ++n) {
     const std::string idno = "E" + std::to_string(7001 + n % 3);
     const _GPSVehicleAlarm alarm = AlarmOf(idno.c_str(), n % 2 == 0 ? 2 : 11, 10 + n);
@@ -107,6 +131,7 @@ int main(int argc, char** argv) {
     written = qw::ScreenshotDesktopPng(file.c_str()) && written;
   }
   AfxSetThread(nullptr);
+  JOBHIVE_UninitialzieWorkThreadJobHive(5000);
   pane.DestroyWindow();
   host.DestroyWindow();
   qt::PumpUntilIdle();

@@ -93,7 +93,6 @@ class CDlgLinkageAlarm : public CDialog {
  private:
   static void WINAPI OnLinkItem(void* user, const tagAlarmLinkItem* item);
   static void OnShieldReplyCB(void* message, void* user);
-  void WidenToText(CWnd* button);
   void AddColumns();
   void FillSoundList();
   void LoadVehicle();
@@ -108,7 +107,6 @@ class CDlgLinkageAlarm : public CDialog {
   void ReleaseShieldRequest();
   void EnableButtons(BOOL enable);
   void SetNumberCell(int row, int column, int value, int minimum, int maximum, const CString& hint);
-  int ReadPickerSeconds(const CDateTimeCtrl& picker) const;
 
   CMultiListCtrl m_Table;
   CCxTextButton m_btnSave;

@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <atlstr.h>
 
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "MutexLock.h"
 #include "ObjPool.h"
 #include "CxTextButton.h"
+#include "TransparentStatic.h"
 #include "XListCtrl.h"
 
 class CDlgPaneMap;
@@ -38,7 +40,37 @@ enum : UINT {
   WM_PANE_EVENT_ADD = 1280,         // wParam: an _tagEventInfo row of EventPool()
   WM_PANE_EVENT_RELOAD = 1288,      // makes the tabs once the pane exists
   WM_PANE_EVENT_DEL_ALARM = 1289,   // wParam: the alarm row's index
+  WM_PANE_EVENT_ADDRESS = 13314,    // wParam: a heap MonitorAddress, freed by the pane
+  WM_PANE_EVENT_COUNTS = 13317,     // wParam: a heap MonitorCounts, freed by the pane
 };
+
+// The legend's counters of monitored vehicles.
+struct MonitorCounts {
+  int32_t nOnline = 0;
+  int32_t nOffline = 0;
+  int32_t nIo = 0;
+  int32_t nAlarm = 0;
+  int32_t nIdling = 0;
+  int32_t nStopped = 0;
+  int32_t nInvalid = 0;
+  bool operator==(const MonitorCounts&) const = default;
+};
+
+// What the legend count reads of one vehicle, copied on the UI thread so the
+// count itself touches no vehicle.
+struct VehicleCountInput {
+  bool online = false;
+  bool alarm = false;  // the vehicle's alarm text is not empty
+  int32_t status[4] = {};
+  int32_t longitude = 0;
+  int32_t latitude = 0;
+  int32_t parkSeconds = 0;
+};
+
+// Adds one vehicle to the counters: online or offline, then at most one of IO
+// active (with [IONAME] ENABLE), alarm, idling or stopped (valid position), or
+// position invalid.
+void CountVehicleState(const VehicleCountInput& vehicle, bool ioNamesEnabled, MonitorCounts* counts);
 
 class CDlgPaneEvent : public CDlgSkinPane {
  public:
@@ -70,7 +102,14 @@ class CDlgPaneEvent : public CDlgSkinPane {
     TIMER_ALARM_REFRESH = 1,
     TIMER_GPS_CHECK = 3,
     TIMER_ALARM_TEXTS = 4,
+    TIMER_MONITOR_COUNT = 5,
   };
+  static constexpr UINT kMonitorCountDelayMs = 500;
+  // Bulk changes of more vehicles than this show their progress, every kProgressStep vehicles.
+  static constexpr size_t kProgressThreshold = 100;
+  static constexpr int kProgressStep = 100;
+  // The legend's row lies above the tab control, which starts this far down.
+  static constexpr int kTabTop = 28;
   static constexpr ULONGLONG kAlarmRefreshThrottleMs = 500;
   static constexpr UINT kAlarmRefreshDelayMs = 100;
   static constexpr UINT kAlarmTextsDelayMs = 3000;
@@ -78,8 +117,8 @@ class CDlgPaneEvent : public CDlgSkinPane {
   static constexpr COLORREF kAttentionColor = 0x0000FF;
   enum { MONITOR_IDLE = 0, MONITOR_ADDING = 1, MONITOR_REMOVING = 2 };
   static constexpr int kMaxRows = 512;
-  static constexpr ULONGLONG kMonitorRefreshThrottleMs = 10000;
-  static constexpr UINT kMonitorRefreshDelayMs = 5000;
+  static constexpr ULONGLONG kMonitorRefreshThrottleMs = 3000;
+  static constexpr UINT kMonitorRefreshDelayMs = 500;
 
   using VehicleMap = std::map<std::string, CVehicleBase*>;
 
@@ -151,14 +190,24 @@ class CDlgPaneEvent : public CDlgSkinPane {
   int GetMonitorState() const { return m_nMonitorState; }
   bool IsMonitorListBusy() const { return m_nMonitorState != MONITOR_IDLE; }
 
-  // Repaints the monitored list now when the last repaint is 10 s old,
-  // else once more 5 s from now.
+  // Repaints the monitored list now when the last repaint is 3 s old,
+  // else once more 500 ms from now.
   void RequestMonitorRefresh();
   void RefreshMonitorList();
   ULONGLONG GetLastMonitorRefresh() const { return m_ullLastMonitorRefresh; }
 
   void SelectVehicle(int vehicleId);
   int GetSelectedVehicleId() const { return m_nSelectedVehicle; }
+  // Counts the monitored vehicles' states off the UI thread for the legend;
+  // nothing while a count runs or no vehicle is monitored.
+  void StartCountTask();
+  // Updates the vehicle's row, tells the device pane and points the device
+  // status window at the vehicle, which refreshes it again every 10 s.
+  void RefreshSelectedVehicle(CVehicleBase* vehicle);
+  // Whether the device status window shows this vehicle (the tree's choice).
+  static bool IsShownInDevStatus(CVehicleBase* vehicle);
+  bool IsCountRunning() const { return m_bCountRunning; }
+  const MonitorCounts& GetCounts() const { return m_Counts; }
   // The device pane whose tree follows the selected vehicle, and its flag
   // that is set while the tree's own selection is being handled (the tree
   // is then not moved).
@@ -206,6 +255,8 @@ class CDlgPaneEvent : public CDlgSkinPane {
   afx_msg LRESULT OnSnapshotState(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnSnapshotPicture(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnAlarmAddress(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnMsgAddress(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnMsgCounts(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -227,6 +278,29 @@ class CDlgPaneEvent : public CDlgSkinPane {
   void DoRefreshAlarmList();
   void FillVisibleAlarmTexts();
   void OnAlarmDispInfo(NMLVDISPINFOW* info);
+  class CountStateTask;
+  bool OnMonitorNotify(const NMHDR* header);
+  void OnMonitorDispInfo(NMLVDISPINFOW* info);
+  CString MonitorCellText(MonitoringInfo* info, int column);
+  void RequestRowAddress(CVehicleBase* vehicle);
+  static void OnRowAddressCB(int found, const wchar_t* address, int code, void* user, void* context);
+  void OnMonitorClick(int row);
+  void ReselectListVehicle();
+  void OnMonitorCountTimer();
+  void ShowMonitorRow(int row);
+  CString SelectedMapText(CVehicleBase* vehicle) const;
+  // The device pane's progress label of bulk adds and removals: shown above
+  // its tree, which moves down to make room; false when it was shown already
+  // or there is no device pane.
+  bool ShowProgressLabel(bool show);
+  void SetProgressText(const CString& text);
+  // Writes "<format>" with index and total and lets waiting messages through.
+  void ReportProgress(const wchar_t* format, int index, int total);
+  void AddMapVehicles(const std::vector<MonitoringInfo*>& added);
+  // Timer 5: the legend is counted and the list's row count set half a second later.
+  void ArmMonitorCount() {
+    if (GetSafeHwnd() != nullptr) SetTimer(TIMER_MONITOR_COUNT, kMonitorCountDelayMs, nullptr);
+  }
   void OnTabChanged();
   void SetTabColor(PaneList list, COLORREF color);
   void ResetTabColor(PaneList list) { SetTabColor(list, m_crDefaultTab); }
@@ -236,6 +310,8 @@ class CDlgPaneEvent : public CDlgSkinPane {
   void AddEventRow(const _tagEventInfo& info);
   void CheckGpsSubscribe();
   void SetupHeader();
+  void SetupLabels();
+  void ColourLabels();
   void DrawLegend(CDC* pDC);
   void AddDevDataRow(char* record);
   void AddSnapshotRow(SnapshotPictureInfo* picture);
@@ -249,6 +325,8 @@ class CDlgPaneEvent : public CDlgSkinPane {
   CCxTextButton m_btnExport;
   CCxTextButton m_btnPopup;
   CCxTextButton m_btnMedia;
+  // The designer's legend labels 1350 and 1352-1355; the legend itself is painted.
+  CTransparentStatic m_labels[5];
   std::unique_ptr<CXTPExcelTabCtrl> m_pTabCtrl;
   int m_nTabPos[LIST_COUNT] = {-1, -1, -1, -1, -1, -1, -1, -1};
   COLORREF m_crDefaultTab = 0;
@@ -263,6 +341,9 @@ class CDlgPaneEvent : public CDlgSkinPane {
   int m_nSelectedVehicle = -1;
   BOOL m_bListClicked = FALSE;
   ULONGLONG m_ullLastMonitorRefresh = 0;
+  MonitorCounts m_Counts;
+  bool m_bCountRunning = false;
+  ULONGLONG m_ullLastCount = 0;
   HWND m_hDevPane = nullptr;
   std::deque<SnapshotPictureInfo*> m_lstSnapshots;
   std::deque<char*> m_lstDevData;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <set>
 
+#include "AlarmLinkHelpers.h"
 #include "ConfigSelvoINI.h"
 #include "DlgDevList.h"
 #include "Language.h"
@@ -40,31 +41,6 @@ int FindLinkEntry(const CStringArray& entries, const CString& text) {
     if (entries[i] == text) return static_cast<int>(i);
   }
   return -1;
-}
-
-// The descriptor's name is UTF-16 whatever the width of wchar_t.
-CString LinkItemName(const tagAlarmLinkItem& item) {
-  CString name;
-  const size_t size = sizeof(item.szName) / sizeof(item.szName[0]);
-  for (size_t i = 0; i < size && item.szName[i] != 0; ++i) {
-    uint32_t code = item.szName[i];
-    const bool pair = code >= 0xD800 && code < 0xDC00 && i + 1 < size && item.szName[i + 1] >= 0xDC00 &&
-                      item.szName[i + 1] < 0xE000;
-    if (pair) code = 0x10000 + ((code - 0xD800) << 10) + (item.szName[++i] - 0xDC00);
-    name += static_cast<wchar_t>(code);
-  }
-  return name;
-}
-
-SYSTEMTIME LinkTimeOfDay(int seconds) {
-  SYSTEMTIME time;
-  ::GetLocalTime(&time);
-  seconds = std::clamp(seconds, 0, 24 * 3600 - 1);
-  time.wHour = static_cast<WORD>(seconds / 3600);
-  time.wMinute = static_cast<WORD>(seconds / 60 % 60);
-  time.wSecond = static_cast<WORD>(seconds % 60);
-  time.wMilliseconds = 0;
-  return time;
 }
 
 }  // namespace
@@ -110,7 +86,7 @@ BOOL CDlgLinkageAlarm::OnInitDialog() {
   m_btnSetDefault.SetImages();
   for (CWnd* button : {static_cast<CWnd*>(&m_btnSaveSeveral), static_cast<CWnd*>(&m_btnSetDefault),
                        static_cast<CWnd*>(&m_btnLoadDefault)}) {
-    WidenToText(button);
+    WidenButtonToText(button, GetFont(), kLinkMargin);
   }
   SetDlgItemText(IDC_ENABLE, LangText(81012));
   GetDlgItem(IDC_ENABLE)->ShowWindow(SW_HIDE);
@@ -124,19 +100,6 @@ BOOL CDlgLinkageAlarm::OnInitDialog() {
   for (int i = 1; i <= 10; ++i) m_arrCounts.Add(LinkNumber(i));
   EnableButtons(FALSE);
   return TRUE;
-}
-
-// The skin's long buttons are as wide as their picture; a longer caption widens the button.
-void CDlgLinkageAlarm::WidenToText(CWnd* button) {
-  CString caption;
-  button->GetWindowText(caption);
-  CClientDC dc(button);
-  CFont* old = dc.SelectObject(GetFont());
-  const int needed = dc.GetTextExtent(caption).cx + 2 * kLinkMargin;
-  dc.SelectObject(old);
-  CRect rect;
-  button->GetWindowRect(&rect);
-  if (needed > rect.Width()) button->SetWindowPos(nullptr, 0, 0, needed, rect.Height(), SWP_NOMOVE | SWP_NOZORDER);
 }
 
 void CDlgLinkageAlarm::AddColumns() {
@@ -210,7 +173,7 @@ void CDlgLinkageAlarm::FillRows() {
     const tagAlarmLinkItem& item = m_vecItems[i];
     m_Table.InsertItem(0);
     m_Table.SetItemData(0, static_cast<intptr_t>(i));
-    m_Table.SetItemText(0, COL_NAME, LinkItemName(item));
+    m_Table.SetItemText(0, COL_NAME, AlarmLinkItemName(item));
     action.nAlarmType = item.nAlarmType;
     if (!m_bDefaultMode) action.nVehicleId = m_nVehicleId;
     CPluginAlarmEntity* plugin = CPluginAlarmMgr::GetInstance()->FindShowingPlugin(item.AlarmInfo);
@@ -220,8 +183,8 @@ void CDlgLinkageAlarm::FillRows() {
     }
     FillRow(0, action);
   }
-  SYSTEMTIME start = LinkTimeOfDay(action.nBeginSecond);
-  SYSTEMTIME end = LinkTimeOfDay(action.nEndSecond);
+  SYSTEMTIME start = AlarmLinkTimeOfDay(action.nBeginSecond);
+  SYSTEMTIME end = AlarmLinkTimeOfDay(action.nEndSecond);
   m_ArmStart.SetTime(&start);
   m_ArmEnd.SetTime(&end);
   m_Table.ShowWindow(SW_SHOW);
@@ -337,20 +300,14 @@ void CDlgLinkageAlarm::OnSaveSeveral() {
   ShowTip(LangText(10010));
 }
 
-int CDlgLinkageAlarm::ReadPickerSeconds(const CDateTimeCtrl& picker) const {
-  SYSTEMTIME time = {};
-  if (picker.GetTime(&time) != GDT_VALID) return -1 * 3600 - 1 * 60 - 1;
-  return time.wHour * 3600 + time.wMinute * 60 + time.wSecond;
-}
-
 void CDlgLinkageAlarm::OnSetDefault() {
   if (m_pVehicle == nullptr || !UpdateData(TRUE)) return;
   EnableButtons(FALSE);
   for (int row = 0; row < m_Table.GetItemCount(); ++row) {
     ReadStored(row, &m_LastAction);
     ReadRow(row, &m_LastAction);
-    const int start = ReadPickerSeconds(m_ArmStart);
-    const int end = ReadPickerSeconds(m_ArmEnd);
+    const int start = AlarmLinkPickerSeconds(m_ArmStart);
+    const int end = AlarmLinkPickerSeconds(m_ArmEnd);
     if (start > end) {
       ShowTip(LangText(30026));
       m_ArmEnd.SetFocus();

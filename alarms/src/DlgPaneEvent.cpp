@@ -58,7 +58,12 @@ class CDlgPaneEvent::UpdateTask : public TKeyTask<CDlgPaneEvent::UpdateTask, CVe
  public:
   void Run() override {
     CDlgPaneEvent* pane = g_pPane.load();
-    if (pane != nullptr && m_key != nullptr) pane->UpdateVehiRunning(m_key->GetId());
+    if (pane == nullptr || m_key == nullptr) return;
+    if (pane->IsShownInDevStatus(m_key)) {
+      pane->RefreshSelectedVehicle(m_key);
+    } else {
+      pane->UpdateVehiRunning(m_key->GetId());
+    }
   }
 };
 
@@ -71,6 +76,8 @@ ON_MESSAGE(WM_PANE_EVENT_DEL_ALARM, OnDelAlarm)
 ON_MESSAGE(WM_EVENT_SNAPSHOT_STATE, OnSnapshotState)
 ON_MESSAGE(WM_EVENT_SNAPSHOT_PICTURE, OnSnapshotPicture)
 ON_MESSAGE(WM_PANE_EVENT_MARKER_ALARM, OnAlarmAddress)
+ON_MESSAGE(WM_PANE_EVENT_ADDRESS, OnMsgAddress)
+ON_MESSAGE(WM_PANE_EVENT_COUNTS, OnMsgCounts)
 END_MESSAGE_MAP()
 
 CDlgPaneEvent::CDlgPaneEvent(CWnd* pParent) : CDlgSkinPane(IDD, pParent) { g_pPane.store(this); }
@@ -127,7 +134,10 @@ void CDlgPaneEvent::OnDestroy() {
   CAlarmMarkerManager* markers = CAlarmMarkerManager::GetInstance();
   if (markers->GetEventWnd() == GetSafeHwnd()) markers->SetEventWnd(nullptr);
   ReturnPendingRows();
-  for (UINT_PTR timer : {TIMER_MONITOR_REFRESH, TIMER_ALARM_REFRESH, TIMER_GPS_CHECK, TIMER_ALARM_TEXTS}) KillTimer(timer);
+  for (UINT_PTR timer : {TIMER_MONITOR_REFRESH, TIMER_ALARM_REFRESH, TIMER_GPS_CHECK, TIMER_ALARM_TEXTS,
+                         TIMER_MONITOR_COUNT}) {
+    KillTimer(timer);
+  }
   ClearVehiRunning();
   ReleaseAlarms();
   CDlgSkinPane::OnDestroy();
@@ -340,7 +350,7 @@ void CDlgPaneEvent::UpdateMapVehicle(MonitoringInfo* info) {
   const _GPSVehicleState* state = vehicle->GetGpsState();
   if (state == nullptr || vehicle->GetGpsDevice() == nullptr) return;
   if (!IsGpsValid(*state) && !IsStatusBit18Set(*state)) return;
-  map->UpdateVehicle(info->nMapKey, vehicle, 1, CString());
+  map->UpdateVehicle(info->nMapKey, vehicle, 1, SelectedMapText(vehicle));
   info->bOnMap = 1;
 }
 
@@ -361,6 +371,7 @@ int CDlgPaneEvent::AddVehiRunning(CVehicleBase* vehicle, int, int statusText) {
   if (IsMonitorListBusy()) return 0;
   m_nMonitorState = MONITOR_ADDING;
   if (vehicle != nullptr) PutOnMap(Monitor(vehicle), statusText);
+  ArmMonitorCount();
   m_nMonitorState = MONITOR_IDLE;
   return 1;
 }
@@ -393,12 +404,10 @@ int CDlgPaneEvent::AddDevList(const VehicleMap& vehicles) {
     if (info != nullptr) added.push_back(info);
   }
   m_Store.SetAutoOrder(true);
-  CDlgPaneMap* map = MainMap();
-  if (map != nullptr) {
-    map->StopVehicleListTimer();
-    for (MonitoringInfo* info : added) PutOnMap(info, 1);
-    map->StartVehicleListTimer();
-  }
+  const bool progress = vehicles.size() > kProgressThreshold && ShowProgressLabel(true);
+  AddMapVehicles(added);
+  ArmMonitorCount();
+  if (progress) ShowProgressLabel(false);
   CDlgWaiting::GetInstance()->Show(FALSE);
   m_nMonitorState = MONITOR_IDLE;
   return 1;
@@ -423,6 +432,7 @@ int CDlgPaneEvent::DelVehiRunningAt(int row) {
     Unmonitor(m_Store.GetAt(static_cast<unsigned>(row)));
     m_Store.RemoveAt(static_cast<unsigned>(row));
   }
+  ArmMonitorCount();
   m_nMonitorState = MONITOR_IDLE;
   return 1;
 }
@@ -434,8 +444,14 @@ int CDlgPaneEvent::DelDevList(const VehicleMap& vehicles) {
   }
   m_nMonitorState = MONITOR_REMOVING;
   CDlgWaiting::GetInstance()->ShowWaitingWindow(kWaitingTimeoutMs, TRUE);
+  const bool progress = vehicles.size() > kProgressThreshold && ShowProgressLabel(true);
+  SetProgressText(L"Removing...");
   m_Store.SetAutoOrder(false);
+  int index = 0;
+  const int total = static_cast<int>(vehicles.size());
   for (const auto& entry : vehicles) {
+    if (index % kProgressStep == 0) ReportProgress(L"Removing: %d/%d", index, total);
+    ++index;
     CVehicleBase* vehicle = entry.second;
     if (vehicle == nullptr || vehicle->GetMonitorEntry() == nullptr) continue;
     MonitoringInfo* info = m_Store.FindById(vehicle->GetId());
@@ -443,6 +459,8 @@ int CDlgPaneEvent::DelDevList(const VehicleMap& vehicles) {
     m_Store.Remove(info);
   }
   m_Store.SetAutoOrder(true);
+  if (progress) ShowProgressLabel(false);
+  ArmMonitorCount();
   RequestMonitorRefresh();
   m_nMonitorState = MONITOR_IDLE;
   CDlgWaiting::GetInstance()->Show(FALSE);
@@ -504,6 +522,10 @@ void CDlgPaneEvent::OnTimer(UINT_PTR nIDEvent) {
       KillTimer(nIDEvent);
       FillVisibleAlarmTexts();
       break;
+    case TIMER_MONITOR_COUNT:
+      KillTimer(nIDEvent);
+      OnMonitorCountTimer();
+      break;
     default:
       break;
   }
@@ -513,7 +535,9 @@ void CDlgPaneEvent::OnTimer(UINT_PTR nIDEvent) {
 void CDlgPaneEvent::SelectVehicle(int vehicleId) {
   if (vehicleId == m_nSelectedVehicle) return;
   m_nSelectedVehicle = vehicleId;
-  if (UpdateVehiRunning(vehicleId) < 0) return;
+  const int row = UpdateVehiRunning(vehicleId);
+  if (row < 0) return;
+  ShowMonitorRow(row);
   MonitoringInfo* info = m_Store.FindById(vehicleId);
   CDlgPaneMap* map = MainMap();
   if (map != nullptr && info != nullptr && info->nMapKey != 0) map->SelectVehicle(info->nMapKey, 1);

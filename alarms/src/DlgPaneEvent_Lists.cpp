@@ -71,7 +71,6 @@ void SetColumns(CXListCtrl& list, const ColumnSpec (&columns)[N], bool keyAndSta
 }
 
 constexpr int kLegendTop = 8;
-constexpr int kTabTop = 28;
 constexpr int kMinHeight = 180;
 constexpr int kMaxHeight = 500;
 constexpr int kEventTypeColumn = 0;
@@ -106,6 +105,7 @@ LRESULT CDlgPaneEvent::OnReload(WPARAM, LPARAM) {
   if (!CreateTabs()) return 0;
   SelectTab(LIST_EVENT);
   m_crDefaultTab = CXTPExcelTabCtrl::GetDefaultColor();
+  ColourLabels();
   LayoutControls();
   return 1;
 }
@@ -165,32 +165,73 @@ void CDlgPaneEvent::SetupHeader() {
     each.button->ShowWindow(each.shown ? SW_SHOW : SW_HIDE);
   }
   SetDlgItemText(1401, LangText(20035));
+  SetupLabels();
 }
 
-// One line above the tabs: the number of monitored vehicles.
+namespace {
+
+constexpr struct {
+  int id;
+  COLORREF color;
+} kPaneLabels[] = {{1350, RGB(0, 0, 0)},
+                   {1352, RGB(0, 0x99, 0)},
+                   {1353, RGB(0xFF, 0, 0)},
+                   {1354, RGB(0, 0, 0)},
+                   {1355, RGB(0xED, 0x23, 0xEB)}};
+
+}  // namespace
+
+void CDlgPaneEvent::SetupLabels() {
+  static_assert(std::size(kPaneLabels) == sizeof(m_labels) / sizeof(m_labels[0]));
+  for (size_t i = 0; i < std::size(kPaneLabels); ++i) {
+    if (GetDlgItem(kPaneLabels[i].id) != nullptr) m_labels[i].SubclassDlgItem(kPaneLabels[i].id, this);
+  }
+  SetDlgItemText(1350, LangText(10025));
+}
+
+void CDlgPaneEvent::ColourLabels() {
+  for (size_t i = 0; i < std::size(kPaneLabels); ++i) {
+    if (m_labels[i].GetSafeHwnd() != nullptr) m_labels[i].SetTextColor(kPaneLabels[i].color);
+  }
+}
+
+// One line above the tabs: the number of monitored vehicles and their states.
 void CDlgPaneEvent::DrawLegend(CDC* pDC) {
   if (GetDlgItem(1014) == nullptr) return;
+  const int total = GetMonitorCount();
   const struct {
     int textId;
+    int count;
     COLORREF color;
-  } entries[] = {{10025, 0x000000}};
-  const int counts[] = {GetMonitorCount()};
+  } entries[] = {{10025, total, 0x000000},
+                 {20012, std::min(m_Counts.nOnline, total), 0x009900},
+                 {19994, m_Counts.nOffline, 0x808080},
+                 {19993, m_Counts.nAlarm, 0x0000FF},
+                 {19992, m_Counts.nIdling, 0x800000},
+                 {19985, m_Counts.nStopped, 0x10988D},
+                 {19984, m_Counts.nInvalid, 0xEB23ED}};
   CFont* old = pDC->SelectObject(CFont::FromHandle(CGlobalFont::Instance().GetNormalFont()));
   pDC->SetBkMode(TRANSPARENT);
   CRect rect(3, kLegendTop, 3, kLegendTop + 16);
-  for (size_t n = 0; n < sizeof(entries) / sizeof(entries[0]); ++n) {
-    // The label may bring its own colon.
-    CString label = LangText(entries[n].textId);
-    label.TrimRight(L":\uFF1A");
-    CString text;
-    text.Format(L"%s:%d", label.GetString(), counts[n]);
+  auto draw = [pDC, &rect](const CString& text, COLORREF color, int gap) {
     CRect measured = rect;
     pDC->DrawText(text, &measured, DT_SINGLELINE | DT_CALCRECT);
     rect.right = rect.left + measured.Width();
-    pDC->SetTextColor(entries[n].color);
+    pDC->SetTextColor(color);
     pDC->DrawText(text, &rect, DT_SINGLELINE | DT_VCENTER);
-    rect.left = rect.right + 10;
+    rect.left = rect.right + gap;
+  };
+  for (const auto& entry : entries) {
+    // The label may bring its own colon.
+    CString label = LangText(entry.textId);
+    label.TrimRight(L":\uFF1A");
+    CString text;
+    text.Format(L"%s:%d", label.GetString(), entry.count);
+    draw(text, entry.color, 10);
   }
+  CConfigSelvoINI* config = CConfigSelvoINI::GetInstance();
+  const CString ioName = config->GetIoNameEnable() != 0 ? config->GetIoNameText() : CString();
+  if (!ioName.IsEmpty()) draw(ioName, 0xFFC91E, 5);
   pDC->SelectObject(old);
 }
 
@@ -223,6 +264,10 @@ BOOL CDlgPaneEvent::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
   const auto* header = reinterpret_cast<const NMHDR*>(lParam);
   if (header != nullptr && header->idFrom == IDC_TABS && header->code == TCN_SELCHANGE) {
     OnTabChanged();
+    *pResult = 0;
+    return TRUE;
+  }
+  if (header != nullptr && OnMonitorNotify(header)) {
     *pResult = 0;
     return TRUE;
   }

@@ -36,33 +36,20 @@ class TestShieldPage : public CDlgAlarmShiledSet {
   }
 };
 
-class DlgAlarmShiledSetTest : public EventPaneFixture {
+class DlgAlarmShiledSetTest : public SimWindowFixture {
  protected:
-  DlgAlarmShiledSetTest() : EventPaneFixture(REAL_CLOCK) {}
-  static void SetUpTestSuite() {
-    sim_ = new qt::SimLogin("alarm-shield-page", 2, 7);
-    std::string error;
-    if (!sim_->Start(&error)) ADD_FAILURE() << error;
-  }
-  static void TearDownTestSuite() {
-    delete sim_;
-    sim_ = nullptr;
-  }
+  static void SetUpTestSuite() { StartSim("alarm-shield-page"); }
   void SetUp() override {
-    EventPaneFixture::SetUp();
-    CLanguage::GetInstance()->SetLangFile(CString(GetModuleFolder()) + L"Language\\english");
-    CVMgrDeviceUserAlarmShield::GetInstance()->SetUserShield({});
+    SimWindowFixture::SetUp();
     CVMgrDeviceUserAlarmShield::GetInstance()->SaveLocalShield(L"");
     SetFunctions(1, 1);
-    wiroxhook::ClearCalls();
   }
   void TearDown() override {
     if (page_ != nullptr) page_->DestroyWindow();
     page_.reset();
     SetFunctions(0, 0);
-    CVMgrDeviceUserAlarmShield::GetInstance()->SetUserShield({});
     CVMgrDeviceUserAlarmShield::GetInstance()->SaveLocalShield(L"");
-    EventPaneFixture::TearDown();
+    SimWindowFixture::TearDown();
   }
   static void SetFunctions(int f, int layout) {
     tagClientFuncFlags flags{};
@@ -99,11 +86,8 @@ class DlgAlarmShiledSetTest : public EventPaneFixture {
     ASSERT_TRUE(qt::PumpUntil([this] { return !page_->IsRequestPending(); }));
     qt::PumpUntilIdle();
   }
-  static qt::SimLogin* sim_;
   std::unique_ptr<TestShieldPage> page_;
 };
-
-qt::SimLogin* DlgAlarmShiledSetTest::sim_ = nullptr;
 
 TEST_F(DlgAlarmShiledSetTest, GroupsFollowTheFunctionsAndTheLayout) {
   struct Case {

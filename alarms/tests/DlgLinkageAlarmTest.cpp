@@ -14,6 +14,7 @@
 
 #include "DevActionInfo.h"
 #include "DlgLinkageAlarm.h"
+#include "AlarmLinkPluginFixture.h"
 #include "EventPaneFixture.h"
 #include "Language.h"
 #include "LogUtility.h"
@@ -26,64 +27,6 @@
 #include "wirox_testhook.h"
 
 namespace {
-
-constexpr int kLinkTypes[] = {11, 39, 40};
-
-// An alarm plug-in that offers three linkable types and keeps the records it
-// is given in memory.
-// The fields of the packed record, copied out before they are bound to references.
-std::pair<int, int> LinkKey(const DevActionInfo& action) { return {int{action.nVehicleId}, int{action.nAlarmType}}; }
-
-struct LinkTablePlugin {
-  static constexpr const wchar_t* kFileName = L"libpluginalarm_linktable.dll";
-  static inline std::map<std::pair<int, int>, DevActionInfo> stored;
-  static inline std::map<int, DevActionInfo> defaults;
-  static inline std::vector<DevActionInfo> written;
-
-  static int GetLinkInfo(int, void* user, AlarmLinkItemCB callback) {
-    for (int type : kLinkTypes) {
-      tagAlarmLinkItem item = {};
-      const std::u16string name = u"Alarm " + std::u16string(1, static_cast<char16_t>(u'0' + type % 10));
-      std::copy(name.begin(), name.end(), item.szName);
-      item.nAlarmType = type;
-      callback(user, &item);
-    }
-    return 0;
-  }
-  static int GetDevAction(DevActionInfo* action) {
-    auto found = stored.find(LinkKey(*action));
-    if (found != stored.end()) *action = found->second;
-    return 0;
-  }
-  static int SetDevAction(int count, const DevActionInfo* actions) {
-    for (int i = 0; i < count; ++i) {
-      stored[LinkKey(actions[i])] = actions[i];
-      written.push_back(actions[i]);
-    }
-    return 0;
-  }
-  static int GetDefault(DevActionInfo* action) {
-    auto found = defaults.find(int{action->nAlarmType});
-    if (found != defaults.end()) *action = found->second;
-    return 0;
-  }
-  static int SetDefault(const DevActionInfo* action) {
-    defaults[int{action->nAlarmType}] = *action;
-    return 0;
-  }
-  static void File() {
-    stored.clear();
-    defaults.clear();
-    written.clear();
-    auto plugin = std::make_unique<CPluginAlarmEntity>();
-    plugin->PA_GetAlarmLinkInfo = GetLinkInfo;
-    plugin->PA_GetDevAction = GetDevAction;
-    plugin->PA_SetDevAction = SetDevAction;
-    plugin->PA_GetDefultAction = GetDefault;
-    plugin->PA_SetDefultAction = SetDefault;
-    CPluginAlarmMgr::GetInstance()->AddPlugin(kFileName, std::move(plugin));
-  }
-};
 
 class TestLinkagePage : public CDlgLinkageAlarm {
  public:
@@ -103,38 +46,17 @@ class TestLinkagePage : public CDlgLinkageAlarm {
 };
 
 DevActionInfo LinkRecord(int vehicle, int type) {
-  DevActionInfo action = {};
-  action.nVehicleId = vehicle;
-  action.nAlarmType = type;
-  action.nEnable = 1;
-  action.nBeginSecond = 3600;
-  action.nEndSecond = 7200;
-  action.Settings.sSnapshotCount = 4;
-  action.Settings.sSnapshotInterval = 10;
-  action.Settings.sRecordSeconds = 60;
-  action.Settings.nSoundCount = 2;
+  DevActionInfo action = BaseLinkRecord(vehicle, type);
   std::strcpy(action.Settings.szSoundFile, " ");
   return action;
 }
 
-class DlgLinkageAlarmTest : public EventPaneFixture {
+class DlgLinkageAlarmTest : public SimWindowFixture {
  protected:
-  DlgLinkageAlarmTest() : EventPaneFixture(REAL_CLOCK) {}
-  static void SetUpTestSuite() {
-    sim_ = new qt::SimLogin("linkage-table", 2, 7);
-    std::string error;
-    if (!sim_->Start(&error)) ADD_FAILURE() << error;
-  }
-  static void TearDownTestSuite() {
-    delete sim_;
-    sim_ = nullptr;
-  }
+  static void SetUpTestSuite() { StartSim("linkage-table"); }
   void SetUp() override {
-    EventPaneFixture::SetUp();
-    CLanguage::GetInstance()->SetLangFile(CString(GetModuleFolder()) + L"Language\\english");
-    CVMgrDeviceUserAlarmShield::GetInstance()->SetUserShield({});
+    SimWindowFixture::SetUp();
     LinkTablePlugin::File();
-    wiroxhook::ClearCalls();
     vehicle_ = eventtest::AddVehicle("linkage-1");
     page_ = std::make_unique<TestLinkagePage>(&main_);
     ASSERT_TRUE(page_->Create(CDlgLinkageAlarm::IDD, &main_));
@@ -143,8 +65,7 @@ class DlgLinkageAlarmTest : public EventPaneFixture {
     page_->DestroyWindow();
     page_.reset();
     CPluginAlarmMgr::GetInstance()->RemovePlugin(LinkTablePlugin::kFileName);
-    CVMgrDeviceUserAlarmShield::GetInstance()->SetUserShield({});
-    EventPaneFixture::TearDown();
+    SimWindowFixture::TearDown();
   }
   void SetVehicle() { page_->SendMessage(WM_LINKAGE_SET_VEHICLE, 0, reinterpret_cast<LPARAM>(vehicle_)); }
   int Row(int type) {
@@ -157,12 +78,10 @@ class DlgLinkageAlarmTest : public EventPaneFixture {
   void Click(int id) { page_->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
   void Store(const DevActionInfo& action) { LinkTablePlugin::stored[LinkKey(action)] = action; }
 
-  static qt::SimLogin* sim_;
   CVehicleBase* vehicle_ = nullptr;
   std::unique_ptr<TestLinkagePage> page_;
 };
 
-qt::SimLogin* DlgLinkageAlarmTest::sim_ = nullptr;
 
 TEST_F(DlgLinkageAlarmTest, ButtonsWaitForAVehicleAndRowsFollowThePlugins) {
   EXPECT_FALSE(page_->GetDlgItem(CDlgLinkageAlarm::IDC_SAVE)->IsWindowEnabled());

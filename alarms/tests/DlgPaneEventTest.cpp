@@ -7,6 +7,7 @@
 
 #include "DlgPaneEvent.h"
 #include "EventPaneFixture.h"
+#include "TransparentStatic.h"
 #include "GpsRecords.h"
 #include "XTPExcelTabCtrl.h"
 #include "xVirtualAlarmData.h"
@@ -153,6 +154,23 @@ TEST_F(ReloadedEventPaneTest, TheTabsFollowTheListsAndStartOnTheSystemEvents) {
   EXPECT_LT(pane_->GetTabOf(CDlgPaneEvent::LIST_EVENT), pane_->GetTabOf(CDlgPaneEvent::LIST_SNAPSHOT));
   EXPECT_EQ(-1, pane_->GetTabOf(CDlgPaneEvent::LIST_OBD)) << "the OBD list is off";
   EXPECT_EQ(1, pane_->SendMessage(WM_PANE_EVENT_RELOAD)) << "a second reload keeps the tabs";
+}
+
+TEST_F(ReloadedEventPaneTest, TheLegendLabelsAreBoundWithTheirColours) {
+  const struct {
+    int id;
+    COLORREF colour;
+  } labels[] = {{1350, RGB(0, 0, 0)}, {1352, RGB(0, 0x99, 0)}, {1353, RGB(0xFF, 0, 0)}, {1354, RGB(0, 0, 0)},
+                {1355, RGB(0xED, 0x23, 0xEB)}};
+  for (const auto& each : labels) {
+    SCOPED_TRACE(each.id);
+    auto* label = dynamic_cast<CTransparentStatic*>(pane_->GetDlgItem(each.id));
+    ASSERT_NE(nullptr, label);
+    EXPECT_EQ(each.colour, label->GetTextColor());
+  }
+  CString total;
+  pane_->GetDlgItemText(1350, total);
+  EXPECT_EQ(LangText(10025), total);
 }
 
 // A new alarm turns the alarm tab red; looking at the tab takes the colour

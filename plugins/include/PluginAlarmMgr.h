@@ -30,6 +30,8 @@ class CPluginAlarmMgr {
   // Lets every plug-in report its linkable alarm kinds through `callback`,
   // each under the registry's lock; the callback must not call back in here.
   void GetAlarmLinkInfo(int vehicleId, void* user, AlarmLinkItemCB callback);
+  // Every plug-in drops the linkage handed over for display but never saved.
+  void ReloadAlarmActions();
   // Hands the whole record to every plug-in that takes alarm pictures.
   int AlarmPicUpload(const _GPSVehicleAlarm* alarm) const;
   // Uninitialises, frees and deletes every plug-in.

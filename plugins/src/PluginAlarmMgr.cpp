@@ -100,6 +100,12 @@ void CPluginAlarmMgr::GetAlarmLinkInfo(int vehicleId, void* user, AlarmLinkItemC
   }
 }
 
+void CPluginAlarmMgr::ReloadAlarmActions() {
+  for (const auto& [name, plugin] : m_mapPlugins) {
+    if (plugin->PA_ReloadAlarmAction != nullptr) plugin->PA_ReloadAlarmAction();
+  }
+}
+
 int CPluginAlarmMgr::AlarmPicUpload(const _GPSVehicleAlarm* alarm) const {
   for (const auto& [name, plugin] : m_mapPlugins) {
     if (plugin->PA_AlarmPicUpload != nullptr) plugin->PA_AlarmPicUpload(alarm);

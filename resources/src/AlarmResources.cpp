@@ -27,6 +27,9 @@ void RegisterEventPane() {
                {1043, kReport}, {1044, kReport}, {1045, kReport | LVS_SINGLESEL}, {1047, kReport | LVS_SINGLESEL},
                {1621, kReport | LVS_SINGLESEL}, {1625, kReport | LVS_SINGLESEL}};
   for (const auto& list : lists) pane.controls.push_back({WC_LISTVIEWW, list.id, list.style, 0, {0, 20, 400, 80}, L""});
+  for (int id : {1350, 1352, 1353, 1354, 1355}) {
+    pane.controls.push_back({L"STATIC", id, static_cast<DWORD>(SS_LEFT | SS_NOPREFIX), 0, {0, 0, 40, 8}, L""});
+  }
   qw::RegisterDialogTemplate(173, pane);
 }
 
@@ -158,6 +161,85 @@ void RegisterLinkageAlarmPage() {
   qw::RegisterDialogTemplate(409, dialog);
 }
 
+// The alarm linkage set-up: the vehicle tree on the left; the alarm type, the
+// linkage frame with its three channel groups, the arming period, the note
+// and the four buttons on the right.
+qw::DialogControl SetupCheck(int id, qw::DialogUnitRect rect) {
+  return {L"BUTTON", id, BS_AUTOCHECKBOX | kAlarmTab, 0, rect, L""};
+}
+
+qw::DialogControl SetupEdit(int id, qw::DialogUnitRect rect) {
+  return {L"EDIT", id, ES_NUMBER | ES_AUTOHSCROLL | WS_BORDER | kAlarmTab, 0, rect, L""};
+}
+
+qw::DialogControl SetupRange(qw::DialogUnitRect rect, const wchar_t* text) {
+  qw::DialogControl label = AlarmLabel(-1, rect);
+  label.text = text;
+  return label;
+}
+
+void AddSetupChannels(qw::DialogTemplate* dialog, int firstId, int top) {
+  for (int i = 0; i < 12; ++i) {
+    dialog->controls.push_back(SetupCheck(firstId + i, {152 + (i % 6) * 56, top + (i / 6) * 11, 54, 10}));
+  }
+}
+
+void RegisterAlarmSetupWindow() {
+  qw::DialogTemplate dialog = AlarmPopup({0, 0, 496, 300});
+  constexpr DWORD kTree = TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS | WS_BORDER | kAlarmTab;
+  constexpr DWORD kDropList = CBS_DROPDOWNLIST | WS_VSCROLL | kAlarmTab;
+  constexpr DWORD kPicker = DTS_TIMEFORMAT | DTS_UPDOWN | kAlarmTab;
+  dialog.controls = {
+      {WC_TREEVIEWW, 1004, kTree, 0, {6, 24, 134, 268}, L""},
+      AlarmLabel(1033, {146, 26, 56, 8}),
+      {L"COMBOBOX", 1230, kDropList, 0, {204, 24, 180, 120}, L""},
+      {L"BUTTON", 1203, static_cast<DWORD>(BS_GROUPBOX) | WS_VISIBLE, 0, {146, 40, 344, 178}, L""},
+      SetupCheck(1197, {152, 52, 90, 10}),
+      SetupCheck(1199, {246, 52, 122, 10}),
+      AlarmLabel(1210, {372, 53, 54, 8}),
+      SetupEdit(1122, {428, 51, 22, 12}),
+      SetupRange({452, 53, 36, 8}, L"(5~1800s)"),
+      AlarmLabel(1213, {0, 0, 40, 8}, 0),
+      {L"COMBOBOX", 1117, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 0, {0, 0, 60, 60}, L""},
+      SetupCheck(1201, {152, 90, 100, 10}),
+      AlarmLabel(1207, {246, 91, 62, 8}),
+      SetupEdit(1123, {310, 89, 22, 12}),
+      SetupRange({334, 91, 26, 8}, L"(1~15)"),
+      AlarmLabel(1211, {372, 91, 62, 8}),
+      SetupEdit(1124, {436, 89, 18, 12}),
+      SetupRange({456, 91, 30, 8}, L"(1~30s)"),
+      SetupCheck(1208, {152, 128, 100, 10}),
+      AlarmLabel(1045, {246, 129, 70, 8}),
+      SetupEdit(1121, {318, 127, 26, 12}),
+      SetupRange({346, 129, 44, 8}, L"(30~1800s)"),
+      SetupCheck(1198, {152, 166, 90, 10}),
+      AlarmLabel(1206, {246, 167, 46, 8}),
+      {L"COMBOBOX", 1118, kDropList, 0, {294, 165, 96, 100}, L""},
+      AlarmTextButton(1135, {394, 164, 44, 14}),
+      AlarmTextButton(1089, {442, 164, 44, 14}),
+      AlarmLabel(1205, {152, 183, 56, 8}),
+      SetupEdit(1120, {210, 181, 20, 12}),
+      AlarmLabel(1212, {232, 183, 40, 8}),
+      SetupCheck(1202, {152, 200, 104, 10}),
+      SetupCheck(1209, {262, 200, 110, 10}),
+      SetupCheck(1215, {374, 200, 112, 10}),
+      {L"BUTTON", 1030, static_cast<DWORD>(BS_GROUPBOX) | WS_VISIBLE, 0, {146, 222, 344, 30}, L""},
+      {DATETIMEPICK_CLASSW, 1125, kPicker, 0, {152, 234, 60, 13}, L""},
+      AlarmLabel(1204, {216, 236, 16, 8}),
+      {DATETIMEPICK_CLASSW, 1126, kPicker, 0, {234, 234, 60, 13}, L""},
+      SetupCheck(1200, {300, 236, 50, 10}),
+      AlarmLabel(1085, {146, 256, 344, 16}),
+      AlarmTextButton(1051, {146, 276, 50, 14}),
+      AlarmTextButton(1194, {200, 276, 96, 14}),
+      AlarmTextButton(1052, {300, 276, 70, 14}),
+      AlarmTextButton(1053, {374, 276, 70, 14}),
+  };
+  AddSetupChannels(&dialog, 1410, 64);
+  AddSetupChannels(&dialog, 1422, 102);
+  AddSetupChannels(&dialog, 1434, 140);
+  qw::RegisterDialogTemplate(189, dialog);
+}
+
 }  // namespace
 
 void RegisterAlarmResources() {
@@ -175,4 +257,5 @@ void RegisterAlarmResources() {
   RegisterAlarmShieldPage();
   RegisterAdasPane();
   RegisterLinkageAlarmPage();
+  RegisterAlarmSetupWindow();
 }

@@ -146,6 +146,7 @@ class CDlgTopTag : public CDlgSkinPane {
   afx_msg void OnFuelSensor();
   afx_msg LRESULT OnFuelSensorMsg(WPARAM wParam, LPARAM lParam);
   afx_msg void OnLogoSettings();
+  afx_msg void OnAlarmSettings();
   afx_msg void OnAlarmShieldSettings();
   afx_msg void OnAbout();
   afx_msg LRESULT OnAboutMsg(WPARAM wParam, LPARAM lParam);

@@ -7,6 +7,7 @@
 #include "ConfigSelvoINI.h"
 #include "DialogUtils.h"
 #include "DlgDevConfig.h"
+#include "DlgAlarmSetup.h"
 #include "DlgAlarmShiledSet.h"
 #include "DlgHotkeySet.h"
 #include "DlgSystemSet.h"
@@ -234,6 +235,15 @@ LRESULT CDlgTopTag::OnFuelSensorMsg(WPARAM, LPARAM) {
 void CDlgTopTag::OnLogoSettings() {
   CDlgLogoSetup dialog(this);
   dialog.SetNotifyWnd(m_hWnd);
+  dialog.DoModal();
+}
+
+void CDlgTopTag::OnAlarmSettings() {
+  if (RefuseWhileBusy()) return;
+  CDlgAlarmSetup dialog(this);
+  dialog.SetListenSink([](const CString& path) {
+    if (CTrakonDlg* main = CTrakonDlg::GetMainDlg()) main->PlayAlarmSound(path, 1);
+  });
   dialog.DoModal();
 }
 

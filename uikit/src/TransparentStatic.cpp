@@ -1,0 +1,37 @@
+#include "TransparentStatic.h"
+
+IMPLEMENT_DYNAMIC(CTransparentStatic, CStatic)
+
+BEGIN_MESSAGE_MAP(CTransparentStatic, CStatic)
+ON_WM_CTLCOLOR_REFLECT()
+ON_MESSAGE(WM_SETTEXT, OnSetText)
+END_MESSAGE_MAP()
+
+void CTransparentStatic::SetTextColor(COLORREF color) {
+  m_crText = color;
+  if (GetSafeHwnd() != nullptr) RedrawParentArea();
+}
+
+HBRUSH CTransparentStatic::CtlColor(CDC* pDC, UINT) {
+  pDC->SetBkMode(TRANSPARENT);
+  pDC->SetTextColor(m_crText);
+  return static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH));
+}
+
+LRESULT CTransparentStatic::OnSetText(WPARAM, LPARAM) {
+  const LRESULT result = Default();
+  RedrawParentArea();
+  return result;
+}
+
+void CTransparentStatic::RedrawParentArea() {
+  CWnd* parent = GetParent();
+  if (parent == nullptr) {
+    Invalidate();
+    return;
+  }
+  CRect rect;
+  GetWindowRect(&rect);
+  parent->ScreenToClient(&rect);
+  parent->RedrawWindow(&rect, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
