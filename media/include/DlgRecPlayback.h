@@ -28,6 +28,8 @@ class CDlgRecPlayback : public CDialog {
   void PlayFile(const RecFileItem* file, int channel, int startMs, int endSecond);
   // Plays at most one file per cell; the files stay the caller's.
   void PlayFiles(const std::vector<RecFileItem*>& files);
+  // A picture of the results in the first cell.
+  void ShowPicture(const wchar_t* path);
 
  protected:
   BOOL OnInitDialog() override;

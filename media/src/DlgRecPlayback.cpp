@@ -125,6 +125,10 @@ void CDlgRecPlayback::PlayFile(const RecFileItem* file, int channel, int startMs
   cell->SetMode(CELL_MODE_EMPTY);
 }
 
+void CDlgRecPlayback::ShowPicture(const wchar_t* path) {
+  if (m_pPaneView != nullptr && m_pPaneView->GetSafeHwnd() != nullptr) m_pPaneView->ShowPlaybackPicture(path);
+}
+
 void CDlgRecPlayback::PlayFiles(const std::vector<RecFileItem*>& files) {
   if (files.empty() || files.front() == nullptr || m_pControl == nullptr) return;
   if (CVMgrVehicle::GetInstance()->FindByDevIdno(files.front()->info.devIdno) == nullptr) return;

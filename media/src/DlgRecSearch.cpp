@@ -200,6 +200,8 @@ LRESULT CDlgRecSearch::OnPlayOptions1078(WPARAM wParam, LPARAM) {
 // The still-picture display of the grid's cells comes with the video grid;
 // until then the path is only freed.
 LRESULT CDlgRecSearch::OnShowPicture(WPARAM wParam, LPARAM) {
-  delete[] reinterpret_cast<wchar_t*>(wParam);
+  const wchar_t* path = reinterpret_cast<wchar_t*>(wParam);
+  if (path != nullptr && m_pPlayback != nullptr) m_pPlayback->ShowPicture(path);
+  delete[] path;
   return 0;
 }
