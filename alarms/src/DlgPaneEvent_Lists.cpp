@@ -231,6 +231,10 @@ BOOL CDlgPaneEvent::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
     *pResult = 0;
     return TRUE;
   }
+  if (header != nullptr && OnListNotify(header)) {
+    *pResult = 0;
+    return TRUE;
+  }
   return CDlgSkinPane::OnNotify(wParam, lParam, pResult);
 }
 

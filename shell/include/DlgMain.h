@@ -6,6 +6,7 @@
 #include "SplitBar.h"
 
 class CDlgControl;
+class CDlgPaneAdas;
 class CDlgPaneEvent;
 class CDlgPaneMapManager;
 class CDlgPanePreview;
@@ -29,6 +30,10 @@ class CDlgMain : public CDlgSkinPane {
   CDlgPaneEvent* GetPaneEvent() const { return m_pPaneEvent; }
   CDlgPaneMapManager* GetMapManager() const { return m_pMapManager; }
   CDlgPanePreview* GetPanePreview() const { return m_pPanePreview; }
+  CDlgPaneAdas* GetPaneAdas() const { return m_pPaneAdas; }
+  // The ADAS pane takes the horizontal extent of the pane it replaces and the
+  // container's full height; the replaced pane is hidden.
+  void ShowAdasInPlaceOf(CWnd* replaced);
 
  protected:
   BOOL OnInitDialog() override;
@@ -50,6 +55,7 @@ class CDlgMain : public CDlgSkinPane {
   CDlgPaneMapManager* m_pMapManager = nullptr;
   CDlgPanePreview* m_pPanePreview = nullptr;
   CDlgPaneVehicleAlarm* m_pPaneVehicleAlarm = nullptr;
+  CDlgPaneAdas* m_pPaneAdas = nullptr;
   CSplitBar m_splitLeft;
   CSplitBar m_splitEvent;
   // What the user dragged; 0 until then.

@@ -4,9 +4,12 @@
 // sim pushes.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -14,10 +17,14 @@
 #include <thread>
 #include <vector>
 
+#include "AlarmTypeMaps.h"
 #include "DevBase.h"
+#include "DlgAlarmDeal.h"
+#include "DlgPaneAdas.h"
 #include "DlgPaneEvent.h"
 #include "Fleet.h"
 #include "Language.h"
+#include "LoginInfo.h"
 #include "PluginAlarmMgr.h"
 #include "ShellTestSupport.h"
 #include "SimServer.h"
@@ -29,7 +36,10 @@
 #include "VehicleRunning.h"
 #include "XTPExcelTabCtrl.h"
 #include "jobhive.h"
+#include "wirox.h"
+#include "qt/ConfigSetting.h"
 #include "qt/FleetFixture.h"
+#include "qt/ModalCloser.h"
 #include "qt/Pump.h"
 #include "qt/SimLogin.h"
 #include "qw/Paths.h"
@@ -84,6 +94,12 @@ class AlarmIntakeSimTest : public ::testing::Test {
  protected:
   void SetUp() override {
     shelltest::UseTestFolders();
+    // Emergency alarms pop up in the handling window and ADAS alarms reach
+    // their pane. Both switches are read once per process: this file's tests
+    // come first in the program, and the tests that need them skip otherwise.
+    ConfigSelvoINIPeer::SetConfigInt(L"CUSTOM", L"IS_SHOW_ALARM_DEAL", 1);
+    ConfigSelvoINIPeer::SetConfigInt(L"CUSTOM", L"IS_SHOW_ADAS_ALARM", 1);
+    ConfigSelvoINIPeer::SetConfigInt(L"CUSTOM", L"POP_ALARM", 2);
     // The alarm texts are language texts: a vehicle in alarm is one with a text.
     language_ = CLanguage::GetInstance()->GetLangFile();
     const char* programDir = std::getenv("QORVI_PROGRAM_DIR");
@@ -108,6 +124,7 @@ class AlarmIntakeSimTest : public ::testing::Test {
     JOBHIVE_InitialzieMainThreadJobHive(main_.GetSafeHwnd());
   }
   void TearDown() override {
+    ConfigSelvoINIPeer::SetConfigInt(L"CUSTOM", L"POP_ALARM", 0);
     CLanguage::GetInstance()->SetLangFile(language_);
     events_.DestroyWindow();
     main_.DestroyWindow();
@@ -234,6 +251,135 @@ TEST_F(AlarmIntakeSimTest, AVehicleWhoseStorageFailsIsCountedInAlarm) {
   ASSERT_TRUE(counted) << "no vehicle's storage failed";
   EXPECT_TRUE(normalSeen) << "statuses with a sound medium came too";
   EXPECT_GT(alarmed, 0);
+}
+
+// Emergency alarms pop up in the alarm handling window.
+class AlarmHandlingSimTest : public AlarmIntakeSimTest {
+ protected:
+  void SetUp() override {
+    AlarmIntakeSimTest::SetUp();
+    if (CConfigSelvoINI::GetInstance()->IsShowAlarmDeal() == 0) GTEST_SKIP() << "the handling switch was read as off";
+    LoadAppInfo();
+    InitAlarmTypeMaps();
+    CDlgAlarmDeal::SetAlarmTypeMaps(&g_mapAlarmTypeToBit, &g_mapAlarmBitToType);
+    main_.CreateAlarmDealDlg();
+  }
+  // The server's application information names its web host and port, as
+  // the login's loading stage keeps it.
+  static void LoadAppInfo() {
+    struct Download {
+      _GPSAppInfo info{};
+      std::atomic<bool> done{false};
+    } download;
+    void* handle = nullptr;
+    WIROX_DOWNOpenAppInfo(&handle);
+    WIROX_DOWNRegAppInfoCB(handle, &download, [](int type, const void* record, void* user) {
+      auto* into = static_cast<Download*>(user);
+      // 1 a record, 2 failed, 3 finished.
+      if (type == 1 && record != nullptr) std::memcpy(&into->info, record, sizeof(into->info));
+      if (type != 1) into->done = true;
+    });
+    WIROX_DOWNStartAppInfo(handle);
+    ASSERT_TRUE(PumpUntil([&] { return download.done.load(); }));
+    WIROX_DOWNStopAppInfo(handle);
+    WIROX_DOWNCloseAppInfo(handle);
+    CLoginInfo::GetInstance()->SetAppInfo(&download.info);
+  }
+  void TearDown() override {
+    CDlgAlarmDeal::SetAlarmTypeMaps(nullptr, nullptr);
+    AlarmIntakeSimTest::TearDown();
+  }
+  // The outcome's message tip is answered once the requests are done (the
+  // handling window itself is a dialog the closer must not hit).
+  void Confirm(CDlgAlarmDeal* deal) {
+    deal->SendMessage(WM_COMMAND, MAKEWPARAM(CDlgAlarmDeal::IDC_CONFIRM, BN_CLICKED), 0);
+    MSG pending;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!::PeekMessageW(&pending, deal->GetSafeHwnd(), WM_ALARM_DEAL_CONFIRMED, WM_ALARM_DEAL_CONFIRMED,
+                           PM_NOREMOVE)) {
+      ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no answer from the sim";
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    qt::ModalCloser closer;
+    closer.CloseNext(IDOK);
+    ASSERT_TRUE(PumpUntil([&] { return !deal->IsConfirming() && closer.Closed() == 1; }));
+  }
+};
+
+// An emergency alarm from the sim is listed, queued in the handling window
+// and confirmed at the sim's web endpoint over TLS, trusted by the
+// certificate the login pinned; the alarm is then handled.
+TEST_F(AlarmHandlingSimTest, AnAlarmIsConfirmedAtTheSim) {
+  const SamplePlugin plugin;
+  SubscribeUntilAlarmsCome(plugin);
+  CSubVehiAlarm::GetInstance()->Stop();
+  CDlgAlarmDeal* deal = main_.GetAlarmDealDlg();
+  ASSERT_NE(deal, nullptr);
+  EXPECT_TRUE(deal->IsWindowVisible());
+  ASSERT_GT(deal->GetCount(), 0);
+  deal->SelectAlarm(0);
+  const std::string guid = deal->GetEntry(0)->Alarm.szGuid;
+
+  Confirm(deal);
+  const std::vector<std::string> handled = login_.Sim().HandledAlarms();
+  ASSERT_EQ(1u, handled.size()) << "the primary request reached the sim";
+  EXPECT_EQ(guid, handled[0]);
+  EXPECT_EQ(CDlgAlarmDeal::FLAG_HANDLED, deal->GetEntry(0)->Alarm.ucHandleFlags);
+}
+
+// A refusal from the sim leaves the alarm unhandled and reports the failure.
+TEST_F(AlarmHandlingSimTest, ARefusedConfirmationLeavesTheAlarmOpen) {
+  const SamplePlugin plugin;
+  login_.Sim().Update([](qorvisim::SimSettings& s) { s.alarmHandleResult = 3; });
+  SubscribeUntilAlarmsCome(plugin);
+  CSubVehiAlarm::GetInstance()->Stop();
+  CDlgAlarmDeal* deal = main_.GetAlarmDealDlg();
+  ASSERT_GT(deal->GetCount(), 0);
+  deal->SelectAlarm(0);
+  Confirm(deal);
+  EXPECT_TRUE(login_.Sim().HandledAlarms().empty());
+  EXPECT_EQ(0, deal->GetEntry(0)->Alarm.ucHandleFlags);
+}
+
+// An ADAS alarm from the sim comes with an attachment naming a picture the
+// device keeps; the ADAS pane lists the alarm, fetches the attachment into
+// the download folder and links it to the alarm by its key.
+TEST_F(AlarmIntakeSimTest, AnAdasAlarmIsListedWithItsPicture) {
+  if (CConfigSelvoINI::GetInstance()->IsShowAdasAlarm() == 0) GTEST_SKIP() << "the ADAS switch was read as off";
+  CDlgPaneAdas pane(&main_);
+  ASSERT_TRUE(pane.Create(CDlgPaneAdas::IDD, &main_));
+  std::vector<std::string> fetched;
+  CDlgPaneAdas::SetDownloader([&](const RecordedFileInfo& file, const CString& localPath) {
+    fetched.push_back(file.szFile);
+    std::ofstream(CStringA(localPath).GetString(), std::ios::binary) << "\xff\xd8\xff\xd9";
+    return IDOK;
+  });
+  CSubVehiAlarm* subscription = CSubVehiAlarm::GetInstance();
+  subscription->SetNotify(main_.GetSafeHwnd(), WM_VEHICLE_ALARM_SUB);
+  subscription->Start();
+  const std::vector<char> idnos = Idnos();
+  subscription->SetDevices(reinterpret_cast<const char(*)[32]>(idnos.data()), static_cast<int>(idnos.size() / 32));
+  const std::string idno = login_.GetFleet().vehicles[0].devices.front().idno;
+  // Raised again until the device list reached the server.
+  const bool came = PumpUntil([&] {
+    if (pane.GetAlarmCount() == 0) login_.Sim().RaiseAlarm(idno, 49, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return pane.GetAlarmCount() > 0 && !fetched.empty() && pane.GetAlarm(0)->szImgFile[0] != 0;
+  });
+  // The records still on their way are taken before the subscription ends.
+  const auto settle = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+  while (std::chrono::steady_clock::now() < settle) {
+    main_.SendMessage(kKickIdle, 0, 0);
+    qt::PumpUntilIdle();
+  }
+  subscription->Stop();
+  CDlgPaneAdas::SetDownloader(nullptr);
+  ASSERT_TRUE(came) << pane.GetAlarmCount() << " alarms, " << fetched.size() << " fetched";
+  EXPECT_EQ(0u, fetched[0].rfind("/record/" + idno + "/", 0)) << fetched[0];
+  EXPECT_NE(std::string::npos, fetched[0].find(".jpg"));
+  EXPECT_EQ(49, pane.GetAlarm(0)->sAlarmType);
+  EXPECT_NE(std::string::npos, std::string(pane.GetAlarm(0)->szImgFile).find(".jpg")) << "the local picture";
+  pane.DestroyWindow();
 }
 
 }  // namespace
