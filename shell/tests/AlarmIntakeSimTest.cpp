@@ -9,7 +9,6 @@
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -349,9 +348,9 @@ TEST_F(AlarmIntakeSimTest, AnAdasAlarmIsListedWithItsPicture) {
   CDlgPaneAdas pane(&main_);
   ASSERT_TRUE(pane.Create(CDlgPaneAdas::IDD, &main_));
   std::vector<std::string> fetched;
-  CDlgPaneAdas::SetDownloader([&](const RecordedFileInfo& file, const CString& localPath) {
+  // The fetch is the media library's; here it only reports success.
+  CDlgPaneAdas::SetDownloader([&](const RecordedFileInfo& file, const CString&) {
     fetched.push_back(file.szFile);
-    std::ofstream(CStringA(localPath).GetString(), std::ios::binary) << "\xff\xd8\xff\xd9";
     return IDOK;
   });
   CSubVehiAlarm* subscription = CSubVehiAlarm::GetInstance();

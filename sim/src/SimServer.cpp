@@ -889,8 +889,9 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
     Str(w, "guid", alarm.guid);
     Num(w, "alarmType", type);
     Num(w, "alarmInfo", info);
-    Str(w, "desc", AlarmDescription(type, info, startTime_ + static_cast<std::time_t>(clock_),
-                                     static_cast<uint32_t>(random_())));
+    // An attachment draws nothing: the random events stay as they were.
+    const uint32_t draw = extras.imgFile.empty() ? static_cast<uint32_t>(random_()) : 0;
+    Str(w, "desc", AlarmDescription(type, info, startTime_ + static_cast<std::time_t>(clock_), draw));
     if (extras.attachKey != 0) Num(w, "attachKey", extras.attachKey);
     if (!extras.imgFile.empty()) {
       Str(w, "imgFile", extras.imgFile);
