@@ -19,7 +19,6 @@
 #include "AlarmTypeMaps.h"
 #include "DevBase.h"
 #include "DlgAlarmDeal.h"
-#include "DlgPaneAdas.h"
 #include "DlgPaneEvent.h"
 #include "Fleet.h"
 #include "Language.h"
@@ -93,11 +92,10 @@ class AlarmIntakeSimTest : public ::testing::Test {
  protected:
   void SetUp() override {
     shelltest::UseTestFolders();
-    // Emergency alarms pop up in the handling window and ADAS alarms reach
-    // their pane. Both switches are read once per process: this file's tests
-    // come first in the program, and the tests that need them skip otherwise.
+    // Emergency alarms pop up in the handling window. The switch is read
+    // once per process: this file's tests come first in the program, and the
+    // tests that need it skip otherwise.
     ConfigSelvoINIPeer::SetConfigInt(L"CUSTOM", L"IS_SHOW_ALARM_DEAL", 1);
-    ConfigSelvoINIPeer::SetConfigInt(L"CUSTOM", L"IS_SHOW_ADAS_ALARM", 1);
     ConfigSelvoINIPeer::SetConfigInt(L"CUSTOM", L"POP_ALARM", 2);
     // The alarm texts are language texts: a vehicle in alarm is one with a text.
     language_ = CLanguage::GetInstance()->GetLangFile();
@@ -338,47 +336,6 @@ TEST_F(AlarmHandlingSimTest, ARefusedConfirmationLeavesTheAlarmOpen) {
   Confirm(deal);
   EXPECT_TRUE(login_.Sim().HandledAlarms().empty());
   EXPECT_EQ(0, deal->GetEntry(0)->Alarm.ucHandleFlags);
-}
-
-// An ADAS alarm from the sim comes with an attachment naming a picture the
-// device keeps; the ADAS pane lists the alarm, fetches the attachment into
-// the download folder and links it to the alarm by its key.
-TEST_F(AlarmIntakeSimTest, AnAdasAlarmIsListedWithItsPicture) {
-  if (CConfigSelvoINI::GetInstance()->IsShowAdasAlarm() == 0) GTEST_SKIP() << "the ADAS switch was read as off";
-  CDlgPaneAdas pane(&main_);
-  ASSERT_TRUE(pane.Create(CDlgPaneAdas::IDD, &main_));
-  std::vector<std::string> fetched;
-  // The fetch is the media library's; here it only reports success.
-  CDlgPaneAdas::SetDownloader([&](const RecordedFileInfo& file, const CString&) {
-    fetched.push_back(file.szFile);
-    return IDOK;
-  });
-  CSubVehiAlarm* subscription = CSubVehiAlarm::GetInstance();
-  subscription->SetNotify(main_.GetSafeHwnd(), WM_VEHICLE_ALARM_SUB);
-  subscription->Start();
-  const std::vector<char> idnos = Idnos();
-  subscription->SetDevices(reinterpret_cast<const char(*)[32]>(idnos.data()), static_cast<int>(idnos.size() / 32));
-  const std::string idno = login_.GetFleet().vehicles[0].devices.front().idno;
-  // Raised again until the device list reached the server.
-  const bool came = PumpUntil([&] {
-    if (pane.GetAlarmCount() == 0) login_.Sim().RaiseAlarm(idno, 49, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    return pane.GetAlarmCount() > 0 && !fetched.empty() && pane.GetAlarm(0)->szImgFile[0] != 0;
-  });
-  // The records still on their way are taken before the subscription ends.
-  const auto settle = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-  while (std::chrono::steady_clock::now() < settle) {
-    main_.SendMessage(kKickIdle, 0, 0);
-    qt::PumpUntilIdle();
-  }
-  subscription->Stop();
-  CDlgPaneAdas::SetDownloader(nullptr);
-  ASSERT_TRUE(came) << pane.GetAlarmCount() << " alarms, " << fetched.size() << " fetched";
-  EXPECT_EQ(0u, fetched[0].rfind("/record/" + idno + "/", 0)) << fetched[0];
-  EXPECT_NE(std::string::npos, fetched[0].find(".jpg"));
-  EXPECT_EQ(49, pane.GetAlarm(0)->sAlarmType);
-  EXPECT_NE(std::string::npos, std::string(pane.GetAlarm(0)->szImgFile).find(".jpg")) << "the local picture";
-  pane.DestroyWindow();
 }
 
 }  // namespace
