@@ -270,6 +270,7 @@ class CDlgPaneEvent : public CDlgSkinPane {
   void PopUpListMenu(PaneList list);
   void AppendAlarmMenu(CMenu& menu);
   void AddSnapshotRow(const SnapshotPictureInfo& picture);
+  void SelectSnapshotRow(int row);
   void MakeRoomFor(PaneList list, std::deque<char*>& records);
   void ColourDevDataTab();
   void AddTranRow(char* record);

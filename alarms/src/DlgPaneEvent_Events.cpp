@@ -120,15 +120,20 @@ void CDlgPaneEvent::AddSnapshotRow(const SnapshotPictureInfo& picture) {
   }
   texts[6] = picture.szFile;
   InsertTopRow(list, texts, 7);
-  SelectSnapshotAt(0);
+  SelectSnapshotRow(0);
 }
 
 void CDlgPaneEvent::SelectSnapshotAt(int row) {
   CXListCtrl& list = m_lists[LIST_SNAPSHOT];
   const int count = list.GetSafeHwnd() ? list.GetItemCount() : 0;
-  if (count < 2 && !(count == 1 && row == 0)) return;
+  if (count < 2) return;
   if (row >= count) row = 0;
   if (row < 0) row = count - 1;
+  SelectSnapshotRow(row);
+}
+
+void CDlgPaneEvent::SelectSnapshotRow(int row) {
+  CXListCtrl& list = m_lists[LIST_SNAPSHOT];
   for (POSITION at = list.GetFirstSelectedItemPosition(); at != nullptr;) {
     list.SetItemState(list.GetNextSelectedItem(at), 0, LVIS_SELECTED | LVIS_FOCUSED);
   }
