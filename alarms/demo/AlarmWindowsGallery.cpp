@@ -49,9 +49,9 @@ tagPackedTime GalleryTime(int minute) {
   return time;
 }
 
-AlarmDealRow GalleryRow(const char* idno, const char* guid, int minute, const wchar_t* vehicle, const wchar_t* alarm,
+xVirtualAlarmData GalleryRow(const char* idno, const char* guid, int minute, const wchar_t* vehicle, const wchar_t* alarm,
                         const wchar_t* address) {
-  AlarmDealRow row;
+  xVirtualAlarmData row;
   std::memset(&row.Alarm, 0, sizeof(row.Alarm));
   row.Alarm.sAlarmType = 11;
   std::strcpy(row.Alarm.szDevIDNO, idno);
@@ -62,6 +62,7 @@ AlarmDealRow GalleryRow(const char* idno, const char* guid, int minute, const wc
   row.strTime.Format(L"2026-12-15 09:%02d:30", minute);
   row.strAddress = address;
   row.strVehicleStatus = alarm;
+  row.bTextsBuilt = 1;
   return row;
 }
 

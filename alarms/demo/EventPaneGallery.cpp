@@ -3,7 +3,9 @@
 // qorvi-event-pane <english|chinese> <out-prefix>  (writes <out-prefix>-<n>.png)
 #include <afxwin.h>
 
+#include <cstddef>
 #include <cstring>
+#include <cwchar>
 #include <memory>
 #include <string>
 
@@ -13,12 +15,14 @@
 #include "LogUtility.h"
 #include "PathManager.h"
 #include "PluginAlarmMgr.h"
+#include "SnapshotPictureInfo.h"
 #include "UIManager.h"
 #include "VMgrDevice.h"
 #include "VMgrVehicle.h"
 #include "VehicleBase.h"
 #include "jobhive.h"
 #include "qt/Pump.h"
+#include "qt/ConfigSetting.h"
 #include "qt/FleetFixture.h"
 #include "qt/GalleryStart.h"
 #include "qw/BackBuffer.h"
@@ -52,6 +56,44 @@ _GPSVehicleAlarm AlarmOf(const char* idno, int16_t type, int minute) {
   return alarm;
 }
 
+_GPSVehicleAlarm DeviceEvent(const char* idno, int16_t info, const char* desc, int minute) {
+  _GPSVehicleAlarm alarm = AlarmOf(idno, 113, minute);
+  alarm.sAlarmInfo = info;
+  strncpy(alarm.szDesc, desc, sizeof(alarm.szDesc) - 1);
+  return alarm;
+}
+
+char* TranRecord(const char* idno, int kind, const char* text) {
+  char* record = new char[1180]();
+  strncpy(record, idno, 31);
+  memcpy(record + 148, &kind, sizeof(kind));
+  strncpy(record + 156, text, 1000);
+  const _GPSVehicleAlarm stamp = AlarmOf(idno, 132, 20);
+  memcpy(record + offsetof(_GPSVehicleAlarm, AlarmTime), &stamp.AlarmTime, sizeof(stamp.AlarmTime));
+  return record;
+}
+
+// Rows of the side lists: passenger flow, school bus, OBD, device data and snapshots.
+void AddSideRows(CDlgPaneEvent& pane) {
+  const _GPSVehicleAlarm passengers[] = {DeviceEvent("7001", 15, "0,12,3,door1,front,0,41", 21),
+                                         DeviceEvent("7002", 15, "0,4,9,door2,rear,0,36", 22)};
+  for (const _GPSVehicleAlarm& alarm : passengers) pane.AddPassengerRow(alarm);
+  const _GPSVehicleAlarm pupils[] = {DeviceEvent("E7001", 51, "Pupil 1,0,2026-12-15-07-42-10", 23),
+                                     DeviceEvent("E7001", 51, "Pupil 2,2,2026-12-15-07-40-00,1260", 24)};
+  for (const _GPSVehicleAlarm& alarm : pupils) pane.AddSchoolBusRow(alarm);
+  pane.ShowDevTran(TranRecord("E7001", 12, "1850,62,88,0,0,0,0,0,0,0,0,13.8"));
+  pane.ShowDevTran(TranRecord("E7002", 12, "900,0,85,0,0,0,0,0,0,0,0,14.1"));
+  pane.ShowDevTran(TranRecord("E7003", 3, "$GPRMC,092030.00,A"));
+  for (int n = 0; n < 2; ++n) {
+    auto* picture = new SnapshotPictureInfo{};
+    picture->nDevId = 7001 + n;
+    picture->nSourceText = 16045;
+    picture->nFlag = n;
+    swprintf(picture->szFile, MAX_PATH, L"/tmp/snapshots/E%d-CH1-0920%02d.jpg", 7001 + n, n);
+    pane.SendMessage(WM_EVENT_SNAPSHOT_PICTURE, reinterpret_cast<WPARAM>(picture));
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -67,6 +109,9 @@ int main(int argc, char** argv) {
   plugin->PA_FormatAlarmString = FormatAlarm;
   CPluginAlarmMgr::GetInstance()->AddPlugin(L"libpluginalarm_gallery.so", std::move(plugin));
 
+  const qt::ConfigValue passenger(L"CUSTOM", L"IS_SHOW_PASSENGER", 1, 0);
+  const qt::ConfigValue schoolBus(L"CUSTOM", L"IS_SHOW_SCHOOL_BUS", 1, 0);
+  const qt::ConfigValue obd(L"CUSTOM", L"IS_SHOW_OBD", 1, 0);
   CWnd host;
   host.CreateEx(0, AfxRegisterWndClass(0), L"host", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 1100, 320,
                 nullptr, nullptr);
@@ -121,6 +166,7 @@ int main(int argc, char** argv) {
     row->strText = CLanguage::GetInstance()->GetText(text, n == 1 ? 31051 : 31052);
     pane.AddEventInfo(row);
   }
+  AddSideRows(pane);
   bool written = true;
   for (int list = 0; list < CDlgPaneEvent::LIST_COUNT; ++list) {
     const auto which = static_cast<CDlgPaneEvent::PaneList>(list);

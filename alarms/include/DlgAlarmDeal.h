@@ -16,6 +16,7 @@
 #include "CxTextButton.h"
 #include "DlgPopupBase.h"
 #include "GpsRecords.h"
+#include "xVirtualAlarmData.h"
 
 struct AlarmConfirmInfo;
 
@@ -23,25 +24,6 @@ struct AlarmConfirmInfo;
 enum : UINT {
   WM_ALARM_CONFIRM_NOTIFY = 13315,  // wParam: an AlarmConfirmInfo the window frees
   WM_ALARM_DEAL_CONFIRMED = 13316,  // wParam: the worker's AlarmDealOutcome, freed by the window
-};
-
-// One queued alarm: the record and the texts the window shows of it.
-struct AlarmDealRow {
-  _GPSVehicleAlarm Alarm;
-  CString strVehicle;
-  CString strTime;
-  CString strAlarm;
-  CString strAddress;
-  CString strVehicleStatus;
-  CString strHandlerName;
-  CString strHandleState;
-  CString strHandlerId;
-  CString strHandleTime;
-
-  // Stores the handling flags and the matching state text.
-  void SetHandled(uint8_t flags);
-  // The handler id: UTF-8 when the text is valid UTF-8, else ANSI.
-  void SetHandledBy(const char* text);
 };
 
 struct AlarmDealOutcome;
@@ -71,15 +53,15 @@ class CDlgAlarmDeal : public CDlgPopupBase {
   // Time-outs of the confirmation requests in milliseconds.
   void SetHttpTimeouts(int connectMs, int receiveMs);
 
-  // UI thread: queues a copy of the row and shows the current entry.
-  void AddAlarm(const AlarmDealRow& row);
+  // UI thread: queues a pooled copy of the row and shows the current entry.
+  void AddAlarm(const xVirtualAlarmData& row);
   void ShowCurrentAlarm();
   void SelectAlarm(int index);
 
   int GetCount() const { return static_cast<int>(m_lstQueue.size()); }
   int GetCurrentIndex() const { return m_nCurrent; }
   // Entry n from the front (the newest), or null.
-  const AlarmDealRow* GetEntry(int n) const;
+  const xVirtualAlarmData* GetEntry(int n) const;
   CString GetDetailText() const { return m_strDetail; }
   bool IsConfirming() const { return m_worker.joinable(); }
 
@@ -104,9 +86,13 @@ class CDlgAlarmDeal : public CDlgPopupBase {
   DECLARE_MESSAGE_MAP()
 
  private:
+  // Queued rows come from the alarm row pool and go back to it.
+  struct PoolReturn {
+    void operator()(xVirtualAlarmData* row) const;
+  };
   struct Entry {
     uint64_t serial;
-    std::unique_ptr<AlarmDealRow> row;
+    std::unique_ptr<xVirtualAlarmData, PoolReturn> row;
   };
   using Queue = std::list<Entry>;
 
@@ -119,11 +105,11 @@ class CDlgAlarmDeal : public CDlgPopupBase {
   Queue::iterator FindBySerial(uint64_t serial);
   Queue::iterator FindAlarmByTypeIdnoTime(int type, const char* idno, const char* alarmTime);
   bool CheckPassword();
-  std::string PrimaryPath(const AlarmDealRow& row) const;
-  std::string FallbackPath(const AlarmDealRow& row) const;
-  bool ApplyPrimaryReply(AlarmDealRow& row, const std::string& body);
-  bool ApplyFallbackReply(AlarmDealRow& row, const std::string& body);
-  void RaiseHandledAlarm(const AlarmDealRow& row);
+  std::string PrimaryPath(const xVirtualAlarmData& row) const;
+  std::string FallbackPath(const xVirtualAlarmData& row) const;
+  bool ApplyPrimaryReply(xVirtualAlarmData& row, const std::string& body);
+  bool ApplyFallbackReply(xVirtualAlarmData& row, const std::string& body);
+  void RaiseHandledAlarm(const xVirtualAlarmData& row);
   void JoinWorker();
 
   Queue m_lstQueue;

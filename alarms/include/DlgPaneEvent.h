@@ -35,8 +35,18 @@ struct _tagEventInfo {
   int nAlarm;
 };
 
+// The outcome of a command sent to a device.
+struct SendResultInfo {
+  int32_t nResult;  // 0 done, 49 and others failed
+  int32_t nDevId;
+  int32_t nAction;  // 1 to 6
+  int32_t nReserved[2];
+};
+static_assert(sizeof(SendResultInfo) == 20);
+
 // Private messages of the pane.
 enum : UINT {
+  WM_PANE_EVENT_SEND_RESULT = 1279, // wParam: a heap SendResultInfo the pane frees
   WM_PANE_EVENT_ADD = 1280,         // wParam: an _tagEventInfo row of EventPool()
   WM_PANE_EVENT_RELOAD = 1288,      // makes the tabs once the pane exists
   WM_PANE_EVENT_DEL_ALARM = 1289,   // wParam: the alarm row's index
@@ -75,6 +85,8 @@ void CountVehicleState(const VehicleCountInput& vehicle, bool ioNamesEnabled, Mo
 class CDlgPaneEvent : public CDlgSkinPane {
  public:
   enum { IDD = 173, IDC_TABS = 1001 };
+  // Commands of the pane's menus.
+  enum { ID_CLEAR_EVENTS = 32873, ID_ALARM_DEAL = 33069, ID_CLEAR_ALARMS = 33138, ID_DELETE_ALARM = 33141 };
   enum {
     IDC_LIST_MONITOR = 1046,
     IDC_LIST_ALARM = 1232,
@@ -157,10 +169,17 @@ class CDlgPaneEvent : public CDlgSkinPane {
   // shield window may put its own check here; by default the shield registry.
   using ShieldCheck = bool (*)(int alarmType);
   static void SetShieldCheck(ShieldCheck check);
-  // Where an alarm of a pop-up type ([CUSTOM] POP_ALARM) goes: the main
-  // window's alarm handling window shows and queues it.
-  using AlarmDealSink = void (*)(const xVirtualAlarmData* row);
-  static void SetAlarmDealSink(AlarmDealSink sink);
+  // Alarm handling (command 33069): the main window's handling window comes
+  // up on its newest alarm when a row is selected.
+  void ShowAlarmDeal();
+  // Whether the row's alarm may be confirmed in the handling window.
+  static bool CanHandleAlarm(const xVirtualAlarmData& row);
+
+  // Passenger-flow (113/15) and school-bus (113/51) rows from the alarm's
+  // description; a malformed description adds no row.
+  void AddPassengerRow(const _GPSVehicleAlarm& alarm);
+  void AddSchoolBusRow(const _GPSVehicleAlarm& alarm);
+  static bool IsSchoolBusAlarm(const _GPSVehicleAlarm& alarm);
 
   // Escape and Enter never close the pane.
   BOOL PreTranslateMessage(MSG* pMsg) override;
@@ -240,6 +259,12 @@ class CDlgPaneEvent : public CDlgSkinPane {
   void ShowDevTran(char* record);
   void ShowDevNotice(char* record);
   int GetDevDataCount() const { return static_cast<int>(m_lstDevData.size()); }
+  int GetObdCount() const { return static_cast<int>(m_lstObd.size()); }
+  int GetSelectedSnapshot();
+  void ClearEvents();
+  void ClearSnapshots();
+  void ClearDevDataRows();
+  void ClearObdRows();
 
  protected:
   BOOL OnInitDialog() override;
@@ -257,6 +282,7 @@ class CDlgPaneEvent : public CDlgSkinPane {
   afx_msg LRESULT OnAlarmAddress(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnMsgAddress(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnMsgCounts(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnSendResult(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -313,10 +339,23 @@ class CDlgPaneEvent : public CDlgSkinPane {
   void SetupLabels();
   void ColourLabels();
   void DrawLegend(CDC* pDC);
-  void AddDevDataRow(char* record);
   void AddSnapshotRow(SnapshotPictureInfo* picture);
   // Clicks and selection changes of the snapshot list.
   void OnSnapshotListNotify(const NMHDR* header);
+  // Rows and actions of the alarm list.
+  void QueueAlarmForHandling(const xVirtualAlarmData& row);
+  BOOL OnListNotify(const NMHDR* header);
+  void DeleteSelectedAlarm();
+  void OnAlarmDblClk(int item);
+  void ShowAlarmPicture(const xVirtualAlarmData& row);
+  static void InsertTopRow(CXListCtrl& list, const CString* texts, int count);
+  void PopUpListMenu(PaneList list);
+  void AppendAlarmMenu(CMenu& menu);
+  void MakeRoomFor(PaneList list, std::deque<char*>& records);
+  void ColourDevDataTab();
+  void AddTranRow(char* record);
+  void AddObdRow(char* record, CVehicleBase* vehicle);
+  void AddFormattedDevDataRow(char* record);
 
   CMutexLock m_Lock;
   std::deque<_tagEventInfo*> m_lstRows;
@@ -347,5 +386,6 @@ class CDlgPaneEvent : public CDlgSkinPane {
   HWND m_hDevPane = nullptr;
   std::deque<SnapshotPictureInfo*> m_lstSnapshots;
   std::deque<char*> m_lstDevData;
+  std::deque<char*> m_lstObd;
   const int* m_pDevPaneSelecting = nullptr;
 };

@@ -74,13 +74,9 @@ CString AnsiDecoded(const char* field, size_t size) {
 
 }  // namespace
 
-void AlarmDealRow::SetHandled(uint8_t flags) {
-  Alarm.ucHandleFlags = flags;
-  strHandleState = LangText(flags != 0 ? 84153 : 84152);
-}
-
-void AlarmDealRow::SetHandledBy(const char* text) {
-  strHandlerId = IsUtf8(text) ? Utf8ToCString(text) : AnsiToCString(text);
+void CDlgAlarmDeal::PoolReturn::operator()(xVirtualAlarmData* row) const {
+  row->Reset();
+  xVirtualAlarmData::Pool().Release(row);
 }
 
 BEGIN_MESSAGE_MAP(CDlgAlarmDeal, CDlgPopupBase)
@@ -157,7 +153,7 @@ void CDlgAlarmDeal::InitTexts() {
   m_btnSlot5.SetWindowText(LangText(39722));
 }
 
-const AlarmDealRow* CDlgAlarmDeal::GetEntry(int n) const {
+const xVirtualAlarmData* CDlgAlarmDeal::GetEntry(int n) const {
   if (n < 0 || n >= GetCount()) return nullptr;
   auto entry = m_lstQueue.begin();
   std::advance(entry, n);
@@ -183,7 +179,7 @@ void CDlgAlarmDeal::RemoveEntry(Queue::iterator entry) {
   m_lstQueue.erase(entry);
 }
 
-void CDlgAlarmDeal::AddAlarm(const AlarmDealRow& row) {
+void CDlgAlarmDeal::AddAlarm(const xVirtualAlarmData& row) {
   for (auto entry = m_lstQueue.begin(); entry != m_lstQueue.end(); ++entry) {
     const _GPSVehicleAlarm& queued = entry->row->Alarm;
     if (queued.sAlarmType != row.Alarm.sAlarmType ||
@@ -197,14 +193,19 @@ void CDlgAlarmDeal::AddAlarm(const AlarmDealRow& row) {
   // A maximum below 1 keeps one entry.
   const int maximum = std::max(1, CConfigSelvoINI::GetInstance()->GetAlarmDealMaxCount());
   if (GetCount() >= maximum) RemoveEntry(std::prev(m_lstQueue.end()));
-  m_lstQueue.push_front(Entry{m_nextSerial++, std::make_unique<AlarmDealRow>(row)});
+  xVirtualAlarmData* copy = xVirtualAlarmData::Pool().Get();
+  if (copy == nullptr) return;
+  *copy = row;
+  m_lstQueue.push_front(Entry{m_nextSerial++, std::unique_ptr<xVirtualAlarmData, PoolReturn>(copy)});
   ShowCurrentAlarm();
 }
 
 void CDlgAlarmDeal::ShowCurrentAlarm() {
   if (m_nCurrent >= GetCount()) m_nCurrent = GetCount() - 1;
   CString lines[8];
-  if (const AlarmDealRow* row = GetEntry(m_nCurrent)) {
+  if (auto entry = EntryAt(m_nCurrent); entry != m_lstQueue.end()) {
+    xVirtualAlarmData* row = entry->row.get();
+    row->BuildTexts();
     const std::pair<int, const CString*> parts[] = {
         {20006, &row->strVehicle}, {20002, &row->strAlarm},        {84000, &row->strTime},
         {84002, &row->strAddress}, {84004, &row->strVehicleStatus}, {36003, &row->strHandleState},
@@ -231,7 +232,7 @@ void CDlgAlarmDeal::UpdateButtons() {
   m_btnPrev.EnableWindow(count > 0 && m_nCurrent > 0);
   m_btnNext.EnableWindow(count > 0 && m_nCurrent != count - 1);
   m_btnConfirm.EnableWindow(FALSE);
-  if (const AlarmDealRow* row = GetEntry(m_nCurrent)) {
+  if (const xVirtualAlarmData* row = GetEntry(m_nCurrent)) {
     const bool pushed = (row->Alarm.ucHandleFlags & FLAG_CONFIRMED_BY_PUSH) != 0;
     m_btnConfirm.SetWindowText(LangText(pushed ? 84138 : 36003));
     m_btnConfirm.EnableWindow(!pushed && !IsConfirming());
@@ -285,7 +286,7 @@ bool CDlgAlarmDeal::CheckPassword() {
   }
 }
 
-std::string CDlgAlarmDeal::PrimaryPath(const AlarmDealRow& row) const {
+std::string CDlgAlarmDeal::PrimaryPath(const xVirtualAlarmData& row) const {
   char account[64] = {};
   WIROX_GetAccountName(account, sizeof(account) - 1);
   const CString typed = CVekClientApp::GetInstance() != nullptr ? CVekClientApp::GetInstance()->GetLoginUserName()
@@ -300,7 +301,7 @@ std::string CDlgAlarmDeal::PrimaryPath(const AlarmDealRow& row) const {
   return path;
 }
 
-std::string CDlgAlarmDeal::FallbackPath(const AlarmDealRow& row) const {
+std::string CDlgAlarmDeal::FallbackPath(const xVirtualAlarmData& row) const {
   char session[64] = {};
   WIROX_GetSession(session, sizeof(session));
   session[sizeof(session) - 1] = 0;
@@ -326,7 +327,7 @@ std::string CDlgAlarmDeal::HttpGetText(const CString& host, int port, const std:
   if (connect != nullptr) {
     const CString object = AnsiToCString(path.c_str());
     request = WinHttpOpenRequest(connect, L"GET", object, L"HTTP/1.1", WINHTTP_NO_REFERER,
-                                 WINHTTP_DEFAULT_ACCEPT_TYPES, 0);
+                                 WINHTTP_DEFAULT_ACCEPT_TYPES, WINHTTP_FLAG_SECURE);
   }
   if (request != nullptr &&
       WinHttpSendRequest(request, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0, 0) &&
@@ -383,7 +384,7 @@ void CDlgAlarmDeal::OnBnClickedBtnConfirm() {
 // The primary reply: {"result":0} (or no result) confirms; another integer
 // refuses. A body that is no JSON object, or a result that is no integer,
 // changes nothing.
-bool CDlgAlarmDeal::ApplyPrimaryReply(AlarmDealRow& row, const std::string& body) {
+bool CDlgAlarmDeal::ApplyPrimaryReply(xVirtualAlarmData& row, const std::string& body) {
   rapidjson::Document reply;
   if (!ParseDealReply(body, reply)) return false;
   if (reply.HasMember("result") && !reply["result"].IsInt()) return false;
@@ -396,7 +397,7 @@ bool CDlgAlarmDeal::ApplyPrimaryReply(AlarmDealRow& row, const std::string& body
 
 // The fallback reply: "handleWay" of "alarm" equal to "1" (text or number)
 // confirms; anything else refuses.
-bool CDlgAlarmDeal::ApplyFallbackReply(AlarmDealRow& row, const std::string& body) {
+bool CDlgAlarmDeal::ApplyFallbackReply(xVirtualAlarmData& row, const std::string& body) {
   rapidjson::Document reply;
   if (!ParseDealReply(body, reply)) return false;
   std::string handleWay;
@@ -430,7 +431,7 @@ LRESULT CDlgAlarmDeal::OnConfirmed(WPARAM wParam, LPARAM) {
   return 0;
 }
 
-void CDlgAlarmDeal::RaiseHandledAlarm(const AlarmDealRow& row) {
+void CDlgAlarmDeal::RaiseHandledAlarm(const xVirtualAlarmData& row) {
   CTrakonDlg* main = CTrakonDlg::GetMainDlg();
   if (main == nullptr) return;
   _GPSVehicleAlarm handled;
@@ -475,7 +476,7 @@ LRESULT CDlgAlarmDeal::OnAlarmConfirmNotify(WPARAM wParam, LPARAM) {
                                     FieldText(notice->szArmTime, sizeof(notice->szArmTime)).c_str());
   }
   if (entry == m_lstQueue.end()) return 0;
-  AlarmDealRow& row = *entry->row;
+  xVirtualAlarmData& row = *entry->row;
   row.SetHandledBy(UrlDecodeAnsi(FieldText(notice->szUserId, sizeof(notice->szUserId)).c_str()).c_str());
   row.strHandlerName = AnsiDecoded(notice->szUserName, sizeof(notice->szUserName));
   row.strHandleTime = AnsiDecoded(notice->szHandleTime, sizeof(notice->szHandleTime));

@@ -78,6 +78,11 @@ ON_MESSAGE(WM_EVENT_SNAPSHOT_PICTURE, OnSnapshotPicture)
 ON_MESSAGE(WM_PANE_EVENT_MARKER_ALARM, OnAlarmAddress)
 ON_MESSAGE(WM_PANE_EVENT_ADDRESS, OnMsgAddress)
 ON_MESSAGE(WM_PANE_EVENT_COUNTS, OnMsgCounts)
+ON_COMMAND(ID_ALARM_DEAL, ShowAlarmDeal)
+ON_COMMAND(ID_CLEAR_EVENTS, ClearEvents)
+ON_COMMAND(ID_CLEAR_ALARMS, ClearAlarms)
+ON_COMMAND(ID_DELETE_ALARM, DeleteSelectedAlarm)
+ON_MESSAGE(WM_PANE_EVENT_SEND_RESULT, OnSendResult)
 END_MESSAGE_MAP()
 
 CDlgPaneEvent::CDlgPaneEvent(CWnd* pParent) : CDlgSkinPane(IDD, pParent) { g_pPane.store(this); }
@@ -97,6 +102,7 @@ CDlgPaneEvent::~CDlgPaneEvent() {
   m_lstRows.clear();
   for (SnapshotPictureInfo* picture : m_lstSnapshots) delete picture;
   for (char* record : m_lstDevData) delete[] record;
+  for (char* record : m_lstObd) delete[] record;
 }
 
 CDlgPaneEvent* CDlgPaneEvent::GetInstance() { return g_pPane.load(); }
@@ -187,19 +193,17 @@ constexpr int16_t kTypeAlarmHandled = 52;
 bool ShieldedByUser(int alarmType) { return CVMgrDeviceUserAlarmShield::GetInstance()->IsShielded(alarmType) != 0; }
 
 std::atomic<CDlgPaneEvent::ShieldCheck> g_shieldCheck{&ShieldedByUser};
-std::atomic<CDlgPaneEvent::AlarmDealSink> g_alarmDealSink{nullptr};
 
 }  // namespace
 
 void CDlgPaneEvent::SetShieldCheck(ShieldCheck check) { g_shieldCheck.store(check != nullptr ? check : &ShieldedByUser); }
-
-void CDlgPaneEvent::SetAlarmDealSink(AlarmDealSink sink) { g_alarmDealSink.store(sink); }
 
 void CDlgPaneEvent::AddVehiAlarm(const _GPSVehicleAlarm* alarm, int select) {
   if (alarm == nullptr) {
     if (m_lstAlarms.empty()) ResetTabColor(LIST_ALARM);
     return;
   }
+  if (IsSchoolBusAlarm(*alarm)) AddSchoolBusRow(*alarm);
   const bool alarmDeal = CConfigSelvoINI::GetInstance()->IsShowAlarmDeal() != 0;
   if (alarmDeal && alarm->ucHandleFlags == 0 && alarm->sAlarmType == kTypeAlarmHandled) return;
   if (g_shieldCheck.load()(alarm->sAlarmType)) return;
@@ -219,8 +223,7 @@ void CDlgPaneEvent::AddAlarmRow(xVirtualAlarmData* row) {
   m_lstAlarms.push_front(row);
   if (CConfigSelvoINI::GetInstance()->IsShowAlarmDeal() != 0) {
     for (const std::wstring& type : m_vecPopAlarm) {
-      AlarmDealSink sink = g_alarmDealSink.load();
-      if (sink != nullptr && _wtoi(type.c_str()) == row->Alarm.sAlarmType) sink(row);
+      if (_wtoi(type.c_str()) == row->Alarm.sAlarmType) QueueAlarmForHandling(*row);
     }
   }
   if (GetSafeHwnd()) SetTimer(TIMER_ALARM_TEXTS, kAlarmTextsDelayMs, nullptr);
@@ -585,17 +588,9 @@ void CDlgPaneEvent::ShowDevTran(char* record) {
   char idno[33] = {};
   memcpy(idno, record, 32);
   CLogWriter::GetInstance()->Log(1, L"CDlgPaneEvent::ShowDevTran: [%s] Type=%d", CString(idno).GetString(), kind);
-  AddDevDataRow(record);
+  AddTranRow(record);
 }
 
 void CDlgPaneEvent::ShowDevNotice(char* record) {
-  if (record != nullptr) AddDevDataRow(record);
-}
-
-void CDlgPaneEvent::AddDevDataRow(char* record) {
-  if (GetDevDataCount() >= kMaxDevDataRows) {
-    for (char* old : m_lstDevData) delete[] old;
-    m_lstDevData.clear();
-  }
-  m_lstDevData.push_front(record);
+  if (record != nullptr) AddFormattedDevDataRow(record);
 }

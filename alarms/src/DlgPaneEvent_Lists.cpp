@@ -277,6 +277,10 @@ BOOL CDlgPaneEvent::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
     return TRUE;
   }
   if (header != nullptr && header->idFrom == IDC_LIST_SNAPSHOT) OnSnapshotListNotify(header);
+  if (header != nullptr && OnListNotify(header)) {
+    *pResult = 0;
+    return TRUE;
+  }
   return CDlgSkinPane::OnNotify(wParam, lParam, pResult);
 }
 

@@ -12,6 +12,9 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+#include <fstream>
+
 #include "DlgAlarmDeal.h"
 #include "EventPaneFixture.h"
 #include "Language.h"
@@ -22,6 +25,7 @@
 #include "qt/HttpStub.h"
 #include "qt/Loopback.h"
 #include "qt/Pump.h"
+#include "win/httppins.h"
 
 namespace {
 
@@ -57,8 +61,8 @@ tagPackedTime Packed(int day, int hour, int minute, int second) {
   return time;
 }
 
-AlarmDealRow Row(int type, const char* idno, const char* guid, tagPackedTime time) {
-  AlarmDealRow row;
+xVirtualAlarmData Row(int type, const char* idno, const char* guid, tagPackedTime time) {
+  xVirtualAlarmData row;
   std::memset(&row.Alarm, 0, sizeof(row.Alarm));
   row.Alarm.sAlarmType = static_cast<int16_t>(type);
   std::strncpy(row.Alarm.szDevIDNO, idno, sizeof(row.Alarm.szDevIDNO) - 1);
@@ -85,6 +89,8 @@ class DlgAlarmDealTest : public EventPaneFixture {
     dlg_->DestroyWindow();
     dlg_.reset();
     CDlgAlarmDeal::SetAlarmTypeMaps(nullptr, nullptr);
+    qw::SetHttpPinFile(std::string());
+    std::remove(pinFile_.c_str());
     EventPaneFixture::TearDown();
   }
   // A new window with an empty queue.
@@ -93,6 +99,11 @@ class DlgAlarmDealTest : public EventPaneFixture {
     dlg_ = std::make_unique<TestDlgAlarmDeal>(&main_);
     ASSERT_TRUE(dlg_->Create(CDlgAlarmDeal::IDD, &main_));
     dlg_->SetHttpTimeouts(500, 1000);
+  }
+  // The stub's certificate is trusted as the one pinned for its endpoint.
+  void Pin(const qt::HttpStub& stub) {
+    std::ofstream(pinFile_, std::ios::app) << stub.PinLine();
+    qw::SetHttpPinFile(pinFile_);
   }
   void UseWebServer(unsigned port) {
     _GPSAppInfo app{};
@@ -125,6 +136,7 @@ class DlgAlarmDealTest : public EventPaneFixture {
   }
 
   std::unique_ptr<TestDlgAlarmDeal> dlg_;
+  std::string pinFile_ = "/tmp/qvdealpins-" + std::to_string(::getpid());
 };
 
 TEST_F(DlgAlarmDealTest, QueueKeepsTheNewestAlarmOfATypeAndDevice) {
@@ -167,7 +179,7 @@ TEST_F(DlgAlarmDealTest, DetailLinesPositionAndNavigation) {
   EXPECT_EQ(L"", ItemText(CDlgAlarmDeal::IDC_POSITION));
   EXPECT_FALSE(Enabled(CDlgAlarmDeal::IDC_CONFIRM));
   dlg_->AddAlarm(Row(11, "D1", "g1", Packed(2, 3, 4, 5)));
-  AlarmDealRow second = Row(2, "D2", "g2", Packed(2, 3, 4, 5));
+  xVirtualAlarmData second = Row(2, "D2", "g2", Packed(2, 3, 4, 5));
   second.strTime = L"2026-01-02 03:04:05";
   second.strAddress = L"Depot";
   dlg_->AddAlarm(second);
@@ -192,12 +204,17 @@ TEST_F(DlgAlarmDealTest, ConfirmationToTheWebServer) {
   std::mutex lock;
   std::string primaryReply;
   std::string fallbackReply;
-  qt::HttpStub stub([&](const std::string& target) {
-    std::lock_guard guard(lock);
-    return target.rfind("/clients/alarmHandle.do?", 0) == 0 ? primaryReply : fallbackReply;
-  });
+  qt::HttpStub stub(
+      [&](const std::string& target) {
+        std::lock_guard guard(lock);
+        return target.rfind("/clients/alarmHandle.do?", 0) == 0 ? primaryReply : fallbackReply;
+      },
+      qt::HttpStub::Scheme::Https);
+  Pin(stub);
   unsigned downPort = 0;
   close(qt::ListenOnLoopback(1, &downPort));
+  qt::HttpStub unpinned([](const std::string&) { return qt::HttpStub::Reply(200, "{\"result\":0}"); },
+                        qt::HttpStub::Scheme::Https);
 
   const std::string kNoAnswer;
   struct Case {
@@ -205,26 +222,27 @@ TEST_F(DlgAlarmDealTest, ConfirmationToTheWebServer) {
     std::string primary;
     std::string fallback;
     int dbMenu;
-    bool down;
+    unsigned port;
     size_t requests;
     uint8_t flags;
     const wchar_t* tip;
   } cases[] = {
-      {"confirmed", qt::HttpStub::Reply(200, "{\"result\":0}"), kNoAnswer, 0, false, 1, 1, L"Confirm Succeeded"},
-      {"no result reads as 0", qt::HttpStub::Reply(200, "{}"), kNoAnswer, 0, false, 1, 1, L"Confirm Succeeded"},
+      {"confirmed", qt::HttpStub::Reply(200, "{\"result\":0}"), kNoAnswer, 0, 0, 1, 1, L"Confirm Succeeded"},
+      {"no result reads as 0", qt::HttpStub::Reply(200, "{}"), kNoAnswer, 0, 0, 1, 1, L"Confirm Succeeded"},
       {"refused, fallback text 1", qt::HttpStub::Reply(200, "{\"result\":2}"),
-       qt::HttpStub::Reply(200, "{\"alarm\":{\"handleWay\":\"1\",\"handleUserID\":7}}"), 0, false, 2, 1,
+       qt::HttpStub::Reply(200, "{\"alarm\":{\"handleWay\":\"1\",\"handleUserID\":7}}"), 0, 0, 2, 1,
        L"Confirm Succeeded"},
       {"refused, fallback number 1", qt::HttpStub::Reply(500, "{\"result\":2}"),
-       qt::HttpStub::Reply(200, "{\"alarm\":{\"handleWay\":1}}"), 0, false, 2, 1, L"Confirm Succeeded"},
+       qt::HttpStub::Reply(200, "{\"alarm\":{\"handleWay\":1}}"), 0, 0, 2, 1, L"Confirm Succeeded"},
       {"refused twice", qt::HttpStub::Reply(200, "{\"result\":2}"),
-       qt::HttpStub::Reply(200, "{\"alarm\":{\"handleWay\":\"11\"}}"), 0, false, 2, 0, L"Confirm Failed"},
+       qt::HttpStub::Reply(200, "{\"alarm\":{\"handleWay\":\"11\"}}"), 0, 0, 2, 0, L"Confirm Failed"},
       {"refused, fallback true", qt::HttpStub::Reply(200, "no json"),
-       qt::HttpStub::Reply(200, "{\"alarm\":{\"handleWay\":true}}"), 0, false, 2, 0, L"Confirm Failed"},
-      {"refused without fallback", qt::HttpStub::Reply(200, "{\"result\":2}"), kNoAnswer, 1, false, 1, 0,
+       qt::HttpStub::Reply(200, "{\"alarm\":{\"handleWay\":true}}"), 0, 0, 2, 0, L"Confirm Failed"},
+      {"refused without fallback", qt::HttpStub::Reply(200, "{\"result\":2}"), kNoAnswer, 1, 0, 1, 0,
        L"Confirm Failed"},
-      {"time-out", kNoAnswer, kNoAnswer, 0, false, 2, 0, L"Confirm Failed"},
-      {"server down", kNoAnswer, kNoAnswer, 0, true, 0, 0, L"Confirm Failed"},
+      {"time-out", kNoAnswer, kNoAnswer, 0, 0, 2, 0, L"Confirm Failed"},
+      {"server down", kNoAnswer, kNoAnswer, 0, downPort, 0, 0, L"Confirm Failed"},
+      {"certificate not pinned", kNoAnswer, kNoAnswer, 0, unpinned.Port(), 0, 0, L"Confirm Failed"},
   };
   size_t seen = 0;
   int serial = 0;
@@ -236,7 +254,7 @@ TEST_F(DlgAlarmDealTest, ConfirmationToTheWebServer) {
       fallbackReply = c.fallback;
     }
     qt::ConfigValue dbMenu(L"CUSTOM", L"IS_OPEN_DB_MENU", c.dbMenu, 0);
-    UseWebServer(c.down ? downPort : stub.Port());
+    UseWebServer(c.port != 0 ? c.port : stub.Port());
     const std::string guid = "G" + std::to_string(++serial);
     dlg_->AddAlarm(Row(11, ("DEV " + guid).c_str(), guid.c_str(), Packed(2, 3, 4, 5)));
     dlg_->SelectAlarm(0);
@@ -263,7 +281,9 @@ TEST_F(DlgAlarmDealTest, ConfirmationToTheWebServer) {
 }
 
 TEST_F(DlgAlarmDealTest, PasswordIsAskedUntilRightOrCancelled) {
-  qt::HttpStub stub([](const std::string&) { return qt::HttpStub::Reply(200, "{\"result\":0}"); });
+  qt::HttpStub stub([](const std::string&) { return qt::HttpStub::Reply(200, "{\"result\":0}"); },
+                    qt::HttpStub::Scheme::Https);
+  Pin(stub);
   UseWebServer(stub.Port());
   qt::ConfigValue check(L"CUSTOM", L"IS_ALARM_DEAL_CHECK_PASSWORD", 1, 0);
   CLoginInfo::GetInstance()->SetPasswordCheck(L"secret");
@@ -303,7 +323,7 @@ TEST_F(DlgAlarmDealTest, ConfirmPushMarksTheMatchingEntry) {
     Recreate();
     dlg_->AddAlarm(Row(11, "DEV-A", "guid-a", Packed(2, 3, 4, 5)));
     Push(c.bit, c.guid, c.idno, c.armTime);
-    const AlarmDealRow* row = dlg_->GetEntry(0);
+    const xVirtualAlarmData* row = dlg_->GetEntry(0);
     EXPECT_EQ(c.marks ? 3 : 0, row->Alarm.ucHandleFlags);
     EXPECT_EQ(c.marks ? L"Handled" : L"", row->strHandleState);
     EXPECT_EQ(c.marks ? L"u 42" : L"", row->strHandlerId);

@@ -6,6 +6,7 @@
 #include "SplitBar.h"
 
 class CDlgControl;
+class CDlgPaneAdas;
 class CDlgPaneEvent;
 class CDlgPaneMapManager;
 class CDlgPanePreview;
@@ -31,6 +32,10 @@ class CDlgMain : public CDlgSkinPane {
   CDlgPaneMapManager* GetMapManager() const { return m_pMapManager; }
   CDlgPanePreview* GetPanePreview() const { return m_pPanePreview; }
   CDlgSystemSetup* GetSystemSetup() const { return m_pSystemSetup; }
+  CDlgPaneAdas* GetPaneAdas() const { return m_pPaneAdas; }
+  // The ADAS pane takes the horizontal extent of the pane it replaces and the
+  // container's full height; the replaced pane is hidden.
+  void ShowAdasInPlaceOf(CWnd* replaced);
 
  protected:
   BOOL OnInitDialog() override;
@@ -53,6 +58,7 @@ class CDlgMain : public CDlgSkinPane {
   CDlgPanePreview* m_pPanePreview = nullptr;
   CDlgPaneVehicleAlarm* m_pPaneVehicleAlarm = nullptr;
   CDlgSystemSetup* m_pSystemSetup = nullptr;
+  CDlgPaneAdas* m_pPaneAdas = nullptr;
   CSplitBar m_splitLeft;
   CSplitBar m_splitEvent;
   // What the user dragged; 0 until then.

@@ -24,6 +24,7 @@
 
 class CDevBase;
 class CDlgAlarmPic;
+class CDlgAlarmDeal;
 class CDlgAreaUpload;
 class CDlgBottom;
 class CDlgCmdSend;
@@ -178,6 +179,10 @@ class CTrakonDlg : public CDialog {
   CDlgSendCMD* GetSendCmdDlg();
   void CreateAlarmPicDlg();
   CDlgAlarmPic* GetAlarmPicDlg();
+  // The alarm handling window: made hidden and centred at start-up (or on
+  // this first call) and registered with SetAlarmDealWnd.
+  CDlgAlarmDeal* CreateAlarmDealDlg();
+  CDlgAlarmDeal* GetAlarmDealDlg() const { return m_pAlarmDeal; }
   CDlgSendSMS* GetSendSMSDlg();
   void CreateDevSearchFenceDlg();
   CDlgDevSearchFence* GetDevSearchFenceDlg();
@@ -471,6 +476,7 @@ class CTrakonDlg : public CDialog {
   CDlgDevSendMessage* m_pDevSendMessage = nullptr;
   CDlgSendCMD* m_pSendCmd = nullptr;
   CDlgAlarmPic* m_pAlarmPic = nullptr;
+  CDlgAlarmDeal* m_pAlarmDeal = nullptr;
   CDlgSendSMS* m_pSendSMS = nullptr;
   CDlgDevSearchFence* m_pDevSearchFence = nullptr;
   CDlgZephTalkBack* m_pZephTalkBack = nullptr;

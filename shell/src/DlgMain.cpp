@@ -1,7 +1,9 @@
 #include "DlgMain.h"
 
+#include "AdasDownload.h"
 #include "ConfigSelvoINI.h"
 #include "DlgControl.h"
+#include "DlgPaneAdas.h"
 #include "DlgPaneEvent.h"
 #include "DlgPaneMap.h"
 #include "DlgPaneMapManager.h"
@@ -59,6 +61,7 @@ CDlgMain::~CDlgMain() {
   delete m_pMapManager;
   delete m_pPaneVehicleAlarm;
   delete m_pSystemSetup;
+  delete m_pPaneAdas;
 }
 
 BOOL CDlgMain::OnInitDialog() {
@@ -69,6 +72,8 @@ BOOL CDlgMain::OnInitDialog() {
   m_pPaneEvent = MakePane<CDlgPaneEvent>(this, SW_HIDE);
   m_pPaneVehicleAlarm = MakePane<CDlgPaneVehicleAlarm>(this, SW_HIDE);
   m_pSystemSetup = MakePane<CDlgSystemSetup>(this, SW_HIDE);
+  m_pPaneAdas = MakePane<CDlgPaneAdas>(this, SW_HIDE);
+  CDlgPaneAdas::SetDownloader(&DownloadAdasAttachment);
   PostMessage(WM_MAIN_INIT_SPLITTERS);
   return TRUE;
 }
@@ -183,4 +188,18 @@ void CDlgMain::OnDestroy() {
   DestroyPane(m_pMapManager);
   DestroyPane(m_pPaneVehicleAlarm);
   DestroyPane(m_pSystemSetup);
+  CDlgPaneAdas::SetDownloader(nullptr);
+  DestroyPane(m_pPaneAdas);
+}
+
+void CDlgMain::ShowAdasInPlaceOf(CWnd* replaced) {
+  if (m_pPaneAdas == nullptr || !m_pPaneAdas->GetSafeHwnd() || replaced == nullptr || !replaced->GetSafeHwnd()) return;
+  CRect client;
+  GetClientRect(&client);
+  CRect place;
+  replaced->GetWindowRect(&place);
+  ScreenToClient(&place);
+  m_pPaneAdas->MoveWindow(place.left, client.top, place.Width(), client.Height());
+  m_pPaneAdas->ShowWindow(SW_SHOW);
+  replaced->ShowWindow(SW_HIDE);
 }

@@ -12,6 +12,8 @@
 #include "DlgMain.h"
 #include "DlgPaneTrackBackControl.h"
 #include "DlgPaneTrackNew.h"
+#include "DlgPaneMapManager.h"
+#include "DlgPanePreview.h"
 #include "GlobalFont.h"
 #include "ImgBase.h"
 #include "JT809Request.h"
@@ -485,11 +487,18 @@ void CDlgTopTag::OnTabRecord() {
   Invalidate();
 }
 
-// The other-settings pop-up and the ADAS pane come with their own windows;
-// until then the buttons only repaint the bar.
+// The other-settings pop-up comes with its own window; until then the button
+// only repaints the bar.
 void CDlgTopTag::OnTabOther() { Invalidate(); }
 
-void CDlgTopTag::OnTabAdas() { Invalidate(); }
+void CDlgTopTag::OnTabAdas() {
+  CTrakonDlg* main = CTrakonDlg::GetMainDlg();
+  CDlgMain* container = main != nullptr ? main->GetDlgMain() : nullptr;
+  const int tab = CLayoutMgr::GetInstance()->GetLayout();
+  if (container != nullptr && tab == 2) container->ShowAdasInPlaceOf(container->GetMapManager());
+  if (container != nullptr && tab == 3) container->ShowAdasInPlaceOf(container->GetPanePreview());
+  Invalidate();
+}
 
 // Commands of the range without a button of their own name no page.
 void CDlgTopTag::OnPluginTab(UINT nID) {

@@ -15,6 +15,7 @@
 #include "ConfigSelvoINI.h"
 #include "DevBase.h"
 #include "DevUserInfo.h"
+#include "DlgAlarmDeal.h"
 #include "DlgAlarmPic.h"
 #include "DlgAreaUpload.h"
 #include "DlgOtherSetup.h"
@@ -383,6 +384,7 @@ void CTrakonDlg::CreatePanes() {
   m_pBottom->ShowWindow(SW_SHOW);
   m_pRealBottom = new CDlgRealBottom(this);
   m_pRealBottom->Create(CDlgRealBottom::IDD, this);
+  CreateAlarmDealDlg();
   CreateSnapshotDlg();
 }
 
@@ -466,6 +468,8 @@ void CTrakonDlg::OnDestroy() {
   DestroyPane(m_pAreaUpload);
   DestroyPane(m_pDlgDownload);
   DestroyPane(m_pSnapshot);
+  SetAlarmDealWnd(nullptr);
+  DestroyPane(m_pAlarmDeal);
   CHotKeyList::SetHotKeyWindow(nullptr);
   Log(2, L"CTrakonDlg::OnDestroy Leave");
 }
@@ -777,6 +781,7 @@ void CTrakonDlg::EndSnapshot(Snapshot*& object) {
   SetTimer(TIMER_SNAPSHOT_QUEUE, kSnapshotQueueElapse, nullptr);
   DestroyPane(m_pDlgDownload);
   delete m_pDlgDownload;
+  delete m_pAlarmDeal;
   m_pDlgDownload = nullptr;
   delete object;
   object = nullptr;
@@ -1136,6 +1141,14 @@ void CTrakonDlg::CreateAlarmPicDlg() { MakePopup(m_pAlarmPic, this); }
 
 CDlgAlarmPic* CTrakonDlg::GetAlarmPicDlg() { return MakePopup(m_pAlarmPic, this); }
 
+CDlgAlarmDeal* CTrakonDlg::CreateAlarmDealDlg() {
+  if (m_pAlarmDeal == nullptr) {
+    MakePopup(m_pAlarmDeal, this)->CenterWindow();
+    SetAlarmDealWnd(m_pAlarmDeal->GetSafeHwnd());
+  }
+  return m_pAlarmDeal;
+}
+
 CDlgSendSMS* CTrakonDlg::GetSendSMSDlg() { return MakePopup(m_pSendSMS, this); }
 
 void CTrakonDlg::CreateDevSearchFenceDlg() { MakePopup(m_pDevSearchFence, this); }
@@ -1437,6 +1450,12 @@ LRESULT CTrakonDlg::OnAlarmRecordRelease(WPARAM, LPARAM lParam) {
 
 // The blocks are the subscription's: each is freed here or handed to the
 // event pane, which keeps it as a row's data.
+namespace {
+
+bool IsPassengerNotice(const _GPSVehicleAlarm& alarm) { return alarm.sAlarmType == 113 && alarm.sAlarmInfo == 15; }
+
+}  // namespace
+
 LRESULT CTrakonDlg::OnVehicleAlarmSub(WPARAM wParam, LPARAM lParam) {
   char* block = reinterpret_cast<char*>(lParam);
   if (block == nullptr) return 0;
@@ -1462,6 +1481,9 @@ LRESULT CTrakonDlg::OnVehicleAlarmSub(WPARAM wParam, LPARAM lParam) {
       }
       break;
     case VASUB_EVENT_NOTICE:
+      if (pane != nullptr && IsPassengerNotice(*reinterpret_cast<const _GPSVehicleAlarm*>(block))) {
+        pane->AddPassengerRow(*reinterpret_cast<const _GPSVehicleAlarm*>(block));
+      }
       if (pane != nullptr && CSvrVersion::IsVersion2()) {
         pane->ShowDevNotice(block);
       } else {

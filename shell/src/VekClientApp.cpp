@@ -11,6 +11,7 @@
 #include "AutoLock.h"
 #include "ConfigSelvoINI.h"
 #include "CoordConverterLib.h"
+#include "DlgAlarmDeal.h"
 #include "DlgWaiting.h"
 #include "FileGPS.h"
 #include "HotKeyList.h"
@@ -96,6 +97,7 @@ BOOL CVekClientApp::InitInstance() {
   CLogWriter::GetInstance()->SetLogName(kAppName);
   StartLibraries();
   InitAlarmTypeMaps();
+  CDlgAlarmDeal::SetAlarmTypeMaps(&g_mapAlarmTypeToBit, &g_mapAlarmBitToType);
   if (CLoginThread::Start(m_pfnLoginRunner)) RunMainWindow();
   ShutDown();
   return FALSE;

@@ -4,7 +4,9 @@
 // sim pushes.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -14,10 +16,13 @@
 #include <thread>
 #include <vector>
 
+#include "AlarmTypeMaps.h"
 #include "DevBase.h"
+#include "DlgAlarmDeal.h"
 #include "DlgPaneEvent.h"
 #include "Fleet.h"
 #include "Language.h"
+#include "LoginInfo.h"
 #include "PluginAlarmMgr.h"
 #include "ShellTestSupport.h"
 #include "SimServer.h"
@@ -29,7 +34,10 @@
 #include "VehicleRunning.h"
 #include "XTPExcelTabCtrl.h"
 #include "jobhive.h"
+#include "wirox.h"
+#include "qt/ConfigSetting.h"
 #include "qt/FleetFixture.h"
+#include "qt/ModalCloser.h"
 #include "qt/Pump.h"
 #include "qt/SimLogin.h"
 #include "qw/Paths.h"
@@ -84,6 +92,11 @@ class AlarmIntakeSimTest : public ::testing::Test {
  protected:
   void SetUp() override {
     shelltest::UseTestFolders();
+    // Emergency alarms pop up in the handling window. The switch is read
+    // once per process: this file's tests come first in the program, and the
+    // tests that need it skip otherwise.
+    ConfigSelvoINIPeer::SetConfigInt(L"CUSTOM", L"IS_SHOW_ALARM_DEAL", 1);
+    ConfigSelvoINIPeer::SetConfigInt(L"CUSTOM", L"POP_ALARM", 2);
     ASSERT_TRUE(login_.Start(&error_)) << error_;
     for (const qorvisim::SimVehicle& vehicle : login_.GetFleet().vehicles) {
       const std::string& idno = vehicle.devices.front().idno;
@@ -103,6 +116,7 @@ class AlarmIntakeSimTest : public ::testing::Test {
     JOBHIVE_InitialzieMainThreadJobHive(main_.GetSafeHwnd());
   }
   void TearDown() override {
+    ConfigSelvoINIPeer::SetConfigInt(L"CUSTOM", L"POP_ALARM", 0);
     events_.DestroyWindow();
     main_.DestroyWindow();
     JOBHIVE_UninitialzieMainThreadJobHive();
@@ -228,6 +242,94 @@ TEST_F(AlarmIntakeSimTest, AVehicleWhoseStorageFailsIsCountedInAlarm) {
   ASSERT_TRUE(counted) << "no vehicle's storage failed";
   EXPECT_TRUE(normalSeen) << "statuses with a sound medium came too";
   EXPECT_GT(alarmed, 0);
+}
+
+// Emergency alarms pop up in the alarm handling window.
+class AlarmHandlingSimTest : public AlarmIntakeSimTest {
+ protected:
+  void SetUp() override {
+    AlarmIntakeSimTest::SetUp();
+    if (CConfigSelvoINI::GetInstance()->IsShowAlarmDeal() == 0) GTEST_SKIP() << "the handling switch was read as off";
+    LoadAppInfo();
+    InitAlarmTypeMaps();
+    CDlgAlarmDeal::SetAlarmTypeMaps(&g_mapAlarmTypeToBit, &g_mapAlarmBitToType);
+    main_.CreateAlarmDealDlg();
+  }
+  // The server's application information names its web host and port, as
+  // the login's loading stage keeps it.
+  static void LoadAppInfo() {
+    struct Download {
+      _GPSAppInfo info{};
+      std::atomic<bool> done{false};
+    } download;
+    void* handle = nullptr;
+    WIROX_DOWNOpenAppInfo(&handle);
+    WIROX_DOWNRegAppInfoCB(handle, &download, [](int type, const void* record, void* user) {
+      auto* into = static_cast<Download*>(user);
+      // 1 a record, 2 failed, 3 finished.
+      if (type == 1 && record != nullptr) std::memcpy(&into->info, record, sizeof(into->info));
+      if (type != 1) into->done = true;
+    });
+    WIROX_DOWNStartAppInfo(handle);
+    ASSERT_TRUE(PumpUntil([&] { return download.done.load(); }));
+    WIROX_DOWNStopAppInfo(handle);
+    WIROX_DOWNCloseAppInfo(handle);
+    CLoginInfo::GetInstance()->SetAppInfo(&download.info);
+  }
+  void TearDown() override {
+    CDlgAlarmDeal::SetAlarmTypeMaps(nullptr, nullptr);
+    AlarmIntakeSimTest::TearDown();
+  }
+  // The outcome's message tip is answered once the requests are done (the
+  // handling window itself is a dialog the closer must not hit).
+  void Confirm(CDlgAlarmDeal* deal) {
+    deal->SendMessage(WM_COMMAND, MAKEWPARAM(CDlgAlarmDeal::IDC_CONFIRM, BN_CLICKED), 0);
+    MSG pending;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!::PeekMessageW(&pending, deal->GetSafeHwnd(), WM_ALARM_DEAL_CONFIRMED, WM_ALARM_DEAL_CONFIRMED,
+                           PM_NOREMOVE)) {
+      ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no answer from the sim";
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    qt::ModalCloser closer;
+    closer.CloseNext(IDOK);
+    ASSERT_TRUE(PumpUntil([&] { return !deal->IsConfirming() && closer.Closed() == 1; }));
+  }
+};
+
+// An emergency alarm from the sim is listed, queued in the handling window
+// and confirmed at the sim's web endpoint over TLS, trusted by the
+// certificate the login pinned; the alarm is then handled.
+TEST_F(AlarmHandlingSimTest, AnAlarmIsConfirmedAtTheSim) {
+  const SamplePlugin plugin;
+  SubscribeUntilAlarmsCome(plugin);
+  CSubVehiAlarm::GetInstance()->Stop();
+  CDlgAlarmDeal* deal = main_.GetAlarmDealDlg();
+  ASSERT_NE(deal, nullptr);
+  EXPECT_TRUE(deal->IsWindowVisible());
+  ASSERT_GT(deal->GetCount(), 0);
+  deal->SelectAlarm(0);
+  const std::string guid = deal->GetEntry(0)->Alarm.szGuid;
+
+  Confirm(deal);
+  const std::vector<std::string> handled = login_.Sim().HandledAlarms();
+  ASSERT_EQ(1u, handled.size()) << "the primary request reached the sim";
+  EXPECT_EQ(guid, handled[0]);
+  EXPECT_EQ(CDlgAlarmDeal::FLAG_HANDLED, deal->GetEntry(0)->Alarm.ucHandleFlags);
+}
+
+// A refusal from the sim leaves the alarm unhandled and reports the failure.
+TEST_F(AlarmHandlingSimTest, ARefusedConfirmationLeavesTheAlarmOpen) {
+  const SamplePlugin plugin;
+  login_.Sim().Update([](qorvisim::SimSettings& s) { s.alarmHandleResult = 3; });
+  SubscribeUntilAlarmsCome(plugin);
+  CSubVehiAlarm::GetInstance()->Stop();
+  CDlgAlarmDeal* deal = main_.GetAlarmDealDlg();
+  ASSERT_GT(deal->GetCount(), 0);
+  deal->SelectAlarm(0);
+  Confirm(deal);
+  EXPECT_TRUE(login_.Sim().HandledAlarms().empty());
+  EXPECT_EQ(0, deal->GetEntry(0)->Alarm.ucHandleFlags);
 }
 
 }  // namespace

@@ -10,36 +10,44 @@
 #include "SvrVersion.h"
 #include "TrakonDlg.h"
 #include "jobhive.h"
+#include "qt/FleetFixture.h"
 #include "qt/Pump.h"
 
 namespace {
 
 // The blocks of the vehicle-alarm subscription: the event pane keeps the
-// transparent data, and the device notices only from a version-2 server;
-// the rest is freed by the main window.
+// transparent data of known devices, and their device notices only from a
+// version-2 server; the rest is freed.
 TEST(VehicleAlarmSub, TheEventPaneKeepsTheBlocksItShows) {
   shelltest::UseTestFolders();
   shelltest::CBareMainWindow main;
   ASSERT_TRUE(main.Create(CTrakonDlg::IDD));
   CDlgPaneEvent pane;
   ASSERT_TRUE(pane.Create(CDlgPaneEvent::IDD, &main));
+  qt::FleetVehicle wanted;
+  wanted.idno = "SUB-7001";
+  qt::AddFleetVehicle("Sub", wanted);
   struct Case {
     WPARAM code;
     size_t size;
     int version;
+    const char* idno;
     bool kept;
   };
   const Case cases[] = {
-      {VASUB_DEV_TRAN, 1180, 1, true},       {VASUB_EVENT_NOTICE, 748, 2, true},
-      {VASUB_EVENT_NOTICE, 748, 1, false},   {VASUB_VEHICLE_INFO, 724, 2, false},
-      {VASUB_ALARM, 748, 2, false},
+      {VASUB_DEV_TRAN, 1180, 1, "SUB-7001", true},    {VASUB_DEV_TRAN, 1180, 1, "UNKNOWN", false},
+      {VASUB_EVENT_NOTICE, 748, 2, "SUB-7001", true}, {VASUB_EVENT_NOTICE, 748, 2, "UNKNOWN", false},
+      {VASUB_EVENT_NOTICE, 748, 1, "SUB-7001", false}, {VASUB_VEHICLE_INFO, 724, 2, "", false},
+      {VASUB_ALARM, 748, 2, "", false},
   };
   const int previousVersion = CSvrVersion::Get();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
     CSvrVersion::Set(c.version);
     const int before = pane.GetDevDataCount();
-    main.SendMessage(WM_VEHICLE_ALARM_SUB, c.code, reinterpret_cast<LPARAM>(new char[c.size]()));
+    char* block = new char[c.size]();
+    std::strcpy(block, c.idno);
+    main.SendMessage(WM_VEHICLE_ALARM_SUB, c.code, reinterpret_cast<LPARAM>(block));
     EXPECT_EQ(pane.GetDevDataCount(), before + (c.kept ? 1 : 0));
   }
   CSvrVersion::Set(previousVersion);

@@ -3,12 +3,16 @@
 // English, as the JSON answer of GET /geocode.
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
 
 #include "WorldAtlas.h"
 
 namespace qorvisim {
+
+// The fields of a query string "a=1&b=2", values as they stand (not decoded).
+std::map<std::string, std::string> ParseQuery(std::string_view query);
 
 class Geocoding {
  public:

@@ -23,7 +23,7 @@ struct SimSettings {
   int longText = 0;            // vehicle texts padded to over-long lengths
   int capability = 15;         // capability word of users without their own
   int clientVersion = 0;       // client version offered in the application information
-  int webPort = 6605;
+  int webPort = 6605;          // 0: the port the server listens on
   // Failures to inject.
   int loginResult = 0;         // refuse every login with this code (0: none)
   int userTransRefusals = 0;   // refuse this many user-transparent starts
@@ -34,6 +34,7 @@ struct SimSettings {
   int dropAfterMs = 0;         // drop each connection this long after its login
   int geocodeResult = 0;       // answer every address query with this code (0: none)
   int geocodeDelayMs = 0;      // answer address queries this late
+  int alarmHandleResult = 0;   // answer every alarm confirmation with this result (0: accepted)
   // Each failed login from an address makes its next failure answer this
   // much later (up to 8 times as much); a login that succeeds clears it.
   int failedLoginDelayMs = 250;
@@ -102,6 +103,8 @@ class SimServer {
   // (starting again at the first), each to the connections watching its main
   // device. Returns how many alarm pushes it queued in all.
   int AlarmBurst(int count, int type);
+  // The GUIDs of the alarms confirmed through the web endpoints, oldest first.
+  std::vector<std::string> HandledAlarms() const;
   // The fleet as the server serves it now (passwords may have changed).
   Fleet CurrentFleet() const;
   // The task families' state and failures (docs/wire.md).

@@ -12,6 +12,15 @@ namespace {
 
 constexpr int kNotFound = 1;
 
+bool Number(const std::string& text, double* value) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  *value = std::strtod(text.c_str(), &end);
+  return *end == '\0' && std::isfinite(*value);
+}
+
+}  // namespace
+
 std::map<std::string, std::string> ParseQuery(std::string_view query) {
   std::map<std::string, std::string> values;
   while (!query.empty()) {
@@ -24,15 +33,6 @@ std::map<std::string, std::string> ParseQuery(std::string_view query) {
   }
   return values;
 }
-
-bool Number(const std::string& text, double* value) {
-  if (text.empty()) return false;
-  char* end = nullptr;
-  *value = std::strtod(text.c_str(), &end);
-  return *end == '\0' && std::isfinite(*value);
-}
-
-}  // namespace
 
 bool Geocoding::Load(const std::string& folder, std::string* error) { return atlas_.LoadCountries(folder, error); }
 

@@ -83,6 +83,10 @@ void SimConnection::OnHttp() {
   std::string_view target(request_.target().data(), request_.target().size());
   bool get = request_.method() == http::verb::get;
   if (get && target.rfind("/geocode?", 0) == 0) return OnGeocode(target.substr(9));
+  if (get && (target.rfind("/clients/alarmHandle.do?", 0) == 0 ||
+              target.rfind("/FileUploadAction_updateAndGetAlarm.action?", 0) == 0)) {
+    return Respond(http::status::ok, "application/json", host_.AlarmHandleAnswer(target));
+  }
   bool health = get && target == "/health";
   Respond(health ? http::status::ok : http::status::not_found, "text/plain; charset=utf-8",
           health ? "ok\n" : "not found\n");

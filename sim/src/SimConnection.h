@@ -52,6 +52,10 @@ class SimHost {
   virtual std::string XmlAnswer(const std::string& request, int company) const = 0;
   // The JSON answer of GET /geocode?<query>; false for a malformed query.
   virtual bool GeocodeAnswer(std::string_view query, std::string* json) const = 0;
+  // The JSON answer of an alarm confirmation (GET /clients/alarmHandle.do?...
+  // or /FileUploadAction_updateAndGetAlarm.action?...); an accepted one is
+  // pushed to the watching clients as "alarm-confirm".
+  virtual std::string AlarmHandleAnswer(std::string_view target) = 0;
   // True (and one fewer left) while refusals of user-transparent starts are set.
   virtual bool TakeUserTransRefusal() = 0;
   // Counts a failed login from `address` and answers how many there were in a row.

@@ -30,6 +30,7 @@
 #include "Geocoding.h"
 #include "JsonFields.h"
 #include "Movement.h"
+#include "RecordArchive.h"
 #include "ScramSha256.h"
 #include "SimConnection.h"
 #include "TrackHistory.h"
@@ -49,6 +50,8 @@ using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
 namespace {
 
 constexpr size_t kRecentAlarms = 500;
+// The answer to a confirmation of an alarm the server does not know.
+constexpr int kUnknownAlarm = 1;
 
 // The alarm types the random events draw from.
 const int kAlarmTypes[] = {2, 11, 38, 49, 52, 113, 116, 201, 202, 203, 204, 205, 206, 207, 208, 209, 210, 211, 212};
@@ -57,6 +60,18 @@ const int kAlarmTypes[] = {2, 11, 38, 49, 52, 113, 116, 201, 202, 203, 204, 205,
 const int kDeviceEventInfos[] = {15, 51};
 constexpr int kTypeDeviceEvent = 113;
 constexpr int kTypePicture = 38;
+// A driver-assistance alarm (forward collision) and its picture attachment.
+constexpr int kTypeAdas = 49;
+constexpr int kAdasForwardCollision = 1;
+constexpr int kTypeAdasAttachment = 130;
+
+// What an alarm may carry beyond its type: the key that links an ADAS alarm
+// and its attachment, the attachment's file and its description.
+struct AlarmExtras {
+  int attachKey = 0;
+  int param[4] = {};
+  std::string imgFile;
+};
 
 // What the device writes into the alarm's description: "0,up,down,door,
 // position,0,inside" for a passenger count, "pupil,kind,y-m-d-h-m-s[,seconds]"
@@ -306,7 +321,7 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
     OnIo([&] {
       for (size_t i = 0; i < fleet_.vehicles.size(); ++i) {
         for (const SimDevice& device : fleet_.vehicles[i].devices) {
-          if (device.idno == idno) SendAlarm(static_cast<int>(i), device.idno, type, info);
+          if (device.idno == idno) SendAnyAlarm(static_cast<int>(i), device.idno, type, info);
         }
       }
     });
@@ -420,9 +435,10 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
     Writer w(buffer);
     w.StartObject();
     Num(w, "build", s.build);
-    Num(w, "webPort", s.webPort);
+    Num(w, "webPort", s.webPort != 0 ? s.webPort : port_);
     Str(w, "webHost", "");
-    Str(w, "secondHost", "");
+    // Alarm confirmations come to this server too.
+    Str(w, "secondHost", options_.address);
     Num(w, "utf8", s.utf8);
     Num(w, "clientVersion", s.clientVersion);
     w.EndObject();
@@ -547,6 +563,45 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
 
   bool GeocodeAnswer(std::string_view query, std::string* json) const override {
     return geocoding_.Answer(query, json);
+  }
+
+  std::string AlarmHandleAnswer(std::string_view target) override {
+    const bool fallback = target.rfind("/FileUploadAction_", 0) == 0;
+    std::map<std::string, std::string> query = ParseQuery(target.substr(target.find('?') + 1));
+    const int refused = Settings().alarmHandleResult;
+    auto alarm = std::find_if(alarms_.begin(), alarms_.end(),
+                              [&](const SimAlarm& entry) { return entry.guid == query["guid"]; });
+    if (refused != 0 || alarm == alarms_.end()) {
+      return fallback ? std::string("{\"alarm\":{\"handleWay\":0}}")
+                      : "{\"result\":" + std::to_string(refused != 0 ? refused : kUnknownAlarm) + "}";
+    }
+    handledAlarms_.push_back(alarm->guid);
+    PushAlarmConfirm(*alarm, query);
+    return fallback ? std::string("{\"alarm\":{\"handleWay\":\"1\"}}") : std::string("{\"result\":0}");
+  }
+
+  // The user's texts go out as the request carried them (URL-encoded).
+  void PushAlarmConfirm(const SimAlarm& alarm, std::map<std::string, std::string>& query) {
+    rapidjson::StringBuffer buffer;
+    Writer w(buffer);
+    w.StartObject();
+    Str(w, "type", "alarm-confirm");
+    Str(w, "idno", alarm.idno);
+    Key(w, "data");
+    w.StartObject();
+    Str(w, "guid", alarm.guid);
+    Num(w, "type", std::atoi(query["type"].c_str()));
+    Str(w, "userid", query["userid"]);
+    Str(w, "username", query["username"]);
+    Str(w, "armTime", alarm.time);
+    Str(w, "HandleTime", TimeText(startTime_ + static_cast<std::time_t>(clock_)));
+    w.EndObject();
+    w.EndObject();
+    Broadcast(alarm.idno, CompanyOfDevice(alarm.idno), "alarm-confirm", View(buffer));
+  }
+
+  std::vector<std::string> HandledAlarms() {
+    return OnIo([&] { return handledAlarms_; });
   }
 
   std::string XmlAnswer(const std::string& request, int company) const override {
@@ -716,7 +771,42 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
       int index = static_cast<int>(random_() % fleet_.vehicles.size());
       int type = kAlarmTypes[random_() % (sizeof(kAlarmTypes) / sizeof(kAlarmTypes[0]))];
       int info = type == kTypeDeviceEvent ? kDeviceEventInfos[random_() % 2] : 0;
-      SendAlarm(index, fleet_.vehicles[index].devices.front().idno, type, info);
+      SendAnyAlarm(index, fleet_.vehicles[index].devices.front().idno, type, info);
+    }
+  }
+
+  void SendAnyAlarm(int index, const std::string& idno, int type, int info) {
+    if (type == kTypeAdas) return SendAdasAlarm(index, idno);
+    SendAlarm(index, idno, type, info);
+  }
+
+  // An ADAS alarm comes with an attachment record naming a picture the
+  // device keeps today, linked to the alarm by its key.
+  void SendAdasAlarm(int index, const std::string& idno) {
+    AlarmExtras alarm;
+    alarm.attachKey = ++attachKeys_;
+    SendAlarm(index, idno, kTypeAdas, kAdasForwardCollision, alarm);
+    const std::time_t today = std::time(nullptr);
+    std::tm parts{};
+    localtime_r(&today, &parts);
+    int channels = 1;
+    for (const SimDevice& device : fleet_.vehicles[static_cast<size_t>(index)].devices) {
+      if (device.idno == idno) channels = device.channels;
+    }
+    ArchiveQuery pictures;
+    pictures.fileType = kArchivePicture;
+    pictures.year = parts.tm_year + 1900;
+    pictures.month = parts.tm_mon + 1;
+    pictures.day = parts.tm_mday;
+    for (const ArchiveFile& file : RecordArchive(today, 1).Search(idno, channels, pictures)) {
+      AlarmExtras attachment;
+      attachment.attachKey = alarm.attachKey;
+      attachment.imgFile = file.name;
+      attachment.param[0] = file.channel;
+      attachment.param[2] = file.recordType;
+      attachment.param[3] = kArchiveDevice;
+      SendAlarm(index, idno, kTypeAdasAttachment, kAdasForwardCollision, attachment);
+      return;
     }
   }
 
@@ -767,7 +857,7 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
     return Broadcast(device.idno, fleet_.vehicles[index].company, "gps", View(buffer));
   }
 
-  int SendAlarm(int index, const std::string& idno, int type, int info) {
+  int SendAlarm(int index, const std::string& idno, int type, int info, const AlarmExtras& extras = AlarmExtras()) {
     VehicleStatus status = StatusAt(index);
     SimAlarm alarm;
     alarm.idno = idno;
@@ -799,8 +889,14 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
     Str(w, "guid", alarm.guid);
     Num(w, "alarmType", type);
     Num(w, "alarmInfo", info);
-    Str(w, "desc", AlarmDescription(type, info, startTime_ + static_cast<std::time_t>(clock_),
-                                     static_cast<uint32_t>(random_())));
+    // An attachment draws nothing: the random events stay as they were.
+    const uint32_t draw = extras.imgFile.empty() ? static_cast<uint32_t>(random_()) : 0;
+    Str(w, "desc", AlarmDescription(type, info, startTime_ + static_cast<std::time_t>(clock_), draw));
+    if (extras.attachKey != 0) Num(w, "attachKey", extras.attachKey);
+    if (!extras.imgFile.empty()) {
+      Str(w, "imgFile", extras.imgFile);
+      for (int n = 0; n < 4; ++n) Num(w, ("param" + std::to_string(n)).c_str(), extras.param[n]);
+    }
     w.EndObject();
     w.EndArray();
     w.EndObject();
@@ -838,6 +934,8 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
   std::set<int> takenOffline_;        // vehicle indexes held offline by SetOnline
   std::vector<bool> pushedOffline_;   // by vehicle index: its last push said offline
   std::deque<SimAlarm> alarms_;
+  std::vector<std::string> handledAlarms_;
+  int attachKeys_ = 0;
   mutable std::mutex captureMutex_;
   bool capture_ = false;
   std::vector<std::string> received_;
@@ -854,6 +952,8 @@ SimSettings SimServer::Settings() const { return impl_->Settings(); }
 void SimServer::Update(const std::function<void(SimSettings&)>& change) { impl_->Update(change); }
 void SimServer::Tick(double seconds) { impl_->Tick(seconds); }
 void SimServer::SetOnline(const std::string& idno, bool online) { impl_->SetOnline(idno, online); }
+std::vector<std::string> SimServer::HandledAlarms() const { return impl_->HandledAlarms(); }
+
 void SimServer::RaiseAlarm(const std::string& idno, int type, int info) { impl_->RaiseAlarm(idno, type, info); }
 void SimServer::EndSessions(int code) { impl_->EndSessions(code); }
 void SimServer::DropConnections() { impl_->DropConnections(); }

@@ -374,6 +374,7 @@ bool RecordFiller::VehicleAlarm(std::string_view idno, const rapidjson::Value& d
     Text(alarm, "desc", record + 164, 255);
     Put(record, 420, static_cast<int16_t>(Int(alarm, "srcAlarmType")));
     Text(alarm, "imgFile", record + 428, 255);
+    Put(record, 688, Int(alarm, "attachKey"));
     Text(alarm, "reserve", record + 694, 53);
   }
   return true;

@@ -1,5 +1,7 @@
 #include "qt/SimLogin.h"
 
+#include "win/httppins.h"
+
 #include <unistd.h>
 
 #include <chrono>
@@ -63,11 +65,14 @@ void SimLogin::Logout() {
 
 bool SimLogin::Launch(std::string* error) {
   wiroxhook::SetPinFile((dir_ / "pins").string());
+  // The web requests to the sim trust the certificate the login pinned.
+  qw::SetHttpPinFile((dir_ / "pins").string());
   qorvisim::SimOptions options;
   options.port = 0;
   options.dataDir = (dir_ / "sim").string();
   options.settings.pushIntervalMs = 0;
   options.settings.alarmPerMille = 0;
+  options.settings.webPort = 0;
   options.settings.offlineSpells = false;
   sim_ = std::make_unique<qorvisim::SimServer>(fleet_, options);
   if (!sim_->Start(error)) return false;

@@ -1,6 +1,6 @@
-// A plain HTTP server on a free loopback port for tests that play a web
-// server: every request is answered by the test's responder and its
-// request target is kept.
+// An HTTP server on a free loopback port for tests that play a web server:
+// every request is answered by the test's responder and its request target
+// is kept. With TLS it shows a self-signed certificate made for the stub.
 #pragma once
 
 #include <functional>
@@ -8,6 +8,9 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+typedef struct ssl_ctx_st SSL_CTX;
+typedef struct ssl_st SSL;
 
 namespace qt {
 
@@ -18,12 +21,17 @@ class HttpStub {
   // ends.
   using Responder = std::function<std::string(const std::string& target)>;
 
-  explicit HttpStub(Responder responder);
+  enum class Scheme { Http, Https };
+  explicit HttpStub(Responder responder, Scheme scheme = Scheme::Http);
   ~HttpStub();
   HttpStub(const HttpStub&) = delete;
   HttpStub& operator=(const HttpStub&) = delete;
 
   unsigned Port() const { return m_port; }
+  // The SHA-256 of the certificate (lower-case hex); empty without TLS.
+  const std::string& Fingerprint() const { return m_fingerprint; }
+  // A pin file line for the stub's endpoint on 127.0.0.1.
+  std::string PinLine() const;
   std::vector<std::string> Targets();
   // "HTTP/1.1 <status> X" with a JSON content type and the body.
   static std::string Reply(int status, const std::string& body);
@@ -31,6 +39,8 @@ class HttpStub {
  private:
   void Serve();
   void Answer(int client);
+  bool MakeCertificate();
+  bool Receive(SSL* ssl, int client, std::string& received);
 
   Responder m_responder;
   int m_listener = -1;
@@ -38,6 +48,9 @@ class HttpStub {
   std::mutex m_lock;
   std::vector<std::string> m_targets;
   std::vector<int> m_held;
+  std::vector<SSL*> m_heldTls;
+  SSL_CTX* m_tls = nullptr;
+  std::string m_fingerprint;
   std::thread m_thread;
 };
 

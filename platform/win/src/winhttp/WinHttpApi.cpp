@@ -3,12 +3,18 @@
 #include "winhttp.h"
 
 #include <curl/curl.h>
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
+#include <openssl/x509_vfy.h>
 
 #include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <set>
 #include <string>
+
+#include "PinStore.h"
+#include "win/httppins.h"
 
 namespace {
 
@@ -138,6 +144,46 @@ size_t CollectReplyHeader(char* data, size_t size, size_t count, void* user) {
   return size * count;
 }
 
+std::mutex g_httpPinMutex;
+std::string g_httpPinFile;
+
+std::string HttpPinFile() {
+  std::lock_guard<std::mutex> guard(g_httpPinMutex);
+  return g_httpPinFile;
+}
+
+// The peer of one https request: its host and port, and the pin file.
+struct HttpPeer {
+  std::string host;
+  std::string endpoint;
+  std::string pinFile;
+};
+
+// A certificate is trusted when it chains to a known authority and names the
+// host, or else when it is the one pinned for the host and port.
+int VerifyHttpPeer(X509_STORE_CTX* store, void* arg) {
+  const auto* peer = static_cast<const HttpPeer*>(arg);
+  X509* certificate = X509_STORE_CTX_get0_cert(store);
+  if (certificate == nullptr) return 0;
+  const bool named = X509_check_host(certificate, peer->host.c_str(), peer->host.size(), 0, nullptr) == 1 ||
+                     X509_check_ip_asc(certificate, peer->host.c_str(), 0) == 1;
+  if (X509_verify_cert(store) == 1 && named) return 1;
+  std::string pinned;
+  const std::string fingerprint = wiroxwire::PinStore::Fingerprint(certificate);
+  if (!fingerprint.empty() && wiroxwire::PinStore(peer->pinFile).Find(peer->endpoint, fingerprint, &pinned) ==
+                                  wiroxwire::PinStore::Verdict::Matches) {
+    X509_STORE_CTX_set_error(store, X509_V_OK);
+    return 1;
+  }
+  X509_STORE_CTX_set_error(store, X509_V_ERR_APPLICATION_VERIFICATION);
+  return 0;
+}
+
+CURLcode OnHttpSslContext(CURL*, void* sslContext, void* peer) {
+  SSL_CTX_set_cert_verify_callback(static_cast<SSL_CTX*>(sslContext), VerifyHttpPeer, peer);
+  return CURLE_OK;
+}
+
 long CurlMilliseconds(int ms) { return ms <= 0 ? 0L : static_cast<long>(ms); }
 
 CURLcode PerformHttpRequest(HttpHandle* request) {
@@ -156,6 +202,15 @@ CURLcode PerformHttpRequest(HttpHandle* request) {
     begin = end + 2;
   }
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  // The peer check above replaces curl's own host check, which a pinned
+  // certificate need not pass.
+  HttpPeer peer{request->host, request->host + ":" + std::to_string(request->port), HttpPinFile()};
+  if (request->secure) {
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 0L);
+    curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, OnHttpSslContext);
+    curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, &peer);
+  }
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request->verb.c_str());
   if (request->verb == "HEAD") curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
@@ -367,3 +422,12 @@ BOOL WINAPI WinHttpCloseHandle(HINTERNET hInternet) {
   LiveHttpHandles().erase(found);
   return TRUE;
 }
+
+namespace qw {
+
+void SetHttpPinFile(const std::string& path) {
+  std::lock_guard<std::mutex> guard(g_httpPinMutex);
+  g_httpPinFile = path;
+}
+
+}  // namespace qw

@@ -1,0 +1,120 @@
+// The event pane's actions on alarm rows: the handling window, the picture
+// window and the list's clicks.
+#include <cstring>
+#include <string>
+
+#include "ConfigSelvoINI.h"
+#include "DevActionInfo.h"
+#include "DlgAlarmDeal.h"
+#include "DlgAlarmPic.h"
+#include "DlgPaneEvent.h"
+#include "Language.h"
+#include "PluginAlarmMgr.h"
+#include "SvrVersion.h"
+#include "TrakonDlg.h"
+#include "VMgrVehicle.h"
+#include "VehicleBase.h"
+#include "xVirtualAlarmData.h"
+
+namespace {
+
+constexpr int16_t kTypeEmergency = 2;
+constexpr int16_t kTypePictureAlarm = 38;
+constexpr uint8_t kLinkShowsAlarmDeal = 0x04;
+// The plug-ins read an alarm from its GUID on.
+constexpr size_t kPaneAlarmPluginPart = offsetof(_GPSVehicleAlarm, szGuid);
+
+CDlgAlarmDeal* MainAlarmDeal() {
+  CTrakonDlg* main = CTrakonDlg::GetMainDlg();
+  return main != nullptr ? main->GetAlarmDealDlg() : nullptr;
+}
+
+// The linkage the alarm's plug-in keeps for the vehicle asks for the
+// handling window.
+bool LinkageShowsAlarmDeal(const _GPSVehicleAlarm& alarm) {
+  const std::string idno(alarm.szDevIDNO, strnlen(alarm.szDevIDNO, sizeof(alarm.szDevIDNO)));
+  CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevIdno(idno.c_str());
+  if (vehicle == nullptr) return false;
+  const void* part = reinterpret_cast<const char*>(&alarm) + kPaneAlarmPluginPart;
+  const CPluginAlarmEntity* plugin = CPluginAlarmMgr::GetInstance()->FindShowingPlugin(part);
+  if (plugin == nullptr || plugin->PA_GetDevAction == nullptr) return false;
+  DevActionInfo action;
+  std::memset(&action, 0, sizeof(action));
+  action.nVehicleId = vehicle->GetId();
+  // The linkage editors key their records by alarm type.
+  action.nAlarmType = alarm.sAlarmType;
+  plugin->PA_GetDevAction(&action);
+  return (action.Settings.ucSwitches & kLinkShowsAlarmDeal) != 0;
+}
+
+}  // namespace
+
+void CDlgPaneEvent::QueueAlarmForHandling(const xVirtualAlarmData& row) {
+  CDlgAlarmDeal* deal = MainAlarmDeal();
+  if (deal == nullptr || !deal->GetSafeHwnd()) return;
+  if (!deal->IsWindowVisible()) deal->ShowWindow(SW_SHOW);
+  deal->AddAlarm(row);
+}
+
+bool CDlgPaneEvent::CanHandleAlarm(const xVirtualAlarmData& row) {
+  if (CConfigSelvoINI::GetInstance()->IsShowAlarmDeal() == 0 || row.Alarm.ucHandleFlags != 0) return false;
+  if (row.Alarm.sAlarmType == kTypeEmergency) return true;
+  return CSvrVersion::IsVersion2() && LinkageShowsAlarmDeal(row.Alarm);
+}
+
+void CDlgPaneEvent::ShowAlarmDeal() {
+  if (!CSvrVersion::IsVersion2() && CConfigSelvoINI::GetInstance()->IsShowAlarmDeal() == 0) return;
+  if (m_lists[LIST_ALARM].GetSelectedCount() == 0) return;
+  CDlgAlarmDeal* deal = MainAlarmDeal();
+  if (deal == nullptr || !deal->GetSafeHwnd()) return;
+  deal->ShowWindow(SW_SHOW);
+  if (deal->GetCount() > 0) deal->SelectAlarm(0);
+}
+
+BOOL CDlgPaneEvent::OnListNotify(const NMHDR* header) {
+  const bool alarms = header->idFrom == IDC_LIST_ALARM;
+  if (alarms && header->code == NM_DBLCLK) {
+    OnAlarmDblClk(reinterpret_cast<const NMITEMACTIVATE*>(header)->iItem);
+    return TRUE;
+  }
+  if (header->code == NM_RCLICK && (alarms || header->idFrom == IDC_LIST_EVENT)) {
+    PopUpListMenu(alarms ? LIST_ALARM : LIST_EVENT);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+// Clear, delete the selected row, and handle its alarm when it may be.
+void CDlgPaneEvent::AppendAlarmMenu(CMenu& menu) {
+  CXListCtrl& list = m_lists[LIST_ALARM];
+  if (GetAlarmCount() == 0) return;
+  menu.AppendMenu(MF_STRING, ID_CLEAR_ALARMS, LangText(20029));
+  const int mark = list.GetSafeHwnd() ? list.GetSelectionMark() : -1;
+  const xVirtualAlarmData* row = GetAlarmRow(mark);
+  if (mark < 0 || mark >= GetAlarmCount()) return;
+  menu.AppendMenu(MF_STRING, ID_DELETE_ALARM, LangText(20044));
+  if (row != nullptr && CanHandleAlarm(*row)) menu.AppendMenu(MF_STRING, ID_ALARM_DEAL, LangText(84134));
+}
+
+void CDlgPaneEvent::DeleteSelectedAlarm() {
+  CXListCtrl& list = m_lists[LIST_ALARM];
+  if (list.GetSafeHwnd()) DeleteAlarmAt(list.GetSelectionMark());
+}
+
+void CDlgPaneEvent::OnAlarmDblClk(int item) {
+  const xVirtualAlarmData* row = GetAlarmRow(item);
+  if (row == nullptr) return;
+  if (row->Alarm.sAlarmType == kTypePictureAlarm) ShowAlarmPicture(*row);
+  if (CanHandleAlarm(*row)) ShowAlarmDeal();
+}
+
+// The picture window keeps what it shows while it is up.
+void CDlgPaneEvent::ShowAlarmPicture(const xVirtualAlarmData& row) {
+  CTrakonDlg* main = CTrakonDlg::GetMainDlg();
+  CDlgAlarmPic* picture = main != nullptr ? main->GetAlarmPicDlg() : nullptr;
+  if (picture == nullptr || picture->IsWindowVisible()) return;
+  picture->ClearDownloaded();
+  picture->CenterWindow();
+  picture->ShowWindow(SW_SHOW);
+  picture->ShowAlarm(row.Alarm);
+}
