@@ -42,6 +42,8 @@ class MapWaitTest : public ::testing::TestWithParam<MapWaitCase> {
   void SetUp() override {
     shelltest::UseTestFolders();
     CDlgWaiting::Start();
+    // The status bar counts the fleet on the worker pool as the clock moves.
+    JOBHIVE_InitialzieWorkThreadJobHive(1);
     vuzhook::SetResult("MAP_IsLoadComplete", GetParam().mapLoaded ? 0 : 1);
     ASSERT_TRUE(main_.Create(CTrakonDlg::IDD));
     qt::PumpUntilIdle();
@@ -52,6 +54,7 @@ class MapWaitTest : public ::testing::TestWithParam<MapWaitCase> {
   void TearDown() override {
     vuzhook::ClearResults();
     main_.DestroyWindow();
+    JOBHIVE_UninitialzieWorkThreadJobHive(-1);
     JOBHIVE_UninitialzieMainThreadJobHive();
     qt::PumpUntilIdle();
     CDlgWaiting::Shutdown();

@@ -32,6 +32,7 @@
 #include "UserMapConfig.h"
 #include "UserPrivilegeManger.h"
 #include "VehicleBase.h"
+#include "jobhive.h"
 #include "qt/FleetFixture.h"
 #include "qt/ModalCloser.h"
 #include "qt/Pump.h"
@@ -129,6 +130,8 @@ class DlgPaneMapTest : public qt::MainWindowFixture {
  protected:
   void SetUp() override {
     qt::MainWindowFixture::SetUp();
+    // The event pane counts its monitored vehicles on the worker pool.
+    JOBHIVE_InitialzieWorkThreadJobHive(1);
     ASSERT_EQ(vuzhook::WaitForBasemap(), "");
     CUserPrivilegeManger::GetInstance()->SetPrivilege(0, "");
     SetFuncFlags(1);
@@ -150,6 +153,7 @@ class DlgPaneMapTest : public qt::MainWindowFixture {
     if (manager_->GetSafeHwnd()) manager_->DestroyWindow();
     manager_.reset();
     qt::PumpUntilIdle();
+    JOBHIVE_UninitialzieWorkThreadJobHive(-1);
     vuzhook::ClearResults();
     qt::MainWindowFixture::TearDown();
   }
