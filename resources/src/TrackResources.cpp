@@ -128,14 +128,14 @@ void RegisterTrackPane() {
 void RegisterMultiAreaSearch() {
   qw::DialogTemplate dialog;
   dialog.style = WS_POPUP | WS_CLIPCHILDREN | DS_SETFONT;
-  dialog.rect = {0, 0, 560, 330};
+  dialog.rect = {0, 0, 560, 346};
   dialog.fontFace = L"Tahoma";
   const DWORD list = LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL | WS_BORDER | WS_VISIBLE | WS_TABSTOP;
   dialog.controls = {
-      {L"STATIC", 1250, SS_LEFT, 0, {6, 6, 128, 290}, L""},
-      {WC_LISTVIEWW, 1105, list, 0, {140, 6, 414, 110}, L""},
-      {WC_LISTVIEWW, 1104, list, 0, {140, 122, 414, 196}, L""},
-      {L"BUTTON", IDOK, static_cast<DWORD>(BS_OWNERDRAW) | WS_VISIBLE | WS_TABSTOP, 0, {6, 304, 128, 14}, L""},
+      {L"STATIC", 1250, SS_LEFT, 0, {6, 24, 128, 290}, L""},
+      {WC_LISTVIEWW, 1105, list, 0, {140, 24, 414, 110}, L""},
+      {WC_LISTVIEWW, 1104, list, 0, {140, 140, 414, 196}, L""},
+      {L"BUTTON", IDOK, static_cast<DWORD>(BS_OWNERDRAW) | WS_VISIBLE | WS_TABSTOP, 0, {6, 322, 128, 14}, L""},
   };
   qw::RegisterDialogTemplate(461, dialog);
 }
@@ -144,31 +144,31 @@ void RegisterMultiAreaSearch() {
 void RegisterFenceTime() {
   qw::DialogTemplate dialog;
   dialog.style = WS_POPUP | WS_CLIPCHILDREN | DS_SETFONT;
-  dialog.rect = {0, 0, 250, 196};
+  dialog.rect = {0, 0, 250, 200};
   dialog.fontFace = L"Tahoma";
   const DWORD label = SS_LEFT | WS_VISIBLE;
   const DWORD edit = ES_AUTOHSCROLL | WS_BORDER | WS_VISIBLE | WS_TABSTOP;
   const DWORD picker = WS_VISIBLE | WS_TABSTOP;
   const DWORD button = static_cast<DWORD>(BS_OWNERDRAW) | WS_VISIBLE | WS_TABSTOP;
   dialog.controls = {
-      {L"STATIC", 1018, label, 0, {10, 12, 56, 10}, L""},
-      {L"EDIT", 1002, edit, 0, {70, 10, 170, 13}, L""},
-      {L"STATIC", 1383, label, 0, {10, 30, 56, 10}, L""},
-      {L"BUTTON", 1004, button, 0, {70, 28, 50, 13}, L""},
-      {L"STATIC", 1379, label, 0, {10, 48, 56, 10}, L""},
-      {L"EDIT", 1000, edit | ES_READONLY, 0, {70, 46, 170, 13}, L""},
-      {L"STATIC", 1380, label, 0, {10, 66, 56, 10}, L""},
-      {L"EDIT", 1001, edit | ES_READONLY, 0, {70, 64, 170, 13}, L""},
-      {L"STATIC", 1328, label, 0, {10, 84, 56, 10}, L""},
-      {DATETIMEPICK_CLASSW, 1326, picker, 0, {70, 82, 84, 13}, L""},
-      {DATETIMEPICK_CLASSW, 1325, picker | DTS_TIMEFORMAT, 0, {158, 82, 82, 13}, L""},
-      {L"STATIC", 1329, label, 0, {10, 102, 56, 10}, L""},
-      {DATETIMEPICK_CLASSW, 1327, picker, 0, {70, 100, 84, 13}, L""},
-      {DATETIMEPICK_CLASSW, 1324, picker | DTS_TIMEFORMAT, 0, {158, 100, 82, 13}, L""},
-      {L"STATIC", 1381, label, 0, {10, 120, 56, 10}, L""},
-      {L"EDIT", 1003, edit, 0, {70, 118, 170, 13}, L""},
-      {L"BUTTON", IDOK, button, 0, {70, 150, 60, 15}, L""},
-      {L"BUTTON", IDCANCEL, button, 0, {150, 150, 60, 15}, L""},
+      {L"STATIC", 1018, label, 0, {10, 26, 56, 10}, L""},
+      {L"EDIT", 1002, edit, 0, {70, 24, 170, 13}, L""},
+      {L"STATIC", 1383, label, 0, {10, 44, 56, 10}, L""},
+      {L"BUTTON", 1004, button, 0, {70, 42, 50, 13}, L""},
+      {L"STATIC", 1379, label, 0, {10, 62, 56, 10}, L""},
+      {L"EDIT", 1000, edit | ES_READONLY, 0, {70, 60, 170, 13}, L""},
+      {L"STATIC", 1380, label, 0, {10, 80, 56, 10}, L""},
+      {L"EDIT", 1001, edit | ES_READONLY, 0, {70, 78, 170, 13}, L""},
+      {L"STATIC", 1328, label, 0, {10, 98, 56, 10}, L""},
+      {DATETIMEPICK_CLASSW, 1326, picker, 0, {70, 96, 84, 13}, L""},
+      {DATETIMEPICK_CLASSW, 1325, picker | DTS_TIMEFORMAT, 0, {158, 96, 82, 13}, L""},
+      {L"STATIC", 1329, label, 0, {10, 116, 56, 10}, L""},
+      {DATETIMEPICK_CLASSW, 1327, picker, 0, {70, 114, 84, 13}, L""},
+      {DATETIMEPICK_CLASSW, 1324, picker | DTS_TIMEFORMAT, 0, {158, 114, 82, 13}, L""},
+      {L"STATIC", 1381, label, 0, {10, 134, 56, 10}, L""},
+      {L"EDIT", 1003, edit, 0, {70, 132, 170, 13}, L""},
+      {L"BUTTON", IDOK, button, 0, {70, 164, 60, 15}, L""},
+      {L"BUTTON", IDCANCEL, button, 0, {150, 164, 60, 15}, L""},
   };
   qw::RegisterDialogTemplate(462, dialog);
 }

@@ -64,16 +64,17 @@ void Settle() {
 int main(int argc, char** argv) {
   if (argc != 4) return 2;
   const bool chinese = std::string(argv[1]) == "chinese";
-  qt::StartGallery(argv[1], 1000, 620);
+  qt::StartGallery(argv[1], 1280, 800);
   CWinApp app(L"QorviClient");
   AfxSetThread(&app);
   CWnd frame;
-  frame.CreateEx(0, AfxRegisterWndClass(0), L"", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1000, 620), nullptr, 0);
+  frame.CreateEx(0, AfxRegisterWndClass(0), L"", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1280, 800), nullptr, 0);
 
   GallerySearch search(&frame);
   search.Create(CDlgDevSearchFenceMulti::IDD, &frame);
   CWndTree& tree = search.GetDevTree()->GetTree();
-  HTREEITEM top = tree.InsertItem(chinese ? L"公交一公司" : L"City buses", 0, 0, TVI_ROOT);
+  HTREEITEM top = tree.GetRootItem();
+  if (top == nullptr) top = tree.InsertItem(chinese ? L"公交一公司" : L"City buses", 0, 0, TVI_ROOT);
   const char* names[] = {"B-41001", "B-41002", "B-41003"};
   int ids[3] = {};
   for (int i = 0; i < 3; ++i) {
@@ -112,7 +113,7 @@ int main(int argc, char** argv) {
     }
     search.SendMessage(WM_TRACK_FENCE_MSG, 3);
   }
-  search.SetWindowPos(nullptr, 40, 60, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  search.SetWindowPos(nullptr, 20, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   search.ShowWindow(SW_SHOW);
   Settle();
   bool written = qw::ScreenshotDesktopPng(argv[2]);
