@@ -5,11 +5,13 @@
 
 #include <afxcmn.h>
 
+#include <algorithm>
 #include <deque>
 #include <string>
 #include <vector>
 
 #include "DevTrackInFenceSearch.h"
+#include "DevBase.h"
 #include "DlgDevSearchFenceMulti.h"
 #include "DlgDevTree.h"
 #include "DlgFenceTime.h"
@@ -17,10 +19,14 @@
 #include "MyMapInfo.h"
 #include "PackedTime.h"
 #include "SearchArea.h"
+#include "SimServer.h"
+#include "VMgrVehicle.h"
 #include "VehicleBase.h"
+#include "jobhive.h"
 #include "qt/FleetFixture.h"
 #include "qt/ModalCloser.h"
 #include "qt/Pump.h"
+#include "qt/SimLogin.h"
 #include "wirox.h"
 #include "wirox_testhook.h"
 
@@ -47,6 +53,8 @@ class ScriptedSearch : public CDlgDevSearchFenceMulti {
  public:
   using CDlgDevSearchFenceMulti::CDlgDevSearchFenceMulti;
   std::deque<const wchar_t*> names;  // nullptr: Cancel
+  SYSTEMTIME start{};                 // used when its year is set
+  SYSTEMTIME end{};
 
  protected:
   INT_PTR RunFenceTime(_tagSearchArea& area) override {
@@ -55,6 +63,10 @@ class ScriptedSearch : public CDlgDevSearchFenceMulti {
     if (name == nullptr) return IDCANCEL;
     const CStringA ansi(name);
     strncpy(area.Map.Info.szName, ansi.GetString(), sizeof(area.Map.Info.szName) - 1);
+    if (start.wYear != 0) {
+      area.Start = start;
+      area.End = end;
+    }
     return IDOK;
   }
   CDlgPaneMap* GetAreaMap() const override { return nullptr; }
@@ -281,6 +293,107 @@ TEST_F(DevSearchFenceMultiTest, EditorRefusesEmptyAndTakenNames) {
     }
     editor.DestroyWindow();
   }
+}
+
+// The same search against the sim over a logged-in session: the whole world
+// holds every vehicle the sim had on the road, an empty stretch of sea none.
+class AreaSearchSimTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    JOBHIVE_InitialzieWorkThreadJobHive(2);
+    login_ = new qt::SimLogin("areasearch", 4, 41);
+    std::string error;
+    started_ = login_->Start(&error);
+    if (!started_) ADD_FAILURE() << error;
+  }
+  static void TearDownTestSuite() {
+    delete login_;
+    JOBHIVE_UninitialzieWorkThreadJobHive(5000);
+  }
+  void SetUp() override {
+    ASSERT_TRUE(started_);
+    ASSERT_TRUE(main_.CreateEx(0, AfxRegisterWndClass(0), L"main", WS_POPUP, CRect(0, 0, 1200, 800), nullptr, 0));
+    ASSERT_TRUE(search_.Create(CDlgDevSearchFenceMulti::IDD, &main_));
+    search_.start = SYSTEMTIME{2026, 12, 0, 1, 8, 0, 0, 0};
+    search_.end = SYSTEMTIME{2026, 12, 0, 1, 9, 0, 0, 0};
+  }
+  void TearDown() override {
+    search_.DestroyWindow();
+    main_.DestroyWindow();
+    qt::PumpUntilIdle();
+  }
+
+  static _tagMyMapInfo Box(float west, float south, float east, float north) {
+    _tagMyMapInfo area{};
+    area.Info.nAreaType = 4;
+    area.Points = {{west, south}, {east, south}, {east, north}, {west, north}};
+    return area;
+  }
+  // Ticks every vehicle of the sim's fleet; their ids.
+  std::vector<int> TickFleet() {
+    std::vector<int> ids;
+    CWndTree& tree = search_.GetDevTree()->GetTree();
+    HTREEITEM top = tree.GetRootItem();
+    if (top == nullptr) top = tree.InsertItem(L"fleet", 0, 0, TVI_ROOT);
+    for (const auto& vehicle : login_->GetFleet().vehicles) {
+      const auto& device = vehicle.devices.front();
+      CVehicleBase* known = CVMgrVehicle::GetInstance()->FindByDevIdno(device.idno.c_str());
+      if (known == nullptr) {
+        known = qt::AddFleetVehicle(device.idno.c_str(), {.online = 1, .idno = device.idno.c_str(), .id = device.id});
+      }
+      HTREEITEM item = tree.InsertItem(known->GetName(), 15, 15, top);
+      tree.SetItemData(item, reinterpret_cast<intptr_t>(known));
+      tree.SetItemState(item, 0x2000, TVIS_STATEIMAGEMASK);
+      ids.push_back(known->GetId());
+    }
+    return ids;
+  }
+  // Vehicle id of every result row, top to bottom.
+  std::vector<int> RunSearch() {
+    search_.OnSearchButton();
+    EXPECT_TRUE(qt::PumpUntil([&] { return !search_.IsSearching(); }, 120000));
+    std::vector<int> rows;
+    CXListCtrl& list = search_.GetResultList();
+    for (int row = 0; row < list.GetItemCount(); ++row) {
+      rows.push_back(reinterpret_cast<CVehicleBase*>(list.GetItemKey(row))->GetId());
+    }
+    return rows;
+  }
+
+  static qt::SimLogin* login_;
+  static bool started_;
+  CWnd main_;
+  ScriptedSearch search_;
+};
+
+qt::SimLogin* AreaSearchSimTest::login_ = nullptr;
+bool AreaSearchSimTest::started_ = false;
+
+TEST_F(AreaSearchSimTest, VehiclesInsideEveryAreaDuringItsTime) {
+  const std::vector<int> ticked = TickFleet();
+  ASSERT_FALSE(ticked.empty());
+  const _tagMyMapInfo world = Box(-179.0f, -89.0f, 179.0f, 89.0f);
+  const _tagMyMapInfo sea = Box(-30.0f, -1.0f, -29.0f, 0.0f);
+
+  search_.names = {L"world"};
+  search_.AddArea(world);
+  search_.GetAreaList().SetCheck(0, TRUE);
+  const std::vector<int> once = RunSearch();
+  ASSERT_FALSE(once.empty()) << "vehicles on the road are inside the world";
+  for (int id : once) EXPECT_NE(std::find(ticked.begin(), ticked.end(), id), ticked.end());
+
+  search_.names = {L"world again"};
+  search_.AddArea(world);
+  search_.GetAreaList().SetCheck(1, TRUE);
+  const std::vector<int> twice = RunSearch();
+  std::vector<int> expected;
+  for (int id : once) expected.insert(expected.end(), {id, id});
+  EXPECT_EQ(twice, expected) << "each vehicle's rows of both areas stand together";
+
+  search_.names = {L"sea"};
+  search_.AddArea(sea);
+  search_.GetAreaList().SetCheck(2, TRUE);
+  EXPECT_TRUE(RunSearch().empty()) << "nobody was at sea";
 }
 
 }  // namespace
