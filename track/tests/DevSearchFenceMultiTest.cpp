@@ -24,7 +24,9 @@
 #include "VehicleBase.h"
 #include "jobhive.h"
 #include "qt/FleetFixture.h"
+#include "qt/InputDriver.h"
 #include "qt/ModalCloser.h"
+#include "qt/ModalScript.h"
 #include "qt/Pump.h"
 #include "qt/SimLogin.h"
 #include "wirox.h"
@@ -256,6 +258,43 @@ TEST_F(DevSearchFenceMultiTest, StoppingOrFailingKeepsTheRowsFound) {
     search_.ClearAreas();
     ++vehicleId;
   }
+}
+
+// Clicks on the area list: the first column ticks an area that has a time
+// range; the right-click menu works on the row under the mouse only.
+TEST_F(DevSearchFenceMultiTest, AreaListMouse) {
+  search_.ShowWindow(SW_SHOW);
+  qt::PumpUntilIdle();
+  CXListCtrl& list = search_.GetAreaList();
+  qt::ModalScript script;
+  script.AnswerMenu(CDlgDevSearchFenceMulti::ID_DELETE_AREA);
+  qt::RightClick(list.GetSafeHwnd(), 40, 40);  // an empty list offers no menu
+  qt::PumpUntilIdle();
+  EXPECT_TRUE(script.Shown().empty());
+
+  search_.names = {L"A", L"B"};
+  search_.AddArea(DrawnArea());
+  search_.AddArea(DrawnArea());
+  qt::PumpUntilIdle();
+  CRect first;
+  list.GetItemRect(0, &first, LVIR_BOUNDS);
+  CRect second;
+  list.GetItemRect(1, &second, LVIR_BOUNDS);
+  const int x = first.left + 40;
+
+  qt::Click(list.GetSafeHwnd(), x, first.CenterPoint().y);
+  qt::PumpUntilIdle();
+  EXPECT_TRUE(list.GetCheck(0)) << "ticked";
+
+  qt::RightClick(list.GetSafeHwnd(), x, second.bottom + 40);
+  qt::PumpUntilIdle();
+  EXPECT_EQ(script.Shown().size(), 1u);
+  EXPECT_EQ(list.GetItemCount(), 2) << "below the rows: no area to delete";
+  script.AnswerMenu(CDlgDevSearchFenceMulti::ID_DELETE_AREA);
+  qt::RightClick(list.GetSafeHwnd(), x, first.CenterPoint().y);
+  qt::PumpUntilIdle();
+  ASSERT_EQ(list.GetItemCount(), 1);
+  EXPECT_EQ(list.GetItemText(0, 0), L"B");
 }
 
 // The editor, run modeless so that the test can fill it.
