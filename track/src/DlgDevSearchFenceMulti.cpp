@@ -149,7 +149,9 @@ INT_PTR CDlgDevSearchFenceMulti::RunFenceTime(_tagSearchArea& area) {
 
 CDlgPaneMap* CDlgDevSearchFenceMulti::GetAreaMap() const {
   CDlgPaneMapManager* manager = CDlgPaneMapManager::GetInstance();
-  return manager != nullptr ? manager->GetPaneMap() : nullptr;
+  CDlgPaneMap* map = manager != nullptr ? manager->GetPaneMap() : nullptr;
+  // At shutdown the main map may already be gone, and its markers with it.
+  return map != nullptr && map->GetSafeHwnd() ? map : nullptr;
 }
 
 CDevTrackInFenceSearch* CDlgDevSearchFenceMulti::MakeQuery() { return new CDevTrackInFenceSearch(GetSafeHwnd()); }
