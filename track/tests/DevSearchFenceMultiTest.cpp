@@ -285,6 +285,16 @@ TEST_F(DevSearchFenceMultiTest, AreaListMouse) {
   qt::Click(list.GetSafeHwnd(), x, first.CenterPoint().y);
   qt::PumpUntilIdle();
   EXPECT_TRUE(list.GetCheck(0)) << "ticked";
+  // An area without a time range is not ticked; the click's notice is sent
+  // straight so that only the message tip runs a modal loop.
+  reinterpret_cast<_tagSearchArea*>(list.GetItemKey(1))->Start.wYear = 0;
+  qt::MoveTo(list.GetSafeHwnd(), x, second.CenterPoint().y);
+  qt::PumpUntilIdle();
+  NMHDR click{list.GetSafeHwnd(), CDlgDevSearchFenceMulti::IDC_AREA_LIST, static_cast<UINT>(NM_CLICK)};
+  closer_.CloseNext(IDOK);
+  search_.SendMessage(WM_NOTIFY, CDlgDevSearchFenceMulti::IDC_AREA_LIST, reinterpret_cast<LPARAM>(&click));
+  EXPECT_EQ(closer_.Closed(), 1) << "69116";
+  EXPECT_FALSE(list.GetCheck(1));
 
   qt::RightClick(list.GetSafeHwnd(), x, second.bottom + 40);
   qt::PumpUntilIdle();
