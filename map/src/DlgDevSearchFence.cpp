@@ -15,9 +15,9 @@
 #include "DlgDevTree.h"
 #include "DlgPaneEvent.h"
 #include "DlgWaiting.h"
+#include "FenceTrackText.h"
 #include "Language.h"
 #include "MsgTip.h"
-#include "PackedTime.h"
 #include "UIManager.h"
 #include "VMgrVehicle.h"
 #include "VehicleBase.h"
@@ -43,30 +43,6 @@ SYSTEMTIME PickerTime(CWnd* dialog, int id) {
   SYSTEMTIME time{};
   if (CDateTimeCtrl* picker = Picker(dialog, id)) picker->GetTime(&time);
   return time;
-}
-
-CString TimeText(uint32_t packed) {
-  const tagPackedTime time{packed};
-  CString text;
-  text.Format(L"%04d-%02d-%02d %02d:%02d:%02d", 2000 + static_cast<int>(time.YearField()),
-              static_cast<int>(time.Month()), static_cast<int>(time.Day()), static_cast<int>(time.Hour()),
-              static_cast<int>(time.Minute()), static_cast<int>(time.Second()));
-  return text;
-}
-
-CString PositionText(int32_t longitude, int32_t latitude) {
-  CString lng;
-  lng.Format(L"%f", longitude / 1000000.0);
-  CString lat;
-  lat.Format(L"%f", latitude / 1000000.0);
-  CString text;
-  text.Format(L"%s,%s", lng.GetString(), lat.GetString());
-  return text;
-}
-
-bool HasLeft(uint32_t packed) {
-  const tagPackedTime time{packed};
-  return time.YearField() != 0 && time.Month() != 0 && time.Day() != 0;
 }
 
 }  // namespace
@@ -284,11 +260,11 @@ LRESULT CDlgDevSearchFence::OnSearchData(WPARAM wParam, LPARAM) {
     m_lstResult.SetItemText(row, column++, telephone.c_str());
     m_lstResult.SetItemText(row, column++, alarm);
   }
-  m_lstResult.SetItemText(row, column++, TimeText(record->uEnterTime));
-  m_lstResult.SetItemText(row, column++, PositionText(record->nEnterLng, record->nEnterLat));
-  if (HasLeft(record->uExitTime)) {
-    m_lstResult.SetItemText(row, column++, TimeText(record->uExitTime));
-    m_lstResult.SetItemText(row, column, PositionText(record->nExitLng, record->nExitLat));
+  m_lstResult.SetItemText(row, column++, FenceTimeText(record->uEnterTime));
+  m_lstResult.SetItemText(row, column++, FencePositionText(record->nEnterLng, record->nEnterLat));
+  if (FenceHasLeft(record->uExitTime)) {
+    m_lstResult.SetItemText(row, column++, FenceTimeText(record->uExitTime));
+    m_lstResult.SetItemText(row, column, FencePositionText(record->nExitLng, record->nExitLat));
   }
   m_lstResult.SetItemKey(row, reinterpret_cast<intptr_t>(vehicle));
   return 0;

@@ -25,6 +25,13 @@ void AddCommandPopups(qw::MenuTemplate& popups) {
   popups[28] = Popup(L"命令", {Item(33231, L"设置")});
 }
 
+
+// Position 41: the multi-area search's area list, refilled on every opening.
+void AddAreaListPopup(qw::MenuTemplate& popups) {
+  while (popups.size() < 42) popups.push_back(Popup(L"", {}));
+  popups[41] = Popup(L"区域", {Separator()});
+}
+
 }  // namespace
 
 void RegisterMenuResources() {
@@ -39,5 +46,6 @@ void RegisterMenuResources() {
             Popup(L"事件", {Separator()}), Popup(L"录像", {Separator()}), Popup(L"轮询", {Separator()}),
             Popup(L"预览", {Separator()})};
   AddCommandPopups(device);
+  AddAreaListPopup(device);
   qw::RegisterMenuTemplate(135, device);
 }

@@ -122,6 +122,57 @@ void RegisterTrackPane() {
   qw::RegisterDialogTemplate(259, dialog);
 }
 
+// The multi-area track search: the vehicle tree on the left (placed by the
+// window over the hidden box 1250) above the search button, the area list at
+// the top right and the results below it.
+void RegisterMultiAreaSearch() {
+  qw::DialogTemplate dialog;
+  dialog.style = WS_POPUP | WS_CLIPCHILDREN | DS_SETFONT;
+  dialog.rect = {0, 0, 560, 346};
+  dialog.fontFace = L"Tahoma";
+  const DWORD list = LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL | WS_BORDER | WS_VISIBLE | WS_TABSTOP;
+  dialog.controls = {
+      {L"STATIC", 1250, SS_LEFT, 0, {6, 24, 128, 290}, L""},
+      {WC_LISTVIEWW, 1105, list, 0, {140, 24, 414, 110}, L""},
+      {WC_LISTVIEWW, 1104, list, 0, {140, 140, 414, 196}, L""},
+      {L"BUTTON", IDOK, static_cast<DWORD>(BS_OWNERDRAW) | WS_VISIBLE | WS_TABSTOP, 0, {6, 322, 128, 14}, L""},
+  };
+  qw::RegisterDialogTemplate(461, dialog);
+}
+
+// One search area's name, colour, points, time range and description.
+void RegisterFenceTime() {
+  qw::DialogTemplate dialog;
+  dialog.style = WS_POPUP | WS_CLIPCHILDREN | DS_SETFONT;
+  dialog.rect = {0, 0, 250, 200};
+  dialog.fontFace = L"Tahoma";
+  const DWORD label = SS_LEFT | WS_VISIBLE;
+  const DWORD edit = ES_AUTOHSCROLL | WS_BORDER | WS_VISIBLE | WS_TABSTOP;
+  const DWORD picker = WS_VISIBLE | WS_TABSTOP;
+  const DWORD button = static_cast<DWORD>(BS_OWNERDRAW) | WS_VISIBLE | WS_TABSTOP;
+  dialog.controls = {
+      {L"STATIC", 1018, label, 0, {10, 26, 56, 10}, L""},
+      {L"EDIT", 1002, edit, 0, {70, 24, 170, 13}, L""},
+      {L"STATIC", 1383, label, 0, {10, 44, 56, 10}, L""},
+      {L"BUTTON", 1004, button, 0, {70, 42, 50, 13}, L""},
+      {L"STATIC", 1379, label, 0, {10, 62, 56, 10}, L""},
+      {L"EDIT", 1000, edit | ES_READONLY, 0, {70, 60, 170, 13}, L""},
+      {L"STATIC", 1380, label, 0, {10, 80, 56, 10}, L""},
+      {L"EDIT", 1001, edit | ES_READONLY, 0, {70, 78, 170, 13}, L""},
+      {L"STATIC", 1328, label, 0, {10, 98, 56, 10}, L""},
+      {DATETIMEPICK_CLASSW, 1326, picker, 0, {70, 96, 84, 13}, L""},
+      {DATETIMEPICK_CLASSW, 1325, picker | DTS_TIMEFORMAT, 0, {158, 96, 82, 13}, L""},
+      {L"STATIC", 1329, label, 0, {10, 116, 56, 10}, L""},
+      {DATETIMEPICK_CLASSW, 1327, picker, 0, {70, 114, 84, 13}, L""},
+      {DATETIMEPICK_CLASSW, 1324, picker | DTS_TIMEFORMAT, 0, {158, 114, 82, 13}, L""},
+      {L"STATIC", 1381, label, 0, {10, 134, 56, 10}, L""},
+      {L"EDIT", 1003, edit, 0, {70, 132, 170, 13}, L""},
+      {L"BUTTON", IDOK, button, 0, {70, 164, 60, 15}, L""},
+      {L"BUTTON", IDCANCEL, button, 0, {150, 164, 60, 15}, L""},
+  };
+  qw::RegisterDialogTemplate(462, dialog);
+}
+
 }  // namespace
 
 void RegisterTrackResources() {
@@ -129,4 +180,6 @@ void RegisterTrackResources() {
   RegisterTrackBackControl();
   RegisterTrackInfo();
   RegisterTrackPane();
+  RegisterMultiAreaSearch();
+  RegisterFenceTime();
 }

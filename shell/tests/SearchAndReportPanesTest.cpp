@@ -6,6 +6,8 @@
 
 #include "ChromeFixture.h"
 #include "DlgDevSearchFence.h"
+#include "DlgDevSearchFenceMulti.h"
+#include "DlgDevCombobox.h"
 #include "DlgDevTree.h"
 #include "DlgPaneReport.h"
 #include "DlgPaneTrackBackControl.h"
@@ -253,6 +255,51 @@ TEST(MainWindowTrackTabTest, TheTrackTabIsPageFourAndTakesTheSpeedUnitOnEverySwi
     EXPECT_EQ((main.GetPaneTrack()->GetStyle() & WS_VISIBLE) != 0, c.tab == 4) << c.tab;
   }
   config->SetSpeedUnit(savedUnit);
+  layout->SetLayout(savedLayout, 0);
+  main.DestroyWindow();
+  qt::PumpUntilIdle();
+}
+
+// A result row of the multi-area search replays the row's vehicle on the
+// track tab from its entry to its exit, or to the end of the entry's day.
+TEST(MainWindowTrackTabTest, AMultiAreaResultRowReplaysItsSpan) {
+  shelltest::UseTestFolders();
+  qt::ManualClock clock;
+  CLayoutMgr* layout = CLayoutMgr::GetInstance();
+  const int savedLayout = layout->GetLayout();
+  CPanesMainWindow main;
+  ASSERT_TRUE(main.Create(CTrakonDlg::IDD));
+  CDlgPaneTrackNew* pane = main.GetPaneTrack();
+  ASSERT_NE(pane, nullptr);
+  CDlgDevSearchFenceMulti search(pane);
+  ASSERT_TRUE(search.Create(CDlgDevSearchFenceMulti::IDD, pane));
+  const struct {
+    uint32_t exitHour;  // 0: still inside
+    int endHour, endMinute, endSecond;
+  } cases[] = {{11, 11, 0, 0}, {0, 23, 59, 59}};
+  for (const auto& c : cases) {
+    main.GetTopTag()->SwitchMainTab(0, 0);
+    search.GetResultList().DeleteAllItems();
+    CXListCtrl& list = search.GetResultList();
+    const int row = list.InsertItem(0, L"1");
+    list.SetItemText(row, 2, L"nobody(none)");
+    list.SetItemText(row, 3, L"2026-03-04 08:30:15");
+    if (c.exitHour != 0) list.SetItemText(row, 5, L"2026-03-04 11:00:00");
+    search.SetResultRow(row);
+    qt::ModalCloser closer;
+    closer.CloseNext(IDOK);  // the control does not know the vehicle
+    search.ReplayTrack();
+    EXPECT_EQ(layout->GetLayout(), 4) << "switched to the track tab";
+    COleDateTime begin;
+    COleDateTime end;
+    pane->GetControl()->GetRange(&begin, &end);
+    EXPECT_EQ(begin, COleDateTime(2026, 3, 4, 8, 30, 15));
+    EXPECT_EQ(end, COleDateTime(2026, 3, 4, c.endHour, c.endMinute, c.endSecond));
+    CString text;
+    pane->GetControl()->GetDevCombo()->GetCombo().GetWindowText(text);
+    EXPECT_EQ(text, L"nobody(none)");
+  }
+  search.DestroyWindow();
   layout->SetLayout(savedLayout, 0);
   main.DestroyWindow();
   qt::PumpUntilIdle();

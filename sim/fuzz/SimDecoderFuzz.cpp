@@ -46,6 +46,7 @@ class FuzzHost : public qorvisim::SimHost {
   void ForgetFailedLogins(const std::string&) override {}
   qorvisim::TaskDesk& Tasks() override { return tasks_; }
   std::string DataDir() const override { return dataDir_; }
+  std::string AlarmHandleAnswer(std::string_view) override { return "{}"; }
 
  private:
   qorvisim::Fleet fleet_;

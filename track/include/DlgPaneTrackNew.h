@@ -10,6 +10,7 @@
 
 #include "SplitBar.h"
 
+class CDlgDevSearchFenceMulti;
 class CDlgPaneMap;
 class CDlgPaneTrackBackControl;
 class CDlgPaneTrackInfo;
@@ -35,6 +36,8 @@ class CDlgPaneTrackNew : public CDialog {
   CDlgPaneTrackInfo* GetTrackInfo() const { return m_pTrackInfo; }
   CDlgPaneTrackBackControl* GetControl() const { return m_pControl; }
   int GetDraggedWidth() const { return m_nDraggedWidth; }
+  // Made when the first search area is drawn on the pane's map.
+  CDlgDevSearchFenceMulti* GetSearchMulti() const { return m_pSearchMulti; }
 
  protected:
   BOOL OnInitDialog() override;
@@ -53,6 +56,7 @@ class CDlgPaneTrackNew : public CDialog {
   afx_msg LRESULT OnRelayToControl(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnWaiting(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnIgnored(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnSearchAreaDrawn(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -63,6 +67,7 @@ class CDlgPaneTrackNew : public CDialog {
   CDlgPaneTrackBackControl* m_pControl = nullptr;
   CDlgPaneMap* m_pPaneMap = nullptr;
   CDlgTizoResAndBack* m_pTizoResAndBack = nullptr;
+  CDlgDevSearchFenceMulti* m_pSearchMulti = nullptr;
   int m_nDraggedWidth = 0;
   CSplitBar m_SplitBar;
 };

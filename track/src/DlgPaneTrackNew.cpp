@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "ConfigSelvoINI.h"
+#include "DlgDevSearchFenceMulti.h"
 #include "DlgPaneMap.h"
 #include "DlgPaneTrackBackControl.h"
 #include "DlgPaneTrackInfo.h"
@@ -24,6 +25,7 @@ ON_MESSAGE(WM_TRACK_CLEARED, OnClearedToInfo)
 ON_MESSAGE(WM_TRACK_SELECT_POINT, OnRelayToControl)
 ON_MESSAGE(WM_TRACK_WAITING, OnWaiting)
 ON_MESSAGE(WM_TRACK_IGNORED, OnIgnored)
+ON_MESSAGE(WM_MAP_AREA_DRAWN, OnSearchAreaDrawn)
 END_MESSAGE_MAP()
 
 CDlgPaneTrackNew::CDlgPaneTrackNew(CWnd* pParent) : CDialog(IDD, pParent) {
@@ -36,6 +38,7 @@ CDlgPaneTrackNew::~CDlgPaneTrackNew() {
   delete m_pControl;
   delete m_pPaneMap;
   delete m_pTizoResAndBack;
+  delete m_pSearchMulti;
 }
 
 int CDlgPaneTrackNew::OnCreate(LPCREATESTRUCT lpCreateStruct) {
@@ -93,6 +96,7 @@ void CDlgPaneTrackNew::OnDestroy() {
   DestroyChild(m_pControl);
   DestroyChild(m_pPaneMap);
   DestroyChild(m_pTizoResAndBack);
+  DestroyChild(m_pSearchMulti);
   CDialog::OnDestroy();
 }
 
@@ -197,3 +201,18 @@ LRESULT CDlgPaneTrackNew::OnWaiting(WPARAM wParam, LPARAM) {
 }
 
 LRESULT CDlgPaneTrackNew::OnIgnored(WPARAM, LPARAM) { return 0; }
+
+LRESULT CDlgPaneTrackNew::OnSearchAreaDrawn(WPARAM, LPARAM) {
+  if (m_pPaneMap == nullptr) return 0;
+  if (m_pSearchMulti == nullptr) {
+    m_pSearchMulti = new CDlgDevSearchFenceMulti(this);
+    m_pSearchMulti->Create(CDlgDevSearchFenceMulti::IDD, this);
+  }
+  m_pSearchMulti->AddArea(m_pPaneMap->GetDrawnArea());
+  if (!m_pSearchMulti->IsWindowVisible()) {
+    m_pSearchMulti->CenterWindow();
+    m_pSearchMulti->ShowWindow(SW_SHOW);
+    m_pSearchMulti->SetForegroundWindow();
+  }
+  return 0;
+}

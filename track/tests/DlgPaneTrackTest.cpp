@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "DlgDevCombobox.h"
+#include "DlgDevSearchFenceMulti.h"
 #include "DlgPaneMap.h"
 #include "DlgPaneTrackBackControl.h"
 #include "DlgPaneTrackInfo.h"
@@ -27,6 +28,7 @@
 #include "qt/ConfigSetting.h"
 #include "qt/FleetFixture.h"
 #include "qt/MessageRecorder.h"
+#include "qt/ModalCloser.h"
 #include "qt/ModalScript.h"
 #include "qt/Pump.h"
 #include "vuzedar.h"
@@ -428,6 +430,25 @@ TEST_F(TrackPaneTest, TheLayoutFollowsTheTemplateAndTheBottomPane) {
   }
   CConfigSelvoINI::GetInstance()->SetUITemplet(1);
   layout->SetTrackBottomShown(bottom);
+}
+
+// An area drawn on the pane's map opens the multi-area search once and asks
+// for the area's name; a cancelled area is not listed.
+TEST_F(TrackPaneTest, ADrawnSearchAreaOpensTheMultiAreaSearchOnce) {
+  ASSERT_TRUE(pane_.Create(CDlgPaneTrackNew::IDD, &main_));
+  EXPECT_EQ(pane_.GetSearchMulti(), nullptr);
+  qt::ModalCloser closer;
+  CDlgDevSearchFenceMulti* first = nullptr;
+  for (int drawn = 1; drawn <= 2; ++drawn) {
+    closer.CloseNext(IDCANCEL);
+    pane_.SendMessage(WM_MAP_AREA_DRAWN);
+    EXPECT_EQ(closer.Closed(), drawn) << "the area editor ran";
+    ASSERT_NE(pane_.GetSearchMulti(), nullptr);
+    if (first == nullptr) first = pane_.GetSearchMulti();
+    EXPECT_EQ(pane_.GetSearchMulti(), first) << "made once, reused";
+    EXPECT_TRUE(first->IsWindowVisible());
+    EXPECT_EQ(first->GetAreaList().GetItemCount(), 0);
+  }
 }
 
 TEST_F(TrackPaneTest, TheInfoPaneListsTheControlsPointsOnDemand) {
