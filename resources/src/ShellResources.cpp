@@ -254,6 +254,24 @@ void RegisterMapPage() {
   qw::RegisterDialogTemplate(399, page);
 }
 
+// The other-settings pop-up: three groups of picture buttons with a caption
+// below each; the buttons take the size of their pictures.
+void RegisterOtherSetPopup() {
+  qw::DialogTemplate popup = Popup({0, 0, 290, 104});
+  auto caption = [](int id, int x) {
+    return qw::DialogControl{L"STATIC", id, static_cast<DWORD>(SS_CENTER) | WS_VISIBLE, 0, {x - 6, 84, 56, 8}, L""};
+  };
+  popup.controls = {
+      PageLabel(1370, {10, 24, 100, 8}),       PageLabel(1371, {124, 24, 100, 8}),
+      PageLabel(1372, {238, 24, 44, 8}),       PictureButton(1004, {10, 38, 44, 44}),
+      PictureButton(1007, {62, 38, 44, 44}),   PictureButton(1347, {124, 38, 44, 44}),
+      PictureButton(1005, {176, 38, 44, 44}),  PictureButton(1009, {238, 38, 44, 44}),
+      PictureButton(1008, {238, 38, 44, 44}, 0), caption(1608, 10), caption(1609, 62),
+      caption(1610, 124),                       caption(1611, 176), caption(1612, 238),
+  };
+  qw::RegisterDialogTemplate(282, popup);
+}
+
 }  // namespace
 
 void RegisterShellResources() {
@@ -284,4 +302,5 @@ void RegisterShellResources() {
 
   RegisterVideoPage();
   RegisterMapPage();
+  RegisterOtherSetPopup();
 }

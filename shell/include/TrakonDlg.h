@@ -29,6 +29,7 @@ class CDlgBottom;
 class CDlgCmdSend;
 class CDlgDevFence;
 class CDlgDevInfo;
+class CDlgOtherSet;
 class CDlgDevSearchFence;
 class CDlgPaneReport;
 class CDlgRecSearch;
@@ -192,6 +193,8 @@ class CTrakonDlg : public CDialog {
   CDlgRecSearch* GetRecSearch() const { return m_pRecSearch; }
   void CreateDevFenceDlg();
   void ShowDevFenceDlg();
+  // Centres the other-settings pop-up on the main window and shows it.
+  void ShowOtherSet();
   void CreateZephTalkBackDlg();
   void ShowZephTalkBackDlg();
   // The text command window (TTS text) and the transparent-data window.
@@ -212,6 +215,7 @@ class CTrakonDlg : public CDialog {
   void DeleteAreaUploadRow(int id);
   CDlgAreaUpload* GetAreaUploadDlg() const { return m_pAreaUpload; }
   CDlgDevInfo* GetDevInfoDlg() const { return m_pDevInfo; }
+  CDlgOtherSet* GetOtherSet() const { return m_pOtherSet; }
   CDlgCmdSend* GetCmdSendDlg() const { return m_pCmdSend; }
   CDlgCmdSend* GetTransDataSendDlg() const { return m_pTransDataSend; }
 
@@ -454,6 +458,7 @@ class CTrakonDlg : public CDialog {
   CDlgCmdSend* m_pCmdSend = nullptr;
   CDlgCmdSend* m_pTransDataSend = nullptr;
   CDlgDevInfo* m_pDevInfo = nullptr;
+  CDlgOtherSet* m_pOtherSet = nullptr;
   CDlgEquipmentPromote* m_pEquipmentPromote = nullptr;
   CDlgDevUpgrade* m_pDevUpgrade = nullptr;
   CDlgSendFileToDev* m_pSendFileToDev = nullptr;

@@ -7,8 +7,10 @@
 #include "ChromeGeometry.h"
 #include "ConfigSelvoINI.h"
 #include "ConfigSystemName.h"
+#include "DialogUtils.h"
 #include "DlgBottom.h"
 #include "DlgMain.h"
+#include "DlgPaneEvent.h"
 #include "GlobalFont.h"
 #include "ImgBase.h"
 #include "JT809Request.h"
@@ -479,7 +481,15 @@ void CDlgTopTag::OnTabRecord() {
 
 // The other-settings pop-up and the ADAS pane come with their own windows;
 // until then the buttons only repaint the bar.
-void CDlgTopTag::OnTabOther() { Invalidate(); }
+void CDlgTopTag::OnTabOther() {
+  CDlgPaneEvent* events = CDlgPaneEvent::GetInstance();
+  if (events != nullptr && events->IsMonitorListBusy()) {
+    ShowMessageBoxAsync(L"Vehicle information is updating, please try again later.");
+  } else if (CTrakonDlg* main = CTrakonDlg::GetMainDlg()) {
+    main->ShowOtherSet();
+  }
+  Invalidate();
+}
 
 void CDlgTopTag::OnTabAdas() { Invalidate(); }
 

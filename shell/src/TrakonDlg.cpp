@@ -17,6 +17,7 @@
 #include "DevUserInfo.h"
 #include "DlgAlarmPic.h"
 #include "DlgAreaUpload.h"
+#include "DlgOtherSet.h"
 #include "DlgOtherSetup.h"
 #include "DlgBottom.h"
 #include "DlgCmdSend.h"
@@ -1044,6 +1045,11 @@ T* CTrakonDlg::MakePopup(T*& member, CWnd* parent) {
 
 void CTrakonDlg::CreateDevInfoDlg() { MakePopup(m_pDevInfo, nullptr); }
 
+void CTrakonDlg::ShowOtherSet() {
+  if (m_pOtherSet == nullptr) MakePopup(m_pOtherSet, this)->ApplyPrivileges();
+  ShowCentred(m_pOtherSet);
+}
+
 void CTrakonDlg::ShowDevInfo(CDevBase* device) {
   if (device == nullptr) return;
   MakePopup(m_pDevInfo, nullptr)->SetDevice(device->GetDevId());
@@ -1241,6 +1247,7 @@ void CTrakonDlg::DeletePopups() {
   delete m_pCmdSend;
   delete m_pTransDataSend;
   delete m_pDevInfo;
+  delete m_pOtherSet;
   delete m_pEquipmentPromote;
   delete m_pDevUpgrade;
   delete m_pSendFileToDev;
