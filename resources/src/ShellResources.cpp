@@ -257,17 +257,17 @@ void RegisterMapPage() {
 // The other-settings pop-up: three groups of picture buttons with a caption
 // below each; the buttons take the size of their pictures.
 void RegisterOtherSetPopup() {
-  qw::DialogTemplate popup = Popup({0, 0, 290, 104});
+  qw::DialogTemplate popup = Popup({0, 0, 340, 98});
   auto caption = [](int id, int x) {
-    return qw::DialogControl{L"STATIC", id, static_cast<DWORD>(SS_CENTER) | WS_VISIBLE, 0, {x - 6, 84, 56, 8}, L""};
+    return qw::DialogControl{L"STATIC", id, static_cast<DWORD>(SS_CENTER) | WS_VISIBLE, 0, {x - 12, 78, 60, 8}, L""};
   };
   popup.controls = {
-      PageLabel(1370, {10, 24, 100, 8}),       PageLabel(1371, {124, 24, 100, 8}),
-      PageLabel(1372, {238, 24, 44, 8}),       PictureButton(1004, {10, 38, 44, 44}),
-      PictureButton(1007, {62, 38, 44, 44}),   PictureButton(1347, {124, 38, 44, 44}),
-      PictureButton(1005, {176, 38, 44, 44}),  PictureButton(1009, {238, 38, 44, 44}),
-      PictureButton(1008, {238, 38, 44, 44}, 0), caption(1608, 10), caption(1609, 62),
-      caption(1610, 124),                       caption(1611, 176), caption(1612, 238),
+      PageLabel(1370, {18, 24, 100, 8}),       PageLabel(1371, {154, 24, 100, 8}),
+      PageLabel(1372, {290, 24, 44, 8}),       PictureButton(1004, {18, 38, 36, 36}),
+      PictureButton(1007, {80, 38, 36, 36}),   PictureButton(1347, {154, 38, 36, 36}),
+      PictureButton(1005, {216, 38, 36, 36}),  PictureButton(1009, {290, 38, 36, 36}),
+      PictureButton(1008, {290, 38, 36, 36}, 0), caption(1608, 18), caption(1609, 80),
+      caption(1610, 154),                       caption(1611, 216), caption(1612, 290),
   };
   qw::RegisterDialogTemplate(282, popup);
 }
