@@ -1,6 +1,7 @@
 #include "DlgOtherSet.h"
 
 #include "ConfigSelvoINI.h"
+#include "DlgAlarmShiledSet.h"
 #include "DlgPopupContain.h"
 #include "DlgSystemSet.h"
 #include "Language.h"
@@ -92,6 +93,7 @@ BOOL CDlgOtherSet::PreTranslateMessage(MSG* pMsg) {
 void CDlgOtherSet::OnSizeClient(UINT, int, int) { CenterWindow(); }
 
 void CDlgOtherSet::OnAlarmShield() {
+  CDlgAlarmShiledSet::RegisterContainerContent();
   CDlgPopupContain shield(this);
   shield.SetContentKind(CDlgPopupContain::CONTENT_ALARM_SHIELD);
   shield.DoModal();

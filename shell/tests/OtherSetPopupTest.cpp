@@ -12,6 +12,7 @@
 #include "ShellTestSupport.h"
 #include "TrakonDlg.h"
 #include "UserPrivilegeManger.h"
+#include "qt/ModalCloser.h"
 #include "qt/Pump.h"
 
 namespace {
@@ -62,6 +63,19 @@ TEST_F(OtherSetPopupTest, ButtonsFollowTheRightsAndTheWebClientIsAlwaysOpen) {
     EXPECT_FALSE(popup.GetDlgItem(CDlgOtherSet::IDC_FENCE)->GetStyle() & WS_VISIBLE);
     popup.DestroyWindow();
   }
+}
+
+TEST_F(OtherSetPopupTest, ShieldAndSystemButtonsRunTheirWindowsModally) {
+  CDlgOtherSet popup(&main_);
+  ASSERT_TRUE(popup.Create(CDlgOtherSet::IDD, &main_));
+  for (int id : {CDlgOtherSet::IDC_ALARM_SHIELD, CDlgOtherSet::IDC_SYSTEM}) {
+    SCOPED_TRACE(id);
+    qt::ModalCloser closer;
+    closer.CloseNext(IDCANCEL);
+    popup.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(popup.GetDlgItem(id)->GetSafeHwnd()));
+    EXPECT_EQ(closer.Closed(), 1);
+  }
+  popup.DestroyWindow();
 }
 
 TEST_F(OtherSetPopupTest, TheOtherButtonShowsTheOnePopupCentredOnTheMainWindow) {
