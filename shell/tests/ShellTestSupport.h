@@ -17,4 +17,19 @@ class CBareMainWindow : public CTrakonDlg {
   BOOL OnInitDialog() override { return CDialog::OnInitDialog(); }
 };
 
+// A bare main window that counts the closes asked of it instead of closing.
+class CClosingMainWindow : public CBareMainWindow {
+ public:
+  int closes = 0;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_CLOSE) {
+      ++closes;
+      return 0;
+    }
+    return CTrakonDlg::WindowProc(message, wParam, lParam);
+  }
+};
+
 }  // namespace shelltest

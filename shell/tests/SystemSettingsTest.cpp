@@ -26,20 +26,6 @@
 
 namespace {
 
-class CClosingMainWindow : public shelltest::CBareMainWindow {
- public:
-  int closes = 0;
-
- protected:
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-    if (message == WM_CLOSE) {
-      ++closes;
-      return 0;
-    }
-    return CTrakonDlg::WindowProc(message, wParam, lParam);
-  }
-};
-
 class SystemSettingsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -79,7 +65,7 @@ class SystemSettingsTest : public ::testing::Test {
   }
 
   CString language_;
-  CClosingMainWindow main_;
+  shelltest::CClosingMainWindow main_;
 };
 
 TEST_F(SystemSettingsTest, TabsFollowThePagesTheUserMaySee) {

@@ -21,20 +21,6 @@
 
 namespace {
 
-class CCountingMainWindow : public shelltest::CBareMainWindow {
- public:
-  int closes = 0;
-
- protected:
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-    if (message == WM_CLOSE) {
-      ++closes;
-      return 0;
-    }
-    return CTrakonDlg::WindowProc(message, wParam, lParam);
-  }
-};
-
 class VideoMapPagesTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -82,7 +68,7 @@ class VideoMapPagesTest : public ::testing::Test {
   static CString ConfigPath() { return CConfigSelvoINI::GetInstance()->GetConfigIniPath(); }
 
   CString language_;
-  CCountingMainWindow main_;
+  shelltest::CClosingMainWindow main_;
 };
 
 TEST_F(VideoMapPagesTest, BufferAndPollingOutOfRangeAreRefusedWithNothingWritten) {
