@@ -294,7 +294,9 @@ TEST_F(MapPageTest, ServerFieldsShowForTheirMapTypesAndAreSavedEvenWhenDisabled)
     EXPECT_EQ(SelectedValue(page, CDlgSysMap::IDC_MAP_TYPE), c.mapType);
     for (int id : edits) {
       EXPECT_EQ(Shown(page, id), c.shown) << id;
-      if (c.shown) EXPECT_EQ(page.GetDlgItem(id)->IsWindowEnabled() != FALSE, c.enabled) << id;
+      if (c.shown) {
+        EXPECT_EQ(page.GetDlgItem(id)->IsWindowEnabled() != FALSE, c.enabled) << id;
+      }
     }
     EXPECT_EQ(Shown(page, 1058), c.shown) << "and their labels";
     EXPECT_EQ(Text(page, CDlgSysMap::IDC_SERVER_URL), L"http://tiles.example/a");
