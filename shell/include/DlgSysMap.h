@@ -3,11 +3,10 @@
 // types that need them. Read when the page opens, written by Save.
 #pragma once
 
-#include <afxwin.h>
-
 #include "CxButton.h"
+#include "SettingsPage.h"
 
-class CDlgSysMap : public CDialog {
+class CDlgSysMap : public CSettingsPage {
  public:
   enum { IDD = 399 };
   enum {
@@ -36,14 +35,10 @@ class CDlgSysMap : public CDialog {
  protected:
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* pDX) override;
-  void OnOK() override {}
-  void OnCancel() override {}
 
   afx_msg void OnMapTypeChanged();
   afx_msg void OnLoadModeChanged();
   afx_msg void OnServerKeyEdited();
-  afx_msg BOOL OnEraseBkgnd(CDC* pDC);
-  afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -60,7 +55,6 @@ class CDlgSysMap : public CDialog {
   CComboBox m_cmbBrowser;
   CComboBox m_cmbLoadMode;
   CCxButton m_btnSave;
-  CBrush m_brWhite;
   int m_nInitMapType = -1;
   bool m_bChanged = false;
 };

@@ -3,11 +3,10 @@
 // format and the best-view count. Read when the page opens, written by Save.
 #pragma once
 
-#include <afxwin.h>
-
 #include "CxButton.h"
+#include "SettingsPage.h"
 
-class CDlgSysVideo : public CDialog {
+class CDlgSysVideo : public CSettingsPage {
  public:
   enum { IDD = 398 };
   enum {
@@ -39,13 +38,9 @@ class CDlgSysVideo : public CDialog {
  protected:
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* pDX) override;
-  void OnOK() override {}
-  void OnCancel() override {}
 
   afx_msg void OnBestViewChanged();
   afx_msg LRESULT OnReload(WPARAM wParam, LPARAM lParam);
-  afx_msg BOOL OnEraseBkgnd(CDC* pDC);
-  afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -69,7 +64,6 @@ class CDlgSysVideo : public CDialog {
   CComboBox m_cmbBestView;
   CComboBox m_cmbSnapshot;
   CCxButton m_btnSave;
-  CBrush m_brWhite;
   int m_nDelayMin = 0;
   int m_nDelayMax = 0;
   int m_nPolling = 0;

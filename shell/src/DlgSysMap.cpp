@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr COLORREF kMapPageWhite = RGB(255, 255, 255);
 enum { kMapRestartBit = 3 };
 
 struct MapControlText {
@@ -49,20 +48,18 @@ void SelectMapItem(CComboBox& list, int value) {
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDlgSysMap, CDialog)
+BEGIN_MESSAGE_MAP(CDlgSysMap, CSettingsPage)
 ON_BN_CLICKED(CDlgSysMap::IDC_SAVE, Save)
 ON_CBN_SELCHANGE(CDlgSysMap::IDC_MAP_TYPE, OnMapTypeChanged)
 ON_CBN_SELCHANGE(CDlgSysMap::IDC_LOAD_MODE, OnLoadModeChanged)
 ON_EN_CHANGE(CDlgSysMap::IDC_KEY, OnServerKeyEdited)
 ON_EN_CHANGE(CDlgSysMap::IDC_SEARCH_KEY, OnServerKeyEdited)
-ON_WM_ERASEBKGND()
-ON_WM_CTLCOLOR()
 END_MESSAGE_MAP()
 
-CDlgSysMap::CDlgSysMap(CWnd* pParent) : CDialog(IDD, pParent) { m_brWhite.CreateSolidBrush(kMapPageWhite); }
+CDlgSysMap::CDlgSysMap(CWnd* pParent) : CSettingsPage(IDD, pParent) {}
 
 void CDlgSysMap::DoDataExchange(CDataExchange* pDX) {
-  CDialog::DoDataExchange(pDX);
+  CSettingsPage::DoDataExchange(pDX);
   DDX_Control(pDX, IDC_MAP_TYPE, m_cmbMapType);
   DDX_Control(pDX, IDC_SPEED_UNIT, m_cmbSpeedUnit);
   DDX_Control(pDX, IDC_BROWSER, m_cmbBrowser);
@@ -71,7 +68,7 @@ void CDlgSysMap::DoDataExchange(CDataExchange* pDX) {
 }
 
 BOOL CDlgSysMap::OnInitDialog() {
-  CDialog::OnInitDialog();
+  CSettingsPage::OnInitDialog();
   CConfigSelvoINI* config = CConfigSelvoINI::GetInstance();
   m_btnSave.SetImages(nullptr, nullptr, nullptr, nullptr);
   SetTexts();
@@ -223,19 +220,4 @@ void CDlgSysMap::Save() {
     return;
   }
   ShowMsgTip(LangText(10010), L"", 0);
-}
-
-BOOL CDlgSysMap::OnEraseBkgnd(CDC* pDC) {
-  CRect client;
-  GetClientRect(&client);
-  pDC->FillSolidRect(&client, kMapPageWhite);
-  return TRUE;
-}
-
-HBRUSH CDlgSysMap::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
-  if (nCtlColor == CTLCOLOR_STATIC) {
-    pDC->SetBkMode(TRANSPARENT);
-    return m_brWhite;
-  }
-  return CDialog::OnCtlColor(pDC, pWnd, nCtlColor);
 }

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr COLORREF kVideoPageWhite = RGB(255, 255, 255);
 enum { kVideoRestartBit = 2 };
 
 struct VideoControlText {
@@ -61,18 +60,16 @@ int SelectedItemValue(const CComboBox& list) {
   return item < 0 ? -1 : static_cast<int>(list.GetItemData(item));
 }
 
-BEGIN_MESSAGE_MAP(CDlgSysVideo, CDialog)
+BEGIN_MESSAGE_MAP(CDlgSysVideo, CSettingsPage)
 ON_BN_CLICKED(CDlgSysVideo::IDC_SAVE, Save)
 ON_CBN_SELCHANGE(CDlgSysVideo::IDC_BEST_VIEW, OnBestViewChanged)
 ON_MESSAGE(WM_SYSVIDEO_RELOAD, OnReload)
-ON_WM_ERASEBKGND()
-ON_WM_CTLCOLOR()
 END_MESSAGE_MAP()
 
-CDlgSysVideo::CDlgSysVideo(CWnd* pParent) : CDialog(IDD, pParent) { m_brWhite.CreateSolidBrush(kVideoPageWhite); }
+CDlgSysVideo::CDlgSysVideo(CWnd* pParent) : CSettingsPage(IDD, pParent) {}
 
 void CDlgSysVideo::DoDataExchange(CDataExchange* pDX) {
-  CDialog::DoDataExchange(pDX);
+  CSettingsPage::DoDataExchange(pDX);
   DDX_Control(pDX, IDC_CNT_MODE, m_cmbCntMode);
   DDX_Control(pDX, IDC_STREAM, m_cmbStream);
   DDX_Control(pDX, IDC_VOICE_CLOSE, m_cmbVoiceClose);
@@ -88,7 +85,7 @@ void CDlgSysVideo::DoDataExchange(CDataExchange* pDX) {
 }
 
 BOOL CDlgSysVideo::OnInitDialog() {
-  CDialog::OnInitDialog();
+  CSettingsPage::OnInitDialog();
   CConfigSelvoINI* config = CConfigSelvoINI::GetInstance();
   m_btnSave.SetImages(nullptr, nullptr, nullptr, nullptr);
   SetTexts();
@@ -268,18 +265,3 @@ void CDlgSysVideo::SaveCloseTimes() {
 void CDlgSysVideo::CheckFrom(int id, int value) { CheckDlgButton(id, value != 0 ? BST_CHECKED : BST_UNCHECKED); }
 
 int CDlgSysVideo::IsChecked(int id) const { return IsDlgButtonChecked(id) == BST_CHECKED ? 1 : 0; }
-
-BOOL CDlgSysVideo::OnEraseBkgnd(CDC* pDC) {
-  CRect client;
-  GetClientRect(&client);
-  pDC->FillSolidRect(&client, kVideoPageWhite);
-  return TRUE;
-}
-
-HBRUSH CDlgSysVideo::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
-  if (nCtlColor == CTLCOLOR_STATIC) {
-    pDC->SetBkMode(TRANSPARENT);
-    return m_brWhite;
-  }
-  return CDialog::OnCtlColor(pDC, pWnd, nCtlColor);
-}
