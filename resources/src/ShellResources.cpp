@@ -194,6 +194,84 @@ void RegisterIcons() {
   });
 }
 
+// The video page: the stream and buffer rows, four close-time rows with their
+// hints, the best-view and snapshot lists, then the switches.
+void RegisterVideoPage() {
+  qw::DialogTemplate page = Pane({0, 0, 410, 262});
+  page.controls = {
+      PageLabel(1054, {16, 18, 110, 8}, 0),  {L"COMBOBOX", 1053, static_cast<DWORD>(CBS_DROPDOWNLIST | WS_VSCROLL), 0, {130, 16, 90, 60}, L""},
+      PageLabel(1058, {16, 18, 110, 8}),     PageList(1062, {130, 16, 90, 60}),
+      PageLabel(1059, {16, 36, 110, 8}),     PageEdit(1003, {130, 34, 30, 12}, WS_VISIBLE | ES_NUMBER),
+      {L"STATIC", 1069, static_cast<DWORD>(SS_CENTER) | WS_VISIBLE, 0, {160, 36, 10, 8}, L"-"},      PageEdit(1005, {170, 34, 30, 12}, WS_VISIBLE | ES_NUMBER),
+      PageLabel(1060, {204, 36, 30, 8}),     PageLabel(1068, {236, 36, 60, 8}),
+      PageLabel(1272, {16, 54, 110, 8}, 0),  PageEdit(1273, {130, 52, 30, 12}, ES_NUMBER),
+      PageLabel(1067, {164, 54, 30, 8}, 0),
+      PageLabel(1261, {16, 54, 110, 8}),     PageList(1262, {130, 52, 90, 120}),
+      PageLabel(1263, {226, 54, 176, 8}),    PageLabel(1258, {16, 72, 110, 8}),
+      PageList(1542, {130, 70, 90, 120}),    PageLabel(1260, {226, 72, 176, 8}),
+      PageLabel(1255, {16, 90, 110, 8}),     PageList(1543, {130, 88, 90, 120}),
+      PageLabel(1257, {226, 90, 176, 8}),    PageLabel(1259, {16, 108, 110, 8}),
+      PageList(1545, {130, 106, 90, 120}),   PageLabel(1264, {226, 108, 176, 8}),
+      PageLabel(1256, {16, 126, 110, 8}),    PageList(1544, {130, 124, 90, 60}),
+      PageLabel(1265, {16, 144, 110, 8}),    PageList(1548, {130, 142, 90, 60}),
+      PageCheck(1071, {16, 160, 200, 12}),   PageLabel(1271, {220, 162, 182, 8}, WS_VISIBLE | WS_DISABLED),
+      PageCheck(1072, {16, 176, 300, 12}),   PageCheck(1410, {16, 192, 300, 12}),
+      PageCheck(1411, {16, 208, 300, 12}),   PageCheck(1546, {16, 224, 180, 12}),
+      PageCheck(1587, {16, 224, 300, 12}),
+      {L"BUTTON", 1414, static_cast<DWORD>(BS_AUTOCHECKBOX), 0, {200, 240, 60, 12}, L""},
+      {L"BUTTON", 1547, static_cast<DWORD>(BS_AUTOCHECKBOX), 0, {264, 240, 60, 12}, L""},
+      PictureButton(1051, {346, 240, 50, 14}),
+  };
+  qw::RegisterDialogTemplate(398, page);
+}
+
+qw::DialogControl ServerEdit(int id, qw::DialogUnitRect rect) {
+  return {L"EDIT", id, static_cast<DWORD>(ES_MULTILINE | ES_AUTOVSCROLL | WS_BORDER | WS_TABSTOP) | WS_VISIBLE, 0,
+          rect, L""};
+}
+
+// The map page: type, unit, correction, engine and load mode, then the tile
+// servers that only some map types show.
+void RegisterMapPage() {
+  qw::DialogTemplate page = Pane({0, 0, 410, 262});
+  page.controls = {
+      PageLabel(1049, {16, 18, 110, 8}),    PageList(1050, {130, 16, 120, 120}),
+      PageLabel(1226, {16, 36, 110, 8}),    PageList(1227, {130, 34, 120, 60}),
+      PageCheck(1070, {16, 52, 300, 12}),
+      {L"BUTTON", 1072, static_cast<DWORD>(BS_AUTOCHECKBOX), 0, {16, 52, 300, 12}, L""},
+      PageLabel(1052, {16, 72, 110, 8}),    PageList(1055, {130, 70, 120, 60}),
+      PageLabel(1053, {16, 90, 110, 8}),    PageList(1056, {130, 88, 120, 60}),
+      PageLabel(1058, {16, 108, 110, 8}),   ServerEdit(1666, {130, 106, 260, 12}),
+      PageLabel(1054, {16, 124, 110, 8}),   ServerEdit(1664, {130, 122, 260, 12}),
+      PageLabel(1059, {16, 142, 200, 8}),   PageLabel(1060, {28, 156, 98, 8}),
+      ServerEdit(1667, {130, 154, 260, 12}), PageLabel(1061, {28, 172, 98, 8}),
+      ServerEdit(1668, {130, 170, 260, 12}), PageLabel(1062, {16, 188, 200, 8}),
+      PageLabel(1063, {28, 202, 98, 8}),    ServerEdit(1669, {130, 200, 260, 12}),
+      PageLabel(1064, {28, 218, 98, 8}),    ServerEdit(1670, {130, 216, 260, 12}),
+      PageLabel(1057, {16, 240, 80, 8}, 0), PageEdit(1665, {100, 238, 100, 12}, 0),
+      PageLabel(1591, {16, 240, 200, 8}, 0), PictureButton(1051, {346, 240, 50, 14}),
+  };
+  qw::RegisterDialogTemplate(399, page);
+}
+
+// The other-settings pop-up: three groups of picture buttons with a caption
+// below each; the buttons take the size of their pictures.
+void RegisterOtherSetPopup() {
+  qw::DialogTemplate popup = Popup({0, 0, 340, 98});
+  auto caption = [](int id, int x) {
+    return qw::DialogControl{L"STATIC", id, static_cast<DWORD>(SS_CENTER) | WS_VISIBLE, 0, {x - 12, 78, 60, 8}, L""};
+  };
+  popup.controls = {
+      PageLabel(1370, {18, 24, 100, 8}),       PageLabel(1371, {154, 24, 100, 8}),
+      PageLabel(1372, {290, 24, 44, 8}),       PictureButton(1004, {18, 38, 36, 36}),
+      PictureButton(1007, {80, 38, 36, 36}),   PictureButton(1347, {154, 38, 36, 36}),
+      PictureButton(1005, {216, 38, 36, 36}),  PictureButton(1009, {290, 38, 36, 36}),
+      PictureButton(1008, {290, 38, 36, 36}, 0), caption(1608, 18), caption(1609, 80),
+      caption(1610, 154),                       caption(1611, 216), caption(1612, 290),
+  };
+  qw::RegisterDialogTemplate(282, popup);
+}
+
 }  // namespace
 
 void RegisterShellResources() {
@@ -221,4 +299,8 @@ void RegisterShellResources() {
   RegisterHotkeySet();
   RegisterFleetStatistics();
   RegisterSettingsHosts();
+
+  RegisterVideoPage();
+  RegisterMapPage();
+  RegisterOtherSetPopup();
 }

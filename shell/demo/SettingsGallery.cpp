@@ -1,6 +1,7 @@
 // Shows the system settings window on each of its tabs in one language and
 // writes one screenshot per tab: qorvi-settings <english|chinese> <out-prefix>
-// (files <out-prefix>-<tab>.png).
+// (files <out-prefix>-<tab>.png), then the other-settings pop-up
+// (<out-prefix>-other.png).
 #include <afxwin.h>
 
 #include <string>
@@ -44,6 +45,10 @@ int main(int argc, char** argv) {
     const std::string path = std::string(argv[2]) + "-" + std::to_string(key) + ".png";
     written = qw::ScreenshotDesktopPng(path.c_str()) && written;
   }
+  settings.ShowWindow(SW_HIDE);
+  main.ShowOtherSet();
+  for (int i = 0; i < 10; ++i) qt::PumpUntilIdle();
+  written = qw::ScreenshotDesktopPng((std::string(argv[2]) + "-other.png").c_str()) && written;
   AfxSetThread(nullptr);
   settings.DestroyWindow();
   main.DestroyWindow();

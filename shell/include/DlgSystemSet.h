@@ -9,7 +9,9 @@ class CDlgHotkeySet;
 class CDlgLogoSetup;
 class CDlgModifyUsrPsw;
 class CDlgOtherSetup;
+class CDlgSysMap;
 class CDlgSysParam;
+class CDlgSysVideo;
 class CDlgSystemSetMax;
 
 class CDlgSystemSet : public CDlgPopupBase {
@@ -34,6 +36,8 @@ class CDlgSystemSet : public CDlgPopupBase {
   void DestroyPages();
 
   CDlgSysParam* m_pParam = nullptr;
+  CDlgSysVideo* m_pVideo = nullptr;
+  CDlgSysMap* m_pMap = nullptr;
   CDlgModifyUsrPsw* m_pPassword = nullptr;
   CDlgLogoSetup* m_pLogo = nullptr;
   CDlgHotkeySet* m_pHotkey = nullptr;

@@ -7,7 +7,9 @@
 class CDlgAlarmShiledSet;
 class CDlgLinkageAlarm;
 class CDlgOilResistance;
+class CDlgSysMap;
 class CDlgSysParam;
+class CDlgSysVideo;
 class CDlgSystemSetMax;
 
 #define WM_SYSSETUP_QUERY_DONE 13313
@@ -38,6 +40,8 @@ class CDlgSystemSetup : public CDialog {
 
  private:
   CDlgSysParam* m_pParam = nullptr;
+  CDlgSysVideo* m_pVideo = nullptr;
+  CDlgSysMap* m_pMap = nullptr;
   CDlgLinkageAlarm* m_pLinkage = nullptr;
   CDlgAlarmShiledSet* m_pShield = nullptr;
   CDlgOilResistance* m_pFuel = nullptr;

@@ -30,6 +30,7 @@ class CDlgBottom;
 class CDlgCmdSend;
 class CDlgDevFence;
 class CDlgDevInfo;
+class CDlgOtherSet;
 class CDlgDevSearchFence;
 class CDlgPaneReport;
 class CDlgRecSearch;
@@ -144,6 +145,8 @@ class CTrakonDlg : public CDialog {
   // Remembers that a settings page needs a restart; 7 when `needed` is 0,
   // else the answer of the OK/Cancel question.
   int AskRestart(int needed, int bit);
+  // The alarm linkage set-up, modal; its sound test plays through the main window.
+  void RunAlarmSetup(CWnd* parent);
   // Every preview cell takes the configured play mode, display ratio and buffer times again.
   void ResetAllCellsPlayMode();
   void ResetAllCellsDisplayRatio();
@@ -203,6 +206,8 @@ class CTrakonDlg : public CDialog {
   CDlgSnapshot* GetSnapshotDlg() const { return m_pSnapshot; }
   void CreateDevFenceDlg();
   void ShowDevFenceDlg();
+  // Centres the other-settings pop-up on the main window and shows it.
+  void ShowOtherSet();
   void CreateZephTalkBackDlg();
   void ShowZephTalkBackDlg();
   // The text command window (TTS text) and the transparent-data window.
@@ -223,6 +228,7 @@ class CTrakonDlg : public CDialog {
   void DeleteAreaUploadRow(int id);
   CDlgAreaUpload* GetAreaUploadDlg() const { return m_pAreaUpload; }
   CDlgDevInfo* GetDevInfoDlg() const { return m_pDevInfo; }
+  CDlgOtherSet* GetOtherSet() const { return m_pOtherSet; }
   CDlgCmdSend* GetCmdSendDlg() const { return m_pCmdSend; }
   CDlgCmdSend* GetTransDataSendDlg() const { return m_pTransDataSend; }
 
@@ -470,6 +476,7 @@ class CTrakonDlg : public CDialog {
   CDlgCmdSend* m_pCmdSend = nullptr;
   CDlgCmdSend* m_pTransDataSend = nullptr;
   CDlgDevInfo* m_pDevInfo = nullptr;
+  CDlgOtherSet* m_pOtherSet = nullptr;
   CDlgEquipmentPromote* m_pEquipmentPromote = nullptr;
   CDlgDevUpgrade* m_pDevUpgrade = nullptr;
   CDlgSendFileToDev* m_pSendFileToDev = nullptr;

@@ -5,16 +5,19 @@
 #include "DlgLogoSetup.h"
 #include "DlgModifyUsrPsw.h"
 #include "DlgOtherSetup.h"
+#include "DlgSysMap.h"
 #include "DlgSysParam.h"
+#include "DlgSysVideo.h"
 #include "DlgSystemSetMax.h"
 #include "Language.h"
+#include "LayoutMgr.h"
 #include "TrakonDlg.h"
 #include "UserPrivilegeManger.h"
 #include "VekClientApp.h"
 
 namespace {
 
-enum { kParamTitle = 39002, kPasswordTitle = 33042, kLogoTitle = 80009, kHotkeyTitle = 84603, kOtherTitle = 84608 };
+enum { kParamTitle = 39002, kVideoTitle = 39004, kMapTitle = 39015, kPasswordTitle = 33042, kLogoTitle = 80009, kHotkeyTitle = 84603, kOtherTitle = 84608 };
 // The confirm button of each page sits 30 pixels from the right and 50 from
 // the bottom of the page.
 constexpr int kConfirmRight = 30;
@@ -68,6 +71,8 @@ BOOL CDlgSystemSet::OnInitDialog() {
 
 void CDlgSystemSet::CreatePages() {
   if (m_pParam == nullptr) m_pParam = new CDlgSysParam;
+  if (m_pVideo == nullptr) m_pVideo = new CDlgSysVideo;
+  if (m_pMap == nullptr && CLayoutMgr::GetInstance()->IsMapEnabled()) m_pMap = new CDlgSysMap;
   if (m_pPassword == nullptr && CConfigSelvoINI::GetInstance()->IsShowModifyPassword()) {
     m_pPassword = new CDlgModifyUsrPsw;
   }
@@ -82,6 +87,8 @@ void CDlgSystemSet::BuildContainer() {
   if (m_pContainer != nullptr) return;
   m_pContainer = new CDlgSystemSetMax;
   m_pContainer->AddPage(m_pParam, CDlgSysParam::IDD, kParamTitle);
+  m_pContainer->AddPage(m_pVideo, CDlgSysVideo::IDD, kVideoTitle);
+  m_pContainer->AddPage(m_pMap, CDlgSysMap::IDD, kMapTitle);
   m_pContainer->AddPage(m_pPassword, CDlgModifyUsrPsw::IDD, kPasswordTitle);
   m_pContainer->AddPage(m_pLogo, CDlgLogoSetup::IDD, kLogoTitle);
   m_pContainer->AddPage(m_pHotkey, CDlgHotkeySet::IDD, kHotkeyTitle);
@@ -96,6 +103,8 @@ void CDlgSystemSet::RecalcLayout() {
     m_pContainer->MoveWindow(1, 28, client.Width() - 2, client.Height() - 36);
   }
   PlaceConfirmButton(m_pParam, CDlgSysParam::IDC_SAVE);
+  PlaceConfirmButton(m_pVideo, CDlgSysVideo::IDC_SAVE);
+  PlaceConfirmButton(m_pMap, CDlgSysMap::IDC_SAVE);
   PlaceConfirmButton(m_pPassword, IDOK);
   PlaceConfirmButton(m_pLogo, CDlgLogoSetup::IDC_SAVE);
   PlaceConfirmButton(m_pHotkey, CDlgHotkeySet::IDC_BTN_APPLY);
@@ -105,6 +114,8 @@ void CDlgSystemSet::RecalcLayout() {
 void CDlgSystemSet::DestroyPages() {
   DestroyPage(m_pContainer);
   DestroyPage(m_pParam);
+  DestroyPage(m_pVideo);
+  DestroyPage(m_pMap);
   DestroyPage(m_pPassword);
   DestroyPage(m_pLogo);
   DestroyPage(m_pHotkey);

@@ -3,13 +3,16 @@
 #include "DlgAlarmShiledSet.h"
 #include "DlgLinkageAlarm.h"
 #include "DlgOilResistance.h"
+#include "DlgSysMap.h"
 #include "DlgSysParam.h"
+#include "DlgSysVideo.h"
 #include "DlgSystemSet.h"
 #include "DlgSystemSetMax.h"
+#include "LayoutMgr.h"
 
 namespace {
 
-enum { kParamTitle = 39002, kLinkageTitle = 30003, kShieldTitle = 81015, kFuelTitle = 27086 };
+enum { kParamTitle = 39002, kVideoTitle = 39004, kMapTitle = 39015, kLinkageTitle = 30003, kShieldTitle = 81015, kFuelTitle = 27086 };
 
 template <class T>
 void DestroySetupPage(T*& page) {
@@ -37,6 +40,8 @@ CDlgSystemSetup::CDlgSystemSetup(CWnd* pParent) : CDialog(IDD, pParent) {}
 CDlgSystemSetup::~CDlgSystemSetup() {
   DestroySetupPage(m_pContainer);
   DestroySetupPage(m_pParam);
+  DestroySetupPage(m_pVideo);
+  DestroySetupPage(m_pMap);
   DestroySetupPage(m_pLinkage);
   DestroySetupPage(m_pShield);
   DestroySetupPage(m_pFuel);
@@ -45,11 +50,15 @@ CDlgSystemSetup::~CDlgSystemSetup() {
 BOOL CDlgSystemSetup::OnInitDialog() {
   CDialog::OnInitDialog();
   m_pParam = new CDlgSysParam;
+  m_pVideo = new CDlgSysVideo;
+  if (CLayoutMgr::GetInstance()->IsMapEnabled()) m_pMap = new CDlgSysMap;
   m_pLinkage = new CDlgLinkageAlarm;
   m_pShield = new CDlgAlarmShiledSet;
   m_pFuel = new CDlgOilResistance;
   m_pContainer = new CDlgSystemSetMax;
   m_pContainer->AddPage(m_pParam, CDlgSysParam::IDD, kParamTitle);
+  m_pContainer->AddPage(m_pVideo, CDlgSysVideo::IDD, kVideoTitle);
+  m_pContainer->AddPage(m_pMap, CDlgSysMap::IDD, kMapTitle);
   m_pContainer->AddPage(m_pLinkage, CDlgLinkageAlarm::IDD, kLinkageTitle);
   m_pContainer->AddPage(m_pShield, CDlgAlarmShiledSet::IDD, kShieldTitle);
   m_pContainer->AddPage(m_pFuel, CDlgOilResistance::IDD, kFuelTitle);

@@ -8,12 +8,14 @@
 #include "ChromeGeometry.h"
 #include "ConfigSelvoINI.h"
 #include "ConfigSystemName.h"
+#include "DialogUtils.h"
 #include "DlgBottom.h"
 #include "DlgMain.h"
 #include "DlgPaneTrackBackControl.h"
 #include "DlgPaneTrackNew.h"
 #include "DlgPaneMapManager.h"
 #include "DlgPanePreview.h"
+#include "DlgPaneEvent.h"
 #include "GlobalFont.h"
 #include "ImgBase.h"
 #include "JT809Request.h"
@@ -487,9 +489,17 @@ void CDlgTopTag::OnTabRecord() {
   Invalidate();
 }
 
-// The other-settings pop-up comes with its own window; until then the button
-// only repaints the bar.
-void CDlgTopTag::OnTabOther() { Invalidate(); }
+// The other-settings pop-up, refused while the event pane adds or removes
+// monitored vehicles.
+void CDlgTopTag::OnTabOther() {
+  CDlgPaneEvent* events = CDlgPaneEvent::GetInstance();
+  if (events != nullptr && events->IsMonitorListBusy()) {
+    ShowMessageBoxAsync(L"Vehicle information is updating, please try again later.");
+  } else if (CTrakonDlg* main = CTrakonDlg::GetMainDlg()) {
+    main->ShowOtherSet();
+  }
+  Invalidate();
+}
 
 void CDlgTopTag::OnTabAdas() {
   CTrakonDlg* main = CTrakonDlg::GetMainDlg();

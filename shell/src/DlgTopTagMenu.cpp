@@ -7,7 +7,6 @@
 #include "ConfigSelvoINI.h"
 #include "DialogUtils.h"
 #include "DlgDevConfig.h"
-#include "DlgAlarmSetup.h"
 #include "DlgAlarmShiledSet.h"
 #include "DlgHotkeySet.h"
 #include "DlgSystemSet.h"
@@ -240,11 +239,7 @@ void CDlgTopTag::OnLogoSettings() {
 
 void CDlgTopTag::OnAlarmSettings() {
   if (RefuseWhileBusy()) return;
-  CDlgAlarmSetup dialog(this);
-  dialog.SetListenSink([](const CString& path) {
-    if (CTrakonDlg* main = CTrakonDlg::GetMainDlg()) main->PlayAlarmSound(path, 1);
-  });
-  dialog.DoModal();
+  if (CTrakonDlg* main = CTrakonDlg::GetMainDlg()) main->RunAlarmSetup(this);
 }
 
 void CDlgTopTag::OnAlarmShieldSettings() {

@@ -17,7 +17,9 @@
 #include "DevUserInfo.h"
 #include "DlgAlarmDeal.h"
 #include "DlgAlarmPic.h"
+#include "DlgAlarmSetup.h"
 #include "DlgAreaUpload.h"
+#include "DlgOtherSet.h"
 #include "DlgOtherSetup.h"
 #include "DlgBottom.h"
 #include "DlgCmdSend.h"
@@ -850,6 +852,12 @@ void CTrakonDlg::EndMapWait() {
   EnableMapControls(TRUE);
 }
 
+void CTrakonDlg::RunAlarmSetup(CWnd* parent) {
+  CDlgAlarmSetup dialog(parent);
+  dialog.SetListenSink([this](const CString& path) { PlayAlarmSound(path, 1); });
+  dialog.DoModal();
+}
+
 void CTrakonDlg::ResetAllCellsPlayMode() {
   if (CDlgPanePreview* preview = CDlgPanePreview::GetInstance()) preview->ResetPlayModes();
 }
@@ -1073,6 +1081,11 @@ T* CTrakonDlg::MakePopup(T*& member, CWnd* parent) {
 
 void CTrakonDlg::CreateDevInfoDlg() { MakePopup(m_pDevInfo, nullptr); }
 
+void CTrakonDlg::ShowOtherSet() {
+  if (m_pOtherSet == nullptr) MakePopup(m_pOtherSet, this)->ApplyPrivileges();
+  ShowCentred(m_pOtherSet);
+}
+
 void CTrakonDlg::ShowDevInfo(CDevBase* device) {
   if (device == nullptr) return;
   MakePopup(m_pDevInfo, nullptr)->SetDevice(device->GetDevId());
@@ -1284,6 +1297,7 @@ void CTrakonDlg::DeletePopups() {
   delete m_pCmdSend;
   delete m_pTransDataSend;
   delete m_pDevInfo;
+  delete m_pOtherSet;
   delete m_pEquipmentPromote;
   delete m_pDevUpgrade;
   delete m_pSendFileToDev;

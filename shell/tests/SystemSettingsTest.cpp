@@ -4,6 +4,7 @@
 // for closes the main window when the settings window goes.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "CxLongTextButton.h"
@@ -13,6 +14,7 @@
 #include "DlgSystemSetMax.h"
 #include "DlgSystemSetup.h"
 #include "Language.h"
+#include "LayoutMgr.h"
 #include "ShellTestSupport.h"
 #include "TrakonDlg.h"
 #include "UserPrivilegeManger.h"
@@ -27,12 +29,23 @@ class SystemSettingsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     shelltest::UseTestFolders();
+    SetMapFlag(0);
     ASSERT_TRUE(main_.Create(CTrakonDlg::IDD));
   }
   void TearDown() override {
     CUserPrivilegeManger::GetInstance()->SetPrivilege(0, "");
+    SetMapFlag(1);
     main_.DestroyWindow();
     qt::PumpUntilIdle();
+  }
+
+  // Every client function on (as before a login), the map as asked.
+  static void SetMapFlag(int on) {
+    tagClientFuncFlags flags;
+    memset(flags.flags, 1, sizeof(flags.flags));
+    flags.flags[11] = flags.flags[12] = 0;
+    flags.flags[5] = static_cast<uint8_t>(on);
+    CLayoutMgr::GetInstance()->SetClientFuncFlags(flags);
   }
 
   static std::vector<CString> TabTexts(CDlgSystemSetMax* container) {
@@ -45,8 +58,7 @@ class SystemSettingsTest : public ::testing::Test {
     return texts;
   }
 
-  shelltest::EnglishTexts english_;
-  shelltest::CCloseCounting<shelltest::CBareMainWindow> main_;
+    SetMapFlag(0);
 };
 
 TEST_F(SystemSettingsTest, TabsFollowThePagesTheUserMaySee) {
@@ -54,14 +66,17 @@ TEST_F(SystemSettingsTest, TabsFollowThePagesTheUserMaySee) {
     const char* name;
     int restricted;
     const char* rights;
+    int mapFlag;
     std::vector<int> titles;
   } const cases[] = {
-      {"every right", 0, "", {39002, 33042, 80009, 84603, 84608}},
-      {"no logo right", 1, "663", {39002, 33042, 84603, 84608}},
+      {"every right", 0, "", 0, {39002, 39004, 33042, 80009, 84603, 84608}},
+      {"no logo right", 1, "663", 0, {39002, 39004, 33042, 84603, 84608}},
+      {"the map on", 0, "", 1, {39002, 39004, 39015, 33042, 80009, 84603, 84608}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CUserPrivilegeManger::GetInstance()->SetPrivilege(c.restricted, c.rights);
+    SetMapFlag(c.mapFlag);
     CDlgSystemSet settings(&main_);
     ASSERT_TRUE(settings.Create(CDlgSystemSet::IDD, &main_));
     std::vector<CString> wanted;
@@ -71,11 +86,25 @@ TEST_F(SystemSettingsTest, TabsFollowThePagesTheUserMaySee) {
   }
 }
 
+TEST_F(SystemSettingsTest, TheSetupPaneCarriesTheVideoAndMapPagesBeforeTheAlarmPages) {
+  for (int mapFlag : {0, 1}) {
+    SCOPED_TRACE(mapFlag);
+    SetMapFlag(mapFlag);
+    CDlgSystemSetup setup(&main_);
+    ASSERT_TRUE(setup.Create(CDlgSystemSetup::IDD, &main_));
+    std::vector<CString> wanted{LangText(39002), LangText(39004)};
+    if (mapFlag != 0) wanted.push_back(LangText(39015));
+    for (int title : {30003, 81015, 27086}) wanted.push_back(LangText(title));
+    EXPECT_EQ(TabTexts(setup.GetContainer()), wanted);
+    setup.DestroyWindow();
+  }
+}
+
 TEST_F(SystemSettingsTest, ATabShowsItsPageAlone) {
   CDlgSystemSet settings(&main_);
   ASSERT_TRUE(settings.Create(CDlgSystemSet::IDD, &main_));
   CDlgSystemSetMax* container = settings.GetContainer();
-  ASSERT_EQ(container->GetPageCount(), 5);
+  ASSERT_EQ(container->GetPageCount(), 6);
   auto visiblePages = [&] {
     std::vector<int> shown;
     for (CWnd* child = container->GetWindow(GW_CHILD); child != nullptr; child = child->GetWindow(GW_HWNDNEXT)) {
@@ -86,7 +115,7 @@ TEST_F(SystemSettingsTest, ATabShowsItsPageAlone) {
   EXPECT_EQ(container->GetCurrentPage(), 0) << "the first page opens";
   const std::vector<int> first = visiblePages();
   ASSERT_EQ(first.size(), 1u);
-  for (int key : {4, 2, 1}) {
+  for (int key : {5, 2, 1}) {
     container->GetStrip()->SendMessage(WM_COMMAND, CDlgSysCtrlMax::ID_TAB_FIRST + key);
     EXPECT_EQ(container->GetCurrentPage(), key);
     EXPECT_EQ(visiblePages().size(), 1u) << key;
@@ -99,8 +128,8 @@ TEST_F(SystemSettingsTest, ATabShowsItsPageAlone) {
 TEST_F(SystemSettingsTest, TheSetupPaneHandsTheChosenVehicleToItsLinkagePage) {
   CDlgSystemSetup setup(&main_);
   ASSERT_TRUE(setup.Create(CDlgSystemSetup::IDD, &main_));
-  EXPECT_EQ(TabTexts(setup.GetContainer()),
-            (std::vector<CString>{LangText(39002), LangText(30003), LangText(81015), LangText(27086)}));
+  EXPECT_EQ(TabTexts(setup.GetContainer()), (std::vector<CString>{LangText(39002), LangText(39004), LangText(30003),
+                                                                   LangText(81015), LangText(27086)}));
   CWnd* save = setup.GetLinkagePage()->GetDlgItem(CDlgLinkageAlarm::IDC_SAVE);
   ASSERT_NE(save, nullptr);
   EXPECT_FALSE(save->IsWindowEnabled()) << "no vehicle yet";
