@@ -58,7 +58,8 @@ class SystemSettingsTest : public ::testing::Test {
     return texts;
   }
 
-    SetMapFlag(0);
+  shelltest::EnglishTexts english_;
+  shelltest::CCloseCounting<shelltest::CBareMainWindow> main_;
 };
 
 TEST_F(SystemSettingsTest, TabsFollowThePagesTheUserMaySee) {
