@@ -2,6 +2,8 @@
 // the web server and the server's confirm push.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <atomic>
 #include <cstring>
 #include <map>
@@ -266,15 +268,21 @@ TEST_F(DlgAlarmDealTest, ConfirmationToTheWebServer) {
     EXPECT_TRUE(Enabled(CDlgAlarmDeal::IDC_CONFIRM));
     std::vector<std::string> targets = stub.Targets();
     ASSERT_EQ(seen + c.requests, targets.size());
+    // The server may log a request after the next one has come: look among this case's.
+    const std::vector<std::string> mine(targets.begin() + static_cast<std::ptrdiff_t>(seen), targets.end());
+    auto sent = [&](const std::string& prefix, const std::string& part) {
+      return std::any_of(mine.begin(), mine.end(), [&](const std::string& target) {
+        return target.rfind(prefix, 0) == 0 && target.find(part) != std::string::npos;
+      });
+    };
     if (c.requests > 0) {
       const std::string expected = "&guid=" + guid + "&idno=DEV%20" + guid + "&type=1&armTime=2026-01-02%2003:04:05&handleWay=1";
-      EXPECT_NE(std::string::npos, targets[seen].find(expected)) << targets[seen];
+      EXPECT_TRUE(sent("/clients/alarmHandle.do?", expected)) << mine.front();
     }
     if (c.requests > 1) {
       const std::string expected = "/FileUploadAction_updateAndGetAlarm.action?guid=" + guid + "&idno=DEV%20" + guid +
                                    "&type=11&userid=";
-      EXPECT_EQ(0u, targets[seen + 1].find(expected)) << targets[seen + 1];
-      EXPECT_NE(std::string::npos, targets[seen + 1].find("&&handleTime=20"));
+      EXPECT_TRUE(sent(expected, "&&handleTime=20")) << mine.back();
     }
     seen = targets.size();
   }

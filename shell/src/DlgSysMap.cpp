@@ -3,6 +3,8 @@
 #include <shlwapi.h>
 
 #include "ConfigSelvoINI.h"
+#include "DlgPaneTrackBackControl.h"
+#include "DlgPaneTrackNew.h"
 #include "DlgSysVideo.h"
 #include "Language.h"
 #include "LogUtility.h"
@@ -199,6 +201,9 @@ void CDlgSysMap::Save() {
   config->SetBrowser(browser);
   config->SetGpsFix(IsDlgButtonChecked(IDC_GPS_FIX) == BST_CHECKED ? 1 : 0);
   config->SetSpeedUnit(SelectedItemValue(m_cmbSpeedUnit));
+  if (main != nullptr && main->GetPaneTrack() != nullptr) {
+    main->GetPaneTrack()->GetControl()->SetMileageUnit(SelectedItemValue(m_cmbSpeedUnit));
+  }
   config->SetGoogleHostCheck(IsDlgButtonChecked(IDC_HOST_CHECK) == BST_CHECKED ? 1 : 0);
   config->SetMapType(mapType);
   config->SetMapLoadPos(SelectedItemValue(m_cmbLoadMode));

@@ -783,7 +783,6 @@ void CTrakonDlg::EndSnapshot(Snapshot*& object) {
   SetTimer(TIMER_SNAPSHOT_QUEUE, kSnapshotQueueElapse, nullptr);
   DestroyPane(m_pDlgDownload);
   delete m_pDlgDownload;
-  delete m_pAlarmDeal;
   m_pDlgDownload = nullptr;
   delete object;
   object = nullptr;
@@ -1313,6 +1312,7 @@ void CTrakonDlg::DeletePopups() {
   delete m_pDownSnapshot;
   delete m_pDownSnapshotMultiple;
   delete m_pSnapshot;
+  delete m_pAlarmDeal;
 }
 
 void CTrakonDlg::HideAllWindows() {

@@ -53,8 +53,10 @@ class MapWaitTest : public ::testing::TestWithParam<MapWaitCase> {
   }
   void TearDown() override {
     vuzhook::ClearResults();
-    main_.DestroyWindow();
+    // Counts still on their way reach the bar before it goes.
     JOBHIVE_UninitialzieWorkThreadJobHive(-1);
+    qt::PumpUntilIdle();
+    main_.DestroyWindow();
     JOBHIVE_UninitialzieMainThreadJobHive();
     qt::PumpUntilIdle();
     CDlgWaiting::Shutdown();

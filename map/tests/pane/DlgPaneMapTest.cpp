@@ -148,12 +148,14 @@ class DlgPaneMapTest : public qt::MainWindowFixture {
     ASSERT_NE(pane_, nullptr);
   }
   void TearDown() override {
+    // Counts still on their way reach the event pane before it goes.
+    JOBHIVE_UninitialzieWorkThreadJobHive(-1);
+    qt::PumpUntilIdle();
     if (events_ && events_->GetSafeHwnd()) events_->DestroyWindow();
     events_.reset();
     if (manager_->GetSafeHwnd()) manager_->DestroyWindow();
     manager_.reset();
     qt::PumpUntilIdle();
-    JOBHIVE_UninitialzieWorkThreadJobHive(-1);
     vuzhook::ClearResults();
     qt::MainWindowFixture::TearDown();
   }
