@@ -36,6 +36,8 @@ class CDlgSysCtrlMax : public CDialog {
   DECLARE_MESSAGE_MAP()
 
  private:
+  void StackTabs();
+
   std::map<int, int> m_mapTitles;
   std::map<int, CCxLongTextButton*> m_mapTabs;
 };

@@ -1,5 +1,7 @@
 #include "DlgSysCtrlMax.h"
 
+#include <algorithm>
+
 #include "CxLongTextButton.h"
 #include "Language.h"
 #include "PathManager.h"
@@ -32,23 +34,44 @@ BOOL CDlgSysCtrlMax::OnInitDialog() {
   const CString over = theme + L"playback_tab_over.jpg";
   // The tab pictures are those of the record search tabs, and so are their text colours.
   CUIManager& ui = CUIManager::Instance();
-  int top = 0;
   for (const auto& [key, textId] : m_mapTitles) {
     auto* tab = new CCxLongTextButton;
-    tab->Create(L"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(0, top, 10, top + 10), this, ID_TAB_FIRST + key);
+    tab->Create(L"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(0, 0, 10, 10), this, ID_TAB_FIRST + key);
     tab->SetImages(normal, over, over);
     tab->SetText(LangText(textId));
     tab->SetNormalTextColor(ui.GetColor(L"m_RecSearchInfoRgbNormal", RGB(255, 255, 255)));
     tab->SetHoverTextColor(ui.GetColor(L"m_RecSearchInfoRgbOver", RGB(30, 202, 255)));
     tab->ShowWindow(SW_SHOW);
-    CRect client;
-    tab->GetClientRect(&client);
-    tab->MoveWindow(0, top, client.Width(), client.Height());
-    top += client.Height();
     m_mapTabs[key] = tab;
   }
+  StackTabs();
   SelectTab(0);
   return TRUE;
+}
+
+// The tabs are stacked from the top at one width: the picture's, or wider
+// when a caption needs it (the pictures stretch).
+void CDlgSysCtrlMax::StackTabs() {
+  constexpr int kCaptionMargin = 16;
+  int width = 0;
+  for (const auto& entry : m_mapTabs) {
+    CCxLongTextButton* tab = entry.second;
+    CRect client;
+    tab->GetClientRect(&client);
+    CString caption;
+    tab->GetWindowText(caption);
+    CClientDC dc(tab);
+    CFont* old = dc.SelectObject(tab->GetFont());
+    width = std::max({width, static_cast<int>(client.Width()), static_cast<int>(dc.GetTextExtent(caption).cx) + kCaptionMargin});
+    dc.SelectObject(old);
+  }
+  int top = 0;
+  for (const auto& entry : m_mapTabs) {
+    CRect client;
+    entry.second->GetClientRect(&client);
+    entry.second->MoveWindow(0, top, width, client.Height());
+    top += client.Height();
+  }
 }
 
 void CDlgSysCtrlMax::SetTabSelected(int key) {

@@ -1,5 +1,6 @@
 #include "RecordArchive.h"
 
+#include <chrono>
 #include <cstdio>
 
 namespace qorvisim {
@@ -59,16 +60,16 @@ bool Matches(const ArchiveFile& file, const ArchiveQuery& query) {
 
 RecordArchive::RecordArchive(std::time_t today, int days) : today_(today), days_(days) {}
 
+// Calendar arithmetic, not mktime: the C library's time-zone set-up behind
+// mktime is not safe to run from the sim's connection threads at once.
 bool RecordArchive::Kept(int year, int month, int day) const {
-  std::tm asked{};
-  asked.tm_year = year - 1900;
-  asked.tm_mon = month - 1;
-  asked.tm_mday = day;
-  asked.tm_hour = 12;
-  asked.tm_isdst = -1;
-  std::tm today = LocalDay(today_);
-  const double daysBack = std::difftime(std::mktime(&today), std::mktime(&asked)) / 86400.0;
-  return month >= 1 && month <= 12 && day >= 1 && day <= 31 && daysBack > -0.5 && daysBack < days_ - 0.5;
+  if (month < 1 || month > 12 || day < 1 || day > 31) return false;
+  using namespace std::chrono;
+  const std::tm today = LocalDay(today_);
+  const sys_days todayDays{std::chrono::year{today.tm_year + 1900} / (today.tm_mon + 1) / today.tm_mday};
+  const sys_days askedDays{std::chrono::year{year} / month / day};
+  const long daysBack = static_cast<long>((todayDays - askedDays).count());
+  return daysBack >= 0 && daysBack < days_;
 }
 
 std::vector<ArchiveFile> RecordArchive::Day(const std::string& idno, int channels, int year, int month,
