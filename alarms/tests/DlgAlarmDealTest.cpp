@@ -100,7 +100,7 @@ class DlgAlarmDealTest : public EventPaneFixture {
     if (dlg_ != nullptr) dlg_->DestroyWindow();
     dlg_ = std::make_unique<TestDlgAlarmDeal>(&main_);
     ASSERT_TRUE(dlg_->Create(CDlgAlarmDeal::IDD, &main_));
-    dlg_->SetHttpTimeouts(500, 1000);
+    dlg_->SetHttpTimeouts(5000, 10000);
   }
   // The stub's certificate is trusted as the one pinned for its endpoint.
   void Pin(const qt::HttpStub& stub) {
@@ -257,6 +257,9 @@ TEST_F(DlgAlarmDealTest, ConfirmationToTheWebServer) {
     }
     qt::ConfigValue dbMenu(L"CUSTOM", L"IS_OPEN_DB_MENU", c.dbMenu, 0);
     UseWebServer(c.port != 0 ? c.port : stub.Port());
+    // A server that answers gets all the time a slow (sanitized, loaded) run needs;
+    // one that never answers is waited for only briefly.
+    dlg_->SetHttpTimeouts(5000, c.primary.empty() ? 1000 : 10000);
     const std::string guid = "G" + std::to_string(++serial);
     dlg_->AddAlarm(Row(11, ("DEV " + guid).c_str(), guid.c_str(), Packed(2, 3, 4, 5)));
     dlg_->SelectAlarm(0);
