@@ -600,7 +600,8 @@ TEST_F(WiroxSessionTest, PushesReachTheChannelsOfTheirKindAndDevices) {
   sim_->RaiseAlarm(watched, 52, 0);
   auto alarm = alarms.Take();
   ASSERT_TRUE(alarm);
-  EXPECT_EQ(alarm->type, 748);
+  ASSERT_EQ(alarm->type, 748);
+  ASSERT_GE(alarm->bytes.size(), 146u);
   int16_t type;
   std::memcpy(&type, alarm->bytes.data() + 144, 2);
   EXPECT_EQ(type, 52);

@@ -32,6 +32,9 @@ qorvisim::SimOptions WiroxSimTest::QuietSimOptions(unsigned short port) const {
   options.dataDir = (dir_ / "sim").string();
   options.settings.pushIntervalMs = 0;
   options.settings.alarmPerMille = 0;
+  // Vehicles stay online unless a test takes one offline: whether a route is in an
+  // offline spell depends on the hour the test runs.
+  options.settings.offlineSpells = false;
   return options;
 }
 
