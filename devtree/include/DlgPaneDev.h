@@ -29,6 +29,7 @@ class CSvrQuery;
 class CVehicleBase;
 class CXTPTipWindow;
 struct _GPSVehicleAlarm;
+struct _GPSVehicleInfoChange;
 struct IdnoEntry;
 
 // Private messages of the pane.
@@ -133,6 +134,12 @@ class CDlgPaneDev : public CDlgSkinPane {
   // Asks the login password and sends the command to the selected vehicle's
   // device at the menu's device index (DlgPaneDevControl.cpp).
   void SendControlCommand(int type, int param);
+  // The type of the last control command sent from the tree, -1 before any.
+  int GetLastControlType() const { return m_nLastControlType; }
+  // A changed vehicle record: the vehicle's node text and its channel nodes
+  // follow it; channels that went are stopped, unrecorded and leave the
+  // channel groups (DlgPaneDevVehicleInfo.cpp).
+  void ApplyVehicleInfoChange(CVehicleBase* vehicle, const _GPSVehicleInfoChange* change);
   // The device login the SMS commands remember, and whether it serves the
   // other vehicles without asking.
   void SetDevLogin(const CString& user, const CString& password);
@@ -168,6 +175,9 @@ class CDlgPaneDev : public CDlgSkinPane {
   // The window of the current video view that shows the channel's stream,
   // 1-based; 0 when it is not shown or there is no view.
   virtual int FindShownChannelWindow(int vehicleId, int channel, int mainStream);
+  // The data type the channel was opened with in the current video view; 0
+  // when it is not shown there.
+  virtual int ShownChannelDataType(int vehicleId, int channel);
 
   afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
   afx_msg void OnSize(UINT nType, int cx, int cy);
@@ -245,6 +255,12 @@ class CDlgPaneDev : public CDlgSkinPane {
   // The device of the selected vehicle at the menu's device index.
   CDevBase* GetMenuTargetDevice();
   afx_msg void OnStopRecordAll();
+  // The stream commands of the channel menu (DlgPaneDevStreams.cpp).
+  afx_msg void OnMainStream();
+  afx_msg void OnSubStream();
+  afx_msg void OnAvProperty();
+  // Runs the audio/video property dialog; virtual for tests.
+  virtual INT_PTR RunAvProperty(int* dataType, int* stream);
   bool IsRecordingLimitReached();
   DECLARE_MESSAGE_MAP()
 
@@ -290,6 +306,10 @@ class CDlgPaneDev : public CDlgSkinPane {
   void AddDevicePopup(CMenu* menu, int& pos, CDevBase* device, int index);
   void AddChannelMenu(CMenu* menu, int& pos, CVehicleBase* vehicle, int channel);
   void AddStreamItems(CMenu* menu, int& pos, CVehicleBase* vehicle, CDevBase* device, int channel);
+  void ToggleStream(int mainStream);
+  void UpdateChannelNames(HTREEITEM item, CVehicleBase* vehicle, const _GPSVehicleInfoChange& change);
+  void RemoveExtraChannels(HTREEITEM item, CVehicleBase* vehicle, const _GPSVehicleInfoChange& change);
+  void AddChannelItems(HTREEITEM item, int from, const _GPSVehicleInfoChange& change);
   static bool IsFolderExist(CString path);
   static void CreateFolderTree(const CString& path);
 
@@ -320,6 +340,11 @@ class CDlgPaneDev : public CDlgSkinPane {
   // The device pop-ups of the menu being shown; the menu owns them.
   HMENU m_hDevMenu[2] = {nullptr, nullptr};
   int m_nMenuDevice = 0;
+  // Written while the channel menu is built, read by its stream commands.
+  int m_bMainStreamOpen = 0;
+  int m_bSubStreamOpen = 0;
+  int m_nViewDataType = 0;
+  int m_nLastControlType = -1;
   CString m_strDevLoginUser;
   CString m_strDevLoginPassword;
   BOOL m_bDevLoginForAll = FALSE;

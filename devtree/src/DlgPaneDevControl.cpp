@@ -59,6 +59,7 @@ void CDlgPaneDev::SendControlCommand(int type, int param) {
   std::string password = ServerText::Encode(entered, CP_ACP, CDlgSendCtrlSet::kMaxPassword * 2);
   WipeText(entered);
   if (CDevBase* device = vehicle->GetDeviceAt(m_nMenuDevice + 1)) {
+    m_nLastControlType = type;
     WIROX_MCSendCtrl(device->GetIdno(), ControlCode(type, param, channel), "", password.c_str());
   }
   std::memset(password.data(), 0, password.size());

@@ -154,12 +154,15 @@ void CDlgPaneDev::AddChannelMenu(CMenu* menu, int& pos, CVehicleBase* vehicle, i
 // A stream already shown in the current view offers its stop item.
 void CDlgPaneDev::AddStreamItems(CMenu* menu, int& pos, CVehicleBase* vehicle, CDevBase* device, int channel) {
   CMenuManager* menus = CMenuManager::GetInstance();
-  if (FindShownChannelWindow(vehicle->GetId(), channel, 1) != 0) {
+  m_bMainStreamOpen = FindShownChannelWindow(vehicle->GetId(), channel, 1) != 0 ? 1 : 0;
+  m_bSubStreamOpen = FindShownChannelWindow(vehicle->GetId(), channel, 0) != 0 ? 1 : 0;
+  m_nViewDataType = ShownChannelDataType(vehicle->GetId(), channel);
+  if (m_bMainStreamOpen) {
     menus->AddMainStreamItem2(menu, pos);
   } else {
     menus->AddMainStreamItem(menu, pos, device);
   }
-  if (FindShownChannelWindow(vehicle->GetId(), channel, 0) != 0) {
+  if (m_bSubStreamOpen) {
     menus->AddSubStreamItem2(menu, pos);
   } else {
     menus->AddSubStreamItem(menu, pos, device);
@@ -170,8 +173,6 @@ void CDlgPaneDev::AddStreamItems(CMenu* menu, int& pos, CVehicleBase* vehicle, C
   CMenuManager::InsertItem(menu, pos, ID_DEV_AV_PROPERTY, property);
   CMenuManager::InsertItem(menu, pos, ID_DEV_DATA_TRANS, LangText(83047));
 }
-
-int CDlgPaneDev::FindShownChannelWindow(int, int, int) { return 0; }
 
 void CDlgPaneDev::OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu) {
   CDlgSkinPane::OnInitMenuPopup(popup, index, sysMenu);

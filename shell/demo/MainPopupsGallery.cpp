@@ -1,6 +1,8 @@
 // Shows the main window with one of its pop-ups, the hot-key window and a
 // passing notice in one language and writes a screenshot of the desktop:
-// qorvi-main-popups <english|chinese> <out.png>
+// qorvi-main-popups <english|chinese> <out.png> [control]
+// With "control" the notice is a refused alarm clear's instead of a
+// recording's.
 #include <afxwin.h>
 
 #include <cstring>
@@ -9,13 +11,18 @@
 #include "DlgAreaUpload.h"
 #include "DlgDoDevStatus.h"
 #include "DlgHotkeySet.h"
+#include "DlgPaneDev.h"
 #include "HotKeyList.h"
 #include "Language.h"
+#include "McMessageText.h"
 #include "MyMapInfo.h"
 #include "TrakonDlg.h"
+#include "qt/FleetFixture.h"
 #include "qt/GalleryStart.h"
 #include "qt/Pump.h"
 #include "qw/BackBuffer.h"
+#include "wirox.h"
+#include "wirox_testhook.h"
 
 namespace {
 
@@ -37,7 +44,7 @@ _tagMyMapInfo Area(int id, int type, const char* name, const char* text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) return 2;
+  if (argc != 3 && argc != 4) return 2;
   const std::string language = argv[1];
   const bool chinese = language == "chinese";
   qt::StartGallery(language, 1100, 660);
@@ -65,9 +72,25 @@ int main(int argc, char** argv) {
   status.Create(CDlgDoDevStatus::IDD, &main);
   status.SetWindowPos(nullptr, 20, 200, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   status.ShowWindow(SW_SHOW);
-  CString line;
-  line.Format(LangText(39708), 60);
-  main.ShowPopupTip(LangText(39782) + (chinese ? L":粤B-12345\n通道1:" : L":A-12345\nCH1:") + line, LangText(39707));
+  if (argc == 4 && std::string(argv[3]) == "control") {
+    qt::FleetVehicle wanted;
+    wanted.idno = "10000156";
+    wanted.online = 1;
+    qt::AddFleetVehicle("A-12345", wanted);
+    wiroxhook::MCMessage refused;
+    refused.type = 4;
+    refused.result = 3;
+    refused.idno = wanted.idno;
+    refused.value0 = CDlgPaneDev::CTRL_CLEAR_ALARM;
+    void* message = wiroxhook::MakeMCMessage(refused);
+    CString command;
+    if (McDevControlCommandText(message, &command)) main.ShowDevControlTip(message, command);
+    WIROX_MCReleaseMsg(message);
+  } else {
+    CString line;
+    line.Format(LangText(39708), 60);
+    main.ShowPopupTip(LangText(39782) + (chinese ? L":粤B-12345\n通道1:" : L":A-12345\nCH1:") + line, LangText(39707));
+  }
   for (int i = 0; i < 10; ++i) qt::PumpUntilIdle();
   const bool written = qw::ScreenshotDesktopPng(argv[2]);
   AfxSetThread(nullptr);

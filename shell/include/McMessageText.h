@@ -13,6 +13,12 @@ struct McEventRow {
 
 // The text of a device control command's result; empty for commands without one.
 CString McDevControlText(unsigned commandWord, bool success, bool doorOption);
+// The device as control results name it: "vehicle(IDNO)" on version-2
+// servers, else the vehicle's name; empty when no vehicle owns it.
+CString McDeviceLabel(const char* idno);
+// The command text of a device control result (a message of type 4) of a
+// known device; false for any other message.
+bool McDevControlCommandText(const void* message, CString* text);
 // Fills the row for a message of the kinds the main window reports; false
 // when the message writes none.
 bool MakeMcEventRow(const void* message, McEventRow* row);

@@ -59,6 +59,14 @@ class CMenuManager : public CStaticObject<CMenuManager> {
   // the menu; `pos` moves past it. The item of the last control code (-1:
   // none) is ticked.
   void AddPlayCtrl1078Menu(CMenu* menu, int& pos, CDevBase* mainDevice, int lastCode);
+  // A live cell's items (MenuManagerVideo.cpp): the channel pop-up of a
+  // device with more than one channel (the current one ticked) and a
+  // separator; the colour and overlay dialogs of a device that takes them;
+  // the cell title's show/hide item.
+  void AddChannelSubMenu(CMenu* menu, int& pos, CDevBase* device, int current);
+  void AddColorItem(CMenu* menu, int& pos, CDevBase* device);
+  void AddSubtitleItem(CMenu* menu, int& pos, CDevBase* device);
+  void AddViewTitleItem(CMenu* menu, int& pos);
 
   void AddDeviceItems(CMenu* menu, int& pos, CDevBase* device);
   void AddDeviceMenu(CMenu* menu, int& pos, CDevBase* device);

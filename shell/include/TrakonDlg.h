@@ -65,6 +65,8 @@ constexpr UINT WM_TOGGLE_EVENT_PANE_CMD = 32941;
 constexpr UINT WM_RECORD_LIMIT = 5129;
 // The operator has been idle long enough to be logged out.
 constexpr UINT WM_IDLE_LOGOUT = 5140;
+// The operator has been idle long enough for the live video to close.
+constexpr UINT WM_VIDEO_AUTO_CLOSE = 5141;
 // A local recording started or finished (wParam: a heap RecordInfo).
 constexpr UINT WM_RECORD_STARTED = 5905;
 constexpr UINT WM_RECORD_FINISHED = 5906;
@@ -254,6 +256,14 @@ class CTrakonDlg : public CDialog {
 
   // The passing notice: bold title, the text and a close button, gone after 5 s.
   void ShowPopupTip(const CString& text, const CString& title);
+  // The result of a control command (a command-channel message of type 4)
+  // as a notice titled with the command's text; a confirmed alarm clear sent
+  // from the tree also ends the alarm-linkage views of the device
+  // (TrakonDlg_Video.cpp, like the video calls below).
+  void ShowDevControlTip(const void* message, const CString& commandText);
+  // The program-wide sound flag: live sound follows the selected preview cell.
+  static int IsSoundOn();
+  static void SetSoundOn(int on);
   // A text shorter than its title gets tabs, so the notice is as wide as the title.
   static CString PadTipText(const CString& text, const CString& title);
 
@@ -320,6 +330,7 @@ class CTrakonDlg : public CDialog {
   // Recording timer thread: the window is the HWND in `user`.
   static int RecordLimitCallback(void* user, const char* key, const int* durationMs);
   static int IdleLogoutCallback(void* user);
+  static int VideoAutoCloseCallback(void* user);
 
   // Library threads: copy what came and post it to the window in `user`.
   static void CALLBACK LoginMsgCallback(int code, const char* data, int length, void* user);
@@ -359,6 +370,12 @@ class CTrakonDlg : public CDialog {
   afx_msg LRESULT OnRecordStarted(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnRecordFinished(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnIdleLogout(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnVideoAutoClose(WPARAM wParam, LPARAM lParam);
+  // Timer 4098: the preview tabs open their remembered videos when the
+  // settings ask for it.
+  void OpenRememberedVideos();
+  // The preview cells that show the vehicle's channels title them anew.
+  static void RefreshPreviewTitles(CVehicleBase* vehicle);
   afx_msg LRESULT OnWaitingWindowDone(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnAlarmRecordRelease(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnVehicleAlarmSub(WPARAM wParam, LPARAM lParam);

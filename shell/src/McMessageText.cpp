@@ -34,7 +34,9 @@ CString TwoTexts(int first, int second) {
   return text;
 }
 
-CString DeviceLabel(const char* idno) {
+}  // namespace
+
+CString McDeviceLabel(const char* idno) {
   CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevIdno(idno);
   if (vehicle == nullptr) return CString();
   CString label;
@@ -46,8 +48,6 @@ CString DeviceLabel(const char* idno) {
   return label;
 }
 
-}  // namespace
-
 CString McDevControlText(unsigned commandWord, bool success, bool doorOption) {
   for (const ControlText& entry : kControlTexts) {
     if (entry.command != commandWord) continue;
@@ -57,6 +57,16 @@ CString McDevControlText(unsigned commandWord, bool success, bool doorOption) {
   if (commandWord == 15) return TwoTexts(64109, success ? 69514 : 69515);
   if ((commandWord & 0xFFFF) == 13) return TwoTexts((commandWord >> 16) != 0 ? 64104 : 64105, success ? 69514 : 69515);
   return CString();
+}
+
+bool McDevControlCommandText(const void* message, CString* text) {
+  const char* idno = WIROX_MCMsgGetIdno(message);
+  if (WIROX_MCMsgGetType(message) != MC_DEV_CONTROL || idno == nullptr) return false;
+  if (CVMgrDevice::GetInstance()->FindByIdno(idno) == nullptr) return false;
+  const unsigned command = static_cast<unsigned>(WIROX_MCMsgGetValue(message, 0));
+  const bool door = CConfigSelvoINI::GetInstance()->IsShowOpenDoor() != 0;
+  *text = McDevControlText(command, WIROX_MCMsgGetResult(message) == 0, door);
+  return true;
 }
 
 bool MakeMcEventRow(const void* message, McEventRow* row) {
@@ -73,11 +83,10 @@ bool MakeMcEventRow(const void* message, McEventRow* row) {
       *row = {104, 0, LangText(31059) + GetErrorCodeText(result)};
       return true;
     case MC_DEV_CONTROL: {
-      if (CVMgrDevice::GetInstance()->FindByIdno(idno) == nullptr) return false;
-      const unsigned command = static_cast<unsigned>(WIROX_MCMsgGetValue(message, 0));
-      const bool door = CConfigSelvoINI::GetInstance()->IsShowOpenDoor() != 0;
+      CString command;
+      if (!McDevControlCommandText(message, &command)) return false;
       CString text;
-      text.Format(L"%s,%s", DeviceLabel(idno).GetString(), McDevControlText(command, result == 0, door).GetString());
+      text.Format(L"%s,%s", McDeviceLabel(idno).GetString(), command.GetString());
       *row = {104, result == 0 ? 0 : 1, text};
       return true;
     }

@@ -186,6 +186,7 @@ ON_MESSAGE(WM_RECORD_LIMIT, OnRecordLimit)
 ON_MESSAGE(WM_RECORD_STARTED, OnRecordStarted)
 ON_MESSAGE(WM_RECORD_FINISHED, OnRecordFinished)
 ON_MESSAGE(WM_IDLE_LOGOUT, OnIdleLogout)
+ON_MESSAGE(WM_VIDEO_AUTO_CLOSE, OnVideoAutoClose)
 ON_MESSAGE(WM_WAITING_WINDOW_DONE, OnWaitingWindowDone)
 ON_MESSAGE(WM_ALARM_RECORD_RELEASE, OnAlarmRecordRelease)
 ON_MESSAGE(WM_VEHICLE_ALARM_SUB, OnVehicleAlarmSub)
@@ -247,7 +248,10 @@ void CTrakonDlg::OnVehicleInfoChanged(const _GPSVehicleInfoChange* change) {
   CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByIdno(idno);
   if (vehicle == nullptr) return;
   QueryVehicleDrivers();
+  CDlgPaneDev* devices = CDlgPaneDev::GetInstance();
+  if (devices != nullptr && devices->GetSafeHwnd()) devices->ApplyVehicleInfoChange(vehicle, change);
   vehicle->ApplyInfoChange(change);
+  RefreshPreviewTitles(vehicle);
 }
 
 void CTrakonDlg::SetLoginServer(const CString& server, int port) {
@@ -669,6 +673,7 @@ void CTrakonDlg::OnTimer(UINT_PTR nIDEvent) {
       break;
     case TIMER_OPEN_VIDEO:
       KillTimer(TIMER_OPEN_VIDEO);
+      OpenRememberedVideos();
       break;
     case TIMER_MAP_CHECK: {
       CDlgPaneDev* devices = CDlgPaneDev::GetInstance();
@@ -1049,6 +1054,8 @@ LRESULT CTrakonDlg::OnMCMsg(WPARAM wParam, LPARAM) {
   if (message == nullptr) return 0;
   McEventRow row;
   if (MakeMcEventRow(message, &row)) AddEventRow(row.nType, row.nAlarm, row.strText);
+  CString command;
+  if (McDevControlCommandText(message, &command)) ShowDevControlTip(message, command);
   WIROX_MCReleaseMsg(message);
   return 0;
 }
@@ -1389,6 +1396,7 @@ void CTrakonDlg::StartRecordTimer() {
   CTimerManager* timer = CTimerManager::GetInstance();
   timer->SetLastInputTickFn(&LastInputTick);
   timer->SetRecordLimitCB(&CTrakonDlg::RecordLimitCallback, GetSafeHwnd());
+  timer->SetVideoAutoCloseCB(&CTrakonDlg::VideoAutoCloseCallback, GetSafeHwnd());
   timer->SetIdleLogoutCB(&CTrakonDlg::IdleLogoutCallback, GetSafeHwnd());
   timer->Start();
 }
@@ -1399,6 +1407,7 @@ void CTrakonDlg::StopRecordTimer() {
   CTimerManager* timer = CTimerManager::GetInstance();
   timer->Stop();
   timer->SetRecordLimitCB(nullptr, nullptr);
+  timer->SetVideoAutoCloseCB(nullptr, nullptr);
   timer->SetIdleLogoutCB(nullptr, nullptr);
 }
 
@@ -1421,6 +1430,7 @@ int CTrakonDlg::IdleLogoutCallback(void* user) {
 LRESULT CTrakonDlg::OnRecordLimit(WPARAM wParam, LPARAM lParam) {
   const int devId = LOWORD(wParam);
   const int channel = HIWORD(wParam);
+  LinkRecordChannel(devId, channel, FALSE, 0);
   CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevId(devId);
   CDlgPaneDev* devices = CDlgPaneDev::GetInstance();
   if (vehicle != nullptr && devices != nullptr && devices->GetSafeHwnd()) devices->OnVehicleStatusChanged(vehicle);
@@ -1442,7 +1452,8 @@ LRESULT CTrakonDlg::OnRecordFinished(WPARAM wParam, LPARAM) {
   std::unique_ptr<RecordInfo> info(TakeRecord(wParam));
   if (!info) return 0;
   const int stream = CConfigSelvoINI::GetInstance()->GetDragMainStream();
-  CTimerManager::GetInstance()->FinishRecord(CTimerManager::MakeKey(info->nDevId, info->nChannel, stream));
+  CTimerManager::GetInstance()->FinishRecord(CTimerManager::MakeKey(info->nDevId, info->nChannel, stream),
+                                             info->nDuration);
   return 0;
 }
 

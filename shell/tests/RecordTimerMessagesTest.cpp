@@ -65,6 +65,22 @@ TEST_F(RecordTimerCallbacks, OnlyOneIdleLogoutNoticeIsOnItsWay) {
   EXPECT_EQ(Take(WM_IDLE_LOGOUT).size(), 1u);
 }
 
+// The timer asks every second while the operator stays idle; one request
+// waits for the main window at a time, and once handled the next may come.
+TEST_F(RecordTimerCallbacks, OnlyOneVideoCloseRequestIsOnItsWay) {
+  shelltest::UseTestFolders();
+  CBareMainWindow main;
+  ASSERT_TRUE(main.Create(CTrakonDlg::IDD));
+  CTrakonDlg::VideoAutoCloseCallback(target_.GetSafeHwnd());
+  CTrakonDlg::VideoAutoCloseCallback(target_.GetSafeHwnd());
+  EXPECT_EQ(Take(WM_VIDEO_AUTO_CLOSE).size(), 1u);
+  main.SendMessage(WM_VIDEO_AUTO_CLOSE);
+  CTrakonDlg::VideoAutoCloseCallback(target_.GetSafeHwnd());
+  EXPECT_EQ(Take(WM_VIDEO_AUTO_CLOSE).size(), 1u);
+  main.SendMessage(WM_VIDEO_AUTO_CLOSE);
+  main.DestroyWindow();
+}
+
 std::vector<std::pair<std::string, int>> g_ended;
 
 int CollectEnded(void*, const char* key, const int* duration) {
@@ -94,9 +110,10 @@ TEST(RecordMessages, AStartedRecordingIsTimedWithTenMinutesToSpareAndReportedOnc
   g_ended.clear();
   main.SendMessage(WM_RECORD_STARTED, reinterpret_cast<WPARAM>(new RecordInfo{7, 0, 60000}));
   clock.Advance(5000);
-  main.SendMessage(WM_RECORD_FINISHED, reinterpret_cast<WPARAM>(new RecordInfo{7, 0, 60000}));
+  main.SendMessage(WM_RECORD_FINISHED, reinterpret_cast<WPARAM>(new RecordInfo{7, 0, 5000}));
   timer->OnTick(GetTickCount(), noIdle, 0);
-  EXPECT_EQ(g_ended, (std::vector<std::pair<std::string, int>>{{key.GetString(), 660000}}));
+  EXPECT_EQ(g_ended, (std::vector<std::pair<std::string, int>>{{key.GetString(), 5000}}))
+      << "reported with the recording's real length";
   timer->SetRecordLimitCB(nullptr, nullptr);
   main.DestroyWindow();
 }

@@ -25,9 +25,6 @@ class CDlgPanePreview : public CDlgSkinPane {
 
   // The preview pane of the main window, or null.
   static CDlgPanePreview* GetInstance();
-  // The program-wide sound flag: live sound follows the selected cell.
-  static int IsSoundOn();
-  static void SetSoundOn(int on);
   // Every cell's sound stops; the player's starts at the volume.
   static void GiveSoundTo(CPVPlay* player, int volume);
 
@@ -78,6 +75,7 @@ class CDlgPanePreview : public CDlgSkinPane {
   void ForEachPane(Visit visit) const;
   // Closes every live cell of every tab; in JT/T 1078 mode a notice per pane first.
   void CloseAllForSilence();
+  void CloseAllWithNotice(const CString& notice);
 
  protected:
   BOOL OnInitDialog() override;

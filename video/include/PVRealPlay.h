@@ -46,7 +46,6 @@ class CPVRealPlay : public CPVPlay {
 
  private:
   int StartRealView(int devId, int channel, int streamType);
-  bool CanAdjustPicture(CDevBase* mainDevice);
   // False for cells of panes that do not keep a last channel.
   bool MakeLastChannelPath();
 

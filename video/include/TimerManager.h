@@ -42,10 +42,14 @@ class CTimerManager : public CThreadBase {
   // Where the tick of the operator's last input is read (0: none yet).
   void SetLastInputTickFn(LastInputTickFn lastInput) { m_pfnLastInput = lastInput; }
 
-  // The recording ends `durationMs` from now.
-  void AddRecord(const CStringA& key, int durationMs);
-  // The recording ended: it is reported at the next tick, with its duration.
-  void FinishRecord(const CStringA& key);
+  // The recording ends `durationMs` from now; a recording already timed is
+  // extended to that point and its total grows by as much. 1 when the key
+  // was new.
+  int AddRecord(const CStringA& key, int durationMs);
+  // The recording ended: it is reported at the next tick with `totalMs`, or
+  // with its total less the time that was left when `totalMs` is 0. 0 for an
+  // unknown key.
+  int FinishRecord(const CStringA& key, int totalMs);
   BOOL HasRecord(const CStringA& key);
 
   BOOL Start();

@@ -1,7 +1,6 @@
 #include "DlgPanePreview.h"
 
 #include <algorithm>
-#include <atomic>
 #include <commctrl.h>
 
 #include "ColorParams.h"
@@ -26,7 +25,6 @@
 namespace {
 
 CDlgPanePreview* g_pPreview = nullptr;
-std::atomic<int> g_bPreviewSound{0};
 
 }  // namespace
 
@@ -47,10 +45,6 @@ CDlgPanePreview::~CDlgPanePreview() {
 }
 
 CDlgPanePreview* CDlgPanePreview::GetInstance() { return g_pPreview; }
-
-int CDlgPanePreview::IsSoundOn() { return g_bPreviewSound.load(); }
-
-void CDlgPanePreview::SetSoundOn(int on) { g_bPreviewSound = on ? 1 : 0; }
 
 void CDlgPanePreview::GiveSoundTo(CPVPlay* player, int volume) {
   if (CDlgPanePreview* preview = GetInstance()) preview->CloseAllSound();
@@ -123,11 +117,11 @@ void CDlgPanePreview::OnTabChanged() {
   if (pane == nullptr) return;
   CPVFrameWnd* cell = pane->GetSelectedCell();
   CPVPlay* player = cell != nullptr ? cell->GetCurrentPlayer() : nullptr;
-  if (IsSoundOn() && player != nullptr && !player->IsSoundOpen()) {
+  if (CTrakonDlg::IsSoundOn() && player != nullptr && !player->IsSoundOpen()) {
     player->OpenSound();
     player->SetVolume(100);
   }
-  pane->UpdateSoundButton(IsSoundOn());
+  pane->UpdateSoundButton(CTrakonDlg::IsSoundOn());
   if (m_resumePending[static_cast<size_t>(tab)]) {
     m_resumePending[static_cast<size_t>(tab)] = false;
     pane->PostMessageW(WM_COMMAND, 32933, 0);
@@ -168,7 +162,7 @@ void CDlgPanePreview::PreviewInSelectedWindow(int devId, int channel, bool mainS
   CPVFrameWnd* cell = pane != nullptr ? pane->GetSelectedCell() : nullptr;
   if (cell == nullptr) return;
   if (cell->IsBusy()) cell->OnMenuPreviewView();
-  if (!IsSoundOn() && CConfigSelvoINI::GetInstance()->GetSoundOpen() == 1) pane->ToggleSound();
+  if (!CTrakonDlg::IsSoundOn() && CConfigSelvoINI::GetInstance()->GetSoundOpen() == 1) pane->ToggleSound();
   cell->PreviewVideo(devId, channel, mainStream, 0);
 }
 
@@ -355,13 +349,15 @@ void CDlgPanePreview::ToggleFullScreen() {
   UpdateFullScreenButtons();
 }
 
-void CDlgPanePreview::CloseAllForSilence() {
+void CDlgPanePreview::CloseAllForSilence() { CloseAllWithNotice(L"TCP连接断开，关闭视频"); }
+
+void CDlgPanePreview::CloseAllWithNotice(const CString& text) {
   const bool notice = CConfigSelvoINI::GetInstance()->IsOpenDbMenu() != 0;
   for (int i = 0; i < m_nPaneCount; ++i) {
     CDlgPaneView* pane = GetPane(i);
     if (pane == nullptr) continue;
     if (notice) {
-      pane->StopAllCellsWithNotice(L"TCP连接断开，关闭视频");
+      pane->StopAllCellsWithNotice(text);
     } else {
       pane->StopAllCells();
     }

@@ -191,7 +191,7 @@ BOOL CDlgPaneView::OnInitDialog() {
   CreateCells();
   if (m_nSelected >= static_cast<int>(m_nCount)) m_nSelected = 0;
   if (CCxButton* button = ButtonOfMode(m_nLayoutMode)) button->SetLatched(TRUE);
-  UpdateSoundButton(CDlgPanePreview::IsSoundOn());
+  UpdateSoundButton(CTrakonDlg::IsSoundOn());
   SetTimer(TIMER_CELLS, kCellTimerMs, nullptr);
   SetupSnapshotHotKey(GetSafeHwnd());
   SelectCell(m_nSelected);
@@ -484,7 +484,7 @@ void CDlgPaneView::SelectCell(int index) {
     CPVFrameWnd* old = GetCell(m_nSelected);
     CPVFrameWnd* now = GetCell(index);
     if (old != nullptr) old->SetSelected(false);
-    if (CDlgPanePreview::IsSoundOn()) {
+    if (CTrakonDlg::IsSoundOn()) {
       if (old != nullptr && old->GetCurrentPlayer() != nullptr) old->GetCurrentPlayer()->CloseSound();
       CPVPlay* player = now != nullptr ? now->GetCurrentPlayer() : nullptr;
       if (player != nullptr && !player->IsSoundOpen()) {
@@ -520,7 +520,7 @@ void CDlgPaneView::UpdateSoundButton(int on) {
 }
 
 void CDlgPaneView::ToggleSound() {
-  const int on = CDlgPanePreview::IsSoundOn() ? 0 : 1;
+  const int on = CTrakonDlg::IsSoundOn() ? 0 : 1;
   CTrakonDlg* main = CTrakonDlg::GetMainDlg();
   if (on && main != nullptr && !main->ConfirmStopVoIP()) return;
   CPVFrameWnd* cell = GetSelectedCell();
@@ -532,7 +532,7 @@ void CDlgPaneView::ToggleSound() {
   } else if (player != nullptr) {
     player->CloseSound();
   }
-  CDlgPanePreview::SetSoundOn(on);
+  CTrakonDlg::SetSoundOn(on);
   UpdateSoundButton(on);
 }
 
@@ -609,7 +609,7 @@ int CDlgPaneView::OpenChannel(int devId, int channel, bool mainStream, int offse
     target = static_cast<int>(i);
   }
   m_cells[static_cast<size_t>(target)]->PreviewVideo(devId, channel, mainStream, tag);
-  if (!CDlgPanePreview::IsSoundOn() && CConfigSelvoINI::GetInstance()->GetSoundOpen() == 1) ToggleSound();
+  if (!CTrakonDlg::IsSoundOn() && CConfigSelvoINI::GetInstance()->GetSoundOpen() == 1) ToggleSound();
   SelectCell(target);
   return 1;
 }
@@ -621,7 +621,7 @@ int CDlgPaneView::OpenChannelInCell(int devId, int channel, int index) {
     cell->OnMenuPreviewView();
   }
   cell->PreviewVideo(devId, channel, false, 0);
-  if (!CDlgPanePreview::IsSoundOn() && CConfigSelvoINI::GetInstance()->GetSoundOpen() == 1) ToggleSound();
+  if (!CTrakonDlg::IsSoundOn() && CConfigSelvoINI::GetInstance()->GetSoundOpen() == 1) ToggleSound();
   SelectCell(index);
   return 1;
 }

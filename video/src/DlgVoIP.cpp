@@ -229,7 +229,7 @@ int CDlgVoIP::PickDevices(BOOL multiSelect) {
 
 int CDlgVoIP::StartSession() {
   UpdateData(TRUE);
-  if (m_nMode != MODE_BROADCAST && CDlgPanePreview::IsSoundOn()) {
+  if (m_nMode != MODE_BROADCAST && CTrakonDlg::IsSoundOn()) {
     CDlgPanePreview* preview = CDlgPanePreview::GetInstance();
     if (CDlgPaneView* view = preview != nullptr ? preview->GetCurrentPane() : nullptr) view->ToggleSound();
   }

@@ -224,7 +224,7 @@ void CPVFrameWnd::BecomeLive() {
 // sound is off, ends silent.
 void CPVFrameWnd::FollowPreviewSound() {
   const bool selected = m_pPane != nullptr && m_pPane->GetSelected() == m_nIndex;
-  if (CDlgPanePreview::IsSoundOn() && selected) {
+  if (CTrakonDlg::IsSoundOn() && selected) {
     if (!m_pLivePlayer->IsSoundOpen()) {
       CDlgPanePreview::GiveSoundTo(m_pLivePlayer, 100);
     }
@@ -284,7 +284,7 @@ void CPVFrameWnd::ReopenLastChannel() {
   if (!played) return;
   if (m_pPane != nullptr) m_pPane->SelectCell(m_nIndex);
   BecomeLive();
-  if (CDlgPanePreview::IsSoundOn() && !m_pLivePlayer->IsSoundOpen()) {
+  if (CTrakonDlg::IsSoundOn() && !m_pLivePlayer->IsSoundOpen()) {
     CDlgPanePreview::GiveSoundTo(m_pLivePlayer, 100);
   }
   RefreshIdleText();
@@ -297,9 +297,9 @@ void CPVFrameWnd::SwitchChannel(int newChannel) {
   if (!m_pLivePlayer->PreviewVideo(devId, newChannel, CConfigSelvoINI::GetInstance()->GetDragMainStream(), 0)) return;
   if (m_pPane != nullptr) m_pPane->SelectCell(m_nIndex);
   BecomeLive();
-  if (CDlgPanePreview::IsSoundOn() && !m_pLivePlayer->IsSoundOpen()) {
+  if (CTrakonDlg::IsSoundOn() && !m_pLivePlayer->IsSoundOpen()) {
     CDlgPanePreview::GiveSoundTo(m_pLivePlayer, 100);
-  } else if (!CDlgPanePreview::IsSoundOn() && CConfigSelvoINI::GetInstance()->GetSoundOpen() && m_pPane != nullptr) {
+  } else if (!CTrakonDlg::IsSoundOn() && CConfigSelvoINI::GetInstance()->GetSoundOpen() && m_pPane != nullptr) {
     m_pPane->ToggleSound();
   }
   RefreshIdleText();
@@ -511,7 +511,7 @@ void CPVFrameWnd::ShowContextMenu() {
     InsertItem(menu, pos, ID_CELL_PAGE_DOWN, 16060);
   }
   if (pos > 0) InsertSeparator(menu, pos);
-  InsertItem(menu, pos, ID_CELL_TITLE, config->IsShowViewTitle() ? 16121 : 16120);
+  CMenuManager::GetInstance()->AddViewTitleItem(menu, pos);
   CPoint cursor;
   GetCursorPos(&cursor);
   menu->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, cursor.x, cursor.y, this);
@@ -672,7 +672,7 @@ void CPVFrameWnd::SetSoundFromMenu(bool on) {
     m_pCurPlayer->CloseSound();
   }
   if (m_pPane != nullptr) m_pPane->UpdateSoundButton(m_nMode == CELL_MODE_LIVE ? m_pLivePlayer->IsSoundOpen() : 0);
-  CDlgPanePreview::SetSoundOn(CDlgPanePreview::IsSoundOn() ? 0 : 1);
+  CTrakonDlg::SetSoundOn(CTrakonDlg::IsSoundOn() ? 0 : 1);
 }
 
 void CPVFrameWnd::StopDeviceViews() {

@@ -2,7 +2,7 @@
 
 #include "ConfigSelvoINI.h"
 #include "DlgPaneDev.h"
-#include "DlgPanePreview.h"
+#include "TrakonDlg.h"
 #include "MenuManager.h"
 #include "LogWriter.h"
 #include "PVDataRecv.h"
@@ -280,7 +280,7 @@ void CPVPlay::AddMenuItems(CMenu*, int*) {}
 
 void CPVPlay::AddSoundMenuItem(CMenu* menu, int* position) {
   if (!CUserPrivilegeManger::GetInstance()->HasPrivilege(622)) return;
-  const bool on = CDlgPanePreview::IsSoundOn() || m_bSound.load();
+  const bool on = CTrakonDlg::IsSoundOn() || m_bSound.load();
   CMenuManager::InsertItem(menu, *position, on ? kSoundOffCommand : kSoundOnCommand, LangText(on ? 16012 : 16011));
 }
 

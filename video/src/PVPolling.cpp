@@ -4,6 +4,7 @@
 
 #include "ConfigSelvoINI.h"
 #include "DlgPanePreview.h"
+#include "TrakonDlg.h"
 #include "ITask.h"
 #include "Language.h"
 #include "LogWriter.h"
@@ -279,7 +280,7 @@ void CPVPolling::OpenStep(int devId, int channel) {
   SetStreamMode(config->GetViewMode() == 0 ? 2 : 3);
   SetDelayTime(config->GetDelayMinSec() * 1000, config->GetDelayMaxSec() * 1000);
   CPVViewWnd* view = m_pCell != nullptr ? m_pCell->GetView() : nullptr;
-  if (view != nullptr && view->IsSelected() && CDlgPanePreview::IsSoundOn()) {
+  if (view != nullptr && view->IsSelected() && CTrakonDlg::IsSoundOn()) {
     if (CDlgPanePreview* preview = CDlgPanePreview::GetInstance()) preview->CloseAllSound();
     OpenSound();
   }

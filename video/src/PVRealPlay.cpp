@@ -6,7 +6,6 @@
 #include "MenuManager.h"
 #include "MgrConfig.h"
 #include "PVFrameWnd.h"
-#include "UserPrivilegeManger.h"
 #include "VMgrDevice.h"
 #include "VMgrVehicle.h"
 #include "VehicleBase.h"
@@ -22,9 +21,6 @@ enum : UINT {
   ID_SNAPSHOT = 32820,
   ID_OPEN_VEHICLE = 32836,
   ID_CLOSE_DEVICE_VIEWS = 32837,
-  ID_CHANNEL_FIRST = 32972,
-  ID_COLOR_DIALOG = 33316,
-  ID_SUBTITLE_DIALOG = 33317,
 };
 
 CString RefusalText(int reason) {
@@ -38,15 +34,6 @@ CString RefusalText(int reason) {
 }
 
 }  // namespace
-
-// The picture items of the JT/T 1078 mode: a paid, online device of a known
-// vehicle, for a user with the right to adjust it.
-bool CPVRealPlay::CanAdjustPicture(CDevBase* mainDevice) {
-  if (!CConfigSelvoINI::GetInstance()->IsOpenDbMenu() || mainDevice == nullptr) return false;
-  if (mainDevice->IsPayExpired() || !mainDevice->IsOnline()) return false;
-  if (!CUserPrivilegeManger::GetInstance()->HasPrivilege(627)) return false;
-  return CVMgrVehicle::GetInstance()->FindOwner(&m_nDevId) != nullptr;
-}
 
 CPVRealPlay::~CPVRealPlay() { StopVideo(); }
 
@@ -179,27 +166,18 @@ void CPVRealPlay::AddMenuItems(CMenu* menu, int* position) {
   CMenuManager* items = CMenuManager::GetInstance();
   if (vehicle != nullptr) {
     CDevBase* mainDevice = vehicle->GetMainDevice();
-    const int channels = mainDevice != nullptr ? mainDevice->GetChannelCount() : 0;
-    if (vehicle->HasVideoDevice() && channels > 1 && m_nChannel < channels) {
-      CMenu channelMenu;
-      channelMenu.CreatePopupMenu();
-      for (int i = 0; i < channels; ++i) {
-        channelMenu.AppendMenuW(MF_STRING | (i == m_nChannel ? MF_CHECKED : 0), ID_CHANNEL_FIRST + i,
-                                mainDevice->GetChannelName(i));
-      }
-      menu->InsertMenuW(pos++, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(channelMenu.Detach()),
-                        LangText(82001));
-      items->AddSeparator(menu, pos);
-    }
+    if (vehicle->HasVideoDevice()) items->AddChannelSubMenu(menu, pos, mainDevice, m_nChannel);
     AddSoundMenuItem(menu, &pos);
     if (mainDevice != nullptr) {
       if (vehicle->HasModule8()) items->AddTalkbackItem(menu, pos, mainDevice);
       if (vehicle->HasModule6()) items->AddMonitorItem(menu, pos, mainDevice, m_nChannel);
       if (vehicle->HasVideoDevice()) items->AddRecordItem(menu, pos, m_nChannel, mainDevice);
     }
-    if (CanAdjustPicture(mainDevice)) CMenuManager::InsertItem(menu, pos, ID_COLOR_DIALOG, LangText(84611));
-    if (CanAdjustPicture(mainDevice)) CMenuManager::InsertItem(menu, pos, ID_SUBTITLE_DIALOG, LangText(84612));
-    if (CConfigSelvoINI::GetInstance()->IsOpenDbMenu()) items->AddPlayCtrl1078Menu(menu, pos, mainDevice, m_nLastCtrlCode);
+    if (CConfigSelvoINI::GetInstance()->IsOpenDbMenu()) {
+      items->AddColorItem(menu, pos, mainDevice);
+      items->AddSubtitleItem(menu, pos, mainDevice);
+      items->AddPlayCtrl1078Menu(menu, pos, mainDevice, m_nLastCtrlCode);
+    }
   }
   items->AddSeparator(menu, pos);
   CMenuManager::InsertItem(menu, pos, ID_SNAPSHOT, LangText(16045));

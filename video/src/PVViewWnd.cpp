@@ -8,7 +8,7 @@
 #include "CellWindows.h"
 #include "DlgSkinPane.h"
 #include "ConfigSelvoINI.h"
-#include "DlgPanePreview.h"
+#include "TrakonDlg.h"
 #include "DlgPaneView.h"
 #include "Language.h"
 #include "MgrChannelGroup.h"
@@ -230,7 +230,7 @@ bool CPVViewWnd::DropChannel(COleDataObject* data) {
   m_pCell->PreviewVideo(channel[0], channel[1], false, 0);
   CDlgPaneView* pane = m_pCell->GetPane();
   if (pane == nullptr) return true;
-  if (!CDlgPanePreview::IsSoundOn() && CConfigSelvoINI::GetInstance()->GetSoundOpen()) pane->ToggleSound();
+  if (!CTrakonDlg::IsSoundOn() && CConfigSelvoINI::GetInstance()->GetSoundOpen()) pane->ToggleSound();
   pane->SelectCell(m_pCell->GetIndex());
   return true;
 }

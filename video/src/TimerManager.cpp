@@ -40,15 +40,27 @@ void CTimerManager::SetIdleLogoutCB(IdleCB callback, void* user) {
   m_idleLogout = {reinterpret_cast<void*>(callback), user};
 }
 
-void CTimerManager::AddRecord(const CStringA& key, int durationMs) {
+int CTimerManager::AddRecord(const CStringA& key, int durationMs) {
   std::lock_guard lock(m_lock);
-  m_records[key] = Record{GetTickCount() + static_cast<DWORD>(durationMs), durationMs};
+  const DWORD deadline = GetTickCount() + static_cast<DWORD>(durationMs);
+  auto it = m_records.find(key);
+  if (it == m_records.end()) {
+    m_records[key] = Record{deadline, durationMs};
+    return 1;
+  }
+  it->second.nDuration += static_cast<int>(deadline - it->second.dwDeadline);
+  it->second.dwDeadline = deadline;
+  return 0;
 }
 
-void CTimerManager::FinishRecord(const CStringA& key) {
+int CTimerManager::FinishRecord(const CStringA& key, int totalMs) {
   std::lock_guard lock(m_lock);
   auto it = m_records.find(key);
-  if (it != m_records.end()) it->second.dwDeadline = GetTickCount();
+  if (it == m_records.end()) return 0;
+  const DWORD now = GetTickCount();
+  it->second.nDuration = totalMs != 0 ? totalMs : it->second.nDuration - static_cast<int>(it->second.dwDeadline - now);
+  it->second.dwDeadline = now;
+  return 1;
 }
 
 BOOL CTimerManager::HasRecord(const CStringA& key) {

@@ -57,15 +57,52 @@ TEST_F(TimerManagerTest, ARecordingIsReportedOnceWhenItsTimeIsUp) {
   EXPECT_FALSE(timer_.HasRecord(key));
 }
 
+// A finished recording is reported at the next tick with its real length,
+// or, when none is given, with the planned length less the time that was
+// left; an unknown key changes nothing.
 TEST_F(TimerManagerTest, AFinishedRecordingIsReportedAtTheNextTickWithItsDuration) {
-  timer_.AddRecord("7-0-1", 660000);
-  timer_.AddRecord("7-1-1", 660000);
-  clock_.Advance(1000);
-  timer_.FinishRecord("7-0-1");
-  timer_.FinishRecord("no-such-key");
+  struct Case {
+    int given;
+    int reported;
+  } cases[] = {{60500, 60500}, {0, 1000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.given);
+    calls_ = Calls{};
+    timer_.AddRecord("7-0-1", 660000);
+    timer_.AddRecord("7-1-1", 660000);
+    clock_.Advance(1000);
+    EXPECT_EQ(timer_.FinishRecord("7-0-1", c.given), 1);
+    EXPECT_EQ(timer_.FinishRecord("no-such-key", c.given), 0);
+    Tick();
+    EXPECT_EQ(calls_.ended, (std::vector<std::pair<std::string, int>>{{"7-0-1", c.reported}}));
+    EXPECT_TRUE(timer_.HasRecord("7-1-1"));
+    EXPECT_FALSE(timer_.HasRecord("no-such-key"));
+    EXPECT_EQ(timer_.FinishRecord("7-1-1", 1), 1);
+    Tick();
+  }
+}
+
+// A recording started again before its time is up keeps one timer: the
+// deadline moves and the total grows by as much.
+TEST_F(TimerManagerTest, ARestartExtendsTheTimerAndItsTotal) {
+  EXPECT_EQ(timer_.AddRecord("9-0-1", 1000), 1);
+  clock_.Advance(500);
+  EXPECT_EQ(timer_.AddRecord("9-0-1", 1000), 0);
+  clock_.Advance(999);
   Tick();
-  EXPECT_EQ(calls_.ended, (std::vector<std::pair<std::string, int>>{{"7-0-1", 660000}}));
-  EXPECT_TRUE(timer_.HasRecord("7-1-1"));
+  EXPECT_TRUE(calls_.ended.empty()) << "the deadline moved to 1500";
+  clock_.Advance(1);
+  Tick();
+  EXPECT_EQ(calls_.ended, (std::vector<std::pair<std::string, int>>{{"9-0-1", 1500}}));
+
+  calls_ = Calls{};
+  timer_.AddRecord("9-0-1", 1000);
+  clock_.Advance(500);
+  timer_.AddRecord("9-0-1", 1000);
+  clock_.Advance(200);
+  timer_.FinishRecord("9-0-1", 0);
+  Tick();
+  EXPECT_EQ(calls_.ended, (std::vector<std::pair<std::string, int>>{{"9-0-1", 700}}));
 }
 
 TEST_F(TimerManagerTest, IdleActionsFollowTheirLimitsAndTheLastInput) {

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "PlaneHalving.h"
 #include "qw/Format.h"
 
 namespace framix {
@@ -19,17 +20,6 @@ constexpr int kCropDivisor = 32;
 int RoundUp(int value, int step) { return (value + step - 1) / step * step; }
 
 bool IsPlanar420(int format) { return format == AV_PIX_FMT_YUV420P || format == AV_PIX_FMT_YUVJ420P; }
-
-void HalvePlane(const uint8_t* source, int sourceStride, int width, int height, uint8_t* target, int targetStride) {
-  for (int y = 0; y < height; ++y) {
-    const uint8_t* top = source + static_cast<ptrdiff_t>(2 * y) * sourceStride;
-    const uint8_t* bottom = top + sourceStride;
-    uint8_t* out = target + static_cast<ptrdiff_t>(y) * targetStride;
-    for (int x = 0; x < width; ++x) {
-      out[x] = static_cast<uint8_t>((top[2 * x] + top[2 * x + 1] + bottom[2 * x] + bottom[2 * x + 1] + 2) >> 2);
-    }
-  }
-}
 
 bool Fits(int pictureSize, int windowSize) {
   return pictureSize >= windowSize && pictureSize - windowSize <= windowSize / kCropDivisor;
