@@ -40,6 +40,8 @@ VUZEDAR_HOOK_API bool ToolButtonPoint(HMAP map, int button, POINT* at);
 VUZEDAR_HOOK_API unsigned MenuCommand(int item, int subItem);
 // Clusters drawn by the last frame.
 VUZEDAR_HOOK_API int ClusterCount(HMAP map);
+// The basemap's place names drawn by the last frame, in drawing order.
+VUZEDAR_HOOK_API std::vector<std::string> Labels(HMAP map);
 VUZEDAR_HOOK_API int TrackPointCount(int track);
 // Draws one full frame at once (also what a paint does), for benchmarks.
 VUZEDAR_HOOK_API void RenderFrame(HMAP map);
