@@ -366,12 +366,13 @@ void MapView::DrawLabels(cairo_t* cr, const Viewport& view) {
 // A label centred on its point, or for a city beside a dot on it.
 void MapView::PlaceLabel(cairo_t* cr, const Viewport& view, WorldPoint at, const std::string& name, double size,
                          unsigned colour, bool city, std::vector<LabelBox>* placed) {
-  double x = view.ScreenX(at), y = view.ScreenY(at);
+  double x = std::round(view.ScreenX(at)), y = std::round(view.ScreenY(at));
   if (!view.Shows(x, y, 0)) return;
-  int w = 0, h = 0;
-  text_.Measure(cr, name, size, false, &w, &h);
-  LabelBox box{city ? x - kCityDot : x - w / 2.0, y - h / 2.0, 0, y + h / 2.0};
-  box.right = city ? x + kCityDot + 2 + w : x + w / 2.0;
+  cairo_surface_t* sprite = text_.Sprite(cr, name, size, colour, style::kLabelHalo);
+  const int margin = TextPainter::kSpriteMargin;
+  const int w = cairo_image_surface_get_width(sprite) - 2 * margin, h = cairo_image_surface_get_height(sprite) - 2 * margin;
+  const double left = city ? x + kCityDot + 2 : std::round(x - w / 2.0), top = std::round(y - h / 2.0);
+  LabelBox box{city ? x - kCityDot : left, top, left + w, top + h};
   for (const LabelBox& other : *placed) {
     if (box.left < other.right && other.left < box.right && box.top < other.bottom && other.top < box.bottom) return;
   }
@@ -385,9 +386,9 @@ void MapView::PlaceLabel(cairo_t* cr, const Viewport& view, WorldPoint at, const
     SetColour(cr, style::kCityDot);
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
-    x += kCityDot + 2 + w / 2.0;
   }
-  text_.Draw(cr, name, x - w / 2.0, y - h / 2.0, size, false, colour, style::kLabelHalo);
+  cairo_set_source_surface(cr, sprite, left - margin, top - margin);
+  cairo_paint(cr);
 }
 
 // GeoNames' city names are CC BY 4.0, which asks for the credit.

@@ -59,6 +59,7 @@ TextPainter::TextPainter() = default;
 
 TextPainter::~TextPainter() {
   if (layout_ != nullptr) g_object_unref(layout_);
+  for (auto& [key, sprite] : sprites_) cairo_surface_destroy(sprite);
 }
 
 void TextPainter::Prepare(cairo_t* cr, const std::string& utf8, double size, bool bold) {
@@ -94,6 +95,26 @@ void TextPainter::Draw(cairo_t* cr, const std::string& utf8, double x, double y,
   }
   SetColour(cr, colour);
   pango_cairo_show_layout(cr, layout_);
+}
+
+cairo_surface_t* TextPainter::Sprite(cairo_t* cr, const std::string& utf8, double size, unsigned colour,
+                                     unsigned halo) {
+  auto key = std::make_tuple(utf8, size, colour, halo);
+  auto found = sprites_.find(key);
+  if (found != sprites_.end()) return found->second;
+  int width = 0, height = 0;
+  Measure(cr, utf8, size, false, &width, &height);
+  cairo_surface_t* sprite =
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width + 2 * kSpriteMargin, height + 2 * kSpriteMargin);
+  cairo_t* spriteContext = cairo_create(sprite);
+  Draw(spriteContext, utf8, kSpriteMargin, kSpriteMargin, size, false, colour, halo);
+  cairo_destroy(spriteContext);
+  // The layout belonged to the sprite's context, which is gone.
+  g_object_unref(layout_);
+  layout_ = nullptr;
+  layoutContext_ = nullptr;
+  sprites_.emplace(std::move(key), sprite);
+  return sprite;
 }
 
 }  // namespace vuz

@@ -311,6 +311,26 @@ TEST_F(MapTest, ProvincesAndCitiesAreNamedFromTheirZoomsInTheMapLanguage) {
   MAP_InitLangague(L"zh_CN");
 }
 
+// Russia's outline jumps from 180 to -180 degrees at the Bering Strait; drawn
+// flat, the jumps filled a band of land across the world at 65-71 degrees.
+TEST_F(MapTest, OutlinesAcrossTheAntimeridianLeaveTheOceansOpen) {
+  constexpr COLORREF kWater = RGB(0xAA, 0xD3, 0xDF), kLand = RGB(0xF2, 0xEF, 0xE9);
+  for (int zoom : {2, 5}) {
+    ASSERT_EQ(MAP_FreeMap(map_), 0);
+    ASSERT_EQ(MAP_InitMap(1, container_, zoom, L"4.0", L"65.0", 1, L"default", 0, L"0,1,3,", &map_, 1), 0);
+    vuzhook::RenderFrame(map_);
+    qt::PumpUntilIdle();
+    struct Case {
+      double lng, lat;
+      COLORREF colour;
+    } cases[] = {{2.0, 67.0, kWater}, {0.5, 68.5, kWater}, {9.5, 61.8, kLand}};
+    for (const Case& c : cases) {
+      POINT at = At(c.lng, c.lat);
+      EXPECT_TRUE(Near(qt::PixelAt(MapWindow(), at.x, at.y), c.colour, 8)) << c.lng << "," << c.lat << " zoom " << zoom;
+    }
+  }
+}
+
 TEST_F(MapTest, TracksDrawTheirPushedPointsAndMarkers) {
   int track = 0;
   ASSERT_EQ(MAP_TKInsertTrack(map_, &track), 0);
