@@ -105,7 +105,9 @@ bool Geocoding::Answer(std::string_view query, std::string* json) const {
       address = chinese ? address + *part : *part + ", " + address;
       previous = *part;
     }
-    const std::string& city = !names.city.empty() ? names.city : !names.province.empty() ? names.province : names.country;
+    const std::string& city = !names.city.empty()       ? names.city
+                              : !names.province.empty() ? names.province
+                                                        : names.country;
     w.Key("address");
     w.String(address.c_str());
     w.Key("city");

@@ -45,7 +45,7 @@ VUZEDAR_HOOK_API std::vector<std::string> Labels(HMAP map);
 VUZEDAR_HOOK_API int TrackPointCount(int track);
 // Draws one full frame at once (also what a paint does), for benchmarks.
 VUZEDAR_HOOK_API void RenderFrame(HMAP map);
-// Forgets the map's drawn basemap tiles, so the next frame draws them anew.
+// Forgets the map's drawn basemap tiles and names, so the next frame draws them anew.
 VUZEDAR_HOOK_API void DropTiles(HMAP map);
 VUZEDAR_HOOK_API void SetGeocoderTimeout(int ms);
 // The file of pinned server certificates the geocoder trusts the server by.

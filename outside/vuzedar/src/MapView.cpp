@@ -370,7 +370,8 @@ void MapView::PlaceLabel(cairo_t* cr, const Viewport& view, WorldPoint at, const
   if (!view.Shows(x, y, 0)) return;
   cairo_surface_t* sprite = text_.Sprite(cr, name, size, colour, style::kLabelHalo);
   const int margin = TextPainter::kSpriteMargin;
-  const int w = cairo_image_surface_get_width(sprite) - 2 * margin, h = cairo_image_surface_get_height(sprite) - 2 * margin;
+  const int w = cairo_image_surface_get_width(sprite) - 2 * margin;
+  const int h = cairo_image_surface_get_height(sprite) - 2 * margin;
   const double left = city ? x + kCityDot + 2 : std::round(x - w / 2.0), top = std::round(y - h / 2.0);
   LabelBox box{city ? x - kCityDot : left, top, left + w, top + h};
   for (const LabelBox& other : *placed) {
@@ -387,8 +388,7 @@ void MapView::PlaceLabel(cairo_t* cr, const Viewport& view, WorldPoint at, const
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
   }
-  cairo_set_source_surface(cr, sprite, left - margin, top - margin);
-  cairo_paint(cr);
+  text_.DrawSprite(cr, sprite, left, top);
 }
 
 // GeoNames' city names are CC BY 4.0, which asks for the credit.

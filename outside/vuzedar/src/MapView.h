@@ -67,7 +67,10 @@ class MapView {
   // Draws a whole frame into the window's frame surface; for painting and benchmarks.
   void Render();
   cairo_surface_t* Frame() const { return frame_; }
-  void DropTiles() { baseTiles_.Clear(); }
+  void DropTiles() {
+    baseTiles_.Clear();
+    text_.DropSprites();
+  }
 
  private:
   MapView() = default;

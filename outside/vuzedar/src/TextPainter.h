@@ -28,9 +28,14 @@ class TextPainter {
             unsigned halo = 0);
   // The text with its halo drawn once into a picture kept by the painter, with
   // kSpriteMargin pixels of halo room on each side: names drawn every frame
-  // are copied, not laid out and outlined again.
+  // are copied, not laid out and outlined again. At most kMaxSprites are
+  // kept (some 16 MB); the picture is valid until the next call.
   cairo_surface_t* Sprite(cairo_t* cr, const std::string& utf8, double size, unsigned colour, unsigned halo);
+  void DropSprites();
+  // Draws a sprite with its text's top-left corner at (x, y), rounded to whole pixels.
+  void DrawSprite(cairo_t* cr, cairo_surface_t* sprite, double x, double y);
   static constexpr int kSpriteMargin = 2;
+  static constexpr size_t kMaxSprites = 4096;
 
  private:
   void Prepare(cairo_t* cr, const std::string& utf8, double size, bool bold);

@@ -304,7 +304,9 @@ TEST_F(MapTest, ProvincesAndCitiesAreNamedFromTheirZoomsInTheMapLanguage) {
     ASSERT_EQ(MAP_InitMap(1, container_, c.zoom, lng, lat, 1, L"default", 0, L"0,1,3,", &map_, 1), 0);
     vuzhook::RenderFrame(map_);
     std::vector<std::string> labels = vuzhook::Labels(map_);
-    auto has = [&labels](const std::string& name) { return std::find(labels.begin(), labels.end(), name) != labels.end(); };
+    auto has = [&labels](const std::string& name) {
+      return std::find(labels.begin(), labels.end(), name) != labels.end();
+    };
     for (const std::string& name : c.shown) EXPECT_TRUE(has(name)) << name << " at zoom " << c.zoom;
     for (const std::string& name : c.hidden) EXPECT_FALSE(has(name)) << name << " at zoom " << c.zoom;
   }
