@@ -98,7 +98,7 @@ struct EdgeKeyHash {
 };
 
 int64_t QuantizedPoint(const vuzdata::GeoPoint& p) {
-  return (std::llround(p.lng * 1e5) << 32) ^ (std::llround(p.lat * 1e5) & 0xFFFFFFFF);
+  return int64_t((uint64_t(std::llround(p.lng * 1e5)) << 32) ^ (uint64_t(std::llround(p.lat * 1e5)) & 0xFFFFFFFF));
 }
 
 EdgeKey MakeEdgeKey(const vuzdata::GeoPoint& p, const vuzdata::GeoPoint& q) {

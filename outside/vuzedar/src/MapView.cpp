@@ -21,7 +21,7 @@ constexpr UINT kTileMessage = WM_APP + 0x5A1;
 constexpr double kDragThreshold = 4;
 constexpr int kLabelMinPixels = 48;
 constexpr int kProvinceLabelZoom = 5;
-constexpr double kCityDot = 3.5;
+constexpr double kCityDotRadius = 3.5;
 constexpr double kDefaultLng = 116.397, kDefaultLat = 39.909;
 
 datum::System SystemOfMapType(int mapType) {
@@ -372,8 +372,8 @@ void MapView::PlaceLabel(cairo_t* cr, const Viewport& view, WorldPoint at, const
   const int margin = TextPainter::kSpriteMargin;
   const int w = cairo_image_surface_get_width(sprite) - 2 * margin;
   const int h = cairo_image_surface_get_height(sprite) - 2 * margin;
-  const double left = city ? x + kCityDot + 2 : std::round(x - w / 2.0), top = std::round(y - h / 2.0);
-  LabelBox box{city ? x - kCityDot : left, top, left + w, top + h};
+  const double left = city ? x + kCityDotRadius + 2 : std::round(x - w / 2.0), top = std::round(y - h / 2.0);
+  LabelBox box{city ? x - kCityDotRadius : left, top, left + w, top + h};
   for (const LabelBox& other : *placed) {
     if (box.left < other.right && other.left < box.right && box.top < other.bottom && other.top < box.bottom) return;
   }
@@ -381,7 +381,7 @@ void MapView::PlaceLabel(cairo_t* cr, const Viewport& view, WorldPoint at, const
   drawnLabels_.push_back(name);
   if (city) {
     cairo_new_path(cr);
-    cairo_arc(cr, x, y, kCityDot - 0.5, 0, 2 * M_PI);
+    cairo_arc(cr, x, y, kCityDotRadius - 0.5, 0, 2 * M_PI);
     SetColour(cr, style::kLabelHalo);
     cairo_fill_preserve(cr);
     SetColour(cr, style::kCityDot);
