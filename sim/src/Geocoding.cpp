@@ -11,6 +11,16 @@ namespace qorvisim {
 namespace {
 
 constexpr int kNotFound = 1;
+// A city further away than this is not named.
+constexpr double kCityRadius = 100000;
+constexpr const char* kChina = "156";
+// Hong Kong, Macao and Taiwan: countries of the boundary data with cities in
+// China's city list.
+constexpr const char* kCityRegions[] = {kChina, "344", "446", "158"};
+
+const std::string& NameIn(bool chinese, const std::string& zh, const std::string& en) {
+  return chinese && !zh.empty() ? zh : en;
+}
 
 bool Number(const std::string& text, double* value) {
   if (text.empty()) return false;
@@ -34,7 +44,42 @@ std::map<std::string, std::string> ParseQuery(std::string_view query) {
   return values;
 }
 
-bool Geocoding::Load(const std::string& folder, std::string* error) { return atlas_.LoadCountries(folder, error); }
+bool Geocoding::Load(const std::string& folder, std::string* error) {
+  if (!atlas_.LoadCountries(folder, error)) return false;
+  std::string chinaError;
+  china_.LoadChina(folder, &chinaError);
+  return true;
+}
+
+const vuzdata::Feature* Geocoding::Country(const std::string& id) const {
+  for (const vuzdata::Feature& feature : atlas_.Features()) {
+    if (feature.id == id) return &feature;
+  }
+  return nullptr;
+}
+
+bool Geocoding::Find(vuzdata::GeoPoint p, bool chinese, Names* names) const {
+  int country = atlas_.Locate(p);
+  int province = china_.Locate(p);
+  // Provinces are drawn finer than countries: a coastal point may lie in one only.
+  const vuzdata::Feature* region = country >= 0 ? &atlas_.Features()[country] : nullptr;
+  if (region == nullptr && province >= 0) region = Country(kChina);
+  if (region == nullptr) return false;
+  names->countryId = region->id;
+  names->country = NameIn(chinese, region->nameZh, region->nameEn);
+  if (province >= 0) {
+    const vuzdata::Feature& feature = china_.Features()[province];
+    names->province = NameIn(chinese, feature.nameZh, feature.nameEn);
+  }
+  bool hasCities = province >= 0;
+  for (const char* id : kCityRegions) hasCities = hasCities || region->id == id;
+  int city = hasCities ? china_.Nearest(p, kCityRadius) : -1;
+  if (city >= 0) {
+    const vuzdata::Place& place = china_.Places()[city];
+    names->city = NameIn(chinese, place.nameZh, place.nameEn);
+  }
+  return true;
+}
 
 bool Geocoding::Answer(std::string_view query, std::string* json) const {
   auto values = ParseQuery(query);
@@ -43,24 +88,32 @@ bool Geocoding::Answer(std::string_view query, std::string* json) const {
     return false;
   }
   bool chinese = values["lang"] != "en";
-  int found = atlas_.Locate({lng, lat});
+  Names names;
+  bool found = Find({lng, lat}, chinese, &names);
   rapidjson::StringBuffer buffer;
   rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
   w.StartObject();
-  if (found < 0) {
-    w.Key("result");
-    w.Int(kNotFound);
-  } else {
-    const vuzdata::Feature& feature = atlas_.Features()[found];
-    const std::string& name = chinese && !feature.nameZh.empty() ? feature.nameZh : feature.nameEn;
-    w.Key("result");
-    w.Int(0);
+  w.Key("result");
+  w.Int(found ? 0 : kNotFound);
+  if (found) {
+    // "中国广东省广州" and "Guangzhou, Guangdong, China"; a name that only
+    // repeats the one before it ("北京市", "北京") is left out of the address.
+    std::string address = names.country;
+    std::string previous = names.country;
+    for (const std::string* part : {&names.province, &names.city}) {
+      if (part->empty() || previous.rfind(*part, 0) == 0) continue;
+      address = chinese ? address + *part : *part + ", " + address;
+      previous = *part;
+    }
+    const std::string& city = !names.city.empty()       ? names.city
+                              : !names.province.empty() ? names.province
+                                                        : names.country;
     w.Key("address");
-    w.String(name.c_str());
+    w.String(address.c_str());
     w.Key("city");
-    w.String(name.c_str());
+    w.String(city.c_str());
     w.Key("country");
-    w.String(feature.id.c_str());
+    w.String(names.countryId.c_str());
   }
   w.EndObject();
   json->assign(buffer.GetString(), buffer.GetSize());

@@ -2,9 +2,12 @@
 // One map window in Chinese: clustered vehicles in several cities, a driven
 // track, an area and a point marker with its pop-up. With a PNG path it
 // writes what the display shows of the window and exits.
+// QORVI_MAP_DEMO_VIEW="zoom,lng,lat[,en]" shows another place and zoom
+// (without the marker's pop-up), in English with ",en".
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 
@@ -54,7 +57,8 @@ void Pump() {
   }
 }
 
-void Populate(HMAP map) {
+// Selecting the point marker opens its pop-up and centres the map on it.
+void Populate(HMAP map, bool selectPoint) {
   std::mt19937 random(11);
   std::normal_distribution<double> spread(0, 0.25);
   int key = 0;
@@ -95,7 +99,25 @@ void Populate(HMAP map) {
   MAP_InsertMarker(map, &point);
   MAP_UpdateMarker(map, point, 1, L"调度中心", Text(103.83).c_str(), Text(36.06).c_str(), 1, L"#E11D48",
                    popup.c_str(), L"");
-  MAP_SelectMarker(map, point);
+  if (selectPoint) MAP_SelectMarker(map, point);
+}
+
+struct DemoView {
+  bool given = false;
+  int zoom = 5;
+  double lng = 109.5, lat = 35.0;
+  bool english = false;
+};
+
+DemoView ViewFromEnvironment() {
+  DemoView view;
+  const char* text = std::getenv("QORVI_MAP_DEMO_VIEW");
+  char language[8] = {};
+  if (text != nullptr && std::sscanf(text, "%d,%lf,%lf,%7s", &view.zoom, &view.lng, &view.lat, language) >= 3) {
+    view.english = std::string(language) == "en";
+    view.given = true;
+  }
+  return view;
 }
 
 constexpr char kDescription[] =
@@ -122,9 +144,11 @@ int main(int argc, char** argv) {
   HWND window = CreateWindowExW(0, kClass, L"地图监控", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 10, 10,
                                 frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, nullptr, nullptr);
   MAP_Initialize();
-  MAP_InitLangague(L"zh_CN");
+  const DemoView view = ViewFromEnvironment();
+  MAP_InitLangague(view.english ? L"en_US" : L"zh_CN");
   HMAP map = nullptr;
-  if (MAP_InitMap(1, window, 5, L"109.5", L"35.0", 1, L"default", 0, L"0,1,3,", &map, 1) != 0) {
+  if (MAP_InitMap(1, window, view.zoom, Text(view.lng).c_str(), Text(view.lat).c_str(), 1, L"default", 0, L"0,1,3,",
+                  &map, 1) != 0) {
     std::fprintf(stderr, "qorvi-map-demo: no map\n");
     return 1;
   }
@@ -134,7 +158,7 @@ int main(int argc, char** argv) {
   MAP_ShowToolbar(map, 18, 0);
   MAP_ShowToolbar(map, 21, 0);
   MAP_ShowToolbar(map, 22, 0);
-  Populate(map);
+  Populate(map, !view.given);
   ShowWindow(window, SW_SHOW);
   for (int round = 0; round < 3; ++round) {
     Pump();

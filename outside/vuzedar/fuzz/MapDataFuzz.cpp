@@ -1,6 +1,7 @@
 // Fuzz target over what the map library reads from outside: basemap
-// topologies and name files, tiles from MBTiles files and tile folders,
-// pop-up HTML, marker lists and colours, and the server's address answers.
+// topologies, GeoJSON provinces and places, name files, tiles from MBTiles
+// files and tile folders, pop-up HTML, marker lists and colours, and the
+// server's address answers.
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -70,6 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 0: {
       vuzdata::WorldAtlas atlas;
       if (atlas.LoadTopology(text, "countries", &error)) atlas.Locate({116.4, 39.9});
+      if (atlas.LoadFeatures(text, &error)) atlas.Locate({116.4, 39.9});
+      if (atlas.LoadPlaces(text, &error)) atlas.Nearest({116.4, 39.9}, 100000);
       break;
     }
     case 1: {

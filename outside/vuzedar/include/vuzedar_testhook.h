@@ -40,10 +40,12 @@ VUZEDAR_HOOK_API bool ToolButtonPoint(HMAP map, int button, POINT* at);
 VUZEDAR_HOOK_API unsigned MenuCommand(int item, int subItem);
 // Clusters drawn by the last frame.
 VUZEDAR_HOOK_API int ClusterCount(HMAP map);
+// The basemap's place names drawn by the last frame, in drawing order.
+VUZEDAR_HOOK_API std::vector<std::string> Labels(HMAP map);
 VUZEDAR_HOOK_API int TrackPointCount(int track);
 // Draws one full frame at once (also what a paint does), for benchmarks.
 VUZEDAR_HOOK_API void RenderFrame(HMAP map);
-// Forgets the map's drawn basemap tiles, so the next frame draws them anew.
+// Forgets the map's drawn basemap tiles and names, so the next frame draws them anew.
 VUZEDAR_HOOK_API void DropTiles(HMAP map);
 VUZEDAR_HOOK_API void SetGeocoderTimeout(int ms);
 // The file of pinned server certificates the geocoder trusts the server by.

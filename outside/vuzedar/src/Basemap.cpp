@@ -1,6 +1,7 @@
 #include "Basemap.h"
 
 #include <condition_variable>
+#include <unordered_map>
 
 #include "MapStyle.h"
 
@@ -65,14 +66,17 @@ void AddClippedFill(cairo_t* cr, const std::vector<Pixel>& ring, std::vector<Pix
   cairo_close_path(cr);
 }
 
-// Only the segments that cross the area, so no clip edge is ever stroked.
-void AddVisibleOutline(cairo_t* cr, const std::vector<Pixel>& ring) {
+// Only the segments that cross the area, so no clip edge is ever stroked,
+// nor the edge that closes a ring around a pole (Antarctica) across the
+// whole world (`worldWidth` pixels).
+void AddVisibleOutline(cairo_t* cr, const std::vector<Pixel>& ring, double worldWidth, bool closed = true) {
   bool drawing = false;
-  for (size_t i = 0; i < ring.size(); ++i) {
+  size_t segments = closed ? ring.size() : ring.size() - 1;
+  for (size_t i = 0; ring.size() > 1 && i < segments; ++i) {
     const Pixel& p = ring[i];
     const Pixel& q = ring[(i + 1) % ring.size()];
     bool visible = std::max(p.x, q.x) >= kLow && std::min(p.x, q.x) <= kHigh && std::max(p.y, q.y) >= kLow &&
-                   std::min(p.y, q.y) <= kHigh;
+                   std::min(p.y, q.y) <= kHigh && std::fabs(q.x - p.x) < worldWidth / 2;
     if (!visible) {
       drawing = false;
       continue;
@@ -81,6 +85,93 @@ void AddVisibleOutline(cairo_t* cr, const std::vector<Pixel>& ring) {
     cairo_line_to(cr, q.x, q.y);
     drawing = true;
   }
+}
+
+// A province edge as a key that does not depend on its direction.
+struct EdgeKey {
+  int64_t a, b;
+  bool operator==(const EdgeKey& other) const { return a == other.a && b == other.b; }
+};
+
+struct EdgeKeyHash {
+  size_t operator()(const EdgeKey& key) const { return std::hash<int64_t>()(key.a * 31 + key.b); }
+};
+
+int64_t QuantizedPoint(const vuzdata::GeoPoint& p) {
+  return int64_t((uint64_t(std::llround(p.lng * 1e5)) << 32) ^ (uint64_t(std::llround(p.lat * 1e5)) & 0xFFFFFFFF));
+}
+
+EdgeKey MakeEdgeKey(const vuzdata::GeoPoint& p, const vuzdata::GeoPoint& q) {
+  int64_t a = QuantizedPoint(p), b = QuantizedPoint(q);
+  return a < b ? EdgeKey{a, b} : EdgeKey{b, a};
+}
+
+struct EdgeOwner {
+  int province;
+  bool shared;
+};
+
+template <typename Visit>
+void ForEachProvinceEdge(const vuzdata::WorldAtlas& provinces, Visit visit) {
+  const auto& features = provinces.Features();
+  for (size_t f = 0; f < features.size(); ++f) {
+    for (const auto& polygon : features[f].polygons) {
+      for (const auto& ring : polygon.rings) {
+        for (size_t i = 0; i < ring.size(); ++i) visit(int(f), ring, i, (i + 1) % ring.size());
+      }
+    }
+  }
+}
+
+void AddProjectedLine(const std::vector<vuzdata::GeoPoint>& line, std::vector<ProjectedShape>* shapes) {
+  ProjectedShape shape{{{}}, 1, 1, 0, 0};
+  for (const auto& p : line) {
+    WorldPoint w = Project(p.lng, p.lat);
+    shape.minX = std::min(shape.minX, w.x);
+    shape.minY = std::min(shape.minY, w.y);
+    shape.maxX = std::max(shape.maxX, w.x);
+    shape.maxY = std::max(shape.maxY, w.y);
+    shape.rings.front().push_back(w);
+  }
+  shapes->push_back(std::move(shape));
+}
+
+// The edges two provinces share (the same positions in both outlines), joined
+// into lines, each drawn once.
+void SharedProvinceBorders(const vuzdata::WorldAtlas& provinces, std::vector<ProjectedShape>* lines) {
+  std::unordered_map<EdgeKey, EdgeOwner, EdgeKeyHash> owners;
+  ForEachProvinceEdge(provinces, [&](int f, const vuzdata::Ring& ring, size_t i, size_t j) {
+    auto [it, added] = owners.try_emplace(MakeEdgeKey(ring[i], ring[j]), EdgeOwner{f, false});
+    if (!added && it->second.province != f) it->second.shared = true;
+  });
+  std::vector<vuzdata::GeoPoint> line;
+  const vuzdata::Ring* lineRing = nullptr;
+  auto flush = [&] {
+    if (line.size() >= 2) AddProjectedLine(line, lines);
+    line.clear();
+  };
+  ForEachProvinceEdge(provinces, [&](int f, const vuzdata::Ring& ring, size_t i, size_t j) {
+    if (&ring != lineRing) {
+      flush();
+      lineRing = &ring;
+    }
+    const EdgeOwner& owner = owners.at(MakeEdgeKey(ring[i], ring[j]));
+    if (!owner.shared || owner.province == f) {
+      flush();
+      return;
+    }
+    if (line.empty()) line.push_back(ring[i]);
+    line.push_back(ring[j]);
+  });
+  flush();
+}
+
+int CityMinZoom(uint32_t population) {
+  if (population >= 5000000) return 5;
+  if (population >= 1000000) return 6;
+  if (population >= 300000) return 7;
+  if (population >= 100000) return 8;
+  return 9;
 }
 
 }  // namespace
@@ -134,6 +225,7 @@ void Basemap::LoadNow(const std::string& folder) {
       labels_.push_back({vuz::Project(feature.labelPoint.lng, feature.labelPoint.lat), feature.nameZh,
                          feature.nameEn, std::fabs(b.x - a.x)});
     }
+    LoadChina(folder);
   }
   {
     std::lock_guard<std::mutex> guard(errorLock_);
@@ -146,6 +238,30 @@ void Basemap::LoadNow(const std::string& folder) {
   g_waitDone.notify_all();
 }
 
+// China's provinces and cities are an extra layer: without them the map shows
+// the countries alone.
+void Basemap::LoadChina(const std::string& folder) {
+  std::string error;
+  if (!china_.LoadChina(folder, &error)) return;
+  SharedProvinceBorders(china_, &provinceBorders_);
+  for (const auto& feature : china_.Features()) {
+    WorldPoint a = vuz::Project(feature.bounds.minLng, feature.bounds.minLat);
+    WorldPoint b = vuz::Project(feature.bounds.maxLng, feature.bounds.maxLat);
+    provinceLabels_.push_back({vuz::Project(feature.labelPoint.lng, feature.labelPoint.lat), feature.nameZh,
+                               feature.nameEn, std::fabs(b.x - a.x)});
+  }
+  for (const auto& place : china_.Places()) {
+    cityLabels_.push_back({vuz::Project(place.at.lng, place.at.lat), place.nameZh, place.nameEn,
+                           CityMinZoom(place.population)});
+  }
+  std::stable_sort(cityLabels_.begin(), cityLabels_.end(),
+                   [](const CityLabel& l, const CityLabel& r) { return l.minZoom < r.minZoom; });
+}
+
+// Outlines that cross the antimeridian jump from 180 to -180 degrees between
+// two points; drawn flat, that jump is a line across the whole world and the
+// fill between two of them a band. Each ring is made continuous instead
+// (longitudes past 180 or below -180), and drawn once more a world away.
 void Basemap::Project(const vuzdata::WorldAtlas& atlas, std::vector<ProjectedShape>* shapes) {
   for (const auto& feature : atlas.Features()) {
     for (const auto& polygon : feature.polygons) {
@@ -153,8 +269,12 @@ void Basemap::Project(const vuzdata::WorldAtlas& atlas, std::vector<ProjectedSha
       for (const auto& ring : polygon.rings) {
         std::vector<WorldPoint> projected;
         projected.reserve(ring.size());
-        for (const auto& p : ring) {
-          WorldPoint w = vuz::Project(p.lng, p.lat);
+        double shift = 0;
+        for (size_t i = 0; i < ring.size(); ++i) {
+          const auto& p = ring[i];
+          if (i > 0 && p.lng - ring[i - 1].lng > 180) shift -= 360;
+          if (i > 0 && p.lng - ring[i - 1].lng < -180) shift += 360;
+          WorldPoint w = vuz::Project(p.lng + shift, p.lat);
           shape.minX = std::min(shape.minX, w.x);
           shape.minY = std::min(shape.minY, w.y);
           shape.maxX = std::max(shape.maxX, w.x);
@@ -179,40 +299,41 @@ void Basemap::RenderTile(cairo_t* cr, int z, int x, int y) const {
   double offsetX = double(x) * kTileSize, offsetY = double(y) * kTileSize;
   double minX = (offsetX + kLow) / scale, maxX = (offsetX + kHigh) / scale;
   double minY = (offsetY + kLow) / scale, maxY = (offsetY + kHigh) / scale;
-  auto visible = [&](const ProjectedShape& s) {
-    return s.maxX >= minX && s.minX <= maxX && s.maxY >= minY && s.minY <= maxY;
-  };
   std::vector<Pixel> pixels, a, b;
+  // Each shape's rings in tile pixels, where the shape or its copy a world
+  // east or west meets the tile.
+  auto forEachRing = [&](const std::vector<ProjectedShape>& shapes, auto&& add) {
+    for (const ProjectedShape& s : shapes) {
+      if (s.maxY < minY || s.minY > maxY) continue;
+      for (int world = -1; world <= 1; ++world) {
+        if (s.maxX + world < minX || s.minX + world > maxX) continue;
+        for (const auto& ring : s.rings) {
+          ToPixels(ring, scale, offsetX - world * scale, offsetY, &pixels);
+          add(pixels);
+        }
+      }
+    }
+  };
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_GOOD);
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  // Land first, then the country borders over it, then the coastlines.
-  for (const ProjectedShape& shape : land) {
-    if (!visible(shape)) continue;
-    for (const auto& ring : shape.rings) {
-      ToPixels(ring, scale, offsetX, offsetY, &pixels);
-      AddClippedFill(cr, pixels, &a, &b);
-    }
-  }
+  // Round joins cost a quarter of the drawing and do not show on lines this thin.
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_BEVEL);
+  // Land first, then the province and country borders over it, then the coastlines.
+  forEachRing(land, [&](const std::vector<Pixel>& ring) { AddClippedFill(cr, ring, &a, &b); });
   SetSource(cr, style::kLand);
   cairo_fill(cr);
-  for (const ProjectedShape& shape : countries) {
-    if (!visible(shape)) continue;
-    for (const auto& ring : shape.rings) {
-      ToPixels(ring, scale, offsetX, offsetY, &pixels);
-      AddVisibleOutline(cr, pixels);
-    }
+  if (z >= kProvinceZoom) {
+    forEachRing(provinceBorders_, [&](const std::vector<Pixel>& line) { AddVisibleOutline(cr, line, scale, false); });
+    SetSource(cr, style::kProvinceBorder);
+    cairo_set_line_width(cr, z >= 6 ? 0.9 : 0.6);
+    cairo_stroke(cr);
   }
+  auto outline = [&](const std::vector<Pixel>& ring) { AddVisibleOutline(cr, ring, scale); };
+  forEachRing(countries, outline);
   SetSource(cr, style::kBorder);
   cairo_set_line_width(cr, z >= 5 ? 1.1 : 0.7);
   cairo_stroke(cr);
-  for (const ProjectedShape& shape : land) {
-    if (!visible(shape)) continue;
-    for (const auto& ring : shape.rings) {
-      ToPixels(ring, scale, offsetX, offsetY, &pixels);
-      AddVisibleOutline(cr, pixels);
-    }
-  }
+  forEachRing(land, outline);
   SetSource(cr, style::kCoast);
   cairo_set_line_width(cr, z >= 5 ? 1.2 : 0.8);
   cairo_stroke(cr);

@@ -1,5 +1,6 @@
-// The offline basemap: countries and land of the map data folder, projected
-// once to world coordinates and drawn tile by tile. One per process, loaded
+// The offline basemap: countries and land of the map data folder, and China's
+// provinces and cities where the folder has them, projected once to world
+// coordinates and drawn tile by tile. One per process, loaded
 // on its own thread the first time a map asks for it.
 #pragma once
 
@@ -27,8 +28,16 @@ struct CountryLabel {
   double extent;  // world width of the country, to pick labels by zoom
 };
 
+struct CityLabel {
+  WorldPoint at;
+  std::string nameZh, nameEn;
+  int minZoom;  // by population: the larger the city, the earlier it shows
+};
+
 // Zooms up to this one draw the coarse outlines.
 constexpr int kCoarseZoom = 3;
+// Province borders show from this zoom on.
+constexpr int kProvinceZoom = 4;
 
 class Basemap {
  public:
@@ -46,11 +55,15 @@ class Basemap {
   // Draws the 256-pixel tile z/x/y at the origin of `cr`.
   void RenderTile(cairo_t* cr, int z, int x, int y) const;
   const std::vector<CountryLabel>& Labels() const { return labels_; }
+  const std::vector<CountryLabel>& ProvinceLabels() const { return provinceLabels_; }
+  // Largest first.
+  const std::vector<CityLabel>& CityLabels() const { return cityLabels_; }
   const vuzdata::WorldAtlas& Countries() const { return countries_; }
 
  private:
   Basemap() = default;
   void LoadNow(const std::string& folder);
+  void LoadChina(const std::string& folder);
   static void Project(const vuzdata::WorldAtlas& atlas, std::vector<ProjectedShape>* shapes);
 
   std::once_flag started_;
@@ -59,11 +72,17 @@ class Basemap {
   mutable std::mutex errorLock_;
   std::string error_;
   vuzdata::WorldAtlas countries_;
+  vuzdata::WorldAtlas china_;
   std::vector<ProjectedShape> countryShapes_;
   std::vector<ProjectedShape> landShapes_;
   std::vector<ProjectedShape> coarseCountries_;
   std::vector<ProjectedShape> coarseLand_;
   std::vector<CountryLabel> labels_;
+  // Only the borders between two provinces, as open lines: the outer ones
+  // are the country's border and coast, drawn from the country data.
+  std::vector<ProjectedShape> provinceBorders_;
+  std::vector<CountryLabel> provinceLabels_;
+  std::vector<CityLabel> cityLabels_;
 };
 
 }  // namespace vuz

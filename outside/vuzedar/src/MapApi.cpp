@@ -649,6 +649,11 @@ int ClusterCount(HMAP map) {
   return view == nullptr ? -1 : int(view->Scene().ClusterCount());
 }
 
+std::vector<std::string> Labels(HMAP map) {
+  MapView* view = MapRegistry::Instance().FindMap(map);
+  return view == nullptr ? std::vector<std::string>() : view->DrawnLabels();
+}
+
 int TrackPointCount(int track) {
   Track* found = FindTrack(track, nullptr);
   return found == nullptr ? -1 : int(found->drawn.size());

@@ -321,7 +321,7 @@ void MapScene::DrawVehicles(cairo_t* cr, const Viewport& view, bool cluster, Tex
     cairo_fill(cr);
     hits_.push_back({HitItem::kVehicle, v.key, x, y, half, v.at});
     if (names && !v.name.empty()) {
-      text.Draw(cr, ToUtf8(v.name), x + half, y - 7, 11, false, style::kText, style::kLabelHalo);
+      text.DrawSprite(cr, text.Sprite(cr, ToUtf8(v.name), 11, style::kText, style::kLabelHalo), x + half, y - 7);
     }
   }
 }

@@ -8,6 +8,9 @@ namespace vuz::style {
 constexpr uint32_t kWater = 0xFFAAD3DF;
 constexpr uint32_t kLand = 0xFFF2EFE9;
 constexpr uint32_t kBorder = 0xFFA08CA8;
+constexpr uint32_t kProvinceBorder = 0xFFC4B4C8;
+constexpr uint32_t kProvinceLabel = 0xFF7A6A86;
+constexpr uint32_t kCityDot = 0xFF5B5B5B;
 constexpr uint32_t kCoast = 0xFF7FB0C4;
 constexpr uint32_t kLabel = 0xFF4A4A4A;
 constexpr uint32_t kLabelHalo = 0xE6FFFFFF;

@@ -20,6 +20,8 @@ const wchar_t kMapClass[] = L"VuzedarMap";
 constexpr UINT kTileMessage = WM_APP + 0x5A1;
 constexpr double kDragThreshold = 4;
 constexpr int kLabelMinPixels = 48;
+constexpr int kProvinceLabelZoom = 5;
+constexpr double kCityDotRadius = 3.5;
 constexpr double kDefaultLng = 116.397, kDefaultLat = 39.909;
 
 datum::System SystemOfMapType(int mapType) {
@@ -263,7 +265,7 @@ void MapView::Render() {
   scene_.Draw(cr, view, cluster_, text_);
   draw_.Draw(cr, view, text_);
   if (scaleBar_) DrawScaleBar(cr, view);
-  text_.Draw(cr, "\xC2\xA9 Natural Earth", view.width - 96, view.height - 16, 10, false, 0xFF6B7280, 0xB0FFFFFF);
+  DrawAttribution(cr, view);
   toolbar_.Draw(cr, view.width, text_);
   cairo_destroy(cr);
 }
@@ -334,20 +336,68 @@ void MapView::OnTileLoaded(LPARAM lParam) {
 }
 
 void MapView::DrawLabels(cairo_t* cr, const Viewport& view) {
+  drawnLabels_.clear();
   const Basemap& basemap = Basemap::Instance();
-  if (!basemap.Loaded() || view.zoom < 3) return;
+  // A user's tiles carry their own names.
+  if (loader_ != nullptr || !basemap.Loaded() || view.zoom < 3) return;
   bool chinese = Settings::Chinese();
   double scale = view.Scale();
+  // Labels are placed in order of importance; one that would overlap a placed
+  // one is left out.
+  std::vector<LabelBox> placed;
+  auto nameOf = [chinese](const std::string& zh, const std::string& en) -> const std::string& {
+    return chinese && !zh.empty() ? zh : en;
+  };
   for (const CountryLabel& label : basemap.Labels()) {
     if (label.extent * scale < kLabelMinPixels) continue;
-    double x = label.at.x * scale - view.left, y = label.at.y * scale - view.top;
-    if (!view.Shows(x, y, 0)) continue;
-    const std::string& name = chinese && !label.nameZh.empty() ? label.nameZh : label.nameEn;
-    int w = 0, h = 0;
     double size = label.extent * scale > 400 ? 14 : 11;
-    text_.Measure(cr, name, size, false, &w, &h);
-    text_.Draw(cr, name, x - w / 2.0, y - h / 2.0, size, false, style::kLabel, style::kLabelHalo);
+    PlaceLabel(cr, view, label.at, nameOf(label.nameZh, label.nameEn), size, style::kLabel, false, &placed);
   }
+  for (const CityLabel& label : basemap.CityLabels()) {
+    if (label.minZoom > view.zoom) break;
+    PlaceLabel(cr, view, label.at, nameOf(label.nameZh, label.nameEn), 11, style::kLabel, true, &placed);
+  }
+  if (view.zoom < kProvinceLabelZoom) return;
+  for (const CountryLabel& label : basemap.ProvinceLabels()) {
+    PlaceLabel(cr, view, label.at, nameOf(label.nameZh, label.nameEn), 12, style::kProvinceLabel, false, &placed);
+  }
+}
+
+// A label centred on its point, or for a city beside a dot on it.
+void MapView::PlaceLabel(cairo_t* cr, const Viewport& view, WorldPoint at, const std::string& name, double size,
+                         unsigned colour, bool city, std::vector<LabelBox>* placed) {
+  double x = std::round(view.ScreenX(at)), y = std::round(view.ScreenY(at));
+  if (!view.Shows(x, y, 0)) return;
+  cairo_surface_t* sprite = text_.Sprite(cr, name, size, colour, style::kLabelHalo);
+  const int margin = TextPainter::kSpriteMargin;
+  const int w = cairo_image_surface_get_width(sprite) - 2 * margin;
+  const int h = cairo_image_surface_get_height(sprite) - 2 * margin;
+  const double left = city ? x + kCityDotRadius + 2 : std::round(x - w / 2.0), top = std::round(y - h / 2.0);
+  LabelBox box{city ? x - kCityDotRadius : left, top, left + w, top + h};
+  for (const LabelBox& other : *placed) {
+    if (box.left < other.right && other.left < box.right && box.top < other.bottom && other.top < box.bottom) return;
+  }
+  placed->push_back(box);
+  drawnLabels_.push_back(name);
+  if (city) {
+    cairo_new_path(cr);
+    cairo_arc(cr, x, y, kCityDotRadius - 0.5, 0, 2 * M_PI);
+    SetColour(cr, style::kLabelHalo);
+    cairo_fill_preserve(cr);
+    SetColour(cr, style::kCityDot);
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+  }
+  text_.DrawSprite(cr, sprite, left, top);
+}
+
+// GeoNames' city names are CC BY 4.0, which asks for the credit.
+void MapView::DrawAttribution(cairo_t* cr, const Viewport& view) {
+  const char* credit = Basemap::Instance().CityLabels().empty() ? "\xC2\xA9 Natural Earth"
+                                                                : "\xC2\xA9 Natural Earth, GeoNames";
+  int w = 0, h = 0;
+  text_.Measure(cr, credit, 10, false, &w, &h);
+  text_.Draw(cr, credit, view.width - w - 8, view.height - 16, 10, false, 0xFF6B7280, 0xB0FFFFFF);
 }
 
 void MapView::DrawScaleBar(cairo_t* cr, const Viewport& view) {

@@ -44,6 +44,7 @@ class MapView {
 
   HWND Window() const { return window_; }
   MapScene& Scene() { return scene_; }
+  const std::vector<std::string>& DrawnLabels() const { return drawnLabels_; }
   Toolbar& Tools() { return toolbar_; }
   // The coordinate system of positions given to and from this map.
   datum::System System() const { return system_; }
@@ -66,7 +67,10 @@ class MapView {
   // Draws a whole frame into the window's frame surface; for painting and benchmarks.
   void Render();
   cairo_surface_t* Frame() const { return frame_; }
-  void DropTiles() { baseTiles_.Clear(); }
+  void DropTiles() {
+    baseTiles_.Clear();
+    text_.DropSprites();
+  }
 
  private:
   MapView() = default;
@@ -75,7 +79,14 @@ class MapView {
   void Paint();
   void DrawTiles(cairo_t* cr, const Viewport& view);
   cairo_surface_t* BaseTile(int z, int x, int y);
+  std::vector<std::string> drawnLabels_;
+  struct LabelBox {
+    double left, top, right, bottom;
+  };
   void DrawLabels(cairo_t* cr, const Viewport& view);
+  void DrawAttribution(cairo_t* cr, const Viewport& view);
+  void PlaceLabel(cairo_t* cr, const Viewport& view, WorldPoint at, const std::string& name, double size,
+                  unsigned colour, bool city, std::vector<LabelBox>* placed);
   void DrawScaleBar(cairo_t* cr, const Viewport& view);
   void OnTileLoaded(LPARAM result);
   void OnButtonDown(int x, int y);

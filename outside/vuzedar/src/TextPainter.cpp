@@ -1,5 +1,7 @@
 #include "TextPainter.h"
 
+#include <cmath>
+
 #include <pango/pangocairo.h>
 
 #include "IconPainter.h"
@@ -59,6 +61,12 @@ TextPainter::TextPainter() = default;
 
 TextPainter::~TextPainter() {
   if (layout_ != nullptr) g_object_unref(layout_);
+  DropSprites();
+}
+
+void TextPainter::DropSprites() {
+  for (auto& [key, sprite] : sprites_) cairo_surface_destroy(sprite);
+  sprites_.clear();
 }
 
 void TextPainter::Prepare(cairo_t* cr, const std::string& utf8, double size, bool bold) {
@@ -88,12 +96,39 @@ void TextPainter::Draw(cairo_t* cr, const std::string& utf8, double x, double y,
     pango_cairo_layout_path(cr, layout_);
     SetColour(cr, halo);
     cairo_set_line_width(cr, 3);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    // Bevelled: round joins on every glyph corner cost more than the rest of a frame.
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_BEVEL);
     cairo_stroke(cr);
     cairo_move_to(cr, x, y);
   }
   SetColour(cr, colour);
   pango_cairo_show_layout(cr, layout_);
+}
+
+cairo_surface_t* TextPainter::Sprite(cairo_t* cr, const std::string& utf8, double size, unsigned colour,
+                                     unsigned halo) {
+  auto key = std::make_tuple(utf8, size, colour, halo);
+  auto found = sprites_.find(key);
+  if (found != sprites_.end()) return found->second;
+  if (sprites_.size() >= kMaxSprites) DropSprites();
+  int width = 0, height = 0;
+  Measure(cr, utf8, size, false, &width, &height);
+  cairo_surface_t* sprite =
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width + 2 * kSpriteMargin, height + 2 * kSpriteMargin);
+  cairo_t* spriteContext = cairo_create(sprite);
+  Draw(spriteContext, utf8, kSpriteMargin, kSpriteMargin, size, false, colour, halo);
+  cairo_destroy(spriteContext);
+  // The layout belonged to the sprite's context, which is gone.
+  g_object_unref(layout_);
+  layout_ = nullptr;
+  layoutContext_ = nullptr;
+  sprites_.emplace(std::move(key), sprite);
+  return sprite;
+}
+
+void TextPainter::DrawSprite(cairo_t* cr, cairo_surface_t* sprite, double x, double y) {
+  cairo_set_source_surface(cr, sprite, std::round(x) - kSpriteMargin, std::round(y) - kSpriteMargin);
+  cairo_paint(cr);
 }
 
 }  // namespace vuz

@@ -3,7 +3,9 @@
 
 #include <cairo.h>
 
+#include <map>
 #include <string>
+#include <tuple>
 
 typedef struct _PangoLayout PangoLayout;
 
@@ -24,11 +26,22 @@ class TextPainter {
   // Draws with the top-left corner at (x, y); a halo keeps it readable over the map.
   void Draw(cairo_t* cr, const std::string& utf8, double x, double y, double size, bool bold, unsigned colour,
             unsigned halo = 0);
+  // The text with its halo drawn once into a picture kept by the painter, with
+  // kSpriteMargin pixels of halo room on each side: names drawn every frame
+  // are copied, not laid out and outlined again. At most kMaxSprites are
+  // kept (some 16 MB); the picture is valid until the next call.
+  cairo_surface_t* Sprite(cairo_t* cr, const std::string& utf8, double size, unsigned colour, unsigned halo);
+  void DropSprites();
+  // Draws a sprite with its text's top-left corner at (x, y), rounded to whole pixels.
+  void DrawSprite(cairo_t* cr, cairo_surface_t* sprite, double x, double y);
+  static constexpr int kSpriteMargin = 2;
+  static constexpr size_t kMaxSprites = 4096;
 
  private:
   void Prepare(cairo_t* cr, const std::string& utf8, double size, bool bold);
   PangoLayout* layout_ = nullptr;
   cairo_t* layoutContext_ = nullptr;
+  std::map<std::tuple<std::string, double, unsigned, unsigned>, cairo_surface_t*> sprites_;
 };
 
 }  // namespace vuz

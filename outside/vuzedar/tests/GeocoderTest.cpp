@@ -97,7 +97,7 @@ class GeocoderTest : public ::testing::Test {
   Answers answers_;
 };
 
-TEST_F(GeocoderTest, PointsGiveTheAddressOfTheRegionThatHoldsThem) {
+TEST_F(GeocoderTest, PointsGiveTheAddressOfTheRegionProvinceAndNearestCityThatHoldThem) {
   struct Case {
     const wchar_t* lng;
     const wchar_t* lat;
@@ -105,7 +105,10 @@ TEST_F(GeocoderTest, PointsGiveTheAddressOfTheRegionThatHoldsThem) {
     int result;
     const wchar_t* address;
   } cases[] = {
-      {L"113.260000", L"23.130000", true, 0, L"中国"},
+      {L"113.260000", L"23.130000", true, 0, L"中国广东省广州"},
+      {L"113.260000", L"23.130000", false, 0, L"Guangzhou, Guangdong, China"},
+      {L"116.400000", L"39.900000", true, 0, L"中国北京市"},  // the city only repeats the province
+      {L"83.000000", L"39.500000", true, 0, L"中国新疆维吾尔自治区"},  // no city within 100 km
       {L"139.690000", L"35.690000", true, 0, L"日本"},
       {L"2.350000", L"48.860000", false, 0, L"France"},
       {L"-150.000000", L"0.000000", true, MAP_GEO_NOT_FOUND, L""},
@@ -119,7 +122,7 @@ TEST_F(GeocoderTest, PointsGiveTheAddressOfTheRegionThatHoldsThem) {
   wchar_t city[16] = {};
   MAP_InitLangague(L"zh_CN");
   EXPECT_EQ(MAP_GetCeoCity(geocoder_, L"113.26", L"23.13", city, 16), 0);
-  EXPECT_STREQ(city, L"中国");
+  EXPECT_STREQ(city, L"广州");
   wchar_t tiny[2] = {};
   EXPECT_EQ(MAP_GetCeoAddress(geocoder_, L"113.26", L"23.13", tiny, 2), 0);
   EXPECT_EQ(tiny[1], L'\0') << "the answer is cut to the buffer";
@@ -136,7 +139,7 @@ TEST_F(GeocoderTest, AsynchronousRequestsAnswerThroughTheCallback) {
   EXPECT_EQ(answers_.list[1].request, &second);
   for (const Answer& a : answers_.list) {
     EXPECT_EQ(a.found, 1);
-    EXPECT_EQ(a.address, L"中国");
+    EXPECT_EQ(a.address, L"中国北京市");
   }
 }
 

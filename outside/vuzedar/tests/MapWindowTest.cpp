@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cwchar>
@@ -280,6 +281,56 @@ TEST_F(MapTest, ClusteringGroupsNearbyVehicles) {
   ASSERT_EQ(MAP_SetClusterEnable(map_, 1), 0);
   qt::PumpUntilIdle();
   EXPECT_EQ(vuzhook::ClusterCount(map_), 0);
+}
+
+TEST_F(MapTest, ProvincesAndCitiesAreNamedFromTheirZoomsInTheMapLanguage) {
+  struct Case {
+    int zoom;
+    double lng, lat;
+    const wchar_t* language;
+    std::vector<std::string> shown, hidden;
+  } cases[] = {
+      {4, 112.3, 31.0, L"zh_CN", {"中国"}, {"湖北省", "武汉"}},
+      {5, 112.3, 31.0, L"zh_CN", {"湖北省", "河南省", "武汉"}, {"Hubei", "十堰"}},
+      {5, 112.3, 31.0, L"en_US", {"China", "Hubei", "Wuhan"}, {"湖北省"}},
+      {8, 114.3, 30.6, L"zh_CN", {"武汉"}, {}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(MAP_FreeMap(map_), 0);
+    MAP_InitLangague(c.language);
+    wchar_t lng[32], lat[32];
+    std::swprintf(lng, 32, L"%f", c.lng);
+    std::swprintf(lat, 32, L"%f", c.lat);
+    ASSERT_EQ(MAP_InitMap(1, container_, c.zoom, lng, lat, 1, L"default", 0, L"0,1,3,", &map_, 1), 0);
+    vuzhook::RenderFrame(map_);
+    std::vector<std::string> labels = vuzhook::Labels(map_);
+    auto has = [&labels](const std::string& name) {
+      return std::find(labels.begin(), labels.end(), name) != labels.end();
+    };
+    for (const std::string& name : c.shown) EXPECT_TRUE(has(name)) << name << " at zoom " << c.zoom;
+    for (const std::string& name : c.hidden) EXPECT_FALSE(has(name)) << name << " at zoom " << c.zoom;
+  }
+  MAP_InitLangague(L"zh_CN");
+}
+
+// Russia's outline jumps from 180 to -180 degrees at the Bering Strait; drawn
+// flat, the jumps filled a band of land across the world at 65-71 degrees.
+TEST_F(MapTest, OutlinesAcrossTheAntimeridianLeaveTheOceansOpen) {
+  constexpr COLORREF kWater = RGB(0xAA, 0xD3, 0xDF), kLand = RGB(0xF2, 0xEF, 0xE9);
+  for (int zoom : {2, 5}) {
+    ASSERT_EQ(MAP_FreeMap(map_), 0);
+    ASSERT_EQ(MAP_InitMap(1, container_, zoom, L"4.0", L"65.0", 1, L"default", 0, L"0,1,3,", &map_, 1), 0);
+    vuzhook::RenderFrame(map_);
+    qt::PumpUntilIdle();
+    struct Case {
+      double lng, lat;
+      COLORREF colour;
+    } cases[] = {{2.0, 67.0, kWater}, {0.5, 68.5, kWater}, {9.5, 61.8, kLand}};
+    for (const Case& c : cases) {
+      POINT at = At(c.lng, c.lat);
+      EXPECT_TRUE(Near(qt::PixelAt(MapWindow(), at.x, at.y), c.colour, 8)) << c.lng << "," << c.lat << " zoom " << zoom;
+    }
+  }
 }
 
 TEST_F(MapTest, TracksDrawTheirPushedPointsAndMarkers) {

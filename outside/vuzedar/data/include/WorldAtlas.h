@@ -1,7 +1,8 @@
 // The offline basemap's vector data: country borders and land from a TopoJSON
 // topology (Natural Earth via world-atlas), with the countries' names in
-// Chinese and English. Shared by the map library (drawing) and qorvi-sim
-// (reverse geocoding). Read-only once loaded, so any thread may use it.
+// Chinese and English; China's provinces and cities from GeoJSON files. Shared
+// by the map library (drawing) and qorvi-sim (reverse geocoding). Read-only
+// once loaded, so any thread may use it.
 #pragma once
 
 #include <cstdint>
@@ -32,13 +33,23 @@ struct Polygon {
 };
 
 struct Feature {
-  std::string id;      // ISO 3166 numeric code as the topology gives it
+  std::string id;      // ISO 3166 numeric code as the topology gives it, or a province's ISO 3166-2 code
   std::string nameEn;
   std::string nameZh;  // empty when no Chinese name is known
   std::vector<Polygon> polygons;
   Bounds bounds;
-  GeoPoint labelPoint{0, 0};  // centre of the largest outline
+  GeoPoint labelPoint{0, 0};  // the data's label point, else the centre of the largest outline
 };
+
+struct Place {
+  std::string nameEn;
+  std::string nameZh;  // empty when no Chinese name is known
+  GeoPoint at;
+  uint32_t population;
+};
+
+// Great-circle distance in metres.
+double GroundDistance(GeoPoint a, GeoPoint b);
 
 class WorldAtlas {
  public:
@@ -53,12 +64,26 @@ class WorldAtlas {
   // "codes.json" and "zh.json".
   bool LoadCountries(const std::string& folder, std::string* error);
 
+  // A GeoJSON FeatureCollection of Polygon and MultiPolygon features whose
+  // properties give "id", "name_en", "name_zh" and maybe "label" [lng, lat].
+  bool LoadFeatures(std::string_view json, std::string* error);
+  // A GeoJSON FeatureCollection of Point features whose properties give
+  // "name_en", "name_zh" and "population".
+  bool LoadPlaces(std::string_view json, std::string* error);
+  // China's provinces and cities of the program's map data folder:
+  // "china-provinces.json" and "china-cities.json".
+  bool LoadChina(const std::string& folder, std::string* error);
+
   const std::vector<Feature>& Features() const { return features_; }
+  const std::vector<Place>& Places() const { return places_; }
   // The feature whose polygons hold the point, or -1.
   int Locate(GeoPoint p) const;
+  // The place nearest to the point within `maxMetres`, or -1.
+  int Nearest(GeoPoint p, double maxMetres) const;
 
  private:
   std::vector<Feature> features_;
+  std::vector<Place> places_;
 };
 
 // Reads a whole file; false when it cannot be read.

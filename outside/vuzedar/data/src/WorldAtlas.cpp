@@ -2,6 +2,7 @@
 
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -132,9 +133,20 @@ GeoPoint LabelPoint(const Feature& feature) {
       best = &polygon.rings.front();
     }
   }
+  // Longitudes made continuous across the antimeridian (Russia's outline
+  // jumps from 180 to -180), so the box is the outline's own.
   Bounds box;
-  for (const GeoPoint& p : *best) box.Add(p);
-  return {(box.minLng + box.maxLng) / 2, (box.minLat + box.maxLat) / 2};
+  double shift = 0;
+  for (size_t i = 0; i < best->size(); ++i) {
+    GeoPoint p = (*best)[i];
+    if (i > 0 && p.lng - (*best)[i - 1].lng > 180) shift -= 360;
+    if (i > 0 && p.lng - (*best)[i - 1].lng < -180) shift += 360;
+    box.Add({p.lng + shift, p.lat});
+  }
+  double lng = (box.minLng + box.maxLng) / 2;
+  if (lng > 180) lng -= 360;
+  if (lng < -180) lng += 360;
+  return {lng, (box.minLat + box.maxLat) / 2};
 }
 
 bool RingHolds(const Ring& ring, GeoPoint p) {
@@ -149,6 +161,48 @@ bool RingHolds(const Ring& ring, GeoPoint p) {
   return inside;
 }
 
+bool ReadPosition(const rapidjson::Value& position, GeoPoint* p) {
+  if (!position.IsArray() || position.Size() < 2 || !position[0].IsNumber() || !position[1].IsNumber()) return false;
+  *p = {position[0].GetDouble(), position[1].GetDouble()};
+  return std::isfinite(p->lng) && std::isfinite(p->lat) && std::fabs(p->lng) <= 180 && std::fabs(p->lat) <= 90;
+}
+
+// GeoJSON rings repeat their first position at the end; ours close implicitly.
+bool ReadGeoJsonPolygon(const rapidjson::Value& rings, size_t* total, Polygon* polygon) {
+  if (!rings.IsArray()) return false;
+  for (const auto& positions : rings.GetArray()) {
+    if (!positions.IsArray()) return false;
+    Ring ring;
+    ring.reserve(positions.Size());
+    for (const auto& position : positions.GetArray()) {
+      GeoPoint p;
+      if (!ReadPosition(position, &p)) return false;
+      ring.push_back(p);
+    }
+    if (ring.size() > 1 && ring.front().lng == ring.back().lng && ring.front().lat == ring.back().lat) ring.pop_back();
+    *total += ring.size();
+    if (*total > kMaxPoints) return false;
+    if (ring.size() < 3) continue;
+    for (const GeoPoint& p : ring) polygon->bounds.Add(p);
+    polygon->rings.push_back(std::move(ring));
+  }
+  return !polygon->rings.empty();
+}
+
+const rapidjson::Value* GeoJsonFeatures(const rapidjson::Document& doc, std::string* error) {
+  if (doc.HasParseError() || !doc.IsObject()) {
+    *error = "not a JSON object";
+    return nullptr;
+  }
+  const rapidjson::Value& root = doc;
+  auto features = root.FindMember("features");
+  if (features == root.MemberEnd() || !features->value.IsArray()) {
+    *error = "no features";
+    return nullptr;
+  }
+  return &features->value;
+}
+
 std::string Text(const rapidjson::Value& object, const char* key) {
   if (!object.IsObject()) return {};
   auto member = object.FindMember(key);
@@ -158,7 +212,17 @@ std::string Text(const rapidjson::Value& object, const char* key) {
   return {};
 }
 
+double Radians(double degrees) { return degrees * M_PI / 180; }
+
 }  // namespace
+
+double GroundDistance(GeoPoint a, GeoPoint b) {
+  constexpr double kEarthRadius = 6378137.0;
+  double p1 = Radians(a.lat), p2 = Radians(b.lat);
+  double dp = p2 - p1, dl = Radians(b.lng - a.lng);
+  double h = std::sin(dp / 2) * std::sin(dp / 2) + std::cos(p1) * std::cos(p2) * std::sin(dl / 2) * std::sin(dl / 2);
+  return 2 * kEarthRadius * std::asin(std::min(1.0, std::sqrt(h)));
+}
 
 void Bounds::Add(GeoPoint p) {
   minLng = std::min(minLng, p.lng);
@@ -267,6 +331,104 @@ bool WorldAtlas::LoadCountries(const std::string& folder, std::string* error) {
     return false;
   }
   return LoadTopology(topology, "countries", error) && LoadNames(codes, zh, error);
+}
+
+bool WorldAtlas::LoadFeatures(std::string_view json, std::string* error) {
+  rapidjson::Document doc;
+  doc.Parse(json.data(), json.size());
+  const rapidjson::Value* features = GeoJsonFeatures(doc, error);
+  if (features == nullptr) return false;
+  size_t total = 0;
+  for (const auto& source : features->GetArray()) {
+    if (!source.IsObject()) continue;
+    auto geometry = source.FindMember("geometry");
+    auto properties = source.FindMember("properties");
+    if (geometry == source.MemberEnd() || !geometry->value.IsObject() || properties == source.MemberEnd() ||
+        !properties->value.IsObject()) {
+      continue;
+    }
+    auto coordinates = geometry->value.FindMember("coordinates");
+    if (coordinates == geometry->value.MemberEnd() || !coordinates->value.IsArray()) continue;
+    std::string type = Text(geometry->value, "type");
+    Feature feature;
+    feature.id = Text(properties->value, "id");
+    feature.nameEn = Text(properties->value, "name_en");
+    feature.nameZh = Text(properties->value, "name_zh");
+    if (type == "Polygon") {
+      Polygon polygon;
+      if (ReadGeoJsonPolygon(coordinates->value, &total, &polygon)) feature.polygons.push_back(std::move(polygon));
+    } else if (type == "MultiPolygon") {
+      for (const auto& rings : coordinates->value.GetArray()) {
+        Polygon polygon;
+        if (ReadGeoJsonPolygon(rings, &total, &polygon)) feature.polygons.push_back(std::move(polygon));
+      }
+    }
+    if (total > kMaxPoints) {
+      *error = "too many points";
+      return false;
+    }
+    if (feature.polygons.empty()) continue;
+    for (const Polygon& polygon : feature.polygons) {
+      feature.bounds.Add({polygon.bounds.minLng, polygon.bounds.minLat});
+      feature.bounds.Add({polygon.bounds.maxLng, polygon.bounds.maxLat});
+    }
+    auto label = properties->value.FindMember("label");
+    if (label == properties->value.MemberEnd() || !ReadPosition(label->value, &feature.labelPoint)) {
+      feature.labelPoint = LabelPoint(feature);
+    }
+    features_.push_back(std::move(feature));
+  }
+  return true;
+}
+
+bool WorldAtlas::LoadPlaces(std::string_view json, std::string* error) {
+  rapidjson::Document doc;
+  doc.Parse(json.data(), json.size());
+  const rapidjson::Value* features = GeoJsonFeatures(doc, error);
+  if (features == nullptr) return false;
+  for (const auto& source : features->GetArray()) {
+    if (!source.IsObject()) continue;
+    auto geometry = source.FindMember("geometry");
+    auto properties = source.FindMember("properties");
+    if (geometry == source.MemberEnd() || !geometry->value.IsObject() || properties == source.MemberEnd() ||
+        !properties->value.IsObject() || Text(geometry->value, "type") != "Point") {
+      continue;
+    }
+    auto coordinates = geometry->value.FindMember("coordinates");
+    Place place{Text(properties->value, "name_en"), Text(properties->value, "name_zh"), {0, 0}, 0};
+    if (coordinates == geometry->value.MemberEnd() || !ReadPosition(coordinates->value, &place.at) ||
+        place.nameEn.empty()) {
+      continue;
+    }
+    auto population = properties->value.FindMember("population");
+    if (population != properties->value.MemberEnd() && population->value.IsUint()) {
+      place.population = population->value.GetUint();
+    }
+    places_.push_back(std::move(place));
+  }
+  return true;
+}
+
+bool WorldAtlas::LoadChina(const std::string& folder, std::string* error) {
+  std::string provinces, cities;
+  if (!ReadFile(folder + "/china-provinces.json", &provinces) || !ReadFile(folder + "/china-cities.json", &cities)) {
+    *error = "China's provinces and cities missing in " + folder;
+    return false;
+  }
+  return LoadFeatures(provinces, error) && LoadPlaces(cities, error);
+}
+
+int WorldAtlas::Nearest(GeoPoint p, double maxMetres) const {
+  int best = -1;
+  double bestDistance = maxMetres;
+  for (size_t i = 0; i < places_.size(); ++i) {
+    double distance = GroundDistance(p, places_[i].at);
+    if (distance <= bestDistance) {
+      bestDistance = distance;
+      best = static_cast<int>(i);
+    }
+  }
+  return best;
 }
 
 int WorldAtlas::Locate(GeoPoint p) const {

@@ -94,6 +94,59 @@ TEST(WorldAtlas, DecodesTopologyAndLocatesPoints) {
   }
 }
 
+TEST(WorldAtlas, ReadsProvincesAndPlacesFromGeoJson) {
+  // Two provinces side by side, the second given as a MultiPolygon without a
+  // label point, and a feature without geometry.
+  const char* provinces = R"({"type":"FeatureCollection","features":[
+    {"type":"Feature","properties":{"id":"CN-HB","name_en":"Hubei","name_zh":"湖北省","label":[5,5]},
+     "geometry":{"type":"Polygon","coordinates":[[[0,0],[10,0],[10,10],[0,10],[0,0]]]}},
+    {"type":"Feature","properties":{"id":"CN-AH","name_en":"Anhui","name_zh":""},
+     "geometry":{"type":"MultiPolygon","coordinates":[[[[10,0],[20,0],[20,4],[10,4]]]]}},
+    {"type":"Feature","properties":{"id":"CN-XX"},"geometry":null}]})";
+  const char* cities = R"({"type":"FeatureCollection","features":[
+    {"type":"Feature","properties":{"name_en":"Wuhan","name_zh":"武汉","population":10392693},
+     "geometry":{"type":"Point","coordinates":[5,5]}},
+    {"type":"Feature","properties":{"name_en":"Hefei","name_zh":"","population":5050000},
+     "geometry":{"type":"Point","coordinates":[15,2]}},
+    {"type":"Feature","properties":{"name_en":"Nowhere"},"geometry":{"type":"Point","coordinates":[500,2]}},
+    {"type":"Feature","properties":{"name_zh":"无名"},"geometry":{"type":"Point","coordinates":[1,1]}}]})";
+  vuzdata::WorldAtlas atlas;
+  std::string error;
+  ASSERT_TRUE(atlas.LoadFeatures(provinces, &error)) << error;
+  ASSERT_TRUE(atlas.LoadPlaces(cities, &error)) << error;
+  ASSERT_EQ(atlas.Features().size(), 2u) << "a feature without geometry is dropped";
+  const vuzdata::Feature& hubei = atlas.Features()[0];
+  EXPECT_EQ(hubei.id, "CN-HB");
+  EXPECT_EQ(hubei.nameZh, "湖北省");
+  EXPECT_EQ(hubei.polygons[0].rings[0].size(), 4u) << "the repeated closing position is dropped";
+  EXPECT_EQ(atlas.Features()[1].labelPoint.lng, 15) << "no label point: the centre of the outline";
+  EXPECT_EQ(atlas.Locate({12, 2}), 1);
+  EXPECT_EQ(atlas.Locate({12, 6}), -1);
+  ASSERT_EQ(atlas.Places().size(), 2u) << "a place off the globe or without an English name is dropped";
+  EXPECT_EQ(atlas.Places()[1].population, 5050000u);
+  struct Case {
+    vuzdata::GeoPoint at;
+    double radius;
+    int nearest;
+  } cases[] = {
+      {{5.1, 5.1}, 100000, 0},
+      {{14, 2}, 200000, 1},
+      {{12, 3}, 1000000, 1},  // nearer Hefei than Wuhan
+      {{14, 2}, 1000, -1},    // nothing within a kilometre
+  };
+  for (const Case& c : cases) EXPECT_EQ(atlas.Nearest(c.at, c.radius), c.nearest) << c.at.lng << "," << c.at.lat;
+  const char* bad[] = {"", "[]", "{}", R"({"features":{}})"};
+  for (const char* json : bad) {
+    vuzdata::WorldAtlas broken;
+    EXPECT_FALSE(broken.LoadFeatures(json, &error)) << json;
+    EXPECT_FALSE(broken.LoadPlaces(json, &error)) << json;
+  }
+  vuzdata::WorldAtlas partly;
+  EXPECT_TRUE(partly.LoadFeatures(R"({"features":[{"properties":{},"geometry":{"type":"Polygon",
+      "coordinates":[[[0,0],[1,0],["x",1]]]}}]})", &error));
+  EXPECT_TRUE(partly.Features().empty()) << "a bad position drops its feature, not the file";
+}
+
 TEST(DrawTool, MeasuresLengthsAndAreasOnTheGround) {
   // One degree of longitude along the equator, and a one-degree square there.
   std::vector<vuz::WorldPoint> line = {vuz::Project(0, 0), vuz::Project(1, 0)};
