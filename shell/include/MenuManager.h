@@ -9,6 +9,8 @@
 #include <atlstr.h>
 #include <windows.h>
 
+#include <vector>
+
 #include "StaticObject.h"
 
 class CDevBase;
@@ -59,6 +61,11 @@ class CMenuManager : public CStaticObject<CMenuManager> {
   // the menu; `pos` moves past it. The item of the last control code (-1:
   // none) is ticked.
   void AddPlayCtrl1078Menu(CMenu* menu, int& pos, CDevBase* mainDevice, int lastCode);
+
+  // The download and play items of a found file with these channel names:
+  // plain items for fewer than two channels (play ones only with
+  // `allowMore`), else a download and a play pop-up naming each channel.
+  void AddRecordDownloadItems(CMenu* menu, const std::vector<CString>& names, int& pos, bool allowMore);
 
   void AddDeviceItems(CMenu* menu, int& pos, CDevBase* device);
   void AddDeviceMenu(CMenu* menu, int& pos, CDevBase* device);
