@@ -699,11 +699,18 @@ void CDlgRecSearchInfo::FailCurrentDownload(const CString& stateText, const CStr
   StartNextDownload();
 }
 
+// What the stopped download posted before it stopped would otherwise be
+// taken for news of the next one.
 void CDlgRecSearchInfo::DeleteDownFile() {
   if (m_pDownFile == nullptr) return;
   m_pDownFile->Stop();
   delete m_pDownFile;
   m_pDownFile = nullptr;
+  MSG stale;
+  while (::PeekMessageW(&stale, GetSafeHwnd(), WM_REC_DOWNLOAD_MSG, WM_REC_DOWNLOAD_MSG, PM_REMOVE)) {
+  }
+  while (::PeekMessageW(&stale, GetSafeHwnd(), WM_REC_PLAY_MSG, WM_REC_PLAY_MSG, PM_REMOVE)) {
+  }
 }
 
 void CDlgRecSearchInfo::FinishDownload() { CompleteDownload(true); }
@@ -1050,8 +1057,13 @@ void CDlgRecSearchInfo::BrowseDownloadFolder() {
   config->SetDownPath(folder);
 }
 
-// Recordings need a local player in the playback window, which is not there
-// yet; pictures open with the shell.
+// A recording plays in the pane's own playback window, so no other program
+// is needed; a picture opens with the shell.
 void CDlgRecSearchInfo::PlayLocalFile(const CString& path, int fileType) {
-  if (fileType == REC_FILE_PICTURE) ShellExecuteW(GetSafeHwnd(), L"open", path, nullptr, nullptr, SW_SHOWNORMAL);
+  if (fileType == REC_FILE_PICTURE) {
+    ShellExecuteW(GetSafeHwnd(), L"open", path, nullptr, nullptr, SW_SHOWNORMAL);
+  } else if (fileType == REC_FILE_RECORDING) {
+    CWnd* pane = GetParent();
+    if (pane != nullptr) pane->SendMessage(WM_REC_PLAY_LOCAL_FILE, reinterpret_cast<WPARAM>(path.GetString()), 0);
+  }
 }
