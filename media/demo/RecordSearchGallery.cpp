@@ -1,14 +1,15 @@
 // The record search pane after a day's search on the sim's device, in one
 // language, with the results on the timeline (the time cursor on channel 2)
 // or in the file list, and writes a screenshot:
-// qorvi-rec-search <english|chinese> <timeline|files|range|options|playback|single|downloads> <out.png>
+// qorvi-rec-search <english|chinese> <timeline|files|range|options|playback|single|downloads|local> <out.png>
 // ("range": the file list with the time-range picker of its first file, the
 // JT/T 1078 playback choices shown, over it; "options": the JT/T 1078
 // search options over the file list; "playback": the first four files of the
 // list, one per channel, playing in the playback window with the JT/T 1078
 // bar; "single": the 04:00 recording of channel 2 picked on the timeline and
 // playing in the plain bar; "downloads": the download tab with three files
-// downloaded, one running, one waiting, one stopped and one failed)
+// downloaded, one running, one waiting, one stopped and one failed; "local":
+// the first file downloaded and playing from the disk)
 #include <afxwin.h>
 
 #include <unistd.h>
@@ -67,6 +68,8 @@ void ShowDownloads(CDlgRecSearchInfo* results, const CString& folder) {
   RecFileItem stranger = *results->GetRowItem(6);
   std::snprintf(stranger.info.devIdno, sizeof(stranger.info.devIdno), "%s", "42999");
   std::vector<RecFileItem*> duplicates;
+  qt::ModalCloser closer;
+  closer.CloseNext(CDlgTimeRange::IDC_CONFIRM);
   results->AddDownload(&stranger, folder, 0, duplicates);
   for (int row = 3; row < 6; ++row) QueueWhole(results, row);
   CRecDownloadList& list = results->GetDownloadList();
@@ -94,6 +97,12 @@ int main(int argc, char** argv) {
   settings.mainWidth = 352;
   settings.mainHeight = 288;
   settings.clipFrames = 25;
+  const bool local = std::string(argv[2]) == "local";
+  if (std::string(argv[2]) == "downloads") {
+    // Only the list shows: small pictures keep the downloads short.
+    settings.mainWidth = 96;
+    settings.mainHeight = 64;
+  }
   qorvisim::MediaServer server(RecordFleet("B-42001"), settings);
   std::string error;
   if (!server.Start(&error)) return 1;
@@ -150,6 +159,14 @@ int main(int argc, char** argv) {
       std::filesystem::temp_directory_path() / ("qorvi-rec-downloads-" + std::to_string(::getpid()));
   const bool downloads = std::string(argv[2]) == "downloads";
   if (downloads) ShowDownloads(results, CString(downFolder.wstring().c_str()) + L"/");
+  if (local) {
+    CConfigSelvoINI::GetInstance()->SetDownPath(CString(downFolder.wstring().c_str()) + L"/");
+    QueueWhole(results, 0);
+    qt::PumpUntil([&] { return !results->IsDownloading(); });
+    results->GetDownloadList().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    results->OnDownListCommand(ID_REC_PLAY_LOCAL);
+    qt::PumpFor(2000);
+  }
   if (!downloads) {
     for (int i = 0; i < 10; ++i) qt::PumpUntilIdle();
   }

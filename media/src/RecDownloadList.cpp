@@ -13,7 +13,7 @@ namespace {
 constexpr struct {
   int text;
   int width;
-} kDownloadColumns[] = {{27035, 150}, {27013, 185}, {27003, 90}, {27016, 90}, {27018, 80},
+} kDownloadColumns[] = {{27035, 150}, {27013, 200}, {27003, 90}, {27016, 90}, {27018, 80},
                         {27076, 80},  {27022, 80},  {27020, 90}, {27017, 300}};
 constexpr int kDownloadKeyColumn = 9;
 constexpr int kAlarmDownloadStatus = 3;
