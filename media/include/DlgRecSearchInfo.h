@@ -44,8 +44,6 @@ class CDlgRecSearchInfo : public CDialog {
   static std::vector<int> GetRecordChannels(const RecFileInfo& file);
   static CString GetRecordChannelNames(const RecFileInfo& file);
   static std::vector<CString> GetRecordChannelNameList(const RecFileInfo& file);
-  // The first selected row of the shown list; -1 on the timeline.
-  int GetSelectedRow() const;
   static CString LocationText(int location);
   static CString SecondText(int second);
 
@@ -68,7 +66,6 @@ class CDlgRecSearchInfo : public CDialog {
   // playback window.
   void PlayLocalFile(const CString& path, int fileType);
   void BrowseDownloadFolder();
-  void SetDownloadProgress(double percent);
   // The audio decoder; null when it is missing.
   void SetDecoderFile(DecoderFileProc decoder) { m_pfnDecoderFile = decoder; }
 
@@ -76,7 +73,6 @@ class CDlgRecSearchInfo : public CDialog {
   // menu is for the right-clicked row, which its commands act on.
   void BuildFileListMenu(CMenu* menu, const RecFileItem& item) const;
   void BuildDownloadListMenu(CMenu* menu) const;
-  void SetMenuRow(int row) { m_nMenuRow = row; }
   void OnFileListCommand(UINT id);
   void OnDownListCommand(UINT id);
 
@@ -122,6 +118,8 @@ class CDlgRecSearchInfo : public CDialog {
   int InsertionRow(const RecFileInfo& file) const;
   int LastFileColumn() const;
   void LoadAudioDecoder();
+  // Clamped to 0..100 in the running download's row.
+  void SetDownloadProgress(double percent);
   void StopSelectedDownloads();
   void ContinueSelectedDownloads();
   void DeleteSelectedDownloads();

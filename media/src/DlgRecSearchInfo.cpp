@@ -451,15 +451,6 @@ std::vector<CString> CDlgRecSearchInfo::GetRecordChannelNameList(const RecFileIn
   return names;
 }
 
-int CDlgRecSearchInfo::GetSelectedRow() const {
-  const CListCtrl* list = m_nViewMode == VIEW_FILES ? static_cast<const CListCtrl*>(&m_lstFile)
-                          : m_nViewMode == VIEW_DOWNLOADS ? static_cast<const CListCtrl*>(&m_lstDown)
-                                                          : nullptr;
-  if (list == nullptr) return -1;
-  POSITION pos = list->GetFirstSelectedItemPosition();
-  return pos != nullptr ? list->GetNextSelectedItem(pos) : -1;
-}
-
 bool CDlgRecSearchInfo::IsPicFile(const CString& name) {
   const int dot = name.ReverseFind(L'.');
   return dot >= 0 && name.Mid(dot + 1) == L"picfile";

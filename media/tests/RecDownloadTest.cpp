@@ -22,6 +22,7 @@
 #include "RecDownloadList.h"
 #include "RecFileItem.h"
 #include "UnitText.h"
+#include "VehicleBase.h"
 #include "qt/ModalCloser.h"
 #include "qt/ModalScript.h"
 #include "qt/Pump.h"
@@ -327,6 +328,40 @@ TEST_F(RecDownloadTest, TheListMenuOffersWhatTheSelectedRowsAllow) {
   DownloadToEnd();
   EXPECT_EQ(menuOf({0}), (std::vector<UINT>{ID_REC_PLAY_LOCAL, ID_REC_OPEN_FOLDER, ID_REC_DOWN_DELETE,
                                             ID_REC_DOWN_FOLDER}));
+}
+
+TEST_F(RecDownloadTest, TheFileListMenuFollowsTheRowsKindAndChannels) {
+  RecFileItem file{};
+  std::strcpy(file.info.devIdno, "42001");
+  struct Case {
+    const char* what;
+    int fileType, location, channelMask;
+    std::vector<UINT> ids;  // pop-ups count as -1
+  } cases[] = {
+      {"local disk", REC_FILE_RECORDING, REC_LOC_LOCAL_DISK, 0, {ID_REC_PLAY_LOCAL, ID_REC_OPEN_FOLDER}},
+      {"log", REC_FILE_LOG, REC_LOC_DEVICE, 0, {ID_REC_DOWNLOAD}},
+      {"picture", REC_FILE_PICTURE, REC_LOC_DEVICE, 0x3, {ID_REC_DOWNLOAD}},
+      {"recording of one channel", REC_FILE_RECORDING, REC_LOC_DEVICE, 0, {ID_REC_DOWNLOAD, ID_REC_PLAY}},
+      {"recording of channels 0 and 2", REC_FILE_RECORDING, REC_LOC_STORAGE_SVR, 0x5, {UINT(-1), UINT(-1)}},
+  };
+  for (const auto& c : cases) {
+    file.nFileType = c.fileType;
+    file.nLocation = c.location;
+    file.info.channelMask = c.channelMask;
+    CMenu menu;
+    menu.CreatePopupMenu();
+    results_->BuildFileListMenu(&menu, file);
+    std::vector<UINT> ids;
+    for (int i = 0; i < menu.GetMenuItemCount(); ++i) ids.push_back(menu.GetMenuItemID(i));
+    EXPECT_EQ(ids, c.ids) << c.what;
+    if (c.channelMask == 0x5) {
+      CMenu* download = menu.GetSubMenu(0);
+      ASSERT_NE(download, nullptr);
+      CString second;
+      download->GetMenuString(1, second, MF_BYPOSITION);
+      EXPECT_EQ(second, RecordVehicle()->GetChannelName(2)) << c.what;
+    }
+  }
 }
 
 TEST_F(RecDownloadTest, ARecordingDownloadsWholeOrAsATimeSpan) {
