@@ -1,16 +1,21 @@
 // The record search pane after a day's search on the sim's device, in one
 // language, with the results on the timeline (the time cursor on channel 2)
 // or in the file list, and writes a screenshot:
-// qorvi-rec-search <english|chinese> <timeline|files|range|options|playback|single> <out.png>
+// qorvi-rec-search <english|chinese> <timeline|files|range|options|playback|single|downloads|local> <out.png>
 // ("range": the file list with the time-range picker of its first file, the
 // JT/T 1078 playback choices shown, over it; "options": the JT/T 1078
 // search options over the file list; "playback": the first four files of the
 // list, one per channel, playing in the playback window with the JT/T 1078
 // bar; "single": the 04:00 recording of channel 2 picked on the timeline and
-// playing in the plain bar)
+// playing in the plain bar; "downloads": the download tab with three files
+// downloaded, one running, one waiting, one stopped and one failed; "local":
+// the first file downloaded and playing from the disk)
 #include <afxwin.h>
 
+#include <unistd.h>
+
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,7 +23,10 @@
 #include "DlgRecSearch.h"
 #include "DlgRecSearchCondition.h"
 #include "DlgRecSearchInfo.h"
+#include "ConfigSelvoINI.h"
 #include "DlgTimeRange.h"
+#include "MenuCommandIds.h"
+#include "RecDownloadItem.h"
 #include "Language.h"
 #include "LogUtility.h"
 #include "MediaServer.h"
@@ -29,11 +37,53 @@
 #include "WndRecordInfo.h"
 #include "qt/ConfigSetting.h"
 #include "qt/FleetFixture.h"
+#include "qt/ModalCloser.h"
 #include "qt/Pump.h"
 #include "qw/BackBuffer.h"
 #include "qt/GalleryStart.h"
 #include "qw/Paths.h"
 #include "strell_testhook.h"
+
+namespace {
+
+// Queues the file-list row whole, confirming its time range.
+void QueueWhole(CDlgRecSearchInfo* results, int row) {
+  CListCtrl& files = results->GetFileList();
+  files.SetItemState(-1, 0, LVIS_SELECTED);
+  files.SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+  qt::ModalCloser closer;
+  closer.CloseNext(CDlgTimeRange::IDC_CONFIRM);
+  results->DownloadSelected(0);
+}
+
+// Three files downloaded, then three more queued of which the last is
+// stopped and a file of a device the client does not know; shown at once,
+// with the running one's progress, before its download reports.
+void ShowDownloads(CDlgRecSearchInfo* results, const CString& folder) {
+  CConfigSelvoINI::GetInstance()->SetDownPath(folder);
+  for (int row = 0; row < 3; ++row) {
+    QueueWhole(results, row);
+    qt::PumpUntil([&] { return !results->IsDownloading(); });
+  }
+  RecFileItem stranger = *results->GetRowItem(6);
+  std::snprintf(stranger.info.devIdno, sizeof(stranger.info.devIdno), "%s", "42999");
+  std::vector<RecFileItem*> duplicates;
+  qt::ModalCloser closer;
+  closer.CloseNext(CDlgTimeRange::IDC_CONFIRM);
+  results->AddDownload(&stranger, folder, 0, duplicates);
+  for (int row = 3; row < 6; ++row) QueueWhole(results, row);
+  CRecDownloadList& list = results->GetDownloadList();
+  list.SetItemState(-1, 0, LVIS_SELECTED);
+  list.SetItemState(6, LVIS_SELECTED, LVIS_SELECTED);
+  results->OnDownListCommand(ID_REC_DOWN_STOP);
+  list.SetItemState(-1, 0, LVIS_SELECTED);
+  const RecDownloadItem* running = results->GetCurrentDownload();
+  results->SendMessage(CDlgRecSearchInfo::WM_REC_DOWNLOAD_MSG, 4, running->file.info.fileSize * 3 / 8);
+  list.SetRate(running, 1536);
+  results->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 4) return 2;
@@ -47,6 +97,12 @@ int main(int argc, char** argv) {
   settings.mainWidth = 352;
   settings.mainHeight = 288;
   settings.clipFrames = 25;
+  const bool local = std::string(argv[2]) == "local";
+  if (std::string(argv[2]) == "downloads") {
+    // Only the list shows: small pictures keep the downloads short.
+    settings.mainWidth = 96;
+    settings.mainHeight = 64;
+  }
   qorvisim::MediaServer server(RecordFleet("B-42001"), settings);
   std::string error;
   if (!server.Start(&error)) return 1;
@@ -99,8 +155,23 @@ int main(int argc, char** argv) {
     results->SendMessage(WM_REC_TIMELINE_PICK, 4 * 3600 + 150, 2);
     qt::PumpFor(3000);
   }
-  for (int i = 0; i < 10; ++i) qt::PumpUntilIdle();
+  const std::filesystem::path downFolder =
+      std::filesystem::temp_directory_path() / ("qorvi-rec-downloads-" + std::to_string(::getpid()));
+  const bool downloads = std::string(argv[2]) == "downloads";
+  if (downloads) ShowDownloads(results, CString(downFolder.wstring().c_str()) + L"/");
+  if (local) {
+    CConfigSelvoINI::GetInstance()->SetDownPath(CString(downFolder.wstring().c_str()) + L"/");
+    QueueWhole(results, 0);
+    qt::PumpUntil([&] { return !results->IsDownloading(); });
+    results->GetDownloadList().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    results->OnDownListCommand(ID_REC_PLAY_LOCAL);
+    qt::PumpFor(2000);
+  }
+  if (!downloads) {
+    for (int i = 0; i < 10; ++i) qt::PumpUntilIdle();
+  }
   const bool ok = qw::ScreenshotDesktopPng(argv[3]);
+  std::filesystem::remove_all(downFolder);
   if (range.GetSafeHwnd()) range.DestroyWindow();
   pane.DestroyWindow();
   desk.DestroyWindow();

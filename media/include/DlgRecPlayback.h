@@ -10,6 +10,7 @@
 struct RecFileItem;
 class CDlgPaneView;
 class CDlgRecPlaybackControl;
+class CLocalPlayback;
 
 class CDlgRecPlayback : public CDialog {
  public:
@@ -28,6 +29,10 @@ class CDlgRecPlayback : public CDialog {
   void PlayFile(const RecFileItem* file, int channel, int startMs, int endSecond);
   // Plays at most one file per cell; the files stay the caller's.
   void PlayFiles(const std::vector<RecFileItem*>& files);
+  // A recording on this computer in the first cell, titled with its name;
+  // false when it cannot be read.
+  bool PlayLocalFile(const CString& path);
+  CLocalPlayback* GetLocalPlayback() const { return m_pLocal; }
   // A picture of the results in the first cell.
   void ShowPicture(const wchar_t* path);
 
@@ -43,9 +48,11 @@ class CDlgRecPlayback : public CDialog {
 
  private:
   void RecalcLayout();
+  void StopLocalFile();
 
   CDlgPaneView* m_pPaneView;
   CDlgRecPlaybackControl* m_pControl;
+  CLocalPlayback* m_pLocal;
   int m_nKeepRatio;
   int m_nPlayMode1078;
   int m_nPlaySpeed1078;

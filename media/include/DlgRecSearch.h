@@ -48,6 +48,7 @@ class CDlgRecSearch : public CDialog {
   afx_msg LRESULT OnPlayStop(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnPlayOptions1078(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnShowPicture(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnPlayLocalFile(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
  private:

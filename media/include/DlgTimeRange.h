@@ -25,6 +25,8 @@ class CDlgTimeRange : public CDlgPopupBase {
   void SetFile(const RecFileInfo* file, unsigned beginSecond, unsigned endSecond);
   void SetTimesEditable(BOOL editable) { m_bTimesEditable = editable; }
   void SetPlaybackOptions(int* mode, int* speed);
+  // An audio download keeps its own format.
+  void SetFormatEnabled(BOOL enabled) { m_bFormatEnabled = enabled; }
 
   unsigned GetBeginSecond() const { return m_uBeginSecond; }
   unsigned GetEndSecond() const { return m_uEndSecond; }
@@ -50,6 +52,7 @@ class CDlgTimeRange : public CDlgPopupBase {
   const RecFileInfo* m_pFile;
   BOOL m_bTimesEditable;
   CString m_strFormat;
+  BOOL m_bFormatEnabled;
   BOOL m_bPlaybackOptions;
   int* m_pMode;
   int* m_pSpeed;

@@ -27,5 +27,6 @@ enum {
   WM_REC_SEARCH_ALARM_TYPE = 9225,
   WM_REC_PLAY_FILES = 9232,
   WM_REC_ADD_FTP_TASK = 9237,
+  WM_REC_PLAY_LOCAL_FILE = 9238,  // wParam: the path (const wchar_t*), sent
   WM_REC_PLAY_OPTIONS_1078 = 5922,
 };

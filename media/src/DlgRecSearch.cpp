@@ -41,6 +41,7 @@ ON_MESSAGE(WM_REC_PLAY_FILES, OnPlayFiles)
 ON_MESSAGE(WM_REC_PLAY_STOP, OnPlayStop)
 ON_MESSAGE(WM_REC_PLAY_OPTIONS_1078, OnPlayOptions1078)
 ON_MESSAGE(WM_REC_SHOW_PICTURE, OnShowPicture)
+ON_MESSAGE(WM_REC_PLAY_LOCAL_FILE, OnPlayLocalFile)
 END_MESSAGE_MAP()
 
 CDlgRecSearch::CDlgRecSearch(CWnd* pParent)
@@ -204,4 +205,9 @@ LRESULT CDlgRecSearch::OnShowPicture(WPARAM wParam, LPARAM) {
   if (path != nullptr && m_pPlayback != nullptr) m_pPlayback->ShowPicture(path);
   delete[] path;
   return 0;
+}
+
+LRESULT CDlgRecSearch::OnPlayLocalFile(WPARAM wParam, LPARAM) {
+  const auto* path = reinterpret_cast<const wchar_t*>(wParam);
+  return path != nullptr && m_pPlayback != nullptr && m_pPlayback->PlayLocalFile(path) ? 1 : 0;
 }

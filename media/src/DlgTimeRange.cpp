@@ -39,6 +39,7 @@ CDlgTimeRange::CDlgTimeRange(CWnd* pParent)
       m_pFile(nullptr),
       m_bTimesEditable(TRUE),
       m_strFormat(L".grec"),
+      m_bFormatEnabled(TRUE),
       m_bPlaybackOptions(FALSE),
       m_pMode(nullptr),
       m_pSpeed(nullptr) {}
@@ -74,6 +75,7 @@ BOOL CDlgTimeRange::OnInitDialog() {
   m_dtEnd.SetTime(ClockTime(SpanEnd()));
   for (const wchar_t* format : kFormats) m_cbFormat.AddString(format);
   m_cbFormat.SetCurSel(0);
+  m_cbFormat.EnableWindow(m_bFormatEnabled);
   m_cbFormat.ShowWindow(SW_HIDE);
   GetDlgItem(IDC_FORMAT_LABEL)->ShowWindow(SW_HIDE);
   SetDlgItemText(1529, LangText(35005));

@@ -31,7 +31,8 @@ void RegisterRecordSearch() {
   results.controls = {{L"BUTTON", 1004, tab, 0, {0, 0, 52, 15}, L""},
                       {L"BUTTON", 1005, tab, 0, {0, 15, 52, 15}, L""},
                       {L"BUTTON", 1006, tab, 0, {0, 30, 52, 15}, L""},
-                      {WC_LISTVIEWW, 1131, LVS_REPORT | LVS_SHOWSELALWAYS | WS_TABSTOP, 0, {53, 0, 347, 90}, L""}};
+                      {WC_LISTVIEWW, 1131, LVS_REPORT | LVS_SHOWSELALWAYS | WS_TABSTOP, 0, {53, 0, 347, 90}, L""},
+                      {WC_LISTVIEWW, 1132, LVS_REPORT | LVS_SHOWSELALWAYS | WS_TABSTOP, 0, {53, 0, 347, 90}, L""}};
   qw::RegisterDialogTemplate(338, results);
   qw::DialogTemplate panel = Child({0, 0, 120, 30});
   const DWORD button = static_cast<DWORD>(BS_OWNERDRAW) | WS_VISIBLE | WS_TABSTOP;

@@ -110,6 +110,22 @@ enum : unsigned {
   ID_AV_CTRL_PAUSE = 33297,
   ID_AV_CTRL_RESUME = 33298,
   ID_AV_CTRL_CLOSE_TALKBACK = 33299,
+
+  // Record search results: found files and their downloads.
+  ID_REC_DOWN_STOP = 32857,
+  ID_REC_DOWN_CONTINUE = 32858,
+  ID_REC_OPEN_FOLDER = 32859,
+  ID_REC_DOWN_DELETE = 32860,
+  ID_REC_PLAY_LOCAL = 32861,
+  ID_REC_PLAY = 32862,
+  ID_REC_DOWNLOAD = 32863,
+  ID_REC_PLAY_CHANNEL = 32972,  // + the index in the file's channel list
+  ID_REC_DOWN_FOLDER = 32881,
+  ID_REC_TRACK_REPLAY = 33264,
+  ID_REC_DOWNLOAD_CHANNEL = 33267,  // + the index in the file's channel list
+  ID_REC_DOWNLOAD_ALL_CHANNELS = 33283,
+  ID_REC_PLAY_RELATED = 33319,
+  ID_REC_ADD_FTP_TASK = 33320,
 };
 
 // The JT/T 1078 stream control commands by control code.

@@ -9,6 +9,8 @@
 #include <atlstr.h>
 #include <windows.h>
 
+#include <vector>
+
 #include "StaticObject.h"
 
 class CDevBase;
@@ -67,6 +69,11 @@ class CMenuManager : public CStaticObject<CMenuManager> {
   void AddColorItem(CMenu* menu, int& pos, CDevBase* device);
   void AddSubtitleItem(CMenu* menu, int& pos, CDevBase* device);
   void AddViewTitleItem(CMenu* menu, int& pos);
+
+  // The download and play items of a found file with these channel names:
+  // plain items for fewer than two channels (play ones only with
+  // `allowMore`), else a download and a play pop-up naming each channel.
+  void AddRecordDownloadItems(CMenu* menu, const std::vector<CString>& names, int& pos, bool allowMore);
 
   void AddDeviceItems(CMenu* menu, int& pos, CDevBase* device);
   void AddDeviceMenu(CMenu* menu, int& pos, CDevBase* device);

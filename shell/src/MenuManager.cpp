@@ -295,6 +295,28 @@ void CMenuManager::AddPlayCtrl1078Menu(CMenu* menu, int& pos, CDevBase* mainDevi
   ++pos;
 }
 
+void CMenuManager::AddRecordDownloadItems(CMenu* menu, const std::vector<CString>& names, int& pos, bool allowMore) {
+  const bool openDb = Config()->IsOpenDbMenu() != 0;
+  if (names.size() < 2) {
+    if (openDb) InsertItem(menu, pos, ID_REC_ADD_FTP_TASK, L"添加FTP任务");
+    InsertItem(menu, pos, ID_REC_DOWNLOAD, LangText(27052));
+    if (allowMore) InsertItem(menu, pos, ID_REC_PLAY, LangText(27056));
+    if (allowMore && openDb) InsertItem(menu, pos, ID_REC_PLAY_RELATED, LangText(27118));
+    return;
+  }
+  CMenu download;
+  CMenu play;
+  download.CreatePopupMenu();
+  play.CreatePopupMenu();
+  for (size_t i = 0; i < names.size(); ++i) {
+    download.AppendMenuW(MF_STRING, ID_REC_DOWNLOAD_CHANNEL + static_cast<UINT>(i), names[i]);
+    play.AppendMenuW(MF_STRING, ID_REC_PLAY_CHANNEL + static_cast<UINT>(i), names[i]);
+  }
+  download.AppendMenuW(MF_STRING, ID_REC_DOWNLOAD_ALL_CHANNELS, LangText(40044));
+  menu->AppendMenuW(MF_POPUP, reinterpret_cast<UINT_PTR>(download.Detach()), LangText(27052));
+  menu->AppendMenuW(MF_POPUP, reinterpret_cast<UINT_PTR>(play.Detach()), LangText(27051));
+}
+
 void CMenuManager::AddDeviceItems(CMenu* menu, int& pos, CDevBase* device) {
   CConfigSelvoINI* config = Config();
   AddRestartItems(menu, pos, device);

@@ -4,6 +4,8 @@
 
 #include "Jt1078Reassembler.h"
 #include "StreamAnswer.h"
+#include "qw/Format.h"
+#include "qw/Paths.h"
 
 namespace strell {
 namespace {
@@ -23,11 +25,13 @@ FileDownload::FileDownload(const RecFileInfo& file, int channel, int beginMs, in
 
 FileDownload::~FileDownload() { Stop(); }
 
+// The local path is the client's: ANSI, Windows style.
 bool FileDownload::Start(const std::string& localPath) {
   if (worker_.joinable() || connection_.Woken() || localPath.empty()) return false;
-  out_ = std::fopen(localPath.c_str(), "wb");
+  const std::string nativePath = qw::ToNativePath(qw::AnsiToWideText(localPath.data(), localPath.size()));
+  out_ = std::fopen(nativePath.c_str(), "wb");
   if (!out_) return false;
-  path_ = localPath;
+  path_ = nativePath;
   worker_ = std::thread(&FileDownload::Run, this);
   return true;
 }
