@@ -17,10 +17,12 @@
 #include "MonitoringInfoStore.h"
 #include "MutexLock.h"
 #include "ObjPool.h"
+#include "OleDropTargetEx.h"
 #include "CxTextButton.h"
 #include "TransparentStatic.h"
 #include "XListCtrl.h"
 
+class CDevBase;
 class CDlgPaneMap;
 class CVehicleBase;
 class CXTPExcelTabCtrl;
@@ -87,6 +89,10 @@ class CDlgPaneEvent : public CDlgSkinPane {
   enum { IDD = 173, IDC_TABS = 1001 };
   // Commands of the pane's menus.
   enum { ID_CLEAR_EVENTS = 32873, ID_ALARM_DEAL = 33069, ID_CLEAR_ALARMS = 33138, ID_DELETE_ALARM = 33141 };
+  // Commands on the device of the selected alarm.
+  enum { ID_ALARM_LISTEN = 33121, ID_ALARM_SNAPSHOT = 33100, ID_ALARM_TEXT = 33071 };
+  // The header's buttons.
+  enum { IDC_BTN_EXPORT = 1014, IDC_BTN_SHIELD = 1017, IDC_BTN_MEDIA = 1018 };
   enum {
     IDC_LIST_MONITOR = 1046,
     IDC_LIST_ALARM = 1232,
@@ -180,6 +186,13 @@ class CDlgPaneEvent : public CDlgSkinPane {
   void AddPassengerRow(const _GPSVehicleAlarm& alarm);
   void AddSchoolBusRow(const _GPSVehicleAlarm& alarm);
   static bool IsSchoolBusAlarm(const _GPSVehicleAlarm& alarm);
+
+  // Vehicles dragged from the device tree ("V_DEV_CHN_DRAG", "V_DEV_NODE_DRAG")
+  // bring the monitored tab up and are monitored when dropped on it.
+  virtual DROPEFFECT OnDragOver(COleDataObject* pDataObject, DWORD dwKeyState, CPoint point);
+  virtual BOOL OnDrop(COleDataObject* pDataObject, DROPEFFECT dropEffect, CPoint point);
+  // -1: the drop goes to OnDrop.
+  virtual DROPEFFECT OnDropEx(COleDataObject* pDataObject, DROPEFFECT dropDefault, DROPEFFECT dropList, CPoint point);
 
   // Escape and Enter never close the pane.
   BOOL PreTranslateMessage(MSG* pMsg) override;
@@ -283,6 +296,14 @@ class CDlgPaneEvent : public CDlgSkinPane {
   afx_msg LRESULT OnMsgAddress(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnMsgCounts(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnSendResult(WPARAM wParam, LPARAM lParam);
+  afx_msg void OnAlarmListen();
+  afx_msg void OnAlarmSnapshot();
+  afx_msg void OnAlarmTextMessage();
+  afx_msg void OnBtnExport();
+  afx_msg void OnBtnShield();
+  afx_msg LRESULT OnOleDragOver(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnOleDrop(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnOleDropEx(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -351,6 +372,13 @@ class CDlgPaneEvent : public CDlgSkinPane {
   static void InsertTopRow(CXListCtrl& list, const CString* texts, int count);
   void PopUpListMenu(PaneList list);
   void AppendAlarmMenu(CMenu& menu);
+  // Listen, snapshot and text message, as the alarm's device supports them.
+  void AppendDeviceCommands(CMenu& menu, const xVirtualAlarmData& row);
+  // The device and vehicle of the alarm row at the selection mark, or null.
+  CDevBase* SelectedAlarmDevice();
+  CVehicleBase* SelectedAlarmVehicle();
+  // The list of the current tab, or null.
+  CXListCtrl* CurrentTabList();
   void MakeRoomFor(PaneList list, std::deque<char*>& records);
   void ColourDevDataTab();
   void AddTranRow(char* record);
@@ -388,4 +416,5 @@ class CDlgPaneEvent : public CDlgSkinPane {
   std::deque<char*> m_lstDevData;
   std::deque<char*> m_lstObd;
   const int* m_pDevPaneSelecting = nullptr;
+  COleDropTargetEx m_dropTarget;
 };

@@ -93,7 +93,9 @@ void CDlgPaneEvent::AppendAlarmMenu(CMenu& menu) {
   const xVirtualAlarmData* row = GetAlarmRow(mark);
   if (mark < 0 || mark >= GetAlarmCount()) return;
   menu.AppendMenu(MF_STRING, ID_DELETE_ALARM, LangText(20044));
-  if (row != nullptr && CanHandleAlarm(*row)) menu.AppendMenu(MF_STRING, ID_ALARM_DEAL, LangText(84134));
+  if (row == nullptr) return;
+  if (CanHandleAlarm(*row)) menu.AppendMenu(MF_STRING, ID_ALARM_DEAL, LangText(84134));
+  AppendDeviceCommands(menu, *row);
 }
 
 void CDlgPaneEvent::DeleteSelectedAlarm() {
