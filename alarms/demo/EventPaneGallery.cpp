@@ -86,7 +86,10 @@ bool ShootTalkbackRequest(const std::string& path) {
   if (!tip.Create(CDlgExpiredTip::IDD, nullptr)) return false;
   tip.CenterWindow();
   tip.ShowWindow(SW_SHOW);
-  for (int i = 0; i < 6; ++i) qt::PumpUntilIdle();
+  for (int i = 0; i < 30; ++i) {
+    qt::PumpUntilIdle();
+    Sleep(10);
+  }
   const bool written = qw::ScreenshotDesktopPng(path.c_str());
   tip.DestroyWindow();
   return written;
