@@ -169,18 +169,8 @@ DROPEFFECT CDlgPaneEvent::OnDropEx(COleDataObject*, DROPEFFECT, DROPEFFECT, CPoi
   return static_cast<DROPEFFECT>(-1);
 }
 
-LRESULT CDlgPaneEvent::OnOleDragOver(WPARAM wParam, LPARAM) {
-  const auto* info = reinterpret_cast<COleDropInfo*>(wParam);
-  return info != nullptr ? OnDragOver(info->m_pDataObject, info->m_dwKeyState, info->m_point) : DROPEFFECT_NONE;
-}
+LRESULT CDlgPaneEvent::OnOleDragOver(WPARAM wParam, LPARAM) { return RouteOleDragOver(this, wParam); }
 
-LRESULT CDlgPaneEvent::OnOleDrop(WPARAM wParam, LPARAM) {
-  const auto* info = reinterpret_cast<COleDropInfo*>(wParam);
-  return info != nullptr ? OnDrop(info->m_pDataObject, info->m_dropEffect, info->m_point) : FALSE;
-}
+LRESULT CDlgPaneEvent::OnOleDrop(WPARAM wParam, LPARAM) { return RouteOleDrop(this, wParam); }
 
-LRESULT CDlgPaneEvent::OnOleDropEx(WPARAM wParam, LPARAM) {
-  const auto* info = reinterpret_cast<COleDropInfo*>(wParam);
-  if (info == nullptr) return static_cast<LRESULT>(static_cast<DROPEFFECT>(-1));
-  return static_cast<LRESULT>(OnDropEx(info->m_pDataObject, info->m_dropEffect, info->m_dropEffectList, info->m_point));
-}
+LRESULT CDlgPaneEvent::OnOleDropEx(WPARAM wParam, LPARAM) { return RouteOleDropEx(this, wParam); }
