@@ -229,6 +229,9 @@ class CDlgPaneEvent : public CDlgSkinPane {
   ULONGLONG GetLastMonitorRefresh() const { return m_ullLastMonitorRefresh; }
 
   void SelectVehicle(int vehicleId);
+  // Selects the vehicle in the device pane's tree unless the tree is busy
+  // with its own selection.
+  void SelectInDevTree(int vehicleId);
   int GetSelectedVehicleId() const { return m_nSelectedVehicle; }
   // Counts the monitored vehicles' states off the UI thread for the legend;
   // nothing while a count runs or no vehicle is monitored.
@@ -368,6 +371,10 @@ class CDlgPaneEvent : public CDlgSkinPane {
   BOOL OnListNotify(const NMHDR* header);
   void DeleteSelectedAlarm();
   void OnAlarmDblClk(int item);
+  // The clicked alarm's address is asked for when only selected rows show
+  // one; its icon is selected on the map (types 35, 36, 38) or its vehicle
+  // in the device tree.
+  void OnAlarmClick(int item);
   void ShowAlarmPicture(const xVirtualAlarmData& row);
   static void InsertTopRow(CXListCtrl& list, const CString* texts, int count);
   void PopUpListMenu(PaneList list);

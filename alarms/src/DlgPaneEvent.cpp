@@ -553,6 +553,10 @@ void CDlgPaneEvent::SelectVehicle(int vehicleId) {
   MonitoringInfo* info = m_Store.FindById(vehicleId);
   CDlgPaneMap* map = MainMap();
   if (map != nullptr && info != nullptr && info->nMapKey != 0) map->SelectVehicle(info->nMapKey, 1);
+  SelectInDevTree(vehicleId);
+}
+
+void CDlgPaneEvent::SelectInDevTree(int vehicleId) {
   const bool treeBusy = m_pDevPaneSelecting != nullptr && *m_pDevPaneSelecting != 0;
   if (m_hDevPane != nullptr && !treeBusy) {
     ::SendMessageW(m_hDevPane, kDevSelectVehicle, static_cast<WPARAM>(vehicleId), 0);

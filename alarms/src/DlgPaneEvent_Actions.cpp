@@ -73,6 +73,10 @@ void CDlgPaneEvent::ShowAlarmDeal() {
 
 BOOL CDlgPaneEvent::OnListNotify(const NMHDR* header) {
   const bool alarms = header->idFrom == IDC_LIST_ALARM;
+  if (alarms && header->code == NM_CLICK) {
+    OnAlarmClick(reinterpret_cast<const NMITEMACTIVATE*>(header)->iItem);
+    return TRUE;
+  }
   if (alarms && header->code == NM_DBLCLK) {
     OnAlarmDblClk(reinterpret_cast<const NMITEMACTIVATE*>(header)->iItem);
     return TRUE;

@@ -23,6 +23,7 @@
 #include "XTPExcelTabCtrl.h"
 #include "qt/FleetFixture.h"
 #include "qt/ModalCloser.h"
+#include "qt/MessageRecorder.h"
 #include "qt/ModalScript.h"
 #include "qt/Pump.h"
 
@@ -194,6 +195,33 @@ TEST_F(EventPaneCommands, TheShieldButtonOpensTheShieldSettings) {
   EXPECT_EQ(closer.Closed(), 1);
 }
 
+// A click on an alarm row selects its vehicle in the device tree, unless the
+// tree is busy with its own selection.
+TEST_F(EventPaneCommands, AClickedAlarmSelectsItsVehicleInTheTree) {
+  constexpr UINT kTreeSelectsVehicle = 5683;
+  CVehicleBase* vehicle = AddVehicle("clicked van", 0);
+  qt::MessageRecorder tree;
+  int treeSelecting = 0;
+  pane_.SetDevPane(tree.hwnd(), &treeSelecting);
+  ListSelected(AlarmOf(vehicle));
+  NMITEMACTIVATE click = {};
+  click.hdr.hwndFrom = pane_.GetList(CDlgPaneEvent::LIST_ALARM).GetSafeHwnd();
+  click.hdr.idFrom = CDlgPaneEvent::IDC_LIST_ALARM;
+  click.hdr.code = NM_CLICK;
+  for (int row : {0, 1, -1}) {
+    click.iItem = row;
+    pane_.SendMessage(WM_NOTIFY, CDlgPaneEvent::IDC_LIST_ALARM, reinterpret_cast<LPARAM>(&click));
+  }
+  const auto selected = tree.MessagesOf(kTreeSelectsVehicle);
+  ASSERT_EQ(selected.size(), 1u) << "rows past the list select nothing";
+  EXPECT_EQ(static_cast<int>(selected[0].wParam), vehicle->GetId());
+  treeSelecting = 1;
+  click.iItem = 0;
+  pane_.SendMessage(WM_NOTIFY, CDlgPaneEvent::IDC_LIST_ALARM, reinterpret_cast<LPARAM>(&click));
+  EXPECT_EQ(tree.Count(kTreeSelectsVehicle), 1u);
+  pane_.SetDevPane(nullptr, nullptr);
+}
+
 // ---- Drag and drop --------------------------------------------------------------------------
 
 class DroppedData {
@@ -242,7 +270,9 @@ TEST_F(EventPaneCommands, VehiclesDroppedFromTheTreeAreMonitored) {
     EXPECT_EQ(pane_.SendMessage(WM_OLE_DROP, reinterpret_cast<WPARAM>(&info)), c.accepted);
     qt::PumpUntilIdle();
     for (CVehicleBase* vehicle : c.monitored) EXPECT_TRUE(pane_.IsMonitored(vehicle->GetId())) << vehicle->GetId();
-    if (c.monitored.empty()) EXPECT_EQ(pane_.GetMonitorCount(), 0);
+    if (c.monitored.empty()) {
+      EXPECT_EQ(pane_.GetMonitorCount(), 0);
+    }
   }
 }
 
