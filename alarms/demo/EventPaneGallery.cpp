@@ -1,6 +1,8 @@
 // The event pane at the bottom of a main-window-sized host, with monitored
 // vehicles, alarms, system events and snapshots, one screenshot per tab:
-// qorvi-event-pane <english|chinese> <out-prefix>  (writes <out-prefix>-<n>.png)
+// qorvi-event-pane <english|chinese> <out-prefix>  (writes <out-prefix>-<n>.png,
+// then <out-prefix>-menu.png with an alarm row's menu on a version-2 server and
+// <out-prefix>-talkback.png with an alarm's talk-back request)
 #include <afxwin.h>
 
 #include <cstddef>
@@ -9,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "DlgExpiredTip.h"
 #include "DlgPaneEvent.h"
 #include "GpsRecords.h"
 #include "Language.h"
@@ -16,6 +19,7 @@
 #include "PathManager.h"
 #include "PluginAlarmMgr.h"
 #include "SnapshotPictureInfo.h"
+#include "SvrVersion.h"
 #include "UIManager.h"
 #include "VMgrDevice.h"
 #include "VMgrVehicle.h"
@@ -30,6 +34,66 @@
 namespace {
 
 bool g_chinese = false;
+
+// Takes its screenshot once its menu waits for the user, then ends the menu.
+class CGalleryPaneEvent : public CDlgPaneEvent {
+ public:
+  using CDlgPaneEvent::CDlgPaneEvent;
+  std::string menuShot;
+  bool written = true;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    const LRESULT result = CDlgPaneEvent::WindowProc(message, wParam, lParam);
+    if (message == WM_ENTERIDLE && !menuShot.empty()) {
+      written = qw::ScreenshotDesktopPng(menuShot.c_str()) && written;
+      EndMenu();
+    }
+    return result;
+  }
+};
+
+// The newest alarm's menu, with the device commands a version-2 server offers.
+bool ShootAlarmMenu(CGalleryPaneEvent& pane, const std::string& path) {
+  CSvrVersion::Set(2);
+  pane.SelectTab(CDlgPaneEvent::LIST_ALARM);
+  CXListCtrl& list = pane.GetList(CDlgPaneEvent::LIST_ALARM);
+  list.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  list.SetSelectionMark(0);
+  CRect row;
+  list.GetItemRect(0, &row, LVIR_BOUNDS);
+  list.ClientToScreen(&row);
+  SetCursorPos(row.left + 120, row.CenterPoint().y);
+  for (int i = 0; i < 6; ++i) qt::PumpUntilIdle();
+  pane.menuShot = path;
+  NMITEMACTIVATE click = {};
+  click.hdr.hwndFrom = list.GetSafeHwnd();
+  click.hdr.idFrom = CDlgPaneEvent::IDC_LIST_ALARM;
+  click.hdr.code = NM_RCLICK;
+  pane.SendMessage(WM_NOTIFY, CDlgPaneEvent::IDC_LIST_ALARM, reinterpret_cast<LPARAM>(&click));
+  pane.menuShot.clear();
+  qt::PumpUntilIdle();
+  CSvrVersion::Set(0);
+  return pane.written;
+}
+
+// The request an alarm makes to talk with its vehicle, as the main window shows it.
+bool ShootTalkbackRequest(const std::string& path) {
+  CDlgExpiredTip tip;
+  tip.SetMode(CDlgExpiredTip::MODE_REQUEST);
+  tip.SetText(L"B-10001");
+  tip.SetText2(L"09:12:00");
+  if (!tip.Create(CDlgExpiredTip::IDD, nullptr)) return false;
+  tip.CenterWindow();
+  tip.ShowWindow(SW_SHOW);
+  for (int i = 0; i < 30; ++i) {
+    qt::PumpUntilIdle();
+    Sleep(10);
+  }
+  const bool written = qw::ScreenshotDesktopPng(path.c_str());
+  tip.DestroyWindow();
+  return written;
+}
 
 int WINAPI FormatAlarm(const void* alarmInfo, int, WCHAR* typeText, WCHAR* description, int size) {
   int16_t type = 0;
@@ -115,7 +179,7 @@ int main(int argc, char** argv) {
   CWnd host;
   host.CreateEx(0, AfxRegisterWndClass(0), L"host", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 1100, 320,
                 nullptr, nullptr);
-  CDlgPaneEvent pane(&host);
+  CGalleryPaneEvent pane(&host);
   pane.Create(CDlgPaneEvent::IDD, &host);
   pane.MoveWindow(0, 0, 1100, 320);
   pane.SendMessage(WM_PANE_EVENT_RELOAD);
@@ -134,6 +198,7 @@ int main(int argc, char** argv) {
     wanted.id = id++;
     wanted.idno = idno.c_str();
     wanted.online = each.online;
+    wanted.module = (1 << 3) | (1 << 5) | (1 << 6);
     CVehicleBase* vehicle = qt::AddFleetVehicle(each.name, wanted);
     _GPSVehicleState state = {};
     strncpy(state.szDevIDNO, idno.c_str(), sizeof(state.szDevIDNO) - 1);
@@ -176,6 +241,8 @@ int main(int argc, char** argv) {
     const std::string file = std::string(argv[2]) + "-" + std::to_string(pane.GetTabOf(which)) + ".png";
     written = qw::ScreenshotDesktopPng(file.c_str()) && written;
   }
+  written = ShootAlarmMenu(pane, std::string(argv[2]) + "-menu.png") && written;
+  written = ShootTalkbackRequest(std::string(argv[2]) + "-talkback.png") && written;
   AfxSetThread(nullptr);
   JOBHIVE_UninitialzieWorkThreadJobHive(5000);
   pane.DestroyWindow();

@@ -17,10 +17,12 @@
 #include "MonitoringInfoStore.h"
 #include "MutexLock.h"
 #include "ObjPool.h"
+#include "OleDropTargetEx.h"
 #include "CxTextButton.h"
 #include "TransparentStatic.h"
 #include "XListCtrl.h"
 
+class CDevBase;
 class CDlgPaneMap;
 class CVehicleBase;
 class CXTPExcelTabCtrl;
@@ -87,6 +89,10 @@ class CDlgPaneEvent : public CDlgSkinPane {
   enum { IDD = 173, IDC_TABS = 1001 };
   // Commands of the pane's menus.
   enum { ID_CLEAR_EVENTS = 32873, ID_ALARM_DEAL = 33069, ID_CLEAR_ALARMS = 33138, ID_DELETE_ALARM = 33141 };
+  // Commands on the device of the selected alarm.
+  enum { ID_ALARM_LISTEN = 33121, ID_ALARM_SNAPSHOT = 33100, ID_ALARM_TEXT = 33071 };
+  // The header's buttons.
+  enum { IDC_BTN_EXPORT = 1014, IDC_BTN_SHIELD = 1017, IDC_BTN_MEDIA = 1018 };
   enum {
     IDC_LIST_MONITOR = 1046,
     IDC_LIST_ALARM = 1232,
@@ -181,6 +187,13 @@ class CDlgPaneEvent : public CDlgSkinPane {
   void AddSchoolBusRow(const _GPSVehicleAlarm& alarm);
   static bool IsSchoolBusAlarm(const _GPSVehicleAlarm& alarm);
 
+  // Vehicles dragged from the device tree ("V_DEV_CHN_DRAG", "V_DEV_NODE_DRAG")
+  // bring the monitored tab up and are monitored when dropped on it.
+  virtual DROPEFFECT OnDragOver(COleDataObject* pDataObject, DWORD dwKeyState, CPoint point);
+  virtual BOOL OnDrop(COleDataObject* pDataObject, DROPEFFECT dropEffect, CPoint point);
+  // -1: the drop goes to OnDrop.
+  virtual DROPEFFECT OnDropEx(COleDataObject* pDataObject, DROPEFFECT dropDefault, DROPEFFECT dropList, CPoint point);
+
   // Escape and Enter never close the pane.
   BOOL PreTranslateMessage(MSG* pMsg) override;
 
@@ -216,6 +229,9 @@ class CDlgPaneEvent : public CDlgSkinPane {
   ULONGLONG GetLastMonitorRefresh() const { return m_ullLastMonitorRefresh; }
 
   void SelectVehicle(int vehicleId);
+  // Selects the vehicle in the device pane's tree unless the tree is busy
+  // with its own selection.
+  void SelectInDevTree(int vehicleId);
   int GetSelectedVehicleId() const { return m_nSelectedVehicle; }
   // Counts the monitored vehicles' states off the UI thread for the legend;
   // nothing while a count runs or no vehicle is monitored.
@@ -283,6 +299,14 @@ class CDlgPaneEvent : public CDlgSkinPane {
   afx_msg LRESULT OnMsgAddress(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnMsgCounts(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnSendResult(WPARAM wParam, LPARAM lParam);
+  afx_msg void OnAlarmListen();
+  afx_msg void OnAlarmSnapshot();
+  afx_msg void OnAlarmTextMessage();
+  afx_msg void OnBtnExport();
+  afx_msg void OnBtnShield();
+  afx_msg LRESULT OnOleDragOver(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnOleDrop(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnOleDropEx(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -347,10 +371,21 @@ class CDlgPaneEvent : public CDlgSkinPane {
   BOOL OnListNotify(const NMHDR* header);
   void DeleteSelectedAlarm();
   void OnAlarmDblClk(int item);
+  // The clicked alarm's address is asked for when only selected rows show
+  // one; its icon is selected on the map (types 35, 36, 38) or its vehicle
+  // in the device tree.
+  void OnAlarmClick(int item);
   void ShowAlarmPicture(const xVirtualAlarmData& row);
   static void InsertTopRow(CXListCtrl& list, const CString* texts, int count);
   void PopUpListMenu(PaneList list);
   void AppendAlarmMenu(CMenu& menu);
+  // Listen, snapshot and text message, as the alarm's device supports them.
+  void AppendDeviceCommands(CMenu& menu, const xVirtualAlarmData& row);
+  // The device and vehicle of the alarm row at the selection mark, or null.
+  CDevBase* SelectedAlarmDevice();
+  CVehicleBase* SelectedAlarmVehicle();
+  // The list of the current tab, or null.
+  CXListCtrl* CurrentTabList();
   void MakeRoomFor(PaneList list, std::deque<char*>& records);
   void ColourDevDataTab();
   void AddTranRow(char* record);
@@ -388,4 +423,5 @@ class CDlgPaneEvent : public CDlgSkinPane {
   std::deque<char*> m_lstDevData;
   std::deque<char*> m_lstObd;
   const int* m_pDevPaneSelecting = nullptr;
+  COleDropTargetEx m_dropTarget;
 };

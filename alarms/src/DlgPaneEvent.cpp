@@ -83,6 +83,14 @@ ON_COMMAND(ID_CLEAR_EVENTS, ClearEvents)
 ON_COMMAND(ID_CLEAR_ALARMS, ClearAlarms)
 ON_COMMAND(ID_DELETE_ALARM, DeleteSelectedAlarm)
 ON_MESSAGE(WM_PANE_EVENT_SEND_RESULT, OnSendResult)
+ON_COMMAND(ID_ALARM_LISTEN, OnAlarmListen)
+ON_COMMAND(ID_ALARM_SNAPSHOT, OnAlarmSnapshot)
+ON_COMMAND(ID_ALARM_TEXT, OnAlarmTextMessage)
+ON_BN_CLICKED(IDC_BTN_EXPORT, OnBtnExport)
+ON_BN_CLICKED(IDC_BTN_SHIELD, OnBtnShield)
+ON_MESSAGE(WM_OLE_DRAG_OVER, OnOleDragOver)
+ON_MESSAGE(WM_OLE_DROP, OnOleDrop)
+ON_MESSAGE(WM_OLE_DROP_EX, OnOleDropEx)
 END_MESSAGE_MAP()
 
 CDlgPaneEvent::CDlgPaneEvent(CWnd* pParent) : CDlgSkinPane(IDD, pParent) { g_pPane.store(this); }
@@ -121,6 +129,7 @@ BOOL CDlgPaneEvent::OnInitDialog() {
   CConfigSelvoINI* config = CConfigSelvoINI::GetInstance();
   if (config->GetAllOnline() != 0) SetTimer(TIMER_GPS_CHECK, 1000, nullptr);
   if (config->IsShowAlarmDeal() != 0) m_vecPopAlarm = config->GetPopAlarm();
+  m_dropTarget.Register(this);
   return TRUE;
 }
 
@@ -544,6 +553,10 @@ void CDlgPaneEvent::SelectVehicle(int vehicleId) {
   MonitoringInfo* info = m_Store.FindById(vehicleId);
   CDlgPaneMap* map = MainMap();
   if (map != nullptr && info != nullptr && info->nMapKey != 0) map->SelectVehicle(info->nMapKey, 1);
+  SelectInDevTree(vehicleId);
+}
+
+void CDlgPaneEvent::SelectInDevTree(int vehicleId) {
   const bool treeBusy = m_pDevPaneSelecting != nullptr && *m_pDevPaneSelecting != 0;
   if (m_hDevPane != nullptr && !treeBusy) {
     ::SendMessageW(m_hDevPane, kDevSelectVehicle, static_cast<WPARAM>(vehicleId), 0);

@@ -73,6 +73,10 @@ void CDlgPaneEvent::ShowAlarmDeal() {
 
 BOOL CDlgPaneEvent::OnListNotify(const NMHDR* header) {
   const bool alarms = header->idFrom == IDC_LIST_ALARM;
+  if (alarms && header->code == NM_CLICK) {
+    OnAlarmClick(reinterpret_cast<const NMITEMACTIVATE*>(header)->iItem);
+    return TRUE;
+  }
   if (alarms && header->code == NM_DBLCLK) {
     OnAlarmDblClk(reinterpret_cast<const NMITEMACTIVATE*>(header)->iItem);
     return TRUE;
@@ -93,7 +97,9 @@ void CDlgPaneEvent::AppendAlarmMenu(CMenu& menu) {
   const xVirtualAlarmData* row = GetAlarmRow(mark);
   if (mark < 0 || mark >= GetAlarmCount()) return;
   menu.AppendMenu(MF_STRING, ID_DELETE_ALARM, LangText(20044));
-  if (row != nullptr && CanHandleAlarm(*row)) menu.AppendMenu(MF_STRING, ID_ALARM_DEAL, LangText(84134));
+  if (row == nullptr) return;
+  if (CanHandleAlarm(*row)) menu.AppendMenu(MF_STRING, ID_ALARM_DEAL, LangText(84134));
+  AppendDeviceCommands(menu, *row);
 }
 
 void CDlgPaneEvent::DeleteSelectedAlarm() {

@@ -54,9 +54,10 @@ constexpr struct {
                             {L"NoSpeed", 0x808080},    {L"Valid_Fail", 0xEB23ED},      {L"Warn_Except_Gps", 0x0000FF},
                             {L"IO_Name", 0xFFC91E}};
 
-// The visible columns, then the hidden key and status columns when asked for.
+// The visible columns, then the hidden key and status columns, which an
+// export leaves out.
 template <size_t N>
-void SetColumns(CXListCtrl& list, const ColumnSpec (&columns)[N], bool keyAndStatus) {
+void SetColumns(CXListCtrl& list, const ColumnSpec (&columns)[N]) {
   if (!list.GetSafeHwnd()) return;
   list.SetExtendedStyle(list.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
   int n = 0;
@@ -64,7 +65,6 @@ void SetColumns(CXListCtrl& list, const ColumnSpec (&columns)[N], bool keyAndSta
     list.InsertColumn(n++, column.textId != 0 ? LangText(column.textId) : CString(column.text), LVCFMT_LEFT,
                       column.width);
   }
-  if (!keyAndStatus) return;
   list.InsertColumn(n, L"Relation", LVCFMT_LEFT, 0);
   list.InsertColumn(n + 1, L"Status", LVCFMT_LEFT, 0);
   list.SetKeyStatusColumns(n, n + 1);
@@ -85,23 +85,23 @@ void CDlgPaneEvent::SetupLists() {
   for (int n = 0; n < LIST_COUNT; ++n) {
     if (!m_lists[n].GetSafeHwnd()) m_lists[n].SubclassDlgItem(ids[n], this);
   }
-  SetColumns(m_lists[LIST_MONITOR], kMonitorColumns, true);
+  SetColumns(m_lists[LIST_MONITOR], kMonitorColumns);
   for (const auto& status : kMonitorStatusColors) m_lists[LIST_MONITOR].SetStatusColor(status.word, status.color);
-  SetColumns(m_lists[LIST_EVENT], kEventColumns, true);
+  SetColumns(m_lists[LIST_EVENT], kEventColumns);
 }
 
 LRESULT CDlgPaneEvent::OnReload(WPARAM, LPARAM) {
   if (m_pTabCtrl) return 1;
   if (CSvrVersion::IsVersion2()) {
-    SetColumns(m_lists[LIST_ALARM], kAlarmColumnsV2, true);
+    SetColumns(m_lists[LIST_ALARM], kAlarmColumnsV2);
   } else {
-    SetColumns(m_lists[LIST_ALARM], kAlarmColumns, true);
+    SetColumns(m_lists[LIST_ALARM], kAlarmColumns);
   }
-  SetColumns(m_lists[LIST_DEV_DATA], kDevDataColumns, true);
-  SetColumns(m_lists[LIST_SNAPSHOT], kSnapshotColumns, true);
-  SetColumns(m_lists[LIST_OBD], kObdColumns, true);
-  SetColumns(m_lists[LIST_PASSENGER], kPassengerColumns, false);
-  SetColumns(m_lists[LIST_SCHOOL_BUS], kSchoolBusColumns, false);
+  SetColumns(m_lists[LIST_DEV_DATA], kDevDataColumns);
+  SetColumns(m_lists[LIST_SNAPSHOT], kSnapshotColumns);
+  SetColumns(m_lists[LIST_OBD], kObdColumns);
+  SetColumns(m_lists[LIST_PASSENGER], kPassengerColumns);
+  SetColumns(m_lists[LIST_SCHOOL_BUS], kSchoolBusColumns);
   if (!CreateTabs()) return 0;
   SelectTab(LIST_EVENT);
   m_crDefaultTab = CXTPExcelTabCtrl::GetDefaultColor();

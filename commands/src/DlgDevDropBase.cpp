@@ -25,18 +25,8 @@ DROPEFFECT CDlgDevDropBase::OnDropEx(COleDataObject*, DROPEFFECT, DROPEFFECT, CP
   return static_cast<DROPEFFECT>(-1);
 }
 
-LRESULT CDlgDevDropBase::OnOleDragOver(WPARAM wParam, LPARAM) {
-  const auto* info = reinterpret_cast<COleDropInfo*>(wParam);
-  return info != nullptr ? OnDragOver(info->m_pDataObject, info->m_dwKeyState, info->m_point) : DROPEFFECT_NONE;
-}
+LRESULT CDlgDevDropBase::OnOleDragOver(WPARAM wParam, LPARAM) { return RouteOleDragOver(this, wParam); }
 
-LRESULT CDlgDevDropBase::OnOleDrop(WPARAM wParam, LPARAM) {
-  const auto* info = reinterpret_cast<COleDropInfo*>(wParam);
-  return info != nullptr ? OnDrop(info->m_pDataObject, info->m_dropEffect, info->m_point) : FALSE;
-}
+LRESULT CDlgDevDropBase::OnOleDrop(WPARAM wParam, LPARAM) { return RouteOleDrop(this, wParam); }
 
-LRESULT CDlgDevDropBase::OnOleDropEx(WPARAM wParam, LPARAM) {
-  const auto* info = reinterpret_cast<COleDropInfo*>(wParam);
-  if (info == nullptr) return static_cast<LRESULT>(static_cast<DROPEFFECT>(-1));
-  return static_cast<LRESULT>(OnDropEx(info->m_pDataObject, info->m_dropEffect, info->m_dropEffectList, info->m_point));
-}
+LRESULT CDlgDevDropBase::OnOleDropEx(WPARAM wParam, LPARAM) { return RouteOleDropEx(this, wParam); }

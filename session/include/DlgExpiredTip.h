@@ -25,6 +25,8 @@ class CDlgExpiredTip : public CDlgPopupBase {
   void SetReason(int reason) { m_nReason = reason; }
   void SetValue(int value) { m_nValue = value; }
   void SetText(const CString& text) { m_strText = text; }
+  // Shown before the text in a request.
+  void SetText2(const CString& text) { m_strText2 = text; }
   int GetSeconds() const { return m_nSeconds; }
   // Language text of the message of a session ended for `reason`.
   static int SessionEndedText(int reason);
@@ -55,5 +57,5 @@ class CDlgExpiredTip : public CDlgPopupBase {
   int m_nReason = 0;
 };
 
-// Builds the notice, sets mode, reason, value and text and runs it modally.
-INT_PTR ShowExpiredTip(int mode, int reason, int value, const CString& text);
+// Builds the notice, sets mode, reason, value and texts and runs it modally.
+INT_PTR ShowExpiredTip(int mode, int reason, int value, const CString& text, const CString& text2 = CString());

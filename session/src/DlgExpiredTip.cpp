@@ -122,11 +122,12 @@ void CDlgExpiredTip::OnCancel() {
   }
 }
 
-INT_PTR ShowExpiredTip(int mode, int reason, int value, const CString& text) {
+INT_PTR ShowExpiredTip(int mode, int reason, int value, const CString& text, const CString& text2) {
   CDlgExpiredTip tip;
   tip.SetMode(mode);
   tip.SetReason(reason);
   tip.SetValue(value);
   tip.SetText(text);
+  tip.SetText2(text2);
   return tip.DoModal();
 }

@@ -300,6 +300,17 @@ TEST_F(LoginPopupsTest, ASessionEndedByTheServerClosesTheClientAfterTenSeconds) 
   tip.DestroyWindow();
 }
 
+// An alarm's talk-back request leads with the alarm time, then the vehicle.
+TEST_F(LoginPopupsTest, ATalkbackRequestNamesTheAlarmTimeAndVehicle) {
+  CountedTip tip;
+  tip.SetMode(CDlgExpiredTip::MODE_REQUEST);
+  tip.SetText(L"B-10001");
+  tip.SetText2(L"05:06:07");
+  ASSERT_TRUE(tip.Open());
+  EXPECT_EQ(tip.ItemText(1076), L"05:06:07 B-10001 " + T(39655));
+  tip.DestroyWindow();
+}
+
 TEST_F(LoginPopupsTest, SessionEndedTextsByReason) {
   const int texts[][2] = {{5, 50006}, {6, 50003}, {7, 50001}, {8, 50009}, {9, 50002},
                           {10, 50008}, {11, 50010}, {12, 50011}, {4, 39659}, {0, 39659}};

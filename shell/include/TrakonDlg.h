@@ -286,7 +286,10 @@ class CTrakonDlg : public CDialog {
   // What the serving alarm plug-in asks the main window to do with an alarm.
   enum AlarmAction {
     ALARM_ACTION_ONLINE = 1,
+    ALARM_ACTION_TALKBACK = 2,
+    ALARM_ACTION_NEW_PICTURE = 3,
     ALARM_ACTION_TEXT = 5,
+    ALARM_ACTION_MEDIA_FILE = 6,
     ALARM_ACTION_JT809_REPLY = 7,
     ALARM_ACTION_LINK_TIMED = 9,
     ALARM_ACTION_LINK_DEVICE = 10,
@@ -341,6 +344,9 @@ class CTrakonDlg : public CDialog {
   static LRESULT HitTestBorder(const CRect& client, CPoint point);
 
  protected:
+  // The talk-back request of an alarm: a notice that counts down 10 s; its OK
+  // asks for the talk-back with the device (WM_EXPIRED_TIP_ACCEPT).
+  virtual void ShowTalkbackRequest(int devId, const CString& vehicleName, const CString& alarmTime);
   BOOL OnInitDialog() override;
   BOOL PreTranslateMessage(MSG* msg) override;
   // The panes made at start-up: client-area container, record search pane,
@@ -448,6 +454,8 @@ class CTrakonDlg : public CDialog {
   void SubscribeAllDevices();
   void StopRecordTimer();
   void ShowAlarmTextOf(CDevBase* device, const _GPSVehicleAlarm* alarm);
+  // Unless a talk-back serves the device already, the window comes up and asks.
+  void PromptAlarmTalkback(CDevBase* device, const _GPSVehicleAlarm* alarm);
   void ProcessInPlugin(const _GPSVehicleAlarm* alarm);
   void LinkAlarmInTimeWindow(const _GPSVehicleAlarm* alarm);
   void LinkAlarmByDeviceAction(const _GPSVehicleAlarm* alarm);

@@ -91,8 +91,18 @@ void CTrakonDlg::DoAlarmAction(int action, const _GPSVehicleAlarm* alarm) {
         devices->UpdateDevOnline(alarm);
       }
       break;
+    case ALARM_ACTION_TALKBACK:
+      PromptAlarmTalkback(device, alarm);
+      break;
+    case ALARM_ACTION_NEW_PICTURE:
+      // The preview cells hand a new picture only to a picture player, and
+      // no cell runs one: nothing to tell them.
+      break;
     case ALARM_ACTION_TEXT:
       ShowAlarmTextOf(device, alarm);
+      break;
+    case ALARM_ACTION_MEDIA_FILE:
+      // Listed by the media list window once the client has one.
       break;
     case ALARM_ACTION_JT809_REPLY:
       AddJT809ReplyEvent(alarm->sAlarmInfo, alarm);

@@ -1,0 +1,208 @@
+// The event pane's export button: the current tab's rows, read back from the
+// written spreadsheet by an independent reader.
+#include <freexl.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DlgPaneEvent.h"
+#include "EventPaneFixture.h"
+#include "GpsRecords.h"
+#include "Language.h"
+#include "LogUtility.h"
+#include "VehicleBase.h"
+#include "qt/ConfigSetting.h"
+#include "qt/ModalCloser.h"
+#include "qt/ModalScript.h"
+#include "qt/Pump.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using Sheet = std::vector<std::vector<std::string>>;
+
+std::string Utf8Of(const CString& text) {
+  const int size = ::WideCharToMultiByte(CP_UTF8, 0, text, text.GetLength(), nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<size_t>(size), '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, text, text.GetLength(), out.data(), size, nullptr, nullptr);
+  return out;
+}
+
+// The first sheet's name and cells.
+Sheet ReadFirstSheet(const fs::path& path, std::string* name) {
+  Sheet cells;
+  const void* handle = nullptr;
+  if (freexl_open(path.c_str(), &handle) != FREEXL_OK) {
+    ADD_FAILURE() << "the reader refuses " << path;
+    return cells;
+  }
+  const char* sheetName = nullptr;
+  freexl_get_worksheet_name(handle, 0, &sheetName);
+  *name = sheetName != nullptr ? sheetName : "";
+  freexl_select_active_worksheet(handle, 0);
+  unsigned int rows = 0;
+  unsigned short columns = 0;
+  freexl_worksheet_dimensions(handle, &rows, &columns);
+  for (unsigned int r = 0; r < rows; ++r) {
+    std::vector<std::string> row;
+    for (unsigned short c = 0; c < columns; ++c) {
+      FreeXL_CellValue value{};
+      freexl_get_cell_value(handle, r, c, &value);
+      const bool text = value.type == FREEXL_CELL_SST_TEXT || value.type == FREEXL_CELL_TEXT;
+      row.push_back(text ? value.value.text_value : "");
+    }
+    cells.push_back(std::move(row));
+  }
+  freexl_close(handle);
+  return cells;
+}
+
+// Ends the tip that tells the export's outcome (the first top-level window
+// made while the object lives) with OK.
+class OutcomeTipCloser {
+ public:
+  OutcomeTipCloser() {
+    s_self = this;
+    hook_ = SetWindowsHookExW(WH_CBT, &OutcomeTipCloser::Proc, nullptr, GetCurrentThreadId());
+  }
+  ~OutcomeTipCloser() {
+    UnhookWindowsHookEx(hook_);
+    s_self = nullptr;
+  }
+  OutcomeTipCloser(const OutcomeTipCloser&) = delete;
+  OutcomeTipCloser& operator=(const OutcomeTipCloser&) = delete;
+  int Closed() const { return closer_.Closed(); }
+
+ private:
+  static LRESULT CALLBACK Proc(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_CREATEWND && s_self != nullptr && !s_self->armed_) {
+      const auto* cbt = reinterpret_cast<const CBT_CREATEWNDW*>(lParam);
+      if ((cbt->lpcs->style & WS_CHILD) == 0) {
+        s_self->armed_ = true;
+        s_self->closer_.CloseNext(IDOK);
+      }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+  }
+
+  static inline OutcomeTipCloser* s_self = nullptr;
+  HHOOK hook_ = nullptr;
+  bool armed_ = false;
+  qt::ModalCloser closer_;
+};
+
+class DlgPaneEventExportTest : public EventPaneFixture {
+ protected:
+  void SetUp() override {
+    EventPaneFixture::SetUp();
+    CLanguage::GetInstance()->SetLangFile(CString(GetModuleFolder()) + L"Language\\english");
+    folder_ = fs::temp_directory_path() / ("qorvi-event-export-" + std::to_string(::GetCurrentProcessId()));
+    fs::remove_all(folder_);
+    pane_ = std::make_unique<CDlgPaneEvent>(&main_);
+    ASSERT_TRUE(pane_->Create(CDlgPaneEvent::IDD, &main_));
+    pane_->MoveWindow(0, 0, 900, 260);
+    pane_->SendMessage(WM_PANE_EVENT_RELOAD);
+  }
+  void TearDown() override {
+    pane_->DestroyWindow();
+    pane_.reset();
+    qt::PumpUntilIdle();
+    fs::remove_all(folder_);
+    EventPaneFixture::TearDown();
+  }
+  // Presses the export button on the tab and reads the file back.
+  Sheet Export(CDlgPaneEvent::PaneList list, std::string* sheetName) {
+    pane_->SelectTab(list);
+    const fs::path file = folder_ / "events.xls";
+    {
+      qt::ModalScript script;
+      script.AnswerFileDialog(file.wstring());
+      OutcomeTipCloser outcome;
+      CWnd* button = pane_->GetDlgItem(CDlgPaneEvent::IDC_BTN_EXPORT);
+      pane_->SendMessage(WM_COMMAND, MAKEWPARAM(CDlgPaneEvent::IDC_BTN_EXPORT, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(button->GetSafeHwnd()));
+      EXPECT_EQ(outcome.Closed(), 1);
+    }
+    return ReadFirstSheet(file, sheetName);
+  }
+  // The list's own texts, headings first, without its hidden columns.
+  Sheet Shown(CDlgPaneEvent::PaneList which, int columns) {
+    CXListCtrl& list = pane_->GetList(which);
+    Sheet cells(1);
+    for (int c = 0; c < columns; ++c) {
+      wchar_t text[100] = {};
+      LVCOLUMN info = {};
+      info.mask = LVCF_TEXT;
+      info.pszText = text;
+      info.cchTextMax = 100;
+      list.GetColumn(c, &info);
+      cells[0].push_back(Utf8Of(text));
+    }
+    for (int r = 0; r < list.GetItemCount(); ++r) {
+      cells.emplace_back();
+      for (int c = 0; c < columns; ++c) cells.back().push_back(Utf8Of(list.GetItemText(r, c)));
+    }
+    return cells;
+  }
+
+  fs::path folder_;
+  std::unique_ptr<CDlgPaneEvent> pane_;
+  qt::ConfigValue passenger_{L"CUSTOM", L"IS_SHOW_PASSENGER", 1, 0};
+};
+
+// The alarm list draws its texts on demand; the file has them all.
+TEST_F(DlgPaneEventExportTest, TheAlarmTabIsExportedWithItsTexts) {
+  for (const char* name : {"export van", "export truck"}) {
+    CVehicleBase* vehicle = eventtest::AddVehicle(name);
+    _GPSVehicleAlarm alarm = {};
+    std::strncpy(alarm.szDevIDNO, vehicle->GetMainDevice()->GetIdno(), sizeof(alarm.szDevIDNO) - 1);
+    alarm.sAlarmType = 2;
+    pane_->AddVehiAlarm(&alarm, 0);
+  }
+  pane_->RefreshAlarmList();
+  std::string sheet;
+  const Sheet written = Export(CDlgPaneEvent::LIST_ALARM, &sheet);
+  CString caption = LangText(20042);
+  caption.Replace(L' ', L'_');
+  EXPECT_EQ(sheet, Utf8Of(caption));
+  ASSERT_EQ(written.size(), 3u);
+  ASSERT_EQ(written[0].size(), 6u) << "the hidden relation and status columns are left out";
+  EXPECT_EQ(written, Shown(CDlgPaneEvent::LIST_ALARM, 6));
+  EXPECT_EQ(written[1][0], "export truck");
+}
+
+// The passenger-flow list's last columns (time and position) are data too.
+TEST_F(DlgPaneEventExportTest, ThePassengerTabKeepsItsTimeAndPosition) {
+  _GPSVehicleAlarm alarm = {};
+  std::strcpy(alarm.szDevIDNO, "20086");
+  alarm.sAlarmType = 113;
+  alarm.sAlarmInfo = 15;
+  std::strcpy(alarm.szDesc, "0,12,3,door1,front,0,41");
+  alarm.Gps.nLongitude = 113250000;
+  alarm.Gps.nLatitude = 23120000;
+  pane_->AddPassengerRow(alarm);
+  std::string sheet;
+  const Sheet written = Export(CDlgPaneEvent::LIST_PASSENGER, &sheet);
+  ASSERT_EQ(written.size(), 2u);
+  ASSERT_EQ(written[0].size(), 6u);
+  EXPECT_EQ(written[0][5], "GPS");
+  EXPECT_EQ(written[1][5], "113250000.000000, 23120000.000000");
+  EXPECT_EQ(written, Shown(CDlgPaneEvent::LIST_PASSENGER, 6));
+}
+
+// An empty tab asks for no file.
+TEST_F(DlgPaneEventExportTest, AnEmptyTabWritesNothing) {
+  pane_->SelectTab(CDlgPaneEvent::LIST_SNAPSHOT);
+  qt::ModalScript script;
+  pane_->SendMessage(WM_COMMAND, MAKEWPARAM(CDlgPaneEvent::IDC_BTN_EXPORT, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(pane_->GetDlgItem(CDlgPaneEvent::IDC_BTN_EXPORT)->GetSafeHwnd()));
+  EXPECT_TRUE(script.Shown().empty());
+  EXPECT_FALSE(fs::exists(folder_));
+}
+
+}  // namespace
