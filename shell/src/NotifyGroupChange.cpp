@@ -1,0 +1,12 @@
+#include "NotifyGroupChange.h"
+
+#include "Language.h"
+#include "ProgramResources.h"
+
+CNotifyGroupChange::CNotifyGroupChange(CWnd* pParent) : CDialog(IDD, pParent) { RegisterProgramResources(); }
+
+BOOL CNotifyGroupChange::OnInitDialog() {
+  CDialog::OnInitDialog();
+  SetDlgItemTextW(IDC_TEXT, LangText(10142));
+  return TRUE;
+}
