@@ -103,8 +103,8 @@ void RegisterDeviceDialogs() {
 
   qw::DialogTemplate fix = DormantDialog(WS_POPUP, {0, 0, 220, 118});
   fix.controls = {
-      DormantLabel(1453, {10, 30, 56, 10}),  DormantEdit(1000, {68, 28, 96, 12}, ES_READONLY),
-      DormantButton(1004, {168, 27, 42, 14}), DormantLabel(1454, {10, 48, 56, 10}),
+      DormantLabel(1453, {10, 30, 56, 10}),  DormantEdit(1000, {68, 28, 80, 12}, ES_READONLY),
+      DormantButton(1004, {152, 27, 58, 14}), DormantLabel(1454, {10, 48, 56, 10}),
       DormantEdit(1001, {68, 46, 142, 12}),  DormantLabel(1455, {10, 66, 56, 10}),
       DormantEdit(1002, {68, 64, 142, 12}),  DormantButton(IDOK, {50, 92, 50, 14}),
       DormantButton(IDCANCEL, {120, 92, 50, 14}),

@@ -1,7 +1,7 @@
 // Shows the dialogs the client carries without opening them, side by side in
-// one language, and writes two screenshots of the desktop:
+// one language, and writes three screenshots of the desktop:
 // qorvi-dormant-dialogs <english|chinese> <out-prefix> (files <out-prefix>-1.png
-// and <out-prefix>-2.png).
+// to <out-prefix>-3.png).
 #include <afxwin.h>
 
 #include <commctrl.h>
@@ -24,7 +24,9 @@
 #include "qt/GalleryStart.h"
 #include "qt/Pump.h"
 #include "qw/BackBuffer.h"
+#include "PathManager.h"
 #include "strell.h"
+#include "wirox_testhook.h"
 
 namespace {
 
@@ -58,35 +60,34 @@ int main(int argc, char** argv) {
   app.m_pMainWnd = &main;
   AfxSetThread(&app);
 
-  CDlgPlayback playback(&main);
-  ShowAt(playback, &main, 10, 10);
-  playback.MoveWindow(10, 10, 760, 470);
   CDlgPathSet path(&main);
   path.SetFileName(L"CH1_20260512_083000.mp4");
   ShowAt(path, &main, 790, 10);
   CNotifyGroupChange notice(&main);
   ShowAt(notice, &main, 790, 200);
+  // The re-login window's login stays unanswered.
+  wiroxhook::SetResult("WIROX_LoginDirSvr", 0);
   CDlgRelogin relogin(&main);
   ShowAt(relogin, &main, 790, 360);
   CDlgSelectDev select(&main);
-  select.SetCaption(LangText(10038));
+  select.SetCaption(LangText(16109));
   ShowAt(select, &main, 10, 500);
   CDlgSetDevFixGPS fix(&main);
-  ShowAt(fix, &main, 340, 500);
+  ShowAt(fix, &main, 380, 500);
   CDlgSearchDev search(&main);
-  ShowAt(search, &main, 700, 500);
+  ShowAt(search, &main, 790, 540);
   search.AddVehicle(1, chinese ? L"粤B-12345" : L"A-12345");
   search.AddVehicle(2, chinese ? L"粤B-67890" : L"B-67890");
   bool written = Screenshot(prefix + "-1.png");
-  for (CWnd* dialog : std::initializer_list<CWnd*>{&playback, &path, &notice, &relogin, &select, &fix, &search}) {
+  for (CWnd* dialog : std::initializer_list<CWnd*>{&path, &notice, &relogin, &select, &fix, &search}) {
     dialog->ShowWindow(SW_HIDE);
   }
 
-  // The picture viewer on a picture still to be fetched, and the logo variant.
+  // The picture viewer on a picture already downloaded, and the logo variant.
   RecFileInfo file = {};
-  strcpy(file.name, "/pictures/CH1_20260512_083000.jpg");
+  strcpy(file.name, "/pictures/CH1_20260512_083000.png");
   file.year = 2026, file.month = 5, file.day = 12, file.beginSecond = 8 * 3600 + 30 * 60;
-  file.fileSize = 1 << 30;
+  ::CopyFileW(GetCurThemeFolder() + L"login_bg.png", CDlgPicPreview::LocalFileOf(file), FALSE);
   CListCtrl results;
   results.Create(LVS_REPORT, CRect(0, 0, 10, 10), &main, 1);
   for (int column = 0; column < 3; ++column) results.InsertColumn(column, L"", LVCFMT_LEFT, 60);
@@ -103,6 +104,12 @@ int main(int argc, char** argv) {
   CDlgLogoSetupNew logo(&main);
   ShowAt(logo, &main, 600, 10);
   written = Screenshot(prefix + "-2.png") && written;
+  preview.ShowWindow(SW_HIDE);
+  logo.ShowWindow(SW_HIDE);
+
+  CDlgPlayback playback(&main);
+  ShowAt(playback, &main, 10, 10);
+  written = Screenshot(prefix + "-3.png") && written;
 
   AfxSetThread(nullptr);
   for (CWnd* dialog : std::initializer_list<CWnd*>{&playback, &path, &notice, &relogin, &select, &fix, &search,

@@ -2,9 +2,9 @@
 #pragma once
 
 #include "CxTextButton.h"
-#include "DlgPopupBase.h"
+#include "DlgPopupText.h"
 
-class CDlgPathSet : public CDlgPopupBase {
+class CDlgPathSet : public CDlgPopupText {
  public:
   enum { IDD = 206, IDC_FILE_NAME = 1001, IDC_SAVE_PATH = 1126, IDC_BROWSE = 1004, IDC_DOWNLOAD = 1014 };
   enum { IDC_NAME_LABEL = 1049, IDC_PATH_LABEL = 1125 };

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "CxTextButton.h"
-#include "DlgPopupBase.h"
+#include "DlgPopupText.h"
 #include "PicZoomCtrl.h"
 
 class CDownFile;
@@ -15,7 +15,7 @@ struct RecFileInfo;
 
 #define WM_PIC_PREVIEW_DOWN 1034
 
-class CDlgPicPreview : public CDlgPopupBase {
+class CDlgPicPreview : public CDlgPopupText {
  public:
   enum { IDD = 191, IDC_PICTURE = 1119, IDC_PREV = 1216, IDC_NEXT = 1217, IDC_BROWSE = 1097 };
   enum { IDC_GOTO = 1004, IDC_NUMBER = 1000, IDC_POSITION = 1120 };

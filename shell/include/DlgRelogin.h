@@ -3,12 +3,12 @@
 #pragma once
 
 #include "CxTextButton.h"
-#include "DlgPopupBase.h"
+#include "DlgPopupText.h"
 
 #define WM_RELOGIN_MSG 5120
 #define WM_RELOGIN_NOTIFY 5121
 
-class CDlgRelogin : public CDlgPopupBase {
+class CDlgRelogin : public CDlgPopupText {
  public:
   enum { IDD = 192, IDC_STATUS = 1002, IDC_SWITCH_USER = 1213 };
   enum { kEndTimer = 1, kEndDelayMs = 100, kNotifyTimer = 2, kNotifyDelayMs = 1000, kEventKind = 101 };

@@ -2,9 +2,9 @@
 #pragma once
 
 #include "CxTextButton.h"
-#include "DlgPopupBase.h"
+#include "DlgPopupText.h"
 
-class CDlgSelectDev : public CDlgPopupBase {
+class CDlgSelectDev : public CDlgPopupText {
  public:
   enum { IDD = 194, IDC_GROUP = 1555, IDC_MAIN = 1556, IDC_SECONDARY = 1238, IDC_HINT = 1110 };
   enum { DEVICE_MAIN = 0, DEVICE_SECONDARY = 1 };

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "CxTextButton.h"
-#include "DlgPopupBase.h"
+#include "DlgPopupText.h"
 
 #pragma pack(push, 1)
 struct DevFixGpsRequest {
@@ -21,7 +21,7 @@ static_assert(sizeof(DevFixGpsRequest) == 44);
 
 #define WM_DEV_FIX_GPS_REPLY 1025
 
-class CDlgSetDevFixGPS : public CDlgPopupBase {
+class CDlgSetDevFixGPS : public CDlgPopupText {
  public:
   enum { IDD = 195, IDC_VEHICLE = 1000, IDC_LONGITUDE = 1001, IDC_LATITUDE = 1002, IDC_CHOOSE = 1004 };
   enum { IDC_VEHICLE_LABEL = 1453, IDC_LONGITUDE_LABEL = 1454, IDC_LATITUDE_LABEL = 1455 };

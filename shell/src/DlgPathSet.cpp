@@ -6,15 +6,15 @@
 #include "ProgramResources.h"
 #include "XTPBrowseDialog.h"
 
-BEGIN_MESSAGE_MAP(CDlgPathSet, CDlgPopupBase)
+BEGIN_MESSAGE_MAP(CDlgPathSet, CDlgPopupText)
 ON_BN_CLICKED(CDlgPathSet::IDC_BROWSE, Browse)
 ON_BN_CLICKED(CDlgPathSet::IDC_DOWNLOAD, Download)
 END_MESSAGE_MAP()
 
-CDlgPathSet::CDlgPathSet(CWnd* pParent) : CDlgPopupBase(IDD, pParent) { RegisterProgramResources(); }
+CDlgPathSet::CDlgPathSet(CWnd* pParent) : CDlgPopupText(IDD, pParent) { RegisterProgramResources(); }
 
 void CDlgPathSet::DoDataExchange(CDataExchange* pDX) {
-  CDlgPopupBase::DoDataExchange(pDX);
+  CDlgPopupText::DoDataExchange(pDX);
   DDX_Control(pDX, IDC_BROWSE, m_btnBrowse);
   DDX_Control(pDX, IDC_DOWNLOAD, m_btnDownload);
   DDX_Control(pDX, IDCANCEL, m_btnCancel);
@@ -24,7 +24,7 @@ void CDlgPathSet::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CDlgPathSet::OnInitDialog() {
   m_strSavePath = CConfigSelvoINI::GetInstance()->GetDownPath();
-  CDlgPopupBase::OnInitDialog();
+  CDlgPopupText::OnInitDialog();
   SetWindowTextW(LangText(39771));
   SetDlgItemTextW(IDC_NAME_LABEL, LangText(39772));
   SetDlgItemTextW(IDC_PATH_LABEL, LangText(39773));

@@ -30,7 +30,7 @@ bool HasWholeFile(const CString& path, int expectedSize) {
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDlgPicPreview, CDlgPopupBase)
+BEGIN_MESSAGE_MAP(CDlgPicPreview, CDlgPopupText)
 ON_BN_CLICKED(CDlgPicPreview::IDC_PREV, ShowPrevious)
 ON_BN_CLICKED(CDlgPicPreview::IDC_NEXT, ShowNext)
 ON_BN_CLICKED(CDlgPicPreview::IDC_GOTO, GoTo)
@@ -39,12 +39,12 @@ ON_WM_DESTROY()
 ON_MESSAGE(WM_PIC_PREVIEW_DOWN, OnDownMsg)
 END_MESSAGE_MAP()
 
-CDlgPicPreview::CDlgPicPreview(CWnd* pParent) : CDlgPopupBase(IDD, pParent) { RegisterProgramResources(); }
+CDlgPicPreview::CDlgPicPreview(CWnd* pParent) : CDlgPopupText(IDD, pParent) { RegisterProgramResources(); }
 
 CDlgPicPreview::~CDlgPicPreview() { StopDownload(); }
 
 void CDlgPicPreview::DoDataExchange(CDataExchange* pDX) {
-  CDlgPopupBase::DoDataExchange(pDX);
+  CDlgPopupText::DoDataExchange(pDX);
   DDX_Control(pDX, IDC_PICTURE, m_Picture);
   DDX_Control(pDX, IDC_PREV, m_btnPrev);
   DDX_Control(pDX, IDC_NEXT, m_btnNext);
@@ -53,7 +53,7 @@ void CDlgPicPreview::DoDataExchange(CDataExchange* pDX) {
 }
 
 BOOL CDlgPicPreview::OnInitDialog() {
-  CDlgPopupBase::OnInitDialog();
+  CDlgPopupText::OnInitDialog();
   SetWindowTextW(LangText(39761));
   const int texts[] = {39762, 39763, 39764, 39765};
   CCxTextButton* buttons[] = {&m_btnPrev, &m_btnNext, &m_btnBrowse, &m_btnGoTo};
@@ -163,5 +163,5 @@ void CDlgPicPreview::StopDownload() {
 
 void CDlgPicPreview::OnDestroy() {
   StopDownload();
-  CDlgPopupBase::OnDestroy();
+  CDlgPopupText::OnDestroy();
 }

@@ -42,6 +42,8 @@ BOOL CDlgPlayback::OnInitDialog() {
   GetClientRect(&client);
   m_pPaneView->MoveWindow(1, 1, client.Width() - kRightMargin, client.Height() - kBottomMargin);
   m_pPaneView->ShowWindow(SW_SHOW);
+  m_lstFiles.MoveWindow(1, client.Height() - kBottomMargin + 2, client.Width() - 2, kBottomMargin - 3);
+  SetWindowTextW(LangText(27056));
   InitFileList();
   return TRUE;
 }

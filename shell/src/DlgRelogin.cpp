@@ -28,7 +28,7 @@ void AddReloginEvent(int textId) {
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDlgRelogin, CDlgPopupBase)
+BEGIN_MESSAGE_MAP(CDlgRelogin, CDlgPopupText)
 ON_BN_CLICKED(CDlgRelogin::IDC_SWITCH_USER, OnSwitchUser)
 ON_WM_DESTROY()
 ON_WM_TIMER()
@@ -36,16 +36,16 @@ ON_MESSAGE(WM_RELOGIN_MSG, OnLoginMsg)
 ON_MESSAGE(WM_RELOGIN_NOTIFY, OnNotify)
 END_MESSAGE_MAP()
 
-CDlgRelogin::CDlgRelogin(CWnd* pParent) : CDlgPopupBase(IDD, pParent) { RegisterProgramResources(); }
+CDlgRelogin::CDlgRelogin(CWnd* pParent) : CDlgPopupText(IDD, pParent) { RegisterProgramResources(); }
 
 void CDlgRelogin::DoDataExchange(CDataExchange* pDX) {
-  CDlgPopupBase::DoDataExchange(pDX);
+  CDlgPopupText::DoDataExchange(pDX);
   DDX_Control(pDX, IDC_SWITCH_USER, m_btnSwitch);
   DDX_Control(pDX, IDCANCEL, m_btnExit);
 }
 
 BOOL CDlgRelogin::OnInitDialog() {
-  CDlgPopupBase::OnInitDialog();
+  CDlgPopupText::OnInitDialog();
   SetWindowTextW(LangText(32001));
   SetDlgItemTextW(IDC_STATUS, LangText(32002));
   m_btnSwitch.SetImages();
@@ -131,5 +131,5 @@ void CDlgRelogin::OnCancel() {
 
 void CDlgRelogin::OnDestroy() {
   WIROX_RegLoginMsg(nullptr, nullptr);
-  CDlgPopupBase::OnDestroy();
+  CDlgPopupText::OnDestroy();
 }

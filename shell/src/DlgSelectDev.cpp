@@ -4,16 +4,16 @@
 #include "Language.h"
 #include "ProgramResources.h"
 
-CDlgSelectDev::CDlgSelectDev(CWnd* pParent) : CDlgPopupBase(IDD, pParent) { RegisterProgramResources(); }
+CDlgSelectDev::CDlgSelectDev(CWnd* pParent) : CDlgPopupText(IDD, pParent) { RegisterProgramResources(); }
 
 void CDlgSelectDev::DoDataExchange(CDataExchange* pDX) {
-  CDlgPopupBase::DoDataExchange(pDX);
+  CDlgPopupText::DoDataExchange(pDX);
   DDX_Control(pDX, IDOK, m_btnOK);
   DDX_Control(pDX, IDCANCEL, m_btnCancel);
 }
 
 BOOL CDlgSelectDev::OnInitDialog() {
-  CDlgPopupBase::OnInitDialog();
+  CDlgPopupText::OnInitDialog();
   SetWindowTextW(m_strCaption);
   SetDlgItemTextW(IDC_GROUP, LangText(16109));
   SetDlgItemTextW(IDC_MAIN, LangText(82312));

@@ -14,23 +14,23 @@
 #include "VehicleBase.h"
 #include "wirox.h"
 
-BEGIN_MESSAGE_MAP(CDlgSetDevFixGPS, CDlgPopupBase)
+BEGIN_MESSAGE_MAP(CDlgSetDevFixGPS, CDlgPopupText)
 ON_BN_CLICKED(CDlgSetDevFixGPS::IDC_CHOOSE, ChooseVehicle)
 ON_WM_DESTROY()
 ON_MESSAGE(WM_DEV_FIX_GPS_REPLY, OnReply)
 END_MESSAGE_MAP()
 
-CDlgSetDevFixGPS::CDlgSetDevFixGPS(CWnd* pParent) : CDlgPopupBase(IDD, pParent) { RegisterProgramResources(); }
+CDlgSetDevFixGPS::CDlgSetDevFixGPS(CWnd* pParent) : CDlgPopupText(IDD, pParent) { RegisterProgramResources(); }
 
 void CDlgSetDevFixGPS::DoDataExchange(CDataExchange* pDX) {
-  CDlgPopupBase::DoDataExchange(pDX);
+  CDlgPopupText::DoDataExchange(pDX);
   DDX_Control(pDX, IDC_CHOOSE, m_btnChoose);
   DDX_Control(pDX, IDOK, m_btnOK);
   DDX_Control(pDX, IDCANCEL, m_btnCancel);
 }
 
 BOOL CDlgSetDevFixGPS::OnInitDialog() {
-  CDlgPopupBase::OnInitDialog();
+  CDlgPopupText::OnInitDialog();
   SetWindowTextW(LangText(10038));
   SetDlgItemTextW(IDC_VEHICLE_LABEL, LangText(20006));
   SetDlgItemTextW(IDC_LONGITUDE_LABEL, LangText(20008));
@@ -130,5 +130,5 @@ void CDlgSetDevFixGPS::EnableInput(BOOL enable) {
 void CDlgSetDevFixGPS::OnDestroy() {
   if (m_hRequest != nullptr) WIROX_MCReleaseHandle(m_hRequest);
   m_hRequest = nullptr;
-  CDlgPopupBase::OnDestroy();
+  CDlgPopupText::OnDestroy();
 }

@@ -8,5 +8,6 @@ CNotifyGroupChange::CNotifyGroupChange(CWnd* pParent) : CDialog(IDD, pParent) { 
 BOOL CNotifyGroupChange::OnInitDialog() {
   CDialog::OnInitDialog();
   SetDlgItemTextW(IDC_TEXT, LangText(10142));
+  SetDlgItemTextW(IDOK, LangText(10001));
   return TRUE;
 }
