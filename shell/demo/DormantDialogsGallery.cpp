@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
   CDlgSetDevFixGPS fix(&main);
   ShowAt(fix, &main, 380, 500);
   CDlgSearchDev search(&main);
-  ShowAt(search, &main, 790, 540);
+  ShowAt(search, &main, 20, 20);
   search.AddVehicle(1, chinese ? L"粤B-12345" : L"A-12345");
   search.AddVehicle(2, chinese ? L"粤B-67890" : L"B-67890");
   bool written = Screenshot(prefix + "-1.png");

@@ -2,10 +2,10 @@
 #pragma once
 
 #include "CxTextButton.h"
-#include "DlgPopupBase.h"
+#include "DlgPopupText.h"
 #include "XListCtrl.h"
 
-class CDlgSearchDev : public CDlgPopupBase {
+class CDlgSearchDev : public CDlgPopupText {
  public:
   enum { IDD = 193, IDC_FOUND = 1104 };
   enum { COLUMN_NAME = 0, COLUMN_KEY = 1, COLUMN_STATUS = 2, kNameWidth = 193 };

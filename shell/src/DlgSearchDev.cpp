@@ -3,35 +3,30 @@
 #include <commctrl.h>
 
 #include "DlgPaneDev.h"
-#include "DrawHelpers.h"
 #include "Language.h"
 #include "ProgramResources.h"
 
-BEGIN_MESSAGE_MAP(CDlgSearchDev, CDlgPopupBase)
+BEGIN_MESSAGE_MAP(CDlgSearchDev, CDlgPopupText)
 ON_NOTIFY(NM_CLICK, CDlgSearchDev::IDC_FOUND, OnClickFound)
 END_MESSAGE_MAP()
 
-CDlgSearchDev::CDlgSearchDev(CWnd* pParent) : CDlgPopupBase(IDD, pParent) { RegisterProgramResources(); }
+CDlgSearchDev::CDlgSearchDev(CWnd* pParent) : CDlgPopupText(IDD, pParent) { RegisterProgramResources(); }
 
 void CDlgSearchDev::DoDataExchange(CDataExchange* pDX) {
-  CDlgPopupBase::DoDataExchange(pDX);
+  CDlgPopupText::DoDataExchange(pDX);
   DDX_Control(pDX, IDC_FOUND, m_lstFound);
   DDX_Control(pDX, IDOK, m_btnOK);
   DDX_Control(pDX, IDCANCEL, m_btnCancel);
 }
 
 BOOL CDlgSearchDev::OnInitDialog() {
-  CDlgPopupBase::OnInitDialog();
+  CDlgPopupText::OnInitDialog();
   m_lstFound.SetExtendedStyle(m_lstFound.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
   m_lstFound.InsertColumn(COLUMN_NAME, LangText(20034), LVCFMT_CENTER, kNameWidth);
   m_lstFound.InsertColumn(COLUMN_KEY, L"", LVCFMT_LEFT, 0);
   m_lstFound.InsertColumn(COLUMN_STATUS, L"", LVCFMT_LEFT, 0);
   m_lstFound.SetKeyStatusColumns(COLUMN_KEY, COLUMN_STATUS);
-  m_btnOK.SetImages();
-  m_btnCancel.SetImages();
-  m_btnOK.SetWindowTextW(LangText(10001));
-  m_btnCancel.SetWindowTextW(LangText(10003));
-  CenterCtrlsAtBottom(m_hWnd, {&m_btnOK, &m_btnCancel});
+  SetUpOkCancel(m_btnOK, m_btnCancel);
   return TRUE;
 }
 

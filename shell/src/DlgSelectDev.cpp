@@ -1,6 +1,5 @@
 #include "DlgSelectDev.h"
 
-#include "DrawHelpers.h"
 #include "Language.h"
 #include "ProgramResources.h"
 
@@ -20,11 +19,7 @@ BOOL CDlgSelectDev::OnInitDialog() {
   SetDlgItemTextW(IDC_SECONDARY, LangText(82313));
   SetDlgItemTextW(IDC_HINT, LangText(82314));
   CheckDlgButton(IDC_MAIN, BST_CHECKED);
-  m_btnOK.SetImages();
-  m_btnCancel.SetImages();
-  m_btnOK.SetWindowTextW(LangText(10001));
-  m_btnCancel.SetWindowTextW(LangText(10003));
-  CenterCtrlsAtBottom(m_hWnd, {&m_btnOK, &m_btnCancel});
+  SetUpOkCancel(m_btnOK, m_btnCancel);
   return TRUE;
 }
 

@@ -6,7 +6,6 @@
 
 #include "CodeText.h"
 #include "DlgDevList.h"
-#include "DrawHelpers.h"
 #include "Language.h"
 #include "MsgTip.h"
 #include "ProgramResources.h"
@@ -35,11 +34,9 @@ BOOL CDlgSetDevFixGPS::OnInitDialog() {
   SetDlgItemTextW(IDC_VEHICLE_LABEL, LangText(20006));
   SetDlgItemTextW(IDC_LONGITUDE_LABEL, LangText(20008));
   SetDlgItemTextW(IDC_LATITUDE_LABEL, LangText(20009));
-  for (CCxTextButton* button : {&m_btnChoose, &m_btnOK, &m_btnCancel}) button->SetImages();
+  m_btnChoose.SetImages();
   m_btnChoose.SetWindowTextW(LangText(39602));
-  m_btnOK.SetWindowTextW(LangText(10001));
-  m_btnCancel.SetWindowTextW(LangText(10003));
-  CenterCtrlsAtBottom(m_hWnd, {&m_btnOK, &m_btnCancel});
+  SetUpOkCancel(m_btnOK, m_btnCancel);
   return TRUE;
 }
 

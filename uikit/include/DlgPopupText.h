@@ -5,6 +5,8 @@
 
 #include "DlgPopupBase.h"
 
+class CCxTextButton;
+
 class CDlgPopupText : public CDlgPopupBase {
  public:
   using CDlgPopupBase::CDlgPopupBase;
@@ -12,6 +14,9 @@ class CDlgPopupText : public CDlgPopupBase {
   static constexpr COLORREF kLabelText = RGB(0, 0, 0);
 
  protected:
+  // Default pictures, the OK and Cancel texts, one row centred at the bottom.
+  void SetUpOkCancel(CCxTextButton& ok, CCxTextButton& cancel);
+
   afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
   DECLARE_MESSAGE_MAP()
 

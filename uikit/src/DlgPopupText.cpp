@@ -1,5 +1,8 @@
 #include "DlgPopupText.h"
 
+#include "CxTextButton.h"
+#include "DrawHelpers.h"
+#include "Language.h"
 #include "PathManager.h"
 
 BEGIN_MESSAGE_MAP(CDlgPopupText, CDlgPopupBase)
@@ -12,4 +15,12 @@ HBRUSH CDlgPopupText::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
   pDC->SetBkMode(TRANSPARENT);
   pDC->SetTextColor(kLabelText);
   return static_cast<HBRUSH>(m_brushBody.GetSafeHandle());
+}
+
+void CDlgPopupText::SetUpOkCancel(CCxTextButton& ok, CCxTextButton& cancel) {
+  ok.SetImages();
+  cancel.SetImages();
+  ok.SetWindowTextW(LangText(10001));
+  cancel.SetWindowTextW(LangText(10003));
+  CenterCtrlsAtBottom(m_hWnd, {&ok, &cancel});
 }
