@@ -70,21 +70,26 @@ void CDlgSetDevFixGPS::OnOK() {
   if (m_nVehicleId == 0) ChooseVehicle();
   CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevId(m_nVehicleId);
   if (vehicle == nullptr) return;
-  DevFixGpsRequest request = {};
+  // Read into aligned integers: the request's fields are packed.
+  int32_t longitude = 0;
+  int32_t latitude = 0;
   CString text;
   GetDlgItemTextW(IDC_LONGITUDE, text);
-  if (!ParseDegrees(text, 180.0, &request.nLongitude)) {
+  if (!ParseDegrees(text, 180.0, &longitude)) {
     ShowMsgTip(LangText(26022), L"", 0);
     GetDlgItem(IDC_LONGITUDE)->SetFocus();
     return;
   }
   GetDlgItemTextW(IDC_LATITUDE, text);
-  if (!ParseDegrees(text, 90.0, &request.nLatitude)) {
+  if (!ParseDegrees(text, 90.0, &latitude)) {
     ShowMsgTip(LangText(26023), L"", 0);
     GetDlgItem(IDC_LATITUDE)->SetFocus();
     return;
   }
+  DevFixGpsRequest request = {};
   strncpy(request.szDevIDNO, vehicle->GetIdno(), sizeof(request.szDevIDNO) - 1);
+  request.nLongitude = longitude;
+  request.nLatitude = latitude;
   request.ucFlag = 1;
   request.ucEnd = 1;
   if (WIROX_MCSetDevFixGPS(&request, this, ReplyCallback, &m_hRequest) != WIROX_OK) {

@@ -102,10 +102,12 @@ TEST_F(DormantDialogsTest, FixedPositionIsSentOnceAndTheReplyEndsOrReopensTheDia
     DevFixGpsRequest sent;
     memcpy(&sent, info.data.data(), sizeof(sent));
     EXPECT_STREQ(sent.szDevIDNO, "FIXGPS01");
-    EXPECT_EQ(sent.ucFlag, 1);
-    EXPECT_EQ(sent.nLongitude, 113250000);
-    EXPECT_EQ(sent.nLatitude, -22500000);
-    EXPECT_EQ(sent.ucEnd, 1);
+    // Copied out of the packed record before they are compared.
+    const int flag = sent.ucFlag, longitude = sent.nLongitude, latitude = sent.nLatitude, end = sent.ucEnd;
+    EXPECT_EQ(flag, 1);
+    EXPECT_EQ(longitude, 113250000);
+    EXPECT_EQ(latitude, -22500000);
+    EXPECT_EQ(end, 1);
 
     TipCloser tips;
     wiroxhook::MCMessage reply;
