@@ -28,5 +28,6 @@ void RegisterProgramResources() {
     RegisterMapObjectResources();
     RegisterSnapshotResources();
     RegisterFileTaskResources();
+    RegisterDormantDialogResources();
   });
 }

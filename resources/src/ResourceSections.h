@@ -19,3 +19,4 @@ void RegisterVideoPaneResources();
 void RegisterMapObjectResources();
 void RegisterSnapshotResources();
 void RegisterFileTaskResources();
+void RegisterDormantDialogResources();

@@ -26,7 +26,7 @@ class CGalleryMainWindow : public CTrakonDlg {
 
 int main(int argc, char** argv) {
   if (argc != 3) return 2;
-  qt::StartGallery(argv[1], 900, 560);
+  qt::StartGallery(argv[1], 900, 720);
   CWinApp app(L"QorviClient");
   CGalleryMainWindow main;
   main.Create(CTrakonDlg::IDD);

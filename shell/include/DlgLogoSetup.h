@@ -37,11 +37,15 @@ class CDlgLogoSetup : public CDialog {
   afx_msg void OnDblClickChosen();
   DECLARE_MESSAGE_MAP()
 
- private:
+ protected:
+  static BOOL FileExists(const CString& path);
+  // Copies through a temporary file beside the target and renames it over
+  // the target, so a stopped copy never leaves a half-written picture.
+  static BOOL ReplaceFile(const CString& source, const CString& target);
   BOOL AskPicture(CString* path);
   void Notify(UINT message);
-  BOOL SaveLoginPicture();
-  BOOL SaveClientLogo();
+  void ShowChosenLogin(const CString& path);
+  void Tip(int textId);
 
   CString m_strChosenLogin;
   CString m_strChosenLogo;
@@ -62,4 +66,10 @@ class CDlgLogoSetup : public CDialog {
   CCxTextButton m_btnHidden;
   CComboBox m_cmbPosition;
   CBrush m_brWhite;
+  // The preview's copy of the login picture stays when the window goes.
+  BOOL m_bKeepPreviewCopy = FALSE;
+
+ private:
+  BOOL SaveLoginPicture();
+  BOOL SaveClientLogo();
 };

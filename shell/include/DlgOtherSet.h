@@ -4,10 +4,10 @@
 #pragma once
 
 #include "CxButton.h"
-#include "DlgPopupBase.h"
+#include "DlgPopupText.h"
 #include "TipSmart.h"
 
-class CDlgOtherSet : public CDlgPopupBase {
+class CDlgOtherSet : public CDlgPopupText {
  public:
   enum { IDD = 282 };
   enum {

@@ -4,7 +4,11 @@
 
 #include <afxwin.h>
 
+#include <memory>
+
 #include "CxButton.h"
+
+class CDlgFtpTaskSetUp;
 
 class CDlgOtherSetup : public CDialog {
  public:
@@ -13,8 +17,12 @@ class CDlgOtherSetup : public CDialog {
   enum { kMinLeftWidth = 200, kMaxLeftWidth = 500 };
 
   explicit CDlgOtherSetup(CWnd* pParent = nullptr);
+  ~CDlgOtherSetup() override;
 
   afx_msg void Save();
+  // The FTP task list, made once as the page's child; its button stays hidden.
+  afx_msg void ShowFtpTasks();
+  CDlgFtpTaskSetUp* GetFtpTasks() const { return m_pFtpTasks.get(); }
 
  protected:
   BOOL OnInitDialog() override;
@@ -24,11 +32,13 @@ class CDlgOtherSetup : public CDialog {
 
   afx_msg BOOL OnEraseBkgnd(CDC* pDC);
   afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
+  afx_msg void OnDestroy();
   DECLARE_MESSAGE_MAP()
 
  private:
   CComboBox m_cmbUnit;
   CCxButton m_btnSave;
+  std::unique_ptr<CDlgFtpTaskSetUp> m_pFtpTasks;
   CBrush m_brWhite;
   int m_nUnit = 0;
   int m_nLeftWidth = 0;

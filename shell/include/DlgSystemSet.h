@@ -33,6 +33,7 @@ class CDlgSystemSet : public CDlgPopupBase {
  private:
   void CreatePages();
   void BuildContainer();
+  void FitLargestPage();
   void DestroyPages();
 
   CDlgSysParam* m_pParam = nullptr;

@@ -32,6 +32,8 @@ class CDlgSystemSetMax : public CDialog {
   int GetCurrentPage() const { return m_nCurrent; }
   int GetPageCount() const { return static_cast<int>(m_mapPages.size()); }
   CDlgSysCtrlMax* GetStrip() const { return m_pCtrl; }
+  // The widest and the tallest page as their templates make them.
+  CSize GetLargestPageSize() const { return m_sizeLargestPage; }
 
  protected:
   BOOL OnInitDialog() override;
@@ -49,4 +51,5 @@ class CDlgSystemSetMax : public CDialog {
   std::map<int, PageRecord> m_mapPages;
   CDlgSysCtrlMax* m_pCtrl = nullptr;
   int m_nCurrent = 0;
+  CSize m_sizeLargestPage;
 };

@@ -19,8 +19,6 @@ namespace {
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr wchar_t kPngFilter[] = L"PNG (*.png)|*.png||";
 
-void Tip(int id) { ShowMsgTip(LangText(id), CString(), 0); }
-
 struct ControlText {
   int control;
   int text;
@@ -29,11 +27,11 @@ const ControlText kTexts[] = {{1508, 80000}, {1037, 80001}, {1004, 80002}, {1515
                               {1517, 80012}, {1514, 80003}, {1511, 80004}, {1090, 80002}, {1512, 80005},
                               {1518, 80010}, {1527, 80016}, {1014, 39011}, {1089, 10003}};
 
-BOOL FileExists(const CString& path) { return ::GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES; }
+}  // namespace
 
-// Copies through a temporary file beside the target and renames it over the
-// target, so a stopped copy never leaves a half-written picture.
-BOOL ReplaceFile(const CString& source, const CString& target) {
+BOOL CDlgLogoSetup::FileExists(const CString& path) { return ::GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES; }
+
+BOOL CDlgLogoSetup::ReplaceFile(const CString& source, const CString& target) {
   const int slash = std::max(target.ReverseFind(L'\\'), target.ReverseFind(L'/'));
   if (slash > 0) ::CreateDirectoryW(target.Left(slash), nullptr);
   const CString temporary = target + L".tmp";
@@ -42,8 +40,6 @@ BOOL ReplaceFile(const CString& source, const CString& target) {
   ::DeleteFileW(temporary);
   return FALSE;
 }
-
-}  // namespace
 
 BEGIN_MESSAGE_MAP(CDlgLogoSetup, CDialog)
 ON_WM_DESTROY()
@@ -122,11 +118,17 @@ void CDlgLogoSetup::ChooseLoginPicture() {
     Tip(80013);
     return;
   }
+  ShowChosenLogin(path);
+}
+
+void CDlgLogoSetup::ShowChosenLogin(const CString& path) {
   SetDlgItemTextW(IDC_LOGIN_PATH, path);
   m_picChosen.SetFocus();
   m_picChosen.LoadFromFile(path);
   m_picChosen.Invalidate();
 }
+
+void CDlgLogoSetup::Tip(int textId) { ShowMsgTip(LangText(textId), CString(), 0); }
 
 void CDlgLogoSetup::OnDblClickChosen() { ChooseLoginPicture(); }
 
@@ -217,6 +219,6 @@ void CDlgLogoSetup::OnDestroy() {
   m_pImage1 = nullptr;
   m_pImage2 = nullptr;
   m_picCurrent.LoadFromFile(L"");
-  ::DeleteFileW(m_strLoginBg2);
+  if (!m_bKeepPreviewCopy) ::DeleteFileW(m_strLoginBg2);
   CDialog::OnDestroy();
 }

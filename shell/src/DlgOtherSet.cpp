@@ -33,7 +33,7 @@ constexpr OtherButton kOtherButtons[6] = {
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDlgOtherSet, CDlgPopupBase)
+BEGIN_MESSAGE_MAP(CDlgOtherSet, CDlgPopupText)
 ON_BN_CLICKED(CDlgOtherSet::IDC_ALARM_LINKAGE, OnAlarmLinkage)
 ON_BN_CLICKED(CDlgOtherSet::IDC_ALARM_SHIELD, OnAlarmShield)
 ON_BN_CLICKED(CDlgOtherSet::IDC_SYSTEM, OnSystem)
@@ -43,15 +43,15 @@ ON_BN_CLICKED(CDlgOtherSet::IDC_FENCE, OnFence)
 ON_WM_CLOSE()
 END_MESSAGE_MAP()
 
-CDlgOtherSet::CDlgOtherSet(CWnd* pParent) : CDlgPopupBase(IDD, pParent) {}
+CDlgOtherSet::CDlgOtherSet(CWnd* pParent) : CDlgPopupText(IDD, pParent) {}
 
 void CDlgOtherSet::DoDataExchange(CDataExchange* pDX) {
-  CDlgPopupBase::DoDataExchange(pDX);
+  CDlgPopupText::DoDataExchange(pDX);
   for (int i = 0; i < kButtonCount; ++i) DDX_Control(pDX, kOtherButtons[i].id, m_buttons[i]);
 }
 
 BOOL CDlgOtherSet::OnInitDialog() {
-  CDlgPopupBase::OnInitDialog();
+  CDlgPopupText::OnInitDialog();
   m_tip.AttachToDialog(this);
   SetWindowText(LangText(69313));
   SetDlgItemText(1370, LangText(19993));
@@ -90,7 +90,7 @@ void CDlgOtherSet::ApplyPrivileges() {
 
 BOOL CDlgOtherSet::PreTranslateMessage(MSG* pMsg) {
   m_tip.RelayEvent(pMsg);
-  return CDlgPopupBase::PreTranslateMessage(pMsg);
+  return CDlgPopupText::PreTranslateMessage(pMsg);
 }
 
 void CDlgOtherSet::OnSizeClient(UINT, int, int) { CenterWindow(); }
@@ -135,5 +135,5 @@ void CDlgOtherSet::OnFence() {
 
 void CDlgOtherSet::OnClose() {
   CConfigSelvoINI::GetInstance()->Flush();
-  CDlgPopupBase::OnClose();
+  CDlgPopupText::OnClose();
 }

@@ -1,6 +1,7 @@
 #include "DlgOtherSetup.h"
 
 #include "ConfigSelvoINI.h"
+#include "DlgFtpTaskSetUp.h"
 #include "Language.h"
 #include "MsgTip.h"
 #include "PluginAlarmEntity.h"
@@ -19,11 +20,15 @@ void ApplyTemperatureUnit(int unit) {
 
 BEGIN_MESSAGE_MAP(CDlgOtherSetup, CDialog)
 ON_BN_CLICKED(CDlgOtherSetup::IDC_SAVE, Save)
+ON_BN_CLICKED(CDlgOtherSetup::IDC_FTP_TASKS, ShowFtpTasks)
+ON_WM_DESTROY()
 ON_WM_ERASEBKGND()
 ON_WM_CTLCOLOR()
 END_MESSAGE_MAP()
 
 CDlgOtherSetup::CDlgOtherSetup(CWnd* pParent) : CDialog(IDD, pParent) { m_brWhite.CreateSolidBrush(kPageWhite); }
+
+CDlgOtherSetup::~CDlgOtherSetup() = default;
 
 void CDlgOtherSetup::DoDataExchange(CDataExchange* pDX) {
   CDialog::DoDataExchange(pDX);
@@ -47,6 +52,7 @@ BOOL CDlgOtherSetup::OnInitDialog() {
   m_btnSave.SetImages(nullptr, nullptr, nullptr, nullptr);
   m_btnSave.SetText(LangText(39011));
   SetDlgItemText(IDC_UNIT_LABEL, LangText(84609));
+  SetDlgItemText(IDC_FTP_TASKS, L"FTP任务配置");
   m_cmbUnit.AddString(L"\u2103");
   m_cmbUnit.AddString(L"\u2109");
   int unit = config->GetTemperatureUnit();
@@ -87,4 +93,21 @@ HBRUSH CDlgOtherSetup::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
     return m_brWhite;
   }
   return CDialog::OnCtlColor(pDC, pWnd, nCtlColor);
+}
+
+void CDlgOtherSetup::ShowFtpTasks() {
+  if (!m_pFtpTasks) {
+    m_pFtpTasks = std::make_unique<CDlgFtpTaskSetUp>(this);
+    if (!m_pFtpTasks->Create(CDlgFtpTaskSetUp::IDD, this)) {
+      m_pFtpTasks.reset();
+      return;
+    }
+  }
+  m_pFtpTasks->ShowWindow(SW_SHOW);
+}
+
+void CDlgOtherSetup::OnDestroy() {
+  if (m_pFtpTasks && m_pFtpTasks->GetSafeHwnd() != nullptr) m_pFtpTasks->DestroyWindow();
+  m_pFtpTasks.reset();
+  CDialog::OnDestroy();
 }

@@ -1,5 +1,7 @@
 #include "DlgSystemSet.h"
 
+#include <algorithm>
+
 #include "ConfigSelvoINI.h"
 #include "DlgHotkeySet.h"
 #include "DlgLogoSetup.h"
@@ -8,6 +10,7 @@
 #include "DlgSysMap.h"
 #include "DlgSysParam.h"
 #include "DlgSysVideo.h"
+#include "DlgSysCtrlMax.h"
 #include "DlgSystemSetMax.h"
 #include "Language.h"
 #include "LayoutMgr.h"
@@ -22,6 +25,10 @@ enum { kParamTitle = 39002, kVideoTitle = 39004, kMapTitle = 39015, kPasswordTit
 // the bottom of the page.
 constexpr int kConfirmRight = 30;
 constexpr int kConfirmBottom = 50;
+// The container leaves 28 pixels above it, 8 below and 1 at each side.
+constexpr int kContainerTop = 28;
+constexpr int kContainerBottom = 8;
+constexpr int kContainerSides = 2;
 
 void PlaceConfirmButton(CDialog* page, int buttonId) {
   if (page == nullptr || page->GetSafeHwnd() == nullptr) return;
@@ -64,6 +71,7 @@ BOOL CDlgSystemSet::OnInitDialog() {
   CDlgPopupBase::OnInitDialog();
   CreatePages();
   BuildContainer();
+  FitLargestPage();
   SetWindowText(LangText(39001));
   RecalcLayout();
   return TRUE;
@@ -96,11 +104,29 @@ void CDlgSystemSet::BuildContainer() {
   m_pContainer->CreateContainer(this);
 }
 
+// A page whose template is taller or wider than the window leaves it (the
+// logo page) would lose its last lines: the window grows to show it whole.
+void CDlgSystemSet::FitLargestPage() {
+  if (m_pContainer == nullptr || m_pContainer->GetSafeHwnd() == nullptr) return;
+  const CSize page = m_pContainer->GetLargestPageSize();
+  CRect client;
+  GetClientRect(&client);
+  const int wider = m_pContainer->GetStrip()->GetTabWidth() + page.cx + kContainerSides - client.Width();
+  const int taller = page.cy + kContainerTop + kContainerBottom - client.Height();
+  if (wider <= 0 && taller <= 0) return;
+  CRect window;
+  GetWindowRect(&window);
+  SetWindowPos(nullptr, 0, 0, window.Width() + std::max(wider, 0), window.Height() + std::max(taller, 0),
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  m_pContainer->RecalcLayout();
+}
+
 void CDlgSystemSet::RecalcLayout() {
   if (m_pContainer != nullptr && m_pContainer->GetSafeHwnd() != nullptr) {
     CRect client;
     GetClientRect(&client);
-    m_pContainer->MoveWindow(1, 28, client.Width() - 2, client.Height() - 36);
+    m_pContainer->MoveWindow(kContainerSides / 2, kContainerTop, client.Width() - kContainerSides,
+                             client.Height() - kContainerTop - kContainerBottom);
   }
   PlaceConfirmButton(m_pParam, CDlgSysParam::IDC_SAVE);
   PlaceConfirmButton(m_pVideo, CDlgSysVideo::IDC_SAVE);

@@ -1,5 +1,7 @@
 #include "DlgSystemSetMax.h"
 
+#include <algorithm>
+
 #include "DlgAlarmShiledSet.h"
 #include "DlgSysCtrlMax.h"
 #include "Language.h"
@@ -52,7 +54,12 @@ BOOL CDlgSystemSetMax::OnInitDialog() {
   m_pCtrl = new CDlgSysCtrlMax(this);
   for (const auto& [key, record] : m_mapPages) {
     record.page->Create(record.dialogId, this);
+    // The page's own area, before a pop-up template loses its frame.
+    CRect rect;
+    record.page->GetClientRect(&rect);
     MakeChildPage(record.page, this);
+    m_sizeLargestPage.cx = std::max(m_sizeLargestPage.cx, rect.Width());
+    m_sizeLargestPage.cy = std::max(m_sizeLargestPage.cy, rect.Height());
     m_pCtrl->AddTab(key, record.titleId);
   }
   m_pCtrl->Create(CDlgSysCtrlMax::IDD, this);

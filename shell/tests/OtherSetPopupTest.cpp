@@ -9,6 +9,7 @@
 #include "DlgOtherSet.h"
 #include "DlgTopTag.h"
 #include "Language.h"
+#include "PathManager.h"
 #include "ShellTestSupport.h"
 #include "TrakonDlg.h"
 #include "UserPrivilegeManger.h"
@@ -58,6 +59,21 @@ TEST_F(OtherSetPopupTest, ButtonsFollowTheRightsAndTheWebClientIsAlwaysOpen) {
     EXPECT_FALSE(popup.GetDlgItem(CDlgOtherSet::IDC_FENCE)->GetStyle() & WS_VISIBLE);
     popup.DestroyWindow();
   }
+}
+
+// The skin's interface style makes pop-up labels white; on the light body of
+// this pop-up the group labels and captions must still stand out.
+TEST_F(OtherSetPopupTest, LabelsAndCaptionsDrawInAColourOtherThanTheBody) {
+  CDlgOtherSet popup(&main_);
+  ASSERT_TRUE(popup.Create(CDlgOtherSet::IDD, &main_));
+  CClientDC dc(&popup);
+  for (int label : {1370, 1371, 1372, 1608, 1609, 1610, 1611, 1612}) {
+    dc.SetTextColor(CPathManager::GetInstance()->m_dwRGBDlgPopupBaseBK);
+    popup.SendMessage(WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc.GetSafeHdc()),
+                      reinterpret_cast<LPARAM>(popup.GetDlgItem(label)->GetSafeHwnd()));
+    EXPECT_NE(dc.GetTextColor(), CPathManager::GetInstance()->m_dwRGBDlgPopupBaseBK) << label;
+  }
+  popup.DestroyWindow();
 }
 
 TEST_F(OtherSetPopupTest, ShieldAndSystemButtonsRunTheirWindowsModally) {

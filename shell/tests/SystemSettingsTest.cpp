@@ -126,6 +126,34 @@ TEST_F(SystemSettingsTest, ATabShowsItsPageAlone) {
   settings.DestroyWindow();
 }
 
+// The logo page's template is taller than the window's own: the window grows
+// so that no page loses a line under the container's edge.
+TEST_F(SystemSettingsTest, EveryPageShowsAllItsControlsInsideTheWindow) {
+  CUserPrivilegeManger::GetInstance()->SetPrivilege(0, "");
+  CDlgSystemSet settings(&main_);
+  ASSERT_TRUE(settings.Create(CDlgSystemSet::IDD, &main_));
+  CDlgSystemSetMax* container = settings.GetContainer();
+  CRect shown;
+  container->GetClientRect(&shown);
+  int pages = 0;
+  for (CWnd* page = container->GetWindow(GW_CHILD); page != nullptr; page = page->GetWindow(GW_HWNDNEXT)) {
+    if (page == container->GetStrip()) continue;
+    ++pages;
+    for (CWnd* control = page->GetWindow(GW_CHILD); control != nullptr; control = control->GetWindow(GW_HWNDNEXT)) {
+      if ((control->GetStyle() & WS_VISIBLE) == 0) continue;
+      CRect rect;
+      control->GetWindowRect(&rect);
+      container->ScreenToClient(&rect);
+      EXPECT_TRUE(rect.left >= shown.left && rect.top >= shown.top && rect.right <= shown.right &&
+                  rect.bottom <= shown.bottom)
+          << "page " << page->GetDlgCtrlID() << " control " << control->GetDlgCtrlID() << " at " << rect.top << ".."
+          << rect.bottom << " of " << shown.bottom;
+    }
+  }
+  EXPECT_EQ(pages, container->GetPageCount());
+  settings.DestroyWindow();
+}
+
 TEST_F(SystemSettingsTest, TheSetupPaneHandsTheChosenVehicleToItsLinkagePage) {
   CDlgSystemSetup setup(&main_);
   ASSERT_TRUE(setup.Create(CDlgSystemSetup::IDD, &main_));

@@ -16,16 +16,20 @@
 #include "AboutDlg.h"
 #include "ConfigSystemName.h"
 #include "DlgLogoSetup.h"
+#include "DlgLogoSetupNew.h"
 #include "MenuCommandIds.h"
 #include "DlgTopTag.h"
 #include "ImgBase.h"
 #include "MgrLogo.h"
+#include "PathManager.h"
+#include "Language.h"
 #include "ShellTestSupport.h"
 #include "qt/Loopback.h"
 #include "qt/MessageRecorder.h"
 #include "qt/ModalCloser.h"
 #include "qt/ModalScript.h"
 #include "qt/Pump.h"
+#include "qt/TipCloser.h"
 
 namespace fs = std::filesystem;
 
@@ -274,6 +278,73 @@ TEST_F(TopBarLogoTest, LogoSettingsReplaceTheUserLogoAndTheChoiceSurvivesARestar
   EXPECT_EQ(closer.Closed(), 2);
   EXPECT_FALSE(fs::exists(LogoFolder() / "logo.png"));
   again.DestroyWindow();
+}
+
+// The variant of the logo settings: a login picture it cannot compare is
+// refused; the user's logo is replaced only by a chosen copy, and its
+// messages go to its own notify window alone.
+TEST_F(TopBarLogoTest, LogoSettingsVariantRefusesUncomparablePicturesAndKeepsAnUnreplacedLogo) {
+  MakeBar(L"");
+  const fs::path garbage = root_ / "garbage.png";
+  std::ofstream(garbage, std::ios::binary) << "not a picture";
+  const fs::path other = root_ / "other.png";
+  std::ofstream(other, std::ios::binary) << picture_;
+  fs::create_directories(LogoFolder());
+  std::ofstream(LogoFolder() / "logo.png", std::ios::binary) << picture_;
+  qt::MessageRecorder notified;
+  {
+    CDlgLogoSetupNew dialog(bar_.get());
+    dialog.SetNotifyWnd(notified.hwnd());
+    ASSERT_TRUE(dialog.Create(CDlgLogoSetup::IDD, bar_.get()));
+    const struct {
+      fs::path chosen;
+      CString text;
+    } refusals[] = {{garbage, LangText(80014)}, {other, LangText(80013)}};
+    for (const auto& refusal : refusals) {
+      TipCloser tips;
+      dialog.AcceptLoginPicture(CString(refusal.chosen.c_str()));
+      qt::PumpUntilIdle();
+      ASSERT_EQ(tips.Messages().size(), 1u) << refusal.chosen;
+      EXPECT_EQ(tips.Messages()[0], refusal.text);
+      CString shown;
+      dialog.GetDlgItemTextW(CDlgLogoSetup::IDC_LOGIN_PATH, shown);
+      EXPECT_TRUE(shown.IsEmpty());
+    }
+    // The logo path left as it was and nothing chosen: the logo stays, the
+    // position is the user's.
+    ::DeleteFileW(CPathManager::GetInstance()->GetThemeFolder() + L"tempLogo.png");
+    static_cast<CComboBox*>(dialog.GetDlgItem(CDlgLogoSetup::IDC_POSITION))->SetCurSel(1);
+    TipCloser tips;
+    dialog.Save();
+    qt::PumpUntilIdle();
+    EXPECT_EQ(tips.Messages(), (std::vector<CString>{LangText(10010)}));
+    EXPECT_EQ(ReadFile(LogoFolder() / "logo.png"), picture_);
+    EXPECT_EQ(CConfigSystemName::GetInstance()->GetLogoPosition(), 1);
+    // An emptied path removes it.
+    dialog.SetDlgItemTextW(CDlgLogoSetup::IDC_LOGO_PATH, L"");
+    dialog.Save();
+    qt::PumpUntilIdle();
+    EXPECT_FALSE(fs::exists(LogoFolder() / "logo.png"));
+    dialog.DestroyWindow();
+  }
+  std::vector<UINT> logoMessages;
+  for (UINT id : notified.MessageIds()) {
+    if (id == WM_TOPTAG_CLEAR_LOGO || id == WM_TOPTAG_RELOAD_LOGO) logoMessages.push_back(id);
+  }
+  EXPECT_EQ(logoMessages, (std::vector<UINT>{WM_TOPTAG_CLEAR_LOGO, WM_TOPTAG_RELOAD_LOGO, WM_TOPTAG_CLEAR_LOGO,
+                                             WM_TOPTAG_RELOAD_LOGO}));
+
+  // Without a notify window nothing reaches the bar.
+  std::ofstream(LogoFolder() / "logo.png", std::ios::binary) << picture_;
+  bar_->SendMessage(WM_TOPTAG_RELOAD_LOGO);
+  ASSERT_TRUE(HasLogo());
+  CDlgLogoSetupNew unnotified(bar_.get());
+  ASSERT_TRUE(unnotified.Create(CDlgLogoSetup::IDD, bar_.get()));
+  TipCloser tips;
+  unnotified.SetDlgItemTextW(CDlgLogoSetup::IDC_LOGO_PATH, L"");
+  unnotified.Save();
+  EXPECT_TRUE(HasLogo());
+  unnotified.DestroyWindow();
 }
 
 TEST_F(TopBarLogoTest, AboutWindowOpensFromTheHelpMenuAndItsMessage) {

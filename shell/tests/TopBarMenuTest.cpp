@@ -259,6 +259,27 @@ TEST_F(TopBarMenuTest, MenuCommandsReachTheirWindowsAndPages) {
   CConfigSelvoINI::GetInstance()->SetLayout(3);
 }
 
+// The settings commands and the parameters page's message each run one window
+// modally.
+TEST_F(TopBarMenuTest, SettingsCommandsRunTheirWindowsModally) {
+  const struct {
+    UINT message;
+    WPARAM command;
+  } cases[] = {
+      {WM_COMMAND, ID_SET_SYSTEM},      {WM_COMMAND, ID_SET_ALARM}, {WM_COMMAND, ID_SET_ALARM_SHIELD},
+      {WM_COMMAND, ID_SET_FUEL_SENSOR}, {WM_COMMAND, ID_SET_LOGO},  {WM_COMMAND, ID_SET_HOTKEY},
+      {WM_TOPTAG_FUEL_SENSOR, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.message << " " << c.command);
+    qt::ModalCloser closer;
+    closer.CloseNext(IDCANCEL);
+    bar_->SendMessage(c.message, c.command, 0);
+    qt::PumpUntilIdle();
+    EXPECT_EQ(closer.Closed(), 1);
+  }
+}
+
 // Every reply of the platform is released; only a real reply is reported.
 TEST_F(TopBarMenuTest, PlatformRepliesAreShownAndReleased) {
   const int live = wiroxhook::LiveMCMessages();
