@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "CodeText.h"
+#include "CxLongTextButton.h"
 #include "DevBase.h"
 #include "DlgPrarmerConfDevSel.h"
 #include "Language.h"
@@ -58,7 +59,9 @@ BOOL CDlgParamerMutConf::OnInitDialog() {
   } buttons[] = {{IDC_CONFIGURE, 60007}, {IDC_DELETE, 26007}, {IDC_CLEAR, 39912}, {IDC_SELECT, 60020},
                  {IDCANCEL, 10003}};
   for (const auto& button : buttons) {
-    auto control = std::make_unique<CCxTextButton>();
+    std::unique_ptr<CCxTextButton> control;
+    if (button.id == IDC_SELECT) control = std::make_unique<CCxLongTextButton>();
+    else control = std::make_unique<CCxTextButton>();
     control->SubclassDlgItem(button.id, this);
     control->SetWindowText(LangText(button.text));
     control->SetImages();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ATLComTime.h"
+#include "CxLongTextButton.h"
 #include "CxTextButton.h"
 #include "DateTimeCtrl.h"
 #include "DlgPopupBase.h"
@@ -51,7 +52,7 @@ class CDlgAddTask : public CDlgPopupBase {
   CListCtrl m_lstAlarms;
   CCxTextButton m_btnSave;
   CCxTextButton m_btnClose;
-  CCxTextButton m_btnChoose;
+  CCxLongTextButton m_btnChoose;
   std::vector<CVehicleBase*> m_vecVehicles;
   DloadTaskRecord m_Record{};
 };

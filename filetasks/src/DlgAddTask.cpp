@@ -49,7 +49,7 @@ BOOL CDlgAddTask::OnInitDialog() {
   m_btnSave.SetWindowText(LangText(10001));
   m_btnClose.SetWindowText(LangText(10003));
   m_btnChoose.SetWindowText(LangText(30023));
-  for (CCxTextButton* button : {&m_btnSave, &m_btnClose, &m_btnChoose}) button->SetImages();
+  for (CCxTextButton* button : {&m_btnSave, &m_btnClose, static_cast<CCxTextButton*>(&m_btnChoose)}) button->SetImages();
   m_dtBeginDate.SubclassDlgItem(IDC_BEGIN_DATE, this);
   m_dtBeginTime.SubclassDlgItem(IDC_BEGIN_TIME, this);
   m_dtEndDate.SubclassDlgItem(IDC_END_DATE, this);

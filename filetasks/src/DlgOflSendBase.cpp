@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "CxLongTextButton.h"
 #include "DevBase.h"
 #include "DlgPrarmerConfDevSel.h"
 #include "Language.h"
@@ -61,7 +62,9 @@ BOOL CDlgOflSendBase::OnInitDialog() {
   } buttons[] = {{IDC_ADD_DEVICES, 40224}, {IDC_REMOVE_DEVICES, 40225}, {IDC_INVERT_DEVICES, 40203},
                  {IDC_HISTORY, 40223}};
   for (const auto& button : buttons) {
-    auto control = std::make_unique<CCxTextButton>();
+    std::unique_ptr<CCxTextButton> control;
+    if (button.id == IDC_ADD_DEVICES || button.id == IDC_REMOVE_DEVICES) control = std::make_unique<CCxLongTextButton>();
+    else control = std::make_unique<CCxTextButton>();
     control->SubclassDlgItem(button.id, this);
     control->SetWindowText(LangText(button.text));
     control->SetImages();
@@ -79,7 +82,8 @@ BOOL CDlgOflSendBase::OnInitDialog() {
   m_lstDevices.GetClientRect(&client);
   m_lstDevices.InsertColumn(COL_NAME, LangText(39907), LVCFMT_LEFT, 120);
   m_lstDevices.InsertColumn(COL_PROGRESS, LangText(40046), LVCFMT_LEFT, 70);
-  m_lstDevices.InsertColumn(COL_STATE, LangText(39909), LVCFMT_LEFT, std::max(40, client.Width() - 160));
+  // The rest of the width, so that no horizontal bar shows.
+  m_lstDevices.InsertColumn(COL_STATE, LangText(39909), LVCFMT_LEFT, std::max(40, client.Width() - 190));
   m_lstDevices.InsertColumn(COL_HIDDEN, L"", LVCFMT_LEFT, 0);
   m_Progress.SetRange32(0, 100);
   m_Progress.SetPos(0);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "CxLongTextButton.h"
 #include "DevBase.h"
 #include "DlgDevList.h"
 #include "DlgOflFile.h"
@@ -48,7 +49,9 @@ BOOL CDlgOflTask::OnInitDialog() {
   } buttons[] = {{IDC_COPY, 40114}, {IDC_SET, 37023}, {IDC_DELETE, 40122},
                  {IDC_CHOOSE, 40115}, {IDC_READ, 40116}, {IDC_HIDDEN_CANCEL, 10003}};
   for (const auto& button : buttons) {
-    auto control = std::make_unique<CCxTextButton>();
+    std::unique_ptr<CCxTextButton> control;
+    if (button.id == IDC_COPY) control = std::make_unique<CCxLongTextButton>();
+    else control = std::make_unique<CCxTextButton>();
     control->SubclassDlgItem(button.id, this);
     control->SetWindowText(LangText(button.text));
     control->SetImages();

@@ -109,7 +109,7 @@ BOOL CDlgTaskQuery::OnInitDialog() {
   const struct {
     int text;
     int width;
-  } columns[] = {{82500, 50}, {1001, 120}, {82501, 80}, {82518, 80}, {35005, 120}, {35006, 120}, {82502, 120},
+  } columns[] = {{82500, 50}, {1001, 120}, {82501, 80}, {82518, 110}, {35005, 140}, {35006, 140}, {82502, 100},
                  {82503, 160}};
   int column = 0;
   for (const auto& c : columns) m_lstTasks.InsertColumn(column++, LangText(c.text), LVCFMT_CENTER, c.width);

@@ -222,13 +222,13 @@ void RegisterMultiDeviceWindow() {
   qw::DialogTemplate dialog = DevConfigDialog({0, 0, 480, 280});
   dialog.controls = {
       {WC_LISTVIEWW, 1104, LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER | kDevConfigTab, 0, {6, 26, 468, 160}, L""},
-      DevConfigGroup(1204, {6, 190, 468, 28}),
       {L"BUTTON", 1202, static_cast<DWORD>(BS_AUTORADIOBUTTON) | kDevConfigTab, 0, {14, 202, 200, 10}, L""},
       {L"BUTTON", 1203, static_cast<DWORD>(BS_AUTORADIOBUTTON) | kDevConfigTab, 0, {230, 202, 200, 10}, L""},
+      DevConfigGroup(1204, {6, 190, 468, 28}),
       DevConfigText(1170, {6, 224, 468, 8}),
-      DevConfigButton(1092, {6, 256, 70, 14}),
-      DevConfigButton(1161, {80, 256, 56, 14}),
-      DevConfigButton(1090, {140, 256, 56, 14}),
+      DevConfigButton(1092, {6, 256, 120, 14}),
+      DevConfigButton(1161, {130, 256, 56, 14}),
+      DevConfigButton(1090, {190, 256, 56, 14}),
       DevConfigButton(1199, {358, 256, 56, 14}),
       DevConfigButton(IDCANCEL, {418, 256, 56, 14}),
   };

@@ -133,7 +133,6 @@ qw::DialogControl FileTaskRadio(int id, qw::DialogUnitRect rect) {
 void RegisterDloadTaskWindows() {
   qw::DialogTemplate list = FileTaskDialog({0, 0, 560, 330});
   list.controls = {
-      FileTaskGroup(1572, {6, 22, 548, 46}),
       FileTaskLabel(1228, {12, 36, 50, 8}),
       FileTaskPicker(1222, {66, 34, 80, 13}),
       FileTaskLabel(1229, {150, 36, 50, 8}),
@@ -143,12 +142,14 @@ void RegisterDloadTaskWindows() {
       FileTaskLabel(1570, {12, 52, 50, 8}),
       FileTaskEdit(1000, {66, 50, 218, 13}),
       FileTaskButton(1226, {420, 34, 60, 14}),
-      FileTaskGroup(1573, {6, 72, 548, 230}),
       FileTaskList(1257, {12, 84, 536, 212}),
       FileTaskButton(1004, {6, 308, 56, 14}),
       FileTaskButton(1005, {66, 308, 56, 14}),
       FileTaskButton(1014, {434, 308, 56, 14}),
       FileTaskButton(1217, {494, 308, 56, 14}),
+      // The frames lie below what they frame.
+      FileTaskGroup(1572, {6, 22, 548, 46}),
+      FileTaskGroup(1573, {6, 72, 548, 230}),
   };
   qw::RegisterDialogTemplate(424, list);
 
@@ -157,13 +158,13 @@ void RegisterDloadTaskWindows() {
   editor.controls = {
       FileTaskLabel(1570, {6, 30, 60, 8}),
       FileTaskEdit(1000, {70, 28, 222, 13}),
-      FileTaskLabel(1228, {6, 48, 60, 8}),
+      FileTaskLabel(1230, {6, 48, 60, 8}),
       FileTaskPicker(1224, {70, 46, 110, 13}),
-      FileTaskLabel(1231, {6, 66, 60, 8}),
+      FileTaskLabel(1228, {6, 66, 60, 8}),
       FileTaskPicker(1222, {70, 64, 110, 13}, kTime),
-      FileTaskLabel(1229, {6, 84, 60, 8}),
+      FileTaskLabel(1231, {6, 84, 60, 8}),
       FileTaskPicker(1225, {70, 82, 110, 13}),
-      FileTaskLabel(1230, {6, 102, 60, 8}),
+      FileTaskLabel(1229, {6, 102, 60, 8}),
       FileTaskPicker(1223, {70, 100, 110, 13}, kTime),
       FileTaskLabel(1033, {6, 120, 60, 8}),
       FileTaskDrop(1574, {70, 118, 110, 80}),
@@ -173,7 +174,7 @@ void RegisterDloadTaskWindows() {
       {L"EDIT", 1003, ES_MULTILINE | ES_AUTOVSCROLL | WS_BORDER | kFileTaskTab, 0, {70, 136, 222, 50}, L""},
       {L"STATIC", 1370, SS_RIGHT, 0, {6, 192, 60, 8}, L""},
       {WC_LISTVIEWW, 1232, LVS_REPORT | LVS_NOCOLUMNHEADER | WS_BORDER | WS_DISABLED, 0, {70, 190, 222, 24}, L""},
-      FileTaskButton(1590, {6, 228, 90, 14}),
+      FileTaskButton(1590, {6, 228, 120, 14}),
       FileTaskButton(1199, {176, 228, 56, 14}),
       FileTaskButton(1554, {236, 228, 56, 14}),
   };
@@ -187,9 +188,9 @@ std::vector<qw::DialogControl> OflSenderControls(int top) {
   return {
       FileTaskText(1582, {6, top, 200, 8}),
       {WC_LISTVIEWW, 1579, LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER | kFileTaskTab, 0, {6, top + 10, 408, 120}, L""},
-      FileTaskButton(1451, {6, top + 134, 64, 14}),
-      FileTaskButton(1090, {74, top + 134, 64, 14}),
-      FileTaskButton(1014, {142, top + 134, 64, 14}),
+      FileTaskButton(1451, {6, top + 134, 90, 14}),
+      FileTaskButton(1090, {100, top + 134, 90, 14}),
+      FileTaskButton(1014, {194, top + 134, 64, 14}),
       {L"STATIC", 1583, SS_CENTER | WS_VISIBLE, 0, {6, top + 156, 96, 8}, L""},
       {L"STATIC", 1584, SS_CENTER | WS_VISIBLE, 0, {110, top + 156, 96, 8}, L""},
       {L"STATIC", 1585, SS_CENTER | WS_VISIBLE, 0, {214, top + 156, 96, 8}, L""},
@@ -214,9 +215,9 @@ void RegisterOflSenders() {
 
   qw::DialogTemplate params = FileTaskDialog({0, 0, 420, 276});
   params.controls = {
-      FileTaskGroup(1204, {6, 24, 408, 30}),
       FileTaskRadio(1202, {14, 37, 180, 10}),
       FileTaskRadio(1203, {210, 37, 180, 10}),
+      FileTaskGroup(1204, {6, 24, 408, 30}),
   };
   for (const qw::DialogControl& control : OflSenderControls(62)) params.controls.push_back(control);
   qw::RegisterDialogTemplate(453, params);
@@ -255,25 +256,25 @@ void RegisterOflFileWindows() {
   };
   qw::RegisterDialogTemplate(419, upload);
 
-  qw::DialogTemplate task = FileTaskDialog({0, 0, 330, 150});
+  qw::DialogTemplate task = FileTaskDialog({0, 0, 430, 150});
   constexpr DWORD kReadOnly = ES_READONLY;
   task.controls = {
       FileTaskLabel(1548, {6, 30, 70, 8}),
-      FileTaskEdit(1000, {80, 28, 242, 13}, kReadOnly),
+      FileTaskEdit(1000, {80, 28, 342, 13}, kReadOnly),
       FileTaskLabel(1549, {6, 48, 70, 8}),
-      FileTaskEdit(1001, {80, 46, 242, 13}, kReadOnly),
+      FileTaskEdit(1001, {80, 46, 342, 13}, kReadOnly),
       FileTaskLabel(1550, {6, 66, 70, 8}),
-      FileTaskEdit(1002, {80, 64, 242, 13}, kReadOnly),
+      FileTaskEdit(1002, {80, 64, 342, 13}, kReadOnly),
       FileTaskLabel(1551, {6, 84, 70, 8}),
-      FileTaskEdit(1004, {80, 82, 242, 13}, kReadOnly),
+      FileTaskEdit(1004, {80, 82, 342, 13}, kReadOnly),
       FileTaskLabel(1552, {6, 102, 70, 8}),
       FileTaskDrop(1597, {80, 100, 110, 60}),
-      FileTaskButton(1014, {6, 126, 58, 14}),
-      FileTaskButton(3, {68, 126, 58, 14}),
-      FileTaskButton(1089, {130, 126, 58, 14}),
-      FileTaskButton(1090, {192, 126, 58, 14}),
-      FileTaskButton(1543, {254, 126, 58, 14}),
-      {L"BUTTON", 1554, static_cast<DWORD>(BS_OWNERDRAW), 0, {254, 126, 58, 14}, L""},
+      FileTaskButton(1014, {6, 126, 96, 14}),
+      FileTaskButton(3, {106, 126, 76, 14}),
+      FileTaskButton(1089, {186, 126, 76, 14}),
+      FileTaskButton(1090, {266, 126, 76, 14}),
+      FileTaskButton(1543, {346, 126, 76, 14}),
+      {L"BUTTON", 1554, static_cast<DWORD>(BS_OWNERDRAW), 0, {346, 126, 76, 14}, L""},
   };
   qw::RegisterDialogTemplate(413, task);
 }
