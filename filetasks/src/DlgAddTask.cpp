@@ -59,8 +59,8 @@ BOOL CDlgAddTask::OnInitDialog() {
   m_dtEndDate.SetTime(now);
   m_dtBeginTime.SetTime(COleDateTime(now.GetYear(), now.GetMonth(), now.GetDay(), 0, 0, 0));
   m_dtEndTime.SetTime(COleDateTime(now.GetYear(), now.GetMonth(), now.GetDay(), 23, 59, 59));
-  static_cast<CEdit*>(GetDlgItem(IDC_LABEL))->SetLimitText(kMaxText);
-  static_cast<CEdit*>(GetDlgItem(IDC_REMARK))->SetLimitText(kMaxText);
+  SendDlgItemMessage(IDC_LABEL, EM_LIMITTEXT, kMaxText, 0);
+  SendDlgItemMessage(IDC_REMARK, EM_LIMITTEXT, kMaxText, 0);
   m_cbRecordType.SubclassDlgItem(IDC_RECORD_TYPE, this);
   m_cbChannel.SubclassDlgItem(IDC_CHANNEL, this);
   m_lstAlarms.SubclassDlgItem(IDC_ALARMS, this);

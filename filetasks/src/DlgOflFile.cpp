@@ -77,7 +77,7 @@ BOOL CDlgOflFile::OnInitDialog() {
   m_dtEnd.SubclassDlgItem(IDC_END, this);
   m_dtBegin.SetTime(m_Begin);
   m_dtEnd.SetTime(m_End);
-  static_cast<CEdit*>(GetDlgItem(IDC_TAG))->SetLimitText(kMaxTag);
+  SendDlgItemMessage(IDC_TAG, EM_LIMITTEXT, kMaxTag, 0);
   m_cbModule.SubclassDlgItem(IDC_MODULE, this);
   m_cbModule.SetItemData(m_cbModule.AddString(LangText(39944)), OFL_FILE_UPGRADE_A);
   m_cbModule.SetItemData(m_cbModule.AddString(LangText(39945)), OFL_FILE_UPGRADE_B);

@@ -103,7 +103,7 @@ BOOL CDlgTaskQuery::OnInitDialog() {
   const int states[] = {82507, 82508, 82509, 82510};
   for (int i = 0; i < 4; ++i) m_cbState.SetItemData(m_cbState.AddString(LangText(states[i])), static_cast<DWORD_PTR>(i - 1));
   m_cbState.SetCurSel(0);
-  static_cast<CEdit*>(GetDlgItem(IDC_LABEL))->SetLimitText(kMaxLabel);
+  SendDlgItemMessage(IDC_LABEL, EM_LIMITTEXT, kMaxLabel, 0);
   m_lstTasks.SubclassDlgItem(IDC_TASKS, this);
   m_lstTasks.SetExtendedStyle(m_lstTasks.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
   const struct {

@@ -3,6 +3,7 @@
 // every ticked vehicle's device as an offline task; refusals and stops.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -184,9 +185,12 @@ TEST_F(OfflineSendersTest, AStopAsksThenReturnsToTheStartAndARefusalMarksTheRows
   EXPECT_EQ(std::vector<std::wstring>(3, LangText(39930).GetString()),
             Column(sender.GetDeviceList(), CDlgOflSendBase::COL_STATE));
   EXPECT_EQ(100, sender.GetProgress().GetPos());
-  ASSERT_TRUE(qt::PumpUntil([&] { return tips.Closed() == 2; }, 5000));
-  EXPECT_EQ(LangText(40213), tips.Messages()[0]);
-  EXPECT_EQ(0, tips.Messages()[1].Find(LangText(69515)));
+  // The question's own message loop may let the first send end before the
+  // answer: the question and the refusal are told, an ending in between may be.
+  ASSERT_TRUE(qt::PumpUntil([&] { return tips.Closed() >= 2 && tips.Messages().back().Find(LangText(69515)) == 0; },
+                            5000));
+  const std::vector<CString>& shown = tips.Messages();
+  EXPECT_NE(shown.end(), std::find(shown.begin(), shown.end(), LangText(40213)));
   sender.DestroyWindow();
 }
 
