@@ -4,6 +4,7 @@
 
 #include "DlgPrarmerConfDevSel.h"
 #include "FileTaskText.h"
+#include "FileTaskWindowHelpers.h"
 #include "Language.h"
 #include "MsgTip.h"
 #include "ProgramResources.h"
@@ -104,12 +105,7 @@ BOOL CDlgAddTask::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL CDlgAddTask::PreTranslateMessage(MSG* pMsg) {
-  if (pMsg->message == WM_KEYDOWN && (pMsg->wParam == VK_RETURN || pMsg->wParam == VK_ESCAPE)) {
-    ::TranslateMessage(pMsg);
-    ::DispatchMessage(pMsg);
-    return TRUE;
-  }
-  return CDlgPopupBase::PreTranslateMessage(pMsg);
+  return PassKeyPastDialog(pMsg) || CDlgPopupBase::PreTranslateMessage(pMsg);
 }
 
 void CDlgAddTask::OnSave() {

@@ -8,6 +8,7 @@
 #include "DevUpgradeFile.h"
 #include "DlgOflFileAdd.h"
 #include "FileTaskText.h"
+#include "FileTaskWindowHelpers.h"
 #include "Language.h"
 #include "MsgTip.h"
 #include "ProgramResources.h"
@@ -122,13 +123,7 @@ void CDlgOflFile::CloseQuery() {
   m_hQuery = nullptr;
 }
 
-void CDlgOflFile::ClearRows() {
-  if (m_lstFiles.GetSafeHwnd() == nullptr) return;
-  for (int row = 0; row < m_lstFiles.GetItemCount(); ++row) {
-    delete reinterpret_cast<OflFileRecord*>(m_lstFiles.GetItemData(row));
-  }
-  m_lstFiles.DeleteAllItems();
-}
+void CDlgOflFile::ClearRows() { DeleteRowRecords<OflFileRecord>(m_lstFiles); }
 
 void CDlgOflFile::SetStatus(int textId) {
   CString title = LangText(39910);

@@ -5,6 +5,7 @@
 
 #include "DlgAddTask.h"
 #include "FileTaskText.h"
+#include "FileTaskWindowHelpers.h"
 #include "Language.h"
 #include "MsgTip.h"
 #include "ProgramResources.h"
@@ -131,12 +132,7 @@ BOOL CDlgTaskQuery::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL CDlgTaskQuery::PreTranslateMessage(MSG* pMsg) {
-  if (pMsg->message == WM_KEYDOWN && (pMsg->wParam == VK_RETURN || pMsg->wParam == VK_ESCAPE)) {
-    ::TranslateMessage(pMsg);
-    ::DispatchMessage(pMsg);
-    return TRUE;
-  }
-  return CDlgPopupBase::PreTranslateMessage(pMsg);
+  return PassKeyPastDialog(pMsg) || CDlgPopupBase::PreTranslateMessage(pMsg);
 }
 
 void CDlgTaskQuery::OnDestroy() {
@@ -159,13 +155,7 @@ void CDlgTaskQuery::CloseQuery() {
   m_hQuery = nullptr;
 }
 
-void CDlgTaskQuery::ClearRows() {
-  if (m_lstTasks.GetSafeHwnd() == nullptr) return;
-  for (int row = 0; row < m_lstTasks.GetItemCount(); ++row) {
-    delete reinterpret_cast<DloadTaskRecord*>(m_lstTasks.GetItemData(row));
-  }
-  m_lstTasks.DeleteAllItems();
-}
+void CDlgTaskQuery::ClearRows() { DeleteRowRecords<DloadTaskRecord>(m_lstTasks); }
 
 void CDlgTaskQuery::EnableControls(BOOL enable) {
   m_bBusy = !enable;
