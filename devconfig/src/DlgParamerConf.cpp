@@ -8,6 +8,7 @@
 #include "CodeText.h"
 #include "DevBase.h"
 #include "DlgLoading.h"
+#include "DlgSendOfflineDevConf.h"
 #include "AutoLock.h"
 #include "DlgWaiting.h"
 #include "Language.h"
@@ -432,7 +433,11 @@ LRESULT CDlgParamerConf::OnSetMsg(WPARAM wParam, LPARAM lParam) {
 
 // The offline parameter-file dialog that sends the edits to many devices is
 // not part of this program yet.
-void CDlgParamerConf::OnMultiSave() {}
+void CDlgParamerConf::OnMultiSave() {
+  if (m_pPlugin == nullptr) return;
+  CDlgSendOfflineDevConf dialog(m_pPlugin, CString(m_szTempFile2), CString(m_szTempFile1), this);
+  dialog.DoModal();
+}
 
 int WINAPI CDlgParamerConf::DoTransparentConfig(int command, const DevCfgBuffer* request, DevCfgBuffer* reply,
                                                 void* user) {

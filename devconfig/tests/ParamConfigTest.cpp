@@ -13,6 +13,8 @@
 #include "DevBase.h"
 #include "DevUserAnswer.h"
 #include "DlgParamerConf.h"
+#include "DlgSendOfflineDevConf.h"
+#include "OflFileRecords.h"
 #include "Language.h"
 #include "PluginDeviceConfigMgr.h"
 #include "TaskDesk.h"
@@ -252,3 +254,92 @@ TEST_F(ParamConfigTest, APlugInWithoutSizeOrPagesKeepsTheWindowAsItIs) {
 }
 
 }  // namespace
+
+namespace {
+
+// Drives the parameter-file sender once it shows (it runs modally): adds
+// `vehicles`, sends, and once the send ended closes it.
+class SenderDriver {
+ public:
+  explicit SenderDriver(std::vector<CVehicleBase*> vehicles) : timer_(::SetTimer(nullptr, 0, 20, &SenderDriver::OnTimer)) {
+    State() = {};
+    State().vehicles = std::move(vehicles);
+  }
+  ~SenderDriver() { ::KillTimer(nullptr, timer_); }
+  SenderDriver(const SenderDriver&) = delete;
+  SenderDriver& operator=(const SenderDriver&) = delete;
+
+  bool Sent() const { return State().sent; }
+  int Rows() const { return State().rows; }
+  CString SentPath() const { return State().path; }
+
+ private:
+  struct Progress {
+    std::vector<CVehicleBase*> vehicles;
+    bool started = false;
+    bool sent = false;
+    int rows = 0;
+    CString path;
+  };
+  static Progress& State() {
+    static Progress progress;
+    return progress;
+  }
+  static void CALLBACK OnTimer(HWND, UINT, UINT_PTR, DWORD) {
+    ::EnumThreadWindows(::GetCurrentThreadId(), &SenderDriver::Visit, 0);
+  }
+  static BOOL CALLBACK Visit(HWND hwnd, LPARAM) {
+    auto* sender = dynamic_cast<CDlgSendOfflineDevConf*>(CWnd::FromHandlePermanent(hwnd));
+    if (sender == nullptr || !::IsWindowVisible(hwnd)) return TRUE;
+    Progress& state = State();
+    if (!state.started) {
+      state.started = true;
+      sender->AddVehicles(state.vehicles);
+      state.rows = sender->GetDeviceList().GetItemCount();
+      sender->OnOK();
+    } else if (!sender->IsSending() && !state.sent) {
+      state.sent = sender->GetCurrentStage() == CDlgOflSendBase::IDC_STAGE_DONE &&
+                   sender->GetProgress().GetPos() == 200;
+      state.path = sender->GetSentPath();
+      ::PostMessageW(hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    }
+    return FALSE;
+  }
+  UINT_PTR timer_;
+};
+
+}  // namespace
+
+// Save to devices hands the edited file to the parameter-file sender, which
+// gives it to twenty devices as one offline task.
+TEST_F(ParamConfigTest, SaveToDevicesSendsTheEditedFileToTwentyDevices) {
+  qt::SimLogin login("param-to-devices", 20, 94);
+  std::string error;
+  ASSERT_TRUE(login.Start(&error)) << error;
+  CDevBase* device = Device(login, 1, 0);
+  std::vector<CVehicleBase*> vehicles;
+  for (const auto& simVehicle : login.GetFleet().vehicles) {
+    const std::string& idno = simVehicle.devices[0].idno;
+    CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevIdno(idno.c_str());
+    if (vehicle == nullptr) vehicle = qt::AddFleetVehicle(simVehicle.plate.c_str(), {.online = 1, .idno = idno.c_str()});
+    vehicles.push_back(vehicle);
+  }
+  DevUserAnswer tips;
+  auto dialog = Open(device);
+  ASSERT_TRUE(qt::PumpUntil([&] { return dialog->GetPageWnd() != nullptr; }, 10000));
+  ::SetWindowTextW(::GetDlgItem(dialog->GetPageWnd(), kFrameRateEdit), L"12");
+  SenderDriver driver(vehicles);
+  dialog->SendMessage(WM_COMMAND, MAKEWPARAM(CDlgParamerConf::IDC_MULTI_SAVE, BN_CLICKED), 0);
+  EXPECT_EQ(20, driver.Rows());
+  EXPECT_TRUE(driver.Sent());
+  EXPECT_EQ(dialog->GetTempFile2(), driver.SentPath()) << "the changed parameters";
+  EXPECT_EQ(tips.Tips(), 1) << "text 40220";
+  for (const auto& simVehicle : login.GetFleet().vehicles) {
+    const std::string task = login.Sim().Tasks().Stored("ofl-tasks", simVehicle.devices[0].idno);
+    ASSERT_EQ(sizeof(DevOflTaskInfo), task.size()) << simVehicle.devices[0].idno;
+    DevOflTaskInfo record{};
+    std::memcpy(&record, task.data(), sizeof(record));
+    EXPECT_EQ(OFL_FILE_DEV_PARAM, record.nFileType);
+  }
+  dialog->DestroyWindow();
+}

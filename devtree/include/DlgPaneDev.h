@@ -229,6 +229,9 @@ class CDlgPaneDev : public CDlgSkinPane {
   afx_msg void OnGpsInterval();
   afx_msg void OnParamConfig();
   afx_msg void OnEncodeParam();
+  afx_msg void OnWifiDownloadTask();
+  afx_msg void OnWifiAreaConf();
+  afx_msg void OnOfflineTask();
   afx_msg void OnMotionDetect();
   afx_msg void OnTrafficStatistic();
   afx_msg void OnTrafficConfig();

@@ -2,6 +2,8 @@
 // the whole fleet to the device command windows of the main window.
 #include <afxwin.h>
 
+#include <cstring>
+
 #include "CmdWindowHelpers.h"
 #include "DevBase.h"
 #include "DevGroup.h"
@@ -10,9 +12,12 @@
 #include "DlgDataTrans.h"
 #include "DlgDevUpgrade.h"
 #include "DlgEquipmentPromote.h"
+#include "DlgOflTask.h"
 #include "DlgParamerConf.h"
 #include "DlgPaneEvent.h"
 #include "DlgSendFileToDev.h"
+#include "DlgSendWifiAreaConf.h"
+#include "DlgTaskQuery.h"
 #include "DialogUtils.h"
 #include "MsgTip.h"
 #include "VMgrGroup.h"
@@ -254,4 +259,29 @@ void CDlgPaneDev::OnSendFile() {
   } else {
     window->AddDevices(CmdWindow::KIND_ALL, 0);
   }
+}
+
+// The WiFi download tasks of the clicked vehicle.
+void CDlgPaneDev::OnWifiDownloadTask() {
+  int channel = -1;
+  CVehicleBase* vehicle = GetSelectedVehicle(&channel);
+  if (vehicle == nullptr) return;
+  CDlgTaskQuery dialog(vehicle->GetId(), this);
+  dialog.DoModal();
+}
+
+void CDlgPaneDev::OnWifiAreaConf() {
+  CDlgSendWifiAreaConf dialog(this);
+  dialog.DoModal();
+}
+
+// The offline task of the clicked vehicle's device at the menu's device position.
+void CDlgPaneDev::OnOfflineTask() {
+  int channel = -1;
+  CVehicleBase* vehicle = GetSelectedVehicle(&channel);
+  CDevBase* device = vehicle != nullptr ? vehicle->GetDeviceAt(m_nMenuDevice + 1) : nullptr;
+  if (device == nullptr || device->GetIdno() == nullptr) return;
+  CDlgOflTask dialog(this);
+  std::strncpy(dialog.m_szDevIdno, device->GetIdno(), sizeof(dialog.m_szDevIdno) - 1);
+  dialog.DoModal();
 }

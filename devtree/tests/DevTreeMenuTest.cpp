@@ -90,6 +90,10 @@ class MenuPaneDev : public CDlgPaneDev {
     return shownStreams.count({channel, mainStream}) != 0 ? 1 : 0;
   }
   CString RecordFileName(int, int) override { return recordFile; }
+  // The offline task window the scripted choice would open is not these tests' concern.
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
+    return LOWORD(wParam) == ID_DEV_OFFLINE_TASK ? TRUE : CDlgPaneDev::OnCommand(wParam, lParam);
+  }
 };
 
 class DevTreeMenuTest : public DevPaneFixture<MenuPaneDev> {

@@ -216,6 +216,25 @@ void RegisterMotionDetectWindow() {
   qw::RegisterDialogTemplate(251, motion);
 }
 
+
+// The multi-device parameter window.
+void RegisterMultiDeviceWindow() {
+  qw::DialogTemplate dialog = DevConfigDialog({0, 0, 480, 280});
+  dialog.controls = {
+      {WC_LISTVIEWW, 1104, LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER | kDevConfigTab, 0, {6, 26, 468, 160}, L""},
+      {L"BUTTON", 1202, static_cast<DWORD>(BS_AUTORADIOBUTTON) | kDevConfigTab, 0, {14, 202, 200, 10}, L""},
+      {L"BUTTON", 1203, static_cast<DWORD>(BS_AUTORADIOBUTTON) | kDevConfigTab, 0, {230, 202, 200, 10}, L""},
+      DevConfigGroup(1204, {6, 190, 468, 28}),
+      DevConfigText(1170, {6, 224, 468, 8}),
+      DevConfigButton(1092, {6, 256, 120, 14}),
+      DevConfigButton(1161, {130, 256, 56, 14}),
+      DevConfigButton(1090, {190, 256, 56, 14}),
+      DevConfigButton(1199, {358, 256, 56, 14}),
+      DevConfigButton(IDCANCEL, {418, 256, 56, 14}),
+  };
+  qw::RegisterDialogTemplate(215, dialog);
+}
+
 }  // namespace
 
 void RegisterDevConfigResources() {
@@ -225,4 +244,5 @@ void RegisterDevConfigResources() {
   RegisterDevUserPrompt();
   RegisterIntervalAndDeviation();
   RegisterTrafficWindows();
+  RegisterMultiDeviceWindow();
 }
