@@ -9,6 +9,7 @@
 
 #include <list>
 #include <memory>
+#include <optional>
 
 #include "WndTree.h"
 
@@ -20,6 +21,16 @@ class CDlgDevTree : public CDialog {
 
   explicit CDlgDevTree(CWnd* pParent = nullptr);
   ~CDlgDevTree() override;
+
+  // The vehicle picker of the search dialogs: check boxes, the top item
+  // ticked too, made and shown as a child of `parent`.
+  static std::unique_ptr<CDlgDevTree> CreateChecked(CWnd* parent);
+
+  // Lays the tree out in its parent in the column of `box`: the box's left
+  // edge and width, from the box's top (or `gapBelowBox` pixels below its
+  // bottom) down to `gapAboveButton` pixels above `button`, never less than
+  // empty. Does nothing until the tree, the box and the button all exist.
+  void PlaceInColumn(const CWnd& box, std::optional<int> gapBelowBox, const CWnd& button, int gapAboveButton);
 
   // Set before the window is made.
   void SetCheckBox(int checkBox) { m_bCheckBox = checkBox; }

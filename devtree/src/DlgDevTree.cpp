@@ -1,5 +1,7 @@
 #include "DlgDevTree.h"
 
+#include <algorithm>
+
 #include "DevConfigBase.h"
 #include "DevCtrlMgr.h"
 #include "Language.h"
@@ -30,6 +32,29 @@ END_MESSAGE_MAP()
 CDlgDevTree::CDlgDevTree(CWnd* pParent) : CDialog(IDD, pParent) { RegisterProgramResources(); }
 
 CDlgDevTree::~CDlgDevTree() = default;
+
+std::unique_ptr<CDlgDevTree> CDlgDevTree::CreateChecked(CWnd* parent) {
+  auto tree = std::make_unique<CDlgDevTree>(parent);
+  tree->SetCheckBox(1);
+  tree->SetCheckTopItem(1);
+  tree->Create(IDD, parent);
+  tree->ShowWindow(SW_SHOW);
+  return tree;
+}
+
+void CDlgDevTree::PlaceInColumn(const CWnd& box, std::optional<int> gapBelowBox, const CWnd& button,
+                                int gapAboveButton) {
+  CWnd* parent = GetParent();
+  if (parent == nullptr || !GetSafeHwnd() || !box.GetSafeHwnd() || !button.GetSafeHwnd()) return;
+  CRect boxRect;
+  box.GetWindowRect(&boxRect);
+  parent->ScreenToClient(&boxRect);
+  CRect buttonRect;
+  button.GetWindowRect(&buttonRect);
+  parent->ScreenToClient(&buttonRect);
+  const int top = gapBelowBox ? boxRect.bottom + *gapBelowBox : boxRect.top;
+  MoveWindow(boxRect.left, top, boxRect.Width(), std::max(buttonRect.top - gapAboveButton - top, 0));
+}
 
 void CDlgDevTree::DoDataExchange(CDataExchange* pDX) {
   CDialog::DoDataExchange(pDX);

@@ -3,6 +3,7 @@
 
 #include <list>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "DevConfigBase.h"
@@ -235,6 +236,40 @@ TEST_F(DevicePickersTest, EmbeddedCheckTreeOpensWithEverythingTicked) {
   const HTREEITEM vehicle = FindChild(tree.GetTree(), FindChild(tree.GetTree(), FindCompany(tree.GetTree(), L"TickCo"), L"G1"), L"v-first");
   EXPECT_NE(tree.GetTree().GetChildItem(vehicle), nullptr) << "channels shown";
   tree.DestroyWindow();
+}
+
+TEST_F(DevicePickersTest, CheckedTreeFillsTheColumnOfItsGroupBoxDownToTheButton) {
+  // The host sits away from the screen's corner, so a rectangle left in
+  // screen coordinates would show.
+  CWnd box;
+  ASSERT_TRUE(box.Create(AfxRegisterWndClass(0), L"", WS_CHILD, CRect(20, 40, 220, 60), &host_, 2001));
+  CWnd button;
+  ASSERT_TRUE(button.Create(AfxRegisterWndClass(0), L"", WS_CHILD | WS_VISIBLE, CRect(20, 500, 100, 524), &host_, 2002));
+  std::unique_ptr<CDlgDevTree> tree = CDlgDevTree::CreateChecked(&host_);
+  ASSERT_TRUE(tree->GetSafeHwnd());
+  EXPECT_TRUE(tree->IsWindowVisible());
+  const HTREEITEM top = tree->GetTree().GetRootItem();
+  ASSERT_NE(top, nullptr);
+  EXPECT_EQ(tree->GetTree().GetItemState(top, TVIS_STATEIMAGEMASK) & TVIS_STATEIMAGEMASK, kChecked) << "ticks shown";
+  const struct {
+    std::optional<int> gapBelowBox;
+    int buttonTop;
+    int gapAboveButton;
+    CRect expected;
+  } cases[] = {
+      {std::nullopt, 500, 10, CRect(20, 40, 220, 490)},  // from the box's top
+      {3, 500, 13, CRect(20, 63, 220, 487)},             // just below the box
+      {3, 70, 13, CRect(20, 63, 220, 63)},               // a button too high leaves it empty, never upside down
+  };
+  for (const auto& c : cases) {
+    button.MoveWindow(20, c.buttonTop, 80, 24);
+    tree->PlaceInColumn(box, c.gapBelowBox, button, c.gapAboveButton);
+    CRect placed;
+    tree->GetWindowRect(&placed);
+    host_.ScreenToClient(&placed);
+    EXPECT_EQ(placed, c.expected) << c.gapBelowBox.value_or(-1) << " " << c.buttonTop;
+  }
+  tree->DestroyWindow();
 }
 
 }  // namespace

@@ -60,18 +60,12 @@ _GPSVehicleAlarm MakeAlarm() {
   return alarm;
 }
 
-void Settle() {
-  for (int i = 0; i < 10; ++i) qt::PumpUntilIdle();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 4) return 2;
-  const bool chinese = std::string(argv[1]) == "chinese";
-  qt::StartGallery(argv[1], 1000, 620);
-  CWinApp app(L"QorviClient");
-  AfxSetThread(&app);
+  const qt::GalleryApp app(argv[1], 1000, 620);
+  const bool chinese = app.Chinese();
   MAP_Initialize();
   MAP_InitLangague(chinese ? L"zh_CN" : L"en_US");
 
@@ -94,7 +88,7 @@ int main(int argc, char** argv) {
   AddPlace(chinese ? L"华强北仓库" : L"Huaqiang depot", 114.0850, 22.5470, 6);
   search.SetPosition(L"114.057900", L"22.543100");
   search.Search();
-  Settle();
+  qt::SettleGallery();
   bool written = qw::ScreenshotDesktopPng(argv[2]);
 
   search.SendMessage(WM_COMMAND, MAKEWPARAM(CDlgResSearch::IDC_SHOW_EXTINGUISHERS, BN_CLICKED));
@@ -108,7 +102,7 @@ int main(int argc, char** argv) {
   const CString address = chinese ? L"广东省深圳市福田区福华三路" : L"Fuhua 3rd Road, Futian, Shenzhen, Guangdong";
   markers->UpdateAlarmMarker(&alarm, markers->FindAlarmKey(reinterpret_cast<intptr_t>(&alarm)), &address);
   MAP_SelectVehicle(map, markers->FindAlarmKey(reinterpret_cast<intptr_t>(&alarm)));
-  Settle();
+  qt::SettleGallery();
   written = qw::ScreenshotDesktopPng(argv[3]) && written;
 
   markers->DelAlarmMarker(&alarm);

@@ -2,7 +2,6 @@
 
 #include <afxcmn.h>
 
-#include <algorithm>
 #include <cstring>
 
 #include "AreaPointsText.h"
@@ -69,11 +68,7 @@ void CDlgDevSearchFence::DoDataExchange(CDataExchange* pDX) {
 }
 
 int CDlgDevSearchFence::OnCreatePopup(LPCREATESTRUCT) {
-  m_pDevTree = std::make_unique<CDlgDevTree>(this);
-  m_pDevTree->SetCheckBox(1);
-  m_pDevTree->SetCheckTopItem(1);
-  m_pDevTree->Create(CDlgDevTree::IDD, this);
-  m_pDevTree->ShowWindow(SW_SHOW);
+  m_pDevTree = CDlgDevTree::CreateChecked(this);
   return 0;
 }
 
@@ -139,17 +134,7 @@ void CDlgDevSearchFence::InitResultList() {
 // The tree runs from the group box's left edge, just below the box, to its
 // right edge and ends a little above the OK button.
 void CDlgDevSearchFence::PlaceDevTree() {
-  if (m_pDevTree == nullptr || !m_pDevTree->GetSafeHwnd() || !m_grpTree.GetSafeHwnd() || !m_btnOK.GetSafeHwnd()) {
-    return;
-  }
-  CRect box;
-  m_grpTree.GetWindowRect(&box);
-  ScreenToClient(&box);
-  CRect ok;
-  m_btnOK.GetWindowRect(&ok);
-  ScreenToClient(&ok);
-  const int top = box.bottom + kTreeGapBelowBox;
-  m_pDevTree->MoveWindow(box.left, top, box.Width(), std::max(ok.top - kTreeGapAboveOk - top, 0));
+  if (m_pDevTree != nullptr) m_pDevTree->PlaceInColumn(m_grpTree, kTreeGapBelowBox, m_btnOK, kTreeGapAboveOk);
 }
 
 void CDlgDevSearchFence::OnSizeClient(UINT, int, int) { PlaceDevTree(); }

@@ -55,18 +55,12 @@ uint32_t Packed(int hour, int minute) {
   return time.value;
 }
 
-void Settle() {
-  for (int i = 0; i < 10; ++i) qt::PumpUntilIdle();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 4) return 2;
-  const bool chinese = std::string(argv[1]) == "chinese";
-  qt::StartGallery(argv[1], 1280, 800);
-  CWinApp app(L"QorviClient");
-  AfxSetThread(&app);
+  const qt::GalleryApp app(argv[1], 1280, 800);
+  const bool chinese = app.Chinese();
   CWnd frame;
   frame.CreateEx(0, AfxRegisterWndClass(0), L"", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1280, 800), nullptr, 0);
 
@@ -115,7 +109,7 @@ int main(int argc, char** argv) {
   }
   search.SetWindowPos(nullptr, 20, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   search.ShowWindow(SW_SHOW);
-  Settle();
+  qt::SettleGallery();
   bool written = qw::ScreenshotDesktopPng(argv[2]);
 
   auto* area = reinterpret_cast<_tagSearchArea*>(search.GetAreaList().GetItemKey(0));
@@ -123,7 +117,7 @@ int main(int argc, char** argv) {
   editor.Create(CDlgFenceTime::IDD, &frame);
   editor.CenterWindow(&frame);
   editor.ShowWindow(SW_SHOW);
-  Settle();
+  qt::SettleGallery();
   written = qw::ScreenshotDesktopPng(argv[3]) && written;
   editor.DestroyWindow();
   search.DestroyWindow();

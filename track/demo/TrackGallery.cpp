@@ -53,20 +53,14 @@ std::vector<_VehicleTrack_S> MakeTrack() {
   return points;
 }
 
-void Settle() {
-  for (int i = 0; i < 10; ++i) qt::PumpUntilIdle();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 4) return 2;
-  const bool chinese = std::string(argv[1]) == "chinese";
-  qt::StartGallery(argv[1], 1000, 620);
+  const qt::GalleryApp app(argv[1], 1000, 620);
+  const bool chinese = app.Chinese();
   const std::filesystem::path root = std::filesystem::temp_directory_path() / ("track-gallery-" + std::to_string(::getpid()));
   ::setenv("XDG_CONFIG_HOME", root.c_str(), 1);
-  CWinApp app(L"QorviClient");
-  AfxSetThread(&app);
   MAP_Initialize();
   MAP_InitLangague(chinese ? L"zh_CN" : L"en_US");
   CWnd frame;
@@ -107,7 +101,7 @@ int main(int argc, char** argv) {
     charts[n]->ShowWindow(SW_SHOW);
   }
   speed.SetMousePos(CPoint(180, 100));
-  Settle();
+  qt::SettleGallery();
   bool written = qw::ScreenshotDesktopPng(argv[2]);
 
   const CStringA vehicle(chinese ? L"粤B-41001" : L"Bus B-41001");
@@ -125,7 +119,7 @@ int main(int argc, char** argv) {
   chooser.SetWindowPos(nullptr, 330, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   chooser.ShowWindow(SW_SHOW);
   chooser.GetFileList().SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);
-  Settle();
+  qt::SettleGallery();
   written = qw::ScreenshotDesktopPng(argv[3]) && written;
   chooser.DestroyWindow();
   for (CWndTrackBackInfo* chart : charts) chart->DestroyWindow();

@@ -48,22 +48,16 @@ void TakeInTrack(CTrackPointIntake& intake, TrackPointPool& pool) {
   }
 }
 
-void Settle() {
-  for (int i = 0; i < 10; ++i) qt::PumpUntilIdle();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 4) return 2;
-  const bool chinese = std::string(argv[1]) == "chinese";
-  qt::StartGallery(argv[1], 1280, 760);
+  const qt::GalleryApp app(argv[1], 1280, 760);
+  const bool chinese = app.Chinese();
   const std::filesystem::path root =
       std::filesystem::temp_directory_path() / ("track-tab-gallery-" + std::to_string(::getpid()));
   ::setenv("XDG_CONFIG_HOME", root.c_str(), 1);
   RegisterProgramResources();
-  CWinApp app(L"QorviClient");
-  AfxSetThread(&app);
   MAP_Initialize();
   MAP_InitLangague(chinese ? L"zh_CN" : L"en_US");
   CLoginInfo::GetInstance()->SetLogin(L"127.0.0.1", 6612, L"", L"admin");
@@ -90,15 +84,15 @@ int main(int argc, char** argv) {
   TrackPointPool pool(kPoints, kPoints);
   TakeInTrack(control->GetIntake(), pool);
   control->SendMessage(WM_TRACK_QUERY_MSG, 3, 0);
-  Settle();
+  qt::SettleGallery();
   // Replay to a point, then pause there.
   for (int i = 0; i < 250; ++i) control->SendMessage(WM_TIMER, control->GetTimerId(), 0);
   control->SendMessage(WM_COMMAND, MAKEWPARAM(CDlgPaneTrackBackControl::IDC_PLAY, BN_CLICKED),
                        reinterpret_cast<LPARAM>(control->GetDlgItem(CDlgPaneTrackBackControl::IDC_PLAY)->m_hWnd));
-  Settle();
+  qt::SettleGallery();
   bool written = qw::ScreenshotDesktopPng(argv[2]);
   pane.GetTrackInfo()->ShowTab(CDlgPaneTrackInfo::TAB_SPEED);
-  Settle();
+  qt::SettleGallery();
   written = qw::ScreenshotDesktopPng(argv[3]) && written;
 
   pane.DestroyWindow();

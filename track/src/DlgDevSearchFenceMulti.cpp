@@ -79,11 +79,7 @@ void CDlgDevSearchFenceMulti::DoDataExchange(CDataExchange* pDX) {
 }
 
 int CDlgDevSearchFenceMulti::OnCreatePopup(LPCREATESTRUCT) {
-  m_pDevTree = std::make_unique<CDlgDevTree>(this);
-  m_pDevTree->SetCheckBox(1);
-  m_pDevTree->SetCheckTopItem(1);
-  m_pDevTree->Create(CDlgDevTree::IDD, this);
-  m_pDevTree->ShowWindow(SW_SHOW);
+  m_pDevTree = CDlgDevTree::CreateChecked(this);
   return 0;
 }
 
@@ -128,16 +124,7 @@ void CDlgDevSearchFenceMulti::InitLists() {
 // The tree takes the hidden group box's left, top and width and ends a
 // little above the search button.
 void CDlgDevSearchFenceMulti::PlaceDevTree() {
-  if (m_pDevTree == nullptr || !m_pDevTree->GetSafeHwnd() || !m_grpTree.GetSafeHwnd() || !m_btnSearch.GetSafeHwnd()) {
-    return;
-  }
-  CRect box;
-  m_grpTree.GetWindowRect(&box);
-  ScreenToClient(&box);
-  CRect button;
-  m_btnSearch.GetWindowRect(&button);
-  ScreenToClient(&button);
-  m_pDevTree->MoveWindow(box.left, box.top, box.Width(), std::max(button.top - kTreeGapAboveSearch - box.top, 0));
+  if (m_pDevTree != nullptr) m_pDevTree->PlaceInColumn(m_grpTree, std::nullopt, m_btnSearch, kTreeGapAboveSearch);
 }
 
 void CDlgDevSearchFenceMulti::OnSizeClient(UINT, int, int) { PlaceDevTree(); }

@@ -20,15 +20,14 @@
 #include "PackedTime.h"
 #include "SearchArea.h"
 #include "SimServer.h"
+#include "TrackSimSuite.h"
 #include "VMgrVehicle.h"
 #include "VehicleBase.h"
-#include "jobhive.h"
 #include "qt/FleetFixture.h"
 #include "qt/InputDriver.h"
 #include "qt/ModalCloser.h"
 #include "qt/ModalScript.h"
 #include "qt/Pump.h"
-#include "qt/SimLogin.h"
 #include "wirox.h"
 #include "wirox_testhook.h"
 
@@ -346,19 +345,9 @@ TEST_F(DevSearchFenceMultiTest, EditorRefusesEmptyAndTakenNames) {
 
 // The same search against the sim over a logged-in session: the whole world
 // holds every vehicle the sim had on the road, an empty stretch of sea none.
-class AreaSearchSimTest : public ::testing::Test {
+class AreaSearchSimTest : public TrackSimSuite<AreaSearchSimTest> {
  protected:
-  static void SetUpTestSuite() {
-    JOBHIVE_InitialzieWorkThreadJobHive(2);
-    login_ = new qt::SimLogin("areasearch", 4, 41);
-    std::string error;
-    started_ = login_->Start(&error);
-    if (!started_) ADD_FAILURE() << error;
-  }
-  static void TearDownTestSuite() {
-    delete login_;
-    JOBHIVE_UninitialzieWorkThreadJobHive(5000);
-  }
+  static void SetUpTestSuite() { StartSim("areasearch", 4); }
   void SetUp() override {
     ASSERT_TRUE(started_);
     ASSERT_TRUE(main_.CreateEx(0, AfxRegisterWndClass(0), L"main", WS_POPUP, CRect(0, 0, 1200, 800), nullptr, 0));
@@ -409,14 +398,9 @@ class AreaSearchSimTest : public ::testing::Test {
     return rows;
   }
 
-  static qt::SimLogin* login_;
-  static bool started_;
   CWnd main_;
   ScriptedSearch search_;
 };
-
-qt::SimLogin* AreaSearchSimTest::login_ = nullptr;
-bool AreaSearchSimTest::started_ = false;
 
 TEST_F(AreaSearchSimTest, VehiclesInsideEveryAreaDuringItsTime) {
   const std::vector<int> ticked = TickFleet();

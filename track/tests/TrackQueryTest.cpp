@@ -11,11 +11,10 @@
 #include "TrackPointIntake.h"
 #include "TrackTestTime.h"
 #include "TrackSearch.h"
+#include "TrackSimSuite.h"
 #include "UnitText.h"
-#include "jobhive.h"
 #include "qt/MessageRecorder.h"
 #include "qt/Pump.h"
-#include "qt/SimLogin.h"
 #include "wirox.h"
 
 namespace {
@@ -143,19 +142,9 @@ SYSTEMTIME Day(int year, int month, int day, int hour = 0) {
   return time;
 }
 
-class TrackQueryTest : public ::testing::Test {
+class TrackQueryTest : public TrackSimSuite<TrackQueryTest> {
  protected:
-  static void SetUpTestSuite() {
-    JOBHIVE_InitialzieWorkThreadJobHive(2);
-    login_ = new qt::SimLogin("trackquery", 3, 41);
-    std::string error;
-    started_ = login_->Start(&error);
-    if (!started_) ADD_FAILURE() << error;
-  }
-  static void TearDownTestSuite() {
-    delete login_;
-    JOBHIVE_UninitialzieWorkThreadJobHive(5000);
-  }
+  static void SetUpTestSuite() { StartSim("trackquery", 3); }
 
   void SetUp() override {
     ASSERT_TRUE(started_);
@@ -177,16 +166,11 @@ class TrackQueryTest : public ::testing::Test {
     return {messages.front().wParam, messages.front().lParam};
   }
 
-  static qt::SimLogin* login_;
-  static bool started_;
   qt::MessageRecorder control_;
   qt::MessageRecorder parent_;
   CTrackPointIntake intake_;
   CTrackSearch search_{&intake_};
 };
-
-qt::SimLogin* TrackQueryTest::login_ = nullptr;
-bool TrackQueryTest::started_ = false;
 
 TEST_F(TrackQueryTest, ADayOfTrackComesInOrderWithJumpsAndDistances) {
   Start(Idno(0), Day(2026, 12, 1), Day(2026, 12, 2));

@@ -1,9 +1,12 @@
 #include "qt/GalleryStart.h"
 
+#include <afxwin.h>
+
 #include "Language.h"
 #include "LogUtility.h"
 #include "PathManager.h"
 #include "UIManager.h"
+#include "qt/Pump.h"
 #include "qw/BackBuffer.h"
 #include "qw/Desktop.h"
 
@@ -14,6 +17,18 @@ void StartGallery(const std::string& language, int width, int height) {
   CUIManager::Instance().SetThemeFolder(GetCurThemeFolder());
   qw::SetVirtualDesktopSize(width, height);
   qw::SetMonitors({{{0, 0, width, height}}});
+}
+
+GalleryApp::GalleryApp(const std::string& language, int width, int height) : chinese_(language == "chinese") {
+  StartGallery(language, width, height);
+  app_ = std::make_unique<CWinApp>(L"QorviClient");
+  AfxSetThread(app_.get());
+}
+
+GalleryApp::~GalleryApp() = default;
+
+void SettleGallery() {
+  for (int i = 0; i < 10; ++i) PumpUntilIdle();
 }
 
 }  // namespace qt
