@@ -83,6 +83,8 @@ ON_COMMAND(ID_CLEAR_EVENTS, ClearEvents)
 ON_COMMAND(ID_CLEAR_ALARMS, ClearAlarms)
 ON_COMMAND(ID_DELETE_ALARM, DeleteSelectedAlarm)
 ON_MESSAGE(WM_PANE_EVENT_SEND_RESULT, OnSendResult)
+
+ON_BN_CLICKED(CDlgPaneEvent::IDC_MEDIA_LIST, OnBtnMediaList)
 END_MESSAGE_MAP()
 
 CDlgPaneEvent::CDlgPaneEvent(CWnd* pParent) : CDlgSkinPane(IDD, pParent) { g_pPane.store(this); }

@@ -28,5 +28,7 @@ void RegisterProgramResources() {
     RegisterMapObjectResources();
     RegisterSnapshotResources();
     RegisterFileTaskResources();
+
+    RegisterMediaListResources();
   });
 }

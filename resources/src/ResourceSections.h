@@ -19,3 +19,5 @@ void RegisterVideoPaneResources();
 void RegisterMapObjectResources();
 void RegisterSnapshotResources();
 void RegisterFileTaskResources();
+
+void RegisterMediaListResources();

@@ -43,6 +43,7 @@
 #include "DlgExpiredTip.h"
 #include "DialogUtils.h"
 #include "DlgMain.h"
+#include "DlgMediaList.h"
 #include "DlgSendCMD.h"
 #include "DlgSendFileToDev.h"
 #include "DlgSendSMS.h"
@@ -388,6 +389,7 @@ void CTrakonDlg::CreatePanes() {
   m_pRealBottom->Create(CDlgRealBottom::IDD, this);
   CreateAlarmDealDlg();
   CreateSnapshotDlg();
+  CreateMediaListDlg();
 }
 
 void CTrakonDlg::CreateSnapshotDlg() {
@@ -472,6 +474,7 @@ void CTrakonDlg::OnDestroy() {
   DestroyPane(m_pSnapshot);
   SetAlarmDealWnd(nullptr);
   DestroyPane(m_pAlarmDeal);
+  DestroyPane(m_pMediaList);
   CHotKeyList::SetHotKeyWindow(nullptr);
   Log(2, L"CTrakonDlg::OnDestroy Leave");
 }
@@ -1313,6 +1316,7 @@ void CTrakonDlg::DeletePopups() {
   delete m_pDownSnapshotMultiple;
   delete m_pSnapshot;
   delete m_pAlarmDeal;
+  delete m_pMediaList;
 }
 
 void CTrakonDlg::HideAllWindows() {
