@@ -106,11 +106,10 @@ CString CDlgMediaListLoad::MakeMediaFileName(const _GPSVehicleAlarm& alarm) {
                   time.Hour(), time.Minute(), time.Second(), alarm.sSrcAlarmType, MediaChannel(alarm) + 1);
       return name;
     case STRELL_FILE_RECORDING:
-    case STRELL_FILE_AUDIO: {
-      name = MediaServerPath(alarm);
-      const int slash = std::max(name.ReverseFind(L'\\'), name.ReverseFind(L'/'));
-      return GetSafeFileName(name.Mid(slash + 1));
-    }
+    case STRELL_FILE_AUDIO:
+      name = GetSafeFileName(MediaServerPath(alarm));
+      // A name that is a folder of its own would leave the day's folder.
+      return name == L"." || name == L".." ? CString() : name;
     default:
       return name;
   }
