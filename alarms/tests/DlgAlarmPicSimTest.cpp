@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -15,24 +16,41 @@
 #include "SimServer.h"
 #include "SubVehiAlarm.h"
 #include "VMgrDevice.h"
-#include "qt/MessageRecorder.h"
 #include "qt/Pump.h"
 
 namespace {
 
 constexpr int16_t kPictureAlarmType = 38;
 
+class PictureAlarmCatcher : public CSubVehiAlarm {
+ public:
+  bool Caught() const {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_alarm.sAlarmType == kPictureAlarmType;
+  }
+  _GPSVehicleAlarm Alarm() const {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_alarm;
+  }
+
+ protected:
+  void AddAlarm(const _GPSVehicleAlarm* alarm) override {
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (alarm->sAlarmType == kPictureAlarmType && m_alarm.sAlarmType == 0) m_alarm = *alarm;
+  }
+
+ private:
+  mutable std::mutex m_lock;
+  _GPSVehicleAlarm m_alarm{};
+};
+
 class DlgAlarmPicSimTest : public SimWindowFixture {
  protected:
   static void SetUpTestSuite() { StartSim("alarm-pictures"); }
 
   // The first picture alarm of the sim's first vehicle, as the subscription
-  // hands it on.
+  // hands it on (on the library's thread).
   _GPSVehicleAlarm RaisePictureAlarm() {
-    qt::MessageRecorder owner;
-    CSubVehiAlarm* subscription = CSubVehiAlarm::GetInstance();
-    subscription->SetNotify(owner.hwnd(), WM_VEHICLE_ALARM_SUB);
-    subscription->Start();
     const std::string idno = sim_->GetFleet().vehicles.front().devices.front().idno;
     // Alarms of devices the client does not know are dropped.
     if (CVMgrDevice::GetInstance()->FindByIdno(idno.c_str()) == nullptr) {
@@ -40,26 +58,18 @@ class DlgAlarmPicSimTest : public SimWindowFixture {
       wanted.idno = idno.c_str();
       qt::AddFleetVehicle(sim_->GetFleet().vehicles.front().plate.c_str(), wanted);
     }
+    PictureAlarmCatcher subscription;
+    subscription.Start();
     char idnos[1][32] = {};
     idno.copy(idnos[0], sizeof(idnos[0]) - 1);
-    subscription->SetDevices(idnos, 1);
-    _GPSVehicleAlarm alarm{};
+    subscription.SetDevices(idnos, 1);
     const bool came = qt::PumpUntil([&] {
       sim_->Sim().RaiseAlarm(idno, kPictureAlarmType, 0);
-      for (const qt::RecordedMessage& message : owner.MessagesOf(WM_VEHICLE_ALARM_SUB)) {
-        if (message.wParam != VASUB_ALARM) continue;
-        const auto* record = reinterpret_cast<const _GPSVehicleAlarm*>(message.lParam);
-        if (record->sAlarmType == kPictureAlarmType && alarm.sAlarmType == 0) std::memcpy(&alarm, record, sizeof(alarm));
-      }
-      return alarm.sAlarmType == kPictureAlarmType;
+      return subscription.Caught();
     });
-    subscription->Stop();
-    qt::PumpUntilIdle();
-    for (const qt::RecordedMessage& message : owner.MessagesOf(WM_VEHICLE_ALARM_SUB)) {
-      delete[] reinterpret_cast<char*>(message.lParam);
-    }
+    subscription.Stop();
     EXPECT_TRUE(came) << "no picture alarm came";
-    return alarm;
+    return subscription.Alarm();
   }
   void UseSimWebPort() {
     _GPSAppInfo app{};
