@@ -34,6 +34,7 @@ class CDlgDownload : public CDlgPopupBase {
   afx_msg LRESULT OnTaskProgress(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnDownloadMsg(WPARAM wParam, LPARAM lParam);
   afx_msg void OnDestroy();
+  afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
   DECLARE_MESSAGE_MAP()
 
  private:

@@ -11,11 +11,13 @@ namespace {
 
 // The library's answer to a download that met a busy or lost connection.
 constexpr int kDownloadRetryCode = -4;
+constexpr COLORREF kDownloadTextColor = RGB(51, 51, 51);
 
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CDlgDownload, CDlgPopupBase)
 ON_WM_DESTROY()
+ON_WM_CTLCOLOR()
 ON_MESSAGE(WM_TASK_PROGRESS, OnTaskProgress)
 ON_MESSAGE(WM_DOWNLOAD_FILE_MSG, OnDownloadMsg)
 END_MESSAGE_MAP()
@@ -80,6 +82,13 @@ LRESULT CDlgDownload::OnDownloadMsg(WPARAM wParam, LPARAM lParam) {
       break;
   }
   return 0;
+}
+
+// The text stands on the body colour in every skin.
+HBRUSH CDlgDownload::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
+  const HBRUSH brush = CDlgPopupBase::OnCtlColor(pDC, pWnd, nCtlColor);
+  if (pWnd != nullptr && pWnd->GetDlgCtrlID() == IDC_TEXT) pDC->SetTextColor(kDownloadTextColor);
+  return brush;
 }
 
 void CDlgDownload::OnCancel() {

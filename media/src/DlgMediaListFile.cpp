@@ -1,5 +1,6 @@
 #include "DlgMediaListFile.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -8,12 +9,14 @@
 #include "DlgMediaListLoad.h"
 #include "GpsRecords.h"
 #include "Language.h"
+#include "MsgTip.h"
 #include "TextHelpers.h"
 #include "UnitText.h"
 
 namespace {
 
 constexpr int kMediaContextMenu = 135;
+constexpr int kMediaFileLastColumn = 6;
 // The channel (from 0) sits in the record's last reserved byte before the
 // attachment key.
 constexpr size_t kMediaChannelOffset = 687;
@@ -59,13 +62,18 @@ BOOL CDlgMediaListFile::OnInitDialog() {
   m_lstFile.SetExtendedStyle(m_lstFile.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES |
                              LVS_EX_INFOTIP);
   int column = 0;
-  for (const auto& c : kMediaFileColumns) m_lstFile.InsertColumn(column++, LangText(c.text), LVCFMT_LEFT, c.width);
+  for (const auto& c : kMediaFileColumns) {
+    const CString header = LangText(c.text);
+    m_lstFile.InsertColumn(column++, header, LVCFMT_LEFT, std::max(c.width, m_lstFile.GetStringWidth(header) + 16));
+  }
   return TRUE;
 }
 
 void CDlgMediaListFile::OnSize(UINT nType, int cx, int cy) {
   CDialog::OnSize(nType, cx, cy);
-  if (m_lstFile.GetSafeHwnd()) m_lstFile.MoveWindow(0, 0, cx, cy);
+  if (!m_lstFile.GetSafeHwnd()) return;
+  m_lstFile.MoveWindow(0, 0, cx, cy);
+  FitListLastColumn(&m_lstFile, kMediaFileLastColumn);
 }
 
 void CDlgMediaListFile::AddFileItem(_GPSVehicleAlarm* alarm) {

@@ -11,6 +11,7 @@
 #include "FleetTextHelpers.h"
 #include "GpsRecords.h"
 #include "Language.h"
+#include "MsgTip.h"
 #include "RecordedFileInfo.h"
 #include "TextHelpers.h"
 #include "UnitText.h"
@@ -63,13 +64,22 @@ BOOL CDlgMediaListLoad::OnInitDialog() {
   m_lstLoad.SetExtendedStyle(m_lstLoad.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES |
                              LVS_EX_INFOTIP);
   int column = 0;
-  for (const auto& c : kMediaLoadColumns) m_lstLoad.InsertColumn(column++, LangText(c.text), LVCFMT_LEFT, c.width);
+  for (const auto& c : kMediaLoadColumns) {
+    const CString header = LangText(c.text);
+    m_lstLoad.InsertColumn(column++, header, LVCFMT_LEFT, std::max(c.width, m_lstLoad.GetStringWidth(header) + 16));
+  }
+  // The state column is as wide as its longest state.
+  int stateWidth = m_lstLoad.GetColumnWidth(COL_STATE);
+  for (int text : {27036, 27037, 27038}) stateWidth = std::max(stateWidth, m_lstLoad.GetStringWidth(LangText(text)) + 14);
+  m_lstLoad.SetColumnWidth(COL_STATE, stateWidth);
   return TRUE;
 }
 
 void CDlgMediaListLoad::OnSize(UINT nType, int cx, int cy) {
   CDialog::OnSize(nType, cx, cy);
-  if (m_lstLoad.GetSafeHwnd()) m_lstLoad.MoveWindow(0, 0, cx, cy);
+  if (!m_lstLoad.GetSafeHwnd()) return;
+  m_lstLoad.MoveWindow(0, 0, cx, cy);
+  FitListLastColumn(&m_lstLoad, COL_LOCAL);
 }
 
 void CDlgMediaListLoad::OnDestroy() {
