@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "../tests/RecordFleet.h"
+#include "../tests/TodaysFiles.h"
 #include "ConfigSelvoINI.h"
 #include "DlgDownload.h"
 #include "DlgMediaList.h"
@@ -23,33 +25,19 @@
 #include "DlgMediaListLoad.h"
 #include "GpsRecords.h"
 #include "MediaServer.h"
-#include "RecFileItem.h"
-#include "Search.h"
 #include "qt/FleetFixture.h"
 #include "qt/GalleryStart.h"
-#include "qt/MessageRecorder.h"
 #include "qt/Pump.h"
 #include "qw/BackBuffer.h"
 #include "strell_testhook.h"
 
 namespace {
 
-// Today's files of the device "42001" of that type, channel 0 and 1.
+// Today's files of the device of that type, channel 0 and 1.
 std::vector<RecFileInfo> TodaysFiles(int fileType) {
-  qt::MessageRecorder finder;
-  std::unique_ptr<CSearch> search(CreateRecSearch(REC_LOC_DEVICE, fileType));
-  search->SetOwner(finder.hwnd());
-  const std::time_t now = std::time(nullptr);
-  std::tm today{};
-  localtime_r(&now, &today);
-  search->Search(L"42001", 0, -1, today.tm_year + 1900, today.tm_mon + 1, today.tm_mday, 0, 86399, 0);
-  qt::PumpUntil([&] { return finder.Count(WM_REC_SEARCH_MSG) > 0; });
-  std::vector<RecFileInfo> files;
-  for (const auto& message : finder.MessagesOf(WM_REC_SEARCH_FILE)) {
-    auto* file = reinterpret_cast<RecFileInfo*>(message.wParam);
-    if (file->channel < 2) files.push_back(*file);
-    delete file;
-  }
+  std::vector<RecFileInfo> files = SearchTodaysFiles(fileType);
+  files.erase(std::remove_if(files.begin(), files.end(), [](const RecFileInfo& file) { return file.channel >= 2; }),
+              files.end());
   return files;
 }
 
