@@ -15,6 +15,7 @@
 #include "DlgPaneEvent.h"
 #include "DlgSnapshot.h"
 #include "GpsRecords.h"
+#include "../../media/tests/RecordFleet.h"
 #include "MediaServer.h"
 #include "ShellTestSupport.h"
 #include "VehicleBase.h"
@@ -28,22 +29,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kMediaIdno[] = "40012";
-
-qorvisim::Fleet MediaFleet() {
-  qorvisim::Fleet fleet;
-  qorvisim::SimVehicle vehicle;
-  vehicle.id = 1;
-  vehicle.plate = "M40";
-  qorvisim::SimDevice device;
-  device.id = 1;
-  device.idno = kMediaIdno;
-  device.channels = 2;
-  device.sim = "13800004012";
-  vehicle.devices.push_back(device);
-  fleet.vehicles.push_back(vehicle);
-  return fleet;
-}
+// The media tests' device "42001" with four channels.
+constexpr char kMediaIdno[] = "42001";
 
 // An alarm that names a file of the device; today's 04:00 picture of
 // channel 2 unless told otherwise.
@@ -81,14 +68,14 @@ class AlarmMediaTest : public ::testing::Test {
     settings.mainWidth = 96;
     settings.mainHeight = 64;
     settings.clipFrames = 10;
-    server_ = std::make_unique<qorvisim::MediaServer>(MediaFleet(), settings);
+    server_ = std::make_unique<qorvisim::MediaServer>(RecordFleet("M40"), settings);
     std::string error;
     ASSERT_TRUE(server_->Start(&error)) << error;
     StrellHookSetServer("127.0.0.1", server_->Port());
     static CVehicleBase* vehicle = [] {
       qt::FleetVehicle wanted;
       wanted.idno = kMediaIdno;
-      wanted.channels = 2;
+      wanted.channels = 4;
       return qt::AddFleetVehicle("M40", wanted);
     }();
     vehicle_ = vehicle;
@@ -136,7 +123,7 @@ TEST_F(AlarmMediaTest, APictureAlarmsFileIsFetchedAndShownInTheSnapshotViewer) {
   CDlgSnapshot* viewer = main_.GetSnapshotDlg();
   EXPECT_TRUE(viewer->IsWindowVisible());
   const CString shown = viewer->GetCurrentPath();
-  EXPECT_NE(-1, shown.Find(L"M40(40012)\\")) << CStringA(shown).GetString();
+  EXPECT_NE(-1, shown.Find(L"M40(42001)\\")) << CStringA(shown).GetString();
   EXPECT_NE(-1, shown.Find(L"CH2_040000.jpg"));
   EXPECT_TRUE(fs::exists(qw::ToNativePath(std::wstring(shown.GetString()))));
   EXPECT_EQ(vehicle_->GetMainDevice()->GetDevId(), viewer->GetDevId());
@@ -150,7 +137,7 @@ TEST_F(AlarmMediaTest, AlarmsWithoutAFetchableFileShowNothing) {
   } cases[] = {
       {"no length", FileAlarm("", 1, 0)},
       {"file source 2", FileAlarm("", 1, 4000, 2)},
-      {"a file the server lacks", FileAlarm("/record/40012/2000-01-01/CH1_000000.jpg", 1, 4000)},
+      {"a file the server lacks", FileAlarm("/record/42001/2000-01-01/CH1_000000.jpg", 1, 4000)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
