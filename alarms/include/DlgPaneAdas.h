@@ -50,6 +50,8 @@ class CDlgPaneAdas : public CDialog {
   // date folders and the file's own name.
   static RecordedFileInfo DescribeAttachment(const _GPSVehicleAlarm& attachment);
   static CString LocalPathOf(const RecordedFileInfo& file);
+  // A downloaded file that holds a video key frame becomes the JPEG of it.
+  static bool ConvertIFrame(const CString& path);
 
  protected:
   BOOL OnInitDialog() override;
@@ -62,7 +64,6 @@ class CDlgPaneAdas : public CDialog {
  private:
   void RefreshFrames(const _GPSVehicleAlarm& attachment, const CString& localPath);
   void FillFrame(CDlgAdasFram* frame, const _GPSVehicleAlarm& alarm, const CString& path);
-  static bool ConvertIFrame(const CString& path);
 
   CDlgAdasFram* m_pFrames[kFrameCount] = {};
   std::list<_GPSVehicleAlarm*> m_lstAlarms;

@@ -123,12 +123,15 @@ void CDlgAlarmPic::SetPictureList(const char* files) {
   m_HttpDown.SetCallback(&CDlgAlarmPic::OnDownloadNotify, this);
   wchar_t temp[MAX_PATH] = {};
   GetTempPathW(MAX_PATH, temp);
-  const CString base = CLoginInfo::GetInstance()->GetWebBaseUrl();
+  const CString base = CLoginInfo::GetInstance()->GetSecureWebBaseUrl();
   for (const CString& piece : pieces) {
     const int slash = piece.ReverseFind(L'/');
     if (slash < 0) continue;
+    // The server names the file: it stays a plain name in the temporary folder.
+    const CString name = GetSafeFileName(piece.Mid(slash + 1));
+    if (name.IsEmpty() || name == L"." || name == L"..") continue;
     m_vecUrls.push_back(base + piece);
-    m_vecFiles.push_back(CString(temp) + piece.Mid(slash + 1));
+    m_vecFiles.push_back(CString(temp) + name);
     m_vecDownloaded.push_back(0);
   }
   m_nCount = static_cast<int>(m_vecUrls.size());

@@ -114,6 +114,10 @@ void CDlgPaneEvent::OnAlarmDblClk(int item) {
   if (CanHandleAlarm(*row)) ShowAlarmDeal();
 }
 
+void CDlgPaneEvent::OnBtnMediaList() {
+  if (CTrakonDlg* main = CTrakonDlg::GetMainDlg()) main->ShowMediaList();
+}
+
 // The picture window keeps what it shows while it is up.
 void CDlgPaneEvent::ShowAlarmPicture(const xVirtualAlarmData& row) {
   CTrakonDlg* main = CTrakonDlg::GetMainDlg();

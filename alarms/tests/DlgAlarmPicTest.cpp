@@ -15,6 +15,7 @@
 #include "LoginInfo.h"
 #include "qt/HttpStub.h"
 #include "qt/Pump.h"
+#include "win/httppins.h"
 
 namespace {
 
@@ -49,7 +50,9 @@ class DlgAlarmPicTest : public EventPaneFixture {
       return target.find("missing") != std::string::npos ? qt::HttpStub::Reply(404, "")
                                                          : "HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nContent-Length: " +
                                                                std::to_string(picture_.size()) + "\r\n\r\n" + picture_;
-    });
+    }, qt::HttpStub::Scheme::Https);
+    std::ofstream(pinFile_) << stub_->PinLine();
+    qw::SetHttpPinFile(pinFile_);
     _GPSAppInfo app{};
     std::strcpy(app.szWebHost, "127.0.0.1");
     app.nWebPort = static_cast<int32_t>(stub_->Port());
@@ -61,6 +64,8 @@ class DlgAlarmPicTest : public EventPaneFixture {
     dlg_->DestroyWindow();
     dlg_.reset();
     stub_.reset();
+    qw::SetHttpPinFile(std::string());
+    std::remove(pinFile_.c_str());
     EventPaneFixture::TearDown();
   }
   void WaitForDownload() {
@@ -74,13 +79,14 @@ class DlgAlarmPicTest : public EventPaneFixture {
   bool Enabled(int id) { return dlg_->GetDlgItem(id)->IsWindowEnabled() != FALSE; }
   CString Base() {
     CString base;
-    base.Format(L"http://127.0.0.1:%u/", stub_->Port());
+    base.Format(L"https://127.0.0.1:%u/", stub_->Port());
     return base;
   }
 
   std::string picture_;
   std::unique_ptr<qt::HttpStub> stub_;
   std::unique_ptr<CDlgAlarmPic> dlg_;
+  std::string pinFile_ = "/tmp/qvpicpins-" + std::to_string(::getpid());
 };
 
 TEST_F(DlgAlarmPicTest, PictureListFromTheAlarmsFiles) {
@@ -94,6 +100,8 @@ TEST_F(DlgAlarmPicTest, PictureListFromTheAlarmsFiles) {
       {"a/1.jpg;b/2.jpg", 2, L"1/2", L"a/1.jpg", L"1.jpg"},
       {"x.jpg;a/1.jpg", 1, L"1/1", L"a/1.jpg", L"1.jpg"},
       {"c/d/3.jpg;", 1, L"1/1", L"c/d/3.jpg", L"3.jpg"},
+      // The server's name stays a plain name in the temporary folder.
+      {"a/..;e/..\\..\\4.jpg", 1, L"1/1", L"e/..\\..\\4.jpg", L"4.jpg"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.files);
@@ -151,6 +159,15 @@ TEST_F(DlgAlarmPicTest, OnePictureKeepsPreviousAndNextDisabled) {
   EXPECT_FALSE(Enabled(CDlgAlarmPic::IDC_PREV));
   EXPECT_FALSE(Enabled(IDOK));
   EXPECT_TRUE(Enabled(IDCANCEL));
+}
+
+TEST_F(DlgAlarmPicTest, AServerWhoseCertificateIsNotPinnedGivesNoPicture) {
+  qw::SetHttpPinFile(pinFile_ + ".other");
+  dlg_->ShowAlarm(PictureAlarm("a/secret.jpg"));
+  WaitForDownload();
+  EXPECT_FALSE(dlg_->IsDownloaded(0));
+  EXPECT_TRUE(stub_->Targets().empty()) << "no request was sent";
+  EXPECT_EQ(CString(GetModuleFolder()) + L"picture/loading.jpg", dlg_->GetShownFile());
 }
 
 }  // namespace

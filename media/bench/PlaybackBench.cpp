@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "../tests/RecordFleet.h"
+#include "../tests/TodaysFiles.h"
 #include "DlgRecPlayback.h"
 #include "DlgRecPlaybackControl.h"
 #include "MediaServer.h"
@@ -25,7 +26,6 @@
 #include "SceneEncoder.h"
 #include "qt/ConfigSetting.h"
 #include "qt/FleetFixture.h"
-#include "qt/MessageRecorder.h"
 #include "qt/Pump.h"
 #include "strell_testhook.h"
 
@@ -125,25 +125,13 @@ void BM_BareDecode16RecordedD1(benchmark::State& state) {
 
 // Today's recordings of the device so far.
 std::vector<RecFileItem> DeviceRecordings() {
-  qt::MessageRecorder finder;
-  std::unique_ptr<CSearch> search(CreateRecSearch(REC_LOC_DEVICE, REC_FILE_RECORDING));
-  search->SetOwner(finder.hwnd());
-  const std::time_t now = std::time(nullptr);
-  std::tm today{};
-  localtime_r(&now, &today);
-  search->Search(L"42001", 0, -1, today.tm_year + 1900, today.tm_mon + 1, today.tm_mday, 0, 86399, 0);
-  qt::PumpUntil([&] { return finder.Count(WM_REC_SEARCH_MSG) > 0; });
   std::vector<RecFileItem> files;
-  for (const auto& message : finder.MessagesOf(WM_REC_SEARCH_FILE)) {
-    auto* info = reinterpret_cast<RecFileInfo*>(message.wParam);
-    {
-      RecFileItem item{};
-      item.info = *info;
-      item.nFileType = REC_FILE_RECORDING;
-      item.nLocation = REC_LOC_DEVICE;
-      files.push_back(item);
-    }
-    delete info;
+  for (const RecFileInfo& info : SearchTodaysFiles(REC_FILE_RECORDING)) {
+    RecFileItem item{};
+    item.info = info;
+    item.nFileType = REC_FILE_RECORDING;
+    item.nLocation = REC_LOC_DEVICE;
+    files.push_back(item);
   }
   return files;
 }

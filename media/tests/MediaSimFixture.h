@@ -13,6 +13,7 @@
 #include "MediaServer.h"
 #include "RecFileItem.h"
 #include "RecordFleet.h"
+#include "TodaysFiles.h"
 #include "Search.h"
 #include "qt/FleetFixture.h"
 #include "qt/Pump.h"
@@ -53,18 +54,7 @@ class MediaSimFixture : public ::testing::Test {
 
   // Today's files of that type on the device "42001", all channels.
   static std::vector<RecFileInfo> DeviceFiles(int fileType) {
-    qt::MessageRecorder finder;
-    std::unique_ptr<CSearch> search(CreateRecSearch(REC_LOC_DEVICE, fileType));
-    search->SetOwner(finder.hwnd());
-    const std::tm today = Today();
-    EXPECT_EQ(search->Search(L"42001", 0, -1, today.tm_year + 1900, today.tm_mon + 1, today.tm_mday, 0, 86399, 0), 0);
-    EXPECT_TRUE(qt::PumpUntil([&] { return finder.Count(WM_REC_SEARCH_MSG) > 0; }));
-    std::vector<RecFileInfo> files;
-    for (const auto& message : finder.MessagesOf(WM_REC_SEARCH_FILE)) {
-      auto* file = reinterpret_cast<RecFileInfo*>(message.wParam);
-      files.push_back(*file);
-      delete file;
-    }
+    std::vector<RecFileInfo> files = SearchTodaysFiles(fileType);
     EXPECT_FALSE(files.empty());
     return files;
   }

@@ -29,5 +29,6 @@ void RegisterProgramResources() {
     RegisterSnapshotResources();
     RegisterFileTaskResources();
     RegisterDormantDialogResources();
+    RegisterMediaListResources();
   });
 }

@@ -20,3 +20,4 @@ void RegisterMapObjectResources();
 void RegisterSnapshotResources();
 void RegisterFileTaskResources();
 void RegisterDormantDialogResources();
+void RegisterMediaListResources();

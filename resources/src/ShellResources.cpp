@@ -171,15 +171,6 @@ void RegisterSettingsHosts() {
   RegisterOtherPage();
 }
 
-// The pop-ups the main window makes on first demand.
-void RegisterMainWindowPopups() {
-  struct Size {
-    int id;
-    qw::DialogUnitRect rect;
-  };
-  const Size popups[] = {{177, {0, 0, 260, 90}}};
-  for (const Size& popup : popups) qw::RegisterDialogTemplate(popup.id, Popup(popup.rect));
-}
 
 // The program's icons and bitmaps are files "res/<id>.ico" and "res/<id>.bmp"
 // in the program folder.
@@ -294,7 +285,6 @@ void RegisterShellResources() {
   qw::DialogTemplate mapPane = Pane({0, 0, 400, 220});
   mapPane.controls = {{L"STATIC", 1038, WS_CHILD | WS_VISIBLE | SS_NOTIFY, 0, {0, 0, 400, 220}, L""}};
   qw::RegisterDialogTemplate(198, mapPane);
-  RegisterMainWindowPopups();
   RegisterDoDevStatus();
   RegisterHotkeySet();
   RegisterFleetStatistics();

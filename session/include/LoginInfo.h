@@ -36,6 +36,8 @@ class CLoginInfo {
   // server names none. 260 characters always suffice.
   void GetWebBaseUrl(wchar_t* buffer) const;
   CString GetWebBaseUrl() const;
+  // The same address over TLS: the platform's web port serves only https.
+  CString GetSecureWebBaseUrl() const;
   // The host the alarm confirmation talks to.
   CString GetAlarmWebHost() const;
 

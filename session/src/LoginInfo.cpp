@@ -84,6 +84,12 @@ CString CLoginInfo::GetWebBaseUrl() const {
   return url;
 }
 
+CString CLoginInfo::GetSecureWebBaseUrl() const {
+  CString url = GetWebBaseUrl();
+  url.Replace(L"http://", L"https://");
+  return url;
+}
+
 void CLoginInfo::GetWebBaseUrl(wchar_t* buffer) const {
   CString url = GetWebBaseUrl();
   wcsncpy(buffer, url, MAX_PATH - 1);

@@ -52,6 +52,7 @@ class CDlgSendCMD;
 class CDlgSendFileToDev;
 class CDlgSendSMS;
 class CDlgSnapshot;
+class CDlgMediaList;
 class CDlgTopTag;
 class CDlgZephTalkBack;
 class CSvrQuery;
@@ -206,6 +207,14 @@ class CTrakonDlg : public CDialog {
   // The snapshot viewer, made hidden and centred with the panes; null before.
   void CreateSnapshotDlg();
   CDlgSnapshot* GetSnapshotDlg() const { return m_pSnapshot; }
+  // The media list, made hidden with the panes; null before.
+  void CreateMediaListDlg();
+  CDlgMediaList* GetMediaListDlg() const { return m_pMediaList; }
+  // Centres the media list on the main window and shows it.
+  void ShowMediaList();
+  // Fetches the alarm's picture file in a modal download window and shows
+  // it in the snapshot viewer; nothing for an alarm that names no file.
+  void ShowAlarmPicture(const _GPSVehicleAlarm* alarm);
   void CreateDevFenceDlg();
   void ShowDevFenceDlg();
   // Centres the other-settings pop-up on the main window and shows it.
@@ -515,6 +524,7 @@ class CTrakonDlg : public CDialog {
   CDlgSnapshot* m_pSnapshot = nullptr;
   CDlgDevFence* m_pDevFence = nullptr;
   CDlgAreaUpload* m_pAreaUpload = nullptr;
+  CDlgMediaList* m_pMediaList = nullptr;
 
   CPlayWav m_PlayWav;
   CString m_strAlarmWavPath;

@@ -43,6 +43,7 @@
 #include "DlgExpiredTip.h"
 #include "DialogUtils.h"
 #include "DlgMain.h"
+#include "DlgMediaList.h"
 #include "DlgSendCMD.h"
 #include "DlgSendFileToDev.h"
 #include "DlgSendSMS.h"
@@ -392,6 +393,7 @@ void CTrakonDlg::CreatePanes() {
   m_pRealBottom->Create(CDlgRealBottom::IDD, this);
   CreateAlarmDealDlg();
   CreateSnapshotDlg();
+  CreateMediaListDlg();
 }
 
 void CTrakonDlg::CreateSnapshotDlg() {
@@ -476,6 +478,7 @@ void CTrakonDlg::OnDestroy() {
   DestroyPane(m_pSnapshot);
   SetAlarmDealWnd(nullptr);
   DestroyPane(m_pAlarmDeal);
+  DestroyPane(m_pMediaList);
   CHotKeyList::SetHotKeyWindow(nullptr);
   Log(2, L"CTrakonDlg::OnDestroy Leave");
 }
@@ -1320,6 +1323,7 @@ void CTrakonDlg::DeletePopups() {
   delete m_pDownSnapshotMultiple;
   delete m_pSnapshot;
   delete m_pAlarmDeal;
+  delete m_pMediaList;
 }
 
 void CTrakonDlg::HideAllWindows() {

@@ -11,6 +11,7 @@
 #include "DevActionInfo.h"
 #include "DevBase.h"
 #include "DlgCmdSend.h"
+#include "DlgMediaList.h"
 #include "DlgPaneCam.h"
 #include "DlgPaneDev.h"
 #include "DlgPaneEvent.h"
@@ -118,7 +119,13 @@ void CTrakonDlg::DoAlarmAction(int action, const _GPSVehicleAlarm* alarm) {
       if (PostMessage(WM_ALARM_RECORD_RELEASE, 0, reinterpret_cast<LPARAM>(copy.get()))) copy.release();
       break;
     }
+    case ALARM_ACTION_MEDIA_FILE:
+      if (m_pMediaList != nullptr) m_pMediaList->AddMediaFile(alarm);
+      break;
     case ALARM_ACTION_PICTURE:
+      AddAlarmToEventPane(alarm, 0);
+      ShowAlarmPicture(alarm);
+      break;
     case ALARM_ACTION_LIST:
     case ALARM_ACTION_LIST_TOO:
       AddAlarmToEventPane(alarm, 0);

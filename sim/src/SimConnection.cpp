@@ -87,6 +87,10 @@ void SimConnection::OnHttp() {
               target.rfind("/FileUploadAction_updateAndGetAlarm.action?", 0) == 0)) {
     return Respond(http::status::ok, "application/json", host_.AlarmHandleAnswer(target));
   }
+  std::string picture;
+  if (get && target.rfind("/alarmpic/", 0) == 0 && host_.AlarmPicture(target, &picture)) {
+    return Respond(http::status::ok, "image/jpeg", std::move(picture));
+  }
   bool health = get && target == "/health";
   Respond(health ? http::status::ok : http::status::not_found, "text/plain; charset=utf-8",
           health ? "ok\n" : "not found\n");

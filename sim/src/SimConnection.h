@@ -56,6 +56,9 @@ class SimHost {
   // or /FileUploadAction_updateAndGetAlarm.action?...); an accepted one is
   // pushed to the watching clients as "alarm-confirm".
   virtual std::string AlarmHandleAnswer(std::string_view target) = 0;
+  // The JPEG of GET /alarmpic/<idno>/<alarm>-<picture>.jpg, a picture a
+  // picture alarm names; false when there is no such picture.
+  virtual bool AlarmPicture(std::string_view, std::string*) const { return false; }
   // True (and one fewer left) while refusals of user-transparent starts are set.
   virtual bool TakeUserTransRefusal() = 0;
   // Counts a failed login from `address` and answers how many there were in a row.

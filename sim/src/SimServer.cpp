@@ -31,6 +31,7 @@
 #include "JsonFields.h"
 #include "Movement.h"
 #include "RecordArchive.h"
+#include "SceneEncoder.h"
 #include "ScramSha256.h"
 #include "SimConnection.h"
 #include "TrackHistory.h"
@@ -60,6 +61,9 @@ const int kAlarmTypes[] = {2, 11, 38, 49, 52, 113, 116, 201, 202, 203, 204, 205,
 const int kDeviceEventInfos[] = {15, 51};
 constexpr int kTypeDeviceEvent = 113;
 constexpr int kTypePicture = 38;
+// A picture alarm names this many pictures on the web server.
+constexpr int kAlarmPictures = 2;
+constexpr char kAlarmPictureFolder[] = "/alarmpic/";
 // A driver-assistance alarm (forward collision) and its picture attachment.
 constexpr int kTypeAdas = 49;
 constexpr int kAdasForwardCollision = 1;
@@ -580,6 +584,35 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
     return fallback ? std::string("{\"alarm\":{\"handleWay\":\"1\"}}") : std::string("{\"result\":0}");
   }
 
+  // "/alarmpic/<idno>/<alarm>-<picture>.jpg": the device's scene on the
+  // picture's channel, a frame further on per alarm.
+  bool AlarmPicture(std::string_view target, std::string* jpeg) const override {
+    target.remove_prefix(sizeof(kAlarmPictureFolder) - 1);
+    const size_t slash = target.find('/');
+    if (slash == std::string_view::npos) return false;
+    const std::string idno(target.substr(0, slash));
+    unsigned alarm = 0;
+    int picture = 0;
+    char tail = 0;
+    const std::string name(target.substr(slash + 1));
+    if (std::sscanf(name.c_str(), "%u-%d.jp%c", &alarm, &picture, &tail) != 3 || tail != 'g' ||
+        name != std::to_string(alarm) + "-" + std::to_string(picture) + ".jpg" || picture < 1 ||
+        picture > kAlarmPictures) {
+      return false;
+    }
+    for (const SimVehicle& vehicle : fleet_.vehicles) {
+      for (const SimDevice& device : vehicle.devices) {
+        if (device.idno != idno) continue;
+        SceneRequest scene;
+        scene.plate = vehicle.plate;
+        scene.channel = (picture - 1) % std::max(1, device.channels);
+        *jpeg = SnapshotJpeg(scene, static_cast<int>(alarm % 1000));
+        return !jpeg->empty();
+      }
+    }
+    return false;
+  }
+
   // The user's texts go out as the request carried them (URL-encoded).
   void PushAlarmConfirm(const SimAlarm& alarm, std::map<std::string, std::string>& query) {
     rapidjson::StringBuffer buffer;
@@ -893,6 +926,8 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
     const uint32_t draw = extras.imgFile.empty() ? static_cast<uint32_t>(random_()) : 0;
     Str(w, "desc", AlarmDescription(type, info, startTime_ + static_cast<std::time_t>(clock_), draw));
     if (extras.attachKey != 0) Num(w, "attachKey", extras.attachKey);
+    // A picture alarm's pictures are on the web server, ";" between them.
+    if (type == kTypePicture && extras.imgFile.empty()) Str(w, "imgFile", AlarmPicturePaths(idno));
     if (!extras.imgFile.empty()) {
       Str(w, "imgFile", extras.imgFile);
       for (int n = 0; n < 4; ++n) Num(w, ("param" + std::to_string(n)).c_str(), extras.param[n]);
@@ -902,6 +937,16 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
     w.EndObject();
     w.EndObject();
     return Broadcast(idno, fleet_.vehicles[index].company, "alarm", View(buffer));
+  }
+
+  std::string AlarmPicturePaths(const std::string& idno) {
+    const std::string serial = std::to_string(++alarmPictures_);
+    std::string paths;
+    for (int picture = 1; picture <= kAlarmPictures; ++picture) {
+      if (!paths.empty()) paths += ';';
+      paths += std::string(kAlarmPictureFolder + 1) + idno + "/" + serial + "-" + std::to_string(picture) + ".jpg";
+    }
+    return paths;
   }
 
   Fleet fleet_;
@@ -936,6 +981,7 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
   std::deque<SimAlarm> alarms_;
   std::vector<std::string> handledAlarms_;
   int attachKeys_ = 0;
+  unsigned alarmPictures_ = 0;
   mutable std::mutex captureMutex_;
   bool capture_ = false;
   std::vector<std::string> received_;

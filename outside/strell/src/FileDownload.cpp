@@ -25,13 +25,12 @@ FileDownload::FileDownload(const RecFileInfo& file, int channel, int beginMs, in
 
 FileDownload::~FileDownload() { Stop(); }
 
-// The local path is the client's: ANSI, Windows style.
 bool FileDownload::Start(const std::string& localPath) {
   if (worker_.joinable() || connection_.Woken() || localPath.empty()) return false;
-  const std::string nativePath = qw::ToNativePath(qw::AnsiToWideText(localPath.data(), localPath.size()));
-  out_ = std::fopen(nativePath.c_str(), "wb");
+  // The caller names the file as the system does (ANSI, "\" between folders).
+  path_ = qw::ToNativePath(qw::AnsiToWideText(localPath.data(), localPath.size()));
+  out_ = std::fopen(path_.c_str(), "wb");
   if (!out_) return false;
-  path_ = nativePath;
   worker_ = std::thread(&FileDownload::Run, this);
   return true;
 }

@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "win/httppins.h"
+
 namespace qm {
 
 struct HttpRequest {
@@ -50,6 +52,8 @@ class HttpTransfer {
   DWORD ErrorOf(int curlCode) const;
 
   HttpRequest m_request;
+  // An https request's server, checked as the WinHTTP requests check it.
+  qw::HttpsPeer m_peer;
   // Guarded by qw::WaitMutex().
   std::string m_buffer;
   size_t m_bufferPos = 0;

@@ -1,4 +1,5 @@
 #include "afxinet.h"
+#include "qt/HttpStub.h"
 #include "qt/Loopback.h"
 #include "qt/TestClock.h"
 
@@ -9,7 +10,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "win/httppins.h"
+
 #include <atomic>
+#include <cstdio>
+#include <fstream>
 #include <future>
 #include <string>
 #include <thread>
@@ -208,6 +213,36 @@ TEST(InternetSessionTest, EndlessRedirectsEndWithAnError) {
     e->Delete();
   }
   EXPECT_LE(server.m_connections.load(), 31);
+}
+
+// An https server is trusted by the certificate pinned for its endpoint, as
+// the WinHTTP requests trust it; an unknown one is refused before any request.
+TEST(InternetSessionTest, HttpsTrustsOnlyAPinnedCertificate) {
+  qt::HttpStub stub([](const std::string&) { return qt::HttpStub::Reply(200, "{}"); }, qt::HttpStub::Scheme::Https);
+  const std::string pins = "/tmp/qvinetpins-" + std::to_string(::getpid());
+  CString url;
+  url.Format(L"https://127.0.0.1:%u/p.jpg", stub.Port());
+  for (bool pinned : {false, true}) {
+    SCOPED_TRACE(pinned);
+    std::ofstream(pins) << (pinned ? stub.PinLine() : std::string());
+    qw::SetHttpPinFile(pins);
+    CInternetSession session;
+    try {
+      CStdioFile* file = session.OpenURL(url);
+      EXPECT_TRUE(pinned);
+      char body[8] = {};
+      EXPECT_EQ(2u, file->Read(body, sizeof(body)));
+      EXPECT_STREQ("{}", body);
+      delete file;
+    } catch (CInternetException* e) {
+      EXPECT_FALSE(pinned);
+      EXPECT_EQ(e->m_dwError, static_cast<DWORD>(ERROR_INTERNET_SEC_CERT_ERRORS));
+      e->Delete();
+    }
+  }
+  EXPECT_EQ(1u, stub.Targets().size()) << "only the trusted server was asked";
+  qw::SetHttpPinFile(std::string());
+  std::remove(pins.c_str());
 }
 
 }  // namespace

@@ -10,4 +10,18 @@ namespace qw {
 // Empty: the per-user default file.
 __attribute__((visibility("default"))) void SetHttpPinFile(const std::string& path);
 
+// The server end of one https transfer: the host it names and "host:port",
+// which its pinned certificate is looked up by.
+struct HttpsPeer {
+  std::string host;
+  std::string endpoint;
+  std::string pinFile;
+};
+
+// Makes a libcurl transfer (`curl` is its CURL*) trust the server as the
+// WinHTTP requests do: a certificate chaining to a known authority and
+// naming the host, or the one pinned for the peer's endpoint. The peer must
+// outlive the transfer; its pin file is set to the current one.
+__attribute__((visibility("default"))) void TrustHttpsPeer(void* curl, HttpsPeer* peer);
+
 }  // namespace qw

@@ -80,6 +80,17 @@ bool IsFileManager(const std::wstring& file) {
   return name == L"explorer.exe" || name == L"explorer";
 }
 
+// The folder the file manager's parameters name: "/select,<file>" names the
+// folder that holds the file.
+std::wstring FileManagerFolder(std::wstring parameters) {
+  parameters.erase(0, parameters.find_first_not_of(L' '));
+  const std::wstring select = L"/select,";
+  if (parameters.compare(0, select.size(), select) != 0) return parameters;
+  std::wstring file = parameters.substr(select.size());
+  const size_t separator = file.find_last_of(L"\\/");
+  return separator == std::wstring::npos ? std::wstring(L".") : file.substr(0, separator == 0 ? 1 : separator);
+}
+
 }  // namespace
 
 WIN_EXTERN_C_BEGIN
@@ -160,7 +171,7 @@ HINSTANCE WINAPI ShellExecuteW(HWND hwnd, LPCWSTR lpOperation, LPCWSTR lpFile, L
     // It shows the folder its parameter names.
     if (!lpParameters || !*lpParameters) return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(SE_ERR_FNF));
     request.program = ProgramFor(L"xdg-open", true);
-    request.argv = {"xdg-open", qw::ToNativePath(lpParameters)};
+    request.argv = {"xdg-open", qw::ToNativePath(FileManagerFolder(lpParameters))};
     if (!Start(request, nullptr)) return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(SE_ERR_NOASSOC));
     return reinterpret_cast<HINSTANCE>(kShellExecuteSucceeded);
   }

@@ -152,17 +152,10 @@ std::string HttpPinFile() {
   return g_httpPinFile;
 }
 
-// The peer of one https request: its host and port, and the pin file.
-struct HttpPeer {
-  std::string host;
-  std::string endpoint;
-  std::string pinFile;
-};
-
 // A certificate is trusted when it chains to a known authority and names the
 // host, or else when it is the one pinned for the host and port.
 int VerifyHttpPeer(X509_STORE_CTX* store, void* arg) {
-  const auto* peer = static_cast<const HttpPeer*>(arg);
+  const auto* peer = static_cast<const qw::HttpsPeer*>(arg);
   X509* certificate = X509_STORE_CTX_get0_cert(store);
   if (certificate == nullptr) return 0;
   const bool named = X509_check_host(certificate, peer->host.c_str(), peer->host.size(), 0, nullptr) == 1 ||
@@ -204,13 +197,8 @@ CURLcode PerformHttpRequest(HttpHandle* request) {
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
   // The peer check above replaces curl's own host check, which a pinned
   // certificate need not pass.
-  HttpPeer peer{request->host, request->host + ":" + std::to_string(request->port), HttpPinFile()};
-  if (request->secure) {
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 0L);
-    curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, OnHttpSslContext);
-    curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, &peer);
-  }
+  qw::HttpsPeer peer{request->host, request->host + ":" + std::to_string(request->port), std::string()};
+  if (request->secure) qw::TrustHttpsPeer(curl, &peer);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request->verb.c_str());
   if (request->verb == "HEAD") curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
@@ -428,6 +416,14 @@ namespace qw {
 void SetHttpPinFile(const std::string& path) {
   std::lock_guard<std::mutex> guard(g_httpPinMutex);
   g_httpPinFile = path;
+}
+
+void TrustHttpsPeer(void* curl, HttpsPeer* peer) {
+  peer->pinFile = HttpPinFile();
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 0L);
+  curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, OnHttpSslContext);
+  curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, peer);
 }
 
 }  // namespace qw

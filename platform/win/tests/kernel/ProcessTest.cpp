@@ -141,4 +141,24 @@ TEST(ShellExecute, ExecutablesRunWithArgumentsDocumentsAndUrlsOpenWithXdgOpen) {
   ::rmdir(folder);
 }
 
+TEST(ShellExecute, TheFileManagerShowsTheFolderItsParametersName) {
+  qt::ProcessRecorder recorder;
+  struct Case {
+    const wchar_t* parameters;
+    const char* folder;
+  } cases[] = {
+      {L"/tmp/media", "/tmp/media"},
+      {L" /select,/tmp/media/day/J1.JPG", "/tmp/media/day"},
+      {L"/select,/x.jpg", "/"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_GT(reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"open", L"Explorer.exe", c.parameters, nullptr, 1)), 32);
+  }
+  const auto launches = recorder.Launches();
+  ASSERT_EQ(launches.size(), std::size(cases));
+  for (size_t n = 0; n < launches.size(); ++n) {
+    EXPECT_EQ(launches[n].argv, (std::vector<std::string>{"xdg-open", cases[n].folder})) << n;
+  }
+}
+
 }  // namespace
