@@ -4,6 +4,8 @@
 
 #include "Jt1078Reassembler.h"
 #include "StreamAnswer.h"
+#include "qw/Format.h"
+#include "qw/Paths.h"
 
 namespace strell {
 namespace {
@@ -25,9 +27,11 @@ FileDownload::~FileDownload() { Stop(); }
 
 bool FileDownload::Start(const std::string& localPath) {
   if (worker_.joinable() || connection_.Woken() || localPath.empty()) return false;
-  out_ = std::fopen(localPath.c_str(), "wb");
+  // The caller's path is a Windows path in the ANSI code page.
+  const std::string path = qw::ToNativePath(qw::AnsiToWideText(localPath.data(), localPath.size()));
+  out_ = std::fopen(path.c_str(), "wb");
   if (!out_) return false;
-  path_ = localPath;
+  path_ = path;
   worker_ = std::thread(&FileDownload::Run, this);
   return true;
 }
