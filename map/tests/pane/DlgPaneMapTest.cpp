@@ -123,6 +123,33 @@ _GPSVehicleAlarm AlarmAt(int type, double lng, double lat) {
   return alarm;
 }
 
+// The sim's geocoder, answering in English, open for the main map's type
+// until closed or gone.
+class EnglishGeocoder {
+ public:
+  explicit EnglishGeocoder(const char* name) : sim_(name) {}
+  ~EnglishGeocoder() { Close(); }
+  bool Open(std::string* error) {
+    if (!sim_.Start(error)) return false;
+    MAP_InitLangague(L"en_US");
+    CGPSAddreeParseManager::GetInstance()->SetMapTypeOverride(1);
+    CGPSAddreeParseManager::GetInstance()->OpenGeocoder();
+    open_ = true;
+    return true;
+  }
+  void Close() {
+    if (!open_) return;
+    open_ = false;
+    CGPSAddreeParseManager::GetInstance()->CloseGeocoder();
+    CGPSAddreeParseManager::GetInstance()->SetMapTypeOverride(-1);
+    MAP_InitLangague(L"zh_CN");
+  }
+
+ private:
+  qt::SimGeocoder sim_;
+  bool open_ = false;
+};
+
 // The main window without its panes: owner of the pop-ups the menus open.
 class CPopupsOnlyMain : public CTrakonDlg {
  protected:
@@ -560,13 +587,9 @@ TEST_F(DlgPaneMapTest, AVehicleClickMenuOfAnUnknownKeyOrAnAlarmIconIsIgnored) {
 }
 
 TEST_F(DlgPaneMapTest, AnEventPaneAlarmIsAnIconOnTheMainMapThatGetsItsAddress) {
-  qt::SimGeocoder sim("map-pane-alarm");
+  EnglishGeocoder geocoder("map-pane-alarm");
   std::string error;
-  ASSERT_TRUE(sim.Start(&error)) << error;
-  MAP_InitLangague(L"en_US");
-  CGPSAddreeParseManager* geocoder = CGPSAddreeParseManager::GetInstance();
-  geocoder->SetMapTypeOverride(1);
-  geocoder->OpenGeocoder();
+  ASSERT_TRUE(geocoder.Open(&error)) << error;
   StartMap();
   MakeEventPane();
   HMAP map = pane_->GetMapHandle();
@@ -588,9 +611,7 @@ TEST_F(DlgPaneMapTest, AnEventPaneAlarmIsAnIconOnTheMainMapThatGetsItsAddress) {
   EXPECT_TRUE(qt::PumpUntil([&] { return !events_->GetAlarmAddress(0).IsEmpty(); }));
   EXPECT_EQ(events_->GetAlarmAddress(0), L"France");
   EXPECT_EQ(CountCalls("MAP_UpdateVehicle"), 2) << "the balloon shows the address";
-  geocoder->CloseGeocoder();
-  geocoder->SetMapTypeOverride(-1);
-  MAP_InitLangague(L"zh_CN");
+  geocoder.Close();
 
   // An alarm without a position is kept without icon; the pane's alarms leave the map with it.
   const _GPSVehicleAlarm nowhere = AlarmAt(38, 0, 48.8566);
@@ -788,13 +809,9 @@ TEST_F(DlgPaneMapTest, TheSelectedVehiclesMenuIsRebuiltWhenItsOnlineStateChanged
 // The address found for a monitored vehicle's row brings its city, which the
 // vehicle keeps as its state text.
 TEST_F(DlgPaneMapTest, AMonitoredVehiclesAddressBringsItsCity) {
-  qt::SimGeocoder sim("map-pane-city");
+  EnglishGeocoder geocoder("map-pane-city");
   std::string error;
-  ASSERT_TRUE(sim.Start(&error)) << error;
-  MAP_InitLangague(L"en_US");
-  CGPSAddreeParseManager* geocoder = CGPSAddreeParseManager::GetInstance();
-  geocoder->SetMapTypeOverride(1);
-  geocoder->OpenGeocoder();
+  ASSERT_TRUE(geocoder.Open(&error)) << error;
   StartMap();
   MakeEventPane();
   events_->SendMessage(WM_PANE_EVENT_RELOAD);
@@ -806,9 +823,6 @@ TEST_F(DlgPaneMapTest, AMonitoredVehiclesAddressBringsItsCity) {
   list.GetItemText(0, 2);
   EXPECT_TRUE(qt::PumpUntil([&] { return bus->GetStateText() == L"France"; })) << CStringA(bus->GetStateText());
   EXPECT_NE(list.GetItemText(0, 2).Find(L"France"), -1) << "the row shows the address";
-  geocoder->CloseGeocoder();
-  geocoder->SetMapTypeOverride(-1);
-  MAP_InitLangague(L"zh_CN");
 }
 
 TEST(UserMapConfigTest, CentreTextsAndZoom) {
