@@ -450,11 +450,10 @@ int CDlgPaneEvent::DelVehiRunningAt(int row) {
   m_nMonitorState = MONITOR_REMOVING;
   if (row >= 0) {
     MonitoringInfo* info = m_Store.GetAt(static_cast<unsigned>(row));
-    if (info != nullptr && info->nMapKey != 0) {
-      CLogWriter::GetInstance()->Log(1, L"CDlgPaneEvent::DelVehiRunningAt(%d)", row);
-      const CConvergedMapChange converged(MainMap());
-      Unmonitor(info);
-    } else {
+    const bool onMap = info != nullptr && info->nMapKey != 0;
+    if (onMap) CLogWriter::GetInstance()->Log(1, L"CDlgPaneEvent::DelVehiRunningAt(%d)", row);
+    {
+      const CConvergedMapChange converged(onMap ? MainMap() : nullptr);
       Unmonitor(info);
     }
     m_Store.RemoveAt(static_cast<unsigned>(row));

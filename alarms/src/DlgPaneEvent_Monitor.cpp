@@ -17,7 +17,6 @@
 #include "DlgDevStatus.h"
 #include "DialogUtils.h"
 #include "DlgPaneEvent.h"
-#include "DlgPaneMap.h"
 #include "GPSAddreeParseManager.h"
 #include "GpsRecords.h"
 #include "ITask.h"
