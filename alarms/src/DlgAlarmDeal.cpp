@@ -421,8 +421,17 @@ LRESULT CDlgAlarmDeal::OnConfirmed(WPARAM wParam, LPARAM) {
   // The entry may have left the queue while the requests ran.
   auto entry = FindBySerial(outcome->serial);
   if (entry != m_lstQueue.end()) {
-    success = ApplyPrimaryReply(*entry->row, outcome->primaryBody);
-    if (outcome->fallbackSent) success = ApplyFallbackReply(*entry->row, outcome->fallbackBody);
+    xVirtualAlarmData& row = *entry->row;
+    // The server may push its confirmation before it answers the request:
+    // what the push said stands.
+    const bool pushed = (row.Alarm.ucHandleFlags & FLAG_CONFIRMED_BY_PUSH) != 0;
+    const CString pushedName = row.strHandlerName;
+    success = ApplyPrimaryReply(row, outcome->primaryBody);
+    if (outcome->fallbackSent) success = ApplyFallbackReply(row, outcome->fallbackBody);
+    if (pushed) {
+      row.strHandlerName = pushedName;
+      row.SetHandled(FLAG_HANDLED | FLAG_CONFIRMED_BY_PUSH);
+    }
   }
   ShowCurrentAlarm();
   CString text;

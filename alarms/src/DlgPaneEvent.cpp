@@ -8,6 +8,7 @@
 
 #include "AlarmMarkerManager.h"
 #include "AutoLock.h"
+#include "ConvergedMapChange.h"
 #include "DevBase.h"
 #include "DlgPaneMap.h"
 #include "DlgPaneMapManager.h"
@@ -16,6 +17,7 @@
 #include "GpsRecords.h"
 #include "KeyTask.h"
 #include "Language.h"
+#include "LayoutMgr.h"
 #include "LogWriter.h"
 #include "MgrDevIcon.h"
 #include "MyTask.h"
@@ -49,6 +51,14 @@ constexpr int kAnyState = 0x11, kAnyType = 0x1111, kAnyFee = 0x11;
 int MainDevId(CVehicleBase* vehicle) {
   CDevBase* device = vehicle->GetMainDevice();
   return device != nullptr ? device->GetDevId() : vehicle->GetId();
+}
+
+// Brings the monitored tab to the front unless it is there; the tab exists
+// only while the map is enabled.
+void ShowMonitorTab(CDlgPaneEvent& pane) {
+  CXTPExcelTabCtrl* tabs = pane.GetTabCtrl();
+  if (tabs == nullptr || CLayoutMgr::GetInstance()->IsMapEnabled() == 0) return;
+  if (tabs->GetCurSel() != pane.GetTabOf(CDlgPaneEvent::LIST_MONITOR)) pane.SelectTab(CDlgPaneEvent::LIST_MONITOR);
 }
 
 }  // namespace
@@ -363,6 +373,9 @@ void CDlgPaneEvent::UpdateMapVehicle(MonitoringInfo* info) {
   const _GPSVehicleState* state = vehicle->GetGpsState();
   if (state == nullptr || vehicle->GetGpsDevice() == nullptr) return;
   if (!IsGpsValid(*state) && !IsStatusBit18Set(*state)) return;
+  if (vehicle->GetId() == m_nSelectedVehicle && vehicle->TestChangeFlag(CVehicleBase::CHANGE_ONLINE) != 0) {
+    map->RefreshVehicleMenu(info->nMapKey, vehicle);
+  }
   map->UpdateVehicle(info->nMapKey, vehicle, 1, SelectedMapText(vehicle));
   info->bOnMap = 1;
 }
@@ -380,10 +393,14 @@ void CDlgPaneEvent::Unmonitor(MonitoringInfo* info) {
   if (m_hDevPane != nullptr) ::PostMessageW(m_hDevPane, kDevStatusChanged, static_cast<WPARAM>(MainDevId(vehicle)), 0);
 }
 
-int CDlgPaneEvent::AddVehiRunning(CVehicleBase* vehicle, int, int statusText) {
+int CDlgPaneEvent::AddVehiRunning(CVehicleBase* vehicle, int switchTab, int statusText) {
   if (IsMonitorListBusy()) return 0;
   m_nMonitorState = MONITOR_ADDING;
-  if (vehicle != nullptr) PutOnMap(Monitor(vehicle), statusText);
+  MonitoringInfo* added = vehicle != nullptr ? Monitor(vehicle) : nullptr;
+  if (added != nullptr) {
+    PutOnMap(added, statusText);
+    if (switchTab != 0) ShowMonitorTab(*this);
+  }
   ArmMonitorCount();
   m_nMonitorState = MONITOR_IDLE;
   return 1;
@@ -442,7 +459,13 @@ int CDlgPaneEvent::DelVehiRunningAt(int row) {
   }
   m_nMonitorState = MONITOR_REMOVING;
   if (row >= 0) {
-    Unmonitor(m_Store.GetAt(static_cast<unsigned>(row)));
+    MonitoringInfo* info = m_Store.GetAt(static_cast<unsigned>(row));
+    const bool onMap = info != nullptr && info->nMapKey != 0;
+    if (onMap) CLogWriter::GetInstance()->Log(1, L"CDlgPaneEvent::DelVehiRunningAt(%d)", row);
+    {
+      const CConvergedMapChange converged(onMap ? MainMap() : nullptr);
+      Unmonitor(info);
+    }
     m_Store.RemoveAt(static_cast<unsigned>(row));
   }
   ArmMonitorCount();
@@ -459,6 +482,7 @@ int CDlgPaneEvent::DelDevList(const VehicleMap& vehicles) {
   CDlgWaiting::GetInstance()->ShowWaitingWindow(kWaitingTimeoutMs, TRUE);
   const bool progress = vehicles.size() > kProgressThreshold && ShowProgressLabel(true);
   SetProgressText(L"Removing...");
+  const CConvergedMapChange converged(MainMap());
   m_Store.SetAutoOrder(false);
   int index = 0;
   const int total = static_cast<int>(vehicles.size());
@@ -481,6 +505,7 @@ int CDlgPaneEvent::DelDevList(const VehicleMap& vehicles) {
 }
 
 void CDlgPaneEvent::ClearVehiRunning() {
+  const CConvergedMapChange converged(MainMap());
   m_Store.SetAutoOrder(false);
   for (MonitoringInfo* info : m_Store.Snapshot()) {
     Unmonitor(info);

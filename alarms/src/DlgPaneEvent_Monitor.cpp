@@ -3,17 +3,20 @@
 #include <algorithm>
 #include <cwchar>
 #include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "AlarmInfoCache.h"
 #include "CodeText.h"
 #include "ConfigSelvoINI.h"
+#include "ConvergedMapChange.h"
 #include "DevBase.h"
 #include "DevStatusText.h"
 #include "DlgDevStatus.h"
 #include "DialogUtils.h"
 #include "DlgPaneEvent.h"
-#include "DlgPaneMap.h"
 #include "GPSAddreeParseManager.h"
 #include "GpsRecords.h"
 #include "ITask.h"
@@ -41,7 +44,39 @@ constexpr uint32_t kAccBit = 1u << 1;
 struct MonitorAddress {
   int nDevId = 0;
   CString strAddress;
+  CString strCity;
 };
+
+// The positions whose addresses were asked, by device id: the geocoder's
+// answer names the address only, and its city is asked for the same position.
+std::mutex& RequestedPositionsLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+std::unordered_map<int, std::pair<int, int>>& RequestedPositions() {
+  static std::unordered_map<int, std::pair<int, int>> positions;
+  return positions;
+}
+
+void RememberRequestedPosition(int devId, int lng, int lat) {
+  std::lock_guard<std::mutex> lock(RequestedPositionsLock());
+  RequestedPositions()[devId] = {lng, lat};
+}
+
+// Geocoder's thread: the geocoder has the answer for the position at hand.
+CString CityOfRequestedPosition(int devId) {
+  std::pair<int, int> position;
+  {
+    std::lock_guard<std::mutex> lock(RequestedPositionsLock());
+    const auto found = RequestedPositions().find(devId);
+    if (found == RequestedPositions().end()) return CString();
+    position = found->second;
+  }
+  CString city;
+  CGPSAddreeParseManager::GetInstance()->GetCity(position.first, position.second, city);
+  return city;
+}
 
 const wchar_t* MonitorStatusWord(int image) {
   switch (image) {
@@ -304,15 +339,13 @@ void CDlgPaneEvent::ReportProgress(const wchar_t* format, int index, int total) 
 
 // New monitored vehicles go on the main map; the busy state keeps the pumped messages from re-entering.
 void CDlgPaneEvent::AddMapVehicles(const std::vector<MonitoringInfo*>& added) {
-  CDlgPaneMap* map = MainMap();
-  if (map != nullptr) map->StopVehicleListTimer();
+  const CConvergedMapChange converged(MainMap());
   SetProgressText(L"Adding...");
   const int total = static_cast<int>(added.size());
   for (int i = 0; i < total; ++i) {
     PutOnMap(added[static_cast<size_t>(i)], 1);
     if (i % kProgressStep == 0) ReportProgress(L"Adding: %d/%d", i, total);
   }
-  if (map != nullptr) map->StartVehicleListTimer();
 }
 
 // ---- Addresses -------------------------------------------------------------------------------
@@ -327,6 +360,7 @@ void CDlgPaneEvent::RequestRowAddress(CVehicleBase* vehicle) {
   const int failures = vehicle->GetAddressFailures();
   if (vehicle->IsLastRequestedPosition(lng, lat) != 0 && failures != 1 && failures != 2) return;
   vehicle->SetLastRequestedPosition(lng, lat);
+  RememberRequestedPosition(device->GetDevId(), lng, lat);
   void* user = reinterpret_cast<void*>(static_cast<intptr_t>(device->GetDevId()));
   if (CGPSAddreeParseManager::GetInstance()->ParseAddress(&CDlgPaneEvent::OnRowAddressCB, GetSafeHwnd(), user, lng,
                                                           lat) != 0) {
@@ -337,7 +371,10 @@ void CDlgPaneEvent::RequestRowAddress(CVehicleBase* vehicle) {
 void CDlgPaneEvent::OnRowAddressCB(int found, const wchar_t* address, int, void* user, void* context) {
   auto result = std::make_unique<MonitorAddress>();
   result->nDevId = static_cast<int>(reinterpret_cast<intptr_t>(user));
-  if (found != 0 && address != nullptr) result->strAddress = address;
+  if (found != 0 && address != nullptr && address[0] != L'\0') {
+    result->strAddress = address;
+    result->strCity = CityOfRequestedPosition(result->nDevId);
+  }
   if (::PostMessageW(static_cast<HWND>(context), WM_PANE_EVENT_ADDRESS, reinterpret_cast<WPARAM>(result.get()), 0)) {
     result.release();
   }
@@ -351,9 +388,10 @@ LRESULT CDlgPaneEvent::OnMsgAddress(WPARAM wParam, LPARAM) {
   MonitoringInfo* info = nullptr;
   const int row = m_Store.FindIndexById(vehicle->GetId(), &info);
   if (!result->strAddress.IsEmpty()) {
+    vehicle->SetAddressText2(result->strCity);
     vehicle->SetAddressText(result->strAddress);
     CLogWriter::GetInstance()->Log(1, L"CDlgPaneEvent::OnMsgAddress(szAddress=%s, szCity=%s)",
-                                   result->strAddress.GetString(), L"");
+                                   result->strAddress.GetString(), result->strCity.GetString());
     if (info != nullptr) UpdateMapVehicle(info);
     if (row >= 0) RequestMonitorRefresh();
   }

@@ -11,6 +11,7 @@
 #include "DlgPaneEvent.h"
 #include "GpsRecords.h"
 #include "MyTask.h"
+#include "SentMessageWait.h"
 #include "TrakonDlg.h"
 #include "jobhive.h"
 #include "wirox.h"
@@ -72,6 +73,11 @@ class EventRowTask : public TMyTask<EventRowTask, 10, 1000> {
   _tagEventInfo* m_pRow = nullptr;
 };
 
+void CloseAlarmChannel(void* handle) {
+  WIROX_VAStopVAChan(handle);
+  WIROX_VACloseVehiAlarm(handle);
+}
+
 }  // namespace
 
 CSubVehiAlarm* CSubVehiAlarm::GetInstance() {
@@ -80,7 +86,7 @@ CSubVehiAlarm* CSubVehiAlarm::GetInstance() {
 }
 
 CSubVehiAlarm::~CSubVehiAlarm() {
-  if (m_hSubscribe != nullptr) CSubVehiAlarm::Stop();
+  if (m_hSubscribe != nullptr) CloseAlarmChannel(m_hSubscribe);
 }
 
 void CSubVehiAlarm::Start() {
@@ -90,10 +96,13 @@ void CSubVehiAlarm::Start() {
   WIROX_VAStartVAChan(m_hSubscribe);
 }
 
+// Closing waits for an alarm being handed over on the library's thread, and a
+// hand-off may wait for this (the UI) thread to run a task: the wait answers it.
 void CSubVehiAlarm::Stop() {
-  WIROX_VAStopVAChan(m_hSubscribe);
-  WIROX_VACloseVehiAlarm(m_hSubscribe);
+  void* handle = m_hSubscribe;
+  if (handle == nullptr) return;
   m_hSubscribe = nullptr;
+  CallServingSentMessages([handle] { CloseAlarmChannel(handle); });
 }
 
 void CSubVehiAlarm::SetDevices(const char (*idnos)[32], int count) {

@@ -346,6 +346,35 @@ TEST_F(DlgAlarmDealTest, ConfirmPushMarksTheMatchingEntry) {
   dlg_->SendMessage(WM_ALARM_CONFIRM_NOTIFY, 0, 0);  // a null notice is ignored
 }
 
+// The server may push its confirmation before it answers the request: the
+// answer, whatever it says, leaves the entry confirmed as the push said.
+TEST_F(DlgAlarmDealTest, APushBeforeTheAnswerStands) {
+  for (const char* answer : {"{\"result\":0}", "{\"result\":2}"}) {
+    SCOPED_TRACE(answer);
+    Recreate();
+    const HWND window = dlg_->GetSafeHwnd();
+    qt::HttpStub stub(
+        [window, answer](const std::string&) {
+          auto* notice = new AlarmConfirmInfo{};
+          std::strcpy(notice->szGuid, "guid-p");
+          std::strcpy(notice->szUserName, "Ann%20Lee");
+          if (!::PostMessageW(window, WM_ALARM_CONFIRM_NOTIFY, reinterpret_cast<WPARAM>(notice), 0)) delete notice;
+          return qt::HttpStub::Reply(200, answer);
+        },
+        qt::HttpStub::Scheme::Https);
+    Pin(stub);
+    UseWebServer(stub.Port());
+    const qt::ConfigValue noFallback(L"CUSTOM", L"IS_OPEN_DB_MENU", 1, 0);
+    dlg_->AddAlarm(Row(11, "D1", "guid-p", Packed(2, 3, 4, 5)));
+    Confirm();
+    const xVirtualAlarmData* row = dlg_->GetEntry(0);
+    EXPECT_EQ(3, row->Alarm.ucHandleFlags);
+    EXPECT_EQ(L"Ann Lee", row->strHandlerName);
+    EXPECT_EQ(L"Confirmed", ItemText(CDlgAlarmDeal::IDC_CONFIRM));
+    EXPECT_FALSE(Enabled(CDlgAlarmDeal::IDC_CONFIRM));
+  }
+}
+
 TEST_F(DlgAlarmDealTest, ClosingDropsHandledEntries) {
   dlg_->AddAlarm(Row(11, "D1", "g1", Packed(2, 3, 4, 5)));
   dlg_->AddAlarm(Row(11, "D2", "g2", Packed(2, 3, 4, 5)));

@@ -8,6 +8,7 @@
 #include "FieldText.h"
 #include "GpsJsonReaders.h"
 #include "MyTask.h"
+#include "SentMessageWait.h"
 #include "TextHelpers.h"
 #include "TrakonDlg.h"
 #include "VMgrVehicle.h"
@@ -37,11 +38,21 @@ void StoreIccid(CVehicleBase* vehicle, const char (&field)[32]) {
   vehicle->SetTextById(VEHICLE_TEXT_ICCID, AnsiFieldText(field, sizeof(field)));
 }
 
+// The callback is detached before the subscription stops.
+void CloseSubscription(void* handle) {
+  WIROX_JsonRegSubscribeCB(handle, nullptr, nullptr);
+  WIROX_JsonStopSubscribe(handle);
+  WIROX_JsonCloseSubscribe(handle);
+}
+
 }  // namespace
 
 CMgrJsonSubscribe::CMgrJsonSubscribe(int kind, int dataType) : m_nKind(kind), m_nDataType(dataType) {}
 
-CMgrJsonSubscribe::~CMgrJsonSubscribe() { Close(); }
+// At process exit no window waits: the subscription closes directly.
+CMgrJsonSubscribe::~CMgrJsonSubscribe() {
+  if (m_hSubscribe != nullptr) CloseSubscription(m_hSubscribe);
+}
 
 void CMgrJsonSubscribe::Open() {
   WIROX_JsonOpenSubscribeEx(&m_hSubscribe, m_nKind);
@@ -50,12 +61,13 @@ void CMgrJsonSubscribe::Open() {
   WIROX_JsonStartSubscribe(m_hSubscribe);
 }
 
+// A push being handed to the UI thread may wait for it while closing waits for
+// the push: the wait answers the UI thread's sent messages.
 void CMgrJsonSubscribe::Close() {
   if (m_hSubscribe == nullptr) return;
-  WIROX_JsonRegSubscribeCB(m_hSubscribe, nullptr, nullptr);
-  WIROX_JsonStopSubscribe(m_hSubscribe);
-  WIROX_JsonCloseSubscribe(m_hSubscribe);
+  void* handle = m_hSubscribe;
   m_hSubscribe = nullptr;
+  CallServingSentMessages([handle] { CloseSubscription(handle); });
 }
 
 void CMgrJsonSubscribe::SetDevices(const void* idnos, int count) {

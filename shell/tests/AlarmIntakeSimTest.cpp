@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "AlarmSimSupport.h"
 #include "AlarmTypeMaps.h"
 #include "DevBase.h"
 #include "DlgAlarmDeal.h"
@@ -44,8 +45,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr UINT kKickIdle = 0x036A;
 
 bool PumpUntil(const std::function<bool()>& condition) {
@@ -58,25 +57,7 @@ bool PumpUntil(const std::function<bool()>& condition) {
   return true;
 }
 
-// The sample alarm plug-in, as the program folder holds it.
-class SamplePlugin {
- public:
-  SamplePlugin() {
-    char pattern[] = "/tmp/qvintakeXXXXXX";
-    root_ = ::mkdtemp(pattern);
-    const fs::path built = fs::path(ALARM_PLUGIN_DIR) / "libpluginalarm_Sample" / "libpluginalarm_Sample.so";
-    fs::create_directories(root_ / "libpluginalarm_Sample");
-    fs::copy_file(built, root_ / "libpluginalarm_Sample" / built.filename());
-    CPluginAlarmMgr::GetInstance()->ScanFolders(CString(qw::Utf8ToWide(root_.string()).c_str()) + L"\\");
-  }
-  ~SamplePlugin() {
-    CPluginAlarmMgr::GetInstance()->UnloadAll();
-    fs::remove_all(root_);
-  }
-
- private:
-  fs::path root_;
-};
+using shelltest::SamplePlugin;
 
 // The main window, counting the alarms it dispatched.
 class CountingMainWindow : public shelltest::CBareMainWindow {
@@ -98,17 +79,7 @@ class AlarmIntakeSimTest : public ::testing::Test {
     ConfigSelvoINIPeer::SetConfigInt(L"CUSTOM", L"IS_SHOW_ALARM_DEAL", 1);
     ConfigSelvoINIPeer::SetConfigInt(L"CUSTOM", L"POP_ALARM", 2);
     ASSERT_TRUE(login_.Start(&error_)) << error_;
-    for (const qorvisim::SimVehicle& vehicle : login_.GetFleet().vehicles) {
-      const std::string& idno = vehicle.devices.front().idno;
-      CVehicleBase* known = CVMgrVehicle::GetInstance()->FindByDevIdno(idno.c_str());
-      if (known == nullptr) {
-        qt::FleetVehicle wanted;
-        wanted.online = 1;
-        wanted.idno = idno.c_str();
-        known = qt::AddFleetVehicle(vehicle.plate.c_str(), wanted);
-      }
-      vehicles_.push_back(known);
-    }
+    vehicles_ = shelltest::RegisterSimVehicles(login_.GetFleet());
     ASSERT_TRUE(main_.Create(CTrakonDlg::IDD));
     ASSERT_TRUE(events_.Create(CDlgPaneEvent::IDD, &main_));
     events_.MoveWindow(0, 0, 900, 260);
@@ -139,15 +110,7 @@ class AlarmIntakeSimTest : public ::testing::Test {
       return events_.GetAlarmCount() > 0;
     }));
   }
-  std::vector<char> Idnos() const {
-    std::vector<char> idnos;
-    for (const qorvisim::SimVehicle& vehicle : login_.GetFleet().vehicles) {
-      char entry[32] = {};
-      vehicle.devices.front().idno.copy(entry, sizeof(entry) - 1);
-      idnos.insert(idnos.end(), entry, entry + sizeof(entry));
-    }
-    return idnos;
-  }
+  std::vector<char> Idnos() const { return shelltest::SimIdnos(login_.GetFleet()); }
 
   qt::SimLogin login_{"alarm-intake", 3, 29};
   shelltest::EnglishTexts english_;
@@ -257,44 +220,12 @@ class AlarmHandlingSimTest : public AlarmIntakeSimTest {
   }
   // The server's application information names its web host and port, as
   // the login's loading stage keeps it.
-  static void LoadAppInfo() {
-    struct Download {
-      _GPSAppInfo info{};
-      std::atomic<bool> done{false};
-    } download;
-    void* handle = nullptr;
-    WIROX_DOWNOpenAppInfo(&handle);
-    WIROX_DOWNRegAppInfoCB(handle, &download, [](int type, const void* record, void* user) {
-      auto* into = static_cast<Download*>(user);
-      // 1 a record, 2 failed, 3 finished.
-      if (type == 1 && record != nullptr) std::memcpy(&into->info, record, sizeof(into->info));
-      if (type != 1) into->done = true;
-    });
-    WIROX_DOWNStartAppInfo(handle);
-    ASSERT_TRUE(PumpUntil([&] { return download.done.load(); }));
-    WIROX_DOWNStopAppInfo(handle);
-    WIROX_DOWNCloseAppInfo(handle);
-    CLoginInfo::GetInstance()->SetAppInfo(&download.info);
-  }
+  static void LoadAppInfo() { ASSERT_TRUE(shelltest::LoadSimAppInfo()); }
   void TearDown() override {
     CDlgAlarmDeal::SetAlarmTypeMaps(nullptr, nullptr);
     AlarmIntakeSimTest::TearDown();
   }
-  // The outcome's message tip is answered once the requests are done (the
-  // handling window itself is a dialog the closer must not hit).
-  void Confirm(CDlgAlarmDeal* deal) {
-    deal->SendMessage(WM_COMMAND, MAKEWPARAM(CDlgAlarmDeal::IDC_CONFIRM, BN_CLICKED), 0);
-    MSG pending;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!::PeekMessageW(&pending, deal->GetSafeHwnd(), WM_ALARM_DEAL_CONFIRMED, WM_ALARM_DEAL_CONFIRMED,
-                           PM_NOREMOVE)) {
-      ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no answer from the sim";
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    qt::ModalCloser closer;
-    closer.CloseNext(IDOK);
-    ASSERT_TRUE(PumpUntil([&] { return !deal->IsConfirming() && closer.Closed() == 1; }));
-  }
+  void Confirm(CDlgAlarmDeal* deal) { ASSERT_TRUE(shelltest::ConfirmAtTheSim(deal)) << "no answer from the sim"; }
 };
 
 // An emergency alarm from the sim is listed, queued in the handling window

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,8 +33,10 @@
 #include "UserMapConfig.h"
 #include "UserPrivilegeManger.h"
 #include "VehicleBase.h"
+#include "XTPExcelTabCtrl.h"
 #include "jobhive.h"
 #include "qt/FleetFixture.h"
+#include "qt/ConfigSetting.h"
 #include "qt/ModalCloser.h"
 #include "qt/Pump.h"
 #include "qt/SimGeocoder.h"
@@ -119,6 +122,33 @@ _GPSVehicleAlarm AlarmAt(int type, double lng, double lat) {
   alarm.FileTime = PackedAt(10);
   return alarm;
 }
+
+// The sim's geocoder, answering in English, open for the main map's type
+// until closed or gone.
+class EnglishGeocoder {
+ public:
+  explicit EnglishGeocoder(const char* name) : sim_(name) {}
+  ~EnglishGeocoder() { Close(); }
+  bool Open(std::string* error) {
+    if (!sim_.Start(error)) return false;
+    MAP_InitLangague(L"en_US");
+    CGPSAddreeParseManager::GetInstance()->SetMapTypeOverride(1);
+    CGPSAddreeParseManager::GetInstance()->OpenGeocoder();
+    open_ = true;
+    return true;
+  }
+  void Close() {
+    if (!open_) return;
+    open_ = false;
+    CGPSAddreeParseManager::GetInstance()->CloseGeocoder();
+    CGPSAddreeParseManager::GetInstance()->SetMapTypeOverride(-1);
+    MAP_InitLangague(L"zh_CN");
+  }
+
+ private:
+  qt::SimGeocoder sim_;
+  bool open_ = false;
+};
 
 // The main window without its panes: owner of the pop-ups the menus open.
 class CPopupsOnlyMain : public CTrakonDlg {
@@ -557,13 +587,9 @@ TEST_F(DlgPaneMapTest, AVehicleClickMenuOfAnUnknownKeyOrAnAlarmIconIsIgnored) {
 }
 
 TEST_F(DlgPaneMapTest, AnEventPaneAlarmIsAnIconOnTheMainMapThatGetsItsAddress) {
-  qt::SimGeocoder sim("map-pane-alarm");
+  EnglishGeocoder geocoder("map-pane-alarm");
   std::string error;
-  ASSERT_TRUE(sim.Start(&error)) << error;
-  MAP_InitLangague(L"en_US");
-  CGPSAddreeParseManager* geocoder = CGPSAddreeParseManager::GetInstance();
-  geocoder->SetMapTypeOverride(1);
-  geocoder->OpenGeocoder();
+  ASSERT_TRUE(geocoder.Open(&error)) << error;
   StartMap();
   MakeEventPane();
   HMAP map = pane_->GetMapHandle();
@@ -585,9 +611,7 @@ TEST_F(DlgPaneMapTest, AnEventPaneAlarmIsAnIconOnTheMainMapThatGetsItsAddress) {
   EXPECT_TRUE(qt::PumpUntil([&] { return !events_->GetAlarmAddress(0).IsEmpty(); }));
   EXPECT_EQ(events_->GetAlarmAddress(0), L"France");
   EXPECT_EQ(CountCalls("MAP_UpdateVehicle"), 2) << "the balloon shows the address";
-  geocoder->CloseGeocoder();
-  geocoder->SetMapTypeOverride(-1);
-  MAP_InitLangague(L"zh_CN");
+  geocoder.Close();
 
   // An alarm without a position is kept without icon; the pane's alarms leave the map with it.
   const _GPSVehicleAlarm nowhere = AlarmAt(38, 0, 48.8566);
@@ -683,6 +707,122 @@ TEST_F(DlgPaneMapTest, TheMapCentreIsSavedOnlyWhenTheOperatorAgrees) {
   ASSERT_EQ(pane_->GetPendingRequest(), nullptr);
   pane_->SendMessage(WM_MAP_CONFIG_REPLY, reinterpret_cast<WPARAM>(message));
   EXPECT_EQ(wiroxhook::LiveMCMessages(), live) << "the reply is freed";
+}
+
+// A vehicle newly monitored with the switch-tab flag brings the monitored tab
+// to the front; without the flag, or when it was monitored already, the tab
+// stays where it was.
+TEST_F(DlgPaneMapTest, MonitoringAVehicleShowsTheMonitoredTabWhenAsked) {
+  StartMap();
+  MakeEventPane();
+  events_->SendMessage(WM_PANE_EVENT_RELOAD);
+  CVehicleBase* bus = AddVehicle("Tab bus");
+  CVehicleBase* van = AddVehicle("Tab van");
+  struct Case {
+    const char* what;
+    CVehicleBase* vehicle;
+    int switchTab;
+    bool monitoredTabShown;
+  } cases[] = {{"without the flag", bus, 0, false},
+               {"with the flag", van, 1, true},
+               {"already monitored", van, 1, false}};
+  const int monitoredTab = events_->GetTabOf(CDlgPaneEvent::LIST_MONITOR);
+  ASSERT_GE(monitoredTab, 0) << "the map is enabled";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    events_->SelectTab(CDlgPaneEvent::LIST_ALARM);
+    EXPECT_EQ(events_->AddVehiRunning(c.vehicle, c.switchTab, 1), 1);
+    EXPECT_EQ(events_->GetTabCtrl()->GetCurSel() == monitoredTab, c.monitoredTabShown);
+  }
+}
+
+// With converged loading the monitored icons' changes are applied in one call
+// after each add or removal, and the map's list timer runs again; without it
+// the map applies each change itself.
+TEST_F(DlgPaneMapTest, ConvergedLoadingAppliesEachBatchOfIconChangesInOneCall) {
+  StartMap();
+  MakeEventPane();
+  CVehicleBase* bus = AddVehicle("Converged bus");
+  CVehicleBase* van = AddVehicle("Converged van");
+  Report(bus, kCentreLng + 0.01, kCentreLat, 50);
+  Report(van, kCentreLng - 0.01, kCentreLat, 50);
+  const CDlgPaneEvent::VehicleMap fleet{{"bus", bus}, {"van", van}};
+  struct Step {
+    const char* what;
+    std::function<int()> run;
+    bool batch;  // many icons may change: applied in one call
+  } steps[] = {{"bulk add", [&] { return events_->AddDevList(fleet); }, true},
+               {"one removed", [&] { return events_->DelVehiRunning(bus); }, true},
+               {"bulk removal", [&] { return events_->DelDevList(fleet); }, true},
+               {"one added", [&] { return events_->AddVehiRunning(bus, 0, 1); }, false},
+               {"cleared",
+                [&] {
+                  events_->ClearVehiRunning();
+                  return 1;
+                },
+                true}};
+  // Off first: the list timer, once running, keeps running.
+  for (int converge : {0, 1}) {
+    const qt::ConfigValue setting(L"CUSTOM", L"MAP_LOAD_CONVERGE", converge, 0);
+    for (const Step& step : steps) {
+      SCOPED_TRACE(std::string(step.what) + (converge != 0 ? ", converged" : ""));
+      vuzhook::ClearCalls();
+      EXPECT_EQ(step.run(), 1);
+      EXPECT_EQ(CountCalls("MAP_UpdateVehicleByList"), converge != 0 && step.batch ? 1 : 0);
+      vuzhook::ClearCalls();
+      Advance(5000);
+      EXPECT_EQ(CountCalls("MAP_UpdateVehicleByList"), converge != 0 ? 1 : 0) << "the list timer";
+    }
+  }
+  EXPECT_EQ(events_->GetMonitorCount(), 0);
+}
+
+// The selected vehicle's icon menu is built again when its online state
+// changed; other vehicles' and unchanged ones' menus are left as they are.
+TEST_F(DlgPaneMapTest, TheSelectedVehiclesMenuIsRebuiltWhenItsOnlineStateChanged) {
+  StartMap();
+  MakeEventPane();
+  CVehicleBase* bus = AddVehicle("Menu bus");
+  CVehicleBase* van = AddVehicle("Menu van");
+  Report(bus, kCentreLng + 0.01, kCentreLat, 60);
+  Report(van, kCentreLng - 0.01, kCentreLat, 60);
+  events_->AddVehiRunning(bus, 0, 1);
+  events_->AddVehiRunning(van, 0, 1);
+  events_->SelectVehicle(bus->GetId());
+  struct Case {
+    const char* what;
+    CVehicleBase* vehicle;
+    int onlineChanged;
+    bool rebuilt;
+  } cases[] = {{"selected, online state changed", bus, 1, true},
+               {"selected, unchanged", bus, 0, false},
+               {"not selected, online state changed", van, 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.vehicle->SetChangeFlag(CVehicleBase::CHANGE_ONLINE, c.onlineChanged);
+    vuzhook::ClearCalls();
+    events_->UpdateVehiRunning(c.vehicle->GetId());
+    EXPECT_EQ(CountCalls("MAP_SetVehiMenu") + CountCalls("MAP_DelVehiPopMenu") > 0, c.rebuilt) << CallsText("MAP_");
+  }
+}
+
+// The address found for a monitored vehicle's row brings its city, which the
+// vehicle keeps as its state text.
+TEST_F(DlgPaneMapTest, AMonitoredVehiclesAddressBringsItsCity) {
+  EnglishGeocoder geocoder("map-pane-city");
+  std::string error;
+  ASSERT_TRUE(geocoder.Open(&error)) << error;
+  StartMap();
+  MakeEventPane();
+  events_->SendMessage(WM_PANE_EVENT_RELOAD);
+  CVehicleBase* bus = AddVehicle("City bus");
+  Report(bus, 2.3522, 48.8566, 70);
+  events_->AddVehiRunning(bus, 0, 1);
+  CXListCtrl& list = events_->GetList(CDlgPaneEvent::LIST_MONITOR);
+  list.SetItemCountEx(events_->GetMonitorCount());
+  list.GetItemText(0, 2);
+  EXPECT_TRUE(qt::PumpUntil([&] { return bus->GetStateText() == L"France"; })) << CStringA(bus->GetStateText());
+  EXPECT_NE(list.GetItemText(0, 2).Find(L"France"), -1) << "the row shows the address";
 }
 
 TEST(UserMapConfigTest, CentreTextsAndZoom) {
