@@ -87,7 +87,6 @@ void CountVehicleState(const VehicleCountInput& vehicle, bool ioNamesEnabled, Mo
 class CDlgPaneEvent : public CDlgSkinPane {
  public:
   enum { IDD = 173, IDC_TABS = 1001 };
-  enum { IDC_MEDIA_LIST = 1018 };
   // Commands of the pane's menus.
   enum { ID_CLEAR_EVENTS = 32873, ID_ALARM_DEAL = 33069, ID_CLEAR_ALARMS = 33138, ID_DELETE_ALARM = 33141 };
   // Commands on the device of the selected alarm.

@@ -101,7 +101,7 @@ ON_BN_CLICKED(IDC_BTN_SHIELD, OnBtnShield)
 ON_MESSAGE(WM_OLE_DRAG_OVER, OnOleDragOver)
 ON_MESSAGE(WM_OLE_DROP, OnOleDrop)
 ON_MESSAGE(WM_OLE_DROP_EX, OnOleDropEx)
-ON_BN_CLICKED(CDlgPaneEvent::IDC_MEDIA_LIST, OnBtnMediaList)
+ON_BN_CLICKED(IDC_BTN_MEDIA, OnBtnMediaList)
 END_MESSAGE_MAP()
 
 CDlgPaneEvent::CDlgPaneEvent(CWnd* pParent) : CDlgSkinPane(IDD, pParent) { g_pPane.store(this); }

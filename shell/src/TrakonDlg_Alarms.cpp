@@ -102,9 +102,6 @@ void CTrakonDlg::DoAlarmAction(int action, const _GPSVehicleAlarm* alarm) {
     case ALARM_ACTION_TEXT:
       ShowAlarmTextOf(device, alarm);
       break;
-    case ALARM_ACTION_MEDIA_FILE:
-      // Listed by the media list window once the client has one.
-      break;
     case ALARM_ACTION_JT809_REPLY:
       AddJT809ReplyEvent(alarm->sAlarmInfo, alarm);
       break;

@@ -109,7 +109,7 @@ TEST_F(AlarmMediaTest, AMediaFileAlarmIsListedAndTheEventPanesButtonShowsTheList
 
   CDlgPaneEvent events;
   ASSERT_TRUE(events.Create(CDlgPaneEvent::IDD, &main_));
-  events.SendMessage(WM_COMMAND, MAKEWPARAM(CDlgPaneEvent::IDC_MEDIA_LIST, BN_CLICKED), 0);
+  events.SendMessage(WM_COMMAND, MAKEWPARAM(CDlgPaneEvent::IDC_BTN_MEDIA, BN_CLICKED), 0);
   EXPECT_TRUE(list->IsWindowVisible());
   list->SendMessage(WM_COMMAND, IDCANCEL);
   EXPECT_FALSE(list->IsWindowVisible());
