@@ -338,7 +338,7 @@ TEST_F(SnapshotViewerTest, NotesTitleDisplayModesAndOptions) {
   }
 }
 
-TEST_F(SnapshotViewerTest, BrowseSelectsTheShownPictureInTheFileManager) {
+TEST_F(SnapshotViewerTest, BrowseOpensTheShownPicturesFolderInTheFileManager) {
   OpenViewer();
   qt::ProcessRecorder launches;
   viewer_.SendMessage(WM_COMMAND, MAKEWPARAM(CDlgSnapshot::IDC_BROWSE, BN_CLICKED));
@@ -356,9 +356,11 @@ TEST_F(SnapshotViewerTest, BrowseSelectsTheShownPictureInTheFileManager) {
   const std::string root = CStringA(CW2A(config_->GetImgPath(), CP_UTF8)).GetString();
   EXPECT_NE(joined(started[0]).find(root.substr(0, root.size() - 1)), std::string::npos) << "nothing shown: the root";
   const std::string shown = CStringA(CW2A(viewer_.GetCurrentPath(), CP_UTF8)).GetString();
+  // The file manager opens the folder that holds the shown picture.
+  const std::string folder = shown.substr(0, shown.rfind('\\'));
   const std::string all = joined(started[1]);
-  EXPECT_NE(all.find("/select,"), std::string::npos) << all;
-  EXPECT_NE(all.find(shown.substr(shown.rfind('\\') + 1)), std::string::npos) << all;
+  EXPECT_NE(all.find(folder.substr(folder.rfind('\\') + 1)), std::string::npos) << all;
+  EXPECT_EQ(all.find("/select,"), std::string::npos) << all;
 }
 
 TEST_F(SnapshotViewerTest, PrintingWritesAOnePagePdfAndACancelWritesNothing) {
