@@ -298,7 +298,9 @@ class DownloadWindow : public CDlgDownload {
  protected:
   BOOL OnInitDialog() override {
     const BOOL result = CDlgDownload::OnInitDialog();
-    for (int code : m_failures) PostMessage(WM_DOWNLOAD_FILE_MSG, STRELL_FILE_MSG_FAILED, code);
+    // Sent at once, while the download is still connecting: a posted failure could
+    // come after the first try had already finished and posted its end.
+    for (int code : m_failures) SendMessage(WM_DOWNLOAD_FILE_MSG, STRELL_FILE_MSG_FAILED, code);
     return result;
   }
 

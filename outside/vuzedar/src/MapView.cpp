@@ -393,8 +393,10 @@ void MapView::PlaceLabel(cairo_t* cr, const Viewport& view, WorldPoint at, const
 
 // GeoNames' city names are CC BY 4.0, which asks for the credit.
 void MapView::DrawAttribution(cairo_t* cr, const Viewport& view) {
-  const char* credit = Basemap::Instance().CityLabels().empty() ? "\xC2\xA9 Natural Earth"
-                                                                : "\xC2\xA9 Natural Earth, GeoNames";
+  // The city list is the loading thread's until the basemap is loaded.
+  const Basemap& basemap = Basemap::Instance();
+  const bool cities = basemap.Loaded() && !basemap.CityLabels().empty();
+  const char* credit = cities ? "\xC2\xA9 Natural Earth, GeoNames" : "\xC2\xA9 Natural Earth";
   int w = 0, h = 0;
   text_.Measure(cr, credit, 10, false, &w, &h);
   text_.Draw(cr, credit, view.width - w - 8, view.height - 16, 10, false, 0xFF6B7280, 0xB0FFFFFF);
