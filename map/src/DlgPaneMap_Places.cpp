@@ -23,6 +23,7 @@
 #include "DlgPaneMap.h"
 #include "DlgPaneMyMapInfo.h"
 #include "DlgPanePreview.h"
+#include "DlgVideoCoverTip.h"
 #include "DlgPaneView.h"
 #include "DlgVoIP.h"
 #include "FleetRecordHelpers.h"
@@ -385,11 +386,7 @@ void CDlgPaneMap::OpenVehicleVideo(CVehicleBase* vehicle, int channel) {
     }
     if (grid->OpenChannel(id, channel, mainStream, -1, 0) != 0) return;
   }
-  // The cover tip dialog that asks first is not there yet: with its option on nothing is covered.
-  CConfigSelvoINI* config = CConfigSelvoINI::GetInstance();
-  if (config->GetPreVideoCoverTip() == 0 && config->GetPreVideoCover() != 0) {
-    preview->PreviewInSelectedWindow(id, channel, mainStream);
-  }
+  CoverSelectedPreviewWindow(id, channel, mainStream);
 }
 
 // ---- Alarm icons ------------------------------------------------------------------------------
