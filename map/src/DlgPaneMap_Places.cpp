@@ -363,12 +363,16 @@ void CDlgPaneMap::StartVehicleVoice(CVehicleBase* vehicle, int kind, int channel
   if (CDlgVoIP* voice = main->ShowVoicePane()) voice->StartVoice(last->GetDevId(), kind, channel);
 }
 
-// The device windows that exist so far: information and parameters.
+// Information, parameters and upgrade; the control items are the tree's.
 void CDlgPaneMap::OnDeviceMenu(int subItem, CDevBase* device) {
   CTrakonDlg* main = CTrakonDlg::GetMainDlg();
   if (device == nullptr || main == nullptr) return;
   if (subItem == 0) main->ShowDevInfo(device);
   if (subItem == 1) ShowDevParamConfig(device, 0);
+  if (subItem == 2) {
+    main->ShowEquipmentPromoteDlg();
+    main->AddEquipmentPromoteDevices(3, device->GetDevId());
+  }
 }
 
 void CDlgPaneMap::OpenVehicleVideo(CVehicleBase* vehicle, int channel) {
