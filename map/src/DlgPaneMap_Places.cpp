@@ -23,6 +23,7 @@
 #include "DlgPaneMap.h"
 #include "DlgPaneMyMapInfo.h"
 #include "DlgPanePreview.h"
+#include "CmdWindowHelpers.h"
 #include "DlgVideoCoverTip.h"
 #include "DlgPaneView.h"
 #include "DlgVoIP.h"
@@ -371,7 +372,7 @@ void CDlgPaneMap::OnDeviceMenu(int subItem, CDevBase* device) {
   if (subItem == 1) ShowDevParamConfig(device, 0);
   if (subItem == 2) {
     main->ShowEquipmentPromoteDlg();
-    main->AddEquipmentPromoteDevices(3, device->GetDevId());
+    main->AddEquipmentPromoteDevices(CmdWindow::KIND_DEVICE, device->GetDevId());
   }
 }
 
