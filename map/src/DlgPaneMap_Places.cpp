@@ -10,6 +10,7 @@
 #include <list>
 
 #include "AreaPointsText.h"
+#include "CmdWindowHelpers.h"
 #include "CodeText.h"
 #include "ConfigSelvoINI.h"
 #include "DevBase.h"
@@ -23,9 +24,8 @@
 #include "DlgPaneMap.h"
 #include "DlgPaneMyMapInfo.h"
 #include "DlgPanePreview.h"
-#include "CmdWindowHelpers.h"
-#include "DlgVideoCoverTip.h"
 #include "DlgPaneView.h"
+#include "DlgVideoCoverTip.h"
 #include "DlgVoIP.h"
 #include "FleetRecordHelpers.h"
 #include "GpsConvert.h"
