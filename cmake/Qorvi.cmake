@@ -11,6 +11,11 @@ function(qorvi_add_tests name)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest GTest::gtest_main Threads::Threads)
+  # In the sanitizer tree a test program compiles unoptimised, in about half the time of
+  # -O1: its own code is thin, and the libraries it drives keep their optimisation.
+  if(QORVI_ASAN)
+    target_compile_options(${name} PRIVATE -O0)
+  endif()
   # GoogleTest's header is the costliest part of most test files.
   target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <string> <vector> <memory> <functional>)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
