@@ -4,6 +4,8 @@
 // beside a bare parse of the very bytes that login receives. The CPU columns
 // are the whole process's: the parsing threads, and for the login also the
 // simulator's side of the connection, which shares the process.
+// Then GPS pushes of that fleet, each record applied to the registries by the
+// client's own GPS subscription, beside the same pushes only received.
 #include <benchmark/benchmark.h>
 
 #include <rapidjson/document.h>
@@ -11,8 +13,10 @@
 #include <malloc.h>
 #include <time.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -20,6 +24,7 @@
 
 #include "Fleet.h"
 #include "LoadThread.h"
+#include "MgrJsonSubscribe.h"
 #include "SimServer.h"
 #include "VMgrVehicle.h"
 #include "wirox.h"
@@ -174,8 +179,8 @@ std::unique_ptr<qorvisim::SimServer> StartRoundSim(int round) {
   return server;
 }
 
-// Logs in, hands the JSON device list to the run's loader, if any, logs out.
-void LoginAndList(unsigned short port, LoginRun& run) {
+// Logs in and hands the JSON device list to the run's loader, if any.
+void LoginAndListStayingIn(unsigned short port, LoginRun& run) {
   WIROX_RegLoginMsg(&run, OnLoginCode);
   WIROX_LoginDirSvr("127.0.0.1", port, "", "admin", kSimPassword, 1);
   {
@@ -192,6 +197,11 @@ void LoginAndList(unsigned short port, LoginRun& run) {
   }
   WIROX_JsonCloseDown(handle);
   WIROX_RegLoginMsg(nullptr, nullptr);
+}
+
+// Logs in, hands the JSON device list to the run's loader, if any, logs out.
+void LoginAndList(unsigned short port, LoginRun& run) {
+  LoginAndListStayingIn(port, run);
   WIROX_LogoutDirSvr();
 }
 
@@ -226,6 +236,140 @@ void BM_LoginToRegistries(benchmark::State& state) {
   ReportAgainstBareParse(state, login, BareParse(received));
 }
 BENCHMARK(BM_LoginToRegistries)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime()->MeasureProcessCPUTime();
+
+// The client's GPS subscription in record form, counting the records it is
+// handed. While `apply` is off a record is only taken as the client takes it
+// (copied out of the library's buffer), not applied.
+class CountingGpsSubscription : public CMgrJsonSubscribe {
+ public:
+  CountingGpsSubscription() : CMgrJsonSubscribe(KIND_GPS, DATA_RECORD) {}
+
+  void OnSubscribeData(const char* data, int length) override {
+    if (length != static_cast<int>(sizeof(VehicleStateEx))) return;
+    if (apply.load(std::memory_order_relaxed)) {
+      CMgrJsonSubscribe::OnSubscribeData(data, length);
+    } else {
+      VehicleStateEx record;
+      memcpy(&record, data, sizeof(record));
+      benchmark::DoNotOptimize(record);
+    }
+    std::lock_guard<std::mutex> lock(mutex);
+    if (++count == target) done.notify_all();
+  }
+
+  // Counts from zero up to `records`.
+  void Expect(long records) {
+    std::lock_guard<std::mutex> lock(mutex);
+    count = 0;
+    target = records;
+  }
+  bool WaitForAll() {
+    std::unique_lock<std::mutex> lock(mutex);
+    return done.wait_for(lock, std::chrono::seconds(60), [&] { return count >= target; });
+  }
+
+  std::atomic<bool> apply{false};
+  std::mutex mutex;
+  std::condition_variable done;
+  long count = 0;
+  long target = -1;
+};
+
+// Runs a small download to its end: the sim answers a session's requests in
+// order, after every push it queued before, so by then those have arrived.
+bool CaughtUpWithSim() {
+  struct Wait {
+    std::mutex mutex;
+    std::condition_variable done;
+    int outcome = 0;  // 1 finished, 2 failed
+  } wait;
+  void* handle = nullptr;
+  WIROX_DOWNOpenAppInfo(&handle);
+  WIROX_DOWNRegAppInfoCB(handle, &wait, [](int type, const void*, void* user) {
+    auto* wait = static_cast<Wait*>(user);
+    if (type != WIROX_DOWN_FINISHED && type != WIROX_DOWN_FAILED) return;
+    std::lock_guard<std::mutex> lock(wait->mutex);
+    wait->outcome = type == WIROX_DOWN_FINISHED ? 1 : 2;
+    wait->done.notify_all();
+  });
+  WIROX_DOWNStartAppInfo(handle);
+  bool finished;
+  {
+    std::unique_lock<std::mutex> lock(wait.mutex);
+    finished = wait.done.wait_for(lock, std::chrono::seconds(60), [&] { return wait.outcome != 0; }) &&
+               wait.outcome == 1;
+  }
+  WIROX_DOWNCloseAppInfo(handle);
+  return finished;
+}
+
+// One batch of `count` pushes from the sim, timed from the burst until the
+// last record was handed over; wall and process CPU.
+bool TimedBurst(qorvisim::SimServer& sim, CountingGpsSubscription& subscription, int count, Cost* cost) {
+  subscription.Expect(count);
+  bool all = false;
+  *cost = Measure([&] { all = sim.Burst(count) == count && subscription.WaitForAll(); });
+  return all;
+}
+
+// GPS pushes to a logged-in client whose registries hold the fleet: each
+// record applied by the client's GPS subscription (vehicle found by IDNO,
+// satellite count and HDOP kept, state applied under the vehicle's lock),
+// beside a batch of the same size only received. Before each applied batch the
+// sim's clock moves on a second, so that every applied record is newer than
+// the vehicle's state, as live pushes are; the pushes that step brings are
+// received untimed.
+void BM_StatusPushesApplied(benchmark::State& state) {
+  static int round = 100;
+  const std::unique_ptr<qorvisim::SimServer> sim = StartRoundSim(++round);
+  if (sim == nullptr) {
+    state.SkipWithError("the simulator did not start");
+    return;
+  }
+  CLoadThread loader;
+  LoginRun login;
+  login.loader = &loader;
+  LoginAndListStayingIn(sim->Port(), login);
+  CountingGpsSubscription subscription;
+  subscription.Open();
+  if (!login.loggedIn || !CaughtUpWithSim()) {
+    state.SkipWithError("no login or no subscription at the sim");
+    return;
+  }
+  constexpr int kBatch = 50000;
+  Cost applied, received;
+  for (auto _ : state) {
+    Cost batch;
+    subscription.apply = false;
+    if (!TimedBurst(*sim, subscription, kBatch, &batch)) {
+      state.SkipWithError("pushes lost while only received");
+      break;
+    }
+    received.wallMs += batch.wallMs;
+    received.cpuMs += batch.cpuMs;
+    subscription.Expect(-1);
+    sim->Tick(1);
+    if (!CaughtUpWithSim()) {
+      state.SkipWithError("the sim did not answer");
+      break;
+    }
+    subscription.apply = true;
+    if (!TimedBurst(*sim, subscription, kBatch, &batch)) {
+      state.SkipWithError("pushes lost while applied");
+      break;
+    }
+    applied.wallMs += batch.wallMs;
+    applied.cpuMs += batch.cpuMs;
+  }
+  subscription.Close();
+  WIROX_LogoutDirSvr();
+  const double records = static_cast<double>(state.iterations()) * kBatch;
+  state.counters["applied_per_s"] = records / (applied.wallMs / 1000);
+  state.counters["received_per_s"] = records / (received.wallMs / 1000);
+  state.counters["wall_x"] = applied.wallMs / received.wallMs;
+  state.counters["cpu_x"] = applied.cpuMs / received.cpuMs;
+}
+BENCHMARK(BM_StatusPushesApplied)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime()->MeasureProcessCPUTime();
 
 }  // namespace
 
