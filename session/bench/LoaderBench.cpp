@@ -12,10 +12,12 @@
 
 #include <malloc.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -47,11 +49,23 @@ std::string DeviceList(int round) {
   return json + "],\"groups\":[{\"id\":3,\"name\":\"G\",\"parent_id\":0}]}}";
 }
 
-// Wall and process CPU time of one piece of work, in milliseconds.
+// Wall and process CPU time of one piece of work, in milliseconds, and the
+// memory it left resident, in MiB: on first touch the system clears every
+// page, which is much of the cost of both a parse and a load.
 struct Cost {
   double wallMs = 0;
   double cpuMs = 0;
+  double residentMb = 0;
 };
+
+double ResidentMb() {
+  long pages = 0, resident = 0;
+  if (FILE* statm = fopen("/proc/self/statm", "r")) {
+    if (fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    fclose(statm);
+  }
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
 
 double ProcessCpuMs() {
   timespec now{};
@@ -61,20 +75,22 @@ double ProcessCpuMs() {
 
 template <typename Work>
 Cost Measure(Work&& work) {
+  const double residentStart = ResidentMb();
   const auto wallStart = std::chrono::steady_clock::now();
   const double cpuStart = ProcessCpuMs();
   work();
   return {std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count(),
-          ProcessCpuMs() - cpuStart};
+          ProcessCpuMs() - cpuStart, ResidentMb() - residentStart};
 }
 
 // The heap first gives its free memory back, so that the parse, as the loader
 // does, builds in pages the system has to clear, not in those an earlier
 // round left behind.
+// The document lives until the measure ends, so that its memory counts.
 Cost BareParse(const std::string& json) {
   malloc_trim(0);
+  rapidjson::Document document;
   return Measure([&] {
-    rapidjson::Document document;
     document.Parse<rapidjson::kParseIterativeFlag>(json.data(), json.size());
     benchmark::DoNotOptimize(document.HasParseError());
   });
@@ -83,6 +99,8 @@ Cost BareParse(const std::string& json) {
 // Each benchmark also parses its own bytes bare in the same iteration, so
 // that the ratios compare work done under the same load.
 void ReportAgainstBareParse(benchmark::State& state, const Cost& work, const Cost& bare) {
+  state.counters["bare_mb"] = benchmark::Counter(bare.residentMb, benchmark::Counter::kAvgIterations);
+  state.counters["work_mb"] = benchmark::Counter(work.residentMb, benchmark::Counter::kAvgIterations);
   state.counters["bare_ms"] = bare.wallMs;
   state.counters["bare_cpu_ms"] = bare.cpuMs;
   state.counters["wall_x"] = work.wallMs / bare.wallMs;
@@ -102,10 +120,12 @@ void BM_LoaderDeviceList(benchmark::State& state) {
     const Cost parse = BareParse(json);
     bare.wallMs += parse.wallMs;
     bare.cpuMs += parse.cpuMs;
+    bare.residentMb += parse.residentMb;
     state.ResumeTiming();
     const Cost load = Measure([&] { loader.DoDownDevJson(1, json.data(), static_cast<int>(json.size())); });
     work.wallMs += load.wallMs;
     work.cpuMs += load.cpuMs;
+    work.residentMb += load.residentMb;
   }
   state.counters["vehicles"] = static_cast<double>(CVMgrVehicle::GetInstance()->GetCount() - before);
   ReportAgainstBareParse(state, work, bare);
