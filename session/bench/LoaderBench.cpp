@@ -141,6 +141,7 @@ struct LoginRun {
   bool loggedIn = false;
   bool listed = false;
   CLoadThread* loader = nullptr;    // null: the list is only downloaded
+  Cost loading;                     // the loader's share, from the list's arrival
   std::string* received = nullptr;  // when set, gets a copy of the list
 };
 
@@ -154,7 +155,7 @@ void OnLoginCode(int code, void* user) {
 void OnDeviceList(int type, const char* text, int length, void* user) {
   auto* run = static_cast<LoginRun*>(user);
   if (type == WIROX_JSON_DOWN_DATA) {
-    if (run->loader != nullptr) run->loader->DoDownDevJson(type, text, length);
+    if (run->loader != nullptr) run->loading = Measure([&] { run->loader->DoDownDevJson(type, text, length); });
     if (run->received != nullptr) run->received->assign(text, static_cast<size_t>(length));
     return;
   }
@@ -244,15 +245,20 @@ void BM_LoginToRegistries(benchmark::State& state) {
   }
   CLoadThread loader;
   const int before = CVMgrVehicle::GetInstance()->GetCount();
-  Cost login;
+  Cost login, loading;
   for (auto _ : state) {
     login = Measure([&] {
       LoginRun run;
       run.loader = &loader;
       LoginAndList(sim->Port(), run);
+      loading = run.loading;
     });
   }
   state.counters["vehicles"] = static_cast<double>(CVMgrVehicle::GetInstance()->GetCount() - before);
+  // The rest (login, request, the list's transfer, logout) is what the
+  // loader's work could overlap if the list arrived in pieces.
+  state.counters["loader_ms"] = loading.wallMs;
+  state.counters["rest_ms"] = login.wallMs - loading.wallMs;
   ReportAgainstBareParse(state, login, BareParse(received));
 }
 BENCHMARK(BM_LoginToRegistries)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime()->MeasureProcessCPUTime();
