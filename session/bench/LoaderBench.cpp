@@ -56,6 +56,13 @@ struct Cost {
   double wallMs = 0;
   double cpuMs = 0;
   double residentMb = 0;
+
+  Cost& operator+=(const Cost& other) {
+    wallMs += other.wallMs;
+    cpuMs += other.cpuMs;
+    residentMb += other.residentMb;
+    return *this;
+  }
 };
 
 double ResidentMb() {
@@ -117,15 +124,9 @@ void BM_LoaderDeviceList(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     const std::string json = DeviceList(round++);
-    const Cost parse = BareParse(json);
-    bare.wallMs += parse.wallMs;
-    bare.cpuMs += parse.cpuMs;
-    bare.residentMb += parse.residentMb;
+    bare += BareParse(json);
     state.ResumeTiming();
-    const Cost load = Measure([&] { loader.DoDownDevJson(1, json.data(), static_cast<int>(json.size())); });
-    work.wallMs += load.wallMs;
-    work.cpuMs += load.cpuMs;
-    work.residentMb += load.residentMb;
+    work += Measure([&] { loader.DoDownDevJson(1, json.data(), static_cast<int>(json.size())); });
   }
   state.counters["vehicles"] = static_cast<double>(CVMgrVehicle::GetInstance()->GetCount() - before);
   ReportAgainstBareParse(state, work, bare);
@@ -329,13 +330,24 @@ bool CaughtUpWithSim() {
   return finished;
 }
 
-// One batch of `count` pushes from the sim, timed from the burst until the
-// last record was handed over; wall and process CPU.
-bool TimedBurst(qorvisim::SimServer& sim, CountingGpsSubscription& subscription, int count, Cost* cost) {
-  subscription.Expect(count);
+constexpr int kPushBatch = 50000;
+
+// One batch of pushes from the sim, timed from the burst until the last record
+// was handed over, added to `total`. False when pushes were lost.
+bool TimedBurst(qorvisim::SimServer& sim, CountingGpsSubscription& subscription, bool apply, Cost* total) {
+  subscription.apply = apply;
+  subscription.Expect(kPushBatch);
   bool all = false;
-  *cost = Measure([&] { all = sim.Burst(count) == count && subscription.WaitForAll(); });
+  *total += Measure([&] { all = sim.Burst(kPushBatch) == kPushBatch && subscription.WaitForAll(); });
   return all;
+}
+
+// The sim's clock moves on a second; the pushes that brings are only received.
+bool NextSecond(qorvisim::SimServer& sim, CountingGpsSubscription& subscription) {
+  subscription.apply = false;
+  subscription.Expect(-1);
+  sim.Tick(1);
+  return CaughtUpWithSim();
 }
 
 // GPS pushes to a logged-in client whose registries hold the fleet: each
@@ -362,34 +374,17 @@ void BM_StatusPushesApplied(benchmark::State& state) {
     state.SkipWithError("no login or no subscription at the sim");
     return;
   }
-  constexpr int kBatch = 50000;
   Cost applied, received;
   for (auto _ : state) {
-    Cost batch;
-    subscription.apply = false;
-    if (!TimedBurst(*sim, subscription, kBatch, &batch)) {
-      state.SkipWithError("pushes lost while only received");
+    if (!TimedBurst(*sim, subscription, false, &received) || !NextSecond(*sim, subscription) ||
+        !TimedBurst(*sim, subscription, true, &applied)) {
+      state.SkipWithError("pushes lost, or the sim did not answer");
       break;
     }
-    received.wallMs += batch.wallMs;
-    received.cpuMs += batch.cpuMs;
-    subscription.Expect(-1);
-    sim->Tick(1);
-    if (!CaughtUpWithSim()) {
-      state.SkipWithError("the sim did not answer");
-      break;
-    }
-    subscription.apply = true;
-    if (!TimedBurst(*sim, subscription, kBatch, &batch)) {
-      state.SkipWithError("pushes lost while applied");
-      break;
-    }
-    applied.wallMs += batch.wallMs;
-    applied.cpuMs += batch.cpuMs;
   }
   subscription.Close();
   WIROX_LogoutDirSvr();
-  const double records = static_cast<double>(state.iterations()) * kBatch;
+  const double records = static_cast<double>(state.iterations()) * kPushBatch;
   state.counters["applied_per_s"] = records / (applied.wallMs / 1000);
   state.counters["received_per_s"] = records / (received.wallMs / 1000);
   state.counters["wall_x"] = applied.wallMs / received.wallMs;
