@@ -92,8 +92,8 @@ Cost Measure(Work&& work) {
 
 // The heap first gives its free memory back, so that the parse, as the loader
 // does, builds in pages the system has to clear, not in those an earlier
-// round left behind.
-// The document lives until the measure ends, so that its memory counts.
+// round left behind. The document outlives the measure: its memory counts,
+// and freeing it, which the loader never does, is not timed.
 Cost BareParse(const std::string& json) {
   malloc_trim(0);
   rapidjson::Document document;
