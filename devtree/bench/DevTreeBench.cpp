@@ -3,8 +3,9 @@
 // changes ask for, and the pane's vehicle search box over that fleet, from a
 // keystroke to the filtered drop-down. Aims: the fill under 1.5 s, the refresh
 // under 0.5 s (each figure's "aim_ms" counter). The program runs in a program
-// folder of its own in the temporary folder (unless QORVI_PROGRAM_DIR names one),
-// so the pane's log is not written beside the program.
+// folder of its own in the temporary folder, removed at the end (unless
+// QORVI_PROGRAM_DIR names one), so the pane's log is not written beside the
+// program.
 #include <benchmark/benchmark.h>
 
 #include <afxwin.h>
@@ -236,5 +237,7 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
   return 0;
 }

@@ -4,15 +4,21 @@
 // beside a bare parse of the very bytes that login receives. The CPU columns
 // are the whole process's: the parsing threads, and for the login also the
 // simulator's side of the connection, which shares the process.
+// Then GPS pushes of that fleet, each record applied to the registries by the
+// client's own GPS subscription, beside the same pushes only received.
 #include <benchmark/benchmark.h>
 
 #include <rapidjson/document.h>
 
 #include <malloc.h>
 #include <time.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -20,6 +26,7 @@
 
 #include "Fleet.h"
 #include "LoadThread.h"
+#include "MgrJsonSubscribe.h"
 #include "SimServer.h"
 #include "VMgrVehicle.h"
 #include "wirox.h"
@@ -42,11 +49,30 @@ std::string DeviceList(int round) {
   return json + "],\"groups\":[{\"id\":3,\"name\":\"G\",\"parent_id\":0}]}}";
 }
 
-// Wall and process CPU time of one piece of work, in milliseconds.
+// Wall and process CPU time of one piece of work, in milliseconds, and the
+// memory it left resident, in MiB: on first touch the system clears every
+// page, which is much of the cost of both a parse and a load.
 struct Cost {
   double wallMs = 0;
   double cpuMs = 0;
+  double residentMb = 0;
+
+  Cost& operator+=(const Cost& other) {
+    wallMs += other.wallMs;
+    cpuMs += other.cpuMs;
+    residentMb += other.residentMb;
+    return *this;
+  }
 };
+
+double ResidentMb() {
+  long pages = 0, resident = 0;
+  if (FILE* statm = fopen("/proc/self/statm", "r")) {
+    if (fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    fclose(statm);
+  }
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
 
 double ProcessCpuMs() {
   timespec now{};
@@ -56,20 +82,22 @@ double ProcessCpuMs() {
 
 template <typename Work>
 Cost Measure(Work&& work) {
+  const double residentStart = ResidentMb();
   const auto wallStart = std::chrono::steady_clock::now();
   const double cpuStart = ProcessCpuMs();
   work();
   return {std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count(),
-          ProcessCpuMs() - cpuStart};
+          ProcessCpuMs() - cpuStart, ResidentMb() - residentStart};
 }
 
 // The heap first gives its free memory back, so that the parse, as the loader
 // does, builds in pages the system has to clear, not in those an earlier
-// round left behind.
+// round left behind. The document outlives the measure: its memory counts,
+// and freeing it, which the loader never does, is not timed.
 Cost BareParse(const std::string& json) {
   malloc_trim(0);
+  rapidjson::Document document;
   return Measure([&] {
-    rapidjson::Document document;
     document.Parse<rapidjson::kParseIterativeFlag>(json.data(), json.size());
     benchmark::DoNotOptimize(document.HasParseError());
   });
@@ -78,6 +106,8 @@ Cost BareParse(const std::string& json) {
 // Each benchmark also parses its own bytes bare in the same iteration, so
 // that the ratios compare work done under the same load.
 void ReportAgainstBareParse(benchmark::State& state, const Cost& work, const Cost& bare) {
+  state.counters["bare_mb"] = benchmark::Counter(bare.residentMb, benchmark::Counter::kAvgIterations);
+  state.counters["work_mb"] = benchmark::Counter(work.residentMb, benchmark::Counter::kAvgIterations);
   state.counters["bare_ms"] = bare.wallMs;
   state.counters["bare_cpu_ms"] = bare.cpuMs;
   state.counters["wall_x"] = work.wallMs / bare.wallMs;
@@ -94,13 +124,9 @@ void BM_LoaderDeviceList(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     const std::string json = DeviceList(round++);
-    const Cost parse = BareParse(json);
-    bare.wallMs += parse.wallMs;
-    bare.cpuMs += parse.cpuMs;
+    bare += BareParse(json);
     state.ResumeTiming();
-    const Cost load = Measure([&] { loader.DoDownDevJson(1, json.data(), static_cast<int>(json.size())); });
-    work.wallMs += load.wallMs;
-    work.cpuMs += load.cpuMs;
+    work += Measure([&] { loader.DoDownDevJson(1, json.data(), static_cast<int>(json.size())); });
   }
   state.counters["vehicles"] = static_cast<double>(CVMgrVehicle::GetInstance()->GetCount() - before);
   ReportAgainstBareParse(state, work, bare);
@@ -116,6 +142,7 @@ struct LoginRun {
   bool loggedIn = false;
   bool listed = false;
   CLoadThread* loader = nullptr;    // null: the list is only downloaded
+  Cost loading;                     // the loader's share, from the list's arrival
   std::string* received = nullptr;  // when set, gets a copy of the list
 };
 
@@ -129,7 +156,7 @@ void OnLoginCode(int code, void* user) {
 void OnDeviceList(int type, const char* text, int length, void* user) {
   auto* run = static_cast<LoginRun*>(user);
   if (type == WIROX_JSON_DOWN_DATA) {
-    if (run->loader != nullptr) run->loader->DoDownDevJson(type, text, length);
+    if (run->loader != nullptr) run->loading = Measure([&] { run->loader->DoDownDevJson(type, text, length); });
     if (run->received != nullptr) run->received->assign(text, static_cast<size_t>(length));
     return;
   }
@@ -174,8 +201,8 @@ std::unique_ptr<qorvisim::SimServer> StartRoundSim(int round) {
   return server;
 }
 
-// Logs in, hands the JSON device list to the run's loader, if any, logs out.
-void LoginAndList(unsigned short port, LoginRun& run) {
+// Logs in and hands the JSON device list to the run's loader, if any.
+void LoginAndListStayingIn(unsigned short port, LoginRun& run) {
   WIROX_RegLoginMsg(&run, OnLoginCode);
   WIROX_LoginDirSvr("127.0.0.1", port, "", "admin", kSimPassword, 1);
   {
@@ -192,6 +219,11 @@ void LoginAndList(unsigned short port, LoginRun& run) {
   }
   WIROX_JsonCloseDown(handle);
   WIROX_RegLoginMsg(nullptr, nullptr);
+}
+
+// Logs in, hands the JSON device list to the run's loader, if any, logs out.
+void LoginAndList(unsigned short port, LoginRun& run) {
+  LoginAndListStayingIn(port, run);
   WIROX_LogoutDirSvr();
 }
 
@@ -214,18 +246,151 @@ void BM_LoginToRegistries(benchmark::State& state) {
   }
   CLoadThread loader;
   const int before = CVMgrVehicle::GetInstance()->GetCount();
-  Cost login;
+  Cost login, loading;
   for (auto _ : state) {
     login = Measure([&] {
       LoginRun run;
       run.loader = &loader;
       LoginAndList(sim->Port(), run);
+      loading = run.loading;
     });
   }
   state.counters["vehicles"] = static_cast<double>(CVMgrVehicle::GetInstance()->GetCount() - before);
+  // The rest (login, request, the list's transfer, logout) is what the
+  // loader's work could overlap if the list arrived in pieces.
+  state.counters["loader_ms"] = loading.wallMs;
+  state.counters["rest_ms"] = login.wallMs - loading.wallMs;
   ReportAgainstBareParse(state, login, BareParse(received));
 }
 BENCHMARK(BM_LoginToRegistries)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime()->MeasureProcessCPUTime();
+
+// The client's GPS subscription in record form, counting the records it is
+// handed. While `apply` is off a record is only taken as the client takes it
+// (copied out of the library's buffer), not applied.
+class CountingGpsSubscription : public CMgrJsonSubscribe {
+ public:
+  CountingGpsSubscription() : CMgrJsonSubscribe(KIND_GPS, DATA_RECORD) {}
+
+  void OnSubscribeData(const char* data, int length) override {
+    if (length != static_cast<int>(sizeof(VehicleStateEx))) return;
+    if (apply.load(std::memory_order_relaxed)) {
+      CMgrJsonSubscribe::OnSubscribeData(data, length);
+    } else {
+      VehicleStateEx record;
+      memcpy(&record, data, sizeof(record));
+      benchmark::DoNotOptimize(record);
+    }
+    std::lock_guard<std::mutex> lock(mutex);
+    if (++count == target) done.notify_all();
+  }
+
+  // Counts from zero up to `records`.
+  void Expect(long records) {
+    std::lock_guard<std::mutex> lock(mutex);
+    count = 0;
+    target = records;
+  }
+  bool WaitForAll() {
+    std::unique_lock<std::mutex> lock(mutex);
+    return done.wait_for(lock, std::chrono::seconds(60), [&] { return count >= target; });
+  }
+
+  std::atomic<bool> apply{false};
+  std::mutex mutex;
+  std::condition_variable done;
+  long count = 0;
+  long target = -1;
+};
+
+// Runs a small download to its end: the sim answers a session's requests in
+// order, after every push it queued before, so by then those have arrived.
+bool CaughtUpWithSim() {
+  struct Wait {
+    std::mutex mutex;
+    std::condition_variable done;
+    int outcome = 0;  // 1 finished, 2 failed
+  } wait;
+  void* handle = nullptr;
+  WIROX_DOWNOpenAppInfo(&handle);
+  WIROX_DOWNRegAppInfoCB(handle, &wait, [](int type, const void*, void* user) {
+    auto* wait = static_cast<Wait*>(user);
+    if (type != WIROX_DOWN_FINISHED && type != WIROX_DOWN_FAILED) return;
+    std::lock_guard<std::mutex> lock(wait->mutex);
+    wait->outcome = type == WIROX_DOWN_FINISHED ? 1 : 2;
+    wait->done.notify_all();
+  });
+  WIROX_DOWNStartAppInfo(handle);
+  bool finished;
+  {
+    std::unique_lock<std::mutex> lock(wait.mutex);
+    finished = wait.done.wait_for(lock, std::chrono::seconds(60), [&] { return wait.outcome != 0; }) &&
+               wait.outcome == 1;
+  }
+  WIROX_DOWNCloseAppInfo(handle);
+  return finished;
+}
+
+constexpr int kPushBatch = 50000;
+
+// One batch of pushes from the sim, timed from the burst until the last record
+// was handed over, added to `total`. False when pushes were lost.
+bool TimedBurst(qorvisim::SimServer& sim, CountingGpsSubscription& subscription, bool apply, Cost* total) {
+  subscription.apply = apply;
+  subscription.Expect(kPushBatch);
+  bool all = false;
+  *total += Measure([&] { all = sim.Burst(kPushBatch) == kPushBatch && subscription.WaitForAll(); });
+  return all;
+}
+
+// The sim's clock moves on a second; the pushes that brings are only received.
+bool NextSecond(qorvisim::SimServer& sim, CountingGpsSubscription& subscription) {
+  subscription.apply = false;
+  subscription.Expect(-1);
+  sim.Tick(1);
+  return CaughtUpWithSim();
+}
+
+// GPS pushes to a logged-in client whose registries hold the fleet: each
+// record applied by the client's GPS subscription (vehicle found by IDNO,
+// satellite count and HDOP kept, state applied under the vehicle's lock),
+// beside a batch of the same size only received. Before each applied batch the
+// sim's clock moves on a second, so that every applied record is newer than
+// the vehicle's state, as live pushes are; the pushes that step brings are
+// received untimed.
+void BM_StatusPushesApplied(benchmark::State& state) {
+  static int round = 100;
+  const std::unique_ptr<qorvisim::SimServer> sim = StartRoundSim(++round);
+  if (sim == nullptr) {
+    state.SkipWithError("the simulator did not start");
+    return;
+  }
+  CLoadThread loader;
+  LoginRun login;
+  login.loader = &loader;
+  LoginAndListStayingIn(sim->Port(), login);
+  CountingGpsSubscription subscription;
+  subscription.Open();
+  if (!login.loggedIn || !CaughtUpWithSim()) {
+    state.SkipWithError("no login or no subscription at the sim");
+    return;
+  }
+  Cost applied, received;
+  for (auto _ : state) {
+    if (!TimedBurst(*sim, subscription, false, &received) || !NextSecond(*sim, subscription) ||
+        !TimedBurst(*sim, subscription, true, &applied)) {
+      state.SkipWithError("pushes lost, or the sim did not answer");
+      break;
+    }
+  }
+  subscription.Close();
+  WIROX_LogoutDirSvr();
+  const double records = static_cast<double>(state.iterations()) * kPushBatch;
+  state.counters["applied_per_s"] = records / (applied.wallMs / 1000);
+  state.counters["received_per_s"] = records / (received.wallMs / 1000);
+  state.counters["wall_x"] = applied.wallMs / received.wallMs;
+  state.counters["cpu_x"] = applied.cpuMs / received.cpuMs;
+}
+BENCHMARK(BM_StatusPushesApplied)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime()->MeasureProcessCPUTime();
 
 }  // namespace
 

@@ -156,6 +156,38 @@ TEST_F(LoadThreadTest, JsonDeviceListsAreUsedOnlyWhenTheWholeTextAndItsRootPass)
   }
 }
 
+// Each element is read again from where the one pass found it: brackets,
+// braces and escapes inside texts, white space, and "devices" arrays anywhere
+// but in "data" must not move where an element starts or ends.
+TEST_F(LoadThreadTest, ElementsAreFoundWholeWhateverTheirTextsHold) {
+  struct Case {
+    const char* name;
+    const char* list;  // %1, %2: the two listed vehicles; %3: one that must not load
+  } cases[] = {
+      {"brackets in texts", "{\"result\":0,\"data\":{\"devices\":[%1,%2]}}"},
+      {"white space", "{ \"result\" : 0 ,\n\"data\" : { \"devices\" : [\n\t%1 ,\r\n %2 \n] } }\n"},
+      {"an inner devices array", "{\"result\":0,\"data\":{\"devices\":[%1,{\"x\":{\"devices\":[%3]}},%2]}}"},
+      {"devices beside data", "{\"result\":0,\"devices\":[%3],\"data\":{\"devices\":[%1,%2]}}"},
+      {"a text named devices", "{\"result\":0,\"data\":{\"x\":\"devices\",\"devices\":[%1,%2]}}"},
+  };
+  const char* tricky = ",\"remark\":\"}],{\\\"devices\\\":[{\\u007d\\\\\",\"sim_card\":\"[{\"";
+  for (const Case& c : cases) {
+    const std::string first = UniqueIdno("LE"), second = UniqueIdno("LF"), stray = UniqueIdno("LG");
+    std::string list = c.list;
+    const std::pair<const char*, std::string> parts[] = {{"%1", VehicleJson(first, UniqueId(), tricky)},
+                                                         {"%2", VehicleJson(second, UniqueId(), tricky)},
+                                                         {"%3", VehicleJson(stray, UniqueId())}};
+    for (const auto& [mark, text] : parts) {
+      const size_t at = list.find(mark);
+      if (at != std::string::npos) list.replace(at, 2, text);
+    }
+    Feed(list);
+    EXPECT_NE(nullptr, CVMgrVehicle::GetInstance()->FindByIdno(first.c_str())) << c.name;
+    EXPECT_NE(nullptr, CVMgrVehicle::GetInstance()->FindByIdno(second.c_str())) << c.name;
+    EXPECT_EQ(nullptr, CVMgrVehicle::GetInstance()->FindByIdno(stray.c_str())) << c.name;
+  }
+}
+
 TEST_F(LoadThreadTest, LargeDeviceListsAreReadCompletelyOnParsingThreads) {
   for (int count : {CLoadThread::kParallelDeviceCount, CLoadThread::kParallelDeviceCount + 1}) {
     const std::string stem = UniqueIdno("P") + "_";
