@@ -5,11 +5,11 @@
 
 namespace {
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kPaperWhite = RGB(255, 255, 255);
+constexpr COLORREF kInkRed = RGB(255, 0, 0);
 
 // Fills `width` + `slack` pixels of each of `height` rows with red.
-bool FillRed(uint8_t* pixels, ptrdiff_t stride, int width, int height, int slack) {
+bool FillWithInk(uint8_t* pixels, ptrdiff_t stride, int width, int height, int slack) {
   for (int y = 0; y < height; ++y) {
     auto* row = reinterpret_cast<uint32_t*>(pixels + y * stride);
     for (int x = 0; x < width + slack; ++x) row[x] = 0xFFFF0000u;
@@ -46,18 +46,18 @@ TEST(DcPixels, WritesWhereTheDcDrawsAndKeepsWhatItsClippingLeavesOut) {
     if (clip != nullptr) SelectClipRgn(canvas.dc(), clip);
     const bool written = qw::WriteDcPixels(canvas.dc(), c.width, c.height, c.slack,
                                            [&](uint8_t* pixels, ptrdiff_t stride) {
-                                             return FillRed(pixels, stride, c.width, c.height, c.slack);
+                                             return FillWithInk(pixels, stride, c.width, c.height, c.slack);
                                            });
     SelectClipRgn(canvas.dc(), nullptr);
     SetViewportOrgEx(canvas.dc(), 0, 0, nullptr);
     if (clip != nullptr) DeleteObject(clip);
     EXPECT_EQ(written, c.written);
     if (c.written) {
-      for (const POINT& p : c.red) EXPECT_EQ(canvas.At(p.x, p.y), kRed) << p.x << "," << p.y;
+      for (const POINT& p : c.red) EXPECT_EQ(canvas.At(p.x, p.y), kInkRed) << p.x << "," << p.y;
     } else {
-      EXPECT_EQ(canvas.Count(RECT{0, 0, 40, 30}, kWhite), 40 * 30);
+      EXPECT_EQ(canvas.Count(RECT{0, 0, 40, 30}, kPaperWhite), 40 * 30);
     }
-    for (const POINT& p : c.white) EXPECT_EQ(canvas.At(p.x, p.y), kWhite) << p.x << "," << p.y;
+    for (const POINT& p : c.white) EXPECT_EQ(canvas.At(p.x, p.y), kPaperWhite) << p.x << "," << p.y;
   }
 }
 
@@ -68,13 +68,13 @@ TEST(DcPixels, AFailedWriteStillKeepsTheClippedPixels) {
   const HRGN clip = CreateRectRgn(0, 0, 38, 30);
   SelectClipRgn(canvas.dc(), clip);
   EXPECT_FALSE(qw::WriteDcPixels(canvas.dc(), 40, 30, 0, [](uint8_t* pixels, ptrdiff_t stride) {
-    FillRed(pixels, stride, 40, 30, 0);
+    FillWithInk(pixels, stride, 40, 30, 0);
     return false;
   }));
   SelectClipRgn(canvas.dc(), nullptr);
   DeleteObject(clip);
-  EXPECT_EQ(canvas.At(37, 5), kRed);
-  EXPECT_EQ(canvas.Count(RECT{38, 0, 40, 30}, kWhite), 2 * 30);
+  EXPECT_EQ(canvas.At(37, 5), kInkRed);
+  EXPECT_EQ(canvas.Count(RECT{38, 0, 40, 30}, kPaperWhite), 2 * 30);
 }
 
 }  // namespace
