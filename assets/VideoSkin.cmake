@@ -43,8 +43,20 @@ view_button(dlg_pane_view_sound_close dlg_pane_view_sound_close_over sound_close
 view_button(dlg_pane_view_sound_open dlg_pane_view_sound_open_over sound_open)
 view_button(dlg_pane_full_screen dlg_pane_full_screen_over full_screen)
 view_button(dlg_pane_exit_full_screen dlg_pane_exit_full_screen_over exit_full_screen)
-skin_picture(Default/video_retry.png Default/video_retry.svg.in "FILL=#1c2430" "EDGE=#7ebe61" "GLYPHCOLOR=#7ebe61")
-skin_picture(Default/video_retry_over.png Default/video_retry.svg.in "FILL=#24405c" "EDGE=#3d8ef0" "GLYPHCOLOR=#ffffff")
+# The cell's retry button: bitmaps 389 (normal) and 390 (under the mouse, pressed),
+# drawn on black, the colour the button leaves out.
+function(resource_bitmap id source)
+  skin_source(res_${id}.bmp ${source} svg ${ARGN})
+  set(png ${SKIN_WORK}/bitmap_${id}.png)
+  add_custom_command(OUTPUT ${QORVI_BIN_DIR}/res/${id}.bmp
+                     COMMAND ${CMAKE_COMMAND} -E make_directory ${QORVI_BIN_DIR}/res
+                     COMMAND ${RSVG_CONVERT} -b black -o ${png} ${svg}
+                     COMMAND skinpack bmp ${png} ${QORVI_BIN_DIR}/res/${id}.bmp
+                     DEPENDS ${svg} skinpack VERBATIM)
+  set(QORVI_SKIN_OUTPUTS ${QORVI_SKIN_OUTPUTS} ${QORVI_BIN_DIR}/res/${id}.bmp PARENT_SCOPE)
+endfunction()
+resource_bitmap(389 Default/video_retry.svg.in "FILL=#1c2430" "EDGE=#7ebe61" "GLYPHCOLOR=#7ebe61")
+resource_bitmap(390 Default/video_retry.svg.in "FILL=#24405c" "EDGE=#3d8ef0" "GLYPHCOLOR=#ffffff")
 
 # The wide size and mode buttons with their drop arrow, and the narrow drop
 # buttons of the capture, start and stop menus.
@@ -76,8 +88,21 @@ endforeach()
 # The picture of an empty cell.
 skin_picture(Default/video_bk.jpg Default/video_bk.svg)
 
-# The snapshot viewer's buttons to the older (left) and newer (right) picture.
-skin_picture(Default/snapshot_older.png Default/snapshot_step.svg.in "ARROW=M36 20 L24 32 L36 44" "FILL=#1c2430" "EDGE=#9aa3ad" "GLYPHCOLOR=#ffffff")
-skin_picture(Default/snapshot_older_over.png Default/snapshot_step.svg.in "ARROW=M36 20 L24 32 L36 44" "FILL=#24405c" "EDGE=#3d8ef0" "GLYPHCOLOR=#ffffff")
-skin_picture(Default/snapshot_newer.png Default/snapshot_step.svg.in "ARROW=M28 20 L40 32 L28 44" "FILL=#1c2430" "EDGE=#9aa3ad" "GLYPHCOLOR=#ffffff")
-skin_picture(Default/snapshot_newer_over.png Default/snapshot_step.svg.in "ARROW=M28 20 L40 32 L28 44" "FILL=#24405c" "EDGE=#3d8ef0" "GLYPHCOLOR=#ffffff")
+# The snapshot viewer's buttons to the older (left) and newer (right) picture:
+# icons 385 and 386, and 387 and 388 under the mouse, of 64 pixels.
+function(resource_icon id source)
+  skin_source(res_${id}.ico ${source} svg ${ARGN})
+  set(png ${SKIN_WORK}/icon_${id}_64.png)
+  add_custom_command(OUTPUT ${QORVI_BIN_DIR}/res/${id}.ico
+                     COMMAND ${CMAKE_COMMAND} -E make_directory ${QORVI_BIN_DIR}/res
+                     COMMAND ${RSVG_CONVERT} -w 64 -h 64 -o ${png} ${svg}
+                     COMMAND skinpack ico ${QORVI_BIN_DIR}/res/${id}.ico ${png}
+                     DEPENDS ${svg} skinpack VERBATIM)
+  set(QORVI_SKIN_OUTPUTS ${QORVI_SKIN_OUTPUTS} ${QORVI_BIN_DIR}/res/${id}.ico PARENT_SCOPE)
+endfunction()
+set(snapshot_older "ARROW=M36 20 L24 32 L36 44")
+set(snapshot_newer "ARROW=M28 20 L40 32 L28 44")
+resource_icon(385 Default/snapshot_step.svg.in ${snapshot_older} "FILL=#1c2430" "EDGE=#9aa3ad" "GLYPHCOLOR=#ffffff")
+resource_icon(386 Default/snapshot_step.svg.in ${snapshot_newer} "FILL=#1c2430" "EDGE=#9aa3ad" "GLYPHCOLOR=#ffffff")
+resource_icon(387 Default/snapshot_step.svg.in ${snapshot_older} "FILL=#24405c" "EDGE=#3d8ef0" "GLYPHCOLOR=#ffffff")
+resource_icon(388 Default/snapshot_step.svg.in ${snapshot_newer} "FILL=#24405c" "EDGE=#3d8ef0" "GLYPHCOLOR=#ffffff")

@@ -2,7 +2,8 @@
 // the sim: four channels of a vehicle in a 2 x 2 grid, then sixteen channels
 // in a 4 x 4 grid, in one language, and writes a screenshot of each:
 // qorvi-video-grid <english|chinese> <grid4.png> <grid16.png> [<empty.png>]
-// (the last: the second tab, whose cells are empty, the first with the loading animation)
+// (the last: the second tab, whose cells are empty, the first with the loading
+// animation, the second with a stopped channel's text and retry button)
 #include <afxwin.h>
 
 #include <chrono>
@@ -163,6 +164,9 @@ int main(int argc, char** argv) {
     preview->SelectTab(1);
     // The first cell shows the loading animation as the recorded-media window's would.
     preview->GetCurrentPane()->GetCell(0)->GetView()->GetVideo().ShowLoading(true);
+    // The second offers its last channel again, as a stopped cell does.
+    preview->GetCurrentPane()->GetCell(1)->GetView()->GetVideo().SetText(
+        vehicles[0]->GetName() + L" - " + vehicles[0]->GetChannelName(0));
     Settle();
     ok = qw::ScreenshotDesktopPng(argv[4]) && ok;
   }

@@ -12,7 +12,7 @@
 #include <map>
 #include <vector>
 
-#include "CxButton.h"
+#include "ButtonST.h"
 #include "CxTextButton.h"
 #include "DlgPopupBase.h"
 
@@ -42,6 +42,8 @@ class CDlgSnapshot : public CDlgPopupBase {
   };
   enum : UINT { ID_DISPLAY_FILL = 32910, ID_DISPLAY_ORIGINAL = 33262 };
   enum { DISPLAY_FILL = 0, DISPLAY_ORIGINAL = 3 };
+  // The step buttons' icons, and theirs under the mouse.
+  enum { IDI_NEXT = 385, IDI_PREVIOUS = 386, IDI_NEXT_OVER = 387, IDI_PREVIOUS_OVER = 388 };
   static constexpr int kButtonSide = 64;
   static constexpr int kMaxNoteChars = 259;
 
@@ -129,8 +131,8 @@ class CDlgSnapshot : public CDlgPopupBase {
   std::vector<BYTE> m_PictureBytes;
   std::map<CString, CString> m_CaptureMap;
   CPrintWnd* m_pPrintWnd = nullptr;
-  CCxButton m_btnNext;
-  CCxButton m_btnPrevious;
+  CButtonST m_btnNext;
+  CButtonST m_btnPrevious;
   CCxTextButton m_btnBrowse;
   CCxTextButton m_btnPrint;
   CCxTextButton m_btnEditDesc;

@@ -7,17 +7,19 @@
 
 #include <vector>
 
-#include "CxButton.h"
+#include "ButtonST.h"
 #include "WndGIF.h"
 
 class CPVFrameWnd;
 
 class CPVVideoWnd : public CWnd {
  public:
-  enum { IDC_RETRY = 2002, TIMER_DRAG = 2 };
+  enum { IDC_RETRY = 2002, TIMER_DRAG = 2, IDB_RETRY = 389, IDB_RETRY_PRESSED = 390 };
   static constexpr int kRetrySize = 64;
   static constexpr UINT kDragDelayMs = 250;
   static constexpr COLORREF kTextColor = RGB(126, 190, 97);
+  // The retry bitmaps are drawn on black, which the button leaves out.
+  static constexpr COLORREF kRetryKeyColor = RGB(0, 0, 0);
 
   CPVVideoWnd() = default;
 
@@ -42,6 +44,7 @@ class CPVVideoWnd : public CWnd {
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
   afx_msg void OnPaint();
+  afx_msg LRESULT OnPrintClient(WPARAM wParam, LPARAM lParam);
   afx_msg BOOL OnEraseBkgnd(CDC* pDC);
   afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnTimer(UINT_PTR nIDEvent);
@@ -53,6 +56,8 @@ class CPVVideoWnd : public CWnd {
   DECLARE_MESSAGE_MAP()
 
  private:
+  // The empty cell's or picture cell's background with the text, without video.
+  void DrawBackdrop(CDC* pDC, const CRect& client);
   void DrawText(CDC* pDC, const CRect& client);
   void StartDrag();
   void PlaceLoading(int cx, int cy);
@@ -60,7 +65,7 @@ class CPVVideoWnd : public CWnd {
   CPVFrameWnd* m_pCell = nullptr;
   CString m_strText;
   int m_bHasVideo = 0;
-  CCxButton m_btnRetry;
+  CButtonST m_btnRetry;
   int m_bRetryVisible = 0;
   CWndGIF m_wndLoading;
 };

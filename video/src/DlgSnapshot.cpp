@@ -17,7 +17,6 @@
 #include "LogUtility.h"
 #include "PrintWnd.h"
 #include "TextHelpers.h"
-#include "UIManager.h"
 #include "VMgrVehicle.h"
 #include "VehicleBase.h"
 #include "WaitCursor.h"
@@ -81,18 +80,14 @@ void CDlgSnapshot::SetCapturePath(const wchar_t* path) {
 int CDlgSnapshot::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   if (CDlgPopupBase::OnCreate(lpCreateStruct) == -1) return -1;
   m_pImage = CreateImage(IMAGE_KIND_GDIPLUS);
-  const CString folder = CUIManager::Instance().GetThemeFolder();
   const struct {
-    CCxButton* button;
+    CButtonST* button;
     UINT id;
-    const wchar_t* picture;
-  } buttons[] = {{&m_btnNext, IDC_NEXT, L"snapshot_older"}, {&m_btnPrevious, IDC_PREVIOUS, L"snapshot_newer"}};
+    int iconOver, icon;
+  } buttons[] = {{&m_btnNext, IDC_NEXT, IDI_NEXT_OVER, IDI_NEXT}, {&m_btnPrevious, IDC_PREVIOUS, IDI_PREVIOUS_OVER, IDI_PREVIOUS}};
   for (const auto& entry : buttons) {
     entry.button->Create(L"", WS_CHILD | BS_OWNERDRAW, CRect(0, 0, kButtonSide, kButtonSide), this, entry.id);
-    const CString normal = folder + entry.picture + L".png";
-    const CString hover = folder + entry.picture + L"_over.png";
-    entry.button->SetImages(normal, hover, hover);
-    entry.button->SetParentBackground(TRUE);
+    entry.button->SetIcon(entry.iconOver, entry.icon);
   }
   return 0;
 }
@@ -143,7 +138,7 @@ void CDlgSnapshot::OnSizeClient(UINT, int, int) {
 }
 
 void CDlgSnapshot::ShowCtrlButtons(BOOL show) {
-  for (CCxButton* button : {&m_btnNext, &m_btnPrevious}) {
+  for (CButtonST* button : {&m_btnNext, &m_btnPrevious}) {
     if (button->GetSafeHwnd()) button->ShowWindow(show ? SW_SHOW : SW_HIDE);
   }
 }
@@ -277,7 +272,7 @@ void CDlgSnapshot::RecalcPictureRect() {
 void CDlgSnapshot::DrawClient(CDC* pDC) {
   pDC->FillSolidRect(&m_rcArea, kPictureBack);
   if (m_pImage != nullptr && m_pImage->IsValid()) m_pImage->DrawStretch(pDC->GetSafeHdc(), m_rcPicture);
-  for (CCxButton* button : {&m_btnNext, &m_btnPrevious}) {
+  for (CButtonST* button : {&m_btnNext, &m_btnPrevious}) {
     if (button->GetSafeHwnd() && button->IsWindowVisible()) button->Invalidate(FALSE);
   }
 }

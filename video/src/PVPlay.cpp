@@ -15,6 +15,7 @@
 #include "Language.h"
 #include "framix.h"
 #include "strell.h"
+#include "win/textextent.h"
 
 namespace {
 
@@ -176,7 +177,7 @@ void CPVPlay::DrawStateText(HDC hdc, int width, int height) {
   const int oldMode = SetBkMode(hdc, TRANSPARENT);
   SetTextColor(hdc, kStateTextColor);
   SIZE extent{};
-  GetTextExtentPoint32W(hdc, m_strState.GetString(), m_strState.GetLength(), &extent);
+  GetTextExtentPointW(hdc, m_strState.GetString(), m_strState.GetLength(), &extent);
   TextOutW(hdc, (width - extent.cx) / 2, (height - extent.cy) / 2, m_strState.GetString(), m_strState.GetLength());
   SetBkMode(hdc, oldMode);
 }

@@ -16,7 +16,6 @@
 #include "PVPlay.h"
 #include "PVViewWnd.h"
 #include "PathManager.h"
-#include "UIManager.h"
 
 namespace {
 
@@ -40,6 +39,7 @@ CImgBase* EmptyCellPicture() {
 BEGIN_MESSAGE_MAP(CPVVideoWnd, CWnd)
 ON_WM_CREATE()
 ON_WM_PAINT()
+ON_MESSAGE(WM_PRINTCLIENT, OnPrintClient)
 ON_WM_ERASEBKGND()
 ON_WM_SIZE()
 ON_WM_TIMER()
@@ -59,10 +59,9 @@ BOOL CPVVideoWnd::Create(CWnd* parent, UINT id, CPVFrameWnd* cell) {
 int CPVVideoWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   if (CWnd::OnCreate(lpCreateStruct) == -1) return -1;
   m_btnRetry.Create(L"", WS_CHILD | BS_OWNERDRAW, CRect(0, 0, kRetrySize, kRetrySize), this, IDC_RETRY);
-  const CString folder = CUIManager::Instance().GetThemeFolder();
-  m_btnRetry.SetImages(folder + L"video_retry.png", folder + L"video_retry_over.png");
-  m_btnRetry.SetParentBackground(TRUE);
-  m_btnRetry.Invalidate(FALSE);
+  m_btnRetry.SetBitmaps(IDB_RETRY_PRESSED, kRetryKeyColor, IDB_RETRY, kRetryKeyColor);
+  m_btnRetry.DrawBorder(FALSE, FALSE);
+  m_btnRetry.DrawTransparent(TRUE);
   return 0;
 }
 
@@ -96,16 +95,26 @@ BOOL CPVVideoWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
 BOOL CPVVideoWnd::OnEraseBkgnd(CDC*) { return TRUE; }
 
 void CPVVideoWnd::OnPaint() {
-  PaintThroughMemory(this, CSize(), [this](CDC* memory, const CRect& client) {
-    memory->FillSolidRect(&client, RGB(0, 0, 0));
-    CImgBase* empty = m_pCell != nullptr && !m_pCell->IsBusy() ? EmptyCellPicture() : nullptr;
-    if (empty != nullptr) empty->DrawStretch(memory->GetSafeHdc(), client);
-    if (m_pCell != nullptr && m_pCell->GetMode() == CELL_MODE_PICTURE && m_pCell->GetPictureHolder() != nullptr) {
-      m_pCell->GetPictureHolder()->DrawPicture(memory->GetSafeHdc(), client);
-    }
-    if (!m_strText.IsEmpty()) DrawText(memory, client);
-  });
+  PaintThroughMemory(this, CSize(), [this](CDC* memory, const CRect& client) { DrawBackdrop(memory, client); });
   if (m_pCell != nullptr && m_pCell->GetCurrentPlayer() != nullptr) m_pCell->GetCurrentPlayer()->FlashWnd();
+}
+
+// What lies under the retry button, which draws around its picture.
+LRESULT CPVVideoWnd::OnPrintClient(WPARAM wParam, LPARAM) {
+  CRect client;
+  GetClientRect(&client);
+  DrawBackdrop(CDC::FromHandle(reinterpret_cast<HDC>(wParam)), client);
+  return 0;
+}
+
+void CPVVideoWnd::DrawBackdrop(CDC* pDC, const CRect& client) {
+  pDC->FillSolidRect(&client, RGB(0, 0, 0));
+  CImgBase* empty = m_pCell != nullptr && !m_pCell->IsBusy() ? EmptyCellPicture() : nullptr;
+  if (empty != nullptr) empty->DrawStretch(pDC->GetSafeHdc(), client);
+  if (m_pCell != nullptr && m_pCell->GetMode() == CELL_MODE_PICTURE && m_pCell->GetPictureHolder() != nullptr) {
+    m_pCell->GetPictureHolder()->DrawPicture(pDC->GetSafeHdc(), client);
+  }
+  if (!m_strText.IsEmpty()) DrawText(pDC, client);
 }
 
 void CPVVideoWnd::DrawText(CDC* pDC, const CRect& client) {

@@ -96,6 +96,9 @@ std::vector<HWND> MakeGrid(int count, int columns, int cellWidth, int cellHeight
                                     (i / columns) * cellHeight, cellWidth, cellHeight, top, nullptr, nullptr,
                                     nullptr));
   }
+  // Shown once before any stream comes, as the client's grid is: the window's
+  // pixels exist before the first picture.
+  ReleaseDC(top, GetDC(top));
   return cells;
 }
 

@@ -4,6 +4,7 @@
 
 #include "PlaneHalving.h"
 #include "qw/Format.h"
+#include "win/dcpixels.h"
 
 namespace framix {
 namespace {
@@ -98,7 +99,7 @@ WindowPainter::Planes WindowPainter::Reduce(const AVFrame& picture, int width, i
   return planes;
 }
 
-bool WindowPainter::Convert(const Planes& source, int width, int height) {
+bool WindowPainter::Convert(const Planes& source, int width, int height, uint8_t* pixels, ptrdiff_t stride) {
   Planes shown = source;
   if (IsPlanar420(source.format) && Fits(source.width, width) && Fits(source.height, height)) {
     const int left = (source.width - width) / 4 * 2, top = (source.height - height) / 4 * 2;
@@ -114,9 +115,20 @@ bool WindowPainter::Convert(const Planes& source, int width, int height) {
     scalerOwner_.reset(scaler_);
   }
   if (!scaler_) return false;
-  uint8_t* planes[4] = {canvasBits_, nullptr, nullptr, nullptr};
-  int strides[4] = {canvasStride_, 0, 0, 0};
+  uint8_t* planes[4] = {pixels, nullptr, nullptr, nullptr};
+  int strides[4] = {static_cast<int>(stride), 0, 0, 0};
   return sws_scale(scaler_, shown.data, shown.linesize, 0, shown.height, planes, strides) == height;
+}
+
+// Straight into the window's pixels where its clipping allows; the canvas is
+// then no longer needed.
+bool WindowPainter::ConvertIntoWindow(HDC hdc, const Planes& source, int width, int height) {
+  const int slack = RoundUp(width, kPixelGroup) - width;
+  const bool done = qw::WriteDcPixels(hdc, width, height, slack, [&](uint8_t* pixels, ptrdiff_t stride) {
+    return Convert(source, width, height, pixels, stride);
+  });
+  if (done) FreeCanvas();
+  return done;
 }
 
 void WindowPainter::DrawOsd(HDC hdc, const DisplayTarget& target, const AVFrame& picture, int width, int height) {
@@ -139,10 +151,16 @@ void WindowPainter::Paint(const AVFrame& picture, const DisplayTarget& target, i
     return;
   }
   const int width = client.right, height = client.bottom;
-  if (!EnsureCanvas(width, height) || !Convert(Reduce(picture, width, height), width, height)) return;
+  const Planes reduced = Reduce(picture, width, height);
   HDC hdc = GetDC(target.window);
   if (!hdc) return;
-  BitBlt(hdc, 0, 0, width, height, canvasDc_, 0, 0, SRCCOPY);
+  if (!ConvertIntoWindow(hdc, reduced, width, height)) {
+    if (!EnsureCanvas(width, height) || !Convert(reduced, width, height, canvasBits_, canvasStride_)) {
+      ReleaseDC(target.window, hdc);
+      return;
+    }
+    BitBlt(hdc, 0, 0, width, height, canvasDc_, 0, 0, SRCCOPY);
+  }
   if (target.callback) target.callback(hdc, picture.width, picture.height, frameType, stamp, width, height, target.user);
   DrawOsd(hdc, target, picture, width, height);
   ReleaseDC(target.window, hdc);

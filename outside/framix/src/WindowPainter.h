@@ -43,15 +43,17 @@ class WindowPainter {
     AVPixelFormat format = AV_PIX_FMT_NONE;
   };
 
-  // A 32-bit DIB section of the window's size, kept from picture to picture,
-  // into which each picture is converted straight and then copied once.
+  // A 32-bit DIB section of the window's size, kept from picture to picture
+  // while the window's clipping leaves out too much for a straight write:
+  // each picture is converted into it and then copied once.
   bool EnsureCanvas(int width, int height);
   void FreeCanvas();
   // Halves a 4:2:0 picture (averaging 2x2 pixels) as long as it stays at
   // least as large as the window: cheaper to convert and sharper than
   // scaling the whole picture down in one step.
   Planes Reduce(const AVFrame& picture, int width, int height);
-  bool Convert(const Planes& source, int width, int height);
+  bool Convert(const Planes& source, int width, int height, uint8_t* pixels, ptrdiff_t stride);
+  bool ConvertIntoWindow(HDC hdc, const Planes& source, int width, int height);
   static void DrawOsd(HDC hdc, const DisplayTarget& target, const AVFrame& picture, int width, int height);
 
   SwsContext* scaler_ = nullptr;

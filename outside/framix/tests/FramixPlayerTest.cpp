@@ -158,6 +158,35 @@ TEST_F(FramixPlayerTest, PictureCoversWindowsOfEverySize) {
   }
 }
 
+// The picture is written straight into the window's pixels, yet stays out
+// of what the window does not show: a visible child window and the corners
+// its rounded window region cuts off keep their pixels.
+TEST_F(FramixPlayerTest, PictureKeepsOutOfChildWindowsAndTheCutOffCorners) {
+  constexpr COLORREF kKept = RGB(255, 0, 255);
+  SetWindowPos(window_, nullptr, 0, 0, kWidth, kHeight, SWP_NOMOVE | SWP_NOZORDER);
+  SetWindowLongW(window_, GWL_STYLE, GetWindowLongW(window_, GWL_STYLE) | WS_CLIPCHILDREN);
+  qt::PumpUntilIdle();
+  HDC hdc = GetDC(window_);
+  HBRUSH brush = CreateSolidBrush(kKept);
+  const RECT all{0, 0, kWidth, kHeight};
+  FillRect(hdc, &all, brush);
+  DeleteObject(brush);
+  ReleaseDC(window_, hdc);
+  HWND child = CreateWindowExW(0, L"FramixTestWindow", L"", WS_CHILD | WS_VISIBLE, 40, 20, 12, 10, window_, nullptr,
+                               nullptr, nullptr);
+  SetWindowRgn(window_, CreateRoundRectRgn(0, 0, kWidth, kHeight, 9, 9), FALSE);
+  Open();
+  InputHeader();
+  InputVideo(0);
+  WaitIdle();
+  EXPECT_EQ(qt::PixelAt(window_, 0, 0), kKept) << "cut-off corner";
+  EXPECT_EQ(qt::PixelAt(window_, kWidth - 1, kHeight - 1), kKept) << "cut-off corner";
+  EXPECT_EQ(qt::PixelAt(window_, 45, 25), kKept) << "child window";
+  EXPECT_NE(qt::PixelAt(window_, 30, 25), kKept) << "the picture";
+  EXPECT_NE(qt::PixelAt(window_, 1, kHeight / 2), kKept) << "the picture";
+  DestroyWindow(child);
+}
+
 TEST_F(FramixPlayerTest, FullBufferRefusesFramesUntilReset) {
   const int oneKey = static_cast<int>(Clip().video[0].data.size());
   Open(oneKey + 64);

@@ -5,6 +5,7 @@
 
 #include "Painter.h"
 #include "TextLayout.h"
+#include "win/textextent.h"
 
 using namespace qw::gdi;
 
@@ -195,6 +196,10 @@ BOOL WINAPI GetTextExtentPoint32W(HDC hdc, LPCWSTR lpString, int c, LPSIZE psizl
     *psizl = SIZE{layout.Extent().cx, TextLayout::Metrics(font).height};
     return TRUE;
   });
+}
+
+BOOL WINAPI GetTextExtentPointW(HDC hdc, LPCWSTR lpString, int c, LPSIZE lpSize) {
+  return GetTextExtentPoint32W(hdc, lpString, c, lpSize);
 }
 
 BOOL WINAPI GetTextExtentExPointW(HDC hdc, LPCWSTR lpszString, int cchString, int nMaxExtent, LPINT lpnFit,

@@ -1,6 +1,8 @@
+#include <cwchar>
 #include <string>
 
 #include "GdiCanvas.h"
+#include "win/textextent.h"
 
 namespace {
 
@@ -58,6 +60,19 @@ TEST(GdiText, ChineseTextHasWidthAndHeight) {
   EXPECT_EQ(empty.cx, 0);
   EXPECT_GT(chinese.cx, 4 * 8);
   EXPECT_GT(chinese.cy, 10);
+}
+
+TEST(GdiText, OlderExtentCallMeasuresAsTheNewer) {
+  TextCanvas canvas;
+  for (const wchar_t* text : {L"", L"W", L"Retry", L"车辆监控 12"}) {
+    const int length = static_cast<int>(wcslen(text));
+    SIZE older{}, newer{};
+    EXPECT_TRUE(GetTextExtentPointW(canvas.dc(), text, length, &older));
+    GetTextExtentPoint32W(canvas.dc(), text, length, &newer);
+    EXPECT_EQ(older.cx, newer.cx) << "text " << length;
+    EXPECT_EQ(older.cy, newer.cy) << "text " << length;
+  }
+  EXPECT_FALSE(GetTextExtentPointW(canvas.dc(), L"W", 1, nullptr));
 }
 
 TEST(GdiText, PrefixesUnderlineOrShowAsTyped) {

@@ -1,0 +1,77 @@
+// Straight writes into the pixels under a DC, with its clipping kept.
+#include <algorithm>
+#include <vector>
+
+#include "DeviceContext.h"
+#include "win/dcpixels.h"
+
+using namespace qw::gdi;
+
+namespace {
+
+// A clip may leave out at most this share of the area written.
+constexpr int kMostClippedShare = 16;
+
+struct SavedPixels {
+  std::vector<RECT> rects;
+  std::vector<uint32_t> pixels;
+};
+
+// The pixels of `written` (the area and the slack right of it) outside
+// `shown`, saved to be put back; refused when the clipping leaves out more
+// than its share of the area (the slack is always put back).
+bool SaveOutside(Surface& surface, const RECT& written, const RECT& area, const Region& shown, SavedPixels* saved) {
+  saved->rects = Region::Combine(Region::FromRect(written), shown, RGN_DIFF).Rects();
+  long long count = 0;
+  for (const RECT& rect : saved->rects) count += static_cast<long long>(rect.right - rect.left) * (rect.bottom - rect.top);
+  const long long areaPixels = static_cast<long long>(area.right - area.left) * (area.bottom - area.top);
+  const long long slackPixels = static_cast<long long>(written.right - area.right) * (area.bottom - area.top);
+  if ((count - slackPixels) * kMostClippedShare > areaPixels) return false;
+  saved->pixels.reserve(static_cast<size_t>(count));
+  for (const RECT& rect : saved->rects) {
+    for (int y = rect.top; y < rect.bottom; ++y) {
+      const uint32_t* row = surface.Row(y);
+      saved->pixels.insert(saved->pixels.end(), row + rect.left, row + rect.right);
+    }
+  }
+  return true;
+}
+
+void PutBack(Surface& surface, const SavedPixels& saved) {
+  const uint32_t* next = saved.pixels.data();
+  for (const RECT& rect : saved.rects) {
+    for (int y = rect.top; y < rect.bottom; ++y) {
+      std::copy(next, next + (rect.right - rect.left), surface.Row(y) + rect.left);
+      next += rect.right - rect.left;
+    }
+  }
+}
+
+}  // namespace
+
+namespace qw {
+
+bool WriteDcPixels(HDC hdc, int width, int height, int slack,
+                   const std::function<bool(uint8_t* pixels, ptrdiff_t stride)>& write) {
+  const auto dc = LookupDc(hdc);
+  if (!dc || width <= 0 || height <= 0 || slack < 0) return false;
+  Surface* surface = dc->Target();
+  if (surface == nullptr || surface->IsMono()) return false;
+  const RECT area = dc->ToSurface(RECT{0, 0, width, height});
+  if (area.right - area.left != width || area.bottom - area.top != height) return false;
+  const RECT written{area.left, area.top, area.right + slack, area.bottom};
+  const RECT bounds = surface->Bounds();
+  if (written.left < bounds.left || written.top < bounds.top || written.right > bounds.right ||
+      written.bottom > bounds.bottom) {
+    return false;
+  }
+  SurfaceAccess access(surface);
+  SavedPixels saved;
+  const Region shown = Region::Combine(dc->EffectiveClip(), Region::FromRect(area), RGN_AND);
+  if (!SaveOutside(*surface, written, area, shown, &saved)) return false;
+  const bool wrote = write(reinterpret_cast<uint8_t*>(surface->Row(area.top) + area.left), surface->Stride());
+  PutBack(*surface, saved);
+  return wrote;
+}
+
+}  // namespace qw
