@@ -44,8 +44,9 @@ bool ParseUpgradeArguments(const CString& text, UpgradeArguments* arguments) {
 // with its language files and skin, is the one above.
 void UseClientFolder(const char* program) {
   if (std::getenv("QORVI_PROGRAM_DIR") != nullptr) return;
-  const std::filesystem::path self = std::filesystem::canonical(std::filesystem::path(program));
-  setenv("QORVI_PROGRAM_DIR", self.parent_path().parent_path().c_str(), 1);
+  std::error_code unknown;
+  const std::filesystem::path self = std::filesystem::canonical(std::filesystem::path(program), unknown);
+  if (!unknown) setenv("QORVI_PROGRAM_DIR", self.parent_path().parent_path().c_str(), 1);
 }
 
 }  // namespace
