@@ -94,6 +94,15 @@ TEST_F(UpgradeManifestTest, WritingKeepsTheFileKeysButNotTheVersionNumbers) {
 // The parameters go to the upgrade program as they stand, without quotes: an
 // address with a blank is split there as any command line is.
 TEST(RunUpgrade, StartsTheUpgradeProgramWithItsParametersOnlyWhenOffered) {
+  // The build's stand-in upgrade program in the program folder is set aside
+  // while the test plays with a program of its own.
+  wchar_t self[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  const fs::path program = fs::path(std::string(CStringA(self))).parent_path() / "Upgrade" / "Upgrade.exe";
+  const fs::path aside = program.parent_path().string() + ".aside";
+  std::error_code missing;
+  fs::rename(program.parent_path(), aside, missing);
+
   qt::ProcessRecorder recorder;
   CVekClientApp* app = CVekClientApp::GetInstance();
   app->RunUpgrade();
@@ -102,9 +111,6 @@ TEST(RunUpgrade, StartsTheUpgradeProgramWithItsParametersOnlyWhenOffered) {
   app->RunUpgrade();
   EXPECT_TRUE(recorder.Launches().empty()) << "without the upgrade program the start only fails";
 
-  wchar_t self[MAX_PATH] = {};
-  GetModuleFileNameW(nullptr, self, MAX_PATH);
-  const fs::path program = fs::path(std::string(CStringA(self))).parent_path() / "Upgrade" / "Upgrade.exe";
   fs::create_directories(program.parent_path());
   std::ofstream(program) << "#!/bin/sh\n";
   fs::permissions(program, fs::perms::owner_all);
@@ -115,6 +121,7 @@ TEST(RunUpgrade, StartsTheUpgradeProgramWithItsParametersOnlyWhenOffered) {
   app->RunUpgrade();
   login->SetLogin(oldAddr, oldPort, L"", L"");
   fs::remove_all(program.parent_path());
+  fs::rename(aside, program.parent_path(), missing);
   const auto launches = recorder.Launches();
   ASSERT_EQ(launches.size(), 1u);
   const qw::LaunchRequest& launch = launches[0];

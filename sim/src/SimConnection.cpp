@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "SimFamily.h"
+#include "UpgradeSite.h"
 #include "WireFrame.h"
 #include "WireHeader.h"
 
@@ -90,6 +91,10 @@ void SimConnection::OnHttp() {
   std::string picture;
   if (get && target.rfind("/alarmpic/", 0) == 0 && host_.AlarmPicture(target, &picture)) {
     return Respond(http::status::ok, "image/jpeg", std::move(picture));
+  }
+  UpgradeSiteFile upgradeFile;
+  if (get && FindUpgradeSiteFile(target, host_.Settings().clientVersion, &upgradeFile)) {
+    return Respond(http::status::ok, upgradeFile.contentType, std::move(upgradeFile.body));
   }
   bool health = get && target == "/health";
   Respond(health ? http::status::ok : http::status::not_found, "text/plain; charset=utf-8",

@@ -71,35 +71,9 @@ DWORD HttpTransfer::ErrorOf(int curlCode) const {
   }
 }
 
-namespace {
-
-// The host and "host:port" of an https address; false for any other.
-bool HttpsPeerOf(const std::string& url, qw::HttpsPeer* peer) {
-  CURLU* parts = curl_url();
-  char* host = nullptr;
-  char* port = nullptr;
-  char* scheme = nullptr;
-  const bool secure = curl_url_set(parts, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
-                      curl_url_get(parts, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
-                      std::string(scheme) == "https" &&
-                      curl_url_get(parts, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
-                      curl_url_get(parts, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK;
-  if (secure) {
-    peer->host = host;
-    peer->endpoint = std::string(host) + ":" + port;
-  }
-  curl_free(scheme);
-  curl_free(host);
-  curl_free(port);
-  curl_url_cleanup(parts);
-  return secure;
-}
-
-}  // namespace
-
 void HttpTransfer::Perform() {
   CURL* curl = curl_easy_init();
-  if (HttpsPeerOf(m_request.url, &m_peer)) {
+  if (qw::HttpsPeerOf(m_request.url, &m_peer)) {
     qw::TrustHttpsPeer(curl, &m_peer);
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
   }

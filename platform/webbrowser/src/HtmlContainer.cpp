@@ -83,6 +83,32 @@ cairo_surface_t* HtmlSurfaceOf(const qw::ArgbImage& image) {
   return surface;
 }
 
+// A box with its corners rounded by (x, y) radii, as a path. Each corner is
+// a quarter ellipse around (cx, cy), or the box's own corner without radius.
+void AddRoundedBox(cairo_t* cr, const litehtml::position& box, const litehtml::border_radiuses& radii) {
+  auto corner = [cr](double x, double y, double cx, double cy, double rx, double ry, double from) {
+    if (rx <= 0 || ry <= 0) {
+      cairo_line_to(cr, x, y);
+      return;
+    }
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, rx, ry);
+    cairo_arc(cr, 0, 0, 1, from, from + M_PI / 2);
+    cairo_restore(cr);
+  };
+  const double left = box.x, top = box.y, right = box.right(), bottom = box.bottom();
+  cairo_new_sub_path(cr);
+  corner(left, top, left + radii.top_left_x, top + radii.top_left_y, radii.top_left_x, radii.top_left_y, M_PI);
+  corner(right, top, right - radii.top_right_x, top + radii.top_right_y, radii.top_right_x, radii.top_right_y,
+         3 * M_PI / 2);
+  corner(right, bottom, right - radii.bottom_right_x, bottom - radii.bottom_right_y, radii.bottom_right_x,
+         radii.bottom_right_y, 0);
+  corner(left, bottom, left + radii.bottom_left_x, bottom - radii.bottom_left_y, radii.bottom_left_x,
+         radii.bottom_left_y, M_PI / 2);
+  cairo_close_path(cr);
+}
+
 void FillHtmlRect(cairo_t* cr, double x, double y, double width, double height, const litehtml::web_color& color) {
   if (width <= 0 || height <= 0 || color.alpha == 0) return;
   SetHtmlColor(cr, color);
@@ -169,6 +195,7 @@ void HtmlContainer::draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* t
   auto* font = reinterpret_cast<HtmlFont*>(handle);
   cairo_t* cr = HtmlCairo(hdc);
   if (!font || !text || !cr) return;
+  BeginClipped(cr);
   PangoLayout* layout = pango_cairo_create_layout(cr);
   pango_layout_set_font_description(layout, font->description);
   pango_layout_set_text(layout, text, -1);
@@ -182,6 +209,7 @@ void HtmlContainer::draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* t
   g_object_unref(layout);
   if (font->underline) FillHtmlRect(cr, pos.x, pos.y + font->ascent + 1, width, 1, color);
   if (font->strikeout) FillHtmlRect(cr, pos.x, pos.y + font->ascent * 2 / 3, width, 1, color);
+  cairo_restore(cr);
 }
 
 int HtmlContainer::pt_to_px(int pt) const { return pt * 96 / 72; }
@@ -193,12 +221,16 @@ const litehtml::tchar_t* HtmlContainer::get_default_font_name() const { return k
 void HtmlContainer::draw_list_marker(litehtml::uint_ptr hdc, const litehtml::list_marker& marker) {
   cairo_t* cr = HtmlCairo(hdc);
   if (!cr) return;
+  BeginClipped(cr);
+  DrawListMarker(cr, marker);
+  cairo_restore(cr);
+}
+
+void HtmlContainer::DrawListMarker(cairo_t* cr, const litehtml::list_marker& marker) const {
   if (!marker.image.empty()) {
     if (cairo_surface_t* image = FindImage(ImageUrl(marker.image.c_str(), marker.baseurl))) {
-      cairo_save(cr);
       cairo_set_source_surface(cr, image, marker.pos.x, marker.pos.y);
       cairo_paint(cr);
-      cairo_restore(cr);
       return;
     }
   }
@@ -249,7 +281,7 @@ void HtmlContainer::get_image_size(const litehtml::tchar_t* src, const litehtml:
 void HtmlContainer::draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) {
   cairo_t* cr = HtmlCairo(hdc);
   if (!cr) return;
-  cairo_save(cr);
+  BeginClipped(cr);
   cairo_rectangle(cr, bg.clip_box.x, bg.clip_box.y, bg.clip_box.width, bg.clip_box.height);
   cairo_clip(cr);
   FillHtmlRect(cr, bg.border_box.x, bg.border_box.y, bg.border_box.width, bg.border_box.height, bg.color);
@@ -283,6 +315,7 @@ void HtmlContainer::draw_borders(litehtml::uint_ptr hdc, const litehtml::borders
     return border.width > 0 && border.style != litehtml::border_style_none &&
            border.style != litehtml::border_style_hidden;
   };
+  BeginClipped(cr);
   if (visible(borders.top)) FillHtmlRect(cr, pos.x, pos.y, pos.width, borders.top.width, borders.top.color);
   if (visible(borders.bottom)) {
     FillHtmlRect(cr, pos.x, pos.bottom() - borders.bottom.width, pos.width, borders.bottom.width, borders.bottom.color);
@@ -291,6 +324,7 @@ void HtmlContainer::draw_borders(litehtml::uint_ptr hdc, const litehtml::borders
   if (visible(borders.right)) {
     FillHtmlRect(cr, pos.right() - borders.right.width, pos.y, borders.right.width, pos.height, borders.right.color);
   }
+  cairo_restore(cr);
 }
 
 void HtmlContainer::set_caption(const litehtml::tchar_t* caption) { m_title = caption ? caption : ""; }
@@ -329,10 +363,28 @@ void HtmlContainer::import_css(litehtml::tstring& text, const litehtml::tstring&
   baseurl = address;
 }
 
-// Boxes that hide their overflow are drawn whole: pages are not clipped inside.
-void HtmlContainer::set_clip(const litehtml::position&, const litehtml::border_radiuses&, bool, bool) {}
+// A box that hides its overflow clips what is drawn inside it; an axis that is
+// not valid is left open.
+void HtmlContainer::set_clip(const litehtml::position& pos, const litehtml::border_radiuses& bdr_radius, bool valid_x,
+                             bool valid_y) {
+  constexpr int kOpen = 1 << 24;
+  Clip clip{pos, bdr_radius};
+  if (!valid_x) clip.box.x = -kOpen, clip.box.width = 2 * kOpen;
+  if (!valid_y) clip.box.y = -kOpen, clip.box.height = 2 * kOpen;
+  m_clips.push_back(clip);
+}
 
-void HtmlContainer::del_clip() {}
+void HtmlContainer::del_clip() {
+  if (!m_clips.empty()) m_clips.pop_back();
+}
+
+void HtmlContainer::BeginClipped(cairo_t* cr) const {
+  cairo_save(cr);
+  for (const Clip& clip : m_clips) {
+    AddRoundedBox(cr, clip.box, clip.radii);
+    cairo_clip(cr);
+  }
+}
 
 void HtmlContainer::get_client_rect(litehtml::position& client) const {
   client.x = 0;

@@ -76,13 +76,22 @@ class HtmlContainer : public litehtml::document_container {
   };
   using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
 
+  struct Clip {
+    litehtml::position box;
+    litehtml::border_radiuses radii;
+  };
+
   std::string ImageUrl(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl) const;
   cairo_surface_t* FindImage(const std::string& url) const;
+  // Saves the context and limits it to the boxes that hide their overflow.
+  void BeginClipped(cairo_t* cr) const;
+  void DrawListMarker(cairo_t* cr, const litehtml::list_marker& marker) const;
 
   const PageLoader& m_loader;
   PangoContext* m_pango;
   std::map<std::string, Surface> m_images;  // null while pending or when undecodable
   std::vector<std::string> m_pending;
+  std::vector<Clip> m_clips;  // innermost last
   // Widths of the words measured so far, by font and text: pages repeat their words.
   std::unordered_map<std::string, int> m_widths;
   std::string m_title;

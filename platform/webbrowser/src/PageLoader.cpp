@@ -6,6 +6,8 @@
 #include <memory>
 #include <mutex>
 
+#include "win/httppins.h"
+
 namespace qorviweb {
 namespace {
 
@@ -36,14 +38,19 @@ struct EasyDeleter {
 };
 using Easy = std::unique_ptr<CURL, EasyDeleter>;
 
+// An https peer is trusted as the client's other https requests trust it: a
+// certificate of a known authority naming the host, or the platform server's
+// certificate pinned at login. Such a page redirects only within https.
 Easy MakeEasy(const std::string& url, FetchResult* result, char* errorBuffer, const std::atomic<bool>* cancel,
-              const char* protocols) {
+              const char* protocols, qw::HttpsPeer* peer) {
   Easy easy(curl_easy_init());
   if (!easy) return easy;
   CURL* e = easy.get();
   curl_easy_setopt(e, CURLOPT_URL, url.c_str());
   curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, protocols);
-  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  const bool secure = qw::HttpsPeerOf(url, peer);
+  if (secure) qw::TrustHttpsPeer(e, peer);
+  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
   curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects);
   curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
@@ -92,11 +99,14 @@ void PageLoader::FetchAll(std::vector<FetchRequest>& requests) const {
   CURLM* multi = curl_multi_init();
   std::vector<Easy> handles;
   std::vector<std::unique_ptr<char[]>> errors;
-  for (FetchRequest& request : requests) {
+  // Each transfer's peer outlives it.
+  std::vector<qw::HttpsPeer> peers(requests.size());
+  for (size_t i = 0; i < requests.size(); ++i) {
+    FetchRequest& request = requests[i];
     request.result = FetchResult{};
     request.result.finalUrl = request.url;
     errors.push_back(std::make_unique<char[]>(CURL_ERROR_SIZE));
-    Easy easy = MakeEasy(request.url, &request.result, errors.back().get(), m_cancel.get(), m_protocols);
+    Easy easy = MakeEasy(request.url, &request.result, errors.back().get(), m_cancel.get(), m_protocols, &peers[i]);
     if (easy) {
       curl_multi_add_handle(multi, easy.get());
     } else {

@@ -6,7 +6,10 @@
 
 #include <cairo.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -14,6 +17,8 @@
 
 #include "TestDataDir.h"
 #include "WebPage.h"
+#include "qt/HttpStub.h"
+#include "win/httppins.h"
 
 namespace {
 
@@ -81,6 +86,33 @@ TEST(WebPage, DrawsAStyledPageLikeItsReference) {
   cairo_surface_destroy(stored);
 }
 
+// A box that hides its overflow clips its content, rounded corners included;
+// a box that shows it does not.
+TEST(WebPage, ABoxThatHidesItsOverflowClipsItsContent) {
+  struct Case {
+    const char* box;
+    uint32_t inCorner, below;
+  };
+  const Case cases[] = {
+      {"overflow:visible", 0xFF0000, 0xFF0000},
+      {"overflow:hidden", 0xFF0000, 0xFFFFFF},
+      {"overflow:hidden;border-radius:10px", 0xFFFFFF, 0xFFFFFF},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.box);
+    WebPage page;
+    page.LoadHtml(std::string("<html><body style=\"margin:0;background:#fff\"><div style=\"height:40px;width:100px;") +
+                      c.box + "\"><div style=\"height:120px;background:#f00\">" +
+                      "<p style=\"margin:0;padding-top:90px;color:#f00\">text</p></div></div></body></html>",
+                  "", 200, 200);
+    Canvas canvas(200, 200);
+    page.Draw(canvas.cr, 0, 200, 200);
+    EXPECT_EQ(canvas.Pixel(1, 1), c.inCorner);
+    EXPECT_EQ(canvas.Pixel(50, 20), 0xFF0000u);
+    EXPECT_EQ(canvas.Pixel(50, 60), c.below);
+  }
+}
+
 TEST(WebPage, AnAddressThatCannotBeReachedShowsTheErrorPage) {
   const std::string addresses[] = {"http://127.0.0.1:1/notes.html", "file://" + kPages + "missing.html",
                                    "gopher://127.0.0.1/", "not an address"};
@@ -91,6 +123,35 @@ TEST(WebPage, AnAddressThatCannotBeReachedShowsTheErrorPage) {
     EXPECT_EQ(page.Title(), "无法显示此页 / Cannot show this page") << address;
     EXPECT_GT(page.Height(), 0);
   }
+}
+
+// The platform server's own certificate is trusted once the client pinned it
+// at login, as for its other https requests; an unknown one gives the error
+// page, and neither the page nor its pictures are asked for.
+TEST(WebPage, AnHttpsPageIsShownOnlyFromAPinnedServer) {
+  qt::HttpStub stub(
+      [](const std::string& target) {
+        const std::string body = target == "/notes.html" ? "<html><head><title>Notes</title></head><body>"
+                                                           "<img src=\"logo.png\"></body></html>"
+                                                         : std::string("not a picture");
+        return "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " + std::to_string(body.size()) +
+               "\r\nConnection: close\r\n\r\n" + body;
+      },
+      qt::HttpStub::Scheme::Https);
+  const std::string pins = "/tmp/qvwebpins-" + std::to_string(::getpid());
+  const std::string url = "https://127.0.0.1:" + std::to_string(stub.Port()) + "/notes.html";
+  for (bool pinned : {false, true}) {
+    SCOPED_TRACE(pinned);
+    std::ofstream(pins) << (pinned ? stub.PinLine() : std::string());
+    qw::SetHttpPinFile(pins);
+    WebPage page;
+    EXPECT_EQ(page.Load(url, 300, 200), pinned);
+    EXPECT_EQ(page.Title(), pinned ? "Notes" : "无法显示此页 / Cannot show this page");
+  }
+  const std::vector<std::string> asked = stub.Targets();
+  EXPECT_EQ(asked, (std::vector<std::string>{"/notes.html", "/logo.png"}));
+  qw::SetHttpPinFile(std::string());
+  std::remove(pins.c_str());
 }
 
 TEST(WebPage, LargeAndBrokenPagesDoNotStopIt) {

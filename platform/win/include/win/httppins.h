@@ -18,6 +18,9 @@ struct HttpsPeer {
   std::string pinFile;
 };
 
+// The host and "host:port" of an https address; false for any other address.
+__attribute__((visibility("default"))) bool HttpsPeerOf(const std::string& url, HttpsPeer* peer);
+
 // Makes a libcurl transfer (`curl` is its CURL*) trust the server as the
 // WinHTTP requests do: a certificate chaining to a known authority and
 // naming the host, or the one pinned for the peer's endpoint. The peer must

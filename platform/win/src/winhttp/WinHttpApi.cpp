@@ -418,6 +418,27 @@ void SetHttpPinFile(const std::string& path) {
   g_httpPinFile = path;
 }
 
+bool HttpsPeerOf(const std::string& url, HttpsPeer* peer) {
+  CURLU* parts = curl_url();
+  char* scheme = nullptr;
+  char* host = nullptr;
+  char* port = nullptr;
+  const bool secure = curl_url_set(parts, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+                      curl_url_get(parts, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+                      std::string(scheme) == "https" &&
+                      curl_url_get(parts, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+                      curl_url_get(parts, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK;
+  if (secure) {
+    peer->host = host;
+    peer->endpoint = std::string(host) + ":" + port;
+  }
+  curl_free(scheme);
+  curl_free(host);
+  curl_free(port);
+  curl_url_cleanup(parts);
+  return secure;
+}
+
 void TrustHttpsPeer(void* curl, HttpsPeer* peer) {
   peer->pinFile = HttpPinFile();
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
