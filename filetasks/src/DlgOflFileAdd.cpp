@@ -39,6 +39,8 @@ BOOL CDlgOflFileAdd::OnInitDialog() {
   m_edtPath.SubclassDlgItem(IDC_PATH, this);
   m_edtPath.SetFilter(m_strFilter);
   m_edtPath.EnableFileBrowseButton(nullptr, m_strFilter);
+  m_edtPath.SetBrowseButtonImage(static_cast<HICON>(
+      ::LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDI_BROWSE), IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR)));
   m_cbModule.SubclassDlgItem(IDC_MODULE, this);
   m_cbModule.AddString(LangText(39944));
   m_cbModule.AddString(LangText(39945));
