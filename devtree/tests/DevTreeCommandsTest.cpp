@@ -174,4 +174,27 @@ TEST_F(DevTreeCommandsTest, PlatformRequestsCarryTheirKindAndThePositionDevice) 
   EXPECT_EQ(calls, PlatformRequestCalls()) << "a cancelled period sends nothing";
 }
 
+// The WiFi task list queries the clicked vehicle's tasks also when the
+// server numbers its vehicles and devices apart.
+TEST_F(DevTreeCommandsTest, TheWifiTaskListQueriesTheClickedVehicle) {
+  CDevGroup* company = AddGroup(0, "!Wifi Co");
+  CVehicleBase* vehicle = qt::AddFleetVehicle(
+      "W-1", {.groupId = company->GetInfo()->nID, .online = 1, .idno = "WIFI-CLICKED", .devId = qt::NextFleetId()});
+  ASSERT_NE(vehicle->GetId(), vehicle->GetMainDevId());
+  pane_->LoadDevInfo();
+  pane_->GetTree().SelectItem(pane_->FindVehicleItem(vehicle->GetId()));
+  wiroxhook::ClearCalls();
+  qt::ModalCloser closer;
+  closer.CloseNext(IDCANCEL);
+  pane_->SendMessage(WM_COMMAND, ID_DEV_WIFI_DOWNLOAD_TASK);
+  EXPECT_EQ(1, closer.Closed());
+  int queries = 0;
+  for (const std::string& call : wiroxhook::Calls()) {
+    if (call.rfind("WIROX_StartDloadTaskQuery", 0) != 0) continue;
+    ++queries;
+    EXPECT_NE(std::string::npos, call.find("WIFI-CLICKED")) << call;
+  }
+  EXPECT_EQ(1, queries);
+}
+
 }  // namespace

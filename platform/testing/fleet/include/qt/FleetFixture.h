@@ -27,12 +27,14 @@ struct FleetVehicle {
   int channels = 2;
   const char* idno = nullptr;  // null: made from the id
   int id = 0;                  // 0: the next free one
+  int devId = 0;               // the device's id; 0: the vehicle's
   int module = 0;              // the device's module bits
   const char* sim = nullptr;   // the device's SIM number
   // The vehicle's other fields (driver, company, ...); the ones above win.
   const _GPSVehicleInfo* details = nullptr;
 };
-// A vehicle with one device of `wanted.devType`; its device id equals its id.
+// A vehicle with one device of `wanted.devType`; its device id equals its id
+// unless `wanted.devId` is set.
 // A vehicle whose IDNO is already known is not added again: that one is
 // returned.
 CVehicleBase* AddFleetVehicle(const char* name, const FleetVehicle& wanted);
