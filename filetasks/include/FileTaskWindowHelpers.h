@@ -9,6 +9,7 @@
 
 class CCxTextButton;
 class CDateTimeCtrl;
+class CDlgPopupBase;
 class COleDateTime;
 
 // Frees each row's heap record (`Record`) and deletes the rows.
@@ -39,3 +40,7 @@ void AddLangTextButtons(CWnd* window, std::initializer_list<LangTextButton> tabl
 // Binds the date pickers of a time range and shows `from` and `to`.
 void BindDateRange(CWnd* window, CDateTimeCtrl& begin, int beginId, CDateTimeCtrl& end, int endId,
                    const COleDateTime& from, const COleDateTime& to);
+
+// Sets a skinned pop-up's title while it shows; its title bar, which draws
+// the text, is repainted.
+void SetPopupTitle(CDlgPopupBase* popup, const CString& title);

@@ -6,6 +6,7 @@
 #include "DevBase.h"
 #include "DevUpgradeFile.h"
 #include "FileTaskText.h"
+#include "FileTaskWindowHelpers.h"
 #include "Language.h"
 #include "MsgTip.h"
 #include "OflFileRecords.h"
@@ -76,7 +77,7 @@ void CDlgOflFileAdd::SetStatus(const CString& status) {
   if (!status.IsEmpty()) title += L" - " + status;
   if (title == m_strTitle) return;
   m_strTitle = title;
-  SetWindowText(title);
+  SetPopupTitle(this, title);
 }
 
 void CDlgOflFileAdd::EnableInputs(BOOL enable) {

@@ -3,6 +3,7 @@
 #include "ATLComTime.h"
 #include "CxLongTextButton.h"
 #include "DateTimeCtrl.h"
+#include "DlgPopupBase.h"
 #include "Language.h"
 
 BOOL PassKeyPastDialog(MSG* msg) {
@@ -31,4 +32,9 @@ void BindDateRange(CWnd* window, CDateTimeCtrl& begin, int beginId, CDateTimeCtr
   end.SubclassDlgItem(endId, window);
   begin.SetTime(from);
   end.SetTime(to);
+}
+
+void SetPopupTitle(CDlgPopupBase* popup, const CString& title) {
+  popup->SetWindowText(title);
+  if (popup->GetTitleBar().GetSafeHwnd() != nullptr) popup->GetTitleBar().Invalidate();
 }
