@@ -212,7 +212,7 @@ TEST_F(ConfigPickerTest, ConfigurationModeEndsOnlyWhenThePluginSavedAndItsPageAg
   CDlgPrarmerConfDevSel picker(&main_);
   picker.SetConfigMode(&plugin, CString(working.c_str()));
   ASSERT_TRUE(picker.Create(CDlgPrarmerConfDevSel::IDD, &main_));
-  picker.OnCancel();
+  picker.SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED));
   EXPECT_FALSE(std::filesystem::exists(working));
   picker.DestroyWindow();
 }
