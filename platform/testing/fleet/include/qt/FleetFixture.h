@@ -27,11 +27,11 @@ struct FleetVehicle {
   int channels = 2;
   const char* idno = nullptr;  // null: made from the id
   int id = 0;                  // 0: the next free one
-  int devId = 0;               // the device's id; 0: the vehicle's
   int module = 0;              // the device's module bits
   const char* sim = nullptr;   // the device's SIM number
   // The vehicle's other fields (driver, company, ...); the ones above win.
   const _GPSVehicleInfo* details = nullptr;
+  int devId = 0;  // the device's id; 0: the vehicle's
 };
 // A vehicle with one device of `wanted.devType`; its device id equals its id
 // unless `wanted.devId` is set.
