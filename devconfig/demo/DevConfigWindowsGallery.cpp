@@ -20,34 +20,13 @@
 #include "DlgOilResistance.h"
 #include "DlgDevUserInfo.h"
 #include "DlgDeviaTimeSetup.h"
-#include "Language.h"
-#include "LogUtility.h"
-#include "PathManager.h"
-#include "UIManager.h"
-#include "qt/Pump.h"
-#include "qw/BackBuffer.h"
 #include "qt/GalleryStart.h"
-
-namespace {
-
-bool ShotDevConfig(CWnd& window, const std::string& prefix, const char* name) {
-  window.SetWindowPos(nullptr, 40, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-  window.ShowWindow(SW_SHOW);
-  for (int i = 0; i < 10; ++i) qt::PumpUntilIdle();
-  const bool written = qw::ScreenshotWindowPng(window.m_hWnd, (prefix + "-" + name + ".png").c_str());
-  window.ShowWindow(SW_HIDE);
-  return written;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 3) return 2;
   const std::string language = argv[1];
   const std::string prefix = argv[2];
-  qt::StartGallery(language);
-  CWinApp app(L"QorviClient");
-  AfxSetThread(&app);
+  const qt::GalleryApp app(language, 1280, 800);
   bool written = true;
 
   CDlgDevUserInfo user;
@@ -56,16 +35,16 @@ int main(int argc, char** argv) {
   user.Create(CDlgDevUserInfo::IDD, nullptr);
   user.CheckDlgButton(CDlgDevUserInfo::IDC_REMEMBER, BST_CHECKED);
   user.SetDlgItemText(CDlgDevUserInfo::IDC_PASSWORD, L"123456");
-  written &= ShotDevConfig(user, prefix, "devuser");
+  written &= qt::ShotGalleryWindow(user, prefix, "devuser");
 
   CDlgDevGpsIntervalSet interval(30);
   interval.Create(CDlgDevGpsIntervalSet::IDD, nullptr);
-  written &= ShotDevConfig(interval, prefix, "gpsinterval");
+  written &= qt::ShotGalleryWindow(interval, prefix, "gpsinterval");
 
   CDlgDeviaTimeSetup deviation;
   deviation.SetDevIdno("T5001");
   deviation.Create(CDlgDeviaTimeSetup::IDD, nullptr);
-  written &= ShotDevConfig(deviation, prefix, "deviatime");
+  written &= qt::ShotGalleryWindow(deviation, prefix, "deviatime");
 
   CDlgDev3gConfig traffic;
   traffic.Create(CDlgDev3gConfig::IDD, nullptr);
@@ -75,12 +54,12 @@ int main(int argc, char** argv) {
   } figures[] = {{1000, L"12.40"}, {1001, L"620.50"}, {1002, L"-120.50"}, {1004, L"6"}, {1005, L"500"},
                  {1006, L"100"},   {1007, L"10"},     {1008, L"80"},      {1009, L"90"}};
   for (const auto& figure : figures) traffic.SetDlgItemText(figure.id, figure.text);
-  written &= ShotDevConfig(traffic, prefix, "traffic");
+  written &= qt::ShotGalleryWindow(traffic, prefix, "traffic");
 
   CDlg3gFlowManualAdjust adjust;
   adjust.Create(CDlg3gFlowManualAdjust::IDD, nullptr);
   adjust.SetDlgItemText(CDlg3gFlowManualAdjust::IDC_VALUE, L"12.5");
-  written &= ShotDevConfig(adjust, prefix, "trafficadjust");
+  written &= qt::ShotGalleryWindow(adjust, prefix, "trafficadjust");
 
   CDlgDev3gFlowStatistic list;
   list.Create(CDlgDev3gFlowStatistic::IDD, nullptr);
@@ -90,7 +69,7 @@ int main(int argc, char** argv) {
     const int index = list.GetList().InsertItem(list.GetList().GetItemCount(), row[0]);
     for (int column = 1; column < 5; ++column) list.GetList().SetItemText(index, column, row[column]);
   }
-  written &= ShotDevConfig(list, prefix, "trafficlist");
+  written &= qt::ShotGalleryWindow(list, prefix, "trafficlist");
 
   CDlgDevConfig fuel;
   fuel.Create(CDlgDevConfig::IDD, nullptr);
@@ -99,12 +78,12 @@ int main(int argc, char** argv) {
     page->InsertPoint(point.first, point.second);
   }
   page->SetDlgItemText(CDlgOilResistance::IDC_THRESHOLD, L"2");
-  written &= ShotDevConfig(fuel, prefix, "fuel");
+  written &= qt::ShotGalleryWindow(fuel, prefix, "fuel");
 
   CDlgAddResistance point(page);
   point.Create(CDlgAddResistance::IDD, nullptr);
   point.SetDlgItemText(CDlgAddResistance::IDC_RESISTANCE, L"250");
   point.SetDlgItemText(CDlgAddResistance::IDC_FUEL, L"27.5");
-  written &= ShotDevConfig(point, prefix, "fuelpoint");
+  written &= qt::ShotGalleryWindow(point, prefix, "fuelpoint");
   return written ? 0 : 1;
 }

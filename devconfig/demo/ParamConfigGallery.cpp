@@ -24,16 +24,8 @@
 #include "qt/GalleryStart.h"
 #include "qt/Pump.h"
 #include "qt/SimLogin.h"
-#include "qw/BackBuffer.h"
 
 namespace {
-
-bool ShotParamWindow(CWnd& window, const std::string& prefix, const char* name) {
-  window.SetWindowPos(nullptr, 40, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-  window.ShowWindow(SW_SHOW);
-  for (int i = 0; i < 10; ++i) qt::PumpUntilIdle();
-  return qw::ScreenshotWindowPng(window.m_hWnd, (prefix + "-" + name + ".png").c_str());
-}
 
 // A snapshot that is there at once: a picture of the program folder.
 class ShownSnapshot : public CDownObject {
@@ -67,9 +59,7 @@ int main(int argc, char** argv) {
   std::string error;
   if (!login.Start(&error)) return 1;
   // After the login, which sets up the client's folders of its own.
-  qt::StartGallery(language);
-  CWinApp app(L"QorviClient");
-  AfxSetThread(&app);
+  const qt::GalleryApp app(language, 1280, 800);
   const std::string idno = login.GetFleet().vehicles[0].devices[0].idno;
   login.Sim().SetOnline(idno, true);
   CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevIdno(idno.c_str());
@@ -82,7 +72,7 @@ int main(int argc, char** argv) {
   parameters.SetRegistry(&registry);
   parameters.Create(CDlgParamerConf::IDD, nullptr);
   if (!qt::PumpUntil([&] { return parameters.GetPageWnd() != nullptr; }, 10000)) return 4;
-  bool written = ShotParamWindow(parameters, prefix, "params");
+  bool written = qt::ShotGalleryWindow(parameters, prefix, "params");
   parameters.DestroyWindow();
 
   const int company = qt::AddFleetGroup(0, "North Buses")->GetInfo()->nID;
@@ -97,7 +87,7 @@ int main(int argc, char** argv) {
       tree.SetItemState(first, INDEXTOSTATEIMAGEMASK(2), TVIS_STATEIMAGEMASK);
     }
   }
-  written &= ShotParamWindow(picker, prefix, "picker");
+  written &= qt::ShotGalleryWindow(picker, prefix, "picker");
   picker.DestroyWindow();
 
   const CString picture = CString(std::filesystem::absolute(programDir).c_str()) + L"/Theme/Default/video_bk.jpg";
@@ -106,7 +96,7 @@ int main(int argc, char** argv) {
   if (!qt::PumpUntil([&] { return motion.IsParamRead() && motion.GetDlgItem(IDOK)->IsWindowEnabled(); }, 10000)) {
     return 5;
   }
-  written &= ShotParamWindow(motion, prefix, "motion");
+  written &= qt::ShotGalleryWindow(motion, prefix, "motion");
   motion.DestroyWindow();
   registry.UnloadAll();
   return written ? 0 : 1;

@@ -1,6 +1,7 @@
 // The configuration device picker: vehicles ticked in a tree of companies,
 // groups and vehicles, for the windows that send a task or a file to many
-// vehicles (SelectConfigDevices).
+// vehicles (SelectConfigDevices), or for writing one device's edited
+// configuration to many devices (ConfigureManyDevices).
 #pragma once
 
 #include <list>
@@ -12,6 +13,7 @@
 #include "WndTree.h"
 
 class CDlgDevCombobox;
+class CPluginDeviceConfigEntity;
 class CVehicleBase;
 
 class CDlgPrarmerConfDevSel : public CDlgPopupBase {
@@ -26,6 +28,10 @@ class CDlgPrarmerConfDevSel : public CDlgPopupBase {
   // A caller's device-id list: new devices are added to it and sent to the
   // parent with WM_DEVCFG_REPLY.
   void SetOutsideIdList(std::list<int>* ids) { m_pOutsideIds = ids; }
+  // Configuration mode: OK has the plug-in save the edited parameters to
+  // `workingFile` and ends only when the plug-in and its page agree; Cancel
+  // deletes the working file.
+  void SetConfigMode(CPluginDeviceConfigEntity* plugin, const CString& workingFile);
 
   const std::vector<CVehicleBase*>& GetChosenVehicles() const { return m_vecVehicles; }
   const std::list<int>& GetChosenDevIds() const { return m_lstDevIds; }
@@ -61,8 +67,15 @@ class CDlgPrarmerConfDevSel : public CDlgPopupBase {
   std::list<int> m_lstDevIds;
   int m_nTicked = 0;
   std::list<int>* m_pOutsideIds = nullptr;
+  CPluginDeviceConfigEntity* m_pPlugin = nullptr;
+  CString m_strWorkingFile;
 };
 
 // Runs the picker; the ticked vehicles are appended to `vehicles` in tree
 // order after OK, nothing after Cancel. True whenever the picker ran.
 bool SelectConfigDevices(std::vector<CVehicleBase*>& vehicles);
+
+// Runs the picker in configuration mode for the edits the plug-in holds
+// (`changedFile` receives the changed parameters); after OK the multi-device
+// parameter window writes them to the chosen devices.
+void ConfigureManyDevices(CPluginDeviceConfigEntity* plugin, const CString& changedFile, CWnd* parent);

@@ -8,6 +8,7 @@
 #include "CodeText.h"
 #include "DevBase.h"
 #include "DlgLoading.h"
+#include "DlgPrarmerConfDevSel.h"
 #include "DlgSendOfflineDevConf.h"
 #include "AutoLock.h"
 #include "DlgWaiting.h"
@@ -17,6 +18,7 @@
 #include "PluginDeviceConfigMgr.h"
 #include "ProgramResources.h"
 #include "VMgrDevice.h"
+#include "VersionsMgr.h"
 #include "wirox.h"
 #include "wirox_tasks.h"
 
@@ -431,10 +433,14 @@ LRESULT CDlgParamerConf::OnSetMsg(WPARAM wParam, LPARAM lParam) {
   }
 }
 
-// The offline parameter-file dialog that sends the edits to many devices is
-// not part of this program yet.
+// The edits go to many devices as an offline task; clients of the older
+// generation wrote them to each device at once instead.
 void CDlgParamerConf::OnMultiSave() {
   if (m_pPlugin == nullptr) return;
+  if (CVersionsMgr::GetInstance()->IsNewVersion() == 0) {
+    ConfigureManyDevices(m_pPlugin, CString(m_szTempFile2), this);
+    return;
+  }
   CDlgSendOfflineDevConf dialog(m_pPlugin, CString(m_szTempFile2), CString(m_szTempFile1), this);
   dialog.DoModal();
 }

@@ -3,18 +3,18 @@
 #include <algorithm>
 
 #include "CodeText.h"
-#include "CxLongTextButton.h"
 #include "DevBase.h"
 #include "DlgPrarmerConfDevSel.h"
+#include "FileTaskWindowHelpers.h"
 #include "Language.h"
 #include "MgrDevIcon.h"
 #include "MsgTip.h"
 #include "PathManager.h"
 #include "PluginDeviceConfigEntity.h"
 #include "ProgramResources.h"
+#include "VehicleBase.h"
 #include "VMgrDevice.h"
 #include "VMgrVehicle.h"
-#include "VehicleBase.h"
 #include "wirox.h"
 
 namespace {
@@ -53,20 +53,10 @@ BOOL CDlgParamerMutConf::OnInitDialog() {
   SetDlgItemText(IDC_MODE_GROUP, LangText(60028));
   SetDlgItemText(IDC_CHANGED, LangText(60029));
   SetDlgItemText(IDC_ALL, LangText(60030));
-  const struct {
-    int id;
-    int text;
-  } buttons[] = {{IDC_CONFIGURE, 60007}, {IDC_DELETE, 26007}, {IDC_CLEAR, 39912}, {IDC_SELECT, 60020},
-                 {IDCANCEL, 10003}};
-  for (const auto& button : buttons) {
-    std::unique_ptr<CCxTextButton> control;
-    if (button.id == IDC_SELECT) control = std::make_unique<CCxLongTextButton>();
-    else control = std::make_unique<CCxTextButton>();
-    control->SubclassDlgItem(button.id, this);
-    control->SetWindowText(LangText(button.text));
-    control->SetImages();
-    m_Buttons.push_back(std::move(control));
-  }
+  AddLangTextButtons(this,
+                     {{IDC_CONFIGURE, 60007}, {IDC_DELETE, 26007}, {IDC_CLEAR, 39912}, {IDC_SELECT, 60020, true},
+                      {IDCANCEL, 10003}},
+                     m_Buttons);
   m_lstDevices.SubclassDlgItem(IDC_DEVICES, this);
   m_Images.Create(18, 16, ILC_COLOR24 | ILC_MASK, 32, 32);
   CMgrDevIcon::LoadTreeImages(&m_Images, CPathManager::GetInstance()->GetCommonFolder());

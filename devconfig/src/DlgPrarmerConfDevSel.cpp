@@ -4,8 +4,10 @@
 
 #include "DevBase.h"
 #include "DevCtrlMgr.h"
+#include "DlgParamerMutConf.h"
 #include "DlgDevCombobox.h"
 #include "Language.h"
+#include "PluginDeviceConfigEntity.h"
 #include "ProgramResources.h"
 #include "VehicleBase.h"
 
@@ -97,10 +99,25 @@ void CDlgPrarmerConfDevSel::OnOK() {
     return;
   }
   if (m_lstDevIds.empty()) return;
-  if (m_bSelectOnly) EndDialog(IDOK);
+  if (m_bSelectOnly) {
+    EndDialog(IDOK);
+    return;
+  }
+  if (m_pPlugin == nullptr || m_pPlugin->MDVR_SaveLocalCfgFile == nullptr) return;
+  if (m_pPlugin->MDVR_SaveLocalCfgFile(CStringA(m_strWorkingFile), 1) == 0) return;
+  if (m_pPlugin->MDVR_ActivePage == nullptr || m_pPlugin->MDVR_ActivePage() == 0) return;
+  EndDialog(IDOK);
 }
 
-void CDlgPrarmerConfDevSel::OnCancel() { EndDialog(IDCANCEL); }
+void CDlgPrarmerConfDevSel::OnCancel() {
+  if (!m_strWorkingFile.IsEmpty()) ::DeleteFileW(m_strWorkingFile);
+  EndDialog(IDCANCEL);
+}
+
+void CDlgPrarmerConfDevSel::SetConfigMode(CPluginDeviceConfigEntity* plugin, const CString& workingFile) {
+  m_pPlugin = plugin;
+  m_strWorkingFile = workingFile;
+}
 
 void CDlgPrarmerConfDevSel::LocateVehicle(int vehicleId) {
   if (vehicleId == -1) return;
@@ -134,4 +151,17 @@ bool SelectConfigDevices(std::vector<CVehicleBase*>& vehicles) {
     vehicles.insert(vehicles.end(), picker.GetChosenVehicles().begin(), picker.GetChosenVehicles().end());
   }
   return result != -1;
+}
+
+void ConfigureManyDevices(CPluginDeviceConfigEntity* plugin, const CString& changedFile, CWnd* parent) {
+  WCHAR folder[MAX_PATH] = {};
+  WCHAR working[MAX_PATH] = {};
+  if (::GetTempPathW(MAX_PATH, folder) == 0 || ::GetTempFileNameW(folder, L"cfg", 0, working) == 0) return;
+  CDlgPrarmerConfDevSel picker(parent);
+  picker.SetConfigMode(plugin, working);
+  if (picker.DoModal() == IDOK) {
+    CDlgParamerMutConf window(picker.GetChosenDevIds(), plugin, working, changedFile, parent);
+    window.DoModal();
+  }
+  ::DeleteFileW(working);
 }

@@ -1,16 +1,23 @@
 // The configuration device picker: only ticked vehicles count, in tree
-// order; Cancel appends nothing; the search box reveals without ticking.
+// order; Cancel appends nothing; the search box reveals without ticking. In
+// configuration mode OK needs the plug-in's save and page, and the chosen
+// devices go to the multi-device parameter window.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <functional>
 #include <vector>
 
 #include "DevCtrlMgr.h"
 #include "DevGroup.h"
 #include "DlgDevCombobox.h"
+#include "DlgParamerMutConf.h"
 #include "DlgPrarmerConfDevSel.h"
 #include "Language.h"
+#include "PluginDeviceConfigEntity.h"
 #include "VehicleBase.h"
 #include "qt/FleetFixture.h"
 #include "qt/Pump.h"
@@ -28,25 +35,26 @@ HTREEITEM ChildNamed(CWndTree& tree, HTREEITEM parent, const wchar_t* text) {
   return nullptr;
 }
 
-// Works on the picker once it shows, from a thread timer of the test's
-// thread (the picker runs modally), then ends it with `button`.
-class PickerDriver {
+// Works on a modal window of class `Dialog` once it shows, from a thread
+// timer of the test's thread, then ends it with `button`.
+template <class Dialog>
+class ModalDriver {
  public:
-  PickerDriver(std::function<void(CDlgPrarmerConfDevSel&)> work, int button)
-      : timer_(::SetTimer(nullptr, 0, 20, &PickerDriver::OnTimer)) {
+  ModalDriver(std::function<void(Dialog&)> work, int button)
+      : timer_(::SetTimer(nullptr, 0, 20, &ModalDriver::OnTimer)) {
     Work() = std::move(work);
     Button() = button;
   }
-  ~PickerDriver() {
+  ~ModalDriver() {
     ::KillTimer(nullptr, timer_);
     Work() = nullptr;
   }
-  PickerDriver(const PickerDriver&) = delete;
-  PickerDriver& operator=(const PickerDriver&) = delete;
+  ModalDriver(const ModalDriver&) = delete;
+  ModalDriver& operator=(const ModalDriver&) = delete;
 
  private:
-  static std::function<void(CDlgPrarmerConfDevSel&)>& Work() {
-    static std::function<void(CDlgPrarmerConfDevSel&)> work;
+  static std::function<void(Dialog&)>& Work() {
+    static std::function<void(Dialog&)> work;
     return work;
   }
   static int& Button() {
@@ -54,18 +62,40 @@ class PickerDriver {
     return button;
   }
   static void CALLBACK OnTimer(HWND, UINT, UINT_PTR, DWORD) {
-    ::EnumThreadWindows(::GetCurrentThreadId(), &PickerDriver::Visit, 0);
+    ::EnumThreadWindows(::GetCurrentThreadId(), &ModalDriver::Visit, 0);
   }
   static BOOL CALLBACK Visit(HWND hwnd, LPARAM) {
-    auto* picker = dynamic_cast<CDlgPrarmerConfDevSel*>(CWnd::FromHandlePermanent(hwnd));
-    if (picker == nullptr || !::IsWindowVisible(hwnd) || !Work()) return TRUE;
-    Work()(*picker);
+    auto* window = dynamic_cast<Dialog*>(CWnd::FromHandlePermanent(hwnd));
+    if (window == nullptr || !::IsWindowVisible(hwnd) || !Work()) return TRUE;
+    Work()(*window);
     Work() = nullptr;
     ::PostMessageW(hwnd, WM_COMMAND, MAKEWPARAM(Button(), BN_CLICKED), 0);
     return FALSE;
   }
   UINT_PTR timer_;
 };
+
+using PickerDriver = ModalDriver<CDlgPrarmerConfDevSel>;
+
+// The configuration plug-in's answers, and the saves it was asked for.
+struct PluginAnswers {
+  int save = 1;
+  int page = 1;
+  std::vector<std::string> saves;
+};
+
+PluginAnswers& Answers() {
+  static PluginAnswers answers;
+  return answers;
+}
+
+int WINAPI SaveEdits(const char* file, int flag) {
+  Answers().saves.push_back(std::string(file) + " " + std::to_string(flag));
+  std::ofstream(file) << "[Record]\nFrameRate=10\n";
+  return Answers().save;
+}
+
+int WINAPI AnswerPage() { return Answers().page; }
 
 class ConfigPickerTest : public qt::MainWindowFixture {
  protected:
@@ -148,6 +178,72 @@ TEST_F(ConfigPickerTest, AGroupTickAddsNothingAndThePickerStaysOpen) {
   picker.SendMessage(WM_DEVCOMBO_LOCATE, static_cast<WPARAM>(-1));
   EXPECT_EQ(tree.GetSelectedItem(), found);
   picker.DestroyWindow();
+}
+
+TEST_F(ConfigPickerTest, ConfigurationModeEndsOnlyWhenThePluginSavedAndItsPageAgrees) {
+  CPluginDeviceConfigEntity plugin;
+  plugin.MDVR_SaveLocalCfgFile = &SaveEdits;
+  plugin.MDVR_ActivePage = &AnswerPage;
+  const std::string working = (std::filesystem::temp_directory_path() /
+                               ("qorvi-picker-working-" + std::to_string(::getpid()))).string();
+  const struct {
+    int save;
+    int page;
+    bool ends;
+  } cases[] = {{0, 1, false}, {1, 0, false}, {1, 1, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.save << " " << c.page);
+    Answers() = {c.save, c.page, {}};
+    CDlgPrarmerConfDevSel picker(&main_);
+    picker.SetConfigMode(&plugin, CString(working.c_str()));
+    ASSERT_TRUE(picker.Create(CDlgPrarmerConfDevSel::IDD, &main_));
+    picker.ShowWindow(SW_SHOW);
+    picker.OnOK();
+    EXPECT_TRUE(Answers().saves.empty()) << "nothing ticked";
+    CWndTree& tree = picker.GetTree();
+    Tick(tree, Item(tree, L"G1", L"v-a"));
+    picker.OnOK();
+    EXPECT_EQ(Answers().saves, std::vector<std::string>{working + " 1"});
+    EXPECT_EQ(picker.IsWindowVisible(), !c.ends);
+    picker.DestroyWindow();
+  }
+  // Cancel throws the working file away.
+  ASSERT_TRUE(std::filesystem::exists(working));
+  CDlgPrarmerConfDevSel picker(&main_);
+  picker.SetConfigMode(&plugin, CString(working.c_str()));
+  ASSERT_TRUE(picker.Create(CDlgPrarmerConfDevSel::IDD, &main_));
+  picker.SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED));
+  EXPECT_FALSE(std::filesystem::exists(working));
+  picker.DestroyWindow();
+}
+
+TEST_F(ConfigPickerTest, TheChosenDevicesGoToTheMultiDeviceWindow) {
+  CPluginDeviceConfigEntity plugin;
+  plugin.MDVR_SaveLocalCfgFile = &SaveEdits;
+  plugin.MDVR_ActivePage = &AnswerPage;
+  Answers() = {};
+  PickerDriver picker(
+      [this](CDlgPrarmerConfDevSel& window) {
+        CWndTree& tree = window.GetTree();
+        Tick(tree, Item(tree, L"G2", L"v-c"));
+        Tick(tree, Item(tree, L"G1", L"v-b"));
+      },
+      IDOK);
+  std::vector<std::wstring> rows;
+  ModalDriver<CDlgParamerMutConf> multi(
+      [&rows](CDlgParamerMutConf& window) {
+        CListCtrl& list = window.GetDeviceList();
+        for (int row = 0; row < list.GetItemCount(); ++row) rows.emplace_back(list.GetItemText(row, 0).GetString());
+      },
+      IDCANCEL);
+  const std::filesystem::path changed =
+      std::filesystem::temp_directory_path() / ("qorvi-picker-changed-" + std::to_string(::getpid()));
+  ConfigureManyDevices(&plugin, CString(changed.c_str()), &main_);
+  std::filesystem::remove(changed);
+  EXPECT_EQ(rows, (std::vector<std::wstring>{L"v-b", L"v-c"})) << "in tree order";
+  ASSERT_FALSE(Answers().saves.empty());
+  const std::string working = Answers().saves.front().substr(0, Answers().saves.front().size() - 2);
+  EXPECT_FALSE(std::filesystem::exists(working)) << "the working file is removed at the end";
 }
 
 }  // namespace

@@ -266,7 +266,9 @@ void CDlgPaneDev::OnWifiDownloadTask() {
   int channel = -1;
   CVehicleBase* vehicle = GetSelectedVehicle(&channel);
   if (vehicle == nullptr) return;
-  CDlgTaskQuery dialog(vehicle->GetId(), this);
+  // The list finds its vehicle by a device id: the vehicle's own id names
+  // another vehicle's device when the server sends vehicles and devices apart.
+  CDlgTaskQuery dialog(vehicle->GetMainDevId(), this);
   dialog.DoModal();
 }
 

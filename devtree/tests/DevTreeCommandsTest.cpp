@@ -12,6 +12,7 @@
 #include "DevTreeFixture.h"
 #include "DlgBusinessTime.h"
 #include "DlgCmdSend.h"
+#include "DlgTaskQuery.h"
 #include "FactoryDevice.h"
 #include "JT809Request.h"
 #include "MenuCommandIds.h"
@@ -172,6 +173,66 @@ TEST_F(DevTreeCommandsTest, PlatformRequestsCarryTheirKindAndThePositionDevice) 
   pane_->SendMessage(WM_COMMAND, 33238);
   EXPECT_EQ(1, closer.Closed());
   EXPECT_EQ(calls, PlatformRequestCalls()) << "a cancelled period sends nothing";
+}
+
+// Reads the title of the WiFi task list while it runs modally, from messages
+// posted to a window of the test's thread, then closes the list.
+class WifiListReader {
+ public:
+  WifiListReader() {
+    WNDCLASSW cls = {};
+    cls.lpfnWndProc = &WifiListReader::Proc;
+    cls.lpszClassName = L"WifiListReader";
+    ::RegisterClassW(&cls);
+    hwnd_ = ::CreateWindowExW(0, cls.lpszClassName, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    ::SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  }
+  ~WifiListReader() { ::DestroyWindow(hwnd_); }
+  WifiListReader(const WifiListReader&) = delete;
+  WifiListReader& operator=(const WifiListReader&) = delete;
+
+  void Arm() { ::PostMessageW(hwnd_, kLook, 0, 20); }
+  const CString& Title() const { return title_; }
+
+ private:
+  static constexpr UINT kLook = WM_APP + 0x3C2;
+
+  static BOOL CALLBACK Visit(HWND hwnd, LPARAM user) {
+    auto* list = dynamic_cast<CDlgTaskQuery*>(CWnd::FromHandlePermanent(hwnd));
+    if (list == nullptr || !::IsWindowVisible(hwnd)) return TRUE;
+    auto* self = reinterpret_cast<WifiListReader*>(user);
+    list->GetWindowText(self->title_);
+    self->found_ = true;
+    ::PostMessageW(hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    return FALSE;
+  }
+  static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != kLook) return ::DefWindowProcW(hwnd, message, wParam, lParam);
+    auto* self = reinterpret_cast<WifiListReader*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (self == nullptr) return 0;
+    ::EnumThreadWindows(::GetCurrentThreadId(), &WifiListReader::Visit, reinterpret_cast<LPARAM>(self));
+    if (!self->found_ && lParam > 0) ::PostMessageW(hwnd, kLook, 0, lParam - 1);
+    return 0;
+  }
+
+  HWND hwnd_;
+  CString title_;
+  bool found_ = false;
+};
+
+// The WiFi task list opens for the clicked vehicle also when the server
+// numbers its vehicles and devices apart.
+TEST_F(DevTreeCommandsTest, TheWifiTaskListOpensForTheClickedVehicle) {
+  CDevGroup* company = AddGroup(0, "!Wifi Co");
+  CVehicleBase* vehicle = qt::AddFleetVehicle(
+      "W-1", {.groupId = company->GetInfo()->nID, .online = 1, .idno = "WIFI-CLICKED", .devId = qt::NextFleetId()});
+  ASSERT_NE(vehicle->GetId(), vehicle->GetMainDevId());
+  pane_->LoadDevInfo();
+  pane_->GetTree().SelectItem(pane_->FindVehicleItem(vehicle->GetId()));
+  WifiListReader reader;
+  reader.Arm();
+  pane_->SendMessage(WM_COMMAND, ID_DEV_WIFI_DOWNLOAD_TASK);
+  EXPECT_EQ(0, reader.Title().Find(L"W-1 - ")) << reader.Title().GetString();
 }
 
 }  // namespace

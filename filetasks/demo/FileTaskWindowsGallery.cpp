@@ -12,20 +12,9 @@
 #include "DlgFtpTaskSetUp.h"
 #include "FtpTaskRecord1078.h"
 #include "qt/GalleryStart.h"
-#include "qt/Pump.h"
-#include "qw/BackBuffer.h"
 #include "wirox.h"
 
 namespace {
-
-bool ShotFileTask(CWnd& window, const std::string& prefix, const char* name) {
-  window.SetWindowPos(nullptr, 40, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-  window.ShowWindow(SW_SHOW);
-  for (int i = 0; i < 10; ++i) qt::PumpUntilIdle();
-  const bool written = qw::ScreenshotWindowPng(window.m_hWnd, (prefix + "-" + name + ".png").c_str());
-  window.ShowWindow(SW_HIDE);
-  return written;
-}
 
 uint8_t* GalleryTaskList() {
   const int count = 3;
@@ -55,9 +44,7 @@ uint8_t* GalleryTaskList() {
 int main(int argc, char** argv) {
   if (argc != 3) return 2;
   const std::string prefix = argv[2];
-  qt::StartGallery(argv[1]);
-  CWinApp app(L"QorviClient");
-  AfxSetThread(&app);
+  const qt::GalleryApp app(argv[1], 1280, 800);
   bool written = true;
 
   CDlgFtpTaskAdd editor;
@@ -67,18 +54,18 @@ int main(int argc, char** argv) {
   editor.m_strAlarmText = FtpAlarmMaskText(editor.m_uAlarmMask);
   editor.Create(CDlgFtpTaskAdd::IDD, nullptr);
   editor.CheckDlgButton(CDlgFtpTaskAdd::IDC_WIFI, BST_CHECKED);
-  written &= ShotFileTask(editor, prefix, "ftpadd");
+  written &= qt::ShotGalleryWindow(editor, prefix, "ftpadd");
 
   editor.OnChooseAlarms();
   CDlgFtpTaskAlarmType* chooser = editor.GetAlarmChooser();
   for (int row : {0, 2, 11}) chooser->GetAlarmList().SetCheck(row, TRUE);
-  written &= ShotFileTask(*chooser, prefix, "ftpalarms");
+  written &= qt::ShotGalleryWindow(*chooser, prefix, "ftpalarms");
 
   CDlgFtpTaskSetUp list;
   list.Create(CDlgFtpTaskSetUp::IDD, nullptr);
   list.SetDlgItemText(CDlgFtpTaskSetUp::IDC_VEHICLE, L"B-10001");
   list.SendMessage(WM_FTP_TASK_LIST, reinterpret_cast<WPARAM>(GalleryTaskList()), 0);
   list.GetTaskList().SetCheck(1, TRUE);
-  written &= ShotFileTask(list, prefix, "ftplist");
+  written &= qt::ShotGalleryWindow(list, prefix, "ftplist");
   return written ? 0 : 1;
 }

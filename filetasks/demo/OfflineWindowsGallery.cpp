@@ -30,18 +30,8 @@
 #include "qt/TipCloser.h"
 #include "qt/Pump.h"
 #include "qt/SimLogin.h"
-#include "qw/BackBuffer.h"
 
 namespace {
-
-bool ShotOfflineWindow(CWnd& window, const std::string& prefix, const char* name) {
-  window.SetWindowPos(nullptr, 40, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-  window.ShowWindow(SW_SHOW);
-  for (int i = 0; i < 10; ++i) qt::PumpUntilIdle();
-  const bool written = qw::ScreenshotWindowPng(window.m_hWnd, (prefix + "-" + name + ".png").c_str());
-  window.ShowWindow(SW_HIDE);
-  return written;
-}
 
 void AddGalleryArea(int id, const char* name, const char* desc, uint8_t wifiBits) {
   _tagMyMapInfo area;
@@ -63,9 +53,7 @@ int main(int argc, char** argv) {
   qt::SimLogin login("offline-gallery", 4, 23);
   std::string error;
   if (!login.Start(&error)) return 1;
-  qt::StartGallery(argv[1]);
-  CWinApp app(L"QorviClient");
-  AfxSetThread(&app);
+  const qt::GalleryApp app(argv[1], 1280, 800);
   std::vector<CVehicleBase*> vehicles;
   for (const auto& simVehicle : login.GetFleet().vehicles) {
     const std::string& idno = simVehicle.devices[0].idno;
@@ -98,14 +86,14 @@ int main(int argc, char** argv) {
   }
   tasks.OnQuery();
   qt::PumpUntil([&] { return !tasks.IsBusy(); }, 10000);
-  written &= ShotOfflineWindow(tasks, prefix, "wifitasks");
+  written &= qt::ShotGalleryWindow(tasks, prefix, "wifitasks");
   tasks.DestroyWindow();
 
   CDlgAddTask editor(first->GetId());
   editor.Create(CDlgAddTask::IDD, nullptr);
   editor.SetDlgItemText(CDlgAddTask::IDC_LABEL, L"night shift");
   editor.SetDlgItemText(CDlgAddTask::IDC_REMARK, L"front and cabin cameras");
-  written &= ShotOfflineWindow(editor, prefix, "wifiadd");
+  written &= qt::ShotGalleryWindow(editor, prefix, "wifiadd");
   editor.DestroyWindow();
 
   AddGalleryArea(9001, "Depot North", "Bus depot, gate 2", 0x01);
@@ -115,13 +103,13 @@ int main(int argc, char** argv) {
   areas.GetAreaList().SetCheck(0, TRUE);
   areas.AddVehicles(vehicles);
   areas.GetDeviceList().SetCheck(2, FALSE);
-  written &= ShotOfflineWindow(areas, prefix, "wifiareas");
+  written &= qt::ShotGalleryWindow(areas, prefix, "wifiareas");
   areas.DestroyWindow();
 
   CDlgSendOfflineDevConf params(nullptr, L"changed.cfg", L"all.cfg");
   params.Create(CDlgSendOfflineDevConf::IDD, nullptr);
   params.AddVehicles(vehicles);
-  written &= ShotOfflineWindow(params, prefix, "paramsend");
+  written &= qt::ShotGalleryWindow(params, prefix, "paramsend");
   params.DestroyWindow();
 
   login.Sim().Tasks().AddOfflineFile("mdvr-main-2.bin", OFL_FILE_UPGRADE_A, "V2.1,20261214");
@@ -130,7 +118,7 @@ int main(int argc, char** argv) {
   std::strncpy(files.m_szDevIdno, first->GetMainDevIdno(), sizeof(files.m_szDevIdno) - 1);
   files.Create(CDlgOflFile::IDD, nullptr);
   qt::PumpUntil([&] { return !files.IsQuerying(); }, 10000);
-  written &= ShotOfflineWindow(files, prefix, "oflfiles");
+  written &= qt::ShotGalleryWindow(files, prefix, "oflfiles");
   files.DestroyWindow();
 
   CDlgOflFileAdd upload;
@@ -138,21 +126,21 @@ int main(int argc, char** argv) {
   upload.SetDlgItemText(CDlgOflFileAdd::IDC_VERSION_NAME, L"V2.3");
   upload.SetDlgItemText(CDlgOflFileAdd::IDC_VERSION_NUMBER, L"20261215");
   upload.SetDlgItemText(CDlgOflFileAdd::IDC_PATH, L"C:\\firmware\\mdvr-main-4.bin");
-  written &= ShotOfflineWindow(upload, prefix, "ofladd");
+  written &= qt::ShotGalleryWindow(upload, prefix, "ofladd");
   upload.DestroyWindow();
 
   CDlgOflTask task;
   std::strncpy(task.m_szDevIdno, first->GetMainDevIdno(), sizeof(task.m_szDevIdno) - 1);
   task.Create(CDlgOflTask::IDD, nullptr);
   qt::PumpUntil([&] { return !task.IsQueryOpen(); }, 10000);
-  written &= ShotOfflineWindow(task, prefix, "ofltask");
+  written &= qt::ShotGalleryWindow(task, prefix, "ofltask");
   task.DestroyWindow();
 
   std::list<int> devIds;
   for (CVehicleBase* vehicle : vehicles) devIds.push_back(vehicle->GetMainDevice()->GetDevId());
   CDlgParamerMutConf multi(devIds, nullptr, L"all.cfg", L"changed.cfg");
   multi.Create(CDlgParamerMutConf::IDD, nullptr);
-  written &= ShotOfflineWindow(multi, prefix, "multiconf");
+  written &= qt::ShotGalleryWindow(multi, prefix, "multiconf");
   multi.DestroyWindow();
   return written ? 0 : 1;
 }

@@ -14,6 +14,7 @@ class CDlgOflFileAdd : public CDlgPopupBase {
     IDD = 419, IDC_VERSION_NAME = 1000, IDC_VERSION_NUMBER = 1001, IDC_PATH = 1547, IDC_MODULE = 1597,
     IDC_UPLOAD = 1199, IDC_CLOSE = 1554
   };
+  enum { IDI_BROWSE = 416 };
   enum { kProgressGapMs = 1500 };
 
   explicit CDlgOflFileAdd(CWnd* pParent = nullptr);

@@ -38,6 +38,10 @@ class CDlgOflSendBase : public CDlgPopupBase {
   void OnAddDevices();
   void OnRemoveDevices();
   void OnInvertDevices();
+  // The device-control manager's calls: a vehicle's row shows its name and
+  // picture again; rows whose vehicle no longer owns its main device go.
+  bool UpdateVehicleRow(CVehicleBase* vehicle);
+  void DropLostVehicles();
   // True when nothing runs; else asks, and a confirmed stop ends the send
   // and returns false all the same.
   bool CheckStop();

@@ -1,7 +1,16 @@
-// What the file-task list windows share about their rows and keys.
+// What the file-task windows share about their rows, keys and controls.
 #pragma once
 
 #include <afxcmn.h>
+
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+class CCxTextButton;
+class CDateTimeCtrl;
+class CDlgPopupBase;
+class COleDateTime;
 
 // Frees each row's heap record (`Record`) and deletes the rows.
 template <class Record>
@@ -14,3 +23,24 @@ void DeleteRowRecords(CListCtrl& list) {
 // Enter and Escape go to the focused control without the dialog's own key
 // handling, so they never close the window; TRUE when `msg` was such a key.
 BOOL PassKeyPastDialog(MSG* msg);
+
+// A button of a window's table: its id, its language text, and whether its
+// text needs the long button pictures.
+struct LangTextButton {
+  int id;
+  int text;
+  bool longText = false;
+};
+
+// Makes each button of `table` a skinned text button with its language text;
+// the window keeps them in `buttons`.
+void AddLangTextButtons(CWnd* window, std::initializer_list<LangTextButton> table,
+                        std::vector<std::unique_ptr<CCxTextButton>>& buttons);
+
+// Binds the date pickers of a time range and shows `from` and `to`.
+void BindDateRange(CWnd* window, CDateTimeCtrl& begin, int beginId, CDateTimeCtrl& end, int endId,
+                   const COleDateTime& from, const COleDateTime& to);
+
+// Sets a skinned pop-up's title while it shows; its title bar, which draws
+// the text, is repainted.
+void SetPopupTitle(CDlgPopupBase* popup, const CString& title);

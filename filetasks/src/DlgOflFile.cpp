@@ -63,21 +63,8 @@ BOOL CDlgOflFile::OnInitDialog() {
   SetDlgItemText(1570, LangText(40108));
   SetDlgItemText(1552, LangText(39943));
   SetDlgItemText(1571, LangText(40127));
-  const struct {
-    int id;
-    int text;
-  } buttons[] = {{IDC_QUERY, 40115}, {IDC_UPLOAD, 40120}, {IDC_DELETE, 40119}};
-  for (const auto& button : buttons) {
-    auto control = std::make_unique<CCxTextButton>();
-    control->SubclassDlgItem(button.id, this);
-    control->SetWindowText(LangText(button.text));
-    control->SetImages();
-    m_Buttons.push_back(std::move(control));
-  }
-  m_dtBegin.SubclassDlgItem(IDC_BEGIN, this);
-  m_dtEnd.SubclassDlgItem(IDC_END, this);
-  m_dtBegin.SetTime(m_Begin);
-  m_dtEnd.SetTime(m_End);
+  AddLangTextButtons(this, {{IDC_QUERY, 40115}, {IDC_UPLOAD, 40120}, {IDC_DELETE, 40119}}, m_Buttons);
+  BindDateRange(this, m_dtBegin, IDC_BEGIN, m_dtEnd, IDC_END, m_Begin, m_End);
   SendDlgItemMessage(IDC_TAG, EM_LIMITTEXT, kMaxTag, 0);
   m_cbModule.SubclassDlgItem(IDC_MODULE, this);
   m_cbModule.SetItemData(m_cbModule.AddString(LangText(39944)), OFL_FILE_UPGRADE_A);
@@ -128,7 +115,7 @@ void CDlgOflFile::ClearRows() { DeleteRowRecords<OflFileRecord>(m_lstFiles); }
 void CDlgOflFile::SetStatus(int textId) {
   CString title = LangText(39910);
   if (textId != 0) title += L" - " + LangText(textId);
-  SetWindowText(title);
+  SetPopupTitle(this, title);
 }
 
 void CDlgOflFile::EnableQueryControls(BOOL enable) {

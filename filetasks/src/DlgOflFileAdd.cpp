@@ -6,6 +6,7 @@
 #include "DevBase.h"
 #include "DevUpgradeFile.h"
 #include "FileTaskText.h"
+#include "FileTaskWindowHelpers.h"
 #include "Language.h"
 #include "MsgTip.h"
 #include "OflFileRecords.h"
@@ -39,6 +40,8 @@ BOOL CDlgOflFileAdd::OnInitDialog() {
   m_edtPath.SubclassDlgItem(IDC_PATH, this);
   m_edtPath.SetFilter(m_strFilter);
   m_edtPath.EnableFileBrowseButton(nullptr, m_strFilter);
+  m_edtPath.SetBrowseButtonImage(static_cast<HICON>(
+      ::LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDI_BROWSE), IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR)));
   m_cbModule.SubclassDlgItem(IDC_MODULE, this);
   m_cbModule.AddString(LangText(39944));
   m_cbModule.AddString(LangText(39945));
@@ -74,7 +77,7 @@ void CDlgOflFileAdd::SetStatus(const CString& status) {
   if (!status.IsEmpty()) title += L" - " + status;
   if (title == m_strTitle) return;
   m_strTitle = title;
-  SetWindowText(title);
+  SetPopupTitle(this, title);
 }
 
 void CDlgOflFileAdd::EnableInputs(BOOL enable) {

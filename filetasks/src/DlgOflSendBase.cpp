@@ -3,16 +3,19 @@
 #include <algorithm>
 #include <cstring>
 
-#include "CxLongTextButton.h"
 #include "DevBase.h"
+#include "DevCtrlMgr.h"
 #include "DlgPrarmerConfDevSel.h"
+#include "FileTaskWindowHelpers.h"
 #include "Language.h"
 #include "MgrDevIcon.h"
 #include "MsgTip.h"
 #include "OflFileRecords.h"
+#include "OflSendDevList.h"
 #include "PathManager.h"
 #include "ProgramResources.h"
 #include "UserPrivilegeManger.h"
+#include "VMgrVehicle.h"
 #include "VehicleBase.h"
 #include "WebUrlSession.h"
 
@@ -56,20 +59,10 @@ BOOL CDlgOflSendBase::OnInitDialog() {
   m_btnCancel.SetWindowText(LangText(kTextCancel));
   m_btnOK.SetImages();
   m_btnCancel.SetImages();
-  const struct {
-    int id;
-    int text;
-  } buttons[] = {{IDC_ADD_DEVICES, 40224}, {IDC_REMOVE_DEVICES, 40225}, {IDC_INVERT_DEVICES, 40203},
-                 {IDC_HISTORY, 40223}};
-  for (const auto& button : buttons) {
-    std::unique_ptr<CCxTextButton> control;
-    if (button.id == IDC_ADD_DEVICES || button.id == IDC_REMOVE_DEVICES) control = std::make_unique<CCxLongTextButton>();
-    else control = std::make_unique<CCxTextButton>();
-    control->SubclassDlgItem(button.id, this);
-    control->SetWindowText(LangText(button.text));
-    control->SetImages();
-    m_Buttons.push_back(std::move(control));
-  }
+  AddLangTextButtons(this,
+                     {{IDC_ADD_DEVICES, 40224, true}, {IDC_REMOVE_DEVICES, 40225, true}, {IDC_INVERT_DEVICES, 40203},
+                      {IDC_HISTORY, 40223}},
+                     m_Buttons);
   SetDlgItemText(IDC_DEVICES_LABEL, LangText(kTextDevicesLabel));
   const int stageTexts[] = {40204, 40205, 40206, 40207};
   for (int i = 0; i < 4; ++i) SetDlgItemText(IDC_STAGE_START + i, LangText(stageTexts[i]));
@@ -85,6 +78,7 @@ BOOL CDlgOflSendBase::OnInitDialog() {
   // The rest of the width, so that no horizontal bar shows.
   m_lstDevices.InsertColumn(COL_STATE, LangText(39909), LVCFMT_LEFT, std::max(40, client.Width() - 190));
   m_lstDevices.InsertColumn(COL_HIDDEN, L"", LVCFMT_LEFT, 0);
+  CDevCtrlMgr::GetInstance()->AppendCtrl(new COflSendDevList(&m_lstDevices, this));
   m_Progress.SetRange32(0, 100);
   m_Progress.SetPos(0);
   m_Uploader.SetDoneCallback([this](void*) { OnUploadDone(); });
@@ -119,6 +113,7 @@ BOOL CDlgOflSendBase::OnCommand(WPARAM wParam, LPARAM lParam) {
 
 void CDlgOflSendBase::OnDestroy() {
   m_Blink.Enable(false);
+  CDevCtrlMgr::GetInstance()->RemoveCtrl(&m_lstDevices);
   m_lstDevices.DeleteAllItems();
   m_mapVehicles.clear();
   CDlgPopupBase::OnDestroy();
@@ -163,6 +158,32 @@ void CDlgOflSendBase::OnRemoveDevices() {
 }
 
 void CDlgOflSendBase::OnInvertDevices() { InvertTicks(m_lstDevices); }
+
+bool CDlgOflSendBase::UpdateVehicleRow(CVehicleBase* vehicle) {
+  LVFINDINFO find = {};
+  find.flags = LVFI_PARAM;
+  find.lParam = reinterpret_cast<LPARAM>(vehicle);
+  const int row = m_lstDevices.FindItem(&find);
+  if (row < 0) return false;
+  m_lstDevices.SetItem(row, COL_NAME, LVIF_TEXT | LVIF_IMAGE, vehicle->GetName(), CMgrDevIcon::GetVehicleImage(vehicle),
+                       0, 0, 0);
+  return true;
+}
+
+void CDlgOflSendBase::DropLostVehicles() {
+  for (int row = m_lstDevices.GetItemCount() - 1; row >= 0; --row) {
+    auto* vehicle = reinterpret_cast<CVehicleBase*>(m_lstDevices.GetItemData(row));
+    const int devId = vehicle != nullptr ? vehicle->GetMainDevId() : 0;
+    if (vehicle != nullptr && CVMgrVehicle::GetInstance()->FindByDevId(devId) == vehicle) continue;
+    m_lstDevices.DeleteItem(row);
+  }
+  // The main devices may have other ids now.
+  m_mapVehicles.clear();
+  for (int row = 0; row < m_lstDevices.GetItemCount(); ++row) {
+    auto* vehicle = reinterpret_cast<CVehicleBase*>(m_lstDevices.GetItemData(row));
+    m_mapVehicles.emplace(vehicle->GetMainDevId(), vehicle);
+  }
+}
 
 std::vector<CVehicleBase*> CDlgOflSendBase::TickedVehicles() {
   std::vector<CVehicleBase*> vehicles;

@@ -2,19 +2,19 @@
 
 #include <cstring>
 
-#include "CxLongTextButton.h"
 #include "DevBase.h"
 #include "DlgDevList.h"
 #include "DlgOflFile.h"
 #include "DrawHelpers.h"
 #include "FileTaskText.h"
+#include "FileTaskWindowHelpers.h"
 #include "Language.h"
 #include "LogWriter.h"
 #include "MsgTip.h"
 #include "ProgramResources.h"
+#include "VehicleBase.h"
 #include "VMgrDevice.h"
 #include "VMgrVehicle.h"
-#include "VehicleBase.h"
 #include "wirox.h"
 
 namespace {
@@ -43,20 +43,10 @@ BOOL CDlgOflTask::OnInitDialog() {
     int text;
   } labels[] = {{1548, 40128}, {1549, 40107}, {1550, 40108}, {1551, 40113}, {1552, 39943}};
   for (const auto& label : labels) SetDlgItemText(label.id, LangText(label.text));
-  const struct {
-    int id;
-    int text;
-  } buttons[] = {{IDC_COPY, 40114}, {IDC_SET, 37023}, {IDC_DELETE, 40122},
-                 {IDC_CHOOSE, 40115}, {IDC_READ, 40116}, {IDC_HIDDEN_CANCEL, 10003}};
-  for (const auto& button : buttons) {
-    std::unique_ptr<CCxTextButton> control;
-    if (button.id == IDC_COPY) control = std::make_unique<CCxLongTextButton>();
-    else control = std::make_unique<CCxTextButton>();
-    control->SubclassDlgItem(button.id, this);
-    control->SetWindowText(LangText(button.text));
-    control->SetImages();
-    m_Buttons.push_back(std::move(control));
-  }
+  AddLangTextButtons(this,
+                     {{IDC_COPY, 40114, true}, {IDC_SET, 37023}, {IDC_DELETE, 40122}, {IDC_CHOOSE, 40115},
+                      {IDC_READ, 40116}, {IDC_HIDDEN_CANCEL, 10003}},
+                     m_Buttons);
   GetDlgItem(IDC_HIDDEN_CANCEL)->ShowWindow(SW_HIDE);
   CenterCtrlsAtBottom(GetSafeHwnd(), {m_Buttons[0].get(), m_Buttons[1].get(), m_Buttons[2].get(),
                                       m_Buttons[3].get(), m_Buttons[4].get()});
@@ -102,7 +92,7 @@ void CDlgOflTask::SetStatus(int textId) {
   m_strStatus = textId != 0 ? LangText(textId) : CString();
   CString title = m_strTitleBase + L" - " + LangText(40100);
   if (!m_strStatus.IsEmpty()) title += L" - " + m_strStatus;
-  SetWindowText(title);
+  SetPopupTitle(this, title);
 }
 
 void CDlgOflTask::ShowTip(int textId) { ShowMsgTip(LangText(textId), L"", 0); }

@@ -85,21 +85,10 @@ BOOL CDlgTaskQuery::OnInitDialog() {
     int text;
   } labels[] = {{1228, 35005}, {1229, 35006}, {1569, 82505}, {1570, 82501}, {1572, 82504}, {1573, 82506}};
   for (const auto& label : labels) SetDlgItemText(label.id, LangText(label.text));
-  const struct {
-    int id;
-    int text;
-  } buttons[] = {{IDC_QUERY, 35007}, {IDC_ADD, 10034}, {IDC_DELETE, 10036}, {IDC_PREVIOUS, 37012}, {IDC_NEXT, 37011}};
-  for (const auto& button : buttons) {
-    auto control = std::make_unique<CCxTextButton>();
-    control->SubclassDlgItem(button.id, this);
-    control->SetWindowText(LangText(button.text));
-    control->SetImages();
-    m_Buttons.push_back(std::move(control));
-  }
-  m_dtBegin.SubclassDlgItem(IDC_BEGIN, this);
-  m_dtEnd.SubclassDlgItem(IDC_END, this);
-  m_dtBegin.SetTime(m_Begin);
-  m_dtEnd.SetTime(m_End);
+  AddLangTextButtons(
+      this, {{IDC_QUERY, 35007}, {IDC_ADD, 10034}, {IDC_DELETE, 10036}, {IDC_PREVIOUS, 37012}, {IDC_NEXT, 37011}},
+      m_Buttons);
+  BindDateRange(this, m_dtBegin, IDC_BEGIN, m_dtEnd, IDC_END, m_Begin, m_End);
   m_cbState.SubclassDlgItem(IDC_STATE, this);
   const int states[] = {82507, 82508, 82509, 82510};
   for (int i = 0; i < 4; ++i) m_cbState.SetItemData(m_cbState.AddString(LangText(states[i])), static_cast<DWORD_PTR>(i - 1));

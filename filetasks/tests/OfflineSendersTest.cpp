@@ -9,11 +9,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "CoordConverterLib.h"
+#include "DevCtrlMgr.h"
 #include "DlgSendOfflineDevConf.h"
 #include "DlgSendWifiAreaConf.h"
 #include "Language.h"
@@ -192,6 +194,35 @@ TEST_F(OfflineSendersTest, AStopAsksThenReturnsToTheStartAndARefusalMarksTheRows
   const std::vector<CString>& shown = tips.Messages();
   EXPECT_NE(shown.end(), std::find(shown.begin(), shown.end(), LangText(40213)));
   sender.DestroyWindow();
+}
+
+TEST_F(OfflineSendersTest, TheVehicleListFollowsTheRegistryWhileTheWindowIsOpen) {
+  CVehicleBase* kept = qt::AddFleetVehicle("L-501", {.online = 1});
+  CVehicleBase* moved = qt::AddFleetVehicle("L-502", {.online = 1});
+  CVehicleBase* other = qt::AddFleetVehicle("L-503", {.online = 1});
+  CDevCtrlMgr* manager = CDevCtrlMgr::GetInstance();
+  const int adapters = manager->GetCtrlCount();
+  auto sender = std::make_unique<CDlgSendOfflineDevConf>(nullptr, L"", L"", &main_);
+  ASSERT_TRUE(sender->Create(CDlgSendOfflineDevConf::IDD, &main_));
+  EXPECT_EQ(adapters + 1, manager->GetCtrlCount());
+  sender->AddVehicles({kept, moved});
+  manager->ReFillDevInfo();
+  EXPECT_EQ((std::vector<std::wstring>{L"L-501", L"L-502"}), Column(sender->GetDeviceList(), 0))
+      << "vehicles that still own their devices stay";
+  // A reload gave the device to another vehicle: its row goes, and the
+  // vehicle may be listed again once it owns the device again.
+  const int devId = moved->GetMainDevId();
+  CVMgrVehicle::GetInstance()->SetOwner(devId, other);
+  manager->ReFillDevInfo();
+  EXPECT_EQ((std::vector<std::wstring>{L"L-501"}), Column(sender->GetDeviceList(), 0));
+  CVMgrVehicle::GetInstance()->SetOwner(devId, moved);
+  sender->AddVehicles({kept, moved});
+  EXPECT_EQ((std::vector<std::wstring>{L"L-501", L"L-502"}), Column(sender->GetDeviceList(), 0));
+  EXPECT_TRUE(sender->GetDeviceList().GetCheck(1));
+  sender->DestroyWindow();
+  sender.reset();
+  EXPECT_EQ(adapters, manager->GetCtrlCount());
+  manager->ReFillDevInfo();
 }
 
 class WifiAreaSenderTest : public OfflineSendersTest {

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "LangMgr.h"
+#include "LogWriter.h"
 
 namespace {
 
@@ -56,7 +57,12 @@ void CPluginDeviceConfigMgr::LoadFolder(const CString& subFolder) {
   do {
     if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
     auto entity = std::make_unique<CPluginDeviceConfigEntity>();
-    if (entity->Load(subFolder + data.cFileName) != 0) continue;
+    const CString path = subFolder + data.cFileName;
+    if (entity->Load(path) != 0) {
+      CLogWriter::GetInstance()->Log(2, L"Config plugin %s refused: not loadable or MDVR_SetConfigFunction missing",
+                                     path.GetString());
+      continue;
+    }
     if (entity->MDVR_SetLangPath != nullptr) entity->MDVR_SetLangPath(languageFolder.GetString());
     const std::string name = CStringA(data.cFileName).GetString();
     // A second library of a registered name is freed again at once.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "LogWriter.h"
 #include "PluginDeviceConfigMgr.h"
 #include "qw/Paths.h"
 
@@ -45,6 +46,16 @@ class ConfigFolder {
   fs::path root_;
 };
 
+// How many lines of the run's log name a refused plug-in file `name`.
+int RefusedInRunLog(const std::string& name) {
+  std::ifstream in(qw::ToNativePath(std::wstring(CLogWriter::GetInstance()->GetFilePath())), std::ios::binary);
+  int count = 0;
+  for (std::string line; std::getline(in, line);) {
+    count += line.find(name) != std::string::npos && line.find("refused") != std::string::npos ? 1 : 0;
+  }
+  return count;
+}
+
 std::string NameOf(const CPluginDeviceConfigEntity* entity) {
   if (entity == nullptr) return "none";
   const std::string path = qw::WideToUtf8(entity->GetPath());
@@ -59,10 +70,13 @@ TEST(ConfigPluginRegistry, ScanBindsTheSubFoldersPluginsAndChoosesPerDevice) {
   const fs::path broken = folder.Add("libconfig_broken", "broken", "libconfig_broken.so");
   const fs::path loose = folder.Add(".", "common", "libconfig_loose.so");
   const fs::path outside = folder.Add("other", "direct", "libconfig_other.so");
+  const int refusedBefore = RefusedInRunLog("libconfig_broken");
   CPluginDeviceConfigMgr registry;
   registry.ScanFolders(folder.Path());
 
   EXPECT_EQ(registry.GetCount(), 3);
+  EXPECT_EQ(RefusedInRunLog("libconfig_broken"), refusedBefore + 1) << "the one without MDVR_SetConfigFunction";
+  EXPECT_EQ(RefusedInRunLog("libconfig_bare"), 0);
   EXPECT_NE(registry.GetEntity("libconfig_bare.dll"), nullptr);
   EXPECT_EQ(NameOf(registry.GetCommonEntity()), "libconfig_common.dll");
   // Refused or never looked at: nothing of them stays loaded.

@@ -178,7 +178,7 @@ void RegisterIcons() {
   qw::SetImageResourceResolver([](HINSTANCE, LPCWSTR name, UINT type) -> std::wstring {
     const ULONG_PTR id = reinterpret_cast<ULONG_PTR>(name);
     if ((id >> 16) != 0) return {};
-    const bool icon = type == IMAGE_ICON && (id == 128 || id == 158 || (id >= 385 && id <= 388));
+    const bool icon = type == IMAGE_ICON && (id == 128 || id == 158 || (id >= 385 && id <= 388) || id == 416);
     const bool bitmap = type == IMAGE_BITMAP && (id == 139 || id == 389 || id == 390);
     if (!icon && !bitmap) return {};
     return qw::Utf8ToWide(qw::ProgramFolder() + "/res/" + std::to_string(id) + (icon ? ".ico" : ".bmp"));

@@ -16,11 +16,15 @@ class CMFCEditBrowseCtrl : public CEdit {
   enum BrowseMode { BrowseMode_None, BrowseMode_Default, BrowseMode_File, BrowseMode_Folder };
 
   CMFCEditBrowseCtrl() = default;
+  ~CMFCEditBrowseCtrl() override;
 
   void EnableBrowseButton(BOOL bEnable = TRUE, LPCTSTR szLabel = _T("..."));
   void EnableFileBrowseButton(LPCTSTR lpszDefExt = nullptr, LPCTSTR lpszFilter = nullptr,
                               DWORD dwFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT);
   void EnableFolderBrowseButton(LPCTSTR szTitle = nullptr, UINT ulFlags = BIF_RETURNONLYFSDIRS);
+  // The button shows the icon, centred, in place of its label; the control
+  // destroys it when `bAutoDestroy`. Null goes back to the label.
+  void SetBrowseButtonImage(HICON hIcon, BOOL bAutoDestroy = TRUE);
   BrowseMode GetMode() const { return m_Mode; }
 
   // Opens the dialog of the mode; the chosen path becomes the text.
@@ -47,6 +51,8 @@ class CMFCEditBrowseCtrl : public CEdit {
   CRect m_rectBtn;  // window coordinates (origin at the window's top left)
   BOOL m_bIsButtonPressed = FALSE;
   BOOL m_bIsButtonCaptured = FALSE;
+  HICON m_hButtonIcon = nullptr;
+  BOOL m_bOwnsButtonIcon = FALSE;
 
  private:
   void BrowseForFile();

@@ -20,6 +20,15 @@ std::vector<wchar_t> DialogFilter(const CString& filter) {
 
 }  // namespace
 
+CMFCEditBrowseCtrl::~CMFCEditBrowseCtrl() { SetBrowseButtonImage(nullptr); }
+
+void CMFCEditBrowseCtrl::SetBrowseButtonImage(HICON hIcon, BOOL bAutoDestroy) {
+  if (m_bOwnsButtonIcon && m_hButtonIcon != nullptr && m_hButtonIcon != hIcon) ::DestroyIcon(m_hButtonIcon);
+  m_hButtonIcon = hIcon;
+  m_bOwnsButtonIcon = hIcon != nullptr && bAutoDestroy;
+  if (m_hWnd) RedrawButton();
+}
+
 void CMFCEditBrowseCtrl::EnableBrowseButton(BOOL bEnable, LPCTSTR szLabel) {
   m_Mode = bEnable ? BrowseMode_Default : BrowseMode_None;
   m_strLabel = szLabel ? szLabel : _T("...");
@@ -108,6 +117,23 @@ void CMFCEditBrowseCtrl::OnDrawBrowseButton(CDC* pDC, CRect rect, BOOL bIsButton
   FillRect(dc, &face, GetSysColorBrush(COLOR_BTNFACE));
   DrawEdge(dc, &face, bIsButtonPressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
   if (bIsButtonPressed) OffsetRect(&face, 1, 1);
+  if (m_hButtonIcon != nullptr) {
+    ICONINFO info{};
+    BITMAP bits{};
+    int cx = 16;
+    int cy = 16;
+    if (::GetIconInfo(m_hButtonIcon, &info)) {
+      if (info.hbmColor != nullptr && ::GetObjectW(info.hbmColor, sizeof(bits), &bits) != 0) {
+        cx = bits.bmWidth;
+        cy = bits.bmHeight;
+      }
+      if (info.hbmColor != nullptr) ::DeleteObject(info.hbmColor);
+      if (info.hbmMask != nullptr) ::DeleteObject(info.hbmMask);
+    }
+    ::DrawIconEx(dc, (face.left + face.right - cx) / 2, (face.top + face.bottom - cy) / 2, m_hButtonIcon, cx, cy, 0,
+                 nullptr, DI_NORMAL);
+    return;
+  }
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, GetSysColor(IsWindowEnabled() ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
   HGDIOBJ old = SelectObject(dc, GetFont() ? GetFont()->GetSafeHandle() : GetStockObject(DEFAULT_GUI_FONT));

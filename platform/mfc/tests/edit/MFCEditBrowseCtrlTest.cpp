@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "afxeditbrowsectrl.h"
 #include "qt/MessageRecorder.h"
 #include "qt/ModalScript.h"
@@ -74,6 +77,35 @@ TEST_F(MFCEditBrowseCtrlTest, TheButtonTakesItsWidthFromTheClientArea) {
   browse_.EnableBrowseButton(FALSE);
   EXPECT_EQ(browse_.GetMode(), CMFCEditBrowseCtrl::BrowseMode_None);
   EXPECT_EQ(ClientRect().Width(), before);
+}
+
+TEST_F(MFCEditBrowseCtrlTest, AButtonImageTakesThePlaceOfTheLabel) {
+  const std::vector<uint32_t> red(12 * 12, 0xFFFF0000u);
+  const std::vector<uint8_t> opaque(2 * 12, 0);
+  ICONINFO info{TRUE, 0, 0, CreateBitmap(12, 12, 1, 1, opaque.data()), CreateBitmap(12, 12, 1, 32, red.data())};
+  HICON icon = CreateIconIndirect(&info);
+  DeleteObject(info.hbmMask);
+  DeleteObject(info.hbmColor);
+  ASSERT_NE(icon, nullptr);
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP canvas = CreateCompatibleBitmap(screen, 40, 30);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ previous = SelectObject(memory, canvas);
+  const auto centre = [&] {
+    browse_.OnDrawBrowseButton(CDC::FromHandle(memory), CRect(0, 0, 40, 30), FALSE, FALSE);
+    return GetPixel(memory, 20, 15);
+  };
+  browse_.EnableFileBrowseButton();
+  EXPECT_NE(centre(), RGB(255, 0, 0));
+  browse_.SetBrowseButtonImage(icon);
+  EXPECT_EQ(centre(), RGB(255, 0, 0));
+  EXPECT_EQ(GetPixel(memory, 20 - 7, 15), GetSysColor(COLOR_BTNFACE)) << "centred, at its own size";
+  browse_.SetBrowseButtonImage(nullptr);
+  EXPECT_NE(centre(), RGB(255, 0, 0)) << "back to the label";
+  SelectObject(memory, previous);
+  DeleteObject(canvas);
+  DeleteDC(memory);
 }
 
 TEST_F(MFCEditBrowseCtrlTest, AChosenFileBecomesTheText) {

@@ -31,4 +31,13 @@ void SettleGallery() {
   for (int i = 0; i < 10; ++i) PumpUntilIdle();
 }
 
+bool ShotGalleryWindow(CWnd& window, const std::string& prefix, const char* name) {
+  window.SetWindowPos(nullptr, 40, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  window.ShowWindow(SW_SHOW);
+  SettleGallery();
+  const bool written = qw::ScreenshotWindowPng(window.m_hWnd, (prefix + "-" + name + ".png").c_str());
+  window.ShowWindow(SW_HIDE);
+  return written;
+}
+
 }  // namespace qt

@@ -31,8 +31,10 @@ struct FleetVehicle {
   const char* sim = nullptr;   // the device's SIM number
   // The vehicle's other fields (driver, company, ...); the ones above win.
   const _GPSVehicleInfo* details = nullptr;
+  int devId = 0;  // the device's id; 0: the vehicle's
 };
-// A vehicle with one device of `wanted.devType`; its device id equals its id.
+// A vehicle with one device of `wanted.devType`; its device id equals its id
+// unless `wanted.devId` is set.
 // A vehicle whose IDNO is already known is not added again: that one is
 // returned.
 CVehicleBase* AddFleetVehicle(const char* name, const FleetVehicle& wanted);

@@ -5,6 +5,7 @@
 #include <string>
 
 class CWinApp;
+class CWnd;
 
 namespace qt {
 
@@ -32,5 +33,9 @@ class GalleryApp {
 // Pumps until the windows have settled: messages that post more messages,
 // and the paints they cause.
 void SettleGallery();
+
+// Shows a window at (40, 40), lets it settle, writes <prefix>-<name>.png of
+// it and hides it again; false when the picture could not be written.
+bool ShotGalleryWindow(CWnd& window, const std::string& prefix, const char* name);
 
 }  // namespace qt
