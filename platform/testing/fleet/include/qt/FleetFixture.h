@@ -29,10 +29,12 @@ struct FleetVehicle {
   int id = 0;                  // 0: the next free one
   int module = 0;              // the device's module bits
   const char* sim = nullptr;   // the device's SIM number
+  int devId = 0;               // 0: the vehicle's id
   // The vehicle's other fields (driver, company, ...); the ones above win.
   const _GPSVehicleInfo* details = nullptr;
 };
-// A vehicle with one device of `wanted.devType`; its device id equals its id.
+// A vehicle with one device of `wanted.devType`; its device id equals its id
+// unless `wanted.devId` names another.
 // A vehicle whose IDNO is already known is not added again: that one is
 // returned.
 CVehicleBase* AddFleetVehicle(const char* name, const FleetVehicle& wanted);
