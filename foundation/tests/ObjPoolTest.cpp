@@ -95,7 +95,9 @@ TEST(ObjPool, ObjectsMadeBelowTheKeptOnesJoinTheAddressOrder) {
   for (int i = 0; i < 48; ++i) {
     Record* record = pool.Get();
     ASSERT_NE(record, nullptr);
-    if (last != nullptr) EXPECT_LT(last, record);
+    if (last != nullptr) {
+      EXPECT_LT(last, record);
+    }
     last = record;
     fresh.push_back(record);
   }
