@@ -13,8 +13,9 @@ class CDlgSendSMS : public CDlgDevDropBase {
   enum { COL_NAME = 0, COL_SIM = 1, COL_STATUS = 2, COL_KEY = 3, COL_STATUS_CODE = 4 };
   explicit CDlgSendSMS(CWnd* pParent = nullptr);
 
-  void AddVehicle(int id);
-  bool IsListed(int id);
+  // The vehicle of a device, by the device's id; the row is keyed by that id.
+  void AddVehicle(int devId);
+  bool IsListed(int devId);
   void AddDevices(int kind, int id) override;
   CXListCtrl& GetList() { return m_lstVehicle; }
 

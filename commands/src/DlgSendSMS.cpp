@@ -75,17 +75,18 @@ void CDlgSendSMS::OnOK() {
   CmdWindow::AddRecord(m_edtRecord, text);
 }
 
-void CDlgSendSMS::AddVehicle(int id) {
-  CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevId(id);
-  if (vehicle == nullptr || IsListed(id)) return;
+void CDlgSendSMS::AddVehicle(int devId) {
+  CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevId(devId);
+  if (vehicle == nullptr || IsListed(devId)) return;
   const int row = m_lstVehicle.InsertItem(m_lstVehicle.GetItemCount(), vehicle->GetName());
   m_lstVehicle.SetItemText(row, COL_SIM, vehicle->GetMainDevSimText());
-  m_lstVehicle.SetItemData(row, static_cast<DWORD_PTR>(vehicle->GetId()));
+  // The send looks the row up as a device.
+  m_lstVehicle.SetItemData(row, static_cast<DWORD_PTR>(devId));
 }
 
-bool CDlgSendSMS::IsListed(int id) {
+bool CDlgSendSMS::IsListed(int devId) {
   for (int row = 0; row < m_lstVehicle.GetItemCount(); ++row) {
-    if (static_cast<int>(m_lstVehicle.GetItemData(row)) == id) return true;
+    if (static_cast<int>(m_lstVehicle.GetItemData(row)) == devId) return true;
   }
   return false;
 }

@@ -134,6 +134,9 @@ class CDlgPaneDev : public CDlgSkinPane {
   // Asks the login password and sends the command to the selected vehicle's
   // device at the menu's device index (DlgPaneDevControl.cpp).
   void SendControlCommand(int type, int param);
+  // The same for a vehicle chosen outside the tree (the map's vehicle menu):
+  // its device `deviceIndex` (1 the first), no channel.
+  void SendControlCommandTo(CVehicleBase* vehicle, int deviceIndex, int type, int param);
   // The type of the last control command sent from the tree, -1 before any.
   int GetLastControlType() const { return m_nLastControlType; }
   // A changed vehicle record: the vehicle's node text and its channel nodes
@@ -273,6 +276,7 @@ class CDlgPaneDev : public CDlgSkinPane {
   class SortRootTask;
 
   void CountGroupItems(HTREEITEM item, int& count, int& online);
+  void SendControl(CVehicleBase* vehicle, int deviceIndex, int channel, int type, int param);
   void OnSelChanged();
   LRESULT OnCustomDraw(NMCUSTOMDRAW* draw);
   void RepaintAfterFocusLoss();

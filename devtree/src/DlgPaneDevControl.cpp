@@ -51,6 +51,15 @@ void CDlgPaneDev::SendControlCommand(int type, int param) {
   int channel = -1;
   CVehicleBase* vehicle = GetSelectedVehicle(&channel);
   if (vehicle == nullptr) return;
+  SendControl(vehicle, m_nMenuDevice + 1, channel, type, param);
+}
+
+void CDlgPaneDev::SendControlCommandTo(CVehicleBase* vehicle, int deviceIndex, int type, int param) {
+  if (vehicle != nullptr) SendControl(vehicle, deviceIndex, -1, type, param);
+}
+
+// The password is asked even when the vehicle has no such device; then nothing is sent.
+void CDlgPaneDev::SendControl(CVehicleBase* vehicle, int deviceIndex, int channel, int type, int param) {
   CDlgSendCtrlSet prompt(this);
   prompt.SetTargetId(vehicle->GetId());
   prompt.SetCommand(type, param);
@@ -58,7 +67,7 @@ void CDlgPaneDev::SendControlCommand(int type, int param) {
   CString entered = prompt.GetPassword();
   std::string password = ServerText::Encode(entered, CP_ACP, CDlgSendCtrlSet::kMaxPassword * 2);
   WipeText(entered);
-  if (CDevBase* device = vehicle->GetDeviceAt(m_nMenuDevice + 1)) {
+  if (CDevBase* device = vehicle->GetDeviceAt(deviceIndex)) {
     m_nLastControlType = type;
     WIROX_MCSendCtrl(device->GetIdno(), ControlCode(type, param, channel), "", password.c_str());
   }

@@ -1,13 +1,20 @@
 // Recycling pool of objects made with plain new. Objects keep their state
 // between uses; the taker sets every field it needs. Free objects above the
-// keep limit are given back at most once per trim period, on a release.
+// keep limit are given back at most once per trim period, on a release. The
+// lowest-address free object is handed out first. The objects are kept in one
+// address-ordered array with a flag per object for the free ones: a pool of a
+// million track points costs 9 MB of bookkeeping, not two trees of nodes.
 #pragma once
 
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <functional>
 #include <new>
-#include <set>
+#include <vector>
 
 #include "AutoLock.h"
 
@@ -50,51 +57,52 @@ class CObjPool {
   // Null only when the pool is empty and could make nothing.
   T* Get() {
     Locked guard(this);
-    if (m_free.empty()) Grow(m_nStep);
+    if (m_nFree == 0) Grow(m_nStep);
     return PopFree();
   }
 
   // Objects the pool did not make are left alone.
   void Release(T* object) {
-    if (Contains(object)) {
+    {
       Locked guard(this);
-      m_free.insert(object);
+      const size_t index = IndexOf(object);
+      if (index != kNone && m_free[index] == 0) MarkFree(index);
     }
     TrimWhenDue();
   }
 
   void Grow(int count) {
     Locked guard(this);
+    m_made.clear();
     for (int i = 0; i < count; ++i) {
       T* object = new (std::nothrow) T;
-      if (!object) return;
-      m_all.insert(object);
-      m_free.insert(object);
+      if (!object) break;
+      m_made.push_back(object);
     }
+    std::sort(m_made.begin(), m_made.end(), std::less<T*>());
+    MergeMade();
   }
 
   bool Contains(T* object) {
     Locked guard(this);
-    return m_all.count(object) != 0;
+    return IndexOf(object) != kNone;
   }
 
   // The caller holds the pool's lock.
-  T* PopFree() {
-    if (m_free.empty()) return nullptr;
-    T* object = *m_free.begin();
-    m_free.erase(m_free.begin());
-    return object;
-  }
+  T* PopFree() { return m_nFree == 0 ? nullptr : m_all[TakeLowestFree()]; }
 
   void Clear() { DeleteAll(); }
 
   void Trim(int keep) {
     Locked guard(this);
-    while (static_cast<int>(m_free.size()) > keep) {
-      T* object = PopFree();
-      m_all.erase(object);
-      delete object;
+    const size_t limit = keep > 0 ? static_cast<size_t>(keep) : 0;
+    if (m_nFree <= limit) return;
+    while (m_nFree > limit) {
+      const size_t index = TakeLowestFree();
+      delete m_all[index];
+      m_all[index] = nullptr;
     }
+    Compact();
   }
 
   int GetCount() {
@@ -104,7 +112,7 @@ class CObjPool {
 
   int GetFreeCount() {
     Locked guard(this);
-    return static_cast<int>(m_free.size());
+    return static_cast<int>(m_nFree);
   }
 
  private:
@@ -119,6 +127,68 @@ class CObjPool {
     CObjPool* m_pPool;
   };
 
+  static constexpr size_t kNone = ~size_t{0};
+
+  void MarkFree(size_t index) {
+    m_free[index] = 1;
+    ++m_nFree;
+    if (index < m_nLowestFree) m_nLowestFree = index;
+  }
+
+  // The caller holds the lock; kNone for an object the pool did not make.
+  size_t IndexOf(T* object) const {
+    auto found = std::lower_bound(m_all.begin(), m_all.end(), object, std::less<T*>());
+    return found != m_all.end() && *found == object ? static_cast<size_t>(found - m_all.begin()) : kNone;
+  }
+
+  // The caller holds the lock and knows an object is free.
+  size_t TakeLowestFree() {
+    const auto* flags = m_free.data();
+    const void* found = std::memchr(flags + m_nLowestFree, 1, m_free.size() - m_nLowestFree);
+    const size_t index = static_cast<size_t>(static_cast<const uint8_t*>(found) - flags);
+    m_free[index] = 0;
+    --m_nFree;
+    m_nLowestFree = index + 1;
+    return index;
+  }
+
+  // Places the new objects (sorted) in address order, from the back: objects
+  // above every known one are appended, the few that land in freed memory
+  // below move only the known objects above them.
+  void MergeMade() {
+    if (m_made.empty()) return;
+    size_t old = m_all.size();
+    size_t at = old + m_made.size();
+    m_all.resize(at);
+    m_free.resize(at);
+    for (size_t made = m_made.size(); made > 0;) {
+      T* object = m_made[made - 1];
+      --at;
+      if (old > 0 && std::less<T*>()(object, m_all[old - 1])) {
+        --old;
+        m_all[at] = m_all[old];
+        m_free[at] = m_free[old];
+      } else {
+        --made;
+        m_all[at] = object;
+        MarkFree(at);
+      }
+    }
+  }
+
+  // Drops the deleted (null) entries.
+  void Compact() {
+    size_t kept = 0;
+    for (size_t i = 0; i < m_all.size(); ++i) {
+      if (m_all[i] == nullptr) continue;
+      m_free[kept] = m_free[i];
+      m_all[kept++] = m_all[i];
+    }
+    m_all.resize(kept);
+    m_free.resize(kept);
+    m_nLowestFree = 0;
+  }
+
   void TrimWhenDue() {
     Locked guard(this);
     const DWORD now = GetTickCount();
@@ -132,11 +202,19 @@ class CObjPool {
     for (T* object : m_all) delete object;
     m_all.clear();
     m_free.clear();
+    m_nFree = 0;
+    m_nLowestFree = 0;
   }
 
   CRITICAL_SECTION m_cs;
-  std::set<T*> m_all;
-  std::set<T*> m_free;
+  // Every object the pool made, by address, and a flag per object for the
+  // free ones. No free object lies below m_nLowestFree.
+  std::vector<T*> m_all;
+  std::vector<uint8_t> m_free;
+  // The objects of a growth, kept so its memory is not freed between growths.
+  std::vector<T*> m_made;
+  size_t m_nFree = 0;
+  size_t m_nLowestFree = 0;
   int m_nStep;
   int m_nKeep;
   DWORD m_dwLastTrim = 0;

@@ -76,6 +76,40 @@ TEST(ObjPool, ForeignObjectIsIgnored) {
   EXPECT_EQ(pool.GetCount(), 10);
 }
 
+// Trimmed objects give their memory back, so the next growth may make objects
+// below the ones the pool keeps: the pool still hands out the lowest free
+// address first, each object once, and knows every object it made.
+TEST(ObjPool, ObjectsMadeBelowTheKeptOnesJoinTheAddressOrder) {
+  CObjPool<Record> pool(64, 4096);
+  std::vector<Record*> taken;
+  for (int i = 0; i < 64; ++i) taken.push_back(pool.Get());
+  for (int i = 0; i < 32; ++i) pool.Release(taken[static_cast<size_t>(i)]);
+  pool.Trim(0);
+  EXPECT_EQ(pool.GetCount(), 32);
+  pool.Grow(48);
+  EXPECT_EQ(pool.GetCount(), 80);
+  EXPECT_EQ(pool.GetFreeCount(), 48);
+  for (size_t i = 32; i < taken.size(); ++i) EXPECT_TRUE(pool.Contains(taken[i]));
+  Record* last = nullptr;
+  std::vector<Record*> fresh;
+  for (int i = 0; i < 48; ++i) {
+    Record* record = pool.Get();
+    ASSERT_NE(record, nullptr);
+    if (last != nullptr) {
+      EXPECT_LT(last, record);
+    }
+    last = record;
+    fresh.push_back(record);
+  }
+  EXPECT_EQ(pool.GetFreeCount(), 0);
+  pool.Release(fresh[40]);
+  pool.Release(fresh[3]);
+  pool.Release(fresh[3]);
+  EXPECT_EQ(pool.GetFreeCount(), 2);
+  EXPECT_EQ(pool.Get(), fresh[3]);
+  EXPECT_EQ(pool.Get(), fresh[40]);
+}
+
 class ObjPoolTrim : public ::testing::Test {
  protected:
   qt::ManualClock clock;

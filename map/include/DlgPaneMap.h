@@ -22,6 +22,7 @@ class CVehicleBase;
 // Messages the pane handles.
 constexpr UINT WM_MAP_CLICK_MENU = 9216;        // wParam map key, lParam MAKELPARAM(item, sub-item)
 constexpr UINT WM_MAP_CONFIG_REPLY = 9220;      // wParam reply handle
+constexpr UINT WM_MAP_VEHICLE_DISPATCH = 9223;  // wParam vehicle id
 // Messages the pane sends to its parent (the map manager for the main pane).
 constexpr UINT WM_MAP_ALARM_RESOURCES = 9217;   // wParam map key of an alarm icon
 constexpr UINT WM_MAP_TOGGLE_RESOURCES = 9218;
@@ -141,6 +142,7 @@ class CDlgPaneMap : public CDlgSkinPane, public IAlarmMarkerMap {
   afx_msg void OnDestroy();
   afx_msg LRESULT OnClickMenu(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnSetUsrMapConfigReply(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnOpenVehicleDispatch(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -155,6 +157,7 @@ class CDlgPaneMap : public CDlgSkinPane, public IAlarmMarkerMap {
   int PlaceVehicle(MapVehicleEntry* entry, CVehicleBase* vehicle);
   MapVehicleEntry* NewEntry(int* key);
   MapVehicleEntry* Entry(int key);
+  static CVehicleBase* VehicleOf(const MapVehicleEntry& entry);
   bool IsLoaded() const;
   bool IsClusterOn() const;
 
@@ -165,7 +168,7 @@ class CDlgPaneMap : public CDlgSkinPane, public IAlarmMarkerMap {
   void SaveMapCentre(const CString& lng, const CString& lat, const CString& zoom);
 
   void OnVehicleMenu(int item, int subItem, CVehicleBase* vehicle);
-  void OnDeviceMenu(int subItem, CDevBase* device);
+  void OnDeviceMenu(int subItem, CVehicleBase* vehicle, int deviceIndex);
   void StartVehicleVoice(CVehicleBase* vehicle, int kind, int channel);
   void OpenVehicleVideo(CVehicleBase* vehicle, int channel);
   // The alarm-icon half of the click menu: items 0 and 1 go to the parent;

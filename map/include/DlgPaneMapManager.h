@@ -35,6 +35,7 @@ class CDlgPaneMapManager : public CDlgSkinPane {
   afx_msg LRESULT OnToggleResources(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnAreaDrawn(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnAlarmDispatch(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnSendSms(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
  private:

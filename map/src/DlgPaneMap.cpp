@@ -63,6 +63,7 @@ ON_WM_SIZE()
 ON_WM_DESTROY()
 ON_MESSAGE(WM_MAP_CLICK_MENU, OnClickMenu)
 ON_MESSAGE(WM_MAP_CONFIG_REPLY, OnSetUsrMapConfigReply)
+ON_MESSAGE(WM_MAP_VEHICLE_DISPATCH, OnOpenVehicleDispatch)
 END_MESSAGE_MAP()
 
 CDlgPaneMap::CDlgPaneMap(CWnd* pParent) : CDlgSkinPane(IDD, pParent) {}
@@ -292,6 +293,11 @@ MapVehicleEntry* CDlgPaneMap::Entry(int key) {
   return found == m_mapKeys.end() ? nullptr : found->second.get();
 }
 
+// Alarm icons have no vehicle.
+CVehicleBase* CDlgPaneMap::VehicleOf(const MapVehicleEntry& entry) {
+  return entry.nVehicleId != 0 ? CVMgrVehicle::GetInstance()->FindById(entry.nVehicleId) : nullptr;
+}
+
 const MapVehicleEntry* CDlgPaneMap::FindEntry(int key) const {
   auto found = m_mapKeys.find(key);
   return found == m_mapKeys.end() ? nullptr : found->second.get();
@@ -362,7 +368,7 @@ void CDlgPaneMap::ApplyVehicleUpdate(int key, const CString& lng, const CString&
   if (config->IsMapUpdateInfo() == 0) return;
   MapVehicleEntry* entry = Entry(key);
   if (entry == nullptr) return;
-  CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevId(entry->nVehicleId);
+  CVehicleBase* vehicle = VehicleOf(*entry);
   if (vehicle != nullptr && entry->bPlaced == 0) PlaceVehicle(entry, vehicle);
   for (const Trail& trail : m_lstTrails) {
     if (trail.nVehicleId != entry->nVehicleId || trail.nTrack == 0) continue;
@@ -380,7 +386,7 @@ void CDlgPaneMap::SelectVehicle(int key, int refresh) {
   MapVehicleEntry* entry = Entry(key);
   if (entry == nullptr) return;
   if (refresh != 0) {
-    CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevId(entry->nVehicleId);
+    CVehicleBase* vehicle = VehicleOf(*entry);
     if (vehicle != nullptr && entry->bPlaced == 0 && PlaceVehicle(entry, vehicle) != 0) {
       UpdateVehicle(key, vehicle, 1, CString());
     }

@@ -12,11 +12,14 @@
 #include "DlgPaneMap.h"
 #include "DlgResSearch.h"
 #include "DlgSendCMD.h"
+#include "DlgSendSMS.h"
 #include "Language.h"
 #include "LayoutMgr.h"
 #include "MsgTip.h"
 #include "TrakonDlg.h"
 #include "UIManager.h"
+#include "VMgrVehicle.h"
+#include "VehicleBase.h"
 #include "vuzedar.h"
 
 namespace {
@@ -38,6 +41,7 @@ ON_MESSAGE(WM_MAP_ALARM_RESOURCES, OnAlarmResources)
 ON_MESSAGE(WM_MAP_TOGGLE_RESOURCES, OnToggleResources)
 ON_MESSAGE(WM_MAP_AREA_DRAWN, OnAreaDrawn)
 ON_MESSAGE(WM_MAP_ALARM_DISPATCH, OnAlarmDispatch)
+ON_MESSAGE(WM_MAP_SEND_SMS, OnSendSms)
 END_MESSAGE_MAP()
 
 CDlgPaneMapManager::CDlgPaneMapManager(CWnd* pParent) : CDlgSkinPane(IDD, pParent) {}
@@ -157,6 +161,19 @@ LRESULT CDlgPaneMapManager::OnAlarmDispatch(WPARAM wParam, LPARAM) {
   dispatch->SetDevList(std::list<VehiNameItem>());
   dispatch->CenterWindow();
   dispatch->ShowWindow(SW_SHOW);
+  return 0;
+}
+
+// The SMS window with the vehicle in its list, unless it is showing already.
+LRESULT CDlgPaneMapManager::OnSendSms(WPARAM wParam, LPARAM) {
+  CTrakonDlg* main = CTrakonDlg::GetMainDlg();
+  CDlgSendSMS* sms = main != nullptr ? main->GetSendSMSDlg() : nullptr;
+  if (sms == nullptr || sms->IsWindowVisible()) return 0;
+  if (CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindById(static_cast<int>(wParam))) {
+    sms->AddVehicle(vehicle->GetMainDevId());
+  }
+  sms->CenterWindow();
+  sms->ShowWindow(SW_SHOW);
   return 0;
 }
 

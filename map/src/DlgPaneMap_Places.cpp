@@ -18,6 +18,7 @@
 #include "DlgAlarmPic.h"
 #include "DlgDevList.h"
 #include "DlgMarkerPoint.h"
+#include "DlgPaneDev.h"
 #include "DlgParamerConf.h"
 #include "DlgPaneEvent.h"
 #include "DlgSendCMD.h"
@@ -321,7 +322,7 @@ LRESULT CDlgPaneMap::OnClickMenu(WPARAM wParam, LPARAM lParam) {
   if (entry == nullptr) return 0;
   const int item = LOWORD(lParam);
   const int subItem = HIWORD(lParam);
-  CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevId(entry->nVehicleId);
+  CVehicleBase* vehicle = VehicleOf(*entry);
   if (vehicle != nullptr) {
     CDevBase* device = vehicle->GetMainDevice();
     if (device != nullptr && device->IsRecorderType()) OnVehicleMenu(item, subItem, vehicle);
@@ -349,7 +350,7 @@ void CDlgPaneMap::OnVehicleMenu(int item, int subItem, CVehicleBase* vehicle) {
       return;
     case 4:
     case 5:
-      OnDeviceMenu(subItem, vehicle->GetDeviceAt(item == 4 ? 1 : 2));
+      OnDeviceMenu(subItem, vehicle, item == 4 ? 1 : 2);
       return;
     default:
       return;
@@ -364,10 +365,21 @@ void CDlgPaneMap::StartVehicleVoice(CVehicleBase* vehicle, int kind, int channel
   if (CDlgVoIP* voice = main->ShowVoicePane()) voice->StartVoice(last->GetDevId(), kind, channel);
 }
 
-// Information, parameters and upgrade; the control items are the tree's.
-void CDlgPaneMap::OnDeviceMenu(int subItem, CDevBase* device) {
+// Information, parameters, upgrade, and the control commands the device is
+// able to take: 3 and 4 (oil circuit) with its first control capability, 5
+// and 6 (power) with its second. The tree sends them to this vehicle's device,
+// not to the vehicle selected in the tree.
+void CDlgPaneMap::OnDeviceMenu(int subItem, CVehicleBase* vehicle, int deviceIndex) {
+  CDevBase* device = vehicle->GetDeviceAt(deviceIndex);
   CTrakonDlg* main = CTrakonDlg::GetMainDlg();
-  if (device == nullptr || main == nullptr) return;
+  if (device == nullptr) return;
+  if (subItem >= 3 && subItem <= 6) {
+    const bool able = subItem <= 4 ? device->HasModule1() != 0 : device->HasModule2() != 0;
+    CDlgPaneDev* tree = CDlgPaneDev::GetInstance();
+    if (able && tree != nullptr) tree->SendControlCommandTo(vehicle, deviceIndex, subItem - 2, 0);
+    return;
+  }
+  if (main == nullptr) return;
   if (subItem == 0) main->ShowDevInfo(device);
   if (subItem == 1) ShowDevParamConfig(device, 0);
   if (subItem == 2) {
@@ -434,6 +446,22 @@ void AddVehicleNameItem(std::list<VehiNameItem>& items, int devId) {
   items.push_back(item);
 }
 
+// A GPS position in micro-degrees, in the map's datum, as the dispatch
+// window's target; then the window shows with these vehicles.
+void ShowDispatchAt(CDlgSendCMD& dispatch, int32_t gpsLongitude, int32_t gpsLatitude,
+                    const std::list<VehiNameItem>& items) {
+  double longitude = gpsLongitude / 1000000.0;
+  double latitude = gpsLatitude / 1000000.0;
+  CGpsConvert::ConvertPoint(1, longitude, latitude, 2, &longitude, &latitude);
+  const int microLongitude = static_cast<int>(longitude * 1000000.0);
+  const int microLatitude = static_cast<int>(latitude * 1000000.0);
+  dispatch.SetPosition(&microLongitude, &microLatitude);
+  dispatch.SetDevList(items);
+  dispatch.CenterWindow();
+  dispatch.ShowWindow(SW_SHOW);
+  if (CWnd* control = dispatch.GetDlgItem(1000)) control->SetFocus();
+}
+
 }  // namespace
 
 void CDlgPaneMap::DispatchToAlarm(const _GPSVehicleAlarm& alarm) {
@@ -449,18 +477,25 @@ void CDlgPaneMap::DispatchToAlarm(const _GPSVehicleAlarm& alarm) {
   dispatch->SetCommandId(id);
   dispatch->SetUseCommandId(1);
   if (dispatch->IsWindowVisible()) return;
-  double longitude = alarm.Gps.nLongitude / 1000000.0;
-  double latitude = alarm.Gps.nLatitude / 1000000.0;
-  CGpsConvert::ConvertPoint(1, longitude, latitude, 2, &longitude, &latitude);
-  const int microLongitude = static_cast<int>(longitude * 1000000.0);
-  const int microLatitude = static_cast<int>(latitude * 1000000.0);
-  dispatch->SetPosition(&microLongitude, &microLatitude);
   std::list<VehiNameItem> items;
   for (int devId : picker.GetCheckedIds()) AddVehicleNameItem(items, devId);
-  dispatch->SetDevList(items);
-  dispatch->CenterWindow();
-  dispatch->ShowWindow(SW_SHOW);
-  if (CWnd* control = dispatch->GetDlgItem(1000)) control->SetFocus();
+  ShowDispatchAt(*dispatch, alarm.Gps.nLongitude, alarm.Gps.nLatitude, items);
+}
+
+// The dispatch window for one vehicle at its last position.
+LRESULT CDlgPaneMap::OnOpenVehicleDispatch(WPARAM wParam, LPARAM) {
+  CTrakonDlg* main = CTrakonDlg::GetMainDlg();
+  CDlgSendCMD* dispatch = main != nullptr ? main->GetSendCmdDlg() : nullptr;
+  if (dispatch == nullptr) return 0;
+  dispatch->SetUseCommandId(0);
+  if (dispatch->IsWindowVisible()) return 0;
+  CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindById(static_cast<int>(wParam));
+  const _GPSVehicleState* state = vehicle != nullptr ? vehicle->GetGpsState() : nullptr;
+  if (state == nullptr) return 0;
+  std::list<VehiNameItem> items;
+  AddVehicleNameItem(items, vehicle->GetMainDevId());
+  ShowDispatchAt(*dispatch, state->Gps.nLongitude, state->Gps.nLatitude, items);
+  return 0;
 }
 
 bool CDlgPaneMap::IsAlarmIconKey(int key) const { return CAlarmMarkerManager::GetInstance()->FindAlarmByKey(key) != nullptr; }

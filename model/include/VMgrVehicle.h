@@ -49,6 +49,8 @@ class CVMgrVehicle {
   int AddVehicleWithDevice(CVehicleBase* vehicle, CDevBase* device, bool* deviceTaken);
   void SetOwner(int devId, CVehicleBase* vehicle);
   CVehicleBase* FindByDevId(int devId);
+  // By the vehicle's own id (not a device's).
+  CVehicleBase* FindById(int vehicleId);
   CVehicleBase* FindOwner(const int* devId);
   CVehicleBase* FindByIdno(const char* idno);
   // Applies a status record to the vehicle of the record's IDNO, found and
@@ -88,6 +90,8 @@ class CVMgrVehicle {
   CMutexLock m_OwnerLock;
   // Vehicle IDNO hash to the vehicles; it owns them.
   HashIndex m_mapVehicle;
+  // Vehicle id to the vehicle last registered with it.
+  CFlatIndex<IdKey, CVehicleBase> m_mapById;
   // Name hash to the vehicle last indexed under that name; the vehicle holds
   // the name, so a hit counts only while the vehicle still has the name.
   HashIndex m_mapByName;

@@ -83,6 +83,7 @@ CVMgrVehicle::~CVMgrVehicle() {
   CAutoLock ownerLock(&m_OwnerLock);
   for (const auto& entry : m_mapVehicle) CFactoryVehicle::Destroy(entry.second);
   m_mapVehicle.clear();
+  m_mapById.clear();
   m_mapOwner.clear();
   CAutoLock indexLock(&m_IndexLock);
   m_mapByName.clear();
@@ -94,6 +95,7 @@ void CVMgrVehicle::Reserve(int vehicles) {
   {
     CAutoLock lock(&m_Lock);
     m_mapVehicle.Reserve(count);
+    m_mapById.Reserve(count);
   }
   {
     CAutoLock ownerLock(&m_OwnerLock);
@@ -130,7 +132,10 @@ bool CVMgrVehicle::InsertVehicle(CVehicleBase* vehicle) {
   const std::string idno = vehicle->CopyIdno();
   const bool inserted = m_mapVehicle.InsertUnless(IdnoHash(idno), vehicle,
                                                   [&](CVehicleBase* known) { return known->HasIdno(idno); });
-  if (inserted) vehicle->SetIndexed();
+  if (inserted) {
+    vehicle->SetIndexed();
+    m_mapById.Assign(vehicle->GetId(), vehicle);
+  }
   return inserted;
 }
 
@@ -186,6 +191,12 @@ CVehicleBase* CVMgrVehicle::FindByNameInIndex(const CString& name) {
 CVehicleBase* CVMgrVehicle::FindByDevId(int devId) {
   CAutoLock ownerLock(&m_OwnerLock);
   return m_mapOwner.Find(devId);
+}
+
+// From the id index only, as the id a vehicle was registered with.
+CVehicleBase* CVMgrVehicle::FindById(int vehicleId) {
+  CAutoLock lock(&m_Lock);
+  return m_mapById.Find(vehicleId);
 }
 
 CVehicleBase* CVMgrVehicle::FindOwner(const int* devId) {

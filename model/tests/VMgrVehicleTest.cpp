@@ -119,6 +119,27 @@ TEST(VMgrVehicle, FindsByDeviceIdIdnoAndOwner) {
   EXPECT_EQ(nullptr, Vehicles()->FindByDevIdno("NOBODY"));
 }
 
+// A vehicle's own id and its devices' ids are numbered apart: each look-up
+// answers only its own kind of id.
+TEST(VMgrVehicle, FindsByVehicleIdApartFromDeviceIds) {
+  const int vehicleId = fleettest::UniqueDevId();
+  _GPSVehicleInfo info = {};
+  info.nID = vehicleId;
+  const std::string idno = UniqueIdno("VID");
+  strncpy(info.szIDNO, idno.c_str(), sizeof(info.szIDNO) - 1);
+  CVehicleBase* vehicle = CFactoryVehicle::Create(1);
+  vehicle->SetVehicleInfo(&info);
+  vehicle->SetIdno(idno.c_str());
+  ASSERT_EQ(1, Vehicles()->AddVehicle(vehicle));
+  CDevBase* device = AddDevice(vehicle, UniqueIdno("VDV"));
+  ASSERT_NE(vehicleId, device->GetDevId());
+  EXPECT_EQ(vehicle, Vehicles()->FindById(vehicleId));
+  EXPECT_EQ(nullptr, Vehicles()->FindByDevId(vehicleId));
+  EXPECT_EQ(vehicle, Vehicles()->FindByDevId(device->GetDevId()));
+  EXPECT_NE(vehicle, Vehicles()->FindById(device->GetDevId()));
+  EXPECT_EQ(nullptr, Vehicles()->FindById(fleettest::UniqueDevId()));
+}
+
 TEST(VMgrVehicle, DeviceAttachedTwiceBelongsToTheLastVehicle) {
   auto a = AddVehicle(UniqueIdno("TWA"));
   auto b = AddVehicle(UniqueIdno("TWB"));

@@ -64,6 +64,7 @@ class CTrackPointIntake {
   int GetPointCount();
   _VehicleTrack_S* GetPoint(int index);
   std::vector<_VehicleTrack_S*> CopyPoints();
+  // Empty unless the server is of version 2, where the device filter reads them.
   std::vector<TrackDevicePoint> CopyDevicePoints();
   int GetTotal();
   bool IsTotalKnown();

@@ -49,11 +49,11 @@ void CTrackPointIntake::OnTrackData(const void* record) {
   std::memcpy(&point->Gps, bytes + TrackLibRecord::kGps, sizeof(point->Gps));
   CopyIdno(point->szVehiIDNO, sizeof(point->szVehiIDNO), bytes + TrackLibRecord::kVehiIdno);
   CopyIdno(point->szDevIDNO, sizeof(point->szDevIDNO), bytes + TrackLibRecord::kDevIdno);
-  TrackDevicePoint device = {};
-  CopyIdno(device.szDevIDNO, 32 + 1, bytes + TrackLibRecord::kDevIdno);
-  device.Gps = point->Gps;
-  std::memcpy(&device.Time, bytes + TrackLibRecord::kTime, sizeof(device.Time));
-  {
+  if (CSvrVersion::IsVersion2()) {
+    TrackDevicePoint device = {};
+    CopyIdno(device.szDevIDNO, 32 + 1, bytes + TrackLibRecord::kDevIdno);
+    device.Gps = point->Gps;
+    std::memcpy(&device.Time, bytes + TrackLibRecord::kTime, sizeof(device.Time));
     CAutoLock guard(&m_lock);
     m_devPoints.push_back(device);
   }
@@ -100,11 +100,12 @@ void CTrackPointIntake::OnTrackCount(const TrackCountRecord& record) {
 }
 
 // Room for the announced points at once: a long track would otherwise copy
-// its lists over and over while it grows.
+// its lists over and over while it grows. The device points are kept for the
+// device filter of version-2 servers only (116 bytes a point).
 void CTrackPointIntake::Reserve(int total) {
   if (total <= 0) return;
   m_points.reserve(static_cast<size_t>(total));
-  m_devPoints.reserve(static_cast<size_t>(total));
+  if (CSvrVersion::IsVersion2()) m_devPoints.reserve(static_cast<size_t>(total));
 }
 
 void CTrackPointIntake::ConvertPoint(_VehicleTrack_S* point) {

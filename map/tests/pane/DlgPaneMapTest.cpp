@@ -14,12 +14,16 @@
 #include "ConfigMapMarker.h"
 #include "ConfigSelvoINI.h"
 #include "DevBase.h"
+#include "FactoryDevice.h"
+#include "DlgPaneDev.h"
 #include "DlgPaneEvent.h"
 #include "DlgPaneMap.h"
 #include "DlgAlarmPic.h"
 #include "DlgPaneMapManager.h"
 #include "DlgResSearch.h"
 #include "DlgSendCMD.h"
+#include "DlgSendCtrlSet.h"
+#include "DlgSendSMS.h"
 #include "GPSAddreeParseManager.h"
 #include "GpsRecords.h"
 #include "LayoutMgr.h"
@@ -32,6 +36,8 @@
 #include "UnitText.h"
 #include "UserMapConfig.h"
 #include "UserPrivilegeManger.h"
+#include "VMgrDevice.h"
+#include "VMgrVehicle.h"
 #include "VehicleBase.h"
 #include "XTPExcelTabCtrl.h"
 #include "jobhive.h"
@@ -155,6 +161,70 @@ class CPopupsOnlyMain : public CTrakonDlg {
  protected:
   BOOL OnInitDialog() override { return CDialog::OnInitDialog(); }
 };
+
+// Types a password into the control password prompt from inside its modal
+// loop and confirms it.
+class ControlPasswordTyper {
+ public:
+  ControlPasswordTyper() {
+    WNDCLASSW cls = {};
+    cls.lpfnWndProc = &ControlPasswordTyper::Proc;
+    cls.lpszClassName = L"MapPaneControlPassword";
+    RegisterClassW(&cls);
+    hwnd_ = CreateWindowExW(0, cls.lpszClassName, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  }
+  ~ControlPasswordTyper() { DestroyWindow(hwnd_); }
+  ControlPasswordTyper(const ControlPasswordTyper&) = delete;
+  ControlPasswordTyper& operator=(const ControlPasswordTyper&) = delete;
+  // Armed for the next prompt of this thread.
+  void TypeNext() { PostMessageW(hwnd_, kTypeMessage, 0, kAttempts); }
+  int Typed() const { return typed_; }
+
+ private:
+  static constexpr UINT kTypeMessage = WM_APP + 0x3C7;
+  static constexpr int kAttempts = 20;
+  static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != kTypeMessage) return DefWindowProcW(hwnd, message, wParam, lParam);
+    auto* self = reinterpret_cast<ControlPasswordTyper*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    auto* prompt = dynamic_cast<CDlgSendCtrlSet*>(CWnd::FromHandlePermanent(GetActiveWindow()));
+    if (prompt != nullptr) {
+      prompt->SetDlgItemText(CDlgSendCtrlSet::IDC_PASSWORD, L"secret");
+      prompt->PostMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+      ++self->typed_;
+    } else if (lParam > 0) {
+      PostMessageW(hwnd, kTypeMessage, 0, lParam - 1);
+    }
+    return 0;
+  }
+
+  HWND hwnd_;
+  int typed_ = 0;
+};
+
+std::vector<std::string> ControlCommandsSent() {
+  std::vector<std::string> sent;
+  for (const std::string& call : wiroxhook::Calls()) {
+    if (call.rfind("WIROX_MCSendCtrl", 0) == 0) sent.push_back(call);
+  }
+  return sent;
+}
+
+// A second device of type 1 on the vehicle, with these module bits.
+CDevBase* AddSecondDevice(CVehicleBase* vehicle, const char* idno, int module) {
+  _GPSDeviceInfo info = {};
+  info.nID = qt::NextFleetId();
+  strncpy(info.szVehiIDNO, vehicle->GetIdno(), sizeof(info.szVehiIDNO) - 1);
+  strncpy(info.szDevIDNO, idno, sizeof(info.szDevIDNO) - 1);
+  info.nDevType = 1;
+  info.nOnline = 1;
+  info.nModule = module;
+  CDevBase* device = CFactoryDevice::Create(1);
+  device->SetDevInfo(info);
+  vehicle->AddDevice(device);
+  CVMgrDevice::GetInstance()->AddDevice(device);
+  return device;
+}
 
 class DlgPaneMapTest : public qt::MainWindowFixture {
  protected:
@@ -678,6 +748,92 @@ TEST_F(DlgPaneMapTest, TheAlarmIconsMenuItemsAct) {
 
   events_->DestroyWindow();
   events_.reset();
+  shell.DestroyWindow();
+}
+
+// An icon knows its vehicle by the vehicle's id, which need not be the id of
+// any of its devices: a selection that refreshes the icon finds the vehicle.
+TEST_F(DlgPaneMapTest, AnIconFindsItsVehicleByTheVehiclesOwnId) {
+  StartMap();
+  CVehicleBase* van = qt::AddFleetVehicle("Id van", {.online = 1, .idno = "MAPVID1", .devId = qt::NextFleetId()});
+  ASSERT_NE(van->GetId(), van->GetMainDevId());
+  ASSERT_EQ(CVMgrVehicle::GetInstance()->FindByDevId(van->GetId()), nullptr);
+  Report(van, kCentreLng + 0.01, kCentreLat, 5);
+  int key = 0;
+  ASSERT_EQ(pane_->InsertVehicle(&key, van, 0), 1);
+  vuzhook::ClearCalls();
+  pane_->SelectVehicle(key, 1);
+  EXPECT_EQ(CountCalls("MAP_UpdateVehicle"), 1) << CallsText("MAP_");
+  const POINT at = IconAt(key), expected = PointOf(kCentreLng + 0.01, kCentreLat);
+  EXPECT_NEAR(at.x, expected.x, 1);
+  EXPECT_NEAR(at.y, expected.y, 1);
+}
+
+// The device menus' control items go to the clicked vehicle's first or second
+// device, whatever the tree has selected (here nothing), and only when that
+// device takes the kind of command: bit 1 oil circuit, bit 2 power.
+TEST_F(DlgPaneMapTest, TheDeviceMenusControlItemsGoToTheClickedVehiclesDevice) {
+  CDlgPaneDev tree(&main_);
+  ASSERT_TRUE(tree.Create(CDlgPaneDev::IDD, &main_));
+  StartMap();
+  CVehicleBase* van = qt::AddFleetVehicle(
+      "Control van", {.online = 1, .idno = "MAPCTL1", .module = 1 << 1, .devId = qt::NextFleetId()});
+  AddSecondDevice(van, "MAPCTL1B", 1 << 2);
+  int key = 0;
+  ASSERT_EQ(pane_->InsertVehicle(&key, van, 0), 1);
+  const struct {
+    int item, subItem;
+    const char* sent;  // null: no prompt, nothing sent
+  } cases[] = {
+      {4, 3, "WIROX_MCSendCtrl MAPCTL1 1"},  {4, 4, "WIROX_MCSendCtrl MAPCTL1 2"},
+      {4, 5, nullptr},                       {4, 6, nullptr},
+      {5, 5, "WIROX_MCSendCtrl MAPCTL1B 3"}, {5, 6, "WIROX_MCSendCtrl MAPCTL1B 4"},
+      {5, 3, nullptr},                       {5, 4, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.item << "/" << c.subItem);
+    wiroxhook::ClearCalls();
+    ControlPasswordTyper typer;
+    if (c.sent != nullptr) typer.TypeNext();
+    pane_->SendMessage(WM_MAP_CLICK_MENU, static_cast<WPARAM>(key), MAKELPARAM(c.item, c.subItem));
+    qt::PumpUntilIdle();
+    EXPECT_EQ(typer.Typed(), c.sent != nullptr ? 1 : 0);
+    EXPECT_EQ(ControlCommandsSent(), c.sent != nullptr ? std::vector<std::string>{c.sent} : std::vector<std::string>{});
+  }
+  tree.DestroyWindow();
+}
+
+// The dispatch request of the pane (9223) and the SMS request of the manager
+// (9219) open their windows for one vehicle, found by its own id, unless the
+// window is showing already.
+TEST_F(DlgPaneMapTest, TheVehicleDispatchAndSmsRequestsOpenTheirWindowsForTheVehicle) {
+  CPopupsOnlyMain shell;
+  ASSERT_TRUE(shell.Create(CTrakonDlg::IDD));
+  const int devId = qt::NextFleetId();
+  // The dispatch window lists devices of type 2 only.
+  CVehicleBase* van = qt::AddFleetVehicle(
+      "Dispatch van", {.online = 1, .devType = 2, .idno = "MAPDSP1", .sim = "13900009223", .devId = devId});
+  CVehicleBase* other = qt::AddFleetVehicle("Other van", {.online = 1, .idno = "MAPDSP2", .sim = "13900009224"});
+  Report(van, kCentreLng, kCentreLat, 5);
+  Report(other, kCentreLng, kCentreLat, 5);
+
+  CDlgSendCMD* dispatch = shell.GetSendCmdDlg();
+  pane_->SendMessage(WM_MAP_VEHICLE_DISPATCH, static_cast<WPARAM>(qt::NextFleetId()));
+  EXPECT_FALSE(dispatch->IsWindowVisible()) << "no such vehicle";
+  pane_->SendMessage(WM_MAP_VEHICLE_DISPATCH, static_cast<WPARAM>(van->GetId()));
+  ASSERT_TRUE(dispatch->IsWindowVisible());
+  pane_->SendMessage(WM_MAP_VEHICLE_DISPATCH, static_cast<WPARAM>(other->GetId()));
+  ASSERT_EQ(dispatch->GetList().GetItemCount(), 1) << "a showing window is left alone";
+  EXPECT_EQ(dispatch->GetList().GetItemText(0, CDlgSendCMD::COL_NAME), L"Dispatch van");
+  EXPECT_EQ(dispatch->GetList().GetItemKey(0), devId);
+
+  CDlgSendSMS* sms = shell.GetSendSMSDlg();
+  manager_->SendMessage(WM_MAP_SEND_SMS, static_cast<WPARAM>(van->GetId()));
+  ASSERT_TRUE(sms->IsWindowVisible());
+  manager_->SendMessage(WM_MAP_SEND_SMS, static_cast<WPARAM>(other->GetId()));
+  ASSERT_EQ(sms->GetList().GetItemCount(), 1) << "a showing window is left alone";
+  EXPECT_EQ(sms->GetList().GetItemText(0, CDlgSendSMS::COL_SIM), L"13900009223");
+  EXPECT_EQ(static_cast<int>(sms->GetList().GetItemData(0)), devId) << "the send looks its rows up as devices";
   shell.DestroyWindow();
 }
 

@@ -29,9 +29,9 @@ struct FleetVehicle {
   int id = 0;                  // 0: the next free one
   int module = 0;              // the device's module bits
   const char* sim = nullptr;   // the device's SIM number
+  int devId = 0;               // 0: the vehicle's id
   // The vehicle's other fields (driver, company, ...); the ones above win.
   const _GPSVehicleInfo* details = nullptr;
-  int devId = 0;  // the device's id; 0: the vehicle's
 };
 // A vehicle with one device of `wanted.devType`; its device id equals its id
 // unless `wanted.devId` is set.
