@@ -5,22 +5,15 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <cwchar>
-#include <iterator>
-#include <list>
 
 #include "AreaPointsText.h"
 #include "CmdWindowHelpers.h"
 #include "CodeText.h"
 #include "ConfigSelvoINI.h"
 #include "DevBase.h"
-#include "DispatchCommand.h"
-#include "DlgAlarmPic.h"
-#include "DlgDevList.h"
 #include "DlgMarkerPoint.h"
 #include "DlgParamerConf.h"
 #include "DlgPaneEvent.h"
-#include "DlgSendCMD.h"
 #include "DlgPaneMap.h"
 #include "DlgPaneMyMapInfo.h"
 #include "DlgPanePreview.h"
@@ -49,6 +42,8 @@
 namespace {
 
 constexpr int kMapTypeMenuResource = 135;
+constexpr int16_t kAlarmTypePictures = 38;
+constexpr int16_t kAlarmTypeAdasAttachment = 130;
 constexpr int kMapTypeSubMenu = 24;
 
 // The label of a circle is its radius; other kinds have none.
@@ -402,65 +397,20 @@ void CDlgPaneMap::OnAlarmVehicleMenu(int item, int key) {
   if (item == 0) parent->SendMessage(WM_MAP_ALARM_DISPATCH, static_cast<WPARAM>(key));
   if (item == 1) parent->SendMessage(WM_MAP_ALARM_RESOURCES, static_cast<WPARAM>(key));
   if (item != 2 && item != 3) return;
-  // Items 2 and 3 take the event pane's newest alarm, not the clicked icon's.
+  // Items 2 and 3 take the event pane's newest alarm, not the clicked icon's;
+  // a copy, as the modal windows below let alarms come and go.
   CDlgPaneEvent* events = CDlgPaneEvent::GetInstance();
-  const _GPSVehicleAlarm* alarm = events != nullptr ? events->GetAlarm(0) : nullptr;
-  if (alarm == nullptr) return;
-  if (item == 2) ShowAlarmPicture(*alarm);
-  if (item == 3) DispatchToAlarm(*alarm);
-}
-
-// A type-38 alarm shows its pictures in the picture window, unless that
-// window is showing already.
-void CDlgPaneMap::ShowAlarmPicture(const _GPSVehicleAlarm& alarm) {
+  const _GPSVehicleAlarm* newest = events != nullptr ? events->GetAlarm(0) : nullptr;
   CTrakonDlg* main = CTrakonDlg::GetMainDlg();
-  if (main == nullptr || alarm.sAlarmType != 38) return;
-  CDlgAlarmPic* picture = main->GetAlarmPicDlg();
-  if (picture == nullptr || picture->IsWindowVisible()) return;
-  picture->ClearDownloaded();
-  picture->CenterWindow();
-  picture->ShowWindow(SW_SHOW);
-  picture->ShowAlarm(alarm);
-}
-
-namespace {
-
-void AddVehicleNameItem(std::list<VehiNameItem>& items, int devId) {
-  CDevBase* device = CVMgrVehicle::GetInstance()->GetMainDeviceByDevId(devId);
-  if (device == nullptr || !CVMgrDevice::PassesFilter(device, 1, 256, 17)) return;
-  VehiNameItem item{};
-  item.nVehiId = devId;
-  wcsncpy(item.szName, device->GetVehicleName(), std::size(item.szName) - 1);
-  items.push_back(item);
-}
-
-}  // namespace
-
-void CDlgPaneMap::DispatchToAlarm(const _GPSVehicleAlarm& alarm) {
-  CTrakonDlg* main = CTrakonDlg::GetMainDlg();
-  if (main == nullptr) return;
-  CDlgDevList picker(this);
-  picker.SetCheckBox(1);
-  if (picker.DoModal() != IDOK) return;
-  CDlgSendCMD* dispatch = main->GetSendCmdDlg();
-  if (dispatch == nullptr) return;
-  char id[40] = {};
-  memcpy(id, alarm.szGuid, sizeof(alarm.szGuid));
-  dispatch->SetCommandId(id);
-  dispatch->SetUseCommandId(1);
-  if (dispatch->IsWindowVisible()) return;
-  double longitude = alarm.Gps.nLongitude / 1000000.0;
-  double latitude = alarm.Gps.nLatitude / 1000000.0;
-  CGpsConvert::ConvertPoint(1, longitude, latitude, 2, &longitude, &latitude);
-  const int microLongitude = static_cast<int>(longitude * 1000000.0);
-  const int microLatitude = static_cast<int>(latitude * 1000000.0);
-  dispatch->SetPosition(&microLongitude, &microLatitude);
-  std::list<VehiNameItem> items;
-  for (int devId : picker.GetCheckedIds()) AddVehicleNameItem(items, devId);
-  dispatch->SetDevList(items);
-  dispatch->CenterWindow();
-  dispatch->ShowWindow(SW_SHOW);
-  if (CWnd* control = dispatch->GetDlgItem(1000)) control->SetFocus();
+  if (newest == nullptr || main == nullptr) return;
+  const _GPSVehicleAlarm alarm = *newest;
+  if (item == 3) {
+    main->DispatchToAlarm(alarm, this);
+  } else if (alarm.sAlarmType == kAlarmTypeAdasAttachment) {
+    main->ShowAlarmPicture(&alarm);
+  } else if (alarm.sAlarmType == kAlarmTypePictures) {
+    main->ShowAlarmInPicWindow(alarm);
+  }
 }
 
 bool CDlgPaneMap::IsAlarmIconKey(int key) const { return CAlarmMarkerManager::GetInstance()->FindAlarmByKey(key) != nullptr; }

@@ -54,7 +54,7 @@ CVehicleBase* AddFleetVehicle(const char* name, const FleetVehicle& wanted) {
     return registry->FindByIdno(idno.c_str());
   }
   _GPSDeviceInfo device = {};
-  device.nID = id;
+  device.nID = wanted.devId != 0 ? wanted.devId : id;
   strncpy(device.szVehiIDNO, idno.c_str(), sizeof(device.szVehiIDNO) - 1);
   strncpy(device.szDevIDNO, idno.c_str(), sizeof(device.szDevIDNO) - 1);
   std::string channels;

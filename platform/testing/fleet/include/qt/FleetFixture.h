@@ -31,8 +31,10 @@ struct FleetVehicle {
   const char* sim = nullptr;   // the device's SIM number
   // The vehicle's other fields (driver, company, ...); the ones above win.
   const _GPSVehicleInfo* details = nullptr;
+  int devId = 0;  // 0: the vehicle's id
 };
-// A vehicle with one device of `wanted.devType`; its device id equals its id.
+// A vehicle with one device of `wanted.devType`, whose id is the vehicle's
+// unless `wanted.devId` names another.
 // A vehicle whose IDNO is already known is not added again: that one is
 // returned.
 CVehicleBase* AddFleetVehicle(const char* name, const FleetVehicle& wanted);
