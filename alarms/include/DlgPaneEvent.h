@@ -24,6 +24,7 @@
 
 class CDevBase;
 class CDlgPaneMap;
+class CTrakonDlg;
 class CVehicleBase;
 class CXTPExcelTabCtrl;
 struct _GPSVehicleAlarm;
@@ -89,8 +90,9 @@ class CDlgPaneEvent : public CDlgSkinPane {
   enum { IDD = 173, IDC_TABS = 1001 };
   // Commands of the pane's menus.
   enum { ID_CLEAR_EVENTS = 32873, ID_ALARM_DEAL = 33069, ID_CLEAR_ALARMS = 33138, ID_DELETE_ALARM = 33141 };
-  // Commands on the device of the selected alarm.
-  enum { ID_ALARM_LISTEN = 33121, ID_ALARM_SNAPSHOT = 33100, ID_ALARM_TEXT = 33071 };
+  // Commands on the device of the selected alarm. No menu offers the
+  // clear-alarm control (33142).
+  enum { ID_ALARM_LISTEN = 33121, ID_ALARM_SNAPSHOT = 33100, ID_ALARM_TEXT = 33071, ID_ALARM_CLEAR_CONTROL = 33142 };
   // The header's buttons.
   enum { IDC_BTN_EXPORT = 1014, IDC_BTN_SHIELD = 1017, IDC_BTN_MEDIA = 1018 };
   enum {
@@ -230,8 +232,8 @@ class CDlgPaneEvent : public CDlgSkinPane {
 
   void SelectVehicle(int vehicleId);
   // Selects the vehicle in the device pane's tree unless the tree is busy
-  // with its own selection.
-  void SelectInDevTree(int vehicleId);
+  // with its own selection (and `evenWhenBusy` is not set).
+  void SelectInDevTree(int vehicleId, bool evenWhenBusy = false);
   int GetSelectedVehicleId() const { return m_nSelectedVehicle; }
   // Counts the monitored vehicles' states off the UI thread for the legend;
   // nothing while a count runs or no vehicle is monitored.
@@ -302,6 +304,7 @@ class CDlgPaneEvent : public CDlgSkinPane {
   afx_msg void OnAlarmListen();
   afx_msg void OnAlarmSnapshot();
   afx_msg void OnAlarmTextMessage();
+  afx_msg void OnAlarmClearControl();
   afx_msg void OnBtnExport();
   afx_msg void OnBtnShield();
   afx_msg LRESULT OnOleDragOver(WPARAM wParam, LPARAM lParam);
@@ -375,7 +378,11 @@ class CDlgPaneEvent : public CDlgSkinPane {
   // one; its icon is selected on the map (types 35, 36, 38) or its vehicle
   // in the device tree.
   void OnAlarmClick(int item);
-  void ShowAlarmPicture(const xVirtualAlarmData& row);
+  // A double click's window for the alarm: pictures (38, 130), the client
+  // page plug-in or the dispatch of vehicles (113).
+  void OpenAlarm(CTrakonDlg& main, const _GPSVehicleAlarm& alarm);
+  // A right click shows the alarm's device's vehicle in the tree.
+  void ShowAlarmDeviceInTree(int item);
   // Header button 1018: the main window's media list.
   afx_msg void OnBtnMediaList();
   static void InsertTopRow(CXListCtrl& list, const CString* texts, int count);

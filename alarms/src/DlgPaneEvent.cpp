@@ -96,6 +96,7 @@ ON_MESSAGE(WM_PANE_EVENT_SEND_RESULT, OnSendResult)
 ON_COMMAND(ID_ALARM_LISTEN, OnAlarmListen)
 ON_COMMAND(ID_ALARM_SNAPSHOT, OnAlarmSnapshot)
 ON_COMMAND(ID_ALARM_TEXT, OnAlarmTextMessage)
+ON_COMMAND(ID_ALARM_CLEAR_CONTROL, OnAlarmClearControl)
 ON_BN_CLICKED(IDC_BTN_EXPORT, OnBtnExport)
 ON_BN_CLICKED(IDC_BTN_SHIELD, OnBtnShield)
 ON_MESSAGE(WM_OLE_DRAG_OVER, OnOleDragOver)
@@ -582,9 +583,9 @@ void CDlgPaneEvent::SelectVehicle(int vehicleId) {
   SelectInDevTree(vehicleId);
 }
 
-void CDlgPaneEvent::SelectInDevTree(int vehicleId) {
+void CDlgPaneEvent::SelectInDevTree(int vehicleId, bool evenWhenBusy) {
   const bool treeBusy = m_pDevPaneSelecting != nullptr && *m_pDevPaneSelecting != 0;
-  if (m_hDevPane != nullptr && !treeBusy) {
+  if (m_hDevPane != nullptr && (evenWhenBusy || !treeBusy)) {
     ::SendMessageW(m_hDevPane, kDevSelectVehicle, static_cast<WPARAM>(vehicleId), 0);
   }
 }

@@ -6,7 +6,6 @@
 #include "ConfigSelvoINI.h"
 #include "DevActionInfo.h"
 #include "DlgAlarmDeal.h"
-#include "DlgAlarmPic.h"
 #include "DlgPaneEvent.h"
 #include "Language.h"
 #include "PluginAlarmMgr.h"
@@ -20,6 +19,11 @@ namespace {
 
 constexpr int16_t kTypeEmergency = 2;
 constexpr int16_t kTypePictureAlarm = 38;
+constexpr int16_t kTypeWithSubType = 113;
+constexpr int16_t kTypeAdasAttachment = 130;
+// Device events of these sub-types belong to the client page plug-in.
+constexpr int16_t kInfoClientPage1 = 1;
+constexpr int16_t kInfoClientPage2 = 2;
 constexpr uint8_t kLinkShowsAlarmDeal = 0x04;
 // The plug-ins read an alarm from its GUID on.
 constexpr size_t kPaneAlarmPluginPart = offsetof(_GPSVehicleAlarm, szGuid);
@@ -82,6 +86,7 @@ BOOL CDlgPaneEvent::OnListNotify(const NMHDR* header) {
     return TRUE;
   }
   if (header->code == NM_RCLICK && (alarms || header->idFrom == IDC_LIST_EVENT)) {
+    if (alarms) ShowAlarmDeviceInTree(reinterpret_cast<const NMITEMACTIVATE*>(header)->iItem);
     PopUpListMenu(alarms ? LIST_ALARM : LIST_EVENT);
     return TRUE;
   }
@@ -107,24 +112,33 @@ void CDlgPaneEvent::DeleteSelectedAlarm() {
   if (list.GetSafeHwnd()) DeleteAlarmAt(list.GetSelectionMark());
 }
 
+// The alarm is copied first: the modal windows a double click may open let
+// new alarms push its row out of the list.
 void CDlgPaneEvent::OnAlarmDblClk(int item) {
   const xVirtualAlarmData* row = GetAlarmRow(item);
+  CTrakonDlg* main = CTrakonDlg::GetMainDlg();
   if (row == nullptr) return;
-  if (row->Alarm.sAlarmType == kTypePictureAlarm) ShowAlarmPicture(*row);
-  if (CanHandleAlarm(*row)) ShowAlarmDeal();
+  const bool canHandle = CanHandleAlarm(*row);
+  const _GPSVehicleAlarm alarm = row->Alarm;
+  if (main != nullptr) OpenAlarm(*main, alarm);
+  if (canHandle) ShowAlarmDeal();
+}
+
+void CDlgPaneEvent::OpenAlarm(CTrakonDlg& main, const _GPSVehicleAlarm& alarm) {
+  if (alarm.sAlarmType == kTypePictureAlarm) {
+    main.ShowAlarmInPicWindow(alarm);
+  } else if (alarm.sAlarmType == kTypeAdasAttachment) {
+    main.ShowAlarmPicture(&alarm);
+  } else if (alarm.sAlarmType == kTypeWithSubType) {
+    if (alarm.sAlarmInfo == kInfoClientPage1 || alarm.sAlarmInfo == kInfoClientPage2) {
+      main.ShowAlarmInClientPage(alarm);
+    } else {
+      main.DispatchToAlarm(alarm, this);
+    }
+  }
 }
 
 void CDlgPaneEvent::OnBtnMediaList() {
   if (CTrakonDlg* main = CTrakonDlg::GetMainDlg()) main->ShowMediaList();
 }
 
-// The picture window keeps what it shows while it is up.
-void CDlgPaneEvent::ShowAlarmPicture(const xVirtualAlarmData& row) {
-  CTrakonDlg* main = CTrakonDlg::GetMainDlg();
-  CDlgAlarmPic* picture = main != nullptr ? main->GetAlarmPicDlg() : nullptr;
-  if (picture == nullptr || picture->IsWindowVisible()) return;
-  picture->ClearDownloaded();
-  picture->CenterWindow();
-  picture->ShowWindow(SW_SHOW);
-  picture->ShowAlarm(row.Alarm);
-}

@@ -1,6 +1,7 @@
 // The event pane's commands on the selected alarm's device (listen, snapshot,
-// text message), its header buttons (export, alarm shield) and the vehicles
-// dropped on it from the device tree.
+// text message, clear-alarm control) and its place in the device tree, the
+// header buttons (export, alarm shield) and the vehicles dropped on the pane
+// from the device tree.
 #include <cstring>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "DlgCmdSend.h"
 #include "DlgPaneEvent.h"
 #include "DlgPopupContain.h"
+#include "DlgSendCtrlSet.h"
 #include "DlgVoIP.h"
 #include "ExcelExport.h"
 #include "GpsRecords.h"
@@ -27,6 +29,7 @@
 namespace {
 
 constexpr int kAlarmCommandChannel = 0;
+constexpr int kControlClearAlarm = 18;
 
 CDevBase* DeviceOfAlarm(const _GPSVehicleAlarm& alarm) {
   const std::string idno(alarm.szDevIDNO, strnlen(alarm.szDevIDNO, sizeof(alarm.szDevIDNO)));
@@ -106,6 +109,22 @@ void CDlgPaneEvent::OnAlarmTextMessage() {
     window->ShowWindow(SW_SHOW);
   }
   if (device != nullptr) window->AddDevices(CmdWindow::KIND_DEVICE, device->GetDevId());
+}
+
+void CDlgPaneEvent::OnAlarmClearControl() {
+  CDevBase* device = SelectedAlarmDevice();
+  if (device == nullptr) return;
+  CDlgSendCtrlSet prompt(this);
+  prompt.SetTargetId(device->GetDevId());
+  prompt.SetCommand(kControlClearAlarm, 0);
+  if (prompt.DoModal() == IDOK) prompt.SendControl(device->GetIdno(), kControlClearAlarm);
+}
+
+void CDlgPaneEvent::ShowAlarmDeviceInTree(int item) {
+  const xVirtualAlarmData* row = GetAlarmRow(item);
+  CDevBase* device = row != nullptr ? DeviceOfAlarm(row->Alarm) : nullptr;
+  if (device == nullptr) return;
+  if (CVehicleBase* vehicle = OwnerOfDevice(device->GetDevId())) SelectInDevTree(vehicle->GetId(), true);
 }
 
 // ---- Header buttons ----------------------------------------------------------------------------

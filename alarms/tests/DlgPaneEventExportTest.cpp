@@ -1,6 +1,5 @@
 // The event pane's export button: the current tab's rows, read back from the
 // written spreadsheet by an independent reader.
-#include <freexl.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -13,6 +12,7 @@
 #include "EventPaneFixture.h"
 #include "GpsRecords.h"
 #include "Language.h"
+#include "../../plugins/tests/ReadBook.h"
 #include "LogUtility.h"
 #include "VehicleBase.h"
 #include "qt/ConfigSetting.h"
@@ -25,42 +25,6 @@ namespace {
 namespace fs = std::filesystem;
 
 using Sheet = std::vector<std::vector<std::string>>;
-
-std::string Utf8Of(const CString& text) {
-  const int size = ::WideCharToMultiByte(CP_UTF8, 0, text, text.GetLength(), nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<size_t>(size), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, text, text.GetLength(), out.data(), size, nullptr, nullptr);
-  return out;
-}
-
-// The first sheet's name and cells.
-Sheet ReadFirstSheet(const fs::path& path, std::string* name) {
-  Sheet cells;
-  const void* handle = nullptr;
-  if (freexl_open(path.c_str(), &handle) != FREEXL_OK) {
-    ADD_FAILURE() << "the reader refuses " << path;
-    return cells;
-  }
-  const char* sheetName = nullptr;
-  freexl_get_worksheet_name(handle, 0, &sheetName);
-  *name = sheetName != nullptr ? sheetName : "";
-  freexl_select_active_worksheet(handle, 0);
-  unsigned int rows = 0;
-  unsigned short columns = 0;
-  freexl_worksheet_dimensions(handle, &rows, &columns);
-  for (unsigned int r = 0; r < rows; ++r) {
-    std::vector<std::string> row;
-    for (unsigned short c = 0; c < columns; ++c) {
-      FreeXL_CellValue value{};
-      freexl_get_cell_value(handle, r, c, &value);
-      const bool text = value.type == FREEXL_CELL_SST_TEXT || value.type == FREEXL_CELL_TEXT;
-      row.push_back(text ? value.value.text_value : "");
-    }
-    cells.push_back(std::move(row));
-  }
-  freexl_close(handle);
-  return cells;
-}
 
 // Ends the tip that tells the export's outcome (the first top-level window
 // made while the object lives) with OK.
@@ -128,7 +92,10 @@ class DlgPaneEventExportTest : public EventPaneFixture {
                          reinterpret_cast<LPARAM>(button->GetSafeHwnd()));
       EXPECT_EQ(outcome.Closed(), 1);
     }
-    return ReadFirstSheet(file, sheetName);
+    ReadBook book = ReadBook::Open(file);
+    if (book.sheets.empty()) return {};
+    *sheetName = book.sheets[0].name;
+    return std::move(book.sheets[0].cells);
   }
   // The list's own texts, headings first, without its hidden columns.
   Sheet Shown(CDlgPaneEvent::PaneList which, int columns) {
@@ -141,11 +108,11 @@ class DlgPaneEventExportTest : public EventPaneFixture {
       info.pszText = text;
       info.cchTextMax = 100;
       list.GetColumn(c, &info);
-      cells[0].push_back(Utf8Of(text));
+      cells[0].push_back(ReadBook::Utf8(text));
     }
     for (int r = 0; r < list.GetItemCount(); ++r) {
       cells.emplace_back();
-      for (int c = 0; c < columns; ++c) cells.back().push_back(Utf8Of(list.GetItemText(r, c)));
+      for (int c = 0; c < columns; ++c) cells.back().push_back(ReadBook::Utf8(list.GetItemText(r, c)));
     }
     return cells;
   }
@@ -169,7 +136,7 @@ TEST_F(DlgPaneEventExportTest, TheAlarmTabIsExportedWithItsTexts) {
   const Sheet written = Export(CDlgPaneEvent::LIST_ALARM, &sheet);
   CString caption = LangText(20042);
   caption.Replace(L' ', L'_');
-  EXPECT_EQ(sheet, Utf8Of(caption));
+  EXPECT_EQ(sheet, ReadBook::Utf8(caption));
   ASSERT_EQ(written.size(), 3u);
   ASSERT_EQ(written[0].size(), 6u) << "the hidden relation and status columns are left out";
   EXPECT_EQ(written, Shown(CDlgPaneEvent::LIST_ALARM, 6));

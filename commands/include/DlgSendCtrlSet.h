@@ -18,6 +18,9 @@ class CDlgSendCtrlSet : public CDlgPopupBase {
   }
   void SetTargetId(int id) { m_nTargetId = id; }
   CString GetPassword() const { return m_strPassword; }
+  // After OK: sends the control code to the device with the password typed,
+  // which leaves no copy behind; the library's result.
+  int SendControl(const char* devIdno, int code) const;
   // The title of a command kind for the target id.
   CString BuildTitle() const;
 

@@ -1,12 +1,17 @@
 #include "DlgSendCtrlSet.h"
 
+#include <cstring>
+#include <string>
+
 #include "ConfigSelvoINI.h"
 #include "Language.h"
 #include "MsgTip.h"
 #include "ProgramResources.h"
+#include "ServerText.h"
 #include "VMgrVehicle.h"
 #include "VehicleBase.h"
 #include "WipeText.h"
+#include "wirox.h"
 
 namespace {
 
@@ -91,4 +96,11 @@ void CDlgSendCtrlSet::OnOK() {
     return;
   }
   EndDialog(IDOK);
+}
+
+int CDlgSendCtrlSet::SendControl(const char* devIdno, int code) const {
+  std::string password = ServerText::Encode(m_strPassword, CP_ACP, kMaxPassword * 2);
+  const int result = WIROX_MCSendCtrl(devIdno, code, "", password.c_str());
+  std::memset(password.data(), 0, password.size());
+  return result;
 }

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "ConfigSelvoINI.h"
+#include "DevBase.h"
 #include "DevCtrlMgr.h"
 #include "DevGroup.h"
 #include "DialogUtils.h"
@@ -854,6 +855,19 @@ LRESULT CDlgPaneDev::OnItemExpanded(const NMTREEVIEWW* notify) {
   return 0;
 }
 
+namespace {
+
+// The drop targets take device ids: a vehicle is named by its main device, a
+// channel by the device that carries it.
+int DraggedDeviceId(CVehicleBase* vehicle, int channel) {
+  if (vehicle == nullptr) return 0;
+  CDevBase* device = channel >= 0 ? vehicle->FindDeviceByChannel(channel) : nullptr;
+  if (device == nullptr) device = vehicle->GetMainDevice();
+  return device != nullptr ? device->GetDevId() : 0;
+}
+
+}  // namespace
+
 int CDlgPaneDev::OnDragData(HTREEITEM item, DevDragData* drag) {
   if (item == nullptr || drag == nullptr || drag->pData == nullptr) return -1;
   if (!CheckVideoPreviewRight()) return -1;
@@ -862,7 +876,7 @@ int CDlgPaneDev::OnDragData(HTREEITEM item, DevDragData* drag) {
   if (CDevCtrlMgr::IsVehicleImage(image)) {
     drag->strFormat = L"V_DEV_NODE_DRAG";
     drag->pData[0] = 3;
-    drag->pData[1] = VehicleOf(item) != nullptr ? VehicleOf(item)->GetId() : 0;
+    drag->pData[1] = DraggedDeviceId(VehicleOf(item), -1);
   } else if (image == 0 && selected == 0) {
     drag->strFormat = L"V_DEV_NODE_DRAG";
     drag->pData[0] = 1;
@@ -872,10 +886,10 @@ int CDlgPaneDev::OnDragData(HTREEITEM item, DevDragData* drag) {
     drag->pData[0] = 2;
     drag->pData[1] = group != nullptr ? group->GetInfo()->nID : 0;
   } else if (CDevCtrlMgr::IsChannelImage(image) && CDevCtrlMgr::IsChannelImage(selected)) {
-    CVehicleBase* vehicle = VehicleOf(m_Tree.GetParentItem(item));
+    const int channel = static_cast<int>(m_Tree.GetItemData(item));
     drag->strFormat = L"V_DEV_CHN_DRAG";
-    drag->pData[0] = vehicle != nullptr ? vehicle->GetId() : 0;
-    drag->pData[1] = static_cast<int>(m_Tree.GetItemData(item));
+    drag->pData[0] = DraggedDeviceId(VehicleOf(m_Tree.GetParentItem(item)), channel);
+    drag->pData[1] = channel;
   } else {
     return -1;
   }

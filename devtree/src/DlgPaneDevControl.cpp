@@ -4,7 +4,6 @@
 // configuration tool.
 #include <afxwin.h>
 
-#include <cstring>
 #include <map>
 #include <string>
 
@@ -20,11 +19,9 @@
 #include "DlgSendCtrlSet.h"
 #include "Language.h"
 #include "MsgTip.h"
-#include "ServerText.h"
 #include "VMgrGroup.h"
 #include "VMgrVehicle.h"
 #include "VehicleBase.h"
-#include "WipeText.h"
 #include "wirox.h"
 
 namespace {
@@ -64,14 +61,10 @@ void CDlgPaneDev::SendControl(CVehicleBase* vehicle, int deviceIndex, int channe
   prompt.SetTargetId(vehicle->GetId());
   prompt.SetCommand(type, param);
   if (prompt.DoModal() != IDOK) return;
-  CString entered = prompt.GetPassword();
-  std::string password = ServerText::Encode(entered, CP_ACP, CDlgSendCtrlSet::kMaxPassword * 2);
-  WipeText(entered);
   if (CDevBase* device = vehicle->GetDeviceAt(deviceIndex)) {
     m_nLastControlType = type;
-    WIROX_MCSendCtrl(device->GetIdno(), ControlCode(type, param, channel), "", password.c_str());
+    prompt.SendControl(device->GetIdno(), ControlCode(type, param, channel));
   }
-  std::memset(password.data(), 0, password.size());
 }
 
 void CDlgPaneDev::OnOilCut() { SendControlCommand(CTRL_OIL_CUT, 0); }

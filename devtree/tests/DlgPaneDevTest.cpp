@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ConfigSelvoINI.h"
+#include "DevBase.h"
 #include "DevCtrlMgr.h"
 #include "DevTreeFixture.h"
 #include "DlgDevCombobox.h"
@@ -200,10 +201,18 @@ TEST_F(DlgPaneDevTest, OnlineNoticeWithoutChangeLeavesTheTreeAlone) {
   pane_->SendMessage(CMgrVehicleStatus::WM_DEVICE_ONLINE_ALARM, 0, reinterpret_cast<LPARAM>(&unknown));
 }
 
+// Vehicles and channels are named by device ids, which need not be the
+// vehicle's id.
 TEST_F(DlgPaneDevTest, DragDataDescribesTheDraggedItem) {
   CUserPrivilegeManger::GetInstance()->SetPrivilege(0, "");
   CDevGroup* company = AddGroup(0, "!Drag Co");
-  CVehicleBase* van = AddVehicle(company->GetInfo()->nID, "van", 1, 1, 2);
+  qt::FleetVehicle wanted;
+  wanted.groupId = company->GetInfo()->nID;
+  wanted.online = 1;
+  wanted.devId = qt::NextFleetId();
+  CVehicleBase* van = qt::AddFleetVehicle("van", wanted);
+  const int devId = van->GetMainDevice()->GetDevId();
+  ASSERT_NE(devId, van->GetId());
   const HTREEITEM co = Load(L"!Drag Co");
   const HTREEITEM vanItem = FindChild(Tree(), co, L"van");
   const HTREEITEM channel = Tree().GetNextSiblingItem(Tree().GetChildItem(vanItem));
@@ -214,8 +223,8 @@ TEST_F(DlgPaneDevTest, DragDataDescribesTheDraggedItem) {
     int second;
   } cases[] = {{Tree().GetRootItem(), L"V_DEV_NODE_DRAG", 1, -7},
                {co, L"V_DEV_NODE_DRAG", 2, company->GetInfo()->nID},
-               {vanItem, L"V_DEV_NODE_DRAG", 3, van->GetId()},
-               {channel, L"V_DEV_CHN_DRAG", van->GetId(), 1}};
+               {vanItem, L"V_DEV_NODE_DRAG", 3, devId},
+               {channel, L"V_DEV_CHN_DRAG", devId, 1}};
   for (const auto& c : cases) {
     int data[2] = {-7, -7};
     DevDragData drag{data, CString()};

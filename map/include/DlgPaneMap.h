@@ -174,8 +174,6 @@ class CDlgPaneMap : public CDlgSkinPane, public IAlarmMarkerMap {
   // The alarm-icon half of the click menu: items 0 and 1 go to the parent;
   // items 2 and 3 act on the newest alarm of the event pane.
   void OnAlarmVehicleMenu(int item, int key);
-  void ShowAlarmPicture(const _GPSVehicleAlarm& alarm);
-  void DispatchToAlarm(const _GPSVehicleAlarm& alarm);
   // Whether the alarm-icon registry knows an alarm under this icon key.
   bool IsAlarmIconKey(int key) const;
 

@@ -5,25 +5,19 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <cwchar>
-#include <iterator>
-#include <list>
 
 #include "AreaPointsText.h"
 #include "CmdWindowHelpers.h"
 #include "CodeText.h"
 #include "ConfigSelvoINI.h"
 #include "DevBase.h"
-#include "DispatchCommand.h"
-#include "DlgAlarmPic.h"
-#include "DlgDevList.h"
 #include "DlgMarkerPoint.h"
 #include "DlgPaneDev.h"
 #include "DlgParamerConf.h"
 #include "DlgPaneEvent.h"
-#include "DlgSendCMD.h"
 #include "DlgPaneMap.h"
 #include "DlgPaneMyMapInfo.h"
+#include "DlgSendCMD.h"
 #include "DlgPanePreview.h"
 #include "DlgPaneView.h"
 #include "DlgVideoCoverTip.h"
@@ -50,6 +44,8 @@
 namespace {
 
 constexpr int kMapTypeMenuResource = 135;
+constexpr int16_t kAlarmTypePictures = 38;
+constexpr int16_t kAlarmTypeAdasAttachment = 130;
 constexpr int kMapTypeSubMenu = 24;
 
 // The label of a circle is its radius; other kinds have none.
@@ -414,72 +410,20 @@ void CDlgPaneMap::OnAlarmVehicleMenu(int item, int key) {
   if (item == 0) parent->SendMessage(WM_MAP_ALARM_DISPATCH, static_cast<WPARAM>(key));
   if (item == 1) parent->SendMessage(WM_MAP_ALARM_RESOURCES, static_cast<WPARAM>(key));
   if (item != 2 && item != 3) return;
-  // Items 2 and 3 take the event pane's newest alarm, not the clicked icon's.
+  // Items 2 and 3 take the event pane's newest alarm, not the clicked icon's;
+  // a copy, as the modal windows below let alarms come and go.
   CDlgPaneEvent* events = CDlgPaneEvent::GetInstance();
-  const _GPSVehicleAlarm* alarm = events != nullptr ? events->GetAlarm(0) : nullptr;
-  if (alarm == nullptr) return;
-  if (item == 2) ShowAlarmPicture(*alarm);
-  if (item == 3) DispatchToAlarm(*alarm);
-}
-
-// A type-38 alarm shows its pictures in the picture window, unless that
-// window is showing already.
-void CDlgPaneMap::ShowAlarmPicture(const _GPSVehicleAlarm& alarm) {
+  const _GPSVehicleAlarm* newest = events != nullptr ? events->GetAlarm(0) : nullptr;
   CTrakonDlg* main = CTrakonDlg::GetMainDlg();
-  if (main == nullptr || alarm.sAlarmType != 38) return;
-  CDlgAlarmPic* picture = main->GetAlarmPicDlg();
-  if (picture == nullptr || picture->IsWindowVisible()) return;
-  picture->ClearDownloaded();
-  picture->CenterWindow();
-  picture->ShowWindow(SW_SHOW);
-  picture->ShowAlarm(alarm);
-}
-
-namespace {
-
-void AddVehicleNameItem(std::list<VehiNameItem>& items, int devId) {
-  CDevBase* device = CVMgrVehicle::GetInstance()->GetMainDeviceByDevId(devId);
-  if (device == nullptr || !CVMgrDevice::PassesFilter(device, 1, 256, 17)) return;
-  VehiNameItem item{};
-  item.nVehiId = devId;
-  wcsncpy(item.szName, device->GetVehicleName(), std::size(item.szName) - 1);
-  items.push_back(item);
-}
-
-// A GPS position in micro-degrees, in the map's datum, as the dispatch
-// window's target; then the window shows with these vehicles.
-void ShowDispatchAt(CDlgSendCMD& dispatch, int32_t gpsLongitude, int32_t gpsLatitude,
-                    const std::list<VehiNameItem>& items) {
-  double longitude = gpsLongitude / 1000000.0;
-  double latitude = gpsLatitude / 1000000.0;
-  CGpsConvert::ConvertPoint(1, longitude, latitude, 2, &longitude, &latitude);
-  const int microLongitude = static_cast<int>(longitude * 1000000.0);
-  const int microLatitude = static_cast<int>(latitude * 1000000.0);
-  dispatch.SetPosition(&microLongitude, &microLatitude);
-  dispatch.SetDevList(items);
-  dispatch.CenterWindow();
-  dispatch.ShowWindow(SW_SHOW);
-  if (CWnd* control = dispatch.GetDlgItem(1000)) control->SetFocus();
-}
-
-}  // namespace
-
-void CDlgPaneMap::DispatchToAlarm(const _GPSVehicleAlarm& alarm) {
-  CTrakonDlg* main = CTrakonDlg::GetMainDlg();
-  if (main == nullptr) return;
-  CDlgDevList picker(this);
-  picker.SetCheckBox(1);
-  if (picker.DoModal() != IDOK) return;
-  CDlgSendCMD* dispatch = main->GetSendCmdDlg();
-  if (dispatch == nullptr) return;
-  char id[40] = {};
-  memcpy(id, alarm.szGuid, sizeof(alarm.szGuid));
-  dispatch->SetCommandId(id);
-  dispatch->SetUseCommandId(1);
-  if (dispatch->IsWindowVisible()) return;
-  std::list<VehiNameItem> items;
-  for (int devId : picker.GetCheckedIds()) AddVehicleNameItem(items, devId);
-  ShowDispatchAt(*dispatch, alarm.Gps.nLongitude, alarm.Gps.nLatitude, items);
+  if (newest == nullptr || main == nullptr) return;
+  const _GPSVehicleAlarm alarm = *newest;
+  if (item == 3) {
+    main->DispatchToAlarm(alarm, this);
+  } else if (alarm.sAlarmType == kAlarmTypeAdasAttachment) {
+    main->ShowAlarmPicture(&alarm);
+  } else if (alarm.sAlarmType == kAlarmTypePictures) {
+    main->ShowAlarmInPicWindow(alarm);
+  }
 }
 
 // The dispatch window for one vehicle at its last position.
@@ -492,9 +436,7 @@ LRESULT CDlgPaneMap::OnOpenVehicleDispatch(WPARAM wParam, LPARAM) {
   CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindById(static_cast<int>(wParam));
   const _GPSVehicleState* state = vehicle != nullptr ? vehicle->GetGpsState() : nullptr;
   if (state == nullptr) return 0;
-  std::list<VehiNameItem> items;
-  AddVehicleNameItem(items, vehicle->GetMainDevId());
-  ShowDispatchAt(*dispatch, state->Gps.nLongitude, state->Gps.nLatitude, items);
+  main->ShowDispatchAt(state->Gps.nLongitude, state->Gps.nLatitude, {vehicle->GetMainDevId()});
   return 0;
 }
 

@@ -101,6 +101,7 @@ void CPluginReportMgr::UnloadAll() {
   m_Entities.clear();
   m_Names.clear();
   m_nCount = 0;
+  m_nScanned = 0;
 }
 
 CString CPluginReportMgr::GetBtnCaption(int index) const {

@@ -1,5 +1,4 @@
 #include <afxcmn.h>
-#include <freexl.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "ExcelExport.h"
+#include "ReadBook.h"
 #include "Language.h"
 #include "XListCtrl.h"
 #include "XlsWriter.h"
@@ -22,56 +22,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Utf8(const CString& text) {
-  const int size = ::WideCharToMultiByte(CP_UTF8, 0, text, text.GetLength(), nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<size_t>(size), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, text, text.GetLength(), out.data(), size, nullptr, nullptr);
-  return out;
-}
-
-// A workbook read back with an independent reader of the format.
-struct ReadBook {
-  struct Sheet {
-    std::string name;
-    std::vector<std::vector<std::string>> cells;
-  };
-  std::vector<Sheet> sheets;
-
-  static ReadBook Open(const fs::path& path) {
-    ReadBook book;
-    const void* handle = nullptr;
-    if (freexl_open(path.c_str(), &handle) != FREEXL_OK) {
-      ADD_FAILURE() << "the reader refuses " << path;
-      return book;
-    }
-    unsigned int count = 0;
-    freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &count);
-    for (unsigned short n = 0; n < count; ++n) {
-      Sheet sheet;
-      const char* name = nullptr;
-      freexl_get_worksheet_name(handle, n, &name);
-      sheet.name = name != nullptr ? name : "";
-      freexl_select_active_worksheet(handle, n);
-      unsigned int rows = 0;
-      unsigned short columns = 0;
-      freexl_worksheet_dimensions(handle, &rows, &columns);
-      for (unsigned int r = 0; r < rows; ++r) {
-        std::vector<std::string> row;
-        for (unsigned short c = 0; c < columns; ++c) {
-          FreeXL_CellValue value{};
-          freexl_get_cell_value(handle, r, c, &value);
-          const bool text = value.type == FREEXL_CELL_SST_TEXT || value.type == FREEXL_CELL_TEXT;
-          row.push_back(text ? value.value.text_value : "");
-        }
-        sheet.cells.push_back(std::move(row));
-      }
-      book.sheets.push_back(std::move(sheet));
-    }
-    freexl_close(handle);
-    return book;
-  }
-};
 
 class RecordingExport : public CExcelExport {
  public:
@@ -134,7 +84,7 @@ TEST_F(ExcelExportTest, WritesTheHeadingsAndRowsButNotTheListsOwnColumns) {
   const std::vector<std::vector<std::string>> expected = {
       {"No.", "Vehicle", "Position"},
       {"1", "B-10001", "Dock `A` `north`"},
-      {"2", Utf8(L"粤B-2号"), ""},
+      {"2", ReadBook::Utf8(L"粤B-2号"), ""},
   };
   EXPECT_EQ(book.sheets[0].cells, expected);
   const auto shown = script.Shown();
@@ -363,7 +313,7 @@ TEST_F(XlsWriterTest, LongTextsAndManyRowsComeBackWhole) {
   EXPECT_EQ(read.sheets[0].name, "Track list_ a _very_ long name ") << "31 characters, no ':' '[' ']'";
   EXPECT_EQ(read.sheets[1].name, "Track list_ a _very_ long name2");
   ASSERT_EQ(read.sheets[0].cells.size(), static_cast<size_t>(CXlsWriter::kMaxSheetRows + 1));
-  EXPECT_EQ(read.sheets[0].cells[2][1], Utf8(longText)) << "a text spread over several records";
+  EXPECT_EQ(read.sheets[0].cells[2][1], ReadBook::Utf8(longText)) << "a text spread over several records";
   EXPECT_EQ(read.sheets[0].cells.back()[0], std::to_string(CXlsWriter::kMaxSheetRows - 1));
   EXPECT_EQ(read.sheets[1].cells,
             (std::vector<std::vector<std::string>>{{"No.", "Text"},

@@ -150,6 +150,7 @@ TEST(PluginReportMgrTest, TeardownUninitialisesAndFrees) {
   registry.ScanFolders(page.Path());
   ASSERT_EQ(registry.GetCount(), 1);
   CPluginReportEntity* entity = registry.FindEntity(0);
+  const CString name = registry.GetPluginName(0);
   // A second handle keeps the library, and its record of calls, alive.
   HMODULE extra = LoadLibraryW(entity->GetPath());
   registry.UnloadAll();
@@ -160,6 +161,9 @@ TEST(PluginReportMgrTest, TeardownUninitialisesAndFrees) {
   EXPECT_EQ(registry.GetCount(), 0);
   EXPECT_EQ(registry.FindEntity(0), nullptr);
   EXPECT_EQ(registry.GetPluginName(0), L"");
+  registry.ScanFolders(page.Path());
+  EXPECT_NE(registry.FindEntity(0), nullptr) << "a new scan numbers the plug-ins from 0 again";
+  EXPECT_EQ(registry.GetPluginName(0), name);
 }
 
 }  // namespace

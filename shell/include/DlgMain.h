@@ -34,7 +34,8 @@ class CDlgMain : public CDlgSkinPane {
   CDlgSystemSetup* GetSystemSetup() const { return m_pSystemSetup; }
   CDlgPaneAdas* GetPaneAdas() const { return m_pPaneAdas; }
   // The ADAS pane takes the horizontal extent of the pane it replaces and the
-  // container's full height; the replaced pane is hidden.
+  // container's full height; the replaced pane is hidden. It keeps that
+  // place when the layout is redone, until a layout puts another pane there.
   void ShowAdasInPlaceOf(CWnd* replaced);
 
  protected:
@@ -51,6 +52,7 @@ class CDlgMain : public CDlgSkinPane {
   template <class T>
   void DestroyPane(T* pane);
   void InitSplitterBars();
+  void KeepAdasInPlace(CWnd* place);
 
   CDlgControl* m_pControl = nullptr;
   CDlgPaneEvent* m_pPaneEvent = nullptr;
@@ -59,6 +61,7 @@ class CDlgMain : public CDlgSkinPane {
   CDlgPaneVehicleAlarm* m_pPaneVehicleAlarm = nullptr;
   CDlgSystemSetup* m_pSystemSetup = nullptr;
   CDlgPaneAdas* m_pPaneAdas = nullptr;
+  CWnd* m_pAdasReplaced = nullptr;
   CSplitBar m_splitLeft;
   CSplitBar m_splitEvent;
   // What the user dragged; 0 until then.

@@ -215,6 +215,19 @@ class CTrakonDlg : public CDialog {
   // Fetches the alarm's picture file in a modal download window and shows
   // it in the snapshot viewer; nothing for an alarm that names no file.
   void ShowAlarmPicture(const _GPSVehicleAlarm* alarm);
+  // Shows the alarm in the alarm picture window (made when missing) unless
+  // that window is up already, which then keeps what it shows.
+  void ShowAlarmInPicWindow(const _GPSVehicleAlarm& alarm);
+  // The device picker (modal, under `pickerParent`), then the dispatch
+  // command window answering the alarm, for the picked vehicles that pass
+  // the device filter; positioned at the alarm when it was hidden.
+  void DispatchToAlarm(const _GPSVehicleAlarm& alarm, CWnd* pickerParent);
+  // Shows the dispatch command window aimed at a GPS position (micro-degrees)
+  // with the vehicles of these devices that pass its device filter.
+  void ShowDispatchAt(int32_t gpsLongitude, int32_t gpsLatitude, const std::vector<int>& devIds);
+  // Brings up the page of the client page plug-in "riziravevi_Marnu.dll"
+  // and hands it the alarm with its sub-type; nothing without that plug-in.
+  void ShowAlarmInClientPage(const _GPSVehicleAlarm& alarm);
   void CreateDevFenceDlg();
   void ShowDevFenceDlg();
   // Centres the other-settings pop-up on the main window and shows it.

@@ -150,12 +150,29 @@ void CDlgMain::RecalcLayout() {
     m_pPaneEvent->ShowWindow(SW_HIDE);
     (primary == m_pMapManager ? static_cast<CWnd*>(m_pPanePreview) : m_pMapManager)->ShowWindow(SW_HIDE);
     Place(primary, client);
+    KeepAdasInPlace(nullptr);
     return;
   }
   Place(m_pControl, layout.control);
   Place(m_pPanePreview, layout.preview);
   Place(m_pMapManager, layout.map);
   Place(m_pPaneEvent, layout.event);
+  CWnd* adasPlace = nullptr;
+  if (input.layout == 2) adasPlace = m_pMapManager;
+  if (input.layout == 3) adasPlace = m_pPanePreview;
+  KeepAdasInPlace(adasPlace);
+}
+
+// A shown ADAS pane stays over the pane it replaced when the layout is
+// redone; a layout that puts another pane in that place ends it.
+void CDlgMain::KeepAdasInPlace(CWnd* place) {
+  if (m_pPaneAdas == nullptr || !m_pPaneAdas->GetSafeHwnd() || (m_pPaneAdas->GetStyle() & WS_VISIBLE) == 0) return;
+  if (place != nullptr && place == m_pAdasReplaced) {
+    ShowAdasInPlaceOf(place);
+  } else {
+    m_pPaneAdas->ShowWindow(SW_HIDE);
+    m_pAdasReplaced = nullptr;
+  }
 }
 
 void CDlgMain::OnSize(UINT nType, int cx, int cy) {
@@ -202,4 +219,5 @@ void CDlgMain::ShowAdasInPlaceOf(CWnd* replaced) {
   m_pPaneAdas->MoveWindow(place.left, client.top, place.Width(), client.Height());
   m_pPaneAdas->ShowWindow(SW_SHOW);
   replaced->ShowWindow(SW_HIDE);
+  m_pAdasReplaced = replaced;
 }

@@ -1,6 +1,7 @@
 // The main window's side of alarms that carry files: a media-file alarm is
 // listed in the media list, which the event pane's media button shows; a
-// picture alarm's file is fetched from the sim's media server in the modal
+// picture alarm's file (from the main window's alarm action or the event
+// pane's double click) is fetched from the sim's media server in the modal
 // download window and shown in the snapshot viewer.
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include "../../media/tests/RecordFleet.h"
 #include "MediaServer.h"
 #include "ShellTestSupport.h"
+#include "VMgrDeviceUserAlarmShield.h"
 #include "VehicleBase.h"
 #include "qt/FleetFixture.h"
 #include "qt/ModalCloser.h"
@@ -128,6 +130,24 @@ TEST_F(AlarmMediaTest, APictureAlarmsFileIsFetchedAndShownInTheSnapshotViewer) {
   EXPECT_TRUE(fs::exists(qw::ToNativePath(std::wstring(shown.GetString()))));
   EXPECT_EQ(vehicle_->GetMainDevice()->GetDevId(), viewer->GetDevId());
   EXPECT_EQ(1, viewer->GetChannel());
+}
+
+TEST_F(AlarmMediaTest, AnAttachmentAlarmDoubleClickedInTheEventPaneIsFetchedAndShown) {
+  CVMgrDeviceUserAlarmShield::GetInstance()->SetUserShield({});
+  CDlgPaneEvent events;
+  ASSERT_TRUE(events.Create(CDlgPaneEvent::IDD, &main_));
+  _GPSVehicleAlarm alarm = FileAlarm("", 1, 4000);
+  alarm.sAlarmType = 130;
+  events.AddVehiAlarm(&alarm, 0);
+  NMITEMACTIVATE click = {};
+  click.hdr.hwndFrom = events.GetList(CDlgPaneEvent::LIST_ALARM).GetSafeHwnd();
+  click.hdr.idFrom = CDlgPaneEvent::IDC_LIST_ALARM;
+  click.hdr.code = NM_DBLCLK;
+  events.SendMessage(WM_NOTIFY, CDlgPaneEvent::IDC_LIST_ALARM, reinterpret_cast<LPARAM>(&click));
+  CDlgSnapshot* viewer = main_.GetSnapshotDlg();
+  EXPECT_TRUE(viewer->IsWindowVisible());
+  EXPECT_NE(-1, viewer->GetCurrentPath().Find(L"CH2_040000.jpg"));
+  events.DestroyWindow();
 }
 
 TEST_F(AlarmMediaTest, AlarmsWithoutAFetchableFileShowNothing) {

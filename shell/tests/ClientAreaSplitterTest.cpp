@@ -6,8 +6,11 @@
 #include <utility>
 
 #include "DlgControl.h"
+#include "DlgPaneAdas.h"
+#include "DlgPaneMapManager.h"
 #include "DlgMain.h"
 #include "DlgPaneEvent.h"
+#include "LayoutMgr.h"
 #include "ShellTestSupport.h"
 #include "qt/Pump.h"
 
@@ -67,6 +70,35 @@ TEST_F(ClientAreaSplitterTest, TheLeftSplitterStopsAtItsLimits) {
   EXPECT_EQ(PlaceOf(main_.GetControl()).Width(), 500 - 2);
   Drag(CPoint(500, 300), CPoint(20, 300));
   EXPECT_EQ(PlaceOf(main_.GetControl()).Width(), 200 - 2);
+}
+
+// The ADAS pane shown in the map's place stays there when the container is
+// resized or a splitter moves, and gives the place back when the layout
+// changes to one that puts another pane there.
+TEST_F(ClientAreaSplitterTest, TheAdasPaneKeepsTheMapsPlaceUntilTheLayoutChanges) {
+  CLayoutMgr* layout = CLayoutMgr::GetInstance();
+  const int savedLayout = layout->GetLayout();
+  layout->SetLayout(2, 0);
+  main_.RecalcLayout();
+  CWnd* adas = main_.GetPaneAdas();
+  CWnd* map = main_.GetMapManager();
+  main_.ShowAdasInPlaceOf(map);
+  auto shown = [](CWnd* pane) { return (pane->GetStyle() & WS_VISIBLE) != 0; };
+  auto adasStands = [&] {
+    const CRect place = PlaceOf(map);
+    return shown(adas) && !shown(map) && PlaceOf(adas).left == place.left && PlaceOf(adas).Width() == place.Width();
+  };
+  EXPECT_TRUE(adasStands());
+  main_.MoveWindow(0, 0, 1000, 700);
+  EXPECT_TRUE(adasStands()) << "resized";
+  const CRect control = PlaceOf(main_.GetControl());
+  Drag(CPoint(control.right + 2, 300), CPoint(control.right + 52, 300));
+  EXPECT_TRUE(adasStands()) << "splitter moved";
+  layout->SetLayout(3, 0);
+  main_.RecalcLayout();
+  EXPECT_FALSE(shown(adas));
+  EXPECT_TRUE(shown(map));
+  layout->SetLayout(savedLayout, 0);
 }
 
 }  // namespace

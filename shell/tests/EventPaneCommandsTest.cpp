@@ -10,7 +10,11 @@
 #include <vector>
 
 #include "DevBase.h"
+#include "DlgAlarmPic.h"
 #include "DlgCmdSend.h"
+#include "DlgSendCMD.h"
+#include "DlgSendCtrlSet.h"
+#include "DlgSnapshot.h"
 #include "DlgPaneEvent.h"
 #include "DownSnapshot.h"
 #include "GpsRecords.h"
@@ -26,6 +30,7 @@
 #include "qt/MessageRecorder.h"
 #include "qt/ModalScript.h"
 #include "qt/Pump.h"
+#include "wirox_testhook.h"
 
 namespace {
 
@@ -85,10 +90,11 @@ class EventPaneCommands : public ::testing::Test {
     main_.DestroyWindow();
     qt::PumpUntilIdle();
   }
-  static CVehicleBase* AddVehicle(const char* name, int module) {
+  static CVehicleBase* AddVehicle(const char* name, int module, int devId = 0) {
     qt::FleetVehicle wanted;
     wanted.online = 1;
     wanted.module = module;
+    wanted.devId = devId;
     return qt::AddFleetVehicle(name, wanted);
   }
   // Lists the alarm as the selected row.
@@ -104,16 +110,19 @@ class EventPaneCommands : public ::testing::Test {
   // Lists the alarm, selects it and chooses `command` from the row's menu.
   void ChooseFromMenu(const _GPSVehicleAlarm& alarm, UINT command) {
     ListSelected(alarm);
-    CXListCtrl& list = pane_.GetList(CDlgPaneEvent::LIST_ALARM);
     qt::ModalScript script;
     script.AnswerMenu(command);
-    NMITEMACTIVATE click = {};
-    click.hdr.hwndFrom = list.GetSafeHwnd();
-    click.hdr.idFrom = CDlgPaneEvent::IDC_LIST_ALARM;
-    click.hdr.code = NM_RCLICK;
-    click.iItem = 0;
-    pane_.SendMessage(WM_NOTIFY, CDlgPaneEvent::IDC_LIST_ALARM, reinterpret_cast<LPARAM>(&click));
+    Notify(NM_RCLICK, 0);
     qt::PumpUntilIdle();
+  }
+  // A click of `code` on the alarm list's row.
+  void Notify(UINT code, int row) {
+    NMITEMACTIVATE click = {};
+    click.hdr.hwndFrom = pane_.GetList(CDlgPaneEvent::LIST_ALARM).GetSafeHwnd();
+    click.hdr.idFrom = CDlgPaneEvent::IDC_LIST_ALARM;
+    click.hdr.code = code;
+    click.iItem = row;
+    pane_.SendMessage(WM_NOTIFY, CDlgPaneEvent::IDC_LIST_ALARM, reinterpret_cast<LPARAM>(&click));
   }
   bool Received(UINT command) const {
     return std::find(pane_.commands.begin(), pane_.commands.end(), command) != pane_.commands.end();
@@ -204,22 +213,97 @@ TEST_F(EventPaneCommands, AClickedAlarmSelectsItsVehicleInTheTree) {
   int treeSelecting = 0;
   pane_.SetDevPane(tree.hwnd(), &treeSelecting);
   ListSelected(AlarmOf(vehicle));
-  NMITEMACTIVATE click = {};
-  click.hdr.hwndFrom = pane_.GetList(CDlgPaneEvent::LIST_ALARM).GetSafeHwnd();
-  click.hdr.idFrom = CDlgPaneEvent::IDC_LIST_ALARM;
-  click.hdr.code = NM_CLICK;
-  for (int row : {0, 1, -1}) {
-    click.iItem = row;
-    pane_.SendMessage(WM_NOTIFY, CDlgPaneEvent::IDC_LIST_ALARM, reinterpret_cast<LPARAM>(&click));
-  }
+  for (int row : {0, 1, -1}) Notify(NM_CLICK, row);
   const auto selected = tree.MessagesOf(kTreeSelectsVehicle);
   ASSERT_EQ(selected.size(), 1u) << "rows past the list select nothing";
   EXPECT_EQ(static_cast<int>(selected[0].wParam), vehicle->GetId());
   treeSelecting = 1;
-  click.iItem = 0;
-  pane_.SendMessage(WM_NOTIFY, CDlgPaneEvent::IDC_LIST_ALARM, reinterpret_cast<LPARAM>(&click));
+  Notify(NM_CLICK, 0);
   EXPECT_EQ(tree.Count(kTreeSelectsVehicle), 1u);
   pane_.SetDevPane(nullptr, nullptr);
+}
+
+// A right click shows the vehicle of the alarm's device in the tree even
+// while the tree is busy; its device id is not its vehicle id.
+TEST_F(EventPaneCommands, ARightClickedAlarmSelectsItsVehicleEvenInABusyTree) {
+  constexpr UINT kTreeSelectsVehicle = 5683;
+  CVehicleBase* vehicle = AddVehicle("right-clicked van", 0, qt::NextFleetId());
+  qt::MessageRecorder tree;
+  int treeSelecting = 1;
+  pane_.SetDevPane(tree.hwnd(), &treeSelecting);
+  ChooseFromMenu(AlarmOf(vehicle, "no-such-device"), 0);
+  EXPECT_EQ(tree.Count(kTreeSelectsVehicle), 0u) << "an unknown device selects nothing";
+  pane_.ClearAlarms();
+  ChooseFromMenu(AlarmOf(vehicle), 0);
+  const auto selected = tree.MessagesOf(kTreeSelectsVehicle);
+  ASSERT_EQ(selected.size(), 1u);
+  EXPECT_EQ(static_cast<int>(selected[0].wParam), vehicle->GetId());
+  pane_.SetDevPane(nullptr, nullptr);
+}
+
+// A double click opens the window of the alarm's type; the modal windows on
+// the way are answered with `answer`.
+TEST_F(EventPaneCommands, ADoubleClickOpensTheWindowOfTheAlarmsType) {
+  CVehicleBase* vehicle = AddVehicle("double-clicked van", 0);
+  auto alarmOf = [&](int16_t type, int16_t info, int fileLength) {
+    _GPSVehicleAlarm alarm = AlarmOf(vehicle);
+    alarm.sAlarmType = type;
+    alarm.sAlarmInfo = info;
+    alarm.nParam[1] = fileLength;
+    std::strcpy(alarm.szGuid, "guid-7");
+    return alarm;
+  };
+  const struct {
+    const char* what;
+    _GPSVehicleAlarm alarm;
+    int answer;  // 0: no modal window expected
+    bool pictures;
+    bool dispatch;
+  } cases[] = {
+      {"pictures", alarmOf(38, 0, 0), 0, true, false},
+      {"attachment naming a file: its download", alarmOf(130, 0, 4000), IDCANCEL, false, false},
+      {"attachment naming no file", alarmOf(130, 0, 0), 0, false, false},
+      {"device event: picker cancelled", alarmOf(113, 7, 0), IDCANCEL, false, false},
+      {"device event: vehicles picked", alarmOf(113, 7, 0), IDOK, false, true},
+      {"client page event without its plug-in", alarmOf(113, 1, 0), 0, false, false},
+      {"other type", alarmOf(10, 0, 0), 0, false, false},
+  };
+  main_.CreateSnapshotDlg();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    main_.GetAlarmPicDlg()->ShowWindow(SW_HIDE);
+    main_.GetSendCmdDlg()->ShowWindow(SW_HIDE);
+    ListSelected(c.alarm);
+    qt::ModalCloser closer;
+    if (c.answer != 0) closer.CloseNext(c.answer);
+    Notify(NM_DBLCLK, 0);
+    qt::PumpUntilIdle();
+    EXPECT_EQ(closer.Closed(), c.answer != 0 ? 1 : 0);
+    EXPECT_EQ(main_.GetAlarmPicDlg()->IsWindowVisible() != FALSE, c.pictures);
+    EXPECT_EQ(main_.GetSendCmdDlg()->IsWindowVisible() != FALSE, c.dispatch);
+    EXPECT_FALSE(main_.GetSnapshotDlg()->IsWindowVisible());
+  }
+  main_.GetAlarmPicDlg()->ShowWindow(SW_HIDE);
+}
+
+// The clear-alarm control asks the password first and goes to the alarm's
+// device only when confirmed.
+TEST_F(EventPaneCommands, TheClearAlarmControlGoesToTheAlarmsDeviceWithThePassword) {
+  CVehicleBase* vehicle = AddVehicle("cleared van", 0, qt::NextFleetId());
+  ListSelected(AlarmOf(vehicle));
+  const std::string expected = std::string("WIROX_MCSendCtrl ") + vehicle->GetMainDevice()->GetIdno() + " 18";
+  for (int answer : {IDCANCEL, IDOK}) {
+    wiroxhook::ClearCalls();
+    qt::ModalCloser closer;
+    closer.CloseNext(answer, [](HWND prompt) { SetDlgItemTextW(prompt, CDlgSendCtrlSet::IDC_PASSWORD, L"secret"); });
+    pane_.SendMessage(WM_COMMAND, CDlgPaneEvent::ID_ALARM_CLEAR_CONTROL);
+    EXPECT_EQ(closer.Closed(), 1);
+    const auto calls = wiroxhook::Calls();
+    const bool sent = std::any_of(calls.begin(), calls.end(), [&](const std::string& call) {
+      return call.rfind(expected, 0) == 0;
+    });
+    EXPECT_EQ(sent, answer == IDOK) << answer;
+  }
 }
 
 // ---- Drag and drop --------------------------------------------------------------------------
@@ -240,9 +324,12 @@ class DroppedData {
   COleDataObject data_;
 };
 
+// The drag data name devices; the truck's device id is not its vehicle id.
 TEST_F(EventPaneCommands, VehiclesDroppedFromTheTreeAreMonitored) {
   CVehicleBase* van = AddVehicle("drop van", 0);
-  CVehicleBase* truck = AddVehicle("drop truck", 0);
+  CVehicleBase* truck = AddVehicle("drop truck", 0, qt::NextFleetId());
+  const int truckDevice = truck->GetMainDevice()->GetDevId();
+  ASSERT_NE(truckDevice, truck->GetId());
   const struct {
     const wchar_t* format;
     std::vector<int32_t> fields;
@@ -250,7 +337,9 @@ TEST_F(EventPaneCommands, VehiclesDroppedFromTheTreeAreMonitored) {
     std::vector<CVehicleBase*> monitored;
   } cases[] = {
       {L"V_DEV_CHN_DRAG", {van->GetMainDevice()->GetDevId(), 1}, 1, {van}},
-      {L"V_DEV_NODE_DRAG", {3, truck->GetMainDevice()->GetDevId()}, 1, {truck}},
+      {L"V_DEV_NODE_DRAG", {3, truckDevice}, 1, {truck}},
+      {L"V_DEV_CHN_DRAG", {truckDevice, 0}, 1, {truck}},
+      {L"V_DEV_NODE_DRAG", {3, truck->GetId()}, 1, {}},
       {L"V_DEV_NODE_DRAG", {3, -42}, 1, {}},
       {L"V_DEV_NODE_DRAG", {9, van->GetId()}, 1, {}},
       {L"V_DEV_NODE_DRAG", {1, 0}, 1, {van, truck}},

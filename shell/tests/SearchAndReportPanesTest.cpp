@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "DlgDevSearchFenceMulti.h"
 #include "DlgDevCombobox.h"
 #include "DlgDevTree.h"
+#include "DlgPaneEvent.h"
 #include "DlgPaneReport.h"
 #include "DlgPaneTrackBackControl.h"
 #include "DlgPaneTrackNew.h"
@@ -23,6 +25,7 @@
 #include "PluginReportEntity.h"
 #include "PluginReportMgr.h"
 #include "ShellTestSupport.h"
+#include "VMgrDeviceUserAlarmShield.h"
 #include "VMgrVehicle.h"
 #include "VehicleBase.h"
 #include "qt/ModalCloser.h"
@@ -102,7 +105,7 @@ TEST_F(ShowDevSearchFenceTest, AreaHandOver) {
 
 // A page folder with a copy of the sample page plug-in under the name the
 // main window remembers.
-class ReportPaneFactoryTest : public ::testing::Test {
+class MarnuPageFolder : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     char pattern[] = "/tmp/qvshellpagesXXXXXX";
@@ -116,6 +119,12 @@ class ReportPaneFactoryTest : public ::testing::Test {
     CPluginReportMgr::GetInstance()->UnloadAll();
     fs::remove_all(root_);
   }
+
+  static inline fs::path root_;
+};
+
+class ReportPaneFactoryTest : public MarnuPageFolder {
+ protected:
   void SetUp() override {
     shelltest::UseTestFolders();
     ASSERT_TRUE(main_.Create(CTrakonDlg::IDD));
@@ -126,7 +135,6 @@ class ReportPaneFactoryTest : public ::testing::Test {
     qt::PumpUntilIdle();
   }
 
-  static inline fs::path root_;
   CBareMainWindow main_;
 };
 
@@ -225,6 +233,65 @@ TEST(MainWindowActivationTest, RecordTabRepaintsItsResultsWhenActivated) {
     qt::PumpFor(500);
     EXPECT_EQ(counter.ticks, c.ticks) << c.layout << " " << c.state;
   }
+  layout->SetLayout(savedLayout, 0);
+  main.DestroyWindow();
+  qt::PumpUntilIdle();
+}
+
+// Device events of sub-types 1 and 2 double-clicked in the event pane go to
+// the page plug-in's tab and to the plug-in; other sub-types do not.
+class AlarmPagePluginTest : public MarnuPageFolder {};
+
+TEST_F(AlarmPagePluginTest, ADeviceEventOpenedInTheEventPaneReachesThePagePlugin) {
+  shelltest::UseTestFolders();
+  qt::ManualClock clock;
+  CVMgrDeviceUserAlarmShield::GetInstance()->SetUserShield({});
+  CLayoutMgr* layout = CLayoutMgr::GetInstance();
+  const int savedLayout = layout->GetLayout();
+  CPanesMainWindow main;
+  ASSERT_TRUE(main.Create(CTrakonDlg::IDD));
+  CDlgPaneEvent* events = CDlgPaneEvent::GetInstance();
+  ASSERT_NE(events, nullptr);
+  CPluginReportEntity* plugin = CPluginReportMgr::GetInstance()->FindEntity(0);
+  ASSERT_NE(plugin, nullptr);
+  auto calls = reinterpret_cast<const char* (*)()>(
+      reinterpret_cast<void (*)()>(GetProcAddress(plugin->GetModule(), "SamplePageCalls")));
+  ASSERT_NE(calls, nullptr);
+  auto alarmsHanded = [&] {
+    int count = 0;
+    for (const char* at = calls(); (at = std::strstr(at, "CP_MSG 0x2000001")) != nullptr; ++at) ++count;
+    return count;
+  };
+  const struct {
+    int16_t info;
+    int tab;
+    int handed;
+  } cases[] = {{7, 0, 0}, {2, 7, 1}, {1, 7, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.info);
+    main.GetTopTag()->SwitchMainTab(0, 0);
+    _GPSVehicleAlarm alarm{};
+    std::strcpy(alarm.szDevIDNO, "PAGE-EVENT");
+    alarm.sAlarmType = 113;
+    alarm.sAlarmInfo = c.info;
+    events->AddVehiAlarm(&alarm, 0);
+    qt::ModalCloser closer;
+    if (c.handed == 0) closer.CloseNext(IDCANCEL);  // the device picker of other sub-types
+    NMITEMACTIVATE click = {};
+    click.hdr.hwndFrom = events->GetList(CDlgPaneEvent::LIST_ALARM).GetSafeHwnd();
+    click.hdr.idFrom = CDlgPaneEvent::IDC_LIST_ALARM;
+    click.hdr.code = NM_DBLCLK;
+    events->SendMessage(WM_NOTIFY, CDlgPaneEvent::IDC_LIST_ALARM, reinterpret_cast<LPARAM>(&click));
+    qt::PumpUntilIdle();
+    EXPECT_EQ(layout->GetLayout(), c.tab);
+    EXPECT_EQ(alarmsHanded(), c.handed);
+    EXPECT_EQ(closer.Closed(), c.handed == 0 ? 1 : 0);
+    if (c.handed > 0) {
+      EXPECT_NE(std::strstr(calls(), ("CP_MSG 0x2000001 " + std::to_string(c.info) + " 1").c_str()), nullptr);
+    }
+  }
+  EXPECT_EQ(main.GetMarnuReportIndex(), 0);
+  EXPECT_NE(main.GetMarnuReportPane()->GetStyle() & WS_VISIBLE, 0u) << "its page is up";
   layout->SetLayout(savedLayout, 0);
   main.DestroyWindow();
   qt::PumpUntilIdle();

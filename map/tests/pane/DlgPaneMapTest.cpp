@@ -734,6 +734,19 @@ TEST_F(DlgPaneMapTest, TheAlarmIconsMenuItemsAct) {
   // The alarm's picture window for a type-38 alarm.
   choose(2);
   EXPECT_TRUE(shell.GetAlarmPicDlg()->IsWindowVisible());
+  shell.GetAlarmPicDlg()->ShowWindow(SW_HIDE);
+
+  // An attachment alarm's picture is fetched in the modal download window.
+  _GPSVehicleAlarm attachment = AlarmAt(130, kCentreLng, kCentreLat);
+  attachment.nParam[1] = 4000;
+  events_->AddVehiAlarm(&attachment, 0);
+  {
+    qt::ModalCloser download;
+    download.CloseNext(IDCANCEL);
+    choose(2);
+    EXPECT_EQ(download.Closed(), 1);
+  }
+  EXPECT_FALSE(shell.GetAlarmPicDlg()->IsWindowVisible());
 
   // Dispatch through the device picker: nothing when the picker is cancelled.
   qt::ModalCloser closer;
@@ -835,6 +848,39 @@ TEST_F(DlgPaneMapTest, TheVehicleDispatchAndSmsRequestsOpenTheirWindowsForTheVeh
   EXPECT_EQ(sms->GetList().GetItemText(0, CDlgSendSMS::COL_SIM), L"13900009223");
   EXPECT_EQ(static_cast<int>(sms->GetList().GetItemData(0)), devId) << "the send looks its rows up as devices";
   shell.DestroyWindow();
+// A click on an alarm row with an icon of its own selects that icon on the
+// main map; a row whose alarm has no icon leaves the map's selection alone.
+TEST_F(DlgPaneMapTest, AClickedAlarmRowSelectsItsIconOnTheMainMap) {
+  StartMap();
+  MakeEventPane();
+  events_->SendMessage(WM_PANE_EVENT_RELOAD);
+  HMAP map = pane_->GetMapHandle();
+  const _GPSVehicleAlarm fire = AlarmAt(38, kCentreLng + 0.01, kCentreLat);
+  events_->AddVehiAlarm(&fire, 0);
+  const int fireKey = AlarmKey();
+  const _GPSVehicleAlarm smoke = AlarmAt(36, kCentreLng - 0.01, kCentreLat);
+  events_->AddVehiAlarm(&smoke, 0);
+  const int smokeKey = AlarmKey();
+  const _GPSVehicleAlarm nowhere = AlarmAt(35, 0, kCentreLat);
+  events_->AddVehiAlarm(&nowhere, 0);
+  ASSERT_GT(fireKey, 0);
+  ASSERT_GT(smokeKey, 0);
+  ASSERT_EQ(AlarmKey(), 0);
+  EXPECT_EQ(vuzhook::SelectedVehicle(map), smokeKey);
+  auto click = [&](int row) {
+    NMITEMACTIVATE item = {};
+    item.hdr.hwndFrom = events_->GetList(CDlgPaneEvent::LIST_ALARM).GetSafeHwnd();
+    item.hdr.idFrom = CDlgPaneEvent::IDC_LIST_ALARM;
+    item.hdr.code = NM_CLICK;
+    item.iItem = row;
+    events_->SendMessage(WM_NOTIFY, CDlgPaneEvent::IDC_LIST_ALARM, reinterpret_cast<LPARAM>(&item));
+    return vuzhook::SelectedVehicle(map);
+  };
+  EXPECT_EQ(click(2), fireKey);
+  EXPECT_EQ(click(0), fireKey) << "no icon of its own";
+  EXPECT_EQ(click(1), smokeKey);
+  events_->DestroyWindow();
+  events_.reset();
 }
 
 // Saving the view as the user's centre: asked first, sent only when accepted;

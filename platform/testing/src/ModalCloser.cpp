@@ -1,6 +1,7 @@
 #include "qt/ModalCloser.h"
 
 #include <cwchar>
+#include <utility>
 
 #include "windows.h"
 
@@ -30,25 +31,28 @@ ModalCloser::ModalCloser() {
 
 ModalCloser::~ModalCloser() { DestroyWindow(hwnd_); }
 
-void ModalCloser::CloseNext(int commandId) {
-  PostMessageW(hwnd_, kCloseMessage, static_cast<WPARAM>(commandId), kAttempts);
+void ModalCloser::CloseNext(int commandId, std::function<void(HWND)> prepare) {
+  requests_.push_back({commandId, std::move(prepare)});
+  PostMessageW(hwnd_, kCloseMessage, requests_.size() - 1, kAttempts);
 }
 
 // A post taken before the dialog is up tries again from the next loop turn.
-void ModalCloser::TryClose(int commandId, int attemptsLeft) {
+void ModalCloser::TryClose(size_t request, int attemptsLeft) {
   HWND active = GetActiveWindow();
   if (active != nullptr && IsDialog(active) && IsWindowEnabled(active)) {
-    PostMessageW(active, WM_COMMAND, MAKEWPARAM(commandId, BN_CLICKED), 0);
+    const Request& close = requests_.at(request);
+    if (close.prepare) close.prepare(active);
+    PostMessageW(active, WM_COMMAND, MAKEWPARAM(close.commandId, BN_CLICKED), 0);
     ++closed_;
     return;
   }
-  if (attemptsLeft > 0) PostMessageW(hwnd_, kCloseMessage, static_cast<WPARAM>(commandId), attemptsLeft - 1);
+  if (attemptsLeft > 0) PostMessageW(hwnd_, kCloseMessage, request, attemptsLeft - 1);
 }
 
 LRESULT CALLBACK ModalCloser::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == kCloseMessage) {
     auto* self = reinterpret_cast<ModalCloser*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (self != nullptr) self->TryClose(static_cast<int>(wParam), static_cast<int>(lParam));
+    if (self != nullptr) self->TryClose(static_cast<size_t>(wParam), static_cast<int>(lParam));
     return 0;
   }
   return DefWindowProcW(hwnd, message, wParam, lParam);
