@@ -118,6 +118,18 @@ class RecDownloadTest : public MediaSimFixture {
     return true;
   }
   void DownloadToEnd() { ASSERT_TRUE(qt::PumpUntil([&] { return AllSettled(); })); }
+  // The first recording downloaded whole, then played from the disk.
+  void PlayFirstDownload() {
+    ListFiles(REC_FILE_RECORDING);
+    qt::ModalCloser closer;
+    closer.CloseNext(CDlgTimeRange::IDC_CONFIRM);
+    SelectFiles({0});
+    results_->DownloadSelected(0);
+    DownloadToEnd();
+    ASSERT_EQ(Download(0)->nState, REC_DOWN_FINISHED);
+    SelectDownloads({0});
+    results_->OnDownListCommand(ID_REC_PLAY_LOCAL);
+  }
   static std::uintmax_t SizeOf(const CString& path) {
     std::error_code error;
     const std::uintmax_t size = fs::file_size(NativeOf(path), error);
@@ -410,15 +422,7 @@ TEST_F(RecDownloadTest, ARecordingDownloadsWholeOrAsATimeSpan) {
 }
 
 TEST_F(RecDownloadTest, ADownloadedRecordingPlaysInThePlaybackWindow) {
-  ListFiles(REC_FILE_RECORDING);
-  qt::ModalCloser closer;
-  closer.CloseNext(CDlgTimeRange::IDC_CONFIRM);
-  SelectFiles({0});
-  results_->DownloadSelected(0);
-  DownloadToEnd();
-  ASSERT_EQ(Download(0)->nState, REC_DOWN_FINISHED);
-  SelectDownloads({0});
-  results_->OnDownListCommand(ID_REC_PLAY_LOCAL);
+  PlayFirstDownload();
   CLocalPlayback* local = pane_.GetPlayback()->GetControl()->GetLocalPlayback();
   ASSERT_NE(local, nullptr);
   EXPECT_EQ(local->GetPath(), Download(0)->strLocalPath);
@@ -430,6 +434,7 @@ TEST_F(RecDownloadTest, ADownloadedRecordingPlaysInThePlaybackWindow) {
   EXPECT_FALSE(local->IsPlaying()) << "a remote playback takes the window over";
 
   const CString path = Download(0)->strLocalPath;
+  qt::ModalCloser closer;
   closer.CloseNext(IDOK);
   results_->OnDownListCommand(ID_REC_DOWN_DELETE);
   EXPECT_FALSE(pane_.GetPlayback()->PlayLocalFile(path)) << "a deleted file does not play";
@@ -439,15 +444,7 @@ TEST_F(RecDownloadTest, ADownloadedRecordingPlaysInThePlaybackWindow) {
 // a seek to the key picture at or before the slider, stop and play again.
 TEST_F(RecDownloadTest, TheBarPausesSeeksAndStopsALocalRecording) {
   using Bar = CDlgRecPlaybackControl;
-  ListFiles(REC_FILE_RECORDING);
-  qt::ModalCloser closer;
-  closer.CloseNext(CDlgTimeRange::IDC_CONFIRM);
-  SelectFiles({0});
-  results_->DownloadSelected(0);
-  DownloadToEnd();
-  ASSERT_EQ(Download(0)->nState, REC_DOWN_FINISHED);
-  SelectDownloads({0});
-  results_->OnDownListCommand(ID_REC_PLAY_LOCAL);
+  PlayFirstDownload();
   Bar* bar = pane_.GetPlayback()->GetControl();
   CLocalPlayback* local = bar->GetLocalPlayback();
   ASSERT_NE(local, nullptr);

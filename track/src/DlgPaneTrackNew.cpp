@@ -164,8 +164,9 @@ void CDlgPaneTrackNew::CopyPointsToCharts(const std::vector<_VehicleTrack_S*>& p
 void CDlgPaneTrackNew::ReplayTrack(const CString& vehicle, const COleDateTime& begin, const COleDateTime& end) {
   constexpr int kTrackTab = 4;
   if (CLayoutMgr::GetInstance()->GetLayout() != kTrackTab) {
+    // With the side bar, its tabs are the ones the operator sees.
     CTrakonDlg* main = CTrakonDlg::GetMainDlg();
-    CDlgTopTag* bar = main != nullptr ? main->GetTopTag() : nullptr;
+    CDlgTopTag* bar = main == nullptr ? nullptr : main->GetSideBar() != nullptr ? main->GetSideBar() : main->GetTopTag();
     if (bar != nullptr && bar->GetSafeHwnd()) {
       bar->SwitchMainTab(kTrackTab, 0);
       bar->Invalidate();
