@@ -151,6 +151,9 @@ class CDlgPaneEvent : public CDlgSkinPane {
   static CDlgPaneEvent* GetInstance();
   // Free event records; a writer takes one under the pool's lock.
   static CObjPool<_tagEventInfo>& EventPool();
+  // The panes are made while the login still runs: what the server's
+  // version decides shows once it is known.
+  void OnLoginDone();
 
   // UI thread: the record becomes the first row; rows past the limit go back
   // to the pool.

@@ -168,6 +168,10 @@ void CDlgPaneEvent::SetupHeader() {
   SetupLabels();
 }
 
+void CDlgPaneEvent::OnLoginDone() {
+  if (m_btnMedia.GetSafeHwnd()) m_btnMedia.ShowWindow(CSvrVersion::IsVersion2() ? SW_SHOW : SW_HIDE);
+}
+
 namespace {
 
 constexpr struct {

@@ -1,7 +1,7 @@
 // The record search pane after a day's search on the sim's device, in one
 // language, with the results on the timeline (the time cursor on channel 2)
 // or in the file list, and writes a screenshot:
-// qorvi-rec-search <english|chinese> <timeline|files|range|options|playback|single|downloads|local> <out.png>
+// qorvi-rec-search <english|chinese> <timeline|files|range|options|playback|single|downloads|local|pictures> <out.png>
 // ("range": the file list with the time-range picker of its first file, the
 // JT/T 1078 playback choices shown, over it; "options": the JT/T 1078
 // search options over the file list; "playback": the first four files of the
@@ -9,19 +9,25 @@
 // bar; "single": the 04:00 recording of channel 2 picked on the timeline and
 // playing in the plain bar; "downloads": the download tab with three files
 // downloaded, one running, one waiting, one stopped and one failed; "local":
-// the first file downloaded and playing from the disk)
+// the first file downloaded, played from the disk and paused; "pictures":
+// the vehicle's snapshots of the day kept on this computer, with the JT/T
+// 1078 menus on)
 #include <afxwin.h>
 
 #include <unistd.h>
 
+#include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "../tests/RecordFleet.h"
 #include "DlgRecSearch.h"
 #include "DlgRecSearchCondition.h"
+#include "DlgRecPlayback.h"
+#include "DlgRecPlaybackControl.h"
 #include "DlgRecSearchInfo.h"
 #include "ConfigSelvoINI.h"
 #include "DlgTimeRange.h"
@@ -83,6 +89,34 @@ void ShowDownloads(CDlgRecSearchInfo* results, const CString& folder) {
   results->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 
+// Two snapshots of today in the vehicle's folder, one carrying a text in
+// its pixels, and the local picture query for them.
+void ShowPictures(CDlgRecSearch& pane, CVehicleBase* vehicle, const std::filesystem::path& folder) {
+  CConfigSelvoINI::GetInstance()->SetImgPath(CString(folder.wstring().c_str()) + L"/");
+  SYSTEMTIME today;
+  GetLocalTime(&today);
+  char day[48];
+  std::snprintf(day, sizeof(day), "%04d-%02d-%02d", today.wYear, today.wMonth, today.wDay);
+  const std::filesystem::path pictures = folder / "B-42001(42001)" / day;
+  std::filesystem::create_directories(pictures);
+  const std::string text = "Gate 3";
+  constexpr uint32_t kPixels = 54;
+  std::vector<char> bytes(kPixels + 4 * 64, 0);
+  bytes[0] = 'B';
+  bytes[1] = 'M';
+  std::memcpy(bytes.data() + 10, &kPixels, sizeof(kPixels));
+  for (size_t i = 0; i < text.size(); ++i) bytes[kPixels + 4 * i + 3] = text[i];
+  char name[64];
+  std::snprintf(name, sizeof(name), "CH1-%04d%02d%02d-081502.BMP", today.wYear, today.wMonth, today.wDay);
+  std::ofstream(pictures / name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  std::snprintf(name, sizeof(name), "CH3-%04d%02d%02d-093010.BMP", today.wYear, today.wMonth, today.wDay);
+  std::ofstream(pictures / name, std::ios::binary).write(bytes.data(), kPixels);
+  auto* query = new RecPictureQuery{};
+  query->stBegin = query->stEnd = today;
+  query->nDevId = vehicle->GetId();
+  pane.SendMessage(WM_REC_PICTURE_QUERY, reinterpret_cast<WPARAM>(query), 0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -92,7 +126,8 @@ int main(int argc, char** argv) {
   const bool timeline = std::string(argv[2]) == "timeline" || single;
   const bool playback = std::string(argv[2]) == "playback";
   qt::StartGallery(language, 1040, 660);
-  qt::ConfigValue dbMenu(L"CUSTOM", L"IS_OPEN_DB_MENU", playback ? 1 : 0, 0);
+  const bool pictures = std::string(argv[2]) == "pictures";
+  qt::ConfigValue dbMenu(L"CUSTOM", L"IS_OPEN_DB_MENU", playback || pictures ? 1 : 0, 0);
   qorvisim::MediaSettings settings;
   settings.mainWidth = 352;
   settings.mainHeight = 288;
@@ -165,13 +200,20 @@ int main(int argc, char** argv) {
     qt::PumpUntil([&] { return !results->IsDownloading(); });
     results->GetDownloadList().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
     results->OnDownListCommand(ID_REC_PLAY_LOCAL);
-    qt::PumpFor(2000);
+    qt::PumpFor(2500);
+    CDlgRecPlaybackControl* bar = pane.GetPlayback()->GetControl();
+    bar->SendMessage(WM_TIMER, CDlgRecPlaybackControl::TIMER_POSITION, 0);
+    bar->SendMessage(WM_COMMAND, MAKEWPARAM(CDlgRecPlaybackControl::IDC_PLAY, BN_CLICKED), 0);
   }
+  const std::filesystem::path imgFolder =
+      std::filesystem::temp_directory_path() / ("qorvi-rec-pictures-" + std::to_string(::getpid()));
+  if (pictures) ShowPictures(pane, vehicle, imgFolder);
   if (!downloads) {
     for (int i = 0; i < 10; ++i) qt::PumpUntilIdle();
   }
   const bool ok = qw::ScreenshotDesktopPng(argv[3]);
   std::filesystem::remove_all(downFolder);
+  std::filesystem::remove_all(imgFolder);
   if (range.GetSafeHwnd()) range.DestroyWindow();
   pane.DestroyWindow();
   desk.DestroyWindow();

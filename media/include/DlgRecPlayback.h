@@ -10,7 +10,6 @@
 struct RecFileItem;
 class CDlgPaneView;
 class CDlgRecPlaybackControl;
-class CLocalPlayback;
 
 class CDlgRecPlayback : public CDialog {
  public:
@@ -32,7 +31,6 @@ class CDlgRecPlayback : public CDialog {
   // A recording on this computer in the first cell, titled with its name;
   // false when it cannot be read.
   bool PlayLocalFile(const CString& path);
-  CLocalPlayback* GetLocalPlayback() const { return m_pLocal; }
   // A picture of the results in the first cell.
   void ShowPicture(const wchar_t* path);
 
@@ -48,11 +46,9 @@ class CDlgRecPlayback : public CDialog {
 
  private:
   void RecalcLayout();
-  void StopLocalFile();
 
   CDlgPaneView* m_pPaneView;
   CDlgRecPlaybackControl* m_pControl;
-  CLocalPlayback* m_pLocal;
   int m_nKeepRatio;
   int m_nPlayMode1078;
   int m_nPlaySpeed1078;

@@ -1,7 +1,8 @@
 // The control bar under the playback grid: play and pause, stop, fast, slow
 // and I-frame play and rewind, snapshot, sound and volume, the position
 // slider and the time and rate texts. It plays one file in the grid's first
-// cell, or (JT/T 1078) up to 16 files, one per cell, and drives them together.
+// cell, or (JT/T 1078) up to 16 files, one per cell, and drives them together;
+// or a recording kept on this computer (play, pause, stop and seek).
 #pragma once
 
 #include <afxcmn.h>
@@ -15,6 +16,7 @@
 #include "TipSmart.h"
 
 class CDlgPaneView;
+class CLocalPlayback;
 struct RecFileItem;
 
 class CDlgRecPlaybackControl : public CDialog, public CProSliderCtrl::ToolTipTextFormat {
@@ -25,7 +27,7 @@ class CDlgRecPlaybackControl : public CDialog, public CProSliderCtrl::ToolTipTex
     IDC_IFRAME = 1089, IDC_CAPTURE = 1090, IDC_POSITION = 1442, IDC_VOLUME = 1444, IDC_FAST_SPEED = 1682,
     IDC_FAST_LABEL = 1683, IDC_BACK_LABEL = 1684, IDC_BACK_SPEED = 1685,
   };
-  enum { MODE_NONE = -1, MODE_SINGLE = 0, MODE_MULTI = 2 };
+  enum { MODE_NONE = -1, MODE_SINGLE = 0, MODE_MULTI = 2, MODE_LOCAL = 3 };
   enum { STATE_STOPPED = 0, STATE_PLAYING = 1, STATE_PAUSED = 2, STATE_FAST = 3, STATE_SLOW = 4, STATE_BACK = 5 };
   enum { TIMER_RATE = 1, TIMER_POSITION = 2, TIMER_DOWNLOADED = 3 };
   enum { kCells = 16, kTimerMs = 1000, kMaxLevel = 5, kInitialVolume = 30 };
@@ -54,6 +56,9 @@ class CDlgRecPlaybackControl : public CDialog, public CProSliderCtrl::ToolTipTex
   // Begin and end in ms from the file's begin; a null file plays the kept one.
   int PlayFile(const RecFileItem* file, int channel, int beginMs, int endMs, HWND video);
   int PlayFileInWindow(const RecFileItem* file, int index, int channel, int endMs, HWND video);
+  // A recording on this computer in `video`; false when it cannot be read.
+  bool PlayLocalFile(const CString& path, HWND video);
+  CLocalPlayback* GetLocalPlayback() const { return m_pLocal; }
   void StopAll();
   void SetPlayOptions1078(int mode, int speed);
   // Every open playback fits its picture to its window again.
@@ -81,6 +86,11 @@ class CDlgRecPlaybackControl : public CDialog, public CProSliderCtrl::ToolTipTex
 
  private:
   bool MultiCells() const;
+  bool LocalMode() const { return m_nMode == MODE_LOCAL && m_pLocal != nullptr; }
+  void StopLocal();
+  // The position timer of a local file: its length once known, where it
+  // is, and its end.
+  void UpdateLocalPosition();
   // The single playback and, in multi-file mode, every cell's.
   template <typename F>
   void ForEachPlayback(F&& call);
@@ -131,6 +141,8 @@ class CDlgRecPlaybackControl : public CDialog, public CProSliderCtrl::ToolTipTex
   CComboBox m_cbBackSpeed;
   CPlayback* m_pPlayback;
   std::array<CPlayback*, kCells> m_cellPlaybacks{};
+  CLocalPlayback* m_pLocal;
+  HWND m_hLocalVideo;
   CDlgPaneView* m_pPaneView;
   int m_nMode;
   int m_nState;

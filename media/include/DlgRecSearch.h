@@ -6,6 +6,8 @@
 
 #include <afxwin.h>
 
+#include "SplitBar.h"
+
 class CDlgRecSearchCondition;
 class CDlgRecPlayback;
 class CDlgRecSearchInfo;
@@ -17,6 +19,8 @@ class CDlgRecSearch : public CDialog {
   // The results window's one-off repaint after the pane or the main window
   // comes forward.
   enum { TIMER_RESULTS_REPAINT = 3, RESULTS_REPAINT_MS = 100 };
+  // The split line beside the conditions (templates other than 1).
+  enum { kSplitLineWidth = 3, kSplitMin = 200, kSplitMax = 500 };
 
   explicit CDlgRecSearch(CWnd* pParent = nullptr);
   ~CDlgRecSearch() override;
@@ -29,6 +33,7 @@ class CDlgRecSearch : public CDialog {
 
  protected:
   BOOL OnInitDialog() override;
+  BOOL PreTranslateMessage(MSG* pMsg) override;
   // Enter and Escape never close the pane.
   void OnOK() override {}
   void OnCancel() override {}
@@ -60,4 +65,7 @@ class CDlgRecSearch : public CDialog {
   CDlgRecSearchInfo* m_pSearchInfo;
   CDlgRecPlayback* m_pPlayback;
   CDlgTizoResAndBack* m_pTizoResAndBack;
+  // The conditions' width as the user dragged it; 0 until then.
+  int m_nDraggedWidth;
+  CSplitBar m_SplitBar;
 };

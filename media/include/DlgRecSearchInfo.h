@@ -6,6 +6,8 @@
 
 #include <afxwin.h>
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "CxTextButton.h"
@@ -14,9 +16,24 @@
 #include "RecDownloadList.h"
 #include "RecFileItem.h"
 
+class CDlgFtpTaskAdd;
 class CDownFile;
 class CWndRecordInfo;
 struct RecDownloadItem;
+struct RecPictureQuery;
+
+// What the name of a file on a JT/T 1078 server tells:
+// "/.../S-<storage>-<resource>-<stream>-<channel>-<alarm hex>-<begin>-<end>...".
+struct RecFileNameFields {
+  int nStorage = 0;
+  int nResource = 0;
+  int nStream = 0;
+  int nChannel = 1;
+  CString strText;
+  uint64_t uAlarmMask = 0;
+  SYSTEMTIME stBegin{};
+  SYSTEMTIME stEnd{};
+};
 
 class CDlgRecSearchInfo : public CDialog {
  public:
@@ -70,11 +87,34 @@ class CDlgRecSearchInfo : public CDialog {
   void SetDecoderFile(DecoderFileProc decoder) { m_pfnDecoderFile = decoder; }
 
   // The context menus of the two lists and their commands; the file list's
-  // menu is for the right-clicked row, which its commands act on.
-  void BuildFileListMenu(CMenu* menu, const RecFileItem& item) const;
+  // menu is for the right-clicked row (its time text decides the track
+  // replay), which its commands act on.
+  void BuildFileListMenu(CMenu* menu, const RecFileItem& item, const CString& timeText) const;
   void BuildDownloadListMenu(CMenu* menu) const;
-  void OnFileListCommand(UINT id);
+  void OnFileListCommand(int row, UINT id);
   void OnDownListCommand(UINT id);
+
+  // Hand-overs of a file-list row: the track of its vehicle and span on the
+  // track tab, its related files played together, a JT/T 1078 FTP task.
+  void ReplayTrackOf(int row);
+  void PlayRelatedFiles(int row);
+  void OpenFtpTaskOf(const RecFileItem& item);
+  CDlgFtpTaskAdd* GetFtpTaskAdd() const { return m_pFtpTaskAdd; }
+  // Same device, a recording, begins within 5 s, and its name differs in at
+  // most one place.
+  static bool IsRelatedFile(const RecFileItem& selected, const RecFileItem& other);
+  // False when the name has too few parts or fields; the fields then keep
+  // what could be read.
+  static bool ParseRecFileName(const std::string& name, RecFileNameFields* fields);
+  // "yyyyMMddhhmmss"; anything else gives a zero time.
+  static SYSTEMTIME ParseDateTime14(const std::string& text);
+
+  // The snapshots kept on this computer for a vehicle and day, one row each.
+  void ListLocalPictures(const RecPictureQuery& query);
+  // The text a picture carries in the fourth byte of its pixels; empty when
+  // it cannot be read. `size` gets the file's size.
+  static CString ReadPictureText(const CString& path, DWORD* size);
+  bool IsLocalPictureRow(int row) const;
 
   // The body of the notice of files already in the list: the first three
   // names, then "...".
@@ -154,4 +194,5 @@ class CDlgRecSearchInfo : public CDialog {
   HMODULE m_hSonda;
   DecoderFileProc m_pfnDecoderFile;
   CString m_strBrowseFolder;
+  CDlgFtpTaskAdd* m_pFtpTaskAdd;
 };

@@ -1,7 +1,9 @@
 // Plays a recording kept on this computer (a downloaded H.264 stream) in a
-// video window: a reader thread cuts the file into pictures and hands them to
-// the decoder library, 25 pictures a second, until the file ends or the
-// playback is stopped.
+// video window: a reader thread first notes where the file's key pictures
+// lie, then cuts the file into pictures and hands them to the decoder
+// library, 25 pictures a second, until the file ends or the playback is
+// stopped. It can pause and go on, and seek to the key picture at or before
+// a moment.
 #pragma once
 
 #include <atlstr.h>
@@ -9,11 +11,15 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 class CLocalPlayback {
  public:
+  static constexpr int kPictureMs = 40;
+
   CLocalPlayback() = default;
   ~CLocalPlayback();
   CLocalPlayback(const CLocalPlayback&) = delete;
@@ -22,25 +28,44 @@ class CLocalPlayback {
   // Stops what plays and starts the file; false when it cannot be read.
   bool Start(const CString& path, HWND video);
   void Stop();
+  void Pause(bool pause);
+  // Goes on from the last key picture at or before `ms`.
+  void Seek(int ms);
   // True until the whole file went to the decoder or the playback stopped.
   bool IsPlaying() const { return m_bPlaying.load(); }
+  bool IsPaused() const;
   int GetPicturesFed() const { return m_nPicturesFed.load(); }
+  int GetPlayedMs() const { return m_nPicturesFed.load() * kPictureMs; }
+  // 0 until the reader has gone through the file once.
+  int GetLengthMs() const { return m_nPictures.load() * kPictureMs; }
   const CString& GetPath() const { return m_strPath; }
 
  private:
+  struct KeyPicture {
+    int nPicture;
+    int64_t nOffset;
+  };
+  class Cutter;
+
   void Run();
+  // Notes every key picture; false when stopped meanwhile.
+  bool IndexFile(Cutter& cutter);
+  // Moves the file to the key picture of a pending seek; false when none.
+  bool TakeSeek(Cutter& cutter);
   // False when the playback was stopped while it waited.
   bool Feed(const uint8_t* picture, int length, bool key);
-
-  static constexpr int kPictureMs = 40;
 
   CString m_strPath;
   HANDLE m_hFile = INVALID_HANDLE_VALUE;
   int m_hDecoder = 0;
   std::thread m_Reader;
-  std::mutex m_Lock;
+  mutable std::mutex m_Lock;
   std::condition_variable m_Wake;
   bool m_bStop = false;
+  bool m_bPaused = false;
+  int m_nSeekMs = -1;
+  std::vector<KeyPicture> m_vecKeys;
   std::atomic<bool> m_bPlaying{false};
   std::atomic<int> m_nPicturesFed{0};
+  std::atomic<int> m_nPictures{0};
 };

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <windows.h>
+#include <mmsystem.h>  // renames PlaySound alike in every includer
 
 #include <cstdint>
 

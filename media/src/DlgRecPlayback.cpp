@@ -6,7 +6,6 @@
 #include "DlgPaneView.h"
 #include "DlgRecPlaybackControl.h"
 #include "DlgTimeRange.h"
-#include "LocalPlayback.h"
 #include "PVFrameWnd.h"
 #include "PVTitleWnd.h"
 #include "ProgramResources.h"
@@ -39,7 +38,6 @@ CDlgRecPlayback::CDlgRecPlayback(CWnd* pParent)
     : CDialog(IDD, pParent),
       m_pPaneView(nullptr),
       m_pControl(nullptr),
-      m_pLocal(nullptr),
       m_nKeepRatio(1),
       m_nPlayMode1078(0),
       m_nPlaySpeed1078(0) {
@@ -47,7 +45,6 @@ CDlgRecPlayback::CDlgRecPlayback(CWnd* pParent)
 }
 
 CDlgRecPlayback::~CDlgRecPlayback() {
-  delete m_pLocal;
   delete m_pControl;
   delete m_pPaneView;
 }
@@ -105,7 +102,6 @@ void CDlgRecPlayback::PlayFile(const RecFileItem* file, int channel, int startMs
   if (file == nullptr || m_pControl == nullptr) return;
   CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevIdno(file->info.devIdno);
   if (vehicle == nullptr) return;
-  StopLocalFile();
   m_pControl->SetMode(CDlgRecPlaybackControl::MODE_SINGLE);
   if (m_pPaneView->GetLayoutMode() != kSingleCellMode) m_pPaneView->SetLayoutMode(kSingleCellMode);
   CString title;
@@ -136,7 +132,6 @@ void CDlgRecPlayback::ShowPicture(const wchar_t* path) {
 void CDlgRecPlayback::PlayFiles(const std::vector<RecFileItem*>& files) {
   if (files.empty() || files.front() == nullptr || m_pControl == nullptr) return;
   if (CVMgrVehicle::GetInstance()->FindByDevIdno(files.front()->info.devIdno) == nullptr) return;
-  StopLocalFile();
   m_pControl->SetMode(CDlgRecPlaybackControl::MODE_MULTI);
   const int count = std::min(static_cast<int>(files.size()), static_cast<int>(CDlgRecPlaybackControl::kCells));
   const int mode = LayoutForFiles(count);
@@ -155,12 +150,9 @@ void CDlgRecPlayback::PlayFiles(const std::vector<RecFileItem*>& files) {
 bool CDlgRecPlayback::PlayLocalFile(const CString& path) {
   if (m_pControl == nullptr || m_pPaneView == nullptr) return false;
   m_pControl->StopAll();
-  m_pControl->SetMode(CDlgRecPlaybackControl::MODE_SINGLE);
   if (m_pPaneView->GetLayoutMode() != kSingleCellMode) m_pPaneView->SetLayoutMode(kSingleCellMode);
   CPVFrameWnd* cell = m_pPaneView->GetCell(0);
-  if (cell == nullptr) return false;
-  if (m_pLocal == nullptr) m_pLocal = new CLocalPlayback();
-  if (!m_pLocal->Start(path, cell->GetVideoHwnd())) return false;
+  if (cell == nullptr || !m_pControl->PlayLocalFile(path, cell->GetVideoHwnd())) return false;
   CString name = path;
   name.Replace(L'/', L'\\');
   m_pPaneView->SetCellTitle(name.Mid(name.ReverseFind(L'\\') + 1), 0);
@@ -169,12 +161,7 @@ bool CDlgRecPlayback::PlayLocalFile(const CString& path) {
   return true;
 }
 
-void CDlgRecPlayback::StopLocalFile() {
-  if (m_pLocal != nullptr) m_pLocal->Stop();
-}
-
 void CDlgRecPlayback::OnDestroy() {
-  StopLocalFile();
   if (m_pControl != nullptr && m_pControl->GetSafeHwnd()) {
     m_pControl->StopAll();
     m_pControl->DestroyWindow();

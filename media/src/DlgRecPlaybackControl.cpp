@@ -11,6 +11,7 @@
 #include "DlgSkinPane.h"
 #include "GlobalFont.h"
 #include "Language.h"
+#include "LocalPlayback.h"
 #include "LogWriter.h"
 #include "MsgTip.h"
 #include "PVFrameWnd.h"
@@ -67,6 +68,8 @@ END_MESSAGE_MAP()
 CDlgRecPlaybackControl::CDlgRecPlaybackControl(CWnd* pParent)
     : CDialog(IDD, pParent),
       m_pPlayback(nullptr),
+      m_pLocal(nullptr),
+      m_hLocalVideo(nullptr),
       m_pPaneView(nullptr),
       m_nMode(MODE_NONE),
       m_nState(STATE_STOPPED),
@@ -88,6 +91,7 @@ CDlgRecPlaybackControl::CDlgRecPlaybackControl(CWnd* pParent)
 }
 
 CDlgRecPlaybackControl::~CDlgRecPlaybackControl() {
+  delete m_pLocal;
   delete m_pPlayback;
   for (CPlayback*& playback : m_cellPlaybacks) {
     delete playback;
@@ -311,6 +315,7 @@ void CDlgRecPlaybackControl::SetFileTexts(const RecFileInfo& file, int startSeco
 }
 
 int CDlgRecPlaybackControl::PlayFile(const RecFileItem* file, int channel, int beginMs, int endMs, HWND video) {
+  StopLocal();
   if (DbMenuOn()) {
     for (CPlayback* playback : m_cellPlaybacks) {
       playback->StopPlayback();
@@ -341,6 +346,7 @@ int CDlgRecPlaybackControl::PlayFile(const RecFileItem* file, int channel, int b
 
 int CDlgRecPlaybackControl::PlayFileInWindow(const RecFileItem* file, int index, int channel, int endMs, HWND video) {
   if (index < 0 || index >= kCells) return 1;
+  StopLocal();
   if (m_pPlayback->IsOpen()) {
     m_pPlayback->StopPlayback();
     m_pPlayback->Close();
@@ -362,6 +368,48 @@ int CDlgRecPlaybackControl::PlayFileInWindow(const RecFileItem* file, int index,
   RefreshEnableState();
   StartTimers();
   return 0;
+}
+
+bool CDlgRecPlaybackControl::PlayLocalFile(const CString& path, HWND video) {
+  StopAll();
+  if (m_pLocal == nullptr) m_pLocal = new CLocalPlayback();
+  if (!m_pLocal->Start(path, video)) return false;
+  m_nMode = MODE_LOCAL;
+  m_hLocalVideo = video;
+  m_sliderPosition.SetRange(0, kPositionRangeEnd, TRUE);
+  m_sliderPosition.SetPos(0);
+  m_sliderPosition.SetProgressPos(0);
+  m_nBeginMs = 0;
+  m_nEndMs = 0;
+  m_nFileBeginSecond = m_nStartSecond = m_nEndSecond = 0;
+  UpdatePlayTexts(0);
+  m_strRate.Empty();
+  m_nState = STATE_PLAYING;
+  RefreshPlayButton();
+  RefreshEnableState();
+  StartTimers();
+  return true;
+}
+
+void CDlgRecPlaybackControl::StopLocal() {
+  if (m_pLocal != nullptr) m_pLocal->Stop();
+}
+
+void CDlgRecPlaybackControl::UpdateLocalPosition() {
+  const int length = m_pLocal->GetLengthMs();
+  if (length > 0 && length != m_nEndMs) {
+    m_nEndMs = length;
+    m_nEndSecond = length / 1000;
+    m_sliderPosition.SetRange(0, length, TRUE);
+    m_sliderPosition.SetProgressPos(length);
+  }
+  if (!m_pLocal->IsPlaying()) {
+    Stop();
+    return;
+  }
+  const int position = m_pLocal->GetPlayedMs();
+  m_sliderPosition.SetPos(position);
+  UpdatePlayTexts(position);
 }
 
 void CDlgRecPlaybackControl::StartTimers() {
@@ -386,7 +434,7 @@ void CDlgRecPlaybackControl::UpdatePlayTexts(int positionMs) {
 void CDlgRecPlaybackControl::OnTimer(UINT_PTR nIDEvent) {
   switch (nIDEvent) {
     case TIMER_RATE: {
-      if (m_nState == STATE_STOPPED) return;
+      if (m_nState == STATE_STOPPED || LocalMode()) return;
       int rate = 0;
       m_pPlayback->GetFlowRate(&rate);
       if (MultiCells()) m_cellPlaybacks[0]->GetFlowRate(&rate);
@@ -396,6 +444,10 @@ void CDlgRecPlaybackControl::OnTimer(UINT_PTR nIDEvent) {
     }
     case TIMER_POSITION: {
       if (m_bDragging || m_nState == STATE_STOPPED || m_nState == STATE_PAUSED) return;
+      if (LocalMode()) {
+        UpdateLocalPosition();
+        return;
+      }
       int position = 0;
       if (m_pPlayback->IsOpen()) m_pPlayback->GetPlayTime(&position);
       m_sliderPosition.SetPos(position);
@@ -404,7 +456,7 @@ void CDlgRecPlaybackControl::OnTimer(UINT_PTR nIDEvent) {
       return;
     }
     case TIMER_DOWNLOADED: {
-      if (m_nState == STATE_STOPPED) return;
+      if (m_nState == STATE_STOPPED || LocalMode()) return;
       int downloaded = 0;
       m_pPlayback->GetDownTime(&downloaded);
       m_sliderPosition.SetProgressPos(downloaded);
@@ -429,7 +481,11 @@ void CDlgRecPlaybackControl::OnHScroll(UINT nSBCode, UINT, CScrollBar* pScrollBa
     m_sliderPosition.SetPos(m_sliderPosition.PosFromPoint(cursor));
   }
   if (nSBCode == TB_ENDTRACK) {
-    m_pPlayback->SetPlayTime(m_sliderPosition.GetPos());
+    if (LocalMode()) {
+      m_pLocal->Seek(m_sliderPosition.GetPos());
+    } else {
+      m_pPlayback->SetPlayTime(m_sliderPosition.GetPos());
+    }
     m_bDragging = FALSE;
   } else if (nSBCode != TB_PAGEUP) {
     m_bDragging = TRUE;
@@ -458,13 +514,17 @@ BOOL CDlgRecPlaybackControl::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 void CDlgRecPlaybackControl::PausePlaybacks(BOOL pause) {
+  if (LocalMode()) m_pLocal->Pause(pause != FALSE);
   ForEachPlayback([pause](CPlayback& playback) { playback.Pause(pause); });
 }
 
 void CDlgRecPlaybackControl::OnPlayButton() {
   switch (m_nState) {
     case STATE_STOPPED:
-      if (MultiCells()) {
+      if (LocalMode()) {
+        const CString path = m_pLocal->GetPath();
+        PlayLocalFile(path, m_hLocalVideo);
+      } else if (MultiCells()) {
         for (int i = 0; i < kCells; ++i) {
           CPlayback& cell = *m_cellPlaybacks[i];
           if (cell.GetVideoWnd() != nullptr) PlayFileInWindow(nullptr, i, cell.GetChannel(), cell.GetPlayLength() * 1000, nullptr);
@@ -629,6 +689,7 @@ void CDlgRecPlaybackControl::StopAll() {
 
 void CDlgRecPlaybackControl::Stop() {
   KillTimers();
+  StopLocal();
   m_pPlayback->StopPlayback();
   if (HWND wnd = m_pPlayback->GetVideoWnd()) ::InvalidateRect(wnd, nullptr, TRUE);
   if (MultiCells()) {
@@ -758,6 +819,7 @@ void CDlgRecPlaybackControl::RefreshEnableState() {
 }
 
 void CDlgRecPlaybackControl::OnDestroy() {
+  StopLocal();
   if (m_pPlayback != nullptr) {
     KillTimers();
     m_pPlayback->StopPlayback();

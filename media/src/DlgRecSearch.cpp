@@ -20,7 +20,6 @@ namespace {
 
 constexpr int kResultsPercent = 30;
 constexpr int kTemplateGap = 6;
-constexpr int kSplitLine = 3;
 constexpr DWORD kSearchWaitMs = 60000;
 
 }  // namespace
@@ -45,8 +44,15 @@ ON_MESSAGE(WM_REC_PLAY_LOCAL_FILE, OnPlayLocalFile)
 END_MESSAGE_MAP()
 
 CDlgRecSearch::CDlgRecSearch(CWnd* pParent)
-    : CDialog(IDD, pParent), m_pCondition(nullptr), m_pSearchInfo(nullptr), m_pPlayback(nullptr), m_pTizoResAndBack(nullptr) {
+    : CDialog(IDD, pParent),
+      m_pCondition(nullptr),
+      m_pSearchInfo(nullptr),
+      m_pPlayback(nullptr),
+      m_pTizoResAndBack(nullptr),
+      m_nDraggedWidth(0) {
   RegisterProgramResources();
+  m_SplitBar.SetLineWidth(kSplitLineWidth);
+  m_SplitBar.SetLineColor(RGB(160, 160, 160));
 }
 
 // The children's objects outlive their windows, which go with the pane's.
@@ -72,7 +78,22 @@ BOOL CDlgRecSearch::OnInitDialog() {
   m_pTizoResAndBack->Create(CDlgTizoResAndBack::IDD, this);
   m_pTizoResAndBack->ShowWindow(SW_HIDE);
   RecalcLayout();
+  if (CConfigSelvoINI::GetInstance()->GetUITemplet() != 1) {
+    CRect conditions;
+    m_pCondition->GetWindowRect(&conditions);
+    ScreenToClient(&conditions);
+    m_SplitBar.Init(TRUE, this, conditions.right + 2, kSplitMin, kSplitMax);
+  }
   return TRUE;
+}
+
+BOOL CDlgRecSearch::PreTranslateMessage(MSG* pMsg) {
+  if (m_SplitBar.RelayMessage(pMsg) == CSplitBar::RELAY_ENDED) {
+    m_nDraggedWidth = m_SplitBar.GetPos() - 1;
+    RecalcLayout();
+    RedrawWindow(nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
+  }
+  return CDialog::PreTranslateMessage(pMsg);
 }
 
 BOOL CDlgRecSearch::OnEraseBkgnd(CDC* pDC) {
@@ -103,13 +124,13 @@ void CDlgRecSearch::OnDestroy() {
 }
 
 // The conditions column stands on the right with UI template 1, else on the
-// left before the split line. The results take the bottom 30 % beside it and
+// left before the split line, as wide as the user dragged it. The results take the bottom 30 % beside it and
 // the playback the rest above them (6 pixels above with template 1).
 void CDlgRecSearch::RecalcLayout() {
   if (m_pSearchInfo == nullptr || !m_pSearchInfo->GetSafeHwnd()) return;
   CRect client;
   GetClientRect(&client);
-  const int conditions = CConfigSelvoINI::GetInstance()->GetLeftWidth();
+  int conditions = CConfigSelvoINI::GetInstance()->GetLeftWidth();
   const int height = client.Height() * kResultsPercent / 100;
   int left = client.left;
   int right = client.right;
@@ -119,7 +140,8 @@ void CDlgRecSearch::RecalcLayout() {
     right -= conditions + kTemplateGap;
     if (m_pCondition != nullptr) m_pCondition->MoveWindow(client.right - conditions, client.top, conditions, client.Height());
   } else {
-    left += conditions + kSplitLine;
+    if (m_nDraggedWidth > 0) conditions = m_nDraggedWidth;
+    left += conditions + kSplitLineWidth;
     if (m_pCondition != nullptr) m_pCondition->MoveWindow(client.left, client.top, conditions, client.Height());
   }
   m_pSearchInfo->MoveWindow(left, client.bottom - height, std::max(right - left, 0), height);
@@ -198,8 +220,7 @@ LRESULT CDlgRecSearch::OnPlayOptions1078(WPARAM wParam, LPARAM) {
   return 0;
 }
 
-// The still-picture display of the grid's cells comes with the video grid;
-// until then the path is only freed.
+// The picture shows in the playback grid's first cell; the path is freed here.
 LRESULT CDlgRecSearch::OnShowPicture(WPARAM wParam, LPARAM) {
   const wchar_t* path = reinterpret_cast<wchar_t*>(wParam);
   if (path != nullptr && m_pPlayback != nullptr) m_pPlayback->ShowPicture(path);

@@ -287,6 +287,7 @@ void CDlgRecSearchCondition::ShowVehicleText() {
 
 void CDlgRecSearchCondition::OnChooseVehicle() {
   CDlgDevList picker(this);
+  picker.SetCheckBox(0);
   picker.SetShowChannels(1);
   if (picker.DoModal() != IDOK) return;
   SelectVehicle(picker.GetChosenId(), picker.GetChosenChannel());

@@ -24,7 +24,9 @@
 #include "DevBase.h"
 #include "DlgRecSearch.h"
 #include "DlgRecSearchCondition.h"
+#include "DlgFtpTaskAdd.h"
 #include "DlgTimeRange.h"
+#include "LayoutMgr.h"
 #include "LogWriter.h"
 #include "Language.h"
 #include "MsgTip.h"
@@ -34,6 +36,7 @@
 #include "StringHelpers.h"
 #include "UIManager.h"
 #include "UnitText.h"
+#include "UserPrivilegeManger.h"
 #include "VMgrDevice.h"
 #include "VMgrVehicle.h"
 #include "VehicleBase.h"
@@ -140,11 +143,13 @@ CDlgRecSearchInfo::CDlgRecSearchInfo(CWnd* pParent)
       m_nMenuRow(-1),
       m_nMenuCommand(-1),
       m_hSonda(nullptr),
-      m_pfnDecoderFile(nullptr) {
+      m_pfnDecoderFile(nullptr),
+      m_pFtpTaskAdd(nullptr) {
   RegisterProgramResources();
 }
 
 CDlgRecSearchInfo::~CDlgRecSearchInfo() {
+  delete m_pFtpTaskAdd;
   delete m_pDownFile;
   delete m_pTimeline;
 }
@@ -256,6 +261,7 @@ void CDlgRecSearchInfo::OnDestroy() {
   if (m_hSonda != nullptr) FreeLibrary(m_hSonda);
   m_hSonda = nullptr;
   m_pfnDecoderFile = nullptr;
+  if (m_pFtpTaskAdd != nullptr && m_pFtpTaskAdd->GetSafeHwnd()) m_pFtpTaskAdd->DestroyWindow();
   CDialog::OnDestroy();
 }
 
@@ -375,7 +381,14 @@ void CDlgRecSearchInfo::OnDblClkFileList(NMHDR*, LRESULT* pResult) {
   *pResult = 0;
   POSITION pos = m_lstFile.GetFirstSelectedItemPosition();
   if (pos == nullptr) return;
-  RecFileItem* item = GetRowItem(m_lstFile.GetNextSelectedItem(pos));
+  const int row = m_lstFile.GetNextSelectedItem(pos);
+  if (IsLocalPictureRow(row)) {
+    const CString path = m_lstFile.GetItemText(row, 6);
+    const CString target = path.IsEmpty() ? CConfigSelvoINI::GetInstance()->GetImgPath() : L" /select," + path;
+    ShellExecuteW(GetSafeHwnd(), L"open", L"Explorer.exe", target, nullptr, SW_SHOWNORMAL);
+    return;
+  }
+  RecFileItem* item = GetRowItem(row);
   if (item == nullptr) return;
   if (item->nLocation == REC_LOC_LOCAL_DISK) {
     PlayLocalFile(RecFileName(item->info), item->nFileType);
@@ -391,9 +404,9 @@ LRESULT CDlgRecSearchInfo::OnSearchFile(WPARAM wParam, LPARAM) {
   return 0;
 }
 
-// The local picture listing comes with the local pictures; the query is freed.
 LRESULT CDlgRecSearchInfo::OnPictureQuery(WPARAM wParam, LPARAM) {
-  delete reinterpret_cast<RecPictureQuery*>(wParam);
+  std::unique_ptr<RecPictureQuery> query(reinterpret_cast<RecPictureQuery*>(wParam));
+  if (query != nullptr) ListLocalPictures(*query);
   return 0;
 }
 
@@ -805,7 +818,7 @@ CString CDlgRecSearchInfo::MakeDuplicatesNotice(const std::vector<RecFileItem*>&
   return body + LangText(27070);
 }
 
-void CDlgRecSearchInfo::BuildFileListMenu(CMenu* menu, const RecFileItem& item) const {
+void CDlgRecSearchInfo::BuildFileListMenu(CMenu* menu, const RecFileItem& item, const CString& timeText) const {
   int pos = 0;
   if (item.nLocation == REC_LOC_LOCAL_DISK) {
     CMenuManager::InsertItem(menu, pos, ID_REC_PLAY_LOCAL, LangText(27051));
@@ -817,6 +830,14 @@ void CDlgRecSearchInfo::BuildFileListMenu(CMenu* menu, const RecFileItem& item) 
     const std::vector<CString> names = recording ? GetRecordChannelNameList(item.info) : std::vector<CString>();
     CMenuManager::GetInstance()->AddRecordDownloadItems(menu, names, pos, recording);
   }
+  // Only a row whose time holds a date and a span can be replayed.
+  constexpr int kShortestSpanText = 28;
+  const bool trackShown = CUserPrivilegeManger::GetInstance()->HasPrivilege(PRIV_TRACK) &&
+                          CLayoutMgr::GetInstance()->IsTrackBackEnabled();
+  if (trackShown && item.nFileType != REC_FILE_LOG && timeText.GetLength() >= kShortestSpanText) {
+    const int text = CConfigSelvoINI::GetInstance()->IsShowModifyTipText() ? 69322 : 69301;
+    menu->AppendMenuW(MF_STRING, ID_REC_TRACK_REPLAY, LangText(text));
+  }
 }
 
 void CDlgRecSearchInfo::OnRClickFileList(NMHDR* pNMHDR, LRESULT* pResult) {
@@ -826,15 +847,16 @@ void CDlgRecSearchInfo::OnRClickFileList(NMHDR* pNMHDR, LRESULT* pResult) {
   if (item == nullptr) return;
   CMenu menu;
   menu.CreatePopupMenu();
-  BuildFileListMenu(&menu, *item);
+  BuildFileListMenu(&menu, *item, m_lstFile.GetItemText(row, 0));
   m_nMenuRow = row;
   CPoint cursor;
   GetCursorPos(&cursor);
   const UINT id = menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, cursor.x, cursor.y, this);
-  if (id != 0) OnFileListCommand(id);
+  if (id != 0) OnFileListCommand(row, id);
 }
 
-void CDlgRecSearchInfo::OnFileListCommand(UINT id) {
+void CDlgRecSearchInfo::OnFileListCommand(int row, UINT id) {
+  m_nMenuRow = row;
   RecFileItem* item = m_nMenuRow >= 0 && m_nMenuRow < m_lstFile.GetItemCount() ? GetRowItem(m_nMenuRow) : nullptr;
   if (item == nullptr) return;
   const std::vector<int> channels = GetRecordChannels(item->info);
@@ -854,6 +876,12 @@ void CDlgRecSearchInfo::OnFileListCommand(UINT id) {
   } else if (id >= ID_REC_PLAY_CHANNEL && id < ID_REC_PLAY_CHANNEL + kMaxChannels) {
     const size_t index = id - ID_REC_PLAY_CHANNEL;
     if (index < channels.size()) PlayRecord(item, channels[index]);
+  } else if (id == ID_REC_TRACK_REPLAY) {
+    ReplayTrackOf(row);
+  } else if (id == ID_REC_PLAY_RELATED) {
+    PlayRelatedFiles(row);
+  } else if (id == ID_REC_ADD_FTP_TASK) {
+    OpenFtpTaskOf(*item);
   } else if (id == ID_REC_PLAY_LOCAL) {
     PlayLocalFile(RecFileName(item->info), item->nFileType);
   } else if (id == ID_REC_OPEN_FOLDER) {

@@ -11,6 +11,7 @@
 #include "CodeText.h"
 #include "ConfigSelvoINI.h"
 #include "DlgRecPlayback.h"
+#include "DlgRecPlaybackControl.h"
 #include "DlgRecSearch.h"
 #include "DlgRecSearchInfo.h"
 #include "DlgTimeRange.h"
@@ -117,6 +118,18 @@ class RecDownloadTest : public MediaSimFixture {
     return true;
   }
   void DownloadToEnd() { ASSERT_TRUE(qt::PumpUntil([&] { return AllSettled(); })); }
+  // The first recording downloaded whole, then played from the disk.
+  void PlayFirstDownload() {
+    ListFiles(REC_FILE_RECORDING);
+    qt::ModalCloser closer;
+    closer.CloseNext(CDlgTimeRange::IDC_CONFIRM);
+    SelectFiles({0});
+    results_->DownloadSelected(0);
+    DownloadToEnd();
+    ASSERT_EQ(Download(0)->nState, REC_DOWN_FINISHED);
+    SelectDownloads({0});
+    results_->OnDownListCommand(ID_REC_PLAY_LOCAL);
+  }
   static std::uintmax_t SizeOf(const CString& path) {
     std::error_code error;
     const std::uintmax_t size = fs::file_size(NativeOf(path), error);
@@ -350,7 +363,7 @@ TEST_F(RecDownloadTest, TheFileListMenuFollowsTheRowsKindAndChannels) {
     file.info.channelMask = c.channelMask;
     CMenu menu;
     menu.CreatePopupMenu();
-    results_->BuildFileListMenu(&menu, file);
+    results_->BuildFileListMenu(&menu, file, L"");
     std::vector<UINT> ids;
     for (int i = 0; i < menu.GetMenuItemCount(); ++i) ids.push_back(menu.GetMenuItemID(i));
     EXPECT_EQ(ids, c.ids) << c.what;
@@ -409,16 +422,8 @@ TEST_F(RecDownloadTest, ARecordingDownloadsWholeOrAsATimeSpan) {
 }
 
 TEST_F(RecDownloadTest, ADownloadedRecordingPlaysInThePlaybackWindow) {
-  ListFiles(REC_FILE_RECORDING);
-  qt::ModalCloser closer;
-  closer.CloseNext(CDlgTimeRange::IDC_CONFIRM);
-  SelectFiles({0});
-  results_->DownloadSelected(0);
-  DownloadToEnd();
-  ASSERT_EQ(Download(0)->nState, REC_DOWN_FINISHED);
-  SelectDownloads({0});
-  results_->OnDownListCommand(ID_REC_PLAY_LOCAL);
-  CLocalPlayback* local = pane_.GetPlayback()->GetLocalPlayback();
+  PlayFirstDownload();
+  CLocalPlayback* local = pane_.GetPlayback()->GetControl()->GetLocalPlayback();
   ASSERT_NE(local, nullptr);
   EXPECT_EQ(local->GetPath(), Download(0)->strLocalPath);
   EXPECT_TRUE(qt::PumpUntil([&] { return local->GetPicturesFed() >= 5; })) << "pictures reach the decoder";
@@ -429,9 +434,56 @@ TEST_F(RecDownloadTest, ADownloadedRecordingPlaysInThePlaybackWindow) {
   EXPECT_FALSE(local->IsPlaying()) << "a remote playback takes the window over";
 
   const CString path = Download(0)->strLocalPath;
+  qt::ModalCloser closer;
   closer.CloseNext(IDOK);
   results_->OnDownListCommand(ID_REC_DOWN_DELETE);
   EXPECT_FALSE(pane_.GetPlayback()->PlayLocalFile(path)) << "a deleted file does not play";
+}
+
+// The bar drives a downloaded recording as it drives a remote one: pause,
+// a seek to the key picture at or before the slider, stop and play again.
+TEST_F(RecDownloadTest, TheBarPausesSeeksAndStopsALocalRecording) {
+  using Bar = CDlgRecPlaybackControl;
+  PlayFirstDownload();
+  Bar* bar = pane_.GetPlayback()->GetControl();
+  CLocalPlayback* local = bar->GetLocalPlayback();
+  ASSERT_NE(local, nullptr);
+  EXPECT_EQ(bar->GetMode(), Bar::MODE_LOCAL);
+  EXPECT_EQ(bar->GetState(), Bar::STATE_PLAYING);
+  const RecFileInfo& file = Download(0)->file.info;
+  const int lengthMs = (file.endSecond - file.beginSecond) * 1000;
+  ASSERT_TRUE(qt::PumpUntil([&] { return local->GetLengthMs() > 0; }));
+  EXPECT_EQ(local->GetLengthMs(), lengthMs) << "every picture of the file counted";
+  bar->SendMessage(WM_TIMER, Bar::TIMER_POSITION, 0);
+  CProSliderCtrl& slider = bar->GetPositionSlider();
+  EXPECT_EQ(slider.GetRangeMax(), lengthMs);
+
+  auto press = [&](UINT id) { bar->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); };
+  press(Bar::IDC_PLAY);
+  EXPECT_EQ(bar->GetState(), Bar::STATE_PAUSED);
+  ASSERT_TRUE(local->IsPaused());
+  qt::PumpFor(150);
+  const int fed = local->GetPicturesFed();
+  qt::PumpFor(200);
+  EXPECT_EQ(local->GetPicturesFed(), fed) << "nothing fed while paused";
+
+  slider.SetPos(lengthMs / 2 + 20);
+  bar->SendMessage(WM_HSCROLL, MAKEWPARAM(TB_ENDTRACK, 0), reinterpret_cast<LPARAM>(slider.GetSafeHwnd()));
+  EXPECT_TRUE(qt::PumpUntil([&] { return local->GetPlayedMs() == lengthMs / 2; })) << "the key picture before";
+  press(Bar::IDC_PLAY);
+  EXPECT_EQ(bar->GetState(), Bar::STATE_PLAYING);
+  EXPECT_TRUE(qt::PumpUntil([&] { return local->GetPlayedMs() > lengthMs / 2; })) << "goes on from there";
+  bar->SendMessage(WM_TIMER, Bar::TIMER_POSITION, 0);
+  EXPECT_EQ(bar->GetClockText().Left(8), FormatSeconds(slider.GetPos() / 1000));
+
+  press(Bar::IDC_STOP);
+  EXPECT_EQ(bar->GetState(), Bar::STATE_STOPPED);
+  EXPECT_FALSE(local->IsPlaying());
+  press(Bar::IDC_PLAY);
+  EXPECT_EQ(bar->GetState(), Bar::STATE_PLAYING) << "play starts the file again";
+  EXPECT_TRUE(local->IsPlaying());
+  EXPECT_LT(local->GetPlayedMs(), lengthMs / 2);
+  press(Bar::IDC_STOP);
 }
 
 TEST_F(RecDownloadTest, AnAudioFileIsDecodedIntoItsOutputFolder) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "ConfigSelvoINI.h"
+#include "DlgDevList.h"
 #include "DlgRecSearch.h"
+#include "DlgRecSearchCondition.h"
 #include "DlgRecSearchInfo.h"
 #include "DlgTizoResAndBack.h"
 #include "qt/Pump.h"
@@ -95,6 +97,39 @@ TEST_F(RecordSearchPaneTest, KeepsAHiddenRecordSwitchPanel) {
   const HWND panelWindow = panel->GetSafeHwnd();
   pane_.DestroyWindow();
   EXPECT_FALSE(IsWindow(panelWindow));
+}
+
+// The picker behind the vehicle button chooses one vehicle or channel: a
+// tree of check boxes would hand back the ticked vehicles and no choice.
+int g_pickerTreeStyle = -1;
+BOOL CALLBACK InspectPicker(HWND window, LPARAM) {
+  HWND tree = GetDlgItem(window, CDlgDevList::IDC_TREE);
+  if (tree == nullptr || !IsWindowVisible(window)) return TRUE;
+  g_pickerTreeStyle = static_cast<int>(GetWindowLongPtrW(tree, GWL_STYLE));
+  PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
+  return FALSE;
+}
+void CALLBACK InspectPickerTimer(HWND, UINT, UINT_PTR timer, DWORD) {
+  EnumThreadWindows(GetCurrentThreadId(), InspectPicker, 0);
+  if (g_pickerTreeStyle != -1) KillTimer(nullptr, timer);
+}
+
+// On the real clock: the picker's modal loop runs the inspecting timer.
+TEST(RecordSearchVehicleTest, TheVehicleButtonPicksOneVehicle) {
+  CWnd parent;
+  ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), L"main", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1200, 800),
+                              nullptr, 0));
+  CDlgRecSearch pane;
+  ASSERT_TRUE(pane.Create(CDlgRecSearch::IDD, &parent));
+  g_pickerTreeStyle = -1;
+  SetTimer(nullptr, 0, 20, InspectPickerTimer);
+  pane.GetCondition()->SendMessage(WM_COMMAND,
+                                   MAKEWPARAM(CDlgRecSearchCondition::IDC_CHOOSE_VEHICLE, BN_CLICKED), 0);
+  EXPECT_NE(g_pickerTreeStyle, -1) << "the picker opened";
+  EXPECT_EQ(g_pickerTreeStyle & TVS_CHECKBOXES, 0);
+  pane.DestroyWindow();
+  parent.DestroyWindow();
+  qt::PumpUntilIdle();
 }
 
 }  // namespace

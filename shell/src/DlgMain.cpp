@@ -188,7 +188,10 @@ void CDlgMain::OnShowWindow(BOOL bShow, UINT nStatus) {
 void CDlgMain::OnLoginDone() {
   if (m_pControl != nullptr && m_pControl->GetPaneNav() != nullptr) m_pControl->GetPaneNav()->Start();
   if (m_pMapManager != nullptr && m_pMapManager->GetPaneMap() != nullptr) m_pMapManager->GetPaneMap()->StartInitMap();
-  if (m_pPaneEvent != nullptr && m_pPaneEvent->GetSafeHwnd()) m_pPaneEvent->Invalidate();
+  if (m_pPaneEvent != nullptr && m_pPaneEvent->GetSafeHwnd()) {
+    m_pPaneEvent->OnLoginDone();
+    m_pPaneEvent->Invalidate();
+  }
 }
 
 template <class T>

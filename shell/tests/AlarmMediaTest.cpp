@@ -13,6 +13,7 @@
 #include "ConfigSelvoINI.h"
 #include "DlgMediaList.h"
 #include "DlgMediaListFile.h"
+#include "SvrVersion.h"
 #include "DlgPaneEvent.h"
 #include "DlgSnapshot.h"
 #include "GpsRecords.h"
@@ -109,8 +110,18 @@ TEST_F(AlarmMediaTest, AMediaFileAlarmIsListedAndTheEventPanesButtonShowsTheList
   ASSERT_EQ(1, list->GetFileList()->GetList().GetItemCount());
   EXPECT_EQ(L"/media/a.jpg", list->GetFileList()->GetList().GetItemText(0, 6));
 
+  // The pane is made before the login tells the server's version; the
+  // button shows for a version-2 server once the login is done.
+  const int version = CSvrVersion::Get();
+  CSvrVersion::Set(1);
   CDlgPaneEvent events;
   ASSERT_TRUE(events.Create(CDlgPaneEvent::IDD, &main_));
+  CWnd* button = events.GetDlgItem(CDlgPaneEvent::IDC_BTN_MEDIA);
+  EXPECT_EQ(button->GetStyle() & WS_VISIBLE, 0u);
+  CSvrVersion::Set(2);
+  events.OnLoginDone();
+  EXPECT_NE(button->GetStyle() & WS_VISIBLE, 0u);
+  CSvrVersion::Set(version);
   events.SendMessage(WM_COMMAND, MAKEWPARAM(CDlgPaneEvent::IDC_BTN_MEDIA, BN_CLICKED), 0);
   EXPECT_TRUE(list->IsWindowVisible());
   list->SendMessage(WM_COMMAND, IDCANCEL);

@@ -11,6 +11,9 @@
 #include "DlgMain.h"
 #include "DlgPaneEvent.h"
 #include "LayoutMgr.h"
+#include "DlgRecSearch.h"
+#include "DlgRecSearchCondition.h"
+#include "DlgRecSearchInfo.h"
 #include "ShellTestSupport.h"
 #include "qt/Pump.h"
 
@@ -99,6 +102,39 @@ TEST_F(ClientAreaSplitterTest, TheAdasPaneKeepsTheMapsPlaceUntilTheLayoutChanges
   EXPECT_FALSE(shown(adas));
   EXPECT_TRUE(shown(map));
   layout->SetLayout(savedLayout, 0);
+// The record search pane's split line moves the conditions' edge, and the
+// results and playback after it.
+TEST(RecordSearchSplitterTest, DraggingTheLineWidensTheConditions) {
+  const std::string uiStyle = shelltest::UseTestFolders() + "UIStyle.ini";
+  std::ofstream(uiStyle) << "[CONFIG]\nUI_TEMPLET=0\n";
+  CWnd parent;
+  ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), L"", WS_POPUP, 0, 0, 1200, 800, nullptr, nullptr));
+  CDlgRecSearch pane;
+  ASSERT_TRUE(pane.Create(CDlgRecSearch::IDD, &parent));
+  pane.MoveWindow(0, 0, 1100, 700);
+  auto placeOf = [&](CWnd* child) {
+    CRect rect;
+    child->GetWindowRect(&rect);
+    pane.ScreenToClient(&rect);
+    return rect;
+  };
+  auto drag = [&](int from, int to) {
+    const std::pair<UINT, int> steps[] = {{WM_LBUTTONDOWN, from}, {WM_MOUSEMOVE, to}, {WM_LBUTTONUP, to}};
+    for (const auto& [message, x] : steps) {
+      MSG msg{pane.GetSafeHwnd(), message, 0, MAKELPARAM(x, 300), 0, {}};
+      static_cast<CWnd&>(pane).PreTranslateMessage(&msg);
+    }
+  };
+  const int edge = placeOf(pane.GetCondition()).right;
+  drag(edge + 2, edge + 82);
+  EXPECT_EQ(placeOf(pane.GetCondition()).Width(), edge + 81);
+  EXPECT_EQ(placeOf(pane.GetSearchInfo()).left, edge + 84) << "the results follow after the line";
+  drag(edge + 82, 900);
+  EXPECT_EQ(placeOf(pane.GetCondition()).Width(), CDlgRecSearch::kSplitMax - 1);
+  pane.DestroyWindow();
+  parent.DestroyWindow();
+  qt::PumpUntilIdle();
+  std::remove(uiStyle.c_str());
 }
 
 }  // namespace

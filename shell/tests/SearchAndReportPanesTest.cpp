@@ -21,9 +21,11 @@
 #include "FactoryVehicle.h"
 #include "Language.h"
 #include "LogUtility.h"
+#include "MenuCommandIds.h"
 #include "MyMapInfo.h"
 #include "PluginReportEntity.h"
 #include "PluginReportMgr.h"
+#include "RecFileItem.h"
 #include "ShellTestSupport.h"
 #include "VMgrDeviceUserAlarmShield.h"
 #include "VMgrVehicle.h"
@@ -367,6 +369,45 @@ TEST(MainWindowTrackTabTest, AMultiAreaResultRowReplaysItsSpan) {
     EXPECT_EQ(text, L"nobody(none)");
   }
   search.DestroyWindow();
+  layout->SetLayout(savedLayout, 0);
+  main.DestroyWindow();
+  qt::PumpUntilIdle();
+}
+
+// A found recording's row replays its vehicle's track over the recording's
+// span of that day on the track tab.
+TEST(MainWindowTrackTabTest, AFoundRecordingReplaysItsSpan) {
+  shelltest::UseTestFolders();
+  qt::ManualClock clock;
+  CLayoutMgr* layout = CLayoutMgr::GetInstance();
+  const int savedLayout = layout->GetLayout();
+  CPanesMainWindow main;
+  ASSERT_TRUE(main.Create(CTrakonDlg::IDD));
+  ASSERT_NE(main.GetRecSearch(), nullptr);
+  CDlgRecSearchInfo* results = main.GetRecSearch()->GetSearchInfo();
+  auto* item = new RecFileItem{};
+  item->info.year = 2026;
+  item->info.month = 3;
+  item->info.day = 4;
+  item->info.beginSecond = 8 * 3600 + 30 * 60 + 15;
+  item->info.endSecond = 9 * 3600 + 5;
+  item->nFileType = REC_FILE_RECORDING;
+  results->AddFileRow(item);
+  results->GetFileList().SetItemText(0, 2, L"nobody(none)");
+  main.GetTopTag()->SwitchMainTab(3, 0);
+  qt::ModalCloser closer;
+  closer.CloseNext(IDOK);  // the control does not know the vehicle
+  results->OnFileListCommand(0, ID_REC_TRACK_REPLAY);
+  EXPECT_EQ(layout->GetLayout(), 4) << "switched to the track tab";
+  COleDateTime begin;
+  COleDateTime end;
+  CDlgPaneTrackBackControl* control = main.GetPaneTrack()->GetControl();
+  control->GetRange(&begin, &end);
+  EXPECT_EQ(begin, COleDateTime(2026, 3, 4, 8, 30, 15));
+  EXPECT_EQ(end, COleDateTime(2026, 3, 4, 9, 0, 5));
+  CString text;
+  control->GetDevCombo()->GetCombo().GetWindowText(text);
+  EXPECT_EQ(text, L"nobody(none)");
   layout->SetLayout(savedLayout, 0);
   main.DestroyWindow();
   qt::PumpUntilIdle();

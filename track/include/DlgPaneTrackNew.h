@@ -12,6 +12,7 @@
 
 class CDlgDevSearchFenceMulti;
 class CDlgPaneMap;
+class COleDateTime;
 class CDlgPaneTrackBackControl;
 class CDlgPaneTrackInfo;
 class CDlgTizoResAndBack;
@@ -31,6 +32,9 @@ class CDlgPaneTrackNew : public CDialog {
 
   void RecalcLayout();
   void CopyPointsToCharts(const std::vector<_VehicleTrack_S*>& points);
+  // Brings the track tab forward and searches the vehicle's track between
+  // the two moments, for windows that hand a time span over to the replay.
+  void ReplayTrack(const CString& vehicle, const COleDateTime& begin, const COleDateTime& end);
 
   CDlgPaneMap* GetPaneMap() const { return m_pPaneMap; }
   CDlgPaneTrackInfo* GetTrackInfo() const { return m_pTrackInfo; }

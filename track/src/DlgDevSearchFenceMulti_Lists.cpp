@@ -6,18 +6,14 @@
 
 #include "ConfigSelvoINI.h"
 #include "DlgDevSearchFenceMulti.h"
-#include "DlgPaneTrackBackControl.h"
 #include "DlgPaneTrackNew.h"
-#include "DlgTopTag.h"
 #include "Language.h"
-#include "LayoutMgr.h"
 #include "MsgTip.h"
 #include "SearchArea.h"
 #include "TrakonDlg.h"
 
 namespace {
 
-constexpr int kTrackTab = 4;
 constexpr int kAreaMenuResource = 135;
 constexpr int kAreaSubMenu = 41;
 enum { COLUMN_VEHICLE = 2, COLUMN_ENTRY_TIME = 3, COLUMN_EXIT_TIME = 5 };
@@ -108,13 +104,8 @@ void CDlgDevSearchFenceMulti::OnResultRClick(NMHDR*, LRESULT* pResult) {
 void CDlgDevSearchFenceMulti::ReplayTrack() {
   if (m_nResultRow < 0 || m_nResultRow >= m_lstResult.GetItemCount()) return;
   CTrakonDlg* main = CTrakonDlg::GetMainDlg();
-  if (main == nullptr) return;
-  if (CLayoutMgr::GetInstance()->GetLayout() != kTrackTab) {
-    if (CDlgTopTag* bar = main->GetTopTag(); bar != nullptr && bar->GetSafeHwnd()) {
-      bar->SwitchMainTab(kTrackTab, 0);
-      bar->Invalidate();
-    }
-  }
+  CDlgPaneTrackNew* pane = main != nullptr ? main->GetPaneTrack() : nullptr;
+  if (pane == nullptr) return;
   COleDateTime begin;
   if (!ParseRowMoment(m_lstResult.GetItemText(m_nResultRow, COLUMN_ENTRY_TIME), begin)) return;
   COleDateTime end;
@@ -122,11 +113,5 @@ void CDlgDevSearchFenceMulti::ReplayTrack() {
   if (exitText.IsEmpty() || !ParseRowMoment(exitText, end)) {
     end.SetDateTime(begin.GetYear(), begin.GetMonth(), begin.GetDay(), 23, 59, 59);
   }
-  CDlgPaneTrackNew* pane = main->GetPaneTrack();
-  CDlgPaneTrackBackControl* control = pane != nullptr ? pane->GetControl() : nullptr;
-  if (control == nullptr) return;
-  control->CancelSearch();
-  control->SetVehicleText(m_lstResult.GetItemText(m_nResultRow, COLUMN_VEHICLE));
-  control->SetRange(begin, end);
-  control->OnSearch();
+  pane->ReplayTrack(m_lstResult.GetItemText(m_nResultRow, COLUMN_VEHICLE), begin, end);
 }

@@ -9,9 +9,11 @@
 #include "DlgPaneTrackBackControl.h"
 #include "DlgPaneTrackInfo.h"
 #include "DlgTizoResAndBack.h"
+#include "DlgTopTag.h"
 #include "DlgWaiting.h"
 #include "LayoutMgr.h"
 #include "TrackMessages.h"
+#include "TrakonDlg.h"
 #include "UIManager.h"
 #include "WndTrackBackInfo.h"
 
@@ -157,6 +159,24 @@ void CDlgPaneTrackNew::CopyPointsToCharts(const std::vector<_VehicleTrack_S*>& p
   if (m_pTrackInfo == nullptr) return;
   if (CWndTrackSpeed* speed = m_pTrackInfo->GetSpeedChart()) speed->SetPoints(points);
   if (CWndTrackYouliang* fuel = m_pTrackInfo->GetFuelChart()) fuel->SetPoints(points);
+}
+
+void CDlgPaneTrackNew::ReplayTrack(const CString& vehicle, const COleDateTime& begin, const COleDateTime& end) {
+  constexpr int kTrackTab = 4;
+  if (CLayoutMgr::GetInstance()->GetLayout() != kTrackTab) {
+    // With the side bar, its tabs are the ones the operator sees.
+    CTrakonDlg* main = CTrakonDlg::GetMainDlg();
+    CDlgTopTag* bar = main == nullptr ? nullptr : main->GetSideBar() != nullptr ? main->GetSideBar() : main->GetTopTag();
+    if (bar != nullptr && bar->GetSafeHwnd()) {
+      bar->SwitchMainTab(kTrackTab, 0);
+      bar->Invalidate();
+    }
+  }
+  if (m_pControl == nullptr || !m_pControl->GetSafeHwnd()) return;
+  m_pControl->CancelSearch();
+  m_pControl->SetVehicleText(vehicle);
+  m_pControl->SetRange(begin, end);
+  m_pControl->OnSearch();
 }
 
 BOOL CDlgPaneTrackNew::OnEraseBkgnd(CDC*) { return TRUE; }
