@@ -102,6 +102,8 @@ TEST_F(ClientAreaSplitterTest, TheAdasPaneKeepsTheMapsPlaceUntilTheLayoutChanges
   EXPECT_FALSE(shown(adas));
   EXPECT_TRUE(shown(map));
   layout->SetLayout(savedLayout, 0);
+}
+
 // The record search pane's split line moves the conditions' edge, and the
 // results and playback after it.
 TEST(RecordSearchSplitterTest, DraggingTheLineWidensTheConditions) {
