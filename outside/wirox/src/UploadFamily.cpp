@@ -140,6 +140,7 @@ class UploadFamily : public WireFamily {
     }
     for (auto& [wireId, upload] : uploads_) {
       upload->reader->Pause();
+      upload->run = 0;  // what the reader still hands over is of the lost connection
       upload->inFlight.clear();
       upload->recovering = false;
       upload->finishing = false;
