@@ -39,6 +39,9 @@ struct SimSettings {
   // much later (up to 8 times as much); a login that succeeds clears it.
   int failedLoginDelayMs = 250;
   int trackResult = 0;         // answer every track query with this code (0: none)
+  // Each connection keeps its last complete track answer and sends it again,
+  // as the bytes it recorded, for the same query (measures the client's side).
+  bool recordTracks = false;
   int uploadResult = 0;        // refuse every upload with this code
   int uploadCorruptChunk = 0;  // the Nth chunk a connection receives arrives with a byte flipped (0: none)
   int uploadDropPercent = 0;   // drop the connection when an upload passes this percentage (0: never)

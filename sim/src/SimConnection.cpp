@@ -22,6 +22,7 @@ using wiroxwire::WireHeader;
 namespace {
 
 constexpr size_t kMaxClientMessage = 1024 * 1024;
+constexpr size_t kReadPiece = 256u * 1024;
 constexpr int kLoginUserError = 3;
 constexpr int kLoginPasswordError = 4;
 constexpr int kMaxFailedLoginSteps = 8;
@@ -160,17 +161,23 @@ bool SimConnection::Watches(const std::string& idno, int company) const {
          (watchAll_ || watched_.count(idno) > 0);
 }
 
+// Reads a message in pieces as large as the rest of its frame: the stream's
+// whole-message read asks for 1.5 KiB per step, so an upload's 512 KiB chunk
+// took hundreds of steps.
 void SimConnection::ReadMessage() {
   auto self = shared_from_this();
-  ws_->async_read(buffer_, [self](beast::error_code error, size_t) {
+  ws_->async_read_some(buffer_.prepare(ws_->read_size_hint(kReadPiece)), [self](beast::error_code error, size_t bytes) {
     if (error) {
       if (error == websocket::error::message_too_big) Warn("closed a connection: message too big");
       self->Close();
       return;
     }
-    const auto data = self->buffer_.data();
-    self->OnFrame(std::string_view(static_cast<const char*>(data.data()), data.size()));
-    self->buffer_.consume(self->buffer_.size());
+    self->buffer_.commit(bytes);
+    if (self->ws_->is_message_done()) {
+      const auto data = self->buffer_.data();
+      self->OnFrame(std::string_view(static_cast<const char*>(data.data()), data.size()));
+      self->buffer_.consume(self->buffer_.size());
+    }
     if (self->open_) self->ReadMessage();
   });
 }

@@ -2,7 +2,8 @@
 // routes. A query's points go out in slices, each made once the connection
 // has written all but a few of those before and posted, so that other
 // messages and a `cancel` get their turn and the answer never waits whole in
-// memory.
+// memory. With `recordTracks` set, a connection keeps its last complete
+// answer and sends the same query's answer again as the bytes it recorded.
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -47,11 +48,25 @@ const SimVehicle* FindVehicle(const Fleet& fleet, std::string_view idno, int com
   return nullptr;
 }
 
+using Slices = std::vector<std::shared_ptr<const std::string>>;
+
 struct Job {
   uint32_t id = 0;
   std::unique_ptr<TrackHistory> history;
   bool cancelled = false;
+  std::string key;                       // of the query, when its answer is recorded or replayed
+  std::shared_ptr<Slices> recording;     // the slices sent so far
+  std::vector<int64_t> counts;           // the recorded answer's
+  std::shared_ptr<const Slices> replay;  // a recorded answer sent again
+  size_t next = 0;
 };
+
+// What makes two queries' answers the same.
+std::string QueryKey(const SimSettings& settings, int vehicle, const TrackHistory::Query& query) {
+  return std::to_string(settings.seed) + ' ' + std::to_string(vehicle) + ' ' + std::to_string(query.begin) + ' ' +
+         std::to_string(query.end) + ' ' + std::to_string(query.devices) + ' ' + std::to_string(query.distance) + ' ' +
+         std::to_string(query.parking) + ' ' + std::to_string(query.altitude);
+}
 
 class SimTrackQueries : public SimFamily {
  public:
@@ -100,13 +115,23 @@ class SimTrackQueries : public SimFamily {
       movement_ = std::make_unique<Movement>(settings.seed);
       seed_ = settings.seed;
     }
-    const Route route = movement_->RouteOf(index);
-    std::vector<int64_t> counts(static_cast<size_t>(query.devices));
-    TrackHistory(*movement_, route, query).Count(counts.data());
-    SendCount(id, *vehicle, counts);
     auto job = std::make_shared<Job>();
     job->id = id;
-    job->history = std::make_unique<TrackHistory>(*movement_, route, query);
+    if (settings.recordTracks) job->key = QueryKey(settings, index, query);
+    if (!job->key.empty() && job->key == recordedKey_) {
+      job->replay = recorded_;
+      SendCount(id, *vehicle, recordedCounts_);
+    } else {
+      const Route route = movement_->RouteOf(index);
+      std::vector<int64_t> counts(static_cast<size_t>(query.devices));
+      TrackHistory(*movement_, route, query).Count(counts.data());
+      SendCount(id, *vehicle, counts);
+      job->history = std::make_unique<TrackHistory>(*movement_, route, query);
+      if (!job->key.empty()) {
+        job->recording = std::make_shared<Slices>();
+        job->counts = counts;
+      }
+    }
     jobs_[id] = job;
     Slice(job);
     return 0;
@@ -134,17 +159,34 @@ class SimTrackQueries : public SimFamily {
     return doc;
   }
 
+  // The next slice of points, computed or recorded; null at the end.
+  static std::shared_ptr<const std::string> NextSlice(Job& job) {
+    if (job.replay) return job.next < job.replay->size() ? (*job.replay)[job.next++] : nullptr;
+    std::vector<wiroxwire::TrackPoint> points(wiroxwire::kTrackPointsPerMessage);
+    const size_t count = job.history->Next(points.data(), points.size());
+    if (count == 0) return nullptr;
+    auto slice = std::make_shared<const std::string>(reinterpret_cast<const char*>(points.data()),
+                                                     count * sizeof(points[0]));
+    if (job.recording) job.recording->push_back(slice);
+    return slice;
+  }
+
   void Slice(const std::shared_ptr<Job>& job) {
     if (job->cancelled || !connection_.IsOpen()) return;
-    std::vector<wiroxwire::TrackPoint> points(wiroxwire::kTrackPointsPerMessage);
-    const size_t count = job->history->Next(points.data(), points.size());
-    if (count == 0) {
+    const std::shared_ptr<const std::string> slice = NextSlice(*job);
+    if (!slice) {
+      if (job->recording) {
+        recordedKey_ = job->key;
+        recorded_ = std::move(job->recording);
+        recordedCounts_ = std::move(job->counts);
+      }
       jobs_.erase(job->id);
       connection_.SendWire(WireHeader("track-end").Set("id", job->id).Set("result", 0).Value());
       return;
     }
-    connection_.SendWire(WireHeader("track-data").Set("id", job->id).Set("count", static_cast<int64_t>(count)).Value(),
-                            std::string_view(reinterpret_cast<const char*>(points.data()), count * sizeof(points[0])));
+    const int64_t count = static_cast<int64_t>(slice->size() / sizeof(wiroxwire::TrackPoint));
+    connection_.SendFrame(WireFrame::Encode(WireHeader("track-data").Set("id", job->id).Set("count", count).Value()) + '\n',
+                          slice);
     std::weak_ptr<SimConnection> weak = connection_.shared_from_this();
     connection_.WhenWritten(kSlicesAhead, [this, weak, job] {
       boost::asio::post(connection_.Io(), [this, weak, job] {
@@ -155,6 +197,9 @@ class SimTrackQueries : public SimFamily {
 
   SimConnection& connection_;
   std::map<uint32_t, std::shared_ptr<Job>> jobs_;
+  std::string recordedKey_;
+  std::shared_ptr<const Slices> recorded_;
+  std::vector<int64_t> recordedCounts_;
   std::unique_ptr<Movement> movement_;
   uint32_t seed_ = 0;
 };

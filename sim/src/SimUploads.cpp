@@ -1,9 +1,11 @@
 // Uploads into the data folder. A file arrives in "uploads/partial/<key>.part"
 // (the key is the client's name for it, 32 hex digits), so that an upload
 // opened again, after a lost connection or a stop, goes on where the copy
-// ends. Chunks must come in order and match their MD5; at the end the whole
-// file must match its MD5 and only then is it moved to
-// "uploads/<id>/<name>" beside "uploads/<id>.json", its description.
+// ends. Chunks must come in order and match their CRC-32; at the end the
+// whole file must match its MD5 and only then is it moved to
+// "uploads/<id>/<name>" beside "uploads/<id>.json", its description. Each
+// upload's chunks are written on a thread of its own (UploadWriter) and
+// answered in the order they came.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -11,15 +13,16 @@
 #include <map>
 #include <memory>
 
+#include <boost/asio/post.hpp>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
-#include "Md5.h"
 #include "ScramSha256.h"
 #include "SimConnection.h"
 #include "SimFamily.h"
 #include "TaskDesk.h"
 #include "TrackPoint.h"
+#include "UploadWriter.h"
 #include "WireFrame.h"
 #include "WireHeader.h"
 
@@ -28,7 +31,6 @@ namespace qorvisim {
 namespace {
 
 namespace fs = std::filesystem;
-using wiroxwire::Md5;
 using wiroxwire::WireFrame;
 using wiroxwire::WireHeader;
 
@@ -38,12 +40,11 @@ constexpr size_t kMaxNameBytes = 200;
 struct Incoming {
   std::string key, name, kind, info;
   int fileKind = 0;
-  int64_t size = 0, committed = 0;
-  FILE* file = nullptr;
-  Md5 md5;
-  ~Incoming() {
-    if (file != nullptr) std::fclose(file);
-  }
+  int64_t size = 0;
+  uint64_t serial = 0;      // tells this upload's outcomes from those of one gone
+  bool finishing = false;
+  std::string expectedMd5;  // from `ul-finish`
+  std::unique_ptr<UploadWriter> writer;
 };
 
 bool IsKey(std::string_view key) {
@@ -61,18 +62,6 @@ std::string SafeName(std::string_view name) {
     return std::string();
   }
   return base;
-}
-
-bool HashFile(FILE* file, int64_t bytes, Md5* md5) {
-  std::string buffer(wiroxwire::kUploadChunkBytes, '\0');
-  std::fseek(file, 0, SEEK_SET);
-  for (int64_t done = 0; done < bytes;) {
-    const size_t want = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(buffer.size()), bytes - done));
-    if (std::fread(buffer.data(), 1, want, file) != want) return false;
-    md5->Update(buffer.data(), want);
-    done += static_cast<int64_t>(want);
-  }
-  return true;
 }
 
 class SimUploads : public SimFamily {
@@ -122,13 +111,17 @@ class SimUploads : public SimFamily {
     fs::create_directories(partial, error);
     const fs::path part = partial / (incoming->key + ".part");
     const bool resume = fs::is_regular_file(part, error) && static_cast<int64_t>(fs::file_size(part, error)) <= incoming->size;
-    incoming->file = std::fopen(part.c_str(), resume ? "r+b" : "w+b");
-    if (host.DataDir().empty() || incoming->file == nullptr) return Answer("ul-ready", id, kSimStorage, 0);
-    if (resume) {
-      incoming->committed = static_cast<int64_t>(fs::file_size(part, error));
-      if (!HashFile(incoming->file, incoming->committed, &incoming->md5)) return Answer("ul-ready", id, kSimStorage, 0);
-    }
-    const int64_t offset = incoming->committed;
+    FILE* file = host.DataDir().empty() ? nullptr : std::fopen(part.c_str(), resume ? "r+b" : "w+b");
+    if (file == nullptr) return Answer("ul-ready", id, kSimStorage, 0);
+    const int64_t offset = resume ? static_cast<int64_t>(fs::file_size(part, error)) : 0;
+    incoming->serial = ++serials_;
+    std::weak_ptr<SimConnection> weak = connection_.shared_from_this();
+    incoming->writer = std::make_unique<UploadWriter>(
+        file, incoming->size, offset, [this, weak, id, serial = incoming->serial](UploadWriter::Outcome&& outcome) {
+          boost::asio::post(connection_.Io(), [this, weak, id, serial, outcome = std::move(outcome)] {
+            if (auto alive = weak.lock()) OnWritten(id, serial, outcome);
+          });
+        });
     incoming_[id] = std::move(incoming);
     Answer("ul-ready", id, 0, offset);
   }
@@ -145,49 +138,50 @@ class SimUploads : public SimFamily {
       corrupted[corrupted.size() / 2] ^= 0x5A;
       data = corrupted;
     }
-    const int64_t offset = WireFrame::Int(header, "offset", -1, -1, kMaxFileBytes);
-    if (offset != incoming.committed || data.empty() ||
-        incoming.committed + static_cast<int64_t>(data.size()) > incoming.size) {
-      return Answer("ul-ack", id, kSimBadParameter, incoming.committed);
-    }
-    if (wiroxwire::Crc32(data) != static_cast<uint32_t>(WireFrame::Int(header, "crc", -1, 0, UINT32_MAX))) {
-      return Answer("ul-ack", id, kSimChecksum, incoming.committed);
-    }
-    if (fseeko(incoming.file, static_cast<off_t>(offset), SEEK_SET) != 0 ||
-        std::fwrite(data.data(), 1, data.size(), incoming.file) != data.size()) {
-      return Answer("ul-ack", id, kSimStorage, incoming.committed);
-    }
-    incoming.md5.Update(data.data(), data.size());
-    const int64_t before = incoming.committed;
-    incoming.committed += static_cast<int64_t>(data.size());
-    Answer("ul-ack", id, 0, incoming.committed);
-    const int64_t drop = incoming.size * settings.uploadDropPercent / 100;
-    if (settings.uploadDropPercent > 0 && before < drop && incoming.committed >= drop) connection_.Close();
+    incoming.writer->Chunk(WireFrame::Int(header, "offset", -1, -1, kMaxFileBytes),
+                           WireFrame::Int(header, "crc", -1, 0, UINT32_MAX), data);
   }
 
   void OnFinish(uint32_t id, const rapidjson::Document& header) {
     auto found = incoming_.find(id);
-    if (found == incoming_.end()) return Done(id, kSimFailed, 0, {});
-    std::unique_ptr<Incoming> incoming = std::move(found->second);
-    incoming_.erase(found);
-    const bool written = std::fclose(incoming->file) == 0;
-    incoming->file = nullptr;
+    if (found == incoming_.end() || found->second->finishing) return Done(id, kSimFailed, 0, {});
+    found->second->finishing = true;
+    found->second->expectedMd5 = WireFrame::String(header, "md5");
+    found->second->writer->Finish();
+  }
+
+  // A chunk written (or refused) or the file closed, on the network thread, in the order they came.
+  void OnWritten(uint32_t id, uint64_t serial, const UploadWriter::Outcome& outcome) {
+    auto found = incoming_.find(id);
+    if (found == incoming_.end() || found->second->serial != serial) return;
+    if (outcome.finished) {
+      std::unique_ptr<Incoming> incoming = std::move(found->second);
+      incoming_.erase(found);
+      return Store(id, *incoming, outcome);
+    }
+    Answer("ul-ack", id, outcome.result, outcome.committed);
+    const SimSettings settings = connection_.Host().Settings();
+    const int64_t drop = found->second->size * settings.uploadDropPercent / 100;
+    if (settings.uploadDropPercent > 0 && outcome.before < drop && outcome.committed >= drop) connection_.Close();
+  }
+
+  void Store(uint32_t id, const Incoming& incoming, const UploadWriter::Outcome& outcome) {
     const fs::path root = fs::path(connection_.Host().DataDir()) / "uploads";
-    const fs::path part = root / "partial" / (incoming->key + ".part");
+    const fs::path part = root / "partial" / (incoming.key + ".part");
     std::error_code error;
-    if (!written) return Done(id, kSimStorage, 0, {});
-    if (incoming->committed != incoming->size || incoming->md5.HexDigest() != WireFrame::String(header, "md5")) {
+    if (!outcome.written) return Done(id, kSimStorage, 0, {});
+    if (outcome.committed != incoming.size || outcome.md5 != incoming.expectedMd5) {
       fs::remove(part, error);
       return Done(id, kSimChecksum, 0, {});
     }
     const int fileId = NextFileId(root);
-    const std::string name = "uploads/" + std::to_string(fileId) + "/" + incoming->name;
+    const std::string name = "uploads/" + std::to_string(fileId) + "/" + incoming.name;
     fs::create_directories(root / std::to_string(fileId), error);
-    fs::rename(part, root / std::to_string(fileId) / incoming->name, error);
-    if (error || !WriteDescription(root / (std::to_string(fileId) + ".json"), *incoming, fileId, name)) {
+    fs::rename(part, root / std::to_string(fileId) / incoming.name, error);
+    if (error || !WriteDescription(root / (std::to_string(fileId) + ".json"), incoming, fileId, name)) {
       return Done(id, kSimStorage, 0, {});
     }
-    if (incoming->kind == "offline") connection_.Host().Tasks().AddUploadedOfflineFile(fileId, incoming->info);
+    if (incoming.kind == "offline") connection_.Host().Tasks().AddUploadedOfflineFile(fileId, incoming.info);
     Done(id, 0, fileId, name);
   }
 
@@ -232,6 +226,7 @@ class SimUploads : public SimFamily {
   SimConnection& connection_;
   std::map<uint32_t, std::unique_ptr<Incoming>> incoming_;
   int chunks_ = 0;
+  uint64_t serials_ = 0;
 };
 
 }  // namespace

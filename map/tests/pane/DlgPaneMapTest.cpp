@@ -848,6 +848,8 @@ TEST_F(DlgPaneMapTest, TheVehicleDispatchAndSmsRequestsOpenTheirWindowsForTheVeh
   EXPECT_EQ(sms->GetList().GetItemText(0, CDlgSendSMS::COL_SIM), L"13900009223");
   EXPECT_EQ(static_cast<int>(sms->GetList().GetItemData(0)), devId) << "the send looks its rows up as devices";
   shell.DestroyWindow();
+}
+
 // A click on an alarm row with an icon of its own selects that icon on the
 // main map; a row whose alarm has no icon leaves the map's selection alone.
 TEST_F(DlgPaneMapTest, AClickedAlarmRowSelectsItsIconOnTheMainMap) {

@@ -1,10 +1,16 @@
 // A month of one vehicle's track (about 1,000,000 points) through the library
 // from the simulator on loopback into the data callback, beside a bare parse
-// of the same message bytes into the same records; and a 200 MB upload with
+// of the same message bytes into the same records and beside the same bytes
+// received over a bare TLS connection and parsed; and a 200 MB upload with
 // its MD5 checks beside a bare TLS transfer of the same bytes on loopback.
+// The sim sends the track as the bytes it recorded at a first query, so that
+// its own work is sending, not computing a million positions; its data
+// folder (where uploads are written) is in memory where /dev/shm exists, so
+// that the upload is not measured against the disk.
 // Client and sim share the process and the (often busy) machine, so beside
 // the real time the library benchmarks count the CPU time of the library's
-// network thread per run ("client_cpu_ms"), the client's own share.
+// network thread per run ("client_cpu_ms"); an upload's reading, CRC and MD5
+// run on a reader thread of their own, not counted there.
 #include <benchmark/benchmark.h>
 #include <pthread.h>
 
@@ -14,6 +20,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <mutex>
 #include <random>
@@ -116,7 +123,7 @@ class Fixture {
   const fs::path& Dir() const { return dir_; }
 
  private:
-  Fixture() : dir_(fs::temp_directory_path() / ("wirox-farend-bench-" + std::to_string(::getpid()))) {
+  Fixture() : dir_(ScratchRoot() / ("wirox-farend-bench-" + std::to_string(::getpid()))) {
     fs::create_directories(dir_);
     fleet_ = qorvisim::Fleet::Generate(10, 1, kPassword);
     qorvisim::SimOptions options;
@@ -124,6 +131,7 @@ class Fixture {
     options.dataDir = (dir_ / "sim").string();
     options.settings.pushIntervalMs = 0;
     options.settings.alarmPerMille = 0;
+    options.settings.recordTracks = true;
     sim_ = std::make_unique<qorvisim::SimServer>(fleet_, options);
     std::string error;
     if (!sim_->Start(&error)) std::abort();
@@ -139,6 +147,11 @@ class Fixture {
     WIROX_LogoutDirSvr();
     sim_.reset();
     fs::remove_all(dir_);
+  }
+
+  static fs::path ScratchRoot() {
+    std::error_code error;
+    return fs::is_directory("/dev/shm", error) ? fs::path("/dev/shm") : fs::temp_directory_path();
   }
 
   fs::path dir_;
@@ -161,6 +174,10 @@ void BM_TrackQueryIntoCallback(benchmark::State& state) {
   WIROX_VTOpenVehiTrack(&handle);
   WIROX_VTSetVTrackMsgCB(handle, &waiter, OnMessage);
   WIROX_VTSetVTrackDataCB(handle, &waiter, OnPoint);
+  // The first query's answer is computed and recorded; the runs get it as stored bytes.
+  WIROX_VTStartVehiTrack(handle, idno.c_str(), begin.data(), end.data(), 1, 0, 0);
+  if (Wait(&waiter) != WIROX_QUERY_FINISHED) state.SkipWithError("the query failed");
+  WIROX_VTStopVehiTrack(handle);
   double cpu = 0;
   for (auto _ : state) {
     waiter.points = 0;
@@ -196,32 +213,100 @@ std::vector<std::string> TrackMessages() {
   return messages;
 }
 
-void BM_TrackBareParse(benchmark::State& state) {
+const std::vector<std::string>& StoredTrackMessages() {
   static const std::vector<std::string> messages = TrackMessages();
+  return messages;
+}
+
+// One message's points into the record, each handed to OnPoint.
+void ParseTrackMessage(std::string_view message, char* record, Waiter* waiter) {
+  rapidjson::Document header;
+  std::string_view body;
+  std::string error;
+  wiroxwire::WireFrame::Decode(message, &header, &body, &error);
+  const size_t count = body.size() / sizeof(wiroxwire::TrackPoint);
+  for (size_t i = 0; i < count; ++i) {
+    wiroxwire::TrackPoint point;
+    std::memcpy(&point, body.data() + i * sizeof(point), sizeof(point));
+    std::memcpy(record + 72, &point.time, 28);
+    std::memcpy(record + 72 + 40, &point.lng, 12);
+    std::memcpy(record + 72 + 52, &point.parking, 4);
+    std::memcpy(record + 144, &point.time, 4);
+    OnPoint(record, waiter);
+  }
+}
+
+void BM_TrackBareParse(benchmark::State& state) {
+  const std::vector<std::string>& messages = StoredTrackMessages();
   Waiter waiter;
   std::array<char, WIROX_TRACK_RECORD_SIZE> record{};
   for (auto _ : state) {
     waiter.points = 0;
-    for (const std::string& message : messages) {
-      rapidjson::Document header;
-      std::string_view body;
-      std::string error;
-      wiroxwire::WireFrame::Decode(message, &header, &body, &error);
-      const size_t count = body.size() / sizeof(wiroxwire::TrackPoint);
-      for (size_t i = 0; i < count; ++i) {
-        wiroxwire::TrackPoint point;
-        std::memcpy(&point, body.data() + i * sizeof(point), sizeof(point));
-        std::memcpy(record.data() + 72, &point.time, 28);
-        std::memcpy(record.data() + 72 + 40, &point.lng, 12);
-        std::memcpy(record.data() + 72 + 52, &point.parking, 4);
-        std::memcpy(record.data() + 144, &point.time, 4);
-        OnPoint(record.data(), &waiter);
-      }
-    }
+    for (const std::string& message : messages) ParseTrackMessage(message, record.data(), &waiter);
   }
   state.counters["points"] = static_cast<double>(waiter.points);
 }
 BENCHMARK(BM_TrackBareParse)->Unit(benchmark::kMillisecond);
+
+using TlsStream = asio::ssl::stream<asio::ip::tcp::socket>;
+
+// One TLS connection on loopback with the sim's kind of certificate:
+// `serve` runs on the accepting side's thread, `use` on the caller's.
+void OverBareTls(const std::function<void(TlsStream&)>& serve, const std::function<void(TlsStream&)>& use) {
+  static const std::pair<std::string, std::string> keyAndCert = [] {
+    std::string key, cert, error;
+    qorvisim::Certificate::Ensure((Fixture::Get().Dir() / "tls").string(), &key, &cert, &error);
+    return std::make_pair(key, cert);
+  }();
+  asio::ssl::context serverTls(asio::ssl::context::tls_server), clientTls(asio::ssl::context::tls_client);
+  serverTls.use_certificate_chain_file(keyAndCert.second);
+  serverTls.use_private_key_file(keyAndCert.first, asio::ssl::context::pem);
+  asio::io_context io;
+  asio::ip::tcp::acceptor acceptor(io, {asio::ip::make_address("127.0.0.1"), 0});
+  std::thread server([&] {
+    asio::io_context serverIo;
+    TlsStream stream(serverIo, serverTls);
+    acceptor.accept(stream.next_layer());
+    stream.handshake(asio::ssl::stream_base::server);
+    serve(stream);
+  });
+  TlsStream stream(io, clientTls);
+  stream.next_layer().connect(acceptor.local_endpoint());
+  stream.handshake(asio::ssl::stream_base::client);
+  use(stream);
+  server.join();
+}
+
+// The same messages sent over a bare TLS connection (each after its length)
+// and parsed as they arrive: the transport the library's figure includes.
+void BM_TrackBareTlsParse(benchmark::State& state) {
+  const std::vector<std::string>& messages = StoredTrackMessages();
+  Waiter waiter;
+  std::array<char, WIROX_TRACK_RECORD_SIZE> record{};
+  for (auto _ : state) {
+    waiter.points = 0;
+    OverBareTls(
+        [&](TlsStream& stream) {
+          for (const std::string& message : messages) {
+            const uint32_t length = static_cast<uint32_t>(message.size());
+            const std::array<asio::const_buffer, 2> pieces{asio::buffer(&length, sizeof(length)), asio::buffer(message)};
+            asio::write(stream, pieces);
+          }
+        },
+        [&](TlsStream& stream) {
+          std::string message;
+          for (size_t i = 0; i < messages.size(); ++i) {
+            uint32_t length = 0;
+            asio::read(stream, asio::buffer(&length, sizeof(length)));
+            message.resize(length);
+            asio::read(stream, asio::buffer(message));
+            ParseTrackMessage(message, record.data(), &waiter);
+          }
+        });
+  }
+  state.counters["points"] = static_cast<double>(waiter.points);
+}
+BENCHMARK(BM_TrackBareTlsParse)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 const fs::path& UploadFile() {
   static const fs::path path = [] {
@@ -256,6 +341,9 @@ void BM_Upload200MBWithMd5(benchmark::State& state) {
     if (Wait(&waiter) != WIROX_TRANSFER_FINISHED) state.SkipWithError("the upload failed");
     cpu += client.Ms();
     WIROX_ULCloseUpload(handle);
+    state.PauseTiming();
+    fs::remove_all(Fixture::Get().Dir() / "sim" / "uploads");
+    state.ResumeTiming();
   }
   state.counters["client_cpu_ms"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kUploadBytes));
@@ -266,33 +354,21 @@ BENCHMARK(BM_Upload200MBWithMd5)->Unit(benchmark::kMillisecond)->UseRealTime();
 // in the same chunks, written by one side, read and dropped by the other.
 void BM_BareTls200MB(benchmark::State& state) {
   const fs::path& file = UploadFile();
-  std::string key, cert, error;
-  qorvisim::Certificate::Ensure((Fixture::Get().Dir() / "tls").string(), &key, &cert, &error);
-  asio::ssl::context serverTls(asio::ssl::context::tls_server), clientTls(asio::ssl::context::tls_client);
-  serverTls.use_certificate_chain_file(cert);
-  serverTls.use_private_key_file(key, asio::ssl::context::pem);
   for (auto _ : state) {
-    asio::io_context io;
-    asio::ip::tcp::acceptor acceptor(io, {asio::ip::make_address("127.0.0.1"), 0});
-    std::thread server([&] {
-      asio::io_context serverIo;
-      asio::ssl::stream<asio::ip::tcp::socket> stream(serverIo, serverTls);
-      acceptor.accept(stream.next_layer());
-      stream.handshake(asio::ssl::stream_base::server);
-      std::vector<char> buffer(wiroxwire::kUploadChunkBytes);
-      boost::system::error_code ignored;
-      for (size_t got = 0; got < kUploadBytes;) got += stream.read_some(asio::buffer(buffer), ignored);
-    });
-    asio::ssl::stream<asio::ip::tcp::socket> stream(io, clientTls);
-    stream.next_layer().connect(acceptor.local_endpoint());
-    stream.handshake(asio::ssl::stream_base::client);
-    std::ifstream in(file, std::ios::binary);
-    std::vector<char> chunk(wiroxwire::kUploadChunkBytes);
-    for (size_t sent = 0; sent < kUploadBytes; sent += chunk.size()) {
-      in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-      asio::write(stream, asio::buffer(chunk));
-    }
-    server.join();
+    OverBareTls(
+        [](TlsStream& stream) {
+          std::vector<char> buffer(wiroxwire::kUploadChunkBytes);
+          boost::system::error_code ignored;
+          for (size_t got = 0; got < kUploadBytes && !ignored;) got += stream.read_some(asio::buffer(buffer), ignored);
+        },
+        [&](TlsStream& stream) {
+          std::ifstream in(file, std::ios::binary);
+          std::vector<char> chunk(wiroxwire::kUploadChunkBytes);
+          for (size_t sent = 0; sent < kUploadBytes; sent += chunk.size()) {
+            in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+            asio::write(stream, asio::buffer(chunk));
+          }
+        });
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kUploadBytes));
 }

@@ -428,7 +428,7 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl>, public Wir
     SendFrame(WireFrame::Encode(header.Value(), body));
   }
 
-  void SendFrame(std::string frame) {
+  void SendFrame(std::string frame) override {
     if (!connected_) return;
     CaptureWire("> ", frame);
     if (sent_) return sent_(frame);

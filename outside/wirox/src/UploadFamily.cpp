@@ -6,6 +6,8 @@
 // `ul-done` the server's file id and name. A refused chunk is sent again from
 // the last acknowledged byte; after a lost connection the upload waits for
 // the next login and opens again, going on where the server's copy ends.
+// The file is read, checked and framed on a reader thread per upload
+// (UploadReader); this side, on the network thread, sends and counts.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -14,12 +16,14 @@
 #include <map>
 #include <string>
 
+#include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 
 #include "Md5.h"
 #include "ScramSha256.h"
 #include "TrackPoint.h"
 #include "TransferParams.h"
+#include "UploadReader.h"
 #include "WireFamily.h"
 #include "WireFrame.h"
 #include "WireHeader.h"
@@ -41,15 +45,18 @@ struct Upload {
   uint64_t size = 0;
   std::string key;
   uint64_t acked = 0, sent = 0;
-  std::deque<std::string> inFlight;  // chunks sent and not yet answered, in order
-  bool recovering = false;           // a chunk was refused: the rest in flight is answered first
+  std::deque<size_t> inFlight;  // sizes of the chunks sent and not yet answered, in order
+  bool recovering = false;      // a chunk was refused: the rest in flight is answered first
   int refusals = 0;
   bool finishing = false;
   int percent = -1;
-  Md5 whole;                         // of the acknowledged bytes
+  std::string md5;              // the whole file's, once the reader has been through it
+  std::unique_ptr<UploadReader> reader;
+  unsigned run = 0;             // the reader's pieces that are wanted
   std::unique_ptr<boost::asio::steady_timer> resumeTimer;
 
   ~Upload() {
+    reader.reset();
     if (file != nullptr) std::fclose(file);
   }
 };
@@ -87,6 +94,10 @@ class UploadFamily : public WireFamily {
       return Message(id, WIROX_TRANSFER_FAILED, kResultLocalFile);
     }
     upload->size = static_cast<uint64_t>(info.st_size);
+    WireLink* wire = &link;
+    upload->reader = std::make_unique<UploadReader>(upload->file, upload->size, [this, wire, id](UploadPiece&& piece) {
+      boost::asio::post(wire->Io(), [this, wire, id, piece = std::move(piece)]() mutable { OnPiece(id, piece, *wire); });
+    });
     upload->key = Md5::Of(upload->params.path + '\n' + std::to_string(info.st_size) + '\n' +
                           std::to_string(info.st_mtim.tv_sec) + '.' + std::to_string(info.st_mtim.tv_nsec) + '\n' +
                           upload->params.kind + '\n' + upload->params.info);
@@ -107,7 +118,9 @@ class UploadFamily : public WireFamily {
     const int result = static_cast<int>(WireFrame::Int(header, "result", kResultFailed));
     if (type == "ul-ready") {
       if (result != 0) return Fail(wireId, result), true;
-      OnReady(wireId, upload, static_cast<uint64_t>(WireFrame::Int(header, "offset", -1, -1, INT64_MAX)), link);
+      const int64_t offset = WireFrame::Int(header, "offset", -1, -1, INT64_MAX);
+      if (offset < 0 || static_cast<uint64_t>(offset) > upload.size) return Fail(wireId, kResultFailed), true;
+      OnReady(wireId, upload, static_cast<uint64_t>(offset));
     } else if (type == "ul-ack") {
       OnAck(wireId, upload, result, link);
     } else {
@@ -126,6 +139,8 @@ class UploadFamily : public WireFamily {
       delayMs = lib.reconnectDelayMs;
     }
     for (auto& [wireId, upload] : uploads_) {
+      upload->reader->Pause();
+      upload->run = 0;  // what the reader still hands over is of the lost connection
       upload->inFlight.clear();
       upload->recovering = false;
       upload->finishing = false;
@@ -162,72 +177,58 @@ class UploadFamily : public WireFamily {
     link.SendWire(header, {});
   }
 
-  void OnReady(uint32_t wireId, Upload& upload, uint64_t offset, WireLink& link) {
-    if (offset > upload.size) return Fail(wireId, kResultFailed);
-    // The server's copy may end elsewhere than what it had acknowledged.
-    upload.whole.Reset();
-    if (!Hash(upload, offset)) return Fail(wireId, kResultLocalFile);
+  // The server's copy may end elsewhere than what it had acknowledged.
+  static void OnReady(uint32_t wireId, Upload& upload, uint64_t offset) {
     upload.acked = upload.sent = offset;
     upload.inFlight.clear();
     upload.recovering = false;
     upload.finishing = false;
-    Pump(wireId, upload, link);
+    upload.run = upload.reader->Restart(offset, wireId, static_cast<size_t>(wiroxwire::kUploadWindow));
   }
 
-  static bool Hash(Upload& upload, uint64_t bytes) {
-    if (fseeko(upload.file, 0, SEEK_SET) != 0) return false;
-    std::string buffer(wiroxwire::kUploadChunkBytes, '\0');
-    for (uint64_t done = 0; done < bytes;) {
-      const size_t want = static_cast<size_t>(std::min<uint64_t>(buffer.size(), bytes - done));
-      if (std::fread(buffer.data(), 1, want, upload.file) != want) return false;
-      upload.whole.Update(buffer.data(), want);
-      done += want;
+  void OnPiece(uint64_t channel, UploadPiece& piece, WireLink& link) {
+    auto found = std::find_if(uploads_.begin(), uploads_.end(), [&](const auto& entry) {
+      return entry.second->channel == channel && entry.second->run == piece.run;
+    });
+    if (found == uploads_.end() || found->second->recovering) return;
+    Upload& upload = *found->second;
+    if (piece.failed) return Fail(found->first, kResultLocalFile);
+    if (!piece.md5.empty()) upload.md5 = std::move(piece.md5);
+    if (piece.bytes > 0) {
+      link.SendFrame(std::move(piece.frame));
+      upload.sent = piece.offset + piece.bytes;
+      upload.inFlight.push_back(piece.bytes);
     }
-    return true;
+    FinishWhenAcknowledged(found->first, upload, link);
   }
 
-  void Pump(uint32_t wireId, Upload& upload, WireLink& link) {
-    while (!upload.recovering && upload.inFlight.size() < static_cast<size_t>(wiroxwire::kUploadWindow) &&
-           upload.sent < upload.size) {
-      const size_t want = static_cast<size_t>(std::min<uint64_t>(wiroxwire::kUploadChunkBytes, upload.size - upload.sent));
-      std::string chunk(want, '\0');
-      if (fseeko(upload.file, static_cast<off_t>(upload.sent), SEEK_SET) != 0 ||
-          std::fread(chunk.data(), 1, want, upload.file) != want) {
-        return Fail(wireId, kResultLocalFile);
-      }
-      link.SendWire(WireHeader("ul-chunk")
-                           .Set("id", wireId)
-                           .Set("offset", static_cast<int64_t>(upload.sent))
-                           .Set("crc", static_cast<int64_t>(wiroxwire::Crc32(chunk))),
-                       chunk);
-      upload.sent += want;
-      upload.inFlight.push_back(std::move(chunk));
-    }
-    if (upload.acked == upload.size && upload.inFlight.empty() && !upload.finishing) {
+  static void FinishWhenAcknowledged(uint32_t wireId, Upload& upload, WireLink& link) {
+    if (upload.acked == upload.size && upload.inFlight.empty() && !upload.finishing && !upload.md5.empty()) {
       upload.finishing = true;
-      link.SendWire(WireHeader("ul-finish").Set("id", wireId).Set("md5", upload.whole.HexDigest()), {});
+      link.SendWire(WireHeader("ul-finish").Set("id", wireId).Set("md5", upload.md5), {});
     }
   }
 
   void OnAck(uint32_t wireId, Upload& upload, int result, WireLink& link) {
     if (upload.inFlight.empty()) return;
     if (result == 0 && !upload.recovering) {
-      const std::string& chunk = upload.inFlight.front();
-      upload.whole.Update(chunk.data(), chunk.size());
-      upload.acked += chunk.size();
+      upload.acked += upload.inFlight.front();
       upload.refusals = 0;
+      upload.reader->Grant();
       Progress(upload);
     } else if (result != 0 && !upload.recovering) {
       Log("the server refused a chunk of an upload (result " + std::to_string(result) + "); sending it again");
       if (++upload.refusals > kMaxRefusals) return Fail(wireId, result);
       upload.recovering = true;
+      upload.reader->Pause();
     }
     upload.inFlight.pop_front();
     if (upload.recovering && upload.inFlight.empty()) {
       upload.recovering = false;
       upload.sent = upload.acked;
+      upload.run = upload.reader->Restart(upload.acked, wireId, static_cast<size_t>(wiroxwire::kUploadWindow));
     }
-    Pump(wireId, upload, link);
+    FinishWhenAcknowledged(wireId, upload, link);
   }
 
   static void Progress(Upload& upload) {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -28,6 +29,8 @@ class WireLink {
  public:
   virtual ~WireLink() = default;
   virtual void SendWire(const wiroxwire::WireHeader& header, std::string_view body) = 0;
+  // A message already framed (WireFrame::Encode), as it stands.
+  virtual void SendFrame(std::string frame) = 0;
   virtual bool IsLoggedIn() const = 0;
   virtual int ServerVersion() const = 0;
   virtual uint32_t NewRequestId() = 0;

@@ -311,6 +311,30 @@ TEST_F(FarEndTest, AMonthOfTrackArrivesCompleteInOrderAndTheSameTwice) {
   }
 }
 
+// A sim that records its answers sends a query's recorded answer again, and
+// only for that query: another period or thinning is computed as it would be
+// without recording.
+TEST_F(FarEndTest, ARecordedTrackAnswerIsSentAgainOnlyForTheSameQuery) {
+  Login();
+  sim_->Update([](qorvisim::SimSettings& s) { s.recordTracks = true; });
+  const std::string idno = fleet_.vehicles[1].devices.front().idno;
+  Track day, dayAgain, thinned, thinnedAgain, thinnedComputed;
+  ASSERT_EQ(RunTrack(&day, idno, Time(2026, 3, 1), Time(2026, 3, 2)).code, WIROX_QUERY_FINISHED);
+  ASSERT_EQ(RunTrack(&dayAgain, idno, Time(2026, 3, 1), Time(2026, 3, 2)).code, WIROX_QUERY_FINISHED);
+  ASSERT_EQ(RunTrack(&thinned, idno, Time(2026, 3, 1), Time(2026, 3, 2), 200, 300).code, WIROX_QUERY_FINISHED);
+  ASSERT_EQ(RunTrack(&thinnedAgain, idno, Time(2026, 3, 1), Time(2026, 3, 2), 200, 300).code, WIROX_QUERY_FINISHED);
+  sim_->Update([](qorvisim::SimSettings& s) { s.recordTracks = false; });
+  ASSERT_EQ(RunTrack(&thinnedComputed, idno, Time(2026, 3, 1), Time(2026, 3, 2), 200, 300).code, WIROX_QUERY_FINISHED);
+  EXPECT_FALSE(day.records.empty());
+  EXPECT_TRUE(dayAgain.records == day.records);
+  EXPECT_EQ(dayAgain.total, day.total);
+  EXPECT_LT(thinned.records.size() * 4, day.records.size());
+  for (const Track* track : {&thinnedAgain, &thinnedComputed}) {
+    EXPECT_TRUE(track->records == thinned.records);
+    EXPECT_EQ(track->total, static_cast<int>(thinned.records.size()));
+  }
+}
+
 // A position the sim pushes is the one its track history gives for the
 // time the push carries.
 TEST_F(FarEndTest, TheTrackHasThePositionsThatWerePushedAtTheirTimes) {

@@ -1,0 +1,137 @@
+#include "UploadReader.h"
+
+#include <pthread.h>
+#include <sys/types.h>
+
+#include <algorithm>
+
+#include "TrackPoint.h"
+#include "WireFrame.h"
+#include "WireHeader.h"
+
+namespace wirox {
+
+namespace {
+
+// Runs are numbered across readers, so that a piece of a reader gone never
+// passes for one of a new upload on the same channel.
+std::atomic<unsigned> g_nextUploadRun{0};
+
+unsigned NewRun() { return ++g_nextUploadRun; }
+
+}  // namespace
+
+UploadReader::UploadReader(FILE* file, uint64_t size, Sink sink)
+    : file_(file), size_(size), sink_(std::move(sink)), thread_([this] { Run(); }) {}
+
+UploadReader::~UploadReader() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+  }
+  wake_.notify_all();
+  thread_.join();
+}
+
+unsigned UploadReader::Restart(uint64_t offset, uint32_t wireId, size_t credit) {
+  unsigned run;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    run = run_ = NewRun();
+    next_ = offset;
+    wireId_ = wireId;
+    credit_ = credit;
+    passedEnd_ = false;
+  }
+  wake_.notify_all();
+  return run;
+}
+
+void UploadReader::Pause() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  run_ = NewRun();
+  credit_ = 0;
+}
+
+void UploadReader::Grant() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++credit_;
+  }
+  wake_.notify_all();
+}
+
+void UploadReader::Run() {
+  pthread_setname_np(pthread_self(), "wirox-ul-read");
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [this] { return stop_ || (credit_ > 0 && !passedEnd_); });
+    if (stop_) return;
+    const unsigned run = run_;
+    const uint64_t offset = next_;
+    const uint32_t wireId = wireId_;
+    --credit_;
+    lock.unlock();
+    UploadPiece piece = Read(run, offset, wireId);
+    lock.lock();
+    if (run != run_) continue;  // restarted or paused meanwhile
+    next_ = offset + piece.bytes;
+    passedEnd_ = piece.failed || next_ >= size_;
+    lock.unlock();
+    sink_(std::move(piece));
+    lock.lock();
+  }
+}
+
+UploadPiece UploadReader::Read(unsigned run, uint64_t offset, uint32_t wireId) {
+  UploadPiece piece;
+  piece.run = run;
+  piece.offset = offset;
+  const size_t want = static_cast<size_t>(std::min<uint64_t>(wiroxwire::kUploadChunkBytes, size_ - std::min(offset, size_)));
+  if (!HashUpTo(offset)) {
+    piece.failed = true;
+    return piece;
+  }
+  if (want > 0) {
+    buffer_.resize(want);
+    if (fseeko(file_, static_cast<off_t>(offset), SEEK_SET) != 0 || std::fread(buffer_.data(), 1, want, file_) != want) {
+      piece.failed = true;
+      return piece;
+    }
+    if (hashed_ >= offset && hashed_ < offset + want) {
+      md5_.Update(buffer_.data() + (hashed_ - offset), static_cast<size_t>(offset + want - hashed_));
+      hashed_ = offset + want;
+    }
+    piece.bytes = want;
+    piece.frame = wiroxwire::WireFrame::Encode(wiroxwire::WireHeader("ul-chunk")
+                                                   .Set("id", wireId)
+                                                   .Set("offset", static_cast<int64_t>(offset))
+                                                   .Set("crc", static_cast<int64_t>(wiroxwire::Crc32(buffer_)))
+                                                   .Value(),
+                                               buffer_);
+  }
+  if (hashed_ == size_) {
+    if (digest_.empty()) digest_ = md5_.HexDigest();
+    piece.md5 = digest_;
+  }
+  return piece;
+}
+
+// The MD5 goes through the file in order: bytes before where sending starts
+// (a resumed upload) are read for it alone.
+bool UploadReader::HashUpTo(uint64_t offset) {
+  offset = std::min(offset, size_);
+  if (hashed_ >= offset) return true;
+  if (fseeko(file_, static_cast<off_t>(hashed_), SEEK_SET) != 0) return false;
+  while (hashed_ < offset) {
+    if (stop_) return false;
+    const size_t want = static_cast<size_t>(std::min<uint64_t>(wiroxwire::kUploadChunkBytes, offset - hashed_));
+    buffer_.resize(want);
+    if (std::fread(buffer_.data(), 1, want, file_) != want) return false;
+    md5_.Update(buffer_.data(), want);
+    hashed_ += want;
+  }
+  return true;
+}
+
+}  // namespace wirox

@@ -1,0 +1,76 @@
+// Takes the chunks of one upload on a thread of its own, so that the
+// connection's network thread only receives: each chunk is checked (offset,
+// CRC-32), written and hashed there, in the order it came, and its outcome
+// handed back in that order. The whole file's MD5 is kept on the way; the
+// part already on disk when the upload was opened again is hashed first.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "Md5.h"
+
+namespace qorvisim {
+
+class UploadWriter {
+ public:
+  struct Outcome {
+    int result = 0;          // of a chunk (kSim... codes)
+    int64_t before = 0;      // bytes of the file before the chunk
+    int64_t committed = 0;   // and after it
+    bool finished = false;   // the file is closed: `written` and `md5` tell how
+    bool written = false;
+    std::string md5;
+  };
+  // Called on the writer's thread.
+  using Sink = std::function<void(Outcome&&)>;
+
+  // Takes `file`, which holds `committed` bytes of the `size` announced.
+  UploadWriter(FILE* file, int64_t size, int64_t committed, Sink sink);
+  ~UploadWriter();
+  UploadWriter(const UploadWriter&) = delete;
+  UploadWriter& operator=(const UploadWriter&) = delete;
+
+  // A chunk with its offset and CRC-32 as the client gave them (copied).
+  void Chunk(int64_t offset, int64_t crc, std::string_view data);
+  // Closes the file once the chunks before are done.
+  void Finish();
+
+ private:
+  struct Job {
+    enum Kind { Write, Refuse, Close } kind = Write;
+    int64_t offset = 0, crc = 0;
+    std::string data;
+  };
+
+  void Run();
+  Outcome Take(const Job& job);
+  Outcome Write(const Job& job);
+  bool HashPrefix();
+
+  FILE* file_;
+  const int64_t size_;
+  Sink sink_;
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<Job> jobs_;
+  size_t queuedBytes_ = 0;
+  bool stop_ = false;
+
+  // The writer thread's own once it runs.
+  int64_t committed_;
+  bool storageFailed_ = false;
+  wiroxwire::Md5 md5_;
+
+  std::thread thread_;
+};
+
+}  // namespace qorvisim
