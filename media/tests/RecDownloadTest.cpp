@@ -452,7 +452,9 @@ TEST_F(RecDownloadTest, TheBarPausesSeeksAndStopsALocalRecording) {
   EXPECT_EQ(bar->GetState(), Bar::STATE_PLAYING);
   const RecFileInfo& file = Download(0)->file.info;
   const int lengthMs = (file.endSecond - file.beginSecond) * 1000;
-  ASSERT_TRUE(qt::PumpUntil([&] { return local->GetLengthMs() > 0; }));
+  // The length comes from counting every picture of the file, which takes its time
+  // under ThreadSanitizer on a busy machine.
+  ASSERT_TRUE(qt::PumpUntil([&] { return local->GetLengthMs() > 0; }, 90000));
   EXPECT_EQ(local->GetLengthMs(), lengthMs) << "every picture of the file counted";
   bar->SendMessage(WM_TIMER, Bar::TIMER_POSITION, 0);
   CProSliderCtrl& slider = bar->GetPositionSlider();
