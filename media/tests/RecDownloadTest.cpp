@@ -32,6 +32,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// How long a local recording may take to count its pictures before it plays: seconds
+// under ThreadSanitizer on a busy machine.
+constexpr int kCountingMs = 90000;
+
 // Narrows the time range dialog that opens next to its first `g_spanSeconds`
 // seconds in the format at `g_formatIndex`, and confirms it.
 int g_spanSeconds = 0;
@@ -426,7 +430,9 @@ TEST_F(RecDownloadTest, ADownloadedRecordingPlaysInThePlaybackWindow) {
   CLocalPlayback* local = pane_.GetPlayback()->GetControl()->GetLocalPlayback();
   ASSERT_NE(local, nullptr);
   EXPECT_EQ(local->GetPath(), Download(0)->strLocalPath);
-  EXPECT_TRUE(qt::PumpUntil([&] { return local->GetPicturesFed() >= 5; })) << "pictures reach the decoder";
+  // Feeding starts after the file's pictures are counted, which takes its time under
+  // ThreadSanitizer on a busy machine.
+  EXPECT_TRUE(qt::PumpUntil([&] { return local->GetPicturesFed() >= 5; }, kCountingMs)) << "pictures reach the decoder";
   EXPECT_TRUE(local->IsPlaying());
 
   const RecFileItem& remote = *results_->GetRowItem(1);
@@ -452,9 +458,7 @@ TEST_F(RecDownloadTest, TheBarPausesSeeksAndStopsALocalRecording) {
   EXPECT_EQ(bar->GetState(), Bar::STATE_PLAYING);
   const RecFileInfo& file = Download(0)->file.info;
   const int lengthMs = (file.endSecond - file.beginSecond) * 1000;
-  // The length comes from counting every picture of the file, which takes its time
-  // under ThreadSanitizer on a busy machine.
-  ASSERT_TRUE(qt::PumpUntil([&] { return local->GetLengthMs() > 0; }, 90000));
+  ASSERT_TRUE(qt::PumpUntil([&] { return local->GetLengthMs() > 0; }, kCountingMs));
   EXPECT_EQ(local->GetLengthMs(), lengthMs) << "every picture of the file counted";
   bar->SendMessage(WM_TIMER, Bar::TIMER_POSITION, 0);
   CProSliderCtrl& slider = bar->GetPositionSlider();
