@@ -54,8 +54,9 @@ void MapTest::TearDown() {
   qt::PumpUntilIdle();
 }
 
+// Generous: tiles load on the library's threads, slow under ThreadSanitizer on a busy machine.
 bool MapTest::PumpUntil(const std::function<bool()>& done) {
-  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   for (;;) {
     qt::PumpUntilIdle();
     if (done()) return true;
