@@ -41,6 +41,11 @@ void AddLangTextButtons(CWnd* window, std::initializer_list<LangTextButton> tabl
 void BindDateRange(CWnd* window, CDateTimeCtrl& begin, int beginId, CDateTimeCtrl& end, int endId,
                    const COleDateTime& from, const COleDateTime& to);
 
+// Binds the date and time pickers of both ends of a range and shows today
+// from 00:00:00 to 23:59:59.
+void BindTodayRange(CWnd* window, CDateTimeCtrl& beginDate, int beginDateId, CDateTimeCtrl& beginTime, int beginTimeId,
+                    CDateTimeCtrl& endDate, int endDateId, CDateTimeCtrl& endTime, int endTimeId);
+
 // Sets a skinned pop-up's title while it shows; its title bar, which draws
 // the text, is repainted.
 void SetPopupTitle(CDlgPopupBase* popup, const CString& title);

@@ -51,15 +51,8 @@ BOOL CDlgAddTask::OnInitDialog() {
   m_btnClose.SetWindowText(LangText(10003));
   m_btnChoose.SetWindowText(LangText(30023));
   for (CCxTextButton* button : {&m_btnSave, &m_btnClose, static_cast<CCxTextButton*>(&m_btnChoose)}) button->SetImages();
-  m_dtBeginDate.SubclassDlgItem(IDC_BEGIN_DATE, this);
-  m_dtBeginTime.SubclassDlgItem(IDC_BEGIN_TIME, this);
-  m_dtEndDate.SubclassDlgItem(IDC_END_DATE, this);
-  m_dtEndTime.SubclassDlgItem(IDC_END_TIME, this);
-  const COleDateTime now = COleDateTime::GetCurrentTime();
-  m_dtBeginDate.SetTime(now);
-  m_dtEndDate.SetTime(now);
-  m_dtBeginTime.SetTime(COleDateTime(now.GetYear(), now.GetMonth(), now.GetDay(), 0, 0, 0));
-  m_dtEndTime.SetTime(COleDateTime(now.GetYear(), now.GetMonth(), now.GetDay(), 23, 59, 59));
+  BindTodayRange(this, m_dtBeginDate, IDC_BEGIN_DATE, m_dtBeginTime, IDC_BEGIN_TIME, m_dtEndDate, IDC_END_DATE, m_dtEndTime,
+                 IDC_END_TIME);
   SendDlgItemMessage(IDC_LABEL, EM_LIMITTEXT, kMaxText, 0);
   SendDlgItemMessage(IDC_REMARK, EM_LIMITTEXT, kMaxText, 0);
   m_cbRecordType.SubclassDlgItem(IDC_RECORD_TYPE, this);

@@ -5,6 +5,7 @@
 
 #include "DlgDevList.h"
 #include "DlgFtpTaskAdd.h"
+#include "FileTaskWindowHelpers.h"
 #include "FtpTaskRecord1078.h"
 #include "ProgramResources.h"
 #include "StringHelpers.h"
@@ -104,15 +105,8 @@ CString CDlgFtpTaskSetUp::NetworkText(uint8_t bits) {
 BOOL CDlgFtpTaskSetUp::OnInitDialog() {
   CDlgPopupBase::OnInitDialog();
   SetWindowText(L"FTP上传任务");
-  m_dtBeginDate.SubclassDlgItem(IDC_BEGIN_DATE, this);
-  m_dtBeginTime.SubclassDlgItem(IDC_BEGIN_TIME, this);
-  m_dtEndDate.SubclassDlgItem(IDC_END_DATE, this);
-  m_dtEndTime.SubclassDlgItem(IDC_END_TIME, this);
-  const COleDateTime now = COleDateTime::GetCurrentTime();
-  m_dtBeginDate.SetTime(now);
-  m_dtEndDate.SetTime(now);
-  m_dtBeginTime.SetTime(COleDateTime(now.GetYear(), now.GetMonth(), now.GetDay(), 0, 0, 0));
-  m_dtEndTime.SetTime(COleDateTime(now.GetYear(), now.GetMonth(), now.GetDay(), 23, 59, 59));
+  BindTodayRange(this, m_dtBeginDate, IDC_BEGIN_DATE, m_dtBeginTime, IDC_BEGIN_TIME, m_dtEndDate, IDC_END_DATE, m_dtEndTime,
+                 IDC_END_TIME);
   const struct {
     int id;
     const wchar_t* text;

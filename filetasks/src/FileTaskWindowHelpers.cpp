@@ -34,6 +34,15 @@ void BindDateRange(CWnd* window, CDateTimeCtrl& begin, int beginId, CDateTimeCtr
   end.SetTime(to);
 }
 
+void BindTodayRange(CWnd* window, CDateTimeCtrl& beginDate, int beginDateId, CDateTimeCtrl& beginTime, int beginTimeId,
+                    CDateTimeCtrl& endDate, int endDateId, CDateTimeCtrl& endTime, int endTimeId) {
+  const COleDateTime now = COleDateTime::GetCurrentTime();
+  BindDateRange(window, beginDate, beginDateId, endDate, endDateId, now, now);
+  BindDateRange(window, beginTime, beginTimeId, endTime, endTimeId,
+                COleDateTime(now.GetYear(), now.GetMonth(), now.GetDay(), 0, 0, 0),
+                COleDateTime(now.GetYear(), now.GetMonth(), now.GetDay(), 23, 59, 59));
+}
+
 void SetPopupTitle(CDlgPopupBase* popup, const CString& title) {
   popup->SetWindowText(title);
   if (popup->GetTitleBar().GetSafeHwnd() != nullptr) popup->GetTitleBar().Invalidate();
