@@ -204,6 +204,9 @@ class CVehicleBase : public CObject {
   int TestChangeFlag(int bit);
   void SetChangeFlag(int bit, int on);
   void OnDeviceOnlineChanged(CDevBase* device, int online);
+  // Readers off the UI thread look at the fitted devices' online flags under
+  // this lock, so the devices change them under it too.
+  CMutexLock* GetDeviceLock() { return &m_Lock; }
   CVehicleIconState GetIconState();
   int SetUpdateState(int state);
   int GetUpdateState();

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "AutoLock.h"
 #include "ConfigSelvoINI.h"
 #include "GpsStateRules.h"
 #include "Language.h"
@@ -114,9 +115,15 @@ int CDevBase::IsFullStatus() { return !GpsStateRules::IsPositionOnly(m_Status.Ge
 int CDevBase::IsOnline() { return m_DevInfo.nOnline; }
 
 void CDevBase::SetOnline(int online) {
+  CVehicleBase* owner = GetOwner();
+  if (owner == nullptr) {
+    m_DevInfo.nOnline = online;
+    return;
+  }
+  CAutoLock lock(owner->GetDeviceLock());
   if (online == m_DevInfo.nOnline) return;
   m_DevInfo.nOnline = online;
-  if (CVehicleBase* owner = GetOwner()) owner->OnDeviceOnlineChanged(this, online);
+  owner->OnDeviceOnlineChanged(this, online);
 }
 
 void CDevBase::SetFlag1(int on) { SetBit(m_ucFlags, FLAG_1, on); }
