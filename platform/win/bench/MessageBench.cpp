@@ -6,13 +6,17 @@
 // second thread, as in the client, which always has several.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <time.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <future>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "qt/UiThread.h"
 
@@ -116,6 +120,68 @@ BENCHMARK(BM_PostAndDispatch)->ArgName("threaded")->Arg(0);
 BENCHMARK(BM_BareQueuePostAndHandle)->ArgName("threaded")->Arg(0);
 BENCHMARK(BM_PostAndDispatch)->ArgName("threaded")->Arg(1);
 BENCHMARK(BM_BareQueuePostAndHandle)->ArgName("threaded")->Arg(1);
+
+double ThreadCpuNs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec);
+}
+
+// Wall and CPU time of the batches of one side.
+struct BatchTimes {
+  std::vector<double> wallNs;
+  std::vector<double> cpuNs;
+
+  template <typename Batch>
+  void Measure(Batch&& batch) {
+    const auto wallStart = std::chrono::steady_clock::now();
+    const double cpuStart = ThreadCpuNs();
+    batch();
+    cpuNs.push_back(ThreadCpuNs() - cpuStart);
+    wallNs.push_back(std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - wallStart).count());
+  }
+};
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
+  return values[values.size() / 2];
+}
+
+// The message system and the bare queue take turns a batch at a time, so a
+// change of load on the machine falls on both alike; the ratios are those of
+// their median batches.
+void BM_PostAndDispatchBesideBareQueue(benchmark::State& state) {
+  constexpr int kBatch = 10000;
+  StartIdleThread();
+  const HWND hwnd = CreateBenchWindow();
+  BareQueue queue;
+  BatchTimes system, bare;
+  for (auto _ : state) {
+    system.Measure([&] {
+      MSG msg;
+      for (int n = 0; n < kBatch; ++n) {
+        PostMessageW(hwnd, kWork, 1, 2);
+        PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE);
+        benchmark::DoNotOptimize(DispatchMessageW(&msg));
+      }
+    });
+    bare.Measure([&] {
+      BareMessage message{};
+      for (int n = 0; n < kBatch; ++n) {
+        queue.Push(BareMessage{kWork, 1, 2});
+        queue.TryPop(&message);
+        benchmark::DoNotOptimize(CountingProc(nullptr, message.message, message.wParam, message.lParam));
+      }
+    });
+  }
+  DestroyWindow(hwnd);
+  state.counters["cpu_ns"] = Median(system.cpuNs) / kBatch;
+  state.counters["bare_cpu_ns"] = Median(bare.cpuNs) / kBatch;
+  state.counters["cpu_x"] = Median(system.cpuNs) / Median(bare.cpuNs);
+  state.counters["wall_x"] = Median(system.wallNs) / Median(bare.wallNs);
+}
+BENCHMARK(BM_PostAndDispatchBesideBareQueue)->Unit(benchmark::kMicrosecond)->Iterations(400);
 
 void BM_CrossThreadSendMessage(benchmark::State& state) {
   qt::UiThread ui;

@@ -8,11 +8,6 @@
 
 namespace qw::user {
 
-HookTable& HookTable::Instance() {
-  static HookTable* table = new HookTable;
-  return *table;
-}
-
 HHOOK HookTable::Add(int type, HOOKPROC proc, DWORD threadId) {
   const HHOOK handle = reinterpret_cast<HHOOK>(nextHandle_);
   nextHandle_ += 4;

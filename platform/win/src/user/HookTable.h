@@ -17,7 +17,10 @@ struct Hook {
 
 class HookTable {
  public:
-  static HookTable& Instance();
+  static HookTable& Instance() {
+    static HookTable* table = new HookTable;  // every message asks whether it is empty
+    return *table;
+  }
 
   HHOOK Add(int type, HOOKPROC proc, DWORD threadId);
   bool Remove(HHOOK handle);

@@ -21,7 +21,8 @@ namespace {
 
 HWND const kThreadMessagesOnly = reinterpret_cast<HWND>(static_cast<intptr_t>(-1));
 
-void Enqueue(ThreadQueue& queue, const MSG& msg) {
+// Inlined into PostMessageW, which every posted message passes.
+[[gnu::always_inline]] inline void Enqueue(ThreadQueue& queue, const MSG& msg) {
   queue.posted.push_back(msg);
   queue.newBits |= QS_POSTMESSAGE | QS_ALLPOSTMESSAGE;
   queue.WakeOwner();
@@ -169,7 +170,7 @@ BOOL WINAPI PeekMessageW(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFi
   std::unique_lock lock(WaitMutex());
   ThreadQueue& queue = CurrentQueue();
   if (!RetrieveMessage(lock, queue, filter, wRemoveMsg, lpMsg)) return FALSE;
-  if (wRemoveMsg & PM_REMOVE) queue.lastMessage = *lpMsg;
+  if (wRemoveMsg & PM_REMOVE) queue.NoteTaken(*lpMsg);
   const bool hooks = !HookTable::Instance().Empty();
   lock.unlock();
   RunGetMessageHooks(hooks, wRemoveMsg, lpMsg);
@@ -188,7 +189,7 @@ BOOL WINAPI GetMessageW(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFil
   while (!RetrieveMessage(lock, queue, filter, PM_REMOVE, lpMsg)) {
     WaitForQueue(lock, queue, record, kNoDeadline, [&] { return HasMessageFor(queue, filter); });
   }
-  queue.lastMessage = *lpMsg;
+  queue.NoteTaken(*lpMsg);
   const bool hooks = !HookTable::Instance().Empty();
   lock.unlock();
   RunGetMessageHooks(hooks, PM_REMOVE, lpMsg);
@@ -266,13 +267,13 @@ DWORD WINAPI GetQueueStatus(UINT flags) {
 
 DWORD WINAPI GetMessagePos(void) {
   std::lock_guard lock(WaitMutex());
-  const POINT pt = CurrentQueue().lastMessage.pt;
+  const POINT pt = CurrentQueue().lastMessagePos;
   return static_cast<DWORD>(MAKELONG(pt.x, pt.y));
 }
 
 LONG WINAPI GetMessageTime(void) {
   std::lock_guard lock(WaitMutex());
-  return static_cast<LONG>(CurrentQueue().lastMessage.time);
+  return static_cast<LONG>(CurrentQueue().lastMessageTime);
 }
 
 UINT WINAPI RegisterWindowMessageW(LPCWSTR lpString) {

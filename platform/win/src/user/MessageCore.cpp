@@ -14,6 +14,10 @@
 #include "qw/WaitCore.h"
 
 namespace qw::user {
+
+constinit __attribute__((tls_model("initial-exec"))) thread_local DispatchCache t_dispatchCache;
+constinit std::atomic<uint64_t> g_procGeneration{1};
+
 namespace {
 
 // A thread that has not looked at its queue for this long counts as hung.
@@ -25,23 +29,18 @@ constexpr uint64_t kHungAfterMs = 5000;
 
 QW_FAST_TLS thread_local std::vector<SentMessage*> t_sentBeingHandled;
 
-// The procedure of the window of the message last taken from the queue, so
-// that dispatching it needs no second look into the window table.
-struct DispatchCache {
-  HWND hwnd = nullptr;
-  WNDPROC proc = nullptr;
-  uint64_t generation = 0;
-};
-QW_FAST_TLS thread_local DispatchCache t_dispatchCache;
-std::atomic<uint64_t> g_procGeneration{1};
-
-// Messages in a row for one window look it up once.
-void RememberProcOf(const ThreadQueue& queue, HWND hwnd) {
-  const uint64_t generation = g_procGeneration.load(std::memory_order_relaxed);
-  if (t_dispatchCache.hwnd == hwnd && t_dispatchCache.generation == generation) return;
+void LookUpProcOf(const ThreadQueue& queue, HWND hwnd) {
   const Window* window = WindowTable::Instance().Find(hwnd);
   if (!window || window->threadId != queue.threadId) return;
   t_dispatchCache = DispatchCache{hwnd, window->proc, g_procGeneration.load(std::memory_order_relaxed)};
+}
+
+// Messages in a row for one window look it up once.
+inline void RememberProcOf(const ThreadQueue& queue, HWND hwnd) {
+  if (t_dispatchCache.hwnd == hwnd && t_dispatchCache.generation == g_procGeneration.load(std::memory_order_relaxed)) {
+    return;
+  }
+  LookUpProcOf(queue, hwnd);
 }
 
 HWND const kThreadMessagesOnly = reinterpret_cast<HWND>(static_cast<intptr_t>(-1));
@@ -217,18 +216,13 @@ bool DeliverOneSent(std::unique_lock<WaitLock>& lock, ThreadQueue& queue) {
 
 void NoteWindowProcChange() { g_procGeneration.fetch_add(1, std::memory_order_release); }
 
-bool CachedProcFor(HWND hwnd, WNDPROC* proc) {
-  const DispatchCache& cache = t_dispatchCache;
-  if (cache.hwnd != hwnd || cache.generation != g_procGeneration.load(std::memory_order_acquire)) return false;
-  *proc = cache.proc;
-  return true;
-}
-
 SentMessage* CurrentSentMessage() { return t_sentBeingHandled.empty() ? nullptr : t_sentBeingHandled.back(); }
 
 bool RetrieveMessage(std::unique_lock<WaitLock>& lock, ThreadQueue& queue, const MessageFilter& filter,
                      UINT removeFlags, MSG* msg) {
-  while (DeliverOneSent(lock, queue)) {
+  if (!queue.sent.empty()) {
+    while (DeliverOneSent(lock, queue)) {
+    }
   }
   queue.retrievals++;
   queue.newBits = 0;

@@ -2,6 +2,7 @@
 // window functions and the modal loop.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 
@@ -56,9 +57,26 @@ bool WaitForQueue(std::unique_lock<WaitLock>& lock, ThreadQueue& queue, WaitReco
 // Call with the lock held whenever a window procedure changes or a window goes:
 // it invalidates every thread's cached procedure.
 void NoteWindowProcChange();
+
+// The procedure of the window of the message last taken from the queue, so
+// that dispatching it needs no second look into the window table.
+struct DispatchCache {
+  HWND hwnd = nullptr;
+  WNDPROC proc = nullptr;
+  uint64_t generation = 0;
+};
+extern constinit __attribute__((tls_model("initial-exec"))) thread_local DispatchCache t_dispatchCache;
+// Counts changes of procedures and windows gone.
+extern constinit std::atomic<uint64_t> g_procGeneration;
+
 // Lock not held: the procedure of `hwnd` when the last message this thread
 // took from its queue was for `hwnd` and no procedure changed since.
-bool CachedProcFor(HWND hwnd, WNDPROC* proc);
+inline bool CachedProcFor(HWND hwnd, WNDPROC* proc) {
+  const DispatchCache& cache = t_dispatchCache;
+  if (cache.hwnd != hwnd || cache.generation != g_procGeneration.load(std::memory_order_acquire)) return false;
+  *proc = cache.proc;
+  return true;
+}
 
 // The clock time stamped on posted messages: the one clock, read at the
 // resolution of a tick count (a few milliseconds), which is cheap.

@@ -62,6 +62,10 @@ class ThreadQueue {
   void WakeOwner() {
     if (waiting) WakeParker(parker);
   }
+  void NoteTaken(const MSG& msg) {
+    lastMessageTime = msg.time;
+    lastMessagePos = msg.pt;
+  }
 
   const DWORD threadId;
   Parker& parker;  // the owner's
@@ -84,7 +88,9 @@ class ThreadQueue {
   HWND focus = nullptr;
   HWND active = nullptr;
   HWND capture = nullptr;
-  MSG lastMessage{};
+  // Time and cursor position of the message last taken from the queue.
+  DWORD lastMessageTime = 0;
+  POINT lastMessagePos{};
   // Keys and buttons as of the input messages this thread has taken.
   BYTE keyState[256] = {};
   // The character of the key-down last taken, for TranslateMessage.
