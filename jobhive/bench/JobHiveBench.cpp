@@ -3,8 +3,11 @@
 // threads and, like the pool, wakes a worker only when one sleeps.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <time.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -132,6 +135,72 @@ void BM_PlainQueue(benchmark::State& state) {
 
 BENCHMARK(BM_JobHiveWorkerPool)->Arg(1)->Arg(2)->Arg(8)->UseRealTime();
 BENCHMARK(BM_PlainQueue)->Arg(1)->Arg(2)->Arg(8)->UseRealTime();
+
+double ProcessCpuNs() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec);
+}
+
+// Wall and process CPU time of the rounds of one side.
+struct RoundTimes {
+  std::vector<double> wallNs;
+  std::vector<double> cpuNs;
+
+  template <typename Round>
+  void Measure(Round&& round) {
+    const auto wallStart = std::chrono::steady_clock::now();
+    const double cpuStart = ProcessCpuNs();
+    round();
+    cpuNs.push_back(ProcessCpuNs() - cpuStart);
+    wallNs.push_back(std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - wallStart).count());
+  }
+};
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
+  return values[values.size() / 2];
+}
+
+// The pool and the plain queue take turns, a round of tasks at a time, in one
+// run: a change of load on the machine falls on both alike, and a round that
+// lost its processor counts no more than any other. The ratios are those of
+// the median rounds.
+void BM_JobHiveBesidePlainQueue(benchmark::State& state) {
+  const int threads = static_cast<int>(state.range(0));
+  std::vector<CountingTask> tasks(kTasksPerIteration);
+  std::atomic<int> remaining{0};
+  HANDLE done = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  for (auto& task : tasks) {
+    task.remaining = &remaining;
+    task.done = done;
+  }
+  JOBHIVE_InitialzieWorkThreadJobHive(threads);
+  RoundTimes pool, plain;
+  {
+    PlainQueue queue(threads);
+    for (auto _ : state) {
+      pool.Measure([&] {
+        remaining = kTasksPerIteration;
+        for (auto& task : tasks) JOBHIVE_AddWorkThreadTask(&task, 127);
+        WaitForSingleObject(done, INFINITE);
+      });
+      plain.Measure([&] {
+        remaining = kTasksPerIteration;
+        for (auto& task : tasks) queue.Add(&task);
+        WaitForSingleObject(done, INFINITE);
+      });
+    }
+  }
+  JOBHIVE_UninitialzieWorkThreadJobHive(-1);
+  CloseHandle(done);
+  state.counters["pool_us"] = Median(pool.wallNs) / 1e3;
+  state.counters["plain_us"] = Median(plain.wallNs) / 1e3;
+  state.counters["wall_x"] = Median(pool.wallNs) / Median(plain.wallNs);
+  state.counters["cpu_x"] = Median(pool.cpuNs) / Median(plain.cpuNs);
+}
+BENCHMARK(BM_JobHiveBesidePlainQueue)->Arg(1)->Arg(8)->Iterations(300)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 

@@ -56,14 +56,21 @@ struct Cost {
   double wallMs = 0;
   double cpuMs = 0;
   double residentMb = 0;
+  double heapMb = 0;  // of it, taken from the heap (the rest: pools and the like)
 
   Cost& operator+=(const Cost& other) {
     wallMs += other.wallMs;
     cpuMs += other.cpuMs;
     residentMb += other.residentMb;
+    heapMb += other.heapMb;
     return *this;
   }
 };
+
+double HeapMb() {
+  const struct mallinfo2 heap = mallinfo2();
+  return static_cast<double>(heap.uordblks + heap.hblkhd) / (1024.0 * 1024.0);
+}
 
 double ResidentMb() {
   long pages = 0, resident = 0;
@@ -83,11 +90,12 @@ double ProcessCpuMs() {
 template <typename Work>
 Cost Measure(Work&& work) {
   const double residentStart = ResidentMb();
+  const double heapStart = HeapMb();
   const auto wallStart = std::chrono::steady_clock::now();
   const double cpuStart = ProcessCpuMs();
   work();
   return {std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count(),
-          ProcessCpuMs() - cpuStart, ResidentMb() - residentStart};
+          ProcessCpuMs() - cpuStart, ResidentMb() - residentStart, HeapMb() - heapStart};
 }
 
 // The heap first gives its free memory back, so that the parse, as the loader
@@ -108,6 +116,7 @@ Cost BareParse(const std::string& json) {
 void ReportAgainstBareParse(benchmark::State& state, const Cost& work, const Cost& bare) {
   state.counters["bare_mb"] = benchmark::Counter(bare.residentMb, benchmark::Counter::kAvgIterations);
   state.counters["work_mb"] = benchmark::Counter(work.residentMb, benchmark::Counter::kAvgIterations);
+  state.counters["work_heap_mb"] = benchmark::Counter(work.heapMb, benchmark::Counter::kAvgIterations);
   state.counters["bare_ms"] = bare.wallMs;
   state.counters["bare_cpu_ms"] = bare.cpuMs;
   state.counters["wall_x"] = work.wallMs / bare.wallMs;
