@@ -40,25 +40,42 @@ struct CountingTask : ITask {
   void Release() override {}
 };
 
+// A round of counting tasks and the event the last of them sets.
+class TaskRound {
+ public:
+  TaskRound() : m_Tasks(kTasksPerIteration), m_hDone(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
+    for (auto& task : m_Tasks) {
+      task.remaining = &m_nRemaining;
+      task.done = m_hDone;
+    }
+  }
+  ~TaskRound() { CloseHandle(m_hDone); }
+  TaskRound(const TaskRound&) = delete;
+  TaskRound& operator=(const TaskRound&) = delete;
+
+  // Hands every task to `add` and waits until all have run.
+  template <typename Add>
+  void Run(Add&& add) {
+    m_nRemaining = kTasksPerIteration;
+    for (auto& task : m_Tasks) add(&task);
+    WaitForSingleObject(m_hDone, INFINITE);
+  }
+
+ private:
+  std::vector<CountingTask> m_Tasks;
+  std::atomic<int> m_nRemaining{0};
+  HANDLE m_hDone;
+};
+
+void AddToPool(ITask* task) { JOBHIVE_AddWorkThreadTask(task, 127); }
+
 void BM_JobHiveWorkerPool(benchmark::State& state) {
-  const int threads = static_cast<int>(state.range(0));
-  std::vector<CountingTask> tasks(kTasksPerIteration);
-  std::atomic<int> remaining{0};
-  HANDLE done = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-  for (auto& task : tasks) {
-    task.remaining = &remaining;
-    task.done = done;
-  }
-  JOBHIVE_InitialzieWorkThreadJobHive(threads);
+  TaskRound round;
+  JOBHIVE_InitialzieWorkThreadJobHive(static_cast<int>(state.range(0)));
   const long switches = ContextSwitches();
-  for (auto _ : state) {
-    remaining = kTasksPerIteration;
-    for (auto& task : tasks) JOBHIVE_AddWorkThreadTask(&task, 127);
-    WaitForSingleObject(done, INFINITE);
-  }
+  for (auto _ : state) round.Run(AddToPool);
   CountSwitches(state, switches);
   JOBHIVE_UninitialzieWorkThreadJobHive(-1);
-  CloseHandle(done);
   state.SetItemsProcessed(state.iterations() * kTasksPerIteration);
 }
 
@@ -114,22 +131,11 @@ class PlainQueue {
 };
 
 void BM_PlainQueue(benchmark::State& state) {
-  std::vector<CountingTask> tasks(kTasksPerIteration);
-  std::atomic<int> remaining{0};
-  HANDLE done = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-  for (auto& task : tasks) {
-    task.remaining = &remaining;
-    task.done = done;
-  }
+  TaskRound round;
   PlainQueue queue(static_cast<int>(state.range(0)));
   const long switches = ContextSwitches();
-  for (auto _ : state) {
-    remaining = kTasksPerIteration;
-    for (auto& task : tasks) queue.Add(&task);
-    WaitForSingleObject(done, INFINITE);
-  }
+  for (auto _ : state) round.Run([&](ITask* task) { queue.Add(task); });
   CountSwitches(state, switches);
-  CloseHandle(done);
   state.SetItemsProcessed(state.iterations() * kTasksPerIteration);
 }
 
@@ -169,32 +175,17 @@ double Median(std::vector<double> values) {
 // the median rounds.
 void BM_JobHiveBesidePlainQueue(benchmark::State& state) {
   const int threads = static_cast<int>(state.range(0));
-  std::vector<CountingTask> tasks(kTasksPerIteration);
-  std::atomic<int> remaining{0};
-  HANDLE done = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-  for (auto& task : tasks) {
-    task.remaining = &remaining;
-    task.done = done;
-  }
-  JOBHIVE_InitialzieWorkThreadJobHive(threads);
+  TaskRound round;
   RoundTimes pool, plain;
+  JOBHIVE_InitialzieWorkThreadJobHive(threads);
   {
     PlainQueue queue(threads);
     for (auto _ : state) {
-      pool.Measure([&] {
-        remaining = kTasksPerIteration;
-        for (auto& task : tasks) JOBHIVE_AddWorkThreadTask(&task, 127);
-        WaitForSingleObject(done, INFINITE);
-      });
-      plain.Measure([&] {
-        remaining = kTasksPerIteration;
-        for (auto& task : tasks) queue.Add(&task);
-        WaitForSingleObject(done, INFINITE);
-      });
+      pool.Measure([&] { round.Run(AddToPool); });
+      plain.Measure([&] { round.Run([&](ITask* task) { queue.Add(task); }); });
     }
   }
   JOBHIVE_UninitialzieWorkThreadJobHive(-1);
-  CloseHandle(done);
   state.counters["pool_us"] = Median(pool.wallNs) / 1e3;
   state.counters["plain_us"] = Median(plain.wallNs) / 1e3;
   state.counters["wall_x"] = Median(pool.wallNs) / Median(plain.wallNs);

@@ -93,26 +93,29 @@ long ContextSwitches() {
   return usage.ru_nvcsw + usage.ru_nivcsw;
 }
 
+void PostAndDispatchOne(HWND hwnd) {
+  MSG msg;
+  PostMessageW(hwnd, kWork, 1, 2);
+  PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE);
+  benchmark::DoNotOptimize(DispatchMessageW(&msg));
+}
+void PushAndHandleOne(BareQueue& queue) {
+  BareMessage message{};
+  queue.Push(BareMessage{kWork, 1, 2});
+  queue.TryPop(&message);
+  benchmark::DoNotOptimize(CountingProc(nullptr, message.message, message.wParam, message.lParam));
+}
+
 void BM_PostAndDispatch(benchmark::State& state) {
   if (state.range(0)) StartIdleThread();
   const HWND hwnd = CreateBenchWindow();
-  MSG msg;
-  for (auto _ : state) {
-    PostMessageW(hwnd, kWork, 1, 2);
-    PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE);
-    benchmark::DoNotOptimize(DispatchMessageW(&msg));
-  }
+  for (auto _ : state) PostAndDispatchOne(hwnd);
   DestroyWindow(hwnd);
 }
 void BM_BareQueuePostAndHandle(benchmark::State& state) {
   if (state.range(0)) StartIdleThread();
   BareQueue queue;
-  BareMessage message{};
-  for (auto _ : state) {
-    queue.Push(BareMessage{kWork, 1, 2});
-    queue.TryPop(&message);
-    benchmark::DoNotOptimize(CountingProc(nullptr, message.message, message.wParam, message.lParam));
-  }
+  for (auto _ : state) PushAndHandleOne(queue);
 }
 
 // Argument 0: one thread in the process; 1: an idle second thread.
@@ -159,20 +162,10 @@ void BM_PostAndDispatchBesideBareQueue(benchmark::State& state) {
   BatchTimes system, bare;
   for (auto _ : state) {
     system.Measure([&] {
-      MSG msg;
-      for (int n = 0; n < kBatch; ++n) {
-        PostMessageW(hwnd, kWork, 1, 2);
-        PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE);
-        benchmark::DoNotOptimize(DispatchMessageW(&msg));
-      }
+      for (int n = 0; n < kBatch; ++n) PostAndDispatchOne(hwnd);
     });
     bare.Measure([&] {
-      BareMessage message{};
-      for (int n = 0; n < kBatch; ++n) {
-        queue.Push(BareMessage{kWork, 1, 2});
-        queue.TryPop(&message);
-        benchmark::DoNotOptimize(CountingProc(nullptr, message.message, message.wParam, message.lParam));
-      }
+      for (int n = 0; n < kBatch; ++n) PushAndHandleOne(queue);
     });
   }
   DestroyWindow(hwnd);
