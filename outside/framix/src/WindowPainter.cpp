@@ -5,7 +5,6 @@
 #include <libyuv/convert_argb.h>
 
 #include "PlaneHalving.h"
-#include "qw/Format.h"
 #include "win/dcpixels.h"
 
 namespace framix {
@@ -170,9 +169,8 @@ void WindowPainter::DrawOsd(HDC hdc, const DisplayTarget& target, const AVFrame&
   for (const OsdLine& line : target.osd) {
     if (line.text.empty()) continue;
     SetTextColor(hdc, line.colour);
-    const std::wstring text = qw::AnsiToWideText(line.text.data(), line.text.size());
-    TextOutW(hdc, line.x * width / picture.width, line.y * height / picture.height, text.c_str(),
-             static_cast<int>(text.size()));
+    TextOutW(hdc, line.x * width / picture.width, line.y * height / picture.height, line.text.c_str(),
+             static_cast<int>(line.text.size()));
   }
   SetBkMode(hdc, oldMode);
 }

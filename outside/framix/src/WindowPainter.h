@@ -13,7 +13,7 @@
 namespace framix {
 
 struct OsdLine {
-  std::string text;  // ANSI
+  std::wstring text;  // from the caller's ANSI text, converted once
   int x = 0, y = 0;
   COLORREF colour = 0;
 };
