@@ -152,7 +152,8 @@ FRAMIX_API int FRAMIX_ShowOSDText(int decoder, int line, const char* text, int x
   if (line < 0 || line > 3) return FRAMIX_ERR;
   return WithPlayer(decoder, [&](Player& p) {
     const char* ansi = text ? text : "";
-    p.SetOsdLine(line, framix::OsdLine{qw::AnsiToWideText(ansi, std::strlen(ansi)), x, y, static_cast<COLORREF>(colour)});
+    p.SetOsdLine(line,
+                 framix::OsdLine{qw::AnsiToWideText(ansi, std::strlen(ansi)), x, y, static_cast<COLORREF>(colour)});
     return FRAMIX_OK;
   });
 }

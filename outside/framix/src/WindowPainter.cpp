@@ -136,8 +136,9 @@ bool WindowPainter::NeedsScaling(const Planes& shown, int width, int height) {
 // which writes exactly the row; anything else is scaled by libswscale.
 bool WindowPainter::Convert(const Planes& shown, int width, int height, uint8_t* pixels, ptrdiff_t stride) {
   if (!NeedsScaling(shown, width, height)) {
-    const auto convert = IsPlanar420(shown.format) ? (IsFullRange(shown.format) ? libyuv::J420ToARGB : libyuv::I420ToARGB)
-                                                   : (IsFullRange(shown.format) ? libyuv::J444ToARGB : libyuv::I444ToARGB);
+    const auto convert = IsPlanar420(shown.format)
+                             ? (IsFullRange(shown.format) ? libyuv::J420ToARGB : libyuv::I420ToARGB)
+                             : (IsFullRange(shown.format) ? libyuv::J444ToARGB : libyuv::I444ToARGB);
     return convert(shown.data[0], shown.linesize[0], shown.data[1], shown.linesize[1], shown.data[2],
                    shown.linesize[2], pixels, static_cast<int>(stride), width, height) == 0;
   }

@@ -25,7 +25,8 @@ struct SavedPixels {
 bool FindOutside(const RECT& written, const RECT& area, const Region& shown, SavedPixels* saved) {
   saved->rects = Region::Combine(Region::FromRect(written), shown, RGN_DIFF).Rects();
   long long count = 0;
-  for (const RECT& rect : saved->rects) count += static_cast<long long>(rect.right - rect.left) * (rect.bottom - rect.top);
+  for (const RECT& rect : saved->rects)
+    count += static_cast<long long>(rect.right - rect.left) * (rect.bottom - rect.top);
   const long long areaPixels = static_cast<long long>(area.right - area.left) * (area.bottom - area.top);
   const long long slackPixels = static_cast<long long>(written.right - area.right) * (area.bottom - area.top);
   return (count - slackPixels) * kMostClippedShare <= areaPixels;

@@ -114,7 +114,9 @@ TEST(DcPixels, WritersOfSideBySideWindowsKeepToTheirOwn) {
   const RECT all{0, 0, kCells * kCellWidth + 10, kCellHeight + 10};
   FillRect(topDc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
   ReleaseDC(top, topDc);
-  const auto colour = [](int cell, int round) { return 0xFF000000u | static_cast<uint32_t>(cell + 1) << 16 | static_cast<uint32_t>(round); };
+  const auto colour = [](int cell, int round) {
+    return 0xFF000000u | static_cast<uint32_t>(cell + 1) << 16 | static_cast<uint32_t>(round);
+  };
   std::vector<std::thread> writers;
   for (int i = 0; i < kCells; ++i) {
     writers.emplace_back([&, i] {
@@ -136,7 +138,8 @@ TEST(DcPixels, WritersOfSideBySideWindowsKeepToTheirOwn) {
   for (int i = 0; i < kCells; ++i) {
     for (int x = 0; x < kCellWidth; x += 3) {
       for (int y = 0; y < kCellHeight; y += 3) {
-        ASSERT_EQ(BackBufferPixel(top, 5 + i * kCellWidth + x, 5 + y), colour(i, kRounds - 1)) << i << ": " << x << "," << y;
+        ASSERT_EQ(BackBufferPixel(top, 5 + i * kCellWidth + x, 5 + y), colour(i, kRounds - 1))
+            << i << ": " << x << "," << y;
       }
     }
   }
