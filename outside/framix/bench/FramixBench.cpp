@@ -4,10 +4,15 @@
 // scenes carry a camera's sensor noise, so decoding costs what it does for
 // real streams. Each stream plays its two-second clip kLoops times, so that
 // opening decoders and players weighs as little as it does in a session.
+// The player benchmarks run the bare decode of the same streams in every
+// iteration too, in turn with their own work, and report both CPU times and
+// their ratio ("ratio"; aim for the 16 D1 streams drawn: 1.2).
 #include <benchmark/benchmark.h>
 #include <windows.h>
 
+#include <chrono>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <thread>
 #include <vector>
@@ -72,6 +77,57 @@ void DecodeBare(const qorvisim::SceneClip& clip, int streams) {
     });
   }
   for (auto& thread : threads) thread.join();
+}
+
+double ProcessCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// Runs `work` and the bare decode of the same streams in each iteration, the
+// order changing from one iteration to the next, so that both meet the same
+// load; reports their CPU times, the ratio, the CPU time per picture and
+// the pictures a second of `work`'s wall time. Both run once untimed first:
+// the process's first memory is dearer than what a session reuses.
+template <typename Work>
+void RunBesideBareDecode(benchmark::State& state, const qorvisim::SceneClip& clip, int streams, Work work) {
+  static bool warm = false;
+  if (!warm) {
+    DecodeBare(clip, streams);
+    work();
+    warm = true;
+  }
+  double workMs = 0, bareMs = 0, workSeconds = 0;
+  int64_t iterations = 0;
+  for (auto _ : state) {
+    const auto timed = [](double& total, const auto& run) {
+      const double start = ProcessCpuMs();
+      run();
+      total += ProcessCpuMs() - start;
+    };
+    const auto timedWork = [&] {
+      const auto wallStart = std::chrono::steady_clock::now();
+      work();
+      workSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    };
+    const auto bare = [&] { timed(bareMs, [&] { DecodeBare(clip, streams); }); };
+    const auto own = [&] { timed(workMs, timedWork); };
+    if (iterations % 2 == 0) {
+      bare();
+      own();
+    } else {
+      own();
+      bare();
+    }
+    ++iterations;
+  }
+  const double pictures = static_cast<double>(streams) * kLoops * static_cast<double>(clip.video.size());
+  state.counters["cpu_ms"] = workMs / static_cast<double>(iterations);
+  state.counters["bare_cpu_ms"] = bareMs / static_cast<double>(iterations);
+  state.counters["ratio"] = workMs / bareMs;
+  state.counters["cpu_us/picture"] = workMs * 1e3 / (pictures * static_cast<double>(iterations));
+  state.counters["frames/s"] = pictures * static_cast<double>(iterations) / workSeconds;
 }
 
 LRESULT CALLBACK PlainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -145,38 +201,35 @@ void BM_BareDecode16D1(benchmark::State& state) {
 void BM_DecodeAndDraw16D1(benchmark::State& state) {
   const auto& clip = Clip(720, 576);
   const auto cells = MakeGrid(16, 4, 352, 288);
-  for (auto _ : state) {
+  RunBesideBareDecode(state, clip, 16, [&] {
     if (DecodeAndDraw(clip, cells) != static_cast<int>(16 * kLoops * clip.video.size())) state.SkipWithError("lost pictures");
-  }
-  state.counters["frames/s"] = benchmark::Counter(16.0 * kLoops * clip.video.size() * state.iterations(),
-                                                  benchmark::Counter::kIsRate);
+  });
 }
 
 // The players' own cost: the same streams through players that have no window.
 void BM_DecodeInPlayers16D1(benchmark::State& state) {
   const auto& clip = Clip(720, 576);
   const std::vector<HWND> noWindows(16, nullptr);
-  for (auto _ : state) {
+  RunBesideBareDecode(state, clip, 16, [&] {
     if (DecodeAndDraw(clip, noWindows) != static_cast<int>(16 * kLoops * clip.video.size())) state.SkipWithError("lost pictures");
-  }
-  state.counters["frames/s"] = benchmark::Counter(16.0 * kLoops * clip.video.size() * state.iterations(),
-                                                  benchmark::Counter::kIsRate);
+  });
 }
 
+// Every picture of 64 CIF streams shown; "frames/s" against the 1,600 a
+// second the streams bring at 25 frames a second each.
 void BM_DecodeAndDraw64Sub(benchmark::State& state) {
   const auto& clip = Clip(352, 288);
   const auto cells = MakeGrid(64, 8, 176, 144);
-  for (auto _ : state) {
+  RunBesideBareDecode(state, clip, 64, [&] {
     if (DecodeAndDraw(clip, cells) != static_cast<int>(64 * kLoops * clip.video.size())) state.SkipWithError("a window missed pictures");
-  }
-  state.counters["frames/s"] = benchmark::Counter(64.0 * kLoops * clip.video.size() * state.iterations(),
-                                                  benchmark::Counter::kIsRate);
+  });
 }
 
 BENCHMARK(BM_BareDecode16D1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
-BENCHMARK(BM_DecodeAndDraw16D1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
-BENCHMARK(BM_DecodeInPlayers16D1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
-BENCHMARK(BM_DecodeAndDraw64Sub)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+// Two iterations: the bare decode first in one, second in the other.
+BENCHMARK(BM_DecodeAndDraw16D1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(2);
+BENCHMARK(BM_DecodeInPlayers16D1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(2);
+BENCHMARK(BM_DecodeAndDraw64Sub)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(2);
 
 }  // namespace
 

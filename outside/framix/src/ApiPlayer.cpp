@@ -9,6 +9,7 @@
 #include "Player.h"
 #include "framix.h"
 #include "framix_testhook.h"
+#include "qw/Format.h"
 
 namespace framix {
 namespace {
@@ -150,7 +151,9 @@ FRAMIX_API int FRAMIX_GetColorParams(int decoder, int* brightness, int* contrast
 FRAMIX_API int FRAMIX_ShowOSDText(int decoder, int line, const char* text, int x, int y, int, int colour) {
   if (line < 0 || line > 3) return FRAMIX_ERR;
   return WithPlayer(decoder, [&](Player& p) {
-    p.SetOsdLine(line, framix::OsdLine{text ? text : "", x, y, static_cast<COLORREF>(colour)});
+    const char* ansi = text ? text : "";
+    p.SetOsdLine(line,
+                 framix::OsdLine{qw::AnsiToWideText(ansi, std::strlen(ansi)), x, y, static_cast<COLORREF>(colour)});
     return FRAMIX_OK;
   });
 }

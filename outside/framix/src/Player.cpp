@@ -70,17 +70,20 @@ void Player::Reset() {
 void Player::SetWindow(HWND window) {
   std::lock_guard lock(settingsLock_);
   target_.window = window;
+  targetChanged_ = true;
 }
 
 void Player::SetDisplayCallback(FRAMIX_DisplayCB callback, void* user) {
   std::lock_guard lock(settingsLock_);
   target_.callback = callback;
   target_.user = user;
+  targetChanged_ = true;
 }
 
 void Player::SetOsdLine(int line, OsdLine osd) {
   std::lock_guard lock(settingsLock_);
   target_.osd[static_cast<size_t>(line)] = std::move(osd);
+  targetChanged_ = true;
 }
 
 void Player::SetColor(const ColorParams& params) {
@@ -114,9 +117,11 @@ void Player::SetDelay(int /*minMs*/, int maxMs) {
   maxDelayMs_ = maxMs;
 }
 
-DisplayTarget Player::Target() const {
+const DisplayTarget& Player::Target() {
   std::lock_guard lock(settingsLock_);
-  return target_;
+  if (targetChanged_) shownTarget_ = target_;
+  targetChanged_ = false;
+  return shownTarget_;
 }
 
 void Player::Hold(bool hold) {

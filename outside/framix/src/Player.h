@@ -67,7 +67,8 @@ class Player {
   void PaintLast();
   void Show(AVFrame& picture, int frameType, int64_t timeStampMs);
   void Pace(int64_t timeStampMs);
-  DisplayTarget Target() const;
+  // The window, callback and OSD lines, copied for the decoder thread when they change.
+  const DisplayTarget& Target();
 
   // Buffer, shared with the caller's threads.
   mutable std::mutex queueLock_;
@@ -84,6 +85,7 @@ class Player {
   // Settings, shared with the caller's threads.
   mutable std::mutex settingsLock_;
   DisplayTarget target_;
+  bool targetChanged_ = true;
   ColorParams color_;
   bool colorChanged_ = false;
   bool sound_ = false;
@@ -100,6 +102,7 @@ class Player {
   MediaDecoder video_;
   MediaDecoder audio_;
   ColorAdjust adjust_;
+  DisplayTarget shownTarget_;
   WindowPainter painter_;
   SoundOut sound_out_;
   int audioRate_ = 8000, audioChannels_ = 1;

@@ -2,8 +2,9 @@
 
 #include <windows.h>
 
+#include <libyuv/convert_argb.h>
+
 #include "PlaneHalving.h"
-#include "qw/Format.h"
 #include "win/dcpixels.h"
 
 namespace framix {
@@ -21,6 +22,9 @@ constexpr int kCropDivisor = 32;
 int RoundUp(int value, int step) { return (value + step - 1) / step * step; }
 
 bool IsPlanar420(int format) { return format == AV_PIX_FMT_YUV420P || format == AV_PIX_FMT_YUVJ420P; }
+bool IsPlanar444(int format) { return format == AV_PIX_FMT_YUV444P || format == AV_PIX_FMT_YUVJ444P; }
+bool IsFullRange(int format) { return format == AV_PIX_FMT_YUVJ420P || format == AV_PIX_FMT_YUVJ444P; }
+int ChromaShift(int format) { return IsPlanar420(format) ? 1 : 0; }
 
 bool Fits(int pictureSize, int windowSize) {
   return pictureSize >= windowSize && pictureSize - windowSize <= windowSize / kCropDivisor;
@@ -79,34 +83,64 @@ WindowPainter::Planes WindowPainter::Reduce(const AVFrame& picture, int width, i
   planes.height = picture.height;
   planes.format = static_cast<AVPixelFormat>(picture.format);
   if (!IsPlanar420(picture.format)) return planes;
-  while (planes.width / 2 >= width && planes.height / 2 >= height && planes.width % 4 == 0 && planes.height % 4 == 0) {
+  for (size_t set = 0; planes.width / 2 >= width && planes.height / 2 >= height && planes.width % 4 == 0 &&
+                       planes.height % 4 == 0;
+       set = 1 - set) {
     const int halfWidth = planes.width / 2, halfHeight = planes.height / 2;
-    for (int i = 0; i < 3; ++i) {
-      const int shift = i == 0 ? 0 : 1;
-      const int planeWidth = halfWidth >> shift, planeHeight = halfHeight >> shift;
-      const int stride = RoundUp(planeWidth, kPixelGroup * 2);
-      // Halving in place works: each output row lies before the two rows it is made of.
-      std::vector<uint8_t>& plane = reduced_[static_cast<size_t>(i)];
-      const bool inPlace = planes.data[i] == plane.data();
-      if (!inPlace) plane.resize(static_cast<size_t>(stride) * planeHeight + kReadSlack);
-      HalvePlane(planes.data[i], planes.linesize[i], planeWidth, planeHeight, plane.data(), stride);
-      planes.data[i] = plane.data();
+    // The first halving leaves the 4:2:0 chroma as it is: it already has the
+    // halved picture's size, which is then 4:4:4.
+    const size_t halvedPlanes = IsPlanar420(planes.format) ? 1 : 3;
+    HalvedPlanes& target = halved_[set];
+    for (size_t i = 0; i < halvedPlanes; ++i) {
+      const int stride = RoundUp(halfWidth, kPixelGroup * 2);
+      const size_t bytes = static_cast<size_t>(stride) * halfHeight + kReadSlack;
+      if (target.bytes[i] < bytes) {
+        target.data[i] = std::make_unique<uint8_t[]>(bytes);
+        target.bytes[i] = bytes;
+      }
+      // Whole groups of pixels where the source's rows are long enough: the
+      // library halves the odd pixels at a row's end much more slowly.
+      const int halved = 2 * stride <= planes.linesize[i] ? stride : halfWidth;
+      HalvePlane(planes.data[i], planes.linesize[i], halved, halfHeight, target.data[i].get(), stride);
+      planes.data[i] = target.data[i].get();
       planes.linesize[i] = stride;
     }
     planes.width = halfWidth;
     planes.height = halfHeight;
+    planes.format = IsFullRange(planes.format) ? AV_PIX_FMT_YUVJ444P : AV_PIX_FMT_YUV444P;
   }
   return planes;
 }
 
-bool WindowPainter::Convert(const Planes& source, int width, int height, uint8_t* pixels, ptrdiff_t stride) {
+WindowPainter::Planes WindowPainter::Shown(const Planes& source, int width, int height) {
   Planes shown = source;
-  if (IsPlanar420(source.format) && Fits(source.width, width) && Fits(source.height, height)) {
+  if ((IsPlanar420(source.format) || IsPlanar444(source.format)) && Fits(source.width, width) &&
+      Fits(source.height, height)) {
     const int left = (source.width - width) / 4 * 2, top = (source.height - height) / 4 * 2;
+    const int shift = ChromaShift(source.format);
     shown.data[0] += static_cast<ptrdiff_t>(top) * source.linesize[0] + left;
-    for (int i = 1; i < 3; ++i) shown.data[i] += static_cast<ptrdiff_t>(top / 2) * source.linesize[i] + left / 2;
+    for (int i = 1; i < 3; ++i) {
+      shown.data[i] += static_cast<ptrdiff_t>(top >> shift) * source.linesize[i] + (left >> shift);
+    }
     shown.width = width;
     shown.height = height;
+  }
+  return shown;
+}
+
+bool WindowPainter::NeedsScaling(const Planes& shown, int width, int height) {
+  return !(IsPlanar420(shown.format) || IsPlanar444(shown.format)) || shown.width != width || shown.height != height;
+}
+
+// A 4:2:0 or 4:4:4 picture at the window's size is converted by libyuv,
+// which writes exactly the row; anything else is scaled by libswscale.
+bool WindowPainter::Convert(const Planes& shown, int width, int height, uint8_t* pixels, ptrdiff_t stride) {
+  if (!NeedsScaling(shown, width, height)) {
+    const auto convert = IsPlanar420(shown.format)
+                             ? (IsFullRange(shown.format) ? libyuv::J420ToARGB : libyuv::I420ToARGB)
+                             : (IsFullRange(shown.format) ? libyuv::J444ToARGB : libyuv::I444ToARGB);
+    return convert(shown.data[0], shown.linesize[0], shown.data[1], shown.linesize[1], shown.data[2],
+                   shown.linesize[2], pixels, static_cast<int>(stride), width, height) == 0;
   }
   scaler_ = sws_getCachedContext(scaler_, shown.width, shown.height, shown.format, width, height, AV_PIX_FMT_BGRA,
                                  SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
@@ -122,10 +156,10 @@ bool WindowPainter::Convert(const Planes& source, int width, int height, uint8_t
 
 // Straight into the window's pixels where its clipping allows; the canvas is
 // then no longer needed.
-bool WindowPainter::ConvertIntoWindow(HDC hdc, const Planes& source, int width, int height) {
-  const int slack = RoundUp(width, kPixelGroup) - width;
+bool WindowPainter::ConvertIntoWindow(HDC hdc, const Planes& shown, int width, int height) {
+  const int slack = NeedsScaling(shown, width, height) ? RoundUp(width, kPixelGroup) - width : 0;
   const bool done = qw::WriteDcPixels(hdc, width, height, slack, [&](uint8_t* pixels, ptrdiff_t stride) {
-    return Convert(source, width, height, pixels, stride);
+    return Convert(shown, width, height, pixels, stride);
   });
   if (done) FreeCanvas();
   return done;
@@ -136,9 +170,8 @@ void WindowPainter::DrawOsd(HDC hdc, const DisplayTarget& target, const AVFrame&
   for (const OsdLine& line : target.osd) {
     if (line.text.empty()) continue;
     SetTextColor(hdc, line.colour);
-    const std::wstring text = qw::AnsiToWideText(line.text.data(), line.text.size());
-    TextOutW(hdc, line.x * width / picture.width, line.y * height / picture.height, text.c_str(),
-             static_cast<int>(text.size()));
+    TextOutW(hdc, line.x * width / picture.width, line.y * height / picture.height, line.text.c_str(),
+             static_cast<int>(line.text.size()));
   }
   SetBkMode(hdc, oldMode);
 }
@@ -151,11 +184,11 @@ void WindowPainter::Paint(const AVFrame& picture, const DisplayTarget& target, i
     return;
   }
   const int width = client.right, height = client.bottom;
-  const Planes reduced = Reduce(picture, width, height);
+  const Planes shown = Shown(Reduce(picture, width, height), width, height);
   HDC hdc = GetDC(target.window);
   if (!hdc) return;
-  if (!ConvertIntoWindow(hdc, reduced, width, height)) {
-    if (!EnsureCanvas(width, height) || !Convert(reduced, width, height, canvasBits_, canvasStride_)) {
+  if (!ConvertIntoWindow(hdc, shown, width, height)) {
+    if (!EnsureCanvas(width, height) || !Convert(shown, width, height, canvasBits_, canvasStride_)) {
       ReleaseDC(target.window, hdc);
       return;
     }

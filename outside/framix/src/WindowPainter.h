@@ -4,8 +4,8 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
-#include <vector>
 
 #include "FfmpegPtr.h"
 #include "framix.h"
@@ -13,7 +13,7 @@
 namespace framix {
 
 struct OsdLine {
-  std::string text;  // ANSI
+  std::wstring text;  // from the caller's ANSI text, converted once
   int x = 0, y = 0;
   COLORREF colour = 0;
 };
@@ -52,13 +52,21 @@ class WindowPainter {
   // least as large as the window: cheaper to convert and sharper than
   // scaling the whole picture down in one step.
   Planes Reduce(const AVFrame& picture, int width, int height);
-  bool Convert(const Planes& source, int width, int height, uint8_t* pixels, ptrdiff_t stride);
-  bool ConvertIntoWindow(HDC hdc, const Planes& source, int width, int height);
+  // The part of the picture shown in a window of `width` x `height`.
+  static Planes Shown(const Planes& source, int width, int height);
+  static bool NeedsScaling(const Planes& shown, int width, int height);
+  bool Convert(const Planes& shown, int width, int height, uint8_t* pixels, ptrdiff_t stride);
+  bool ConvertIntoWindow(HDC hdc, const Planes& shown, int width, int height);
   static void DrawOsd(HDC hdc, const DisplayTarget& target, const AVFrame& picture, int width, int height);
 
   SwsContext* scaler_ = nullptr;
   ScalerPtr scalerOwner_;
-  std::array<std::vector<uint8_t>, 3> reduced_;
+  // Two sets of halved planes, used in turn when a picture is halved more than once.
+  struct HalvedPlanes {
+    std::array<std::unique_ptr<uint8_t[]>, 3> data;
+    std::array<size_t, 3> bytes{};
+  };
+  std::array<HalvedPlanes, 2> halved_;
   HDC canvasDc_ = nullptr;
   HBITMAP canvas_ = nullptr;
   HGDIOBJ canvasOld_ = nullptr;

@@ -158,6 +158,32 @@ TEST_F(FramixPlayerTest, PictureCoversWindowsOfEverySize) {
   }
 }
 
+// OSD lines are drawn over every picture at the picture's scale; a line
+// changed or cleared between pictures shows from the next picture on.
+TEST_F(FramixPlayerTest, OsdLinesFollowTheirLatestText) {
+  constexpr COLORREF kOsd = RGB(255, 0, 255);
+  Open();
+  InputHeader();
+  const auto osdPixels = [&] {
+    int count = 0;
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) count += qt::PixelAt(window_, x, y) == kOsd;
+    }
+    return count;
+  };
+  struct Step {
+    const char* text;
+    bool shown;
+  } steps[] = {{"WWWW", true}, {"", false}, {"MMMMMM", true}};
+  size_t frame = 0;
+  for (const Step& step : steps) {
+    ASSERT_EQ(FRAMIX_ShowOSDText(decoder_, 0, step.text, 4, 4, 0, static_cast<int>(kOsd)), 0);
+    InputVideo(frame++);
+    WaitIdle();
+    EXPECT_EQ(osdPixels() > 0, step.shown) << '"' << step.text << '"';
+  }
+}
+
 // The picture is written straight into the window's pixels, yet stays out
 // of what the window does not show: a visible child window and the corners
 // its rounded window region cuts off keep their pixels.

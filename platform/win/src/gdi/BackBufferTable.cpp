@@ -14,6 +14,7 @@ void BackBuffer::Resize(int width, int height) {
   }
   pixels_ = std::move(pixels);
   SetPixels(reinterpret_cast<uint8_t*>(pixels_.data()), static_cast<ptrdiff_t>(width) * 4, width, height);
+  size_.store(PackSize(width, height), std::memory_order_release);
 }
 
 BackBufferTable& BackBufferTable::Instance() {
@@ -29,8 +30,12 @@ std::shared_ptr<BackBuffer> BackBufferTable::Ensure(HWND topLevel, int width, in
     buffer = std::make_shared<BackBuffer>();
     buffers_.emplace_back(topLevel, buffer);
   }
-  std::lock_guard surfaceLock(buffer->Mutex());
-  buffer->Resize(std::max(width, 1), std::max(height, 1));
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  if (!buffer->HasSize(width, height)) {
+    std::lock_guard surfaceLock(buffer->Mutex());
+    buffer->Resize(width, height);
+  }
   return buffer;
 }
 

@@ -2,7 +2,9 @@
 // with the window.
 #pragma once
 
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "Surface.h"
@@ -13,9 +15,17 @@ class BackBuffer : public Surface {
  public:
   // Keeps the overlapping pixels; new pixels are white. Call with the mutex held.
   void Resize(int width, int height);
+  // Read without the mutex, so that drawing threads need not wait for each
+  // other to learn that the size is unchanged.
+  bool HasSize(int width, int height) const { return size_.load(std::memory_order_acquire) == PackSize(width, height); }
 
  private:
+  static uint64_t PackSize(int width, int height) {
+    return static_cast<uint64_t>(static_cast<uint32_t>(width)) << 32 | static_cast<uint32_t>(height);
+  }
+
   std::vector<uint32_t> pixels_;
+  std::atomic<uint64_t> size_{0};
 };
 
 class BackBufferTable {

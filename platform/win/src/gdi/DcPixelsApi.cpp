@@ -1,7 +1,9 @@
 // Straight writes into the pixels under a DC, with its clipping kept.
 #include <algorithm>
+#include <shared_mutex>
 #include <vector>
 
+#include "BackBufferTable.h"
 #include "DeviceContext.h"
 #include "win/dcpixels.h"
 
@@ -18,23 +20,32 @@ struct SavedPixels {
 };
 
 // The pixels of `written` (the area and the slack right of it) outside
-// `shown`, saved to be put back; refused when the clipping leaves out more
-// than its share of the area (the slack is always put back).
-bool SaveOutside(Surface& surface, const RECT& written, const RECT& area, const Region& shown, SavedPixels* saved) {
+// `shown`; refused when the clipping leaves out more than its share of the
+// area (the slack is always put back).
+bool FindOutside(const RECT& written, const RECT& area, const Region& shown, SavedPixels* saved) {
   saved->rects = Region::Combine(Region::FromRect(written), shown, RGN_DIFF).Rects();
   long long count = 0;
-  for (const RECT& rect : saved->rects) count += static_cast<long long>(rect.right - rect.left) * (rect.bottom - rect.top);
+  for (const RECT& rect : saved->rects)
+    count += static_cast<long long>(rect.right - rect.left) * (rect.bottom - rect.top);
   const long long areaPixels = static_cast<long long>(area.right - area.left) * (area.bottom - area.top);
   const long long slackPixels = static_cast<long long>(written.right - area.right) * (area.bottom - area.top);
-  if ((count - slackPixels) * kMostClippedShare > areaPixels) return false;
-  saved->pixels.reserve(static_cast<size_t>(count));
+  return (count - slackPixels) * kMostClippedShare <= areaPixels;
+}
+
+// Saves the pixels FindOutside found, to be put back.
+void SaveOutside(const Surface& surface, SavedPixels* saved) {
   for (const RECT& rect : saved->rects) {
     for (int y = rect.top; y < rect.bottom; ++y) {
       const uint32_t* row = surface.Row(y);
       saved->pixels.insert(saved->pixels.end(), row + rect.left, row + rect.right);
     }
   }
-  return true;
+}
+
+bool InsideSurface(const Surface& surface, const RECT& written) {
+  const RECT bounds = surface.Bounds();
+  return written.left >= bounds.left && written.top >= bounds.top && written.right <= bounds.right &&
+         written.bottom <= bounds.bottom;
 }
 
 void PutBack(Surface& surface, const SavedPixels& saved) {
@@ -56,20 +67,26 @@ bool WriteDcPixels(HDC hdc, int width, int height, int slack,
   const auto dc = LookupDc(hdc);
   if (!dc || width <= 0 || height <= 0 || slack < 0) return false;
   Surface* surface = dc->Target();
-  if (surface == nullptr || surface->IsMono()) return false;
+  if (surface == nullptr) return false;
   const RECT area = dc->ToSurface(RECT{0, 0, width, height});
   if (area.right - area.left != width || area.bottom - area.top != height) return false;
   const RECT written{area.left, area.top, area.right + slack, area.bottom};
-  const RECT bounds = surface->Bounds();
-  if (written.left < bounds.left || written.top < bounds.top || written.right > bounds.right ||
-      written.bottom > bounds.bottom) {
-    return false;
-  }
-  SurfaceAccess access(surface);
   SavedPixels saved;
   const Region shown = Region::Combine(dc->EffectiveClip(), Region::FromRect(area), RGN_AND);
-  if (!SaveOutside(*surface, written, area, shown, &saved)) return false;
-  const bool wrote = write(reinterpret_cast<uint8_t*>(surface->Row(area.top) + area.left), surface->Stride());
+  if (!FindOutside(written, area, shown, &saved)) return false;
+  const auto writeInto = [&] {
+    return write(reinterpret_cast<uint8_t*>(surface->Row(area.top) + area.left), surface->Stride());
+  };
+  // A window's visible pixels are its own: writers of different windows of
+  // one back buffer need not wait for each other.
+  if (saved.rects.empty() && dynamic_cast<BackBuffer*>(surface) != nullptr) {
+    std::shared_lock sharedLock(surface->Mutex());
+    return InsideSurface(*surface, written) && writeInto();
+  }
+  SurfaceAccess access(surface);
+  if (surface->IsMono() || !InsideSurface(*surface, written)) return false;
+  SaveOutside(*surface, &saved);
+  const bool wrote = writeInto();
   PutBack(*surface, saved);
   return wrote;
 }

@@ -1,12 +1,13 @@
 // Pixels a device context draws into: 0xAARRGGBB, rows `stride` bytes apart
-// (negative for bottom-up DIBs). Drawing holds `mutex` through SurfaceAccess.
+// (negative for bottom-up DIBs). Drawing holds `mutex` through SurfaceAccess;
+// only writers of disjoint areas of a window's back buffer share it.
 #pragma once
 
 #include <cairo.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
+#include <shared_mutex>
 
 #include "win/base.h"
 
@@ -28,7 +29,7 @@ class Surface {
   // A cairo surface over the pixels; destroy it before the access ends.
   cairo_surface_t* CreateCairoSurface();
 
-  std::mutex& Mutex() { return mutex_; }
+  std::shared_mutex& Mutex() { return mutex_; }
   // Called with the mutex held around every drawing operation.
   virtual void BeginAccess() {}
   virtual void EndAccess();
@@ -38,7 +39,7 @@ class Surface {
   void SetMono(bool mono) { mono_ = mono; }
 
  private:
-  std::mutex mutex_;
+  std::shared_mutex mutex_;
   uint8_t* origin_ = nullptr;
   ptrdiff_t stride_ = 0;
   int width_ = 0;

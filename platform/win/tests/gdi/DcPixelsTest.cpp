@@ -1,6 +1,10 @@
 #include <cstdint>
+#include <thread>
+#include <vector>
 
 #include "GdiCanvas.h"
+#include "qt/Pump.h"
+#include "qw/BackBuffer.h"
 #include "win/dcpixels.h"
 
 namespace {
@@ -75,6 +79,74 @@ TEST(DcPixels, AFailedWriteStillKeepsTheClippedPixels) {
   DeleteObject(clip);
   EXPECT_EQ(canvas.At(37, 5), kInkRed);
   EXPECT_EQ(canvas.Count(RECT{38, 0, 40, 30}, kPaperWhite), 2 * 30);
+}
+
+LRESULT CALLBACK SideBySideProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+uint32_t BackBufferPixel(HWND top, int x, int y) {
+  uint32_t pixel = 0;
+  qw::ReadBackBuffer(top, [&](int, int, int stride, const uint32_t* pixels) {
+    pixel = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(pixels) + y * stride)[x];
+  });
+  return pixel;
+}
+
+// Windows side by side in one top-level window, each written by a thread of
+// its own as video players do; one writer also writes slack over its right
+// neighbour, which must be put back. Every window ends with its own writer's
+// last pixels and the top-level window's own pixels stay as they were.
+TEST(DcPixels, WritersOfSideBySideWindowsKeepToTheirOwn) {
+  constexpr int kCells = 4, kCellWidth = 24, kCellHeight = 16, kRounds = 200, kSlack = 8;
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = SideBySideProc;
+  wc.lpszClassName = L"DcPixelsSideBySide";
+  RegisterClassW(&wc);
+  const HWND top = CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP | WS_VISIBLE, 0, 0, kCells * kCellWidth + 10,
+                                   kCellHeight + 10, nullptr, nullptr, nullptr, nullptr);
+  std::vector<HWND> cells;
+  for (int i = 0; i < kCells; ++i) {
+    cells.push_back(CreateWindowExW(0, wc.lpszClassName, L"", WS_CHILD | WS_VISIBLE, 5 + i * kCellWidth, 5,
+                                    kCellWidth, kCellHeight, top, nullptr, nullptr, nullptr));
+  }
+  const HDC topDc = GetDC(top);
+  const RECT all{0, 0, kCells * kCellWidth + 10, kCellHeight + 10};
+  FillRect(topDc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  ReleaseDC(top, topDc);
+  const auto colour = [](int cell, int round) {
+    return 0xFF000000u | static_cast<uint32_t>(cell + 1) << 16 | static_cast<uint32_t>(round);
+  };
+  std::vector<std::thread> writers;
+  for (int i = 0; i < kCells; ++i) {
+    writers.emplace_back([&, i] {
+      const int slack = i == 0 ? kSlack : 0;
+      for (int round = 0; round < kRounds; ++round) {
+        const HDC dc = GetDC(cells[static_cast<size_t>(i)]);
+        qw::WriteDcPixels(dc, kCellWidth, kCellHeight, slack, [&](uint8_t* pixels, ptrdiff_t stride) {
+          for (int y = 0; y < kCellHeight; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(pixels + y * stride);
+            for (int x = 0; x < kCellWidth + slack; ++x) row[x] = colour(i, round);
+          }
+          return true;
+        });
+        ReleaseDC(cells[static_cast<size_t>(i)], dc);
+      }
+    });
+  }
+  for (auto& writer : writers) writer.join();
+  for (int i = 0; i < kCells; ++i) {
+    for (int x = 0; x < kCellWidth; x += 3) {
+      for (int y = 0; y < kCellHeight; y += 3) {
+        ASSERT_EQ(BackBufferPixel(top, 5 + i * kCellWidth + x, 5 + y), colour(i, kRounds - 1))
+            << i << ": " << x << "," << y;
+      }
+    }
+  }
+  EXPECT_EQ(BackBufferPixel(top, 2, 2), 0xFFFFFFFFu);
+  EXPECT_EQ(BackBufferPixel(top, 5 + kCells * kCellWidth + 2, 8), 0xFFFFFFFFu);
+  DestroyWindow(top);
+  qt::PumpUntilIdle();
 }
 
 }  // namespace
