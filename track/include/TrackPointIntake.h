@@ -38,6 +38,8 @@ class CTrackPointIntake {
  public:
   static constexpr int kPoolStep = 1024;
   static constexpr int kPoolKeep = 4096;
+  // The most points made ahead for an announced total (1.3 GB).
+  static constexpr int kMostReserved = 8 * 1024 * 1024;
 
   CTrackPointIntake();
   virtual ~CTrackPointIntake();

@@ -1,16 +1,49 @@
 #include "TrackPointIntake.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "DevBase.h"
 #include "GpsConvert.h"
+#include "ITask.h"
 #include "SvrVersion.h"
 #include "TrackDistance.h"
 #include "TrackSearch.h"
 #include "WndTrackBackInfo.h"
 #include "VMgrVehicle.h"
+#include "jobhive.h"
+#include "memoryapi.h"
 
 namespace {
+
+constexpr int kPrefetchPriority = 127;
+
+// Brings new points' memory in on a worker while the records arrive, so that
+// the library's thread does not wait on fresh pages.
+class CPrefetchTask : public ITask {
+ public:
+  CPrefetchTask(void* base, size_t bytes) : m_range{base, bytes} {}
+  void Run() override { PrefetchVirtualMemory(GetCurrentProcess(), 1, &m_range, 0); }
+
+ private:
+  WIN32_MEMORY_RANGE_ENTRY m_range;
+};
+
+// In pieces, the last first: the intake fills the block from its start, the
+// workers meet it from the end.
+void FaultInAhead(void* base, size_t bytes) {
+  constexpr size_t kPiece = size_t{16} << 20;
+  auto* bytesAt = static_cast<uint8_t*>(base);
+  for (size_t end = bytes; end > 0;) {
+    const size_t begin = end > kPiece ? end - kPiece : 0;
+    auto* task = new CPrefetchTask(bytesAt + begin, end - begin);
+    if (JOBHIVE_AddWorkThreadTask(task, kPrefetchPriority) == 0) {
+      task->Release();
+      return;
+    }
+    end = begin;
+  }
+}
 
 // Copies a library text of a fixed field into a zero-terminated one.
 void CopyIdno(char* to, size_t toSize, const uint8_t* from) {
@@ -100,12 +133,21 @@ void CTrackPointIntake::OnTrackCount(const TrackCountRecord& record) {
 }
 
 // Room for the announced points at once: a long track would otherwise copy
-// its lists over and over while it grows. The device points are kept for the
-// device filter of version-2 servers only (116 bytes a point).
+// its lists over and over while it grows, and make its points one by one. The
+// points the pool lacks are made in one block, faulted in as they arrive. The
+// device points are kept for the device filter of version-2 servers only (116
+// bytes a point). A total beyond kMostReserved is not taken at its word: the
+// points past it come as the pool grows.
 void CTrackPointIntake::Reserve(int total) {
   if (total <= 0) return;
-  m_points.reserve(static_cast<size_t>(total));
-  if (CSvrVersion::IsVersion2()) m_devPoints.reserve(static_cast<size_t>(total));
+  const int room = std::min(total, kMostReserved);
+  m_points.reserve(static_cast<size_t>(room));
+  if (CSvrVersion::IsVersion2()) m_devPoints.reserve(static_cast<size_t>(room));
+  const int missing = room - m_pool.GetFreeCount();
+  if (missing <= kPoolStep) return;
+  if (_VehicleTrack_S* block = m_pool.Fill(missing)) {
+    FaultInAhead(block, static_cast<size_t>(missing) * sizeof(*block));
+  }
 }
 
 void CTrackPointIntake::ConvertPoint(_VehicleTrack_S* point) {
