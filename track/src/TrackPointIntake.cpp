@@ -29,20 +29,9 @@ class CPrefetchTask : public ITask {
   WIN32_MEMORY_RANGE_ENTRY m_range;
 };
 
-// In pieces, the last first: the intake fills the block from its start, the
-// workers meet it from the end.
-void FaultInAhead(void* base, size_t bytes) {
-  constexpr size_t kPiece = size_t{16} << 20;
-  auto* bytesAt = static_cast<uint8_t*>(base);
-  for (size_t end = bytes; end > 0;) {
-    const size_t begin = end > kPiece ? end - kPiece : 0;
-    auto* task = new CPrefetchTask(bytesAt + begin, end - begin);
-    if (JOBHIVE_AddWorkThreadTask(task, kPrefetchPriority) == 0) {
-      task->Release();
-      return;
-    }
-    end = begin;
-  }
+void FaultIn(_VehicleTrack_S* first, int count) {
+  auto* task = new CPrefetchTask(first, static_cast<size_t>(count) * sizeof(*first));
+  if (JOBHIVE_AddWorkThreadTask(task, kPrefetchPriority) == 0) task->Release();
 }
 
 // Copies a library text of a fixed field into a zero-terminated one.
@@ -145,8 +134,19 @@ void CTrackPointIntake::Reserve(int total) {
   if (CSvrVersion::IsVersion2()) m_devPoints.reserve(static_cast<size_t>(room));
   const int missing = room - m_pool.GetFreeCount();
   if (missing <= kPoolStep) return;
-  if (_VehicleTrack_S* block = m_pool.Fill(missing)) {
-    FaultInAhead(block, static_cast<size_t>(missing) * sizeof(*block));
+  m_pBlock = m_pool.Fill(missing);
+  m_nBlockPoints = m_pBlock != nullptr ? missing : 0;
+  m_nFaultedIn = 0;
+  FaultInAhead(static_cast<int>(m_points.size()));
+}
+
+// The block's memory is brought in a stretch ahead of the points taken in, so
+// that a track announced longer than it comes holds no more than that stretch.
+void CTrackPointIntake::FaultInAhead(int taken) {
+  while (m_nFaultedIn < m_nBlockPoints && m_nFaultedIn < taken + kFaultInAheadPoints) {
+    const int count = std::min(kFaultInPiecePoints, m_nBlockPoints - m_nFaultedIn);
+    FaultIn(m_pBlock + m_nFaultedIn, count);
+    m_nFaultedIn += count;
   }
 }
 
@@ -182,6 +182,7 @@ void CTrackPointIntake::OnSearchGPSData(_VehicleTrack_S* point) {
       AddTrackDistance(m_points, index, m_nGpsDistance);
     }
     count = index + 1;
+    FaultInAhead(count);
   }
   CWndTrackBackInfo* speed = m_pSpeedChart.load();
   CWndTrackBackInfo* fuel = m_pFuelChart.load();
@@ -225,6 +226,8 @@ void CTrackPointIntake::ClearPoints() {
   for (_VehicleTrack_S* point : m_points) m_pool.Release(point);
   std::vector<_VehicleTrack_S*>().swap(m_points);
   std::vector<TrackDevicePoint>().swap(m_devPoints);
+  m_pBlock = nullptr;
+  m_nBlockPoints = m_nFaultedIn = 0;
   m_nGpsDistance = 0;
   m_nTotal = 0;
   m_bTotalKnown = false;

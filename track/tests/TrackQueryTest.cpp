@@ -14,6 +14,7 @@
 #include "TrackSearch.h"
 #include "TrackSimSuite.h"
 #include "UnitText.h"
+#include "jobhive.h"
 #include "qt/MessageRecorder.h"
 #include "qt/Pump.h"
 #include "wirox.h"
@@ -176,6 +177,7 @@ class TrackQueryTest : public TrackSimSuite<TrackQueryTest> {
 // Room is made ahead for the points a server announces, but only so far: a
 // total no memory holds still takes the points in as they come.
 TEST(TrackIntakeTest, AnAnnouncedTotalBeyondMemoryStillTakesThePointsIn) {
+  JOBHIVE_InitialzieWorkThreadJobHive(1);  // brings the made room into memory, as in the client
   qt::MessageRecorder control;
   CTrackPointIntake intake;
   intake.SetWindows(control.hwnd(), control.hwnd());
@@ -196,6 +198,7 @@ TEST(TrackIntakeTest, AnAnnouncedTotalBeyondMemoryStillTakesThePointsIn) {
     EXPECT_STREQ(intake.GetPoint(0)->szDevIDNO, "D1");
     intake.ClearPoints();
   }
+  JOBHIVE_UninitialzieWorkThreadJobHive(5000);
 }
 
 TEST_F(TrackQueryTest, ADayOfTrackComesInOrderWithJumpsAndDistances) {
