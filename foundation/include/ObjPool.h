@@ -4,6 +4,9 @@
 // lowest-address free object is handed out first. The objects are kept in one
 // address-ordered array with a flag per object for the free ones: a pool of a
 // million track points costs 9 MB of bookkeeping, not two trees of nodes.
+// A pool may also be filled with many objects at once: they share one block
+// of memory (a large block is faulted in huge pages), which goes back whole
+// once all its objects are free and a trim is due.
 #pragma once
 
 #include <windows.h>
@@ -80,7 +83,31 @@ class CObjPool {
       m_made.push_back(object);
     }
     std::sort(m_made.begin(), m_made.end(), std::less<T*>());
-    MergeMade();
+    MergeMade(m_made.size(), [this](size_t i) { return m_made[i]; });
+  }
+
+  // Makes `count` objects at once in one block: the first of them, or null
+  // when there were none to make or memory ran out (the pool is then left as
+  // it was).
+  T* Fill(int count) {
+    if (count <= 0) return nullptr;
+    Locked guard(this);
+    const size_t objects = static_cast<size_t>(count);
+    void* memory = VirtualAlloc(nullptr, objects * sizeof(T), MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+    if (memory == nullptr) return nullptr;
+    T* first = static_cast<T*>(memory);
+    try {
+      m_all.reserve(m_all.size() + objects);
+      m_free.reserve(m_free.size() + objects);
+      m_blocks.reserve(m_blocks.size() + 1);
+    } catch (const std::bad_alloc&) {
+      VirtualFree(memory, 0, MEM_RELEASE);
+      return nullptr;
+    }
+    for (size_t i = 0; i < objects; ++i) new (first + i) T;
+    m_blocks.push_back(Block{first, objects});
+    MergeMade(objects, [first](size_t i) { return first + i; });
+    return first;
   }
 
   bool Contains(T* object) {
@@ -93,14 +120,22 @@ class CObjPool {
 
   void Clear() { DeleteAll(); }
 
+  // Deletes free objects, lowest first, down to `keep`; a block whose
+  // objects are all free goes back whole while more than `keep` are free.
   void Trim(int keep) {
     Locked guard(this);
     const size_t limit = keep > 0 ? static_cast<size_t>(keep) : 0;
     if (m_nFree <= limit) return;
-    while (m_nFree > limit) {
-      const size_t index = TakeLowestFree();
+    for (size_t index = m_nLowestFree; index < m_all.size() && m_nFree > limit; ++index) {
+      if (m_free[index] == 0 || BlockOf(m_all[index]) != nullptr) continue;
       delete m_all[index];
       m_all[index] = nullptr;
+      m_free[index] = 0;
+      --m_nFree;
+    }
+    for (size_t block = m_blocks.size(); block > 0 && m_nFree > limit;) {
+      --block;
+      if (BlockIsFree(m_blocks[block])) FreeBlock(block);
     }
     Compact();
   }
@@ -129,6 +164,40 @@ class CObjPool {
 
   static constexpr size_t kNone = ~size_t{0};
 
+  // Objects made at once by Fill.
+  struct Block {
+    T* first;
+    size_t count;
+  };
+
+  const Block* BlockOf(const T* object) const {
+    for (const Block& block : m_blocks) {
+      if (!std::less<const T*>()(object, block.first) && std::less<const T*>()(object, block.first + block.count))
+        return &block;
+    }
+    return nullptr;
+  }
+
+  // A block's objects lie next to each other in the address order.
+  bool BlockIsFree(const Block& block) const {
+    const size_t first = IndexOf(block.first);
+    return std::memchr(m_free.data() + first, 0, block.count) == nullptr;
+  }
+
+  // Drops a free block's objects from the order (Compact removes the gaps).
+  void FreeBlock(size_t at) {
+    const Block block = m_blocks[at];
+    const size_t first = IndexOf(block.first);
+    for (size_t i = first; i < first + block.count; ++i) {
+      m_all[i]->~T();
+      m_all[i] = nullptr;
+      m_free[i] = 0;
+    }
+    m_nFree -= block.count;
+    VirtualFree(block.first, 0, MEM_RELEASE);
+    m_blocks.erase(m_blocks.begin() + static_cast<std::ptrdiff_t>(at));
+  }
+
   void MarkFree(size_t index) {
     m_free[index] = 1;
     ++m_nFree;
@@ -155,14 +224,15 @@ class CObjPool {
   // Places the new objects (sorted) in address order, from the back: objects
   // above every known one are appended, the few that land in freed memory
   // below move only the known objects above them.
-  void MergeMade() {
-    if (m_made.empty()) return;
+  template <class MadeAt>
+  void MergeMade(size_t count, MadeAt madeAt) {
+    if (count == 0) return;
     size_t old = m_all.size();
-    size_t at = old + m_made.size();
+    size_t at = old + count;
     m_all.resize(at);
     m_free.resize(at);
-    for (size_t made = m_made.size(); made > 0;) {
-      T* object = m_made[made - 1];
+    for (size_t made = count; made > 0;) {
+      T* object = madeAt(made - 1);
       --at;
       if (old > 0 && std::less<T*>()(object, m_all[old - 1])) {
         --old;
@@ -199,7 +269,15 @@ class CObjPool {
 
   void DeleteAll() {
     Locked guard(this);
-    for (T* object : m_all) delete object;
+    for (T* object : m_all) {
+      if (BlockOf(object) == nullptr) delete object;
+    }
+    while (!m_blocks.empty()) {
+      const Block& block = m_blocks.back();
+      for (size_t i = 0; i < block.count; ++i) block.first[i].~T();
+      VirtualFree(block.first, 0, MEM_RELEASE);
+      m_blocks.pop_back();
+    }
     m_all.clear();
     m_free.clear();
     m_nFree = 0;
@@ -213,6 +291,7 @@ class CObjPool {
   std::vector<uint8_t> m_free;
   // The objects of a growth, kept so its memory is not freed between growths.
   std::vector<T*> m_made;
+  std::vector<Block> m_blocks;
   size_t m_nFree = 0;
   size_t m_nLowestFree = 0;
   int m_nStep;

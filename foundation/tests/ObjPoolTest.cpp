@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -12,6 +14,15 @@ namespace {
 
 struct Record {
   int value = 0;
+};
+
+// Counts the records alive, so a record destroyed twice or never shows.
+struct LiveRecord {
+  static inline int live = 0;
+  LiveRecord() { ++live; }
+  ~LiveRecord() { --live; }
+  LiveRecord(const LiveRecord&) = delete;
+  LiveRecord& operator=(const LiveRecord&) = delete;
 };
 
 struct CountingTask : TMyTask<CountingTask> {
@@ -108,6 +119,43 @@ TEST(ObjPool, ObjectsMadeBelowTheKeptOnesJoinTheAddressOrder) {
   EXPECT_EQ(pool.GetFreeCount(), 2);
   EXPECT_EQ(pool.Get(), fresh[3]);
   EXPECT_EQ(pool.Get(), fresh[40]);
+}
+
+// Records made at once share one block: handed out and known like the
+// others, kept while any of them is out, given back whole once all are free.
+TEST(ObjPool, AFilledBlockGoesBackWholeOnceAllItsRecordsAreFree) {
+  {
+    CObjPool<LiveRecord> pool(4, 0);
+    EXPECT_EQ(pool.Fill(0), nullptr);
+    LiveRecord* block = pool.Fill(1000);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(pool.GetCount(), 1004);
+    EXPECT_EQ(LiveRecord::live, 1004);
+    std::vector<LiveRecord*> taken;
+    for (int i = 0; i < 1004; ++i) taken.push_back(pool.Get());
+    EXPECT_EQ(pool.GetFreeCount(), 0);
+    EXPECT_TRUE(std::is_sorted(taken.begin(), taken.end(), std::less<LiveRecord*>()));
+    EXPECT_EQ(std::adjacent_find(taken.begin(), taken.end()), taken.end());
+    EXPECT_TRUE(pool.Contains(block + 999));
+
+    for (LiveRecord* record : taken) {
+      if (record != block + 500) pool.Release(record);
+    }
+    pool.Trim(0);
+    EXPECT_EQ(pool.GetCount(), 1000) << "the single records go, the block stays while one of its records is out";
+    EXPECT_EQ(pool.GetFreeCount(), 999);
+    EXPECT_EQ(LiveRecord::live, 1000);
+
+    pool.Release(block + 500);
+    pool.Trim(0);
+    EXPECT_EQ(pool.GetCount(), 0);
+    EXPECT_EQ(LiveRecord::live, 0);
+    EXPECT_FALSE(pool.Contains(block));
+    EXPECT_NE(pool.Get(), nullptr) << "grows by its step again";
+    EXPECT_NE(pool.Fill(10), nullptr);
+    EXPECT_EQ(LiveRecord::live, 14);
+  }
+  EXPECT_EQ(LiveRecord::live, 0) << "the pool destroys its single and block records once each";
 }
 
 class ObjPoolTrim : public ::testing::Test {

@@ -3,6 +3,11 @@
 //   them over (from memory, and from an in-process qorvi-sim for a month of
 //   one vehicle), then the map track made, its first stretch pushed and a
 //   frame drawn;
+// The first track of a process lands in fresh memory, which this machine
+// charges for page by page; each repetition of the first draw also times
+// writing the same bytes into fresh memory (`fresh_ms`) in the same process
+// and gives its own wall time as a multiple of that (`x_fresh`). CPU time is the
+// whole process's, the worker that faults the points in included.
 // - one replay step: the stretch check, the vehicle marker moved to the next
 //   point with its texts, and a frame drawn.
 #include <benchmark/benchmark.h>
@@ -85,6 +90,31 @@ std::vector<uint8_t> MakeRecords() {
   return records;
 }
 
+// The task pool's workers, as the client runs them.
+void StartWorkers() {
+  static const bool started = JOBHIVE_InitialzieWorkThreadJobHive(2) != 0;
+  (void)started;
+}
+
+double NowMs() {
+  LARGE_INTEGER frequency, now;
+  QueryPerformanceFrequency(&frequency);
+  QueryPerformanceCounter(&now);
+  return static_cast<double>(now.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+}
+
+// Milliseconds to write `bytes` into fresh memory, given back afterwards.
+double FreshMemoryMs(size_t bytes) {
+  const double began = NowMs();
+  void* memory = VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+  if (memory != nullptr) {
+    std::memset(memory, 1, bytes);
+    benchmark::DoNotOptimize(memory);
+    VirtualFree(memory, 0, MEM_RELEASE);
+  }
+  return NowMs() - began;
+}
+
 // As the library does: the count first, then every point.
 void TakeIn(CTrackPointIntake& intake, const std::vector<uint8_t>& records) {
   intake.OnTrackCount(TrackCountRecord{kPoints, 0, 0});
@@ -109,24 +139,33 @@ void FirstDraw(CTrackMapDraw& draw, CTrackPointIntake& intake, HMAP map) {
 
 void BM_IntakeToFirstDraw(benchmark::State& state) {
   static const std::vector<uint8_t> records = MakeRecords();
+  StartWorkers();
   Replay replay;
   CTrackPointIntake& intake = replay.intake;
+  double firstDrawMs = 0;
   for (auto _ : state) {
+    const double began = NowMs();
     CTrackMapDraw draw;
     TakeIn(intake, records);
     FirstDraw(draw, intake, replay.m.map);
+    firstDrawMs += NowMs() - began;
     state.PauseTiming();
     draw.DeleteTracks();
     intake.ClearPoints();
     qt::PumpUntilIdle();
     state.ResumeTiming();
   }
+  // After the track: memory given back before it would have been handed to
+  // the track's points again at once, which fresh memory is not.
+  const double freshMs = FreshMemoryMs(static_cast<size_t>(kPoints) * sizeof(_VehicleTrack_S));
   state.counters["points"] = kPoints;
+  state.counters["fresh_ms"] = freshMs;
+  state.counters["x_fresh"] = firstDrawMs / static_cast<double>(state.iterations()) / freshMs;
 }
 
 void BM_SimQueryToFirstDraw(benchmark::State& state) {
   static qt::SimLogin* login = [] {
-    JOBHIVE_InitialzieWorkThreadJobHive(2);
+    StartWorkers();
     auto* made = new qt::SimLogin("trackbench", 2, 41);
     std::string error;
     if (!made->Start(&error)) std::fprintf(stderr, "bench_track: %s\n", error.c_str());
@@ -182,7 +221,12 @@ void BM_ReplayStep(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_IntakeToFirstDraw)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_IntakeToFirstDraw)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 BENCHMARK(BM_SimQueryToFirstDraw)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_ReplayStep)->Unit(benchmark::kMillisecond);
 

@@ -38,6 +38,12 @@ class CTrackPointIntake {
  public:
   static constexpr int kPoolStep = 1024;
   static constexpr int kPoolKeep = 4096;
+  // The most points made ahead for an announced total (1.3 GB).
+  static constexpr int kMostReserved = 8 * 1024 * 1024;
+  // Points brought into memory by a worker at a time, and how far ahead of
+  // the points taken in (16 MB and 64 MB).
+  static constexpr int kFaultInPiecePoints = 104857;
+  static constexpr int kFaultInAheadPoints = 4 * kFaultInPiecePoints;
 
   CTrackPointIntake();
   virtual ~CTrackPointIntake();
@@ -89,11 +95,17 @@ class CTrackPointIntake {
   void ReportProgress(int count);
   // The caller holds the list lock.
   void Reserve(int total);
+  void FaultInAhead(int taken);
 
   CMutexLock m_lock;
   TrackPointPool m_pool{kPoolStep, kPoolKeep};
   std::vector<_VehicleTrack_S*> m_points;
   std::vector<TrackDevicePoint> m_devPoints;
+  // The pool's block made for the announced points, and how much of it has
+  // been handed to a worker to bring into memory.
+  _VehicleTrack_S* m_pBlock = nullptr;
+  int m_nBlockPoints = 0;
+  int m_nFaultedIn = 0;
   std::map<std::string, int> m_devCounts;
   int m_nSelectedTotal = 0;
   int m_nTotal = 0;

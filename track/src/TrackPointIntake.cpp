@@ -1,16 +1,38 @@
 #include "TrackPointIntake.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "DevBase.h"
 #include "GpsConvert.h"
+#include "ITask.h"
 #include "SvrVersion.h"
 #include "TrackDistance.h"
 #include "TrackSearch.h"
 #include "WndTrackBackInfo.h"
 #include "VMgrVehicle.h"
+#include "jobhive.h"
+#include "memoryapi.h"
 
 namespace {
+
+constexpr int kPrefetchPriority = 127;
+
+// Brings new points' memory in on a worker while the records arrive, so that
+// the library's thread does not wait on fresh pages.
+class CPrefetchTask : public ITask {
+ public:
+  CPrefetchTask(void* base, size_t bytes) : m_range{base, bytes} {}
+  void Run() override { PrefetchVirtualMemory(GetCurrentProcess(), 1, &m_range, 0); }
+
+ private:
+  WIN32_MEMORY_RANGE_ENTRY m_range;
+};
+
+void FaultIn(_VehicleTrack_S* first, int count) {
+  auto* task = new CPrefetchTask(first, static_cast<size_t>(count) * sizeof(*first));
+  if (JOBHIVE_AddWorkThreadTask(task, kPrefetchPriority) == 0) task->Release();
+}
 
 // Copies a library text of a fixed field into a zero-terminated one.
 void CopyIdno(char* to, size_t toSize, const uint8_t* from) {
@@ -100,12 +122,32 @@ void CTrackPointIntake::OnTrackCount(const TrackCountRecord& record) {
 }
 
 // Room for the announced points at once: a long track would otherwise copy
-// its lists over and over while it grows. The device points are kept for the
-// device filter of version-2 servers only (116 bytes a point).
+// its lists over and over while it grows, and make its points one by one. The
+// points the pool lacks are made in one block, faulted in as they arrive. The
+// device points are kept for the device filter of version-2 servers only (116
+// bytes a point). A total beyond kMostReserved is not taken at its word: the
+// points past it come as the pool grows.
 void CTrackPointIntake::Reserve(int total) {
   if (total <= 0) return;
-  m_points.reserve(static_cast<size_t>(total));
-  if (CSvrVersion::IsVersion2()) m_devPoints.reserve(static_cast<size_t>(total));
+  const int room = std::min(total, kMostReserved);
+  m_points.reserve(static_cast<size_t>(room));
+  if (CSvrVersion::IsVersion2()) m_devPoints.reserve(static_cast<size_t>(room));
+  const int missing = room - m_pool.GetFreeCount();
+  if (missing <= kPoolStep) return;
+  m_pBlock = m_pool.Fill(missing);
+  m_nBlockPoints = m_pBlock != nullptr ? missing : 0;
+  m_nFaultedIn = 0;
+  FaultInAhead(static_cast<int>(m_points.size()));
+}
+
+// The block's memory is brought in a stretch ahead of the points taken in, so
+// that a track announced longer than it comes holds no more than that stretch.
+void CTrackPointIntake::FaultInAhead(int taken) {
+  while (m_nFaultedIn < m_nBlockPoints && m_nFaultedIn < taken + kFaultInAheadPoints) {
+    const int count = std::min(kFaultInPiecePoints, m_nBlockPoints - m_nFaultedIn);
+    FaultIn(m_pBlock + m_nFaultedIn, count);
+    m_nFaultedIn += count;
+  }
 }
 
 void CTrackPointIntake::ConvertPoint(_VehicleTrack_S* point) {
@@ -140,6 +182,7 @@ void CTrackPointIntake::OnSearchGPSData(_VehicleTrack_S* point) {
       AddTrackDistance(m_points, index, m_nGpsDistance);
     }
     count = index + 1;
+    FaultInAhead(count);
   }
   CWndTrackBackInfo* speed = m_pSpeedChart.load();
   CWndTrackBackInfo* fuel = m_pFuelChart.load();
@@ -183,6 +226,8 @@ void CTrackPointIntake::ClearPoints() {
   for (_VehicleTrack_S* point : m_points) m_pool.Release(point);
   std::vector<_VehicleTrack_S*>().swap(m_points);
   std::vector<TrackDevicePoint>().swap(m_devPoints);
+  m_pBlock = nullptr;
+  m_nBlockPoints = m_nFaultedIn = 0;
   m_nGpsDistance = 0;
   m_nTotal = 0;
   m_bTotalKnown = false;

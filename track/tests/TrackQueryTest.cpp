@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "TrackSearch.h"
 #include "TrackSimSuite.h"
 #include "UnitText.h"
+#include "jobhive.h"
 #include "qt/MessageRecorder.h"
 #include "qt/Pump.h"
 #include "wirox.h"
@@ -171,6 +173,33 @@ class TrackQueryTest : public TrackSimSuite<TrackQueryTest> {
   CTrackPointIntake intake_;
   CTrackSearch search_{&intake_};
 };
+
+// Room is made ahead for the points a server announces, but only so far: a
+// total no memory holds still takes the points in as they come.
+TEST(TrackIntakeTest, AnAnnouncedTotalBeyondMemoryStillTakesThePointsIn) {
+  JOBHIVE_InitialzieWorkThreadJobHive(1);  // brings the made room into memory, as in the client
+  qt::MessageRecorder control;
+  CTrackPointIntake intake;
+  intake.SetWindows(control.hwnd(), control.hwnd());
+  for (const int total : {INT32_MAX, 5000, 3}) {
+    SCOPED_TRACE(total);
+    intake.OnTrackCount(TrackCountRecord{total, 0, 0});
+    for (int i = 0; i < 3; ++i) {
+      std::vector<uint8_t> record(TrackLibRecord::kSize);
+      std::memcpy(record.data() + TrackLibRecord::kVehiIdno, "V1", 3);
+      std::memcpy(record.data() + TrackLibRecord::kDevIdno, "D1", 3);
+      const _VehicleTrack_S point = Point(i, 116300000 + i * 10, 39900000);
+      std::memcpy(record.data() + TrackLibRecord::kGps, &point.Gps, sizeof(point.Gps));
+      intake.OnTrackData(record.data());
+    }
+    ASSERT_EQ(intake.GetPointCount(), 3);
+    EXPECT_EQ(intake.GetTotal(), total);
+    EXPECT_EQ(intake.GetPoint(2)->Gps.nLongitude, 116300020);
+    EXPECT_STREQ(intake.GetPoint(0)->szDevIDNO, "D1");
+    intake.ClearPoints();
+  }
+  JOBHIVE_UninitialzieWorkThreadJobHive(5000);
+}
 
 TEST_F(TrackQueryTest, ADayOfTrackComesInOrderWithJumpsAndDistances) {
   Start(Idno(0), Day(2026, 12, 1), Day(2026, 12, 2));

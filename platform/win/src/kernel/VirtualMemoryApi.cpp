@@ -5,6 +5,8 @@
 #include <mutex>
 #include <vector>
 
+#include "PseudoHandles.h"
+#include "memoryapi.h"
 #include "win/kernel.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -220,6 +222,26 @@ SIZE_T WINAPI VirtualQuery(LPCVOID lpAddress, PMEMORY_BASIC_INFORMATION lpBuffer
   }
   *lpBuffer = info;
   return sizeof(info);
+}
+
+// Faults the pages in writable without changing what they hold, so it may run
+// while other threads use them. The region table is not locked meanwhile: a
+// range freed in between makes the call fail and touches nothing.
+BOOL WINAPI PrefetchVirtualMemory(HANDLE hProcess, ULONG_PTR NumberOfEntries, PWIN32_MEMORY_RANGE_ENTRY VirtualAddresses,
+                                  ULONG Flags) {
+  if (hProcess != qw::kCurrentProcessHandle || Flags != 0 || (NumberOfEntries != 0 && !VirtualAddresses)) {
+    return FailFalse(ERROR_INVALID_PARAMETER);
+  }
+  for (ULONG_PTR i = 0; i < NumberOfEntries; ++i) {
+    const auto address = reinterpret_cast<uintptr_t>(VirtualAddresses[i].VirtualAddress);
+    const uintptr_t first = address - address % PageSize();
+    const uintptr_t end = address + VirtualAddresses[i].NumberOfBytes;
+    if (end <= first) continue;
+    if (::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE) != 0) {
+      return FailFalse(ERROR_INVALID_ADDRESS);
+    }
+  }
+  return TRUE;
 }
 
 WIN_EXTERN_C_END

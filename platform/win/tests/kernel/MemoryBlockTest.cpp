@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -7,7 +8,9 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "memoryapi.h"
 #include "qt/LeakCheck.h"
 #include "win/kernel.h"
 
@@ -119,6 +122,46 @@ TEST(VirtualMemory, HeapBlocksReachedFromCommittedPagesAreNoLeaks) {
   EXPECT_TRUE(qt::NothingLeaked());
   delete[] slots[1];
   EXPECT_TRUE(VirtualFree(slots, 0, MEM_RELEASE));
+}
+
+// Pages that are in memory, of the `pages` from `base`.
+size_t ResidentPages(const BYTE* base, size_t pages) {
+  std::vector<unsigned char> flags(pages);
+  EXPECT_EQ(::mincore(const_cast<BYTE*>(base), pages * kPage, flags.data()), 0);
+  size_t resident = 0;
+  for (unsigned char flag : flags) resident += flag & 1;
+  return resident;
+}
+
+TEST(VirtualMemory, PrefetchBringsCommittedPagesInKeepingWhatTheyHold) {
+  constexpr size_t kPages = 8;
+  auto* base = static_cast<BYTE*>(VirtualAlloc(nullptr, kPages * kPage, MEM_RESERVE, PAGE_READWRITE));
+  ASSERT_NE(base, nullptr);
+  ASSERT_EQ(VirtualAlloc(base, 4 * kPage, MEM_COMMIT, PAGE_READWRITE), base);
+  base[kPage] = 7;
+  EXPECT_EQ(ResidentPages(base, 4), 1u);
+  WIN32_MEMORY_RANGE_ENTRY committed = {base + 10, 4 * kPage - 10};
+  EXPECT_TRUE(PrefetchVirtualMemory(GetCurrentProcess(), 1, &committed, 0));
+  EXPECT_EQ(ResidentPages(base, 4), 4u);
+  EXPECT_EQ(base[kPage], 7);
+  EXPECT_EQ(base[0], 0);
+
+  const struct {
+    HANDLE process;
+    WIN32_MEMORY_RANGE_ENTRY range;
+    ULONG flags;
+    DWORD error;
+  } refused[] = {
+      {GetCurrentProcess(), {base + 4 * kPage, kPage}, 0, ERROR_INVALID_ADDRESS},  // reserved only
+      {reinterpret_cast<HANDLE>(static_cast<intptr_t>(-3)), {base, kPage}, 0, ERROR_INVALID_PARAMETER},
+      {GetCurrentProcess(), {base, kPage}, 1, ERROR_INVALID_PARAMETER},
+  };
+  for (const auto& c : refused) {
+    WIN32_MEMORY_RANGE_ENTRY range = c.range;
+    EXPECT_FALSE(PrefetchVirtualMemory(c.process, 1, &range, c.flags));
+    EXPECT_EQ(GetLastError(), c.error);
+  }
+  EXPECT_TRUE(VirtualFree(base, 0, MEM_RELEASE));
 }
 
 TEST(GlobalMemory, MoveableBlocksAreReachedThroughLock) {
