@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <algorithm>
+#include <string_view>
 
 #include "SimFamily.h"
 #include "TrackPoint.h"
@@ -31,7 +32,7 @@ UploadWriter::~UploadWriter() {
   if (file_ != nullptr) std::fclose(file_);
 }
 
-void UploadWriter::Chunk(int64_t offset, int64_t crc, std::string_view data) {
+void UploadWriter::Chunk(int64_t offset, int64_t crc, std::string data) {
   Job job;
   job.offset = offset;
   job.crc = crc;
@@ -40,8 +41,8 @@ void UploadWriter::Chunk(int64_t offset, int64_t crc, std::string_view data) {
     if (queuedBytes_ + data.size() > kMaxQueuedBytes) {
       job.kind = Job::Refuse;
     } else {
-      job.data.assign(data);
       queuedBytes_ += data.size();
+      job.data = std::move(data);
     }
     jobs_.push_back(std::move(job));
   }

@@ -12,7 +12,6 @@
 #include <functional>
 #include <mutex>
 #include <string>
-#include <string_view>
 #include <thread>
 
 #include "Md5.h"
@@ -38,8 +37,8 @@ class UploadWriter {
   UploadWriter(const UploadWriter&) = delete;
   UploadWriter& operator=(const UploadWriter&) = delete;
 
-  // A chunk with its offset and CRC-32 as the client gave them (copied).
-  void Chunk(int64_t offset, int64_t crc, std::string_view data);
+  // A chunk with its offset and CRC-32 as the client gave them.
+  void Chunk(int64_t offset, int64_t crc, std::string data);
   // Closes the file once the chunks before are done.
   void Finish();
 

@@ -4,10 +4,9 @@
 #include <sys/types.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "TrackPoint.h"
-#include "WireFrame.h"
-#include "WireHeader.h"
 
 namespace wirox {
 
@@ -33,13 +32,12 @@ UploadReader::~UploadReader() {
   thread_.join();
 }
 
-unsigned UploadReader::Restart(uint64_t offset, uint32_t wireId, size_t credit) {
+unsigned UploadReader::Restart(uint64_t offset, size_t credit) {
   unsigned run;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     run = run_ = NewRun();
     next_ = offset;
-    wireId_ = wireId;
     credit_ = credit;
     passedEnd_ = false;
   }
@@ -69,10 +67,9 @@ void UploadReader::Run() {
     if (stop_) return;
     const unsigned run = run_;
     const uint64_t offset = next_;
-    const uint32_t wireId = wireId_;
     --credit_;
     lock.unlock();
-    UploadPiece piece = Read(run, offset, wireId);
+    UploadPiece piece = Read(run, offset);
     lock.lock();
     if (run != run_) continue;  // restarted or paused meanwhile
     next_ = offset + piece.bytes;
@@ -83,7 +80,7 @@ void UploadReader::Run() {
   }
 }
 
-UploadPiece UploadReader::Read(unsigned run, uint64_t offset, uint32_t wireId) {
+UploadPiece UploadReader::Read(unsigned run, uint64_t offset) {
   UploadPiece piece;
   piece.run = run;
   piece.offset = offset;
@@ -93,22 +90,22 @@ UploadPiece UploadReader::Read(unsigned run, uint64_t offset, uint32_t wireId) {
     return piece;
   }
   if (want > 0) {
-    buffer_.resize(want);
-    if (fseeko(file_, static_cast<off_t>(offset), SEEK_SET) != 0 || std::fread(buffer_.data(), 1, want, file_) != want) {
+    // Read straight behind the head: the record goes out as it is.
+    constexpr size_t kHead = sizeof(wiroxwire::UploadChunkHead);
+    piece.record.resize(kHead + want);
+    char* data = piece.record.data() + kHead;
+    if (fseeko(file_, static_cast<off_t>(offset), SEEK_SET) != 0 || std::fread(data, 1, want, file_) != want) {
       piece.failed = true;
       return piece;
     }
     if (hashed_ >= offset && hashed_ < offset + want) {
-      md5_.Update(buffer_.data() + (hashed_ - offset), static_cast<size_t>(offset + want - hashed_));
+      md5_.Update(data + (hashed_ - offset), static_cast<size_t>(offset + want - hashed_));
       hashed_ = offset + want;
     }
+    const wiroxwire::UploadChunkHead head{offset, static_cast<uint32_t>(want),
+                                          wiroxwire::Crc32(std::string_view(data, want))};
+    std::memcpy(piece.record.data(), &head, kHead);
     piece.bytes = want;
-    piece.frame = wiroxwire::WireFrame::Encode(wiroxwire::WireHeader("ul-chunk")
-                                                   .Set("id", wireId)
-                                                   .Set("offset", static_cast<int64_t>(offset))
-                                                   .Set("crc", static_cast<int64_t>(wiroxwire::Crc32(buffer_)))
-                                                   .Value(),
-                                               buffer_);
   }
   if (hashed_ == size_) {
     if (digest_.empty()) digest_ = md5_.HexDigest();

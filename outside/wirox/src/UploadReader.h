@@ -1,8 +1,8 @@
 // Reads an upload's file on a thread of its own, ahead of the session's
-// network thread: each chunk is read, given its CRC-32 and framed as a whole
-// `ul-chunk` message there, and the file's MD5 is taken in file order on the
-// way, so that the network thread only sends. It reads no more pieces ahead
-// than it was granted.
+// network thread: each chunk is read behind its UploadChunkHead (offset,
+// size, CRC-32), a whole record of the upload's data stream, and the file's
+// MD5 is taken in file order on the way, so that the network thread only
+// sends. It reads no more pieces ahead than it was granted.
 #pragma once
 
 #include <atomic>
@@ -18,13 +18,13 @@
 
 namespace wirox {
 
-// A piece of an upload as the reader hands it over: a whole `ul-chunk`
-// message, or (no bytes) only the file's MD5 when nothing is left to send.
+// A piece of an upload as the reader hands it over: a whole record of the
+// data stream, or (no bytes) only the file's MD5 when nothing is left to send.
 struct UploadPiece {
   unsigned run = 0;      // the Restart it was read for
   uint64_t offset = 0;
   size_t bytes = 0;
-  std::string frame;
+  std::string record;
   std::string md5;       // the whole file's, once the reading has passed its end
   bool failed = false;   // the file could not be read
 };
@@ -40,10 +40,9 @@ class UploadReader {
   UploadReader(const UploadReader&) = delete;
   UploadReader& operator=(const UploadReader&) = delete;
 
-  // Reading goes on at `offset` for the upload's wire id, at most `credit`
-  // pieces ahead. Answers the run the new pieces carry: pieces of earlier
-  // runs are stale.
-  unsigned Restart(uint64_t offset, uint32_t wireId, size_t credit);
+  // Reading goes on at `offset`, at most `credit` pieces ahead. Answers the
+  // run the new pieces carry: pieces of earlier runs are stale.
+  unsigned Restart(uint64_t offset, size_t credit);
   // No more pieces until the next Restart.
   void Pause();
   // One piece more may be read ahead.
@@ -51,7 +50,7 @@ class UploadReader {
 
  private:
   void Run();
-  UploadPiece Read(unsigned run, uint64_t offset, uint32_t wireId);
+  UploadPiece Read(unsigned run, uint64_t offset);
   bool HashUpTo(uint64_t offset);
 
   FILE* file_;
@@ -62,7 +61,6 @@ class UploadReader {
   std::condition_variable wake_;
   unsigned run_ = 0;
   uint64_t next_ = 0;
-  uint32_t wireId_ = 0;
   size_t credit_ = 0;
   bool passedEnd_ = true;
   std::atomic<bool> stop_{false};
