@@ -44,14 +44,15 @@ void SimUploadStream::ReadHead() {
 }
 
 void SimUploadStream::ReadChunk() {
-  chunk_.resize(head_.bytes);
+  std::shared_ptr<UploadWriter> writer = writer_.lock();
+  if (!writer) return Close();
+  chunk_ = writer->TakeBuffer(head_.bytes);
   ReadExactly(chunk_.data(), chunk_.size(), [this] {
     std::shared_ptr<UploadWriter> writer = writer_.lock();
     if (!writer) return Close();
     if (++records_ == corruptRecord_) chunk_[chunk_.size() / 2] ^= 0x5A;
     const int64_t offset = head_.offset > static_cast<uint64_t>(INT64_MAX) ? -1 : static_cast<int64_t>(head_.offset);
     writer->Chunk(offset, head_.crc, std::move(chunk_));
-    chunk_ = std::string();
     ReadHead();
   });
 }

@@ -71,6 +71,7 @@ void UploadWriter::Run() {
     lock.lock();
     queuedBytes_ -= job.data.size();
     lock.unlock();
+    buffers_.Give(std::move(job.data));
     sink_(std::move(outcome));
     lock.lock();
   }

@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "ChunkBuffers.h"
 #include "Md5.h"
 
 namespace qorvisim {
@@ -37,6 +38,8 @@ class UploadWriter {
   UploadWriter(const UploadWriter&) = delete;
   UploadWriter& operator=(const UploadWriter&) = delete;
 
+  // A buffer to read a chunk into, one the writer is done with where it can.
+  std::string TakeBuffer(size_t bytes) { return buffers_.Take(bytes); }
   // A chunk with its offset and CRC-32 as the client gave them.
   void Chunk(int64_t offset, int64_t crc, std::string data);
   // Closes the file once the chunks before are done.
@@ -58,6 +61,7 @@ class UploadWriter {
   const int64_t size_;
   Sink sink_;
 
+  wiroxwire::ChunkBuffers buffers_{20};
   std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<Job> jobs_;

@@ -56,6 +56,8 @@ struct Upload {
   std::unique_ptr<UploadReader> reader;
   unsigned run = 0;             // the reader's pieces that are wanted
   std::shared_ptr<UploadStream> stream;
+  std::shared_ptr<wiroxwire::ChunkBuffers> buffers =
+      std::make_shared<wiroxwire::ChunkBuffers>(static_cast<size_t>(wiroxwire::kUploadWindow) + 2);
   std::unique_ptr<boost::asio::steady_timer> resumeTimer;
 
   void CloseStream() {
@@ -112,7 +114,8 @@ class UploadFamily : public WireFamily {
     }
     upload->size = static_cast<uint64_t>(info.st_size);
     WireLink* wire = &link;
-    upload->reader = std::make_unique<UploadReader>(upload->file, upload->size, [this, wire, id](UploadPiece&& piece) {
+    upload->reader = std::make_unique<UploadReader>(upload->file, upload->size, upload->buffers,
+                                                    [this, wire, id](UploadPiece&& piece) {
       boost::asio::post(wire->Io(), [this, wire, id, piece = std::move(piece)]() mutable { OnPiece(id, piece, *wire); });
     });
     upload->key = Md5::Of(upload->params.path + '\n' + std::to_string(info.st_size) + '\n' +
@@ -204,7 +207,7 @@ class UploadFamily : public WireFamily {
     upload.CloseStream();
     const uint64_t channel = upload.channel;
     upload.stream = std::make_shared<UploadStream>(
-        link.Io(), std::move(target), std::move(ticket),
+        link.Io(), std::move(target), std::move(ticket), upload.buffers,
         [this, channel, wire = &link](const std::string& reason) { OnStreamFailed(channel, reason, *wire); });
     upload.stream->Open();
     upload.run = upload.reader->Restart(offset, static_cast<size_t>(wiroxwire::kUploadWindow));

@@ -20,8 +20,8 @@ unsigned NewRun() { return ++g_nextUploadRun; }
 
 }  // namespace
 
-UploadReader::UploadReader(FILE* file, uint64_t size, Sink sink)
-    : file_(file), size_(size), sink_(std::move(sink)), thread_([this] { Run(); }) {}
+UploadReader::UploadReader(FILE* file, uint64_t size, std::shared_ptr<wiroxwire::ChunkBuffers> buffers, Sink sink)
+    : file_(file), size_(size), buffers_(std::move(buffers)), sink_(std::move(sink)), thread_([this] { Run(); }) {}
 
 UploadReader::~UploadReader() {
   {
@@ -92,7 +92,7 @@ UploadPiece UploadReader::Read(unsigned run, uint64_t offset) {
   if (want > 0) {
     // Read straight behind the head: the record goes out as it is.
     constexpr size_t kHead = sizeof(wiroxwire::UploadChunkHead);
-    piece.record.resize(kHead + want);
+    piece.record = buffers_->Take(kHead + want);
     char* data = piece.record.data() + kHead;
     if (fseeko(file_, static_cast<off_t>(offset), SEEK_SET) != 0 || std::fread(data, 1, want, file_) != want) {
       piece.failed = true;

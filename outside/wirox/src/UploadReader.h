@@ -10,10 +10,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 
+#include "ChunkBuffers.h"
 #include "Md5.h"
 
 namespace wirox {
@@ -34,8 +36,9 @@ class UploadReader {
   // Called on the reader's thread.
   using Sink = std::function<void(UploadPiece&&)>;
 
-  // `file` stays the caller's and must outlive the reader.
-  UploadReader(FILE* file, uint64_t size, Sink sink);
+  // `file` stays the caller's and must outlive the reader; records are
+  // taken from `buffers`, where the sender hands them back.
+  UploadReader(FILE* file, uint64_t size, std::shared_ptr<wiroxwire::ChunkBuffers> buffers, Sink sink);
   ~UploadReader();
   UploadReader(const UploadReader&) = delete;
   UploadReader& operator=(const UploadReader&) = delete;
@@ -55,6 +58,7 @@ class UploadReader {
 
   FILE* file_;
   const uint64_t size_;
+  std::shared_ptr<wiroxwire::ChunkBuffers> buffers_;
   Sink sink_;
 
   std::mutex mutex_;

@@ -19,8 +19,10 @@ constexpr std::chrono::seconds kOpenTimeout{15};
 
 }  // namespace
 
-UploadStream::UploadStream(asio::io_context& io, DataStreamTarget target, std::string ticket, FailedFn failed)
-    : target_(std::move(target)), ticket_(std::move(ticket)), failed_(std::move(failed)), resolver_(io),
+UploadStream::UploadStream(asio::io_context& io, DataStreamTarget target, std::string ticket,
+                           std::shared_ptr<wiroxwire::ChunkBuffers> buffers, FailedFn failed)
+    : target_(std::move(target)), ticket_(std::move(ticket)), buffers_(std::move(buffers)), failed_(std::move(failed)),
+      resolver_(io),
       openTimer_(io), tls_(io, *target_.tls) {}
 
 void UploadStream::Open() {
@@ -81,6 +83,7 @@ void UploadStream::WriteNext() {
     self->writing_ = false;
     if (self->closed_) return;
     if (error) return self->Fail("an upload's data stream was lost: " + error.message());
+    self->buffers_->Give(std::move(self->outbox_.front()));
     self->outbox_.pop_front();
     self->WriteNext();
   });

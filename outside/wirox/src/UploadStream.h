@@ -15,6 +15,7 @@
 #include <boost/asio/ssl/stream.hpp>
 #include <boost/asio/steady_timer.hpp>
 
+#include "ChunkBuffers.h"
 #include "WireFamily.h"
 
 namespace wirox {
@@ -24,7 +25,9 @@ class UploadStream : public std::enable_shared_from_this<UploadStream> {
   using FailedFn = std::function<void(const std::string& reason)>;
 
   // `failed` is called at most once, never after Close.
-  UploadStream(boost::asio::io_context& io, DataStreamTarget target, std::string ticket, FailedFn failed);
+  // Records written are handed back to `buffers`.
+  UploadStream(boost::asio::io_context& io, DataStreamTarget target, std::string ticket,
+               std::shared_ptr<wiroxwire::ChunkBuffers> buffers, FailedFn failed);
   void Open();
   // A record, sent once the stream is open and the ones before are written.
   void Send(std::string record);
@@ -40,6 +43,7 @@ class UploadStream : public std::enable_shared_from_this<UploadStream> {
 
   DataStreamTarget target_;
   std::string ticket_;
+  std::shared_ptr<wiroxwire::ChunkBuffers> buffers_;
   FailedFn failed_;
   boost::asio::ip::tcp::resolver resolver_;
   boost::asio::steady_timer openTimer_;
