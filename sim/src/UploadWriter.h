@@ -1,8 +1,8 @@
 // Takes the chunks of one upload on a thread of its own, so that the
 // connection's network thread only receives: each chunk is checked (offset,
-// CRC-32), written and hashed there, in the order it came, and its outcome
-// handed back in that order. The whole file's MD5 is kept on the way; the
-// part already on disk when the upload was opened again is hashed first.
+// CRC-32) and written there, in the order it came, then hashed (on an
+// Md5Stage, beside the writing) and its outcome handed back in that order.
+// The part already on disk when the upload was opened again is hashed first.
 #pragma once
 
 #include <condition_variable>
@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "ChunkBuffers.h"
-#include "Md5.h"
+#include "Md5Stage.h"
 
 namespace qorvisim {
 
@@ -29,7 +29,7 @@ class UploadWriter {
     bool written = false;
     std::string md5;
   };
-  // Called on the writer's thread.
+  // Called on the writer's hashing thread.
   using Sink = std::function<void(Outcome&&)>;
 
   // Takes `file`, which holds `committed` bytes of the `size` announced.
@@ -71,8 +71,8 @@ class UploadWriter {
   // The writer thread's own once it runs.
   int64_t committed_;
   bool storageFailed_ = false;
-  wiroxwire::Md5 md5_;
 
+  wiroxwire::Md5Stage md5_;
   std::thread thread_;
 };
 

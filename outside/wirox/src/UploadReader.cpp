@@ -69,25 +69,41 @@ void UploadReader::Run() {
     const uint64_t offset = next_;
     --credit_;
     lock.unlock();
-    UploadPiece piece = Read(run, offset);
+    Reading reading = Read(run, offset);
     lock.lock();
-    if (run != run_) continue;  // restarted or paused meanwhile
-    next_ = offset + piece.bytes;
-    passedEnd_ = piece.failed || next_ >= size_;
+    const bool wanted = run == run_;  // not restarted or paused meanwhile
+    if (wanted) {
+      next_ = offset + reading.piece.bytes;
+      passedEnd_ = reading.piece.failed || next_ >= size_;
+    }
     lock.unlock();
-    sink_(std::move(piece));
+    Hand(std::move(reading), wanted);
     lock.lock();
   }
 }
 
-UploadPiece UploadReader::Read(unsigned run, uint64_t offset) {
-  UploadPiece piece;
+// Through the MD5 to the sink; a piece no more wanted still gives the MD5 its bytes.
+void UploadReader::Hand(Reading reading, bool wanted) {
+  std::string record = std::move(reading.piece.record);
+  md5_.Add(std::move(record), reading.hashFrom, reading.hashBytes,
+           [this, wanted, piece = std::move(reading.piece), hashedAll = reading.hashedAll](std::string&& record) mutable {
+             if (!wanted) return buffers_->Give(std::move(record));
+             piece.record = std::move(record);
+             if (hashedAll && digest_.empty()) digest_ = md5_.HexDigest();
+             if (hashedAll) piece.md5 = digest_;
+             sink_(std::move(piece));
+           });
+}
+
+UploadReader::Reading UploadReader::Read(unsigned run, uint64_t offset) {
+  Reading reading;
+  UploadPiece& piece = reading.piece;
   piece.run = run;
   piece.offset = offset;
   const size_t want = static_cast<size_t>(std::min<uint64_t>(wiroxwire::kUploadChunkBytes, size_ - std::min(offset, size_)));
   if (!HashUpTo(offset)) {
     piece.failed = true;
-    return piece;
+    return reading;
   }
   if (want > 0) {
     // Read straight behind the head: the record goes out as it is.
@@ -96,10 +112,11 @@ UploadPiece UploadReader::Read(unsigned run, uint64_t offset) {
     char* data = piece.record.data() + kHead;
     if (fseeko(file_, static_cast<off_t>(offset), SEEK_SET) != 0 || std::fread(data, 1, want, file_) != want) {
       piece.failed = true;
-      return piece;
+      return reading;
     }
     if (hashed_ >= offset && hashed_ < offset + want) {
-      md5_.Update(data + (hashed_ - offset), static_cast<size_t>(offset + want - hashed_));
+      reading.hashFrom = kHead + static_cast<size_t>(hashed_ - offset);
+      reading.hashBytes = static_cast<size_t>(offset + want - hashed_);
       hashed_ = offset + want;
     }
     const wiroxwire::UploadChunkHead head{offset, static_cast<uint32_t>(want),
@@ -107,11 +124,8 @@ UploadPiece UploadReader::Read(unsigned run, uint64_t offset) {
     std::memcpy(piece.record.data(), &head, kHead);
     piece.bytes = want;
   }
-  if (hashed_ == size_) {
-    if (digest_.empty()) digest_ = md5_.HexDigest();
-    piece.md5 = digest_;
-  }
-  return piece;
+  reading.hashedAll = hashed_ == size_;
+  return reading;
 }
 
 // The MD5 goes through the file in order: bytes before where sending starts
@@ -123,9 +137,9 @@ bool UploadReader::HashUpTo(uint64_t offset) {
   while (hashed_ < offset) {
     if (stop_) return false;
     const size_t want = static_cast<size_t>(std::min<uint64_t>(wiroxwire::kUploadChunkBytes, offset - hashed_));
-    buffer_.resize(want);
-    if (std::fread(buffer_.data(), 1, want, file_) != want) return false;
-    md5_.Update(buffer_.data(), want);
+    std::string part = buffers_->Take(want);
+    if (std::fread(part.data(), 1, want, file_) != want) return false;
+    md5_.Add(std::move(part), 0, want, [this](std::string&& done) { buffers_->Give(std::move(done)); });
     hashed_ += want;
   }
   return true;

@@ -1,8 +1,9 @@
 // Reads an upload's file on a thread of its own, ahead of the session's
 // network thread: each chunk is read behind its UploadChunkHead (offset,
 // size, CRC-32), a whole record of the upload's data stream, and the file's
-// MD5 is taken in file order on the way, so that the network thread only
-// sends. It reads no more pieces ahead than it was granted.
+// MD5 is taken in file order on the way (on an Md5Stage, beside the reading),
+// so that the network thread only sends. It reads no more pieces ahead than
+// it was granted.
 #pragma once
 
 #include <atomic>
@@ -16,7 +17,7 @@
 #include <thread>
 
 #include "ChunkBuffers.h"
-#include "Md5.h"
+#include "Md5Stage.h"
 
 namespace wirox {
 
@@ -33,7 +34,7 @@ struct UploadPiece {
 
 class UploadReader {
  public:
-  // Called on the reader's thread.
+  // Called on the reader's hashing thread, in the order read.
   using Sink = std::function<void(UploadPiece&&)>;
 
   // `file` stays the caller's and must outlive the reader; records are
@@ -52,9 +53,17 @@ class UploadReader {
   void Grant();
 
  private:
+  // A piece read and the part of it the MD5 still needs.
+  struct Reading {
+    UploadPiece piece;
+    size_t hashFrom = 0, hashBytes = 0;
+    bool hashedAll = false;  // the file's last byte is in the MD5 with it
+  };
+
   void Run();
-  UploadPiece Read(unsigned run, uint64_t offset);
+  Reading Read(unsigned run, uint64_t offset);
   bool HashUpTo(uint64_t offset);
+  void Hand(Reading reading, bool wanted);
 
   FILE* file_;
   const uint64_t size_;
@@ -70,11 +79,11 @@ class UploadReader {
   std::atomic<bool> stop_{false};
 
   // The reader thread's own.
-  std::string buffer_;
-  wiroxwire::Md5 md5_;
-  uint64_t hashed_ = 0;
+  uint64_t hashed_ = 0;  // bytes handed to the MD5
+  // The hashing thread's own.
   std::string digest_;
 
+  wiroxwire::Md5Stage md5_;
   std::thread thread_;
 };
 
