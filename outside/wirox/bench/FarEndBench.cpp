@@ -1,8 +1,17 @@
 // A month of one vehicle's track (about 1,000,000 points) through the library
-// from the simulator on loopback into the data callback, beside a bare parse
-// of the same message bytes into the same records and beside the same bytes
-// received over a bare TLS connection and parsed; and a 200 MB upload with
-// its MD5 checks beside a bare TLS transfer of the same bytes on loopback.
+// from the simulator on loopback into the data callback, and a 200 MB upload
+// with its MD5 checks on loopback, each beside its baselines, which every
+// iteration runs right after the library's run so that both see the same
+// load; the ratios of the sums are printed as counters:
+// - x_bare_tls_parse: the track against the same message bytes sent over a
+//   bare TLS connection (each after its length) and parsed into the same
+//   records as they arrive: the baseline with the same transport, which the
+//   library's figure cannot avoid (decrypting 45 MB costs several times the
+//   parse itself);
+// - x_bare_parse: the track against the in-memory parse of those bytes alone;
+// - x_bare_tls: the upload against the same file's bytes over a bare TLS
+//   connection, written by one side in the same chunks, read and dropped by
+//   the other (no MD5, no CRC, nothing stored).
 // The sim sends the track as the bytes it recorded at a first query, so that
 // its own work is sending, not computing a million positions; its data
 // folder (where uploads are written) is in memory where /dev/shm exists, so
@@ -10,7 +19,7 @@
 // Client and sim share the process and the (often busy) machine, so beside
 // the real time the library benchmarks count the CPU time of the library's
 // network thread per run ("client_cpu_ms"); an upload's reading, CRC and MD5
-// run on a reader thread of their own, not counted there.
+// run on threads of their own, not counted there.
 #include <benchmark/benchmark.h>
 #include <pthread.h>
 
