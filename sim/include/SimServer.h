@@ -43,7 +43,7 @@ struct SimSettings {
   // as the bytes it recorded, for the same query (measures the client's side).
   bool recordTracks = false;
   int uploadResult = 0;        // refuse every upload with this code
-  int uploadCorruptChunk = 0;  // the Nth chunk a connection receives arrives with a byte flipped (0: none)
+  int uploadCorruptChunk = 0;  // the Nth chunk of an upload's data stream arrives with a byte flipped (0: none)
   int uploadDropPercent = 0;   // drop the connection when an upload passes this percentage (0: never)
   int jobResult = 0;           // answer every device job with this code
   int jobDropPercent = 0;      // drop the connection when a device job reaches this percentage

@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "SimFamily.h"
+#include "SimUploadStream.h"
 #include "UpgradeSite.h"
 #include "WireFrame.h"
 #include "WireHeader.h"
@@ -81,8 +82,11 @@ void SimConnection::OnHttp() {
     });
     return;
   }
-  // Plain GETs: the file endpoints come with the features that use them.
   std::string_view target(request_.target().data(), request_.target().size());
+  if (request_.method() == http::verb::post && target.rfind("/upload/", 0) == 0) {
+    return OnUploadStream(target.substr(8));
+  }
+  // Plain GETs: the file endpoints come with the features that use them.
   bool get = request_.method() == http::verb::get;
   if (get && target.rfind("/geocode?", 0) == 0) return OnGeocode(target.substr(9));
   if (get && (target.rfind("/clients/alarmHandle.do?", 0) == 0 ||
@@ -100,6 +104,19 @@ void SimConnection::OnHttp() {
   bool health = get && target == "/health";
   Respond(health ? http::status::ok : http::status::not_found, "text/plain; charset=utf-8",
           health ? "ok\n" : "not found\n");
+}
+
+// The connection becomes the upload's data stream: the request's ticket,
+// handed out on a session, names the upload, once.
+void SimConnection::OnUploadStream(std::string_view ticket) {
+  std::weak_ptr<UploadWriter> writer = host_.TakeUploadTicket(std::string(ticket));
+  if (writer.expired()) return Respond(http::status::not_found, "text/plain; charset=utf-8", "no such upload\n");
+  const auto early = buffer_.data();
+  std::string bytes(static_cast<const char*>(early.data()), early.size());
+  buffer_.consume(buffer_.size());
+  std::make_shared<SimUploadStream>(std::move(tls_), std::move(bytes), std::move(writer),
+                                    host_.Settings().uploadCorruptChunk)
+      ->Run();
 }
 
 void SimConnection::OnGeocode(std::string_view query) {

@@ -1,5 +1,5 @@
-// One client connection of qorvi-sim: TLS, then either a plain HTTP GET or
-// the session WebSocket. The dispatcher answers each message type in one
+// One client connection of qorvi-sim: TLS, then a plain HTTP GET, an
+// upload's data stream or the session WebSocket. The dispatcher answers each message type in one
 // place; it runs on the server's network thread.
 #pragma once
 
@@ -30,6 +30,7 @@
 namespace qorvisim {
 
 class SimConnection;
+class UploadWriter;
 
 // What a connection needs of its server.
 class SimHost {
@@ -69,6 +70,10 @@ class SimHost {
   virtual std::string DataDir() const { return std::string(); }
   // The device's vehicle is online now.
   virtual bool DeviceOnline(const std::string&) const { return true; }
+  // An upload's data stream: `ul-ready` hands out a ticket for the upload's
+  // writer, which one data stream may take.
+  virtual void OfferUploadTicket(const std::string&, std::weak_ptr<UploadWriter>) {}
+  virtual std::weak_ptr<UploadWriter> TakeUploadTicket(const std::string&) { return {}; }
 };
 
 // The message families answered beside the dispatcher (SimFamilies.cpp).
@@ -111,6 +116,7 @@ class SimConnection : public std::enable_shared_from_this<SimConnection> {
   using WsStream = boost::beast::websocket::stream<TlsStream>;
 
   void OnHttp();
+  void OnUploadStream(std::string_view ticket);
   void OnGeocode(std::string_view query);
   void Respond(boost::beast::http::status status, const char* type, std::string body);
   void ReadMessage();

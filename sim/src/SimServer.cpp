@@ -433,6 +433,19 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
 
   std::string NewToken() const override { return Hex(wiroxwire::ScramSha256::RandomBytes(24)); }
 
+  void OfferUploadTicket(const std::string& ticket, std::weak_ptr<UploadWriter> writer) override {
+    std::erase_if(uploadTickets_, [](const auto& entry) { return entry.second.expired(); });
+    uploadTickets_[ticket] = std::move(writer);
+  }
+
+  std::weak_ptr<UploadWriter> TakeUploadTicket(const std::string& ticket) override {
+    auto found = uploadTickets_.find(ticket);
+    if (found == uploadTickets_.end()) return {};
+    std::weak_ptr<UploadWriter> writer = std::move(found->second);
+    uploadTickets_.erase(found);
+    return writer;
+  }
+
   std::string AppInfoJson() const override {
     SimSettings s = Settings();
     rapidjson::StringBuffer buffer;
@@ -965,6 +978,7 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
   unsigned short port_ = 0;
   std::unique_ptr<asio::steady_timer> ticker_;
   std::vector<std::weak_ptr<SimConnection>> connections_;
+  std::map<std::string, std::weak_ptr<UploadWriter>> uploadTickets_;  // until a data stream takes them
   Movement movement_;
   std::mt19937 random_;
   std::string secret_;

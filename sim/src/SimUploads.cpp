@@ -1,11 +1,12 @@
 // Uploads into the data folder. A file arrives in "uploads/partial/<key>.part"
 // (the key is the client's name for it, 32 hex digits), so that an upload
 // opened again, after a lost connection or a stop, goes on where the copy
-// ends. Chunks must come in order and match their CRC-32; at the end the
-// whole file must match its MD5 and only then is it moved to
+// ends. The chunks come on the upload's data stream (SimUploadStream), which
+// `ul-ready`'s ticket opens; they must come in order and match their CRC-32;
+// at the end the whole file must match its MD5 and only then is it moved to
 // "uploads/<id>/<name>" beside "uploads/<id>.json", its description. Each
 // upload's chunks are written on a thread of its own (UploadWriter) and
-// answered in the order they came.
+// answered here, on the session, in the order they came.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -44,7 +45,7 @@ struct Incoming {
   uint64_t serial = 0;      // tells this upload's outcomes from those of one gone
   bool finishing = false;
   std::string expectedMd5;  // from `ul-finish`
-  std::unique_ptr<UploadWriter> writer;
+  std::shared_ptr<UploadWriter> writer;  // the data stream holds it weakly
 };
 
 bool IsKey(std::string_view key) {
@@ -68,12 +69,10 @@ class SimUploads : public SimFamily {
  public:
   explicit SimUploads(SimConnection& connection) : connection_(connection) {}
 
-  bool OnMessage(std::string_view type, const rapidjson::Document& header, std::string_view body) override {
+  bool OnMessage(std::string_view type, const rapidjson::Document& header, std::string_view) override {
     const uint32_t id = static_cast<uint32_t>(WireFrame::Int(header, "id", 0, 0, UINT32_MAX));
     if (type == "ul-open") {
       OnOpen(id, header);
-    } else if (type == "ul-chunk") {
-      OnChunk(id, header, body);
     } else if (type == "ul-finish") {
       OnFinish(id, header);
     } else if (type == "cancel") {
@@ -116,30 +115,17 @@ class SimUploads : public SimFamily {
     const int64_t offset = resume ? static_cast<int64_t>(fs::file_size(part, error)) : 0;
     incoming->serial = ++serials_;
     std::weak_ptr<SimConnection> weak = connection_.shared_from_this();
-    incoming->writer = std::make_unique<UploadWriter>(
+    incoming->writer = std::make_shared<UploadWriter>(
         file, incoming->size, offset, [this, weak, id, serial = incoming->serial](UploadWriter::Outcome&& outcome) {
           boost::asio::post(connection_.Io(), [this, weak, id, serial, outcome = std::move(outcome)] {
             if (auto alive = weak.lock()) OnWritten(id, serial, outcome);
           });
         });
+    const std::string ticket = host.NewToken();
+    host.OfferUploadTicket(ticket, incoming->writer);
     incoming_[id] = std::move(incoming);
-    Answer("ul-ready", id, 0, offset);
-  }
-
-  void OnChunk(uint32_t id, const rapidjson::Document& header, std::string_view body) {
-    auto found = incoming_.find(id);
-    if (found == incoming_.end()) return Answer("ul-ack", id, kSimFailed, 0);
-    Incoming& incoming = *found->second;
-    const SimSettings settings = connection_.Host().Settings();
-    std::string_view data = body;
-    std::string corrupted;
-    if (++chunks_ == settings.uploadCorruptChunk && !data.empty()) {
-      corrupted.assign(body);
-      corrupted[corrupted.size() / 2] ^= 0x5A;
-      data = corrupted;
-    }
-    incoming.writer->Chunk(WireFrame::Int(header, "offset", -1, -1, kMaxFileBytes),
-                           WireFrame::Int(header, "crc", -1, 0, UINT32_MAX), data);
+    connection_.SendWire(
+        WireHeader("ul-ready").Set("id", id).Set("result", 0).Set("offset", offset).Set("ticket", ticket).Value());
   }
 
   void OnFinish(uint32_t id, const rapidjson::Document& header) {
@@ -225,7 +211,6 @@ class SimUploads : public SimFamily {
 
   SimConnection& connection_;
   std::map<uint32_t, std::unique_ptr<Incoming>> incoming_;
-  int chunks_ = 0;
   uint64_t serials_ = 0;
 };
 

@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <algorithm>
+#include <string_view>
 
 #include "SimFamily.h"
 #include "TrackPoint.h"
@@ -31,7 +32,7 @@ UploadWriter::~UploadWriter() {
   if (file_ != nullptr) std::fclose(file_);
 }
 
-void UploadWriter::Chunk(int64_t offset, int64_t crc, std::string_view data) {
+void UploadWriter::Chunk(int64_t offset, int64_t crc, std::string data) {
   Job job;
   job.offset = offset;
   job.crc = crc;
@@ -40,8 +41,8 @@ void UploadWriter::Chunk(int64_t offset, int64_t crc, std::string_view data) {
     if (queuedBytes_ + data.size() > kMaxQueuedBytes) {
       job.kind = Job::Refuse;
     } else {
-      job.data.assign(data);
       queuedBytes_ += data.size();
+      job.data = std::move(data);
     }
     jobs_.push_back(std::move(job));
   }
@@ -67,10 +68,17 @@ void UploadWriter::Run() {
     jobs_.pop_front();
     lock.unlock();
     Outcome outcome = Take(job);
-    lock.lock();
-    queuedBytes_ -= job.data.size();
-    lock.unlock();
-    sink_(std::move(outcome));
+    // Answered once the MD5 has the chunk: in order, and the buffer is kept till then.
+    const size_t hash = outcome.result == 0 && !outcome.finished ? job.data.size() : 0;
+    md5_.Add(std::move(job.data), 0, hash, [this, outcome = std::move(outcome)](std::string&& data) mutable {
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        queuedBytes_ -= data.size();
+      }
+      buffers_.Give(std::move(data));
+      if (outcome.finished) outcome.md5 = md5_.HexDigest();
+      sink_(std::move(outcome));
+    });
     lock.lock();
   }
 }
@@ -86,7 +94,6 @@ UploadWriter::Outcome UploadWriter::Take(const Job& job) {
   outcome.finished = true;
   outcome.written = !storageFailed_ && std::fclose(file_) == 0;
   file_ = nullptr;
-  outcome.md5 = md5_.HexDigest();
   return outcome;
 }
 
@@ -102,7 +109,6 @@ UploadWriter::Outcome UploadWriter::Write(const Job& job) {
              std::fwrite(data.data(), 1, data.size(), file_) != data.size()) {
     outcome.result = kSimStorage;
   } else {
-    md5_.Update(data.data(), data.size());
     committed_ += static_cast<int64_t>(data.size());
     outcome.committed = committed_;
   }
@@ -110,16 +116,17 @@ UploadWriter::Outcome UploadWriter::Write(const Job& job) {
 }
 
 bool UploadWriter::HashPrefix() {
-  std::string buffer(wiroxwire::kUploadChunkBytes, '\0');
   if (std::fseek(file_, 0, SEEK_SET) != 0) return false;
   for (int64_t done = 0; done < committed_;) {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       if (stop_) return false;
     }
-    const size_t want = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(buffer.size()), committed_ - done));
-    if (std::fread(buffer.data(), 1, want, file_) != want) return false;
-    md5_.Update(buffer.data(), want);
+    const size_t want =
+        static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(wiroxwire::kUploadChunkBytes), committed_ - done));
+    std::string part = buffers_.Take(want);
+    if (std::fread(part.data(), 1, want, file_) != want) return false;
+    md5_.Add(std::move(part), 0, want, [this](std::string&& hashed) { buffers_.Give(std::move(hashed)); });
     done += static_cast<int64_t>(want);
   }
   return true;

@@ -1,8 +1,8 @@
 // Takes the chunks of one upload on a thread of its own, so that the
 // connection's network thread only receives: each chunk is checked (offset,
-// CRC-32), written and hashed there, in the order it came, and its outcome
-// handed back in that order. The whole file's MD5 is kept on the way; the
-// part already on disk when the upload was opened again is hashed first.
+// CRC-32) and written there, in the order it came, then hashed (on an
+// Md5Stage, beside the writing) and its outcome handed back in that order.
+// The part already on disk when the upload was opened again is hashed first.
 #pragma once
 
 #include <condition_variable>
@@ -12,10 +12,10 @@
 #include <functional>
 #include <mutex>
 #include <string>
-#include <string_view>
 #include <thread>
 
-#include "Md5.h"
+#include "ChunkBuffers.h"
+#include "Md5Stage.h"
 
 namespace qorvisim {
 
@@ -29,7 +29,7 @@ class UploadWriter {
     bool written = false;
     std::string md5;
   };
-  // Called on the writer's thread.
+  // Called on the writer's hashing thread.
   using Sink = std::function<void(Outcome&&)>;
 
   // Takes `file`, which holds `committed` bytes of the `size` announced.
@@ -38,8 +38,10 @@ class UploadWriter {
   UploadWriter(const UploadWriter&) = delete;
   UploadWriter& operator=(const UploadWriter&) = delete;
 
-  // A chunk with its offset and CRC-32 as the client gave them (copied).
-  void Chunk(int64_t offset, int64_t crc, std::string_view data);
+  // A buffer to read a chunk into, one the writer is done with where it can.
+  std::string TakeBuffer(size_t bytes) { return buffers_.Take(bytes); }
+  // A chunk with its offset and CRC-32 as the client gave them.
+  void Chunk(int64_t offset, int64_t crc, std::string data);
   // Closes the file once the chunks before are done.
   void Finish();
 
@@ -59,6 +61,7 @@ class UploadWriter {
   const int64_t size_;
   Sink sink_;
 
+  wiroxwire::ChunkBuffers buffers_{20};
   std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<Job> jobs_;
@@ -68,8 +71,8 @@ class UploadWriter {
   // The writer thread's own once it runs.
   int64_t committed_;
   bool storageFailed_ = false;
-  wiroxwire::Md5 md5_;
 
+  wiroxwire::Md5Stage md5_;
   std::thread thread_;
 };
 

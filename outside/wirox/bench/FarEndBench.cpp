@@ -1,8 +1,17 @@
 // A month of one vehicle's track (about 1,000,000 points) through the library
-// from the simulator on loopback into the data callback, beside a bare parse
-// of the same message bytes into the same records and beside the same bytes
-// received over a bare TLS connection and parsed; and a 200 MB upload with
-// its MD5 checks beside a bare TLS transfer of the same bytes on loopback.
+// from the simulator on loopback into the data callback, and a 200 MB upload
+// with its MD5 checks on loopback, each beside its baselines, which every
+// iteration runs right after the library's run so that both see the same
+// load; the ratios of the sums are printed as counters:
+// - x_bare_tls_parse: the track against the same message bytes sent over a
+//   bare TLS connection (each after its length) and parsed into the same
+//   records as they arrive: the baseline with the same transport, which the
+//   library's figure cannot avoid (decrypting 45 MB costs several times the
+//   parse itself);
+// - x_bare_parse: the track against the in-memory parse of those bytes alone;
+// - x_bare_tls: the upload against the same file's bytes over a bare TLS
+//   connection, written by one side in the same chunks, read and dropped by
+//   the other (no MD5, no CRC, nothing stored).
 // The sim sends the track as the bytes it recorded at a first query, so that
 // its own work is sending, not computing a million positions; its data
 // folder (where uploads are written) is in memory where /dev/shm exists, so
@@ -10,13 +19,14 @@
 // Client and sim share the process and the (often busy) machine, so beside
 // the real time the library benchmarks count the CPU time of the library's
 // network thread per run ("client_cpu_ms"); an upload's reading, CRC and MD5
-// run on a reader thread of their own, not counted there.
+// run on threads of their own, not counted there.
 #include <benchmark/benchmark.h>
 #include <pthread.h>
 
 #include <ctime>
 
 #include <array>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <filesystem>
@@ -165,34 +175,6 @@ std::array<uint16_t, 8> Time(int month, int day, int hour, int minute, int secon
           static_cast<uint16_t>(minute), static_cast<uint16_t>(second), 0};
 }
 
-void BM_TrackQueryIntoCallback(benchmark::State& state) {
-  Fixture& fixture = Fixture::Get();
-  const std::string idno = fixture.Fleet().vehicles[kVehicle].devices.front().idno;
-  const auto begin = Time(3, 1, 0, 0, 0), end = Time(3, 31, 23, 59, 59);
-  Waiter waiter;
-  void* handle = nullptr;
-  WIROX_VTOpenVehiTrack(&handle);
-  WIROX_VTSetVTrackMsgCB(handle, &waiter, OnMessage);
-  WIROX_VTSetVTrackDataCB(handle, &waiter, OnPoint);
-  // The first query's answer is computed and recorded; the runs get it as stored bytes.
-  WIROX_VTStartVehiTrack(handle, idno.c_str(), begin.data(), end.data(), 1, 0, 0);
-  if (Wait(&waiter) != WIROX_QUERY_FINISHED) state.SkipWithError("the query failed");
-  WIROX_VTStopVehiTrack(handle);
-  double cpu = 0;
-  for (auto _ : state) {
-    waiter.points = 0;
-    const ClientCpu client(Fixture::Get().Network());
-    WIROX_VTStartVehiTrack(handle, idno.c_str(), begin.data(), end.data(), 1, 0, 0);
-    if (Wait(&waiter) != WIROX_QUERY_FINISHED) state.SkipWithError("the query failed");
-    cpu += client.Ms();
-    WIROX_VTStopVehiTrack(handle);
-  }
-  WIROX_VTCloseVehiTrack(handle);
-  state.counters["points"] = static_cast<double>(waiter.points);
-  state.counters["client_cpu_ms"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
-}
-BENCHMARK(BM_TrackQueryIntoCallback)->Unit(benchmark::kMillisecond)->UseRealTime();
-
 // The `track-data` messages the sim sends for the same query, made once.
 std::vector<std::string> TrackMessages() {
   Fixture& fixture = Fixture::Get();
@@ -236,13 +218,25 @@ void ParseTrackMessage(std::string_view message, char* record, Waiter* waiter) {
   }
 }
 
-void BM_TrackBareParse(benchmark::State& state) {
-  const std::vector<std::string>& messages = StoredTrackMessages();
-  Waiter waiter;
+double MsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The stored messages parsed in memory into the callback's record: the
+// parse alone, without any transport.
+double TrackBareParse(Waiter* waiter) {
+  const auto start = std::chrono::steady_clock::now();
   std::array<char, WIROX_TRACK_RECORD_SIZE> record{};
+  for (const std::string& message : StoredTrackMessages()) ParseTrackMessage(message, record.data(), waiter);
+  return MsSince(start);
+}
+
+void BM_TrackBareParse(benchmark::State& state) {
+  StoredTrackMessages();
+  Waiter waiter;
   for (auto _ : state) {
     waiter.points = 0;
-    for (const std::string& message : messages) ParseTrackMessage(message, record.data(), &waiter);
+    TrackBareParse(&waiter);
   }
   state.counters["points"] = static_cast<double>(waiter.points);
 }
@@ -279,13 +273,11 @@ void OverBareTls(const std::function<void(TlsStream&)>& serve, const std::functi
 
 // The same messages sent over a bare TLS connection (each after its length)
 // and parsed as they arrive: the transport the library's figure includes.
-void BM_TrackBareTlsParse(benchmark::State& state) {
+double TrackBareTlsParse(Waiter* waiter) {
   const std::vector<std::string>& messages = StoredTrackMessages();
-  Waiter waiter;
   std::array<char, WIROX_TRACK_RECORD_SIZE> record{};
-  for (auto _ : state) {
-    waiter.points = 0;
-    OverBareTls(
+  const auto start = std::chrono::steady_clock::now();
+  OverBareTls(
         [&](TlsStream& stream) {
           for (const std::string& message : messages) {
             const uint32_t length = static_cast<uint32_t>(message.size());
@@ -300,13 +292,62 @@ void BM_TrackBareTlsParse(benchmark::State& state) {
             asio::read(stream, asio::buffer(&length, sizeof(length)));
             message.resize(length);
             asio::read(stream, asio::buffer(message));
-            ParseTrackMessage(message, record.data(), &waiter);
+            ParseTrackMessage(message, record.data(), waiter);
           }
         });
+  return MsSince(start);
+}
+
+void BM_TrackBareTlsParse(benchmark::State& state) {
+  StoredTrackMessages();
+  Waiter waiter;
+  for (auto _ : state) {
+    waiter.points = 0;
+    TrackBareTlsParse(&waiter);
   }
   state.counters["points"] = static_cast<double>(waiter.points);
 }
 BENCHMARK(BM_TrackBareTlsParse)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_TrackQueryIntoCallback(benchmark::State& state) {
+  Fixture& fixture = Fixture::Get();
+  const std::string idno = fixture.Fleet().vehicles[kVehicle].devices.front().idno;
+  const auto begin = Time(3, 1, 0, 0, 0), end = Time(3, 31, 23, 59, 59);
+  Waiter waiter;
+  void* handle = nullptr;
+  WIROX_VTOpenVehiTrack(&handle);
+  WIROX_VTSetVTrackMsgCB(handle, &waiter, OnMessage);
+  WIROX_VTSetVTrackDataCB(handle, &waiter, OnPoint);
+  // The first query's answer is computed and recorded; the runs get it as stored bytes.
+  WIROX_VTStartVehiTrack(handle, idno.c_str(), begin.data(), end.data(), 1, 0, 0);
+  if (Wait(&waiter) != WIROX_QUERY_FINISHED) state.SkipWithError("the query failed");
+  WIROX_VTStopVehiTrack(handle);
+  double cpu = 0, ms = 0, bareTlsMs = 0, bareMs = 0;
+  for (auto _ : state) {
+    waiter.points = 0;
+    const ClientCpu client(Fixture::Get().Network());
+    const auto start = std::chrono::steady_clock::now();
+    WIROX_VTStartVehiTrack(handle, idno.c_str(), begin.data(), end.data(), 1, 0, 0);
+    if (Wait(&waiter) != WIROX_QUERY_FINISHED) state.SkipWithError("the query failed");
+    ms += MsSince(start);
+    cpu += client.Ms();
+    WIROX_VTStopVehiTrack(handle);
+    // The baselines in the same run, each right after, under the same load.
+    state.PauseTiming();
+    Waiter bare;
+    bareTlsMs += TrackBareTlsParse(&bare);
+    bareMs += TrackBareParse(&bare);
+    state.ResumeTiming();
+  }
+  WIROX_VTCloseVehiTrack(handle);
+  state.counters["points"] = static_cast<double>(waiter.points);
+  state.counters["client_cpu_ms"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
+  state.counters["x_bare_tls_parse"] = ms / bareTlsMs;
+  state.counters["x_bare_parse"] = ms / bareMs;
+}
+BENCHMARK(BM_TrackQueryIntoCallback)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+
 
 const fs::path& UploadFile() {
   static const fs::path path = [] {
@@ -323,11 +364,39 @@ const fs::path& UploadFile() {
   return path;
 }
 
+// The same bytes over a bare TLS connection on loopback: read from the file
+// in the same chunks, written by one side, read and dropped by the other.
+double BareTls200MB() {
+  const fs::path& file = UploadFile();
+  const auto start = std::chrono::steady_clock::now();
+  OverBareTls(
+      [](TlsStream& stream) {
+        std::vector<char> buffer(wiroxwire::kUploadChunkBytes);
+        boost::system::error_code ignored;
+        for (size_t got = 0; got < kUploadBytes && !ignored;) got += stream.read_some(asio::buffer(buffer), ignored);
+      },
+      [&](TlsStream& stream) {
+        std::ifstream in(file, std::ios::binary);
+        std::vector<char> chunk(wiroxwire::kUploadChunkBytes);
+        for (size_t sent = 0; sent < kUploadBytes; sent += chunk.size()) {
+          in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+          asio::write(stream, asio::buffer(chunk));
+        }
+      });
+  return MsSince(start);
+}
+
+void BM_BareTls200MB(benchmark::State& state) {
+  for (auto _ : state) BareTls200MB();
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kUploadBytes));
+}
+BENCHMARK(BM_BareTls200MB)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_Upload200MBWithMd5(benchmark::State& state) {
   const fs::path& file = UploadFile();
   Waiter waiter;
   int run = 0;
-  double cpu = 0;
+  double cpu = 0, ms = 0, bareMs = 0;
   for (auto _ : state) {
     // A new time on the file each run, so that the server does not resume a finished one.
     state.PauseTiming();
@@ -335,44 +404,25 @@ void BM_Upload200MBWithMd5(benchmark::State& state) {
     state.ResumeTiming();
     void* handle = nullptr;
     const ClientCpu client(Fixture::Get().Network());
+    const auto start = std::chrono::steady_clock::now();
     WIROX_ULOpenDevParamFileW(&handle, file.wstring().c_str());
     WIROX_ULSetUploadMsgCB(handle, &waiter, OnUploadMessage);
     WIROX_ULStartUpload(handle);
     if (Wait(&waiter) != WIROX_TRANSFER_FINISHED) state.SkipWithError("the upload failed");
+    ms += MsSince(start);
     cpu += client.Ms();
     WIROX_ULCloseUpload(handle);
+    // The baseline in the same run, right after, under the same load.
     state.PauseTiming();
     fs::remove_all(Fixture::Get().Dir() / "sim" / "uploads");
+    bareMs += BareTls200MB();
     state.ResumeTiming();
   }
   state.counters["client_cpu_ms"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
+  state.counters["x_bare_tls"] = ms / bareMs;
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kUploadBytes));
 }
 BENCHMARK(BM_Upload200MBWithMd5)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The same bytes over a bare TLS connection on loopback: read from the file
-// in the same chunks, written by one side, read and dropped by the other.
-void BM_BareTls200MB(benchmark::State& state) {
-  const fs::path& file = UploadFile();
-  for (auto _ : state) {
-    OverBareTls(
-        [](TlsStream& stream) {
-          std::vector<char> buffer(wiroxwire::kUploadChunkBytes);
-          boost::system::error_code ignored;
-          for (size_t got = 0; got < kUploadBytes && !ignored;) got += stream.read_some(asio::buffer(buffer), ignored);
-        },
-        [&](TlsStream& stream) {
-          std::ifstream in(file, std::ios::binary);
-          std::vector<char> chunk(wiroxwire::kUploadChunkBytes);
-          for (size_t sent = 0; sent < kUploadBytes; sent += chunk.size()) {
-            in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-            asio::write(stream, asio::buffer(chunk));
-          }
-        });
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kUploadBytes));
-}
-BENCHMARK(BM_BareTls200MB)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

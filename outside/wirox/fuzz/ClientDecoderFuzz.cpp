@@ -51,11 +51,11 @@ void FillRecords(std::string_view text, std::string_view idno) {
 class FuzzLink : public wirox::WireLink {
  public:
   void SendWire(const wiroxwire::WireHeader&, std::string_view) override {}
-  void SendFrame(std::string) override {}
   bool IsLoggedIn() const override { return true; }
   int ServerVersion() const override { return 2; }
   uint32_t NewRequestId() override { return ++next_; }
   boost::asio::io_context& Io() override { return io_; }
+  wirox::DataStreamTarget DataTarget() override { return {}; }
 
  private:
   uint32_t next_ = 0;

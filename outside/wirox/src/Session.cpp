@@ -273,6 +273,7 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl>, public Wir
     }
     std::string fingerprint = PinStore::Fingerprint(certificate);
     X509_free(certificate);
+    serverFingerprint_ = fingerprint;
     std::string endpoint = params_.host + ":" + std::to_string(params_.port);
     std::string pinned;
     unprovenFingerprint_.clear();
@@ -428,7 +429,7 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl>, public Wir
     SendFrame(WireFrame::Encode(header.Value(), body));
   }
 
-  void SendFrame(std::string frame) override {
+  void SendFrame(std::string frame) {
     if (!connected_) return;
     CaptureWire("> ", frame);
     if (sent_) return sent_(frame);
@@ -1350,6 +1351,10 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl>, public Wir
   int ServerVersion() const override { return svrVersion_; }
   uint32_t NewRequestId() override { return ++nextRequest_; }
   asio::io_context& Io() override { return io_; }
+  DataStreamTarget DataTarget() override {
+    if (sent_) return {};
+    return DataStreamTarget{params_.host, static_cast<uint16_t>(params_.port), serverFingerprint_, &ssl_};
+  }
 
   LoginParams params_;
   asio::io_context io_;
@@ -1370,6 +1375,7 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl>, public Wir
   std::chrono::milliseconds loginTimeout_;
   int failedTries_ = 0;
   std::string unprovenFingerprint_;
+  std::string serverFingerprint_;  // of the connection's certificate, pinned or being proved
   wiroxwire::ScramClientState scram_;
 
   std::atomic<bool> ending_{false};

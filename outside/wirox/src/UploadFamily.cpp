@@ -1,13 +1,14 @@
 // Uploads on the wire. `ul-open` names the file by a key made of its path,
 // size, time and description, and the server answers `ul-ready` with how many
-// bytes of it it already holds; `ul-chunk` messages (at most 512 KiB, each
-// with its CRC-32) follow from there, a few unacknowledged at a time, each
-// answered by `ul-ack`; `ul-finish` carries the whole file's MD5 and
-// `ul-done` the server's file id and name. A refused chunk is sent again from
-// the last acknowledged byte; after a lost connection the upload waits for
-// the next login and opens again, going on where the server's copy ends.
-// The file is read, checked and framed on a reader thread per upload
-// (UploadReader); this side, on the network thread, sends and counts.
+// bytes of it it already holds and a ticket for a data stream (UploadStream):
+// the chunks (at most 512 KiB, each with its CRC-32) go there from that
+// offset, a few unacknowledged at a time, each answered by `ul-ack` on the
+// session; `ul-finish` carries the whole file's MD5 and `ul-done` the
+// server's file id and name. A refused chunk is sent again from the last
+// acknowledged byte; after a lost connection the upload waits for the next
+// login and opens again, going on where the server's copy ends. The file is
+// read and checked on a reader thread per upload (UploadReader); this side,
+// on the network thread, sends and counts.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include "TrackPoint.h"
 #include "TransferParams.h"
 #include "UploadReader.h"
+#include "UploadStream.h"
 #include "WireFamily.h"
 #include "WireFrame.h"
 #include "WireHeader.h"
@@ -53,10 +55,27 @@ struct Upload {
   std::string md5;              // the whole file's, once the reader has been through it
   std::unique_ptr<UploadReader> reader;
   unsigned run = 0;             // the reader's pieces that are wanted
+  std::shared_ptr<UploadStream> stream;
+  std::shared_ptr<wiroxwire::ChunkBuffers> buffers =
+      std::make_shared<wiroxwire::ChunkBuffers>(static_cast<size_t>(wiroxwire::kUploadWindow) + 2);
   std::unique_ptr<boost::asio::steady_timer> resumeTimer;
 
+  void CloseStream() {
+    if (stream) stream->Close();
+    stream.reset();
+  }
+  // Nothing more goes out until the server answers a new `ul-open`.
+  void Halt() {
+    reader->Pause();
+    run = 0;  // what the reader still hands over is of the stream gone
+    CloseStream();
+    inFlight.clear();
+    recovering = false;
+    finishing = false;
+  }
   ~Upload() {
     reader.reset();
+    CloseStream();
     if (file != nullptr) std::fclose(file);
   }
 };
@@ -95,7 +114,8 @@ class UploadFamily : public WireFamily {
     }
     upload->size = static_cast<uint64_t>(info.st_size);
     WireLink* wire = &link;
-    upload->reader = std::make_unique<UploadReader>(upload->file, upload->size, [this, wire, id](UploadPiece&& piece) {
+    upload->reader = std::make_unique<UploadReader>(upload->file, upload->size, upload->buffers,
+                                                    [this, wire, id](UploadPiece&& piece) {
       boost::asio::post(wire->Io(), [this, wire, id, piece = std::move(piece)]() mutable { OnPiece(id, piece, *wire); });
     });
     upload->key = Md5::Of(upload->params.path + '\n' + std::to_string(info.st_size) + '\n' +
@@ -119,8 +139,11 @@ class UploadFamily : public WireFamily {
     if (type == "ul-ready") {
       if (result != 0) return Fail(wireId, result), true;
       const int64_t offset = WireFrame::Int(header, "offset", -1, -1, INT64_MAX);
-      if (offset < 0 || static_cast<uint64_t>(offset) > upload.size) return Fail(wireId, kResultFailed), true;
-      OnReady(wireId, upload, static_cast<uint64_t>(offset));
+      const std::string_view ticket = WireFrame::String(header, "ticket");
+      if (offset < 0 || static_cast<uint64_t>(offset) > upload.size || ticket.empty()) {
+        return Fail(wireId, kResultFailed), true;
+      }
+      OnReady(wireId, upload, static_cast<uint64_t>(offset), std::string(ticket), link);
     } else if (type == "ul-ack") {
       OnAck(wireId, upload, result, link);
     } else {
@@ -139,11 +162,7 @@ class UploadFamily : public WireFamily {
       delayMs = lib.reconnectDelayMs;
     }
     for (auto& [wireId, upload] : uploads_) {
-      upload->reader->Pause();
-      upload->run = 0;  // what the reader still hands over is of the lost connection
-      upload->inFlight.clear();
-      upload->recovering = false;
-      upload->finishing = false;
+      upload->Halt();
       upload->resumeTimer = std::make_unique<boost::asio::steady_timer>(
           link.Io(), std::chrono::milliseconds(std::max(1000, 5 * delayMs)));
       const uint64_t channel = upload->channel;
@@ -178,12 +197,39 @@ class UploadFamily : public WireFamily {
   }
 
   // The server's copy may end elsewhere than what it had acknowledged.
-  static void OnReady(uint32_t wireId, Upload& upload, uint64_t offset) {
+  void OnReady(uint32_t wireId, Upload& upload, uint64_t offset, std::string ticket, WireLink& link) {
+    DataStreamTarget target = link.DataTarget();
+    if (target.host.empty()) return Fail(wireId, kResultNetwork);
     upload.acked = upload.sent = offset;
     upload.inFlight.clear();
     upload.recovering = false;
     upload.finishing = false;
-    upload.run = upload.reader->Restart(offset, wireId, static_cast<size_t>(wiroxwire::kUploadWindow));
+    upload.CloseStream();
+    const uint64_t channel = upload.channel;
+    upload.stream = std::make_shared<UploadStream>(
+        link.Io(), std::move(target), std::move(ticket), upload.buffers,
+        [this, channel, wire = &link](const std::string& reason) { OnStreamFailed(channel, reason, *wire); });
+    upload.stream->Open();
+    upload.run = upload.reader->Restart(offset, static_cast<size_t>(wiroxwire::kUploadWindow));
+  }
+
+  // A lost data stream opens the upload again, which the server answers
+  // with where its copy ends and a new ticket; should the session be lost
+  // too, the upload waits for the next login as usual.
+  void OnStreamFailed(uint64_t channel, const std::string& reason, WireLink& link) {
+    Log(reason);
+    auto found = std::find_if(uploads_.begin(), uploads_.end(),
+                              [&](const auto& entry) { return entry.second->channel == channel; });
+    if (found == uploads_.end()) return;
+    const uint32_t oldId = found->first;
+    if (link.IsLoggedIn()) link.SendWire(WireHeader("cancel").Set("id", oldId), {});
+    if (++found->second->refusals > kMaxRefusals) return Fail(oldId, kResultNetwork);
+    std::unique_ptr<Upload> upload = std::move(found->second);
+    uploads_.erase(found);
+    upload->Halt();
+    const uint32_t wireId = link.NewRequestId();
+    if (link.IsLoggedIn()) Open(wireId, *upload, link);
+    uploads_[wireId] = std::move(upload);
   }
 
   void OnPiece(uint64_t channel, UploadPiece& piece, WireLink& link) {
@@ -195,7 +241,7 @@ class UploadFamily : public WireFamily {
     if (piece.failed) return Fail(found->first, kResultLocalFile);
     if (!piece.md5.empty()) upload.md5 = std::move(piece.md5);
     if (piece.bytes > 0) {
-      link.SendFrame(std::move(piece.frame));
+      upload.stream->Send(std::move(piece.record));
       upload.sent = piece.offset + piece.bytes;
       upload.inFlight.push_back(piece.bytes);
     }
@@ -226,7 +272,7 @@ class UploadFamily : public WireFamily {
     if (upload.recovering && upload.inFlight.empty()) {
       upload.recovering = false;
       upload.sent = upload.acked;
-      upload.run = upload.reader->Restart(upload.acked, wireId, static_cast<size_t>(wiroxwire::kUploadWindow));
+      upload.run = upload.reader->Restart(upload.acked, static_cast<size_t>(wiroxwire::kUploadWindow));
     }
     FinishWhenAcknowledged(wireId, upload, link);
   }

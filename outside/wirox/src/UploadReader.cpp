@@ -4,10 +4,9 @@
 #include <sys/types.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "TrackPoint.h"
-#include "WireFrame.h"
-#include "WireHeader.h"
 
 namespace wirox {
 
@@ -21,8 +20,8 @@ unsigned NewRun() { return ++g_nextUploadRun; }
 
 }  // namespace
 
-UploadReader::UploadReader(FILE* file, uint64_t size, Sink sink)
-    : file_(file), size_(size), sink_(std::move(sink)), thread_([this] { Run(); }) {}
+UploadReader::UploadReader(FILE* file, uint64_t size, std::shared_ptr<wiroxwire::ChunkBuffers> buffers, Sink sink)
+    : file_(file), size_(size), buffers_(std::move(buffers)), sink_(std::move(sink)), thread_([this] { Run(); }) {}
 
 UploadReader::~UploadReader() {
   {
@@ -33,13 +32,12 @@ UploadReader::~UploadReader() {
   thread_.join();
 }
 
-unsigned UploadReader::Restart(uint64_t offset, uint32_t wireId, size_t credit) {
+unsigned UploadReader::Restart(uint64_t offset, size_t credit) {
   unsigned run;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     run = run_ = NewRun();
     next_ = offset;
-    wireId_ = wireId;
     credit_ = credit;
     passedEnd_ = false;
   }
@@ -69,52 +67,65 @@ void UploadReader::Run() {
     if (stop_) return;
     const unsigned run = run_;
     const uint64_t offset = next_;
-    const uint32_t wireId = wireId_;
     --credit_;
     lock.unlock();
-    UploadPiece piece = Read(run, offset, wireId);
+    Reading reading = Read(run, offset);
     lock.lock();
-    if (run != run_) continue;  // restarted or paused meanwhile
-    next_ = offset + piece.bytes;
-    passedEnd_ = piece.failed || next_ >= size_;
+    const bool wanted = run == run_;  // not restarted or paused meanwhile
+    if (wanted) {
+      next_ = offset + reading.piece.bytes;
+      passedEnd_ = reading.piece.failed || next_ >= size_;
+    }
     lock.unlock();
-    sink_(std::move(piece));
+    Hand(std::move(reading), wanted);
     lock.lock();
   }
 }
 
-UploadPiece UploadReader::Read(unsigned run, uint64_t offset, uint32_t wireId) {
-  UploadPiece piece;
+// Through the MD5 to the sink; a piece no more wanted still gives the MD5 its bytes.
+void UploadReader::Hand(Reading reading, bool wanted) {
+  std::string record = std::move(reading.piece.record);
+  md5_.Add(std::move(record), reading.hashFrom, reading.hashBytes,
+           [this, wanted, piece = std::move(reading.piece), hashedAll = reading.hashedAll](std::string&& record) mutable {
+             if (!wanted) return buffers_->Give(std::move(record));
+             piece.record = std::move(record);
+             if (hashedAll && digest_.empty()) digest_ = md5_.HexDigest();
+             if (hashedAll) piece.md5 = digest_;
+             sink_(std::move(piece));
+           });
+}
+
+UploadReader::Reading UploadReader::Read(unsigned run, uint64_t offset) {
+  Reading reading;
+  UploadPiece& piece = reading.piece;
   piece.run = run;
   piece.offset = offset;
   const size_t want = static_cast<size_t>(std::min<uint64_t>(wiroxwire::kUploadChunkBytes, size_ - std::min(offset, size_)));
   if (!HashUpTo(offset)) {
     piece.failed = true;
-    return piece;
+    return reading;
   }
   if (want > 0) {
-    buffer_.resize(want);
-    if (fseeko(file_, static_cast<off_t>(offset), SEEK_SET) != 0 || std::fread(buffer_.data(), 1, want, file_) != want) {
+    // Read straight behind the head: the record goes out as it is.
+    constexpr size_t kHead = sizeof(wiroxwire::UploadChunkHead);
+    piece.record = buffers_->Take(kHead + want);
+    char* data = piece.record.data() + kHead;
+    if (fseeko(file_, static_cast<off_t>(offset), SEEK_SET) != 0 || std::fread(data, 1, want, file_) != want) {
       piece.failed = true;
-      return piece;
+      return reading;
     }
     if (hashed_ >= offset && hashed_ < offset + want) {
-      md5_.Update(buffer_.data() + (hashed_ - offset), static_cast<size_t>(offset + want - hashed_));
+      reading.hashFrom = kHead + static_cast<size_t>(hashed_ - offset);
+      reading.hashBytes = static_cast<size_t>(offset + want - hashed_);
       hashed_ = offset + want;
     }
+    const wiroxwire::UploadChunkHead head{offset, static_cast<uint32_t>(want),
+                                          wiroxwire::Crc32(std::string_view(data, want))};
+    std::memcpy(piece.record.data(), &head, kHead);
     piece.bytes = want;
-    piece.frame = wiroxwire::WireFrame::Encode(wiroxwire::WireHeader("ul-chunk")
-                                                   .Set("id", wireId)
-                                                   .Set("offset", static_cast<int64_t>(offset))
-                                                   .Set("crc", static_cast<int64_t>(wiroxwire::Crc32(buffer_)))
-                                                   .Value(),
-                                               buffer_);
   }
-  if (hashed_ == size_) {
-    if (digest_.empty()) digest_ = md5_.HexDigest();
-    piece.md5 = digest_;
-  }
-  return piece;
+  reading.hashedAll = hashed_ == size_;
+  return reading;
 }
 
 // The MD5 goes through the file in order: bytes before where sending starts
@@ -126,9 +137,9 @@ bool UploadReader::HashUpTo(uint64_t offset) {
   while (hashed_ < offset) {
     if (stop_) return false;
     const size_t want = static_cast<size_t>(std::min<uint64_t>(wiroxwire::kUploadChunkBytes, offset - hashed_));
-    buffer_.resize(want);
-    if (std::fread(buffer_.data(), 1, want, file_) != want) return false;
-    md5_.Update(buffer_.data(), want);
+    std::string part = buffers_->Take(want);
+    if (std::fread(part.data(), 1, want, file_) != want) return false;
+    md5_.Add(std::move(part), 0, want, [this](std::string&& done) { buffers_->Give(std::move(done)); });
     hashed_ += want;
   }
   return true;

@@ -17,6 +17,9 @@
 
 namespace boost::asio {
 class io_context;
+namespace ssl {
+class context;
+}
 }
 namespace wiroxwire {
 class WireHeader;
@@ -24,17 +27,26 @@ class WireHeader;
 
 namespace wirox {
 
+// Where a data stream beside the session goes: the session's server, whose
+// certificate must show the same fingerprint as the session's. No host: the
+// session runs without a network.
+struct DataStreamTarget {
+  std::string host;
+  uint16_t port = 0;
+  std::string fingerprint;
+  boost::asio::ssl::context* tls = nullptr;
+};
+
 // What a family may ask of its session.
 class WireLink {
  public:
   virtual ~WireLink() = default;
   virtual void SendWire(const wiroxwire::WireHeader& header, std::string_view body) = 0;
-  // A message already framed (WireFrame::Encode), as it stands.
-  virtual void SendFrame(std::string frame) = 0;
   virtual bool IsLoggedIn() const = 0;
   virtual int ServerVersion() const = 0;
   virtual uint32_t NewRequestId() = 0;
   virtual boost::asio::io_context& Io() = 0;
+  virtual DataStreamTarget DataTarget() = 0;
 };
 
 class WireFamily {

@@ -17,10 +17,16 @@
 #include <array>
 #include <functional>
 
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/read.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/asio/write.hpp>
+
 #include "Fleet.h"
 #include "Md5.h"
 #include "Movement.h"
 #include "SimServer.h"
+#include "TrackPoint.h"
 #include "WiroxSimTest.h"
 #include "wirox.h"
 #include "wirox_testhook.h"
@@ -647,6 +653,28 @@ TEST_F(FarEndTest, ACorruptedChunkIsRefusedAndSentAgain) {
   EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& l) {
     return l.find("refused a chunk of an upload (result 29)") != std::string::npos;
   }));
+}
+
+// An upload's data stream is taken only with a ticket the server handed out
+// on a session: anyone else who connects is answered 404.
+TEST_F(FarEndTest, AnUploadDataStreamWithoutAValidTicketIsRefused) {
+  namespace asio = boost::asio;
+  StartSim();
+  for (const char* ticket : {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "", "../partial"}) {
+    asio::io_context io;
+    asio::ssl::context tls(asio::ssl::context::tls_client);
+    asio::ssl::stream<asio::ip::tcp::socket> stream(io, tls);
+    stream.next_layer().connect({asio::ip::make_address("127.0.0.1"), sim_->Port()});
+    stream.handshake(asio::ssl::stream_base::client);
+    const wiroxwire::UploadChunkHead head{0, 4, wiroxwire::Crc32("data")};
+    std::string request = std::string("POST /upload/") + ticket + " HTTP/1.1\r\nHost: sim\r\n\r\n";
+    request.append(reinterpret_cast<const char*>(&head), sizeof(head)).append("data");
+    asio::write(stream, asio::buffer(request));
+    std::string answer(12, '\0');
+    boost::system::error_code error;
+    asio::read(stream, asio::buffer(answer), error);
+    EXPECT_EQ(answer, "HTTP/1.1 404") << ticket;
+  }
 }
 
 // The sim stops mid-upload: a clear failure, no file left as if whole; the

@@ -34,6 +34,17 @@ constexpr size_t kTrackPointsPerMessage = 1024;
 constexpr size_t kUploadChunkBytes = 512 * 1024;
 constexpr int kUploadWindow = 16;
 
+// What comes before each chunk on an upload's data stream, little-endian:
+// where the chunk lies in the file, its size and its CRC-32.
+#pragma pack(push, 1)
+struct UploadChunkHead {
+  uint64_t offset;
+  uint32_t bytes;
+  uint32_t crc;
+};
+#pragma pack(pop)
+static_assert(sizeof(UploadChunkHead) == 16);
+
 // Packs calendar seconds (taken as local time, no zone applied) the way the
 // records carry dates; 0 for times before 2000 or after 2063.
 uint32_t PackTime(int64_t calendarSeconds);
