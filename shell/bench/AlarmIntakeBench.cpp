@@ -233,6 +233,8 @@ class Host {
     while (!done()) {
       if (std::chrono::steady_clock::now() > deadline) return false;
       Pump(main_);
+      // Asleep until something comes, as the program's message loop is.
+      if (!done()) ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
     }
     return true;
   }
@@ -248,6 +250,8 @@ class Host {
 
 void BM_TenThousandAlarmsToTheEventPane(benchmark::State& state) {
   static Host* host = new Host;
+  static const bool warm = host->Burst() && host->BarePosts();  // pools and pages made before timing
+  if (!warm) state.SkipWithError("the warm-up burst did not come through");
   double wall = 0, cpu = 0, bareCpu = 0;
   for (auto _ : state) {
     const auto started = std::chrono::steady_clock::now();
