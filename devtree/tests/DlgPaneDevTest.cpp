@@ -76,6 +76,15 @@ class DlgPaneDevTest : public DevPaneFixture<RecordingPaneDev> {
                                                     : CMgrVehicleStatus::ALARM_DEVICE_OFFLINE);
     pane_->SendMessage(CMgrVehicleStatus::WM_DEVICE_ONLINE_ALARM, 0, reinterpret_cast<LPARAM>(&record));
   }
+  // An online van, in a new company, whose main device id is not its own id.
+  CVehicleBase* AddVanWithOwnDeviceId(const char* company, CDevGroup** group) {
+    *group = AddGroup(0, company);
+    qt::FleetVehicle wanted;
+    wanted.groupId = (*group)->GetInfo()->nID;
+    wanted.online = 1;
+    wanted.devId = qt::NextFleetId();
+    return qt::AddFleetVehicle("van", wanted);
+  }
   int Image(HTREEITEM item) {
     int image = -1, selected = -1;
     Tree().GetItemImage(item, image, selected);
@@ -209,12 +218,8 @@ TEST_F(DlgPaneDevTest, OnlineNoticeWithoutChangeLeavesTheTreeAlone) {
 // vehicle's id.
 TEST_F(DlgPaneDevTest, DragDataDescribesTheDraggedItem) {
   CUserPrivilegeManger::GetInstance()->SetPrivilege(0, "");
-  CDevGroup* company = AddGroup(0, "!Drag Co");
-  qt::FleetVehicle wanted;
-  wanted.groupId = company->GetInfo()->nID;
-  wanted.online = 1;
-  wanted.devId = qt::NextFleetId();
-  CVehicleBase* van = qt::AddFleetVehicle("van", wanted);
+  CDevGroup* company = nullptr;
+  CVehicleBase* van = AddVanWithOwnDeviceId("!Drag Co", &company);
   const int devId = van->GetMainDevice()->GetDevId();
   ASSERT_NE(devId, van->GetId());
   const HTREEITEM co = Load(L"!Drag Co");
@@ -275,12 +280,8 @@ TEST_F(DlgPaneDevTest, AVehicleOrChannelDraggedWithTheMouseLandsWhereItIsLetGo) 
                               nullptr));
   TreeDropTarget drop;
   ASSERT_TRUE(drop.Register(&target));
-  CDevGroup* company = AddGroup(0, "!Mouse Co");
-  qt::FleetVehicle wanted;
-  wanted.groupId = company->GetInfo()->nID;
-  wanted.online = 1;
-  wanted.devId = qt::NextFleetId();
-  CVehicleBase* van = qt::AddFleetVehicle("van", wanted);
+  CDevGroup* company = nullptr;
+  CVehicleBase* van = AddVanWithOwnDeviceId("!Mouse Co", &company);
   const int devId = van->GetMainDevice()->GetDevId();
   const HTREEITEM vanItem = FindChild(Tree(), Load(L"!Mouse Co"), L"van");
   Tree().Expand(vanItem, TVE_EXPAND);
