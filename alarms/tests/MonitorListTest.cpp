@@ -117,11 +117,12 @@ TEST_F(MonitorListTest, RowsShowTheVehiclesInNameOrderWithTheirStatusWord) {
 // The list's rows are drawn on demand, so a refresh must repaint the list
 // itself: repainting only the pane left a dropped vehicle's row blank.
 TEST_F(MonitorListTest, ARefreshRepaintsTheListsRows) {
+  main_.ShowWindow(SW_SHOW);
   pane_->MoveWindow(0, 0, 800, 240);
   pane_->ShowWindow(SW_SHOW);
-  pane_->SelectTab(CDlgPaneEvent::LIST_MONITOR);
-  qt::PumpUntilIdle();
   CXListCtrl& list = pane_->GetList(CDlgPaneEvent::LIST_MONITOR);
+  list.ShowWindow(SW_SHOW);
+  qt::PumpUntilIdle();
   ASSERT_TRUE(list.IsWindowVisible());
   list.ValidateRect(nullptr);
   pane_->RefreshMonitorList();
