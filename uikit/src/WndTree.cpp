@@ -1362,6 +1362,7 @@ bool CWndTree::BeginDragPastThreshold(UINT flags, CPoint point) {
   Notify(&record.hdr, TVN_BEGINDRAGW);
   return true;
 }
+
 void CWndTree::OnLButtonDblClk(UINT, CPoint point) { HandleButton(NM_DBLCLK, point); }
 void CWndTree::OnRButtonDown(UINT, CPoint point) { HandleButton(NM_RCLICK, point); }
 void CWndTree::OnRButtonDblClk(UINT, CPoint point) { HandleButton(NM_RDBLCLK, point); }
