@@ -539,7 +539,8 @@ void CDlgPaneEvent::RequestMonitorRefresh() {
 }
 
 void CDlgPaneEvent::RefreshMonitorList() {
-  if (GetSafeHwnd()) Invalidate(FALSE);
+  CXListCtrl& list = m_lists[LIST_MONITOR];
+  if (list.GetSafeHwnd()) list.Invalidate(FALSE);
   m_ullLastMonitorRefresh = GetTickCount64();
 }
 

@@ -114,6 +114,21 @@ TEST_F(MonitorListTest, RowsShowTheVehiclesInNameOrderWithTheirStatusWord) {
   EXPECT_TRUE(list.GetItemText(5, 0).IsEmpty()) << "no row";
 }
 
+// The list's rows are drawn on demand, so a refresh must repaint the list
+// itself: repainting only the pane left a dropped vehicle's row blank.
+TEST_F(MonitorListTest, ARefreshRepaintsTheListsRows) {
+  main_.ShowWindow(SW_SHOW);
+  pane_->MoveWindow(0, 0, 800, 240);
+  pane_->ShowWindow(SW_SHOW);
+  CXListCtrl& list = pane_->GetList(CDlgPaneEvent::LIST_MONITOR);
+  list.ShowWindow(SW_SHOW);
+  qt::PumpUntilIdle();
+  ASSERT_TRUE(list.IsWindowVisible());
+  list.ValidateRect(nullptr);
+  pane_->RefreshMonitorList();
+  EXPECT_TRUE(::GetUpdateRect(list.GetSafeHwnd(), nullptr, FALSE));
+}
+
 TEST_F(MonitorListTest, AClickSelectsTheRowsVehicleAndAClickOutsideClearsIt) {
   CVehicleBase* vehicle = Parked("Clicked", 1, 0);
   pane_->AddVehiRunning(vehicle, 0, 0);

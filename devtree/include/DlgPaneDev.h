@@ -92,6 +92,9 @@ class CDlgPaneDev : public CDlgSkinPane {
   int PostUpdateVehicleStatus(CVehicleBase* vehicle);
   int IsVehicleVisible(CVehicleBase* vehicle, HTREEITEM* itemOut);
   int OnDragData(HTREEITEM item, DevDragData* drag);
+  // The tree's drag source: asks the pane's drag-data message for the record
+  // and drags its two ints under the format it names. False when refused.
+  bool BeginTreeDrag(HTREEITEM item);
   void OnCheckStateChanged(HTREEITEM item, int stateIndex);
   // Ticks the vehicles that were online at the last load and monitors them.
   void CheckOnlineVehicles();

@@ -34,6 +34,7 @@
 #include "PVDataRecord.h"
 #include "PathManager.h"
 #include "SvrQuery.h"
+#include "TreeDragSource.h"
 #include "UIManager.h"
 #include "VMgrDevice.h"
 #include "VMgrGroup.h"
@@ -723,6 +724,10 @@ BOOL CDlgPaneDev::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
       *pResult = 0;
       return TRUE;
     }
+    case TVN_BEGINDRAGW:
+      BeginTreeDrag(reinterpret_cast<const NMTREEVIEWW*>(lParam)->itemNew.hItem);
+      *pResult = 0;
+      return TRUE;
     case NM_DBLCLK:
       *pResult = CConfigSelvoINI::GetInstance()->GetExpandNode() == 0 ? 1 : 0;
       PreviewSelected(CConfigSelvoINI::GetInstance()->GetDragMainStream(), 0);
@@ -895,6 +900,13 @@ int CDlgPaneDev::OnDragData(HTREEITEM item, DevDragData* drag) {
   }
   m_Tree.InvalidateItem(item);
   return 0;
+}
+
+bool CDlgPaneDev::BeginTreeDrag(HTREEITEM item) {
+  int data[2] = {0, 0};
+  DevDragData drag{data, CString()};
+  if (SendMessage(WM_DEV_DRAG_DATA, reinterpret_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&drag)) != 0) return false;
+  return DragGlobalCopy(::RegisterClipboardFormatW(drag.strFormat), data, sizeof(data));
 }
 
 void CDlgPaneDev::SelectVehicleById(int vehicleId, bool focus) {

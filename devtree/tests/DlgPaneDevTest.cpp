@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <afxole.h>
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -21,7 +23,9 @@
 #include "VMgrDevice.h"
 #include "VideoRecord.h"
 #include "VMgrVehicle.h"
+#include "qt/ModalCloser.h"
 #include "qt/Pump.h"
+#include "qw/Input.h"
 #include "wirox.h"
 #include "wirox_testhook.h"
 
@@ -71,6 +75,15 @@ class DlgPaneDevTest : public DevPaneFixture<RecordingPaneDev> {
     record.sAlarmType = static_cast<int16_t>(online ? CMgrVehicleStatus::ALARM_DEVICE_ONLINE
                                                     : CMgrVehicleStatus::ALARM_DEVICE_OFFLINE);
     pane_->SendMessage(CMgrVehicleStatus::WM_DEVICE_ONLINE_ALARM, 0, reinterpret_cast<LPARAM>(&record));
+  }
+  // An online van, in a new company, whose main device id is not its own id.
+  CVehicleBase* AddVanWithOwnDeviceId(const char* company, CDevGroup** group) {
+    *group = AddGroup(0, company);
+    qt::FleetVehicle wanted;
+    wanted.groupId = (*group)->GetInfo()->nID;
+    wanted.online = 1;
+    wanted.devId = qt::NextFleetId();
+    return qt::AddFleetVehicle("van", wanted);
   }
   int Image(HTREEITEM item) {
     int image = -1, selected = -1;
@@ -205,12 +218,8 @@ TEST_F(DlgPaneDevTest, OnlineNoticeWithoutChangeLeavesTheTreeAlone) {
 // vehicle's id.
 TEST_F(DlgPaneDevTest, DragDataDescribesTheDraggedItem) {
   CUserPrivilegeManger::GetInstance()->SetPrivilege(0, "");
-  CDevGroup* company = AddGroup(0, "!Drag Co");
-  qt::FleetVehicle wanted;
-  wanted.groupId = company->GetInfo()->nID;
-  wanted.online = 1;
-  wanted.devId = qt::NextFleetId();
-  CVehicleBase* van = qt::AddFleetVehicle("van", wanted);
+  CDevGroup* company = nullptr;
+  CVehicleBase* van = AddVanWithOwnDeviceId("!Drag Co", &company);
   const int devId = van->GetMainDevice()->GetDevId();
   ASSERT_NE(devId, van->GetId());
   const HTREEITEM co = Load(L"!Drag Co");
@@ -233,6 +242,87 @@ TEST_F(DlgPaneDevTest, DragDataDescribesTheDraggedItem) {
     EXPECT_EQ(c.first, data[0]);
     EXPECT_EQ(c.second, data[1]);
   }
+}
+
+// Takes what the device tree drops: a node record or a channel.
+class TreeDropTarget : public COleDropTarget {
+ public:
+  DROPEFFECT OnDragOver(CWnd*, COleDataObject* data, DWORD, CPoint) override {
+    return FormatOf(data) != 0 ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+  }
+  BOOL OnDrop(CWnd*, COleDataObject* data, DROPEFFECT, CPoint) override {
+    format = FormatOf(data);
+    HGLOBAL block = data->GetGlobalData(format);
+    if (block == nullptr) return FALSE;
+    std::memcpy(ints, ::GlobalLock(block), std::min<size_t>(::GlobalSize(block), sizeof(ints)));
+    ::GlobalUnlock(block);
+    ::GlobalFree(block);
+    return TRUE;
+  }
+  static CLIPFORMAT Format(const wchar_t* name) { return static_cast<CLIPFORMAT>(::RegisterClipboardFormatW(name)); }
+  static CLIPFORMAT FormatOf(COleDataObject* data) {
+    for (const wchar_t* name : {L"V_DEV_NODE_DRAG", L"V_DEV_CHN_DRAG"}) {
+      if (data->IsDataAvailable(Format(name))) return Format(name);
+    }
+    return 0;
+  }
+  CLIPFORMAT format = 0;
+  int ints[2] = {0, 0};
+};
+
+// Pressed in the pane's tree and let go over another window, as an operator
+// drags: the tree's drag source asks the pane for the data and drags it. A
+// user without the video right gets the tip and no drag.
+TEST_F(DlgPaneDevTest, AVehicleOrChannelDraggedWithTheMouseLandsWhereItIsLetGo) {
+  ASSERT_TRUE(AfxOleInit());
+  CWnd target;
+  ASSERT_TRUE(target.CreateEx(0, AfxRegisterWndClass(0), L"target", WS_POPUP | WS_VISIBLE, 500, 100, 150, 100, nullptr,
+                              nullptr));
+  TreeDropTarget drop;
+  ASSERT_TRUE(drop.Register(&target));
+  CDevGroup* company = nullptr;
+  CVehicleBase* van = AddVanWithOwnDeviceId("!Mouse Co", &company);
+  const int devId = van->GetMainDevice()->GetDevId();
+  const HTREEITEM vanItem = FindChild(Tree(), Load(L"!Mouse Co"), L"van");
+  Tree().Expand(vanItem, TVE_EXPAND);
+  const HTREEITEM channel = Tree().GetNextSiblingItem(Tree().GetChildItem(vanItem));
+  const struct {
+    const char* name;
+    HTREEITEM item;
+    const wchar_t* format;
+    int first;
+    int second;
+  } cases[] = {{"vehicle", vanItem, L"V_DEV_NODE_DRAG", 3, devId}, {"channel", channel, L"V_DEV_CHN_DRAG", devId, 1}};
+  CUserPrivilegeManger::GetInstance()->SetPrivilege(0, "");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    drop.format = 0;
+    drop.ints[0] = drop.ints[1] = 0;
+    CRect label;
+    ASSERT_TRUE(Tree().GetItemRect(c.item, &label, TRUE));
+    CPoint start(label.left + 3, label.CenterPoint().y);
+    Tree().ClientToScreen(&start);
+    clock_->Advance(1000);  // no double click with the last press
+    qw::InjectMouse(qw::MouseKind::Move, start.x, start.y);
+    qw::InjectMouse(qw::MouseKind::LeftDown, start.x, start.y);
+    qw::InjectMouse(qw::MouseKind::Move, start.x + 20, start.y + 10, MK_LBUTTON);
+    qw::InjectMouse(qw::MouseKind::Move, 560, 150, MK_LBUTTON);
+    qw::InjectMouse(qw::MouseKind::LeftUp, 560, 150);
+    qt::PumpUntilIdle();
+    EXPECT_EQ(TreeDropTarget::Format(c.format), drop.format);
+    EXPECT_EQ(c.first, drop.ints[0]);
+    EXPECT_EQ(c.second, drop.ints[1]);
+  }
+  CUserPrivilegeManger::GetInstance()->SetPrivilege(1, "1");
+  qt::ModalCloser closer;
+  closer.CloseNext(IDOK);
+  EXPECT_FALSE(pane_->BeginTreeDrag(vanItem)) << "no video right";
+  EXPECT_EQ(1, closer.Closed()) << "the missing right's tip";
+  CUserPrivilegeManger::GetInstance()->SetPrivilege(0, "");
+  drop.Revoke();
+  target.DestroyWindow();
+  qt::PumpUntilIdle();
+  OleUninitialize();
 }
 
 TEST_F(DlgPaneDevTest, SearchSelectsTheVehicleAndSelectionActionsRunOnce) {

@@ -14,6 +14,10 @@ struct TreeDragData {
   uint32_t format;
 };
 
+// Drags a global copy of `bytes` bytes of `data` under `format` (move or
+// copy); false when no memory could be had for the copy.
+bool DragGlobalCopy(UINT format, const void* data, uint32_t bytes);
+
 // Asks the parent for the data of `item` and runs the drag (move or copy)
 // when it answers 0; `dragging`, when given, is set before the drag runs.
 // The parent's block is freed whatever happened. True when a drag ran.

@@ -130,6 +130,7 @@ class CWndTree : public CWnd {
   afx_msg void OnHScroll(UINT code, UINT pos, CScrollBar* bar);
   afx_msg void OnVScroll(UINT code, UINT pos, CScrollBar* bar);
   afx_msg void OnLButtonDown(UINT flags, CPoint point);
+  afx_msg void OnLButtonUp(UINT flags, CPoint point);
   afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
   afx_msg void OnRButtonDown(UINT flags, CPoint point);
   afx_msg void OnRButtonDblClk(UINT flags, CPoint point);
@@ -178,6 +179,12 @@ class CWndTree : public CWnd {
   void RepaintNow();
   void UpdateTip(HTREEITEM item);
   void HandleButton(UINT code, CPoint point);
+  // Drag detection as the tree-view control does it: a left press on an
+  // item's icon or label that moves past the system's drag distance before
+  // the button is let go sends TVN_BEGINDRAGW to the parent.
+  void StartPress(CWndTreeItem* item, CPoint point);
+  void EndPress();
+  bool BeginDragPastThreshold(UINT flags, CPoint point);
   void ScrollRows(int code);
   CRect ClientRect() const;
   void DrawDottedVLine(CDC* pDC, int x, int top, int bottom, COLORREF color);
@@ -203,6 +210,8 @@ class CWndTree : public CWnd {
   CWndTreeItem* m_pSelected = nullptr;
   CWndTreeItem* m_pHot = nullptr;
   CWndTreeItem* m_pFirstVisible = nullptr;
+  CWndTreeItem* m_pPressed = nullptr;
+  CPoint m_ptPress;
   CWndTreeItem m_root;
   CToolTipCtrl m_toolTip;
   HIMAGELIST m_hImageLists[3] = {nullptr, nullptr, nullptr};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 
 #include "MemDCEx.h"
 
@@ -26,6 +27,7 @@ ON_WM_SIZE()
 ON_WM_HSCROLL()
 ON_WM_VSCROLL()
 ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONUP()
 ON_WM_LBUTTONDBLCLK()
 ON_WM_RBUTTONDOWN()
 ON_WM_RBUTTONDBLCLK()
@@ -255,12 +257,14 @@ BOOL CWndTree::DeleteItem(HTREEITEM handle) {
   if (clear) {
     m_root.DeleteChildren();
     m_nCount = 0;
+    EndPress();
     m_pWidest = m_pSelected = m_pHot = nullptr;
     SetFirstVisible(nullptr);
   } else {
     parentExpanded = item->GetParent()->IsExpanded();
     if (IsInSubtree(m_pSelected, item)) m_pSelected = nullptr;
     if (IsInSubtree(m_pHot, item)) m_pHot = nullptr;
+    if (IsInSubtree(m_pPressed, item)) EndPress();
     if (IsInSubtree(m_pFirstVisible, item)) {
       CWndTreeItem* next = nullptr;
       for (CWndTreeItem* up = item; up && up != &m_root && !next; up = up->GetParent()) next = up->GetNextSibling();
@@ -1306,6 +1310,7 @@ void CWndTree::HandleButton(UINT code, CPoint point) {
   }
   SelectItem(handle);
   if (flags == TVHT_ONITEMICON || flags == TVHT_ONITEMLABEL || flags == TVHT_ONITEMSTATEICON) {
+    if (code == static_cast<UINT>(NM_CLICK) && flags != TVHT_ONITEMSTATEICON) StartPress(item, point);
     NMHDR header{};
     const LRESULT answer = Notify(&header, code);
     const bool doubleClick = code == static_cast<UINT>(NM_DBLCLK) || code == static_cast<UINT>(NM_RDBLCLK);
@@ -1314,13 +1319,57 @@ void CWndTree::HandleButton(UINT code, CPoint point) {
   RepaintNow();
 }
 
-void CWndTree::OnLButtonDown(UINT, CPoint point) { HandleButton(NM_CLICK, point); }
+void CWndTree::OnLButtonDown(UINT, CPoint point) {
+  EndPress();
+  HandleButton(NM_CLICK, point);
+}
+
+void CWndTree::OnLButtonUp(UINT, CPoint) {
+  EndPress();
+  Default();
+}
+
+void CWndTree::StartPress(CWndTreeItem* item, CPoint point) {
+  if (GetStyle() & TVS_DISABLEDRAGDROP) return;
+  m_pPressed = item;
+  m_ptPress = point;
+  SetCapture();
+}
+
+void CWndTree::EndPress() {
+  if (m_pPressed == nullptr) return;
+  m_pPressed = nullptr;
+  if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+}
+
+// The press ends when the button is up or another window took the mouse.
+bool CWndTree::BeginDragPastThreshold(UINT flags, CPoint point) {
+  if (m_pPressed == nullptr) return false;
+  if (!(flags & MK_LBUTTON) || ::GetCapture() != m_hWnd) {
+    EndPress();
+    return false;
+  }
+  if (std::abs(point.x - m_ptPress.x) <= ::GetSystemMetrics(SM_CXDRAG) &&
+      std::abs(point.y - m_ptPress.y) <= ::GetSystemMetrics(SM_CYDRAG)) {
+    return true;
+  }
+  CWndTreeItem* item = m_pPressed;
+  EndPress();
+  NMTREEVIEWW record{};
+  record.action = TVC_BYMOUSE;
+  record.itemNew = NotifyRecord(item, TVIF_HANDLE | TVIF_STATE | TVIF_PARAM);
+  record.ptDrag = m_ptPress;
+  Notify(&record.hdr, TVN_BEGINDRAGW);
+  return true;
+}
+
 void CWndTree::OnLButtonDblClk(UINT, CPoint point) { HandleButton(NM_DBLCLK, point); }
 void CWndTree::OnRButtonDown(UINT, CPoint point) { HandleButton(NM_RCLICK, point); }
 void CWndTree::OnRButtonDblClk(UINT, CPoint point) { HandleButton(NM_RDBLCLK, point); }
 
-void CWndTree::OnMouseMove(UINT, CPoint point) {
+void CWndTree::OnMouseMove(UINT flags, CPoint point) {
   m_nAction = TVC_BYMOUSE;
+  if (BeginDragPastThreshold(flags, point)) return;
   const HTREEITEM item = HitTest(point, nullptr);
   if (GetStyle() & TVS_TRACKSELECT) {
     TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, m_hWnd, 0};

@@ -15,6 +15,7 @@ class NotifyParent : public CWnd {
   std::vector<UINT> codes;
   std::vector<std::pair<UINT, WPARAM>> messages;
   std::map<UINT, LRESULT> answers;
+  NMTREEVIEWW beginDrag{};  // the last TVN_BEGINDRAGW
 
   std::vector<UINT> CodesOf(std::initializer_list<UINT> wanted) const {
     std::vector<UINT> found;
@@ -31,6 +32,7 @@ class NotifyParent : public CWnd {
     if (message == WM_NOTIFY) {
       const UINT code = reinterpret_cast<NMHDR*>(lParam)->code;
       codes.push_back(code);
+      if (code == TVN_BEGINDRAGW) beginDrag = *reinterpret_cast<NMTREEVIEWW*>(lParam);
       const auto answer = answers.find(code);
       if (answer != answers.end()) return answer->second;
     }

@@ -251,6 +251,66 @@ TEST_F(WndTreeTest, DoubleClickingALabelTogglesExpansionUnlessTheParentAnswers) 
   EXPECT_EQ(tree_.GetSelectedItem(), group);
 }
 
+// A left press on an item's icon or label that moves past the drag distance
+// with the button held asks the parent, once, to begin dragging that item.
+TEST_F(WndTreeTest, APressMovedPastTheDragDistanceBeginsADragOfThePressedItem) {
+  Make(TVS_HASBUTTONS | TVS_LINESATROOT | TVS_CHECKBOXES);
+  const HTREEITEM group = Add(L"group");
+  const HTREEITEM vehicle = Add(L"vehicle", group, 77);
+  tree_.Expand(group, TVE_EXPAND);
+  CRect label, box, button;
+  ASSERT_TRUE(tree_.GetItemRect(vehicle, &label, TRUE));
+  ASSERT_TRUE(tree_.GetItemCheckBoxRect(vehicle, &box));
+  ASSERT_TRUE(tree_.GetItemButtonRect(group, &button));
+  const CPoint onLabel(label.left + 2, label.CenterPoint().y);
+  struct Step {
+    UINT message;
+    WPARAM keys;
+    CPoint point;
+  };
+  const struct {
+    const char* name;
+    CPoint press;
+    std::vector<Step> then;
+    HTREEITEM dragged;
+  } cases[] = {
+      {"past the distance", onLabel,
+       {{WM_MOUSEMOVE, MK_LBUTTON, onLabel + CPoint(5, 0)}, {WM_MOUSEMOVE, MK_LBUTTON, onLabel + CPoint(40, 30)}},
+       vehicle},
+      {"within the distance", onLabel, {{WM_MOUSEMOVE, MK_LBUTTON, onLabel + CPoint(4, -4)}}, nullptr},
+      {"let go first", onLabel,
+       {{WM_LBUTTONUP, 0, onLabel}, {WM_MOUSEMOVE, MK_LBUTTON, onLabel + CPoint(20, 0)}}, nullptr},
+      {"button up while away", onLabel,
+       {{WM_MOUSEMOVE, 0, onLabel + CPoint(1, 0)}, {WM_MOUSEMOVE, MK_LBUTTON, onLabel + CPoint(20, 0)}}, nullptr},
+      {"on the check box", box.CenterPoint(), {{WM_MOUSEMOVE, MK_LBUTTON, box.CenterPoint() + CPoint(20, 0)}},
+       nullptr},
+      {"on the expand button", button.CenterPoint(),
+       {{WM_MOUSEMOVE, MK_LBUTTON, button.CenterPoint() + CPoint(20, 0)}}, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    parent_.codes.clear();
+    tree_.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(c.press.x, c.press.y));
+    for (const Step& step : c.then) tree_.SendMessage(step.message, step.keys, MAKELPARAM(step.point.x, step.point.y));
+    const size_t drags = parent_.CodesOf({TVN_BEGINDRAGW}).size();
+    EXPECT_EQ(drags, c.dragged ? 1u : 0u);
+    if (c.dragged && drags == 1) {
+      EXPECT_EQ(parent_.beginDrag.itemNew.hItem, c.dragged);
+      EXPECT_EQ(parent_.beginDrag.itemNew.lParam, 77);
+      EXPECT_EQ(CPoint(parent_.beginDrag.ptDrag), c.press);
+      EXPECT_NE(::GetCapture(), tree_.m_hWnd) << "the drag owns the mouse from here";
+    }
+    tree_.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(c.press.x, c.press.y));
+  }
+  tree_.Expand(group, TVE_EXPAND);
+  parent_.codes.clear();
+  tree_.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(onLabel.x, onLabel.y));
+  tree_.DeleteItem(vehicle);
+  tree_.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(onLabel.x + 20, onLabel.y));
+  EXPECT_TRUE(parent_.CodesOf({TVN_BEGINDRAGW}).empty()) << "a deleted item is not dragged";
+  EXPECT_NE(::GetCapture(), tree_.m_hWnd);
+}
+
 TEST_F(WndTreeTest, ScrollingAndEnsureVisibleWorkOnRowPositionsOfDeepTrees) {
   Make(TVS_HASBUTTONS | WS_VSCROLL);
   std::vector<HTREEITEM> groups;
