@@ -1,18 +1,23 @@
 // First paint of a 200 KB page with 50 pictures served from loopback: the
-// page and its pictures fetched, laid out and drawn once.
+// page and its pictures fetched, laid out and drawn once, cold (the process's
+// first navigation) and warm (later navigations of the same control).
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "PageWorker.h"
 #include "WebPage.h"
 #include "qw/ImageCodec.h"
 
@@ -20,6 +25,9 @@ namespace {
 
 constexpr int kPictures = 50;
 constexpr size_t kPageBytes = 200 * 1024;
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+constexpr double kAimMs = 150;
 
 // A small HTTP/1.0 server on a free loopback port, answering from memory.
 class LoopbackServer {
@@ -104,21 +112,126 @@ std::map<std::string, std::pair<std::string, std::string>> PageFiles() {
   return files;
 }
 
-void BM_FirstPaint(benchmark::State& state) {
-  LoopbackServer server(PageFiles());
-  const std::string url = "http://127.0.0.1:" + std::to_string(server.Port()) + "/page.html";
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 800, 600);
-  cairo_t* cr = cairo_create(surface);
-  for (auto _ : state) {
-    qorviweb::WebPage page;
-    if (!page.Load(url, 800, 600)) state.SkipWithError(page.Error().c_str());
-    page.Draw(cr, 0, 800, 600);
-    benchmark::DoNotOptimize(page.Height());
-  }
-  cairo_destroy(cr);
-  cairo_surface_destroy(surface);
+// The page as one process serves it for all runs.
+class PageSite {
+ public:
+  PageSite() : m_server(PageFiles()), m_url("http://127.0.0.1:" + std::to_string(m_server.Port()) + "/page.html") {}
+  const std::string& Url() const { return m_url; }
+  const std::string& Html() const { return m_html; }
+
+ private:
+  const std::string m_html = PageFiles()["/page.html"].second;
+  LoopbackServer m_server;
+  std::string m_url;
+};
+
+PageSite& Site() {
+  static PageSite site;
+  return site;
 }
-BENCHMARK(BM_FirstPaint)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+double ThreadCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+double MillisecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// A navigation as the browser control makes it: the page loaded on the
+// control's worker, then drawn on the window's thread (which lays it out
+// again only at another size).
+// `loadCpuMs` adds the worker's CPU time for the load.
+std::unique_ptr<qorviweb::WebPage> NavigateAndPaint(qorviweb::PageWorker& worker, cairo_t* cr, benchmark::State& state,
+                                                    double* loadCpuMs) {
+  auto page = std::make_unique<qorviweb::WebPage>();
+  bool loaded = false;
+  worker.Post([&] {
+    const double cpu = ThreadCpuMs();
+    loaded = page->Load(Site().Url(), kWidth, kHeight);
+    *loadCpuMs += ThreadCpuMs() - cpu;
+  });
+  worker.Finish();
+  if (!loaded) state.SkipWithError(page->Error().c_str());
+  page->Layout(kWidth, kHeight);
+  page->Draw(cr, 0, kWidth, kHeight);
+  return page;
+}
+
+class Canvas {
+ public:
+  Canvas() : m_surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight)), m_cr(cairo_create(m_surface)) {}
+  ~Canvas() {
+    cairo_destroy(m_cr);
+    cairo_surface_destroy(m_surface);
+  }
+  cairo_t* Context() const { return m_cr; }
+
+ private:
+  cairo_surface_t* m_surface;
+  cairo_t* m_cr;
+};
+
+// The first navigation of the process: fonts, the fetch library and the heap
+// all start here. Registered first so that it runs first.
+void BM_FirstPaintCold(benchmark::State& state) {
+  Site();
+  Canvas canvas;
+  for (auto _ : state) {
+    qorviweb::PageWorker worker;
+    const auto start = std::chrono::steady_clock::now();
+    double loadCpuMs = 0;
+    auto page = NavigateAndPaint(worker, canvas.Context(), state, &loadCpuMs);
+    const double ms = MillisecondsSince(start);
+    state.SetIterationTime(ms / 1000);
+    state.counters["vs_aim"] = ms / kAimMs;
+    state.counters["load_cpu_ms"] = loadCpuMs;
+    worker.Post([old = std::shared_ptr<qorviweb::WebPage>(std::move(page))] {});
+  }
+}
+BENCHMARK(BM_FirstPaintCold)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(1);
+
+// Later navigations of the same control. In the same iteration, the same page
+// text is also parsed and laid out with nothing fetched and nothing drawn (the
+// HTML engine's own share): x_engine is the first paint over that.
+void BM_FirstPaint(benchmark::State& state) {
+  Canvas canvas;
+  qorviweb::PageWorker worker;
+  double loadCpuMs = 0;
+  std::unique_ptr<qorviweb::WebPage> shown = NavigateAndPaint(worker, canvas.Context(), state, &loadCpuMs);
+  loadCpuMs = 0;
+  double paintMs = 0;
+  double engineMs = 0;
+  double engineCpuMs = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    auto page = NavigateAndPaint(worker, canvas.Context(), state, &loadCpuMs);
+    const double ms = MillisecondsSince(start);
+    state.SetIterationTime(ms / 1000);
+    paintMs += ms;
+    // The page let go is freed on the worker, after the paint.
+    worker.Post([old = std::shared_ptr<qorviweb::WebPage>(std::move(shown))] {});
+    shown = std::move(page);
+    worker.Finish();
+    // On this thread, so that its heap is not the worker's.
+    qorviweb::WebPage bare;
+    bare.RestrictToFiles();
+    const auto engineStart = std::chrono::steady_clock::now();
+    const double engineCpu = ThreadCpuMs();
+    bare.LoadHtml(Site().Html(), Site().Url(), kWidth, kHeight);
+    engineCpuMs += ThreadCpuMs() - engineCpu;
+    engineMs += MillisecondsSince(engineStart);
+  }
+  const auto perIteration = static_cast<double>(state.iterations());
+  state.counters["vs_aim"] = paintMs / perIteration / kAimMs;
+  state.counters["x_engine"] = engineMs > 0 ? paintMs / engineMs : 0;
+  state.counters["load_cpu_ms"] = loadCpuMs / perIteration;
+  state.counters["engine_cpu_ms"] = engineCpuMs / perIteration;
+  worker.Post([old = std::shared_ptr<qorviweb::WebPage>(std::move(shown))] {});
+}
+BENCHMARK(BM_FirstPaint)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 }  // namespace
 

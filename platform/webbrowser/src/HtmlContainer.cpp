@@ -5,9 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <span>
-
-#include "qw/ImageCodec.h"
 
 namespace qorviweb {
 namespace {
@@ -61,28 +58,6 @@ PangoLayout* MakeHtmlLayout(PangoContext* context, const char* text, const HtmlF
   return layout;
 }
 
-// Straight-alpha ARGB rows as a cairo surface (premultiplied).
-cairo_surface_t* HtmlSurfaceOf(const qw::ArgbImage& image) {
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.width, image.height);
-  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) return surface;
-  cairo_surface_flush(surface);
-  unsigned char* data = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  for (int y = 0; y < image.height; ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
-    for (int x = 0; x < image.width; ++x) {
-      const uint32_t argb = image.At(x, y);
-      const uint32_t a = argb >> 24;
-      const uint32_t r = ((argb >> 16) & 0xFF) * a / 255;
-      const uint32_t g = ((argb >> 8) & 0xFF) * a / 255;
-      const uint32_t b = (argb & 0xFF) * a / 255;
-      row[x] = (a << 24) | (r << 16) | (g << 8) | b;
-    }
-  }
-  cairo_surface_mark_dirty(surface);
-  return surface;
-}
-
 // A box with its corners rounded by (x, y) radii, as a path. Each corner is
 // a quarter ellipse around (cx, cy), or the box's own corner without radius.
 void AddRoundedBox(cairo_t* cr, const litehtml::position& box, const litehtml::border_radiuses& radii) {
@@ -125,12 +100,9 @@ HtmlContainer::~HtmlContainer() { g_object_unref(m_pango); }
 
 std::vector<std::string> HtmlContainer::PendingImages() const { return m_pending; }
 
-void HtmlContainer::SetImage(const std::string& url, const std::string& bytes) {
+void HtmlContainer::SetImage(const std::string& url, Picture picture) {
   m_pending.erase(std::remove(m_pending.begin(), m_pending.end(), url), m_pending.end());
-  const auto decoded = qw::DecodeImage(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
-  if (!decoded || decoded->frames.empty()) return;
-  Surface surface(HtmlSurfaceOf(decoded->frames.front()));
-  if (cairo_surface_status(surface.get()) == CAIRO_STATUS_SUCCESS) m_images[url] = std::move(surface);
+  if (picture) m_images[url] = std::move(picture);
 }
 
 void HtmlContainer::SetViewport(int width, int height) {
@@ -269,6 +241,7 @@ void HtmlContainer::load_image(const litehtml::tchar_t* src, const litehtml::tch
   if (url.empty() || m_images.count(url) != 0) return;
   m_images[url] = nullptr;
   m_pending.push_back(url);
+  if (m_onPictureWanted) m_onPictureWanted(url);
 }
 
 void HtmlContainer::get_image_size(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl,

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "PageLoader.h"
+#include "PictureFetch.h"
 
 typedef struct _PangoContext PangoContext;
 
@@ -28,8 +29,10 @@ class HtmlContainer : public litehtml::document_container {
 
   // The addresses of the pictures the document asked for that are not loaded yet.
   std::vector<std::string> PendingImages() const;
-  // A fetched picture; bytes that are no picture give none.
-  void SetImage(const std::string& url, const std::string& bytes);
+  // A picture that arrived; null when its address gave none.
+  void SetImage(const std::string& url, Picture picture);
+  // Called with the address of each picture the document asks for, as it asks.
+  void OnPictureWanted(std::function<void(const std::string&)> handler) { m_onPictureWanted = std::move(handler); }
   void SetViewport(int width, int height);
   const std::string& Title() const { return m_title; }
   const std::string& BaseUrl() const { return m_baseUrl; }
@@ -71,11 +74,6 @@ class HtmlContainer : public litehtml::document_container {
   void get_language(litehtml::tstring& language, litehtml::tstring& culture) const override;
 
  private:
-  struct SurfaceDeleter {
-    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-  };
-  using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
-
   struct Clip {
     litehtml::position box;
     litehtml::border_radiuses radii;
@@ -89,7 +87,7 @@ class HtmlContainer : public litehtml::document_container {
 
   const PageLoader& m_loader;
   PangoContext* m_pango;
-  std::map<std::string, Surface> m_images;  // null while pending or when undecodable
+  std::map<std::string, Picture> m_images;  // null while pending or when undecodable
   std::vector<std::string> m_pending;
   std::vector<Clip> m_clips;  // innermost last
   // Widths of the words measured so far, by font and text: pages repeat their words.
@@ -100,6 +98,7 @@ class HtmlContainer : public litehtml::document_container {
   int m_width = 800;
   int m_height = 600;
   std::function<void(const std::string&)> m_onAnchor;
+  std::function<void(const std::string&)> m_onPictureWanted;
 };
 
 }  // namespace qorviweb

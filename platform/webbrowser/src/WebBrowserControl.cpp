@@ -56,7 +56,8 @@ bool IsFollowableLink(const std::string& url) {
 WebBrowserControl::WebBrowserControl() : CQwControl(DIID_DWebBrowserEvents2, L"QorviWebBrowser") {}
 
 WebBrowserControl::~WebBrowserControl() {
-  StopWorker();
+  CancelNavigation();
+  m_worker.Finish();
   // A page posted to a window that goes now is freed here.
   MSG message;
   while (m_hWnd && PeekMessageW(&message, m_hWnd, kPageReadyMessage, kPageReadyMessage, PM_REMOVE)) {
@@ -123,7 +124,7 @@ HRESULT WebBrowserControl::Navigate(DISPPARAMS* params, EXCEPINFO* exception) {
 }
 
 void WebBrowserControl::StartNavigation(const std::string& url) {
-  StopWorker();
+  CancelNavigation();
   const unsigned serial = ++m_serial;
   if (!BeforeNavigate(url)) return;
   m_busy = true;
@@ -132,7 +133,7 @@ void WebBrowserControl::StartNavigation(const std::string& url) {
   const int width = ClientWidth();
   const int height = ClientHeight();
   m_cancel = std::make_shared<std::atomic<bool>>(false);
-  m_worker = std::thread([window, serial, url, width, height, cancel = m_cancel] {
+  m_worker.Post([window, serial, url, width, height, cancel = m_cancel] {
     auto page = std::make_unique<WebPage>();
     page->SetCancel(cancel);
     page->Load(url, width, height);
@@ -141,17 +142,17 @@ void WebBrowserControl::StartNavigation(const std::string& url) {
   });
 }
 
-void WebBrowserControl::StopWorker() {
+// The load under way stops soon. A page posted before is still in the
+// window's queue: it is dropped when it arrives, by its old serial number.
+void WebBrowserControl::CancelNavigation() {
   if (m_cancel) *m_cancel = true;
-  if (m_worker.joinable()) m_worker.join();
-  // A page posted before the stop is still in the queue: it is dropped when
-  // it arrives, by its old serial number.
 }
 
 void WebBrowserControl::OnPageReady(unsigned serial, WebPage* page) {
   std::unique_ptr<WebPage> ready(page);
   if (serial != m_serial) return;
-  if (m_worker.joinable()) m_worker.join();
+  // The page shown so far is freed on the worker, not before the new one is painted.
+  if (m_page) m_worker.Post([old = std::shared_ptr<WebPage>(std::move(m_page))] {});
   m_page = std::move(ready);
   m_page->OnAnchor([this](const std::string& url) {
     if (IsFollowableLink(url)) StartNavigation(url);

@@ -2,16 +2,17 @@
 // program drives (Navigate, the six view and behaviour switches, the address
 // and title), a page rendered into the control's window, links followed,
 // the page scrolled, and the navigation events sent to the host. Pages load
-// on a worker thread that hands the finished page to the window by message.
+// on the control's worker thread that hands the finished page to the window
+// by message.
 #pragma once
 
 #include <atomic>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include <exdispid.h>
 
+#include "PageWorker.h"
 #include "activex/QwControl.h"
 
 namespace qorviweb {
@@ -37,7 +38,7 @@ class WebBrowserControl : public CQwControl {
  private:
   HRESULT Navigate(DISPPARAMS* params, EXCEPINFO* exception);
   void StartNavigation(const std::string& url);
-  void StopWorker();
+  void CancelNavigation();
   void OnPageReady(unsigned serial, WebPage* page);
   bool BeforeNavigate(const std::string& url);
   void FireNavigationEvents(const std::string& url, bool failed);
@@ -51,7 +52,7 @@ class WebBrowserControl : public CQwControl {
   std::unique_ptr<WebPage> m_page;
   std::string m_location;
   int m_scrollY = 0;
-  std::thread m_worker;
+  PageWorker m_worker;
   std::shared_ptr<std::atomic<bool>> m_cancel;
   unsigned m_serial = 0;
   bool m_busy = false;

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "MasterStyle.h"
+#include "PictureFetch.h"
 
 namespace qorviweb {
 namespace {
@@ -27,7 +28,8 @@ std::string EscapeHtmlText(const std::string& text) {
   return escaped;
 }
 
-std::string ValidUtf8(const std::string& text) {
+std::string ValidUtf8(std::string text) {
+  if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) return text;
   gchar* valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
   std::string result = valid;
   g_free(valid);
@@ -38,12 +40,36 @@ bool PageStartsWith(const std::string& text, const char* prefix) { return text.r
 
 // What the fetched bytes are shown as: HTML as it is, a picture in a page,
 // other text as preformatted text.
-std::string PageSource(const FetchResult& fetched) {
+std::string PageSource(FetchResult&& fetched) {
   const std::string& type = fetched.contentType;
   if (PageStartsWith(type, "image/")) return "<html><body><img src=\"" + EscapeHtmlText(fetched.finalUrl) + "\"></body></html>";
   if (PageStartsWith(type, "text/plain")) return "<html><body><pre>" + EscapeHtmlText(ValidUtf8(fetched.body)) + "</pre></body></html>";
-  return ValidUtf8(fetched.body);
+  return ValidUtf8(std::move(fetched.body));
 }
+
+// The browser's own style sheet, read once for every page of the process.
+litehtml::context* MasterContext() {
+  static litehtml::context context = [] {
+    litehtml::context master;
+    master.load_master_stylesheet(kMasterStyle);
+    return master;
+  }();
+  return &context;
+}
+
+// Lets the page's container ask for its pictures as the document wants them.
+class PictureHook {
+ public:
+  PictureHook(HtmlContainer& container, PictureFetch& pictures) : m_container(container) {
+    m_container.OnPictureWanted([&pictures](const std::string& url) { pictures.Ask(url); });
+  }
+  ~PictureHook() { m_container.OnPictureWanted(nullptr); }
+  PictureHook(const PictureHook&) = delete;
+  PictureHook& operator=(const PictureHook&) = delete;
+
+ private:
+  HtmlContainer& m_container;
+};
 
 }  // namespace
 
@@ -57,9 +83,7 @@ std::string ErrorPageHtml(const std::string& url, const std::string& reason) {
          "<p>" + EscapeHtmlText(ValidUtf8(reason)) + "</p></body></html>";
 }
 
-WebPage::WebPage() : m_context(std::make_unique<litehtml::context>()) {
-  m_context->load_master_stylesheet(kMasterStyle);
-}
+WebPage::WebPage() = default;
 
 WebPage::~WebPage() {
   // The document goes before the container that made its fonts.
@@ -67,14 +91,14 @@ WebPage::~WebPage() {
 }
 
 bool WebPage::Load(const std::string& url, int width, int height) {
-  const FetchResult fetched = m_loader.Fetch(url);
+  FetchResult fetched = m_loader.Fetch(url);
   m_url = fetched.finalUrl.empty() ? url : fetched.finalUrl;
   m_error = fetched.ok ? std::string() : fetched.error;
   if (!fetched.ok) {
     Build(ErrorPageHtml(url, fetched.error), width, height);
     return false;
   }
-  Build(PageSource(fetched), width, height);
+  Build(PageSource(std::move(fetched)), width, height);
   return true;
 }
 
@@ -90,26 +114,28 @@ void WebPage::Build(const std::string& html, int width, int height) {
   m_container->SetBaseUrl(m_url);
   if (m_onAnchor) m_container->OnAnchor(m_onAnchor);
   m_container->SetViewport(width, height);
-  m_document = litehtml::document::createFromString(html.c_str(), m_container.get(), m_context.get());
+  // Pictures are fetched and decoded while the page is parsed; the layout
+  // waits for those asked so far. One asked for while the page is laid out is
+  // waited for and the page laid out again.
+  PictureFetch pictures(m_loader);
+  const PictureHook hook(*m_container, pictures);
+  m_document = litehtml::document::createFromString(html.c_str(), m_container.get(), MasterContext());
   for (int round = 0; round < kImageRounds && m_document; ++round) {
-    LoadImages();
-    Layout(width, height);
+    for (auto& [url, picture] : pictures.WaitForAll()) m_container->SetImage(url, std::move(picture));
+    Render(width, height);
     if (m_container->PendingImages().empty()) break;
   }
 }
 
-// Pictures asked for while the page was parsed are fetched before it is laid
-// out; one asked for while it is laid out is fetched and the page laid out again.
-void WebPage::LoadImages() {
-  std::vector<FetchRequest> requests;
-  for (const std::string& url : m_container->PendingImages()) requests.push_back({url, {}});
-  m_loader.FetchAll(requests);
-  for (const FetchRequest& request : requests) m_container->SetImage(request.url, request.result.body);
+void WebPage::Layout(int width, int height) {
+  if (m_document && std::max(width, 1) == m_width && std::max(height, 1) == m_height) return;
+  Render(width, height);
 }
 
-void WebPage::Layout(int width, int height) {
+void WebPage::Render(int width, int height) {
   if (!m_container) return;
   m_width = std::max(width, 1);
+  m_height = std::max(height, 1);
   m_container->SetViewport(width, height);
   if (m_document) m_document->render(m_width);
 }

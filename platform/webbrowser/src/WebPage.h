@@ -13,7 +13,6 @@
 #include "PageLoader.h"
 
 namespace litehtml {
-class context;
 class document;
 }  // namespace litehtml
 
@@ -30,6 +29,7 @@ class WebPage {
   bool Load(const std::string& url, int width, int height);
   // The page from text, its relative addresses taken from `baseUrl`.
   void LoadHtml(const std::string& html, const std::string& baseUrl, int width, int height);
+  // Lays the page out again at a new size.
   void Layout(int width, int height);
   // Draws the part of the page from `scrollY` down into a width x height area at the origin.
   void Draw(cairo_t* cr, int scrollY, int width, int height);
@@ -49,15 +49,15 @@ class WebPage {
 
  private:
   void Build(const std::string& html, int width, int height);
-  void LoadImages();
+  void Render(int width, int height);
 
   PageLoader m_loader;
-  std::unique_ptr<litehtml::context> m_context;
   std::unique_ptr<HtmlContainer> m_container;
   std::shared_ptr<litehtml::document> m_document;
   std::string m_url;
   std::string m_error;
-  int m_width = 1;
+  int m_width = 0;  // the size laid out at
+  int m_height = 0;
   std::function<void(const std::string&)> m_onAnchor;
 };
 

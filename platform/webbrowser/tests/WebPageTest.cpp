@@ -8,16 +8,20 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "TestDataDir.h"
 #include "WebPage.h"
 #include "qt/HttpStub.h"
+#include "qw/ImageCodec.h"
 #include "win/httppins.h"
 
 namespace {
@@ -152,6 +156,53 @@ TEST(WebPage, AnHttpsPageIsShownOnlyFromAPinnedServer) {
   EXPECT_EQ(asked, (std::vector<std::string>{"/notes.html", "/logo.png"}));
   qw::SetHttpPinFile(std::string());
   std::remove(pins.c_str());
+}
+
+// Pictures arrive while the page is still parsed: every one is in its place at
+// the first paint, each address is fetched once, and one that is missing or
+// no picture leaves its box empty.
+TEST(WebPage, EveryPictureIsInPlaceAtTheFirstPaint) {
+  auto png = [](uint32_t argb) {
+    const std::vector<uint8_t> bytes = qw::EncodePng(qw::ArgbImage::Filled(10, 10, argb));
+    return std::string(bytes.begin(), bytes.end());
+  };
+  const std::map<std::string, std::string> pictures = {
+      {"/red.png", png(0xFFFF0000u)}, {"/blue.png", png(0xFF0000FFu)}, {"/broken.png", "not a picture"}};
+  struct Row {
+    const char* html;
+    uint32_t colour;  // at the row's top left corner
+  };
+  const Row rows[] = {
+      {"<img src=\"red.png\">", 0xFF0000u},
+      {"<img src=\"red.png\">", 0xFF0000u},  // the same address again
+      {"<div style=\"height:10px;background:url(blue.png) no-repeat\"></div>", 0x0000FFu},
+      {"<img src=\"missing.png\">", 0xFFFFFFu},
+      {"<img src=\"broken.png\">", 0xFFFFFFu},
+  };
+  std::string page = "<html><head><style>img{display:block}</style></head><body style=\"margin:0;background:#fff\">";
+  for (const Row& row : rows) page += std::string("<div style=\"height:20px\">") + row.html + "</div>";
+  page += "</body></html>";
+  qt::HttpStub stub([&](const std::string& target) {
+    const auto picture = pictures.find(target);
+    if (target == "/page.html" || picture != pictures.end()) {
+      const std::string& body = picture != pictures.end() ? picture->second : page;
+      const char* type = picture != pictures.end() ? "image/png" : "text/html";
+      return std::string("HTTP/1.1 200 OK\r\nContent-Type: ") + type + "\r\nContent-Length: " +
+             std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    }
+    return std::string("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+  });
+  WebPage webPage;
+  ASSERT_TRUE(webPage.Load("http://127.0.0.1:" + std::to_string(stub.Port()) + "/page.html", 200, 120));
+  Canvas canvas(200, 120);
+  webPage.Draw(canvas.cr, 0, 200, 120);
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    SCOPED_TRACE(rows[i].html);
+    EXPECT_EQ(canvas.Pixel(2, static_cast<int>(i) * 20 + 2), rows[i].colour);
+  }
+  std::vector<std::string> asked = stub.Targets();
+  std::sort(asked.begin(), asked.end());
+  EXPECT_EQ(asked, (std::vector<std::string>{"/blue.png", "/broken.png", "/missing.png", "/page.html", "/red.png"}));
 }
 
 TEST(WebPage, LargeAndBrokenPagesDoNotStopIt) {
