@@ -53,7 +53,14 @@ SimConnection::~SimConnection() = default;
 
 void SimConnection::Run() {
   auto self = shared_from_this();
-  beast::get_lowest_layer(*tls_).expires_after(std::chrono::seconds(15));
+  // Still running for a plain answer; the upgrade and the upload stream end it.
+  requestTimer_ = std::make_unique<asio::steady_timer>(io_, std::chrono::seconds(15));
+  requestTimer_->async_wait([weak = weak_from_this()](beast::error_code error) {
+    auto self = weak.lock();
+    if (error || !self || !self->tls_) return;
+    beast::error_code ignored;
+    beast::get_lowest_layer(*self->tls_).close(ignored);
+  });
   tls_->async_handshake(asio::ssl::stream_base::server, [self](beast::error_code error) {
     if (error) return;
     http::async_read(*self->tls_, self->buffer_, self->request_, [self](beast::error_code error, size_t) {
@@ -65,7 +72,7 @@ void SimConnection::Run() {
 
 void SimConnection::OnHttp() {
   if (websocket::is_upgrade(request_) && request_.target() == "/session") {
-    beast::get_lowest_layer(*tls_).expires_never();
+    requestTimer_->cancel();
     ws_ = std::make_unique<WsStream>(std::move(*tls_));
     tls_.reset();
     ws_->read_message_max(kMaxClientMessage);
@@ -111,6 +118,7 @@ void SimConnection::OnHttp() {
 void SimConnection::OnUploadStream(std::string_view ticket) {
   std::weak_ptr<UploadWriter> writer = host_.TakeUploadTicket(std::string(ticket));
   if (writer.expired()) return Respond(http::status::not_found, "text/plain; charset=utf-8", "no such upload\n");
+  requestTimer_->cancel();
   const auto early = buffer_.data();
   std::string bytes(static_cast<const char*>(early.data()), early.size());
   buffer_.consume(buffer_.size());
@@ -145,7 +153,7 @@ void SimConnection::Respond(http::status status, const char* type, std::string b
   auto self = shared_from_this();
   http::async_write(*tls_, *response, [self, response](beast::error_code, size_t) {
     beast::error_code ignored;
-    beast::get_lowest_layer(*self->tls_).socket().shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+    beast::get_lowest_layer(*self->tls_).shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
   });
 }
 
@@ -158,12 +166,13 @@ void SimConnection::Close() {
   if (dropTimer_) dropTimer_->cancel();
   if (answerTimer_) answerTimer_->cancel();
   if (refusalTimer_) refusalTimer_->cancel();
+  if (requestTimer_) requestTimer_->cancel();
   beast::error_code ignored;
   if (ws_) {
-    beast::get_lowest_layer(*ws_).socket().shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
-    beast::get_lowest_layer(*ws_).socket().close(ignored);
+    beast::get_lowest_layer(*ws_).shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+    beast::get_lowest_layer(*ws_).close(ignored);
   } else if (tls_) {
-    beast::get_lowest_layer(*tls_).socket().close(ignored);
+    beast::get_lowest_layer(*tls_).close(ignored);
   }
 }
 
@@ -387,7 +396,7 @@ void SimConnection::RefuseLogin(int code) {
 
 std::string SimConnection::PeerAddress() const {
   beast::error_code error;
-  const auto peer = beast::get_lowest_layer(ws_ ? ws_->next_layer() : *tls_).socket().remote_endpoint(error);
+  const auto peer = beast::get_lowest_layer(ws_ ? ws_->next_layer() : *tls_).remote_endpoint(error);
   return error ? std::string() : peer.address().to_string();
 }
 

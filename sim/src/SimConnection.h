@@ -112,7 +112,7 @@ class SimConnection : public std::enable_shared_from_this<SimConnection> {
   ~SimConnection();
 
  private:
-  using TlsStream = boost::beast::ssl_stream<boost::beast::tcp_stream>;
+  using TlsStream = boost::beast::ssl_stream<boost::asio::ip::tcp::socket>;
   using WsStream = boost::beast::websocket::stream<TlsStream>;
 
   void OnHttp();
@@ -166,6 +166,9 @@ class SimConnection : public std::enable_shared_from_this<SimConnection> {
   std::string changeNonce_;
   bool watchAll_ = false;
   std::unordered_set<std::string> watched_;
+  // Bounds the TLS handshake, the request and a plain answer: a peer that
+  // stalls there has its socket closed.
+  std::unique_ptr<boost::asio::steady_timer> requestTimer_;
   std::unique_ptr<boost::asio::steady_timer> endTimer_;
   std::unique_ptr<boost::asio::steady_timer> dropTimer_;
   std::unique_ptr<boost::asio::steady_timer> answerTimer_;

@@ -18,7 +18,6 @@ SimUploadStream::SimUploadStream(std::unique_ptr<TlsStream> tls, std::string ear
     : tls_(std::move(tls)), early_(std::move(early)), writer_(std::move(writer)), corruptRecord_(corruptRecord) {}
 
 void SimUploadStream::Run() {
-  beast::get_lowest_layer(*tls_).expires_never();
   ReadHead();
 }
 
@@ -59,7 +58,7 @@ void SimUploadStream::ReadChunk() {
 
 void SimUploadStream::Close() {
   beast::error_code ignored;
-  beast::get_lowest_layer(*tls_).socket().close(ignored);
+  beast::get_lowest_layer(*tls_).close(ignored);
 }
 
 }  // namespace qorvisim

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include <boost/beast/core/tcp_stream.hpp>
+#include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/ssl/ssl_stream.hpp>
 
 #include "TrackPoint.h"
@@ -19,7 +19,7 @@ class UploadWriter;
 
 class SimUploadStream : public std::enable_shared_from_this<SimUploadStream> {
  public:
-  using TlsStream = boost::beast::ssl_stream<boost::beast::tcp_stream>;
+  using TlsStream = boost::beast::ssl_stream<boost::asio::ip::tcp::socket>;
 
   // `early` holds the bytes read past the request; the Nth record (from 1)
   // is damaged when `corruptRecord` is N, the sim's failure injection.

@@ -204,7 +204,7 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl>, public Wir
   }
 
  private:
-  using Stream = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
+  using Stream = websocket::stream<beast::ssl_stream<tcp::socket>>;
 
   // Every handler still queued holds the session: they run here, cancelled,
   // so that none outlives it.
@@ -240,15 +240,24 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl>, public Wir
   void OnResolved(const tcp::resolver::results_type& results) {
     auto self = shared_from_this();
     unsigned generation = generation_;
-    beast::get_lowest_layer(*ws_).expires_after(kConnectTimeout);
-    beast::get_lowest_layer(*ws_).async_connect(results, [self, generation](beast::error_code error, auto) {
+    // The connect and the TLS handshake together: a server that stalls in
+    // either has the socket closed under it.
+    connectTimer_ = std::make_unique<asio::steady_timer>(io_, kConnectTimeout);
+    connectTimer_->async_wait([self, generation](beast::error_code error) {
+      if (error || generation != self->generation_ || !self->connecting_) return;
+      beast::error_code ignored;
+      beast::get_lowest_layer(*self->ws_).close(ignored);
+    });
+    connecting_ = true;
+    asio::async_connect(beast::get_lowest_layer(*ws_), results, [self, generation](beast::error_code error, auto) {
       if (generation != self->generation_) return;
       if (error) return self->Failed(WIROX_LOGIN_NET_FAILED, "cannot connect to the server");
       self->ws_->next_layer().async_handshake(asio::ssl::stream_base::client, [self, generation](beast::error_code error) {
         if (generation != self->generation_) return;
         if (error) return self->Failed(WIROX_LOGIN_NET_FAILED, "TLS handshake failed");
         if (!self->CheckPin()) return;
-        beast::get_lowest_layer(*self->ws_).expires_never();
+        self->connecting_ = false;
+        self->connectTimer_->cancel();
         websocket::stream_base::timeout timeout = websocket::stream_base::timeout::suggested(beast::role_type::client);
         timeout.idle_timeout = std::chrono::seconds(30);
         timeout.keep_alive_pings = true;
@@ -341,10 +350,12 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl>, public Wir
     writing_ = false;
     if (loginTimer_) loginTimer_->cancel();
     if (reconnectTimer_) reconnectTimer_->cancel();
+    connecting_ = false;
+    if (connectTimer_) connectTimer_->cancel();
     if (ws_) {
       beast::error_code ignored;
-      beast::get_lowest_layer(*ws_).socket().shutdown(tcp::socket::shutdown_both, ignored);
-      beast::get_lowest_layer(*ws_).socket().close(ignored);
+      beast::get_lowest_layer(*ws_).shutdown(tcp::socket::shutdown_both, ignored);
+      beast::get_lowest_layer(*ws_).close(ignored);
     }
   }
 
@@ -1370,6 +1381,8 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl>, public Wir
   unsigned generation_ = 0;
   std::unique_ptr<asio::steady_timer> loginTimer_;
   std::unique_ptr<asio::steady_timer> reconnectTimer_;
+  std::unique_ptr<asio::steady_timer> connectTimer_;
+  bool connecting_ = false;  // between the connect and the end of the TLS handshake
   std::string pinFile_;
   std::chrono::milliseconds reconnectDelay_;
   std::chrono::milliseconds loginTimeout_;

@@ -677,6 +677,27 @@ TEST_F(FarEndTest, AnUploadDataStreamWithoutAValidTicketIsRefused) {
   }
 }
 
+// A peer that stops halfway through its request is dropped once the time
+// given to a request has passed, not before.
+TEST_F(FarEndTest, APeerThatStallsInItsRequestIsDroppedAfterTheRequestTime) {
+  namespace asio = boost::asio;
+  StartSim();
+  asio::io_context io;
+  asio::ssl::context tls(asio::ssl::context::tls_client);
+  asio::ssl::stream<asio::ip::tcp::socket> stream(io, tls);
+  const auto start = std::chrono::steady_clock::now();
+  stream.next_layer().connect({asio::ip::make_address("127.0.0.1"), sim_->Port()});
+  stream.handshake(asio::ssl::stream_base::client);
+  asio::write(stream, asio::buffer(std::string("GET /health HTTP/1.1\r\nHost: sim\r\n")));
+  std::array<char, 64> answer{};
+  std::optional<boost::system::error_code> ended;
+  stream.async_read_some(asio::buffer(answer), [&](boost::system::error_code error, size_t) { ended = error; });
+  io.run_for(40s);
+  ASSERT_TRUE(ended) << "the sim kept a stalled peer for 40 s";
+  EXPECT_TRUE(*ended);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 14s);
+}
+
 // The sim stops mid-upload: a clear failure, no file left as if whole; the
 // upload started again after the restart goes on where the sim's copy ends.
 TEST_F(FarEndTest, AnUploadCutByAStoppedSimFailsAndGoesOnAfterTheRestart) {

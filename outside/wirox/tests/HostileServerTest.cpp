@@ -499,6 +499,19 @@ TEST_F(HostileServerTest, AServerOfferingOnlyOldTlsIsRefused) {
   EXPECT_EQ(Login(server.Port()), WIROX_LOGIN_NET_FAILED);
 }
 
+// A server that takes the connection but never answers the TLS handshake is
+// given up as unreachable after the connect time-out, well before the login
+// time-out would end the attempt.
+TEST_F(HostileServerTest, AServerStalledInTheTlsHandshakeIsGivenUpAsUnreachable) {
+  wiroxhook::SetLoginTimeout(15000);
+  asio::io_context io;
+  // Never accepts: the listen backlog completes the client's connect.
+  tcp::acceptor silent(io, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(Login(silent.local_endpoint().port()), WIROX_LOGIN_NET_FAILED);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+}
+
 void OnUserTrans(int type, const char*, int, void* user) { static_cast<std::atomic<int>*>(user)->store(type); }
 
 TEST_F(HostileServerTest, AUserTransparentStartDoesNotWaitLongForAStalledServer) {
