@@ -35,10 +35,13 @@ function(qorvi_add_tests name)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   # Tests show nothing on a developer's display; the presenter tests choose X11 themselves.
   # Each test program keeps its temporary files in a folder of its own build, so two
-  # checkouts testing at once do not write over each other's files.
+  # checkouts testing at once do not write over each other's files. TMPDIR is the
+  # system's temporary folder (GetTempPathW): test programs running side by side each
+  # see only the temporary files they made themselves.
   set(temp_dir ${CMAKE_BINARY_DIR}/tests/tmp/${name}/)
   file(MAKE_DIRECTORY ${temp_dir})
-  set(environment "QORVI_PROGRAM_DIR=${QORVI_BIN_DIR}" "QORVI_DISPLAY=headless" "TEST_TMPDIR=${temp_dir}")
+  set(environment "QORVI_PROGRAM_DIR=${QORVI_BIN_DIR}" "QORVI_DISPLAY=headless" "TEST_TMPDIR=${temp_dir}"
+    "TMPDIR=${temp_dir}")
   qorvi_sanitizer_environment(environment)
   set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT 600 ENVIRONMENT "${environment}")
 endfunction()
