@@ -47,6 +47,7 @@
 #include "SimServer.h"
 #include "TrackHistory.h"
 #include "TrackPoint.h"
+#include "TrackRecord.h"
 #include "WireFrame.h"
 #include "WireHeader.h"
 #include "wirox.h"
@@ -106,12 +107,14 @@ class ClientCpu {
   double start_;
 };
 
+// Counts the point and folds its position, altitude and order into the checksum.
 void OnPoint(const void* record, void* user) {
   auto* waiter = static_cast<Waiter*>(user);
-  int32_t lng;
+  uint32_t lng, altitude;
   std::memcpy(&lng, static_cast<const char*>(record) + 72 + 40, 4);
+  std::memcpy(&altitude, static_cast<const char*>(record) + 72 + 48, 4);
   ++waiter->points;
-  waiter->checksum += static_cast<uint32_t>(lng);
+  waiter->checksum = waiter->checksum * 31 + lng + (uint64_t{altitude} << 32);
 }
 
 int Wait(Waiter* waiter) {
@@ -177,16 +180,15 @@ std::array<uint16_t, 8> Time(int month, int day, int hour, int minute, int secon
 
 // The `track-data` messages the sim sends for the same query, made once.
 std::vector<std::string> TrackMessages() {
-  Fixture& fixture = Fixture::Get();
   qorvisim::Movement movement(1);
   qorvisim::TrackHistory::Query query;
   query.begin = wiroxwire::ParseTimeText("2026-03-01 00:00:00");
   query.end = wiroxwire::ParseTimeText("2026-03-31 23:59:59");
+  query.altitude = 20 + kVehicle % 30;  // as the sim asks it for this vehicle
   qorvisim::TrackHistory history(movement, movement.RouteOf(kVehicle), query);
   std::vector<std::string> messages;
   std::vector<wiroxwire::TrackPoint> points(wiroxwire::kTrackPointsPerMessage);
   uint32_t id = 1;
-  (void)fixture;
   for (size_t count; (count = history.Next(points.data(), points.size())) > 0;) {
     messages.push_back(wiroxwire::WireFrame::Encode(
         wiroxwire::WireHeader("track-data").Set("id", id).Set("count", static_cast<int64_t>(count)).Value(),
@@ -200,21 +202,29 @@ const std::vector<std::string>& StoredTrackMessages() {
   return messages;
 }
 
-// One message's points into the record, each handed to OnPoint.
-void ParseTrackMessage(std::string_view message, char* record, Waiter* waiter) {
+// What the library parses a track with: the vehicle and its reporting devices
+// (one on the sim's default server version) as the count message names them.
+struct TrackParse {
+  std::string vehicle = Fixture::Get().Fleet().vehicles[kVehicle].devices.front().idno;
+  std::vector<std::string> devices{vehicle};
+};
+
+// One message's points into the callback's records as the library fills
+// them, each handed to OnPoint: the header decoded, its count checked.
+void ParseTrackMessage(std::string_view message, const TrackParse& parse, Waiter* waiter) {
   rapidjson::Document header;
   std::string_view body;
   std::string error;
   wiroxwire::WireFrame::Decode(message, &header, &body, &error);
   const size_t count = body.size() / sizeof(wiroxwire::TrackPoint);
+  if (static_cast<size_t>(wiroxwire::WireFrame::Int(header, "count", -1)) != count) std::abort();
+  wirox::TrackRecord record(parse.vehicle);
   for (size_t i = 0; i < count; ++i) {
     wiroxwire::TrackPoint point;
     std::memcpy(&point, body.data() + i * sizeof(point), sizeof(point));
-    std::memcpy(record + 72, &point.time, 28);
-    std::memcpy(record + 72 + 40, &point.lng, 12);
-    std::memcpy(record + 72 + 52, &point.parking, 4);
-    std::memcpy(record + 144, &point.time, 4);
-    OnPoint(record, waiter);
+    const std::string_view device =
+        point.device < parse.devices.size() ? std::string_view(parse.devices[point.device]) : std::string_view();
+    OnPoint(record.Fill(point, device), waiter);
   }
 }
 
@@ -225,9 +235,9 @@ double MsSince(std::chrono::steady_clock::time_point start) {
 // The stored messages parsed in memory into the callback's record: the
 // parse alone, without any transport.
 double TrackBareParse(Waiter* waiter) {
+  const TrackParse parse;
   const auto start = std::chrono::steady_clock::now();
-  std::array<char, WIROX_TRACK_RECORD_SIZE> record{};
-  for (const std::string& message : StoredTrackMessages()) ParseTrackMessage(message, record.data(), waiter);
+  for (const std::string& message : StoredTrackMessages()) ParseTrackMessage(message, parse, waiter);
   return MsSince(start);
 }
 
@@ -275,7 +285,7 @@ void OverBareTls(const std::function<void(TlsStream&)>& serve, const std::functi
 // and parsed as they arrive: the transport the library's figure includes.
 double TrackBareTlsParse(Waiter* waiter) {
   const std::vector<std::string>& messages = StoredTrackMessages();
-  std::array<char, WIROX_TRACK_RECORD_SIZE> record{};
+  const TrackParse parse;
   const auto start = std::chrono::steady_clock::now();
   OverBareTls(
         [&](TlsStream& stream) {
@@ -292,7 +302,7 @@ double TrackBareTlsParse(Waiter* waiter) {
             asio::read(stream, asio::buffer(&length, sizeof(length)));
             message.resize(length);
             asio::read(stream, asio::buffer(message));
-            ParseTrackMessage(message, record.data(), waiter);
+            ParseTrackMessage(message, parse, waiter);
           }
         });
   return MsSince(start);
@@ -325,6 +335,7 @@ void BM_TrackQueryIntoCallback(benchmark::State& state) {
   double cpu = 0, ms = 0, bareTlsMs = 0, bareMs = 0;
   for (auto _ : state) {
     waiter.points = 0;
+    waiter.checksum = 0;
     const ClientCpu client(Fixture::Get().Network());
     const auto start = std::chrono::steady_clock::now();
     WIROX_VTStartVehiTrack(handle, idno.c_str(), begin.data(), end.data(), 1, 0, 0);
@@ -336,12 +347,19 @@ void BM_TrackQueryIntoCallback(benchmark::State& state) {
     state.PauseTiming();
     Waiter bare;
     bareTlsMs += TrackBareTlsParse(&bare);
+    bare.points = 0;
+    bare.checksum = 0;
     bareMs += TrackBareParse(&bare);
+    if (bare.points != waiter.points || bare.checksum != waiter.checksum) {
+      state.SkipWithError("the baselines parse other points than the query brought");
+    }
     state.ResumeTiming();
   }
   WIROX_VTCloseVehiTrack(handle);
   state.counters["points"] = static_cast<double>(waiter.points);
   state.counters["client_cpu_ms"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
+  state.counters["bare_tls_parse_ms"] = benchmark::Counter(bareTlsMs, benchmark::Counter::kAvgIterations);
+  state.counters["bare_parse_ms"] = benchmark::Counter(bareMs, benchmark::Counter::kAvgIterations);
   state.counters["x_bare_tls_parse"] = ms / bareTlsMs;
   state.counters["x_bare_parse"] = ms / bareMs;
 }
