@@ -18,8 +18,10 @@
 // that the upload is not measured against the disk.
 // Client and sim share the process and the (often busy) machine, so beside
 // the real time the library benchmarks count the CPU time of the library's
-// network thread per run ("client_cpu_ms"); an upload's reading, CRC and MD5
-// run on threads of their own, not counted there.
+// network thread per run ("client_cpu_ms"), and for the track that of the
+// whole process, the sim's thread with the client's ("sim_and_client_cpu_ms");
+// an upload's reading, CRC and MD5 run on threads of their own, not counted
+// there.
 #include <benchmark/benchmark.h>
 #include <pthread.h>
 
@@ -94,6 +96,12 @@ void OnMessage(int code, int, void* user) {
 
 void OnUploadMessage(int code, int parameter, void* user) {
   if (code != WIROX_TRANSFER_PROGRESS) OnMessage(code, parameter, user);
+}
+
+double ProcessCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
 }
 
 // The CPU time the library's network thread spent on one run.
@@ -332,16 +340,18 @@ void BM_TrackQueryIntoCallback(benchmark::State& state) {
   WIROX_VTStartVehiTrack(handle, idno.c_str(), begin.data(), end.data(), 1, 0, 0);
   if (Wait(&waiter) != WIROX_QUERY_FINISHED) state.SkipWithError("the query failed");
   WIROX_VTStopVehiTrack(handle);
-  double cpu = 0, ms = 0, bareTlsMs = 0, bareMs = 0;
+  double cpu = 0, processCpu = 0, ms = 0, bareTlsMs = 0, bareMs = 0;
   for (auto _ : state) {
     waiter.points = 0;
     waiter.checksum = 0;
     const ClientCpu client(Fixture::Get().Network());
+    const double processStart = ProcessCpuMs();
     const auto start = std::chrono::steady_clock::now();
     WIROX_VTStartVehiTrack(handle, idno.c_str(), begin.data(), end.data(), 1, 0, 0);
     if (Wait(&waiter) != WIROX_QUERY_FINISHED) state.SkipWithError("the query failed");
     ms += MsSince(start);
     cpu += client.Ms();
+    processCpu += ProcessCpuMs() - processStart;
     WIROX_VTStopVehiTrack(handle);
     // The baselines in the same run, each right after, under the same load.
     state.PauseTiming();
@@ -358,6 +368,7 @@ void BM_TrackQueryIntoCallback(benchmark::State& state) {
   WIROX_VTCloseVehiTrack(handle);
   state.counters["points"] = static_cast<double>(waiter.points);
   state.counters["client_cpu_ms"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
+  state.counters["sim_and_client_cpu_ms"] = benchmark::Counter(processCpu, benchmark::Counter::kAvgIterations);
   state.counters["bare_tls_parse_ms"] = benchmark::Counter(bareTlsMs, benchmark::Counter::kAvgIterations);
   state.counters["bare_parse_ms"] = benchmark::Counter(bareMs, benchmark::Counter::kAvgIterations);
   state.counters["x_bare_tls_parse"] = ms / bareTlsMs;
