@@ -9,6 +9,8 @@
 //   library's figure cannot avoid (decrypting 45 MB costs several times the
 //   parse itself);
 // - x_bare_parse: the track against the in-memory parse of those bytes alone;
+//   both baselines decode each header, check its count and fill the records
+//   with the library's own filler, and must bring the query's points;
 // - x_bare_tls: the upload against the same file's bytes over a bare TLS
 //   connection, written by one side in the same chunks, read and dropped by
 //   the other (no MD5, no CRC, nothing stored).
