@@ -350,11 +350,15 @@ void BM_TrackQueryIntoCallback(benchmark::State& state) {
     const double processStart = ProcessCpuMs();
     const auto start = std::chrono::steady_clock::now();
     WIROX_VTStartVehiTrack(handle, idno.c_str(), begin.data(), end.data(), 1, 0, 0);
-    if (Wait(&waiter) != WIROX_QUERY_FINISHED) state.SkipWithError("the query failed");
+    const bool finished = Wait(&waiter) == WIROX_QUERY_FINISHED;
     ms += MsSince(start);
     cpu += client.Ms();
     processCpu += ProcessCpuMs() - processStart;
     WIROX_VTStopVehiTrack(handle);
+    if (!finished) {
+      state.SkipWithError("the query failed");
+      break;
+    }
     // The baselines in the same run, each right after, under the same load.
     state.PauseTiming();
     Waiter bare;
@@ -362,10 +366,11 @@ void BM_TrackQueryIntoCallback(benchmark::State& state) {
     bare.points = 0;
     bare.checksum = 0;
     bareMs += TrackBareParse(&bare);
+    state.ResumeTiming();
     if (bare.points != waiter.points || bare.checksum != waiter.checksum) {
       state.SkipWithError("the baselines parse other points than the query brought");
+      break;
     }
-    state.ResumeTiming();
   }
   WIROX_VTCloseVehiTrack(handle);
   state.counters["points"] = static_cast<double>(waiter.points);
