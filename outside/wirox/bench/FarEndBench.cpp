@@ -212,6 +212,20 @@ const std::vector<std::string>& StoredTrackMessages() {
   return messages;
 }
 
+// The stored messages back to back, each after its length, as one block:
+// written at once, they fill every TLS record.
+const std::string& StoredTrackStream() {
+  static const std::string stream = [] {
+    std::string all;
+    for (const std::string& message : StoredTrackMessages()) {
+      const uint32_t length = static_cast<uint32_t>(message.size());
+      all.append(reinterpret_cast<const char*>(&length), sizeof(length)).append(message);
+    }
+    return all;
+  }();
+  return stream;
+}
+
 // What the library parses a track with: the vehicle and its reporting devices
 // (one on the sim's default server version) as the count message names them.
 struct TrackParse {
@@ -296,16 +310,18 @@ void OverBareTls(const std::function<void(TlsStream&)>& serve, const std::functi
 double TrackBareTlsParse(Waiter* waiter) {
   const std::vector<std::string>& messages = StoredTrackMessages();
   const TrackParse parse;
-  const auto start = std::chrono::steady_clock::now();
+  // Timed as the query is: from the asking on an open connection, without
+  // the connection's set-up and handshake.
+  std::chrono::steady_clock::time_point start;
   OverBareTls(
         [&](TlsStream& stream) {
-          for (const std::string& message : messages) {
-            const uint32_t length = static_cast<uint32_t>(message.size());
-            const std::array<asio::const_buffer, 2> pieces{asio::buffer(&length, sizeof(length)), asio::buffer(message)};
-            asio::write(stream, pieces);
-          }
+          char ask = 0;
+          asio::read(stream, asio::buffer(&ask, 1));
+          asio::write(stream, asio::buffer(StoredTrackStream()));
         },
         [&](TlsStream& stream) {
+          start = std::chrono::steady_clock::now();
+          asio::write(stream, asio::buffer("?", 1));
           std::string message;
           for (size_t i = 0; i < messages.size(); ++i) {
             uint32_t length = 0;
@@ -319,7 +335,7 @@ double TrackBareTlsParse(Waiter* waiter) {
 }
 
 void BM_TrackBareTlsParse(benchmark::State& state) {
-  StoredTrackMessages();
+  StoredTrackStream();
   Waiter waiter;
   for (auto _ : state) {
     waiter.points = 0;
@@ -342,6 +358,7 @@ void BM_TrackQueryIntoCallback(benchmark::State& state) {
   WIROX_VTStartVehiTrack(handle, idno.c_str(), begin.data(), end.data(), 1, 0, 0);
   if (Wait(&waiter) != WIROX_QUERY_FINISHED) state.SkipWithError("the query failed");
   WIROX_VTStopVehiTrack(handle);
+  StoredTrackStream();
   double cpu = 0, processCpu = 0, ms = 0, bareTlsMs = 0, bareMs = 0;
   for (auto _ : state) {
     waiter.points = 0;
