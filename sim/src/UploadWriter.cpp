@@ -16,11 +16,16 @@ namespace {
 // Chunks waiting beyond this are refused (in their turn) instead of held:
 // a client keeps far fewer unacknowledged.
 constexpr size_t kMaxQueuedBytes = 64u * wiroxwire::kUploadChunkBytes;
+// Chunks written ahead of the hash: enough that a hash held up for a moment
+// holds up no acknowledgement, few enough to bound the buffers kept.
+constexpr size_t kMaxHashing = 32;
 
 }  // namespace
 
 UploadWriter::UploadWriter(FILE* file, int64_t size, int64_t committed, Sink sink)
-    : file_(file), size_(size), sink_(std::move(sink)), committed_(committed), thread_([this] { Run(); }) {}
+    : file_(file), size_(size), sink_(std::move(sink)),
+      buffers_(std::make_shared<wiroxwire::ChunkBuffers>(kMaxHashing + 8)), committed_(committed), md5_(kMaxHashing),
+      thread_([this] { Run(); }) {}
 
 UploadWriter::~UploadWriter() {
   {
@@ -66,21 +71,33 @@ void UploadWriter::Run() {
     if (stop_) return;
     Job job = std::move(jobs_.front());
     jobs_.pop_front();
+    queuedBytes_ -= job.data.size();
     lock.unlock();
     Outcome outcome = Take(job);
-    // Answered once the MD5 has the chunk: in order, and the buffer is kept till then.
-    const size_t hash = outcome.result == 0 && !outcome.finished ? job.data.size() : 0;
-    md5_.Add(std::move(job.data), 0, hash, [this, outcome = std::move(outcome)](std::string&& data) mutable {
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        queuedBytes_ -= data.size();
+    if (file_ == nullptr) {
+      // The file's outcome waits for the hash of all it holds, and what
+      // comes after the file was closed waits for that.
+      md5_.Add(nullptr, 0, 0, [this, outcome = std::move(outcome)]() mutable {
+        if (outcome.finished) outcome.md5 = md5_.HexDigest();
+        sink_(std::move(outcome));
+      });
+    } else {
+      // A chunk written is answered at once; its hash follows.
+      if (outcome.result == 0) {
+        Hash(std::move(job.data));
+      } else {
+        buffers_->Give(std::move(job.data));
       }
-      buffers_.Give(std::move(data));
-      if (outcome.finished) outcome.md5 = md5_.HexDigest();
       sink_(std::move(outcome));
-    });
+    }
     lock.lock();
   }
+}
+
+// Waits while the hash is too far behind.
+void UploadWriter::Hash(std::string data) {
+  const size_t bytes = data.size();
+  md5_.Add(wiroxwire::ChunkBuffers::Share(buffers_, std::move(data)), 0, bytes, nullptr);
 }
 
 UploadWriter::Outcome UploadWriter::Take(const Job& job) {
@@ -101,7 +118,8 @@ UploadWriter::Outcome UploadWriter::Write(const Job& job) {
   Outcome outcome;
   outcome.before = outcome.committed = committed_;
   const std::string_view data = job.data;
-  if (job.offset != committed_ || data.empty() || committed_ + static_cast<int64_t>(data.size()) > size_) {
+  if (file_ == nullptr || job.offset != committed_ || data.empty() ||
+      committed_ + static_cast<int64_t>(data.size()) > size_) {
     outcome.result = kSimBadParameter;
   } else if (job.crc != static_cast<int64_t>(wiroxwire::Crc32(data))) {
     outcome.result = kSimChecksum;
@@ -124,9 +142,9 @@ bool UploadWriter::HashPrefix() {
     }
     const size_t want =
         static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(wiroxwire::kUploadChunkBytes), committed_ - done));
-    std::string part = buffers_.Take(want);
+    std::string part = buffers_->Take(want);
     if (std::fread(part.data(), 1, want, file_) != want) return false;
-    md5_.Add(std::move(part), 0, want, [this](std::string&& hashed) { buffers_.Give(std::move(hashed)); });
+    Hash(std::move(part));
     done += static_cast<int64_t>(want);
   }
   return true;

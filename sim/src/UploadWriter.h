@@ -1,8 +1,10 @@
 // Takes the chunks of one upload on a thread of its own, so that the
 // connection's network thread only receives: each chunk is checked (offset,
-// CRC-32) and written there, in the order it came, then hashed (on an
-// Md5Stage, beside the writing) and its outcome handed back in that order.
-// The part already on disk when the upload was opened again is hashed first.
+// CRC-32) and written there, in the order it came, and its outcome handed
+// back in that order. The hash follows on an Md5Stage, beside the writing
+// and no more than a few chunks behind, so that the acknowledgements do not
+// wait for it; the file's outcome waits for the whole hash. The part already
+// on disk when the upload was opened again is hashed first.
 #pragma once
 
 #include <condition_variable>
@@ -10,6 +12,7 @@
 #include <cstdio>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -29,7 +32,7 @@ class UploadWriter {
     bool written = false;
     std::string md5;
   };
-  // Called on the writer's hashing thread.
+  // Called on the writer's threads, one at a time, in order.
   using Sink = std::function<void(Outcome&&)>;
 
   // Takes `file`, which holds `committed` bytes of the `size` announced.
@@ -39,7 +42,7 @@ class UploadWriter {
   UploadWriter& operator=(const UploadWriter&) = delete;
 
   // A buffer to read a chunk into, one the writer is done with where it can.
-  std::string TakeBuffer(size_t bytes) { return buffers_.Take(bytes); }
+  std::string TakeBuffer(size_t bytes) { return buffers_->Take(bytes); }
   // A chunk with its offset and CRC-32 as the client gave them.
   void Chunk(int64_t offset, int64_t crc, std::string data);
   // Closes the file once the chunks before are done.
@@ -53,6 +56,7 @@ class UploadWriter {
   };
 
   void Run();
+  void Hash(std::string data);
   Outcome Take(const Job& job);
   Outcome Write(const Job& job);
   bool HashPrefix();
@@ -61,7 +65,7 @@ class UploadWriter {
   const int64_t size_;
   Sink sink_;
 
-  wiroxwire::ChunkBuffers buffers_{20};
+  std::shared_ptr<wiroxwire::ChunkBuffers> buffers_;
   std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<Job> jobs_;

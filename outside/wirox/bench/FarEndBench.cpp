@@ -14,7 +14,10 @@
 //   with the library's own filler, and must bring the query's points;
 // - x_bare_tls: the upload against the same file's bytes over a bare TLS
 //   connection, written by one side in the same chunks, read and dropped by
-//   the other (no MD5, no CRC, nothing stored).
+//   the other (no MD5, no CRC, nothing stored); x_bare_tls_cpu the same for
+//   the CPU time of the whole process (both ends), which tells on a busy
+//   machine how much of the real time's ratio is work and how much waiting
+//   for a core: the upload's threads need several cores at once.
 // The sim sends the track as the bytes it recorded at a first query, so that
 // its own work is sending, not computing a million positions; its data
 // folder (where uploads are written) is in memory where /dev/shm exists, so
@@ -257,6 +260,12 @@ double MsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+double ProcessCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
+}
+
 // The stored messages parsed in memory into the callback's record: the
 // parse alone, without any transport.
 double TrackBareParse(Waiter* waiter) {
@@ -450,7 +459,7 @@ void BM_Upload200MBWithMd5(benchmark::State& state) {
   const fs::path& file = UploadFile();
   Waiter waiter;
   int run = 0;
-  double cpu = 0, ms = 0, bareMs = 0;
+  double cpu = 0, ms = 0, bareMs = 0, processCpu = 0, bareProcessCpu = 0;
   for (auto _ : state) {
     // A new time on the file each run, so that the server does not resume a finished one.
     state.PauseTiming();
@@ -458,22 +467,27 @@ void BM_Upload200MBWithMd5(benchmark::State& state) {
     state.ResumeTiming();
     void* handle = nullptr;
     const ClientCpu client(Fixture::Get().Network());
+    const double processStart = ProcessCpuMs();
     const auto start = std::chrono::steady_clock::now();
     WIROX_ULOpenDevParamFileW(&handle, file.wstring().c_str());
     WIROX_ULSetUploadMsgCB(handle, &waiter, OnUploadMessage);
     WIROX_ULStartUpload(handle);
     if (Wait(&waiter) != WIROX_TRANSFER_FINISHED) state.SkipWithError("the upload failed");
     ms += MsSince(start);
+    processCpu += ProcessCpuMs() - processStart;
     cpu += client.Ms();
     WIROX_ULCloseUpload(handle);
     // The baseline in the same run, right after, under the same load.
     state.PauseTiming();
     fs::remove_all(Fixture::Get().Dir() / "sim" / "uploads");
+    const double bareProcessStart = ProcessCpuMs();
     bareMs += BareTls200MB();
+    bareProcessCpu += ProcessCpuMs() - bareProcessStart;
     state.ResumeTiming();
   }
   state.counters["client_cpu_ms"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
   state.counters["x_bare_tls"] = ms / bareMs;
+  state.counters["x_bare_tls_cpu"] = processCpu / bareProcessCpu;
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kUploadBytes));
 }
 BENCHMARK(BM_Upload200MBWithMd5)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -7,8 +7,8 @@
 // server's file id and name. A refused chunk is sent again from the last
 // acknowledged byte; after a lost connection the upload waits for the next
 // login and opens again, going on where the server's copy ends. The file is
-// read and checked on a reader thread per upload (UploadReader); this side,
-// on the network thread, sends and counts.
+// read, checked and hashed on reader threads per upload (UploadReader); this
+// side, on the network thread, sends and counts.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -57,7 +57,7 @@ struct Upload {
   unsigned run = 0;             // the reader's pieces that are wanted
   std::shared_ptr<UploadStream> stream;
   std::shared_ptr<wiroxwire::ChunkBuffers> buffers =
-      std::make_shared<wiroxwire::ChunkBuffers>(static_cast<size_t>(wiroxwire::kUploadWindow) + 2);
+      std::make_shared<wiroxwire::ChunkBuffers>(UploadReader::BuffersToKeep());
   std::unique_ptr<boost::asio::steady_timer> resumeTimer;
 
   void CloseStream() {
@@ -114,10 +114,14 @@ class UploadFamily : public WireFamily {
     }
     upload->size = static_cast<uint64_t>(info.st_size);
     WireLink* wire = &link;
-    upload->reader = std::make_unique<UploadReader>(upload->file, upload->size, upload->buffers,
-                                                    [this, wire, id](UploadPiece&& piece) {
-      boost::asio::post(wire->Io(), [this, wire, id, piece = std::move(piece)]() mutable { OnPiece(id, piece, *wire); });
-    });
+    upload->reader = std::make_unique<UploadReader>(
+        upload->file, upload->size, upload->buffers,
+        [this, wire, id](UploadPiece&& piece) {
+          boost::asio::post(wire->Io(), [this, wire, id, piece = std::move(piece)]() mutable { OnPiece(id, piece, *wire); });
+        },
+        [this, wire, id](std::string md5) {
+          boost::asio::post(wire->Io(), [this, wire, id, md5 = std::move(md5)]() mutable { OnHashed(id, md5, *wire); });
+        });
     upload->key = Md5::Of(upload->params.path + '\n' + std::to_string(info.st_size) + '\n' +
                           std::to_string(info.st_mtim.tv_sec) + '.' + std::to_string(info.st_mtim.tv_nsec) + '\n' +
                           upload->params.kind + '\n' + upload->params.info);
@@ -207,10 +211,11 @@ class UploadFamily : public WireFamily {
     upload.CloseStream();
     const uint64_t channel = upload.channel;
     upload.stream = std::make_shared<UploadStream>(
-        link.Io(), std::move(target), std::move(ticket), upload.buffers,
+        link.Io(), std::move(target), std::move(ticket),
         [this, channel, wire = &link](const std::string& reason) { OnStreamFailed(channel, reason, *wire); });
     upload.stream->Open();
     upload.run = upload.reader->Restart(offset, static_cast<size_t>(wiroxwire::kUploadWindow));
+    FinishWhenAcknowledged(wireId, upload, link);
   }
 
   // A lost data stream opens the upload again, which the server answers
@@ -239,17 +244,24 @@ class UploadFamily : public WireFamily {
     if (found == uploads_.end() || found->second->recovering) return;
     Upload& upload = *found->second;
     if (piece.failed) return Fail(found->first, kResultLocalFile);
-    if (!piece.md5.empty()) upload.md5 = std::move(piece.md5);
-    if (piece.bytes > 0) {
-      upload.stream->Send(std::move(piece.record));
-      upload.sent = piece.offset + piece.bytes;
-      upload.inFlight.push_back(piece.bytes);
-    }
-    FinishWhenAcknowledged(found->first, upload, link);
+    if (piece.bytes == 0) return;
+    upload.stream->Send(std::move(piece.record));
+    upload.sent = piece.offset + piece.bytes;
+    upload.inFlight.push_back(piece.bytes);
   }
 
+  void OnHashed(uint64_t channel, std::string& md5, WireLink& link) {
+    auto found = std::find_if(uploads_.begin(), uploads_.end(),
+                              [&](const auto& entry) { return entry.second->channel == channel; });
+    if (found == uploads_.end()) return;
+    found->second->md5 = std::move(md5);
+    FinishWhenAcknowledged(found->first, *found->second, link);
+  }
+
+  // Only once the server is ready for the upload: it has a data stream then.
   static void FinishWhenAcknowledged(uint32_t wireId, Upload& upload, WireLink& link) {
-    if (upload.acked == upload.size && upload.inFlight.empty() && !upload.finishing && !upload.md5.empty()) {
+    if (upload.stream && upload.acked == upload.size && upload.inFlight.empty() && !upload.finishing &&
+        !upload.md5.empty()) {
       upload.finishing = true;
       link.SendWire(WireHeader("ul-finish").Set("id", wireId).Set("md5", upload.md5), {});
     }

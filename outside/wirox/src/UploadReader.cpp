@@ -18,10 +18,18 @@ std::atomic<unsigned> g_nextUploadRun{0};
 
 unsigned NewRun() { return ++g_nextUploadRun; }
 
+// Pieces read ahead of the hash: enough that a hash held up for a moment
+// holds up no sending, few enough to bound the buffers kept.
+constexpr size_t kHashAhead = 16;
+
 }  // namespace
 
-UploadReader::UploadReader(FILE* file, uint64_t size, std::shared_ptr<wiroxwire::ChunkBuffers> buffers, Sink sink)
-    : file_(file), size_(size), buffers_(std::move(buffers)), sink_(std::move(sink)), thread_([this] { Run(); }) {}
+size_t UploadReader::BuffersToKeep() { return static_cast<size_t>(wiroxwire::kUploadWindow) + kHashAhead + 2; }
+
+UploadReader::UploadReader(FILE* file, uint64_t size, std::shared_ptr<wiroxwire::ChunkBuffers> buffers, Sink sink,
+                           Hashed hashed)
+    : file_(file), size_(size), buffers_(std::move(buffers)), sink_(std::move(sink)), hashed_(std::move(hashed)),
+      md5_(kHashAhead), thread_([this] { Run(); }) {}
 
 UploadReader::~UploadReader() {
   {
@@ -69,80 +77,80 @@ void UploadReader::Run() {
     const uint64_t offset = next_;
     --credit_;
     lock.unlock();
-    Reading reading = Read(run, offset);
+    UploadPiece piece = Read(run, offset);
     lock.lock();
-    const bool wanted = run == run_;  // not restarted or paused meanwhile
-    if (wanted) {
-      next_ = offset + reading.piece.bytes;
-      passedEnd_ = reading.piece.failed || next_ >= size_;
-    }
+    if (run != run_) continue;  // restarted or paused meanwhile: the hash had what it needed
+    next_ = offset + piece.bytes;
+    passedEnd_ = piece.failed || next_ >= size_;
     lock.unlock();
-    Hand(std::move(reading), wanted);
+    sink_(std::move(piece));
     lock.lock();
   }
 }
 
-// Through the MD5 to the sink; a piece no more wanted still gives the MD5 its bytes.
-void UploadReader::Hand(Reading reading, bool wanted) {
-  std::string record = std::move(reading.piece.record);
-  md5_.Add(std::move(record), reading.hashFrom, reading.hashBytes,
-           [this, wanted, piece = std::move(reading.piece), hashedAll = reading.hashedAll](std::string&& record) mutable {
-             if (!wanted) return buffers_->Give(std::move(record));
-             piece.record = std::move(record);
-             if (hashedAll && digest_.empty()) digest_ = md5_.HexDigest();
-             if (hashedAll) piece.md5 = digest_;
-             sink_(std::move(piece));
-           });
-}
-
-UploadReader::Reading UploadReader::Read(unsigned run, uint64_t offset) {
-  Reading reading;
-  UploadPiece& piece = reading.piece;
+// Reads the piece at `offset`: a record to send unless the file ends there.
+UploadPiece UploadReader::Read(unsigned run, uint64_t offset) {
+  UploadPiece piece;
   piece.run = run;
   piece.offset = offset;
-  const size_t want = static_cast<size_t>(std::min<uint64_t>(wiroxwire::kUploadChunkBytes, size_ - std::min(offset, size_)));
   if (!HashUpTo(offset)) {
     piece.failed = true;
-    return reading;
+    return piece;
   }
-  if (want > 0) {
-    // Read straight behind the head: the record goes out as it is.
-    constexpr size_t kHead = sizeof(wiroxwire::UploadChunkHead);
-    piece.record = buffers_->Take(kHead + want);
-    char* data = piece.record.data() + kHead;
-    if (fseeko(file_, static_cast<off_t>(offset), SEEK_SET) != 0 || std::fread(data, 1, want, file_) != want) {
-      piece.failed = true;
-      return reading;
-    }
-    if (hashed_ >= offset && hashed_ < offset + want) {
-      reading.hashFrom = kHead + static_cast<size_t>(hashed_ - offset);
-      reading.hashBytes = static_cast<size_t>(offset + want - hashed_);
-      hashed_ = offset + want;
-    }
-    const wiroxwire::UploadChunkHead head{offset, static_cast<uint32_t>(want),
-                                          wiroxwire::Crc32(std::string_view(data, want))};
-    std::memcpy(piece.record.data(), &head, kHead);
-    piece.bytes = want;
+  const size_t want = static_cast<size_t>(std::min<uint64_t>(wiroxwire::kUploadChunkBytes, size_ - std::min(offset, size_)));
+  if (want == 0) {
+    HandOnHashAtEnd();
+    return piece;
   }
-  reading.hashedAll = hashed_ == size_;
-  return reading;
+  // Read straight behind the head: the record goes out as it is.
+  constexpr size_t kHead = sizeof(wiroxwire::UploadChunkHead);
+  std::string record = buffers_->Take(kHead + want);
+  char* data = record.data() + kHead;
+  if (fseeko(file_, static_cast<off_t>(offset), SEEK_SET) != 0 || std::fread(data, 1, want, file_) != want) {
+    buffers_->Give(std::move(record));
+    piece.failed = true;
+    return piece;
+  }
+  const wiroxwire::UploadChunkHead head{offset, static_cast<uint32_t>(want),
+                                        wiroxwire::Crc32(std::string_view(data, want))};
+  std::memcpy(record.data(), &head, kHead);
+  piece.record = wiroxwire::ChunkBuffers::Share(buffers_, std::move(record));
+  piece.bytes = want;
+  if (hashedUpTo_ >= offset && hashedUpTo_ < offset + want) {
+    Hash(piece.record, kHead + static_cast<size_t>(hashedUpTo_ - offset), offset + want - hashedUpTo_);
+  }
+  HandOnHashAtEnd();
+  return piece;
 }
 
 // The MD5 goes through the file in order: bytes before where sending starts
 // (a resumed upload) are read for it alone.
 bool UploadReader::HashUpTo(uint64_t offset) {
   offset = std::min(offset, size_);
-  if (hashed_ >= offset) return true;
-  if (fseeko(file_, static_cast<off_t>(hashed_), SEEK_SET) != 0) return false;
-  while (hashed_ < offset) {
+  if (hashedUpTo_ < offset && fseeko(file_, static_cast<off_t>(hashedUpTo_), SEEK_SET) != 0) return false;
+  while (hashedUpTo_ < offset) {
     if (stop_) return false;
-    const size_t want = static_cast<size_t>(std::min<uint64_t>(wiroxwire::kUploadChunkBytes, offset - hashed_));
+    const size_t want = static_cast<size_t>(std::min<uint64_t>(wiroxwire::kUploadChunkBytes, offset - hashedUpTo_));
     std::string part = buffers_->Take(want);
-    if (std::fread(part.data(), 1, want, file_) != want) return false;
-    md5_.Add(std::move(part), 0, want, [this](std::string&& done) { buffers_->Give(std::move(done)); });
-    hashed_ += want;
+    if (std::fread(part.data(), 1, want, file_) != want) {
+      buffers_->Give(std::move(part));
+      return false;
+    }
+    Hash(wiroxwire::ChunkBuffers::Share(buffers_, std::move(part)), 0, want);
   }
   return true;
+}
+
+// The next `bytes` of the file, in `record` from `from`.
+void UploadReader::Hash(const std::shared_ptr<const std::string>& record, size_t from, uint64_t bytes) {
+  hashedUpTo_ += bytes;
+  md5_.Add(record, from, static_cast<size_t>(bytes), nullptr);
+}
+
+void UploadReader::HandOnHashAtEnd() {
+  if (hashedUpTo_ < size_ || handedOn_) return;
+  handedOn_ = true;
+  md5_.Add(nullptr, 0, 0, [this] { hashed_(md5_.HexDigest()); });
 }
 
 }  // namespace wirox

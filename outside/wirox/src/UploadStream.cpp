@@ -19,10 +19,8 @@ constexpr std::chrono::seconds kOpenTimeout{15};
 
 }  // namespace
 
-UploadStream::UploadStream(asio::io_context& io, DataStreamTarget target, std::string ticket,
-                           std::shared_ptr<wiroxwire::ChunkBuffers> buffers, FailedFn failed)
-    : target_(std::move(target)), ticket_(std::move(ticket)), buffers_(std::move(buffers)), failed_(std::move(failed)),
-      resolver_(io),
+UploadStream::UploadStream(asio::io_context& io, DataStreamTarget target, std::string ticket, FailedFn failed)
+    : target_(std::move(target)), ticket_(std::move(ticket)), failed_(std::move(failed)), resolver_(io),
       openTimer_(io), tls_(io, *target_.tls) {}
 
 void UploadStream::Open() {
@@ -55,8 +53,9 @@ void UploadStream::OnConnected() {
     }
     self->open_ = true;
     self->openTimer_.cancel();
-    self->outbox_.push_front("POST /upload/" + self->ticket_ + " HTTP/1.1\r\nHost: " + self->target_.host + ":" +
-                             std::to_string(self->target_.port) + "\r\nContent-Type: application/octet-stream\r\n\r\n");
+    self->outbox_.push_front(std::make_shared<const std::string>(
+        "POST /upload/" + self->ticket_ + " HTTP/1.1\r\nHost: " + self->target_.host + ":" +
+        std::to_string(self->target_.port) + "\r\nContent-Type: application/octet-stream\r\n\r\n"));
     self->WriteNext();
   });
 }
@@ -69,7 +68,7 @@ bool UploadStream::ShowsSessionCertificate() {
   return !fingerprint.empty() && fingerprint == target_.fingerprint;
 }
 
-void UploadStream::Send(std::string record) {
+void UploadStream::Send(std::shared_ptr<const std::string> record) {
   if (closed_) return;
   outbox_.push_back(std::move(record));
   WriteNext();
@@ -79,11 +78,10 @@ void UploadStream::WriteNext() {
   if (!open_ || writing_ || closed_ || outbox_.empty()) return;
   writing_ = true;
   auto self = shared_from_this();
-  asio::async_write(tls_, asio::buffer(outbox_.front()), [self](const boost::system::error_code& error, size_t) {
+  asio::async_write(tls_, asio::buffer(*outbox_.front()), [self](const boost::system::error_code& error, size_t) {
     self->writing_ = false;
     if (self->closed_) return;
     if (error) return self->Fail("an upload's data stream was lost: " + error.message());
-    self->buffers_->Give(std::move(self->outbox_.front()));
     self->outbox_.pop_front();
     self->WriteNext();
   });

@@ -15,7 +15,6 @@
 #include <boost/asio/ssl/stream.hpp>
 #include <boost/asio/steady_timer.hpp>
 
-#include "ChunkBuffers.h"
 #include "WireFamily.h"
 
 namespace wirox {
@@ -25,12 +24,11 @@ class UploadStream : public std::enable_shared_from_this<UploadStream> {
   using FailedFn = std::function<void(const std::string& reason)>;
 
   // `failed` is called at most once, never after Close.
-  // Records written are handed back to `buffers`.
-  UploadStream(boost::asio::io_context& io, DataStreamTarget target, std::string ticket,
-               std::shared_ptr<wiroxwire::ChunkBuffers> buffers, FailedFn failed);
+  UploadStream(boost::asio::io_context& io, DataStreamTarget target, std::string ticket, FailedFn failed);
   void Open();
-  // A record, sent once the stream is open and the ones before are written.
-  void Send(std::string record);
+  // A record, sent once the stream is open and the ones before are written;
+  // it is let go once written.
+  void Send(std::shared_ptr<const std::string> record);
   void Close();
 
  private:
@@ -43,12 +41,11 @@ class UploadStream : public std::enable_shared_from_this<UploadStream> {
 
   DataStreamTarget target_;
   std::string ticket_;
-  std::shared_ptr<wiroxwire::ChunkBuffers> buffers_;
   FailedFn failed_;
   boost::asio::ip::tcp::resolver resolver_;
   boost::asio::steady_timer openTimer_;
   Tls tls_;
-  std::deque<std::string> outbox_;
+  std::deque<std::shared_ptr<const std::string>> outbox_;
   bool open_ = false;
   bool writing_ = false;
   bool closed_ = false;

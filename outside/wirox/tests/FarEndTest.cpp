@@ -591,6 +591,22 @@ TEST_F(FarEndTest, EveryUploadVariantStoresTheFileWithItsIdAndName) {
   EXPECT_EQ(std::unique(ids.begin(), ids.end()), ids.end());
 }
 
+// The file's hash is handed on at its end, which may come with no chunk at
+// all or with the last of a whole or a part-filled chunk.
+TEST_F(FarEndTest, FilesEndingAtOrAroundAChunkEdgeAreStoredWhole) {
+  Login();
+  constexpr size_t kChunk = wiroxwire::kUploadChunkBytes;
+  const size_t sizes[] = {0, 1, kChunk - 1, kChunk, kChunk + 1, 3 * kChunk};
+  for (size_t size : sizes) {
+    const fs::path local = dir_ / ("edge-" + std::to_string(size) + ".bin");
+    const std::string bytes = RandomBytes(size, static_cast<uint32_t>(size));
+    WriteAll(local, bytes);
+    std::string name;
+    ASSERT_EQ(UploadParamFile(local, nullptr, &name).code, WIROX_TRANSFER_FINISHED) << size;
+    EXPECT_TRUE(ReadAll(StoredFile(name)) == bytes) << size;
+  }
+}
+
 TEST_F(FarEndTest, UploadsFailWithTheirResultCodes) {
   Login();
   const fs::path local = dir_ / "a.par";

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -18,6 +19,9 @@ class ChunkBuffers {
   // A buffer of `bytes`; what it holds is left over from its last use.
   std::string Take(size_t bytes);
   void Give(std::string buffer);
+  // `buffer` for those who use it at once (sending and hashing, say): it
+  // goes back to `pool` when the last of them lets it go.
+  static std::shared_ptr<const std::string> Share(const std::shared_ptr<ChunkBuffers>& pool, std::string buffer);
 
  private:
   const size_t keep_;

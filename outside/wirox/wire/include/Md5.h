@@ -1,5 +1,5 @@
 // Incremental MD5 over OpenSSL, as uploads check their files, and the CRC-32
-// (zlib) that checks each chunk on the way.
+// (zlib's, computed by libdeflate) that checks each chunk on the way.
 #pragma once
 
 #include <cstdint>

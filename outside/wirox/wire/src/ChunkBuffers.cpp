@@ -22,4 +22,11 @@ void ChunkBuffers::Give(std::string buffer) {
   if (kept_.size() < keep_) kept_.push_back(std::move(buffer));
 }
 
+std::shared_ptr<const std::string> ChunkBuffers::Share(const std::shared_ptr<ChunkBuffers>& pool, std::string buffer) {
+  return std::shared_ptr<std::string>(new std::string(std::move(buffer)), [pool](std::string* shared) {
+    pool->Give(std::move(*shared));
+    delete shared;
+  });
+}
+
 }  // namespace wiroxwire

@@ -1,9 +1,7 @@
 #include "Md5.h"
 
-#include <algorithm>
-
+#include <libdeflate.h>
 #include <openssl/evp.h>
-#include <zlib.h>
 
 namespace wiroxwire {
 
@@ -37,14 +35,6 @@ std::string Md5::Of(std::string_view data) {
   return md5.HexDigest();
 }
 
-uint32_t Crc32(std::string_view data) {
-  uLong crc = crc32(0L, Z_NULL, 0);
-  for (size_t done = 0; done < data.size();) {
-    const uInt piece = static_cast<uInt>(std::min<size_t>(data.size() - done, 1u << 30));
-    crc = crc32(crc, reinterpret_cast<const Bytef*>(data.data() + done), piece);
-    done += piece;
-  }
-  return static_cast<uint32_t>(crc);
-}
+uint32_t Crc32(std::string_view data) { return libdeflate_crc32(0, data.data(), data.size()); }
 
 }  // namespace wiroxwire

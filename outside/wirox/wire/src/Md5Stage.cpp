@@ -4,7 +4,7 @@
 
 namespace wiroxwire {
 
-Md5Stage::Md5Stage() : thread_([this] { Run(); }) {}
+Md5Stage::Md5Stage(size_t waiting) : waiting_(waiting), thread_([this] { Run(); }) {}
 
 Md5Stage::~Md5Stage() {
   {
@@ -12,12 +12,15 @@ Md5Stage::~Md5Stage() {
     stop_ = true;
   }
   wake_.notify_all();
+  room_.notify_all();
   thread_.join();
 }
 
-void Md5Stage::Add(std::string buffer, size_t from, size_t bytes, Then then) {
+void Md5Stage::Add(std::shared_ptr<const std::string> buffer, size_t from, size_t bytes, Then then) {
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(mutex_);
+    room_.wait(lock, [this] { return stop_ || pieces_.size() < waiting_; });
+    if (stop_) return;
     pieces_.push_back(Piece{std::move(buffer), from, bytes, std::move(then)});
   }
   wake_.notify_all();
@@ -32,8 +35,10 @@ void Md5Stage::Run() {
     Piece piece = std::move(pieces_.front());
     pieces_.pop_front();
     lock.unlock();
-    if (piece.bytes > 0) md5_.Update(piece.buffer.data() + piece.from, piece.bytes);
-    piece.then(std::move(piece.buffer));
+    room_.notify_all();
+    if (piece.bytes > 0) md5_.Update(piece.buffer->data() + piece.from, piece.bytes);
+    piece.buffer.reset();
+    if (piece.then) piece.then();
     lock.lock();
   }
 }
