@@ -20,6 +20,7 @@ class LockImpl : public ILock {
 
   void Lock() override { EnterCriticalSection(&m_cs); }
   void Unlock() override { LeaveCriticalSection(&m_cs); }
+  bool TryLock() { return TryEnterCriticalSection(&m_cs) != FALSE; }
 
  private:
   CRITICAL_SECTION m_cs;
@@ -28,6 +29,9 @@ class LockImpl : public ILock {
 class LockGuard {
  public:
   explicit LockGuard(ILock& lock) : m_lock(lock) { m_lock.Lock(); }
+  // Takes over a lock the caller already holds.
+  struct Held {};
+  LockGuard(ILock& lock, Held) : m_lock(lock) {}
   ~LockGuard() { m_lock.Unlock(); }
   LockGuard(const LockGuard&) = delete;
   LockGuard& operator=(const LockGuard&) = delete;

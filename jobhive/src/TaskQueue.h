@@ -31,7 +31,8 @@ class CTaskQueue {
   void MarkWaiting(uint8_t priority);
   uint8_t FirstWaitingPriority() const;
 
-  std::array<std::unique_ptr<std::deque<ITask*>>, kPriorities> m_lists;
+  // The bits and the count, written on every change, before the lists.
   std::array<uint64_t, kPriorities / kWordBits> m_waiting{};
   uint32_t m_count = 0;
+  std::array<std::unique_ptr<std::deque<ITask*>>, kPriorities> m_lists;
 };
