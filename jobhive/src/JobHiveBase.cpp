@@ -141,16 +141,9 @@ bool CJobHiveBase::StartSpinning() {
   return false;
 }
 
-// The spinning taker waits for the lock to come free rather than sleeping on
-// it: the producer that queued the task still holds it for a moment.
 ITask* CJobHiveBase::SpinForTask(uint8_t* priority, bool* wake) {
-  bool locked = false;
-  for (int i = 0; i < kSpinChecks && !locked; ++i) {
-    if (m_queued.load(std::memory_order_relaxed) != 0) locked = m_lock.TryLock();
-    if (!locked) _mm_pause();
-  }
-  if (!locked) m_lock.Lock();
-  LockGuard guard(m_lock, LockGuard::Held{});
+  for (int i = 0; i < kSpinChecks && m_queued.load(std::memory_order_relaxed) == 0; ++i) _mm_pause();
+  LockGuard guard(m_lock);
   --m_spinners;
   if (!m_queue.Empty()) return Pop(priority, wake);
   ++m_sleepers;

@@ -13,7 +13,6 @@ class LockImpl {
 
   void Lock() { EnterCriticalSection(&m_cs); }
   void Unlock() { LeaveCriticalSection(&m_cs); }
-  bool TryLock() { return TryEnterCriticalSection(&m_cs) != FALSE; }
 
  private:
   CRITICAL_SECTION m_cs;
@@ -22,9 +21,6 @@ class LockImpl {
 class LockGuard {
  public:
   explicit LockGuard(LockImpl& lock) : m_lock(lock) { m_lock.Lock(); }
-  // Takes over a lock the caller already holds.
-  struct Held {};
-  LockGuard(LockImpl& lock, Held) : m_lock(lock) {}
   ~LockGuard() { m_lock.Unlock(); }
   LockGuard(const LockGuard&) = delete;
   LockGuard& operator=(const LockGuard&) = delete;
