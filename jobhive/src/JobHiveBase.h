@@ -68,15 +68,17 @@ class CJobHiveBase : public IJobHive {
   ITask* SleepForTask(uint32_t milliseconds, uint8_t* priority, bool* wake);
   void NoteQueueSize();
 
+  // What every task's hand-over touches comes first and close together: the
+  // lock, the counts beside it, then the queue's own bookkeeping.
   LockImpl m_lock;
+  int m_sleepers = 0;      // takers waiting, or about to wait, on the queue semaphore
+  int m_wakesPending = 0;  // releases of the semaphore no taker has consumed yet
+  int m_spinners = 0;      // takers watching the queue before they sleep (0 or 1)
+  // The queue length as of the last change, read by the spinning taker
+  // without the lock.
+  std::atomic<uint32_t> m_queued{0};
   CTaskQueue m_queue;
   HANDLE m_queueSemaphore;
   std::vector<HANDLE> m_waitHandles;
   const bool m_spinAllowed;  // only where another processor can queue meanwhile
-  int m_sleepers = 0;        // takers waiting, or about to wait, on the queue semaphore
-  int m_wakesPending = 0;    // releases of the semaphore no taker has consumed yet
-  int m_spinners = 0;        // takers watching the queue before they sleep (0 or 1)
-  // The queue length as of the last change, read by the spinning taker
-  // without the lock.
-  std::atomic<uint32_t> m_queued{0};
 };

@@ -2,24 +2,17 @@
 
 #include <windows.h>
 
-class ILock {
- public:
-  virtual void Lock() = 0;
-  virtual void Unlock() = 0;
-
- protected:
-  ~ILock() = default;
-};
-
-class LockImpl : public ILock {
+// The pool's lock. No virtual functions: its critical section shares a cache
+// line with the counts the lock guards.
+class LockImpl {
  public:
   LockImpl() { InitializeCriticalSection(&m_cs); }
   ~LockImpl() { DeleteCriticalSection(&m_cs); }
   LockImpl(const LockImpl&) = delete;
   LockImpl& operator=(const LockImpl&) = delete;
 
-  void Lock() override { EnterCriticalSection(&m_cs); }
-  void Unlock() override { LeaveCriticalSection(&m_cs); }
+  void Lock() { EnterCriticalSection(&m_cs); }
+  void Unlock() { LeaveCriticalSection(&m_cs); }
 
  private:
   CRITICAL_SECTION m_cs;
@@ -27,11 +20,11 @@ class LockImpl : public ILock {
 
 class LockGuard {
  public:
-  explicit LockGuard(ILock& lock) : m_lock(lock) { m_lock.Lock(); }
+  explicit LockGuard(LockImpl& lock) : m_lock(lock) { m_lock.Lock(); }
   ~LockGuard() { m_lock.Unlock(); }
   LockGuard(const LockGuard&) = delete;
   LockGuard& operator=(const LockGuard&) = delete;
 
  private:
-  ILock& m_lock;
+  LockImpl& m_lock;
 };

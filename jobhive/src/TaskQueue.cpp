@@ -6,8 +6,12 @@ std::deque<ITask*>& CTaskQueue::ListOf(uint8_t priority) {
   return *list;
 }
 
+// The bits are written only when they change, so that adding behind waiting
+// tasks leaves their cache line shared.
 void CTaskQueue::MarkWaiting(uint8_t priority) {
-  m_waiting[priority / kWordBits] |= uint64_t{1} << (priority % kWordBits);
+  uint64_t& word = m_waiting[priority / kWordBits];
+  const uint64_t bit = uint64_t{1} << (priority % kWordBits);
+  if (!(word & bit)) word |= bit;
   ++m_count;
 }
 

@@ -31,7 +31,9 @@ class CTaskQueue {
   void MarkWaiting(uint8_t priority);
   uint8_t FirstWaitingPriority() const;
 
-  std::array<std::unique_ptr<std::deque<ITask*>>, kPriorities> m_lists;
-  std::array<uint64_t, kPriorities / kWordBits> m_waiting{};
+  // The count, written on every change, and the bits first: the pool keeps
+  // them on the cache line of its lock.
   uint32_t m_count = 0;
+  std::array<uint64_t, kPriorities / kWordBits> m_waiting{};
+  std::array<std::unique_ptr<std::deque<ITask*>>, kPriorities> m_lists;
 };

@@ -31,8 +31,9 @@ class CWorkThreadJobHive : public CJobHiveBase, public ITask::IStopChecker, publ
 
   HANDLE m_stopEvent;
   // Follows the stop event, so the checks a worker makes around every task
-  // cost no wait.
-  std::atomic<bool> m_stopped{true};
+  // cost no wait. On a cache line of its own: the queue's bookkeeping, which
+  // every added task writes, would otherwise turn these checks into misses.
+  alignas(64) std::atomic<bool> m_stopped{true};
   std::atomic<uint32_t> m_generation{0};
   std::vector<HANDLE> m_threads;
 };
