@@ -151,7 +151,8 @@ struct LoginRun {
   bool loggedIn = false;
   bool listed = false;
   CLoadThread* loader = nullptr;    // null: the list is only downloaded
-  Cost loading;                     // the loader's share, from the list's arrival
+  bool pieces = false;              // the list as it arrives, as the client takes it
+  Cost loading;                     // the loader's share: in its callbacks
   std::string* received = nullptr;  // when set, gets a copy of the list
 };
 
@@ -164,9 +165,9 @@ void OnLoginCode(int code, void* user) {
 
 void OnDeviceList(int type, const char* text, int length, void* user) {
   auto* run = static_cast<LoginRun*>(user);
-  if (type == WIROX_JSON_DOWN_DATA) {
-    if (run->loader != nullptr) run->loading = Measure([&] { run->loader->DoDownDevJson(type, text, length); });
-    if (run->received != nullptr) run->received->assign(text, static_cast<size_t>(length));
+  if (run->loader != nullptr) run->loading += Measure([&] { run->loader->DoDownDevJson(type, text, length); });
+  if (type == WIROX_JSON_DOWN_DATA || type == WIROX_JSON_DOWN_PIECE) {
+    if (run->received != nullptr) run->received->append(text, static_cast<size_t>(length));
     return;
   }
   std::lock_guard<std::mutex> lock(run->mutex);
@@ -220,6 +221,7 @@ void LoginAndListStayingIn(unsigned short port, LoginRun& run) {
   }
   void* handle = nullptr;
   WIROX_JsonOpenDown(&handle, 2, 86, 87);
+  WIROX_JsonSetDownPieces(handle, run.pieces ? 1 : 0);
   WIROX_JsonRegDownExCB(handle, &run, OnDeviceList);
   WIROX_JsonStartDown(handle);
   {
@@ -237,7 +239,8 @@ void LoginAndList(unsigned short port, LoginRun& run) {
 }
 
 // Login, device list download and the loader's reading into the registries,
-// beside a bare parse of the bytes that login received. Each repetition
+// beside a bare parse of the bytes that login received; the list taken whole
+// (pieces:0) or as it arrives, as the client takes it (pieces:1). Each repetition
 // starts a simulator on a fleet of its own (the registries only grow) and
 // logs in once untimed, which has the simulator make its list text.
 void BM_LoginToRegistries(benchmark::State& state) {
@@ -260,18 +263,28 @@ void BM_LoginToRegistries(benchmark::State& state) {
     login = Measure([&] {
       LoginRun run;
       run.loader = &loader;
+      run.pieces = state.range(0) != 0;
       LoginAndList(sim->Port(), run);
       loading = run.loading;
     });
   }
   state.counters["vehicles"] = static_cast<double>(CVMgrVehicle::GetInstance()->GetCount() - before);
   // The rest (login, request, the list's transfer, logout) is what the
-  // loader's work could overlap if the list arrived in pieces.
+  // loader's work does not overlap: all of it when the list comes whole; in
+  // pieces the loader's callbacks take in the text and its threads read it
+  // meanwhile, and loader_ms is mostly the wait at the list's end.
   state.counters["loader_ms"] = loading.wallMs;
   state.counters["rest_ms"] = login.wallMs - loading.wallMs;
   ReportAgainstBareParse(state, login, BareParse(received));
 }
-BENCHMARK(BM_LoginToRegistries)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_LoginToRegistries)
+    ->ArgName("pieces")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 // The client's GPS subscription in record form, counting the records it is
 // handed. While `apply` is off a record is only taken as the client takes it
