@@ -26,8 +26,8 @@ class CDevListPieces : private CDevListScan::Listener {
   CDevListPieces& operator=(const CDevListPieces&) = delete;
 
   void Add(const char* piece, size_t length);
-  // The whole text has arrived: waits for the scan and the parsing threads.
-  // False when the text does not parse as it came.
+  // The whole text has arrived: waits for the scan. False when the text does
+  // not parse as it came.
   bool End();
 
   // After End.
@@ -35,13 +35,16 @@ class CDevListPieces : private CDevListScan::Listener {
   const char* Text() const { return m_Text.Data(); }
   size_t Length() { return m_Text.Length(); }
   const CDevListScan& Scan() const { return m_Scan; }
-  // Whether the parsing threads built the list's vehicles; if so,
-  // RegisterBuilt hands them to the registries when the list is used.
+  // Whether parsing threads are building the list's vehicles. If so, they
+  // register what they built on RegisterBuilt, when the list is used, and
+  // return when they are done; Discard destroys it.
   bool BuiltOnThreads() const { return !m_Shares.empty(); }
   void RegisterBuilt();
+  void Discard();
 
  private:
   struct Share;
+  enum class Verdict { kPending, kRegister, kDiscard };
 
   static DWORD WINAPI RunScan(LPVOID parameter);
   static DWORD WINAPI RunShare(LPVOID parameter);
@@ -51,8 +54,10 @@ class CDevListPieces : private CDevListScan::Listener {
   void StartShares();
   void BuildShare(Share& share);
   bool TakeBatch(std::vector<CDevListScan::Span>& batch);
-  void Stop();
-  void Join();
+  Verdict AwaitVerdict();
+  void Decide(Verdict verdict);
+  void JoinScan();
+  void JoinShares();
   void DestroyBuilt();
 
   const int m_nParsingThreads;
@@ -64,11 +69,11 @@ class CDevListPieces : private CDevListScan::Listener {
   std::vector<CDevListScan::Span> m_Noted;
   size_t m_nNoted = 0;
   std::vector<std::unique_ptr<Share>> m_Shares;
-  // What the scan hands the parsing threads.
+  // What the scan hands the parsing threads, and what becomes of their work.
   std::mutex m_Mutex;
   std::condition_variable m_Handed;
   std::vector<CDevListScan::Span> m_Queue;
   size_t m_nTaken = 0;
   bool m_bScanEnded = false;
-  bool m_bStopping = false;
+  Verdict m_Verdict = Verdict::kPending;
 };

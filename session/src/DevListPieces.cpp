@@ -6,6 +6,7 @@
 #include "DevListElementReader.h"
 #include "GpsJsonReaders.h"
 #include "LoadThread.h"
+#include "VehicleBase.h"
 
 namespace {
 
@@ -26,8 +27,10 @@ CDevListPieces::CDevListPieces(int parsingThreads) : m_nParsingThreads(parsingTh
 }
 
 CDevListPieces::~CDevListPieces() {
-  Stop();
-  DestroyBuilt();
+  Decide(Verdict::kDiscard);
+  m_Text.Abandon();
+  JoinScan();
+  Discard();
 }
 
 void CDevListPieces::Add(const char* piece, size_t length) { m_Text.Append(piece, length); }
@@ -36,18 +39,22 @@ bool CDevListPieces::End() {
   m_Text.End();
   // Without a scanning thread the text is scanned here.
   if (m_hScan == nullptr) ScanText();
-  Join();
-  if (!m_bScanned || Abandoned()) DestroyBuilt();
+  JoinScan();
   return m_bScanned;
 }
 
+// A list that fails its root scans with no devices.
 void CDevListPieces::RegisterBuilt() {
-  // A list that fails its root scans with no devices.
-  if (m_Scan.Devices().empty()) return DestroyBuilt();
-  for (const std::unique_ptr<Share>& share : m_Shares) {
-    for (const CLoadThread::BuiltVehicle& built : share->built) CLoadThread::RegisterVehicle(built);
-    share->built.clear();
-  }
+  const bool used = m_bScanned && !Abandoned() && !m_Scan.Devices().empty();
+  Decide(used ? Verdict::kRegister : Verdict::kDiscard);
+  JoinShares();
+  DestroyBuilt();
+}
+
+void CDevListPieces::Discard() {
+  Decide(Verdict::kDiscard);
+  JoinShares();
+  DestroyBuilt();
 }
 
 DWORD WINAPI CDevListPieces::RunScan(LPVOID parameter) {
@@ -99,6 +106,8 @@ void CDevListPieces::StartShares() {
   }
 }
 
+// The display name, which registering indexes, is made here too, while the
+// list arrives.
 void CDevListPieces::BuildShare(Share& share) {
   auto reader = std::make_unique<CDevListElementReader>();
   _GPSVehicleInfo record;
@@ -109,16 +118,21 @@ void CDevListPieces::BuildShare(Share& share) {
       memset(&record, 0, sizeof(record));
       if (element == nullptr || !ReadJsonVehicleInfo(*element, &record)) continue;
       const CLoadThread::BuiltVehicle built = CLoadThread::BuildVehicle(&record);
-      if (built.vehicle != nullptr) share.built.push_back(built);
+      if (built.vehicle == nullptr) continue;
+      built.vehicle->GetNameHash();
+      share.built.push_back(built);
     }
   }
+  if (AwaitVerdict() != Verdict::kRegister) return;
+  for (const CLoadThread::BuiltVehicle& built : share.built) CLoadThread::RegisterVehicle(built);
+  share.built.clear();
 }
 
 // False once nothing is left to take.
 bool CDevListPieces::TakeBatch(std::vector<CDevListScan::Span>& batch) {
   std::unique_lock<std::mutex> lock(m_Mutex);
-  m_Handed.wait(lock, [&] { return m_nTaken < m_Queue.size() || m_bScanEnded || m_bStopping; });
-  if (m_bStopping || m_nTaken == m_Queue.size()) return false;
+  m_Handed.wait(lock, [&] { return m_nTaken < m_Queue.size() || m_bScanEnded || m_Verdict == Verdict::kDiscard; });
+  if (m_Verdict == Verdict::kDiscard || m_nTaken == m_Queue.size()) return false;
   const size_t count = std::min(kHandOverBatch, m_Queue.size() - m_nTaken);
   batch.assign(m_Queue.begin() + static_cast<std::ptrdiff_t>(m_nTaken),
                m_Queue.begin() + static_cast<std::ptrdiff_t>(m_nTaken + count));
@@ -126,22 +140,26 @@ bool CDevListPieces::TakeBatch(std::vector<CDevListScan::Span>& batch) {
   return true;
 }
 
-void CDevListPieces::Stop() {
-  m_Text.Abandon();
-  {
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    m_bStopping = true;
-    m_Handed.notify_all();
-  }
-  Join();
+CDevListPieces::Verdict CDevListPieces::AwaitVerdict() {
+  std::unique_lock<std::mutex> lock(m_Mutex);
+  m_Handed.wait(lock, [&] { return m_Verdict != Verdict::kPending; });
+  return m_Verdict;
 }
 
-void CDevListPieces::Join() {
-  if (m_hScan != nullptr) {
-    WaitForSingleObject(m_hScan, INFINITE);
-    CloseHandle(m_hScan);
-    m_hScan = nullptr;
-  }
+void CDevListPieces::Decide(Verdict verdict) {
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  m_Verdict = verdict;
+  m_Handed.notify_all();
+}
+
+void CDevListPieces::JoinScan() {
+  if (m_hScan == nullptr) return;
+  WaitForSingleObject(m_hScan, INFINITE);
+  CloseHandle(m_hScan);
+  m_hScan = nullptr;
+}
+
+void CDevListPieces::JoinShares() {
   for (const std::unique_ptr<Share>& share : m_Shares) {
     if (share->thread == nullptr) continue;
     WaitForSingleObject(share->thread, INFINITE);

@@ -351,6 +351,7 @@ void CLoadThread::DoDownDevJson(int type, const char* text, int length) {
 void CLoadThread::LoadDevListPieces() {
   const std::unique_ptr<CDevListPieces> pieces = std::move(m_pDevListPieces);
   const bool scanned = pieces->End();
+  if (!scanned || pieces->Abandoned()) pieces->Discard();
   if (pieces->Abandoned()) return;
   if (!scanned) return LoadDevList(pieces->Text(), pieces->Length());
   if (!pieces->BuiltOnThreads()) return LoadScannedDevList(pieces->Text(), pieces->Scan());
