@@ -1,5 +1,6 @@
 // The loader's share of a login: a JSON device list of 100,000 vehicles read
-// into the registries, beside a bare parse of the same text; and a whole login
+// into the registries, whole or in pieces, beside a bare parse of the same
+// text; and a whole login
 // to qorvi-sim on loopback, through the device list into the registries,
 // beside a bare parse of the very bytes that login receives. The CPU columns
 // are the whole process's: the parsing threads, and for the login also the
@@ -14,6 +15,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -123,6 +125,16 @@ void ReportAgainstBareParse(benchmark::State& state, const Cost& work, const Cos
   state.counters["cpu_x"] = work.cpuMs / bare.cpuMs;
 }
 
+// The list whole, or in pieces of the size the library reads at most, at once.
+void Load(CLoadThread& loader, const std::string& json, bool pieces) {
+  if (!pieces) return loader.DoDownDevJson(WIROX_JSON_DOWN_DATA, json.data(), static_cast<int>(json.size()));
+  constexpr size_t kPiece = 256 * 1024;
+  for (size_t at = 0; at < json.size(); at += kPiece) {
+    loader.DoDownDevJson(WIROX_JSON_DOWN_PIECE, json.data() + at, static_cast<int>(std::min(kPiece, json.size() - at)));
+  }
+  loader.DoDownDevJson(WIROX_DOWN_FINISHED, nullptr, 0);
+}
+
 // Every run loads vehicles not seen before (a repetition that reloaded the
 // same IDNOs would only time the duplicate check).
 void BM_LoaderDeviceList(benchmark::State& state) {
@@ -135,12 +147,19 @@ void BM_LoaderDeviceList(benchmark::State& state) {
     const std::string json = DeviceList(round++);
     bare += BareParse(json);
     state.ResumeTiming();
-    work += Measure([&] { loader.DoDownDevJson(1, json.data(), static_cast<int>(json.size())); });
+    work += Measure([&] { Load(loader, json, state.range(0) != 0); });
   }
   state.counters["vehicles"] = static_cast<double>(CVMgrVehicle::GetInstance()->GetCount() - before);
   ReportAgainstBareParse(state, work, bare);
 }
-BENCHMARK(BM_LoaderDeviceList)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_LoaderDeviceList)
+    ->ArgName("pieces")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 constexpr const char* kSimPassword = "bench-password";
 
