@@ -87,9 +87,11 @@ void CDevListPieces::OnDeviceNoted(const CDevListScan::Span& span) {
 void CDevListPieces::HandOver() {
   if (m_Shares.empty() || m_Noted.empty()) return;
   std::lock_guard<std::mutex> lock(m_Mutex);
+  const size_t batches = (m_Noted.size() + kHandOverBatch - 1) / kHandOverBatch;
   m_Queue.insert(m_Queue.end(), m_Noted.begin(), m_Noted.end());
   m_Noted.clear();
-  m_Handed.notify_all();
+  // A thread a batch: the others sleep on.
+  for (size_t i = 0; i < batches; ++i) m_Handed.notify_one();
 }
 
 // The queue starts with every element noted so far.
