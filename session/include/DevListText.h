@@ -51,7 +51,7 @@ class CDevListText {
   bool Abandoned();
 
   // Waits until the text holds `length` bytes or will grow no more, and
-  // returns how many it holds.
+  // returns how many it holds. One reader at a time.
   size_t WaitFor(size_t length);
   // Once the text has ended: all of it. Spans of a reader's Tell point here.
   const char* Data() const { return m_pBase; }
@@ -66,6 +66,7 @@ class CDevListText {
   std::mutex m_Mutex;
   std::condition_variable m_Grown;
   size_t m_nLength = 0;
+  size_t m_nWanted = 0;  // what the reader waits for
   bool m_bEnded = false;
   bool m_bAbandoned = false;
 };

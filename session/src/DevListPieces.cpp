@@ -11,7 +11,7 @@
 namespace {
 
 // The scan hands noted elements over this many at a time.
-constexpr size_t kHandOverBatch = 64;
+constexpr size_t kHandOverBatch = 256;
 
 }  // namespace
 

@@ -13,14 +13,17 @@ namespace {
 constexpr size_t kReservedBytes = WIROX_JSON_TEXT_MAX;
 // Pages are committed a huge page at a time.
 constexpr size_t kCommitStep = size_t{2} << 20;
+constexpr size_t kRefillBytes = 64 * 1024;
 
 }  // namespace
 
 CDevListText::Reader::Reader(CDevListText& text, size_t offset)
     : m_Text(text), m_pNext(text.m_pBase + offset), m_pEnd(m_pNext) {}
 
+// A reader that has caught up waits for a good stretch more, not for every
+// piece: each wake-up is a system call or two.
 bool CDevListText::Reader::Refill() {
-  const size_t length = m_Text.WaitFor(Tell() + 1);
+  const size_t length = m_Text.WaitFor(Tell() + kRefillBytes);
   m_pEnd = m_Text.m_pBase + length;
   return m_pNext != m_pEnd;
 }
@@ -52,7 +55,7 @@ bool CDevListText::Append(const char* piece, size_t length) {
   m_nWritten += length;
   std::lock_guard<std::mutex> lock(m_Mutex);
   m_nLength = m_nWritten;
-  m_Grown.notify_all();
+  if (m_nLength >= m_nWanted) m_Grown.notify_all();
   return true;
 }
 
@@ -76,6 +79,7 @@ bool CDevListText::Abandoned() {
 
 size_t CDevListText::WaitFor(size_t length) {
   std::unique_lock<std::mutex> lock(m_Mutex);
+  m_nWanted = length;
   m_Grown.wait(lock, [&] { return m_nLength >= length || m_bEnded; });
   return m_nLength;
 }
