@@ -89,15 +89,25 @@ double ProcessCpuMs() {
   return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
+// Wall and CPU only: the heap's statistics walk every arena, too dear to take
+// around each piece of a list.
 template <typename Work>
-Cost Measure(Work&& work) {
-  const double residentStart = ResidentMb();
-  const double heapStart = HeapMb();
+Cost MeasureTime(Work&& work) {
   const auto wallStart = std::chrono::steady_clock::now();
   const double cpuStart = ProcessCpuMs();
   work();
   return {std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count(),
-          ProcessCpuMs() - cpuStart, ResidentMb() - residentStart, HeapMb() - heapStart};
+          ProcessCpuMs() - cpuStart};
+}
+
+template <typename Work>
+Cost Measure(Work&& work) {
+  const double residentStart = ResidentMb();
+  const double heapStart = HeapMb();
+  Cost cost = MeasureTime(work);
+  cost.residentMb = ResidentMb() - residentStart;
+  cost.heapMb = HeapMb() - heapStart;
+  return cost;
 }
 
 // The heap first gives its free memory back, so that the parse, as the loader
@@ -184,7 +194,7 @@ void OnLoginCode(int code, void* user) {
 
 void OnDeviceList(int type, const char* text, int length, void* user) {
   auto* run = static_cast<LoginRun*>(user);
-  if (run->loader != nullptr) run->loading += Measure([&] { run->loader->DoDownDevJson(type, text, length); });
+  if (run->loader != nullptr) run->loading += MeasureTime([&] { run->loader->DoDownDevJson(type, text, length); });
   if (type == WIROX_JSON_DOWN_DATA || type == WIROX_JSON_DOWN_PIECE) {
     if (run->received != nullptr) run->received->append(text, static_cast<size_t>(length));
     return;
