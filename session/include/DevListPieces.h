@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <memory>
 #include <mutex>
+#include <semaphore>
 #include <vector>
 
 #include "DevListScan.h"
@@ -76,4 +77,5 @@ class CDevListPieces : private CDevListScan::Listener {
   size_t m_nTaken = 0;
   bool m_bScanEnded = false;
   Verdict m_Verdict = Verdict::kPending;
+  std::counting_semaphore<> m_Registering{2};
 };

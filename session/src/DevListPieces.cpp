@@ -126,7 +126,9 @@ void CDevListPieces::BuildShare(Share& share) {
     }
   }
   if (AwaitVerdict() != Verdict::kRegister) return;
+  m_Registering.acquire();
   for (const CLoadThread::BuiltVehicle& built : share.built) CLoadThread::RegisterVehicle(built);
+  m_Registering.release();
   share.built.clear();
 }
 
