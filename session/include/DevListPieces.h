@@ -77,5 +77,7 @@ class CDevListPieces : private CDevListScan::Listener {
   size_t m_nTaken = 0;
   bool m_bScanEnded = false;
   Verdict m_Verdict = Verdict::kPending;
+  // At the list's end at most two threads register at once: more mostly wait
+  // on the registry's lock.
   std::counting_semaphore<> m_Registering{2};
 };
