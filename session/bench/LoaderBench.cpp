@@ -1,5 +1,6 @@
 // The loader's share of a login: a JSON device list of 100,000 vehicles read
-// into the registries, beside a bare parse of the same text; and a whole login
+// into the registries, whole or in pieces, beside a bare parse of the same
+// text; and a whole login
 // to qorvi-sim on loopback, through the device list into the registries,
 // beside a bare parse of the very bytes that login receives. The CPU columns
 // are the whole process's: the parsing threads, and for the login also the
@@ -14,6 +15,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -87,15 +89,25 @@ double ProcessCpuMs() {
   return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
+// Wall and CPU only: the heap's statistics walk every arena, too dear to take
+// around each piece of a list.
 template <typename Work>
-Cost Measure(Work&& work) {
-  const double residentStart = ResidentMb();
-  const double heapStart = HeapMb();
+Cost MeasureTime(Work&& work) {
   const auto wallStart = std::chrono::steady_clock::now();
   const double cpuStart = ProcessCpuMs();
   work();
   return {std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count(),
-          ProcessCpuMs() - cpuStart, ResidentMb() - residentStart, HeapMb() - heapStart};
+          ProcessCpuMs() - cpuStart};
+}
+
+template <typename Work>
+Cost Measure(Work&& work) {
+  const double residentStart = ResidentMb();
+  const double heapStart = HeapMb();
+  Cost cost = MeasureTime(work);
+  cost.residentMb = ResidentMb() - residentStart;
+  cost.heapMb = HeapMb() - heapStart;
+  return cost;
 }
 
 // The heap first gives its free memory back, so that the parse, as the loader
@@ -123,6 +135,16 @@ void ReportAgainstBareParse(benchmark::State& state, const Cost& work, const Cos
   state.counters["cpu_x"] = work.cpuMs / bare.cpuMs;
 }
 
+// The list whole, or in pieces of the size the library reads at most, at once.
+void Load(CLoadThread& loader, const std::string& json, bool pieces) {
+  if (!pieces) return loader.DoDownDevJson(WIROX_JSON_DOWN_DATA, json.data(), static_cast<int>(json.size()));
+  constexpr size_t kPiece = 256 * 1024;
+  for (size_t at = 0; at < json.size(); at += kPiece) {
+    loader.DoDownDevJson(WIROX_JSON_DOWN_PIECE, json.data() + at, static_cast<int>(std::min(kPiece, json.size() - at)));
+  }
+  loader.DoDownDevJson(WIROX_DOWN_FINISHED, nullptr, 0);
+}
+
 // Every run loads vehicles not seen before (a repetition that reloaded the
 // same IDNOs would only time the duplicate check).
 void BM_LoaderDeviceList(benchmark::State& state) {
@@ -135,12 +157,19 @@ void BM_LoaderDeviceList(benchmark::State& state) {
     const std::string json = DeviceList(round++);
     bare += BareParse(json);
     state.ResumeTiming();
-    work += Measure([&] { loader.DoDownDevJson(1, json.data(), static_cast<int>(json.size())); });
+    work += Measure([&] { Load(loader, json, state.range(0) != 0); });
   }
   state.counters["vehicles"] = static_cast<double>(CVMgrVehicle::GetInstance()->GetCount() - before);
   ReportAgainstBareParse(state, work, bare);
 }
-BENCHMARK(BM_LoaderDeviceList)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_LoaderDeviceList)
+    ->ArgName("pieces")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 constexpr const char* kSimPassword = "bench-password";
 
@@ -151,7 +180,8 @@ struct LoginRun {
   bool loggedIn = false;
   bool listed = false;
   CLoadThread* loader = nullptr;    // null: the list is only downloaded
-  Cost loading;                     // the loader's share, from the list's arrival
+  bool pieces = false;              // the list as it arrives, as the client takes it
+  Cost loading;                     // the loader's share: in its callbacks
   std::string* received = nullptr;  // when set, gets a copy of the list
 };
 
@@ -164,9 +194,9 @@ void OnLoginCode(int code, void* user) {
 
 void OnDeviceList(int type, const char* text, int length, void* user) {
   auto* run = static_cast<LoginRun*>(user);
-  if (type == WIROX_JSON_DOWN_DATA) {
-    if (run->loader != nullptr) run->loading = Measure([&] { run->loader->DoDownDevJson(type, text, length); });
-    if (run->received != nullptr) run->received->assign(text, static_cast<size_t>(length));
+  if (run->loader != nullptr) run->loading += MeasureTime([&] { run->loader->DoDownDevJson(type, text, length); });
+  if (type == WIROX_JSON_DOWN_DATA || type == WIROX_JSON_DOWN_PIECE) {
+    if (run->received != nullptr) run->received->append(text, static_cast<size_t>(length));
     return;
   }
   std::lock_guard<std::mutex> lock(run->mutex);
@@ -220,6 +250,7 @@ void LoginAndListStayingIn(unsigned short port, LoginRun& run) {
   }
   void* handle = nullptr;
   WIROX_JsonOpenDown(&handle, 2, 86, 87);
+  WIROX_JsonSetDownPieces(handle, run.pieces ? 1 : 0);
   WIROX_JsonRegDownExCB(handle, &run, OnDeviceList);
   WIROX_JsonStartDown(handle);
   {
@@ -237,7 +268,8 @@ void LoginAndList(unsigned short port, LoginRun& run) {
 }
 
 // Login, device list download and the loader's reading into the registries,
-// beside a bare parse of the bytes that login received. Each repetition
+// beside a bare parse of the bytes that login received; the list taken whole
+// (pieces:0) or as it arrives, as the client takes it (pieces:1). Each repetition
 // starts a simulator on a fleet of its own (the registries only grow) and
 // logs in once untimed, which has the simulator make its list text.
 void BM_LoginToRegistries(benchmark::State& state) {
@@ -260,18 +292,28 @@ void BM_LoginToRegistries(benchmark::State& state) {
     login = Measure([&] {
       LoginRun run;
       run.loader = &loader;
+      run.pieces = state.range(0) != 0;
       LoginAndList(sim->Port(), run);
       loading = run.loading;
     });
   }
   state.counters["vehicles"] = static_cast<double>(CVMgrVehicle::GetInstance()->GetCount() - before);
   // The rest (login, request, the list's transfer, logout) is what the
-  // loader's work could overlap if the list arrived in pieces.
+  // loader's work does not overlap: all of it when the list comes whole; in
+  // pieces the loader's callbacks take in the text and its threads read it
+  // meanwhile, and loader_ms is mostly the wait at the list's end.
   state.counters["loader_ms"] = loading.wallMs;
   state.counters["rest_ms"] = login.wallMs - loading.wallMs;
   ReportAgainstBareParse(state, login, BareParse(received));
 }
-BENCHMARK(BM_LoginToRegistries)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_LoginToRegistries)
+    ->ArgName("pieces")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 // The client's GPS subscription in record form, counting the records it is
 // handed. While `apply` is off a record is only taken as the client takes it

@@ -6,12 +6,17 @@
 #include <windows.h>
 
 #include <atomic>
+#include <memory>
 #include <set>
 #include <vector>
 
 #include "DevListScan.h"
 #include "GpsRecords.h"
 #include "MutexLock.h"
+
+class CDevBase;
+class CDevListPieces;
+class CVehicleBase;
 
 // wParam of the notify message (WM_MSG_LOAD).
 enum {
@@ -83,8 +88,19 @@ class CLoadThread {
   bool IsDriveStatusLoadOpen() const { return m_hDriveStatusDown != nullptr; }
   bool IsArmShielded(int alarmType);
 
+  // A vehicle made from a device-list record, with the device it brings
+  // (none from version-2 servers), not registered yet.
+  struct BuiltVehicle {
+    CVehicleBase* vehicle;
+    CDevBase* device;
+  };
+
   // Shared by the device-list and status callbacks; any thread.
   static void AddVehicleRecord(const _GPSVehicleInfo* record);
+  // AddVehicleRecord in two steps: the vehicle is null when the factory makes none.
+  static BuiltVehicle BuildVehicle(const _GPSVehicleInfo* record);
+  static void RegisterVehicle(const BuiltVehicle& built);
+  static void DestroyVehicle(const BuiltVehicle& built);
   static void AddDeviceRecord(const _GPSDeviceInfo* record);
   static int AddGroupRecord(const _GPSGroupInfo* record);
   static int ApplyDevStatus(const _GPSVehicleState* record);
@@ -108,6 +124,7 @@ class CLoadThread {
   class MyTask;
 
   void PostStage(int stage, LPARAM data = 0);
+  void LoadDevListPieces();
   void CloseDeviceDown();
   void CloseStatusDown();
   void CloseAppInfoDown();
@@ -122,6 +139,9 @@ class CLoadThread {
   std::atomic<UINT> m_uNotifyMsg{WM_MSG_LOAD};
   void* m_hDevDown = nullptr;
   bool m_bDevDownJson = false;
+  // The device list arriving in pieces, on the library's thread until the
+  // download is closed.
+  std::unique_ptr<CDevListPieces> m_pDevListPieces;
   void* m_hStatusDown = nullptr;
   bool m_bStatusDownJson = false;
   void* m_hArmShieldDown = nullptr;

@@ -1,5 +1,7 @@
 #include "DevListScan.h"
 
+#include "DevListText.h"
+
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
@@ -15,9 +17,10 @@ enum class Array { kNone, kDevices, kGroups };
 
 }  // namespace
 
-class CDevListScan::Handler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> {
+template <class Stream>
+class CDevListScan::Handler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler<Stream>> {
  public:
-  Handler(CDevListScan& scan, const rapidjson::MemoryStream& stream) : m_Scan(scan), m_Stream(stream) {}
+  Handler(CDevListScan& scan, const Stream& stream) : m_Scan(scan), m_Stream(stream) {}
 
   // True when the root is an object with a "result" that is not a non-zero
   // 32-bit integer and a "data" that is an object.
@@ -86,7 +89,7 @@ class CDevListScan::Handler : public rapidjson::BaseReaderHandler<rapidjson::UTF
       return;
     }
     m_Scan.m_Devices.push_back(span);
-    if (m_Scan.m_pDevicesNoted != nullptr) m_Scan.m_pDevicesNoted->store(m_Scan.m_Devices.size(), std::memory_order_relaxed);
+    if (m_Scan.m_pListener != nullptr) m_Scan.m_pListener->OnDeviceNoted(span);
   }
 
   // A value about to be read: a member of the root or of "data" is looked at.
@@ -117,7 +120,7 @@ class CDevListScan::Handler : public rapidjson::BaseReaderHandler<rapidjson::UTF
   }
 
   CDevListScan& m_Scan;
-  const rapidjson::MemoryStream& m_Stream;
+  const Stream& m_Stream;
   Name m_Key = Name::kOther;
   int m_nDepth = 0;
   bool m_bRootObject = false;
@@ -132,20 +135,33 @@ class CDevListScan::Handler : public rapidjson::BaseReaderHandler<rapidjson::UTF
   size_t m_nElementStart = 0;
 };
 
-bool CDevListScan::Scan(const char* text, size_t length, std::atomic<size_t>* devicesNoted) {
-  m_pDevicesNoted = devicesNoted;
+template <class Stream>
+bool CDevListScan::ScanStream(Stream& stream, Listener* listener) {
+  m_pListener = listener;
+  Forget();
+  Handler<Stream> handler(*this, stream);
+  rapidjson::Reader reader;
+  if (reader.Parse<rapidjson::kParseIterativeFlag>(stream, handler).IsError()) return false;
+  if (!handler.Usable()) Forget();
+  return true;
+}
+
+void CDevListScan::Forget() {
   m_Devices.clear();
   m_Groups.clear();
   m_nDeviceCount = 0;
-  if (text == nullptr) return false;
-  rapidjson::MemoryStream stream(text, length);
-  Handler handler(*this, stream);
-  rapidjson::Reader reader;
-  if (reader.Parse<rapidjson::kParseIterativeFlag>(stream, handler).IsError()) return false;
-  if (!handler.Usable()) {
-    m_Devices.clear();
-    m_Groups.clear();
-    m_nDeviceCount = 0;
+}
+
+bool CDevListScan::Scan(const char* text, size_t length, Listener* listener) {
+  if (text == nullptr) {
+    Forget();
+    return false;
   }
-  return true;
+  rapidjson::MemoryStream stream(text, length);
+  return ScanStream(stream, listener);
+}
+
+bool CDevListScan::Scan(CDevListText& text, size_t offset, Listener* listener) {
+  CDevListText::Reader stream(text, offset);
+  return ScanStream(stream, listener);
 }

@@ -5,6 +5,7 @@
 
 #include "AutoLock.h"
 #include "ConfigSelvoINI.h"
+#include "DevListPieces.h"
 #include "LayoutMgr.h"
 #include "LogWriter.h"
 #include "LoginInfo.h"
@@ -125,6 +126,8 @@ void CLoadThread::CloseDeviceDown() {
     WIROX_DEVCloseDevDownEx(m_hDevDown);
   }
   m_hDevDown = nullptr;
+  // Closed, the download calls back no more.
+  m_pDevListPieces.reset();
 }
 
 void CLoadThread::CloseStatusDown() {
@@ -199,6 +202,7 @@ int CLoadThread::StartDeviceLoad() {
   }
   m_bDevDownJson = true;
   WIROX_JsonOpenDown(&m_hDevDown, 2, 86, 87);
+  WIROX_JsonSetDownPieces(m_hDevDown, 1);
   WIROX_JsonRegDownExCB(m_hDevDown, this, DevDownJsonCB);
   return WIROX_JsonStartDown(m_hDevDown);
 }

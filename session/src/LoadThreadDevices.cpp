@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "DevGroup.h"
+#include "DevListElementReader.h"
+#include "DevListPieces.h"
 #include "DevListScan.h"
 #include "FactoryDevice.h"
 #include "FactoryGroup.h"
@@ -27,7 +29,7 @@
 
 namespace {
 
-enum { CB_DATA = 1, CB_FAILED = 2, CB_FINISHED = 3 };
+enum { CB_DATA = 1, CB_FAILED = 2, CB_FINISHED = 3, CB_PIECE = 4 };
 enum { DEV_VEHICLE = 0, DEV_GROUP = 1, DEV_FAILED = 2, DEV_FINISHED = 3, DEV_DEVICE = 4 };
 
 // A 32-byte IDNO field as a terminated text.
@@ -70,35 +72,8 @@ void SizeRegistriesFor(int listed) {
   devices->Reserve(devices->GetCount() + listed);
 }
 
-// Reads the elements of a scanned list one at a time into a small document
-// whose memory, the parser's stack included, is kept from one element to the
-// next.
-class ElementReader {
- public:
-  ElementReader() : m_Allocator(m_Buffer, sizeof(m_Buffer)), m_StackAllocator(m_StackBuffer, sizeof(m_StackBuffer)) {}
-  ElementReader(const ElementReader&) = delete;
-  ElementReader& operator=(const ElementReader&) = delete;
-
-  // Null when the element does not parse (it did as part of the list).
-  const rapidjson::Value* Read(const char* text, const CDevListScan::Span& span) {
-    m_Allocator.Clear();
-    m_StackAllocator.Clear();
-    m_Document.Parse<rapidjson::kParseIterativeFlag>(text + span.offset, span.length);
-    return m_Document.HasParseError() ? nullptr : &m_Document;
-  }
-
- private:
-  using Pool = rapidjson::MemoryPoolAllocator<>;
-
-  alignas(8) char m_Buffer[16384];
-  alignas(8) char m_StackBuffer[4096];
-  Pool m_Allocator;
-  Pool m_StackAllocator;
-  rapidjson::GenericDocument<rapidjson::UTF8<>, Pool, Pool> m_Document{&m_Allocator, 1024, &m_StackAllocator};
-};
-
 void ReadDeviceShare(const char* text, const std::vector<CDevListScan::Span>& devices, size_t start, size_t step) {
-  auto reader = std::make_unique<ElementReader>();
+  auto reader = std::make_unique<CDevListElementReader>();
   _GPSVehicleInfo record;
   for (size_t i = start; i < devices.size(); i += step) {
     const rapidjson::Value* element = reader->Read(text, devices[i]);
@@ -108,7 +83,7 @@ void ReadDeviceShare(const char* text, const std::vector<CDevListScan::Span>& de
 }
 
 void ReadGroups(const char* text, const std::vector<CDevListScan::Span>& groups) {
-  auto reader = std::make_unique<ElementReader>();
+  auto reader = std::make_unique<CDevListElementReader>();
   _GPSGroupInfo record;
   for (const CDevListScan::Span& span : groups) {
     const rapidjson::Value* element = reader->Read(text, span);
@@ -120,7 +95,7 @@ void ReadGroups(const char* text, const std::vector<CDevListScan::Span>& groups)
 // Faults in the vehicle and device pools for the devices a scan has noted,
 // while the scan goes on, so that the parsing threads find their memory
 // ready instead of waiting for the system to clear it.
-class PoolToucher {
+class PoolToucher : public CDevListScan::Listener {
  public:
   explicit PoolToucher(bool withDevices) : m_bDevices(withDevices) {
     m_hThread = CreateThread(nullptr, 0, Run, this, 0, nullptr);
@@ -129,7 +104,7 @@ class PoolToucher {
   PoolToucher(const PoolToucher&) = delete;
   PoolToucher& operator=(const PoolToucher&) = delete;
 
-  std::atomic<size_t>* Noted() { return &m_nNoted; }
+  void OnDeviceNoted(const CDevListScan::Span&) override { m_nNoted.fetch_add(1, std::memory_order_relaxed); }
   // Once the scan is over: the devices not prepared for by then are left to
   // the parsing threads.
   void Finish() {
@@ -183,7 +158,7 @@ const char* ScanDeviceList(const char* text, size_t length, CDevListScan& scan, 
   bool scanned;
   if (length >= kTouchPoolsTextBytes) {
     PoolToucher toucher(CSvrVersion::IsNotVersion2());
-    scanned = scan.Scan(text, length, toucher.Noted());
+    scanned = scan.Scan(text, length, &toucher);
   } else {
     scanned = scan.Scan(text, length);
   }
@@ -201,6 +176,23 @@ int ParsingThreadCount() {
   SYSTEM_INFO info = {};
   GetSystemInfo(&info);
   return std::max(4, static_cast<int>(info.dwNumberOfProcessors));
+}
+
+void LoadScannedDevList(const char* list, const CDevListScan& scan) {
+  SizeRegistriesFor(static_cast<int>(scan.Devices().size()));
+  if (scan.DeviceCount() > static_cast<size_t>(CLoadThread::kParallelDeviceCount)) {
+    CLoadThread::AddDevListMultiThread(nullptr, list, scan.Devices());
+  } else {
+    ReadDeviceShare(list, scan.Devices(), 0, 1);
+  }
+  ReadGroups(list, scan.Groups());
+}
+
+void LoadDevList(const char* text, size_t length) {
+  CDevListScan scan;
+  std::string repaired;
+  const char* list = ScanDeviceList(text, length, scan, repaired);
+  if (list != nullptr) LoadScannedDevList(list, scan);
 }
 
 }  // namespace
@@ -227,18 +219,29 @@ class CLoadThread::MyTask {
 
 // The vehicle and the device it brings are registered in one call, so the
 // parsing threads meet on the registry lock once a vehicle.
-void CLoadThread::AddVehicleRecord(const _GPSVehicleInfo* record) {
+void CLoadThread::AddVehicleRecord(const _GPSVehicleInfo* record) { RegisterVehicle(BuildVehicle(record)); }
+
+CLoadThread::BuiltVehicle CLoadThread::BuildVehicle(const _GPSVehicleInfo* record) {
   CVehicleBase* vehicle = CFactoryVehicle::Create(record->nDevType);
-  if (vehicle == nullptr) return;
+  if (vehicle == nullptr) return {nullptr, nullptr};
   vehicle->SetVehicleInfo(record);
   vehicle->SetIdno(IdnoText(record->szIDNO).text);
-  CDevBase* device = CSvrVersion::IsNotVersion2() ? DeviceOfVehicle(record) : nullptr;
+  return {vehicle, CSvrVersion::IsNotVersion2() ? DeviceOfVehicle(record) : nullptr};
+}
+
+// A second vehicle with a known IDNO is dropped with its device.
+void CLoadThread::RegisterVehicle(const BuiltVehicle& built) {
+  if (built.vehicle == nullptr) return;
   bool deviceTaken = false;
-  if (CVMgrVehicle::GetInstance()->AddVehicleWithDevice(vehicle, device, &deviceTaken) == 0) {
-    // A second vehicle with a known IDNO is dropped with its device.
-    CFactoryVehicle::Destroy(vehicle);
+  if (CVMgrVehicle::GetInstance()->AddVehicleWithDevice(built.vehicle, built.device, &deviceTaken) == 0) {
+    CFactoryVehicle::Destroy(built.vehicle);
   }
-  if (!deviceTaken) CFactoryDevice::Destroy(device);
+  if (!deviceTaken) CFactoryDevice::Destroy(built.device);
+}
+
+void CLoadThread::DestroyVehicle(const BuiltVehicle& built) {
+  CFactoryVehicle::Destroy(built.vehicle);
+  CFactoryDevice::Destroy(built.device);
 }
 
 void CLoadThread::AddDeviceRecord(const _GPSDeviceInfo* record) {
@@ -326,25 +329,35 @@ void CLoadThread::DoDownDevice(int type, const void* record) {
 
 void CLoadThread::DoDownDevJson(int type, const char* text, int length) {
   if (type == CB_FAILED) {
+    m_pDevListPieces.reset();
     PostStage(LOAD_FAILED);
     return;
   }
   if (type == CB_FINISHED) {
+    if (m_pDevListPieces != nullptr) LoadDevListPieces();
     PostStage(LOAD_DOWN_DEV_SUC);
     return;
   }
-  if (type != CB_DATA || text == nullptr || length < 0) return;
-  CDevListScan scan;
-  std::string repaired;
-  const char* list = ScanDeviceList(text, static_cast<size_t>(length), scan, repaired);
-  if (list == nullptr) return;
-  SizeRegistriesFor(static_cast<int>(scan.Devices().size()));
-  if (scan.DeviceCount() > static_cast<size_t>(kParallelDeviceCount)) {
-    AddDevListMultiThread(this, list, scan.Devices());
-  } else {
-    ReadDeviceShare(list, scan.Devices(), 0, 1);
+  if (text == nullptr || length < 0) return;
+  if (type == CB_PIECE) {
+    if (m_pDevListPieces == nullptr) m_pDevListPieces = std::make_unique<CDevListPieces>(ParsingThreadCount());
+    m_pDevListPieces->Add(text, static_cast<size_t>(length));
+  } else if (type == CB_DATA) {
+    LoadDevList(text, static_cast<size_t>(length));
   }
-  ReadGroups(list, scan.Groups());
+}
+
+// A text that does not parse as it came is read again whole, for its repair.
+void CLoadThread::LoadDevListPieces() {
+  const std::unique_ptr<CDevListPieces> pieces = std::move(m_pDevListPieces);
+  const bool scanned = pieces->End();
+  if (!scanned || pieces->Abandoned()) pieces->Discard();
+  if (pieces->Abandoned()) return;
+  if (!scanned) return LoadDevList(pieces->Text(), pieces->Length());
+  if (!pieces->BuiltOnThreads()) return LoadScannedDevList(pieces->Text(), pieces->Scan());
+  SizeRegistriesFor(static_cast<int>(pieces->Scan().Devices().size()));
+  pieces->RegisterBuilt();
+  ReadGroups(pieces->Text(), pieces->Scan().Groups());
 }
 
 void CLoadThread::DoDownStatus(int type, const void* record) {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -60,11 +62,38 @@ class LoadThreadTest : public ::testing::Test {
     return std::find(calls.begin(), calls.end(), call) != calls.end();
   }
 
-  void Feed(const std::string& json) { loader.DoDownDevJson(1, json.c_str(), static_cast<int>(json.size())); }
+  // Whole, or with pieceBytes set in pieces of that size and the end.
+  void Feed(const std::string& json) {
+    if (pieceBytes == 0) return loader.DoDownDevJson(1, json.c_str(), static_cast<int>(json.size()));
+    FeedPieces(json);
+    loader.DoDownDevJson(3, nullptr, 0);
+  }
+
+  void FeedPieces(const std::string& json) {
+    for (size_t at = 0; at < json.size(); at += pieceBytes) {
+      const size_t length = std::min(pieceBytes, json.size() - at);
+      loader.DoDownDevJson(4, json.data() + at, static_cast<int>(length));
+    }
+  }
+
+  static std::string LargeList(const std::string& stem, int count, const char* end = "]}}",
+                               const char* head = "{\"result\":0,\"data\":{\"devices\":[") {
+    std::string json = head;
+    for (int i = 0; i < count; ++i) {
+      if (i > 0) json += ",";
+      json += VehicleJson(stem + std::to_string(i), UniqueId());
+    }
+    return json + end;
+  }
 
   qt::MessageRecorder window;
   CLoadThread loader;
+  size_t pieceBytes = 0;
 };
+
+// The list as it arrives from the library: whole, in pieces of one byte, in
+// pieces that cut elements and names anywhere.
+constexpr size_t kPieceSizes[] = {0, 1, 7};
 
 TEST_F(LoadThreadTest, DeviceListFormFollowsTheServerBuild) {
   struct Case {
@@ -149,10 +178,14 @@ TEST_F(LoadThreadTest, JsonDeviceListsAreUsedOnlyWhenTheWholeTextAndItsRootPass)
       {"{\"result\":0,\"data\":{\"groups\":[", "]}}", false},
       {"{\"result\":0,\"data\":{\"devices\":[{\"devName\":\"a\"b\",\"x\":1},", "]}}", true},
   };
-  for (const Case& c : cases) {
-    const std::string idno = UniqueIdno("LT");
-    Feed(c.before + VehicleJson(idno, UniqueId()) + c.after);
-    EXPECT_EQ(c.loaded, CVMgrVehicle::GetInstance()->FindByIdno(idno.c_str()) != nullptr) << c.before << " " << c.after;
+  for (const size_t pieces : kPieceSizes) {
+    pieceBytes = pieces;
+    for (const Case& c : cases) {
+      const std::string idno = UniqueIdno("LT");
+      Feed(c.before + VehicleJson(idno, UniqueId()) + c.after);
+      EXPECT_EQ(c.loaded, CVMgrVehicle::GetInstance()->FindByIdno(idno.c_str()) != nullptr)
+          << c.before << " " << c.after << " in pieces of " << pieces;
+    }
   }
 }
 
@@ -171,41 +204,82 @@ TEST_F(LoadThreadTest, ElementsAreFoundWholeWhateverTheirTextsHold) {
       {"a text named devices", "{\"result\":0,\"data\":{\"x\":\"devices\",\"devices\":[%1,%2]}}"},
   };
   const char* tricky = ",\"remark\":\"}],{\\\"devices\\\":[{\\u007d\\\\\",\"sim_card\":\"[{\"";
-  for (const Case& c : cases) {
-    const std::string first = UniqueIdno("LE"), second = UniqueIdno("LF"), stray = UniqueIdno("LG");
-    std::string list = c.list;
-    const std::pair<const char*, std::string> parts[] = {{"%1", VehicleJson(first, UniqueId(), tricky)},
-                                                         {"%2", VehicleJson(second, UniqueId(), tricky)},
-                                                         {"%3", VehicleJson(stray, UniqueId())}};
-    for (const auto& [mark, text] : parts) {
-      const size_t at = list.find(mark);
-      if (at != std::string::npos) list.replace(at, 2, text);
+  for (const size_t pieces : kPieceSizes) {
+    pieceBytes = pieces;
+    for (const Case& c : cases) {
+      const std::string first = UniqueIdno("LE"), second = UniqueIdno("LF"), stray = UniqueIdno("LG");
+      std::string list = c.list;
+      const std::pair<const char*, std::string> parts[] = {{"%1", VehicleJson(first, UniqueId(), tricky)},
+                                                           {"%2", VehicleJson(second, UniqueId(), tricky)},
+                                                           {"%3", VehicleJson(stray, UniqueId())}};
+      for (const auto& [mark, text] : parts) {
+        const size_t at = list.find(mark);
+        if (at != std::string::npos) list.replace(at, 2, text);
+      }
+      Feed(list);
+      EXPECT_NE(nullptr, CVMgrVehicle::GetInstance()->FindByIdno(first.c_str())) << c.name << " in pieces of " << pieces;
+      EXPECT_NE(nullptr, CVMgrVehicle::GetInstance()->FindByIdno(second.c_str())) << c.name << " in pieces of " << pieces;
+      EXPECT_EQ(nullptr, CVMgrVehicle::GetInstance()->FindByIdno(stray.c_str())) << c.name << " in pieces of " << pieces;
     }
-    Feed(list);
-    EXPECT_NE(nullptr, CVMgrVehicle::GetInstance()->FindByIdno(first.c_str())) << c.name;
-    EXPECT_NE(nullptr, CVMgrVehicle::GetInstance()->FindByIdno(second.c_str())) << c.name;
-    EXPECT_EQ(nullptr, CVMgrVehicle::GetInstance()->FindByIdno(stray.c_str())) << c.name;
   }
 }
 
 TEST_F(LoadThreadTest, LargeDeviceListsAreReadCompletelyOnParsingThreads) {
-  for (int count : {CLoadThread::kParallelDeviceCount, CLoadThread::kParallelDeviceCount + 1}) {
-    const std::string stem = UniqueIdno("P") + "_";
-    std::string json = "{\"result\":0,\"data\":{\"devices\":[";
-    for (int i = 0; i < count; ++i) {
-      if (i > 0) json += ",";
-      json += VehicleJson(stem + std::to_string(i), UniqueId());
-    }
-    json += "]}}";
-    const int before = CVMgrVehicle::GetInstance()->GetCount();
-    Feed(json);
-    EXPECT_EQ(before + count, CVMgrVehicle::GetInstance()->GetCount()) << count;
-    for (int i : {0, count / 2, count - 1}) {
-      CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByIdno((stem + std::to_string(i)).c_str());
-      ASSERT_NE(nullptr, vehicle) << i;
-      EXPECT_EQ(1, vehicle->GetDeviceCount());
+  for (const size_t pieces : {size_t{0}, size_t{4096}}) {
+    pieceBytes = pieces;
+    for (int count : {CLoadThread::kParallelDeviceCount, CLoadThread::kParallelDeviceCount + 1}) {
+      const std::string stem = UniqueIdno("P") + "_";
+      const int before = CVMgrVehicle::GetInstance()->GetCount();
+      Feed(LargeList(stem, count));
+      EXPECT_EQ(before + count, CVMgrVehicle::GetInstance()->GetCount()) << count << " in pieces of " << pieces;
+      for (int i : {0, count / 2, count - 1}) {
+        CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByIdno((stem + std::to_string(i)).c_str());
+        ASSERT_NE(nullptr, vehicle) << i;
+        EXPECT_EQ(1, vehicle->GetDeviceCount());
+      }
     }
   }
+}
+
+// The parsing threads build vehicles while the list arrives; the registries
+// take them only once the whole text has come and passed.
+TEST_F(LoadThreadTest, ALargeListInPiecesLoadsNothingUnlessItEndsWhole) {
+  SetBuild(SVR_BUILD_JSON_DEVICE_LIST);
+  const char* usable = "{\"result\":0,\"data\":{\"devices\":[";
+  struct Case {
+    const char* name;
+    const char* head;                 // the list's first bytes
+    const char* end;                  // and its last
+    std::function<void()> afterward;  // what ends the download
+    std::vector<WPARAM> stages;
+  } cases[] = {
+      {"a result that fails after the data", "{\"data\":{\"devices\":[", "]},\"result\":7}",
+       [this] { loader.DoDownDevJson(3, nullptr, 0); }, {LOAD_START, LOAD_DOWN_DEV_SUC}},
+      {"a text that breaks off", usable, "]},", [this] { loader.DoDownDevJson(3, nullptr, 0); },
+       {LOAD_START, LOAD_DOWN_DEV_SUC}},
+      {"a failed download", usable, "]}}", [this] { loader.DoDownDevJson(2, nullptr, 0); }, {LOAD_START, LOAD_FAILED}},
+      {"a download stopped before its end", usable, "]}}", [this] { loader.StopDeviceLoad(); }, {LOAD_START}},
+  };
+  pieceBytes = 4096;
+  for (const Case& c : cases) {
+    const std::string stem = UniqueIdno("PF") + "_";
+    loader.StartDeviceLoad();
+    const int before = CVMgrVehicle::GetInstance()->GetCount();
+    FeedPieces(LargeList(stem, CLoadThread::kParallelDeviceCount + 2, c.end, c.head));
+    c.afterward();
+    EXPECT_EQ(before, CVMgrVehicle::GetInstance()->GetCount()) << c.name;
+    EXPECT_EQ(nullptr, CVMgrVehicle::GetInstance()->FindByIdno((stem + "0").c_str())) << c.name;
+    EXPECT_EQ(c.stages, Stages()) << c.name;
+    loader.StopDeviceLoad();
+    window.Clear();
+  }
+}
+
+TEST_F(LoadThreadTest, TheDeviceListIsAskedForInPieces) {
+  SetBuild(SVR_BUILD_JSON_DEVICE_LIST);
+  loader.StartDeviceLoad();
+  EXPECT_TRUE(Called("WIROX_JsonSetDownPieces 1"));
+  loader.StopDeviceLoad();
 }
 
 TEST_F(LoadThreadTest, RecordFormDevicesFindTheirVehicleByEitherIdno) {

@@ -89,7 +89,9 @@ enum {
   WIROX_DOWN_FAILED = 2,
   WIROX_DOWN_FINISHED = 3,
 };
-enum { WIROX_JSON_DOWN_DATA = 1 };
+enum { WIROX_JSON_DOWN_DATA = 1, WIROX_JSON_DOWN_PIECE = 4 };
+// The longest text one JSON download delivers.
+enum : unsigned { WIROX_JSON_TEXT_MAX = 512u * 1024 * 1024 };
 
 // Device-list record types.
 enum {
@@ -185,6 +187,11 @@ WIROX_API int WIROX_DEVDeviceChangeCB(void* user, FUNDeviceChangeCB callback);
 // is handed on unchanged.
 WIROX_API int WIROX_JsonOpenDown(void** handle, int kind, int request, int reply);
 WIROX_API int WIROX_JsonRegDownExCB(void* handle, void* user, FUNJsonDownExCB callback);
+// With pieces on (before the start), the text comes as it arrives: type 4
+// pieces of `length` bytes each, which in order make the whole text, and no
+// type 1; type 3 follows the last piece, and a download that fails after some
+// pieces ends with type 2.
+WIROX_API int WIROX_JsonSetDownPieces(void* handle, int pieces);
 WIROX_API int WIROX_JsonStartDown(void* handle);
 WIROX_API int WIROX_JsonStopDown(void* handle);
 WIROX_API int WIROX_JsonCloseDown(void* handle);

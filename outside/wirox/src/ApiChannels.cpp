@@ -121,6 +121,14 @@ WIROX_API int WIROX_JsonOpenDown(void** handle, int kind, int request, int reply
       kind, request, reply);
 }
 WX_REG(WIROX_JsonRegDownExCB, Family::JsonDown, kMain, FUNJsonDownExCB)
+WIROX_API int WIROX_JsonSetDownPieces(void* handle, int pieces) {
+  return Call(Enter("WIROX_JsonSetDownPieces", pieces), [&] {
+    return EditChannel(handle, Family::JsonDown, [&](Channel& channel) {
+      channel.pieces = pieces != 0;
+      return WIROX_OK;
+    });
+  });
+}
 WX_START(WIROX_JsonStartDown, Family::JsonDown)
 WX_STOP(WIROX_JsonStopDown, Family::JsonDown)
 WX_CLOSE(WIROX_JsonCloseDown, Family::JsonDown)

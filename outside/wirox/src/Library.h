@@ -43,6 +43,7 @@ struct Channel {
   void* user[kSlots] = {};
   bool started = false;
   bool replyPending = false;   // MC requests, user-transparent data
+  bool pieces = false;         // JSON downloads: the text as it arrives
   int kind = 0, request = 0, reply = 0, dataType = 1, partMask = 0, utf8 = 0, elapse = 0;
   std::vector<std::string> devices;
   std::map<int, std::string> runDevices;      // running-state channel: applied list

@@ -55,7 +55,8 @@ constexpr auto kConnectTimeout = std::chrono::seconds(5);
 constexpr auto kAcceptWait = std::chrono::milliseconds(100);
 // Reconnection waits double after each failed try, up to 16 times the first wait.
 constexpr int kBackoffSteps = 4;
-constexpr size_t kMaxMessageBytes = 512u * 1024 * 1024;
+// A JSON download's text crosses as one message body.
+constexpr size_t kMaxMessageBytes = WIROX_JSON_TEXT_MAX;
 constexpr size_t kReadPiece = 256u * 1024;
 constexpr size_t kKeptReadBuffer = 4u * 1024 * 1024;
 // A client masks what it sends through this buffer, one TLS write per fill:
@@ -348,6 +349,9 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl>, public Wir
     connected_ = false;
     outbox_.clear();
     writing_ = false;
+    // A message the lost connection broke off must not prefix the next one's.
+    buffer_.consume(buffer_.size());
+    pieceReply_ = {};
     if (loginTimer_) loginTimer_->cancel();
     if (reconnectTimer_) reconnectTimer_->cancel();
     connecting_ = false;
@@ -427,12 +431,77 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl>, public Wir
       if (error) return self->Lost(error.message());
       self->buffer_.commit(bytes);
       if (self->ws_->is_message_done()) {
-        const auto data = self->buffer_.data();
-        self->OnFrame(std::string_view(static_cast<const char*>(data.data()), data.size()));
-        self->buffer_.consume(self->buffer_.size());
-        if (self->buffer_.capacity() > kKeptReadBuffer) self->buffer_.shrink_to_fit();
+        self->EndMessage();
+      } else {
+        self->ForwardPieces();
       }
       if (generation == self->generation_) self->Read();
+    });
+  }
+
+  void EndMessage() {
+    if (pieceReply_.channelId != 0) {
+      EndPieces();
+    } else {
+      OnFrame(BufferedText());
+    }
+    pieceReply_ = {};
+    buffer_.consume(buffer_.size());
+    if (buffer_.capacity() > kKeptReadBuffer) buffer_.shrink_to_fit();
+  }
+
+  std::string_view BufferedText() const {
+    const auto data = buffer_.data();
+    return std::string_view(static_cast<const char*>(data.data()), data.size());
+  }
+
+  // A reply to a JSON download that takes pieces hands its body on as it
+  // arrives; any other message is read whole.
+  void ForwardPieces() {
+    if (!pieceReply_.headerRead && !ReadPieceHeader()) return;
+    if (pieceReply_.channelId != 0) DeliverPiece();
+  }
+
+  // False while the header has not all arrived.
+  bool ReadPieceHeader() {
+    const std::string_view text = BufferedText();
+    const size_t end = text.find('\n');
+    if (end == std::string_view::npos && text.size() <= wiroxwire::kMaxHeaderBytes) return false;
+    pieceReply_.headerRead = true;
+    if (end == std::string_view::npos || !loggedIn_) return true;
+    Json header;
+    std::string_view body;
+    std::string error;
+    if (!WireFrame::Decode(text.substr(0, end + 1), &header, &body, &error)) return true;
+    if (WireFrame::String(header, "type") != "reply" || WireFrame::Int(header, "result", -1) != 0) return true;
+    const auto requestId = static_cast<uint32_t>(WireFrame::Int(header, "id", 0, 0, UINT32_MAX));
+    const auto found = requests_.find(requestId);
+    if (found == requests_.end()) return true;
+    const Snapshot snapshot = Take(found->second);
+    if (!snapshot.open || snapshot.channel.family != Family::JsonDown || !snapshot.channel.pieces) return true;
+    CaptureWire("< ", text.substr(0, end));
+    pieceReply_.channelId = found->second;
+    pieceReply_.requestId = requestId;
+    buffer_.consume(end + 1);
+    return true;
+  }
+
+  // Stopped or closed downloads get nothing more.
+  void DeliverPiece() {
+    const std::string_view piece = BufferedText();
+    if (!piece.empty() && requests_.count(pieceReply_.requestId) != 0) {
+      Deliver(pieceReply_.channelId, kMain, true, [&](AnyFn cb, void* user) {
+        reinterpret_cast<FUNJsonDownExCB>(cb)(WIROX_JSON_DOWN_PIECE, piece.data(), static_cast<int>(piece.size()), user);
+      });
+    }
+    buffer_.consume(piece.size());
+  }
+
+  void EndPieces() {
+    DeliverPiece();
+    if (requests_.erase(pieceReply_.requestId) == 0) return;
+    Deliver(pieceReply_.channelId, kMain, true, [](AnyFn cb, void* user) {
+      reinterpret_cast<FUNJsonDownExCB>(cb)(WIROX_DOWN_FINISHED, nullptr, 0, user);
     });
   }
 
@@ -599,6 +668,7 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl>, public Wir
       snapshot.channel.dataType = channel->dataType;
       snapshot.channel.partMask = channel->partMask;
       snapshot.channel.utf8 = channel->utf8;
+      snapshot.channel.pieces = channel->pieces;
       snapshot.channel.devices = channel->devices;
       snapshot.channel.data = channel->data;
       snapshot.channel.op = channel->op;
@@ -776,7 +846,7 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl>, public Wir
     if (channel.family == Family::MCRequest) return OnMCReply(channel, header, body, result);
     if (result != 0) return FailChannel(channelId, channel.family, result);
     switch (channel.family) {
-      case Family::JsonDown: return DeliverJson(channelId, body);
+      case Family::JsonDown: return DeliverJson(channelId, channel.pieces, body);
       case Family::UserTrans: return DeliverUserTrans(channelId, body);
       default: break;
     }
@@ -801,9 +871,11 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl>, public Wir
     }
   }
 
-  void DeliverJson(uint64_t id, std::string_view body) {
+  // A download that takes pieces gets a reply that arrived at once as one piece.
+  void DeliverJson(uint64_t id, bool pieces, std::string_view body) {
+    const int type = pieces ? WIROX_JSON_DOWN_PIECE : WIROX_JSON_DOWN_DATA;
     Deliver(id, kMain, true, [&](AnyFn cb, void* user) {
-      reinterpret_cast<FUNJsonDownExCB>(cb)(WIROX_JSON_DOWN_DATA, body.data(), static_cast<int>(body.size()), user);
+      reinterpret_cast<FUNJsonDownExCB>(cb)(type, body.data(), static_cast<int>(body.size()), user);
     });
     Deliver(id, kMain, true, [](AnyFn cb, void* user) {
       reinterpret_cast<FUNJsonDownExCB>(cb)(WIROX_DOWN_FINISHED, nullptr, 0, user);
@@ -1374,6 +1446,13 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl>, public Wir
   std::thread thread_;
   std::unique_ptr<Stream> ws_;
   beast::basic_flat_buffer<LargePageAllocator<char>> buffer_;
+  // The message being read, when its body goes to a JSON download in pieces.
+  struct PieceReply {
+    bool headerRead = false;
+    uint64_t channelId = 0;  // 0: read whole
+    uint32_t requestId = 0;
+  };
+  PieceReply pieceReply_;
   std::deque<std::string> outbox_;
   bool writing_ = false;
   bool connected_ = false;

@@ -129,6 +129,12 @@ class Peer {
     return proof.has_value();
   }
 
+  // The first part of a message: the client waits for the rest.
+  void SendFragment(std::string_view text) {
+    beast::error_code error;
+    ws_.write_some(false, asio::buffer(text.data(), text.size()), error);
+  }
+
   // Reads until the client leaves.
   void Drain() {
     while (Read()) {
@@ -331,6 +337,24 @@ TEST_F(HostileServerTest, ASlowServerAfterALostConnectionIsTriedAgainUntilItAnsw
   auto back = LoginReports().Take();
   ASSERT_TRUE(back);
   EXPECT_EQ(back->code, WIROX_LOGIN_SUCCESS);
+}
+
+// The bytes of a message the lost connection broke off must not be taken
+// for the start of the next connection's first message.
+TEST_F(HostileServerTest, AMessageBrokenOffByALostConnectionLeavesTheNextLoginAlone) {
+  HostileServer server(dir_ / "cert", 0, [&](Peer& peer, int connection) {
+    if (!peer.LogIn()) return;
+    if (connection > 1) return peer.Drain();
+    peer.SendFragment("{\"type\":\"reply\",\"id\":1,\"result\":0}\n{\"result\":0,\"data\":");
+    std::this_thread::sleep_for(100ms);
+    ::shutdown(peer.NativeHandle(), SHUT_RDWR);
+  });
+  ASSERT_EQ(Login(server.Port()), WIROX_LOGIN_SUCCESS);
+  EXPECT_EQ(LoginReports().Take()->code, WIROX_LOGIN_CONNECTING);
+  auto back = LoginReports().Take();
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->code, WIROX_LOGIN_SUCCESS);
+  EXPECT_EQ(server.Connections(), 2);
 }
 
 TEST_F(HostileServerTest, ARefusedReloginEndsTheSessionOnceWithItsCode) {

@@ -363,6 +363,42 @@ TEST_F(WiroxSessionTest, JsonDownloadsPassTheServersTextThrough) {
   }
 }
 
+// A list that takes many reads goes to a download that takes pieces as it
+// arrives: the pieces in order are the text a whole download gets.
+TEST_F(WiroxSessionTest, AJsonDownloadInPiecesGetsTheWholeTextAsItArrives) {
+  fleet_ = qorvisim::Fleet::Generate(3000, 5, kPassword);
+  sim_.reset();
+  StartSim();
+  ASSERT_EQ(Login(), WIROX_LOGIN_SUCCESS);
+  const auto download = [](int pieces) {
+    Inbox<TypedRecord> inbox;
+    void* handle = nullptr;
+    WIROX_JsonOpenDown(&handle, 2, 86, 87);
+    WIROX_JsonSetDownPieces(handle, pieces);
+    WIROX_JsonRegDownExCB(handle, &inbox, OnJson);
+    WIROX_JsonStartDown(handle);
+    std::vector<TypedRecord> received;
+    while (auto record = inbox.Take()) {
+      received.push_back(*record);
+      if (record->type == WIROX_DOWN_FINISHED || record->type == WIROX_DOWN_FAILED) break;
+    }
+    WIROX_JsonCloseDown(handle);
+    return received;
+  };
+  const std::vector<TypedRecord> whole = download(0);
+  ASSERT_EQ(whole.size(), 2u);
+  ASSERT_EQ(whole[0].type, WIROX_JSON_DOWN_DATA);
+  const std::vector<TypedRecord> pieces = download(1);
+  ASSERT_GT(pieces.size(), 2u);
+  EXPECT_EQ(pieces.back().type, WIROX_DOWN_FINISHED);
+  std::string text;
+  for (size_t i = 0; i + 1 < pieces.size(); ++i) {
+    EXPECT_EQ(pieces[i].type, WIROX_JSON_DOWN_PIECE);
+    text += pieces[i].bytes;
+  }
+  EXPECT_EQ(text, whole[0].bytes);
+}
+
 // A user limited to one company gets that company's vehicles and group tree
 // in the device list, and nothing of the others.
 TEST_F(WiroxSessionTest, AUserOfOneCompanySeesOnlyItsVehiclesAndGroups) {

@@ -1,0 +1,180 @@
+#include "DevListPieces.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "DevListElementReader.h"
+#include "GpsJsonReaders.h"
+#include "LoadThread.h"
+#include "VehicleBase.h"
+
+namespace {
+
+// The scan hands noted elements over this many at a time.
+constexpr size_t kHandOverBatch = 256;
+
+}  // namespace
+
+// One parsing thread and what it built.
+struct CDevListPieces::Share {
+  CDevListPieces* owner = nullptr;
+  HANDLE thread = nullptr;
+  std::vector<CLoadThread::BuiltVehicle> built;
+};
+
+CDevListPieces::CDevListPieces(int parsingThreads) : m_nParsingThreads(parsingThreads) {
+  m_hScan = CreateThread(nullptr, 0, RunScan, this, 0, nullptr);
+}
+
+CDevListPieces::~CDevListPieces() {
+  Decide(Verdict::kDiscard);
+  m_Text.Abandon();
+  JoinScan();
+  Discard();
+}
+
+void CDevListPieces::Add(const char* piece, size_t length) { m_Text.Append(piece, length); }
+
+bool CDevListPieces::End() {
+  m_Text.End();
+  // Without a scanning thread the text is scanned here.
+  if (m_hScan == nullptr) ScanText();
+  JoinScan();
+  return m_bScanned;
+}
+
+// A list that fails its root scans with no devices.
+void CDevListPieces::RegisterBuilt() {
+  const bool used = m_bScanned && !Abandoned() && !m_Scan.Devices().empty();
+  Decide(used ? Verdict::kRegister : Verdict::kDiscard);
+  JoinShares();
+  DestroyBuilt();
+}
+
+void CDevListPieces::Discard() {
+  Decide(Verdict::kDiscard);
+  JoinShares();
+  DestroyBuilt();
+}
+
+DWORD WINAPI CDevListPieces::RunScan(LPVOID parameter) {
+  static_cast<CDevListPieces*>(parameter)->ScanText();
+  return 0;
+}
+
+DWORD WINAPI CDevListPieces::RunShare(LPVOID parameter) {
+  auto* share = static_cast<Share*>(parameter);
+  share->owner->BuildShare(*share);
+  return 0;
+}
+
+// A leading byte-order mark is skipped.
+void CDevListPieces::ScanText() {
+  const bool marked = m_Text.WaitFor(3) >= 3 && memcmp(m_Text.Data(), "\xEF\xBB\xBF", 3) == 0;
+  m_bScanned = m_Scan.Scan(m_Text, marked ? 3 : 0, this);
+  HandOver();
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  m_bScanEnded = true;
+  m_Handed.notify_all();
+}
+
+void CDevListPieces::OnDeviceNoted(const CDevListScan::Span& span) {
+  m_Noted.push_back(span);
+  if (++m_nNoted == static_cast<size_t>(CLoadThread::kParallelDeviceCount) + 1) StartShares();
+  if (m_Noted.size() >= kHandOverBatch) HandOver();
+}
+
+void CDevListPieces::HandOver() {
+  if (m_Shares.empty() || m_Noted.empty()) return;
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  const size_t batches = (m_Noted.size() + kHandOverBatch - 1) / kHandOverBatch;
+  m_Queue.insert(m_Queue.end(), m_Noted.begin(), m_Noted.end());
+  m_Noted.clear();
+  // A thread a batch: the others sleep on.
+  for (size_t i = 0; i < batches; ++i) m_Handed.notify_one();
+}
+
+// The queue starts with every element noted so far.
+void CDevListPieces::StartShares() {
+  for (int i = 0; i < m_nParsingThreads; ++i) {
+    m_Shares.push_back(std::make_unique<Share>());
+    Share& share = *m_Shares.back();
+    share.owner = this;
+    share.thread = CreateThread(nullptr, 0, RunShare, &share, 0, nullptr);
+  }
+  if (std::all_of(m_Shares.begin(), m_Shares.end(), [](const auto& share) { return share->thread == nullptr; })) {
+    // Without a thread the elements wait for the end, read as a whole list's are.
+    m_Shares.clear();
+  }
+}
+
+// The display name, which registering indexes, is made here too, while the
+// list arrives.
+void CDevListPieces::BuildShare(Share& share) {
+  auto reader = std::make_unique<CDevListElementReader>();
+  _GPSVehicleInfo record;
+  std::vector<CDevListScan::Span> batch;
+  while (TakeBatch(batch)) {
+    for (const CDevListScan::Span& span : batch) {
+      const rapidjson::Value* element = reader->Read(m_Text.Data(), span);
+      memset(&record, 0, sizeof(record));
+      if (element == nullptr || !ReadJsonVehicleInfo(*element, &record)) continue;
+      const CLoadThread::BuiltVehicle built = CLoadThread::BuildVehicle(&record);
+      if (built.vehicle == nullptr) continue;
+      built.vehicle->GetNameHash();
+      share.built.push_back(built);
+    }
+  }
+  if (AwaitVerdict() != Verdict::kRegister) return;
+  m_Registering.acquire();
+  for (const CLoadThread::BuiltVehicle& built : share.built) CLoadThread::RegisterVehicle(built);
+  m_Registering.release();
+  share.built.clear();
+}
+
+// False once nothing is left to take.
+bool CDevListPieces::TakeBatch(std::vector<CDevListScan::Span>& batch) {
+  std::unique_lock<std::mutex> lock(m_Mutex);
+  m_Handed.wait(lock, [&] { return m_nTaken < m_Queue.size() || m_bScanEnded || m_Verdict == Verdict::kDiscard; });
+  if (m_Verdict == Verdict::kDiscard || m_nTaken == m_Queue.size()) return false;
+  const size_t count = std::min(kHandOverBatch, m_Queue.size() - m_nTaken);
+  batch.assign(m_Queue.begin() + static_cast<std::ptrdiff_t>(m_nTaken),
+               m_Queue.begin() + static_cast<std::ptrdiff_t>(m_nTaken + count));
+  m_nTaken += count;
+  return true;
+}
+
+CDevListPieces::Verdict CDevListPieces::AwaitVerdict() {
+  std::unique_lock<std::mutex> lock(m_Mutex);
+  m_Handed.wait(lock, [&] { return m_Verdict != Verdict::kPending; });
+  return m_Verdict;
+}
+
+void CDevListPieces::Decide(Verdict verdict) {
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  m_Verdict = verdict;
+  m_Handed.notify_all();
+}
+
+void CDevListPieces::JoinScan() {
+  if (m_hScan == nullptr) return;
+  WaitForSingleObject(m_hScan, INFINITE);
+  CloseHandle(m_hScan);
+  m_hScan = nullptr;
+}
+
+void CDevListPieces::JoinShares() {
+  for (const std::unique_ptr<Share>& share : m_Shares) {
+    if (share->thread == nullptr) continue;
+    WaitForSingleObject(share->thread, INFINITE);
+    CloseHandle(share->thread);
+    share->thread = nullptr;
+  }
+}
+
+void CDevListPieces::DestroyBuilt() {
+  for (const std::unique_ptr<Share>& share : m_Shares) {
+    for (const CLoadThread::BuiltVehicle& built : share->built) CLoadThread::DestroyVehicle(built);
+    share->built.clear();
+  }
+}
