@@ -1,19 +1,32 @@
 # Helpers shared by every module's CMakeLists.
 
-# qorvi_add_tests(<name> DIR <dir> LIBS <libs...> [THREADED])
+# The test programs that run longest, longest first: under ThreadSanitizer on two busy
+# cores test_shell took 216 s, test_wirox 141, test_media 81, test_session 72, test_video
+# 67, test_alarms 61, test_map_pane and test_devtree 53. CTest starts these first. It
+# orders by its own timings of the last run, which a fresh clone (CI) does not have, and
+# in the order of declaration test_shell and test_wirox started late and ran on alone at
+# the end of the run.
+set(QORVI_LONGEST_TESTS test_shell test_wirox test_media test_session test_video test_alarms test_map_pane
+  test_devtree)
+
+# qorvi_add_tests(<name> DIR <dir> LIBS <libs...> [THREADED [OPTIMISED]])
 # Builds every *.cpp in <dir> into one GoogleTest executable and registers it
-# with CTest. THREADED tests are also built and run under ThreadSanitizer in CI.
+# with CTest. THREADED tests are also built and run under ThreadSanitizer in CI;
+# OPTIMISED keeps their own code optimised there (see below).
 function(qorvi_add_tests name)
-  cmake_parse_arguments(T "THREADED" "DIR" "LIBS" ${ARGN})
+  cmake_parse_arguments(T "THREADED;OPTIMISED" "DIR" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${T_DIR}/*.cpp)
   if(NOT sources)
     return()
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest GTest::gtest_main Threads::Threads)
-  # In the sanitizer tree a test program compiles unoptimised, in about half the time of
-  # -O1: its own code is thin, and the libraries it drives keep their optimisation.
-  if(QORVI_ASAN)
+  # In both sanitizer trees a test program compiles unoptimised, in about half (ASan) or
+  # two thirds (ThreadSanitizer) of the time of -O1: its own code is thin, and the
+  # libraries it drives keep their optimisation. Under ThreadSanitizer a program whose own
+  # code does the heavy work keeps -O1 (OPTIMISED): the network library's tests run TLS
+  # servers of their own and took 2.4 times the CPU unoptimised.
+  if(QORVI_ASAN OR (QORVI_TSAN AND NOT T_OPTIMISED))
     target_compile_options(${name} PRIVATE -O0)
   endif()
   # GoogleTest's header is the costliest part of most test files.
@@ -43,7 +56,13 @@ function(qorvi_add_tests name)
   set(environment "QORVI_PROGRAM_DIR=${QORVI_BIN_DIR}" "QORVI_DISPLAY=headless" "TEST_TMPDIR=${temp_dir}"
     "TMPDIR=${temp_dir}")
   qorvi_sanitizer_environment(environment)
-  set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT 600 ENVIRONMENT "${environment}")
+  set(cost 0)
+  list(FIND QORVI_LONGEST_TESTS ${name} rank)
+  if(rank GREATER_EQUAL 0)
+    list(LENGTH QORVI_LONGEST_TESTS count)
+    math(EXPR cost "${count} - ${rank}")
+  endif()
+  set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT 600 COST ${cost} ENVIRONMENT "${environment}")
 endfunction()
 
 # Appends to <var> the sanitizer options every test of a sanitizer build runs with.

@@ -1,5 +1,7 @@
 #include "ModelTestSupport.h"
 
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -38,6 +40,25 @@ tagPackedTime PackedLocalNowPlus(int seconds) {
   SYSTEMTIME st = {};
   TimeToSystemTime(st, static_cast<int64_t>(time(nullptr)) + seconds);
   return Packed(st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond);
+}
+
+void WithinOneSecond(const std::function<void()>& body) {
+  for (;;) {
+    ::testing::TestPartResultArray results;
+    const time_t before = time(nullptr);
+    {
+      ::testing::ScopedFakeTestPartResultReporter capture(
+          ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
+      body();
+    }
+    if (time(nullptr) != before) continue;
+    for (int i = 0; i < results.size(); ++i) {
+      const ::testing::TestPartResult& result = results.GetTestPartResult(i);
+      if (result.failed()) ADD_FAILURE_AT(result.file_name() ? result.file_name() : "?", result.line_number())
+          << result.message();
+    }
+    return;
+  }
 }
 
 }  // namespace modeltest

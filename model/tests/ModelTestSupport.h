@@ -41,13 +41,8 @@ inline _GPSVehicleState ValidState(const char* idno, tagPackedTime time) {
 tagPackedTime PackedLocalNowPlus(int seconds);
 
 // Runs body until the local clock's second did not change while it ran, so a
-// test that compares against "now" cannot straddle a second boundary.
-inline void WithinOneSecond(const std::function<void()>& body) {
-  for (;;) {
-    const time_t before = time(nullptr);
-    body();
-    if (time(nullptr) == before) return;
-  }
-}
+// test that compares against "now" cannot straddle a second boundary: only the
+// failures of that last run count.
+void WithinOneSecond(const std::function<void()>& body);
 
 }  // namespace modeltest
