@@ -5,22 +5,31 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "ConfigSelvoINI.h"
 #include "Language.h"
-#include <fstream>
 #include "TimeHelpers.h"
 
 namespace modeltest {
+namespace {
+
+// A new folder in the test's temporary folder (TMPDIR), so that test programs
+// running side by side never share one.
+std::string MakeTempFolder(const char* prefix) {
+  std::string pattern = (std::filesystem::temp_directory_path() / prefix).string() + "-XXXXXX";
+  return mkdtemp(pattern.data());
+}
+
+}  // namespace
 
 void UseTempConfigFolder() {
   static bool done = false;
   if (done) return;
   done = true;
-  char pattern[] = "/tmp/modeltest-XXXXXX";
-  std::string folder = mkdtemp(pattern);
-  folder += "/";
+  std::string folder = MakeTempFolder("modeltest") + "/";
   CString wide(folder.c_str());
   CConfigSelvoINI::GetInstance()->SetFolder(wide, wide);
 }
@@ -29,8 +38,7 @@ void UseTestLanguage() {
   static bool done = false;
   if (done) return;
   done = true;
-  char pattern[] = "/tmp/modellang-XXXXXX";
-  std::string path = std::string(mkdtemp(pattern)) + "/test.ini";
+  std::string path = MakeTempFolder("modellang") + "/test.ini";
   std::ofstream(path) << "[STRING]\n31004=Alarm input\n39600=Sensor\n20085=No fix\n"
                          "86000=Load %.2f/%.2f count %d\n62047=Card out\n62048=Card in\n";
   CLanguage::GetInstance()->SetLangFile(CString(path.c_str()));
