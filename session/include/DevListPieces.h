@@ -12,7 +12,6 @@
 #include <cstddef>
 #include <memory>
 #include <mutex>
-#include <semaphore>
 #include <vector>
 
 #include "DevListScan.h"
@@ -81,7 +80,7 @@ class CDevListPieces : private CDevListScan::Listener {
   size_t m_nBuilding = 0;  // parsing threads still reading
   bool m_bUnparsable = false;
   Verdict m_Verdict = Verdict::kPending;
-  // At the list's end at most two threads register at once: more mostly wait
-  // on the registry's lock.
-  std::counting_semaphore<> m_Registering{2};
+  // At the list's end one thread registers at a time: a second mostly spins
+  // on the registry's locks, which costs more processor time than it saves.
+  std::mutex m_Registering;
 };

@@ -110,8 +110,8 @@ void CDevListPieces::StartShares() {
   }
 }
 
-// The display name, which registering indexes, is made here too, while the
-// list arrives.
+// Builds from the batches handed over while the list arrives; registers
+// what it built once the list is judged whole.
 void CDevListPieces::BuildShare(Share& share) {
   auto reader = std::make_unique<CDevListElementReader>();
   std::vector<CDevListScan::Span> batch;
@@ -123,9 +123,10 @@ void CDevListPieces::BuildShare(Share& share) {
     }
   }
   if (AwaitVerdict(parsed) != Verdict::kRegister) return;
-  m_Registering.acquire();
-  for (const CLoadThread::BuiltVehicle& built : share.built) CLoadThread::RegisterVehicle(built);
-  m_Registering.release();
+  {
+    std::lock_guard<std::mutex> registering(m_Registering);
+    for (const CLoadThread::BuiltVehicle& built : share.built) CLoadThread::RegisterVehicle(built);
+  }
   share.built.clear();
 }
 
