@@ -41,9 +41,9 @@ class WholeText {
   const char* m_pEnd;
 };
 
-// Where the bracket that closes the one at `open` lies, found by following
-// only strings, their escapes, and brackets of either kind; `end` when it is
-// not in [open, end). `depth` and `state` carry the search over to the next
+// Finds the bracket that closes the one the search starts at, following only
+// strings, their escapes, and brackets of either kind: `end` when it is not
+// in [next, end). `depth` and `state` carry the search over to the next
 // stretch of a text that is still arriving.
 struct BracketSearch {
   enum State { kOutside, kInString, kEscaped };
