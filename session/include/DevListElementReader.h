@@ -13,7 +13,7 @@ class CDevListElementReader {
   CDevListElementReader(const CDevListElementReader&) = delete;
   CDevListElementReader& operator=(const CDevListElementReader&) = delete;
 
-  // Null when the element does not parse (it did as part of the list).
+  // Null when the element does not parse: the scan only passed over it.
   const rapidjson::Value* Read(const char* text, const CDevListScan::Span& span);
 
  private:

@@ -12,7 +12,6 @@
 #include <cstddef>
 #include <memory>
 #include <mutex>
-#include <semaphore>
 #include <vector>
 
 #include "DevListScan.h"
@@ -38,9 +37,10 @@ class CDevListPieces : private CDevListScan::Listener {
   const CDevListScan& Scan() const { return m_Scan; }
   // Whether parsing threads are building the list's vehicles. If so, they
   // register what they built on RegisterBuilt, when the list is used, and
-  // return when they are done; Discard destroys it.
+  // return when they are done; Discard destroys it. RegisterBuilt is false,
+  // with nothing registered, when a device element does not parse.
   bool BuiltOnThreads() const { return !m_Shares.empty(); }
-  void RegisterBuilt();
+  bool RegisterBuilt();
   void Discard();
 
  private:
@@ -55,7 +55,8 @@ class CDevListPieces : private CDevListScan::Listener {
   void StartShares();
   void BuildShare(Share& share);
   bool TakeBatch(std::vector<CDevListScan::Span>& batch);
-  Verdict AwaitVerdict();
+  Verdict AwaitVerdict(bool parsed);
+  bool AwaitBuilt();
   void Decide(Verdict verdict);
   void JoinScan();
   void JoinShares();
@@ -76,8 +77,10 @@ class CDevListPieces : private CDevListScan::Listener {
   std::vector<CDevListScan::Span> m_Queue;
   size_t m_nTaken = 0;
   bool m_bScanEnded = false;
+  size_t m_nBuilding = 0;  // parsing threads still reading
+  bool m_bUnparsable = false;
   Verdict m_Verdict = Verdict::kPending;
-  // At the list's end at most two threads register at once: more mostly wait
-  // on the registry's lock.
-  std::counting_semaphore<> m_Registering{2};
+  // At the list's end one thread registers at a time: a second mostly spins
+  // on the registry's locks, which costs more processor time than it saves.
+  std::mutex m_Registering;
 };

@@ -3,6 +3,9 @@
 // "devices" and "groups" arrays lies in the text, so that the elements can be
 // read one by one, on any thread, while the text lives; or of a text that is
 // still arriving, so that the elements can be read while the rest comes.
+// The objects of "devices" are only passed over, following their strings and
+// brackets to their end: the list parses when the scan passes and each of
+// them parses on its own, as they are read.
 #pragma once
 
 #include <cstddef>
@@ -28,8 +31,9 @@ class CDevListScan {
     ~Listener() = default;
   };
 
-  // False when the text does not parse. A text that parses but whose root
-  // fails the "result" and "data" test scans as true and lists nothing.
+  // False when the text does not parse, the devices' objects aside. A text
+  // that parses but whose root fails the "result" and "data" test scans as
+  // true and lists nothing.
   bool Scan(const char* text, size_t length, Listener* listener = nullptr);
   // The same scan of a text that is still arriving, from `offset` on; the
   // spans count from the text's start.

@@ -15,6 +15,7 @@
 #include "MutexLock.h"
 
 class CDevBase;
+class CDevListElementReader;
 class CDevListPieces;
 class CVehicleBase;
 
@@ -104,9 +105,15 @@ class CLoadThread {
   static void AddDeviceRecord(const _GPSDeviceInfo* record);
   static int AddGroupRecord(const _GPSGroupInfo* record);
   static int ApplyDevStatus(const _GPSVehicleState* record);
+  // Reads a device element of a scanned list into a vehicle added to
+  // `built` (none when the record is refused); false when it does not parse.
+  static bool BuildListedVehicle(CDevListElementReader& reader, const char* text, const CDevListScan::Span& span,
+                                 std::vector<BuiltVehicle>& built);
   // Reads every device element of a large list (objects of `text` where
-  // `devices` says) on max(4, processors) threads and returns when all are handled.
-  static void AddDevListMultiThread(CLoadThread* loader, const char* text, const std::vector<CDevListScan::Span>& devices);
+  // `devices` says) on max(4, processors) threads and returns when all are
+  // handled: registered when every one parses; false, with none registered,
+  // when one does not.
+  static bool AddDevListMultiThread(CLoadThread* loader, const char* text, const std::vector<CDevListScan::Span>& devices);
 
   // The callbacks, public so the library's threads (and tests) can reach them.
   void DoAppInfo(int type, const void* record);

@@ -4,9 +4,7 @@
 #include <cstring>
 
 #include "DevListElementReader.h"
-#include "GpsJsonReaders.h"
 #include "LoadThread.h"
-#include "VehicleBase.h"
 
 namespace {
 
@@ -44,11 +42,13 @@ bool CDevListPieces::End() {
 }
 
 // A list that fails its root scans with no devices.
-void CDevListPieces::RegisterBuilt() {
-  const bool used = m_bScanned && !Abandoned() && !m_Scan.Devices().empty();
+bool CDevListPieces::RegisterBuilt() {
+  const bool parsed = AwaitBuilt();
+  const bool used = parsed && m_bScanned && !Abandoned() && !m_Scan.Devices().empty();
   Decide(used ? Verdict::kRegister : Verdict::kDiscard);
   JoinShares();
   DestroyBuilt();
+  return parsed;
 }
 
 void CDevListPieces::Discard() {
@@ -100,7 +100,9 @@ void CDevListPieces::StartShares() {
     m_Shares.push_back(std::make_unique<Share>());
     Share& share = *m_Shares.back();
     share.owner = this;
+    std::lock_guard<std::mutex> lock(m_Mutex);
     share.thread = CreateThread(nullptr, 0, RunShare, &share, 0, nullptr);
+    if (share.thread != nullptr) ++m_nBuilding;
   }
   if (std::all_of(m_Shares.begin(), m_Shares.end(), [](const auto& share) { return share->thread == nullptr; })) {
     // Without a thread the elements wait for the end, read as a whole list's are.
@@ -108,35 +110,33 @@ void CDevListPieces::StartShares() {
   }
 }
 
-// The display name, which registering indexes, is made here too, while the
-// list arrives.
+// Builds from the batches handed over while the list arrives; registers
+// what it built once the list is judged whole.
 void CDevListPieces::BuildShare(Share& share) {
   auto reader = std::make_unique<CDevListElementReader>();
-  _GPSVehicleInfo record;
   std::vector<CDevListScan::Span> batch;
-  while (TakeBatch(batch)) {
+  bool parsed = true;
+  while (parsed && TakeBatch(batch)) {
     for (const CDevListScan::Span& span : batch) {
-      const rapidjson::Value* element = reader->Read(m_Text.Data(), span);
-      memset(&record, 0, sizeof(record));
-      if (element == nullptr || !ReadJsonVehicleInfo(*element, &record)) continue;
-      const CLoadThread::BuiltVehicle built = CLoadThread::BuildVehicle(&record);
-      if (built.vehicle == nullptr) continue;
-      built.vehicle->GetNameHash();
-      share.built.push_back(built);
+      parsed = CLoadThread::BuildListedVehicle(*reader, m_Text.Data(), span, share.built);
+      if (!parsed) break;
     }
   }
-  if (AwaitVerdict() != Verdict::kRegister) return;
-  m_Registering.acquire();
-  for (const CLoadThread::BuiltVehicle& built : share.built) CLoadThread::RegisterVehicle(built);
-  m_Registering.release();
+  if (AwaitVerdict(parsed) != Verdict::kRegister) return;
+  {
+    std::lock_guard<std::mutex> registering(m_Registering);
+    for (const CLoadThread::BuiltVehicle& built : share.built) CLoadThread::RegisterVehicle(built);
+  }
   share.built.clear();
 }
 
-// False once nothing is left to take.
+// False once nothing is left to take, or nothing built will be used.
 bool CDevListPieces::TakeBatch(std::vector<CDevListScan::Span>& batch) {
   std::unique_lock<std::mutex> lock(m_Mutex);
-  m_Handed.wait(lock, [&] { return m_nTaken < m_Queue.size() || m_bScanEnded || m_Verdict == Verdict::kDiscard; });
-  if (m_Verdict == Verdict::kDiscard || m_nTaken == m_Queue.size()) return false;
+  m_Handed.wait(lock, [&] {
+    return m_nTaken < m_Queue.size() || m_bScanEnded || m_Verdict == Verdict::kDiscard || m_bUnparsable;
+  });
+  if (m_Verdict == Verdict::kDiscard || m_bUnparsable || m_nTaken == m_Queue.size()) return false;
   const size_t count = std::min(kHandOverBatch, m_Queue.size() - m_nTaken);
   batch.assign(m_Queue.begin() + static_cast<std::ptrdiff_t>(m_nTaken),
                m_Queue.begin() + static_cast<std::ptrdiff_t>(m_nTaken + count));
@@ -144,10 +144,21 @@ bool CDevListPieces::TakeBatch(std::vector<CDevListScan::Span>& batch) {
   return true;
 }
 
-CDevListPieces::Verdict CDevListPieces::AwaitVerdict() {
+// A thread done reading tells whether all it read parsed.
+CDevListPieces::Verdict CDevListPieces::AwaitVerdict(bool parsed) {
   std::unique_lock<std::mutex> lock(m_Mutex);
+  if (!parsed) m_bUnparsable = true;
+  --m_nBuilding;
+  m_Handed.notify_all();
   m_Handed.wait(lock, [&] { return m_Verdict != Verdict::kPending; });
   return m_Verdict;
+}
+
+// Once the scan has ended: whether every element the threads read parsed.
+bool CDevListPieces::AwaitBuilt() {
+  std::unique_lock<std::mutex> lock(m_Mutex);
+  m_Handed.wait(lock, [&] { return m_nBuilding == 0; });
+  return !m_bUnparsable;
 }
 
 void CDevListPieces::Decide(Verdict verdict) {

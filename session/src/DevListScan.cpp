@@ -2,7 +2,6 @@
 
 #include "DevListText.h"
 
-#include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
 #include <climits>
@@ -15,12 +14,85 @@ namespace {
 // occurrence counts, as a look-up by name finds the first.
 enum class Array { kNone, kDevices, kGroups };
 
+// A whole text as the reader's input stream; past its end it reads zeros.
+class WholeText {
+ public:
+  using Ch = char;
+
+  WholeText(const char* text, size_t length) : m_pBase(text), m_pNext(text), m_pEnd(text + length) {}
+  Ch Peek() const { return m_pNext != m_pEnd ? *m_pNext : '\0'; }
+  Ch Take() { return m_pNext != m_pEnd ? *m_pNext++ : '\0'; }
+  size_t Tell() const { return static_cast<size_t>(m_pNext - m_pBase); }
+
+  const char* Next() const { return m_pNext; }
+  const char* End() const { return m_pEnd; }
+  void MoveTo(const char* next) { m_pNext = next; }
+  static bool Refill() { return false; }
+
+  // Unused by a reader that does not parse in place.
+  Ch* PutBegin() { return nullptr; }
+  void Put(Ch) {}
+  void Flush() {}
+  size_t PutEnd(Ch*) { return 0; }
+
+ private:
+  const char* m_pBase;
+  const char* m_pNext;
+  const char* m_pEnd;
+};
+
+// Finds the bracket that closes the one the search starts at, following only
+// strings, their escapes, and brackets of either kind: `end` when it is not
+// in [next, end). `depth` and `state` carry the search over to the next
+// stretch of a text that is still arriving.
+struct BracketSearch {
+  enum State { kOutside, kInString, kEscaped };
+
+  const char* Find(const char* next, const char* end) {
+    for (const char* at = next; at != end; ++at) {
+      const char c = *at;
+      if (state == kEscaped) {
+        state = kInString;
+      } else if (state == kInString) {
+        if (c == '\\') state = kEscaped;
+        if (c == '"') state = kOutside;
+      } else if (c == '"') {
+        state = kInString;
+      } else if (c == '{' || c == '[') {
+        ++depth;
+      } else if ((c == '}' || c == ']') && --depth == 0) {
+        return at;
+      }
+    }
+    return end;
+  }
+
+  size_t depth = 0;
+  State state = kOutside;
+};
+
+// Passes over the object the stream stands at without reading it: the stream
+// is left one byte before the closing bracket, so that the reader, taking
+// what it thinks the opening brace, meets the closing one next and sees an
+// empty object. What the object holds is read, and judged, when it is parsed
+// on its own. A text that ends first leaves the stream at its end.
+template <class Stream>
+void PassOverObject(Stream& stream) {
+  BracketSearch search;
+  for (;;) {
+    const char* close = search.Find(stream.Next(), stream.End());
+    if (close != stream.End()) return stream.MoveTo(close - 1);
+    stream.MoveTo(close);
+    if (!stream.Refill()) return;
+  }
+}
+
 }  // namespace
 
 template <class Stream>
 class CDevListScan::Handler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler<Stream>> {
  public:
-  Handler(CDevListScan& scan, const Stream& stream) : m_Scan(scan), m_Stream(stream) {}
+  Handler(CDevListScan& scan, Stream& stream) : m_Scan(scan), m_Stream(stream) {}
 
   // True when the root is an object with a "result" that is not a non-zero
   // 32-bit integer and a "data" that is an object.
@@ -51,6 +123,7 @@ class CDevListScan::Handler : public rapidjson::BaseReaderHandler<rapidjson::UTF
   bool StartObject() {
     if (m_nDepth == 0) m_bRootObject = true;
     if (InNotedArray()) m_nElementStart = ObjectStart();
+    if (InNotedArray() && m_Open == Array::kDevices) PassOverObject(m_Stream);
     OnValue(Kind::kObject);
     ++m_nDepth;
     return true;
@@ -120,7 +193,7 @@ class CDevListScan::Handler : public rapidjson::BaseReaderHandler<rapidjson::UTF
   }
 
   CDevListScan& m_Scan;
-  const Stream& m_Stream;
+  Stream& m_Stream;
   Name m_Key = Name::kOther;
   int m_nDepth = 0;
   bool m_bRootObject = false;
@@ -157,7 +230,7 @@ bool CDevListScan::Scan(const char* text, size_t length, Listener* listener) {
     Forget();
     return false;
   }
-  rapidjson::MemoryStream stream(text, length);
+  WholeText stream(text, length);
   return ScanStream(stream, listener);
 }
 

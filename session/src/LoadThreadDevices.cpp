@@ -72,13 +72,23 @@ void SizeRegistriesFor(int listed) {
   devices->Reserve(devices->GetCount() + listed);
 }
 
-void ReadDeviceShare(const char* text, const std::vector<CDevListScan::Span>& devices, size_t start, size_t step) {
+// Stops at an element that does not parse: the list is then not used.
+bool BuildDeviceShare(const char* text, const std::vector<CDevListScan::Span>& devices, size_t start, size_t step,
+                      std::vector<CLoadThread::BuiltVehicle>& built) {
   auto reader = std::make_unique<CDevListElementReader>();
-  _GPSVehicleInfo record;
   for (size_t i = start; i < devices.size(); i += step) {
-    const rapidjson::Value* element = reader->Read(text, devices[i]);
-    memset(&record, 0, sizeof(record));
-    if (element != nullptr && ReadJsonVehicleInfo(*element, &record)) CLoadThread::AddVehicleRecord(&record);
+    if (!CLoadThread::BuildListedVehicle(*reader, text, devices[i], built)) return false;
+  }
+  return true;
+}
+
+void RegisterOrDestroy(const std::vector<CLoadThread::BuiltVehicle>& built, bool used) {
+  for (const CLoadThread::BuiltVehicle& vehicle : built) {
+    if (used) {
+      CLoadThread::RegisterVehicle(vehicle);
+    } else {
+      CLoadThread::DestroyVehicle(vehicle);
+    }
   }
 }
 
@@ -147,29 +157,10 @@ class PoolToucher : public CDevListScan::Listener {
 // memory is made ready while they are scanned.
 constexpr size_t kTouchPoolsTextBytes = size_t{1} << 20;
 
-// Scans a device list (a leading byte-order mark skipped); a list that does
-// not parse gets one repair of its first device name. Returns the text the
-// scan's spans point into, null when neither parses.
-const char* ScanDeviceList(const char* text, size_t length, CDevListScan& scan, std::string& repaired) {
-  if (length >= 3 && memcmp(text, "\xEF\xBB\xBF", 3) == 0) {
-    text += 3;
-    length -= 3;
-  }
-  bool scanned;
-  if (length >= kTouchPoolsTextBytes) {
-    PoolToucher toucher(CSvrVersion::IsNotVersion2());
-    scanned = scan.Scan(text, length, &toucher);
-  } else {
-    scanned = scan.Scan(text, length);
-  }
-  if (scanned) return text;
-  try {
-    repaired.assign(text, length);
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
-  if (!RepairJsonDevName(repaired) || !scan.Scan(repaired.data(), repaired.size())) return nullptr;
-  return repaired.data();
+bool ScanDeviceList(const char* text, size_t length, CDevListScan& scan) {
+  if (length < kTouchPoolsTextBytes) return scan.Scan(text, length);
+  PoolToucher toucher(CSvrVersion::IsNotVersion2());
+  return scan.Scan(text, length, &toucher);
 }
 
 int ParsingThreadCount() {
@@ -178,26 +169,53 @@ int ParsingThreadCount() {
   return std::max(4, static_cast<int>(info.dwNumberOfProcessors));
 }
 
-void LoadScannedDevList(const char* list, const CDevListScan& scan) {
+// False, with nothing loaded, when a device element does not parse.
+bool LoadScannedDevList(const char* list, const CDevListScan& scan) {
   SizeRegistriesFor(static_cast<int>(scan.Devices().size()));
   if (scan.DeviceCount() > static_cast<size_t>(CLoadThread::kParallelDeviceCount)) {
-    CLoadThread::AddDevListMultiThread(nullptr, list, scan.Devices());
+    if (!CLoadThread::AddDevListMultiThread(nullptr, list, scan.Devices())) return false;
   } else {
-    ReadDeviceShare(list, scan.Devices(), 0, 1);
+    std::vector<CLoadThread::BuiltVehicle> built;
+    const bool parsed = BuildDeviceShare(list, scan.Devices(), 0, 1, built);
+    RegisterOrDestroy(built, parsed);
+    if (!parsed) return false;
   }
   ReadGroups(list, scan.Groups());
+  return true;
+}
+
+void SkipByteOrderMark(const char*& text, size_t& length) {
+  if (length < 3 || memcmp(text, "\xEF\xBB\xBF", 3) != 0) return;
+  text += 3;
+  length -= 3;
+}
+
+// A device list that does not parse as it came gets one repair of its first
+// device name.
+void LoadRepairedDevList(const char* text, size_t length) {
+  SkipByteOrderMark(text, length);
+  std::string repaired;
+  try {
+    repaired.assign(text, length);
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  CDevListScan scan;
+  if (RepairJsonDevName(repaired) && scan.Scan(repaired.data(), repaired.size())) {
+    LoadScannedDevList(repaired.data(), scan);
+  }
 }
 
 void LoadDevList(const char* text, size_t length) {
+  SkipByteOrderMark(text, length);
   CDevListScan scan;
-  std::string repaired;
-  const char* list = ScanDeviceList(text, length, scan, repaired);
-  if (list != nullptr) LoadScannedDevList(list, scan);
+  if (ScanDeviceList(text, length, scan) && LoadScannedDevList(text, scan)) return;
+  LoadRepairedDevList(text, length);
 }
 
 }  // namespace
 
-// One parsing thread's share of a large device array.
+// One parsing thread's share of a large device array, and what it built.
 class CLoadThread::MyTask {
  public:
   MyTask(int start, int step, const char* text, const std::vector<CDevListScan::Span>& devices)
@@ -205,9 +223,8 @@ class CLoadThread::MyTask {
 
   static DWORD WINAPI Run(LPVOID parameter) {
     auto* task = static_cast<MyTask*>(parameter);
-    ReadDeviceShare(task->m_pText, task->m_Devices, static_cast<size_t>(task->m_nStart),
-                    static_cast<size_t>(task->m_nStep));
-    delete task;
+    task->m_bParsed = BuildDeviceShare(task->m_pText, task->m_Devices, static_cast<size_t>(task->m_nStart),
+                                       static_cast<size_t>(task->m_nStep), task->m_Built);
     return 0;
   }
 
@@ -215,7 +232,24 @@ class CLoadThread::MyTask {
   int m_nStep;
   const char* m_pText;
   const std::vector<CDevListScan::Span>& m_Devices;
+  std::vector<BuiltVehicle> m_Built;
+  bool m_bParsed = false;
 };
+
+bool CLoadThread::BuildListedVehicle(CDevListElementReader& reader, const char* text, const CDevListScan::Span& span,
+                                     std::vector<BuiltVehicle>& built) {
+  const rapidjson::Value* element = reader.Read(text, span);
+  if (element == nullptr) return false;
+  _GPSVehicleInfo record;
+  memset(&record, 0, sizeof(record));
+  if (!ReadJsonVehicleInfo(*element, &record)) return true;
+  const BuiltVehicle vehicle = BuildVehicle(&record);
+  if (vehicle.vehicle == nullptr) return true;
+  // Registering indexes the display name: made here, on the parsing thread.
+  vehicle.vehicle->GetNameHash();
+  built.push_back(vehicle);
+  return true;
+}
 
 // The vehicle and the device it brings are registered in one call, so the
 // parsing threads meet on the registry lock once a vehicle.
@@ -284,16 +318,17 @@ int CLoadThread::ApplyDevStatus(const _GPSVehicleState* record) {
   return 1;
 }
 
-void CLoadThread::AddDevListMultiThread(CLoadThread* /*loader*/, const char* text,
+bool CLoadThread::AddDevListMultiThread(CLoadThread* /*loader*/, const char* text,
                                         const std::vector<CDevListScan::Span>& devices) {
   const int threads = ParsingThreadCount();
+  std::vector<std::unique_ptr<MyTask>> tasks;
   std::vector<HANDLE> handles;
   for (int i = 0; i < threads; ++i) {
-    auto* task = new MyTask(i, threads, text, devices);
-    HANDLE thread = CreateThread(nullptr, 0, MyTask::Run, task, 0, nullptr);
+    tasks.push_back(std::make_unique<MyTask>(i, threads, text, devices));
+    HANDLE thread = CreateThread(nullptr, 0, MyTask::Run, tasks.back().get(), 0, nullptr);
     if (thread == nullptr) {
       // Without a thread the share is read here, so no device is lost.
-      MyTask::Run(task);
+      MyTask::Run(tasks.back().get());
       continue;
     }
     handles.push_back(thread);
@@ -302,6 +337,9 @@ void CLoadThread::AddDevListMultiThread(CLoadThread* /*loader*/, const char* tex
     WaitForSingleObject(thread, INFINITE);
     CloseHandle(thread);
   }
+  const bool parsed = std::all_of(tasks.begin(), tasks.end(), [](const auto& task) { return task->m_bParsed; });
+  for (const std::unique_ptr<MyTask>& task : tasks) RegisterOrDestroy(task->m_Built, parsed);
+  return parsed;
 }
 
 void CLoadThread::DoDownDevice(int type, const void* record) {
@@ -353,10 +391,13 @@ void CLoadThread::LoadDevListPieces() {
   const bool scanned = pieces->End();
   if (!scanned || pieces->Abandoned()) pieces->Discard();
   if (pieces->Abandoned()) return;
-  if (!scanned) return LoadDevList(pieces->Text(), pieces->Length());
-  if (!pieces->BuiltOnThreads()) return LoadScannedDevList(pieces->Text(), pieces->Scan());
+  if (!scanned) return LoadRepairedDevList(pieces->Text(), pieces->Length());
+  if (!pieces->BuiltOnThreads()) {
+    if (!LoadScannedDevList(pieces->Text(), pieces->Scan())) LoadRepairedDevList(pieces->Text(), pieces->Length());
+    return;
+  }
   SizeRegistriesFor(static_cast<int>(pieces->Scan().Devices().size()));
-  pieces->RegisterBuilt();
+  if (!pieces->RegisterBuilt()) return LoadRepairedDevList(pieces->Text(), pieces->Length());
   ReadGroups(pieces->Text(), pieces->Scan().Groups());
 }
 

@@ -177,6 +177,12 @@ TEST_F(LoadThreadTest, JsonDeviceListsAreUsedOnlyWhenTheWholeTextAndItsRootPass)
       {"{\"result\":0,\"data\":{\"devices\":{},\"devices\":[", "]}}", false},
       {"{\"result\":0,\"data\":{\"groups\":[", "]}}", false},
       {"{\"result\":0,\"data\":{\"devices\":[{\"devName\":\"a\"b\",\"x\":1},", "]}}", true},
+      // Elements whose brackets match, or seem to, but that do not parse.
+      {"{\"result\":0,\"data\":{\"devices\":[{\"x\":tru},", "]}}", false},
+      {"{\"result\":0,\"data\":{\"devices\":[{\"x\":[1}],", "]}}", false},
+      {"{\"result\":0,\"data\":{\"devices\":[{\"x\":\"}\"],", "]}}", false},
+      {"{\"result\":0,\"data\":{\"devices\":[{\"x\":\"a\\\"},", "]}}", false},
+      {"{\"result\":0,\"data\":{\"devices\":[", ",{\"x\":\"\t\"}]}}", false},
   };
   for (const size_t pieces : kPieceSizes) {
     pieceBytes = pieces;
@@ -237,6 +243,30 @@ TEST_F(LoadThreadTest, LargeDeviceListsAreReadCompletelyOnParsingThreads) {
         ASSERT_NE(nullptr, vehicle) << i;
         EXPECT_EQ(1, vehicle->GetDeviceCount());
       }
+    }
+  }
+}
+
+// The parsing threads are the first to read each element whole: one that does
+// not parse keeps the whole list out, unless the name repair mends it.
+TEST_F(LoadThreadTest, ALargeListIsUsedOnlyWhenEachOfItsElementsParses) {
+  struct Case {
+    const char* name;
+    const char* head;
+    bool loaded;
+  } cases[] = {
+      {"a device name to repair", "{\"result\":0,\"data\":{\"devices\":[{\"devName\":\"a\"b\",\"x\":1},", true},
+      {"an element that does not parse", "{\"result\":0,\"data\":{\"devices\":[{\"x\":tru},", false},
+  };
+  for (const size_t pieces : {size_t{0}, size_t{4096}}) {
+    pieceBytes = pieces;
+    for (const Case& c : cases) {
+      const std::string stem = UniqueIdno("PE") + "_";
+      const int count = CLoadThread::kParallelDeviceCount + 1;
+      const int before = CVMgrVehicle::GetInstance()->GetCount();
+      Feed(LargeList(stem, count, "]}}", c.head));
+      EXPECT_EQ(before + (c.loaded ? count : 0), CVMgrVehicle::GetInstance()->GetCount())
+          << c.name << " in pieces of " << pieces;
     }
   }
 }
