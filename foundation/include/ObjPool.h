@@ -5,7 +5,7 @@
 // address-ordered array with a flag per object for the free ones: a pool of a
 // million track points costs 9 MB of bookkeeping, not two trees of nodes.
 // A pool may also be filled with many objects at once: they share one block
-// of memory (a large block is faulted in huge pages), which goes back whole
+// of memory, which goes back whole
 // once all its objects are free and a trim is due.
 #pragma once
 

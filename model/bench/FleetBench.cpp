@@ -84,7 +84,7 @@ BENCHMARK(BM_BuildAndRegisterVehicles)->Iterations(1)->Unit(benchmark::kMillisec
 // The yardstick: the same records and GPS states in one block per vehicle,
 // found through hash maps by vehicle IDNO, device IDNO and device id. The
 // blocks come from a block pool, as the model's vehicles and devices do, so
-// that both sides get their memory the same way (huge pages or not).
+// that both sides get their memory the same way.
 struct CompactVehicle {
   _GPSVehicleInfo info;
   _GPSDeviceInfo device;

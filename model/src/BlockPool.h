@@ -2,13 +2,12 @@
 // never to the heap (a pool lives as long as the process). The fleet's vehicles and devices are over a kilobyte
 // each and made by the hundred thousand: one by one, the general heap spends
 // more time sorting its free lists than building the objects, and adds a
-// header to each. Slabs are whole huge pages from the virtual memory API, so
-// a fleet is faulted in 2 MiB at a time rather than page by page.
+// header to each. Slabs of 2 MiB come from the virtual memory API.
 //
 // The parsing threads of a large device list build objects side by side.
 // Each thread carves from the slab of its own lane, so the threads first
-// touch (and the system zeroes) different huge pages at once instead of
-// queueing on the one page they would share.
+// touch (and the system zeroes) different pages at once instead of queueing
+// on the one page they would share.
 #pragma once
 
 #include <atomic>

@@ -7,8 +7,10 @@
 
 #include "BlockPool.h"
 
+constexpr uintptr_t kPageBytes = 4096;
+
 // Blocks over three slabs: each aligned and apart from every other, each slab
-// starting on a huge-page boundary and counted whole; freed blocks come back
+// starting on a page boundary and counted whole; freed blocks come back
 // before a new slab is taken.
 TEST(BlockPool, BlocksFillWholeAlignedSlabsAndFreedOnesComeBack) {
   struct Case {
@@ -38,7 +40,7 @@ TEST(BlockPool, BlocksFillWholeAlignedSlabsAndFreedOnesComeBack) {
     }
     EXPECT_EQ(3 * slab, CBlockPool::GetSlabBytes() - slabsBefore);
     for (size_t n = 0; n < blocks.size(); n += perSlab) {
-      EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(blocks[n]) % CBlockPool::kSlabBytes) << "slab " << n / perSlab;
+      EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(blocks[n]) % kPageBytes) << "slab " << n / perSlab;
     }
     std::vector<char*> sorted = blocks;
     std::sort(sorted.begin(), sorted.end());

@@ -11,7 +11,7 @@ namespace {
 
 // No download hands on a longer text.
 constexpr size_t kReservedBytes = WIROX_JSON_TEXT_MAX;
-// Pages are committed a huge page at a time.
+// Pages are committed 2 MiB at a time.
 constexpr size_t kCommitStep = size_t{2} << 20;
 constexpr size_t kRefillBytes = 64 * 1024;
 

@@ -28,7 +28,6 @@
 
 #include "AnsiTexts.h"
 #include "ChannelCalls.h"
-#include "LargePageAllocator.h"
 #include "PinStore.h"
 #include "PushBatch.h"
 #include "RecordFiller.h"
@@ -1445,7 +1444,7 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl>, public Wir
   asio::executor_work_guard<asio::io_context::executor_type> work_;
   std::thread thread_;
   std::unique_ptr<Stream> ws_;
-  beast::basic_flat_buffer<LargePageAllocator<char>> buffer_;
+  beast::flat_buffer buffer_;
   // The message being read, when its body goes to a JSON download in pieces.
   struct PieceReply {
     bool headerRead = false;

@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr size_t kHugePage = size_t{2} << 20;
-
 // A reserved region: an inaccessible private mapping whose committed pages are
 // made read-write. Decommitted pages are dropped, so a new commit reads zeros.
 struct Region {
@@ -106,21 +104,6 @@ void* MapPages(size_t length) {
   return ::mmap(nullptr, length, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
 }
 
-// A region of a huge page or more starts on a huge-page boundary and is
-// advised for huge pages: a large pool is then faulted in 2 MiB at a time
-// instead of page by page.
-void* MapLargePages(size_t length) {
-  void* mapped = MapPages(length + kHugePage);
-  if (mapped == MAP_FAILED) return mapped;
-  const auto start = reinterpret_cast<uintptr_t>(mapped);
-  const uintptr_t base = (start + kHugePage - 1) & ~(kHugePage - 1);
-  const uintptr_t end = start + length + kHugePage;
-  if (base > start) ::munmap(mapped, base - start);
-  if (end > base + length) ::munmap(reinterpret_cast<void*>(base + length), end - base - length);
-  ::madvise(reinterpret_cast<void*>(base), length, MADV_HUGEPAGE);
-  return reinterpret_cast<void*>(base);
-}
-
 // Pools build objects in these pages that hold the only pointers to heap blocks:
 // the leak checker scans a region's readable pages as it scans global data.
 void WatchForLeakChecks(void* base, size_t length) {
@@ -138,7 +121,7 @@ void UnwatchForLeakChecks(void* base, size_t length) {
 LPVOID Reserve(RegionTable& table, SIZE_T size, DWORD protect) {
   const size_t pages = (size + PageSize() - 1) / PageSize();
   const size_t length = pages * PageSize();
-  void* base = length >= kHugePage ? MapLargePages(length) : MapPages(length);
+  void* base = MapPages(length);
   if (base == MAP_FAILED) return FailNull(ERROR_NOT_ENOUGH_MEMORY);
   table.regions[reinterpret_cast<uintptr_t>(base)] = Region{pages, protect, std::vector<bool>(pages, false)};
   WatchForLeakChecks(base, length);

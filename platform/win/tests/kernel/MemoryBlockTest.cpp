@@ -4,9 +4,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <sstream>
-#include <string>
 #include <thread>
 #include <vector>
 
@@ -24,47 +21,19 @@ MEMORY_BASIC_INFORMATION Query(LPCVOID address) {
   return info;
 }
 
-constexpr SIZE_T kHugePage = SIZE_T{2} << 20;
-
-// The kernel's flags of the mapping that holds `address` ("hg": advised for huge pages).
-std::string MappingFlags(const void* address) {
-  std::ifstream smaps("/proc/self/smaps");
-  const auto wanted = reinterpret_cast<uintptr_t>(address);
-  bool inside = false;
-  for (std::string line; std::getline(smaps, line);) {
-    uintptr_t start = 0;
-    uintptr_t end = 0;
-    char dash = 0;
-    std::istringstream range(line);
-    if (range >> std::hex >> start >> dash >> end && dash == '-') inside = start <= wanted && wanted < end;
-    if (inside && line.rfind("VmFlags:", 0) == 0) return line;
-  }
-  return {};
-}
-
 }  // namespace
 
-TEST(VirtualMemory, RegionsOfAHugePageOrMoreAreAlignedAndAdvisedForHugePages) {
-  const struct {
-    SIZE_T size;
-    bool huge;
-  } cases[] = {
-      {kHugePage, true}, {kHugePage + 1, true}, {3 * kHugePage, true}, {kHugePage - kPage, false}, {kPage, false}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.size);
-    auto* base = static_cast<BYTE*>(VirtualAlloc(nullptr, c.size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+TEST(VirtualMemory, RegionsAreWholePagesAndAreReleasedWhole) {
+  for (const SIZE_T size : {SIZE_T{1}, kPage, kPage + 1, 3 * kPage, SIZE_T{2} << 20}) {
+    SCOPED_TRACE(size);
+    auto* base = static_cast<BYTE*>(VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
     ASSERT_NE(base, nullptr);
-    const SIZE_T rounded = (c.size + kPage - 1) / kPage * kPage;
+    const SIZE_T rounded = (size + kPage - 1) / kPage * kPage;
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(base) % kPage, 0u);
     EXPECT_EQ(Query(base).RegionSize, rounded);
     EXPECT_EQ(Query(base + rounded).State, static_cast<DWORD>(MEM_FREE));
     base[0] = 1;
-    base[c.size - 1] = 2;
-    if (c.huge) {
-      EXPECT_EQ(reinterpret_cast<uintptr_t>(base) % kHugePage, 0u);
-      EXPECT_NE(MappingFlags(base).find(" hg"), std::string::npos) << MappingFlags(base);
-    } else {
-      EXPECT_EQ(MappingFlags(base).find(" hg"), std::string::npos) << MappingFlags(base);
-    }
+    base[size - 1] = 2;
     EXPECT_TRUE(VirtualFree(base, 0, MEM_RELEASE));
     EXPECT_EQ(Query(base).State, static_cast<DWORD>(MEM_FREE));
   }
