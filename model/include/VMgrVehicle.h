@@ -18,6 +18,7 @@
 #include <atlstr.h>
 
 #include <map>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -27,6 +28,12 @@
 #include "RegistryHash.h"
 #include "VMgrDevice.h"
 #include "VehicleBase.h"
+
+// A vehicle and the device it brings (or null), built and not registered yet.
+struct VehicleWithDevice {
+  CVehicleBase* vehicle;
+  CDevBase* device;
+};
 
 class CVMgrVehicle {
  public:
@@ -47,6 +54,11 @@ class CVMgrVehicle {
   // known and nothing was taken; otherwise the vehicle is taken and
   // *deviceTaken tells whether the device was (not when its id is known).
   int AddVehicleWithDevice(CVehicleBase* vehicle, CDevBase* device, bool* deviceTaken);
+  // AddVehicleWithDevice for each, in order, taking each lock once for a
+  // run of vehicles instead of once a vehicle. What the registries take is
+  // set to null in `batch`; what is left (vehicles of known IDNOs with their
+  // devices, devices of known ids) stays the caller's.
+  void AddVehiclesWithDevices(std::span<VehicleWithDevice> batch);
   void SetOwner(int devId, CVehicleBase* vehicle);
   CVehicleBase* FindByDevId(int devId);
   // By the vehicle's own id (not a device's).
@@ -72,8 +84,14 @@ class CVMgrVehicle {
 
  private:
   CVMgrVehicle();
+  struct Arrival;
+
   void IndexVehicle(CVehicleBase* vehicle);
   bool InsertVehicle(CVehicleBase* vehicle);
+  bool InsertVehicle(CVehicleBase* vehicle, std::string_view idno, size_t idnoHash);
+  void AddRun(std::span<VehicleWithDevice> run, std::vector<Arrival>& arrivals);
+  void InsertRun(std::span<VehicleWithDevice> run, std::vector<Arrival>& arrivals);
+  void IndexOwners(const std::vector<Arrival>& arrivals);
   void Rekey(CVehicleBase* vehicle);
   static void IdnoChangedLink(CVehicleBase* vehicle);
   CVehicleBase* OwnerOfDevice(const char* devIdno);
