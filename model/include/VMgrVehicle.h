@@ -11,7 +11,9 @@
 // Lock order: vehicle lock, then owner lock (SetOwner runs inside
 // CVehicleBase::AddDevice); registry lock, then vehicle lock (checks of a hit,
 // status records applied by IDNO, fallback walks); registry lock, then the device registry's lock
-// (AddVehicleWithDevice, FindByDevIdno). The index lock is a leaf: nothing else is taken
+// (registering a vehicle with its device, FindByDevIdno). A batch fits its devices to
+// their vehicles under the vehicle locks alone, then indexes the owners and
+// names under the owner lock. The index lock is a leaf: nothing else is taken
 // while it is held.
 #pragma once
 
