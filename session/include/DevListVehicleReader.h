@@ -60,13 +60,8 @@ class CDevListVehicleReader {
     // Where the value of a new member goes; null for a later member of a known name.
     Value* Add(const char* name, size_t length);
     const Value* Find(const char* name, size_t length) const {
-      const uint64_t key = KeyOf(name, length);
-      const size_t mask = m_Slots.size() - 1;
-      for (size_t at = HomeOf(key) & mask; m_Slots[at] != 0; at = (at + 1) & mask) {
-        const Entry& entry = m_Entries[m_Slots[at] - 1];
-        if (entry.key == key && entry.length == length && memcmp(entry.name, name, length) == 0) return &entry.value;
-      }
-      return nullptr;
+      const uint32_t slot = m_Slots[Probe(KeyOf(name, length), name, length)];
+      return slot == 0 ? nullptr : &m_Entries[slot - 1].value;
     }
 
    private:
@@ -85,7 +80,16 @@ class CDevListVehicleReader {
       return key;
     }
     static size_t HomeOf(uint64_t key) { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32); }
-    void Index(size_t entry);
+    // The slot of the name's entry, or the free slot where it would go.
+    size_t Probe(uint64_t key, const char* name, size_t length) const {
+      const size_t mask = m_Slots.size() - 1;
+      size_t at = HomeOf(key) & mask;
+      for (; m_Slots[at] != 0; at = (at + 1) & mask) {
+        const Entry& entry = m_Entries[m_Slots[at] - 1];
+        if (entry.key == key && entry.length == length && memcmp(entry.name, name, length) == 0) break;
+      }
+      return at;
+    }
     void Grow();
 
     std::vector<Entry> m_Entries;   // the first member of each name, in the order met

@@ -132,24 +132,23 @@ void CDevListVehicleReader::Members::Clear() {
 }
 
 CDevListVehicleReader::Value* CDevListVehicleReader::Members::Add(const char* name, size_t length) {
-  if (Find(name, length) != nullptr) return nullptr;
-  m_Entries.push_back(Entry{KeyOf(name, length), name, length, Value{}});
+  const uint64_t key = KeyOf(name, length);
+  const size_t at = Probe(key, name, length);
+  if (m_Slots[at] != 0) return nullptr;
+  m_Entries.push_back(Entry{key, name, length, Value{}});
   if (2 * m_Entries.size() > m_Slots.size()) {
     Grow();
   } else {
-    Index(m_Entries.size() - 1);
+    m_Slots[at] = static_cast<uint32_t>(m_Entries.size());
   }
   return &m_Entries.back().value;
 }
 
-void CDevListVehicleReader::Members::Index(size_t entry) {
-  const size_t mask = m_Slots.size() - 1;
-  size_t at = HomeOf(m_Entries[entry].key) & mask;
-  while (m_Slots[at] != 0) at = (at + 1) & mask;
-  m_Slots[at] = static_cast<uint32_t>(entry + 1);
-}
-
+// Twice the slots, every entry placed anew: the names are all different.
 void CDevListVehicleReader::Members::Grow() {
   m_Slots.assign(2 * m_Slots.size(), 0);
-  for (size_t entry = 0; entry < m_Entries.size(); ++entry) Index(entry);
+  for (size_t entry = 0; entry < m_Entries.size(); ++entry) {
+    const Entry& placed = m_Entries[entry];
+    m_Slots[Probe(placed.key, placed.name, placed.length)] = static_cast<uint32_t>(entry + 1);
+  }
 }
