@@ -1,6 +1,7 @@
-// Reads the elements of a scanned device list one at a time into a small
-// document whose memory, the parser's stack included, is kept from one
-// element to the next.
+// Reads the group elements of a scanned device list one at a time into a
+// small document whose memory, the parser's stack included, is kept from one
+// element to the next. Device elements are read by CDevListVehicleReader,
+// without a document.
 #pragma once
 
 #include <rapidjson/document.h>

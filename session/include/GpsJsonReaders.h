@@ -12,6 +12,8 @@
 #include "GpsRecords.h"
 #include "JsonRepair.h"
 
+class CDevListVehicleReader;
+
 namespace gpsjson {
 
 // Integer member: 0 when absent, not a number, fractional or beyond 32 bits.
@@ -42,6 +44,8 @@ void ReadJsonAlarmInfo(const rapidjson::Value& alarm, _GPSVehicleAlarm* record);
 // The push's "data" object: its own members as a state, then the first of
 // its "alarms". False without "alarms".
 bool ReadJsonVehicleAlarm(const rapidjson::Value& data, _GPSVehicleAlarm* record);
-bool ReadJsonVehicleInfo(const rapidjson::Value& object, _GPSVehicleInfo* record);
+// A device element the reader has parsed; false, the record untouched, without
+// "id", "idno" and "name".
+bool ReadJsonVehicleInfo(const CDevListVehicleReader& element, _GPSVehicleInfo* record);
 bool ReadJsonVehicleInfoChange(const rapidjson::Value& object, _GPSVehicleInfoChange* record);
 bool ReadJsonGroupInfo(const rapidjson::Value& object, _GPSGroupInfo* record);

@@ -15,7 +15,7 @@
 #include "MutexLock.h"
 
 class CDevBase;
-class CDevListElementReader;
+class CDevListVehicleReader;
 class CDevListPieces;
 class CVehicleBase;
 struct VehicleWithDevice;
@@ -108,7 +108,7 @@ class CLoadThread {
   static int ApplyDevStatus(const _GPSVehicleState* record);
   // Reads a device element of a scanned list into a vehicle added to
   // `built` (none when the record is refused); false when it does not parse.
-  static bool BuildListedVehicle(CDevListElementReader& reader, const char* text, const CDevListScan::Span& span,
+  static bool BuildListedVehicle(CDevListVehicleReader& reader, const char* text, const CDevListScan::Span& span,
                                  std::vector<BuiltVehicle>& built);
   // Reads every device element of a large list (objects of `text` where
   // `devices` says) on max(4, processors) threads and returns when all are

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "DevListElementReader.h"
+#include "DevListVehicleReader.h"
 #include "LoadThread.h"
 #include "VMgrVehicle.h"
 
@@ -114,7 +114,7 @@ void CDevListPieces::StartShares() {
 // Builds from the batches handed over while the list arrives; registers
 // what it built once the list is judged whole.
 void CDevListPieces::BuildShare(Share& share) {
-  auto reader = std::make_unique<CDevListElementReader>();
+  auto reader = std::make_unique<CDevListVehicleReader>();
   std::vector<CDevListScan::Span> batch;
   bool parsed = true;
   while (parsed && TakeBatch(batch)) {

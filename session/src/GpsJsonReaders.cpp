@@ -7,6 +7,8 @@
 #include <cstring>
 #include <limits>
 
+#include "DevListVehicleReader.h"
+
 namespace gpsjson {
 
 namespace {
@@ -17,49 +19,6 @@ const rapidjson::Value* Member(const rapidjson::Value& object, const char* name)
   return member == object.MemberEnd() ? nullptr : &member->value;
 }
 
-// The members of one object in a small hash table, so that reading an
-// object by some forty names does not compare every member's name each time.
-// Like FindMember, a look-up answers the first member of the name.
-class MemberView {
- public:
-  explicit MemberView(const rapidjson::Value& object);
-  // Inline, so that a look-up by a literal name has its key made at compile time.
-  const rapidjson::Value* Find(const char* name, size_t length) const {
-    if (m_bWalk) return Member(m_Object, name);
-    const uint64_t key = KeyOf(name, length);
-    for (size_t at = HomeOf(key); m_Slots[at].member != nullptr; at = (at + 1) & (kSlots - 1)) {
-      if (m_Slots[at].key == key && Named(*m_Slots[at].member, name, length)) return &m_Slots[at].member->value;
-    }
-    return nullptr;
-  }
-  template <size_t N>
-  const rapidjson::Value* Find(const char (&name)[N]) const {
-    return Find(name, N - 1);
-  }
-
- private:
-  static constexpr size_t kSlots = 64;  // a power of two, at most half full
-  struct Slot {
-    uint64_t key;
-    const rapidjson::Value::Member* member;
-  };
-
-  // The length and the first seven bytes of a name: most names differ there.
-  static uint64_t KeyOf(const char* name, size_t length) {
-    uint64_t key = length & 0xFF;
-    for (size_t n = 0; n < 7 && n < length; ++n) key |= uint64_t{static_cast<unsigned char>(name[n])} << (8 * n + 8);
-    return key;
-  }
-  static size_t HomeOf(uint64_t key) { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 58); }
-  static bool Named(const rapidjson::Value::Member& member, const char* name, size_t length) {
-    return member.name.GetStringLength() == length && memcmp(member.name.GetString(), name, length) == 0;
-  }
-
-  const rapidjson::Value& m_Object;
-  bool m_bWalk = false;  // more members than the table takes: look-ups walk the object
-  Slot m_Slots[kSlots] = {};
-};
-
 int IntOf(const rapidjson::Value* value) {
   if (value == nullptr) return 0;
   if (value->IsInt()) return value->GetInt();
@@ -67,16 +26,28 @@ int IntOf(const rapidjson::Value* value) {
   return 0;
 }
 
-void ReadTextOf(const rapidjson::Value* value, char* field, size_t size, size_t limit) {
-  if (value == nullptr || !value->IsString()) return;
-  const char* text = value->GetString();
-  size_t length = std::min<size_t>({value->GetStringLength(), limit, size});
+// A text of `textLength` bytes into a field of `size` bytes: at most `limit`
+// bytes of it, the rest zero.
+void CopyCutText(const char* text, size_t textLength, char* field, size_t size, size_t limit) {
+  size_t length = std::min<size_t>({textLength, limit, size});
   // A cut text ends before the character that does not fit, never in its middle.
-  if (length < value->GetStringLength()) {
+  if (length < textLength) {
     while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) --length;
   }
   memcpy(field, text, length);
   memset(field + length, 0, size - length);
+}
+
+// A name into a 16-byte slot, cut at 15 bytes as it comes.
+void CopyName(const char* text, size_t textLength, char (&slot)[16]) {
+  const size_t length = std::min<size_t>(textLength, 15);
+  memcpy(slot, text, length);
+  memset(slot + length, 0, 16 - length);
+}
+
+void ReadTextOf(const rapidjson::Value* value, char* field, size_t size, size_t limit) {
+  if (value == nullptr || !value->IsString()) return;
+  CopyCutText(value->GetString(), value->GetStringLength(), field, size, limit);
 }
 
 }  // namespace
@@ -115,31 +86,8 @@ void ReadNameList(const rapidjson::Value& object, const char* name, char (*slots
   int slot = 0;
   for (const rapidjson::Value& element : value->GetArray()) {
     if (slot >= slots) break;
-    if (element.IsString()) {
-      const size_t length = std::min<size_t>(element.GetStringLength(), 15);
-      memcpy(slotsOut[slot], element.GetString(), length);
-      memset(slotsOut[slot] + length, 0, 16 - length);
-    }
+    if (element.IsString()) CopyName(element.GetString(), element.GetStringLength(), slotsOut[slot]);
     ++slot;
-  }
-}
-
-MemberView::MemberView(const rapidjson::Value& object) : m_Object(object) {
-  if (!object.IsObject()) return;
-  if (object.MemberCount() > kSlots / 2) {
-    m_bWalk = true;
-    return;
-  }
-  for (auto member = object.MemberBegin(); member != object.MemberEnd(); ++member) {
-    const char* name = member->name.GetString();
-    const size_t length = member->name.GetStringLength();
-    const uint64_t key = KeyOf(name, length);
-    size_t at = HomeOf(key);
-    // A later member of a name already there is never found.
-    while (m_Slots[at].member != nullptr && !(m_Slots[at].key == key && Named(*m_Slots[at].member, name, length))) {
-      at = (at + 1) & (kSlots - 1);
-    }
-    if (m_Slots[at].member == nullptr) m_Slots[at] = Slot{key, &*member};
   }
 }
 
@@ -275,7 +223,7 @@ bool ReadJsonVehicleAlarm(const rapidjson::Value& data, _GPSVehicleAlarm* record
 
 namespace {
 
-using gpsjson::MemberView;
+using ElementValue = CDevListVehicleReader::Value;
 
 bool HasMembers(const rapidjson::Value& object, std::initializer_list<const char*> names) {
   if (!object.IsObject()) return false;
@@ -285,16 +233,10 @@ bool HasMembers(const rapidjson::Value& object, std::initializer_list<const char
   return true;
 }
 
-bool HasMembers(const MemberView& object, std::initializer_list<const char*> names) {
-  for (const char* name : names) {
-    if (object.Find(name, strlen(name)) == nullptr) return false;
-  }
-  return true;
-}
-
 template <size_t N>
-int Int(const MemberView& object, const char (&name)[N]) {
-  return gpsjson::IntOf(object.Find(name));
+int Int(const CDevListVehicleReader& element, const char (&name)[N]) {
+  const ElementValue* value = element.Find(name);
+  return value != nullptr && value->kind == ElementValue::Kind::kInteger ? value->integer : 0;
 }
 
 void ReadText(const rapidjson::Value& object, const char* name, char* field, size_t size, size_t limit) {
@@ -302,8 +244,23 @@ void ReadText(const rapidjson::Value& object, const char* name, char* field, siz
 }
 
 template <size_t N>
-void ReadText(const MemberView& object, const char (&name)[N], char* field, size_t size, size_t limit) {
-  gpsjson::ReadTextOf(object.Find(name), field, size, limit);
+void ReadText(const CDevListVehicleReader& element, const char (&name)[N], char* field, size_t size, size_t limit) {
+  const ElementValue* value = element.Find(name);
+  if (value == nullptr || value->kind != ElementValue::Kind::kText) return;
+  gpsjson::CopyCutText(value->text, value->length, field, size, limit);
+}
+
+int ArraySize(const ElementValue* value) {
+  return value != nullptr && value->kind == ElementValue::Kind::kArray ? static_cast<int>(value->length) : 0;
+}
+
+void ReadNameList(const CDevListVehicleReader& element, const ElementValue* list, char (*slotsOut)[16], int slots) {
+  if (list == nullptr || list->kind != ElementValue::Kind::kArray) return;
+  const size_t count = std::min<size_t>(list->length, static_cast<size_t>(slots));
+  for (size_t slot = 0; slot < count; ++slot) {
+    const ElementValue& item = element.Item(*list, slot);
+    if (item.kind == ElementValue::Kind::kText) gpsjson::CopyName(item.text, item.length, slotsOut[slot]);
+  }
 }
 
 // The vehicle and driver texts that the vehicle and change records share.
@@ -326,51 +283,53 @@ void ReadPayment(const Object& object, Record* record) {
   record->nPayBegin = Int(object, "pay_begin");
 }
 
-void ReadMdvr(const MemberView& object, const rapidjson::Value& mdvr, _GPSVehicleInfo* record) {
-  record->ucPlateColor = static_cast<uint8_t>(Int(object, "plate_color"));
-  ReadVehicleTexts(object, record);
-  ReadText(object, "vehicle_company", record->szVehiCompany, 16, 15);
-  ReadText(object, "serial_number", record->szSerialNumber, 16, 15);
-  record->nDriverID = Int(object, "driver_id");
+void ReadMdvr(const CDevListVehicleReader& element, _GPSVehicleInfo* record) {
+  record->ucPlateColor = static_cast<uint8_t>(Int(element, "plate_color"));
+  ReadVehicleTexts(element, record);
+  ReadText(element, "vehicle_company", record->szVehiCompany, 16, 15);
+  ReadText(element, "serial_number", record->szSerialNumber, 16, 15);
+  record->nDriverID = Int(element, "driver_id");
   // Counts and names come from the "mdvr" object; any other value gives none.
-  record->ucChnCount = static_cast<uint8_t>(gpsjson::ArraySize(mdvr, "channel_names"));
-  record->ucIoCount = static_cast<uint8_t>(gpsjson::ArraySize(mdvr, "io_names"));
-  record->ucTempSensorCount = static_cast<uint8_t>(gpsjson::ArraySize(mdvr, "temperature_sensor_names"));
-  gpsjson::ReadNameList(mdvr, "channel_names", record->szChnName, 12);
-  gpsjson::ReadNameList(mdvr, "io_names", record->szIoName, 8);
-  gpsjson::ReadNameList(mdvr, "temperature_sensor_names", record->szTempSensorName, 4);
+  const ElementValue* channels = element.FindInMdvr("channel_names");
+  const ElementValue* ios = element.FindInMdvr("io_names");
+  const ElementValue* sensors = element.FindInMdvr("temperature_sensor_names");
+  record->ucChnCount = static_cast<uint8_t>(ArraySize(channels));
+  record->ucIoCount = static_cast<uint8_t>(ArraySize(ios));
+  record->ucTempSensorCount = static_cast<uint8_t>(ArraySize(sensors));
+  ReadNameList(element, channels, record->szChnName, 12);
+  ReadNameList(element, ios, record->szIoName, 8);
+  ReadNameList(element, sensors, record->szTempSensorName, 4);
 }
 
 }  // namespace
 
-bool ReadJsonVehicleInfo(const rapidjson::Value& element, _GPSVehicleInfo* record) {
-  const MemberView object(element);
-  if (!HasMembers(object, {"id", "idno", "name"})) return false;
-  record->nID = Int(object, "id");
-  ReadText(object, "idno", record->szIDNO, sizeof(record->szIDNO), 31);
-  ReadText(object, "name", record->szName, sizeof(record->szName), 31);
-  ReadText(object, "sim_card", record->szSimCard, sizeof(record->szSimCard), 15);
-  record->nDevType = Int(object, "device_type");
-  record->nDevSubType = Int(object, "device_sub_type");
-  record->nGroupID = Int(object, "group_id");
-  record->nOnline = Int(object, "online");
-  record->nModule = Int(object, "module");
-  record->ucChnCount = static_cast<uint8_t>(Int(object, "channel_count"));
-  record->ucIcon = static_cast<uint8_t>(Int(object, "icon"));
-  ReadText(object, "remark", record->szRemark, sizeof(record->szRemark), 93);
-  record->ucProtocol = static_cast<uint8_t>(Int(object, "protocol"));
-  record->ucAudioCodec = static_cast<uint8_t>(Int(object, "audio_codec"));
-  record->ucDiskType = static_cast<uint8_t>(Int(object, "disk_type"));
-  record->ucFactoryType = static_cast<uint8_t>(Int(object, "factory_type"));
-  record->ucFactoryDevType = static_cast<uint8_t>(Int(object, "factory_device_type"));
-  record->ucMapValid = static_cast<uint8_t>(Int(object, "map_valid"));
-  record->ucMapType = static_cast<uint8_t>(Int(object, "map_type"));
-  record->nMapLng = Int(object, "lng");
-  record->nMapLat = Int(object, "lat");
-  ReadPayment(object, record);
-  record->ucDevStatus = static_cast<uint8_t>(Int(object, "device_status"));
-  ReadText(object, "reserve", record->szReserve, sizeof(record->szReserve), 6);
-  if (const rapidjson::Value* mdvr = object.Find("mdvr")) ReadMdvr(object, *mdvr, record);
+bool ReadJsonVehicleInfo(const CDevListVehicleReader& element, _GPSVehicleInfo* record) {
+  if (element.Find("id") == nullptr || element.Find("idno") == nullptr || element.Find("name") == nullptr) return false;
+  record->nID = Int(element, "id");
+  ReadText(element, "idno", record->szIDNO, sizeof(record->szIDNO), 31);
+  ReadText(element, "name", record->szName, sizeof(record->szName), 31);
+  ReadText(element, "sim_card", record->szSimCard, sizeof(record->szSimCard), 15);
+  record->nDevType = Int(element, "device_type");
+  record->nDevSubType = Int(element, "device_sub_type");
+  record->nGroupID = Int(element, "group_id");
+  record->nOnline = Int(element, "online");
+  record->nModule = Int(element, "module");
+  record->ucChnCount = static_cast<uint8_t>(Int(element, "channel_count"));
+  record->ucIcon = static_cast<uint8_t>(Int(element, "icon"));
+  ReadText(element, "remark", record->szRemark, sizeof(record->szRemark), 93);
+  record->ucProtocol = static_cast<uint8_t>(Int(element, "protocol"));
+  record->ucAudioCodec = static_cast<uint8_t>(Int(element, "audio_codec"));
+  record->ucDiskType = static_cast<uint8_t>(Int(element, "disk_type"));
+  record->ucFactoryType = static_cast<uint8_t>(Int(element, "factory_type"));
+  record->ucFactoryDevType = static_cast<uint8_t>(Int(element, "factory_device_type"));
+  record->ucMapValid = static_cast<uint8_t>(Int(element, "map_valid"));
+  record->ucMapType = static_cast<uint8_t>(Int(element, "map_type"));
+  record->nMapLng = Int(element, "lng");
+  record->nMapLat = Int(element, "lat");
+  ReadPayment(element, record);
+  record->ucDevStatus = static_cast<uint8_t>(Int(element, "device_status"));
+  ReadText(element, "reserve", record->szReserve, sizeof(record->szReserve), 6);
+  if (element.Find("mdvr") != nullptr) ReadMdvr(element, record);
   return true;
 }
 

@@ -12,6 +12,7 @@
 #include "DevListElementReader.h"
 #include "DevListPieces.h"
 #include "DevListScan.h"
+#include "DevListVehicleReader.h"
 #include "FactoryDevice.h"
 #include "FactoryGroup.h"
 #include "FactoryVehicle.h"
@@ -75,7 +76,7 @@ void SizeRegistriesFor(int listed) {
 // Stops at an element that does not parse: the list is then not used.
 bool BuildDeviceShare(const char* text, const std::vector<CDevListScan::Span>& devices, size_t start, size_t step,
                       std::vector<CLoadThread::BuiltVehicle>& built) {
-  auto reader = std::make_unique<CDevListElementReader>();
+  auto reader = std::make_unique<CDevListVehicleReader>();
   for (size_t i = start; i < devices.size(); i += step) {
     if (!CLoadThread::BuildListedVehicle(*reader, text, devices[i], built)) return false;
   }
@@ -231,13 +232,12 @@ class CLoadThread::MyTask {
   bool m_bParsed = false;
 };
 
-bool CLoadThread::BuildListedVehicle(CDevListElementReader& reader, const char* text, const CDevListScan::Span& span,
+bool CLoadThread::BuildListedVehicle(CDevListVehicleReader& reader, const char* text, const CDevListScan::Span& span,
                                      std::vector<BuiltVehicle>& built) {
-  const rapidjson::Value* element = reader.Read(text, span);
-  if (element == nullptr) return false;
+  if (!reader.Parse(text + span.offset, span.length)) return false;
   _GPSVehicleInfo record;
   memset(&record, 0, sizeof(record));
-  if (!ReadJsonVehicleInfo(*element, &record)) return true;
+  if (!ReadJsonVehicleInfo(reader, &record)) return true;
   const BuiltVehicle vehicle = BuildVehicle(&record);
   if (vehicle.vehicle == nullptr) return true;
   // Registering indexes the display name: made here, on the parsing thread.

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "DevListVehicleReader.h"
 #include "GpsJsonReaders.h"
 
 namespace {
@@ -11,6 +12,12 @@ rapidjson::Document Json(const std::string& text) {
   rapidjson::Document document;
   EXPECT_TRUE(ParseJsonWithRepair(text.data(), text.size(), document)) << text;
   return document;
+}
+
+bool ReadVehicle(const std::string& element, _GPSVehicleInfo* record) {
+  CDevListVehicleReader reader;
+  EXPECT_TRUE(reader.Parse(element.data(), element.size())) << element;
+  return ReadJsonVehicleInfo(reader, record);
 }
 
 _GPSVehicleState StateOf(const std::string& element) {
@@ -83,10 +90,10 @@ TEST(GpsJsonReadersTest, VehicleObject) {
   _GPSVehicleInfo info;
   memset(&info, 0x5A, sizeof(info));
   memset(&info, 0, sizeof(info));
-  ASSERT_TRUE(ReadJsonVehicleInfo(
-      Json("{\"id\":7,\"idno\":\"" + std::string(40, 'I') + "\",\"name\":\"bus\",\"lat\":22.5,\"lng\":113500000,"
-           "\"remark\":\"" + std::string(200, 'r') + "\",\"driver_name\":\"d\",\"channel_count\":3,"
-           "\"mdvr\":{\"channel_names\":" + names14 + ",\"io_names\":[1,\"io2\"]}}"),
+  ASSERT_TRUE(ReadVehicle(
+      "{\"id\":7,\"idno\":\"" + std::string(40, 'I') + "\",\"name\":\"bus\",\"lat\":22.5,\"lng\":113500000,"
+      "\"remark\":\"" + std::string(200, 'r') + "\",\"driver_name\":\"d\",\"channel_count\":3,"
+      "\"mdvr\":{\"channel_names\":" + names14 + ",\"io_names\":[1,\"io2\"]}}",
       &info));
   EXPECT_EQ(7, info.nID);
   EXPECT_EQ(31u, strlen(info.szIDNO));
@@ -102,20 +109,18 @@ TEST(GpsJsonReadersTest, VehicleObject) {
   EXPECT_STREQ("d", info.szDriverName);
 
   _GPSVehicleInfo plain = {};
-  ASSERT_TRUE(ReadJsonVehicleInfo(Json("{\"id\":1,\"idno\":\"a\",\"name\":\"b\",\"driver_name\":\"d\",\"channel_count\":3}"),
-                                  &plain));
+  ASSERT_TRUE(ReadVehicle("{\"id\":1,\"idno\":\"a\",\"name\":\"b\",\"driver_name\":\"d\",\"channel_count\":3}", &plain));
   EXPECT_EQ(0, plain.szDriverName[0]) << "without mdvr the record ends with reserve";
   EXPECT_EQ(3, plain.ucChnCount);
 
   _GPSVehicleInfo notObject = {};
-  ASSERT_TRUE(ReadJsonVehicleInfo(Json("{\"id\":1,\"idno\":\"a\",\"name\":\"b\",\"channel_count\":3,\"mdvr\":1}"),
-                                  &notObject));
+  ASSERT_TRUE(ReadVehicle("{\"id\":1,\"idno\":\"a\",\"name\":\"b\",\"channel_count\":3,\"mdvr\":1}", &notObject));
   EXPECT_EQ(0, notObject.ucChnCount);
 
   for (const char* missing : {"{\"idno\":\"a\",\"name\":\"b\"}", "{\"id\":1,\"name\":\"b\"}", "{\"id\":1,\"idno\":\"a\"}",
                               "[]"}) {
     _GPSVehicleInfo skipped = {};
-    EXPECT_FALSE(ReadJsonVehicleInfo(Json(missing), &skipped)) << missing;
+    EXPECT_FALSE(ReadVehicle(missing, &skipped)) << missing;
   }
 }
 
@@ -130,7 +135,7 @@ TEST(GpsJsonReadersTest, VehicleMembersAreFoundByTheirWholeNameAndFirstValue) {
       "\"vehicle_type\":\"T\",\"vehicle_band\":\"B\",\"mdvr\":{}";
   for (const std::string& text : {"{" + body + "}", "{" + body + many + "}", "{\"x\":0" + many + "," + body + "}"}) {
     _GPSVehicleInfo info = {};
-    ASSERT_TRUE(ReadJsonVehicleInfo(Json(text), &info)) << text;
+    ASSERT_TRUE(ReadVehicle(text, &info)) << text;
     EXPECT_EQ(7, info.nID) << text;
     EXPECT_EQ(5, info.nDevType) << text;
     EXPECT_STREQ("T", info.szVehiType) << text;
@@ -149,7 +154,7 @@ TEST(GpsJsonReadersTest, EveryTextEndsWithAZeroByteWithinItsField) {
   const rapidjson::Document document = Json(object);
 
   _GPSVehicleInfo info = {};
-  ASSERT_TRUE(ReadJsonVehicleInfo(document, &info));
+  ASSERT_TRUE(ReadVehicle(object, &info));
   for (const char* field : {info.szIDNO, info.szName, info.szSimCard, info.szRemark, info.szReserve, info.szVehiColor,
                             info.szVehiBand, info.szVehiType, info.szVehiUse, info.szVehiCompany, info.szDriverName,
                             info.szDriverTele, info.szSerialNumber, info.szChnName[0]}) {
