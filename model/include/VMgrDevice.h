@@ -6,6 +6,7 @@
 #include <atlstr.h>
 
 #include <map>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -42,6 +43,9 @@ class CVMgrDevice : public CStaticObject<CVMgrDevice> {
   // Sizes the indexes for this many devices.
   void Reserve(int devices);
   int AddDevice(CDevBase* device);
+  // AddDevice for each, in order, under one hold of the lock. Each device
+  // taken is set to null; those left (nulls, known ids) stay the caller's.
+  void AddDevices(std::span<CDevBase*> devices);
   // Moves a registered device to the IDNO its record holds now.
   void Rekey(CDevBase* device);
   CDevBase* FindById(int devId);
@@ -59,6 +63,7 @@ class CVMgrDevice : public CStaticObject<CVMgrDevice> {
   friend class CStaticObject<CVMgrDevice>;
   CVMgrDevice() = default;
   std::vector<std::pair<int, CDevBase*>> SortedById();
+  bool InsertDevice(CDevBase* device);
   bool InsertByIdno(CDevBase* device);
 
   CMutexLock m_Lock;

@@ -11,13 +11,16 @@
 // Lock order: vehicle lock, then owner lock (SetOwner runs inside
 // CVehicleBase::AddDevice); registry lock, then vehicle lock (checks of a hit,
 // status records applied by IDNO, fallback walks); registry lock, then the device registry's lock
-// (AddVehicleWithDevice, FindByDevIdno). The index lock is a leaf: nothing else is taken
+// (registering a vehicle with its device, FindByDevIdno). A batch fits its devices to
+// their vehicles under the vehicle locks alone, then indexes the owners and
+// names under the owner lock. The index lock is a leaf: nothing else is taken
 // while it is held.
 #pragma once
 
 #include <atlstr.h>
 
 #include <map>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -27,6 +30,12 @@
 #include "RegistryHash.h"
 #include "VMgrDevice.h"
 #include "VehicleBase.h"
+
+// A vehicle and the device it brings (or null), built and not registered yet.
+struct VehicleWithDevice {
+  CVehicleBase* vehicle;
+  CDevBase* device;
+};
 
 class CVMgrVehicle {
  public:
@@ -47,6 +56,11 @@ class CVMgrVehicle {
   // known and nothing was taken; otherwise the vehicle is taken and
   // *deviceTaken tells whether the device was (not when its id is known).
   int AddVehicleWithDevice(CVehicleBase* vehicle, CDevBase* device, bool* deviceTaken);
+  // AddVehicleWithDevice for each, in order, taking each lock once for a
+  // run of vehicles instead of once a vehicle. What the registries take is
+  // set to null in `batch`; what is left (vehicles of known IDNOs with their
+  // devices, devices of known ids) stays the caller's.
+  void AddVehiclesWithDevices(std::span<VehicleWithDevice> batch);
   void SetOwner(int devId, CVehicleBase* vehicle);
   CVehicleBase* FindByDevId(int devId);
   // By the vehicle's own id (not a device's).
@@ -72,8 +86,14 @@ class CVMgrVehicle {
 
  private:
   CVMgrVehicle();
+  struct Arrival;
+
   void IndexVehicle(CVehicleBase* vehicle);
   bool InsertVehicle(CVehicleBase* vehicle);
+  bool InsertVehicle(CVehicleBase* vehicle, std::string_view idno, size_t idnoHash);
+  void AddRun(std::span<VehicleWithDevice> run, std::vector<Arrival>& arrivals);
+  void InsertRun(std::span<VehicleWithDevice> run, std::vector<Arrival>& arrivals);
+  void IndexOwners(const std::vector<Arrival>& arrivals);
   void Rekey(CVehicleBase* vehicle);
   static void IdnoChangedLink(CVehicleBase* vehicle);
   CVehicleBase* OwnerOfDevice(const char* devIdno);

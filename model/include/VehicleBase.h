@@ -170,6 +170,8 @@ class CVehicleBase : public CObject {
   void SetIdno(const char* idno);
   // The IDNO as the record holds it, read under the vehicle lock.
   std::string CopyIdno();
+  // The same into a field of the record's width, not always terminated.
+  void CopyIdno(char (&field)[sizeof(_GPSVehicleInfo::szIDNO)]);
   bool HasIdno(std::string_view idno);
   // Applies a status record if the vehicle holds this IDNO: the IDNO is
   // checked and the record applied under one hold of the vehicle lock. False
@@ -181,6 +183,8 @@ class CVehicleBase : public CObject {
   // The hash of the display name (CStringKeyHash), without a copy of it.
   size_t GetNameHash();
   void AddDevice(CDevBase* device);
+  // AddDevice for a registry that indexes the device's owner itself.
+  void FitDevice(CDevBase* device);
   int GetDeviceCount();
   CDevBase* GetDeviceAt(int n);
   void CopyDeviceList(DeviceList& out);
@@ -230,6 +234,7 @@ class CVehicleBase : public CObject {
   int ApplyStatusLocked(const _GPSVehicleState& state, int checkNewer);
   // Vehicle lock held.
   const CString& NameLocked();
+  void FitDeviceLocked(CDevBase* device);
   CString DecodeText(size_t offset, size_t width, int maxChars = 32);
   bool IsDvsLayout();
   CString GetTextAt(int n);

@@ -44,10 +44,22 @@ void CVMgrDevice::Reserve(int devices) {
 int CVMgrDevice::AddDevice(CDevBase* device) {
   if (device == nullptr) return 0;
   CAutoLock lock(&m_Lock);
-  if (!m_mapById.Insert(device->GetDevId(), device)) return 0;
+  return InsertDevice(device) ? 1 : 0;
+}
+
+void CVMgrDevice::AddDevices(std::span<CDevBase*> devices) {
+  CAutoLock lock(&m_Lock);
+  for (CDevBase*& device : devices) {
+    if (device != nullptr && InsertDevice(device)) device = nullptr;
+  }
+}
+
+// Lock held. A device whose id is known is refused.
+bool CVMgrDevice::InsertDevice(CDevBase* device) {
+  if (!m_mapById.Insert(device->GetDevId(), device)) return false;
   InsertByIdno(device);
   device->SetIndexed();
-  return 1;
+  return true;
 }
 
 // Lock held. A device whose IDNO an earlier one has is found by id only.

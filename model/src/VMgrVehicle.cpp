@@ -45,6 +45,10 @@ size_t IdnoHash(std::string_view idno) {
   return hash;
 }
 
+// A batch is registered in runs this long: look-ups wait on the registry's
+// locks no longer than a run takes.
+constexpr size_t kRegisterRun = 1024;
+
 void SetOwnerLink(int devId, CVehicleBase* vehicle) { CVMgrVehicle::GetInstance()->SetOwner(devId, vehicle); }
 
 int CheckStateAlarmsLink(const _GPSVehicleGps* state, CVehicleBase* vehicle, int alarm, CString* text, int flags) {
@@ -60,6 +64,26 @@ int ChannelAlarmLink(CVehicleBase* vehicle, int status1, int status3, CString* o
 }
 
 }  // namespace
+
+// A vehicle of a run with the keys it is indexed by. Once the run is in the
+// registries: the vehicle if it was taken, and the device if that was too.
+struct CVMgrVehicle::Arrival {
+  static Arrival Of(CVehicleBase* vehicle) {
+    Arrival arrival;
+    arrival.vehicle = vehicle;
+    if (vehicle == nullptr) return arrival;
+    vehicle->CopyIdno(arrival.idno);
+    arrival.idnoHash = IdnoHash(IdnoField(arrival.idno));
+    arrival.nameHash = vehicle->GetNameHash();
+    return arrival;
+  }
+
+  char idno[sizeof(_GPSVehicleInfo::szIDNO)] = {};
+  size_t idnoHash = 0;
+  size_t nameHash = 0;
+  CVehicleBase* vehicle = nullptr;
+  CDevBase* device = nullptr;
+};
 
 CVMgrVehicle* CVMgrVehicle::GetInstance() {
   static CVMgrVehicle instance;
@@ -112,26 +136,77 @@ int CVMgrVehicle::AddVehicle(CVehicleBase* vehicle) {
 }
 
 int CVMgrVehicle::AddVehicleWithDevice(CVehicleBase* vehicle, CDevBase* device, bool* deviceTaken) {
-  *deviceTaken = false;
-  if (vehicle == nullptr) return 0;
-  // The display name, which attaching the device indexes, is built before any lock.
-  vehicle->GetNameHash();
+  VehicleWithDevice entry{vehicle, device};
+  AddVehiclesWithDevices({&entry, 1});
+  *deviceTaken = device != nullptr && entry.device == nullptr;
+  return vehicle != nullptr && entry.vehicle == nullptr ? 1 : 0;
+}
+
+void CVMgrVehicle::AddVehiclesWithDevices(std::span<VehicleWithDevice> batch) {
+  std::vector<Arrival> arrivals;
+  for (size_t start = 0; start < batch.size(); start += kRegisterRun) {
+    AddRun(batch.subspan(start, std::min(kRegisterRun, batch.size() - start)), arrivals);
+  }
+}
+
+// The keys are read, and the display name built, before any registry lock.
+// The owner and name indexes have locks of their own: parsing threads that
+// register meet on the registry lock only for the two registrations.
+void CVMgrVehicle::AddRun(std::span<VehicleWithDevice> run, std::vector<Arrival>& arrivals) {
+  arrivals.resize(run.size());
+  for (size_t n = 0; n < run.size(); ++n) arrivals[n] = Arrival::Of(run[n].vehicle);
   {
     CAutoLock lock(&m_Lock);
-    if (!InsertVehicle(vehicle)) return 0;
-    *deviceTaken = device != nullptr && CVMgrDevice::GetInstance()->AddDevice(device) != 0;
+    InsertRun(run, arrivals);
   }
-  // The owner and name indexes have locks of their own: the parsing threads
-  // meet on the registry lock only for the two registrations.
-  if (*deviceTaken) vehicle->AddDevice(device);
-  return 1;
+  for (const Arrival& arrival : arrivals) {
+    if (arrival.device != nullptr) arrival.vehicle->FitDevice(arrival.device);
+  }
+  IndexOwners(arrivals);
+}
+
+// Registry lock held: the vehicles, then the devices of those taken.
+void CVMgrVehicle::InsertRun(std::span<VehicleWithDevice> run, std::vector<Arrival>& arrivals) {
+  std::vector<CDevBase*> devices(run.size(), nullptr);
+  for (size_t n = 0; n < run.size(); ++n) {
+    Arrival& arrival = arrivals[n];
+    if (arrival.vehicle == nullptr) continue;
+    if (!InsertVehicle(arrival.vehicle, IdnoField(arrival.idno), arrival.idnoHash)) {
+      arrival.vehicle = nullptr;
+      continue;
+    }
+    run[n].vehicle = nullptr;
+    devices[n] = run[n].device;
+  }
+  CVMgrDevice::GetInstance()->AddDevices(devices);
+  for (size_t n = 0; n < run.size(); ++n) {
+    if (arrivals[n].vehicle == nullptr || run[n].device == nullptr || devices[n] != nullptr) continue;
+    arrivals[n].device = run[n].device;
+    run[n].device = nullptr;
+  }
+}
+
+void CVMgrVehicle::IndexOwners(const std::vector<Arrival>& arrivals) {
+  CAutoLock ownerLock(&m_OwnerLock);
+  CAutoLock indexLock(&m_IndexLock);
+  for (const Arrival& arrival : arrivals) {
+    if (arrival.device == nullptr) continue;
+    m_mapOwner.Assign(arrival.device->GetDevId(), arrival.vehicle);
+    m_mapByName.Assign(arrival.nameHash, arrival.vehicle);
+  }
 }
 
 // Registry lock held. A second vehicle with a known IDNO is refused.
 bool CVMgrVehicle::InsertVehicle(CVehicleBase* vehicle) {
-  const std::string idno = vehicle->CopyIdno();
-  const bool inserted = m_mapVehicle.InsertUnless(IdnoHash(idno), vehicle,
-                                                  [&](CVehicleBase* known) { return known->HasIdno(idno); });
+  char idno[sizeof(_GPSVehicleInfo::szIDNO)];
+  vehicle->CopyIdno(idno);
+  const std::string_view key = IdnoField(idno);
+  return InsertVehicle(vehicle, key, IdnoHash(key));
+}
+
+bool CVMgrVehicle::InsertVehicle(CVehicleBase* vehicle, std::string_view idno, size_t idnoHash) {
+  const bool inserted =
+      m_mapVehicle.InsertUnless(idnoHash, vehicle, [&](CVehicleBase* known) { return known->HasIdno(idno); });
   if (inserted) {
     vehicle->SetIndexed();
     m_mapById.Assign(vehicle->GetId(), vehicle);

@@ -129,6 +129,11 @@ std::string CVehicleBase::CopyIdno() {
   return std::string(IdnoField(m_Info.szIDNO));
 }
 
+void CVehicleBase::CopyIdno(char (&field)[sizeof(_GPSVehicleInfo::szIDNO)]) {
+  CAutoLock lock(&m_Lock);
+  memcpy(field, m_Info.szIDNO, sizeof(field));
+}
+
 bool CVehicleBase::HasIdno(std::string_view idno) {
   CAutoLock lock(&m_Lock);
   return TextKey::Matches(m_Info.szIDNO, idno);
@@ -327,9 +332,19 @@ CString CVehicleBase::GetTextById(int key) {
 void CVehicleBase::AddDevice(CDevBase* device) {
   if (device == nullptr) return;
   CAutoLock lock(&m_Lock);
+  FitDeviceLocked(device);
+  if (g_Links.SetOwner != nullptr) g_Links.SetOwner(device->GetDevId(), this);
+}
+
+void CVehicleBase::FitDevice(CDevBase* device) {
+  if (device == nullptr) return;
+  CAutoLock lock(&m_Lock);
+  FitDeviceLocked(device);
+}
+
+void CVehicleBase::FitDeviceLocked(CDevBase* device) {
   device->SetOwner(this);
   m_lstDevice.push_back(device);
-  if (g_Links.SetOwner != nullptr) g_Links.SetOwner(device->GetDevId(), this);
 }
 
 int CVehicleBase::GetDeviceCount() {

@@ -387,3 +387,82 @@ TEST(VMgrDevice, AChangedIdnoReKeysTheDevice) {
   EXPECT_EQ(fleet.device, Devices()->FindByIdno(full.c_str())) << "an IDNO filling its whole field";
   EXPECT_EQ(nullptr, Devices()->FindByIdno((full + "F").c_str()));
 }
+
+namespace {
+
+CVehicleBase* LooseVehicle(const std::string& idno) {
+  _GPSVehicleInfo info = {};
+  strncpy(info.szIDNO, idno.c_str(), sizeof(info.szIDNO) - 1);
+  strncpy(info.szName, idno.c_str(), sizeof(info.szName) - 1);
+  CVehicleBase* vehicle = CFactoryVehicle::Create(1);
+  vehicle->SetVehicleInfo(&info);
+  return vehicle;
+}
+
+}  // namespace
+
+// A batch is taken as the vehicles one by one would be: a known IDNO, in the
+// registry or earlier in the batch (also a run of vehicles before), refuses
+// the vehicle with its device; a known device id refuses only the device.
+TEST(VMgrVehicle, ABatchRefusesWhatOneByOneRegistrationWould) {
+  const std::string known = AddVehicle(UniqueIdno("BKN")).vehicle->CopyIdno();
+  const std::string first = UniqueIdno("BFI");
+  const std::string second = UniqueIdno("BSE");
+  const std::string bare = UniqueIdno("BBA");
+  const int deviceId = fleettest::UniqueDevId();
+  const struct {
+    const char* what;
+    std::string idno;  // empty: no vehicle
+    int deviceId;      // 0: no device
+    bool vehicleTaken;
+    bool deviceTaken;
+  } cases[] = {
+      {"new vehicle and device", first, deviceId, true, true},
+      {"IDNO earlier in the batch", first, fleettest::UniqueDevId(), false, false},
+      {"IDNO in the registry", known, fleettest::UniqueDevId(), false, false},
+      {"device id earlier in the batch", second, deviceId, true, false},
+      {"vehicle without a device", bare, 0, true, false},
+      {"device without a vehicle", "", fleettest::UniqueDevId(), false, false},
+  };
+  std::vector<VehicleWithDevice> batch;
+  for (const auto& c : cases) {
+    batch.push_back({c.idno.empty() ? nullptr : LooseVehicle(c.idno),
+                     c.deviceId != 0 ? LooseDevice(c.deviceId, UniqueIdno("BDV")) : nullptr});
+  }
+  const std::vector<VehicleWithDevice> built = batch;
+  const int count = Vehicles()->GetCount();
+
+  Vehicles()->AddVehiclesWithDevices(batch);
+
+  EXPECT_EQ(count + 3, Vehicles()->GetCount());
+  for (size_t n = 0; n < std::size(cases); ++n) {
+    SCOPED_TRACE(cases[n].what);
+    EXPECT_EQ(cases[n].vehicleTaken ? nullptr : built[n].vehicle, batch[n].vehicle);
+    EXPECT_EQ(cases[n].deviceTaken ? nullptr : built[n].device, batch[n].device);
+    if (cases[n].deviceTaken) {
+      EXPECT_EQ(built[n].vehicle, Vehicles()->FindByDevId(cases[n].deviceId));
+      EXPECT_EQ(built[n].vehicle, Vehicles()->FindByDevIdno(built[n].device->GetIdno()));
+      EXPECT_EQ(built[n].vehicle, Vehicles()->FindByName(CString(cases[n].idno.c_str())));
+      EXPECT_EQ(built[n].device, built[n].vehicle->GetMainDevice());
+    } else if (cases[n].vehicleTaken) {
+      EXPECT_EQ(built[n].vehicle, Vehicles()->FindByIdno(cases[n].idno.c_str()));
+      EXPECT_EQ(0, built[n].vehicle->GetDeviceCount());
+    }
+    CFactoryVehicle::Destroy(batch[n].vehicle);
+    CFactoryDevice::Destroy(batch[n].device);
+  }
+  EXPECT_EQ(built[0].vehicle, Vehicles()->FindByIdno(first.c_str()));
+
+  // The last of a batch longer than a run repeats the first.
+  const std::string stem = UniqueIdno("BRN");
+  std::vector<VehicleWithDevice> longBatch;
+  for (int n = 0; n < 1500; ++n) longBatch.push_back({LooseVehicle(stem + "-" + std::to_string(n)), nullptr});
+  CVehicleBase* repeat = LooseVehicle(stem + "-0");
+  longBatch.push_back({repeat, nullptr});
+  Vehicles()->AddVehiclesWithDevices(longBatch);
+  EXPECT_EQ(repeat, longBatch.back().vehicle);
+  EXPECT_EQ(longBatch.size() - 1,
+            static_cast<size_t>(std::count_if(longBatch.begin(), longBatch.end(),
+                                              [](const VehicleWithDevice& entry) { return entry.vehicle == nullptr; })));
+  CFactoryVehicle::Destroy(repeat);
+}

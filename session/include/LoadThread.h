@@ -18,6 +18,7 @@ class CDevBase;
 class CDevListVehicleReader;
 class CDevListPieces;
 class CVehicleBase;
+struct VehicleWithDevice;
 
 // wParam of the notify message (WM_MSG_LOAD).
 enum {
@@ -91,16 +92,16 @@ class CLoadThread {
 
   // A vehicle made from a device-list record, with the device it brings
   // (none from version-2 servers), not registered yet.
-  struct BuiltVehicle {
-    CVehicleBase* vehicle;
-    CDevBase* device;
-  };
+  using BuiltVehicle = VehicleWithDevice;
 
   // Shared by the device-list and status callbacks; any thread.
   static void AddVehicleRecord(const _GPSVehicleInfo* record);
   // AddVehicleRecord in two steps: the vehicle is null when the factory makes none.
   static BuiltVehicle BuildVehicle(const _GPSVehicleInfo* record);
   static void RegisterVehicle(const BuiltVehicle& built);
+  // RegisterVehicle for each, and `built` emptied; what the registries
+  // refuse is destroyed.
+  static void RegisterVehicles(std::vector<BuiltVehicle>& built);
   static void DestroyVehicle(const BuiltVehicle& built);
   static void AddDeviceRecord(const _GPSDeviceInfo* record);
   static int AddGroupRecord(const _GPSGroupInfo* record);

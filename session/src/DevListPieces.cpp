@@ -5,6 +5,7 @@
 
 #include "DevListVehicleReader.h"
 #include "LoadThread.h"
+#include "VMgrVehicle.h"
 
 namespace {
 
@@ -123,11 +124,8 @@ void CDevListPieces::BuildShare(Share& share) {
     }
   }
   if (AwaitVerdict(parsed) != Verdict::kRegister) return;
-  {
-    std::lock_guard<std::mutex> registering(m_Registering);
-    for (const CLoadThread::BuiltVehicle& built : share.built) CLoadThread::RegisterVehicle(built);
-  }
-  share.built.clear();
+  std::lock_guard<std::mutex> registering(m_Registering);
+  CLoadThread::RegisterVehicles(share.built);
 }
 
 // False once nothing is left to take, or nothing built will be used.

@@ -83,14 +83,9 @@ bool BuildDeviceShare(const char* text, const std::vector<CDevListScan::Span>& d
   return true;
 }
 
-void RegisterOrDestroy(const std::vector<CLoadThread::BuiltVehicle>& built, bool used) {
-  for (const CLoadThread::BuiltVehicle& vehicle : built) {
-    if (used) {
-      CLoadThread::RegisterVehicle(vehicle);
-    } else {
-      CLoadThread::DestroyVehicle(vehicle);
-    }
-  }
+void RegisterOrDestroy(std::vector<CLoadThread::BuiltVehicle>& built, bool used) {
+  if (used) return CLoadThread::RegisterVehicles(built);
+  for (const CLoadThread::BuiltVehicle& vehicle : built) CLoadThread::DestroyVehicle(vehicle);
 }
 
 void ReadGroups(const char* text, const std::vector<CDevListScan::Span>& groups) {
@@ -271,6 +266,12 @@ void CLoadThread::RegisterVehicle(const BuiltVehicle& built) {
     CFactoryVehicle::Destroy(built.vehicle);
   }
   if (!deviceTaken) CFactoryDevice::Destroy(built.device);
+}
+
+void CLoadThread::RegisterVehicles(std::vector<BuiltVehicle>& built) {
+  CVMgrVehicle::GetInstance()->AddVehiclesWithDevices(built);
+  for (const BuiltVehicle& refused : built) DestroyVehicle(refused);
+  built.clear();
 }
 
 void CLoadThread::DestroyVehicle(const BuiltVehicle& built) {
