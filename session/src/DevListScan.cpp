@@ -41,6 +41,18 @@ class WholeText {
   const char* m_pEnd;
 };
 
+// Bytes that a search stops at.
+struct Stops {
+  explicit constexpr Stops(std::string_view bytes) {
+    for (const char c : bytes) stop[static_cast<unsigned char>(c)] = true;
+  }
+  bool stop[256] = {};
+};
+
+// Those that change a bracket search's state, outside strings and in them.
+constexpr Stops kOutsideStops{"\"{}[]"};
+constexpr Stops kStringStops{"\"\\"};
+
 // Finds the bracket that closes the one the search starts at, following only
 // strings, their escapes, and brackets of either kind: `end` when it is not
 // in [next, end). `depth` and `state` carry the search over to the next
@@ -50,25 +62,43 @@ struct BracketSearch {
 
   const char* Find(const char* next, const char* end) {
     for (const char* at = next; at != end; ++at) {
-      const char c = *at;
       if (state == kEscaped) {
         state = kInString;
-      } else if (state == kInString) {
-        if (c == '\\') state = kEscaped;
-        if (c == '"') state = kOutside;
-      } else if (c == '"') {
-        state = kInString;
-      } else if (c == '{' || c == '[') {
-        ++depth;
-      } else if ((c == '}' || c == ']') && --depth == 0) {
-        return at;
+        continue;
       }
+      at = SkipPlainBytes(at, end, state == kInString ? kStringStops : kOutsideStops);
+      if (at == end) break;
+      if (Step(*at)) return at;
     }
     return end;
   }
 
   size_t depth = 0;
   State state = kOutside;
+
+ private:
+  // Most of a list is names and numbers: they are passed over a byte a step,
+  // with no state to follow.
+  static const char* SkipPlainBytes(const char* at, const char* end, const Stops& stops) {
+    while (at != end && !stops.stop[static_cast<unsigned char>(*at)]) ++at;
+    return at;
+  }
+
+  // Takes one stop byte; true at the closing bracket.
+  bool Step(char c) {
+    if (state == kInString) {
+      state = c == '"' ? kOutside : kEscaped;
+      return false;
+    }
+    if (c == '"') {
+      state = kInString;
+    } else if (c == '{' || c == '[') {
+      ++depth;
+    } else if (--depth == 0) {
+      return true;
+    }
+    return false;
+  }
 };
 
 // Passes over the object the stream stands at without reading it: the stream
