@@ -3,6 +3,7 @@
 #include <afxadv.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
@@ -81,13 +82,17 @@ void WriteGreyPicture(const std::string& path) {
 }
 
 ButtonPictureTheme::ButtonPictureTheme() : m_strSaved(CPathManager::GetInstance()->m_strThemeFolder) {
-  char pattern[] = "/tmp/buttontheme-XXXXXX";
-  const std::string folder = std::string(mkdtemp(pattern)) + "/";
-  for (const char* name : {"btn_bk.jpg", "btn_bk_over.jpg", "btn_bk_unenable.jpg"}) WriteGreyPicture(folder + name);
-  CPathManager::GetInstance()->m_strThemeFolder = CString(folder.c_str());
+  std::string pattern = (std::filesystem::temp_directory_path() / "buttontheme-XXXXXX").string();
+  m_strFolder = std::string(mkdtemp(pattern.data())) + "/";
+  for (const char* name : {"btn_bk.jpg", "btn_bk_over.jpg", "btn_bk_unenable.jpg"}) WriteGreyPicture(m_strFolder + name);
+  CPathManager::GetInstance()->m_strThemeFolder = CString(m_strFolder.c_str());
 }
 
-ButtonPictureTheme::~ButtonPictureTheme() { CPathManager::GetInstance()->m_strThemeFolder = m_strSaved; }
+ButtonPictureTheme::~ButtonPictureTheme() {
+  CPathManager::GetInstance()->m_strThemeFolder = m_strSaved;
+  std::error_code ignored;
+  std::filesystem::remove_all(m_strFolder, ignored);
+}
 
 ::testing::AssertionResult IsTextOnlyButton(CWnd* dialog, int id) {
   auto* button = dynamic_cast<CCxButton*>(dialog->GetDlgItem(id));

@@ -7,6 +7,7 @@
 #include <afxwin.h>
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "ConfigSelvoINI.h"
@@ -41,6 +42,7 @@ class ButtonPictureTheme {
 
  private:
   CString m_strSaved;
+  std::string m_strFolder;
 };
 // Whether a button of `dialog` is a text button as its template made it: no
 // picture loaded, and the template's size kept.
