@@ -84,7 +84,10 @@ bool BuildDeviceShare(const char* text, const std::vector<CDevListScan::Span>& d
 }
 
 void RegisterOrDestroy(std::vector<CLoadThread::BuiltVehicle>& built, bool used) {
-  if (used) return CLoadThread::RegisterVehicles(built);
+  if (used) {
+    CLoadThread::RegisterVehicles(built);
+    return;
+  }
   for (const CLoadThread::BuiltVehicle& vehicle : built) CLoadThread::DestroyVehicle(vehicle);
 }
 
