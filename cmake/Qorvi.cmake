@@ -6,6 +6,10 @@
 # orders by its own timings of the last run, which a fresh clone (CI) does not have, and
 # in the order of declaration test_shell and test_wirox started late and ran on alone at
 # the end of the run.
+# Every test command starts through this launcher, in a fresh home of its own (see the
+# script).
+set(QORVI_TEST_LAUNCHER ${CMAKE_CURRENT_LIST_DIR}/isolated-test)
+
 set(QORVI_LONGEST_TESTS test_shell test_wirox test_media test_session test_video test_alarms test_map_pane
   test_devtree)
 
@@ -45,12 +49,12 @@ function(qorvi_add_tests name)
     list(APPEND labels threaded)
     set_property(GLOBAL APPEND PROPERTY QORVI_THREADED_TESTS ${name})
   endif()
-  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  add_test(NAME ${name} COMMAND ${QORVI_TEST_LAUNCHER} $<TARGET_FILE:${name}> --gtest_brief=1 WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   # Tests show nothing on a developer's display; the presenter tests choose X11 themselves.
   # Each test program keeps its temporary files in a folder of its own build, so two
-  # checkouts testing at once do not write over each other's files. TMPDIR is the
-  # system's temporary folder (GetTempPathW): test programs running side by side each
-  # see only the temporary files they made themselves.
+  # checkouts testing at once do not write over each other's files; the launcher makes
+  # each run's home and TMPDIR (the system's temporary folder, GetTempPathW) below it,
+  # so test programs running side by side each see only the files they made themselves.
   set(temp_dir ${CMAKE_BINARY_DIR}/tests/tmp/${name}/)
   file(MAKE_DIRECTORY ${temp_dir})
   set(environment "QORVI_PROGRAM_DIR=${QORVI_BIN_DIR}" "QORVI_DISPLAY=headless" "TEST_TMPDIR=${temp_dir}"
@@ -162,7 +166,7 @@ function(qorvi_add_fuzzer name)
     target_link_libraries(${name}_replay PRIVATE ${F_LIBS})
     target_include_directories(${name}_replay PRIVATE ${F_INCLUDES})
     set_target_properties(${name}_replay PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
-    add_test(NAME ${name}_replay COMMAND ${name}_replay ${F_CORPUS})
+    add_test(NAME ${name}_replay COMMAND ${QORVI_TEST_LAUNCHER} $<TARGET_FILE:${name}_replay> ${F_CORPUS})
     set(environment "QORVI_PROGRAM_DIR=${QORVI_BIN_DIR}")
     qorvi_sanitizer_environment(environment)
     set_tests_properties(${name}_replay PROPERTIES LABELS unit ENVIRONMENT "${environment}")
