@@ -2,6 +2,7 @@
 // and its reply, the device choice, the download path, the re-login outcomes
 // and the other page's FTP task list.
 #include <gtest/gtest.h>
+#include <shlobj.h>
 
 #include <chrono>
 #include <cstring>
@@ -250,6 +251,8 @@ class PicturesFixture {
   ~PicturesFixture() { list_.DestroyWindow(); }
   // Through the file API, which knows the client's folder names.
   static void WriteFourBytes(const CString& path) {
+    // A fresh home has no download folder yet.
+    ::SHCreateDirectoryExW(nullptr, CConfigSelvoINI::GetInstance()->GetDownPath(), nullptr);
     const HANDLE file = ::CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     DWORD written = 0;
