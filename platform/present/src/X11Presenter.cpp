@@ -781,7 +781,10 @@ void X11Presenter::HandleEvent(XEvent& event) {
                       keys = MouseKeys(event.xmotion.state)] { InjectMouse(MouseKind::Move, x, y, keys); });
       break;
     case KeyPress:
-    case KeyRelease: HandleKey(event, event.type == KeyPress); break;
+    case KeyRelease:
+      if (managed && event.type == KeyPress) FollowKeyboard(hwnd);
+      HandleKey(event, event.type == KeyPress);
+      break;
     case FocusIn:
       inputMethod_.SetFocus(event.xfocus.window, true);
       if (managed) HandleFocusIn(hwnd, event);
@@ -908,6 +911,16 @@ void X11Presenter::HandleFocusIn(HWND hwnd, const XEvent& event) {
     properties_.RequestActivation(shown_[target].xid);
     return;
   }
+  focused_ = hwnd;
+  ForwardActivation(hwnd);
+}
+
+// The display gives keys only to the window that holds its keyboard: when
+// the window system has another window active (the program activated a
+// window the display never showed, or a focus event was missed), it follows
+// the display before the key arrives, so the key is not lost.
+void X11Presenter::FollowKeyboard(HWND hwnd) {
+  if (KeyboardTarget(hwnd) != hwnd || GetForegroundWindow() == hwnd) return;
   focused_ = hwnd;
   ForwardActivation(hwnd);
 }

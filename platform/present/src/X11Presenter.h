@@ -107,6 +107,7 @@ class X11Presenter final : public PresenterBackend {
   void HandleStateChange(HWND hwnd);
   void HandleFocusIn(HWND hwnd, const _XEvent& event);
   void CheckFocusLost();
+  void FollowKeyboard(HWND hwnd);
   void ForwardActivation(HWND hwnd, HWND lost = nullptr);
   bool HandleRawButton(_XEvent& event);
   void EndManagerMoveSize();

@@ -1,32 +1,29 @@
 #include "PopupMenuTracker.h"
 
 #include <algorithm>
-#include <cwctype>
 #include <mutex>
 
 namespace qw::dialogs {
 namespace {
 
-constexpr int kItemHeight = 20;
-constexpr int kSeparatorHeight = 8;
-constexpr int kTextIndent = 22;
-constexpr int kMinWidth = 120;
+constexpr UINT_PTR kHoverTimer = 1;
+// The system's delay before a sub-menu opens under a resting pointer.
+constexpr UINT kMenuShowDelayMs = 400;
+// Sub-menus overlap their parent's border, as on Windows.
+constexpr int kSubMenuOverlap = 3;
 
 thread_local PopupMenuTracker* t_active = nullptr;
 
-bool IsSelectable(const MenuItem& item) {
-  return !(item.type & MF_SEPARATOR) && !(item.state & (MF_GRAYED | MF_DISABLED)) && !item.subMenu;
-}
-
 LRESULT CALLBACK PopupProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* tracker = reinterpret_cast<PopupMenuTracker*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  const POINT point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
   if (tracker) {
     switch (message) {
       case WM_PAINT: tracker->Paint(hwnd); return 0;
-      case WM_MOUSEMOVE: tracker->MouseMove(point); return 0;
-      case WM_LBUTTONUP:
-      case WM_RBUTTONUP: tracker->MouseUp(point); return 0;
+      case WM_TIMER:
+        if (wParam != kHoverTimer) break;
+        KillTimer(hwnd, kHoverTimer);
+        tracker->HoverDelayOver(hwnd);
+        return 0;
       case WM_CANCELMODE: tracker->Cancel(); return 0;
       default: break;
     }
@@ -46,15 +43,32 @@ void RegisterPopupClass() {
   RegisterClassExW(&popupClass);
 }
 
-std::wstring Before(const std::wstring& text, wchar_t separator) { return text.substr(0, text.find(separator)); }
-std::wstring After(const std::wstring& text, wchar_t separator) {
-  const size_t at = text.find(separator);
-  return at == std::wstring::npos ? std::wstring() : text.substr(at + 1);
+bool WorkAreaAt(POINT pt, RECT* work) {
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  if (!GetMonitorInfoW(MonitorFromPoint(pt, MONITOR_DEFAULTTONEAREST), &monitor)) return false;
+  *work = monitor.rcWork;
+  return true;
 }
 
-wchar_t Mnemonic(const std::wstring& text) {
-  const size_t at = text.find(L'&');
-  return at + 1 < text.size() ? static_cast<wchar_t>(std::towupper(text[at + 1])) : 0;
+bool IsMouseMessage(UINT message) {
+  return (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST && message != WM_MOUSEWHEEL) ||
+         (message >= WM_NCMOUSEMOVE && message <= WM_NCMBUTTONDBLCLK);
+}
+
+bool IsButtonDown(UINT message) {
+  switch (message) {
+    case WM_LBUTTONDOWN: case WM_RBUTTONDOWN: case WM_MBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: case WM_RBUTTONDBLCLK:
+    case WM_NCLBUTTONDOWN: case WM_NCRBUTTONDOWN: case WM_NCMBUTTONDOWN:
+      return true;
+    default: return false;
+  }
+}
+
+bool IsButtonUp(UINT message) {
+  return message == WM_LBUTTONUP || message == WM_RBUTTONUP || message == WM_NCLBUTTONUP ||
+         message == WM_NCRBUTTONUP;
 }
 
 }  // namespace
@@ -63,26 +77,7 @@ PopupMenuTracker* ActiveTracker() { return t_active; }
 
 PopupMenuTracker::PopupMenuTracker(HMENU menu, HWND owner, UINT flags) : menu_(menu), owner_(owner), flags_(flags) {}
 
-SIZE PopupMenuTracker::Layout() {
-  MenuTable::Instance().Items(menu_, &items_);
-  HDC dc = CreateCompatibleDC(nullptr);
-  const HGDIOBJ previous = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-  int width = kMinWidth;
-  int top = 2;
-  rects_.clear();
-  for (const auto& item : items_) {
-    SIZE text{};
-    GetTextExtentPoint32W(dc, item.text.c_str(), static_cast<int>(item.text.size()), &text);
-    width = std::max<int>(width, text.cx + 2 * kTextIndent + 20);
-    const int height = (item.type & MF_SEPARATOR) ? kSeparatorHeight : kItemHeight;
-    rects_.push_back(RECT{2, top, 0, top + height});
-    top += height;
-  }
-  SelectObject(dc, previous);
-  DeleteDC(dc);
-  for (auto& rect : rects_) rect.right = width - 2;
-  return SIZE{width, top + 2};
-}
+PopupMenuTracker::~PopupMenuTracker() { CloseFrom(0); }
 
 // Aligned to the point as asked, then kept inside the work area of the
 // point's monitor: a menu that would run off an edge opens on the other side
@@ -93,10 +88,8 @@ POINT PopupMenuTracker::Place(int x, int y, SIZE size) const {
   if (flags_ & TPM_CENTERALIGN) left -= size.cx / 2;
   if (flags_ & TPM_BOTTOMALIGN) top -= size.cy;
   if (flags_ & TPM_VCENTERALIGN) top -= size.cy / 2;
-  MONITORINFO monitor{};
-  monitor.cbSize = sizeof monitor;
-  if (!GetMonitorInfoW(MonitorFromPoint(POINT{x, y}, MONITOR_DEFAULTTONEAREST), &monitor)) return POINT{left, top};
-  const RECT& work = monitor.rcWork;
+  RECT work{};
+  if (!WorkAreaAt(POINT{x, y}, &work)) return POINT{left, top};
   if (left + size.cx > work.right) left = std::min<LONG>(left, x - size.cx);
   if (left < work.left) left = std::max<LONG>(left, x);
   if (top + size.cy > work.bottom) top = std::min<LONG>(top, y - size.cy);
@@ -106,25 +99,39 @@ POINT PopupMenuTracker::Place(int x, int y, SIZE size) const {
   return POINT{left, top};
 }
 
+// Beside the parent, level with the item: to the right when it fits, else
+// to the left, and moved up as far as needed to stay inside the work area.
+POINT PopupMenuTracker::PlaceSubMenu(size_t parent, int index, SIZE size) const {
+  RECT frame{};
+  GetWindowRect(levels_[parent]->window(), &frame);
+  const RECT item = levels_[parent]->ItemOnScreen(index);
+  LONG left = frame.right - kSubMenuOverlap;
+  LONG top = item.top - kSubMenuOverlap;
+  RECT work{};
+  if (!WorkAreaAt(POINT{item.left, item.top}, &work)) return POINT{left, top};
+  if (left + size.cx > work.right) left = frame.left + kSubMenuOverlap - size.cx;
+  left = std::max(work.left, std::min<LONG>(left, work.right - size.cx));
+  top = std::max(work.top, std::min<LONG>(top, work.bottom - size.cy));
+  return POINT{left, top};
+}
+
 UINT PopupMenuTracker::Track(int x, int y) {
   static std::once_flag registered;
   std::call_once(registered, RegisterPopupClass);
-  const SIZE size = Layout();
-  const POINT at = Place(x, y, size);
-  x = at.x;
-  y = at.y;
-  window_ = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, POPUPMENU_CLASS_NAME, L"",
-                            WS_POPUP | WS_BORDER, x, y, size.cx, size.cy, owner_, nullptr, nullptr, nullptr);
-  if (!window_) return 0;
-  SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  ShowWindow(window_, SW_SHOWNOACTIVATE);
+  levels_.push_back(std::make_unique<PopupMenuLevel>(menu_));
+  const SIZE size = levels_.front()->Layout();
+  if (!levels_.front()->Open(owner_, Place(x, y, size), size, reinterpret_cast<LONG_PTR>(this))) {
+    CloseFrom(0);
+    return 0;
+  }
+  const HWND window = levels_.front()->window();
   PopupMenuTracker* outer = t_active;
   t_active = this;
-  SetCapture(window_);
+  SetCapture(window);
   Run();
-  if (GetCapture() == window_) ReleaseCapture();
+  if (GetCapture() == window) ReleaseCapture();
   t_active = outer;
-  DestroyWindow(window_);
+  CloseFrom(0);
   return chosen_;
 }
 
@@ -132,11 +139,11 @@ void PopupMenuTracker::Run() {
   const bool notify = !(flags_ & TPM_NONOTIFY);
   bool idleSent = false;
   MSG msg{};
-  while (!done_ && IsWindow(window_)) {
+  while (!done_ && !levels_.empty() && IsWindow(levels_.front()->window())) {
     if (!PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
       if (!idleSent && notify) {
         idleSent = true;
-        SendMessageW(owner_, WM_ENTERIDLE, MSGF_MENU, reinterpret_cast<LPARAM>(window_));
+        SendMessageW(owner_, WM_ENTERIDLE, MSGF_MENU, reinterpret_cast<LPARAM>(levels_.front()->window()));
         continue;
       }
     }
@@ -146,134 +153,175 @@ void PopupMenuTracker::Run() {
       break;
     }
     idleSent = false;
-    if (CallMsgFilterW(&msg, MSGF_MENU) || HandleKey(msg)) continue;
-    if (IsOutsideClick(msg)) {
-      Cancel();
-      continue;
-    }
+    if (CallMsgFilterW(&msg, MSGF_MENU) || HandleKey(msg) || HandleMouse(msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
 }
 
-bool PopupMenuTracker::IsOutsideClick(const MSG& msg) const {
-  const bool down = msg.message == WM_LBUTTONDOWN || msg.message == WM_RBUTTONDOWN ||
-                    msg.message == WM_NCLBUTTONDOWN || msg.message == WM_NCRBUTTONDOWN;
-  if (!down) return false;
-  RECT rect{};
-  GetWindowRect(window_, &rect);
-  return !PtInRect(&rect, msg.pt);
+int PopupMenuTracker::LevelAt(POINT screen) const {
+  for (size_t level = levels_.size(); level-- > 0;) {
+    if (levels_[level]->Contains(screen)) return static_cast<int>(level);
+  }
+  return -1;
+}
+
+// The mouse is the menu's while it is open, wherever it is: a press outside
+// every level closes the menu and goes nowhere else.
+bool PopupMenuTracker::HandleMouse(const MSG& msg) {
+  if (!IsMouseMessage(msg.message)) return false;
+  const int level = LevelAt(msg.pt);
+  if (level < 0) {
+    if (IsButtonDown(msg.message)) Cancel();
+    return true;
+  }
+  const auto at = static_cast<size_t>(level);
+  const int index = levels_[at]->ItemAt(msg.pt);
+  if (msg.message == WM_MOUSEMOVE || msg.message == WM_NCMOUSEMOVE) {
+    Hover(at, index);
+  } else if (IsButtonDown(msg.message)) {
+    Hover(at, index);
+    if (levels_[at]->OpensSubMenu(index)) OpenSubMenu(at, index, false);
+  } else if (IsButtonUp(msg.message)) {
+    Choose(at, index);
+  }
+  return true;
 }
 
 bool PopupMenuTracker::HandleKey(const MSG& msg) {
   if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) {
-    switch (msg.wParam) {
-      case VK_ESCAPE: Cancel(); break;
-      case VK_UP: Step(-1); break;
-      case VK_DOWN: Step(1); break;
-      case VK_RETURN: Choose(hot_); break;
-      default: TranslateMessage(&msg); break;
+    HandleKeyDown(msg.wParam);
+    if (msg.wParam != VK_ESCAPE && msg.wParam != VK_LEFT && msg.wParam != VK_RIGHT && msg.wParam != VK_UP &&
+        msg.wParam != VK_DOWN && msg.wParam != VK_RETURN) {
+      TranslateMessage(&msg);
     }
     return true;
   }
   if (msg.message == WM_CHAR || msg.message == WM_SYSCHAR) {
-    const wchar_t key = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(msg.wParam)));
-    for (size_t i = 0; i < items_.size(); ++i) {
-      if (Mnemonic(items_[i].text) == key) {
-        Choose(static_cast<int>(i));
-        break;
-      }
+    const size_t deepest = levels_.size() - 1;
+    const int index = levels_[deepest]->ItemWithMnemonic(static_cast<wchar_t>(msg.wParam));
+    if (index >= 0) {
+      Hover(deepest, index);
+      Enter(deepest, index);
     }
     return true;
   }
   return msg.message == WM_KEYUP || msg.message == WM_SYSKEYUP;
 }
 
+// Keys act on the deepest open level.
+void PopupMenuTracker::HandleKeyDown(WPARAM vk) {
+  const size_t deepest = levels_.size() - 1;
+  const int hot = levels_[deepest]->hot();
+  switch (vk) {
+    case VK_ESCAPE:
+      if (deepest == 0) Cancel();
+      else CloseFrom(deepest);
+      break;
+    case VK_LEFT:
+      if (deepest > 0) CloseFrom(deepest);
+      break;
+    case VK_RIGHT:
+      if (levels_[deepest]->OpensSubMenu(hot)) OpenSubMenu(deepest, hot, true);
+      break;
+    case VK_UP: Step(-1); break;
+    case VK_DOWN: Step(1); break;
+    case VK_RETURN: Enter(deepest, hot); break;
+    default: break;
+  }
+}
+
 void PopupMenuTracker::Cancel() {
   done_ = true;
   chosen_ = 0;
-  PostMessageW(window_, WM_NULL, 0, 0);
+  if (!levels_.empty()) PostMessageW(levels_.front()->window(), WM_NULL, 0, 0);
 }
 
-void PopupMenuTracker::Choose(int index) {
-  if (index < 0 || index >= static_cast<int>(items_.size()) || !IsSelectable(items_[static_cast<size_t>(index)])) {
-    return;
+void PopupMenuTracker::Enter(size_t level, int index) {
+  if (levels_[level]->OpensSubMenu(index)) {
+    OpenSubMenu(level, index, true);
+  } else {
+    Choose(level, index);
   }
-  done_ = true;
-  chosen_ = items_[static_cast<size_t>(index)].id;
 }
 
-void PopupMenuTracker::Hover(int index) {
-  if (index == hot_) return;
-  hot_ = index;
-  InvalidateRect(window_, nullptr, TRUE);
-  if (index < 0 || (flags_ & TPM_NONOTIFY)) return;
-  const MenuItem& item = items_[static_cast<size_t>(index)];
+void PopupMenuTracker::Choose(size_t level, int index) {
+  if (!levels_[level]->IsCommand(index)) return;
+  done_ = true;
+  chosen_ = levels_[level]->item(index).id;
+}
+
+// Moving onto another item closes what the level had opened; a sub-menu item
+// opens after the system's hover delay. Leaving a level for nothing keeps
+// the item that leads to the open sub-menu lit.
+void PopupMenuTracker::Hover(size_t level, int index) {
+  PopupMenuLevel& menu = *levels_[level];
+  if (index == menu.hot()) return;
+  const bool hasOpenSubMenu = levels_.size() > level + 1;
+  if (index < 0 && hasOpenSubMenu) return;
+  CloseFrom(level + 1);
+  KillTimer(menu.window(), kHoverTimer);
+  menu.SetHot(index);
+  if (index < 0) return;
+  if (menu.OpensSubMenu(index)) {
+    SetTimer(menu.window(), kHoverTimer, kMenuShowDelayMs, nullptr);
+  }
+  if (flags_ & TPM_NONOTIFY) return;
+  const MenuItem& item = menu.item(index);
   const UINT state = item.type | item.state | (item.subMenu ? MF_POPUP : 0);
   const UINT idOrIndex = item.subMenu ? static_cast<UINT>(index) : item.id;
-  SendMessageW(owner_, WM_MENUSELECT, MAKEWPARAM(idOrIndex, state), reinterpret_cast<LPARAM>(menu_));
+  SendMessageW(owner_, WM_MENUSELECT, MAKEWPARAM(idOrIndex, state), reinterpret_cast<LPARAM>(menu.menu()));
+}
+
+void PopupMenuTracker::HoverDelayOver(HWND hwnd) {
+  for (size_t level = 0; level < levels_.size(); ++level) {
+    const int hot = levels_[level]->hot();
+    if (levels_[level]->window() == hwnd && levels_[level]->OpensSubMenu(hot)) OpenSubMenu(level, hot, false);
+  }
 }
 
 void PopupMenuTracker::Step(int direction) {
-  const int count = static_cast<int>(items_.size());
-  int index = hot_;
-  for (int tried = 0; tried < count; ++tried) {
-    index = (index + direction + count) % count;
-    if (!(items_[static_cast<size_t>(index)].type & MF_SEPARATOR)) {
-      Hover(index);
+  const size_t deepest = levels_.size() - 1;
+  const int index = levels_[deepest]->Next(levels_[deepest]->hot(), direction);
+  if (index >= 0) Hover(deepest, index);
+}
+
+void PopupMenuTracker::OpenSubMenu(size_t level, int index, bool selectFirst) {
+  const bool alreadyOpen = levels_.size() > level + 1 && levels_[level + 1]->menu() == levels_[level]->item(index).subMenu;
+  if (!alreadyOpen) {
+    CloseFrom(level + 1);
+    KillTimer(levels_[level]->window(), kHoverTimer);
+    const HMENU subMenu = levels_[level]->item(index).subMenu;
+    if (!(flags_ & TPM_NONOTIFY)) {
+      SendMessageW(owner_, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(subMenu), MAKELPARAM(index, FALSE));
+    }
+    if (done_ || levels_.size() <= level) return;
+    levels_.push_back(std::make_unique<PopupMenuLevel>(subMenu));
+    const SIZE size = levels_.back()->Layout();
+    if (!levels_.back()->Open(owner_, PlaceSubMenu(level, index, size), size, reinterpret_cast<LONG_PTR>(this))) {
+      CloseFrom(level + 1);
       return;
     }
   }
+  if (selectFirst && levels_.back()->hot() < 0) Step(1);
 }
 
-int PopupMenuTracker::ItemAt(POINT client) const {
-  for (size_t i = 0; i < rects_.size(); ++i) {
-    if (PtInRect(&rects_[i], client) && !(items_[i].type & MF_SEPARATOR)) return static_cast<int>(i);
+void PopupMenuTracker::CloseFrom(size_t level) {
+  while (levels_.size() > level) {
+    levels_.back()->Close();
+    levels_.pop_back();
   }
-  return -1;
-}
-
-void PopupMenuTracker::MouseMove(POINT client) { Hover(ItemAt(client)); }
-
-void PopupMenuTracker::MouseUp(POINT client) {
-  const int index = ItemAt(client);
-  if (index >= 0) Choose(index);
 }
 
 void PopupMenuTracker::Paint(HWND hwnd) {
-  PAINTSTRUCT paint{};
-  HDC dc = BeginPaint(hwnd, &paint);
-  const HGDIOBJ previous = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-  SetBkMode(dc, TRANSPARENT);
-  for (size_t i = 0; i < items_.size(); ++i) {
-    const MenuItem& item = items_[i];
-    RECT rect = rects_[i];
-    if (item.type & MF_SEPARATOR) {
-      RECT line{rect.left + 1, (rect.top + rect.bottom) / 2 - 1, rect.right - 1, (rect.top + rect.bottom) / 2 + 1};
-      DrawEdge(dc, &line, EDGE_ETCHED, BF_TOP);
-      continue;
-    }
-    const bool hot = static_cast<int>(i) == hot_;
-    const bool grayed = (item.state & (MF_GRAYED | MF_DISABLED)) != 0;
-    FillRect(dc, &rect, GetSysColorBrush(hot ? COLOR_HIGHLIGHT : COLOR_MENU));
-    SetTextColor(dc, GetSysColor(grayed ? COLOR_GRAYTEXT : hot ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
-    if (item.state & MF_CHECKED) {
-      RECT mark{rect.left, rect.top, rect.left + kTextIndent, rect.bottom};
-      DrawTextW(dc, (item.type & MFT_RADIOCHECK) ? L"\u2022" : L"\u2713", 1, &mark,
-                DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-    }
-    RECT text{rect.left + kTextIndent, rect.top, rect.right - kTextIndent, rect.bottom};
-    const std::wstring label = Before(item.text, L'\t');
-    const std::wstring accelerator = After(item.text, L'\t');
-    DrawTextW(dc, label.c_str(), static_cast<int>(label.size()), &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
-    DrawTextW(dc, accelerator.c_str(), static_cast<int>(accelerator.size()), &text,
-              DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-    if (item.subMenu) {
-      RECT arrow{rect.right - kTextIndent, rect.top, rect.right, rect.bottom};
-      DrawTextW(dc, L"\u25B8", 1, &arrow, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  for (const auto& level : levels_) {
+    if (level->window() == hwnd) {
+      level->Paint(hwnd);
+      return;
     }
   }
-  SelectObject(dc, previous);
+  PAINTSTRUCT paint{};
+  BeginPaint(hwnd, &paint);
   EndPaint(hwnd, &paint);
 }
 

@@ -1,42 +1,46 @@
-// A pop-up menu shown at a point and its modal loop.
+// A pop-up menu shown at a point, its sub-menus and its modal loop.
 #pragma once
 
 #include <windows.h>
 
+#include <memory>
 #include <vector>
 
-#include "MenuTable.h"
+#include "PopupMenuLevel.h"
 
 namespace qw::dialogs {
 
 class PopupMenuTracker {
  public:
   PopupMenuTracker(HMENU menu, HWND owner, UINT flags);
+  ~PopupMenuTracker();
   // The command chosen, 0 when the menu was closed without a choice.
   UINT Track(int x, int y);
   void Cancel();
   void Paint(HWND hwnd);
-  void MouseMove(POINT client);
-  void MouseUp(POINT client);
+  // The hover delay of the level shown in `hwnd` ran out.
+  void HoverDelayOver(HWND hwnd);
 
  private:
-  int ItemAt(POINT client) const;
-  void Hover(int index);
-  void Step(int direction);
-  void Choose(int index);
+  bool HandleMouse(const MSG& msg);
   bool HandleKey(const MSG& msg);
-  bool IsOutsideClick(const MSG& msg) const;
+  void HandleKeyDown(WPARAM vk);
+  void Hover(size_t level, int index);
+  void Step(int direction);
+  void Enter(size_t level, int index);
+  void Choose(size_t level, int index);
+  void OpenSubMenu(size_t level, int index, bool selectFirst);
+  void CloseFrom(size_t level);
+  // The deepest open level that holds the screen point, -1 for none.
+  int LevelAt(POINT screen) const;
   void Run();
-  SIZE Layout();
   POINT Place(int x, int y, SIZE size) const;
+  POINT PlaceSubMenu(size_t parent, int index, SIZE size) const;
 
   HMENU menu_;
   HWND owner_;
   UINT flags_;
-  HWND window_ = nullptr;
-  std::vector<MenuItem> items_;
-  std::vector<RECT> rects_;
-  int hot_ = -1;
+  std::vector<std::unique_ptr<PopupMenuLevel>> levels_;
   bool done_ = false;
   UINT chosen_ = 0;
 };

@@ -48,16 +48,34 @@ UINT InputBitOf(UINT message) {
   return QS_MOUSEBUTTON;
 }
 
-bool EnqueueInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT pt, wchar_t character) {
+namespace {
+
+bool Enqueue(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT pt, wchar_t character, bool toFocus) {
   std::unique_lock lock(WaitMutex());
   const Window* window = WindowTable::Instance().Find(hwnd);
   if (!window || window->destroying || !window->queue->alive) return false;
   ThreadQueue& queue = *window->queue;
   queue.input.push_back(InputMessage{MSG{hwnd, message, wParam, lParam, static_cast<DWORD>(MessageTimeNow()), pt},
-                                     character});
+                                     character, toFocus});
   queue.newBits |= InputBitOf(message);
   queue.WakeOwner();
   return true;
+}
+
+}  // namespace
+
+bool EnqueueInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT pt, wchar_t character) {
+  return Enqueue(hwnd, message, wParam, lParam, pt, character, false);
+}
+
+bool EnqueueKeyboard(HWND target, UINT message, WPARAM wParam, LPARAM lParam, POINT pt, wchar_t character) {
+  return Enqueue(target, message, wParam, lParam, pt, character, true);
+}
+
+MSG DeliveredInput(const ThreadQueue& queue, const InputMessage& input) {
+  MSG msg = input.msg;
+  if (input.toFocus && (queue.focus || queue.active)) msg.hwnd = queue.focus ? queue.focus : queue.active;
+  return msg;
 }
 
 void NoteInputTaken(ThreadQueue& queue, const InputMessage& input) {

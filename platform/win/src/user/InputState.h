@@ -47,6 +47,11 @@ struct InputState {
 
 // Queues a mouse or key message for the window's thread; false for a dead window.
 bool EnqueueInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT pt, wchar_t character);
+// Queues a key or character for the thread of `target`, to the window that
+// has the thread's focus when it is taken (`target` when none has).
+bool EnqueueKeyboard(HWND target, UINT message, WPARAM wParam, LPARAM lParam, POINT pt, wchar_t character);
+// The message as the thread gets it: a key addressed to the focus it has now.
+MSG DeliveredInput(const ThreadQueue& queue, const InputMessage& input);
 // With the lock held: the input message the thread has just taken updates its key state.
 void NoteInputTaken(ThreadQueue& queue, const InputMessage& input);
 // The window the keyboard goes to: the focus of the foreground thread, else

@@ -107,9 +107,11 @@ MSG MakeMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, uint64_t 
 
 bool TakeInput(ThreadQueue& queue, const MessageFilter& filter, bool remove, MSG* msg) {
   for (auto it = queue.input.begin(); it != queue.input.end(); ++it) {
-    if (!filter.Matches(it->msg)) continue;
-    *msg = it->msg;
+    const MSG delivered = DeliveredInput(queue, *it);
+    if (!filter.Matches(delivered)) continue;
+    *msg = delivered;
     if (remove) {
+      it->msg = delivered;
       NoteInputTaken(queue, *it);
       queue.input.erase(it);
     }
@@ -120,7 +122,7 @@ bool TakeInput(ThreadQueue& queue, const MessageFilter& filter, bool remove, MSG
 
 bool HasInput(const ThreadQueue& queue, const MessageFilter& filter) {
   return std::any_of(queue.input.begin(), queue.input.end(),
-                     [&](const InputMessage& input) { return filter.Matches(input.msg); });
+                     [&](const InputMessage& input) { return filter.Matches(DeliveredInput(queue, input)); });
 }
 
 bool HoverDue(const ThreadQueue& queue, const MessageFilter& filter, uint64_t now) {

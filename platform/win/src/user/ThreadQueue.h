@@ -34,9 +34,13 @@ struct Timer {
 };
 
 // A mouse or keyboard message, with the character an injected key-down makes.
+// Keys go to the window that has the thread's focus when the thread takes
+// them, as on Windows: a key typed right after a click lands where the click
+// put the focus, however late the thread gets to either.
 struct InputMessage {
   MSG msg;
   wchar_t character = 0;
+  bool toFocus = false;
 };
 
 // TrackMouseEvent of the thread.

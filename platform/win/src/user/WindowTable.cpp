@@ -67,7 +67,8 @@ void WindowTable::Erase(Window& window) {
   const HWND hwnd = window.handle;
   queue.posted.EraseIf([hwnd](const MSG& msg) { return msg.hwnd == hwnd; });
   std::erase_if(queue.timers, [hwnd](const Timer& timer) { return timer.hwnd == hwnd; });
-  std::erase_if(queue.input, [hwnd](const InputMessage& input) { return input.msg.hwnd == hwnd; });
+  std::erase_if(queue.input,
+                [hwnd](const InputMessage& input) { return input.msg.hwnd == hwnd && !input.toFocus; });
   if (queue.tracking.hwnd == hwnd) queue.tracking = MouseTracking{};
   for (HWND* state : {&queue.focus, &queue.active, &queue.capture}) {
     if (*state == hwnd) *state = nullptr;

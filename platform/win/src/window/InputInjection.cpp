@@ -161,14 +161,6 @@ void PostMouse(const HitResult& hit, UINT clientMessage, UINT ncMessage, UINT ke
   }
 }
 
-void InjectWheel(POINT pt, UINT keys, int wheelDelta) {
-  HWND target = KeyboardTarget();
-  if (!target) target = window::HitTestScreen(pt).hwnd;
-  if (!target) return;
-  EnqueueInput(target, WM_MOUSEWHEEL, MAKEWPARAM(keys, static_cast<SHORT>(wheelDelta)), MAKELPARAM(pt.x, pt.y),
-               pt, 0);
-}
-
 POINT UpdateMouseState(const ButtonMessages* button, bool down, int x, int y, UINT* keys) {
   std::lock_guard lock(WaitMutex());
   InputState& state = InputState::Instance();
@@ -203,6 +195,17 @@ HitResult Route(POINT pt, bool* captured) {
   if (capture) return HitResult{capture, HTCLIENT};
   const HitResult held = HeldNonClientPress();
   return held.hwnd ? held : window::HitTestScreen(pt);
+}
+
+// The wheel turns what is under the pointer, focused or not, as Windows 10
+// does; the capture keeps it while it holds the mouse.
+void InjectWheel(POINT pt, UINT keys, int wheelDelta) {
+  bool captured = false;
+  HWND target = Route(pt, &captured).hwnd;
+  if (!target || !IsWindowEnabled(target)) target = KeyboardTarget();
+  if (!target) return;
+  EnqueueInput(target, WM_MOUSEWHEEL, MAKEWPARAM(keys, static_cast<SHORT>(wheelDelta)), MAKELPARAM(pt.x, pt.y),
+               pt, 0);
 }
 
 }  // namespace

@@ -142,11 +142,13 @@ void InjectKey(UINT vk, bool down, UINT scanCode, bool isSystem, wchar_t charact
   const UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
   POINT cursor{};
   GetCursorPos(&cursor);
-  EnqueueInput(target, message, vk, KeyLParam(scanCode, down, wasDown, alt), cursor, character);
+  EnqueueKeyboard(target, message, vk, KeyLParam(scanCode, down, wasDown, alt), cursor, character);
 }
 
 void InjectChar(wchar_t character) {
-  if (const HWND target = KeyboardTarget()) PostMessageW(target, WM_CHAR, static_cast<WPARAM>(character), 1);
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  if (const HWND target = KeyboardTarget()) EnqueueKeyboard(target, WM_CHAR, static_cast<WPARAM>(character), 1, cursor, 0);
 }
 
 void SetHotKeyObserver(HotKeyObserver observer) { g_hotKeyObserver.store(observer); }

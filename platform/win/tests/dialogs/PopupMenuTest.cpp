@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -187,5 +188,202 @@ INSTANTIATE_TEST_SUITE_P(
                       EdgeCase{"BottomAlignedAtTheTop", TPM_BOTTOMALIGN, 100, 5, &RECT::top, true},
                       EdgeCase{"OutsideTheScreen", 0, -2, 100000, &RECT::bottom, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+constexpr int kMoreIndex = 3;
+
+// Every menu window on screen, the top menu first.
+std::vector<HWND> MenuWindows(HWND top) {
+  std::vector<HWND> windows{top};
+  for (HWND hwnd = GetTopWindow(nullptr); hwnd; hwnd = GetWindow(hwnd, GW_HWNDNEXT)) {
+    wchar_t name[64]{};
+    GetClassNameW(hwnd, name, 64);
+    if (hwnd != top && IsWindowVisible(hwnd) && std::wstring(name) == POPUPMENU_CLASS_NAME) windows.push_back(hwnd);
+  }
+  return windows;
+}
+
+// The screen point in the middle of a menu window's item.
+POINT ItemPoint(HWND menuWindow, int index) {
+  POINT pt{40, 2 + 20 * index + 10};
+  ClientToScreen(menuWindow, &pt);
+  return pt;
+}
+
+void Key(UINT vk) {
+  qw::InjectKey(vk, true);
+  qw::InjectKey(vk, false);
+}
+
+void Click(POINT pt) {
+  qw::InjectMouse(qw::MouseKind::LeftDown, pt.x, pt.y);
+  qw::InjectMouse(qw::MouseKind::LeftUp, pt.x, pt.y);
+}
+
+// Drives an open menu a step each time the menu loop goes idle; a step gets
+// the menu windows open at that moment.
+class SubMenuTest : public PopupMenuTest {
+ protected:
+  using Step = std::function<void(const std::vector<HWND>& windows)>;
+
+  UINT Track(std::vector<Step> steps, UINT flags = TPM_RETURNCMD, POINT at = POINT{5, 5}) {
+    size_t next = 0;
+    owner_.SetHandler([&](HWND owner, UINT message, WPARAM wParam, LPARAM lParam) -> std::optional<LRESULT> {
+      if (message == WM_INITMENUPOPUP && reinterpret_cast<HMENU>(wParam) != menu_) {
+        initialised_.emplace_back(reinterpret_cast<HMENU>(wParam), LOWORD(lParam));
+      }
+      if (message != WM_ENTERIDLE) return std::nullopt;
+      if (next == steps.size()) {
+        EndMenu();
+        return std::nullopt;
+      }
+      steps[next++](MenuWindows(reinterpret_cast<HWND>(lParam)));
+      PostMessageW(owner, WM_NULL, 0, 0);
+      return std::nullopt;
+    });
+    const UINT result = static_cast<UINT>(TrackPopupMenu(menu_, flags, at.x, at.y, 0, owner_.hwnd(), nullptr));
+    EXPECT_EQ(next, steps.size()) << "the menu closed before every step ran";
+    return result;
+  }
+
+  HMENU Sub() const { return GetSubMenu(menu_, kMoreIndex); }
+  // The system's delay before a sub-menu opens under a resting pointer.
+  static constexpr uint64_t kShowDelayMs = 400;
+
+  std::vector<std::pair<HMENU, UINT>> initialised_;
+};
+
+TEST_F(SubMenuTest, HoverOpensTheSubMenuAfterTheDelayAndItsCommandIsChosen) {
+  const UINT chosen = Track({
+      [](const auto& windows) {
+        const POINT more = ItemPoint(windows[0], kMoreIndex);
+        qw::InjectMouse(qw::MouseKind::Move, more.x, more.y);
+      },
+      [&](const auto& windows) {
+        EXPECT_EQ(windows.size(), 1u);
+        clock_.Advance(kShowDelayMs - 1);
+      },
+      [&](const auto& windows) {
+        EXPECT_EQ(windows.size(), 1u) << "opened before the delay";
+        clock_.Advance(1);
+      },
+      [&](const auto& windows) {
+        ASSERT_EQ(windows.size(), 2u);
+        EXPECT_EQ(initialised_, (std::vector<std::pair<HMENU, UINT>>{{Sub(), kMoreIndex}}));
+        Click(ItemPoint(windows[1], 0));
+      },
+  });
+  EXPECT_EQ(chosen, kNested);
+  EXPECT_TRUE(MenuWindows(nullptr).size() == 1u) << "a menu window was left open";
+}
+
+TEST_F(SubMenuTest, ClickOpensTheSubMenuAtOnceAndTheChosenCommandIsPosted) {
+  Track(
+      {
+          [](const auto& windows) { Click(ItemPoint(windows[0], kMoreIndex)); },
+          [](const auto& windows) {
+            ASSERT_EQ(windows.size(), 2u);
+            const POINT nested = ItemPoint(windows[1], 0);
+            qw::InjectMouse(qw::MouseKind::Move, nested.x, nested.y);
+            Click(nested);
+          },
+      },
+      0);
+  EXPECT_EQ(CommandsPosted(), std::vector<WPARAM>{MAKEWPARAM(kNested, 0)});
+  EXPECT_EQ(initialised_.size(), 1u);
+}
+
+TEST_F(SubMenuTest, MovingToAnotherItemClosesTheSubMenu) {
+  Track({
+      [](const auto& windows) { Click(ItemPoint(windows[0], kMoreIndex)); },
+      [](const auto& windows) {
+        ASSERT_EQ(windows.size(), 2u);
+        const POINT open = ItemPoint(windows[0], 0);
+        qw::InjectMouse(qw::MouseKind::Move, open.x, open.y);
+      },
+      [](const auto& windows) { EXPECT_EQ(windows.size(), 1u); },
+  });
+}
+
+struct KeyCase {
+  const char* name;
+  std::vector<UINT> keys;  // after Down to the sub-menu item
+  size_t menusOpen;        // when the keys are done
+  UINT chosen;             // by Return then: on the sub-menu item it opens the sub-menu and chooses nothing
+};
+
+class SubMenuKeys : public SubMenuTest, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(SubMenuKeys, RightOpensLeftAndEscapeCloseOneLevel) {
+  const KeyCase& c = GetParam();
+  const UINT chosen = Track({
+      [](const auto&) {
+        for (int i = 0; i <= kMoreIndex; ++i) Key(VK_DOWN);
+      },
+      [&](const auto&) {
+        for (const UINT vk : c.keys) Key(vk);
+      },
+      [&](const auto& windows) {
+        EXPECT_EQ(windows.size(), c.menusOpen);
+        Key(VK_RETURN);
+      },
+  });
+  EXPECT_EQ(chosen, c.chosen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Menus, SubMenuKeys,
+                         ::testing::Values(KeyCase{"RightOpensWithTheFirstItemLit", {VK_RIGHT}, 2, kNested},
+                                           KeyCase{"LeftCloses", {VK_RIGHT, VK_LEFT}, 1, 0},
+                                           KeyCase{"EscapeClosesOnlyTheSubMenu", {VK_RIGHT, VK_ESCAPE}, 1, 0},
+                                           KeyCase{"LeftOnTheTopMenuDoesNothing", {VK_LEFT}, 1, 0},
+                                           KeyCase{"RightOnACommandOpensNothing", {VK_UP, VK_UP, VK_RIGHT}, 1, kSave}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SubMenuTest, EscapeOnTheTopMenuClosesTheMenu) {
+  const UINT chosen = Track({
+      [](const auto&) {
+        for (int i = 0; i <= kMoreIndex; ++i) Key(VK_DOWN);
+        Key(VK_RIGHT);
+        Key(VK_ESCAPE);
+        Key(VK_ESCAPE);
+      },
+  });
+  EXPECT_EQ(chosen, 0u);
+  EXPECT_EQ(MenuWindows(nullptr).size(), 1u);
+}
+
+TEST_F(SubMenuTest, SubMenuAtTheRightEdgeOpensOnTheLeftInsideTheWorkArea) {
+  RECT work{};
+  ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
+  Track(
+      {
+          [](const auto& windows) { Click(ItemPoint(windows[0], kMoreIndex)); },
+          [&](const auto& windows) {
+            ASSERT_EQ(windows.size(), 2u);
+            RECT parent{}, sub{};
+            GetWindowRect(windows[0], &parent);
+            GetWindowRect(windows[1], &sub);
+            EXPECT_LT(sub.left, parent.left);
+            EXPECT_GE(sub.left, work.left);
+            EXPECT_LE(sub.bottom, work.bottom);
+          },
+      },
+      TPM_RETURNCMD, POINT{work.right - 5, work.bottom - 5});
+}
+
+TEST_F(PopupMenuTest, ItemsKeepAMarginInsideTheBorder) {
+  RECT window{}, client{};
+  owner_.SetHandler([&](HWND, UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
+    if (message == WM_ENTERIDLE) {
+      GetWindowRect(reinterpret_cast<HWND>(lParam), &window);
+      GetClientRect(reinterpret_cast<HWND>(lParam), &client);
+      EndMenu();
+    }
+    return std::nullopt;
+  });
+  TrackPopupMenu(menu_, TPM_RETURNCMD, 5, 5, 0, owner_.hwnd(), nullptr);
+  // Four items of 20 pixels and a margin of 2 above and below.
+  EXPECT_EQ(client.bottom, 4 * 20 + 2 * 2);
+  EXPECT_GT(window.bottom - window.top, client.bottom);
+}
 
 }  // namespace

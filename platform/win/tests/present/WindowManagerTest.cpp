@@ -59,6 +59,7 @@ LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       break;
     case WM_EXITSIZEMOVE: SeenBy(hwnd).exitedSizeMove = true; break;
     case WM_HOTKEY: SeenBy(hwnd).hotKeys.push_back(lp); break;
+    case WM_CHAR: SeenBy(hwnd).typed.push_back(static_cast<wchar_t>(wp)); break;
     case WM_PAINT: {
       PAINTSTRUCT paint;
       const HDC dc = BeginPaint(hwnd, &paint);
@@ -373,6 +374,21 @@ TEST_F(WindowManagerTest, AClickActivatesTheWindowAndKeysGoToItsFocusedControl) 
   desktop_->Key(XK_w);
   EXPECT_TRUE(Wait([&] { return SeenBy(firstField).typed == L"w"; }));
   EXPECT_EQ(SeenBy(secondField).typed, L"q");
+}
+
+// The program may activate a window it has not shown yet (a main window it
+// prepares behind the login window); the display still gives the keys to
+// the window it shows, and they must not be lost.
+TEST_F(WindowManagerTest, KeysReachTheShownWindowWhileTheProgramHasAnUnshownOneActive) {
+  const HWND shown = Frame(L"Login", 40, 40, 300, 200);
+  ShowManaged(shown);
+  ASSERT_TRUE(Wait([&] { return desktop_->FocusedWindow() == qw::ShownWindowId(shown); }));
+  const HWND unshown = Frame(L"Main", 400, 40, 300, 200);
+  SetForegroundWindow(unshown);
+  qt::PumpUntilIdle();
+  desktop_->Key(XK_a);
+  EXPECT_TRUE(Wait([&] { return SeenBy(shown).typed == L"a"; }));
+  EXPECT_EQ(GetForegroundWindow(), shown);
 }
 
 TEST_F(WindowManagerTest, AnotherProgramTakingTheKeyboardDeactivatesTheWindow) {

@@ -190,14 +190,21 @@ TEST_F(InputTest, ThePointerLeavingTheProgramEndsTheTracking) {
   EXPECT_EQ(track.dwFlags, 0u);
 }
 
-TEST_F(InputTest, TheWheelGoesToTheFocusWindowInScreenCoordinates) {
-  SetFocus(child_.hwnd());
-  qw::InjectMouse(qw::MouseKind::Wheel, 150, 160, 0, -WHEEL_DELTA);
+TEST_F(InputTest, TheWheelGoesToTheWindowUnderThePointerInScreenCoordinates) {
+  SetFocus(parent_.hwnd());
+  qw::InjectMouse(qw::MouseKind::Wheel, 60, 70, 0, -WHEEL_DELTA);
   qt::PumpUntilIdle();
   ASSERT_EQ(child_.Count(WM_MOUSEWHEEL), 1u);
   const qt::RecordedMessage wheel = child_.MessagesOf(WM_MOUSEWHEEL)[0];
   EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(wheel.wParam), -WHEEL_DELTA);
-  EXPECT_EQ(wheel.lParam, MAKELPARAM(150, 160));
+  EXPECT_EQ(wheel.lParam, MAKELPARAM(60, 70));
+}
+
+TEST_F(InputTest, TheWheelOverNoWindowGoesToTheFocusWindow) {
+  SetFocus(child_.hwnd());
+  qw::InjectMouse(qw::MouseKind::Wheel, -3000, -3000, 0, WHEEL_DELTA);
+  qt::PumpUntilIdle();
+  EXPECT_EQ(child_.Count(WM_MOUSEWHEEL), 1u);
 }
 
 TEST_F(InputTest, KeysBecomeCharactersAndFollowTheKeyState) {
