@@ -181,7 +181,9 @@ TEST(FileDialogWindow, TypedNameAndOkGiveThePathInTheStartFolder) {
     GetWindowTextW(dialog, text, 64);
     caption = text;
     for (wchar_t c : std::wstring(L"notes")) qw::InjectChar(c);
-    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    // Return comes through the input queue after the characters, as typed.
+    qw::InjectKey(VK_RETURN, true);
+    qw::InjectKey(VK_RETURN, false);
   });
 
   ASSERT_TRUE(GetSaveFileNameW(&record.ofn));
