@@ -43,8 +43,10 @@ void CMgrConfig::InitFolders(int afterLogin, const CString& userName, const CStr
   }
 }
 
+// With every missing folder above it: a first start on a fresh account may
+// find no application-data folder yet.
 void CMgrConfig::CreateFolder(const CString& path) {
-  if (!PathFileExistsW(path)) CreateDirectoryW(path, nullptr);
+  if (!PathFileExistsW(path)) SHCreateDirectoryExW(nullptr, path, nullptr);
 }
 
 CString CMgrConfig::ToFolderComponent(const CString& text) {

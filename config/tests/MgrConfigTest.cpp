@@ -45,6 +45,17 @@ TEST_F(MgrConfigTest, UserNamesCannotLeaveTheDataFolder) {
   }
 }
 
+// A fresh account: nothing of the data folder's path exists yet.
+TEST(MgrConfigFirstStartTest, TheWholeFolderChainIsMade) {
+  LanguageTestFolder root;
+  const CString data = LanguageTestFolder::ToWindows((root.Native() / "home/.config/lumbo").wstring()).c_str();
+  CMgrConfig mgr(CString(root.Windows().c_str()) + L"bin\\", data);
+  mgr.InitFolders(1, L"admin", L"srv1");
+  for (const char* folder : {"VideoPollGroup", "Preview", "DevUserInfo", "AlarmAction", "MarkerPicture"}) {
+    EXPECT_TRUE(std::filesystem::is_directory(root.Native() / "home/.config/lumbo/admin_srv1" / folder)) << folder;
+  }
+}
+
 TEST(FolderComponentTest, PlainNamesStayAsTheyAre) {
   EXPECT_EQ(CMgrConfig::ToFolderComponent(L"张三 user.1"), CString(L"张三 user.1"));
   EXPECT_EQ(CMgrConfig::ToFolderComponent(L"a\tb/.."), CString(L"a_b___"));

@@ -24,6 +24,10 @@ struct SimSettings {
   int capability = 15;         // capability word of users without their own
   int clientVersion = 0;       // client version offered in the application information
   int webPort = 6605;          // 0: the port the server listens on
+  // The media server named to the client at login (port 0: none named; a
+  // wildcard or empty host: the address the client reached this server on).
+  std::string mediaHost;
+  int mediaPort = 0;
   // Failures to inject.
   int loginResult = 0;         // refuse every login with this code (0: none)
   int userTransRefusals = 0;   // refuse this many user-transparent starts

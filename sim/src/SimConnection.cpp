@@ -365,14 +365,17 @@ void SimConnection::OnLoginFinish(const rapidjson::Document& header) {
     return;
   }
   user_ = user;
-  Send(WireHeader("login-result")
-           .Set("code", 0)
-           .Set("data", *serverFinal)
-           .Set("userId", 1000 + static_cast<int64_t>(user - host_.GetFleet().users.data()))
-           .Set("svrVersion", settings.svrVersion)
-           .Set("session", host_.NewToken())
-           .Set("account", user->name)
-           .Value());
+  WireHeader result("login-result");
+  result.Set("code", 0)
+      .Set("data", *serverFinal)
+      .Set("userId", 1000 + static_cast<int64_t>(user - host_.GetFleet().users.data()))
+      .Set("svrVersion", settings.svrVersion)
+      .Set("session", host_.NewToken())
+      .Set("account", user->name);
+  if (settings.mediaPort != 0) {
+    result.Set("mediaHost", MediaHostFor(settings.mediaHost)).Set("mediaPort", settings.mediaPort);
+  }
+  Send(result.Value());
   Send(WireHeader("server-status")
            .Set("name", "qorvi-sim")
            .Set("memory1", 8192)
@@ -392,6 +395,16 @@ void SimConnection::RefuseLogin(int code) {
   refusalTimer_->async_wait([self = shared_from_this(), code](beast::error_code error) {
     if (!error) self->Send(WireHeader("login-result").Set("code", code).Value());
   });
+}
+
+// A media server listening on every address is named by the address this
+// client reached.
+std::string SimConnection::MediaHostFor(const std::string& listening) const {
+  beast::error_code error;
+  const auto wildcard = asio::ip::make_address(listening, error);
+  if (!listening.empty() && (error || !wildcard.is_unspecified())) return listening;
+  const auto local = beast::get_lowest_layer(ws_ ? ws_->next_layer() : *tls_).local_endpoint(error);
+  return error ? std::string() : local.address().to_string();
 }
 
 std::string SimConnection::PeerAddress() const {

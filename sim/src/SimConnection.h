@@ -128,6 +128,7 @@ class SimConnection : public std::enable_shared_from_this<SimConnection> {
   void ArmTimers();
   void RefuseLogin(int code);
   std::string PeerAddress() const;
+  std::string MediaHostFor(const std::string& listening) const;
 
   void OnHello(const rapidjson::Document& header);
   void OnLoginStart(const rapidjson::Document& header);

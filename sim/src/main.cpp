@@ -27,7 +27,7 @@ const char* kUsage =
     "          --client-version N --push-ms N --speed F --alarm-per-mille N --seed S\n"
     "failures: --login-result CODE --refuse-user-trans N --jt809-result CODE --pwd-result CODE\n"
     "          --end-session CODE --end-after-ms N --drop-after-ms N\n"
-    "media:    --media-port N (6604) --media-refuse CODE (answer every live open with CODE, -2: no right)\n"
+    "media:    --media-port N (6604, named to clients at login) --media-refuse CODE (answer every live open with CODE, -2: no right)\n"
     "          --media-archive-days N (3) --media-password P (playbacks must give P)\n"
     "addresses: --map-data DIR --geocode-result CODE --geocode-delay-ms N\n"
     "tasks:    --task-result FAMILY=CODE[,FAMILY=CODE...] (families: ofl fence oil dload ftp map config\n"
@@ -196,6 +196,12 @@ int main(int argc, char** argv) {
   media.playbackPassword = flag("media-password", "");
   media.seed = s.seed;
   MediaServer mediaServer(*fleet, media, address, static_cast<unsigned short>(number("media-port", 6604)));
+  if (!mediaServer.Start(&error)) {
+    std::cerr << "qorvi-sim: " << error << std::endl;
+    return 1;
+  }
+  s.mediaHost = address;
+  s.mediaPort = mediaServer.Port();
   SimServer server(std::move(*fleet), std::move(options));
   if (!server.Start(&error)) {
     std::cerr << "qorvi-sim: " << error << std::endl;
@@ -204,10 +210,6 @@ int main(int argc, char** argv) {
   if (!SetTaskResults(server.Tasks(), flag("task-result", ""))) {
     std::cerr << kUsage;
     return 2;
-  }
-  if (!mediaServer.Start(&error)) {
-    std::cerr << "qorvi-sim: " << error << std::endl;
-    return 1;
   }
   std::cout << "qorvi-sim: serving " << fleetPath << " on " << address << ":" << server.Port() << ", media on port "
             << mediaServer.Port() << std::endl;

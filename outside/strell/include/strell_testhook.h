@@ -3,8 +3,9 @@
 
 #include "strell.h"
 
-/* The media server that streams come from (default 127.0.0.1:6604, or
-   QORVI_MEDIA_SERVER=host:port). */
+/* The media server that streams come from, in place of QORVI_MEDIA_SERVER
+   (host:port) and of the one the platform names at login; port 0 gives
+   them back. */
 STRELL_API void StrellHookSetServer(const char* host, int port);
 /* Frames delivered to the data callback of a stream so far. */
 STRELL_API long long StrellHookFramesDelivered(int handle);

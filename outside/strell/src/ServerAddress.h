@@ -10,7 +10,8 @@ struct ServerAddress {
 };
 
 // The media server: set by the test hook, else QORVI_MEDIA_SERVER
-// ("host:port"), else 127.0.0.1:6604.
+// ("host:port", for tests), else the one the platform named at login, else
+// 127.0.0.1:6604.
 ServerAddress MediaServerAddress();
 void SetMediaServerAddress(const std::string& host, int port);
 

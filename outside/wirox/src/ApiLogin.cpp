@@ -4,6 +4,7 @@
 
 #include "ChannelCalls.h"
 #include "Session.h"
+#include "wirox_media.h"
 
 using namespace wirox;
 
@@ -117,6 +118,18 @@ WIROX_API int WIROX_GetSession(char* buffer, int size) {
   Library& lib = Library::Get();
   std::lock_guard<std::mutex> lock(lib.mutex);
   return FillText(buffer, size, lib.hookSession);
+}
+
+// Asked by the media library for every stream it opens: not a call of the
+// program's, so it is not recorded.
+WIROX_API int WIROX_GetMediaSvr(char* host, int size, int* port) {
+  if (host == nullptr || size <= 0 || port == nullptr) return WIROX_ERR_ARGUMENT;
+  Library& lib = Library::Get();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  if (lib.mediaPort == 0) return WIROX_ERR_NOT_LOGGED;
+  if (lib.mediaHost.size() >= static_cast<size_t>(size)) return WIROX_ERR_ARGUMENT;
+  *port = lib.mediaPort;
+  return FillText(host, size, lib.mediaHost);
 }
 
 WIROX_API int WIROX_DEVDeviceChangeCB(void* user, FUNDeviceChangeCB callback) {

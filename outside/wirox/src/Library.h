@@ -103,6 +103,10 @@ class Library {
   std::string hookSession, hookAccount;
   bool initialized = false;
 
+  // The media server the platform named at the last login (port 0: none).
+  std::string mediaHost;
+  int mediaPort = 0;
+
   // MC messages.
   std::map<uint64_t, std::unique_ptr<MCMessageData>> messages;
   void* NewMessage(MCMessageData data);

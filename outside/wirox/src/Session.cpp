@@ -61,6 +61,8 @@ constexpr size_t kKeptReadBuffer = 4u * 1024 * 1024;
 // A client masks what it sends through this buffer, one TLS write per fill:
 // the default 4 KiB made a 4 KiB record and a send for every 4 KiB of an upload.
 constexpr size_t kMaskBuffer = 64u * 1024;
+// A host name is at most 253 characters; an IPv6 address text is shorter.
+constexpr size_t kMaxMediaHost = 253;
 
 using Json = rapidjson::Document;
 
@@ -605,6 +607,7 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl>, public Wir
     }
     userId_ = static_cast<int>(WireFrame::Int(header, "userId"));
     svrVersion_ = static_cast<int>(WireFrame::Int(header, "svrVersion"));
+    RememberMediaServer(header);
     loggedIn_ = true;
     everLoggedIn_ = true;
     reported_ = true;
@@ -614,6 +617,22 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl>, public Wir
     ResumeChannels();
     for (auto& family : families_) family->OnLogin(*this);
     NotifyLogin(WIROX_LOGIN_SUCCESS, nullptr, 0);
+  }
+
+  // The platform names its media server in the login answer; a server that
+  // names no host means its own.
+  void RememberMediaServer(const Json& header) {
+    const int port = static_cast<int>(WireFrame::Int(header, "mediaPort", 0, 0, 65535));
+    std::string host(WireFrame::String(header, "mediaHost"));
+    if (host.size() > kMaxMediaHost) {
+      Log("ignored an over-long media server name");
+      host.clear();
+    }
+    if (host.empty()) host = params_.host;
+    Library& lib = Library::Get();
+    std::lock_guard<std::mutex> lock(lib.mutex);
+    lib.mediaHost = port != 0 ? host : std::string();
+    lib.mediaPort = port;
   }
 
   void OnSessionEnd(const Json& header) {

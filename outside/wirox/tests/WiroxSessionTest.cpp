@@ -34,6 +34,7 @@
 #include "WiroxSimTest.h"
 #include "qw/Platform.h"
 #include "wirox.h"
+#include "wirox_media.h"
 #include "wirox_testhook.h"
 
 namespace {
@@ -169,6 +170,44 @@ TEST_F(WiroxSessionTest, LoginResultCodes) {
   LoginCodes().Clear();
   EXPECT_EQ(WIROX_LoginDirSvr("127.0.0.1", 1, "", "admin", kPassword, 1), WIROX_OK);
   EXPECT_EQ(LoginCodes().Take().value_or(-100), WIROX_LOGIN_NET_FAILED);
+}
+
+TEST_F(WiroxSessionTest, TheMediaServerIsTheOneTheLastLoginNamed) {
+  struct Case {
+    const char* name;
+    std::string host;
+    int port;
+    int result;
+    const char* named;
+  } cases[] = {
+      {"a host and a port", "192.0.2.7", 7104, WIROX_OK, "192.0.2.7"},
+      {"every address: the one the client reached", "0.0.0.0", 7105, WIROX_OK, "127.0.0.1"},
+      {"no host: the session's", "", 7106, WIROX_OK, "127.0.0.1"},
+      {"an over-long host: the session's", std::string(300, 'm'), 7107, WIROX_OK, "127.0.0.1"},
+      {"none named", "192.0.2.7", 0, WIROX_ERR_NOT_LOGGED, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim_->Update([&](qorvisim::SimSettings& s) {
+      s.mediaHost = c.host;
+      s.mediaPort = c.port;
+    });
+    ASSERT_EQ(Login(), WIROX_LOGIN_SUCCESS);
+    char host[64] = "unchanged";
+    int port = -1;
+    EXPECT_EQ(WIROX_GetMediaSvr(host, sizeof(host), &port), c.result);
+    if (c.result == WIROX_OK) {
+      EXPECT_STREQ(host, c.named);
+      EXPECT_EQ(port, c.port);
+    }
+    WIROX_LogoutDirSvr();
+  }
+  sim_->Update([](qorvisim::SimSettings& s) { s.mediaPort = 7108; });
+  ASSERT_EQ(Login(), WIROX_LOGIN_SUCCESS);
+  char tiny[4];
+  int port = -1;
+  EXPECT_EQ(WIROX_GetMediaSvr(tiny, sizeof(tiny), &port), WIROX_ERR_ARGUMENT) << "no cut host names";
+  EXPECT_EQ(WIROX_GetMediaSvr(nullptr, 64, &port), WIROX_ERR_ARGUMENT);
 }
 
 TEST_F(WiroxSessionTest, FailedLoginsFromOneAddressAreAnsweredEverLaterUntilOneSucceeds) {

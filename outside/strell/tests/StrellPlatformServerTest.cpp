@@ -1,0 +1,131 @@
+// Live video from the media server that the platform names at login: the
+// sim's session and media servers on free ports, with neither the test hook
+// nor QORVI_MEDIA_SERVER pointing the library anywhere.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "SimFixture.h"
+#include "SimServer.h"
+#include "strell.h"
+#include "strell_testhook.h"
+#include "wirox.h"
+#include "wirox_testhook.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr const char* kPassword = "Quiet-Harbour-7";
+
+struct Seen {
+  std::mutex lock;
+  std::condition_variable changed;
+  std::vector<int> codes;
+  int frames = 0;
+
+  bool WaitFor(const std::function<bool(Seen&)>& pred) {
+    std::unique_lock guard(lock);
+    return changed.wait_for(guard, std::chrono::seconds(30), [&] { return pred(*this); });
+  }
+};
+
+void OnCode(int code, void* user) {
+  auto* seen = static_cast<Seen*>(user);
+  std::lock_guard guard(seen->lock);
+  seen->codes.push_back(code);
+  seen->changed.notify_all();
+}
+
+void OnFrame(const char*, int, int, int, int, void* user) {
+  auto* seen = static_cast<Seen*>(user);
+  std::lock_guard guard(seen->lock);
+  ++seen->frames;
+  seen->changed.notify_all();
+}
+
+class StrellPlatformServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::unsetenv("QORVI_MEDIA_SERVER");
+    StrellHookSetServer(nullptr, 0);
+    const char* temp = std::getenv("TEST_TMPDIR");
+    dir_ = fs::path(temp != nullptr ? temp : fs::temp_directory_path().string()) /
+           ("strell-platform-" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    wiroxhook::SetPinFile((dir_ / "pins").string());
+
+    qorvisim::MediaSettings settings;
+    settings.mainWidth = 96;
+    settings.mainHeight = 64;
+    settings.clipFrames = 10;
+    settings.gop = 5;
+    media_ = std::make_unique<qorvisim::MediaServer>(SmallFleet(), settings);
+    std::string error;
+    ASSERT_TRUE(media_->Start(&error)) << error;
+    ASSERT_NE(media_->Port(), 6604) << "a free port, not the default one";
+
+    qorvisim::Fleet fleet = SmallFleet();
+    fleet.users = qorvisim::Fleet::Generate(0, 1, kPassword).users;
+    qorvisim::SimOptions options;
+    options.port = 0;
+    options.dataDir = (dir_ / "sim").string();
+    options.settings.pushIntervalMs = 0;
+    options.settings.alarmPerMille = 0;
+    options.settings.mediaHost = "127.0.0.1";
+    options.settings.mediaPort = media_->Port();
+    sim_ = std::make_unique<qorvisim::SimServer>(std::move(fleet), std::move(options));
+    ASSERT_TRUE(sim_->Start(&error)) << error;
+  }
+
+  void TearDown() override {
+    WIROX_LogoutDirSvr();
+    WIROX_RegLoginMsg(nullptr, nullptr);
+    sim_.reset();
+    media_.reset();
+    fs::remove_all(dir_);
+  }
+
+  fs::path dir_;
+  std::unique_ptr<qorvisim::MediaServer> media_;
+  std::unique_ptr<qorvisim::SimServer> sim_;
+};
+
+TEST_F(StrellPlatformServerTest, LiveVideoComesFromTheMediaServerTheLoginNamed) {
+  Seen login;
+  WIROX_RegLoginMsg(&login, OnCode);
+  ASSERT_EQ(WIROX_LoginDirSvr("127.0.0.1", sim_->Port(), "", "admin", kPassword, 1), WIROX_OK);
+  ASSERT_TRUE(login.WaitFor([](Seen& s) { return !s.codes.empty(); }));
+  ASSERT_EQ(login.codes.front(), WIROX_LOGIN_SUCCESS);
+
+  Seen stream;
+  int handle = 0;
+  STRELL_OpenRealPlay("10001", 0, 0, 0, 1, &handle);
+  ASSERT_NE(handle, 0);
+  STRELL_SetRealMsgCallBack(handle, &stream, OnCode);
+  STRELL_SetRealDataCallBack(handle, &stream, OnFrame);
+  STRELL_StartRealPlay(handle, 0, 0);
+  const bool playing = stream.WaitFor([](Seen& s) {
+    return s.frames >= 2 || (!s.codes.empty() && s.codes.back() != STRELL_REAL_MSG_RUNNING);
+  });
+  STRELL_SetRealMsgCallBack(handle, nullptr, nullptr);
+  STRELL_SetRealDataCallBack(handle, nullptr, nullptr);
+  STRELL_StopRealPlay(handle);
+  STRELL_CloseRealPlay(handle);
+  ASSERT_TRUE(playing);
+  std::lock_guard guard(stream.lock);
+  ASSERT_FALSE(stream.codes.empty());
+  EXPECT_EQ(stream.codes.front(), STRELL_REAL_MSG_RUNNING);
+  EXPECT_GE(stream.frames, 2);
+}
+
+}  // namespace

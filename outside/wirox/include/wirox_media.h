@@ -1,0 +1,11 @@
+// What the session library tells the media library: the platform names its
+// media server at login, and live video, voice, snapshots and recordings are
+// fetched there.
+#pragma once
+
+#include "wirox.h"
+
+// Fills `host` (a NUL-terminated text of at most size - 1 bytes) and `port`
+// with the media server the platform named at the last login. Returns
+// WIROX_ERR_NOT_LOGGED while no login has named one.
+WIROX_API int WIROX_GetMediaSvr(char* host, int size, int* port);
