@@ -99,6 +99,19 @@ bool SameRect(const RECT& a, const RECT& b) {
 int Width(const RECT& rect) { return rect.right - rect.left; }
 int Height(const RECT& rect) { return rect.bottom - rect.top; }
 
+// What the display lost of a top-level window (`area` in window coordinates)
+// is painted again by the window and every child there, as on a desktop that
+// keeps no pictures of windows. Nothing is sent: the presenter never waits
+// for a window's thread.
+void RepaintExposed(HWND hwnd, const RECT& area) {
+  RECT window{};
+  POINT client{0, 0};
+  if (!GetWindowRect(hwnd, &window) || !ClientToScreen(hwnd, &client)) return;
+  RECT exposed = area;
+  OffsetRect(&exposed, window.left - client.x, window.top - client.y);
+  RedrawWindow(hwnd, &exposed, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
 // The pointer went out of the window, not into one of its children, with no
 // button held (a held button keeps the mouse with the window that has it).
 bool PointerLeftForGood(const XCrossingEvent& crossing) {
@@ -764,7 +777,9 @@ void X11Presenter::HandleEvent(XEvent& event) {
   switch (event.type) {
     case Expose: {
       const XExposeEvent& expose = event.xexpose;
-      Paint(hwnd, RECT{expose.x, expose.y, expose.x + expose.width, expose.y + expose.height});
+      const RECT exposed{expose.x, expose.y, expose.x + expose.width, expose.y + expose.height};
+      Paint(hwnd, exposed);
+      RepaintExposed(hwnd, exposed);
       break;
     }
     case ButtonPress:

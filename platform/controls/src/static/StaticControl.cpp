@@ -59,6 +59,36 @@ void StaticControl::FitToBitmap() {
 
 void StaticControl::Enable(bool enabled) {
   if (Notifies()) NotifyCommand(hwnd_, enabled ? STN_ENABLE : STN_DISABLE);
+  Redraw();
+}
+
+// Whether the parent gives the text a hollow brush, to draw it on whatever
+// the parent shows there.
+bool StaticControl::HasHollowBackground() const {
+  const UINT type = Type();
+  const bool text = type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT || type == SS_SIMPLE ||
+                    type == SS_LEFTNOWORDWRAP;
+  if (!text || !GetParent(hwnd_)) return false;
+  const HDC dc = GetDC(hwnd_);
+  const HBRUSH brush = ControlColorBrush(hwnd_, dc, WM_CTLCOLORSTATIC);
+  ReleaseDC(hwnd_, dc);
+  LOGBRUSH log{};
+  return !brush || (GetObjectW(brush, sizeof(log), &log) == static_cast<int>(sizeof(log)) && log.lbStyle == BS_HOLLOW);
+}
+
+// Text drawn without a background would land on the old text: such a label
+// is made transparent, so its parent paints under it, and the parent paints
+// there again before the label does.
+void StaticControl::Redraw() {
+  if (HasHollowBackground()) {
+    const LONG exStyle = GetWindowLongW(hwnd_, GWL_EXSTYLE);
+    if (!(exStyle & WS_EX_TRANSPARENT)) SetWindowLongW(hwnd_, GWL_EXSTYLE, exStyle | WS_EX_TRANSPARENT);
+    const HWND parent = GetParent(hwnd_);
+    RECT area{};
+    GetWindowRect(hwnd_, &area);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&area), 2);
+    InvalidateRect(parent, &area, TRUE);
+  }
   InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
@@ -91,7 +121,7 @@ LRESULT StaticControl::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     case WM_GETFONT: return reinterpret_cast<LRESULT>(font_);
     case WM_SETTEXT: {
       const LRESULT result = DefWindowProcW(hwnd, message, wParam, lParam);
-      InvalidateRect(hwnd, nullptr, TRUE);
+      Redraw();
       return result;
     }
     case WM_ERASEBKGND: return 1;

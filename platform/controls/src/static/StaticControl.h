@@ -20,6 +20,8 @@ class StaticControl {
   LRESULT ImageOf(WPARAM type) const;
   void FitToBitmap();
   void Enable(bool enabled);
+  bool HasHollowBackground() const;
+  void Redraw();
   void Paint();
 
   HWND hwnd_;

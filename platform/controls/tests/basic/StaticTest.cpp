@@ -98,6 +98,48 @@ TEST_F(StaticTest, TextStaticsPaintWithTheBrushTheParentGives) {
   DeleteObject(red);
 }
 
+// A label drawn on its parent's background (hollow brush): a new text
+// replaces the old one, whether the parent clips its children or not.
+TEST_F(StaticTest, ANewTextOnATransparentLabelReplacesTheOldOne) {
+  const COLORREF teal = RGB(0, 128, 128);
+  HBRUSH background = CreateSolidBrush(teal);
+  parent_.SetHandler([&](HWND hwnd, UINT message, WPARAM wParam, LPARAM) -> std::optional<LRESULT> {
+    if (message == WM_CTLCOLORSTATIC) {
+      SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
+      return reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
+    }
+    if (message != WM_PAINT) return std::nullopt;
+    PAINTSTRUCT paint;
+    const HDC dc = BeginPaint(hwnd, &paint);
+    FillRect(dc, &paint.rcPaint, background);
+    EndPaint(hwnd, &paint);
+    return 0;
+  });
+  const LONG plain = GetWindowLongW(parent_.hwnd(), GWL_STYLE);
+  for (const LONG parentStyle : {plain, static_cast<LONG>(plain | WS_CLIPCHILDREN)}) {
+    SetWindowLongW(parent_.hwnd(), GWL_STYLE, parentStyle);
+    InvalidateRect(parent_.hwnd(), nullptr, TRUE);
+    HWND label = Make(WC_STATICW, SS_LEFT, 13, RECT{10, 10, 110, 40}, L"WWWWWWWW");
+    qt::PumpUntilIdle();
+    auto inked = [&] {
+      int count = 0;
+      const HDC dc = GetDC(label);
+      for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 100; ++x) count += GetPixel(dc, x, y) != teal ? 1 : 0;
+      }
+      ReleaseDC(label, dc);
+      return count;
+    };
+    EXPECT_GT(inked(), 0) << "the first text is drawn, style " << std::hex << parentStyle;
+    SetWindowTextW(label, L"");
+    qt::PumpUntilIdle();
+    EXPECT_EQ(inked(), 0) << "nothing of the old text is left, style " << std::hex << parentStyle;
+    DestroyWindow(label);
+  }
+  SetWindowLongW(parent_.hwnd(), GWL_STYLE, plain);
+  DeleteObject(background);
+}
+
 TEST_F(StaticTest, RectanglesAndFramesUseTheirSystemColours) {
   struct Case {
     DWORD type;

@@ -36,13 +36,31 @@ std::shared_ptr<BackBuffer> BufferToRead(HWND top, const qw::WindowPaintState& t
   return buffer ? buffer : EnsureBuffer(top, topState);
 }
 
-// `area` less the visible children of `hwnd` (WS_CLIPCHILDREN).
+Region WithoutWindow(HWND hwnd, Region area, const POINT& topOrigin) {
+  qw::WindowPaintState state;
+  if (!qw::GetWindowPaintState(hwnd, &state) || !state.visible) return area;
+  const RECT rect = Offset(state.windowOnScreen, -topOrigin.x, -topOrigin.y);
+  return Region::Combine(area, Region::FromRect(rect), RGN_DIFF);
+}
+
+// `area` less the visible children of `hwnd` (WS_CLIPCHILDREN). A transparent
+// child (WS_EX_TRANSPARENT) shows what its parent draws under it.
 Region WithoutChildren(HWND hwnd, Region area, const POINT& topOrigin) {
   for (HWND child = GetWindow(hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-    qw::WindowPaintState childState;
-    if (!qw::GetWindowPaintState(child, &childState) || !childState.visible) continue;
-    const RECT rect = Offset(childState.windowOnScreen, -topOrigin.x, -topOrigin.y);
-    area = Region::Combine(area, Region::FromRect(rect), RGN_DIFF);
+    if (GetWindowLongW(child, GWL_EXSTYLE) & WS_EX_TRANSPARENT) continue;
+    area = WithoutWindow(child, std::move(area), topOrigin);
+  }
+  return area;
+}
+
+// `area` less the siblings above `hwnd` and above each of its parents that
+// clip their siblings (WS_CLIPSIBLINGS).
+Region WithoutSiblingsAbove(HWND hwnd, Region area, const POINT& topOrigin) {
+  for (HWND window = hwnd; GetWindowLongW(window, GWL_STYLE) & WS_CHILD; window = GetParent(window)) {
+    if (!(GetWindowLongW(window, GWL_STYLE) & WS_CLIPSIBLINGS)) continue;
+    for (HWND above = GetWindow(window, GW_HWNDPREV); above; above = GetWindow(above, GW_HWNDPREV)) {
+      area = WithoutWindow(above, std::move(area), topOrigin);
+    }
   }
   return area;
 }
@@ -67,7 +85,7 @@ Region VisibleArea(HWND hwnd, const qw::WindowPaintState& state, const POINT& to
     if (!(GetWindowLongW(parent, GWL_STYLE) & WS_CHILD)) break;
   }
   if (GetWindowLongW(hwnd, GWL_STYLE) & WS_CLIPCHILDREN) area = WithoutChildren(hwnd, std::move(area), topOrigin);
-  return area;
+  return WithoutSiblingsAbove(hwnd, std::move(area), topOrigin);
 }
 
 // A DC on the window's client area, or with `wholeWindow` on the whole window

@@ -76,10 +76,40 @@ RECT AskClientArea(const WINDOWPOS& pos) {
   return RECT{client.left - pos.x, client.top - pos.y, client.right - pos.x, client.bottom - pos.y};
 }
 
+size_t PlaceAmongSiblings(const Window& window) {
+  const auto& siblings = WindowTable::Instance().SiblingsOf(window);
+  return static_cast<size_t>(std::find(siblings.begin(), siblings.end(), window.handle) - siblings.begin());
+}
+
+// What a change of place, size, visibility or stacking leaves to be painted:
+// the area a child uncovered in its parent, with the siblings there, and the
+// window itself with everything in it. SWP_NOREDRAW leaves both to the
+// caller, except that a moved child is painted where it went: its pixels are
+// not carried along.
+void InvalidateAfterChange(Window& window, const RECT& old, bool wasVisible, bool restacked, UINT flags) {
+  const bool visible = IsVisibleInTree(window);
+  const bool moved = !(flags & SWP_NOMOVE);
+  const bool resized = !(flags & SWP_NOSIZE);
+  const bool child = (window.style & WS_CHILD) && window.parent;
+  const bool redraw = !(flags & SWP_NOREDRAW);
+  if (child && redraw && wasVisible && (!visible || moved || resized)) {
+    if (Window* parent = WindowTable::Instance().Find(window.parent)) {
+      for (const RECT& part : visible ? Uncovered(old, window.rect) : std::vector<RECT>{old}) {
+        InvalidateWithDescendants(*parent, part, true);
+      }
+    }
+  }
+  if (!visible) return;
+  const bool changed = !wasVisible || resized || (flags & SWP_FRAMECHANGED) || (child && restacked);
+  if ((redraw && changed) || (child && moved)) InvalidateWithDescendants(window, ClientRectOf(window), true);
+}
+
 void ApplyLocked(WINDOWPOS* pos, const RECT& clientArea) {
   Window* window = WindowTable::Instance().Find(pos->hwnd);
   if (!window) return;
   const RECT old = window->rect;
+  const bool wasVisible = IsVisibleInTree(*window);
+  const size_t place = PlaceAmongSiblings(*window);
   const RECT updated{pos->x, pos->y, pos->x + std::max(pos->cx, 0), pos->y + std::max(pos->cy, 0)};
   const bool moved = updated.left != old.left || updated.top != old.top;
   const bool resized = updated.right - updated.left != old.right - old.left ||
@@ -90,13 +120,9 @@ void ApplyLocked(WINDOWPOS* pos, const RECT& clientArea) {
   if (!moved) pos->flags |= SWP_NOMOVE;
   if (!resized) pos->flags |= SWP_NOSIZE;
   if (!(pos->flags & SWP_NOZORDER)) Restack(*window, pos->hwndInsertAfter);
-  const bool shown = (pos->flags & SWP_SHOWWINDOW) && !(window->style & WS_VISIBLE);
   if (pos->flags & SWP_SHOWWINDOW) window->style |= WS_VISIBLE;
   if (pos->flags & SWP_HIDEWINDOW) window->style &= ~static_cast<DWORD>(WS_VISIBLE);
-  const bool frameChanged = (pos->flags & SWP_FRAMECHANGED) != 0;
-  if ((shown || resized || frameChanged) && !(pos->flags & SWP_NOREDRAW)) {
-    AddInvalid(*window, ClientRectOf(*window), true);
-  }
+  InvalidateAfterChange(*window, old, wasVisible, PlaceAmongSiblings(*window) != place, pos->flags);
 }
 
 bool ActivatesOnShow(int command) {

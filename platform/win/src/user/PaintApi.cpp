@@ -68,12 +68,14 @@ void CollectTree(HWND hwnd, std::vector<HWND>& out) {
 }
 
 // Without WS_CLIPCHILDREN a parent paints over its children, so the children
-// under an invalidated area are invalidated with it.
+// under an invalidated area are invalidated with it; so are transparent
+// children (WS_EX_TRANSPARENT), which no parent clips out.
 void InvalidateChildrenUnder(const Window& parent, const RECT& area, bool erase) {
-  if (parent.style & WS_CLIPCHILDREN) return;
+  const bool clipsChildren = (parent.style & WS_CLIPCHILDREN) != 0;
   for (HWND hwnd : parent.children) {
     Window* child = FindWindowLocked(hwnd);
     if (!child || !(child->style & WS_VISIBLE)) continue;
+    if (clipsChildren && !(child->exStyle & WS_EX_TRANSPARENT)) continue;
     RECT covered = Intersection(area, child->rect);
     if (IsEmpty(covered)) continue;
     const LONG dx = child->rect.left + child->clientArea.left;
@@ -84,9 +86,49 @@ void InvalidateChildrenUnder(const Window& parent, const RECT& area, bool erase)
   }
 }
 
+bool Intersects(const RECT& a, const RECT& b) { return !IsEmpty(Intersection(a, b)); }
+
+RECT Offset(const RECT& rect, LONG dx, LONG dy) {
+  return RECT{rect.left + dx, rect.top + dy, rect.right + dx, rect.bottom + dy};
+}
+
+bool HasFrame(const Window& window) {
+  const RECT client = window.clientArea;
+  return client.left != 0 || client.top != 0 || client.right != window.rect.right - window.rect.left ||
+         client.bottom != window.rect.bottom - window.rect.top;
+}
+
 }  // namespace
 
 namespace qw::user {
+
+void InvalidateWithDescendants(Window& window, const RECT& area, bool erase) {
+  AddInvalid(window, area, erase);
+  for (HWND hwnd : window.children) {
+    Window* child = FindWindowLocked(hwnd);
+    if (!child || !(child->style & WS_VISIBLE) || !Intersects(area, child->rect)) continue;
+    const LONG dx = child->rect.left + child->clientArea.left;
+    const LONG dy = child->rect.top + child->clientArea.top;
+    RECT covered = Offset(Intersection(area, child->rect), -dx, -dy);
+    // Only painting the client area draws the frame again.
+    if (HasFrame(*child)) covered = ClientRectOf(*child);
+    InvalidateWithDescendants(*child, covered, erase);
+  }
+}
+
+std::vector<RECT> Uncovered(const RECT& before, const RECT& after) {
+  if (!Intersects(before, after)) return IsEmpty(before) ? std::vector<RECT>{} : std::vector<RECT>{before};
+  std::vector<RECT> parts;
+  auto keep = [&](const RECT& part) {
+    if (!IsEmpty(part)) parts.push_back(part);
+  };
+  keep(RECT{before.left, before.top, before.right, after.top});
+  keep(RECT{before.left, after.bottom, before.right, before.bottom});
+  const LONG top = std::max(before.top, after.top), bottom = std::min(before.bottom, after.bottom);
+  keep(RECT{before.left, top, after.left, bottom});
+  keep(RECT{after.right, top, before.right, bottom});
+  return parts;
+}
 
 RECT ClientRectOf(const Window& window) {
   return RECT{0, 0, std::max<LONG>(window.clientArea.right - window.clientArea.left, 0),

@@ -112,11 +112,20 @@ bool IsMinimizeCommand(int command) {
          command == SW_FORCEMINIMIZE;
 }
 
+// The children reached are those the area meets, each for its part of it.
 void InvalidateTree(HWND hwnd, const RECT* rect, bool erase, bool children) {
   InvalidateRect(hwnd, rect, erase ? TRUE : FALSE);
   if (!children) return;
   for (HWND child = GetWindow(hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-    InvalidateTree(child, nullptr, erase, true);
+    if (!rect) {
+      InvalidateTree(child, nullptr, erase, true);
+      continue;
+    }
+    RECT part = *rect;
+    MapWindowPoints(hwnd, child, reinterpret_cast<POINT*>(&part), 2);
+    RECT client{};
+    GetClientRect(child, &client);
+    if (IntersectRect(&part, &part, &client)) InvalidateTree(child, &part, erase, true);
   }
 }
 

@@ -1,4 +1,8 @@
 #include <atomic>
+#include <chrono>
+#include <functional>
+#include <future>
+#include <iterator>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -117,6 +121,44 @@ TEST_F(CrossThreadTest, WindowsOfAnEndedThreadAreDeadAndSendsToThemFail) {
   EXPECT_FALSE(IsWindow(orphan));
   EXPECT_FALSE(PostMessageW(orphan, kProgress, 0, 0));
   EXPECT_EQ(SendMessageW(orphan, kProgress, 0, 0), 0);
+}
+
+// A window whose thread waits for messages is painted when another thread
+// invalidates it, as the presenter does for what the display lost (a redraw
+// that sends nothing): nothing else has to arrive first.
+TEST_F(CrossThreadTest, AWindowInvalidatedFromAnotherThreadIsPaintedWithoutAnyInput) {
+  const std::function<void(HWND)> invalidations[] = {
+      [](HWND hwnd) { InvalidateRect(hwnd, nullptr, TRUE); },
+      [](HWND hwnd) {
+        const RECT lost{0, 0, 10, 10};
+        RedrawWindow(hwnd, &lost, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+      },
+  };
+  qt::UiThread ui;
+  std::unique_ptr<qt::MessageRecorder> remote;
+  std::atomic<std::promise<void>*> painted{nullptr};
+  ui.Run([&] {
+    remote = std::make_unique<qt::MessageRecorder>(nullptr, WS_POPUP);
+    SetWindowPos(remote->hwnd(), nullptr, 0, 0, 100, 60, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    UpdateWindow(remote->hwnd());
+    remote->SetHandler([&](HWND hwnd, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+      if (message != WM_PAINT) return std::nullopt;
+      PAINTSTRUCT paint;
+      BeginPaint(hwnd, &paint);
+      EndPaint(hwnd, &paint);
+      if (std::promise<void>* waiting = painted.exchange(nullptr)) waiting->set_value();
+      return 0;
+    });
+  });
+  for (size_t i = 0; i < std::size(invalidations); ++i) {
+    std::promise<void> paint;
+    std::future<void> done = paint.get_future();
+    painted = &paint;
+    invalidations[i](remote->hwnd());
+    EXPECT_EQ(done.wait_for(std::chrono::seconds(20)), std::future_status::ready) << "invalidation " << i;
+    painted = nullptr;
+  }
+  ui.Run([&] { remote.reset(); });
 }
 
 bool SendIsWaiting() { return HIWORD(GetQueueStatus(QS_SENDMESSAGE)) != 0; }
