@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -115,6 +116,19 @@ TEST(LanguageFilesTest, SeparatorsAreWhereTheCallersExpectThem) {
       const std::wstring text = TextAsRead(language, labelledByFormat);
       ASSERT_FALSE(text.empty()) << language << " " << labelledByFormat;
       EXPECT_TRUE(text.back() != L':' && text.back() != L'\uFF1A') << language << " " << labelledByFormat;
+    }
+  }
+}
+
+// Texts shown side by side, where each must say what sets it apart: the
+// capture menu's two items, and the ways a live stream ends.
+TEST(LanguageFilesTest, TextsShownTogetherDiffer) {
+  const std::vector<std::vector<int>> together = {{10016, 33031}, {16004, 16033, 16034, 16035, 16036, 16038}};
+  for (const char* language : kLanguages) {
+    for (const auto& numbers : together) {
+      std::set<std::wstring> texts;
+      for (int number : numbers) texts.insert(TextAsRead(language, number));
+      EXPECT_EQ(texts.size(), numbers.size()) << language << " from " << numbers.front();
     }
   }
 }

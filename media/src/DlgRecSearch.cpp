@@ -113,6 +113,8 @@ void CDlgRecSearch::OnShowWindow(BOOL bShow, UINT nStatus) {
   if (bShow && m_pSearchInfo != nullptr && m_pSearchInfo->GetSafeHwnd()) {
     m_pSearchInfo->SetTimer(TIMER_RESULTS_REPAINT, RESULTS_REPAINT_MS, nullptr);
   }
+  // The record view's player does not stream behind another view.
+  if (!bShow) OnPlayStop(0, 0);
 }
 
 void CDlgRecSearch::OnDestroy() {

@@ -9,6 +9,7 @@
 #include "DlgRecPlayback.h"
 #include "DlgRecPlaybackControl.h"
 #include "Language.h"
+#include "LayoutMgr.h"
 #include "MediaSimFixture.h"
 #include "PVFrameWnd.h"
 #include "PVTitleWnd.h"
@@ -266,6 +267,23 @@ TEST_F(RecPlaybackTest, LoadingShowsOnceUntilTheLoadedMessage) {
   EXPECT_TRUE(Enabled(Bar::IDC_POSITION));
   bar_->SendMessage(WM_REC_PLAY_MSG, PLAY_MSG_LOADED, 0);
   EXPECT_FALSE(loadingShown());
+}
+
+// The full-screen button of the JT/T 1078 playback pane maximises the
+// pane's window and restores it, leaving the main window as it is.
+TEST_F(RecPlaybackTest, TheJt1078PanesFullScreenButtonMaximisesItsOwnWindow) {
+  qt::ConfigValue dbMenu(L"CUSTOM", L"IS_OPEN_DB_MENU", 1, 0);
+  Open();
+  CLayoutMgr* layout = CLayoutMgr::GetInstance();
+  const int mainMax = layout->IsMainWndMax();
+  const int paneMax = layout->IsVideoPaneMax();
+  window_.GetPaneView()->SendMessage(WM_COMMAND, CDlgPaneView::IDC_FULL_SCREEN, 0);
+  EXPECT_NE(layout->IsVideoPaneMax(), paneMax);
+  EXPECT_EQ(window_.IsZoomed() != FALSE, paneMax == 0);
+  window_.GetPaneView()->SendMessage(WM_COMMAND, CDlgPaneView::IDC_FULL_SCREEN, 0);
+  EXPECT_EQ(layout->IsVideoPaneMax(), paneMax);
+  EXPECT_FALSE(window_.IsZoomed());
+  EXPECT_EQ(layout->IsMainWndMax(), mainMax);
 }
 
 TEST_F(RecPlaybackTest, SeveralFilesPlayOnePerCellAtMostSixteen) {

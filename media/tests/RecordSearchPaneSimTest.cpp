@@ -123,6 +123,8 @@ TEST_F(RecordSearchPaneSimTest, ADaysSearchFillsTheListAndTheTimeline) {
   }
 }
 
+// A time picked on the timeline plays there; the player stops when asked and
+// when the operator leaves the view.
 TEST_F(RecordSearchPaneSimTest, ATimePickedOnTheTimelinePlaysThere) {
   const std::tm today = Today();
   conditions_->SetDay(At(today, 0, 0, 0), At(today, 0, 0, 0), At(today, 23, 59, 59));
@@ -141,6 +143,11 @@ TEST_F(RecordSearchPaneSimTest, ATimePickedOnTheTimelinePlaysThere) {
   EXPECT_EQ(bar->GetPlayback().GetChannel(), 2);
   pane_.SendMessage(WM_REC_PLAY_STOP, 0, 0);
   EXPECT_EQ(bar->GetState(), CDlgRecPlaybackControl::STATE_STOPPED);
+
+  results_->SendMessage(WM_REC_TIMELINE_PICK, 4 * 3600 + 300, 2);
+  ASSERT_EQ(bar->GetState(), CDlgRecPlaybackControl::STATE_PLAYING);
+  pane_.ShowWindow(SW_HIDE);
+  EXPECT_EQ(bar->GetState(), CDlgRecPlaybackControl::STATE_STOPPED) << "no streaming behind another view";
 }
 
 TEST_F(RecordSearchPaneSimTest, BeginNotBeforeEndIsRefused) {

@@ -231,7 +231,7 @@ void CTrakonDlg::RequestLinkedTalkback(int devId) {
 }
 
 void CTrakonDlg::LinkAlarmPreview(int devId, const AlarmLinkSettings& settings, const std::vector<int>& channels,
-                                  const _GPSVehicleAlarm*, int differs) {
+                                  const _GPSVehicleAlarm* alarm, int differs) {
   if (!HasRight(PRIV_VIDEO) || (settings.ucSwitches & AlarmLinkSettings::LINK_PREVIEW) == 0) return;
   CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevId(devId);
   int reason = 0;
@@ -242,7 +242,7 @@ void CTrakonDlg::LinkAlarmPreview(int devId, const AlarmLinkSettings& settings, 
     for (int channel = 0; channel < vehicle->GetChannelCount() && channel < 32; ++channel) {
       if (((settings.uPreviewChannels >> channel) & 1u) == 0) continue;
       if (differs == 0) {
-        preview->OpenLinkageView(devId, channel, settings.cStopStream != 0);
+        preview->OpenLinkageChannel(devId, channel, alarm, &settings);
       } else if (settings.usKeepViews == 0) {
         preview->StopLinkageView(devId, channel, settings.cStopStream != 0);
       }
@@ -250,9 +250,11 @@ void CTrakonDlg::LinkAlarmPreview(int devId, const AlarmLinkSettings& settings, 
     return;
   }
   const bool mainStream = CConfigSelvoINI::GetInstance()->GetDragMainStream() != 0;
+  AlarmLinkSettings link = settings;
+  link.cStopStream = mainStream ? 1 : 0;
   for (int channel : channels) {
     if (settings.usKeepViews != 0 || differs == 0) {
-      preview->OpenLinkageView(devId, channel, mainStream);
+      preview->OpenLinkageChannel(devId, channel, alarm, &link);
     } else {
       preview->StopLinkageView(devId, channel, mainStream);
     }

@@ -29,7 +29,7 @@ struct MediaSettings {
   int refuseCode = 0;        // answer every live open with this code (-2: no right)
   int archiveDays = 3;       // days of recordings each device keeps, today included
   std::string playbackPassword;  // non-empty: playbacks must give it
-  std::vector<std::string> offlineDevices;  // voice with these is answered -15; listening pauses
+  std::vector<std::string> offlineDevices;  // live is answered -3, voice -15; listening pauses
   uint32_t seed = 1;             // of the vehicles' movement, as the session's
 };
 

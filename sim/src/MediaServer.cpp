@@ -37,6 +37,7 @@ namespace {
 
 constexpr size_t kMaxRequestLine = 4096;
 constexpr int kNoChannel = -9;
+constexpr int kLiveDeviceOffline = -3;
 constexpr int kMaxSnapshots = 16;
 // Play-control codes of a live stream, in the order of the client's menu:
 // close sound and pictures, close sound, close pictures, main stream, sub
@@ -389,6 +390,10 @@ class MediaServerImpl : public std::enable_shared_from_this<MediaServerImpl> {
     if (!device || request.channel < 0 || request.channel >= device->channels || request.stream < 0 ||
         request.stream > 1) {
       Send(socket, Answer(kNoChannel, nullptr));
+      return;
+    }
+    if (IsOffline(request.idno)) {
+      Send(socket, Answer(kLiveDeviceOffline, nullptr));
       return;
     }
     std::string error;

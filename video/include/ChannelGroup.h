@@ -32,11 +32,16 @@ static_assert(sizeof(ChannelGroupInfo) == 68);
 class ChannelGroup {
  public:
   static constexpr size_t kMaxChannels = 32767;
+  static constexpr int kMinInterval = 20;
+  static constexpr int kMaxInterval = 300;
+  static constexpr int kDefaultInterval = 20;
 
   ChannelGroupInfo info;
   std::vector<DevChannel> channels;
 
   CString GetName() const;
+  // The stored interval; a file value outside 20 to 300 seconds gives 20.
+  int GetPollingInterval() const;
   void FillTreeChildren(CTreeCtrl* tree, HTREEITEM parent) const;
   // Appends, in group order, each channel whose device is known and online.
   void CollectOnlineChannels(std::vector<DevChannel>& out) const;

@@ -13,8 +13,10 @@ class CDlgPaneView;
 class CPVFrameWnd;
 class CPVPlay;
 class CXTPExcelTabCtrl;
+struct AlarmLinkSettings;
 struct ColorParams;
 struct DevChannel;
+struct _GPSVehicleAlarm;
 
 class CDlgPanePreview : public CDlgSkinPane {
  public:
@@ -56,7 +58,10 @@ class CDlgPanePreview : public CDlgSkinPane {
   void StopChannelViews(int devId, int channel, bool mainStream);
   void StopLinkageView(int devId, int channel, bool mainStream);
   // Opens the channel in the current tab as an alarm-linkage view.
-  int OpenLinkageView(int devId, int channel, bool mainStream);
+  // The current pane's picture preview of the device.
+  int OpenPictureChannel(int devId);
+  int StopPictureChannel(int devId);
+  int OpenLinkageChannel(int devId, int channel, const _GPSVehicleAlarm* alarm, const AlarmLinkSettings* link);
   void ToggleViewTitle();
   void CloseAllSound();
   void ResetPlayModes();

@@ -12,7 +12,9 @@
 class CCxButton;
 class CMenu;
 class CPVFrameWnd;
+struct AlarmLinkSettings;
 struct DevChannel;
+struct _GPSVehicleAlarm;
 
 // To the pane: wParam = a PTZ command's reply, which the pane releases.
 #define WM_VIEW_PTZ_REPLY 5120
@@ -80,10 +82,22 @@ class CDlgPaneView : public CDlgSkinPane {
   int GetLastFoundTag() const { return m_nLastFoundTag; }
   int OpenChannel(int devId, int channel, bool mainStream, int offset, int tag);
   int OpenChannelInCell(int devId, int channel, int index);
+  // Page cell k opens the sub stream.
+  int OpenChannelInPageCell(int devId, int channel, int k);
+  // Channel 0's sub stream as a picture preview in a free cell; 0 when none is free.
+  int OpenPictureChannel(int devId);
+  // The first cell showing the device's picture preview stops; 0 when none does.
+  int StopPictureChannel(int devId);
+  // Every empty cell whose poller starts polls; every polling cell stops.
+  void StartAllPolling();
+  void StopAllPolling();
   void StopChannelView(int devId, int channel, bool mainStream, bool forget);
   void StopLinkageView(int devId, int channel, bool mainStream);
-  // The channel opened as a view that an ending alarm may stop.
-  int OpenLinkageView(int devId, int channel, bool mainStream);
+  // The channel of an alarm's linkage: a cell already showing it keeps
+  // playing and takes the linkage's close time; otherwise a free cell, or
+  // with none free the first four cells in turn, opens it. The cell is
+  // marked and titled with the alarm when the linkage says so.
+  int OpenLinkageChannel(int devId, int channel, const _GPSVehicleAlarm* alarm, const AlarmLinkSettings* link);
   void UpdateChannelTitle(int devId, int channel);
   void SetCellTitle(const CString& text, int index);
   void SwapCells(int from, int to);
@@ -142,6 +156,9 @@ class CDlgPaneView : public CDlgSkinPane {
   void LayoutDetached(HDWP& batch, const CRect& area);
   static void PlaceCell(HDWP& batch, CPVFrameWnd* cell, int x, int y, int cx, int cy);
   void StopCell(CPVFrameWnd* cell);
+  int LinkageTarget();
+  void MarkLinkageCell(CPVFrameWnd* cell, int devId, int channel, const _GPSVehicleAlarm* alarm, bool mark);
+  static CString LinkageAlarmText(const _GPSVehicleAlarm* alarm, int devId);
   void CaptureSelected();
   void TalkWithSelected();
   bool OnToolbarMenuCommand(UINT id);
@@ -155,6 +172,7 @@ class CDlgPaneView : public CDlgSkinPane {
   void SetDisplayRatio(int ratio);
   void SetDisplayMode(int mode);
   void OnSoundButton();
+  void OnFullScreenButton();
   bool ToolButtonShown(UINT id) const;
 
   std::array<CPVFrameWnd*, kMaxCells> m_cells{};

@@ -53,4 +53,5 @@ class CPVDataRecord : public CPVDataProc {
   std::atomic<int> m_nRecordState{1};
   std::atomic<DWORD> m_dwLastWriteTick{0};
   std::atomic<int> m_nLastSeconds{0};  // the library's seconds recorded so far
+  std::atomic<bool> m_bFileOpen{false};  // a file was reported open and not yet closed
 };

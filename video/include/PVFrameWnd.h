@@ -48,6 +48,9 @@ class CPVFrameWnd : public CWnd {
   int PreviewVideo(int devId, int channel, bool mainStream, int tag, int unused = 0);
   // The stop: whatever the cell shows ends and the cell turns empty.
   void OnMenuPreviewView();
+  // The operator's close: the stop, and the cell shows nothing, not even its
+  // remembered channel.
+  void CloseByOperator();
   void SetPVModeNone();
   void ClearView();
   void ReopenLastChannel();
@@ -56,6 +59,8 @@ class CPVFrameWnd : public CWnd {
   bool GetPreviewChannel(int* devId, int* channel);
   // Polls the group; a group of one channel opens that channel as live view.
   void StartGroupPolling(const wchar_t* groupName);
+  // An empty cell polls its group again; false when the poller does not start.
+  bool RestartPolling();
   // The polling player is set to the group, whatever the cell's mode.
   bool IsPollingGroup(const wchar_t* groupName);
 
@@ -140,6 +145,11 @@ class CPVFrameWnd : public CWnd {
   // Stores the JT/T 1078 stream control code and sends it on the live stream.
   void SendAvControl1078(int code);
   void ToggleViewTitle();
+  // What the empty cell's video window says: the remembered channel and why
+  // the stream ended; nothing after the operator's close.
+  CString IdleText(const CString& title) const;
+  void ForgetIdleReason();
+  void ShowClosed();
   static DWORD StampText(CMutexLock* lock, CString* field, DWORD* stamp, const wchar_t* text);
 
   CDlgPaneView* m_pPane;
@@ -155,6 +165,8 @@ class CPVFrameWnd : public CWnd {
   int m_nAlarmCloseMode = 0;
   int m_nAlarmSeconds = 30;
   int m_bAlarmMark = 0;
+  CString m_strIdleReason;
+  bool m_bClosedByOperator = false;
   CMutexLock m_textLock;
   DWORD m_dwVideoTextStamp = 0;
   CString m_strVideoText;

@@ -86,6 +86,9 @@ class CPVPlay : public CPVDataProc {
   // Under the decoder lock: the header once per opening, then the frame.
   void FeedDecoder(const char* frame, int length, int frameType, int param4, int param5, bool lenient);
   void CloseDecoder();
+  // The stream was lost and the library connects again: the next stream
+  // starts over with its header and a key frame, under a state text.
+  void WaitForNextStream();
   void PostVideoState();
   void DrawSelection(HDC hdc, double scaleX, double scaleY);
   void DrawStateText(HDC hdc, int width, int height);
@@ -94,6 +97,7 @@ class CPVPlay : public CPVDataProc {
   int m_hDecoder = 0;
   std::atomic<int> m_bSound{0};
   std::atomic<int> m_bDrawn{0};
+  std::atomic<int> m_bLost{0};
   CMutexLock m_drawLock;
   int m_nPicWidth = 0;
   int m_nPicHeight = 0;

@@ -77,3 +77,8 @@ void ChannelGroup::Clear() {
   info = ChannelGroupInfo{};
   channels.clear();
 }
+
+int ChannelGroup::GetPollingInterval() const {
+  const int interval = info.nInterval;
+  return interval < kMinInterval || interval > kMaxInterval ? kDefaultInterval : interval;
+}

@@ -274,9 +274,20 @@ void CDlgPanePreview::StopChannelViews(int devId, int channel, bool mainStream) 
   }
 }
 
-int CDlgPanePreview::OpenLinkageView(int devId, int channel, bool mainStream) {
+int CDlgPanePreview::OpenPictureChannel(int devId) {
   CDlgPaneView* pane = GetCurrentPane();
-  return pane != nullptr ? pane->OpenLinkageView(devId, channel, mainStream) : 0;
+  return pane != nullptr ? pane->OpenPictureChannel(devId) : 0;
+}
+
+int CDlgPanePreview::StopPictureChannel(int devId) {
+  CDlgPaneView* pane = GetCurrentPane();
+  return pane != nullptr ? pane->StopPictureChannel(devId) : 0;
+}
+
+int CDlgPanePreview::OpenLinkageChannel(int devId, int channel, const _GPSVehicleAlarm* alarm,
+                                        const AlarmLinkSettings* link) {
+  CDlgPaneView* pane = GetCurrentPane();
+  return pane != nullptr ? pane->OpenLinkageChannel(devId, channel, alarm, link) : 0;
 }
 
 void CDlgPanePreview::StopLinkageView(int devId, int channel, bool mainStream) {

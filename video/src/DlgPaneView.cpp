@@ -5,17 +5,21 @@
 #include "CodeText.h"
 #include "ConfigSelvoINI.h"
 #include "CxButton.h"
+#include "DevActionInfo.h"
 #include "DevBase.h"
 #include "DlgDBSoundControl.h"
 #include "DlgPanePreview.h"
 #include "DlgVoIP.h"
 #include "DlgWaiting.h"
+#include "GpsRecords.h"
 #include "HotKeyList.h"
 #include "LayoutMgr.h"
 #include "LogWriter.h"
 #include "MenuManager.h"
 #include "MgrChannelGroup.h"
 #include "MsgTip.h"
+#include "PluginAlarmEntity.h"
+#include "PluginAlarmMgr.h"
 #include "PVFrameWnd.h"
 #include "PVPolling.h"
 #include "PVRealPlay.h"
@@ -33,6 +37,12 @@
 #include "wirox.h"
 
 namespace {
+
+constexpr uint8_t kLinkCloseAfterSeconds = 0x20;
+constexpr int kLinkageRotation = 4;
+constexpr size_t kAlarmInfoOffset = 32;
+constexpr int kAlarmTextChars = 260;
+constexpr int kPicturePreviewTag = 3;
 
 // The toolbar of a preview tab, in placing order: id, width, advance, the
 // tooltip's text and the pictures (normal, lit) of the theme folder.
@@ -614,6 +624,40 @@ int CDlgPaneView::OpenChannel(int devId, int channel, bool mainStream, int offse
   return 1;
 }
 
+int CDlgPaneView::OpenChannelInPageCell(int devId, int channel, int k) {
+  CPVFrameWnd* cell = GetCell(PageCell(k));
+  if (cell == nullptr) return 0;
+  return cell->PreviewVideo(devId, channel, false, 0);
+}
+
+// A picture preview is the sub stream of channel 0 with tag 3.
+int CDlgPaneView::OpenPictureChannel(int devId) {
+  const int target = FindFreeCell();
+  if (target < 0) return 0;
+  GetCell(target)->PreviewVideo(devId, 0, false, kPicturePreviewTag);
+  return 1;
+}
+
+int CDlgPaneView::StopPictureChannel(int devId) {
+  for (unsigned i = 0; i < m_nCount; ++i) {
+    CPVFrameWnd* cell = m_cells[i];
+    if (cell->GetMode() != CELL_MODE_LIVE || !cell->ShowsChannel(devId, 0, false)) continue;
+    StopCell(cell);
+    return 1;
+  }
+  return 0;
+}
+
+void CDlgPaneView::StartAllPolling() {
+  for (unsigned i = 0; i < m_nCount; ++i) m_cells[i]->RestartPolling();
+}
+
+void CDlgPaneView::StopAllPolling() {
+  for (unsigned i = 0; i < m_nCount; ++i) {
+    if (m_cells[i]->GetMode() == CELL_MODE_POLLING) CDlgPanePreview::StopPreviewPolling(m_cells[i]);
+  }
+}
+
 int CDlgPaneView::OpenChannelInCell(int devId, int channel, int index) {
   CPVFrameWnd* cell = GetCell(index);
   if (cell == nullptr) return 0;
@@ -646,13 +690,73 @@ void CDlgPaneView::StopChannelView(int devId, int channel, bool mainStream, bool
   }
 }
 
-int CDlgPaneView::OpenLinkageView(int devId, int channel, bool mainStream) {
-  if (!OpenChannel(devId, channel, mainStream, 0, 0)) return 0;
-  for (unsigned i = 0; i < m_nCount; ++i) {
-    CPVFrameWnd* cell = m_cells[i];
-    if (cell->GetMode() == CELL_MODE_LIVE && cell->ShowsChannel(devId, channel, mainStream)) cell->SetAlarmMark(1);
+int CDlgPaneView::OpenLinkageChannel(int devId, int channel, const _GPSVehicleAlarm* alarm,
+                                     const AlarmLinkSettings* link) {
+  if (link == nullptr) return 0;
+  const bool mainStream = link->cStopStream != 0;
+  const int closeMode = (link->ucSwitches & kLinkCloseAfterSeconds) != 0 ? 1 : 0;
+  const int seconds = closeMode != 0 ? static_cast<int>(static_cast<int16_t>(link->usKeepViews)) : 0;
+  CPVFrameWnd* cell = nullptr;
+  int shownIn = 0;
+  if (FindChannelWindow(devId, channel, mainStream, &shownIn)) {
+    cell = GetCell(shownIn - 1);
+    cell->SetAlarmClose(closeMode, seconds);
+    if (closeMode != 0) cell->GetLivePlayer()->SetOpenTick(GetTickCount());
+  } else {
+    const int target = LinkageTarget();
+    cell = GetCell(target);
+    for (int turns = target / std::max(1, GetPageSize()); turns > 0; --turns) {
+      if (CanTurnPage()) TurnPage(true);
+    }
+    cell->GetLivePlayer()->SetStreamMode(2);
+    cell->SetAlarmClose(closeMode, seconds);
+    cell->PreviewVideo(devId, channel, mainStream, 0);
   }
+  MarkLinkageCell(cell, devId, channel, alarm, (link->ucSwitches & AlarmLinkSettings::LINK_PREVIEW) != 0);
   return 1;
+}
+
+// The selected cell when empty, else the first empty cell; with every cell
+// busy the linkage takes the first four cells in turn.
+int CDlgPaneView::LinkageTarget() {
+  CPVFrameWnd* selected = GetSelectedCell();
+  if (selected != nullptr && !selected->IsBusy()) return m_nSelected;
+  for (unsigned i = 0; i < m_nCount; ++i) {
+    if (!m_cells[i]->IsBusy()) return static_cast<int>(i);
+  }
+  const int target = m_nLinkageRotation % static_cast<int>(std::max(1u, m_nCount));
+  m_nLinkageRotation = (m_nLinkageRotation + 1) % kLinkageRotation;
+  GetCell(target)->OnMenuPreviewView();
+  return target;
+}
+
+void CDlgPaneView::MarkLinkageCell(CPVFrameWnd* cell, int devId, int channel, const _GPSVehicleAlarm* alarm,
+                                   bool mark) {
+  cell->SetAlarmMark(mark ? 1 : 0);
+  cell->RepaintTitleAndView();
+  if (!mark) return;
+  CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevId(devId);
+  if (vehicle == nullptr) return;
+  CString title;
+  title.Format(L"%s - %s - %s", vehicle->GetName().GetString(), vehicle->GetChannelName(channel).GetString(),
+               LinkageAlarmText(alarm, devId).GetString());
+  cell->SetTitleText(title);
+}
+
+// The alarm plug-in's text of the alarm, up to its last blank.
+CString CDlgPaneView::LinkageAlarmText(const _GPSVehicleAlarm* alarm, int devId) {
+  if (alarm == nullptr) return CString();
+  const void* alarmInfo = reinterpret_cast<const char*>(alarm) + kAlarmInfoOffset;
+  CPluginAlarmEntity* plugin = CPluginAlarmMgr::GetInstance()->FindShowingPlugin(alarmInfo);
+  if (plugin == nullptr || plugin->PA_FormatAlarmString == nullptr) return CString();
+  wchar_t typeText[kAlarmTextChars] = {};
+  wchar_t description[kAlarmTextChars] = {};
+  plugin->PA_FormatAlarmString(alarmInfo, devId, typeText, description, kAlarmTextChars);
+  typeText[kAlarmTextChars - 1] = L'\0';
+  CString text;
+  text.Format(L"%s", typeText);
+  const int blank = text.ReverseFind(L' ');
+  return blank >= 0 ? text.Left(blank) : CString();
 }
 
 void CDlgPaneView::StopLinkageView(int devId, int channel, bool mainStream) {
@@ -847,11 +951,21 @@ bool CDlgPaneView::OnToolbarMenuCommand(UINT id) {
     case ID_PANE_RATIO_16_9: SetDisplayRatio(2); return true;
     case ID_PANE_MODE_REALTIME: SetDisplayMode(0); return true;
     case ID_PANE_MODE_FLUENT: SetDisplayMode(1); return true;
-    case IDC_FULL_SCREEN:
-      if (CDlgPanePreview* preview = CDlgPanePreview::GetInstance()) preview->ToggleFullScreen();
-      return true;
+    case IDC_FULL_SCREEN: OnFullScreenButton(); return true;
     default: return false;
   }
+}
+
+// The JT/T 1078 playback window has its own full screen; every other pane
+// maximises the main window.
+void CDlgPaneView::OnFullScreenButton() {
+  if (m_nViewKind != VIEW_KIND_PLAYBACK_DB) {
+    if (CDlgPanePreview* preview = CDlgPanePreview::GetInstance()) preview->ToggleFullScreen();
+    return;
+  }
+  CLayoutMgr* layout = CLayoutMgr::GetInstance();
+  layout->ToggleVideoPaneMax();
+  if (CWnd* window = GetParent()) window->ShowWindow(layout->IsVideoPaneMax() ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
 }
 
 // Start and stop of the selected cell or of all cells.

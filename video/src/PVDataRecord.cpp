@@ -19,8 +19,8 @@
 namespace {
 
 constexpr int kStreamRunning = 0;
-constexpr int kStreamNoRight = -2;
-constexpr int kStreamChannelFailed = -9;
+// Every other failure ends the stream; a lost one is tried again by the library.
+constexpr int kStreamLost = -10;
 constexpr int kRecordEventType = 104;
 constexpr int kTextRecording = 39751;
 constexpr int kTextRecordFailed = 39750;
@@ -82,6 +82,9 @@ void CPVDataRecord::StopRecord() {
     TAPELI_CloseRecHandle(m_nRecHandle);
     m_nRecHandle = 0;
   }
+  // The library's own closing report no longer reaches us: the main window's
+  // timer of the recording would run on to its planned end.
+  if (m_bFileOpen.exchange(false)) PostRecordInfo(WM_RECORD_FINISHED, m_nLastSeconds * 1000);
   if (m_pRecv != nullptr) {
     CVideoDataRecv::GetInstance()->StopReal(m_nDevId, m_nChannel, StreamType(), this);
     m_pRecv = nullptr;
@@ -115,7 +118,7 @@ void CPVDataRecord::DoRealMsg(int code) {
   m_nStreamState = code == kStreamRunning ? 1 : 0;
   const HWND pane = DevPaneWnd();
   if (pane == nullptr) return;
-  if (code == kStreamNoRight || code == kStreamChannelFailed) {
+  if (code < 0 && code != kStreamLost) {
     ::PostMessageW(pane, WM_DEV_RECORD_END, reinterpret_cast<WPARAM>(this), code);
   } else {
     ::PostMessageW(pane, WM_DEV_STATUS_CHANGED, static_cast<WPARAM>(m_nDevId), 0);
@@ -135,9 +138,11 @@ void CPVDataRecord::OnRecMsg(int code, int param) {
       m_nLastSeconds = param;
       break;
     case TAPELI_MSG_FILE_OPEN:
+      m_bFileOpen = true;
       PostRecordInfo(WM_RECORD_STARTED, m_nLength > 0 ? m_nLength * 1000 : 0);
       break;
     case TAPELI_MSG_FILE_CLOSED:
+      m_bFileOpen = false;
       PostRecordInfo(WM_RECORD_FINISHED, m_nLastSeconds * 1000);
       break;
     case TAPELI_MSG_RECORDING:

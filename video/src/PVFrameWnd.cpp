@@ -40,6 +40,7 @@
 #include "Language.h"
 #include "VoiceMonitor.h"
 #include "WaitCursor.h"
+#include "strell.h"
 
 namespace {
 
@@ -72,6 +73,18 @@ constexpr int kChannelFailedEvent = 104;
 constexpr int kMaxManualRecords = 64;
 constexpr int kCellMenu = 135;
 constexpr int kCellSubMenu = 7;
+
+// Why a stream ended, as the cell and the event pane say it.
+int StreamEndText(int code) {
+  switch (code) {
+    case STRELL_REAL_MSG_USR_NORIGHT: return 16004;
+    case STRELL_REAL_MSG_DEV_OFFLINE: return 16034;
+    case STRELL_REAL_MSG_REFUSED: return 16035;
+    case STRELL_REAL_MSG_CHAN_FAILED: return 16036;
+    case STRELL_REAL_MSG_CLOSED: return 16038;
+    default: return 16033;
+  }
+}
 
 void InsertSeparator(CMenu* menu, int& pos) { menu->InsertMenuW(pos++, MF_BYPOSITION | MF_SEPARATOR, 0, L""); }
 
@@ -212,6 +225,7 @@ int CPVFrameWnd::PreviewVideo(int devId, int channel, bool mainStream, int tag, 
 }
 
 void CPVFrameWnd::BecomeLive() {
+  ForgetIdleReason();
   m_pView->GetVideo().ShowRetry(false);
   m_pView->GetVideo().SetHasVideo(true);
   m_pTitle->SetFlowDisplay(true);
@@ -243,6 +257,29 @@ void CPVFrameWnd::OnMenuPreviewView() {
   if (m_nMode == CELL_MODE_LIVE) m_pLivePlayer->StopVideo();
   if (m_nMode == CELL_MODE_POLLING) CDlgPanePreview::StopPreviewPolling(this);
   ClearView();
+}
+
+void CPVFrameWnd::CloseByOperator() {
+  OnMenuPreviewView();
+  ShowClosed();
+}
+
+void CPVFrameWnd::ShowClosed() {
+  m_strIdleReason.Empty();
+  m_bClosedByOperator = true;
+  m_pView->GetVideo().SetText(L"");
+}
+
+void CPVFrameWnd::ForgetIdleReason() {
+  m_strIdleReason.Empty();
+  m_bClosedByOperator = false;
+}
+
+CString CPVFrameWnd::IdleText(const CString& title) const {
+  if (m_bClosedByOperator) return CString();
+  if (m_strIdleReason.IsEmpty()) return title;
+  if (title.IsEmpty()) return m_strIdleReason;
+  return title + L" - " + m_strIdleReason;
 }
 
 void CPVFrameWnd::SetPVModeNone() {
@@ -422,7 +459,7 @@ LRESULT CPVFrameWnd::OnMsgTitleText(WPARAM wParam, LPARAM) {
   switch (m_nMode) {
     case CELL_MODE_EMPTY:
       m_pTitle->SetTitleText(CString());
-      m_pView->GetVideo().SetText(text);
+      m_pView->GetVideo().SetText(IdleText(text));
       break;
     case CELL_MODE_POLLING:
       m_pTitle->SetTitleText(text.IsEmpty() ? CString() : LangText(16119) + text);
@@ -435,7 +472,8 @@ LRESULT CPVFrameWnd::OnMsgTitleText(WPARAM wParam, LPARAM) {
 
 LRESULT CPVFrameWnd::OnMsgChanRealFailed(WPARAM, LPARAM lParam) {
   CLogWriter::GetInstance()->Log(1, L"CPVFrameWnd::OnMsgChanRealFailed");
-  const CString reason = LangText(lParam == -2 ? 16004 : 16033);
+  const int code = static_cast<int>(lParam);
+  const CString reason = LangText(StreamEndText(code));
   if (CDevBase* device = CVMgrDevice::GetInstance()->FindById(m_pLivePlayer->GetDevId())) {
     CString text;
     text.Format(L"%s(%s):%s", device->GetVehicleName().GetString(),
@@ -453,7 +491,15 @@ LRESULT CPVFrameWnd::OnMsgChanRealFailed(WPARAM, LPARAM lParam) {
     }
     if (CTrakonDlg* main = CTrakonDlg::GetMainDlg()) main->ShowPopupTip(text, LangText(31066));
   }
+  // A lost stream comes back by itself; its player says so meanwhile.
+  if (code == STRELL_REAL_MSG_LOST) return 0;
   OnMenuPreviewView();
+  if (code == STRELL_REAL_MSG_CLOSED) {
+    ShowClosed();
+  } else {
+    m_strIdleReason = reason;
+    RefreshIdleText();
+  }
   return 0;
 }
 
@@ -535,11 +581,19 @@ void CPVFrameWnd::AddPollingItems(CMenu* menu, int& pos) {
 void CPVFrameWnd::OnPollingCommand() {
   if (m_nMode == CELL_MODE_POLLING) {
     CDlgPanePreview::StopPreviewPolling(this);
-  } else if (m_nMode == CELL_MODE_EMPTY && m_pPollingPlayer->StartPolling()) {
-    m_pCurPlayer = m_pPollingPlayer;
-    m_nMode = CELL_MODE_POLLING;
-    if (m_pPane != nullptr) m_pPane->UpdateTalkButton();
+  } else {
+    RestartPolling();
   }
+}
+
+bool CPVFrameWnd::RestartPolling() {
+  if (m_nMode != CELL_MODE_EMPTY || !m_pPollingPlayer->StartPolling()) return false;
+  ForgetIdleReason();
+  m_pView->GetVideo().ShowRetry(false);
+  m_pCurPlayer = m_pPollingPlayer;
+  m_nMode = CELL_MODE_POLLING;
+  if (m_pPane != nullptr) m_pPane->UpdateTalkButton();
+  return true;
 }
 
 BOOL CPVFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
@@ -547,7 +601,7 @@ BOOL CPVFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
   CConfigSelvoINI* config = CConfigSelvoINI::GetInstance();
   CDlgPanePreview* preview = CDlgPanePreview::GetInstance();
   switch (id) {
-    case ID_CELL_CLOSE: OnMenuPreviewView(); return TRUE;
+    case ID_CELL_CLOSE: CloseByOperator(); return TRUE;
     case ID_DEV_TALKBACK_START:
     case ID_DEV_TALKBACK_STOP:
     case ID_DEV_MONITOR_START:
@@ -688,6 +742,7 @@ void CPVFrameWnd::StopDeviceViews() {
     cell->m_pView->GetVideo().ShowRetry(true);
     if (cell->m_nMode == CELL_MODE_LIVE) cell->m_pLivePlayer->StopVideo();
     cell->ClearView();
+    cell->ShowClosed();
   }
 }
 

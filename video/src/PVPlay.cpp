@@ -23,6 +23,7 @@ namespace {
 constexpr int kOsdX = 10;
 constexpr int kOsdTop = 40;
 constexpr int kOsdStep = 15;
+constexpr int kReconnectingText = 16037;
 
 }  // namespace
 
@@ -54,6 +55,7 @@ void CPVPlay::OpenPlayHandle(int streamType, int devId) {
     m_bWaitIFrame = 1;
     m_bHeaderFed = 0;
   }
+  m_bLost = 0;
   ShowVehicleOSD(devId);
 }
 
@@ -93,20 +95,39 @@ void CPVPlay::FeedDecoder(const char* frame, int length, int frameType, int para
 void CPVPlay::DoRealMsg(int code) {
   switch (code) {
     case STRELL_REAL_MSG_RUNNING:
+      m_bLost = 0;
       SetStateText(CString());
       PostVideoState();
       return;
-    case STRELL_REAL_MSG_CHAN_FAILED:
-      CLogWriter::GetInstance()->Log(1, L"CPVPlay::DoRealMsg: WM_MSG_CHAN_REAL_FAILED");
+    case STRELL_REAL_MSG_LOST:
+      // The library keeps trying; the cell hears of a loss once.
+      if (m_bLost.exchange(1) != 0) return;
+      CLogWriter::GetInstance()->Log(1, L"CPVPlay::DoRealMsg: STRELL_REAL_MSG_LOST");
+      WaitForNextStream();
+      SetStateText(LangText(kReconnectingText));
       if (m_pCell != nullptr) m_pCell->PostChanFailed(this, code);
       return;
     case STRELL_REAL_MSG_USR_NORIGHT:
-      CLogWriter::GetInstance()->Log(1, L"CPVPlay::DoRealMsg: STRELL_REAL_MSG_USR_NORIGHT");
+    case STRELL_REAL_MSG_DEV_OFFLINE:
+    case STRELL_REAL_MSG_REFUSED:
+    case STRELL_REAL_MSG_CHAN_FAILED:
+    case STRELL_REAL_MSG_CLOSED:
+      CLogWriter::GetInstance()->Log(1, L"CPVPlay::DoRealMsg: WM_MSG_CHAN_REAL_FAILED %d", code);
       if (m_pCell != nullptr) m_pCell->PostChanFailed(this, code);
       return;
     default:
       if (code > 0 || code < -11) SetStateText(CString());
   }
+}
+
+void CPVPlay::WaitForNextStream() {
+  {
+    CAutoLock guard(&m_decLock);
+    if (m_hDecoder != 0) FRAMIX_ResetStream(m_hDecoder);
+    m_bWaitIFrame = 1;
+    m_bHeaderFed = 0;
+  }
+  m_bDrawn = 0;
 }
 
 void CPVPlay::PostVideoState() {

@@ -71,7 +71,7 @@ int CPVPolling::StartGroupPolling(const wchar_t* groupName) {
     CAutoLock guard(&m_listLock);
     m_channels.clear();
     group->CollectOnlineChannels(m_channels);
-    m_nDwell = group->info.nInterval;
+    m_nDwell = group->GetPollingInterval();
   }
   {
     CAutoLock guard(&m_nameLock);

@@ -153,6 +153,28 @@ TEST_F(MgrChannelGroupTest, DamagedFilesGiveTheGroupsReadUpToTheDamage) {
   }
 }
 
+// An interval the file gives outside 20 to 300 seconds would stall polling
+// (0) or hold one channel for hours: such a group polls every 20 seconds.
+TEST_F(MgrChannelGroupTest, IntervalsOutsideTheirRangePollByTheDefault) {
+  const struct {
+    int16_t stored;
+    int polled;
+  } cases[] = {{0, 20}, {-5, 20}, {19, 20}, {20, 20}, {45, 45}, {300, 300}, {301, 20}, {32767, 20}};
+  std::string bytes;
+  for (const auto& c : cases) {
+    bytes += Record(std::to_string(c.stored).c_str(), 1, c.stored) + Pair(online_->GetId(), 0);
+  }
+  std::filesystem::create_directories(file_.parent_path());
+  WriteFile(bytes);
+  CMgrChannelGroup groups;
+  groups.Load();
+  for (const auto& c : cases) {
+    const ChannelGroup* group = groups.FindGroup(CString(std::to_wstring(c.stored).c_str()));
+    ASSERT_NE(group, nullptr) << c.stored;
+    EXPECT_EQ(group->GetPollingInterval(), c.polled) << c.stored;
+  }
+}
+
 TEST_F(MgrChannelGroupTest, NamesAreCutTo63BytesAndTwinNamesReachOnlyTheFirst) {
   CMgrChannelGroup groups;
   const CString longName(L'n', 80);

@@ -51,6 +51,8 @@ class RecordingScene {
     std::filesystem::remove_all(root_);
     std::filesystem::create_directories(root_);
     std::ofstream(root_ / "lang.ini") << "[STRING]\n16004=No right to view\n16033=Video connection lost\n"
+                                          "16034=Device offline\n16035=Refused\n16036=No such channel\n"
+                                          "16037=Reconnecting\n16038=Closed by the operator\n"
                                           "31066=Notice\n39750=Recording failed\n39751=Recording started\n";
     CLanguage::GetInstance()->SetLangFile(CString((root_ / "lang.ini").c_str()));
     setenv("QORVI_STORAGE_ROOT", root_.c_str(), 1);
@@ -72,7 +74,8 @@ class RecordingScene {
   // Serves the devices of `known`: device id and IDNO those of the vehicle,
   // two channels.
   void StartServer(const std::vector<CVehicleBase*>& known) {
-    qorvisim::Fleet fleet;
+    fleet_ = {};
+    qorvisim::Fleet& fleet = fleet_;
     for (CVehicleBase* vehicle : known) {
       qorvisim::SimVehicle simVehicle;
       simVehicle.id = vehicle->GetId();
@@ -91,10 +94,20 @@ class RecordingScene {
     settings.subHeight = 48;
     settings.clipFrames = 10;
     settings.gop = 5;
+    settings_ = settings;
     server_ = std::make_unique<qorvisim::MediaServer>(fleet, settings);
     std::string error;
     ASSERT_TRUE(server_->Start(&error)) << error;
     StrellHookSetServer("127.0.0.1", server_->Port());
+  }
+
+  // The media side goes away and comes back on the same port.
+  void RestartServer() {
+    const unsigned short port = server_->Port();
+    server_->Stop();
+    server_ = std::make_unique<qorvisim::MediaServer>(fleet_, settings_, "127.0.0.1", port);
+    std::string error;
+    ASSERT_TRUE(server_->Start(&error)) << error;
   }
 
   const std::filesystem::path& Root() const { return root_; }
@@ -103,6 +116,8 @@ class RecordingScene {
 
  private:
   std::filesystem::path root_;
+  qorvisim::Fleet fleet_;
+  qorvisim::MediaSettings settings_;
   std::unique_ptr<qorvisim::MediaServer> server_;
   std::unique_ptr<CDlgPaneEvent> events_;
 };

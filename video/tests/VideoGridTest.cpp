@@ -21,7 +21,9 @@
 #include "PVVideoWnd.h"
 #include "PVViewWnd.h"
 #include "RecordRecvFixture.h"
+#include "DevActionInfo.h"
 #include "DevBase.h"
+#include "GpsRecords.h"
 #include "UserPrivilegeManger.h"
 #include "DlgDBSoundControl.h"
 #include "VideoDataRecv.h"
@@ -128,22 +130,115 @@ TEST_F(VideoGridTest, AChannelPlaysInItsCellAndTwoCellsShareOneStream) {
   ASSERT_TRUE(PumpUntil([&] { return Plays(cell); })) << "the retry reopens the remembered channel";
 }
 
-// A vehicle's channels fill free cells of a four-cell page; a stream that
-// the server ends turns its cell empty with the failure's idle text.
-TEST_F(VideoGridTest, AStreamTheServerEndsEmptiesItsCell) {
+// A vehicle's channels fill free cells of a four-cell page; when the media
+// side goes away the cells stay theirs, say that they reconnect, and play
+// again by themselves once it is back.
+TEST_F(VideoGridTest, LostCellsPlayAgainWhenTheMediaSideReturns) {
   CVehicleBase* van = AddVan("failing van");
   StartServer({van});
   const int id = van->GetId();
   ASSERT_EQ(Pane()->OpenChannel(id, 0, false, -1, 0), 1);
   ASSERT_EQ(Pane()->OpenChannel(id, 1, false, -1, 0), 1);
   CPVFrameWnd* first = Pane()->GetCell(0);
-  ASSERT_TRUE(PumpUntil([&] { return Plays(first) && Plays(Pane()->GetCell(1)); }))
-      << Describe(first) << "; " << Describe(Pane()->GetCell(1));
-  EXPECT_EQ(Pane()->CountBusyCells(), 2);
+  CPVFrameWnd* second = Pane()->GetCell(1);
+  ASSERT_TRUE(PumpUntil([&] { return Plays(first) && Plays(second); })) << Describe(first) << "; " << Describe(second);
+  const int rows = scene_.Events()->GetRowCount();
   scene_.Server()->Stop();
-  ASSERT_TRUE(PumpUntil([&] { return Pane()->CountBusyCells() == 0; }));
-  EXPECT_TRUE(first->GetView()->GetVideo().IsRetryVisible());
-  EXPECT_EQ(first->GetView()->GetVideo().GetText(), L"failing van - " + van->GetChannelName(0));
+  ASSERT_TRUE(PumpUntil([&] { return first->GetLivePlayer()->GetStateText() == L"Reconnecting"; })) << Describe(first);
+  EXPECT_EQ(Pane()->CountBusyCells(), 2) << "lost cells keep their channels";
+  EXPECT_FALSE(first->GetView()->GetVideo().IsRetryVisible());
+  ASSERT_TRUE(PumpUntil([&] { return scene_.Events()->GetRowCount() == rows + 2; }));
+  EXPECT_EQ(CString(scene_.Events()->GetRow(0).strText).Right(21), L"Video connection lost");
+
+  scene_.RestartServer();
+  EXPECT_TRUE(PumpUntil([&] { return Plays(first) && Plays(second); })) << Describe(first) << "; " << Describe(second);
+  EXPECT_EQ(scene_.Events()->GetRowCount(), rows + 2) << "one event a loss, not one a retry";
+}
+
+// Each way a stream ends has its own text in the event row and the cell; a
+// cell the operator closed shows nothing and offers no retry.
+TEST_F(VideoGridTest, EachEndOfAStreamHasItsOwnText) {
+  CVehicleBase* van = AddVan("told van");
+  StartServer({van});
+  const CString channel = van->GetChannelName(0);
+  const struct Case {
+    int code;
+    const wchar_t* text;  // empty: the cell is left empty and without retry
+  } cases[] = {{-2, L"No right to view"}, {-3, L"Device offline"}, {-4, L"Refused"},
+               {-9, L"No such channel"}, {-11, L""}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(Pane()->OpenChannel(van->GetId(), 0, false, -1, 0), 1);
+    CPVFrameWnd* cell = Pane()->GetCell(0);
+    ASSERT_TRUE(PumpUntil([&] { return Plays(cell); })) << c.code;
+    const int rows = scene_.Events()->GetRowCount();
+    cell->SendMessage(WM_CELL_CHAN_FAILED, 0, c.code);
+    qt::PumpUntilIdle();
+    EXPECT_EQ(cell->GetMode(), CELL_MODE_EMPTY) << c.code;
+    ASSERT_EQ(scene_.Events()->GetRowCount(), rows + 1) << c.code;
+    const CString reason = *c.text != 0 ? CString(c.text) : CString(L"Closed by the operator");
+    EXPECT_EQ(CString(scene_.Events()->GetRow(0).strText), L"told van(" + channel + L"):" + reason) << c.code;
+    const CString shown = *c.text != 0 ? L"told van - " + channel + L" - " + c.text : CString();
+    EXPECT_EQ(cell->GetView()->GetVideo().GetText(), shown) << c.code;
+    EXPECT_EQ(cell->GetView()->GetVideo().IsRetryVisible(), *c.text != 0) << c.code;
+  }
+  CPVFrameWnd* cell = Pane()->GetCell(0);
+  cell->ReopenLastChannel();
+  ASSERT_TRUE(PumpUntil([&] { return Plays(cell); }));
+  cell->SendMessage(WM_COMMAND, 32818, 0);
+  qt::PumpUntilIdle();
+  EXPECT_EQ(cell->GetMode(), CELL_MODE_EMPTY);
+  EXPECT_EQ(cell->GetView()->GetVideo().GetText(), L"") << "closed by the operator";
+  EXPECT_FALSE(cell->GetView()->GetVideo().IsRetryVisible());
+}
+
+// An alarm's linkage into a channel already shown keeps that cell playing
+// on the same stream and gives it the linkage's close time; into a full grid
+// it takes the first cells in turn instead of being dropped.
+TEST_F(VideoGridTest, AlarmLinkageKeepsAShownChannelAndTakesCellsOfAFullGrid) {
+  CVehicleBase* van = AddVan("linked van");
+  CVehicleBase* bus = AddVan("linked bus");
+  StartServer({van, bus});
+  const int id = van->GetId();
+  ASSERT_EQ(Pane()->OpenChannel(id, 0, false, -1, 0), 1);
+  CPVFrameWnd* shown = Pane()->GetCell(0);
+  ASSERT_TRUE(PumpUntil([&] { return Plays(shown); }));
+  CPVDataRecv* stream = CVideoDataRecv::GetInstance()->FindRecv(id, 0, 1);
+  _GPSVehicleAlarm alarm{};
+  AlarmLinkSettings link{};
+  link.usKeepViews = 45;
+  link.ucSwitches = AlarmLinkSettings::LINK_PREVIEW | 0x20;
+  ASSERT_EQ(Pane()->OpenLinkageChannel(id, 0, &alarm, &link), 1);
+  qt::PumpUntilIdle();
+  EXPECT_TRUE(Plays(shown));
+  EXPECT_EQ(CVideoDataRecv::GetInstance()->FindRecv(id, 0, 1), stream) << "not restarted";
+  EXPECT_EQ(shown->GetAlarmSeconds(), 45);
+  EXPECT_TRUE(shown->IsAlarmMark());
+  EXPECT_EQ(shown->GetTitle()->GetTitleText(), L"linked van - " + van->GetChannelName(0) + L" - ");
+  EXPECT_EQ(Pane()->CountBusyCells(), 1);
+
+  for (int i = 1; i < Pane()->GetCount(); ++i) Pane()->GetCell(i)->PreviewVideo(id, 1, false, 0);
+  ASSERT_EQ(Pane()->CountBusyCells(), Pane()->GetCount());
+  link.ucSwitches = 0;
+  ASSERT_EQ(Pane()->OpenLinkageChannel(bus->GetId(), 0, &alarm, &link), 1);
+  ASSERT_EQ(Pane()->OpenLinkageChannel(bus->GetId(), 1, &alarm, &link), 1);
+  EXPECT_TRUE(Pane()->GetCell(0)->ShowsChannel(bus->GetId(), 0, false));
+  EXPECT_TRUE(Pane()->GetCell(1)->ShowsChannel(bus->GetId(), 1, false));
+  EXPECT_FALSE(Pane()->GetCell(0)->IsAlarmMark()) << "a linkage without its mark bit";
+  EXPECT_EQ(Pane()->CountBusyCells(), Pane()->GetCount());
+}
+
+// A picture preview is channel 0's sub stream in a free cell, stopped by
+// the device alone.
+TEST_F(VideoGridTest, PicturePreviewsOpenInAFreeCellAndStopByDevice) {
+  CVehicleBase* van = AddVan("picture van");
+  StartServer({van});
+  ASSERT_EQ(preview_->OpenPictureChannel(van->GetId()), 1);
+  int shownIn = 0;
+  ASSERT_TRUE(Pane()->FindChannelWindow(van->GetId(), 0, false, &shownIn));
+  EXPECT_EQ(Pane()->GetLastFoundTag(), 3);
+  EXPECT_EQ(preview_->StopPictureChannel(van->GetId()), 1);
+  EXPECT_EQ(Pane()->CountBusyCells(), 0);
+  EXPECT_EQ(preview_->StopPictureChannel(van->GetId()), 0);
 }
 
 // The watchdog closes every live cell once no frame came for the limit.

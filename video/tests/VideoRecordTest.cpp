@@ -4,8 +4,11 @@
 
 #include <fstream>
 
+#include "ConfigSelvoINI.h"
 #include "PVDataRecv.h"
 #include "RecordRecvFixture.h"
+#include "TimerManager.h"
+#include "TrakonDlg.h"
 #include "VideoDataRecv.h"
 
 extern "C" {
@@ -120,6 +123,42 @@ TEST_F(VideoRecordTest, AChannelRecordsOnceAndTellsOnlyItsSubStreamFile) {
   const int nobody = qt::NextFleetId();
   Records().StartRecord(nobody, 0, 0, 0, -1);
   EXPECT_EQ(Records().IsRecording(nobody, 0), 0);
+}
+
+// The main window's handling of the recording messages, without its start-up.
+class CRecordingMainWindow : public CTrakonDlg {
+ protected:
+  BOOL OnInitDialog() override { return CDialog::OnInitDialog(); }
+};
+
+std::vector<std::pair<std::string, int>> g_ended;
+
+int CollectEnded(void*, const char* key, const int* duration) {
+  g_ended.emplace_back(key, *duration);
+  return 0;
+}
+
+// A recording stopped by hand ends its timer at once with its real length,
+// instead of running on to its planned end and announcing a stop then.
+TEST_F(VideoRecordTest, AManualStopEndsTheRecordingsTimer) {
+  CRecordingMainWindow mainWindow;
+  ASSERT_TRUE(mainWindow.Create(CTrakonDlg::IDD));
+  CTimerManager* timer = CTimerManager::GetInstance();
+  timer->SetRecordLimitCB(&CollectEnded, nullptr);
+  g_ended.clear();
+  CVehicleBase* van = AddVan("timed van");
+  StartServer({van});
+  const CStringA key = CTimerManager::MakeKey(van->GetId(), 0, CConfigSelvoINI::GetInstance()->GetDragMainStream());
+  Records().StartRecord(van->GetId(), 0, 0, 0, -1);
+  ASSERT_TRUE(PumpUntil([&] { return timer->HasRecord(key) != FALSE; }));
+  Records().StopRecord(van->GetId(), 0);
+  qt::PumpUntilIdle();
+  timer->OnTick(GetTickCount(), CTimerManager::IdleLimits{0, 0}, 0);
+  ASSERT_EQ(g_ended.size(), 1u);
+  EXPECT_EQ(g_ended[0].first, key.GetString());
+  EXPECT_LT(g_ended[0].second, 600000) << "the real length, not the planned one";
+  timer->SetRecordLimitCB(nullptr, nullptr);
+  mainWindow.DestroyWindow();
 }
 
 }  // namespace

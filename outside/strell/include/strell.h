@@ -16,10 +16,16 @@
 #define STRELL_OK 0
 #define STRELL_ERR -1
 
-/* Stream messages. */
+/* Stream messages. Only a lost stream is tried again by the library (after
+   1, 2, 4 ... at most 30 seconds, until it runs or is closed); every other
+   failure ends the stream's work. */
 #define STRELL_REAL_MSG_RUNNING 0
 #define STRELL_REAL_MSG_USR_NORIGHT -2
-#define STRELL_REAL_MSG_CHAN_FAILED -9
+#define STRELL_REAL_MSG_DEV_OFFLINE -3 /* the device is not on line */
+#define STRELL_REAL_MSG_REFUSED -4     /* the server refused the stream for another reason */
+#define STRELL_REAL_MSG_CHAN_FAILED -9 /* the server knows no such device or channel */
+#define STRELL_REAL_MSG_LOST -10       /* the server cannot be reached or the stream broke off */
+#define STRELL_REAL_MSG_CLOSED -11     /* the device ended the stream on the close control (code 0) */
 
 /* Frame types of the data callback. The stream header always comes first. */
 #define STRELL_FRAME_HEADER 1

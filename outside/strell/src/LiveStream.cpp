@@ -1,5 +1,7 @@
 #include "LiveStream.h"
 
+#include <algorithm>
+
 #include "Jt1078Reassembler.h"
 #include "ServerAddress.h"
 #include "StreamAnswer.h"
@@ -11,7 +13,8 @@ namespace {
 constexpr int kConnectTimeoutMs = 3000;
 constexpr int kAnswerTimeoutMs = 10000;
 constexpr int kReadSliceMs = 1000;
-constexpr int kRetryMs = 3000;
+constexpr int kFirstRetryMs = 1000;
+constexpr int kLastRetryMs = 30000;
 constexpr size_t kMaxHeldControls = 4096;
 
 int NetworkFrameType(mediawire::DataType type) {
@@ -19,6 +22,16 @@ int NetworkFrameType(mediawire::DataType type) {
     case mediawire::DataType::VideoI: return STRELL_FRAME_VIDEO_I;
     case mediawire::DataType::Audio: return STRELL_FRAME_AUDIO;
     default: return STRELL_FRAME_VIDEO_P;
+  }
+}
+
+// The server's refusal codes as the library reports them.
+int RefusalMessage(int result) {
+  switch (result) {
+    case STRELL_REAL_MSG_USR_NORIGHT:
+    case STRELL_REAL_MSG_DEV_OFFLINE:
+    case STRELL_REAL_MSG_CHAN_FAILED: return result;
+    default: return STRELL_REAL_MSG_REFUSED;
   }
 }
 
@@ -42,6 +55,10 @@ void LiveStream::Stop() {
 
 bool LiveStream::Control(int code) {
   if (code < 0 || code > 7) return false;
+  if (code == 0) {
+    std::lock_guard lock(controlLock_);
+    closeAsked_ = true;
+  }
   return SendControl("{\"op\":\"ctrl\",\"code\":" + std::to_string(code) + "}\n");
 }
 
@@ -69,26 +86,37 @@ void LiveStream::ForgetRequest() {
   requestSent_ = false;
 }
 
+bool LiveStream::CloseAsked() {
+  std::lock_guard lock(controlLock_);
+  return closeAsked_;
+}
+
 void LiveStream::Run() {
+  int retryMs = kFirstRetryMs;
   for (;;) {
-    const int code = Session();
+    bool ran = false;
+    const int code = Session(&ran);
     ForgetRequest();
     connection_.Close();
     if (connection_.Woken()) return;
     message_.Call(code);
-    if (code == STRELL_REAL_MSG_USR_NORIGHT || !connection_.Sleep(kRetryMs)) return;
+    if (code != STRELL_REAL_MSG_LOST) return;
+    if (ran) retryMs = kFirstRetryMs;
+    if (!connection_.Sleep(retryMs)) return;
+    retryMs = std::min(retryMs * 2, kLastRetryMs);
   }
 }
 
-int LiveStream::Session() {
+int LiveStream::Session(bool* ran) {
   const ServerAddress server = MediaServerAddress();
-  if (!connection_.Connect(server.host, server.port, kConnectTimeoutMs)) return STRELL_REAL_MSG_CHAN_FAILED;
+  if (!connection_.Connect(server.host, server.port, kConnectTimeoutMs)) return STRELL_REAL_MSG_LOST;
   StreamAnswer answer;
   std::string line;
   if (!SendRequest() || !connection_.ReadLine(&line, kAnswerTimeoutMs) || !ParseStreamAnswer(line, &answer)) {
-    return STRELL_REAL_MSG_CHAN_FAILED;
+    return STRELL_REAL_MSG_LOST;
   }
-  if (answer.result != 0) return answer.result;
+  if (answer.result != 0) return RefusalMessage(answer.result);
+  *ran = true;
   message_.Call(STRELL_REAL_MSG_RUNNING);
   const mediawire::StreamHeader header = answer.Header();
   data_.Call(reinterpret_cast<const char*>(&header), static_cast<int>(sizeof(header)), STRELL_FRAME_HEADER, 0, 0);
@@ -104,7 +132,7 @@ int LiveStream::Session() {
     }
     bytes.clear();
   }
-  return STRELL_REAL_MSG_CHAN_FAILED;
+  return CloseAsked() ? STRELL_REAL_MSG_CLOSED : STRELL_REAL_MSG_LOST;
 }
 
 }  // namespace strell

@@ -1,7 +1,8 @@
 // One live stream: a thread that connects to the media server, asks for the
 // channel, hands the stream header and then every reassembled frame to the
 // data callback, reports the stream's state to the message callback, and
-// connects again after a failure until it is stopped.
+// connects again, with growing pauses, after the stream was lost, until it is
+// stopped.
 #pragma once
 
 #include <atomic>
@@ -34,8 +35,10 @@ class LiveStream {
 
  private:
   void Run();
-  // One connection; the result is the code that ended it.
-  int Session();
+  // One connection; the result is the code that ended it. ran is set once
+  // the server has accepted the request.
+  int Session(bool* ran);
+  bool CloseAsked();
   // The server takes a connection's first line as its request, so controls
   // asked for before the request went out are held and sent right after it.
   bool SendRequest();
@@ -50,6 +53,7 @@ class LiveStream {
   MediaConnection connection_;
   std::mutex controlLock_;
   bool requestSent_ = false;
+  bool closeAsked_ = false;
   std::string heldControls_;
   FlowMeter flow_;
   std::atomic<long long> delivered_{0};

@@ -97,18 +97,24 @@ TEST_F(StrellLiveTest, RefusedStreamsReportTheirCode) {
     const char* idno;
     int channel;
     int refuse;
+    const char* offline;
     int code;
-  } cases[] = {{"10001", 7, 0, STRELL_REAL_MSG_CHAN_FAILED},
-               {"99999", 0, 0, STRELL_REAL_MSG_CHAN_FAILED},
-               {"10001", 0, -2, STRELL_REAL_MSG_USR_NORIGHT}};
+  } cases[] = {{"10001", 7, 0, "", STRELL_REAL_MSG_CHAN_FAILED},
+               {"99999", 0, 0, "", STRELL_REAL_MSG_CHAN_FAILED},
+               {"10001", 0, -2, "", STRELL_REAL_MSG_USR_NORIGHT},
+               {"10001", 0, 0, "10001", STRELL_REAL_MSG_DEV_OFFLINE},
+               {"10001", 0, -7, "", STRELL_REAL_MSG_REFUSED}};
   for (const auto& c : cases) {
-    server_->Update([&](qorvisim::MediaSettings& s) { s.refuseCode = c.refuse; });
+    server_->Update([&](qorvisim::MediaSettings& s) {
+      s.refuseCode = c.refuse;
+      s.offlineDevices = {c.offline};
+    });
     Events events;
     const int handle = Open(c.idno, c.channel, 0, events);
     ASSERT_TRUE(events.WaitFor([](Events& e) { return !e.messages.empty(); })) << c.idno;
     Close(handle);
     std::lock_guard guard(events.lock);
-    EXPECT_EQ(events.messages.front(), c.code) << c.idno << " " << c.channel;
+    EXPECT_EQ(events.messages, std::vector<int>{c.code}) << c.idno << " " << c.channel << ": not tried again";
     EXPECT_TRUE(events.frameTypes.empty());
   }
 }
@@ -121,7 +127,7 @@ TEST_F(StrellLiveTest, CloseCodeEndsTheStreamOnTheDevice) {
   EXPECT_EQ(STRELL_AVPlayCtrl1078(handle, 3), 0);
   EXPECT_EQ(STRELL_AVPlayCtrl1078(handle, 0), 0);
   EXPECT_NE(STRELL_AVPlayCtrl1078(handle, 8), 0);
-  EXPECT_TRUE(events.WaitFor([](Events& e) { return e.messages.back() == STRELL_REAL_MSG_CHAN_FAILED; }));
+  EXPECT_TRUE(events.WaitFor([](Events& e) { return e.messages.back() == STRELL_REAL_MSG_CLOSED; }));
   Close(handle);
 }
 
@@ -209,11 +215,35 @@ TEST_F(StrellLiveTest, StreamsWithoutServerFailAndCallsOnUnknownHandlesFail) {
   const int handle = Open("10001", 0, 0, events);
   ASSERT_TRUE(events.WaitFor([](Events& e) { return !e.messages.empty(); }));
   Close(handle);
-  EXPECT_EQ(events.messages.front(), STRELL_REAL_MSG_CHAN_FAILED);
+  EXPECT_EQ(events.messages.front(), STRELL_REAL_MSG_LOST);
   int rate = 0;
   EXPECT_NE(STRELL_GetFlowRate(handle, &rate), 0) << "closed";
   EXPECT_NE(STRELL_StartRealPlay(0, 0, 0), 0);
   EXPECT_NE(STRELL_AVPlayCtrl1078(0, 2), 0);
+}
+
+// The media server goes away under a running stream and comes back on the
+// same port: the stream is reported lost, then runs again by itself.
+TEST_F(StrellLiveTest, LostStreamRunsAgainWhenTheServerReturns) {
+  Events events;
+  const int handle = Open("10001", 0, 1, events);
+  ASSERT_TRUE(events.WaitFor([](Events& e) { return e.frameTypes.size() >= 2; }));
+  const unsigned short port = server_->Port();
+  server_->Stop();
+  ASSERT_TRUE(events.WaitFor([](Events& e) { return e.messages.back() == STRELL_REAL_MSG_LOST; }));
+  size_t framesBefore = 0;
+  {
+    std::lock_guard guard(events.lock);
+    framesBefore = events.frameTypes.size();
+  }
+  qorvisim::MediaServer again(SmallFleet(), qorvisim::MediaSettings{}, "127.0.0.1", port);
+  std::string error;
+  ASSERT_TRUE(again.Start(&error)) << error;
+  EXPECT_TRUE(events.WaitFor([&](Events& e) {
+    return e.messages.back() == STRELL_REAL_MSG_RUNNING && e.frameTypes.size() > framesBefore + 2;
+  }));
+  Close(handle);
+  again.Stop();
 }
 
 }  // namespace
