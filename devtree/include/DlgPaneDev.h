@@ -238,6 +238,7 @@ class CDlgPaneDev : public CDlgSkinPane {
   afx_msg void OnWifiDownloadTask();
   afx_msg void OnWifiAreaConf();
   afx_msg void OnOfflineTask();
+  afx_msg void OnAreaUpload();
   afx_msg void OnMotionDetect();
   afx_msg void OnTrafficStatistic();
   afx_msg void OnTrafficConfig();

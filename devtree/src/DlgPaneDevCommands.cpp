@@ -7,6 +7,7 @@
 #include "CmdWindowHelpers.h"
 #include "DevBase.h"
 #include "DevGroup.h"
+#include "DlgAreaUpload.h"
 #include "DlgBusinessTime.h"
 #include "DlgCmdSend.h"
 #include "DlgDataTrans.h"
@@ -286,4 +287,24 @@ void CDlgPaneDev::OnOfflineTask() {
   CDlgOflTask dialog(this);
   std::strncpy(dialog.m_szDevIdno, device->GetIdno(), sizeof(dialog.m_szDevIdno) - 1);
   dialog.DoModal();
+}
+
+// The area upload window for the selected group's devices, or every device
+// from the top of the tree; refused while the window is still sending.
+void CDlgPaneDev::OnAreaUpload() {
+  CTrakonDlg* main = CTrakonDlg::GetMainDlg();
+  const HTREEITEM item = m_Tree.GetSelectedItem();
+  if (main == nullptr || item == nullptr) return;
+  if (CDlgAreaUpload* upload = main->GetAreaUploadDlg(); upload != nullptr && upload->IsBusy()) return;
+  int image = -1, selected = -1;
+  m_Tree.GetItemImage(item, image, selected);
+  int kind = CmdWindow::KIND_ALL;
+  int id = 0;
+  if (image == 1 && selected == 1) {
+    const auto* group = reinterpret_cast<CDevGroup*>(m_Tree.GetItemData(item));
+    kind = CmdWindow::KIND_GROUP;
+    id = group != nullptr ? group->GetInfo()->nID : 0;
+  }
+  main->ShowAreaUploadDlg();
+  main->AddAreaUploadDevices(kind, id);
 }

@@ -82,6 +82,7 @@ int CDlgPaneDev::BuildContextMenu(CMenu* menu) {
   } else {
     CMenuManager::GetInstance()->AddSmsItem(menu, pos);
     CMenuManager::GetInstance()->AddFeeStatisticsItem(menu, pos);
+    CMenuManager::GetInstance()->AddAreaUploadItem(menu, pos);
   }
   return pos;
 }

@@ -442,14 +442,14 @@ TEST_F(DevTreeMenuTest, ChannelMenuByRightsStreamsAndRecording) {
   EXPECT_FALSE(MenuOf(ChannelItem(van, 0)).empty());
 }
 
-TEST_F(DevTreeMenuTest, GroupAndTopLevelOfferMessagesAndFees) {
+TEST_F(DevTreeMenuTest, GroupAndTopLevelOfferMessagesFeesAndAreaUpload) {
   CVehicleBase* van = AddOwnVehicle("!Menu Group Co");
   VehicleItem(van);
   const HTREEITEM company = FindCompany(Tree(), L"!Menu Group Co");
   for (const HTREEITEM item : {company, Tree().GetRootItem()}) {
-    EXPECT_EQ((std::vector<int>{ID_DEV_SEND_MESSAGE, ID_DEV_FEE_STATISTIC}), MenuOf(item));
+    EXPECT_EQ((std::vector<int>{ID_DEV_SEND_MESSAGE, ID_DEV_FEE_STATISTIC, ID_DEV_AREA_UPLOAD}), MenuOf(item));
     SetRights("621");
-    EXPECT_EQ((std::vector<int>{ID_DEV_FEE_STATISTIC}), MenuOf(item));
+    EXPECT_EQ((std::vector<int>{ID_DEV_FEE_STATISTIC, ID_DEV_AREA_UPLOAD}), MenuOf(item));
     CUserPrivilegeManger::GetInstance()->SetPrivilege(0, "");
   }
 }

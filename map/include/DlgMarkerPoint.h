@@ -76,6 +76,7 @@ class CDlgMarkerPoint : public CDlgPopupBase {
   void FillCategoryCombo();
   void ShowObject();
   void EnableInputs(BOOL enable);
+  void SetCircleRadius(int radius);
   void Submit();
   void ApplyEditedLine();
   void StorePicture();

@@ -64,10 +64,9 @@ void FieldToUtf8(char (&field)[N]) {
   memcpy(field, utf8, length);
 }
 
-CString PointText(const std::pair<float, float>& point) {
-  CString text;
-  text.Format(L"%.6f,%.6f", point.first, point.second);
-  return text;
+// The radius the circle is drawn with: as drawn (or stored) first, else as entered.
+int CircleRadiusOf(const _tagMyMapInfo& object) {
+  return object.Info.nCircleRadius != 0 ? object.Info.nCircleRadius : object.Info.wRadius;
 }
 
 COLORREF ColourOf(const char* hex) {
@@ -244,22 +243,27 @@ void CDlgMarkerPoint::ShowObject() {
   const int kind = m_Object.Info.nType;
   m_strName = m_strName.IsEmpty() ? m_Object.GetName()
                                   : m_strName;
-  if (m_nMode == MODE_OBJECT && (kind == MAP_OBJ_POINT || kind == MAP_OBJ_CIRCLE)) {
-    CStringA longitudes, latitudes;
-    AreaPointsToText(m_Object, longitudes, latitudes);
-    SetDlgItemText(IDC_LONGITUDE, CString(longitudes));
-    SetDlgItemText(IDC_LATITUDE, CString(latitudes));
-    if (kind == MAP_OBJ_CIRCLE) {
-      for (int id : {int{IDC_RADIUS}, 1020, 1548}) GetDlgItem(id)->EnableWindow(TRUE);
-      m_nRadius = m_Object.Info.wRadius;
-    }
-  } else if (!m_Object.Points.empty()) {
-    SetDlgItemText(IDC_LONGITUDE, PointText(m_Object.Points.front()));
-    SetDlgItemText(IDC_LATITUDE, PointText(m_Object.Points.back()));
+  // Every kind shows all its points: the longitudes in one edit, the latitudes
+  // in the other, in the order the point editor lists them.
+  CStringA longitudes, latitudes;
+  AreaPointsToText(m_Object, longitudes, latitudes);
+  SetDlgItemText(IDC_LONGITUDE, CString(longitudes));
+  SetDlgItemText(IDC_LATITUDE, CString(latitudes));
+  if (m_nMode == MODE_OBJECT && kind == MAP_OBJ_CIRCLE) {
+    for (int id : {int{IDC_RADIUS}, 1020, 1548}) GetDlgItem(id)->EnableWindow(TRUE);
+    m_nRadius = CircleRadiusOf(m_Object);
   }
   if (m_bShowWifi) {
     for (const auto& [id, bit] : kWifiChecks) CheckDlgButton(id, (m_Object.Info.byWifiAttr & bit) ? BST_CHECKED : BST_UNCHECKED);
   }
+}
+
+// The radius the user sees is the one the circle is drawn and stored with, so
+// both fields take it; the entered field holds at most 65535 metres.
+void CDlgMarkerPoint::SetCircleRadius(int radius) {
+  radius = radius < 0 ? 0 : (radius > 0xFFFF ? 0xFFFF : radius);
+  m_Object.Info.wRadius = static_cast<uint16_t>(radius);
+  m_Object.Info.nCircleRadius = radius;
 }
 
 void CDlgMarkerPoint::EnableInputs(BOOL enable) {
@@ -287,7 +291,7 @@ void CDlgMarkerPoint::OnOK() {
   const int item = m_cmbCategory.GetCurSel();
   m_Object.Info.nAreaType = item >= 0 ? static_cast<int32_t>(m_cmbCategory.GetItemData(item)) : -1;
   m_Object.Info.bShare = IsDlgButtonChecked(IDC_SHARE) == BST_CHECKED ? 1 : 0;
-  if (m_Object.Info.nType == MAP_OBJ_CIRCLE) m_Object.Info.wRadius = static_cast<uint16_t>(m_nRadius);
+  if (m_Object.Info.nType == MAP_OBJ_CIRCLE) SetCircleRadius(m_nRadius);
   m_Object.Info.wCoordType = static_cast<uint16_t>(CGpsConvert::GetCurrentCoordType());
   UpdateCaption(LangText(10032));
   EnableInputs(FALSE);
@@ -468,11 +472,11 @@ void CDlgMarkerPoint::OnEditPoints() {
   CStringA longitudesA, latitudesA;
   AreaPointsToText(m_Object, longitudesA, latitudesA);
   CString longitudes(longitudesA), latitudes(latitudesA);
-  int radius = m_Object.Info.wRadius;
+  int radius = CircleRadiusOf(m_Object);
   if (RunPointEditor(longitudes, latitudes, radius) != IDOK) return;
   UpdateData(TRUE);
   m_Object.SetPoints(CStringA(longitudes), CStringA(latitudes));
-  if (m_Object.Info.nType == MAP_OBJ_CIRCLE) m_Object.Info.wRadius = static_cast<uint16_t>(radius);
+  if (m_Object.Info.nType == MAP_OBJ_CIRCLE) SetCircleRadius(radius);
   m_bCategoriesFilled = TRUE;
   Initialise();
 }

@@ -60,6 +60,7 @@ enum : unsigned {
   ID_DEV_SMS_GET_STATE = 32921,
   ID_DEV_OFFLINE_TASK = 33119,
   ID_DEV_WIFI_AREA_CONF = 33162,
+  ID_DEV_AREA_UPLOAD = 33163,
   ID_DEV_WIFI_DOWNLOAD_TASK = 33157,
   // Device tree: superior-platform requests.
   ID_DEV_JT809_RESEND_POSITION = 33238,

@@ -54,6 +54,7 @@ class CMenuManager : public CStaticObject<CMenuManager> {
   void AddMaintenanceItems(CMenu* menu, int& pos, CDevBase* device);
   void AddUpgradeItem(CMenu* menu, int& pos, CDevBase* device);
   void AddFeeStatisticsItem(CMenu* menu, int& pos);
+  void AddAreaUploadItem(CMenu* menu, int& pos);
   // The preset texts, each as 33211 + its index, and the settings item 33231.
   void AddTtsTextItems(CMenu* menu);
 

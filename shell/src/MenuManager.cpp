@@ -275,6 +275,8 @@ void CMenuManager::AddFeeStatisticsItem(CMenu* menu, int& pos) {
   InsertItem(menu, pos, ID_DEV_FEE_STATISTIC, LangText(10026));
 }
 
+void CMenuManager::AddAreaUploadItem(CMenu* menu, int& pos) { InsertItem(menu, pos, ID_DEV_AREA_UPLOAD, LangText(40400)); }
+
 // ---- Device, vehicle and platform groups ------------------------------------------------------
 
 void CMenuManager::AddPlayCtrl1078Menu(CMenu* menu, int& pos, CDevBase* mainDevice, int lastCode) {

@@ -48,6 +48,8 @@ class Movement {
   static RouteAlarms AlarmsAt(const Route& route, double seconds);
   // Online is the same within each spell of this many seconds.
   static constexpr int kOnlineSpell = 900;
+  double CenterLat() const { return centerLat_; }
+  double CenterLng() const { return centerLng_; }
 
  private:
   uint32_t seed_;

@@ -13,6 +13,8 @@
 
 #include <rapidjson/document.h>
 
+#include <climits>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -68,6 +70,9 @@ class SimHost {
   virtual TaskDesk& Tasks() = 0;
   // The folder the families keep their files in (empty: none, nothing is stored).
   virtual std::string DataDir() const { return std::string(); }
+  // The sim's present moment as calendar seconds (its local time read as UTC);
+  // asked on the I/O thread, which alone moves the clock.
+  virtual int64_t NowCalendarSeconds() const { return INT64_MAX; }
   // The device's vehicle is online now.
   virtual bool DeviceOnline(const std::string&) const { return true; }
   // An upload's data stream: `ul-ready` hands out a ticket for the upload's

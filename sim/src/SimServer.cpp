@@ -14,7 +14,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <deque>
 #include <future>
@@ -475,10 +477,26 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
     w.StartArray();
     for (int i = 0; i < 28; ++i) w.Int(1);
     w.EndArray();
-    const std::string mapConfig = tasks_.StoredMapConfig(user.name);
-    if (!mapConfig.empty()) Str(w, "mapConfig", wiroxwire::ScramSha256::Base64Encode(mapConfig));
+    std::string mapConfig = tasks_.StoredMapConfig(user.name);
+    if (mapConfig.empty()) mapConfig = FleetMapConfig();
+    Str(w, "mapConfig", wiroxwire::ScramSha256::Base64Encode(mapConfig));
     w.EndObject();
     return Done(buffer);
+  }
+
+  // A user who never set a map centre starts on the fleet's region.
+  std::string FleetMapConfig() const {
+    constexpr int32_t kRegionZoom = 12;
+    constexpr size_t kUserMapConfigBytes = 144;
+    std::string record(kUserMapConfigBytes, '\0');
+    const int32_t values[3] = {static_cast<int32_t>(std::lround(movement_.CenterLng() * 1e6)),
+                               static_cast<int32_t>(std::lround(movement_.CenterLat() * 1e6)), kRegionZoom};
+    std::memcpy(record.data() + 4, values, sizeof(values));
+    return record;
+  }
+
+  int64_t NowCalendarSeconds() const override {
+    return wiroxwire::ParseTimeText(TimeText(startTime_ + static_cast<std::time_t>(clock_)));
   }
 
   std::shared_ptr<const std::string> DevicesJson(int company) override {

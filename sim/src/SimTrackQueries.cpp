@@ -100,13 +100,15 @@ class SimTrackQueries : public SimFamily {
     const int64_t begin = wiroxwire::ParseTimeText(WireFrame::String(header, "begin"));
     const int64_t end = wiroxwire::ParseTimeText(WireFrame::String(header, "end"));
     if (begin < TrackHistory::kRouteEpoch || end < begin || end - begin > kMaxQuerySeconds) return kSimBadParameter;
+    // Nothing was driven yet after now: a query reaching into the future ends there.
+    const int64_t lastRecorded = std::min(end, host.NowCalendarSeconds());
     int index = 0;
     const SimVehicle* vehicle =
         FindVehicle(host.GetFleet(), WireFrame::String(header, "idno"), CompanyOf(connection_), &index);
     if (vehicle == nullptr) return kSimNoDevice;
     TrackHistory::Query query;
     query.begin = begin;
-    query.end = end;
+    query.end = lastRecorded;
     query.devices = settings.svrVersion == 2 ? static_cast<int>(vehicle->devices.size()) : 1;
     query.distance = static_cast<int>(WireFrame::Int(header, "distance", 0, 0, 1000000));
     query.parking = static_cast<int>(WireFrame::Int(header, "parking", 0, 0, 86400));

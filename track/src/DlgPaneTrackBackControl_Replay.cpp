@@ -14,6 +14,7 @@
 #include "LogWriter.h"
 #include "MapObjKind.h"
 #include "MsgTip.h"
+#include "PackedTime.h"
 #include "PathManager.h"
 #include "SvrVersion.h"
 #include "TrakonDlg.h"
@@ -117,6 +118,8 @@ void CDlgPaneTrackBackControl::SetReplayTimer() {
   if (m_bTimerRunning) KillTimer(m_nTimerId);
   SetTimer(m_nTimerId, static_cast<UINT>(m_nInterval), nullptr);
   m_bTimerRunning = true;
+  m_dwLastFrameTick = ::GetTickCount();
+  m_llReplayTimeMs = -1;
 }
 
 void CDlgPaneTrackBackControl::StopReset() {
@@ -161,6 +164,7 @@ void CDlgPaneTrackBackControl::OnTimer(UINT_PTR nIDEvent) {
   }
   const int count = m_Intake.GetPointCount();
   if (m_nReplayIndex < count) {
+    if (nIDEvent == TIMER_FAST) PassOverToFrameTime();
     TrackPlay();
   } else if (m_Search.IsSearching() || m_nReplayIndex != count) {
     ResumeByState();
@@ -176,31 +180,58 @@ void CDlgPaneTrackBackControl::TrackPlay() {
   PushTrackPoints();
   const int index = m_nReplayIndex;
   _VehicleTrack_S* point = m_Intake.GetPoint(index);
-  if (point != nullptr && IsTrackPointValid(*point)) {
-    int kind = 0;
-    int pointClass = 0;
-    if (index == m_Intake.GetFirstGood()) {
-      kind = kMarkerStart;
-    } else if (index == m_Intake.GetLastGood()) {
-      kind = kMarkerEnd;
-    } else {
-      pointClass = ClassifyPoint(*point, MainDevice());
-      kind = pointClass == kClassStopped ? kMarkerParked : pointClass;
-    }
-    if (kind == kMarkerParked || kind == kMarkerStart || kind == kMarkerEnd) {
-      DebugTrace(L"CDlgPaneTrackBackControl::TrackPlay[nImage;%d]", kind);
-      MAP_TKInsertMarker(m_Draw.GetTrack(), index, kind);
-      UpdateMarkerInfo(index, *point, kind, 0);
-    } else {
-      DrawMarker(index, *point, pointClass);
-      UpdateMarkerInfo(CTrackMapDraw::kVehicleKey, *point, pointClass, 1);
-    }
-  }
+  if (point != nullptr && IsTrackPointValid(*point)) PlacePointMarkers(index, *point, true);
   NotifyParent(WM_TRACK_POINT_SELECTED, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(point));
   m_nSelectedIndex = index;
   m_sldPosition.SetPos(index);
   m_sldPosition.Invalidate(FALSE);
   ++m_nReplayIndex;
+}
+
+// Start, parking and end points get their own markers; any other point its
+// label and, when it is the one shown, the vehicle.
+void CDlgPaneTrackBackControl::PlacePointMarkers(int index, const _VehicleTrack_S& point, bool moveVehicle) {
+  int kind = 0;
+  int pointClass = 0;
+  if (index == m_Intake.GetFirstGood()) {
+    kind = kMarkerStart;
+  } else if (index == m_Intake.GetLastGood()) {
+    kind = kMarkerEnd;
+  } else {
+    pointClass = ClassifyPoint(point, MainDevice());
+    kind = pointClass == kClassStopped ? kMarkerParked : pointClass;
+  }
+  if (kind == kMarkerParked || kind == kMarkerStart || kind == kMarkerEnd) {
+    DebugTrace(L"CDlgPaneTrackBackControl::TrackPlay[nImage;%d]", kind);
+    MAP_TKInsertMarker(m_Draw.GetTrack(), index, kind);
+    UpdateMarkerInfo(index, point, kind, 0);
+  } else {
+    DrawMarker(index, point, pointClass);
+    if (moveVehicle) UpdateMarkerInfo(CTrackMapDraw::kVehicleKey, point, pointClass, 1);
+  }
+}
+
+// A fast frame shows the point that the track's time has reached since the
+// last frame; the points it passes over keep their markers but do not move
+// the vehicle, so a slow frame drops points instead of slowing the replay.
+void CDlgPaneTrackBackControl::PassOverToFrameTime() {
+  const DWORD now = ::GetTickCount();
+  const DWORD elapsed = now - m_dwLastFrameTick;
+  m_dwLastFrameTick = now;
+  const _VehicleTrack_S* shown = m_nReplayIndex > 0 ? m_Intake.GetPoint(m_nReplayIndex - 1) : nullptr;
+  if (shown == nullptr) return;
+  // Each frame shows one point at least; the clock starts again from a point shown ahead of it.
+  m_llReplayTimeMs = std::max(m_llReplayTimeMs, PackedTimeToTime(shown->Gps.Time) * 1000LL);
+  m_llReplayTimeMs += static_cast<long long>(elapsed) * kFastTimeFactor;
+  const int count = m_Intake.GetPointCount();
+  while (m_nReplayIndex + 1 < count) {
+    const _VehicleTrack_S* next = m_Intake.GetPoint(m_nReplayIndex + 1);
+    if (next == nullptr || PackedTimeToTime(next->Gps.Time) * 1000LL > m_llReplayTimeMs) break;
+    PushTrackPoints();
+    _VehicleTrack_S* passed = m_Intake.GetPoint(m_nReplayIndex);
+    if (passed != nullptr && IsTrackPointValid(*passed)) PlacePointMarkers(m_nReplayIndex, *passed, false);
+    ++m_nReplayIndex;
+  }
 }
 
 void CDlgPaneTrackBackControl::PushTrackPoints() {

@@ -27,6 +27,7 @@
 #include "WndTrackBackInfo.h"
 #include "qt/ConfigSetting.h"
 #include "qt/FleetFixture.h"
+#include "PackedTime.h"
 #include "qt/MessageRecorder.h"
 #include "qt/ModalCloser.h"
 #include "qt/ModalScript.h"
@@ -305,6 +306,40 @@ TEST_F(TrackControlTest, FastModeUsesItsOwnTimer) {
   EXPECT_EQ(control_.GetTimerInterval(), 10);
   Tick(4);
   EXPECT_EQ(control_.GetReplayIndex(), 4);
+}
+
+// At the top speed each frame shows the point the track's time has reached,
+// however long the frames take: points are dropped, the time stays right.
+TEST_F(TrackControlTest, FastFramesKeepTheTracksTimeAndDropPoints) {
+  constexpr int kPoints = 4000;  // ten seconds apart: 40,000 s of track
+  control_.TakeIn(kPoints);
+  FinishQuery();
+  control_.Press(CDlgPaneTrackBackControl::IDC_STOP);
+  control_.CheckRadioButton(CDlgPaneTrackBackControl::IDC_MODE_NORMAL, CDlgPaneTrackBackControl::IDC_MODE_FAST,
+                            CDlgPaneTrackBackControl::IDC_MODE_FAST);
+  control_.Press(CDlgPaneTrackBackControl::IDC_MODE_FAST);
+  control_.Press(CDlgPaneTrackBackControl::IDC_PLAY);
+  vuzhook::ClearCalls();
+  const int firstTime = PackedTimeToTime(control_.GetIntake().GetPoint(0)->Gps.Time);
+  int frames = 0;
+  for (const int frameMs : {100, 250}) {  // smooth frames, then slow ones
+    for (int i = 0; i < 20; ++i, ++frames) {
+      clock_->Advance(frameMs);
+      qt::PumpUntilIdle();
+    }
+  }
+  const int shownTime = PackedTimeToTime(control_.GetIntake().GetPoint(control_.GetSelectedIndex())->Gps.Time);
+  const int clockSeconds = 20 * 100 / 1000 + 20 * 250 / 1000;
+  EXPECT_NEAR(shownTime - firstTime, clockSeconds * CDlgPaneTrackBackControl::kFastTimeFactor, 60)
+      << "within the first frame and one point";
+  EXPECT_LE(CallCount("MAP_TKUpdateMarker"), frames + 1) << "the vehicle moves once a frame";
+  while (control_.GetReplayState() == CDlgPaneTrackBackControl::STATE_PLAYING && frames < 2000) {
+    clock_->Advance(1000);
+    qt::PumpUntilIdle();
+    ++frames;
+  }
+  EXPECT_EQ(control_.GetReplayState(), CDlgPaneTrackBackControl::STATE_STOPPED) << "played to the end";
+  EXPECT_LT(frames, 40 + 40000 / CDlgPaneTrackBackControl::kFastTimeFactor + 5);
 }
 
 TEST_F(TrackControlTest, TheButtonsFollowTheReplayState) {

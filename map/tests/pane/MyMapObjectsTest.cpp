@@ -236,6 +236,62 @@ TEST_F(MyMapSimTest, DrawnObjectsAreSavedKeptAcrossRestartsEditedAndDeleted) {
   ForgetObjects({point.Info.nId, line.Info.nId, ghost.Info.nId});
 }
 
+// The save dialog of a drawn shape shows every point and the drawn radius, and
+// saves the radius the user typed over it.
+TEST_F(MyMapSimTest, TheSaveDialogShowsEveryPointAndSavesTheTypedRadius) {
+  qt::SimLogin login("mymap-fields", 3, 39);
+  std::string error;
+  ASSERT_TRUE(login.Start(&error)) << error;
+  SetServerBuild(0);
+  const struct {
+    int kind;
+    const wchar_t* lngs;
+    const wchar_t* lats;
+    const wchar_t* third;
+    const wchar_t* shownLngs;
+    const wchar_t* shownLats;
+  } cases[] = {
+      {MAP_OBJ_POLYGON, L"114.1,114.2,114.3,114.25,114.1", L"22.6,22.7,22.6,22.55,22.5", L"FF00FF",
+       L"114.099998,114.199997,114.300003,114.250000,114.099998",
+       L"22.600000,22.700001,22.600000,22.549999,22.500000"},
+      {MAP_OBJ_CIRCLE, L"114.057900", L"22.543100", L"812", L"114.057899", L"22.543100"},
+  };
+  for (const auto& c : cases) {
+    CQuietMarkerPoint dialog;
+    dialog.SetFromMap(c.kind, c.lngs, c.lats, c.third);
+    dialog.typedName = L"Yard";
+    ASSERT_TRUE(dialog.Create(CDlgMarkerPoint::IDD, &main_));
+    CString text;
+    dialog.GetDlgItemText(CDlgMarkerPoint::IDC_LONGITUDE, text);
+    EXPECT_EQ(text, CString(c.shownLngs));
+    dialog.GetDlgItemText(CDlgMarkerPoint::IDC_LATITUDE, text);
+    EXPECT_EQ(text, CString(c.shownLats));
+    if (c.kind == MAP_OBJ_CIRCLE) {
+      dialog.GetDlgItemText(CDlgMarkerPoint::IDC_RADIUS, text);
+      EXPECT_EQ(text, CString(L"812")) << "the radius as drawn";
+      dialog.SetDlgItemText(CDlgMarkerPoint::IDC_RADIUS, L"1500");
+    }
+    g_tips.clear();
+    dialog.SendMessage(WM_COMMAND, IDOK);
+    ASSERT_TRUE(qt::PumpUntil([&] { return !dialog.IsWaiting(); }));
+    ASSERT_EQ(g_tips, std::vector<CString>{LangText(10030)});
+    const _tagMyMapInfo saved = dialog.GetObject();
+    dialog.DestroyWindow();
+
+    ReloadStore({saved.Info.nId});
+    _tagMyMapInfo found;
+    ASSERT_TRUE(CVMgrMyMapInfomation::GetInstance()->FindArea(saved.Info.nId, found));
+    EXPECT_EQ(found.Points, saved.Points);
+    if (c.kind == MAP_OBJ_CIRCLE) {
+      EXPECT_EQ(found.Info.nCircleRadius, 1500) << "the typed radius is the one drawn";
+      EXPECT_EQ(found.Info.wRadius, 1500);
+    } else {
+      EXPECT_EQ(found.Points.size(), 5u);
+    }
+    ForgetObjects({saved.Info.nId});
+  }
+}
+
 TEST_F(MyMapSimTest, AnEmptyNameOrARefusalKeepsTheDialogOpen) {
   CQuietMarkerPoint dialog;
   dialog.SetFromMap(MAP_OBJ_POINT, L"114.0", L"22.0", L"FF0000");

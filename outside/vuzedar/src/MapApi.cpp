@@ -2,6 +2,7 @@
 // test hook, and hands the work to the map, track or geocoder it names.
 #include <windows.h>
 
+#include <algorithm>
 #include <cwchar>
 #include <cwctype>
 
@@ -64,6 +65,16 @@ Track* FindTrack(int track, MapView** owner) {
   MapView* view = MapRegistry::Instance().TrackMap(track);
   if (owner != nullptr) *owner = view;
   return view == nullptr ? nullptr : view->Scene().FindTrack(track);
+}
+
+// The middle of the box around a shape's points.
+WorldPoint MiddleOf(const std::vector<WorldPoint>& points) {
+  double minX = points.front().x, maxX = minX, minY = points.front().y, maxY = minY;
+  for (const WorldPoint& p : points) {
+    minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+    minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+  }
+  return {(minX + maxX) / 2, (minY + maxY) / 2};
 }
 
 }  // namespace
@@ -315,7 +326,7 @@ int MAP_SelectVehicle(HMAP map, int key) {
   if (vehicle == nullptr) return MAP_ERR_HANDLE;
   view->Scene().SetSelectedVehicle(key);
   view->Scene().SetSelectedMarker(0);
-  if (vehicle->placed) view->CentreOn(vehicle->at);
+  if (vehicle->placed) view->Locate(vehicle->at);
   view->Changed();
   return 0;
 }
@@ -404,7 +415,7 @@ int MAP_SelectMarker(HMAP map, int handle) {
   if (marker == nullptr) return MAP_ERR_HANDLE;
   view->Scene().SetSelectedMarker(handle);
   view->Scene().SetSelectedVehicle(0);
-  if (!marker->points.empty()) view->CentreOn(marker->points.front());
+  if (!marker->points.empty()) view->Locate(MiddleOf(marker->points));
   view->Changed();
   return 0;
 }

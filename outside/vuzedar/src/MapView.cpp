@@ -142,6 +142,11 @@ void MapView::CentreOn(WorldPoint at) {
   Changed();
 }
 
+void MapView::Locate(WorldPoint at) {
+  zoom_ = std::max(zoom_, std::clamp(settings_.zoom, kMinZoom, kMaxZoom));
+  CentreOn(at);
+}
+
 void MapView::SetZoom(int zoom, double anchorX, double anchorY) {
   zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
   if (zoom == zoom_) return;

@@ -58,6 +58,8 @@ class MapView {
 
   bool ToWorld(double lng, double lat, WorldPoint* at, double* wgsLng = nullptr, double* wgsLat = nullptr) const;
   void CentreOn(WorldPoint at);
+  // Centres on a located object, zoomed in to at least the start zoom.
+  void Locate(WorldPoint at);
   void SetZoom(int zoom, double anchorX, double anchorY);
   int Zoom() const { return zoom_; }
   WorldPoint Centre() const { return centre_; }

@@ -173,6 +173,42 @@ TEST_F(MapTest, MarkerClickOpensItsPopupWithItsPictureAndSelectMarkerCentresIt) 
   EXPECT_EQ(MAP_SelectMarker(map_, marker), MAP_ERR_HANDLE);
 }
 
+// Locating a vehicle or an object from far out brings the map in to the zoom it
+// started at; a closer view stays as close.
+TEST_F(MapTest, LocatingCentresAtTheStartZoomOrCloser) {
+  const double vLng = kLng + 0.3, vLat = kLat - 0.2;
+  PlaceVehicle(7, vLng, vLat);
+  ASSERT_EQ(MAP_UpdateVehicleByList(map_), 0);
+  int polygon = 0;
+  ASSERT_EQ(MAP_InsertMarker(map_, &polygon), 0);
+  ASSERT_EQ(MAP_UpdateMarker(map_, polygon, 3, L"Yard", L"116.0,116.2,116.2", L"40.0,40.0,40.2", 0, L"#E11D48", L"",
+                             L""),
+            0);
+  qt::PumpUntilIdle();
+  SetFocus(MapWindow());  // the wheel goes to the focus window
+  auto zoomTo = [&](int level) {
+    for (int i = 0; i < 20 && vuzhook::Zoom(map_) != level; ++i) {
+      qt::Wheel(MapWindow(), kWidth / 2, kHeight / 2, vuzhook::Zoom(map_) < level ? 1 : -1);
+    }
+    ASSERT_EQ(vuzhook::Zoom(map_), level);
+  };
+  const struct {
+    int zoomBefore;
+    int zoomAfter;
+  } cases[] = {{4, 12}, {12, 12}, {15, 15}};
+  for (const auto& c : cases) {
+    for (int selector : {0, 1}) {
+      zoomTo(c.zoomBefore);
+      ASSERT_EQ(selector == 0 ? MAP_SelectVehicle(map_, 7) : MAP_SelectMarker(map_, polygon), 0);
+      double cx = 0, cy = 0;
+      ASSERT_TRUE(vuzhook::Centre(map_, &cx, &cy));
+      EXPECT_EQ(vuzhook::Zoom(map_), c.zoomAfter) << c.zoomBefore << " " << selector;
+      EXPECT_NEAR(cx, selector == 0 ? vLng : 116.1, 1e-6);
+      EXPECT_NEAR(cy, selector == 0 ? vLat : 40.1, 0.01) << "the middle of the object's box";
+    }
+  }
+}
+
 TEST_F(MapTest, DrawingToolsRaiseTheirEventsWithTheDrawnCoordinates) {
   struct Case {
     int button;

@@ -928,9 +928,13 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl>, public Wir
     rights += WireFrame::String(doc, "rights");
     rights += '\0';
     part(WIROX_USER_RIGHTS, rights.data());
-    char mapConfig[kUserMapConfigSize];
-    RecordFiller::UserMapConfig(doc, mapConfig);
-    part(WIROX_USER_MAP_CONFIG, mapConfig);
+    // A user without a stored map configuration gets none: an all-zero record
+    // would start the map at zoom 0 instead of its default.
+    if (doc.HasMember("mapConfig")) {
+      char mapConfig[kUserMapConfigSize];
+      RecordFiller::UserMapConfig(doc, mapConfig);
+      part(WIROX_USER_MAP_CONFIG, mapConfig);
+    }
     int32_t company = RecordFiller::Int(doc, "company");
     part(WIROX_USER_COMPANY, &company);
     int32_t account = RecordFiller::Int(doc, "account");

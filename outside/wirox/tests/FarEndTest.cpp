@@ -282,7 +282,7 @@ TEST_F(FarEndTest, AMonthOfTrackArrivesCompleteInOrderAndTheSameTwice) {
   Login();
   const std::string idno = fleet_.vehicles[3].devices.front().idno;
   Track first, second;
-  ASSERT_EQ(RunTrack(&first, idno, Time(2026, 3, 1), Time(2026, 3, 31, 23, 59, 59)).code, WIROX_QUERY_FINISHED);
+  ASSERT_EQ(RunTrack(&first, idno, Time(2026, 1, 1), Time(2026, 1, 31, 23, 59, 59)).code, WIROX_QUERY_FINISHED);
   EXPECT_GT(first.records.size(), 900000u);
   EXPECT_EQ(first.total, static_cast<int>(first.records.size()));
   uint64_t previous = 0;
@@ -296,7 +296,7 @@ TEST_F(FarEndTest, AMonthOfTrackArrivesCompleteInOrderAndTheSameTwice) {
     ASSERT_EQ(std::string(record.c_str() + 4), idno);
     ASSERT_EQ(IntAt(record, 144), IntAt(record, 72));
   }
-  ASSERT_EQ(RunTrack(&second, idno, Time(2026, 3, 1), Time(2026, 3, 31, 23, 59, 59)).code, WIROX_QUERY_FINISHED);
+  ASSERT_EQ(RunTrack(&second, idno, Time(2026, 1, 1), Time(2026, 1, 31, 23, 59, 59)).code, WIROX_QUERY_FINISHED);
   EXPECT_TRUE(first.records == second.records);
 
   // Points carry alarms in the status words of their GPS part: speeding
@@ -315,6 +315,23 @@ TEST_F(FarEndTest, AMonthOfTrackArrivesCompleteInOrderAndTheSameTwice) {
     EXPECT_GT(count, 0u);
     EXPECT_LT(count, first.records.size() / 2);
   }
+}
+
+// A day asked for while it is still going ends at the sim's present moment.
+TEST_F(FarEndTest, TrackHistoryEndsAtTheSimsPresent) {
+  Login();
+  const std::string idno = fleet_.vehicles[3].devices.front().idno;
+  Track today;
+  ASSERT_EQ(RunTrack(&today, idno, Time(2026, 3, 2), Time(2026, 3, 2, 23, 59, 59)).code, WIROX_QUERY_FINISHED);
+  ASSERT_FALSE(today.records.empty());
+  const uint32_t packed = static_cast<uint32_t>(IntAt(today.records.back(), 72));
+  const int lastSecond = static_cast<int>((packed >> 15) & 0x1F) * 3600 + static_cast<int>((packed >> 20) & 0x3F) * 60 +
+                         static_cast<int>(packed >> 26);
+  const std::array<uint16_t, 8> start = LocalTime(kSimStart);
+  const int startSecond = start[4] * 3600 + start[5] * 60 + start[6];
+  EXPECT_EQ(static_cast<int>((packed >> 10) & 0x1F), start[3]) << "the same day";
+  EXPECT_LE(lastSecond, startSecond + 60) << "no point after now";
+  EXPECT_GT(lastSecond, startSecond - 600) << "the history reaches now";
 }
 
 // A sim that records its answers sends a query's recorded answer again, and

@@ -617,7 +617,13 @@ TEST_F(WiroxTaskTest, MapObjectsAndUserSettings) {
 
 // A set followed by the login-time download that carries it gives back what was set.
 TEST_F(WiroxTaskTest, WhatTheUserSetsComesBackInTheDownloads) {
-  EXPECT_EQ(MapConfigDownload(), std::string(WIROX_USER_MAP_CONFIG_SIZE, '\0'));
+  const std::string fleetCentre = MapConfigDownload();
+  ASSERT_EQ(fleetCentre.size(), size_t{WIROX_USER_MAP_CONFIG_SIZE}) << "a user who set nothing starts on the fleet";
+  int32_t centre[3];
+  memcpy(centre, fleetCentre.data() + 4, sizeof(centre));
+  EXPECT_NE(centre[0], 0);
+  EXPECT_NE(centre[1], 0);
+  EXPECT_EQ(centre[2], 12);
   std::string config(WIROX_USER_MAP_CONFIG_SIZE, '\0');
   PutInt(config, 4, 114057900);
   PutInt(config, 8, 22543100);
