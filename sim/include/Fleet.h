@@ -74,6 +74,9 @@ struct Fleet {
   std::vector<int> shields;
   std::vector<SimMapTab> mapTabs;
   std::vector<SimDriver> drivers;
+  // The verifier of the password control commands must give ("salt:iterations:
+  // storedKey:serverKey"); empty: the admin's account password.
+  std::string controlVerifier;
 
   static std::optional<Fleet> Load(const std::string& path, std::string* error);
   static std::optional<Fleet> Parse(const std::string& text, std::string* error);

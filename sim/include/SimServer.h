@@ -39,6 +39,9 @@ struct SimSettings {
   int geocodeResult = 0;       // answer every address query with this code (0: none)
   int geocodeDelayMs = 0;      // answer address queries this late
   int alarmHandleResult = 0;   // answer every alarm confirmation with this result (0: accepted)
+  // Alarm confirmations are announced on https:// (true) or as a bare host,
+  // which the client reaches over plain HTTP; the port answers both.
+  bool alarmHandleHttps = false;
   // Each failed login from an address makes its next failure answer this
   // much later (up to 8 times as much); a login that succeeds clears it.
   int failedLoginDelayMs = 250;

@@ -118,6 +118,11 @@ std::optional<Fleet> Fleet::Parse(const std::string& text, std::string* error) {
   for (const Value& d : Array(doc, "drivers").GetArray()) {
     if (d.IsObject()) fleet.drivers.push_back({ReadInt(d, "id"), ReadStr(d, "name"), ReadStr(d, "phone")});
   }
+  fleet.controlVerifier = ReadStr(doc, "controlVerifier");
+  if (!fleet.controlVerifier.empty() && !wiroxwire::ScramSha256::ParseVerifier(fleet.controlVerifier)) {
+    *error = "the control password has no valid verifier";
+    return std::nullopt;
+  }
   return fleet;
 }
 
@@ -172,6 +177,7 @@ std::string Fleet::ToJson() const {
     Str(w, "name", d.name);
     Str(w, "phone", d.phone);
   });
+  if (!controlVerifier.empty()) Str(w, "controlVerifier", controlVerifier);
   w.EndObject();
   return std::string(buffer.GetString(), buffer.GetSize()) + "\n";
 }

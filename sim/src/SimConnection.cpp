@@ -40,6 +40,37 @@ std::vector<std::string> StringList(const rapidjson::Value& object, const char* 
   return list;
 }
 
+constexpr char kTlsHandshakeRecord = 0x16;
+
+bool IsAlarmHandleTarget(std::string_view target) {
+  return target.rfind("/clients/alarmHandle.do?", 0) == 0 ||
+         target.rfind("/FileUploadAction_updateAndGetAlarm.action?", 0) == 0;
+}
+
+// The answer to a control command whose password is wrong.
+constexpr int kControlWrongPassword = 2;
+
+// The value of the body line "name=value"; empty when there is none.
+std::string BodyField(std::string_view body, std::string_view name) {
+  for (size_t start = 0; start < body.size();) {
+    size_t end = body.find('\n', start);
+    if (end == std::string_view::npos) end = body.size();
+    std::string_view line = body.substr(start, end - start);
+    if (line.size() > name.size() && line.substr(0, name.size()) == name && line[name.size()] == '=') {
+      return std::string(line.substr(name.size() + 1));
+    }
+    start = end + 1;
+  }
+  return std::string();
+}
+
+bool SameBytes(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  unsigned char differ = 0;
+  for (size_t i = 0; i < a.size(); ++i) differ |= static_cast<unsigned char>(a[i] ^ b[i]);
+  return differ == 0;
+}
+
 void Warn(const std::string& line) { std::cerr << "qorvi-sim: " << line << std::endl; }
 
 }  // namespace
@@ -61,13 +92,41 @@ void SimConnection::Run() {
     beast::error_code ignored;
     beast::get_lowest_layer(*self->tls_).close(ignored);
   });
-  tls_->async_handshake(asio::ssl::stream_base::server, [self](beast::error_code error) {
+  // A TLS connection opens with a handshake record; anything else is a plain
+  // HTTP request for the web endpoints that may be served without TLS.
+  beast::get_lowest_layer(*tls_).async_receive(
+      asio::buffer(firstByte_), asio::socket_base::message_peek, [self](beast::error_code error, size_t read) {
+        if (error || read == 0) return;
+        if (self->firstByte_[0] != kTlsHandshakeRecord) return self->ReadPlainHttp();
+        self->tls_->async_handshake(asio::ssl::stream_base::server, [self](beast::error_code error) {
+          if (error) return;
+          http::async_read(*self->tls_, self->buffer_, self->request_, [self](beast::error_code error, size_t) {
+            if (error) return;
+            self->OnHttp();
+          });
+        });
+      });
+}
+
+void SimConnection::ReadPlainHttp() {
+  plain_ = true;
+  auto self = shared_from_this();
+  http::async_read(beast::get_lowest_layer(*tls_), buffer_, request_, [self](beast::error_code error, size_t) {
     if (error) return;
-    http::async_read(*self->tls_, self->buffer_, self->request_, [self](beast::error_code error, size_t) {
-      if (error) return;
-      self->OnHttp();
-    });
+    self->OnPlainHttp();
   });
+}
+
+// Without TLS only the alarm confirmation and the health check answer.
+void SimConnection::OnPlainHttp() {
+  std::string_view target(request_.target().data(), request_.target().size());
+  const bool get = request_.method() == http::verb::get;
+  if (get && IsAlarmHandleTarget(target)) {
+    return Respond(http::status::ok, "application/json", host_.AlarmHandleAnswer(target));
+  }
+  const bool health = get && target == "/health";
+  Respond(health ? http::status::ok : http::status::not_found, "text/plain; charset=utf-8",
+          health ? "ok\n" : "not found\n");
 }
 
 void SimConnection::OnHttp() {
@@ -96,8 +155,7 @@ void SimConnection::OnHttp() {
   // Plain GETs: the file endpoints come with the features that use them.
   bool get = request_.method() == http::verb::get;
   if (get && target.rfind("/geocode?", 0) == 0) return OnGeocode(target.substr(9));
-  if (get && (target.rfind("/clients/alarmHandle.do?", 0) == 0 ||
-              target.rfind("/FileUploadAction_updateAndGetAlarm.action?", 0) == 0)) {
+  if (get && IsAlarmHandleTarget(target)) {
     return Respond(http::status::ok, "application/json", host_.AlarmHandleAnswer(target));
   }
   std::string picture;
@@ -151,10 +209,12 @@ void SimConnection::Respond(http::status status, const char* type, std::string b
   response->keep_alive(false);
   response->prepare_payload();
   auto self = shared_from_this();
-  http::async_write(*tls_, *response, [self, response](beast::error_code, size_t) {
+  auto shutdown = [self, response](beast::error_code, size_t) {
     beast::error_code ignored;
     beast::get_lowest_layer(*self->tls_).shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
-  });
+  };
+  if (plain_) return http::async_write(beast::get_lowest_layer(*tls_), *response, shutdown);
+  http::async_write(*tls_, *response, shutdown);
 }
 
 void SimConnection::Close() {
@@ -468,6 +528,17 @@ void SimConnection::OnUserTrans(const rapidjson::Document& header, std::string_v
   Reply(id, 1, {});
 }
 
+// The password is checked against a verifier, as a login is: the fleet's
+// control password, else the admin's account password.
+bool SimConnection::IsControlPassword(const std::string& password) const {
+  const std::string& own = host_.GetFleet().controlVerifier;
+  std::optional<wiroxwire::ScramVerifier> verifier = wiroxwire::ScramSha256::ParseVerifier(own);
+  if (!verifier) verifier = host_.VerifierFor("admin");
+  const wiroxwire::ScramVerifier given =
+      wiroxwire::ScramSha256::MakeVerifier(password, verifier->iterations, verifier->salt);
+  return SameBytes(given.storedKey, verifier->storedKey);
+}
+
 void SimConnection::OnMC(const rapidjson::Document& header, std::string_view body) {
   uint32_t id = static_cast<uint32_t>(WireFrame::Int(header, "id", 0, 0, UINT32_MAX));
   std::string_view op = WireFrame::String(header, "op");
@@ -509,7 +580,8 @@ void SimConnection::OnMC(const rapidjson::Document& header, std::string_view bod
     if (at != std::string_view::npos) idno = std::string(body.substr(at + 5, body.find('\n', at) - at - 5));
     at = body.find("code=");
     if (at != std::string_view::npos) code = std::atoi(std::string(body.substr(at + 5, 6)).c_str());
-    return Send(WireHeader("mc").Set("msgType", 4).Set("result", 0).Set("idno", idno).Set("value0", code).Value());
+    const int result = IsControlPassword(BodyField(body, "password")) ? 0 : kControlWrongPassword;
+    return Send(WireHeader("mc").Set("msgType", 4).Set("result", result).Set("idno", idno).Set("value0", code).Value());
   }
   if (op == "gps-interval") return;
   if (auto answer = host_.Tasks().Answer(op, body, user_->name, user_->company)) {

@@ -13,6 +13,7 @@
 
 #include <rapidjson/document.h>
 
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <deque>
@@ -121,6 +122,9 @@ class SimConnection : public std::enable_shared_from_this<SimConnection> {
   using WsStream = boost::beast::websocket::stream<TlsStream>;
 
   void OnHttp();
+  void ReadPlainHttp();
+  bool IsControlPassword(const std::string& password) const;
+  void OnPlainHttp();
   void OnUploadStream(std::string_view ticket);
   void OnGeocode(std::string_view query);
   void Respond(boost::beast::http::status status, const char* type, std::string body);
@@ -149,6 +153,10 @@ class SimConnection : public std::enable_shared_from_this<SimConnection> {
   boost::asio::io_context& io_;
   SimHost& host_;
   std::unique_ptr<TlsStream> tls_;
+  // The connection's first byte, looked at before it is read; plain_ once it
+  // was no TLS handshake.
+  std::array<char, 1> firstByte_{};
+  bool plain_ = false;
   std::unique_ptr<WsStream> ws_;
   boost::beast::flat_buffer buffer_;
   boost::beast::http::request<boost::beast::http::string_body> request_;

@@ -457,7 +457,7 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
     Num(w, "webPort", s.webPort != 0 ? s.webPort : port_);
     Str(w, "webHost", "");
     // Alarm confirmations come to this server too.
-    Str(w, "secondHost", options_.address);
+    Str(w, "secondHost", (s.alarmHandleHttps ? "https://" : "") + options_.address);
     Num(w, "utf8", s.utf8);
     Num(w, "clientVersion", s.clientVersion);
     w.EndObject();

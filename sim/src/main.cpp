@@ -29,6 +29,7 @@ const char* kUsage =
     "          --end-session CODE --end-after-ms N --drop-after-ms N\n"
     "media:    --media-port N (6604, named to clients at login) --media-refuse CODE (answer every live open with CODE, -2: no right)\n"
     "          --media-archive-days N (3) --media-password P (playbacks must give P)\n"
+    "alarms:   --alarm-handle-https 0|1 (announce alarm confirmation on https://; default plain HTTP)\n"
     "addresses: --map-data DIR --geocode-result CODE --geocode-delay-ms N\n"
     "tasks:    --task-result FAMILY=CODE[,FAMILY=CODE...] (families: ofl fence oil dload ftp map config\n"
     "          ptz text net-flow motion; every request of the family answers CODE)\n"
@@ -181,6 +182,7 @@ int main(int argc, char** argv) {
   s.jobResult = static_cast<int>(number("job-result", 0));
   s.jobDropPercent = static_cast<int>(number("job-drop-percent", 0));
   s.jobStepMs = static_cast<int>(number("job-step-ms", s.jobStepMs));
+  s.alarmHandleHttps = number("alarm-handle-https", 0) != 0;
   s.webPort = options.port;
 
   sigset_t stopSignals;

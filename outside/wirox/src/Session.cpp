@@ -377,8 +377,28 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl>, public Wir
     }
     if (!reported_ || everLoggedIn_) {
       reported_ = true;
-      if (everLoggedIn_) noReconnect_ = true;
+      if (everLoggedIn_) {
+        noReconnect_ = true;
+        code = SessionEndCode(code);
+      }
       NotifyLogin(code, nullptr, 0);
+    }
+  }
+
+  // After login the callers close the program only on the codes of a session
+  // the server ended; any other reason the session cannot go on is reported
+  // as a server error, so no session is left dead without a word.
+  static int SessionEndCode(int code) {
+    switch (code) {
+      case WIROX_LOGIN_USER_UNKNOWN:
+      case WIROX_LOGIN_SERVER_ERROR:
+      case WIROX_LOGIN_DISABLED:
+      case WIROX_LOGIN_ELSEWHERE:
+      case WIROX_LOGIN_PROTOCOL:
+      case WIROX_LOGIN_TIMEOUT:
+        return code;
+      default:
+        return WIROX_LOGIN_SERVER_ERROR;
     }
   }
 
@@ -642,7 +662,7 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl>, public Wir
     noReconnect_ = true;
     CloseSocket();
     FailInFlight();
-    NotifyLogin(code, nullptr, 0);
+    NotifyLogin(SessionEndCode(code), nullptr, 0);
   }
 
   void OnServerStatus(const Json& header) {

@@ -357,9 +357,18 @@ TEST_F(HostileServerTest, AMessageBrokenOffByALostConnectionLeavesTheNextLoginAl
   EXPECT_EQ(server.Connections(), 2);
 }
 
-TEST_F(HostileServerTest, ARefusedReloginEndsTheSessionOnceWithItsCode) {
-  for (int refusal : {WIROX_LOGIN_USER_ERROR, WIROX_LOGIN_PASSWORD_ERROR, WIROX_LOGIN_NET_13, WIROX_LOGIN_NET_14,
-                      WIROX_LOGIN_CLIENT_TOO_OLD}) {
+// A refusal the client closes on keeps its code; any other comes as a server
+// error, which the client closes on too.
+TEST_F(HostileServerTest, ARefusedReloginEndsTheSessionOnceWithACodeTheClientClosesOn) {
+  const struct {
+    int refusal;
+    int reported;
+  } cases[] = {{WIROX_LOGIN_USER_ERROR, WIROX_LOGIN_SERVER_ERROR},     {WIROX_LOGIN_PASSWORD_ERROR, WIROX_LOGIN_SERVER_ERROR},
+               {WIROX_LOGIN_NET_13, WIROX_LOGIN_SERVER_ERROR},         {WIROX_LOGIN_NET_14, WIROX_LOGIN_SERVER_ERROR},
+               {WIROX_LOGIN_CLIENT_TOO_OLD, WIROX_LOGIN_SERVER_ERROR}, {WIROX_LOGIN_DISABLED, WIROX_LOGIN_DISABLED},
+               {WIROX_LOGIN_USER_UNKNOWN, WIROX_LOGIN_USER_UNKNOWN}};
+  for (const auto& c : cases) {
+    const int refusal = c.refusal;
     SCOPED_TRACE(refusal);
     HostileServer server(dir_ / "cert", 0, [&](Peer& peer, int connection) {
       if (connection == 1) {
@@ -372,7 +381,7 @@ TEST_F(HostileServerTest, ARefusedReloginEndsTheSessionOnceWithItsCode) {
     ASSERT_EQ(Login(server.Port()), WIROX_LOGIN_SUCCESS);
     ASSERT_TRUE(wiroxhook::DropConnection());
     EXPECT_EQ(LoginReports().Take()->code, WIROX_LOGIN_CONNECTING);
-    EXPECT_EQ(LoginReports().Take()->code, refusal);
+    EXPECT_EQ(LoginReports().Take()->code, c.reported);
     std::this_thread::sleep_for(200ms);
     EXPECT_EQ(server.Connections(), 2) << "tried again after a refusal";
     EXPECT_FALSE(LoginReports().Take(0ms));

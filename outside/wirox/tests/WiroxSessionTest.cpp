@@ -949,6 +949,32 @@ TEST_F(WiroxSessionTest, CommandRequestsAnswerThroughReleasedOnceMessages) {
   EXPECT_EQ(wiroxhook::LiveMCMessages(), live);
 }
 
+// A control command carries a password the server checks: only the admin's
+// account password gets the command carried out; any other is answered with
+// the wrong-password code.
+TEST_F(WiroxSessionTest, AControlCommandWithAWrongPasswordIsRefused) {
+  ASSERT_EQ(Login(), WIROX_LOGIN_SUCCESS);
+  Inbox<void*> messages;
+  WIROX_MCRegMsgCB(&messages, OnMC);
+  const std::string idno = fleet_.vehicles[1].devices[0].idno;
+  const struct {
+    const char* password;
+    int result;
+  } cases[] = {{"zzzz", 2}, {"", 2}, {"gr33n-harbour", 2}, {kPassword, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.password);
+    ASSERT_EQ(WIROX_MCSendCtrl(idno.c_str(), 3, "", c.password), WIROX_OK);
+    auto message = messages.Take();
+    ASSERT_TRUE(message);
+    EXPECT_EQ(WIROX_MCMsgGetType(*message), 4);
+    EXPECT_EQ(WIROX_MCMsgGetResult(*message), c.result);
+    EXPECT_EQ(WIROX_MCMsgGetValue(*message, 0), 3);
+    EXPECT_STREQ(WIROX_MCMsgGetIdno(*message), idno.c_str());
+    WIROX_MCReleaseMsg(*message);
+  }
+  WIROX_MCRegMsgCB(nullptr, nullptr);
+}
+
 TEST_F(WiroxSessionTest, ChangedPasswordLogsInAndTheOldOneNoLonger) {
   ASSERT_EQ(Login(), WIROX_LOGIN_SUCCESS);
   Inbox<void*> replies;
@@ -1009,6 +1035,14 @@ TEST_F(WiroxSessionTest, TheServerEndsTheSessionWithItsCode) {
   EXPECT_EQ(LoginCodes().Take().value_or(-100), WIROX_LOGIN_ELSEWHERE);
   EXPECT_FALSE(LoginCodes().Take(300ms));  // no reconnection after an ended session
   EXPECT_EQ(WIROX_CloseAlarmQuery(handle), WIROX_OK);
+}
+
+// The callers close the program only on the codes of an ended session: any
+// other reason the server gives comes as a server error.
+TEST_F(WiroxSessionTest, AnEndingWithAnotherCodeComesAsAServerError) {
+  ASSERT_EQ(Login(), WIROX_LOGIN_SUCCESS);
+  sim_->EndSessions(WIROX_LOGIN_EXPIRED);
+  EXPECT_EQ(LoginCodes().Take().value_or(-100), WIROX_LOGIN_SERVER_ERROR);
 }
 
 TEST_F(WiroxSessionTest, OpenCloseCyclesWithASessionLeaveNoHandle) {
