@@ -35,9 +35,14 @@ std::set<fs::path> DumpFiles(const fs::path& folder) {
   return files;
 }
 
-bool HasAnyEntry(const fs::path& folder) {
+// A process that has opened a socket (its display connection) runs its main
+// function: everything set up before main, the handler among it, is in place.
+bool HasOpenedASocket(pid_t pid) {
   std::error_code ignored;
-  return fs::directory_iterator(folder, ignored) != fs::directory_iterator();
+  for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ignored)) {
+    if (fs::read_symlink(entry.path(), ignored).string().rfind("socket:", 0) == 0) return true;
+  }
+  return false;
 }
 
 // The program's environment: ours, with its own home, on the private display.
@@ -45,7 +50,10 @@ std::vector<std::string> ClientEnvironment(const std::string& home, const std::s
   std::vector<std::string> environment;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string text = *entry;
-    if (text.rfind("HOME=", 0) == 0 || text.rfind("DISPLAY=", 0) == 0 || text.rfind("QORVI_DISPLAY=", 0) == 0) continue;
+    if (text.rfind("HOME=", 0) == 0 || text.rfind("DISPLAY=", 0) == 0 || text.rfind("QORVI_DISPLAY=", 0) == 0 ||
+        text.rfind("XDG_", 0) == 0) {
+      continue;
+    }
     environment.push_back(text);
   }
   environment.push_back("HOME=" + home);
@@ -79,11 +87,10 @@ TEST(ClientCrashDump, AFaultOfTheRunningClientLeavesItsDump) {
   pid_t pid = -1;
   ASSERT_EQ(0, posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, envp.data()));
 
-  // The program is past its start once it has written into its home.
   int status = 0;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   bool exited = false;
-  while (!HasAnyEntry(home) && std::chrono::steady_clock::now() < deadline) {
+  while (!HasOpenedASocket(pid) && std::chrono::steady_clock::now() < deadline) {
     if (::waitpid(pid, &status, WNOHANG) == pid) {
       exited = true;
       break;
@@ -91,7 +98,7 @@ TEST(ClientCrashDump, AFaultOfTheRunningClientLeavesItsDump) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   ASSERT_FALSE(exited) << "the client ended before it could be made to fault";
-  ASSERT_TRUE(HasAnyEntry(home)) << "the client wrote nothing into its home";
+  ASSERT_TRUE(HasOpenedASocket(pid)) << "the client did not reach its display";
   ::kill(pid, SIGSEGV);
   ASSERT_EQ(pid, ::waitpid(pid, &status, 0));
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV) << status;
