@@ -12,6 +12,8 @@
 
 // The window sends it to itself to start the upload of the chosen file.
 #define WM_START_UPLOAD_MSG 7426
+// A device answered the notice awaited; wParam: the notice's serial.
+#define WM_NOTICE_REPLY_MSG 7427
 
 class CDevBase;
 
@@ -23,7 +25,7 @@ class CDlgDevUpgrade : public CDlgDevDropBase {
   enum { DEV_COL_NAME = 0, DEV_COL_STATE = 1, DEV_COL_MARK = 2 };
   enum { FILE_COL_NAME = 0, FILE_COL_VERSION = 1, FILE_COL_STATE = 2, FILE_COL_PATH = 3 };
   enum { FILE_UPLOADED = 2 };
-  enum { kReplyWaitMs = 10000 };
+  enum { kReplyWaitMs = 10000, kNoticeTimer = 1 };
   explicit CDlgDevUpgrade(CWnd* pParent = nullptr);
   ~CDlgDevUpgrade() override;
 
@@ -32,8 +34,10 @@ class CDlgDevUpgrade : public CDlgDevDropBase {
   void Reset();
   // Takes `path` as the chosen file, as Browse does after the file dialog.
   void ChooseFile(const CString& path);
-  // Sends the notices of the selected uploaded file to every listed device.
+  // Sends the notices of the selected uploaded file to every listed device,
+  // one after the other as each device replies or its wait runs out.
   void SendNotices();
+  bool IsSendingNotices();
   // The notice for the file row: what the devices are sent.
   CString BuildNotice(int fileRow);
   bool IsUploading() const { return m_hUpload != nullptr; }
@@ -54,6 +58,8 @@ class CDlgDevUpgrade : public CDlgDevDropBase {
   afx_msg void OnBrowse();
   afx_msg LRESULT OnStartUpload(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnUploadMsg(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnNoticeReply(WPARAM serial, LPARAM lParam);
+  afx_msg void OnTimer(UINT_PTR id);
   afx_msg void OnClickFileList(NMHDR* pNMHDR, LRESULT* pResult);
   afx_msg void OnRClickList(NMHDR* pNMHDR, LRESULT* pResult);
   afx_msg void OnDeleteSelected();
@@ -63,7 +69,10 @@ class CDlgDevUpgrade : public CDlgDevDropBase {
  private:
   static void OnUploadMsgCB(int code, int parameter, void* user);
   static void OnNoticeReplyCB(void* message, void* user);
-  bool SendNotice(CDevBase* device, int fileRow);
+  void SendNextNotice();
+  bool StartNotice(CDevBase* device);
+  void EndNotice(bool delivered);
+  void StopAwaiting();
   void CloseUpload();
   void EnableButtons(BOOL enable);
   void FinishNotices();
@@ -74,8 +83,8 @@ class CDlgDevUpgrade : public CDlgDevDropBase {
   void* m_hUpload = nullptr;
   int m_nCurFileRow = -1;
   int m_nCurDevRow = -1;
-  HANDLE m_hReplyEvent = nullptr;
-  int m_bDelivered = 0;
+  int m_nNoticeFileRow = -1;
+  unsigned m_nNoticeSerial = 0;
   // The device whose reply the window waits for; a late reply of an
   // earlier notice is not taken for this one's.
   std::string m_awaitedIdno;

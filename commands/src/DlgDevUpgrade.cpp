@@ -59,6 +59,8 @@ ON_WM_DESTROY()
 ON_BN_CLICKED(CDlgDevUpgrade::IDC_BROWSE, OnBrowse)
 ON_MESSAGE(WM_START_UPLOAD_MSG, OnStartUpload)
 ON_MESSAGE(7424, OnUploadMsg)
+ON_MESSAGE(WM_NOTICE_REPLY_MSG, OnNoticeReply)
+ON_WM_TIMER()
 ON_NOTIFY(NM_CLICK, CDlgDevUpgrade::IDC_FILES, OnClickFileList)
 ON_NOTIFY(NM_RCLICK, CDlgDevUpgrade::IDC_DEVICES, OnRClickList)
 ON_COMMAND(CmdWindow::ID_DELETE_SELECTED, OnDeleteSelected)
@@ -67,7 +69,6 @@ END_MESSAGE_MAP()
 
 CDlgDevUpgrade::CDlgDevUpgrade(CWnd* pParent) : CDlgDevDropBase(IDD, pParent) {
   RegisterProgramResources();
-  m_hReplyEvent = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
   std::lock_guard<std::mutex> lock(g_noticeLock);
   g_noticeWindows.insert(this);
 }
@@ -78,7 +79,6 @@ CDlgDevUpgrade::~CDlgDevUpgrade() {
     g_noticeWindows.erase(this);
   }
   CloseUpload();
-  if (m_hReplyEvent != nullptr) ::CloseHandle(m_hReplyEvent);
 }
 
 CString CDlgDevUpgrade::Text(int id) {
@@ -135,6 +135,8 @@ BOOL CDlgDevUpgrade::OnInitDialog() {
 void CDlgDevUpgrade::OnDestroy() {
   CDevCtrlMgr::GetInstance()->RemoveCtrl(&m_lstDevice);
   CloseUpload();
+  KillTimer(kNoticeTimer);
+  StopAwaiting();
   CDlgDevDropBase::OnDestroy();
 }
 
@@ -307,13 +309,22 @@ void CDlgDevUpgrade::OnClickFileList(NMHDR*, LRESULT* pResult) {
   if (row >= 0) m_btnOK.EnableWindow(m_lstFile.GetItemData(row) == FILE_UPLOADED);
 }
 
+// The notices go one device at a time; each waits for its device's reply
+// or its time-out without holding the window.
 void CDlgDevUpgrade::SendNotices() {
+  if (IsSendingNotices()) return;
   const int fileRow = m_lstFile.GetNextItem(-1, LVNI_SELECTED);
   if (fileRow < 0) {
     ShowMsgTip(Text(40047), L"", 0);
     return;
   }
   if (m_lstFile.GetItemData(fileRow) != FILE_UPLOADED) return;
+  m_nNoticeFileRow = fileRow;
+  m_nCurDevRow = -1;
+  SendNextNotice();
+}
+
+void CDlgDevUpgrade::SendNextNotice() {
   for (++m_nCurDevRow; m_nCurDevRow < m_lstDevice.GetItemCount(); ++m_nCurDevRow) {
     const int devId = static_cast<int>(m_lstDevice.GetItemData(m_nCurDevRow));
     CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevId(devId);
@@ -327,8 +338,8 @@ void CDlgDevUpgrade::SendNotices() {
     }
     EnableButtons(FALSE);
     m_lstDevice.SetItemText(m_nCurDevRow, DEV_COL_STATE, Text(40051));
-    const bool delivered = SendNotice(vehicle->GetMainDevice(), fileRow);
-    m_lstDevice.SetItemText(m_nCurDevRow, DEV_COL_STATE, Text(delivered ? 40056 : 40057));
+    if (StartNotice(CVMgrDevice::GetInstance()->FindById(devId))) return;
+    m_lstDevice.SetItemText(m_nCurDevRow, DEV_COL_STATE, Text(40057));
   }
   FinishNotices();
 }
@@ -367,33 +378,63 @@ CString CDlgDevUpgrade::BuildNotice(int fileRow) {
   return notice;
 }
 
-// Waits on the UI thread for the device's reply, at most ten seconds.
-bool CDlgDevUpgrade::SendNotice(CDevBase* device, int fileRow) {
+bool CDlgDevUpgrade::StartNotice(CDevBase* device) {
   if (device == nullptr) return false;
-  m_bDelivered = 0;
-  ::ResetEvent(m_hReplyEvent);
-  const CString notice = BuildNotice(fileRow);
+  const CString notice = BuildNotice(m_nNoticeFileRow);
   DebugTrace(L"%s", notice.GetString());
   {
     std::lock_guard<std::mutex> lock(g_noticeLock);
     m_awaitedIdno = device->GetIdno();
+    ++m_nNoticeSerial;
   }
-  if (ServerText::SendText(device->GetIdno(), notice, this, &CDlgDevUpgrade::OnNoticeReplyCB) == 0 &&
-      ::WaitForSingleObject(m_hReplyEvent, kReplyWaitMs) == WAIT_OBJECT_0) {
-    m_bDelivered = 1;
+  if (ServerText::SendText(device->GetIdno(), notice, this, &CDlgDevUpgrade::OnNoticeReplyCB) != 0) {
+    StopAwaiting();
+    return false;
   }
-  std::lock_guard<std::mutex> lock(g_noticeLock);
-  m_awaitedIdno.clear();
-  return m_bDelivered != 0;
+  SetTimer(kNoticeTimer, kReplyWaitMs, nullptr);
+  return true;
 }
 
+void CDlgDevUpgrade::StopAwaiting() {
+  std::lock_guard<std::mutex> lock(g_noticeLock);
+  m_awaitedIdno.clear();
+}
+
+void CDlgDevUpgrade::EndNotice(bool delivered) {
+  KillTimer(kNoticeTimer);
+  StopAwaiting();
+  m_lstDevice.SetItemText(m_nCurDevRow, DEV_COL_STATE, Text(delivered ? 40056 : 40057));
+  SendNextNotice();
+}
+
+LRESULT CDlgDevUpgrade::OnNoticeReply(WPARAM serial, LPARAM) {
+  bool awaited = false;
+  {
+    std::lock_guard<std::mutex> lock(g_noticeLock);
+    awaited = !m_awaitedIdno.empty() && static_cast<unsigned>(serial) == m_nNoticeSerial;
+  }
+  if (awaited) EndNotice(true);
+  return 0;
+}
+
+void CDlgDevUpgrade::OnTimer(UINT_PTR id) {
+  if (id != kNoticeTimer) return CDlgDevDropBase::OnTimer(id);
+  if (IsSendingNotices()) EndNotice(false);
+}
+
+bool CDlgDevUpgrade::IsSendingNotices() {
+  std::lock_guard<std::mutex> lock(g_noticeLock);
+  return !m_awaitedIdno.empty();
+}
+
+// Library thread: a reply of the awaited device is handed to the window.
 void CDlgDevUpgrade::OnNoticeReplyCB(void* message, void* user) {
   const auto* window = static_cast<const CDlgDevUpgrade*>(user);
   {
     std::lock_guard<std::mutex> lock(g_noticeLock);
     const char* idno = message != nullptr ? WIROX_MCMsgGetIdno(message) : nullptr;
     if (g_noticeWindows.count(window) != 0 && idno != nullptr && window->m_awaitedIdno == idno) {
-      ::SetEvent(window->m_hReplyEvent);
+      ::PostMessageW(window->m_hNotify, WM_NOTICE_REPLY_MSG, window->m_nNoticeSerial, 0);
     }
   }
   if (message != nullptr) WIROX_MCReleaseMsg(message);

@@ -17,14 +17,19 @@ void CUserTransSender::BuildStatusRequest(int kind, int devId, char (&block)[kRe
   snprintf(block, sizeof(block), "@#,1,%d,%d", kind, devId);
 }
 
+// A channel that cannot open or start never answers: the window is told of
+// the failure at once instead of waiting for ever.
 void CUserTransSender::Send(int kind, int devId) {
   Stop();
-  WIROX_OpenUserTransparent(&hChannel);
-  WIROX_RegUserTransparentCB(hChannel, this, &CUserTransSender::OnUserTransMsg);
   char block[kRequestSize];
   BuildStatusRequest(kind, devId, block);
-  WIROX_SetUserTransData(hChannel, block, static_cast<int>(sizeof(block)));
-  WIROX_StartUserTransparent(hChannel);
+  const bool started = WIROX_OpenUserTransparent(&hChannel) == WIROX_OK && hChannel != nullptr &&
+                       WIROX_RegUserTransparentCB(hChannel, this, &CUserTransSender::OnUserTransMsg) == WIROX_OK &&
+                       WIROX_SetUserTransData(hChannel, block, static_cast<int>(sizeof(block))) == WIROX_OK &&
+                       WIROX_StartUserTransparent(hChannel) == WIROX_OK;
+  if (started) return;
+  Stop();
+  ::PostMessageW(hWnd, uMessage, 0, 0);
 }
 
 void CUserTransSender::Stop() {

@@ -228,7 +228,9 @@ TEST_F(DeviceTransferSimTest, UpgradeNoticesAreDeliveredToOnlineDevicesAndOfflin
   files.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
   TipCloser tips;
   dialog.SendNotices();
-  EXPECT_EQ(1, tips.Closed()) << "the notices end with their message";
+  EXPECT_TRUE(dialog.IsSendingNotices()) << "the window does not wait for the replies";
+  ASSERT_TRUE(qt::PumpUntil([&] { return tips.Closed() == 1; })) << "the notices end with their message";
+  EXPECT_FALSE(dialog.IsSendingNotices());
   EXPECT_EQ(CString(L"Delivered"), devices.GetItemText(0, CDlgDevUpgrade::DEV_COL_STATE));
   EXPECT_EQ(CString(L"Delivered"), devices.GetItemText(1, CDlgDevUpgrade::DEV_COL_STATE));
   EXPECT_EQ(CString(L"Device is busy"), devices.GetItemText(2, CDlgDevUpgrade::DEV_COL_STATE));

@@ -4,7 +4,10 @@
 #include <string>
 
 #include "UserTransSender.h"
+#include "qt/MessageRecorder.h"
+#include "qt/Pump.h"
 #include "wirox.h"
+#include "wirox_testhook.h"
 
 namespace {
 
@@ -43,6 +46,29 @@ TEST(UserTransSender, OnlyAReplyThatAcceptsCountsAsSuccess) {
         << c.type << " " << c.data;
   }
   EXPECT_EQ(0, CUserTransSender::JudgeAnswer(WIROX_USERTRANS_FINISHED, nullptr, 6));
+}
+
+// A channel that cannot be opened, set up or started never replies: the
+// window hears of the failure instead of waiting for ever.
+TEST(UserTransSender, AChannelThatCannotStartIsReportedAsAFailure) {
+  constexpr UINT kResult = WM_APP + 7;
+  const char* calls[] = {"WIROX_OpenUserTransparent", "WIROX_RegUserTransparentCB", "WIROX_SetUserTransData",
+                         "WIROX_StartUserTransparent"};
+  for (const char* call : calls) {
+    SCOPED_TRACE(call);
+    wiroxhook::SetResult(call, WIROX_ERR_ARGUMENT);
+    qt::MessageRecorder window;
+    CUserTransSender sender;
+    sender.hWnd = window.hwnd();
+    sender.uMessage = kResult;
+    sender.Send(1, 42);
+    qt::PumpUntilIdle();
+    wiroxhook::ClearResults();
+    ASSERT_EQ(1u, window.Count(kResult));
+    EXPECT_EQ(0u, window.MessagesOf(kResult)[0].wParam);
+    EXPECT_EQ(nullptr, sender.hChannel);
+    EXPECT_TRUE(wiroxhook::OpenHandles("UserTrans").empty());
+  }
 }
 
 }  // namespace

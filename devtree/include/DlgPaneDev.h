@@ -180,10 +180,10 @@ class CDlgPaneDev : public CDlgSkinPane {
   virtual void OnSelectionActions();
   // The window of the current video view that shows the channel's stream,
   // 1-based; 0 when it is not shown or there is no view.
-  virtual int FindShownChannelWindow(int vehicleId, int channel, int mainStream);
+  virtual int FindShownChannelWindow(int devId, int channel, int mainStream);
   // The data type the channel was opened with in the current video view; 0
   // when it is not shown there.
-  virtual int ShownChannelDataType(int vehicleId, int channel);
+  virtual int ShownChannelDataType(int devId, int channel);
 
   afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
   afx_msg void OnSize(UINT nType, int cx, int cy);
@@ -241,6 +241,8 @@ class CDlgPaneDev : public CDlgSkinPane {
   afx_msg void OnAreaUpload();
   afx_msg void OnMotionDetect();
   afx_msg void OnTrafficStatistic();
+  afx_msg void OnDevInfo();
+  afx_msg void OnFeeStatistic();
   afx_msg void OnTrafficConfig();
   // The vehicles the selection covers, by IDNO.
   void CollectSelectedVehicles(std::map<std::string, CVehicleBase*>& out, int payMask);

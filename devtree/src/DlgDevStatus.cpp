@@ -183,7 +183,7 @@ void CDlgDevStatus::SetVehicle(int vehicleId) {
 
 void CDlgDevStatus::RefreshStatus() {
   if (!m_list.GetSafeHwnd()) return;
-  CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevId(m_nVehicleId);
+  CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindById(m_nVehicleId);
   if (vehicle == nullptr) return;
   for (int row = 0; row < ROW_COUNT; ++row) {
     const std::optional<CString> value = RowValue(vehicle, row);
@@ -200,7 +200,7 @@ void CDlgDevStatus::OnTimer(UINT_PTR nIDEvent) {
   const int period = CConfigSelvoINI::GetInstance()->GetGpsUpdateTime();
   if (period == 0 || now - m_dwLastUpdate <= static_cast<DWORD>(period)) return;
   KillTimer(TIMER_UPDATE);
-  UpdateVehicleViews(CVMgrVehicle::GetInstance()->FindByDevId(m_nVehicleId));
+  UpdateVehicleViews(CVMgrVehicle::GetInstance()->FindById(m_nVehicleId));
   m_dwLastUpdate = now;
   SetTimer(TIMER_UPDATE, kUpdatePeriodMs, nullptr);
 }

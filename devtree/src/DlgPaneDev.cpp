@@ -146,6 +146,8 @@ ON_COMMAND(ID_DEV_RECORD_ALL_STOP, OnStopRecordAll)
 ON_COMMAND(ID_DEV_SEND_MESSAGE, OnSendMessage)
 ON_COMMAND(ID_DEV_SEND_TEXT, OnSendMessage)
 ON_COMMAND(ID_DEV_TRANS_DATA, OnTransData)
+ON_COMMAND(ID_DEV_INFO, OnDevInfo)
+ON_COMMAND(ID_DEV_FEE_STATISTIC, OnFeeStatistic)
 ON_COMMAND(ID_DEV_STATE_NORMAL, OnDevStateNormal)
 ON_COMMAND(ID_DEV_STATE_REPAIR, OnDevStateRepair)
 ON_COMMAND(ID_DEV_JT809_RESEND_POSITION, OnJT809Request1)
@@ -1144,7 +1146,7 @@ void CDlgPaneDev::PreviewSelected(int mainStream, int mode) {
 void CDlgPaneDev::PreviewChannel(CVehicleBase* vehicle, int channel, int mainStream, int mode) {
   CDlgPanePreview* preview = CDlgPanePreview::GetInstance();
   if (preview == nullptr) return;
-  const int devId = vehicle->GetId();
+  const int devId = vehicle->GetMainDevId();
   int shownIn = 0;
   if (preview->FindChannelWindow(devId, channel, mainStream != 0, &shownIn)) {
     m_bOpeningVideo = 0;
@@ -1161,7 +1163,7 @@ void CDlgPaneDev::PreviewVehicle(CVehicleBase* vehicle, int mainStream, int mode
   CDlgPanePreview* preview = CDlgPanePreview::GetInstance();
   if (preview == nullptr) return;
   CConfigSelvoINI* config = CConfigSelvoINI::GetInstance();
-  const int devId = vehicle->GetId();
+  const int devId = vehicle->GetMainDevId();
   uint32_t videoLost = 0;
   if (const _GPSVehicleState* state = vehicle->GetGpsState()) {
     static_assert(sizeof(_GPSVehicleState) >= 60);

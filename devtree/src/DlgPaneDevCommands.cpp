@@ -20,6 +20,8 @@
 #include "DlgSendWifiAreaConf.h"
 #include "DlgTaskQuery.h"
 #include "DialogUtils.h"
+#include "DlgBottom.h"
+#include "DlgRealBottom.h"
 #include "MsgTip.h"
 #include "VMgrGroup.h"
 #include "VMgrVehicle.h"
@@ -235,6 +237,31 @@ void CDlgPaneDev::UpgradeByDevUpgrade(bool vehicleSelected, int groupId) {
   } else {
     window->AddDevices(CmdWindow::KIND_ALL, 0);
   }
+}
+
+void CDlgPaneDev::OnDevInfo() {
+  CTrakonDlg* main = CTrakonDlg::GetMainDlg();
+  CDevBase* device = GetMenuTargetDevice();
+  if (main != nullptr && device != nullptr) main->ShowDevInfo(device);
+}
+
+// The statistics of the selection, under the name of the group chosen or the
+// tree's own caption.
+void CDlgPaneDev::OnFeeStatistic() {
+  constexpr int kEveryFeeState = 273;
+  std::map<std::string, CVehicleBase*> vehicles;
+  CollectSelectedVehicles(vehicles, kEveryFeeState);
+  if (vehicles.empty()) {
+    ShowMsgTip(LangText(68030), L"", 0);
+    return;
+  }
+  CString caption = LangText(11003);
+  const HTREEITEM item = m_Tree.GetSelectedItem();
+  if (GetSelectedGroupId() >= 0) caption = reinterpret_cast<CDevGroup*>(m_Tree.GetItemData(item))->GetName();
+  CTrakonDlg* main = CTrakonDlg::GetMainDlg();
+  CDlgBottom* bottom = main != nullptr ? main->GetBottom() : nullptr;
+  CDlgRealBottom* bar = bottom != nullptr ? bottom->GetRealBottom() : nullptr;
+  if (bar != nullptr) bar->ShowDevCostsTotal(-1, vehicles, caption);
 }
 
 void CDlgPaneDev::OnSendFile() {

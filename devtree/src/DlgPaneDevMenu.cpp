@@ -155,9 +155,10 @@ void CDlgPaneDev::AddChannelMenu(CMenu* menu, int& pos, CVehicleBase* vehicle, i
 // A stream already shown in the current view offers its stop item.
 void CDlgPaneDev::AddStreamItems(CMenu* menu, int& pos, CVehicleBase* vehicle, CDevBase* device, int channel) {
   CMenuManager* menus = CMenuManager::GetInstance();
-  m_bMainStreamOpen = FindShownChannelWindow(vehicle->GetId(), channel, 1) != 0 ? 1 : 0;
-  m_bSubStreamOpen = FindShownChannelWindow(vehicle->GetId(), channel, 0) != 0 ? 1 : 0;
-  m_nViewDataType = ShownChannelDataType(vehicle->GetId(), channel);
+  const int devId = vehicle->GetMainDevId();
+  m_bMainStreamOpen = FindShownChannelWindow(devId, channel, 1) != 0 ? 1 : 0;
+  m_bSubStreamOpen = FindShownChannelWindow(devId, channel, 0) != 0 ? 1 : 0;
+  m_nViewDataType = ShownChannelDataType(devId, channel);
   if (m_bMainStreamOpen) {
     menus->AddMainStreamItem2(menu, pos);
   } else {

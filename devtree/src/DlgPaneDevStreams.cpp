@@ -18,18 +18,18 @@ CDlgPaneView* CurrentPreviewView() {
 
 }  // namespace
 
-int CDlgPaneDev::FindShownChannelWindow(int vehicleId, int channel, int mainStream) {
+int CDlgPaneDev::FindShownChannelWindow(int devId, int channel, int mainStream) {
   CDlgPaneView* view = CurrentPreviewView();
   int window = 0;
-  return view != nullptr && view->FindChannelWindow(vehicleId, channel, mainStream != 0, &window) ? window : 0;
+  return view != nullptr && view->FindChannelWindow(devId, channel, mainStream != 0, &window) ? window : 0;
 }
 
-int CDlgPaneDev::ShownChannelDataType(int vehicleId, int channel) {
+int CDlgPaneDev::ShownChannelDataType(int devId, int channel) {
   CDlgPaneView* view = CurrentPreviewView();
   if (view == nullptr) return 0;
   int window = 0;
   for (const bool mainStream : {true, false}) {
-    if (view->FindChannelWindow(vehicleId, channel, mainStream, &window)) return view->GetLastFoundTag();
+    if (view->FindChannelWindow(devId, channel, mainStream, &window)) return view->GetLastFoundTag();
   }
   return 0;
 }
@@ -49,7 +49,7 @@ void CDlgPaneDev::ToggleStream(int mainStream) {
     return;
   }
   CDlgPanePreview* preview = CDlgPanePreview::GetInstance();
-  if (preview != nullptr && channel >= 0) preview->StopChannelViews(vehicle->GetId(), channel, mainStream != 0);
+  if (preview != nullptr && channel >= 0) preview->StopChannelViews(vehicle->GetMainDevId(), channel, mainStream != 0);
 }
 
 INT_PTR CDlgPaneDev::RunAvProperty(int* dataType, int* stream) {
@@ -73,6 +73,6 @@ void CDlgPaneDev::OnAvProperty() {
     PreviewSelected(stream == 0 ? 1 : 0, dataType);
   } else if (result == IDCANCEL) {
     CDlgPanePreview* preview = CDlgPanePreview::GetInstance();
-    if (preview != nullptr && channel >= 0) preview->StopChannelViews(vehicle->GetId(), channel, stream == 0);
+    if (preview != nullptr && channel >= 0) preview->StopChannelViews(vehicle->GetMainDevId(), channel, stream == 0);
   }
 }

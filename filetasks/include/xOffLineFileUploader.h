@@ -15,7 +15,7 @@ class xOffLineFileUploader : public xCallBackNotifierBase {
   xOffLineFileUploader() = default;
   ~xOffLineFileUploader();
 
-  // False when the library opened no upload.
+  // False, with the failure in GetResult, when the upload could not start.
   bool Start(const CStringW& path, const OflFileInfo* info);
   void Close();
   void OnNotify(WPARAM code, LPARAM parameter) override;

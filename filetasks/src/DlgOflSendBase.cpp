@@ -212,7 +212,10 @@ void CDlgOflSendBase::SendFile(const CString& path, OflFileInfo* info, CVehicleB
     info->ucDevType = static_cast<uint8_t>(first->GetDevType());
     info->ucDevSubType = static_cast<uint8_t>(first->GetDevSubType());
   }
-  m_Uploader.Start(CStringW(path), info);
+  if (!m_Uploader.Start(CStringW(path), info)) {
+    ShowTip(m_Uploader.GetResult());
+    return;
+  }
   SetStage(IDC_STAGE_UPLOAD, true);
   m_bSending = true;
   m_btnOK.EnableWindow(FALSE);

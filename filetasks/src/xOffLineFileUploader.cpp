@@ -20,12 +20,15 @@ bool xOffLineFileUploader::Start(const CStringW& path, const OflFileInfo* info) 
   m_strText.Empty();
   m_nDestFileId = 0;
   m_dwLastProgress = GetTickCount();
-  WIROX_ULOpenFile2SvrMD5Ex(&m_hUpload);
-  if (m_hUpload == nullptr) return false;
-  WIROX_ULSetFileInfoMD5ExW(m_hUpload, libraryPath, info);
-  WIROX_ULSetUploadMsgCB(m_hUpload, this, &xOffLineFileUploader::PostTaskMsg);
-  WIROX_ULStartUpload(m_hUpload);
-  return true;
+  int result = WIROX_ULOpenFile2SvrMD5Ex(&m_hUpload);
+  if (result == WIROX_OK && m_hUpload == nullptr) result = WIROX_ERR_ARGUMENT;
+  if (result == WIROX_OK) result = WIROX_ULSetFileInfoMD5ExW(m_hUpload, libraryPath, info);
+  if (result == WIROX_OK) result = WIROX_ULSetUploadMsgCB(m_hUpload, this, &xOffLineFileUploader::PostTaskMsg);
+  if (result == WIROX_OK) result = WIROX_ULStartUpload(m_hUpload);
+  if (result == WIROX_OK) return true;
+  Close();
+  m_strText = LangText(40103) + GetErrorCodeText(result);
+  return false;
 }
 
 void xOffLineFileUploader::Close() {

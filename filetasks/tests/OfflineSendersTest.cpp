@@ -25,6 +25,7 @@
 #include "qt/Pump.h"
 #include "qt/TipCloser.h"
 #include "wirox.h"
+#include "wirox_testhook.h"
 
 namespace {
 
@@ -194,6 +195,32 @@ TEST_F(OfflineSendersTest, AStopAsksThenReturnsToTheStartAndARefusalMarksTheRows
   const std::vector<CString>& shown = tips.Messages();
   EXPECT_NE(shown.end(), std::find(shown.begin(), shown.end(), LangText(40213)));
   sender.DestroyWindow();
+}
+
+// An upload the library cannot open or start never reports back: the window
+// says so and is ready for another try instead of staying at "sending".
+TEST_F(OfflineSendersTest, AnUploadThatCannotStartIsToldAndLeavesTheWindowReady) {
+  const std::string changed = (dir_ / "nostart.cfg").string();
+  std::ofstream(changed) << "[video]\n";
+  CVehicleBase* vehicle = qt::AddFleetVehicle("U-601", {.online = 1});
+  for (const char* call : {"WIROX_ULOpenFile2SvrMD5Ex", "WIROX_ULSetFileInfoMD5ExW", "WIROX_ULStartUpload"}) {
+    SCOPED_TRACE(call);
+    TipCloser tips;
+    CDlgSendOfflineDevConf sender(nullptr, CString(changed.c_str()), CString(changed.c_str()), &main_);
+    ASSERT_TRUE(sender.Create(CDlgSendOfflineDevConf::IDD, &main_));
+    sender.AddVehicles({vehicle});
+    wiroxhook::SetResult(call, WIROX_ERR_ARGUMENT);
+    sender.OnOK();
+    wiroxhook::ClearResults();
+    EXPECT_FALSE(sender.IsSending());
+    EXPECT_FALSE(sender.IsBlinking());
+    EXPECT_FALSE(sender.GetUploader().IsOpen());
+    EXPECT_NE(CDlgOflSendBase::IDC_STAGE_UPLOAD, sender.GetCurrentStage());
+    ASSERT_TRUE(qt::PumpUntil([&] { return tips.Closed() == 1; }, 5000));
+    EXPECT_EQ(0, tips.Messages().front().Find(LangText(40103)));
+    EXPECT_TRUE(sender.CheckStop()) << "nothing runs";
+    sender.DestroyWindow();
+  }
 }
 
 TEST_F(OfflineSendersTest, TheVehicleListFollowsTheRegistryWhileTheWindowIsOpen) {

@@ -9,6 +9,7 @@
 #include "DispatchCommand.h"
 #include "DlgAlarmPic.h"
 #include "DlgSendCMD.h"
+#include "DlgSendSMS.h"
 #include "FenceCircle.h"
 #include "FenceFactory.h"
 #include "Language.h"
@@ -17,6 +18,8 @@
 #include "ProgramResources.h"
 #include "TrakonDlg.h"
 #include "UIManager.h"
+#include "VMgrVehicle.h"
+#include "VehicleBase.h"
 
 namespace {
 
@@ -264,8 +267,19 @@ void CDlgResSearch::OnSendDispatch() {
   dispatch->ShowWindow(SW_SHOW);
 }
 
-// The SMS button has no action of its own.
-void CDlgResSearch::OnSendSms() {}
+// The SMS window with the vehicles of the militia found, as the dispatch
+// window gets them; a window already open is left as it is.
+void CDlgResSearch::OnSendSms() {
+  CTrakonDlg* main = CTrakonDlg::GetMainDlg();
+  CDlgSendSMS* sms = main != nullptr ? main->GetSendSMSDlg() : nullptr;
+  if (sms == nullptr || sms->IsWindowVisible()) return;
+  for (int row = 0; row < m_lstMilitia.GetItemCount(); ++row) {
+    const int vehicleId = static_cast<int>(m_lstMilitia.GetItemKey(row));
+    if (CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindById(vehicleId)) sms->AddVehicle(vehicle->GetMainDevId());
+  }
+  sms->CenterWindow();
+  sms->ShowWindow(SW_SHOW);
+}
 
 void CDlgResSearch::OnShowAlarmPicture() {
   CTrakonDlg* main = CTrakonDlg::GetMainDlg();

@@ -553,7 +553,7 @@ void CDlgRecSearchCondition::SearchFromTrack(const COleDateTime& begin, const CO
   SetDay(begin, begin, endTime);
   SetDlgItemText(IDC_VEHICLE, vehicleName);
   if (CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByName(vehicleName)) {
-    m_nDevId = vehicle->GetId();
+    m_nDevId = vehicle->GetMainDevId();
     m_nChannel = -1;
     ShowVehicleText();
     FillAlarmTypes();

@@ -5,11 +5,15 @@
 #include <cstdio>
 
 #include "BusRoutePlugin.h"
+#include "CrashDumpHandler.h"
 #include "LoginWindowRunner.h"
 #include "VekClientApp.h"
 #include "qw/Presenter.h"
 
 namespace {
+
+// A fault anywhere from here on leaves a dump in the program folder's "Mdump".
+[[maybe_unused]] const CrashDumpHandler& g_crashDumps = CrashDumpHandler::Install("lumbo");
 
 // The bus-route plug-in is loaded before the application object starts.
 [[maybe_unused]] const bool g_busRouteLoaded = [] {

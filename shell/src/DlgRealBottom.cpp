@@ -120,6 +120,8 @@ void CDlgRealBottom::ShowDevCostsTotal(int tab, const std::map<std::string, CVeh
     m_pDevCostsTotal->Create(CDlgDevCostsTotal::IDD, nullptr);
     m_pDevCostsTotal->ShowWindow(SW_HIDE);
   }
+  // No tab named: the one shown last, or the first; a window on no tab would list nothing.
+  if (tab < 0) tab = std::max(0, m_pDevCostsTotal->m_nCurTab);
   m_pDevCostsTotal->m_nCurTab = tab;
   m_pDevCostsTotal->m_mapVehicles = vehicles;
   m_pDevCostsTotal->SetCaptionName(caption);

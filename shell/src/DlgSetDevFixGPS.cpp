@@ -52,7 +52,7 @@ bool CDlgSetDevFixGPS::ParseDegrees(const CString& text, double limit, int32_t* 
 }
 
 void CDlgSetDevFixGPS::SetVehicle(int vehicleId) {
-  CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevId(vehicleId);
+  CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindById(vehicleId);
   if (vehicle == nullptr) return;
   m_nVehicleId = vehicleId;
   SetDlgItemTextW(IDC_VEHICLE, vehicle->GetName());
@@ -68,7 +68,7 @@ void CDlgSetDevFixGPS::ChooseVehicle() {
 void CDlgSetDevFixGPS::OnOK() {
   if (m_hRequest != nullptr) return;
   if (m_nVehicleId == 0) ChooseVehicle();
-  CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevId(m_nVehicleId);
+  CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindById(m_nVehicleId);
   if (vehicle == nullptr) return;
   // Read into aligned integers: the request's fields are packed.
   int32_t longitude = 0;

@@ -27,7 +27,34 @@ struct SimDevice {
   int sensors = 0;
   int flags = 0;  // module bits
   std::string sim;
+  // What the client branches its menus on besides the module bits: the
+  // protocol and maker of the terminal and the kind of storage it carries.
+  int protocol = 0;
+  int factoryType = 0;
+  int factoryDevType = 0;
+  int diskType = 0;
 };
+
+// The kinds of terminal a fleet holds, each with the capabilities the client
+// offers its commands and windows for. A fleet cycles through them so that
+// every kind is met in any ten vehicles.
+enum class DeviceKind {
+  kRecorder,      // video recorder: video, snapshot, listening, talk-back
+  kVideo1078,     // JT/T 1078 video terminal with the second talk-back module
+  kSmsTerminal,   // text messages, oil and power control
+  kMotion,        // motion detection and recording start/stop on the device
+  kSpecialModel,  // the model with its own GPS interval and area upload
+  kFuel,          // fuel sensor and engine speed
+  kDvs,           // video server without the tracking part
+  kNotice,        // terminal taking upgrade notices
+  kFullRecorder,  // every module, two disks
+  kTracker,       // tracking only, no video
+};
+constexpr int kDeviceKindCount = 10;
+
+// Gives `device` the capabilities of `kind`.
+void ApplyDeviceKind(SimDevice& device, DeviceKind kind);
+DeviceKind DeviceKindOfVehicle(int vehicleId);
 
 struct SimVehicle {
   int id = 0;

@@ -9,6 +9,7 @@
 #include <rapidjson/stringbuffer.h>
 
 #include <fstream>
+#include <initializer_list>
 #include <random>
 #include <sstream>
 
@@ -50,7 +51,48 @@ const char* kChannelNames[] = {"前视", "后视", "车厢", "驾驶员", "左�
 const char* kColors[] = {"白", "黑", "蓝", "黄", "银"};
 const char* kBrands[] = {"东风", "解放", "宇通", "金龙", "Volvo"};
 
+constexpr int Bits(std::initializer_list<int> bits) {
+  int mask = 0;
+  for (int bit : bits) mask |= 1 << bit;
+  return mask;
+}
+
+// Module bits as the client reads them.
+enum ModuleBit {
+  kVideo = 0, kOil = 1, kPower = 2, kSms = 3, kTalk2 = 4, kSnapshot = 5, kListen = 6, kFuel = 7, kTalk = 8, kRpm = 9
+};
+
 }  // namespace
+
+DeviceKind DeviceKindOfVehicle(int vehicleId) {
+  return static_cast<DeviceKind>(((vehicleId - 1) % kDeviceKindCount + kDeviceKindCount) % kDeviceKindCount);
+}
+
+void ApplyDeviceKind(SimDevice& device, DeviceKind kind) {
+  constexpr int kAv = Bits({kVideo, kSnapshot, kListen, kTalk});
+  struct Capabilities {
+    int type, flags, protocol, factoryType, factoryDevType, diskType;
+  };
+  static constexpr Capabilities kKinds[kDeviceKindCount] = {
+      {1, kAv, 0, 0, 0, 1},
+      {7, kAv | Bits({kTalk2}), 2, 0, 0, 2},
+      {1, kAv | Bits({kSms, kOil, kPower}), 0, 0, 0, 1},
+      {6, kAv, 1, 4, 1, 1},
+      {2, Bits({kOil, kSms}), 1, 7, 2, 0},
+      {1, kAv | Bits({kFuel, kRpm}), 0, 0, 0, 1},
+      {3, Bits({kVideo, kSnapshot}), 0, 0, 0, 0},
+      {12, kAv, 6, 0, 0, 1},
+      {8, kAv | Bits({kOil, kPower, kSms, kFuel, kRpm}), 0, 0, 0, 3},
+      {2, 0, 0, 0, 0, 0},
+  };
+  const Capabilities& c = kKinds[static_cast<int>(kind)];
+  device.type = c.type;
+  device.flags = c.flags;
+  device.protocol = c.protocol;
+  device.factoryType = c.factoryType;
+  device.factoryDevType = c.factoryDevType;
+  device.diskType = c.diskType;
+}
 
 std::optional<Fleet> Fleet::Load(const std::string& path, std::string* error) {
   std::ifstream in(path, std::ios::binary);
@@ -83,6 +125,10 @@ std::optional<Fleet> Fleet::Parse(const std::string& text, std::string* error) {
       if (!d.IsObject()) continue;
       SimDevice device{ReadInt(d, "id"),      ReadStr(d, "idno"),  ReadInt(d, "type", 1), ReadInt(d, "channels"), {},
                        ReadInt(d, "io"),      ReadInt(d, "sensors"), ReadInt(d, "flags"), ReadStr(d, "sim")};
+      device.protocol = ReadInt(d, "protocol");
+      device.factoryType = ReadInt(d, "factoryType");
+      device.factoryDevType = ReadInt(d, "factoryDevType");
+      device.diskType = ReadInt(d, "diskType");
       for (const Value& name : Array(d, "channelNames").GetArray()) {
         if (name.IsString()) device.channelNames.emplace_back(name.GetString(), name.GetStringLength());
       }
@@ -156,6 +202,10 @@ std::string Fleet::ToJson() const {
       Num(w, "sensors", d.sensors);
       Num(w, "flags", d.flags);
       Str(w, "sim", d.sim);
+      Num(w, "protocol", d.protocol);
+      Num(w, "factoryType", d.factoryType);
+      Num(w, "factoryDevType", d.factoryDevType);
+      Num(w, "diskType", d.diskType);
     });
   });
   ObjectArray(w, "users", users, [&](const SimUser& u) {
@@ -265,10 +315,11 @@ Fleet Fleet::Generate(int vehicleCount, uint32_t seed, const std::string& adminP
       for (int c = 0; c < device.channels; ++c) device.channelNames.push_back(kChannelNames[c]);
       device.io = static_cast<int>(random() % 4);
       device.sensors = static_cast<int>(random() % 3);
-      device.flags = static_cast<int>(random() % 16);
+      random();  // the draw that once gave the module bits keeps later draws as they were
       char sim[16];
       std::snprintf(sim, sizeof(sim), "138%08u", static_cast<unsigned>(device.id));
       device.sim = sim;
+      ApplyDeviceKind(device, k == 0 ? DeviceKindOfVehicle(v) : DeviceKind::kTracker);
       vehicle.devices.push_back(std::move(device));
     }
     fleet.vehicles.push_back(std::move(vehicle));

@@ -213,7 +213,10 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
         startTime_(options_.startTime != 0 ? static_cast<std::time_t>(options_.startTime) : std::time(nullptr)),
         routeStart_(static_cast<double>(wiroxwire::ParseTimeText(TimeText(startTime_)) - TrackHistory::kRouteEpoch)),
         tasks_(fleet_, options_.settings.seed) {
-    for (const SimGroup& group : fleet_.groups) parentOf_[group.id] = group.parent;
+    for (const SimGroup& group : fleet_.groups) {
+      parentOf_[group.id] = group.parent;
+      groupName_[group.id] = group.name;
+    }
     for (const SimVehicle& vehicle : fleet_.vehicles) {
       for (const SimDevice& device : vehicle.devices) companyOfDevice_[device.idno] = vehicle.company;
     }
@@ -777,6 +780,10 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
       Num(w, "group_id", vehicle.group);
       Num(w, "online", status.online ? 1 : 0);
       Num(w, "module", main.flags);
+      Num(w, "protocol", main.protocol);
+      Num(w, "factory_type", main.factoryType);
+      Num(w, "factory_device_type", main.factoryDevType);
+      Num(w, "disk_type", main.diskType);
       Num(w, "channel_count", main.channels);
       Num(w, "icon", vehicle.icon);
       Str(w, "remark", padding);
@@ -787,6 +794,8 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
       Str(w, "vehicle_color", vehicle.color);
       Str(w, "vehicle_band", vehicle.brand);
       Str(w, "vehicle_type", vehicle.kind);
+      const auto company = groupName_.find(vehicle.company);
+      Str(w, "vehicle_company", company != groupName_.end() ? company->second : std::string());
       Key(w, "mdvr");
       w.StartObject();
       std::vector<std::string> channelNames;
@@ -805,6 +814,10 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
           Num(w, "io_count", device.io);
           Num(w, "sensor_count", device.sensors);
           Num(w, "module", device.flags);
+          Num(w, "protocol", device.protocol);
+          Num(w, "factory_type", device.factoryType);
+          Num(w, "factory_device_type", device.factoryDevType);
+          Num(w, "disk_type", device.diskType);
           Num(w, "main", &device == &main ? 1 : 0);
           Num(w, "online", status.online ? 1 : 0);
         });
@@ -987,6 +1000,7 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
   SimSettings settings_;
   std::map<int, std::shared_ptr<const std::string>> devicesJson_;  // by company
   std::map<int, int> parentOf_;               // group id to parent id
+  std::map<int, std::string> groupName_;      // group id to name
   std::unordered_map<std::string, int> companyOfDevice_;
   asio::io_context io_;
   asio::ssl::context ssl_;
