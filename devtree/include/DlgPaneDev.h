@@ -295,7 +295,7 @@ class CDlgPaneDev : public CDlgSkinPane {
   void AddDeviceChangeEvent();
   void OnRecordFailed(CPVDataRecord* record, LPARAM reason);
   void AddRecordEndEvent(int devId, int channel, LPARAM reason);
-  void OnJT809Reply(LPARAM message);
+  void OnJT809Reply(WPARAM request, LPARAM message);
   void PreviewChannel(CVehicleBase* vehicle, int channel, int mainStream, int mode);
   void PreviewVehicle(CVehicleBase* vehicle, int mainStream, int mode);
   static void OnUrgentAlarmMsg(int code, int parameter, void* user);

@@ -926,7 +926,8 @@ void CDlgPaneDev::SelectVehicleById(int vehicleId, bool focus) {
   if (focus && m_Tree.GetSafeHwnd()) m_Tree.SetFocus();
 }
 
-void CDlgPaneDev::OnJT809Reply(LPARAM message) {
+void CDlgPaneDev::OnJT809Reply(WPARAM request, LPARAM message) {
+  if (m_pJT809) m_pJT809->EndRequest(request);
   // TakeReply releases the library's message whatever the result.
   if (message != 0 && CJT809Request::TakeReply(message) == 0) ShowMsgTip(LangText(kJT809SuccessTextId), CString(), 0);
 }
@@ -1097,7 +1098,7 @@ LRESULT CDlgPaneDev::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       SelectVehicleById(static_cast<int>(wParam), message == WM_DEV_SEARCH_SELECT_FOCUS);
       return 0;
     case WM_JT809_REPLY:
-      OnJT809Reply(lParam);
+      OnJT809Reply(wParam, lParam);
       return 0;
     case WM_DEV_URGENT_ALARM:
       OnUrgentAlarm(reinterpret_cast<_GPSVehicleAlarm*>(lParam));

@@ -6,9 +6,11 @@ const wchar_t kPropertyName[] = L"CMainThreadJobHive";
 
 CMainThreadJobHive::CMainThreadJobHive() : CJobHiveBase(nullptr) {}
 
+// At unload the owners of queued tasks may be gone already: those tasks are
+// dropped, never released.
 CMainThreadJobHive::~CMainThreadJobHive() {
-  if (!m_unbound.load()) Unbind();
   DropTasks();
+  if (!m_unbound.load()) Unbind();
 }
 
 bool CMainThreadJobHive::IsStopped() { return m_unbound.load(); }

@@ -39,8 +39,12 @@ CWorkThreadJobHive::CWorkThreadJobHive() : CWorkThreadJobHive(CreateEventW(nullp
 
 CWorkThreadJobHive::CWorkThreadJobHive(HANDLE stopEvent) : CJobHiveBase(stopEvent), m_stopEvent(stopEvent) {}
 
+// At unload the owners of queued tasks may be gone already: those tasks are
+// dropped, never released.
 CWorkThreadJobHive::~CWorkThreadJobHive() {
-  Stop(-1);
+  SetStopped(true);
+  DropTasks();
+  EndWorkers(-1);
   DropTasks();
   if (m_stopEvent) CloseHandle(m_stopEvent);
 }
@@ -102,9 +106,15 @@ void CWorkThreadJobHive::WaitForWorkers(DWORD milliseconds) {
 }
 
 int CWorkThreadJobHive::Stop(int milliseconds) {
+  if (!EndWorkers(milliseconds)) return 0;
+  ClearTasks();
+  return 1;
+}
+
+bool CWorkThreadJobHive::EndWorkers(int milliseconds) {
   ++m_generation;
   SetStopped(true);
-  if (m_threads.empty()) return 0;
+  if (m_threads.empty()) return false;
   WaitForWorkers(milliseconds < 0 ? INFINITE : static_cast<DWORD>(milliseconds));
   for (size_t i = 0; i < m_threads.size(); ++i) {
     // A worker cannot be killed safely here: it is left to finish its task and
@@ -117,6 +127,5 @@ int CWorkThreadJobHive::Stop(int milliseconds) {
     CloseHandle(m_threads[i]);
   }
   m_threads.clear();
-  ClearTasks();
-  return 1;
+  return true;
 }

@@ -28,6 +28,8 @@ class CWorkThreadJobHive : public CJobHiveBase, public ITask::IStopChecker, publ
   explicit CWorkThreadJobHive(HANDLE stopEvent);
   static unsigned __stdcall WorkerMain(void* pool);
   void WaitForWorkers(DWORD milliseconds);
+  // Stops and ends the workers; false when none were running.
+  bool EndWorkers(int milliseconds);
 
   HANDLE m_stopEvent;
   // Follows the stop event, so the checks a worker makes around every task

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -119,6 +120,24 @@ TEST_F(MainThreadJobHive, FlushMessageRunsExactlyOneTask) {
   EXPECT_EQ(SendMessageW(window.hwnd(), kFlush, 0, 0), 1);
   EXPECT_EQ(journal.events, (std::vector<int>{1}));
   EXPECT_EQ(QueuedCount(), 1);
+}
+
+// Tasks of the program's objects, already destroyed when the library unloads.
+struct GoneOwnerTask : ITask {
+  void Run() override {}
+  void Release() override { std::_Exit(3); }
+};
+
+TEST(JobHiveUnload, TasksStillQueuedAtExitAreDroppedUnreleased) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        qt::MessageRecorder window;
+        JOBHIVE_InitialzieMainThreadJobHive(window.hwnd());
+        JOBHIVE_AddMainThreadTask(new GoneOwnerTask, 127);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(MainThreadJobHive, ReleaseDropsQueuedTasksAndLaterTasksStayQueued) {

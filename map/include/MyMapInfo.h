@@ -55,6 +55,9 @@ struct MapMarkerServerRecord {
 };
 
 enum { MAP_LINE_TEXT_SIZE = 110000 };
+// The most coordinates a line text holds ("0,0,..."): no object of the server
+// has more points.
+enum { MAP_MAX_POINT_COUNT = MAP_LINE_TEXT_SIZE / 2 };
 // The line request and the loader's line form: the marker record with its
 // short coordinate texts empty, then the long ones.
 struct MapLineServerRecord {

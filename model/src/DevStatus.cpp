@@ -52,7 +52,7 @@ int CDevStatus::Update(const _GPSVehicleState* state, int checkNewer) {
   if (state == nullptr) return 0;
   if (m_nFirstUpdate) {
     m_nFirstUpdate = 0;
-  } else if (!checkNewer || ComparePackedTime(state->Gps.Time, m_State.Gps.Time) != 1) {
+  } else if (checkNewer && ComparePackedTime(state->Gps.Time, m_State.Gps.Time) != 1) {
     return 0;
   }
   Take(*state);

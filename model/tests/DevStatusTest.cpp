@@ -22,9 +22,20 @@ TEST(DevStatus, FirstRecordIsTakenWhateverItsTimeThenOnlyStrictlyLaterOnes) {
   EXPECT_EQ(1, status.IsUpdated());
   EXPECT_EQ(0, status.Update(&later, 1)) << "equal time";
   _GPSVehicleState oneSecondLater = State("A", Packed(2024, 5, 6, 7, 8, 10));
-  EXPECT_EQ(0, status.Update(&oneSecondLater, 0)) << "without checkNewer";
   EXPECT_EQ(1, status.Update(&oneSecondLater, 1));
   EXPECT_EQ(0, status.Update(nullptr, 1));
+}
+
+TEST(DevStatus, WithoutCheckNewerAnyRecordIsTaken) {
+  CDevStatus status;
+  _GPSVehicleState later = State("A", Packed(2024, 5, 6, 7, 8, 9));
+  later.Gps.nLongitude = 1;
+  ASSERT_EQ(1, status.Update(&later, 1));
+  _GPSVehicleState earlier = State("A", Packed(2024, 5, 6, 7, 8, 8));
+  earlier.Gps.nLongitude = 2;
+  EXPECT_EQ(1, status.Update(&earlier, 0));
+  EXPECT_EQ(2, status.GetState()->Gps.nLongitude);
+  EXPECT_EQ(1, status.Update(&earlier, 0)) << "an equal time too";
 }
 
 TEST(DevStatus, PositionOnlyMergeChangesOnlyPositionFields) {

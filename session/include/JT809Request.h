@@ -1,6 +1,6 @@
 // Requests to the superior platform (JT/T 809) through the server: one 580-byte
 // record per request; the reply's message handle is posted back to the owner
-// window as WM_JT809_REPLY.
+// window as WM_JT809_REPLY, with the request's token as WPARAM.
 #pragma once
 
 #include <windows.h>
@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 constexpr UINT WM_JT809_REPLY = 5686;
@@ -51,8 +52,12 @@ class CJT809Request {
   void Send(int kind, const char* devIdno);
   // Kinds 6, 7 and 8 of the top bar: the kind alone.
   void SendKind(int kind);
-  // Releases the handles of every request sent since the last release.
+  // Releases the handles of every request still waiting for its reply.
   void ReleaseHandle();
+  // UI thread, for a posted reply: the request is answered (or timed out),
+  // its handle is released.
+  void EndRequest(WPARAM token);
+  size_t GetPendingCount() const { return m_vecPending.size(); }
   const JT809RequestRecord& GetRecord() const { return m_Request; }
 
   static void CALLBACK OnReply(void* message, void* user);
@@ -67,8 +72,12 @@ class CJT809Request {
   std::atomic<HWND> m_hNotifyWnd{nullptr};
   std::atomic<UINT> m_uReplyMsg{WM_JT809_REPLY};
   JT809RequestRecord m_Request;
-  void* m_hRequest = nullptr;
-  std::vector<void*> m_vecEarlierRequests;
+  // One per request on its way, the user pointer of its reply.
+  struct Pending {
+    CJT809Request* owner;
+    void* handle;
+  };
+  std::vector<std::unique_ptr<Pending>> m_vecPending;
   PeriodPrompt m_fnPeriod;
 };
 

@@ -19,12 +19,15 @@ void CJT809Request::ClearBody() {
          sizeof(m_Request) - sizeof(m_Request.nKind));
 }
 
-// A new request leaves the earlier ones to be answered: their handles are
-// kept until the owner goes, as a released handle drops its reply.
+// A new request leaves the earlier ones to be answered: each handle is kept
+// until its own reply has come, as a released handle drops its reply.
 void CJT809Request::Business() {
-  if (m_hRequest != nullptr) m_vecEarlierRequests.push_back(m_hRequest);
-  m_hRequest = nullptr;
-  WIROX_MCJT809Business(&m_Request, this, OnReply, &m_hRequest);
+  auto pending = std::make_unique<Pending>(Pending{this, nullptr});
+  if (WIROX_MCJT809Business(&m_Request, pending.get(), OnReply, &pending->handle) != 0 ||
+      pending->handle == nullptr) {
+    return;
+  }
+  m_vecPending.push_back(std::move(pending));
 }
 
 void CJT809Request::Send(int kind, const char* devIdno) {
@@ -51,18 +54,27 @@ void CJT809Request::SendKind(int kind) {
 }
 
 void CJT809Request::ReleaseHandle() {
-  for (void* request : m_vecEarlierRequests) WIROX_MCReleaseHandle(request);
-  m_vecEarlierRequests.clear();
-  if (m_hRequest == nullptr) return;
-  WIROX_MCReleaseHandle(m_hRequest);
-  m_hRequest = nullptr;
+  for (const auto& pending : m_vecPending) WIROX_MCReleaseHandle(pending->handle);
+  m_vecPending.clear();
 }
 
+void CJT809Request::EndRequest(WPARAM token) {
+  for (auto it = m_vecPending.begin(); it != m_vecPending.end(); ++it) {
+    if (reinterpret_cast<WPARAM>(it->get()) != token) continue;
+    WIROX_MCReleaseHandle((*it)->handle);
+    m_vecPending.erase(it);
+    return;
+  }
+}
+
+// The library's thread. A reply that cannot be posted ends its request at
+// once; the handle then waits for the owner's release.
 void CALLBACK CJT809Request::OnReply(void* message, void* user) {
-  auto* request = static_cast<CJT809Request*>(user);
+  auto* pending = static_cast<Pending*>(user);
+  CJT809Request* request = pending != nullptr ? pending->owner : nullptr;
   const HWND wnd = request != nullptr ? request->m_hNotifyWnd.load() : nullptr;
-  if (wnd == nullptr ||
-      !PostMessageW(wnd, request->m_uReplyMsg.load(), 0, reinterpret_cast<LPARAM>(message))) {
+  if (wnd == nullptr || !PostMessageW(wnd, request->m_uReplyMsg.load(), reinterpret_cast<WPARAM>(pending),
+                                      reinterpret_cast<LPARAM>(message))) {
     WIROX_MCReleaseMsg(message);
   }
 }

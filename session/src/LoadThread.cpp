@@ -22,6 +22,8 @@
 
 namespace {
 
+int UserHasPrivilege(int right) { return CUserPrivilegeManger::GetInstance()->HasPrivilege(right); }
+
 enum { CB_DATA = 1, CB_FAILED = 2, CB_FINISHED = 3 };
 
 enum {
@@ -335,6 +337,7 @@ void CLoadThread::DoUserInfo(int type, unsigned part, const void* record) {
       // Every restricted account may set its alarm shields.
       const std::string rights = std::string(static_cast<const char*>(record) + sizeof(restricted)) + ",662,";
       CUserPrivilegeManger::GetInstance()->SetPrivilege(restricted, rights.c_str());
+      CLayoutMgr::GetInstance()->SetPrivilegeCheck(UserHasPrivilege);
       break;
     }
     case USER_PART_MAP_CONFIG:

@@ -1,6 +1,7 @@
 // The loader's map-tab callback: the user's own map objects into the map
 // object store.
 
+#include <algorithm>
 #include <cstring>
 
 #include "LoadThread.h"
@@ -67,7 +68,10 @@ void CLoadThread::DoMapTab(int type, const void* record) {
     ToAnsiInPlace(info.Info.szName);
     ToAnsiInPlace(info.Info.szDesc);
     const auto* pairs = reinterpret_cast<const float*>(static_cast<const uint8_t*>(record) + sizeof(info.Info));
-    info.SetPointPairs(pairs, info.Info.nPointCount > 0 ? info.Info.nPointCount : 0);
+    // The library sizes the record by this count; a count past what any
+    // answer of the server can carry is not believed.
+    const int count = std::clamp<int>(info.Info.nPointCount, 0, MAP_MAX_POINT_COUNT);
+    info.SetPointPairs(pairs, count);
     AddByType(info, true);
   }
   CLogWriter::GetInstance()->Log(2, L"StartMapTabLoad End");

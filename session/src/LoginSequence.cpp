@@ -69,6 +69,14 @@ void CLoginSequence::OnLoginButton(const CString& server, uint16_t port, CString
     WipeText(password);
     return;
   }
+  // An empty address would reach the local machine and pin its certificate
+  // under an address of nothing.
+  CString serverAddress = server;
+  if (serverAddress.Trim().IsEmpty()) {
+    m_pView->ShowMessageTip(10109);
+    WipeText(password);
+    return;
+  }
   StartLogin(server, port, user, password);
 }
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "DlgPaneEvent.h"
 #include "GpsRecords.h"
@@ -121,6 +123,40 @@ TEST_F(JT809Test, AnEarlierRequestsReplyStillArrivesAfterANewRequest) {
   ASSERT_EQ(1u, replies.size());
   EXPECT_EQ(0, CJT809Request::TakeReply(replies[0].lParam));
   request.ReleaseHandle();
+  EXPECT_EQ(openBefore, wiroxhook::OpenHandles("MCRequest").size());
+  EXPECT_EQ(liveBefore, wiroxhook::LiveMCMessages());
+}
+
+// A session of requests holds no library handle past each one's reply, be it
+// a success, a refusal or the end of the session.
+TEST_F(JT809Test, EachRequestsHandleIsReleasedWhenItsReplyIsTaken) {
+  const int liveBefore = wiroxhook::LiveMCMessages();
+  const size_t openBefore = wiroxhook::OpenHandles("MCRequest").size();
+  qt::MessageRecorder owner;
+  CJT809Request request;
+  request.SetNotify(owner.hwnd());
+  const int results[] = {0, 5, WIROX_ERR_NOT_LOGGED};
+  std::vector<void*> handles;
+  for (size_t i = 0; i < std::size(results); ++i) {
+    request.SendKind(CJT809Request::KIND_LINK_STATE);
+    handles.push_back(wiroxhook::OpenHandles("MCRequest").back());
+  }
+  EXPECT_EQ(std::size(results), request.GetPendingCount());
+  for (size_t i = std::size(results); i-- > 0;) {
+    wiroxhook::MCMessage message;
+    message.type = results[i] == 0 ? WIROX_MC_REPLY_SUCCESS : WIROX_MC_REPLY_FAILED;
+    message.result = results[i];
+    ASSERT_TRUE(wiroxhook::PushMCReply(handles[i], wiroxhook::MakeMCMessage(message)));
+  }
+  qt::PumpUntilIdle();
+  const auto replies = owner.MessagesOf(WM_JT809_REPLY);
+  ASSERT_EQ(std::size(results), replies.size());
+  for (const auto& reply : replies) {
+    CJT809Request::TakeReply(reply.lParam);
+    request.EndRequest(reply.wParam);
+  }
+  request.EndRequest(0);
+  EXPECT_EQ(0u, request.GetPendingCount());
   EXPECT_EQ(openBefore, wiroxhook::OpenHandles("MCRequest").size());
   EXPECT_EQ(liveBefore, wiroxhook::LiveMCMessages());
 }

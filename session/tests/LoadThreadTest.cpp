@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "ConfigSelvoINI.h"
+#include "LayoutMgr.h"
 #include "LoadThread.h"
 #include "LoginInfo.h"
 #include "SessionTestSupport.h"
@@ -43,6 +44,8 @@ class LoadThreadTest : public ::testing::Test {
     loader.SetNotify(window.hwnd(), WM_MSG_LOAD);
     wiroxhook::ClearCalls();
   }
+  // The rights a test gave stay with the layout for the tests after it otherwise.
+  void TearDown() override { CLayoutMgr::GetInstance()->SetPrivilegeCheck(nullptr); }
 
   void SetBuild(int build) {
     _GPSAppInfo info = {};
@@ -447,6 +450,22 @@ TEST_F(LoadThreadTest, UserInformationPartsReachTheirHolders) {
   EXPECT_TRUE(CUserMapConfig::GetInstance()->IsLoaded());
   loader.DoUserInfo(2, 0, nullptr);
   EXPECT_EQ((std::vector<WPARAM>{LOAD_USER_INFO_SUC, LOAD_FAILED}), Stages());
+}
+
+TEST_F(LoadThreadTest, TheAccountsRightsDecideWhichViewsTheLayoutOffers) {
+  CLayoutMgr* layout = CLayoutMgr::GetInstance();
+  struct {
+    int32_t restricted;
+    char list[16];
+  } rights = {1, "613"};
+  loader.DoUserInfo(1, 1, &rights);
+  EXPECT_EQ(0, layout->IsVideoEnabled());
+  EXPECT_EQ(0, layout->IsRecordEnabled());
+
+  rights.restricted = 0;
+  loader.DoUserInfo(1, 1, &rights);
+  EXPECT_EQ(1, layout->IsVideoEnabled());
+  EXPECT_EQ(1, layout->IsRecordEnabled());
 }
 
 TEST_F(LoadThreadTest, DeviceAttributesAndDriveStatusTextsLandInTheVehicle) {

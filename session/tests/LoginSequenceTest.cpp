@@ -57,9 +57,9 @@ class LoginSequenceTest : public ::testing::Test {
 
   void TearDown() override { wiroxhook::ClearResults(); }
 
-  void PressLogin(const wchar_t* user = L" admin ") {
+  void PressLogin(const wchar_t* user = L" admin ", const wchar_t* server = L"127.0.0.1") {
     CString password = L"pw";
-    sequence.OnLoginButton(L"127.0.0.1", 6605, user, password);
+    sequence.OnLoginButton(server, 6605, user, password);
     EXPECT_TRUE(password.IsEmpty()) << "the password is wiped once handed over";
   }
 
@@ -86,11 +86,20 @@ class LoginSequenceTest : public ::testing::Test {
   CLoginSequence sequence{&view};
 };
 
-TEST_F(LoginSequenceTest, AnEmptyUserNameNeverReachesTheServer) {
-  PressLogin(L"   ");
-  EXPECT_EQ(std::vector<int>{10108}, view.tips);
-  EXPECT_FALSE(Called("WIROX_LoginDirSvr"));
-  EXPECT_FALSE(sequence.IsLoggingIn());
+TEST_F(LoginSequenceTest, AnEmptyUserNameOrServerNeverReachesTheLibrary) {
+  const struct {
+    const wchar_t* user;
+    const wchar_t* server;
+    int tip;
+  } cases[] = {{L"   ", L"127.0.0.1", 10108}, {L"admin", L"", 10109}, {L"admin", L" \t", 10109}};
+  for (const auto& c : cases) {
+    view.tips.clear();
+    wiroxhook::ClearCalls();
+    PressLogin(c.user, c.server);
+    EXPECT_EQ(std::vector<int>{c.tip}, view.tips) << c.server;
+    EXPECT_FALSE(Called("WIROX_LoginDirSvr"));
+    EXPECT_FALSE(sequence.IsLoggingIn());
+  }
 }
 
 TEST_F(LoginSequenceTest, PressingLoginAgainWhileConnectingCancels) {

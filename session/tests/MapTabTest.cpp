@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -43,6 +44,19 @@ class MapTabTest : public ::testing::Test {
   CLoadThread loader;
   CVMgrMyMapInfomation* store = CVMgrMyMapInfomation::GetInstance();
 };
+
+TEST_F(MapTabTest, AnObjectCountPastTheLargestAnswerIsCut) {
+  const int id = sessiontest::UniqueId(), type = 3, count = INT32_MAX;
+  std::vector<char> object(208 + MAP_MAX_POINT_COUNT * 8, 0);
+  memcpy(object.data(), &id, 4);
+  memcpy(object.data() + 4, &type, 4);
+  memcpy(object.data() + 204, &count, 4);
+  loader.DoMapTab(7, object.data());
+  const std::vector<_tagMyMapInfo> areas = store->CopyAreas();
+  const _tagMyMapInfo* area = FindById(areas, id);
+  ASSERT_NE(nullptr, area);
+  EXPECT_EQ(static_cast<size_t>(MAP_MAX_POINT_COUNT), area->Points.size());
+}
 
 TEST_F(MapTabTest, RecordsLandInTheListOfTheirFormAndType) {
   const int base = sessiontest::UniqueId();

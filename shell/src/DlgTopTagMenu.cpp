@@ -272,8 +272,9 @@ void CDlgTopTag::OnPlatformRequest(UINT nID) {
 }
 
 // The reply's message is released in every case, a null one included.
-LRESULT CDlgTopTag::OnJT809Reply(WPARAM, LPARAM lParam) {
+LRESULT CDlgTopTag::OnJT809Reply(WPARAM wParam, LPARAM lParam) {
   const int result = CJT809Request::TakeReply(lParam);
+  if (m_pJT809) m_pJT809->EndRequest(wParam);
   if (lParam == 0) return 0;
   ShowMsgTip(result == 0 ? LangText(82509) : GetErrorMessage(result), CString(), 0);
   return 0;

@@ -11,6 +11,8 @@
 #include "FileGPS.h"
 #include "ImgBase.h"
 #include "Language.h"
+#include "LogWriter.h"
+#include "MgrConfig.h"
 #include "MsgTip.h"
 #include "PathManager.h"
 #include "SvrVersion.h"
@@ -41,6 +43,9 @@ constexpr const wchar_t* kDistanceItems[] = {L"0", L"0.01", L"0.05", L"0.1", L"0
                                              L"3", L"5",    L"10",   L"30",  L"50"};
 constexpr int kComboHeight = 24;
 constexpr int kMinTrackPoints = 3;
+// Keeps a track file name, with its times, within what a file system takes
+// even for characters of four bytes.
+constexpr int kMaxNameInFileName = 48;
 
 SYSTEMTIME MomentOf(const COleDateTime& date, const COleDateTime& time) {
   SYSTEMTIME moment = {};
@@ -387,7 +392,8 @@ void CDlgPaneTrackBackControl::SearchTrack(CVehicleBase* vehicle, const SYSTEMTI
   ClearAll();
   m_bCancelled = false;
   m_Draw.ResetDeviceFilter();
-  m_strFileName.Format(L"%s %d-%02d-%02d %02d-%02d-%02d~%d-%02d-%02d %02d-%02d-%02d.gps", vehicle->GetName().GetString(),
+  const CString namePart = CMgrConfig::ToFolderComponent(vehicle->GetName()).Left(kMaxNameInFileName);
+  m_strFileName.Format(L"%s %d-%02d-%02d %02d-%02d-%02d~%d-%02d-%02d %02d-%02d-%02d.gps", namePart.GetString(),
                        begin.wYear, begin.wMonth, begin.wDay, begin.wHour, begin.wMinute, begin.wSecond, end.wYear,
                        end.wMonth, end.wDay, end.wHour, end.wMinute, end.wSecond);
   CDlgWaiting::GetInstance()->ShowWaitingWindow(static_cast<DWORD>(-1), FALSE);
@@ -492,7 +498,9 @@ LRESULT CDlgPaneTrackBackControl::OnQueryMsg(WPARAM wParam, LPARAM lParam) {
   if (m_nMode == MODE_FAST) CopyPointsToCharts();
   if (!totalKnown) NotifyParent(WM_TRACK_TOTAL, static_cast<WPARAM>(count));
   const CString vehicleName = m_pVehicle != nullptr ? m_pVehicle->GetName() : CString();
-  CFileGPS::GetInstance()->SaveTrack(m_nVehicleId, vehicleName, m_strFileName, m_Intake.CopyPoints());
+  if (!CFileGPS::GetInstance()->SaveTrack(m_nVehicleId, vehicleName, m_strFileName, m_Intake.CopyPoints())) {
+    CLogWriter::GetInstance()->Log(1, L"CDlgPaneTrackBackControl::SaveTrack not saved [%s]", m_strFileName.GetString());
+  }
   PostMessage(WM_TRACK_PLAY_START);
   UpdateButtons();
   NotifyParent(WM_TRACK_PROGRESS, static_cast<WPARAM>(count));

@@ -123,6 +123,8 @@ bool CFileGPS::SaveTrack(int id, const CString& vehiName, const CString& fileNam
                          const std::vector<_VehicleTrack_S*>& points) {
   // Before the folder is known a file would land in the current folder.
   if (points.empty() || m_strFolder.IsEmpty()) return false;
+  // A name that is not a plain file name would leave the track folder.
+  if (fileName != CMgrConfig::ToFolderComponent(fileName)) return false;
   const CString path = m_strFolder + fileName;
   if (FileExists(path)) return false;
   GpsFile file(path, true);

@@ -22,6 +22,7 @@
 #include "Language.h"
 #include "LayoutMgr.h"
 #include "LoginInfo.h"
+#include "MgrConfig.h"
 #include "TrackTestTime.h"
 #include "VehicleBase.h"
 #include "WndTrackBackInfo.h"
@@ -38,6 +39,12 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+fs::path LinuxPath(const CString& path) {
+  std::wstring text(path.GetString());
+  std::replace(text.begin(), text.end(), L'\\', L'/');
+  return fs::path(text);
+}
 
 // A replay control whose tips, file chooser and line editor are recorded.
 class TestControl : public CDlgPaneTrackBackControl {
@@ -193,6 +200,26 @@ TEST_F(TrackControlTest, TheFormRefusesWhatCannotBeSearched) {
           << CStringA(control_.GetTrackFileName()).GetString();
       control_.CancelSearch();
     }
+  }
+}
+
+TEST_F(TrackControlTest, AVehicleNameMakesAFileNameInsideTheTrackFolder) {
+  const std::string names[] = {"../../x", "../../../../../x", "a/b", "a\\b", "c:d", std::string(10000, 'N')};
+  const COleDateTime day(2026, 3, 1, 8, 0, 0);
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name.substr(0, 20));
+    CVehicleBase* vehicle = qt::AddFleetVehicle(name.c_str(), {.online = 1});
+    control_.SetVehicleText(vehicle->GetName());
+    control_.SetRange(day, day + COleDateTimeSpan(0, 1, 0, 0));
+    control_.OnSearch();
+    ASSERT_TRUE(control_.IsSearching());
+    control_.CancelSearch();
+    const CString fileName = control_.GetTrackFileName();
+    EXPECT_EQ(fileName, CMgrConfig::ToFolderComponent(fileName));
+    EXPECT_LE(CStringA(fileName).GetLength(), 255);
+    control_.TakeIn(5);
+    FinishQuery();
+    EXPECT_TRUE(fs::exists(LinuxPath(CFileGPS::GetInstance()->GetFolder() + fileName)));
   }
 }
 

@@ -155,6 +155,25 @@ TEST_F(FileGPSTest, LongNamesAreCutToFortyBytes) {
   EXPECT_EQ(vehiName, CString(L'N', 40));
 }
 
+TEST_F(FileGPSTest, ANameThatIsNotAPlainFileNameIsRefused) {
+  _VehicleTrack_S point = MakePoint(0);
+  std::vector<_VehicleTrack_S*> list{&point};
+  const auto filesInFolder = [this] {
+    std::error_code error;
+    size_t count = 0;
+    for (const auto& entry : fs::directory_iterator(folder_, error)) count += entry.is_regular_file() ? 1 : 0;
+    return count;
+  };
+  const size_t before = filesInFolder();
+  const CString names[] = {L"../../x.gps", L"..\\..\\x.gps", L"a/b.gps", L"a\\b.gps", CString(L"a\0b.gps", 7),
+                           CString(L'N', 10000) + L".gps"};
+  for (const CString& name : names) {
+    EXPECT_FALSE(files_.SaveTrack(1, L"bus", name, list)) << CStringA(name.Left(20)).GetString();
+  }
+  EXPECT_FALSE(fs::exists(folder_ / ".." / ".." / "x.gps"));
+  EXPECT_EQ(filesInFolder(), before);
+}
+
 TEST_F(FileGPSTest, AnOldFileIsConvertedWithJumpsAndDistances) {
   const _VehicleTrack_S a = MakePoint(0, true, 5000), b = MakePoint(60, false, 5100), c = MakePoint(120, true, 5400);
   Write("old.gps", Header("QorviTrack01", 13, "Old bus", 77) + OldRecord(a) + OldRecord(b) + OldRecord(c));

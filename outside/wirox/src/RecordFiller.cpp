@@ -433,11 +433,14 @@ void RecordFiller::UserMapConfig(const rapidjson::Value& object, char* record) {
   Base64Member(object, "mapConfig", record, kUserMapConfigSize);
 }
 
+// As many pairs as a coordinate list of the long form could hold.
+constexpr size_t kMapObjectMaxPoints = 110000 / 2;
+
 size_t RecordFiller::MapObject(const rapidjson::Value& object, std::string* record) {
   if (!object.IsObject() || !object.HasMember("id")) return 0;
   std::vector<std::string> lngs = SplitList(object, "lng");
   std::vector<std::string> lats = SplitList(object, "lat");
-  size_t pairs = std::min(lngs.size(), lats.size());
+  size_t pairs = std::min({lngs.size(), lats.size(), kMapObjectMaxPoints});
   record->assign(kMapObjectSize + pairs * 8, '\0');
   char* bytes = record->data();
   MapHead(object, bytes, bytes + 126);

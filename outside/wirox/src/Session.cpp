@@ -668,7 +668,7 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl>, public Wir
   void OnServerStatus(const Json& header) {
     WIROX_SERVER_STATUS status = {};
     std::string_view name = WireFrame::String(header, "name");
-    std::memcpy(status.szName, name.data(), std::min<size_t>(name.size(), sizeof(status.szName) - 1));
+    name.copy(status.szName, sizeof(status.szName) - 1);
     status.nMemory1Mb = static_cast<int32_t>(WireFrame::Int(header, "memory1"));
     status.nMemory2Mb = static_cast<int32_t>(WireFrame::Int(header, "memory2"));
     status.usLoadPermille = static_cast<uint16_t>(WireFrame::Int(header, "load", 0, 0, 65535));

@@ -35,7 +35,7 @@ void* ThreadEntry(void* raw) {
   } catch (const qw::ThreadExitRequest& request) {
     exitCode = request.exitCode;
   }
-  start->thread->Finish(exitCode);
+  qw::ThreadObject::FinishCurrentAtExit(exitCode);
   return nullptr;
 }
 

@@ -7,12 +7,15 @@
 namespace qw {
 namespace {
 
+// Bound first on a thread, so destroyed after the thread's other
+// thread-local objects: a waiter on the handle goes on only when they are gone.
 struct ThreadBinding {
   std::shared_ptr<ThreadObject> thread;
   bool adopted = false;  // made for a thread that CreateThread did not start
+  DWORD exitCode = 0;
 
   ~ThreadBinding() {
-    if (adopted) thread->Finish(0);
+    if (thread) thread->Finish(exitCode);
   }
 };
 
@@ -74,5 +77,7 @@ std::shared_ptr<ThreadObject> ThreadObject::Current() {
 bool ThreadObject::CurrentWasCreated() { return t_binding.thread && !t_binding.adopted; }
 
 void ThreadObject::BindCurrent(std::shared_ptr<ThreadObject> thread) { t_binding.thread = std::move(thread); }
+
+void ThreadObject::FinishCurrentAtExit(DWORD exitCode) { t_binding.exitCode = exitCode; }
 
 }  // namespace qw

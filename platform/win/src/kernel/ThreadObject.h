@@ -30,6 +30,9 @@ class ThreadObject : public KernelObject {
   // were not started through CreateThread.
   static std::shared_ptr<ThreadObject> Current();
   static void BindCurrent(std::shared_ptr<ThreadObject> thread);
+  // The bound thread is finished with this code once its thread-local
+  // objects are destroyed.
+  static void FinishCurrentAtExit(DWORD exitCode);
   // True on a thread started through CreateThread.
   static bool CurrentWasCreated();
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <thread>
 
@@ -44,6 +45,33 @@ TEST(Threads, HandleIsSignalledAtTheEndAndKeepsTheExitCode) {
   EXPECT_EQ(code, 7u);
   CloseHandle(thread);
   CloseHandle(stop);
+}
+
+std::atomic<bool> g_threadLocalGone{false};
+
+// Slow to go, so that a handle signalled before it is gone is caught.
+struct SlowThreadLocal {
+  ~SlowThreadLocal() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    g_threadLocalGone = true;
+  }
+};
+
+DWORD WINAPI UseSlowThreadLocal(LPVOID) {
+  static thread_local SlowThreadLocal object;
+  (void)object;
+  return 3;
+}
+
+TEST(Threads, HandleIsSignalledOnlyAfterTheThreadLocalObjectsAreDestroyed) {
+  HANDLE thread = CreateThread(nullptr, 0, UseSlowThreadLocal, nullptr, 0, nullptr);
+  ASSERT_NE(thread, nullptr);
+  EXPECT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
+  EXPECT_TRUE(g_threadLocalGone);
+  DWORD code = 0;
+  EXPECT_TRUE(GetExitCodeThread(thread, &code));
+  EXPECT_EQ(code, 3u);
+  CloseHandle(thread);
 }
 
 TEST(Threads, SuspendedThreadRunsOnlyAfterResume) {
