@@ -55,6 +55,9 @@ class CDlgAlarmDeal : public CDlgPopupBase {
 
   // UI thread: queues a pooled copy of the row and shows the current entry.
   void AddAlarm(const xVirtualAlarmData& row);
+  // Queues the row as AddAlarm does and shows its entry (the queued one of
+  // its type and device when that one is as new or newer).
+  void ShowAlarm(const xVirtualAlarmData& row);
   void ShowCurrentAlarm();
   void SelectAlarm(int index);
 
@@ -65,7 +68,9 @@ class CDlgAlarmDeal : public CDlgPopupBase {
   CString GetDetailText() const { return m_strDetail; }
   bool IsConfirming() const { return m_worker.joinable(); }
 
-  // Synchronous GET of http://host:port/path; the body, empty on any failure.
+  // Synchronous GET of path from the web server at `address` and port; the
+  // address is a host, plain HTTP, or names its scheme ("http://host",
+  // "https://host"). The body, empty on any failure.
   static std::string HttpGetText(const CString& host, int port, const std::string& path, int connectMs,
                                  int receiveMs);
 

@@ -181,7 +181,8 @@ class CDlgPaneEvent : public CDlgSkinPane {
   using ShieldCheck = bool (*)(int alarmType);
   static void SetShieldCheck(ShieldCheck check);
   // Alarm handling (command 33069): the main window's handling window comes
-  // up on its newest alarm when a row is selected.
+  // up on the selected row's alarm when it may be handled, else on its
+  // newest alarm.
   void ShowAlarmDeal();
   // Whether the row's alarm may be confirmed in the handling window.
   static bool CanHandleAlarm(const xVirtualAlarmData& row);
@@ -374,6 +375,7 @@ class CDlgPaneEvent : public CDlgSkinPane {
   void OnSnapshotListNotify(const NMHDR* header);
   // Rows and actions of the alarm list.
   void QueueAlarmForHandling(const xVirtualAlarmData& row);
+  void ShowAlarmDealFor(const xVirtualAlarmData* row);
   BOOL OnListNotify(const NMHDR* header);
   void DeleteSelectedAlarm();
   void OnAlarmDblClk(int item);

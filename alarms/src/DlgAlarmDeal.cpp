@@ -68,6 +68,20 @@ bool ParseDealReply(const std::string& body, rapidjson::Document& document) {
   return !document.HasParseError() && document.IsObject();
 }
 
+// The host of a web address and whether it asks for TLS.
+CString SplitWebScheme(const CString& address, bool& secure) {
+  CString host = address;
+  secure = false;
+  if (host.Left(8).CompareNoCase(L"https://") == 0) {
+    secure = true;
+    host = host.Mid(8);
+  } else if (host.Left(7).CompareNoCase(L"http://") == 0) {
+    host = host.Mid(7);
+  }
+  host.TrimRight(L'/');
+  return host;
+}
+
 CString AnsiDecoded(const char* field, size_t size) {
   return AnsiToCString(UrlDecodeAnsi(FieldText(field, size).c_str()).c_str());
 }
@@ -200,6 +214,20 @@ void CDlgAlarmDeal::AddAlarm(const xVirtualAlarmData& row) {
   ShowCurrentAlarm();
 }
 
+void CDlgAlarmDeal::ShowAlarm(const xVirtualAlarmData& row) {
+  AddAlarm(row);
+  int index = 0;
+  for (const Entry& entry : m_lstQueue) {
+    const _GPSVehicleAlarm& queued = entry.row->Alarm;
+    if (queued.sAlarmType == row.Alarm.sAlarmType &&
+        std::memcmp(queued.szDevIDNO, row.Alarm.szDevIDNO, sizeof(queued.szDevIDNO)) == 0) {
+      SelectAlarm(index);
+      return;
+    }
+    ++index;
+  }
+}
+
 void CDlgAlarmDeal::ShowCurrentAlarm() {
   if (m_nCurrent >= GetCount()) m_nCurrent = GetCount() - 1;
   CString lines[8];
@@ -315,9 +343,11 @@ std::string CDlgAlarmDeal::FallbackPath(const xVirtualAlarmData& row) const {
   return path;
 }
 
-std::string CDlgAlarmDeal::HttpGetText(const CString& host, int port, const std::string& path, int connectMs,
+std::string CDlgAlarmDeal::HttpGetText(const CString& address, int port, const std::string& path, int connectMs,
                                        int receiveMs) {
   std::string text;
+  bool secure = false;
+  const CString host = SplitWebScheme(address, secure);
   HINTERNET session = WinHttpOpen(L"User Agent", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
                                   WINHTTP_NO_PROXY_BYPASS, 0);
   if (session == nullptr) return text;
@@ -327,7 +357,7 @@ std::string CDlgAlarmDeal::HttpGetText(const CString& host, int port, const std:
   if (connect != nullptr) {
     const CString object = AnsiToCString(path.c_str());
     request = WinHttpOpenRequest(connect, L"GET", object, L"HTTP/1.1", WINHTTP_NO_REFERER,
-                                 WINHTTP_DEFAULT_ACCEPT_TYPES, WINHTTP_FLAG_SECURE);
+                                 WINHTTP_DEFAULT_ACCEPT_TYPES, secure ? WINHTTP_FLAG_SECURE : 0);
   }
   if (request != nullptr &&
       WinHttpSendRequest(request, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0, 0) &&

@@ -226,7 +226,13 @@ void CDlgPaneEvent::AddVehiAlarm(const _GPSVehicleAlarm* alarm, int select) {
   }
   if (IsSchoolBusAlarm(*alarm)) AddSchoolBusRow(*alarm);
   const bool alarmDeal = CConfigSelvoINI::GetInstance()->IsShowAlarmDeal() != 0;
-  if (alarmDeal && alarm->ucHandleFlags == 0 && alarm->sAlarmType == kTypeAlarmHandled) return;
+  // An urgent alarm still waiting is the handling window's, not the list's.
+  if (alarmDeal && alarm->ucHandleFlags == 0 && alarm->sAlarmType == kTypeAlarmHandled) {
+    xVirtualAlarmData urgent;
+    urgent.Assign(*alarm);
+    QueueAlarmForHandling(urgent);
+    return;
+  }
   if (g_shieldCheck.load()(alarm->sAlarmType)) return;
   xVirtualAlarmData* row = xVirtualAlarmData::Pool().Get();
   if (row == nullptr) return;

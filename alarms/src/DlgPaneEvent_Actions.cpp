@@ -67,12 +67,22 @@ bool CDlgPaneEvent::CanHandleAlarm(const xVirtualAlarmData& row) {
 }
 
 void CDlgPaneEvent::ShowAlarmDeal() {
-  if (!CSvrVersion::IsVersion2() && CConfigSelvoINI::GetInstance()->IsShowAlarmDeal() == 0) return;
   if (m_lists[LIST_ALARM].GetSelectedCount() == 0) return;
+  ShowAlarmDealFor(GetAlarmRow(m_lists[LIST_ALARM].GetSelectionMark()));
+}
+
+// The row the operator chose is queued even when its type is not one the
+// window takes by itself, so the window never comes up without it.
+void CDlgPaneEvent::ShowAlarmDealFor(const xVirtualAlarmData* row) {
+  if (!CSvrVersion::IsVersion2() && CConfigSelvoINI::GetInstance()->IsShowAlarmDeal() == 0) return;
   CDlgAlarmDeal* deal = MainAlarmDeal();
   if (deal == nullptr || !deal->GetSafeHwnd()) return;
   deal->ShowWindow(SW_SHOW);
-  if (deal->GetCount() > 0) deal->SelectAlarm(0);
+  if (row != nullptr && CanHandleAlarm(*row)) {
+    deal->ShowAlarm(*row);
+  } else if (deal->GetCount() > 0) {
+    deal->SelectAlarm(0);
+  }
 }
 
 BOOL CDlgPaneEvent::OnListNotify(const NMHDR* header) {
@@ -118,10 +128,9 @@ void CDlgPaneEvent::OnAlarmDblClk(int item) {
   const xVirtualAlarmData* row = GetAlarmRow(item);
   CTrakonDlg* main = CTrakonDlg::GetMainDlg();
   if (row == nullptr) return;
-  const bool canHandle = CanHandleAlarm(*row);
-  const _GPSVehicleAlarm alarm = row->Alarm;
-  if (main != nullptr) OpenAlarm(*main, alarm);
-  if (canHandle) ShowAlarmDeal();
+  const xVirtualAlarmData chosen = *row;
+  if (main != nullptr) OpenAlarm(*main, chosen.Alarm);
+  if (CanHandleAlarm(chosen)) ShowAlarmDealFor(&chosen);
 }
 
 void CDlgPaneEvent::OpenAlarm(CTrakonDlg& main, const _GPSVehicleAlarm& alarm) {

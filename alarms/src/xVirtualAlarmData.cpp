@@ -5,6 +5,7 @@
 #include <string>
 
 #include "DevBase.h"
+#include "GPSAddreeParseManager.h"
 #include "Language.h"
 #include "MgrVehicleStatus.h"
 #include "PluginAlarmMgr.h"
@@ -88,6 +89,11 @@ void xVirtualAlarmData::BuildTexts() {
                                  kDescTextSize - 1);
     strAlarm = typeText;
     strDesc = description;
+  }
+  if (HasValidPosition()) {
+    CString address;
+    CGPSAddreeParseManager::GetInstance()->GetAddress(Alarm.Gps.nLongitude, Alarm.Gps.nLatitude, address);
+    strAddress = address.IsEmpty() ? PositionText() : address;
   }
   if (!IsShieldedNotice(Alarm.sAlarmType)) strStatusKey = L"Warning";
   bTextsBuilt = 1;

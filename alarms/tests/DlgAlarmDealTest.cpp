@@ -107,9 +107,9 @@ class DlgAlarmDealTest : public EventPaneFixture {
     std::ofstream(pinFile_, std::ios::app) << stub.PinLine();
     qw::SetHttpPinFile(pinFile_);
   }
-  void UseWebServer(unsigned port) {
+  void UseWebServer(unsigned port, const char* address = "https://127.0.0.1") {
     _GPSAppInfo app{};
-    std::strcpy(app.szSecondHost, "127.0.0.1");
+    std::strcpy(app.szSecondHost, address);
     app.nWebPort = static_cast<int32_t>(port);
     CLoginInfo::GetInstance()->SetAppInfo(&app);
   }
@@ -288,6 +288,35 @@ TEST_F(DlgAlarmDealTest, ConfirmationToTheWebServer) {
       EXPECT_TRUE(sent(expected, "&&handleTime=20")) << mine.back();
     }
     seen = targets.size();
+  }
+}
+
+// The server's address for alarm handling says whether it speaks TLS; a
+// bare host is plain HTTP.
+TEST_F(DlgAlarmDealTest, TheAddressGivesTheScheme) {
+  qt::HttpStub plain([](const std::string&) { return qt::HttpStub::Reply(200, "{\"result\":0}"); });
+  qt::HttpStub secure([](const std::string&) { return qt::HttpStub::Reply(200, "{\"result\":0}"); },
+                      qt::HttpStub::Scheme::Https);
+  Pin(secure);
+  const qt::ConfigValue noFallback(L"CUSTOM", L"IS_OPEN_DB_MENU", 1, 0);
+  struct Case {
+    const char* address;
+    const qt::HttpStub* server;
+    uint8_t flags;
+  } cases[] = {
+      {"127.0.0.1", &plain, 1},        {"http://127.0.0.1/", &plain, 1},   {"HTTPS://127.0.0.1", &secure, 1},
+      {"https://127.0.0.1", &plain, 0}, {"127.0.0.1", &secure, 0},
+  };
+  int serial = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.address) + (c.server == &plain ? " to plain" : " to TLS"));
+    UseWebServer(c.server->Port(), c.address);
+    dlg_->SetHttpTimeouts(5000, 2000);
+    const std::string guid = "S" + std::to_string(++serial);
+    dlg_->AddAlarm(Row(11, guid.c_str(), guid.c_str(), Packed(2, 3, 4, 5)));
+    dlg_->SelectAlarm(0);
+    Confirm();
+    EXPECT_EQ(c.flags, dlg_->GetEntry(0)->Alarm.ucHandleFlags);
   }
 }
 

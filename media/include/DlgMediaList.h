@@ -26,6 +26,9 @@ class CDlgMediaList : public CDlgPopupBase {
 
   // A file the alarm announces: a new top row of the file list.
   void AddMediaFile(const _GPSVehicleAlarm* alarm);
+  // A file the alarm hands over for download: a new top row of the download
+  // list, shown.
+  void AddDownloadFile(const _GPSVehicleAlarm* alarm);
   void SelectTab(int tab);
   int GetSelectedTab() const { return m_nTab; }
   CDlgMediaListFile* GetFileList() const { return m_pFileList; }

@@ -103,6 +103,12 @@ void CDlgMediaList::AddMediaFile(const _GPSVehicleAlarm* alarm) {
   m_pFileList->AddFileItem(KeepCopy(alarm));
 }
 
+void CDlgMediaList::AddDownloadFile(const _GPSVehicleAlarm* alarm) {
+  if (alarm == nullptr || m_pLoadList == nullptr) return;
+  SelectTab(TAB_DOWNLOADS);
+  m_pLoadList->AddDownloadItem(KeepCopy(alarm), CString());
+}
+
 // Closing only hides the list; the main window keeps it.
 void CDlgMediaList::OnCancel() { ShowWindow(SW_HIDE); }
 

@@ -31,6 +31,7 @@ namespace {
 
 class RecordingMainDlg : public CTrakonDlg {
  public:
+  using CTrakonDlg::MarkReady;
   std::vector<_GPSVehicleAlarm> alarms;
 
  protected:
@@ -223,6 +224,7 @@ TEST_F(StatusChannelTest, AlarmConfirmPostsItsRecordToTheAlarmWindow) {
 }
 
 TEST_F(StatusChannelTest, DeviceInfoChangesMergeOnTheUiThread) {
+  main.MarkReady();
   const std::string idno = UniqueIdno("DC");
   CVehicleBase* vehicle = AddVehicle(idno);
   Push(CMgrJsonSubscribeAll::GetInstance(),

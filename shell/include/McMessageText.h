@@ -22,3 +22,6 @@ bool McDevControlCommandText(const void* message, CString* text);
 // Fills the row for a message of the kinds the main window reports; false
 // when the message writes none.
 bool MakeMcEventRow(const void* message, McEventRow* row);
+// The passing notice of a failed device command (type 1) of a vehicle's
+// device and of a device notice (type 7); false for any other message.
+bool MakeMcNoticeTip(const void* message, CString* title, CString* text);

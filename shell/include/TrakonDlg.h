@@ -418,6 +418,8 @@ class CTrakonDlg : public CDialog {
  private:
   class AlarmTask;
 
+  void UpdateMainDeviceRecord(CVehicleBase* vehicle, const _GPSVehicleInfoChange& change);
+
   void InitLayout();
   void LayoutTopBar();
   void LayoutSideBar();

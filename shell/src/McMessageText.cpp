@@ -5,6 +5,7 @@
 #include "DevBase.h"
 #include "Language.h"
 #include "SvrVersion.h"
+#include "TextHelpers.h"
 #include "VMgrDevice.h"
 #include "VMgrVehicle.h"
 #include "VehicleBase.h"
@@ -27,6 +28,30 @@ constexpr ControlText kControlTexts[] = {
     {4, 16087, 16093, 0, 0},         {5, 16088, 16094, 0, 0},         {6, 16089, 16095, 0, 0},
     {18, 16134, 16135, 0, 0},
 };
+
+constexpr int kCommandTextShown = 24;
+
+CString LabelLine(int label, const CString& value) { return LangText(label) + L":" + value; }
+
+CString MessageText(const void* message, int index) {
+  const char* text = WIROX_MCMsgGetText(message, index);
+  return AnsiToCString(text != nullptr ? text : "");
+}
+
+CString CommandFailedTip(const void* message, CVehicleBase& vehicle, int result) {
+  return LabelLine(39782, vehicle.GetName()) + L"\r\n" + LangText(61018) + MessageText(message, 0).Left(kCommandTextShown) +
+         L"\r\n" + LangText(61017) + MessageText(message, 1) + L"\r\n" + LabelLine(39629, GetErrorCodeText(result));
+}
+
+CString Notice7Tip(const void* message, CVehicleBase& vehicle, int result) {
+  CString text = LabelLine(64004, LangText(result == 0 ? 64006 : 64005)) + L"\r\n" +
+                 LabelLine(39782, vehicle.GetName()) + L"\r\n";
+  CString count;
+  count.Format(L"%d", WIROX_MCMsgGetValue(message, 1));
+  text += LabelLine(64007, count) + LangText(64008);
+  if (result != 0) text += L"\r\n" + LabelLine(39629, GetErrorCodeText(result));
+  return text;
+}
 
 CString TwoTexts(int first, int second) {
   CString text;
@@ -101,6 +126,26 @@ bool MakeMcEventRow(const void* message, McEventRow* row) {
       *row = {104, 1, text};
       return true;
     }
+    default:
+      return false;
+  }
+}
+
+bool MakeMcNoticeTip(const void* message, CString* title, CString* text) {
+  const int result = WIROX_MCMsgGetResult(message);
+  const char* idno = WIROX_MCMsgGetIdno(message);
+  CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevIdno(idno != nullptr ? idno : "");
+  if (vehicle == nullptr) return false;
+  switch (WIROX_MCMsgGetType(message)) {
+    case MC_COMMAND_FAILED:
+      if (result == 0) return false;
+      *title = LangText(61020);
+      *text = CommandFailedTip(message, *vehicle, result);
+      return true;
+    case MC_NOTICE7:
+      *title = LangText(result == 2 ? 39743 : 31066);
+      *text = Notice7Tip(message, *vehicle, result);
+      return true;
     default:
       return false;
   }

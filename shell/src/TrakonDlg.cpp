@@ -94,6 +94,7 @@
 #include "VideoRecord.h"
 #include "UserPrivilegeManger.h"
 #include "VehicleBase.h"
+#include "FleetRecordHelpers.h"
 #include "UIManager.h"
 #include "UnitText.h"
 #include "VMgrDevice.h"
@@ -243,7 +244,7 @@ void CTrakonDlg::AddAlarm(const _GPSVehicleAlarm* alarm) {
 }
 
 void CTrakonDlg::OnVehicleInfoChanged(const _GPSVehicleInfoChange* change) {
-  if (change == nullptr) return;
+  if (change == nullptr || m_bReady == 0) return;
   char idno[sizeof(change->szIDNO) + 1] = {};
   memcpy(idno, change->szIDNO, sizeof(change->szIDNO));
   CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByIdno(idno);
@@ -251,8 +252,28 @@ void CTrakonDlg::OnVehicleInfoChanged(const _GPSVehicleInfoChange* change) {
   QueryVehicleDrivers();
   CDlgPaneDev* devices = CDlgPaneDev::GetInstance();
   if (devices != nullptr && devices->GetSafeHwnd()) devices->ApplyVehicleInfoChange(vehicle, change);
+  if (CSvrVersion::IsNotVersion2()) UpdateMainDeviceRecord(vehicle, *change);
   vehicle->ApplyInfoChange(change);
   RefreshPreviewTitles(vehicle);
+  CDlgPaneEvent* events = CDlgPaneEvent::GetInstance();
+  if (events != nullptr && vehicle->GetMonitorEntry() != nullptr) {
+    events->DelVehiRunning(vehicle);
+    events->AddVehiRunning(vehicle, 0, 0);
+  }
+}
+
+// A server that sends vehicles and devices together keeps the main device's
+// record as a copy of its vehicle's: the change goes into it too.
+void CTrakonDlg::UpdateMainDeviceRecord(CVehicleBase* vehicle, const _GPSVehicleInfoChange& change) {
+  CDevBase* main = vehicle->GetMainDevice();
+  if (main == nullptr) return;
+  _GPSVehicleInfo merged = *vehicle->GetVehicleInfo();
+  MergeVehicleInfoChange(merged, change);
+  _GPSDeviceInfo record;
+  VehicleToDeviceRecord(&record, &merged);
+  memcpy(record.szDevIDNO, change.szIDNO, sizeof(record.szDevIDNO));
+  record.nID = main->GetDevInfo()->nID;
+  main->SetDevInfo(record);
 }
 
 void CTrakonDlg::SetLoginServer(const CString& server, int port) {
@@ -943,10 +964,16 @@ LRESULT CTrakonDlg::OnLoginMsg(WPARAM wParam, LPARAM lParam) {
     case 2:
       OnServerLost();
       break;
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+    case 11:
+    case 12:
+      // The server ended the session.
+      OnSessionEnded(code);
+      break;
     default:
-      // Every other code ends the session for good: the server ended it or
-      // refused the login again after a lost connection.
-      if (code >= 3 && code <= 15) OnSessionEnded(code);
       break;
   }
   return 0;
@@ -1059,6 +1086,9 @@ LRESULT CTrakonDlg::OnMCMsg(WPARAM wParam, LPARAM) {
   if (MakeMcEventRow(message, &row)) AddEventRow(row.nType, row.nAlarm, row.strText);
   CString command;
   if (McDevControlCommandText(message, &command)) ShowDevControlTip(message, command);
+  CString title;
+  CString text;
+  if (MakeMcNoticeTip(message, &title, &text)) ShowPopupTip(text, title);
   WIROX_MCReleaseMsg(message);
   return 0;
 }

@@ -117,7 +117,7 @@ void CTrakonDlg::DoAlarmAction(int action, const _GPSVehicleAlarm* alarm) {
       break;
     }
     case ALARM_ACTION_MEDIA_FILE:
-      if (m_pMediaList != nullptr) m_pMediaList->AddMediaFile(alarm);
+      if (m_pMediaList != nullptr) m_pMediaList->AddDownloadFile(alarm);
       break;
     case ALARM_ACTION_PICTURE:
       AddAlarmToEventPane(alarm, 0);

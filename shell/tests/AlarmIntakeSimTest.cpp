@@ -226,12 +226,19 @@ class AlarmHandlingSimTest : public AlarmIntakeSimTest {
     AlarmIntakeSimTest::TearDown();
   }
   void Confirm(CDlgAlarmDeal* deal) { ASSERT_TRUE(shelltest::ConfirmAtTheSim(deal)) << "no answer from the sim"; }
+  // The sim announces its alarm handling address with or without https://.
+  void AnnounceHttps(bool https) {
+    login_.Sim().Update([https](qorvisim::SimSettings& s) { s.alarmHandleHttps = https; });
+    LoadAppInfo();
+    const std::string host = CLoginInfo::GetInstance()->GetAppInfo()->szSecondHost;
+    ASSERT_EQ(https, host.rfind("https://", 0) == 0) << host;
+  }
+  void ConfirmAnAlarmAtTheSim();
 };
 
 // An emergency alarm from the sim is listed, queued in the handling window
-// and confirmed at the sim's web endpoint over TLS, trusted by the
-// certificate the login pinned; the alarm is then handled.
-TEST_F(AlarmHandlingSimTest, AnAlarmIsConfirmedAtTheSim) {
+// and confirmed at the sim's web endpoint; the alarm is then handled.
+void AlarmHandlingSimTest::ConfirmAnAlarmAtTheSim() {
   const SamplePlugin plugin;
   SubscribeUntilAlarmsCome(plugin);
   CSubVehiAlarm::GetInstance()->Stop();
@@ -247,6 +254,57 @@ TEST_F(AlarmHandlingSimTest, AnAlarmIsConfirmedAtTheSim) {
   ASSERT_EQ(1u, handled.size()) << "the primary request reached the sim";
   EXPECT_EQ(guid, handled[0]);
   EXPECT_EQ(CDlgAlarmDeal::FLAG_HANDLED, deal->GetEntry(0)->Alarm.ucHandleFlags);
+  EXPECT_NE(std::wstring::npos, std::wstring(deal->GetDetailText().GetString()).find(L"Handled"));
+}
+
+TEST_F(AlarmHandlingSimTest, AnAlarmIsConfirmedAtTheSimOverPlainHttp) {
+  AnnounceHttps(false);
+  ConfirmAnAlarmAtTheSim();
+}
+
+// Over TLS the certificate the login pinned is trusted.
+TEST_F(AlarmHandlingSimTest, AnAlarmIsConfirmedAtTheSimOverHttps) {
+  AnnounceHttps(true);
+  ConfirmAnAlarmAtTheSim();
+}
+
+// Double-clicking an emergency row brings the handling window up on that
+// alarm, not on the newest; an urgent alarm still waiting goes to the window
+// instead of the list.
+TEST_F(AlarmHandlingSimTest, TheWindowShowsTheChosenRowAndTakesUrgentAlarms) {
+  CDlgAlarmDeal* deal = main_.GetAlarmDealDlg();
+  auto alarm = [&](size_t vehicle, int type, const char* guid) {
+    _GPSVehicleAlarm record{};
+    login_.GetFleet().vehicles[vehicle].devices.front().idno.copy(record.szDevIDNO, sizeof(record.szDevIDNO) - 1);
+    std::strncpy(record.szGuid, guid, sizeof(record.szGuid) - 1);
+    record.sAlarmType = static_cast<int16_t>(type);
+    record.AlarmTime.SetYear(2026);
+    record.AlarmTime.SetMonth(1);
+    record.AlarmTime.SetDay(2);
+    return record;
+  };
+  const _GPSVehicleAlarm older = alarm(0, 2, "older");
+  const _GPSVehicleAlarm newer = alarm(1, 2, "newer");
+  events_.AddVehiAlarm(&older, 0);
+  events_.AddVehiAlarm(&newer, 0);
+  ASSERT_EQ(2, deal->GetCount());
+
+  NMITEMACTIVATE click{};
+  click.hdr.hwndFrom = events_.GetList(CDlgPaneEvent::LIST_ALARM).GetSafeHwnd();
+  click.hdr.idFrom = CDlgPaneEvent::IDC_LIST_ALARM;
+  click.hdr.code = NM_DBLCLK;
+  click.iItem = 1;
+  events_.SendMessage(WM_NOTIFY, CDlgPaneEvent::IDC_LIST_ALARM, reinterpret_cast<LPARAM>(&click));
+  EXPECT_TRUE(deal->IsWindowVisible());
+  ASSERT_EQ(1, deal->GetCurrentIndex());
+  EXPECT_STREQ("older", deal->GetEntry(1)->Alarm.szGuid);
+
+  const int listed = events_.GetAlarmCount();
+  const _GPSVehicleAlarm urgent = alarm(0, 52, "urgent");
+  events_.AddVehiAlarm(&urgent, 0);
+  EXPECT_EQ(listed, events_.GetAlarmCount());
+  ASSERT_EQ(3, deal->GetCount());
+  EXPECT_STREQ("urgent", deal->GetEntry(0)->Alarm.szGuid);
 }
 
 // A refusal from the sim leaves the alarm unhandled and reports the failure.

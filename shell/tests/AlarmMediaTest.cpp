@@ -13,6 +13,7 @@
 #include "ConfigSelvoINI.h"
 #include "DlgMediaList.h"
 #include "DlgMediaListFile.h"
+#include "DlgMediaListLoad.h"
 #include "SvrVersion.h"
 #include "DlgPaneEvent.h"
 #include "DlgSnapshot.h"
@@ -107,8 +108,10 @@ TEST_F(AlarmMediaTest, AMediaFileAlarmIsListedAndTheEventPanesButtonShowsTheList
   EXPECT_FALSE(list->IsWindowVisible()) << "made hidden";
   const _GPSVehicleAlarm alarm = FileAlarm("/media/a.jpg", 1, 100);
   main_.DoAlarmAction(CTrakonDlg::ALARM_ACTION_MEDIA_FILE, &alarm);
-  ASSERT_EQ(1, list->GetFileList()->GetList().GetItemCount());
-  EXPECT_EQ(L"/media/a.jpg", list->GetFileList()->GetList().GetItemText(0, 6));
+  EXPECT_EQ(CDlgMediaList::TAB_DOWNLOADS, list->GetSelectedTab());
+  EXPECT_EQ(0, list->GetFileList()->GetList().GetItemCount());
+  ASSERT_EQ(1, list->GetLoadList()->GetList().GetItemCount());
+  EXPECT_EQ(CString(alarm.szDevIDNO), list->GetLoadList()->GetList().GetItemText(0, 2));
 
   // The pane is made before the login tells the server's version; the
   // button shows for a version-2 server once the login is done.

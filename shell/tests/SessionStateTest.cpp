@@ -6,13 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "DlgBottom.h"
 #include "DlgPaneEvent.h"
+#include "DevBase.h"
 #include "DlgRealBottom.h"
+#include "SvrVersion.h"
 #include "Language.h"
 #include "MgrVehicleStatus.h"
 #include "ShellTestSupport.h"
@@ -149,19 +152,54 @@ TEST_F(SessionStateTest, ARefusedCertificateIsToldOnceWithItsFingerprint) {
   EXPECT_EQ(main_.closes, 0);
 }
 
+// Only the codes of a session the server ended close the window; the others
+// (login refusals, network states) leave it as it is.
 TEST_F(SessionStateTest, EveryCodeThatEndsTheSessionClosesTheWindow) {
   struct Case {
     int code;
     bool ends;
-  } cases[] = {{3, true},  {4, true},  {5, true},  {6, true},  {7, true},   {8, true},  {9, true},
-               {10, true}, {11, true}, {12, true}, {13, true}, {14, true},  {15, true}, {1, false},
-               {16, false}, {17, false}, {-1, false}};
+  } cases[] = {{6, true},   {7, true},   {8, true},   {9, true},   {11, true},  {12, true},
+               {3, false},  {4, false},  {5, false},  {10, false}, {13, false}, {14, false},
+               {15, false}, {1, false},  {16, false}, {17, false}, {-1, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
     const int before = main_.closes;
     EXPECT_EQ(ReportClosingNotice(c.code), c.ends ? 1 : 0);
     EXPECT_EQ(main_.closes > before, c.ends);
   }
+}
+
+// A vehicle information change once the window is ready: a server that sends
+// vehicles and devices together gets the change into the main device's
+// record, and a monitored vehicle is listed again; before the window is ready
+// the change is dropped.
+TEST_F(SessionStateTest, AVehicleInfoChangeReachesTheMainDeviceAndTheMonitoredList) {
+  CSvrVersion::Set(1);
+  CDlgPaneEvent* events = CDlgPaneEvent::GetInstance();
+  ASSERT_NE(events, nullptr);
+  ASSERT_EQ(1, events->AddVehiRunning(vehicle_, 0, 0));
+  ASSERT_NE(vehicle_->GetMonitorEntry(), nullptr);
+  CDevBase* device = vehicle_->GetMainDevice();
+  ASSERT_NE(device, nullptr);
+  const int deviceId = device->GetDevInfo()->nID;
+
+  _GPSVehicleInfoChange change{};
+  change.nID = vehicle_->GetId();
+  std::strncpy(change.szIDNO, vehicle_->GetIdno(), sizeof(change.szIDNO) - 1);
+  std::strcpy(change.szName, "Renamed-1");
+  change.nDevType = 1;
+  shelltest::CBareMainWindow notReady;
+  ASSERT_TRUE(notReady.Create(CTrakonDlg::IDD));
+  notReady.OnVehicleInfoChanged(&change);
+  EXPECT_EQ(CString(L"Lost-1"), vehicle_->GetName());
+  notReady.DestroyWindow();
+
+  main_.OnVehicleInfoChanged(&change);
+  EXPECT_EQ(CString(L"Renamed-1"), vehicle_->GetName());
+  EXPECT_STREQ("Renamed-1", device->GetDevInfo()->szVehiIDNO);
+  EXPECT_EQ(deviceId, device->GetDevInfo()->nID);
+  EXPECT_NE(vehicle_->GetMonitorEntry(), nullptr) << "still monitored";
+  events->DelVehiRunning(vehicle_);
 }
 
 }  // namespace

@@ -2,9 +2,15 @@
 
 #include <cstring>
 
+#include <vector>
+
+#include "CodeText.h"
 #include "Language.h"
 #include "McMessageText.h"
 #include "ServerStatusText.h"
+#include "wirox.h"
+#include "wirox_testhook.h"
+#include "qt/FleetFixture.h"
 
 TEST(FormatThousands, GroupsDigitsInThrees) {
   const struct {
@@ -59,5 +65,54 @@ TEST(McDevControlText, ChoosesTheTextByCommandWordAndOutcome) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(McDevControlText(c.command, c.success, c.door), c.expected) << c.command << " " << c.success;
+  }
+}
+
+// The passing notices of a failed device command and of a device notice: a
+// vehicle must own the device, and the failure's code is told.
+TEST(McNoticeTip, FailedCommandsAndDeviceNoticesOfAVehicle) {
+  qt::FleetVehicle wanted;
+  wanted.idno = "TIP-DEV-1";
+  qt::AddFleetVehicle("Tip-Car", wanted);
+  const CString failed = LangText(39629) + L":" + GetErrorCodeText(2);
+  const struct {
+    int type;
+    int result;
+    const char* idno;
+    bool shown;
+    CString title;
+    std::vector<CString> parts;
+    std::vector<CString> absent;
+  } cases[] = {
+      {1, 2, "TIP-DEV-1", true, LangText(61020),
+       {LangText(39782) + L":Tip-Car", LangText(61018) + L"abcdefghijklmnopqrstuvwx\r\n", LangText(61017) + L"second",
+        failed},
+       {L"yz"}},
+      {1, 0, "TIP-DEV-1", false, CString(), {}, {}},
+      {7, 0, "TIP-DEV-1", true, LangText(31066),
+       {LangText(64004) + L":" + LangText(64006), LangText(64007) + L":5" + LangText(64008)},
+       {LangText(39629)}},
+      {7, 2, "TIP-DEV-1", true, LangText(39743), {LangText(64004) + L":" + LangText(64005), failed}, {}},
+      {7, 2, "NO-SUCH-DEV", false, CString(), {}, {}},
+      {4, 2, "TIP-DEV-1", false, CString(), {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.type << " " << c.result << " " << c.idno);
+    wiroxhook::MCMessage message;
+    message.type = c.type;
+    message.result = c.result;
+    message.idno = c.idno;
+    message.value1 = 5;
+    message.text0 = "abcdefghijklmnopqrstuvwxyz";
+    message.text1 = "second";
+    void* handle = wiroxhook::MakeMCMessage(message);
+    CString title;
+    CString text;
+    ASSERT_EQ(c.shown, MakeMcNoticeTip(handle, &title, &text));
+    WIROX_MCReleaseMsg(handle);
+    if (!c.shown) continue;
+    EXPECT_EQ(c.title, title);
+    for (const CString& part : c.parts) EXPECT_NE(-1, text.Find(part)) << text.GetString() << " lacks " << part.GetString();
+    for (const CString& part : c.absent) EXPECT_EQ(-1, text.Find(part)) << text.GetString();
   }
 }
