@@ -4,8 +4,8 @@
 
 #include "GdiCanvas.h"
 #include "qt/Pump.h"
+#include "qt/Screenshot.h"
 #include "qt/TestClock.h"
-#include "qw/BackBuffer.h"
 
 namespace {
 
@@ -24,16 +24,6 @@ LRESULT CALLBACK FillProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   DeleteObject(brush);
   EndPaint(hwnd, &paint);
   return 0;
-}
-
-COLORREF BufferPixel(HWND top, int x, int y) {
-  COLORREF colour = CLR_INVALID;
-  qw::ReadBackBuffer(top, [&](int width, int height, int stride, const uint32_t* pixels) {
-    if (x >= width || y >= height) return;
-    const uint32_t pixel = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(pixels) + y * stride)[x];
-    colour = RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
-  });
-  return colour;
 }
 
 // A red top-level window (200x150) holding a blue pane (10,10 80x80) with a
@@ -65,7 +55,8 @@ class UncoveredPaintTest : public ::testing::Test {
     g_colours[hwnd] = colour;
     return hwnd;
   }
-  COLORREF At(int x, int y) const { return BufferPixel(top_, x, y); }
+  // The frameless top-level window: its client area is its whole back buffer.
+  COLORREF At(int x, int y) const { return qt::PixelAt(top_, x, y); }
 
   qt::ManualClock clock_;
   HWND top_ = nullptr;
