@@ -46,6 +46,8 @@ class Movement {
   static bool Online(const Route& route, double seconds);
   // Now and then an alarm condition or a channel alarm, each lasting a minute.
   static RouteAlarms AlarmsAt(const Route& route, double seconds);
+  // The distance a route has driven from the clock's start to `seconds`.
+  static double DrivenKm(const Route& route, double seconds);
   // Online is the same within each spell of this many seconds.
   static constexpr int kOnlineSpell = 900;
   double CenterLat() const { return centerLat_; }

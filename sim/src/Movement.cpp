@@ -10,6 +10,9 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kKmPerDegreeLat = 111.32;
 constexpr long kSpeedLimitTenths = 600;
+// The vehicles came into service on 2023-01-01 of the routes' clock (seconds from
+// 2000-01-01): their odometers count what they have driven since, not since 2000.
+constexpr double kInServiceSeconds = 8401.0 * 86400;
 
 // A well-mixed number from a few inputs (splitmix64).
 uint64_t Mix(uint64_t a, uint64_t b, uint64_t c = 0) {
@@ -66,15 +69,20 @@ RouteAlarms Movement::AlarmsAt(const Route& route, double seconds) {
   return alarms;
 }
 
-VehicleStatus Movement::At(const Route& route, double seconds) const {
-  const uint64_t base = route.base;
+double Movement::DrivenKm(const Route& route, double seconds) {
   double cycle = route.driveSeconds + route.parkSeconds;
   double cycles = std::floor(seconds / cycle);
   double phase = seconds - cycles * cycle;
-  bool parked = phase >= route.driveSeconds;
   double driven = cycles * route.driveSeconds + std::min(phase, route.driveSeconds);
+  return driven * route.cruiseKmh / 3600.0;
+}
 
-  double distanceKm = driven * route.cruiseKmh / 3600.0;
+VehicleStatus Movement::At(const Route& route, double seconds) const {
+  const uint64_t base = route.base;
+  double cycle = route.driveSeconds + route.parkSeconds;
+  double phase = seconds - std::floor(seconds / cycle) * cycle;
+  bool parked = phase >= route.driveSeconds;
+  double distanceKm = DrivenKm(route, seconds);
   double theta = route.start + 2 * kPi * distanceKm / route.circumference;
 
   double north = route.offsetNorth + route.radiusB * std::sin(theta);
@@ -89,7 +97,7 @@ VehicleStatus Movement::At(const Route& route, double seconds) const {
   double wobble = 0.85 + 0.3 * Unit(Mix(base, 9, static_cast<uint64_t>(seconds / 10)));
   status.speedKmh = parked ? 0 : route.cruiseKmh * wobble;
   status.speeding = std::lround(status.speedKmh * 10) > kSpeedLimitTenths;
-  status.mileageKm = 1000 + distanceKm;
+  status.mileageKm = 1000 + std::max(0.0, distanceKm - DrivenKm(route, kInServiceSeconds));
   status.parkingSeconds = parked ? static_cast<int>(phase - route.driveSeconds) : 0;
   status.acc = !parked;
   status.online = Online(route, seconds);

@@ -27,8 +27,9 @@ double Real(const rapidjson::Value& object, const char* name) {
 
 uint32_t Scaled(const rapidjson::Value& object, const char* name, double factor) {
   double value = Real(object, name) * factor;
-  if (!(value > 0)) return 0;
-  return value >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<uint32_t>(value);
+  // A value the record cannot hold is unknown (0), as the status readers take it.
+  if (!(value > 0) || value >= 4294967295.0) return 0;
+  return static_cast<uint32_t>(value);
 }
 
 int32_t ScaledSigned(const rapidjson::Value& object, const char* name, double factor) {

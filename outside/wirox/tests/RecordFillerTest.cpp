@@ -87,4 +87,19 @@ TEST(RecordFillerTest, ALongNameIsCutBetweenCharacters) {
   }
 }
 
+TEST(RecordFillerTest, AMileageTheRecordCannotHoldIsUnknown) {
+  struct Case {
+    const char* km;
+    uint32_t metres;
+  } cases[] = {
+      {"1234.5", 1234500}, {"0", 0}, {"-3", 0}, {"4294967.294", 4294967294u}, {"4294967.3", 0}, {"9e9", 0},
+  };
+  char record[wirox::kVehicleStateSize];
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.km);
+    FillState(std::string("{\"mileage\":") + c.km + "}", record);
+    EXPECT_EQ(At<uint32_t>(record, 40), c.metres);
+  }
+}
+
 }  // namespace
