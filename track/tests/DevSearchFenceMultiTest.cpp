@@ -89,6 +89,12 @@ class DevSearchFenceMultiTest : public ::testing::Test {
     ASSERT_TRUE(main_.CreateEx(0, AfxRegisterWndClass(0), L"main", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1200, 800),
                                nullptr, 0));
     ASSERT_TRUE(search_.Create(CDlgDevSearchFenceMulti::IDD, &main_));
+    // The tree fills from the process-wide fleet, which other tests of this program add
+    // to (with ticked vehicles); each test here ticks its own.
+    CWndTree& tree = search_.GetDevTree()->GetTree();
+    if (const HTREEITEM root = tree.GetRootItem()) {
+      while (const HTREEITEM child = tree.GetChildItem(root)) tree.DeleteItem(child);
+    }
   }
   void TearDown() override {
     search_.DestroyWindow();
