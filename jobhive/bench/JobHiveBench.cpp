@@ -1,6 +1,9 @@
 // Tasks per second through the worker pool beside a plain mutex and
 // condition-variable queue that hands the same tasks to the same number of
-// threads and, like the pool, wakes a worker only when one sleeps.
+// threads and, like the pool, wakes a worker only when one sleeps; and beside
+// a queue whose workers take shares of the backlog and are woken one at a
+// time, which does not fall behind as workers are added (a worker a task under
+// one lock does, once the workers outnumber the cores).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <time.h>
@@ -130,6 +133,78 @@ class PlainQueue {
   std::vector<std::thread> m_threads;
 };
 
+// One queue whose workers take a share of the backlog at a time and where at
+// most one sleeping worker is being woken at once: the woken worker wakes the
+// next only if work is left for it. Lock traffic and wake-ups stay about level
+// as workers are added.
+class BatchingQueue {
+ public:
+  explicit BatchingQueue(int threads) : m_workers(static_cast<size_t>(threads)) {
+    for (int i = 0; i < threads; ++i) m_threads.emplace_back([this] { Work(); });
+  }
+  ~BatchingQueue() {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_stopping = true;
+    }
+    m_cv.notify_all();
+    for (auto& thread : m_threads) thread.join();
+  }
+  void Add(ITask* task) {
+    bool wake;
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_tasks.push_back(task);
+      wake = WakeOneLocked();
+    }
+    if (wake) m_cv.notify_one();
+  }
+
+ private:
+  bool WakeOneLocked() {
+    if (m_sleeping == 0 || m_waking || m_tasks.empty()) return false;
+    m_waking = true;
+    return true;
+  }
+  void Work() {
+    std::vector<ITask*> taken;
+    for (;;) {
+      bool wake;
+      {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        while (!m_stopping && m_tasks.empty()) {
+          ++m_sleeping;
+          m_cv.wait(lock);
+          --m_sleeping;
+          m_waking = false;
+        }
+        if (m_tasks.empty()) return;
+        const size_t share = std::max<size_t>(1, m_tasks.size() / m_workers);
+        for (size_t i = 0; i < share; ++i) {
+          taken.push_back(m_tasks.front());
+          m_tasks.pop_front();
+        }
+        wake = WakeOneLocked();
+      }
+      if (wake) m_cv.notify_one();
+      for (ITask* task : taken) {
+        task->Run();
+        task->Release();
+      }
+      taken.clear();
+    }
+  }
+
+  std::mutex m_mutex;
+  std::condition_variable m_cv;
+  std::deque<ITask*> m_tasks;
+  size_t m_workers;
+  bool m_stopping = false;
+  bool m_waking = false;
+  int m_sleeping = 0;
+  std::vector<std::thread> m_threads;
+};
+
 void BM_PlainQueue(benchmark::State& state) {
   TaskRound round;
   PlainQueue queue(static_cast<int>(state.range(0)));
@@ -169,29 +244,33 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-// The pool and the plain queue take turns, a round of tasks at a time, in one
-// run: a change of load on the machine falls on both alike, and a round that
-// lost its processor counts no more than any other. The ratios are those of
-// the median rounds.
-void BM_JobHiveBesidePlainQueue(benchmark::State& state) {
+// The pool and a queue take turns, a round of tasks at a time, in one run: a
+// change of load on the machine falls on both alike, and a round that lost
+// its processor counts no more than any other. The ratios are those of the
+// median rounds.
+template <typename Queue>
+void BM_JobHiveBesideQueue(benchmark::State& state) {
   const int threads = static_cast<int>(state.range(0));
   TaskRound round;
-  RoundTimes pool, plain;
+  RoundTimes pool, other;
   JOBHIVE_InitialzieWorkThreadJobHive(threads);
   {
-    PlainQueue queue(threads);
+    Queue queue(threads);
     for (auto _ : state) {
       pool.Measure([&] { round.Run(AddToPool); });
-      plain.Measure([&] { round.Run([&](ITask* task) { queue.Add(task); }); });
+      other.Measure([&] { round.Run([&](ITask* task) { queue.Add(task); }); });
     }
   }
   JOBHIVE_UninitialzieWorkThreadJobHive(-1);
   state.counters["pool_us"] = Median(pool.wallNs) / 1e3;
-  state.counters["plain_us"] = Median(plain.wallNs) / 1e3;
-  state.counters["wall_x"] = Median(pool.wallNs) / Median(plain.wallNs);
-  state.counters["cpu_x"] = Median(pool.cpuNs) / Median(plain.cpuNs);
+  state.counters["queue_us"] = Median(other.wallNs) / 1e3;
+  state.counters["wall_x"] = Median(pool.wallNs) / Median(other.wallNs);
+  state.counters["cpu_x"] = Median(pool.cpuNs) / Median(other.cpuNs);
 }
+void BM_JobHiveBesidePlainQueue(benchmark::State& state) { BM_JobHiveBesideQueue<PlainQueue>(state); }
+void BM_JobHiveBesideBatchingQueue(benchmark::State& state) { BM_JobHiveBesideQueue<BatchingQueue>(state); }
 BENCHMARK(BM_JobHiveBesidePlainQueue)->Arg(1)->Arg(8)->Iterations(300)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_JobHiveBesideBatchingQueue)->Arg(8)->Iterations(300)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 

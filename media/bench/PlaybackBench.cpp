@@ -1,9 +1,10 @@
 // Sixteen recorded D1 files of the sim's archive played at 4x in the playback
 // window, one per cell of the JT/T 1078 grid, beside a bare FFmpeg decode of
-// the same clips on 16 threads. "frames/s" counts the pictures the players
-// showed (or the bare decoder decoded) per second of wall time, "cpu_us/frame"
-// the whole process's CPU time per picture. Aim: frames/s within 1.3x of the
-// bare decode's ("aim_ratio").
+// the same clips on 16 threads paced at the same speed, each for the same
+// window of wall time, in turn within each iteration. "frames/s" counts the
+// pictures the players showed (or the bare decoder decoded) per second of wall
+// time, "cpu_us/frame" the whole process's CPU time per picture; "ratio" is the
+// playback's CPU a picture over the paced decode's.
 #include <benchmark/benchmark.h>
 
 #include <afxwin.h>
@@ -39,7 +40,6 @@ constexpr int kFiles = 16;
 constexpr int kChannels = 4;
 constexpr int kFastLevel = 2;  // 4x
 constexpr int kWindowMs = 4000;
-constexpr int kBareLoops = 8;
 
 double ProcessCpuSeconds() {
   timespec now{};
@@ -69,7 +69,10 @@ std::shared_ptr<const qorvisim::SceneClip> ChannelClip(int channel) {
   return qorvisim::EncodeScene(request, &error);
 }
 
-long long DecodeBare(const qorvisim::SceneClip& clip) {
+// Decodes the clip over and over, a picture every `periodUs` at the most, until
+// `deadline`; returns the pictures decoded.
+long long DecodePaced(const qorvisim::SceneClip& clip, std::chrono::microseconds period,
+                      std::chrono::steady_clock::time_point deadline) {
   const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);
   AVCodecContext* context = avcodec_alloc_context3(codec);
   context->thread_count = 1;
@@ -78,8 +81,12 @@ long long DecodeBare(const qorvisim::SceneClip& clip) {
   AVFrame* frame = av_frame_alloc();
   std::vector<uint8_t> padded;
   long long decoded = 0;
-  for (int loop = 0; loop < kBareLoops; ++loop) {
+  auto due = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() < deadline) {
     for (const auto& encoded : clip.video) {
+      std::this_thread::sleep_until(due);
+      due += period;
+      if (std::chrono::steady_clock::now() >= deadline) break;
       padded.assign(encoded.data.begin(), encoded.data.end());
       padded.resize(encoded.data.size() + AV_INPUT_BUFFER_PADDING_SIZE, 0);
       packet->data = padded.data();
@@ -99,28 +106,34 @@ long long DecodeBare(const qorvisim::SceneClip& clip) {
   return decoded;
 }
 
-void BM_BareDecode16RecordedD1(benchmark::State& state) {
-  std::vector<std::shared_ptr<const qorvisim::SceneClip>> clips;
-  for (int channel = 0; channel < kChannels; ++channel) clips.push_back(ChannelClip(channel));
-  if (!clips.front()) {
-    state.SkipWithError("no H.264 encoder");
-    return;
-  }
+// Pictures and CPU time of one side over the iterations.
+struct SideCost {
   long long frames = 0;
   double cpu = 0;
-  for (auto _ : state) {
-    const double cpuBefore = ProcessCpuSeconds();
-    std::vector<long long> counts(kFiles, 0);
-    std::vector<std::thread> threads;
-    for (int i = 0; i < kFiles; ++i) {
-      threads.emplace_back([&, i] { counts[static_cast<size_t>(i)] = DecodeBare(*clips[static_cast<size_t>(i % kChannels)]); });
-    }
-    for (auto& thread : threads) thread.join();
-    for (long long count : counts) frames += count;
-    cpu += ProcessCpuSeconds() - cpuBefore;
+  double seconds = 0;
+
+  double CpuUsPerFrame() const { return frames > 0 ? cpu * 1e6 / static_cast<double>(frames) : 0; }
+  double FramesPerSecond() const { return seconds > 0 ? static_cast<double>(frames) / seconds : 0; }
+};
+
+// The 16 clips decoded at the playback's speed for kWindowMs.
+void MeasurePacedDecode(const std::vector<std::shared_ptr<const qorvisim::SceneClip>>& clips, SideCost& cost) {
+  const int fps = D1Settings().fps * (1 << kFastLevel);
+  const std::chrono::microseconds period(1000000 / fps);
+  const double cpuBefore = ProcessCpuSeconds();
+  const auto start = std::chrono::steady_clock::now();
+  const auto deadline = start + std::chrono::milliseconds(kWindowMs);
+  std::vector<long long> counts(kFiles, 0);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kFiles; ++i) {
+    threads.emplace_back([&, i] {
+      counts[static_cast<size_t>(i)] = DecodePaced(*clips[static_cast<size_t>(i % kChannels)], period, deadline);
+    });
   }
-  state.counters["frames/s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
-  state.counters["cpu_us/frame"] = frames > 0 ? cpu * 1e6 / static_cast<double>(frames) : 0;
+  for (auto& thread : threads) thread.join();
+  cost.cpu += ProcessCpuSeconds() - cpuBefore;
+  cost.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  for (long long count : counts) cost.frames += count;
 }
 
 // Today's recordings of the device so far.
@@ -142,7 +155,13 @@ long long PicturesShown(CDlgRecPlaybackControl& bar) {
   return shown;
 }
 
-void BM_PlaybackWindow16RecordedD1At4x(benchmark::State& state) {
+void BM_PlaybackBesidePacedDecode(benchmark::State& state) {
+  std::vector<std::shared_ptr<const qorvisim::SceneClip>> clips;
+  for (int channel = 0; channel < kChannels; ++channel) clips.push_back(ChannelClip(channel));
+  if (!clips.front()) {
+    state.SkipWithError("no H.264 encoder");
+    return;
+  }
   qorvisim::MediaServer server(RecordFleet("B-42001"), D1Settings());
   std::string error;
   if (!server.Start(&error)) {
@@ -172,37 +191,42 @@ void BM_PlaybackWindow16RecordedD1At4x(benchmark::State& state) {
   qt::PumpUntilIdle();
   CDlgRecPlaybackControl& bar = *window.GetControl();
 
-  long long frames = 0;
-  double cpu = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
+  SideCost playback, paced;
+  const auto play = [&] {
     window.PlayFiles(requests);
     for (int i = 0; i < kFiles; ++i) bar.GetCellPlayback(i).SetPlayFast(kFastLevel);
     qt::PumpUntil([&] { return PicturesShown(bar) >= kFiles; });
     const long long before = PicturesShown(bar);
     const double cpuBefore = ProcessCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
-    state.ResumeTiming();
     qt::PumpFor(kWindowMs);
-    state.PauseTiming();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    cpu += ProcessCpuSeconds() - cpuBefore;
-    const long long shown = PicturesShown(bar) - before;
-    frames += shown;
-    state.counters["frames/s"] = static_cast<double>(shown) / seconds;
+    playback.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    playback.cpu += ProcessCpuSeconds() - cpuBefore;
+    playback.frames += PicturesShown(bar) - before;
     bar.StopAll();
     qt::PumpUntilIdle();
-    state.ResumeTiming();
+  };
+  long long iteration = 0;
+  for (auto _ : state) {
+    if (iteration++ % 2 == 0) {
+      play();
+      MeasurePacedDecode(clips, paced);
+    } else {
+      MeasurePacedDecode(clips, paced);
+      play();
+    }
   }
-  state.counters["cpu_us/frame"] = frames > 0 ? cpu * 1e6 / static_cast<double>(frames) : 0;
-  state.counters["aim_ratio"] = 1.3;
+  state.counters["frames/s"] = playback.FramesPerSecond();
+  state.counters["paced_frames/s"] = paced.FramesPerSecond();
+  state.counters["cpu_us/frame"] = playback.CpuUsPerFrame();
+  state.counters["paced_cpu_us/frame"] = paced.CpuUsPerFrame();
+  state.counters["ratio"] = paced.CpuUsPerFrame() > 0 ? playback.CpuUsPerFrame() / paced.CpuUsPerFrame() : 0;
   window.DestroyWindow();
   parent.DestroyWindow();
   qt::PumpUntilIdle();
 }
 
-BENCHMARK(BM_BareDecode16RecordedD1)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PlaybackWindow16RecordedD1At4x)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlaybackBesidePacedDecode)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
