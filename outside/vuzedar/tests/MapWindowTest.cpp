@@ -298,7 +298,7 @@ TEST_F(MapTest, ToolbarButtonsShowTheirTipsAndSwitchesLookPressedWhileOn) {
     int button;
     const wchar_t* language;
     const wchar_t* tip;
-  } cases[] = {{13, L"zh_CN", L"放大"}, {11, L"English", L"Measure a distance"}, {5, L"English", L"Restore"}};
+  } cases[] = {{13, L"chinese", L"放大"}, {11, L"English", L"Measure a distance"}, {5, L"English", L"Restore"}};
   ASSERT_EQ(MAP_ChangeToolbar(map_, 5, 0), 0);
   for (const Case& c : cases) {
     MAP_InitLangague(c.language);
