@@ -36,9 +36,9 @@ set(arrow_hide_right "M6 2.5 L9.5 6 L6 9.5")
 set(arrow_show_right "M10 2.5 L6.5 6 L10 9.5")
 foreach(arrow hide_down show_down hide_right show_right)
   skin_picture(Default/btn_${arrow}_normal.jpg Default/bottom_arrow.svg.in "ARROW=${arrow_${arrow}}"
-               "TOP=#3a424d" "BOTTOM=#2e333d" "GLYPHCOLOR=#c9d3de")
+               "TOP=#e4e8ee" "BOTTOM=#d4d9e0" "GLYPHCOLOR=#3a4450")
   skin_picture(Default/btn_${arrow}_over.jpg Default/bottom_arrow.svg.in "ARROW=${arrow_${arrow}}"
-               "TOP=#4f5d70" "BOTTOM=#3f4a5a" "GLYPHCOLOR=#ffffff")
+               "TOP=#c9d3de" "BOTTOM=#b8c3cf" "GLYPHCOLOR=#1d3557")
 endforeach()
 
 # The tab button pictures the sample page plug-in names: a report sheet.

@@ -28,4 +28,4 @@ skin_picture(Default/track_control_bk.png Default/ptz_slider.svg.in W=170 H=26 R
 skin_picture(Default/playback_tab.jpg Default/ptz_btn.svg.in W=80 H=28 W1=79 H1=27 CX=0 CY=0 GLYPH=
              "BACK=#a09c9c" "FILL=#5b6b7d" "EDGE=#4a5868" "GLYPHCOLOR=#ffffff")
 skin_picture(Default/playback_tab_over.jpg Default/ptz_btn.svg.in W=80 H=28 W1=79 H1=27 CX=0 CY=0 GLYPH=
-             "BACK=#a09c9c" "FILL=#3d8ef0" "EDGE=#2f78d0" "GLYPHCOLOR=#ffffff")
+             "BACK=#a09c9c" "FILL=#1d3557" "EDGE=#3d8ef0" "GLYPHCOLOR=#ffffff")

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr DWORD kPopupStyle = WS_POPUP | WS_CLIPCHILDREN | DS_SETFONT;
+constexpr DWORD kPopupStyle = WS_POPUP | WS_CLIPCHILDREN | DS_SETFONT | DS_CENTER;
 constexpr DWORD kTab = WS_TABSTOP | WS_VISIBLE;
 constexpr DWORD kMultiLine = ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL | WS_BORDER;
 

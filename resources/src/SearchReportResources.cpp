@@ -205,6 +205,8 @@ void RegisterDevTree() {
 void RegisterRecordPlayback() {
   qw::RegisterDialogTemplate(340, Child({0, 0, 400, 300}));
   qw::DialogTemplate bar = Child({0, 0, 400, 40});
+  // The position slider shows the bar's picture behind it: the bar paints under it.
+  bar.style &= ~WS_CLIPCHILDREN;
   const DWORD button = static_cast<DWORD>(BS_OWNERDRAW) | WS_VISIBLE | WS_TABSTOP;
   const DWORD drop = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
   bar.controls = {

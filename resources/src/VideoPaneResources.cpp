@@ -76,6 +76,8 @@ void RegisterColorPane() {
 // The tree starts 41 pixels down, under the two labels.
 void RegisterChannelGroupPane() {
   qw::DialogTemplate pane = SubPane({0, 0, 150, 300});
+  // Its labels are see-through: the pane paints under them.
+  pane.style &= ~WS_CLIPCHILDREN;
   pane.controls = {
       {L"STATIC", 1252, SS_LEFT | WS_VISIBLE, 0, {4, 3, 140, 8}, L"通道分组"},
       {L"STATIC", 1253, SS_LEFT | WS_VISIBLE, 0, {4, 13, 140, 8}, L"双击分组开始轮询"},

@@ -1,6 +1,7 @@
 #include "MapView.h"
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <cmath>
 #include <cstdio>
@@ -70,6 +71,9 @@ std::unique_ptr<MapView> MapView::Create(HWND container, const MapSettings& sett
   if (view->window_ == nullptr) return nullptr;
   SetWindowLongPtrW(view->window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(view.get()));
   SetWindowLongPtrW(view->window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&MapView::Proc));
+  view->toolbar_.SetChecked(kToolNames, view->scene_.ShowNames());
+  view->toolbar_.SetChecked(kToolScaleBar, view->scaleBar_);
+  view->CreateTips();
   Basemap::Instance().Load(qw::ProgramFolder() + "/MapData");
   return view;
 }
@@ -83,6 +87,7 @@ MapView::~MapView() {
       delete reinterpret_cast<TileResult*>(pending.lParam);
     }
     SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+    if (IsWindow(tips_)) DestroyWindow(tips_);
     DestroyWindow(window_);
   }
   if (frame_ != nullptr) cairo_surface_destroy(frame_);
@@ -163,6 +168,7 @@ void MapView::SetZoom(int zoom, double anchorX, double anchorY) {
 void MapView::SetClustering(bool on) {
   cluster_ = on;
   toolbar_.SetState(kToolCluster, on ? 1 : 0);
+  toolbar_.SetChecked(kToolCluster, on);
   Changed();
 }
 
@@ -233,6 +239,8 @@ LRESULT MapView::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case kTileMessage:
       OnTileLoaded(lParam);
       return 0;
+    case WM_NOTIFY:
+      return OnNotify(reinterpret_cast<NMHDR*>(lParam));
     default:
       return DefWindowProcW(window_, message, wParam, lParam);
   }
@@ -273,6 +281,44 @@ void MapView::Render() {
   DrawAttribution(cr, view);
   toolbar_.Draw(cr, view.width, text_);
   cairo_destroy(cr);
+  PlaceTips();
+}
+
+// One tool per toolbar button, its text asked for when shown, so a button's
+// tip follows its state and the language.
+void MapView::CreateTips() {
+  tips_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, 0, 0, 0,
+                          0, window_, nullptr, nullptr, nullptr);
+  if (tips_ == nullptr) return;
+  for (int button = 1; button <= Toolbar::kButtons; ++button) {
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof(tool);
+    tool.uFlags = TTF_SUBCLASS;
+    tool.hwnd = window_;
+    tool.uId = static_cast<UINT_PTR>(button);
+    tool.lpszText = LPSTR_TEXTCALLBACKW;
+    SendMessageW(tips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  }
+}
+
+void MapView::PlaceTips() {
+  if (tips_ == nullptr) return;
+  for (int button = 1; button <= Toolbar::kButtons; ++button) {
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof(tool);
+    tool.hwnd = window_;
+    tool.uId = static_cast<UINT_PTR>(button);
+    tool.rect = toolbar_.ButtonRect(button);
+    SendMessageW(tips_, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&tool));
+  }
+}
+
+LRESULT MapView::OnNotify(NMHDR* header) {
+  if (header == nullptr || header->hwndFrom != tips_ || header->code != TTN_GETDISPINFOW) return 0;
+  auto* info = reinterpret_cast<NMTTDISPINFOW*>(header);
+  int button = static_cast<int>(header->idFrom);
+  info->lpszText = const_cast<wchar_t*>(Toolbar::Tip(button, toolbar_.State(button), Settings::Chinese()));
+  return 0;
 }
 
 cairo_surface_t* MapView::BaseTile(int z, int x, int y) {
@@ -582,8 +628,16 @@ void MapView::OnToolButton(int button) {
       return;
     }
     case kToolCluster: SetClustering(!cluster_); return;
-    case kToolNames: scene_.SetShowNames(!scene_.ShowNames()); Changed(); return;
-    case kToolScaleBar: scaleBar_ = !scaleBar_; Changed(); return;
+    case kToolNames:
+      scene_.SetShowNames(!scene_.ShowNames());
+      toolbar_.SetChecked(kToolNames, scene_.ShowNames());
+      Changed();
+      return;
+    case kToolScaleBar:
+      scaleBar_ = !scaleBar_;
+      toolbar_.SetChecked(kToolScaleBar, scaleBar_);
+      Changed();
+      return;
     case kToolFitVehicles: {
       double minX = 2, minY = 2, maxX = -1, maxY = -1;
       for (const Vehicle& v : scene_.Vehicles()) {

@@ -98,6 +98,9 @@ class MapView {
   void OnRightClick(int x, int y);
   void OnWheel(int delta, int x, int y);
   void OnToolButton(int button);
+  void CreateTips();
+  void PlaceTips();
+  LRESULT OnNotify(NMHDR* header);
   void OnClick(int x, int y);
   void ShowVehicleMenu(const Vehicle& vehicle, int x, int y);
   void RaiseEvent(int event, const std::wstring& text1, const std::wstring& text2, const std::wstring& text3);
@@ -106,6 +109,7 @@ class MapView {
 
   HWND window_ = nullptr;
   HWND container_ = nullptr;
+  HWND tips_ = nullptr;
   MapSettings settings_;
   datum::System system_ = datum::kWgs84;
   WorldPoint centre_{0.5, 0.5};

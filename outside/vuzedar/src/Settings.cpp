@@ -1,6 +1,8 @@
 #include "Settings.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cwctype>
 #include <mutex>
 
 #include <cstdlib>
@@ -17,10 +19,14 @@ std::string g_pinFile;
 
 }  // namespace
 
+// The client names its language by its file name ("chinese"), by its title
+// ("Simplified Chinese", "简体中文") or by a locale ("zh_CN"), in any case.
 void Settings::SetLanguage(const std::wstring& name) {
-  bool chinese = name.empty() || name.rfind(L"zh", 0) == 0 || name.rfind(L"ZH", 0) == 0 ||
-                 name.find(L"Chinese") != std::wstring::npos || name.find(L"中文") != std::wstring::npos ||
-                 name.find(L"简体") != std::wstring::npos || name.find(L"繁體") != std::wstring::npos;
+  std::wstring lower = name;
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](wchar_t c) { return std::towlower(c); });
+  bool chinese = lower.empty() || lower.rfind(L"zh", 0) == 0 || lower.find(L"chinese") != std::wstring::npos ||
+                 lower.find(L"中文") != std::wstring::npos || lower.find(L"简体") != std::wstring::npos ||
+                 lower.find(L"繁體") != std::wstring::npos;
   g_chinese = chinese;
 }
 

@@ -21,7 +21,49 @@ const char* Glyph(int button, int state) {
   return kGlyphs[button];
 }
 
+struct TipTexts {
+  const wchar_t* chinese;
+  const wchar_t* english;
+};
+
+const TipTexts kTips[] = {
+    {L"", L""},
+    {L"标注点", L"Mark a point"},
+    {L"矩形区域", L"Draw a rectangle"},
+    {L"多边形区域", L"Draw a polygon"},
+    {L"区域查车", L"Search vehicles in an area"},
+    {L"最大化", L"Maximise"},
+    {L"显示面板", L"Show the panel"},
+    {L"地图类型", L"Map type"},
+    {L"保存视图", L"Save this view"},
+    {L"画线路", L"Draw a line"},
+    {L"圆形区域", L"Draw a circle"},
+    {L"测距", L"Measure a distance"},
+    {L"测面积", L"Measure an area"},
+    {L"放大", L"Zoom in"},
+    {L"缩小", L"Zoom out"},
+    {L"平移", L"Pan"},
+    {L"默认视图", L"Home view"},
+    {L"清除", L"Clear"},
+    {L"切换地图", L"Next map type"},
+    {L"车辆聚合", L"Group nearby vehicles"},
+    {L"显示车名", L"Show vehicle names"},
+    {L"全部车辆", L"Show every vehicle"},
+    {L"比例尺", L"Scale bar"},
+};
+
 }  // namespace
+
+const wchar_t* Toolbar::Tip(int button, int state, bool chinese) {
+  if (!Valid(button)) return L"";
+  if (button == kToolMaximise && state == 0) return chinese ? L"还原" : L"Restore";
+  if (button == kToolPanel && state == 0) return chinese ? L"隐藏面板" : L"Hide the panel";
+  return chinese ? kTips[button].chinese : kTips[button].english;
+}
+
+void Toolbar::SetChecked(int button, bool checked) {
+  if (Valid(button)) checked_[button] = checked;
+}
 
 Toolbar::Toolbar() {
   visible_.fill(true);
@@ -58,16 +100,18 @@ void Toolbar::Draw(cairo_t* cr, int windowWidth, TextPainter& text) {
   for (int b = 1; b <= kButtons; ++b) {
     if (!visible_[b]) continue;
     left_[b] = x;
-    if (b == active_) {
+    if (b == active_ || checked_[b]) {
       cairo_rectangle(cr, x + 2, top_ + 2, size - 4, size - 4);
       SetColour(cr, 0x332563EB);
-      cairo_fill(cr);
+      cairo_fill_preserve(cr);
+      SetColour(cr, style::kAccent);
+      cairo_stroke(cr);
     }
     const char* glyph = Glyph(b, state_[b]);
     int w = 0, h = 0;
     text.Measure(cr, glyph, 15, false, &w, &h);
     text.Draw(cr, glyph, x + (size - w) / 2.0, top_ + (size - h) / 2.0, 15, false,
-              b == active_ ? style::kAccent : style::kText);
+              b == active_ || checked_[b] ? style::kAccent : style::kText);
     x += size;
   }
 }
@@ -89,6 +133,11 @@ bool Toolbar::Centre(int button, int* x, int* y) const {
   *x = left_[button] + style::kButtonSize / 2;
   *y = top_ + style::kButtonSize / 2;
   return true;
+}
+
+RECT Toolbar::ButtonRect(int button) const {
+  if (!Valid(button) || left_[button] < 0) return RECT{};
+  return RECT{left_[button], top_, left_[button] + style::kButtonSize, top_ + style::kButtonSize};
 }
 
 }  // namespace vuz

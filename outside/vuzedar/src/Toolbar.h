@@ -6,6 +6,8 @@
 
 #include <array>
 
+#include <windows.h>
+
 namespace vuz {
 
 class TextPainter;
@@ -45,6 +47,11 @@ class Toolbar {
   bool Visible(int button) const { return Valid(button) && visible_[button]; }
   int State(int button) const { return Valid(button) ? state_[button] : 0; }
   void SetActive(int button) { active_ = button; }
+  // A switch button that is on looks pressed.
+  void SetChecked(int button, bool checked);
+  bool Checked(int button) const { return Valid(button) && checked_[button]; }
+  // The tip of a button in its present state.
+  static const wchar_t* Tip(int button, int state, bool chinese);
 
   // Lays the visible buttons out from the right edge of a window this wide.
   void Draw(cairo_t* cr, int windowWidth, TextPainter& text);
@@ -52,10 +59,13 @@ class Toolbar {
   int HitTest(int x, int y) const;
   // The centre of a button of the last layout; false when it was not drawn.
   bool Centre(int button, int* x, int* y) const;
+  // A button's rectangle in the last layout; empty when it was not drawn.
+  RECT ButtonRect(int button) const;
 
  private:
   static bool Valid(int button) { return button >= 1 && button <= kButtons; }
   std::array<bool, kButtons + 1> visible_{};
+  std::array<bool, kButtons + 1> checked_{};
   std::array<int, kButtons + 1> state_{};
   std::array<int, kButtons + 1> left_{};
   int top_ = 8;

@@ -5,12 +5,15 @@
 #include <cstdio>
 #include <cwchar>
 
+#include <commctrl.h>
+
 #include "MapFixture.h"
 #include "qt/InputDriver.h"
 #include "qt/ModalScript.h"
 #include "qt/Pump.h"
 #include "qt/Screenshot.h"
 #include "qt/TestClock.h"
+#include "qt/WindowLookup.h"
 #include "qw/ImageCodec.h"
 #include "vuzedar_testhook.h"
 
@@ -286,6 +289,43 @@ TEST_F(MapTest, ToolbarButtonsRaiseTheirEventsAndFollowShowAndChange) {
   qt::PumpUntilIdle();
   POINT hidden{};
   EXPECT_FALSE(vuzhook::ToolButtonPoint(map_, 4, &hidden));
+}
+
+TEST_F(MapTest, ToolbarButtonsShowTheirTipsAndSwitchesLookPressedWhileOn) {
+  qt::ManualClock clock;
+  qt::PumpUntilIdle();
+  struct Case {
+    int button;
+    const wchar_t* language;
+    const wchar_t* tip;
+  } cases[] = {{13, L"chinese", L"放大"}, {11, L"English", L"Measure a distance"}, {5, L"English", L"Restore"}};
+  ASSERT_EQ(MAP_ChangeToolbar(map_, 5, 0), 0);
+  for (const Case& c : cases) {
+    MAP_InitLangague(c.language);
+    qt::PumpUntilIdle();
+    POINT at{};
+    ASSERT_TRUE(vuzhook::ToolButtonPoint(map_, c.button, &at));
+    qt::MoveTo(MapWindow(), 5, 300);
+    qt::MoveTo(MapWindow(), at.x, at.y);
+    clock.Advance(1000);
+    qt::PumpUntilIdle();
+    HWND tip = qt::FindWindowByClass(TOOLTIPS_CLASSW);
+    ASSERT_NE(tip, nullptr);
+    EXPECT_TRUE(IsWindowVisible(tip)) << c.button;
+    wchar_t text[64] = {};
+    GetWindowTextW(tip, text, 64);
+    EXPECT_STREQ(text, c.tip);
+  }
+  MAP_InitLangague(L"zh_CN");
+
+  for (int button : {19, 20, 22}) {
+    POINT at{};
+    ASSERT_TRUE(vuzhook::ToolButtonPoint(map_, button, &at));
+    const COLORREF before = qt::PixelAt(MapWindow(), at.x - 11, at.y);
+    qt::Click(MapWindow(), at.x, at.y);
+    qt::PumpUntilIdle();
+    EXPECT_NE(qt::PixelAt(MapWindow(), at.x - 11, at.y), before) << "button " << button << " changes its look when switched";
+  }
 }
 
 TEST_F(MapTest, DragPansAndTheWheelZoomsAroundTheCursor) {

@@ -40,7 +40,15 @@ Region WithoutWindow(HWND hwnd, Region area, const POINT& topOrigin) {
   qw::WindowPaintState state;
   if (!qw::GetWindowPaintState(hwnd, &state) || !state.visible) return area;
   const RECT rect = Offset(state.windowOnScreen, -topOrigin.x, -topOrigin.y);
-  return Region::Combine(area, Region::FromRect(rect), RGN_DIFF);
+  Region covered = Region::FromRect(rect);
+  // A window with a region covers only that region: its parent and siblings
+  // still draw in the corners it leaves out.
+  Region windowRegion;
+  if (state.region && ReadRegion(state.region, &windowRegion)) {
+    windowRegion.Offset(rect.left, rect.top);
+    covered = Region::Combine(covered, windowRegion, RGN_AND);
+  }
+  return Region::Combine(area, covered, RGN_DIFF);
 }
 
 // `area` less the visible children of `hwnd` (WS_CLIPCHILDREN). A transparent

@@ -120,3 +120,31 @@ TEST(GdiText, AlignmentAndOpaqueBackground) {
   EXPECT_EQ(canvas.Count(RECT{0, 100, 100, 140}, kWhite), 100 * 40);
   EXPECT_LT(canvas.Count(RECT{100, 100, 200, 140}, kWhite), 100 * 40);
 }
+
+// An underscore sits at the bottom of the line: a row as tall as the text,
+// or a list row with the text centred in it, still shows it.
+TEST(GdiText, UnderscoresShowInRowsAsTallAsTheText) {
+  for (const wchar_t* face : {L"Tahoma", L"宋体", L"Microsoft YaHei"}) {
+  for (int fontHeight : {-11, -12, -13, -16}) {
+    GdiCanvas canvas(300, 100);
+    LOGFONTW log{};
+    log.lfHeight = fontHeight;
+    wcscpy(log.lfFaceName, face);
+    const HFONT font = CreateFontIndirectW(&log);
+    const HGDIOBJ old = SelectObject(canvas.dc(), font);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(canvas.dc(), &metrics);
+    for (UINT format : {0u, static_cast<UINT>(DT_END_ELLIPSIS)}) {
+      for (int rowHeight : {static_cast<int>(metrics.tmHeight), static_cast<int>(metrics.tmHeight) + 3}) {
+        canvas.Fill(RECT{0, 0, 300, 100}, kWhite);
+        RECT row{10, 10, 200, 10 + rowHeight};
+        DrawTextW(canvas.dc(), L"____", -1, &row, format | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+        EXPECT_LT(canvas.Count(row, kWhite), (row.right - row.left) * rowHeight)
+            << "font " << fontHeight << ", row " << rowHeight << ", format " << format;
+      }
+    }
+    SelectObject(canvas.dc(), old);
+    DeleteObject(font);
+  }
+  }
+}
