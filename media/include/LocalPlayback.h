@@ -1,8 +1,8 @@
-// Plays a recording kept on this computer (a downloaded H.264 stream) in a
-// video window: a reader thread first notes where the file's key pictures
-// lie, then cuts the file into pictures and hands them to the decoder
-// library, 25 pictures a second, until the file ends or the playback is
-// stopped. It can pause and go on, and seek to the key picture at or before
+// Plays a recording kept on this computer (a downloaded H.264 stream or a
+// live recording in a container) in a video window: a reader thread first
+// notes which of the file's pictures are key pictures, then reads the
+// pictures and hands them to the decoder library, 25 pictures a second,
+// until the file ends or the playback is stopped. It can pause and go on, and seek to the key picture at or before
 // a moment.
 #pragma once
 
@@ -41,17 +41,15 @@ class CLocalPlayback {
   const CString& GetPath() const { return m_strPath; }
 
  private:
-  struct KeyPicture {
-    int nPicture;
-    int64_t nOffset;
-  };
-  class Cutter;
+  class Demuxer;
 
   void Run();
   // Notes every key picture; false when stopped meanwhile.
-  bool IndexFile(Cutter& cutter);
-  // Moves the file to the key picture of a pending seek; false when none.
-  bool TakeSeek(Cutter& cutter);
+  bool IndexFile(Demuxer& demuxer);
+  // The key picture of a pending seek, from which feeding goes on; false
+  // when none is pending.
+  bool TakeSeek(int* keyPicture);
+  bool IsStopped() const;
   // False when the playback was stopped while it waited.
   bool Feed(const uint8_t* picture, int length, bool key);
 
@@ -64,7 +62,7 @@ class CLocalPlayback {
   bool m_bStop = false;
   bool m_bPaused = false;
   int m_nSeekMs = -1;
-  std::vector<KeyPicture> m_vecKeys;
+  std::vector<int> m_vecKeys;
   std::atomic<bool> m_bPlaying{false};
   std::atomic<int> m_nPicturesFed{0};
   std::atomic<int> m_nPictures{0};

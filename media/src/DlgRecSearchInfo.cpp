@@ -1077,10 +1077,13 @@ void CDlgRecSearchInfo::BrowseDownloadFolder() {
 }
 
 // A recording plays in the pane's own playback window, so no other program
-// is needed; a picture opens with the shell.
+// is needed; a picture opens with the shell, or, when no program on this
+// computer opens pictures, in the playback view.
 void CDlgRecSearchInfo::PlayLocalFile(const CString& path, int fileType) {
   if (fileType == REC_FILE_PICTURE) {
-    ShellExecuteW(GetSafeHwnd(), L"open", path, nullptr, nullptr, SW_SHOWNORMAL);
+    const auto opened = reinterpret_cast<INT_PTR>(ShellExecuteW(GetSafeHwnd(), L"open", path, nullptr, nullptr,
+                                                                SW_SHOWNORMAL));
+    if (opened <= 32 && PathFileExistsW(path)) ShowDownloadedPicture(path);
   } else if (fileType == REC_FILE_RECORDING) {
     CWnd* pane = GetParent();
     if (pane != nullptr) pane->SendMessage(WM_REC_PLAY_LOCAL_FILE, reinterpret_cast<WPARAM>(path.GetString()), 0);

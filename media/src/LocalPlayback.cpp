@@ -2,6 +2,8 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavcodec/bsf.h>
+#include <libavformat/avformat.h>
 }
 
 #include <algorithm>
@@ -12,60 +14,118 @@ extern "C" {
 namespace {
 
 constexpr int kLocalStreamBuffer = 4 * 1024 * 1024;
-constexpr DWORD kReadChunk = 64 * 1024;
+constexpr int kReadChunk = 64 * 1024;
 
-struct ParserCloser {
-  void operator()(AVCodecParserContext* parser) const { av_parser_close(parser); }
+struct PacketFreer {
+  void operator()(AVPacket* packet) const { av_packet_free(&packet); }
 };
-struct CodecContextFreer {
-  void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
-};
+
+// The filter that gives a container's pictures the start-code form the
+// decoder takes; a bare stream passes it unchanged.
+const char* StartCodeFilterOf(AVCodecID codec) {
+  if (codec == AV_CODEC_ID_H264) return "h264_mp4toannexb";
+  if (codec == AV_CODEC_ID_HEVC) return "hevc_mp4toannexb";
+  return nullptr;
+}
 
 }  // namespace
 
-// Cuts an H.264 stream into pictures with FFmpeg's parser, telling for each
-// whether it is a key picture and where in the file it begins.
-class CLocalPlayback::Cutter {
+// Reads the pictures of a recording, whether the file is a bare H.264 stream
+// (a download) or a container such as MP4 (a live recording), telling for
+// each whether it is a key picture.
+class CLocalPlayback::Demuxer {
  public:
-  Cutter() : m_pCodec(avcodec_find_decoder(AV_CODEC_ID_H264)), m_Chunk(kReadChunk + AV_INPUT_BUFFER_PADDING_SIZE) {
-    Reset();
-  }
-  bool IsReady() const { return m_pParser != nullptr && m_pContext != nullptr; }
-  // A fresh parser for a stream that starts at `base` in the file.
-  void Reset() {
-    m_pParser.reset(av_parser_init(AV_CODEC_ID_H264));
-    m_pContext.reset(m_pCodec != nullptr ? avcodec_alloc_context3(m_pCodec) : nullptr);
-  }
-  // Hands `take` (picture, length, key, offset) every picture from the
-  // file's position to its end; false when `take` stopped it.
-  template <typename F>
-  bool Cut(HANDLE file, int64_t base, F&& take) {
-    for (;;) {
-      DWORD read = 0;
-      if (!ReadFile(file, m_Chunk.data(), kReadChunk, &read, nullptr)) read = 0;
-      // An empty read flushes the parser's last picture.
-      const uint8_t* at = m_Chunk.data();
-      int left = static_cast<int>(read);
-      do {
-        uint8_t* picture = nullptr;
-        int length = 0;
-        const int used = av_parser_parse2(m_pParser.get(), m_pContext.get(), &picture, &length, at, left,
-                                          AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
-        at += used;
-        left -= used;
-        if (length > 0 && !take(picture, length, m_pParser->key_frame == 1, base + m_pParser->frame_offset)) {
-          return false;
-        }
-      } while (left > 0);
-      if (read == 0) return true;
+  explicit Demuxer(HANDLE file) : m_hFile(file) {}
+  ~Demuxer() { Close(); }
+  Demuxer(const Demuxer&) = delete;
+  Demuxer& operator=(const Demuxer&) = delete;
+
+  // Starts again at the file's beginning; false when it holds no video
+  // the decoder knows.
+  bool Open() {
+    Close();
+    SetFilePointerEx(m_hFile, LARGE_INTEGER{}, nullptr, FILE_BEGIN);
+    auto* buffer = static_cast<unsigned char*>(av_malloc(kReadChunk));
+    if (buffer == nullptr) return false;
+    m_pIo = avio_alloc_context(buffer, kReadChunk, 0, this, &Demuxer::ReadFile, nullptr, &Demuxer::SeekFile);
+    if (m_pIo == nullptr) {
+      av_free(buffer);
+      return false;
     }
+    m_pFormat = avformat_alloc_context();
+    if (m_pFormat == nullptr) return false;
+    m_pFormat->pb = m_pIo;
+    if (avformat_open_input(&m_pFormat, nullptr, nullptr, nullptr) < 0) return false;
+    if (avformat_find_stream_info(m_pFormat, nullptr) < 0) return false;
+    m_nStream = av_find_best_stream(m_pFormat, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (m_nStream < 0) return false;
+    const AVStream* stream = m_pFormat->streams[m_nStream];
+    const char* name = StartCodeFilterOf(stream->codecpar->codec_id);
+    const AVBitStreamFilter* filter = name != nullptr ? av_bsf_get_by_name(name) : nullptr;
+    if (filter == nullptr || av_bsf_alloc(filter, &m_pFilter) < 0) return false;
+    if (avcodec_parameters_copy(m_pFilter->par_in, stream->codecpar) < 0) return false;
+    m_pFilter->time_base_in = stream->time_base;
+    return av_bsf_init(m_pFilter) >= 0;
+  }
+
+  // Hands `take` (picture, length, key) every picture from where the reading
+  // stands to the file's end; false when `take` stopped it.
+  template <typename F>
+  bool Read(F&& take) {
+    std::unique_ptr<AVPacket, PacketFreer> packet(av_packet_alloc());
+    if (packet == nullptr) return true;
+    bool more = true;
+    while (more) {
+      more = av_read_frame(m_pFormat, packet.get()) >= 0;
+      if (more && packet->stream_index != m_nStream) {
+        av_packet_unref(packet.get());
+        continue;
+      }
+      // No packet at the end drains the filter.
+      if (av_bsf_send_packet(m_pFilter, more ? packet.get() : nullptr) < 0) av_packet_unref(packet.get());
+      while (av_bsf_receive_packet(m_pFilter, packet.get()) == 0) {
+        const bool go = take(packet->data, packet->size, (packet->flags & AV_PKT_FLAG_KEY) != 0);
+        av_packet_unref(packet.get());
+        if (!go) return false;
+      }
+    }
+    return true;
   }
 
  private:
-  const AVCodec* m_pCodec;
-  std::vector<uint8_t> m_Chunk;
-  std::unique_ptr<AVCodecParserContext, ParserCloser> m_pParser;
-  std::unique_ptr<AVCodecContext, CodecContextFreer> m_pContext;
+  void Close() {
+    av_bsf_free(&m_pFilter);
+    avformat_close_input(&m_pFormat);
+    if (m_pIo != nullptr) av_freep(&m_pIo->buffer);
+    avio_context_free(&m_pIo);
+    m_nStream = -1;
+  }
+
+  static int ReadFile(void* opaque, uint8_t* buffer, int size) {
+    DWORD read = 0;
+    if (!::ReadFile(static_cast<Demuxer*>(opaque)->m_hFile, buffer, static_cast<DWORD>(size), &read, nullptr) ||
+        read == 0) {
+      return AVERROR_EOF;
+    }
+    return static_cast<int>(read);
+  }
+
+  static int64_t SeekFile(void* opaque, int64_t offset, int whence) {
+    HANDLE file = static_cast<Demuxer*>(opaque)->m_hFile;
+    LARGE_INTEGER at{};
+    if ((whence & AVSEEK_SIZE) != 0) return GetFileSizeEx(file, &at) ? at.QuadPart : -1;
+    const int origin = whence & ~AVSEEK_FORCE;
+    const DWORD method = origin == SEEK_CUR ? FILE_CURRENT : origin == SEEK_END ? FILE_END : FILE_BEGIN;
+    LARGE_INTEGER distance{};
+    distance.QuadPart = offset;
+    return SetFilePointerEx(file, distance, &at, method) ? at.QuadPart : -1;
+  }
+
+  HANDLE m_hFile;
+  AVIOContext* m_pIo = nullptr;
+  AVFormatContext* m_pFormat = nullptr;
+  AVBSFContext* m_pFilter = nullptr;
+  int m_nStream = -1;
 };
 
 CLocalPlayback::~CLocalPlayback() { Stop(); }
@@ -141,10 +201,10 @@ bool CLocalPlayback::Feed(const uint8_t* picture, int length, bool key) {
   return true;
 }
 
-bool CLocalPlayback::IndexFile(Cutter& cutter) {
+bool CLocalPlayback::IndexFile(Demuxer& demuxer) {
   int pictures = 0;
-  const bool whole = cutter.Cut(m_hFile, 0, [&](const uint8_t*, int, bool key, int64_t offset) {
-    if (key) m_vecKeys.push_back({pictures, offset});
+  const bool whole = demuxer.Read([&](const uint8_t*, int, bool key) {
+    if (key) m_vecKeys.push_back(pictures);
     ++pictures;
     std::lock_guard lock(m_Lock);
     return !m_bStop;
@@ -153,7 +213,7 @@ bool CLocalPlayback::IndexFile(Cutter& cutter) {
   return whole;
 }
 
-bool CLocalPlayback::TakeSeek(Cutter& cutter) {
+bool CLocalPlayback::TakeSeek(int* keyPicture) {
   int target = 0;
   {
     std::lock_guard lock(m_Lock);
@@ -161,34 +221,36 @@ bool CLocalPlayback::TakeSeek(Cutter& cutter) {
     target = m_nSeekMs / kPictureMs;
     m_nSeekMs = -1;
   }
-  KeyPicture from{0, 0};
-  for (const KeyPicture& key : m_vecKeys) {
-    if (key.nPicture > target) break;
-    from = key;
+  *keyPicture = 0;
+  for (int key : m_vecKeys) {
+    if (key > target) break;
+    *keyPicture = key;
   }
-  cutter.Reset();
-  LARGE_INTEGER offset{};
-  offset.QuadPart = from.nOffset;
-  SetFilePointerEx(m_hFile, offset, nullptr, FILE_BEGIN);
   FRAMIX_ResetStream(m_hDecoder);
-  m_nPicturesFed = from.nPicture;
+  m_nPicturesFed = *keyPicture;
   return true;
 }
 
+bool CLocalPlayback::IsStopped() const {
+  std::lock_guard lock(m_Lock);
+  return m_bStop;
+}
+
+// A seek reads the file again from its start up to the key picture, as a
+// bare stream has no index to jump by.
 void CLocalPlayback::Run() {
-  Cutter cutter;
-  if (cutter.IsReady() && IndexFile(cutter)) {
-    cutter.Reset();
-    SetFilePointerEx(m_hFile, LARGE_INTEGER{}, nullptr, FILE_BEGIN);
-    int64_t base = 0;
-    const auto feed = [this](const uint8_t* picture, int length, bool key, int64_t) {
-      return Feed(picture, length, key);
-    };
-    while (!cutter.Cut(m_hFile, base, feed) && TakeSeek(cutter)) {
-      LARGE_INTEGER at{};
-      SetFilePointerEx(m_hFile, LARGE_INTEGER{}, &at, FILE_CURRENT);
-      base = at.QuadPart;
-    }
+  Demuxer demuxer(m_hFile);
+  if (demuxer.Open() && IndexFile(demuxer)) {
+    int keyPicture = 0;
+    bool ended = false;
+    do {
+      if (!demuxer.Open()) break;
+      int passed = 0;
+      ended = demuxer.Read([&](const uint8_t* picture, int length, bool key) {
+        if (passed < keyPicture) return ++passed, !IsStopped();
+        return Feed(picture, length, key);
+      });
+    } while (!ended && TakeSeek(&keyPicture));
   }
   m_bPlaying = false;
 }

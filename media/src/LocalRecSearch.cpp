@@ -4,6 +4,7 @@
 #include <ctime>
 #include <string>
 
+#include "ConfigSelvoINI.h"
 #include "RecFileItem.h"
 #include "StringHelpers.h"
 #include "tapeli.h"
@@ -49,6 +50,8 @@ CLocalRecSearch::~CLocalRecSearch() { CLocalRecSearch::Stop(); }
 int CLocalRecSearch::Search(const wchar_t* devIdno, int channel, int recordType, int year, int month, int day,
                             int beginSecond, int endSecond, int) {
   Stop();
+  // What the client downloaded counts as on the local disk too.
+  TAPELI_SetDownloadFolder(CConfigSelvoINI::GetInstance()->GetDownPath());
   const int opened = TAPELI_OpenSearchHandle(&m_hSearch);
   if (opened != 0) {
     m_hSearch = 0;

@@ -10,6 +10,7 @@
 
 #include "CodeText.h"
 #include "ConfigSelvoINI.h"
+#include "DlgPaneView.h"
 #include "DlgRecPlayback.h"
 #include "DlgRecPlaybackControl.h"
 #include "DlgRecSearch.h"
@@ -19,13 +20,19 @@
 #include "LocalPlayback.h"
 #include "MediaSimFixture.h"
 #include "MenuCommandIds.h"
+#include "PVFrameWnd.h"
+#include "PicturePlayback.h"
 #include "RecDownloadItem.h"
 #include "RecDownloadList.h"
 #include "RecFileItem.h"
+#include "Search.h"
+#include "TextHelpers.h"
 #include "UnitText.h"
 #include "VehicleBase.h"
+#include "qt/MessageRecorder.h"
 #include "qt/ModalCloser.h"
 #include "qt/ModalScript.h"
+#include "qt/ProcessRecorder.h"
 #include "qt/Pump.h"
 
 namespace fs = std::filesystem;
@@ -184,6 +191,60 @@ TEST_F(RecDownloadTest, SelectedFilesDownloadOneAtATimeIntoTheVehiclesDayFolder)
     EXPECT_EQ(DownText(row, CRecDownloadList::COL_SIZE), FormatMegabytes(found->info.fileSize)) << row;
   }
   EXPECT_FALSE(results_->IsDownloading());
+}
+
+// What the client downloaded is found again by a search of the local disk,
+// with the time of day its name gives.
+TEST_F(RecDownloadTest, ALocalDiskSearchFindsTheDownloadedRecording) {
+  ListFiles(REC_FILE_RECORDING);
+  qt::ModalCloser closer;
+  closer.CloseNext(CDlgTimeRange::IDC_CONFIRM);
+  SelectFiles({0});
+  results_->DownloadSelected(0);
+  DownloadToEnd();
+  const RecDownloadItem* download = Download(0);
+  ASSERT_EQ(download->nState, REC_DOWN_FINISHED);
+  const RecFileInfo& remote = download->file.info;
+
+  qt::MessageRecorder owner;
+  std::unique_ptr<CSearch> search(CreateRecSearch(REC_LOC_LOCAL_DISK, REC_FILE_RECORDING));
+  search->SetOwner(owner.hwnd());
+  ASSERT_EQ(search->Search(L"42001", -1, -1, remote.year, remote.month, remote.day, 0, 86399, 0), 0);
+  ASSERT_TRUE(qt::PumpUntil([&] { return owner.Count(WM_REC_SEARCH_MSG) > 0; }));
+  std::vector<RecFileInfo> found;
+  for (const auto& message : owner.MessagesOf(WM_REC_SEARCH_FILE)) {
+    std::unique_ptr<RecFileInfo> file(reinterpret_cast<RecFileInfo*>(message.wParam));
+    found.push_back(*file);
+  }
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(NativeOf(AnsiToCString(found[0].name)), NativeOf(download->strLocalPath));
+  EXPECT_EQ(found[0].channel, remote.channel);
+  EXPECT_EQ(found[0].beginSecond, remote.beginSecond);
+  EXPECT_GT(found[0].endSecond, found[0].beginSecond);
+}
+
+// A computer without a program for pictures shows a downloaded picture in
+// the playback view; with one, the shell opens it.
+TEST_F(RecDownloadTest, PlayOpensADownloadedPicture) {
+  ListFiles(REC_FILE_PICTURE);
+  SelectFiles({0});
+  results_->DownloadSelected(0);
+  DownloadToEnd();
+  ASSERT_EQ(Download(0)->nState, REC_DOWN_FINISHED);
+  CPVFrameWnd* cell = pane_.GetPlayback()->GetPaneView()->GetCell(0);
+  ASSERT_NE(cell, nullptr);
+  for (const bool shellOpens : {true, false}) {
+    SCOPED_TRACE(shellOpens ? "the shell opens it" : "no program for pictures");
+    qt::ProcessRecorder launches;
+    launches.SetStartsSucceed(shellOpens);
+    SelectDownloads({0});
+    results_->OnDownListCommand(ID_REC_PLAY_LOCAL);
+    qt::PumpUntilIdle();
+    ASSERT_EQ(launches.Launches().size(), 1u);
+    EXPECT_EQ(launches.Launches()[0].argv.front(), "xdg-open");
+    EXPECT_EQ(cell->GetMode() == CELL_MODE_PICTURE, !shellOpens);
+  }
+  EXPECT_TRUE(cell->GetPictureHolder()->HasPicture());
 }
 
 TEST_F(RecDownloadTest, AFileAlreadyOnDiskFinishesAtOnceBesideTheRunningDownload) {

@@ -13,6 +13,7 @@
 #include "ConfigSelvoINI.h"
 #include "DlgPaneEvent.h"
 #include "DlgSnapshot.h"
+#include "Language.h"
 #include "ShellTestSupport.h"
 #include "SnapshotPictureInfo.h"
 #include "VehicleBase.h"
@@ -77,6 +78,14 @@ TEST_F(SnapshotViewerHandOff, CapturesAreFiledListedAndSteppedThrough) {
   std::vector<fs::path> captures;
   for (int channel : {2, 1, 0}) {
     captures.push_back(PostCapture("capture" + std::to_string(captures.size()) + ".bmp", channel));
+    // The title names the new picture's vehicle and channel and counts every picture.
+    CString title;
+    viewer->GetWindowText(title);
+    const int count = static_cast<int>(captures.size());
+    CString expected;
+    expected.Format(L"%s-%s [%s %d/%d]", vehicle_->GetName().GetString(), vehicle_->GetChannelName(channel).GetString(),
+                    LangText(16045).GetString(), count, count);
+    EXPECT_EQ(title, expected) << channel;
   }
   CXListCtrl& list = pane_.GetList(CDlgPaneEvent::LIST_SNAPSHOT);
   ASSERT_EQ(list.GetItemCount(), 3);

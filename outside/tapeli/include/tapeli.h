@@ -52,6 +52,9 @@ typedef void (*TAPELI_SearchDataCB)(const LocalRecFileRecord* record, void* user
 TAPELI_API int TAPELI_Initialize(void* decoderLibrary, const wchar_t* folder, int reserved1, int reserved2,
                                  int reserved3);
 TAPELI_API int TAPELI_SetLanguage(const wchar_t* language);
+/* The client's download folder: the local search also finds the recordings
+   downloaded into its per-vehicle "<name>(<IDNO>)" day folders. */
+TAPELI_API int TAPELI_SetDownloadFolder(const wchar_t* folder);
 TAPELI_API int TAPELI_UnInitialize(void);
 /* The library's settings dialog (modal); 0 when confirmed, 1 when cancelled. */
 TAPELI_API int TAPELI_ManageRec(HWND parent, int* reserved);

@@ -59,6 +59,14 @@ TAPELI_API int TAPELI_SetLanguage(const wchar_t* language) {
   return TAPELI_OK;
 }
 
+TAPELI_API int TAPELI_SetDownloadFolder(const wchar_t* folder) {
+  Settings settings = CurrentSettings();
+  settings.downloadFolder = folder && *folder ? qw::ToNativePath(std::wstring(folder)) : std::string();
+  while (settings.downloadFolder.size() > 1 && settings.downloadFolder.back() == '/') settings.downloadFolder.pop_back();
+  SetSettings(settings);
+  return TAPELI_OK;
+}
+
 TAPELI_API int TAPELI_UnInitialize(void) {
   Settings settings = CurrentSettings();
   settings.initialized = false;

@@ -3,6 +3,7 @@
 
 #include <condition_variable>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <vector>
 
@@ -99,6 +100,21 @@ class TapeliTest : public ::testing::Test {
     return name;
   }
 
+  // Every file the library finds for IDNO 10001 on the day.
+  void Search(int channel, const SYSTEMTIME& day, Messages* found) {
+    int handle = 0;
+    ASSERT_EQ(TAPELI_OpenSearchHandle(&handle), 0);
+    TAPELI_SetSearchMsgCB(handle, found, &OnSearchMsg);
+    TAPELI_SetSearchDataCB(handle, found, &OnSearchData);
+    ASSERT_EQ(TAPELI_StartSearch(handle, L"10001", channel, -1, day.wYear, day.wMonth, day.wDay, 0, 86399), 0);
+    {
+      std::unique_lock guard(found->lock);
+      ASSERT_TRUE(found->changed.wait_for(guard, std::chrono::seconds(20), [&] { return found->finished; }));
+    }
+    TAPELI_StopSearch(handle);
+    TAPELI_CloseSearchHandle(handle);
+  }
+
   std::filesystem::path root_;
   std::shared_ptr<const qorvisim::SceneClip> clip_;
   Messages messages_;
@@ -150,17 +166,7 @@ TEST_F(TapeliTest, SearchFindsTheRecordingOfItsChannelAndDay) {
   } cases[] = {{2, 1}, {-1, 1}, {3, 0}};
   for (const auto& c : cases) {
     Messages found;
-    int handle = 0;
-    ASSERT_EQ(TAPELI_OpenSearchHandle(&handle), 0);
-    TAPELI_SetSearchMsgCB(handle, &found, &OnSearchMsg);
-    TAPELI_SetSearchDataCB(handle, &found, &OnSearchData);
-    ASSERT_EQ(TAPELI_StartSearch(handle, L"10001", c.channel, -1, now.wYear, now.wMonth, now.wDay, 0, 86399), 0);
-    {
-      std::unique_lock guard(found.lock);
-      ASSERT_TRUE(found.changed.wait_for(guard, std::chrono::seconds(20), [&] { return found.finished; }));
-    }
-    TAPELI_StopSearch(handle);
-    TAPELI_CloseSearchHandle(handle);
+    ASSERT_NO_FATAL_FAILURE(Search(c.channel, now, &found));
     ASSERT_EQ(found.found.size(), c.expected) << c.channel;
     if (c.expected) {
       EXPECT_EQ(Narrow(found.found[0].path), std::string(name.begin(), name.end()));
@@ -170,6 +176,50 @@ TEST_F(TapeliTest, SearchFindsTheRecordingOfItsChannelAndDay) {
       const SYSTEMTIME& e = found.found[0].end;
       EXPECT_GE((e.wHour * 3600 + e.wMinute * 60 + e.wSecond) - (b.wHour * 3600 + b.wMinute * 60 + b.wSecond), 1);
     }
+  }
+}
+
+// Downloads lie in "<name>(<IDNO>)/<day>/" folders of the download folder,
+// named by the server ("CH<n>_<HHMMSS>") or by the downloaded span.
+TEST_F(TapeliTest, SearchFindsTheDownloadsOfTheDevice) {
+  namespace fs = std::filesystem;
+  const fs::path downloads = root_ / "downloads";
+  const fs::path day = downloads / "A12345(10001)" / "2026-03-05";
+  const fs::path other = downloads / "B1(100011)" / "2026-03-05";
+  fs::create_directories(day);
+  fs::create_directories(other);
+  const auto writeClip = [&](const fs::path& path) {
+    std::ofstream out(path, std::ios::binary);
+    for (const auto& frame : clip_->video) out.write(frame.data.data(), std::streamsize(frame.data.size()));
+  };
+  writeClip(day / "CH2_010203.264");
+  writeClip(day / "CH01_20260305-020000_20260305-020100_0.grec");
+  writeClip(day / "CH2_010203.jpg");
+  writeClip(day / "CH2_250000.264");
+  writeClip(other / "CH1_010000.264");
+  TAPELI_SetDownloadFolder((downloads.wstring() + L"/").c_str());
+  SYSTEMTIME date{};
+  date.wYear = 2026;
+  date.wMonth = 3;
+  date.wDay = 5;
+  Messages found;
+  ASSERT_NO_FATAL_FAILURE(Search(-1, date, &found));
+  TAPELI_SetDownloadFolder(nullptr);
+  struct Expected {
+    const char* name;
+    int channel, hour, minute, second;
+  } expected[] = {{"CH01_20260305-020000_20260305-020100_0.grec", 0, 2, 0, 0}, {"CH2_010203.264", 1, 1, 2, 3}};
+  ASSERT_EQ(found.found.size(), std::size(expected)) << "recordings of this device only, with a time of day";
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    const LocalRecFileRecord& record = found.found[i];
+    EXPECT_EQ(Narrow(record.path), (day / expected[i].name).string());
+    EXPECT_EQ(record.channel, expected[i].channel) << i;
+    EXPECT_EQ(record.begin.wYear, 2026) << i;
+    EXPECT_EQ(record.begin.wDay, 5) << i;
+    const int begin = record.begin.wHour * 3600 + record.begin.wMinute * 60 + record.begin.wSecond;
+    EXPECT_EQ(begin, expected[i].hour * 3600 + expected[i].minute * 60 + expected[i].second) << i;
+    const int end = record.end.wHour * 3600 + record.end.wMinute * 60 + record.end.wSecond;
+    EXPECT_EQ(end - begin, 2) << i << ": 50 pictures of a bare stream";
   }
 }
 
