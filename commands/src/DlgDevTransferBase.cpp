@@ -103,7 +103,9 @@ void CDlgDevTransferBase::ResetTransfer() {
   m_lstDevice.DeleteAllItems();
   m_bResume = FALSE;
   m_bServerStopped = FALSE;
-  SetCaption(39908);
+  // The window's own idle caption: "Send" on the send-file window, "Upgrade"
+  // on the firmware window.
+  SetCaption(m_texts.idleCaption);
   EnableBrowse(TRUE);
   SetUploadStatus(L"");
   UpdateData(FALSE);

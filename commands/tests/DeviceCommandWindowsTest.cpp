@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -13,11 +14,13 @@
 #include "DevUserAnswer.h"
 #include "DlgDevUpgrade.h"
 #include "DlgTaskEventInfo.h"
+#include "LangMgr.h"
 #include "Language.h"
 #include "LoginInfo.h"
 #include "VehicleBase.h"
 #include "qt/FleetFixture.h"
 #include "qt/MessageRecorder.h"
+#include "qt/ProcessRecorder.h"
 #include "qt/Pump.h"
 #include "SimServer.h"
 #include "TaskDesk.h"
@@ -38,6 +41,25 @@ class DeviceCommandWindowsTest : public qt::MainWindowFixture {
     wiroxhook::ClearCalls();
   }
 };
+
+// The help button's document is in the program folder for each language.
+TEST(SmsCommandDocument, TheHelpOpensTheDocumentOfTheCurrentLanguage) {
+  const char* programDir = std::getenv("QORVI_PROGRAM_DIR");
+  ASSERT_NE(programDir, nullptr);
+  CLangMgr* languages = CLangMgr::GetInstance();
+  languages->SetFolder(CString(programDir) + L"/", CString(programDir) + L"/");
+  CString languageFile;
+  languages->GetLangFilePath(languageFile);
+  ASSERT_EQ(CString(L"english"), languages->GetCurLangName());
+  qt::ProcessRecorder launches;
+  CmdWindow::OpenSmsCommandDoc(nullptr);
+  ASSERT_EQ(1u, launches.Launches().size());
+  const std::vector<std::string> argv = launches.Launches()[0].argv;
+  ASSERT_EQ(2u, argv.size());
+  EXPECT_EQ("english.pdf", std::filesystem::path(argv[1]).filename());
+  EXPECT_TRUE(std::filesystem::is_regular_file(argv[1])) << argv[1];
+  EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(argv[1]).parent_path() / "chinese.pdf"));
+}
 
 TEST(SmsCommandText, LoginReceiptAndCommandInTheirPlaces) {
   const CString longAddress(std::wstring(60, L'a').c_str());

@@ -176,6 +176,9 @@ TEST_F(DeviceTransferSimTest, AFileIsPushedToEachDeviceAndAnOfflineOneIsMarkedAn
 
   CDlgSendFileToDev dialog(&main_);
   ASSERT_TRUE(dialog.Create(CDlgSendFileToDev::IDD, &main_));
+  ResetSendFileDlg(&dialog);
+  auto* start = static_cast<CCxButton*>(dialog.GetDlgItem(IDOK));
+  EXPECT_EQ(CString(L"Send"), start->GetCaption(0)) << "the opener's reset names the window's own action";
   for (int id : ids) dialog.AddDevices(3, id);
   CListCtrl& list = dialog.GetList();
   ASSERT_EQ(4, list.GetItemCount());

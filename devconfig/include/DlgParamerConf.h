@@ -85,6 +85,7 @@ class CDlgParamerConf : public CDlgPopupBase {
   std::string DeviceIdno() const;
   bool LoadsConfigFile() const;
   void SetStatus(int textId);
+  void SetStatusText(const CString& text);
   void EnableActions(BOOL enable);
   void EnableOtherButtons(BOOL enable);
   void SetConfigureCaption(int textId);

@@ -153,7 +153,19 @@ HBRUSH CDlgParamerConf::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
   return CDlgPopupBase::OnCtlColor(pDC, pWnd, nCtlColor);
 }
 
-void CDlgParamerConf::SetStatus(int textId) { SetDlgItemText(IDC_STATUS, textId != 0 ? LangText(textId) : CString()); }
+void CDlgParamerConf::SetStatus(int textId) { SetStatusText(textId != 0 ? LangText(textId) : CString()); }
+
+// The status line is drawn without a background, so the dialog repaints the
+// place under it before the new text: no old text shows through.
+void CDlgParamerConf::SetStatusText(const CString& text) {
+  CWnd* status = GetDlgItem(IDC_STATUS);
+  SetDlgItemText(IDC_STATUS, text);
+  if (status == nullptr) return;
+  CRect rect;
+  status->GetWindowRect(&rect);
+  ScreenToClient(&rect);
+  RedrawWindow(&rect, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
 
 void CDlgParamerConf::EnableActions(BOOL enable) {
   for (int id : kShownButtons) GetDlgItem(id)->EnableWindow(enable);
@@ -402,7 +414,7 @@ LRESULT CDlgParamerConf::OnSetMsg(WPARAM wParam, LPARAM lParam) {
       if (LoadsConfigFile()) {
         CString text;
         text.Format(L"%s%d%%", LangText(60026).GetString(), static_cast<int>(lParam));
-        SetDlgItemText(IDC_STATUS, text);
+        SetStatusText(text);
       }
       return 0;
     case WIROX_TRANSFER_FINISHED:

@@ -154,7 +154,17 @@ CString CDlgParamerMutConf::GetStatusText() {
   return text;
 }
 
-void CDlgParamerMutConf::SetStatus(const CString& text) { SetDlgItemText(IDC_STATUS, text); }
+// The status line is drawn without a background: the place under it is
+// repainted with each new text.
+void CDlgParamerMutConf::SetStatus(const CString& text) {
+  CWnd* status = GetDlgItem(IDC_STATUS);
+  SetDlgItemText(IDC_STATUS, text);
+  if (status == nullptr) return;
+  CRect rect;
+  status->GetWindowRect(&rect);
+  ScreenToClient(&rect);
+  RedrawWindow(&rect, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
 
 void CDlgParamerMutConf::OnConfigure() {
   if (m_hUpload != nullptr) {

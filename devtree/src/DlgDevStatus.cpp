@@ -144,7 +144,8 @@ BOOL CDlgDevStatus::OnInitDialog() {
   CDialog::OnInitDialog();
   m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
   m_list.InsertColumn(0, LangText(20034), LVCFMT_LEFT, 0);
-  m_list.InsertColumn(1, LangText(20010), LVCFMT_LEFT, 0);
+  // Headed "Content": the time text would name the whole column after one row.
+  m_list.InsertColumn(1, LangText(20017), LVCFMT_LEFT, 0);
   m_list.InsertColumn(2, L"Relation", LVCFMT_LEFT, 0);
   m_list.InsertColumn(3, L"Status", LVCFMT_LEFT, 0);
   m_list.SetKeyStatusColumns(2, 3);

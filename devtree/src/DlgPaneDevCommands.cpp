@@ -271,6 +271,7 @@ void CDlgPaneDev::OnSendFile() {
   CDlgSendFileToDev* window = main->GetSendFileToDevDlg();
   ResetSendFileDlg(window);
   if (!window->IsWindowVisible()) {
+    window->CenterWindow();
     window->ShowWindow(SW_SHOW);
     window->SetActiveWindow();
   }

@@ -156,8 +156,10 @@ void CDlgDevCostsTotal::InitColumns() {
   fill(m_listStatus, status, static_cast<int>(std::size(status)));
   fill(m_listText, text, static_cast<int>(std::size(text)));
   fill(m_listLost, lost, static_cast<int>(std::size(lost)));
-  FitListLastColumn(&m_listText, 5);
-  FitListLastColumn(&m_listLost, 4);
+  // The last column the operator sees fills the list; the two hidden ones
+  // after it keep their zero width.
+  FitListLastColumn(&m_listText, static_cast<int>(std::size(text)) - 3);
+  FitListLastColumn(&m_listLost, static_cast<int>(std::size(lost)) - 3);
 }
 
 void CDlgDevCostsTotal::SetCaptionName(const CString& name) {

@@ -173,6 +173,7 @@ class CDlgTopTag : public CDlgSkinPane {
   void DrawLoginTexts(CDC* pDC);
   void DrawLogoAndName(CDC* pDC, const CRect& client);
   bool LogoArea(const CRect& client, int position, CRect* area);
+  bool TitleBarLogoArea(const CRect& client, CRect* area);
   void OpenMenu(int buttonId);
   void ShowMenuPopup(CMenu* menu, CCxMenuButton& button, int index);
   CCxMenuButton* MenuButtonOf(int index);

@@ -758,6 +758,7 @@ void CDlgTopTag::DrawLoginTexts(CDC* pDC) {
 // Position 0 puts the logo left of the first tab button, any other value
 // right of the "other" button. False when there is nothing to anchor it to.
 bool CDlgTopTag::LogoArea(const CRect& client, int position, CRect* area) {
+  if (CConfigSelvoINI::GetInstance()->GetUITemplet() == 1 && !m_bVertical) return TitleBarLogoArea(client, area);
   area->top = client.top + 20;
   area->bottom = client.bottom - 2;
   if (position != 0) {
@@ -775,6 +776,15 @@ bool CDlgTopTag::LogoArea(const CRect& client, int position, CRect* area) {
   if (anchor == nullptr) return false;
   area->left = 17;
   area->right = ChildRect(this, *anchor).left - 4;
+  return true;
+}
+
+// The title bar of the one-column skin has no tab buttons to place the logo
+// by and is too low for the standard bar's margins: the logo and the name go
+// between its left edge and the first window button.
+bool CDlgTopTag::TitleBarLogoArea(const CRect& client, CRect* area) {
+  const CRect buttons = ChildRect(this, m_btnMenuView);
+  area->SetRect(client.left + 17, client.top + 3, buttons.left - 8, client.bottom - 3);
   return true;
 }
 

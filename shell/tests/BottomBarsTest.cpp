@@ -306,6 +306,14 @@ TEST_F(BottomBarsTest, ClickingTheAlarmCountOrTheTotalsOpensTheStatisticsOfTheOn
   CString caption;
   stats->GetWindowText(caption);
   EXPECT_EQ(caption.Right(LangText(11003).GetLength() + 3), L" - " + LangText(11003));
+  // The relation and key columns stay hidden behind the last column shown.
+  for (int tab : {0, 5, 7}) {
+    CListCtrl& list = stats->ListOf(tab);
+    const int columns = list.GetHeaderCtrl()->GetItemCount();
+    EXPECT_EQ(0, list.GetColumnWidth(columns - 1)) << tab;
+    EXPECT_EQ(0, list.GetColumnWidth(columns - 2)) << tab;
+    EXPECT_GT(list.GetColumnWidth(columns - 3), 0) << tab;
+  }
 
   click(Status()->GetTotalsRect());
   EXPECT_EQ(stats, Status()->GetDevCostsTotal()) << "made once";

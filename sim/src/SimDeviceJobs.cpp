@@ -4,7 +4,8 @@
 // "devcfg/<device id>.cfg" in the data folder; a device that has none yet
 // answers with a placeholder made from its fleet entry. Offline devices
 // answer 22, devices whose id ends in 7 refuse (23), files the server does
-// not hold 24. A job reports progress in steps of 10 %.
+// not hold 24, an upgrade whose file has no upgrade header 4. A job reports
+// progress in steps of 10 %.
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -15,6 +16,7 @@
 
 #include "SimConnection.h"
 #include "SimFamily.h"
+#include "UpgradeHeader.h"
 #include "WireFrame.h"
 #include "WireHeader.h"
 
@@ -43,6 +45,13 @@ std::string ReadFile(const fs::path& path) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+bool IsUpgradeFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes(wiroxwire::UpgradeHeader::kBytes, '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return in.gcount() == static_cast<std::streamsize>(bytes.size()) && wiroxwire::UpgradeHeader::Parse(bytes).has_value();
 }
 
 std::string Placeholder(const SimDevice& device) {
@@ -103,7 +112,8 @@ class SimDeviceJobs : public SimFamily {
     if (!host.DeviceOnline(job->device->idno)) return kSimDeviceOffline;
     if (job->device->id % 10 == kRefusingDigit) return kSimDeviceRefused;
     if (job->job == "get-cfg") return 0;
-    return FindUpload(header, job) ? 0 : kSimNoFile;
+    if (!FindUpload(header, job)) return kSimNoFile;
+    return job->job != "upgrade" || IsUpgradeFile(job->file) ? 0 : kSimBadParameter;
   }
 
   // The upload the job names, by id and the name the server gave it.

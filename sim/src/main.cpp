@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <sstream>
@@ -15,6 +16,7 @@
 #include "ScramSha256.h"
 #include "SimServer.h"
 #include "TaskDesk.h"
+#include "UpgradeHeader.h"
 
 using namespace qorvisim;
 
@@ -23,6 +25,7 @@ namespace {
 const char* kUsage =
     "usage: qorvi-sim [--fleet FILE] [--listen ADDR] [--port N] [--data DIR] [settings]\n"
     "       qorvi-sim --make-fleet N --out FILE [--seed S] [--admin-password P]\n"
+    "       qorvi-sim --make-upgrade FILE --text T [--module 1|3] [--firmware FILE]\n"
     "settings: --build N --svr-version N --utf8 0|1 --long-text 0|1 --capability N\n"
     "          --client-version N --push-ms N --speed F --alarm-per-mille N --seed S\n"
     "failures: --login-result CODE --refuse-user-trans N --jt809-result CODE --pwd-result CODE\n"
@@ -98,6 +101,32 @@ bool EnsureUsers(Fleet& fleet, const std::string& dataDir) {
   return true;
 }
 
+// A device upgrade file: the upgrade header, then the firmware's bytes.
+int MakeUpgradeFile(const std::string& out, const std::string& text, long module, const std::string& firmware) {
+  const wiroxwire::UpgradeHeader header{wiroxwire::UpgradeHeader::kVersion, static_cast<int32_t>(module), text};
+  if (out.empty() || text.empty() || !wiroxwire::UpgradeHeader::Parse(header.Bytes())) {
+    std::cerr << kUsage;
+    return 2;
+  }
+  std::ifstream in;
+  if (!firmware.empty()) {
+    in.open(firmware, std::ios::binary);
+    if (!in) {
+      std::cerr << "qorvi-sim: cannot read " << firmware << std::endl;
+      return 1;
+    }
+  }
+  std::ofstream file(out, std::ios::binary | std::ios::trunc);
+  file << header.Bytes();
+  if (in.is_open() && in.peek() != std::ifstream::traits_type::eof()) file << in.rdbuf();
+  if (!file.flush()) {
+    std::cerr << "qorvi-sim: cannot write " << out << std::endl;
+    return 1;
+  }
+  std::cout << "qorvi-sim: wrote the upgrade file " << out << std::endl;
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -125,6 +154,9 @@ int main(int argc, char** argv) {
   const char* envPassword = std::getenv("QORVI_SIM_ADMIN_PASSWORD");
   std::string adminPassword = flag("admin-password", envPassword != nullptr ? envPassword : "");
 
+  if (flags.count("make-upgrade")) {
+    return MakeUpgradeFile(flag("make-upgrade", ""), flag("text", ""), number("module", 1), flag("firmware", ""));
+  }
   if (flags.count("make-fleet")) {
     std::string out = flag("out", "");
     long count = number("make-fleet", 0);

@@ -27,6 +27,7 @@
 #include "Movement.h"
 #include "SimServer.h"
 #include "TrackPoint.h"
+#include "UpgradeHeader.h"
 #include "WiroxSimTest.h"
 #include "wirox.h"
 #include "wirox_testhook.h"
@@ -790,21 +791,29 @@ TEST_F(FarEndTest, DeviceTransfersReportProgressAndTheFailuresOfTheirDevices) {
   const std::string offline = last.devices.front().idno;
   sim_->SetOnline(offline, false);
   char info[WIROX_UPGRADE_INFO_SIZE] = {};
+  const fs::path firmware = dir_ / "fw.bin";
+  WriteAll(firmware, wiroxwire::UpgradeHeader{1, 3, "MDVR V3.0"}.Bytes() + "firmware");
+  int upgradeId = 0;
+  std::string upgradeName;
+  ASSERT_EQ(UploadParamFile(firmware, &upgradeId, &upgradeName).code, WIROX_TRANSFER_FINISHED);
   struct Case {
     const char* name;
     std::string idno;
     int fileId;
+    std::string fileName;
     int simResult;
     bool upgrade;
     Report expected;
   } cases[] = {
-      {"file to an online device", online, fileId, 0, false, {WIROX_TRANSFER_FINISHED, 0}},
-      {"upgrade of an online device", online, fileId, 0, true, {WIROX_TRANSFER_FINISHED, 0}},
-      {"offline device", offline, fileId, 0, false, {WIROX_TRANSFER_FAILED, WIROX_RESULT_DEVICE_OFFLINE}},
-      {"refusing device", refusing, fileId, 0, true, {WIROX_TRANSFER_FAILED, WIROX_RESULT_DEVICE_REFUSED}},
-      {"unknown device", "NOSUCH", fileId, 0, false, {WIROX_TRANSFER_FAILED, WIROX_RESULT_NO_DEVICE}},
-      {"unknown file", online, fileId + 100, 0, false, {WIROX_TRANSFER_FAILED, WIROX_RESULT_NO_FILE}},
-      {"server failure", online, fileId, 9, true, {WIROX_TRANSFER_FAILED, 9}},
+      {"file to an online device", online, fileId, name, 0, false, {WIROX_TRANSFER_FINISHED, 0}},
+      {"upgrade of an online device", online, upgradeId, upgradeName, 0, true, {WIROX_TRANSFER_FINISHED, 0}},
+      {"upgrade with a file that is none", online, fileId, name, 0, true,
+       {WIROX_TRANSFER_FAILED, WIROX_RESULT_BAD_PARAMETER}},
+      {"offline device", offline, fileId, name, 0, false, {WIROX_TRANSFER_FAILED, WIROX_RESULT_DEVICE_OFFLINE}},
+      {"refusing device", refusing, upgradeId, upgradeName, 0, true, {WIROX_TRANSFER_FAILED, WIROX_RESULT_DEVICE_REFUSED}},
+      {"unknown device", "NOSUCH", fileId, name, 0, false, {WIROX_TRANSFER_FAILED, WIROX_RESULT_NO_DEVICE}},
+      {"unknown file", online, fileId + 100, name, 0, false, {WIROX_TRANSFER_FAILED, WIROX_RESULT_NO_FILE}},
+      {"server failure", online, upgradeId, upgradeName, 9, true, {WIROX_TRANSFER_FAILED, 9}},
   };
   for (const Case& c : cases) {
     sim_->Update([&](qorvisim::SimSettings& s) { s.jobResult = c.simResult; });
@@ -812,11 +821,11 @@ TEST_F(FarEndTest, DeviceTransfersReportProgressAndTheFailuresOfTheirDevices) {
     int progress = 0;
     Report report;
     if (c.upgrade) {
-      ASSERT_EQ(WIROX_DUOpenDevUpgrade(&handle, c.idno.c_str(), info, c.fileId, name.c_str()), WIROX_OK);
+      ASSERT_EQ(WIROX_DUOpenDevUpgrade(&handle, c.idno.c_str(), info, c.fileId, c.fileName.c_str()), WIROX_OK);
       report = RunJob(handle, WIROX_DUSetDevUpMsgCB, WIROX_DUStartDevUpgrade, WIROX_DUStopDevUgprade,
                       WIROX_DUCloseDevUpgrade, &progress);
     } else {
-      ASSERT_EQ(WIROX_DUOpenDevUploadFile(&handle, c.idno.c_str(), 102, 0, c.fileId, name.c_str()), WIROX_OK);
+      ASSERT_EQ(WIROX_DUOpenDevUploadFile(&handle, c.idno.c_str(), 102, 0, c.fileId, c.fileName.c_str()), WIROX_OK);
       // As the area upload does: a file transfer ended with the upgrade's calls.
       report = RunJob(handle, WIROX_DUSetDevUploadFileMsgCB, WIROX_DUStartDevUploadFile, WIROX_DUStopDevUgprade,
                       WIROX_DUCloseDevUpgrade, &progress);
@@ -888,13 +897,8 @@ TEST_F(FarEndTest, AConfigurationIsDownloadedWrittenBackAndDownloadedAgain) {
 // ---- upgrade file headers ----
 
 TEST_F(FarEndTest, UpgradeFileHeadersAreReadOrRefused) {
-  auto header = [](int32_t module, const char* text, uint32_t version = 1) {
-    std::string bytes = "QVUP";
-    bytes.append(reinterpret_cast<const char*>(&version), 4);
-    bytes.append(reinterpret_cast<const char*>(&module), 4);
-    std::string field(48, '\0');
-    std::memcpy(field.data(), text, std::min<size_t>(std::strlen(text), 48));
-    return bytes + field + "firmware";
+  auto header = [](int32_t module, const std::string& text, uint32_t version = 1) {
+    return wiroxwire::UpgradeHeader{version, module, text}.Bytes() + "firmware";
   };
   struct Case {
     const char* name;
@@ -902,8 +906,9 @@ TEST_F(FarEndTest, UpgradeFileHeadersAreReadOrRefused) {
     int expected;
   } cases[] = {
       {"upgrade file", header(3, "T6-V2.1.0-20260301"), WIROX_OK},
-      {"text of 48 bytes is cut", header(1, std::string(60, 'A').c_str()), WIROX_OK},
+      {"text of 48 bytes is cut", header(1, std::string(60, 'A')), WIROX_OK},
       {"other version", header(1, "X", 2), WIROX_ERR_NOT_UPGRADE_FILE},
+      {"unknown module", header(2, "X"), WIROX_ERR_NOT_UPGRADE_FILE},
       {"no mark", "not an upgrade file at all, just some text that is long enough", WIROX_ERR_NOT_UPGRADE_FILE},
       {"too short", "QVUP", WIROX_ERR_NOT_UPGRADE_FILE},
   };
