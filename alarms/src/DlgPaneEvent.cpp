@@ -249,6 +249,12 @@ void CDlgPaneEvent::AddAlarmRow(xVirtualAlarmData* row) {
   }
   m_lstAlarms.push_front(row);
   if (m_nRowsAboveList < kMaxRows) ++m_nRowsAboveList;
+  // A list out of sight has nothing to paint: it keeps in step at once.
+  CXListCtrl& list = m_lists[LIST_ALARM];
+  if (list.GetSafeHwnd() && !list.IsWindowVisible()) {
+    KeepListedAlarmsInPlace(list);
+    m_nRowsAboveList = 0;
+  }
   if (CConfigSelvoINI::GetInstance()->IsShowAlarmDeal() != 0) {
     for (const std::wstring& type : m_vecPopAlarm) {
       if (_wtoi(type.c_str()) == row->Alarm.sAlarmType) QueueAlarmForHandling(*row);
