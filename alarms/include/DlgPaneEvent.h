@@ -94,7 +94,7 @@ class CDlgPaneEvent : public CDlgSkinPane {
   // clear-alarm control (33142).
   enum { ID_ALARM_LISTEN = 33121, ID_ALARM_SNAPSHOT = 33100, ID_ALARM_TEXT = 33071, ID_ALARM_CLEAR_CONTROL = 33142 };
   // The header's buttons.
-  enum { IDC_BTN_EXPORT = 1014, IDC_BTN_SHIELD = 1017, IDC_BTN_MEDIA = 1018 };
+  enum { IDC_CHECK_AUTO_SCROLL = 1401, IDC_BTN_EXPORT = 1014, IDC_BTN_SHIELD = 1017, IDC_BTN_MEDIA = 1018 };
   enum {
     IDC_LIST_MONITOR = 1046,
     IDC_LIST_ALARM = 1232,
@@ -333,6 +333,11 @@ class CDlgPaneEvent : public CDlgSkinPane {
   void OnAlarmHeadChanged();
   void AutoSelectAlarmVehicle();
   void DoRefreshAlarmList();
+  void KeepListedAlarmsInPlace(CXListCtrl& list);
+  static void ScrollListTo(CXListCtrl& list, int top);
+  // The alarm a row of the list shows: the list catches up with new head rows
+  // only when it is refreshed.
+  xVirtualAlarmData* ListedAlarmRow(int item) const;
   void FillVisibleAlarmTexts();
   void OnAlarmDispInfo(NMLVDISPINFOW* info);
   class CountStateTask;
@@ -422,6 +427,10 @@ class CDlgPaneEvent : public CDlgSkinPane {
   std::vector<std::wstring> m_vecPopAlarm;
   const xVirtualAlarmData* m_pHeadSeen = nullptr;
   ULONGLONG m_ullLastAutoSelect = 0;
+  // A list's menu is being tracked: only the operator moves the selection.
+  bool m_bListMenuOpen = false;
+  // Rows put in at the head since the list last took its count.
+  int m_nRowsAboveList = 0;
   ULONGLONG m_ullLastAlarmRefresh = 0;
   int m_nGpsCheckCount = 0;
   CMonitoringInfoStore m_Store;

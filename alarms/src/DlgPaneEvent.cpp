@@ -248,6 +248,13 @@ void CDlgPaneEvent::AddAlarmRow(xVirtualAlarmData* row) {
     if (m_lstAlarms.empty()) ResetTabColor(LIST_ALARM);
   }
   m_lstAlarms.push_front(row);
+  if (m_nRowsAboveList < kMaxRows) ++m_nRowsAboveList;
+  // A list out of sight has nothing to paint: it keeps in step at once.
+  CXListCtrl& list = m_lists[LIST_ALARM];
+  if (list.GetSafeHwnd() && !list.IsWindowVisible()) {
+    KeepListedAlarmsInPlace(list);
+    m_nRowsAboveList = 0;
+  }
   if (CConfigSelvoINI::GetInstance()->IsShowAlarmDeal() != 0) {
     for (const std::wstring& type : m_vecPopAlarm) {
       if (_wtoi(type.c_str()) == row->Alarm.sAlarmType) QueueAlarmForHandling(*row);
@@ -267,8 +274,10 @@ void CDlgPaneEvent::OnAlarmHeadChanged() {
   if (m_lists[LIST_ALARM].GetSafeHwnd() && m_lists[LIST_ALARM].IsWindowVisible()) RefreshAlarmList();
 }
 
-// At most once per 5 s: the vehicle of the newest alarm that asked for it.
+// At most once per 5 s: the vehicle of the newest alarm that asked for it;
+// never while the operator has a list's menu open.
 void CDlgPaneEvent::AutoSelectAlarmVehicle() {
+  if (m_bListMenuOpen) return;
   const ULONGLONG now = GetTickCount64();
   if (m_ullLastAutoSelect != 0 && now - m_ullLastAutoSelect < kAutoSelectGapMs) return;
   m_ullLastAutoSelect = now;
@@ -285,6 +294,10 @@ void CDlgPaneEvent::AutoSelectAlarmVehicle() {
 const _GPSVehicleAlarm* CDlgPaneEvent::GetAlarm(int n) const {
   const xVirtualAlarmData* row = GetAlarmRow(n);
   return row != nullptr ? &row->Alarm : nullptr;
+}
+
+xVirtualAlarmData* CDlgPaneEvent::ListedAlarmRow(int item) const {
+  return item >= 0 ? GetAlarmRow(item + m_nRowsAboveList) : nullptr;
 }
 
 xVirtualAlarmData* CDlgPaneEvent::GetAlarmRow(int n) const {
@@ -310,6 +323,7 @@ void CDlgPaneEvent::ReleaseAlarms() {
 
 void CDlgPaneEvent::ClearAlarms() {
   ReleaseAlarms();
+  m_nRowsAboveList = 0;
   ResetTabColor(LIST_ALARM);
   RefreshAlarmList();
 }
@@ -339,7 +353,7 @@ LRESULT CDlgPaneEvent::OnAlarmAddress(WPARAM wParam, LPARAM) {
     CXListCtrl& list = m_lists[LIST_ALARM];
     if (list.GetSafeHwnd()) {
       const int top = list.GetTopIndex();
-      const int row = static_cast<int>(n);
+      const int row = static_cast<int>(n) - m_nRowsAboveList;
       if (row >= top && row <= top + list.GetCountPerPage()) RefreshAlarmList();
     }
     break;

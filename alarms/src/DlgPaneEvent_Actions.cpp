@@ -68,7 +68,7 @@ bool CDlgPaneEvent::CanHandleAlarm(const xVirtualAlarmData& row) {
 
 void CDlgPaneEvent::ShowAlarmDeal() {
   if (m_lists[LIST_ALARM].GetSelectedCount() == 0) return;
-  ShowAlarmDealFor(GetAlarmRow(m_lists[LIST_ALARM].GetSelectionMark()));
+  ShowAlarmDealFor(ListedAlarmRow(m_lists[LIST_ALARM].GetSelectionMark()));
 }
 
 // The row the operator chose is queued even when its type is not one the
@@ -109,23 +109,22 @@ void CDlgPaneEvent::AppendAlarmMenu(CMenu& menu) {
   if (GetAlarmCount() == 0) return;
   menu.AppendMenu(MF_STRING, ID_CLEAR_ALARMS, LangText(20029));
   const int mark = list.GetSafeHwnd() ? list.GetSelectionMark() : -1;
-  const xVirtualAlarmData* row = GetAlarmRow(mark);
-  if (mark < 0 || mark >= GetAlarmCount()) return;
-  menu.AppendMenu(MF_STRING, ID_DELETE_ALARM, LangText(20044));
+  const xVirtualAlarmData* row = ListedAlarmRow(mark);
   if (row == nullptr) return;
+  menu.AppendMenu(MF_STRING, ID_DELETE_ALARM, LangText(20044));
   if (CanHandleAlarm(*row)) menu.AppendMenu(MF_STRING, ID_ALARM_DEAL, LangText(84134));
   AppendDeviceCommands(menu, *row);
 }
 
 void CDlgPaneEvent::DeleteSelectedAlarm() {
   CXListCtrl& list = m_lists[LIST_ALARM];
-  if (list.GetSafeHwnd()) DeleteAlarmAt(list.GetSelectionMark());
+  if (list.GetSafeHwnd() && list.GetSelectionMark() >= 0) DeleteAlarmAt(list.GetSelectionMark() + m_nRowsAboveList);
 }
 
 // The alarm is copied first: the modal windows a double click may open let
 // new alarms push its row out of the list.
 void CDlgPaneEvent::OnAlarmDblClk(int item) {
-  const xVirtualAlarmData* row = GetAlarmRow(item);
+  const xVirtualAlarmData* row = ListedAlarmRow(item);
   CTrakonDlg* main = CTrakonDlg::GetMainDlg();
   if (row == nullptr) return;
   const xVirtualAlarmData chosen = *row;

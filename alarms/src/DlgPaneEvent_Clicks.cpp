@@ -20,7 +20,7 @@ bool HasMapIcon(int16_t type) { return type == 35 || type == 36 || type == 38; }
 }  // namespace
 
 void CDlgPaneEvent::OnAlarmClick(int item) {
-  xVirtualAlarmData* row = GetAlarmRow(item);
+  xVirtualAlarmData* row = ListedAlarmRow(item);
   if (row == nullptr) return;
   CAlarmMarkerManager* markers = CAlarmMarkerManager::GetInstance();
   if (CConfigSelvoINI::GetInstance()->IsParseGpsAddressOnSelected() != 0 && row->HasValidPosition()) {

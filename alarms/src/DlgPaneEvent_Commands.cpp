@@ -73,7 +73,7 @@ void CDlgPaneEvent::AppendDeviceCommands(CMenu& menu, const xVirtualAlarmData& r
 
 CDevBase* CDlgPaneEvent::SelectedAlarmDevice() {
   CXListCtrl& list = m_lists[LIST_ALARM];
-  const xVirtualAlarmData* row = list.GetSafeHwnd() ? GetAlarmRow(list.GetSelectionMark()) : nullptr;
+  const xVirtualAlarmData* row = list.GetSafeHwnd() ? ListedAlarmRow(list.GetSelectionMark()) : nullptr;
   return row != nullptr ? DeviceOfAlarm(row->Alarm) : nullptr;
 }
 
@@ -121,7 +121,7 @@ void CDlgPaneEvent::OnAlarmClearControl() {
 }
 
 void CDlgPaneEvent::ShowAlarmDeviceInTree(int item) {
-  const xVirtualAlarmData* row = GetAlarmRow(item);
+  const xVirtualAlarmData* row = ListedAlarmRow(item);
   CDevBase* device = row != nullptr ? DeviceOfAlarm(row->Alarm) : nullptr;
   if (device == nullptr) return;
   if (CVehicleBase* vehicle = OwnerOfDevice(device->GetDevId())) SelectInDevTree(vehicle->GetId(), true);

@@ -98,7 +98,9 @@ void CDlgPaneEvent::PopUpListMenu(PaneList list) {
   if (list == LIST_ALARM) AppendAlarmMenu(menu);
   CPoint cursor;
   GetCursorPos(&cursor);
+  m_bListMenuOpen = true;
   menu.TrackPopupMenu(TPM_RIGHTBUTTON, cursor.x, cursor.y, this);
+  m_bListMenuOpen = false;
   menu.DestroyMenu();
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <vector>
 
 #include "AlarmMarkerManager.h"
 #include "ConfigSelvoINI.h"
@@ -360,16 +361,56 @@ void CDlgPaneEvent::RefreshAlarmList() {
 void CDlgPaneEvent::DoRefreshAlarmList() {
   CXListCtrl& list = m_lists[LIST_ALARM];
   if (list.GetSafeHwnd()) {
-    list.SetItemCountEx(GetAlarmCount(), LVSICF_NOINVALIDATEALL);
+    KeepListedAlarmsInPlace(list);
     list.Invalidate(FALSE);
   }
+  m_nRowsAboveList = 0;
   m_ullLastAlarmRefresh = GetTickCount64();
+}
+
+// The rows put in at the head since the list last took its count move every
+// listed row down: the selection and its mark move with their alarms, and with
+// Auto scroll off so does the top row, so the alarm under the pointer or under
+// an open menu stays the one the operator chose.
+void CDlgPaneEvent::KeepListedAlarmsInPlace(CXListCtrl& list) {
+  const int shift = m_nRowsAboveList;
+  const int count = GetAlarmCount();
+  std::vector<int> selected;
+  for (int item = list.GetNextItem(-1, LVNI_SELECTED); item >= 0; item = list.GetNextItem(item, LVNI_SELECTED)) {
+    selected.push_back(item + shift);
+  }
+  const int focused = list.GetNextItem(-1, LVNI_FOCUSED);
+  const int mark = list.GetSelectionMark();
+  const int top = list.GetTopIndex();
+  list.SetItemCountEx(count, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+  if (shift > 0) {
+    list.SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    for (const int item : selected) {
+      if (item < count) list.SetItemState(item, LVIS_SELECTED, LVIS_SELECTED);
+    }
+    if (focused >= 0 && focused + shift < count) list.SetItemState(focused + shift, LVIS_FOCUSED, LVIS_FOCUSED);
+    list.SetSelectionMark(mark >= 0 && mark + shift < count ? mark + shift : -1);
+  }
+  if (IsDlgButtonChecked(IDC_CHECK_AUTO_SCROLL) == BST_CHECKED) {
+    list.EnsureVisible(0, FALSE);
+  } else if (shift > 0) {
+    ScrollListTo(list, top + shift);
+  }
+}
+
+// From the last row up to `top`: the list then shows `top` as its first row
+// (or its last page, when that starts above).
+void CDlgPaneEvent::ScrollListTo(CXListCtrl& list, int top) {
+  const int count = list.GetItemCount();
+  if (count == 0) return;
+  list.EnsureVisible(count - 1, FALSE);
+  list.EnsureVisible(std::min(top, count - 1), FALSE);
 }
 
 void CDlgPaneEvent::OnAlarmDispInfo(NMLVDISPINFOW* info) {
   LVITEMW& item = info->item;
   if ((item.mask & LVIF_TEXT) == 0 || item.pszText == nullptr || item.cchTextMax <= 0) return;
-  xVirtualAlarmData* row = GetAlarmRow(item.iItem);
+  xVirtualAlarmData* row = ListedAlarmRow(item.iItem);
   if (row == nullptr) return;
   row->BuildTexts();
   const CString* text = nullptr;
@@ -400,7 +441,8 @@ void CDlgPaneEvent::FillVisibleAlarmTexts() {
     const int top = list.GetTopIndex();
     const int last = std::min(top + list.GetCountPerPage(), GetAlarmCount() - 1);
     for (int n = std::max(top, 0); n <= last; ++n) {
-      xVirtualAlarmData* row = GetAlarmRow(n);
+      xVirtualAlarmData* row = ListedAlarmRow(n);
+      if (row == nullptr) break;
       if (row->strVehicleStatus.IsEmpty()) row->UpdateVehicleStatus();
       if (row->strAddress.IsEmpty() && row->HasValidPosition()) {
         CAlarmMarkerManager::GetInstance()->RequestAddress(&row->Alarm);

@@ -2,6 +2,9 @@
 // values a save refuses, what it writes through the plug-in, and the
 // questions asked before the shown linkage is left unsaved.
 #include <gtest/gtest.h>
+#include <windows.h>
+
+#include <mmsystem.h>
 
 #include <cstring>
 #include <list>
@@ -294,6 +297,25 @@ TEST_F(DlgAlarmSetupTest, SoundNamesMatchExactly) {
   ASSERT_EQ(1u, window_->tips.size());
   EXPECT_STREQ(L"Please choose a sound file.", (window_->tips[0]).GetString());
   EXPECT_TRUE(LinkTablePlugin::written.empty());
+}
+
+// The program folder brings its own alarm sounds, short waves the sound
+// layer opens and times.
+TEST(AlarmSoundsTest, TheProgramsOwnSoundsOpenInTheSoundLayer) {
+  const CString folder = CString(GetModuleFolder()) + L"AlarmWav\\";
+  for (const wchar_t* name : {L"alarm_beep.wav", L"alarm_two_tone.wav", L"alarm_siren.wav", L"alarm_chime.wav"}) {
+    const CString path = folder + name;
+    SCOPED_TRACE(CStringA(path).GetString());
+    MCI_OPEN_PARMSW open = {};
+    open.lpstrElementName = path;
+    ASSERT_EQ(0u, mciSendCommandW(0, MCI_OPEN, MCI_OPEN_ELEMENT, reinterpret_cast<DWORD_PTR>(&open)));
+    MCI_STATUS_PARMS length = {};
+    length.dwItem = MCI_STATUS_LENGTH;
+    EXPECT_EQ(0u, mciSendCommandW(open.wDeviceID, MCI_STATUS, MCI_STATUS_ITEM, reinterpret_cast<DWORD_PTR>(&length)));
+    EXPECT_GT(length.dwReturn, 500u) << "half a second or more";
+    EXPECT_LT(length.dwReturn, 3000u);
+    mciSendCommandW(open.wDeviceID, MCI_CLOSE, 0, 0);
+  }
 }
 
 TEST_F(DlgAlarmSetupTest, ChangingTheTypeAsksHandsOverAndShowsTheNewType) {

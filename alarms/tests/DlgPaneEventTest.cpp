@@ -220,6 +220,53 @@ TEST_F(ReloadedEventPaneTest, ARowShowsTheAlarmsTextsAndThePositionUntilTheAddre
   EXPECT_EQ(L"", AlarmList().GetItemText(0, 1));
 }
 
+// With Auto scroll off, alarms arriving above keep the chosen row where the
+// operator sees it and keep the selection on its alarm, also for a menu
+// command given before the list caught up; with it on the newest row shows.
+TEST_F(ReloadedEventPaneTest, NewAlarmsAboveKeepTheChosenRowInPlace) {
+  const auto add = [&](const char* guid) {
+    _GPSVehicleAlarm alarm = AlarmOf(11);
+    strncpy(alarm.szGuid, guid, sizeof(alarm.szGuid) - 1);
+    pane_->AddVehiAlarm(&alarm, 0);
+  };
+  for (int n = 0; n < 30; ++n) add(("old-" + std::to_string(29 - n)).c_str());
+  pane_->SelectTab(CDlgPaneEvent::LIST_ALARM);
+  clock_->Advance(1000);
+  pane_->RefreshAlarmList();
+  CXListCtrl& list = AlarmList();
+  ASSERT_EQ(30, list.GetItemCount());
+  ASSERT_LT(list.GetCountPerPage(), 20);
+  list.EnsureVisible(29, FALSE);
+  list.EnsureVisible(3, FALSE);
+  ASSERT_EQ(3, list.GetTopIndex());
+  list.SetItemState(5, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  list.SetSelectionMark(5);
+  ASSERT_STREQ("old-5", pane_->GetAlarm(5)->szGuid);
+
+  add("new-1");
+  add("new-2");
+  clock_->Advance(CDlgPaneEvent::kAlarmRefreshDelayMs);
+  qt::PumpUntilIdle();
+  ASSERT_EQ(32, list.GetItemCount());
+  EXPECT_EQ(5, list.GetTopIndex()) << "the rows on view stay on view";
+  EXPECT_EQ(7, list.GetSelectionMark());
+  EXPECT_EQ(LVIS_SELECTED, list.GetItemState(7, LVIS_SELECTED));
+  EXPECT_EQ(1u, list.GetSelectedCount());
+  EXPECT_STREQ("old-5", pane_->GetAlarm(list.GetSelectionMark())->szGuid);
+
+  add("new-3");
+  ASSERT_EQ(32, list.GetItemCount()) << "not caught up yet";
+  pane_->SendMessage(WM_COMMAND, CDlgPaneEvent::ID_DELETE_ALARM);
+  ASSERT_EQ(32, pane_->GetAlarmCount());
+  for (int n = 0; n < pane_->GetAlarmCount(); ++n) EXPECT_STRNE("old-5", pane_->GetAlarm(n)->szGuid) << n;
+
+  pane_->CheckDlgButton(CDlgPaneEvent::IDC_CHECK_AUTO_SCROLL, BST_CHECKED);
+  add("new-4");
+  clock_->Advance(1000);
+  pane_->RefreshAlarmList();
+  EXPECT_EQ(0, list.GetTopIndex()) << "Auto scroll shows the newest";
+}
+
 bool ShieldsOverspeed(int type) { return type == 11; }
 
 TEST_F(ReloadedEventPaneTest, AShieldedTypeNeverReachesTheList) {

@@ -79,6 +79,9 @@ class CVMgrVehicle {
   int CopyFilteredInGroups(int groupId, const std::map<int, _GPSGroupInfo>& groups, VehicleMap& out, int stateMask,
                            int typeMask, int feeMask);
   int GetCount();
+  // Every vehicle's status texts are built again when next read: a unit they
+  // show has changed.
+  void RebuildStatusTexts();
   void ListIdnos(std::vector<IdnoEntry>& out);
   void GetStatistics(int* total, int* online, int* offlineTooLong, int* alarmed, int alarm);
   void Search(const CString& sim, const CString& driver, const CString& company, const CString& number,

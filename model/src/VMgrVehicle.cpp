@@ -363,6 +363,11 @@ int CVMgrVehicle::GetCount() {
   return static_cast<int>(m_mapVehicle.size());
 }
 
+void CVMgrVehicle::RebuildStatusTexts() {
+  CAutoLock lock(&m_Lock);
+  for (const auto& entry : m_mapVehicle) entry.second->SetChangeFlag(CVehicleBase::CHANGE_RECOMPUTE_ICON, 1);
+}
+
 void CVMgrVehicle::ListIdnos(std::vector<IdnoEntry>& out) {
   std::vector<std::string> idnos;
   CAutoLock lock(&m_Lock);

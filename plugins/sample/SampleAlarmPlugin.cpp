@@ -52,17 +52,47 @@ struct AlarmKind {
 };
 
 constexpr AlarmKind kAlarmKinds[] = {
-    {2, L"Emergency alarm", L"紧急报警", 9},   {11, L"Overspeed alarm", L"超速报警", 9},
-    {17, L"Device online", L"设备上线", 1},    {49, L"Driver assistance alarm", L"驾驶辅助报警", 9},
-    {52, L"Alarm handled", L"报警已处理", 13}, {67, L"Device offline", L"设备下线", 1},
-    {130, L"Alarm picture", L"报警图片", 0},    {38, L"Picture alarm", L"图片报警", 12},
+    {2, L"Emergency alarm", L"紧急报警", 9},
+    {11, L"Overspeed alarm", L"超速报警", 9},
+    {17, L"Device online", L"设备上线", 1},
+    {49, L"Driver assistance alarm", L"驾驶辅助报警", 9},
+    {52, L"Alarm handled", L"报警已处理", 13},
+    {67, L"Device offline", L"设备下线", 1},
+    {130, L"Alarm picture", L"报警图片", 0},
+    {38, L"Picture alarm", L"图片报警", 12},
     {113, L"Device event", L"设备事件", 13},
+    {18, L"Temperature alarm", L"温度报警", 9},
+    {116, L"Other device alarm", L"其他设备报警", 9},
+    {201, L"Danger warning", L"危险预警", 9},
+    {202, L"GNSS module fault", L"GNSS模块故障", 9},
+    {203, L"GNSS antenna disconnected", L"GNSS天线未接", 9},
+    {204, L"GNSS antenna short circuit", L"GNSS天线短路", 9},
+    {205, L"Main power undervoltage", L"主电源欠压", 9},
+    {206, L"Main power off", L"主电源掉电", 9},
+    {207, L"Display fault", L"显示屏故障", 9},
+    {208, L"TTS module fault", L"TTS模块故障", 9},
+    {209, L"Camera fault", L"摄像头故障", 9},
+    {210, L"Driving time exceeded today", L"当天累计驾驶超时", 9},
+    {211, L"Area entered or left", L"进出区域", 9},
+    {212, L"Route entered or left", L"进出路线", 9},
 };
+
+// The first kinds of the table are the ones an alarm linkage is set for.
+constexpr size_t kLinkableKinds = 9;
+
+// Where the alarm's own description, its speed and its first temperature
+// sensor lie in the part of a record from its byte 32 on.
+constexpr size_t kInfoSpeedOffset = 40;
+constexpr size_t kInfoTemperatureOffset = 68;
+constexpr size_t kInfoDescOffset = 132;
+constexpr size_t kInfoDescSize = 256;
+constexpr int16_t kTypeTemperature = 18;
 
 constexpr int kWholeDayEnd = 24 * 3600 - 1;
 constexpr int kActionSlots = 64;
 
 bool g_chinese = false;
+int g_temperatureUnit = 0;  // 0 Celsius, 1 Fahrenheit
 
 struct ActionTable {
   DevActionInfo actions[kActionSlots];
@@ -132,6 +162,33 @@ void FillDefaultAction(DevActionInfo* action) {
   action->nVehicleId = vehicleId;
 }
 
+// The alarm's own text (UTF-8, else the ANSI code page) when it brings one;
+// else what the record says of the alarm in the user's language and unit.
+void Describe(const char* info, const AlarmKind& kind, WCHAR* out, int size) {
+  const char* own = info + kInfoDescOffset;
+  const int length = static_cast<int>(strnlen(own, kInfoDescSize));
+  out[0] = L'\0';
+  if (length > 0) {
+    int wide = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, own, length, out, size - 1);
+    if (wide <= 0) wide = MultiByteToWideChar(CP_ACP, 0, own, length, out, size - 1);
+    out[wide > 0 ? wide : 0] = L'\0';
+    return;
+  }
+  uint32_t speedFuel = 0;
+  memcpy(&speedFuel, info + kInfoSpeedOffset, sizeof(speedFuel));
+  const double speed = static_cast<double>(speedFuel & 0x3FFF) / 10.0;
+  int16_t rawTemperature = 0;
+  memcpy(&rawTemperature, info + kInfoTemperatureOffset, sizeof(rawTemperature));
+  double temperature = static_cast<double>(rawTemperature) / 10.0;
+  if (g_temperatureUnit == 1) temperature = temperature * 1.8 + 32.0;
+  const WCHAR* unit = g_temperatureUnit == 1 ? L"\u2109" : L"\u2103";
+  if (kind.type == kTypeTemperature) {
+    swprintf(out, static_cast<size_t>(size), g_chinese ? L"温度 %.1f%ls" : L"Temperature %.1f%ls", temperature, unit);
+  } else {
+    swprintf(out, static_cast<size_t>(size), g_chinese ? L"速度 %.1f km/h" : L"Speed %.1f km/h", speed);
+  }
+}
+
 void CopyName(const WCHAR* name, char16_t* out, size_t size) {
   size_t i = 0;
   for (; name[i] != 0 && i + 1 < size; ++i) out[i] = static_cast<char16_t>(name[i]);
@@ -165,10 +222,14 @@ PA_API int WINAPI PA_IsShowAlarm(const void* alarmInfo) {
   return FindKind(TypeAt(alarmInfo, kInfoTypeOffset)) != nullptr;
 }
 
-PA_API void WINAPI PA_SetTemperatureUnit(int unit) { Record("PA_SetTemperatureUnit %d", unit); }
+PA_API void WINAPI PA_SetTemperatureUnit(int unit) {
+  if (unit == 0 || unit == 1) g_temperatureUnit = unit;
+  Record("PA_SetTemperatureUnit %d", unit);
+}
 
 PA_API int WINAPI PA_FormatAlarmString(const void* alarmInfo, int devId, WCHAR* typeText, WCHAR* description,
                                        int size) {
+  (void)devId;
   const int type = TypeAt(alarmInfo, kInfoTypeOffset);
   const AlarmKind* kind = FindKind(type);
   if (kind == nullptr || size <= 0) return 0;
@@ -176,10 +237,7 @@ PA_API int WINAPI PA_FormatAlarmString(const void* alarmInfo, int devId, WCHAR* 
     wcsncpy(typeText, NameOf(*kind), static_cast<size_t>(size) - 1);
     typeText[size - 1] = L'\0';
   }
-  if (description != nullptr) {
-    swprintf(description, static_cast<size_t>(size), g_chinese ? L"设备 %d，报警类型 %d" : L"Device %d, alarm type %d",
-             devId, type);
-  }
+  if (description != nullptr) Describe(static_cast<const char*>(alarmInfo), *kind, description, size);
   return 1;
 }
 
@@ -199,7 +257,8 @@ PA_API int WINAPI PA_SetLangPath(const WCHAR* language) {
 PA_API int WINAPI PA_GetAlarmLinkInfo(int vehicleId, void* user, AlarmLinkItemCB callback) {
   Record("PA_GetAlarmLinkInfo %d", vehicleId);
   if (callback == nullptr) return 0;
-  for (const AlarmKind& kind : kAlarmKinds) {
+  for (size_t n = 0; n < kLinkableKinds; ++n) {
+    const AlarmKind& kind = kAlarmKinds[n];
     tagAlarmLinkItem item = {};
     CopyName(NameOf(kind), item.szName, sizeof(item.szName) / sizeof(item.szName[0]));
     item.nAlarmType = kind.type;

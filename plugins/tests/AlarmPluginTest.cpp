@@ -289,7 +289,7 @@ TEST(PluginAlarmMgrTest, TheBoundExportsAnswerThroughTheRegistry) {
   WCHAR description[260] = {};
   plugin->PA_FormatAlarmString(Alarm(11).Info(), 5, typeText, description, 260);
   EXPECT_EQ(std::wstring(typeText), L"Overspeed alarm");
-  EXPECT_EQ(std::wstring(description), L"Device 5, alarm type 11");
+  EXPECT_EQ(std::wstring(description), L"Speed 0.0 km/h");
 
   // The action number of an alarm.
   for (const auto& [type, action] : std::vector<std::pair<int16_t, int>>{{17, 1}, {11, 9}, {52, 13}, {130, 0}}) {
@@ -372,3 +372,45 @@ TEST(PluginAlarmMgrTest, TheVehicleAlarmPaneShowsTheLoadedPluginsTexts) {
 }
 
 }  // namespace
+
+// The sample names every type the simulator sends and describes an alarm by
+// its own text, else by what its record says, in the unit it was told.
+TEST(PluginAlarmMgrTest, TheSampleDescribesAnAlarmByItsTextOrItsRecord) {
+  AlarmFolder folder;
+  folder.AddPlugin("libpluginalarm_libDarvelt", "Sample", "libpluginalarm_libDarvelt.so");
+  CPluginAlarmMgr registry;
+  registry.ScanFolders(folder.Path());
+  ASSERT_EQ(registry.GetCount(), 1);
+  ASSERT_NE(CPluginAlarmEntity::PA_SetTemperatureUnit, nullptr);
+  const struct {
+    int16_t type;
+    const char* own;
+    int unit;
+    const wchar_t* name;
+    const wchar_t* description;
+  } cases[] = {
+      {11, "", 0, L"Overspeed alarm", L"Speed 92.5 km/h"},
+      {2, "door forced", 0, L"Emergency alarm", L"door forced"},
+      {2, "\xE5\xB7\xA6\xE4\xBE\xA7", 0, L"Emergency alarm", L"\u5DE6\u4FA7"},
+      {18, "", 0, L"Temperature alarm", L"Temperature -4.5\u2103"},
+      {18, "", 1, L"Temperature alarm", L"Temperature 23.9\u2109"},
+      {211, "", 1, L"Area entered or left", L"Speed 92.5 km/h"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    Alarm alarm(c.type);
+    alarm.record.Gps.uSpeedFuel = 925;
+    alarm.record.Gps.sTempSensor[0] = -45;
+    strncpy(alarm.record.szDesc, c.own, sizeof(alarm.record.szDesc) - 1);
+    CPluginAlarmEntity::PA_SetTemperatureUnit(c.unit);
+    CPluginAlarmEntity* plugin = registry.FindShowingPlugin(alarm.Info());
+    ASSERT_NE(plugin, nullptr);
+    WCHAR typeText[260] = {};
+    WCHAR description[260] = {};
+    plugin->PA_FormatAlarmString(alarm.Info(), 5, typeText, description, 260);
+    EXPECT_EQ(std::wstring(typeText), c.name);
+    EXPECT_EQ(std::wstring(description), c.description);
+  }
+  CPluginAlarmEntity::PA_SetTemperatureUnit(0);
+  registry.UnloadAll();
+}

@@ -6,6 +6,7 @@
 #include "MsgTip.h"
 #include "PluginAlarmEntity.h"
 #include "UnitText.h"
+#include "VMgrVehicle.h"
 
 namespace {
 
@@ -74,6 +75,7 @@ void CDlgOtherSetup::Save() {
   if (unit != m_nUnit) {
     m_nUnit = unit;
     SetTemperatureUnit(unit);
+    CVMgrVehicle::GetInstance()->RebuildStatusTexts();
   }
   config->SetTemperatureUnit(unit);
   if (CPluginAlarmEntity::PA_SetTemperatureUnit != nullptr) CPluginAlarmEntity::PA_SetTemperatureUnit(unit);

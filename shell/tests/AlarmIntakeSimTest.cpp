@@ -104,7 +104,7 @@ class AlarmIntakeSimTest : public ::testing::Test {
     subscription->SetDevices(reinterpret_cast<const char(*)[32]>(idnos.data()), static_cast<int>(idnos.size() / 32));
     const std::string idno = login_.GetFleet().vehicles[1].devices.front().idno;
     ASSERT_TRUE(PumpUntil([&] {
-      login_.Sim().RaiseAlarm(idno, 205, 0);
+      login_.Sim().RaiseAlarm(idno, 150, 0);
       login_.Sim().RaiseAlarm(idno, 2, 0);
       main_.SendMessage(kKickIdle, 0, 0);
       return events_.GetAlarmCount() > 0;

@@ -14,6 +14,7 @@ struct SimAlarm {
   int type = 0;
   int info = 0;
   std::string guid;
+  std::string data;  // the push's "data" object, JSON
 };
 
 class XmlQuery {

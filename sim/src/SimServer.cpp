@@ -58,6 +58,8 @@ constexpr int kUnknownAlarm = 1;
 
 // The alarm types the random events draw from.
 const int kAlarmTypes[] = {2, 11, 38, 49, 52, 113, 116, 201, 202, 203, 204, 205, 206, 207, 208, 209, 210, 211, 212};
+// The alarms the urgent-alarm query returns: emergency and urgent alarms.
+bool IsUrgent(int type) { return type == 2 || type == 52; }
 // Device events (113) of the random alarms: a door's passenger count, a
 // pupil getting on or off the school bus.
 const int kDeviceEventInfos[] = {15, 51};
@@ -99,8 +101,10 @@ std::string AlarmDescription(int type, int info, std::time_t when, uint32_t draw
     if (kind == 2) text += "," + std::to_string(60 + (draw >> 8) % 600);
     return text;
   }
-  if (type == kTypePicture) return "模拟图片报警 picture alarm, channel " + std::to_string(1 + draw % 4);
-  return "模拟报警 simulated alarm";
+  // The other alarms bring no text of their own: the client's alarm
+  // plug-in describes them in the operator's language.
+  if (type == kTypePicture) return "CH" + std::to_string(1 + draw % 4);
+  return std::string();
 }
 
 void Key(Writer& w, const char* name) { w.Key(name); }
@@ -155,7 +159,7 @@ void WriteState(Writer& w, const VehicleStatus& status, const std::string& time)
   Real(w, "mileage", status.mileageKm);
   Num(w, "angle", status.angle);
   Num(w, "mapType", 1);
-  Num(w, "networkType", 4);
+  Num(w, "networkType", 3);  // 4G
   Num(w, "parkingTime", status.parkingSeconds);
   Num(w, "altitude", 30);
   Key(w, "loc");
@@ -577,22 +581,13 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
           w.EndObject();
         }
       } else if (kind == "alarm-query") {
+        // The urgent-alarm query: the urgent alarms, as they were pushed.
         for (const SimAlarm& alarm : alarms_) {
-          if (!Sees(company, CompanyOfDevice(alarm.idno))) continue;
+          if (!IsUrgent(alarm.type) || !Sees(company, CompanyOfDevice(alarm.idno))) continue;
           w.StartObject();
           Str(w, "idno", alarm.idno);
           Key(w, "data");
-          w.StartObject();
-          Str(w, "dateTime", alarm.time);
-          Key(w, "alarms");
-          w.StartArray();
-          w.StartObject();
-          Str(w, "guid", alarm.guid);
-          Num(w, "alarmType", alarm.type);
-          Num(w, "alarmInfo", alarm.info);
-          w.EndObject();
-          w.EndArray();
-          w.EndObject();
+          w.RawValue(alarm.data.data(), alarm.data.size(), rapidjson::kObjectType);
           w.EndObject();
         }
       }
@@ -942,6 +937,7 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
     alarm.type = type;
     alarm.info = info;
     alarm.guid = Hex(wiroxwire::ScramSha256::RandomBytes(16)).substr(0, 32);
+    alarm.data = AlarmData(status, alarm, extras);
     alarms_.push_back(alarm);
     if (alarms_.size() > kRecentAlarms) alarms_.pop_front();
     rapidjson::StringBuffer buffer;
@@ -950,6 +946,19 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
     Str(w, "type", "alarm");
     Str(w, "idno", idno);
     Key(w, "data");
+    w.RawValue(alarm.data.data(), alarm.data.size(), rapidjson::kObjectType);
+    w.EndObject();
+    return Broadcast(idno, fleet_.vehicles[index].company, "alarm", View(buffer));
+  }
+
+  // The alarm as the push and the urgent-alarm query carry it: where the
+  // vehicle was, its status words and the alarm itself.
+  std::string AlarmData(const VehicleStatus& status, const SimAlarm& alarm, const AlarmExtras& extras) {
+    const int type = alarm.type;
+    const int info = alarm.info;
+    const std::string& idno = alarm.idno;
+    rapidjson::StringBuffer buffer;
+    Writer w(buffer);
     w.StartObject();
     Str(w, "dateTime", alarm.time);
     Real(w, "speed", status.speedKmh);
@@ -979,8 +988,7 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
     w.EndObject();
     w.EndArray();
     w.EndObject();
-    w.EndObject();
-    return Broadcast(idno, fleet_.vehicles[index].company, "alarm", View(buffer));
+    return std::string(buffer.GetString(), buffer.GetSize());
   }
 
   std::string AlarmPicturePaths(const std::string& idno) {

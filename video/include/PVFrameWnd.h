@@ -138,6 +138,7 @@ class CPVFrameWnd : public CWnd {
   void FollowPreviewSound();
   void StopDeviceViews();
   void OpenVehicleInTree();
+  void ClearAlarmOfVehicle();
   void SetSoundFromMenu(bool on);
   void OnVoiceCommand(UINT id);
   void OnPollingCommand();

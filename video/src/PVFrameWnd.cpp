@@ -67,6 +67,7 @@ enum : UINT {
   ID_CELL_POLLING = 32823,
   ID_CELL_COLOR = 33316,
   ID_CELL_SUBTITLE = 33317,
+  ID_CELL_CLEAR_ALARM = 33142,
 };
 
 constexpr int kChannelFailedEvent = 104;
@@ -558,6 +559,7 @@ void CPVFrameWnd::ShowContextMenu() {
   }
   if (pos > 0) InsertSeparator(menu, pos);
   CMenuManager::GetInstance()->AddViewTitleItem(menu, pos);
+  if (m_bAlarmMark) InsertItem(menu, pos, ID_CELL_CLEAR_ALARM, 20036);
   CPoint cursor;
   GetCursorPos(&cursor);
   menu->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, cursor.x, cursor.y, this);
@@ -611,6 +613,7 @@ BOOL CPVFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
     case ID_CELL_SNAPSHOT: Snapshot(); return TRUE;
     case ID_CELL_POLLING: OnPollingCommand(); return TRUE;
     case ID_CELL_OPEN_VEHICLE: OpenVehicleInTree(); return TRUE;
+    case ID_CELL_CLEAR_ALARM: ClearAlarmOfVehicle(); return TRUE;
     case ID_CELL_CLOSE_DEVICE: StopDeviceViews(); return TRUE;
     case ID_CELL_PAGE_DOWN:
       if (m_pPane != nullptr) m_pPane->TurnPage(true);
@@ -753,6 +756,17 @@ void CPVFrameWnd::OpenVehicleInTree() {
   if (vehicle == nullptr) return;
   tree->SelectVehicleById(vehicle->GetId(), false);
   tree->PreviewSelectedItem(CConfigSelvoINI::GetInstance()->GetDragMainStream() != 0, 0);
+}
+
+// The clear-alarm control goes to the vehicle selected in the tree: the
+// live device's vehicle is selected first.
+void CPVFrameWnd::ClearAlarmOfVehicle() {
+  if (m_nMode != CELL_MODE_LIVE) return;
+  CDlgPaneDev* tree = CDlgPaneDev::GetInstance();
+  CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevId(m_pLivePlayer->GetDevId());
+  if (tree == nullptr || vehicle == nullptr) return;
+  tree->SelectVehicleById(vehicle->GetId(), false);
+  tree->SendMessage(WM_DEV_CLEAR_ALARM);
 }
 
 void CPVFrameWnd::Snapshot() {

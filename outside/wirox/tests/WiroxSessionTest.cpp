@@ -696,6 +696,42 @@ TEST_F(WiroxSessionTest, PushesReachTheChannelsOfTheirKindAndDevices) {
   WIROX_VACloseVehiAlarm(alarmHandle);
 }
 
+// The urgent-alarm query returns the urgent alarms only, each as it was
+// pushed: with the vehicle's position and the alarm's own fields.
+TEST_F(WiroxSessionTest, TheUrgentAlarmQueryReturnsUrgentAlarmsWithTheirPosition) {
+  ASSERT_EQ(Login(), WIROX_LOGIN_SUCCESS);
+  const std::string idno = fleet_.vehicles[0].devices[0].idno;
+  sim_->RaiseAlarm(idno, 11, 0);
+  sim_->RaiseAlarm(idno, 2, 0);
+  sim_->RaiseAlarm(idno, 52, 0);
+  Inbox<TypedRecord> records;
+  void* handle = nullptr;
+  ASSERT_EQ(WIROX_OpenAlarmQuery(&handle, 0, 0), WIROX_OK);
+  WIROX_SetAlarmQueryDataCB(handle, &records, [](const void* record, int length, void* user) {
+    static_cast<Inbox<TypedRecord>*>(user)->Put({length, std::string(static_cast<const char*>(record), length)});
+  });
+  // SYSTEMTIME: year, month, day of week, day, hour, minute, second, ms.
+  const uint16_t begin[8] = {2000, 1, 0, 1, 0, 0, 0, 0};
+  const uint16_t end[8] = {2100, 1, 0, 1, 0, 0, 0, 0};
+  ASSERT_EQ(WIROX_StartAlarmUrgencyQuery(handle, 0, 0, begin, end), WIROX_OK);
+  std::vector<int16_t> types;
+  while (auto record = records.Take(types.size() < 2 ? 5000ms : 300ms)) {
+    ASSERT_EQ(record->type, 748);
+    int16_t type;
+    int32_t longitude, latitude;
+    std::memcpy(&type, record->bytes.data() + 144, 2);
+    std::memcpy(&longitude, record->bytes.data() + 108, 4);
+    std::memcpy(&latitude, record->bytes.data() + 112, 4);
+    EXPECT_NE(longitude, 0) << type;
+    EXPECT_NE(latitude, 0) << type;
+    types.push_back(type);
+  }
+  EXPECT_EQ(types, (std::vector<int16_t>{2, 52}));
+  WIROX_SetAlarmQueryDataCB(handle, nullptr, nullptr);
+  WIROX_StopAlarmQuery(handle);
+  EXPECT_EQ(WIROX_CloseAlarmQuery(handle), WIROX_OK);
+}
+
 // Pushes cross in batches: a burst longer than several full batches reaches
 // each channel one record per call, every record whole and in order.
 TEST_F(WiroxSessionTest, ABurstOfPushesArrivesOneRecordPerCallInOrder) {
