@@ -102,9 +102,12 @@ void CDlgPaneEvent::AddSchoolBusRow(const _GPSVehicleAlarm& alarm) {
   InsertTopRow(list, texts, 6);
 }
 
+// A bus reports all day: like the system events, the list keeps the newest
+// rows so a long session does not grow it without end.
 void CDlgPaneEvent::InsertTopRow(CXListCtrl& list, const CString* texts, int count) {
   list.InsertItem(0, texts[0]);
   for (int column = 1; column < count; ++column) list.SetItemText(0, column, texts[column]);
+  while (list.GetItemCount() > kMaxRows) list.DeleteItem(list.GetItemCount() - 1);
 }
 
 bool CDlgPaneEvent::IsSchoolBusAlarm(const _GPSVehicleAlarm& alarm) {

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "DlgPaneEvent.h"
 #include "EventPaneFixture.h"
@@ -115,6 +116,20 @@ TEST_F(DlgPaneEventRowsTest, SchoolBusRows) {
     EXPECT_EQ(c.details, Cell(CDlgPaneEvent::LIST_SCHOOL_BUS, 3));
     EXPECT_EQ(L"2026-03-04 05:06:07", Cell(CDlgPaneEvent::LIST_SCHOOL_BUS, 4));
   }
+}
+
+// Rows of a whole working day: each list keeps the newest ones.
+TEST_F(DlgPaneEventRowsTest, PassengerAndSchoolBusListsKeepTheNewestRows) {
+  for (int n = 0; n <= CDlgPaneEvent::kMaxRows; ++n) {
+    const std::string count = std::to_string(n);
+    pane_->AddPassengerRow(Alarm(15, ("0," + count + ",0,door1,front,0").c_str(), 0));
+    pane_->AddSchoolBusRow(Alarm(51, ("Pupil " + count + ",0,2026-3-4-5-6-7").c_str(), 0));
+  }
+  const CString newest = CString(std::to_string(CDlgPaneEvent::kMaxRows).c_str());
+  EXPECT_EQ(CDlgPaneEvent::kMaxRows, pane_->GetList(CDlgPaneEvent::LIST_PASSENGER).GetItemCount());
+  EXPECT_EQ(newest, Cell(CDlgPaneEvent::LIST_PASSENGER, 1));
+  EXPECT_EQ(CDlgPaneEvent::kMaxRows, pane_->GetList(CDlgPaneEvent::LIST_SCHOOL_BUS).GetItemCount());
+  EXPECT_EQ(L"Pupil " + newest, Cell(CDlgPaneEvent::LIST_SCHOOL_BUS, 1));
 }
 
 // A malformed school-bus text adds no row, but the alarm is listed.

@@ -38,6 +38,8 @@ WIROX_HOOK_API std::vector<void*> OpenHandles(const std::string& family);
 WIROX_HOOK_API std::vector<void*> OpenStatusChannels();  // "VS"
 WIROX_HOOK_API std::vector<void*> OpenJsonDowns();       // "JsonDown"
 WIROX_HOOK_API int HandleCount();
+// Login sessions still in memory; none once every login has been ended.
+WIROX_HOOK_API int LiveSessions();
 
 // The arguments a handle was opened or set with.
 struct HandleInfo {

@@ -117,12 +117,23 @@ class PendingAccept {
   bool abandoned_ = false;
 };
 
+std::atomic<int> g_liveSessions{0};
+
+// The handlers queued on a session's context hold the session, which holds
+// the context: once the network thread has ended they are destroyed unrun,
+// or the session would never go.
+class NetworkContext : public asio::io_context {
+ public:
+  void DropQueuedHandlers() { shutdown(); }
+};
+
 }  // namespace
 
 class SessionImpl : public std::enable_shared_from_this<SessionImpl>, public WireLink {
  public:
   explicit SessionImpl(LoginParams params)
       : params_(std::move(params)), ssl_(asio::ssl::context::tls_client), work_(asio::make_work_guard(io_)) {
+    ++g_liveSessions;
     ssl_.set_verify_mode(asio::ssl::verify_none);  // trust comes from the pin, checked after the handshake
     SSL_CTX_set_min_proto_version(ssl_.native_handle(), TLS1_2_VERSION);
     Library& lib = Library::Get();
@@ -132,9 +143,14 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl>, public Wir
     loginTimeout_ = std::chrono::milliseconds(lib.loginTimeoutMs);
   }
 
+  ~SessionImpl() override { --g_liveSessions; }
+
   void Begin() {
     auto self = shared_from_this();
-    thread_ = std::thread([self] { self->io_.run(); });
+    thread_ = std::thread([self] {
+      self->io_.run();
+      self->io_.DropQueuedHandlers();
+    });
     asio::post(io_, [self] { self->Connect(); });
   }
 
@@ -1482,7 +1498,7 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl>, public Wir
   }
 
   LoginParams params_;
-  asio::io_context io_;
+  NetworkContext io_;
   asio::ssl::context ssl_;
   asio::executor_work_guard<asio::io_context::executor_type> work_;
   std::thread thread_;
@@ -1531,6 +1547,8 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl>, public Wir
   std::map<uint64_t, std::set<std::string, std::less<>>> offlineDevices_;  // by status channel
   std::vector<std::unique_ptr<WireFamily>> families_ = MakeWireFamilies();
 };
+
+int LiveSessionCount() { return g_liveSessions.load(); }
 
 Session::Session(LoginParams params) : impl_(std::make_shared<SessionImpl>(std::move(params))) {}
 Session::~Session() { impl_->End(); }

@@ -62,6 +62,9 @@ class Session {
   std::shared_ptr<SessionImpl> impl_;
 };
 
+// Sessions not yet destroyed, ended or not.
+int LiveSessionCount();
+
 // Both login callbacks, outside the library lock.
 void NotifyLogin(int code, const void* data, int length);
 

@@ -104,6 +104,8 @@ int HandleCount() {
   return static_cast<int>(lib.channels.size());
 }
 
+int LiveSessions() { return wirox::LiveSessionCount(); }
+
 bool GetHandleInfo(void* handle, HandleInfo* info) {
   Library& lib = Library::Get();
   std::lock_guard<std::mutex> lock(lib.mutex);

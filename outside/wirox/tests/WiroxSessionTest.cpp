@@ -1062,6 +1062,28 @@ TEST_F(WiroxSessionTest, ALostServerEndsChannelsAndTheSessionComesBack) {
   WIROX_CloseUserTransparent(handle);
 }
 
+// An ended login keeps nothing of its session in memory, whatever its
+// network thread still had waiting: a status interval, a pending reconnection.
+TEST_F(WiroxSessionTest, AnEndedLoginLeavesNoSessionBehind) {
+  ASSERT_EQ(Login(), WIROX_LOGIN_SUCCESS);
+  void* handle = nullptr;
+  WIROX_VSOpenVehiStatus(&handle);
+  WIROX_VSSetStatusCB(handle, nullptr, [](const void*, const uint8_t*, int, void*) {});
+  WIROX_VSSetUpdateVehiStatusElapse(handle, 60000);
+  WIROX_VSStartVSChan(handle);
+  for (int tick = 0; tick < 5; ++tick) sim_->Tick(1);
+  EXPECT_EQ(Login(), WIROX_LOGIN_SUCCESS);  // the first login ends here
+  EXPECT_EQ(wiroxhook::LiveSessions(), 1);
+
+  const unsigned short port = sim_->Port();
+  sim_.reset();
+  EXPECT_EQ(LoginCodes().Take().value_or(-100), WIROX_LOGIN_CONNECTING);
+  WIROX_LogoutDirSvr();
+  EXPECT_EQ(wiroxhook::LiveSessions(), 0);
+  WIROX_VSCloseVehiStatus(handle);
+  StartSim(port);
+}
+
 TEST_F(WiroxSessionTest, TheServerEndsTheSessionWithItsCode) {
   ASSERT_EQ(Login(), WIROX_LOGIN_SUCCESS);
   Inbox<TypedRecord> inbox;
