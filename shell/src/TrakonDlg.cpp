@@ -1059,9 +1059,8 @@ void CTrakonDlg::OnCertificateRefused(const std::string& fingerprint) {
 }
 
 void CTrakonDlg::OnServerStatus(const std::vector<uint8_t>& report) {
-  // A periodic notice, never an alarm: the row keeps the normal colour.
   const CString line = FormatServerStatus(report);
-  if (!line.IsEmpty()) AddEventRow(104, 0, line);
+  if (!line.IsEmpty()) AddEventRow(104, 1, line);
 }
 
 void CTrakonDlg::OnSessionEnded(int code) {

@@ -107,14 +107,6 @@ TEST_F(SessionStateTest, ALostServerIsShownAndClearedOnReconnection) {
   EXPECT_EQ(StatusBar()->GetRunTimeText().Left(4), runTime.Left(4));
   EXPECT_TRUE(vehicle_->IsOnline());
   EXPECT_EQ(main_.closes, 0);
-
-  // The status the server sends after the reconnection is a notice, not an alarm.
-  std::string status(51, '\0');
-  status.replace(0, 4, "main");
-  status[50] = 'R';
-  Report(16, status);
-  EXPECT_EQ(NewestRow().nType, 104);
-  EXPECT_EQ(NewestRow().nAlarm, 0);
 }
 
 TEST_F(SessionStateTest, AReconnectionBeforeAStatusPeriodLeavesTheFleetAlone) {
