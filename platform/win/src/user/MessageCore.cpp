@@ -61,9 +61,9 @@ bool AncestorWaitsToPaint(const Window& window) {
 }
 
 const Window* PaintCandidate(const ThreadQueue& queue, const MessageFilter& filter) {
-  if (queue.windowsToPaint == 0 || !filter.HasNumber(WM_PAINT)) return nullptr;
+  if (queue.windowsToPaint.empty() || !filter.HasNumber(WM_PAINT)) return nullptr;
   auto& table = WindowTable::Instance();
-  for (HWND hwnd : queue.windows) {
+  for (HWND hwnd : queue.windowsToPaint) {
     const Window* window = table.Find(hwnd);
     if (window && window->hasInvalid && !window->redrawOff && IsVisibleInTree(*window) && filter.HasWindow(hwnd) &&
         !AncestorWaitsToPaint(*window)) {

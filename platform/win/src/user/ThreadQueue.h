@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "MessageRing.h"
@@ -81,7 +82,9 @@ class ThreadQueue {
   int quitCode = 0;
   std::vector<Timer> timers;
   std::vector<HWND> windows;  // windows this thread owns, in creation order
-  int windowsToPaint = 0;
+  // Windows with an update region, in creation order (handles grow with it):
+  // the next window to paint is looked for among these only.
+  std::set<HWND> windowsToPaint;
   bool waiting = false;  // the owner is blocked and must be woken for a new message
   UINT newBits = 0;  // QS_* bits of what arrived since the last look at the queue
   // Hung detection: a thread that neither waits for messages nor has taken
