@@ -228,10 +228,15 @@ class CDlgPaneEvent : public CDlgSkinPane {
   int GetMonitorState() const { return m_nMonitorState; }
   bool IsMonitorListBusy() const { return m_nMonitorState != MONITOR_IDLE; }
 
-  // Repaints the monitored list now when the last repaint is 3 s old,
-  // else once more 500 ms from now.
+  // Repaints the monitored list now when the last repaint is 3 s old, else
+  // 500 ms after the first request since (later requests do not put it off).
   void RequestMonitorRefresh();
+  // The same for one row: only the rows asked for are repainted, unless a
+  // request for the whole list comes before the repaint.
+  void RequestMonitorRowRefresh(int row);
   void RefreshMonitorList();
+  void ScheduleMonitorRefresh();
+  void FlushMonitorRefresh();
   ULONGLONG GetLastMonitorRefresh() const { return m_ullLastMonitorRefresh; }
 
   void SelectVehicle(int vehicleId);
@@ -438,6 +443,9 @@ class CDlgPaneEvent : public CDlgSkinPane {
   int m_nSelectedVehicle = -1;
   BOOL m_bListClicked = FALSE;
   ULONGLONG m_ullLastMonitorRefresh = 0;
+  bool m_bMonitorRefreshArmed = false;
+  bool m_bMonitorRefreshAll = false;
+  std::vector<int> m_vecMonitorRowsToRefresh;  // shown rows only
   MonitorCounts m_Counts;
   bool m_bCountRunning = false;
   ULONGLONG m_ullLastCount = 0;

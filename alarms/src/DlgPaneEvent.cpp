@@ -1,5 +1,6 @@
 #include "DlgPaneEvent.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <cwchar>
@@ -165,6 +166,7 @@ void CDlgPaneEvent::OnDestroy() {
                          TIMER_MONITOR_COUNT}) {
     KillTimer(timer);
   }
+  m_bMonitorRefreshArmed = false;
   ClearVehiRunning();
   ReleaseAlarms();
   CDlgSkinPane::OnDestroy();
@@ -547,20 +549,50 @@ int CDlgPaneEvent::UpdateVehiRunning(int vehicleId) {
       ::PostMessageW(m_hDevPane, kDevStatusChanged, static_cast<WPARAM>(MainDevId(info->pVehicle)), 0);
     }
   }
+  RequestMonitorRowRefresh(row);
   return row;
 }
 
 void CDlgPaneEvent::RequestMonitorRefresh() {
-  if (GetTickCount64() - m_ullLastMonitorRefresh > kMonitorRefreshThrottleMs) {
-    RefreshMonitorList();
-  } else if (GetSafeHwnd()) {
-    SetTimer(TIMER_MONITOR_REFRESH, kMonitorRefreshDelayMs, nullptr);
+  m_bMonitorRefreshAll = true;
+  ScheduleMonitorRefresh();
+}
+
+void CDlgPaneEvent::RequestMonitorRowRefresh(int row) {
+  CXListCtrl& list = m_lists[LIST_MONITOR];
+  if (list.GetSafeHwnd() == nullptr || !list.IsWindowVisible()) return;
+  const int top = list.GetTopIndex();
+  if (row < top || row > top + list.GetCountPerPage()) return;
+  if (std::find(m_vecMonitorRowsToRefresh.begin(), m_vecMonitorRowsToRefresh.end(), row) ==
+      m_vecMonitorRowsToRefresh.end()) {
+    m_vecMonitorRowsToRefresh.push_back(row);
   }
+  ScheduleMonitorRefresh();
+}
+
+void CDlgPaneEvent::ScheduleMonitorRefresh() {
+  if (GetTickCount64() - m_ullLastMonitorRefresh > kMonitorRefreshThrottleMs) {
+    FlushMonitorRefresh();
+  } else if (GetSafeHwnd() && !m_bMonitorRefreshArmed) {
+    m_bMonitorRefreshArmed = SetTimer(TIMER_MONITOR_REFRESH, kMonitorRefreshDelayMs, nullptr) != 0;
+  }
+}
+
+void CDlgPaneEvent::FlushMonitorRefresh() {
+  if (m_bMonitorRefreshAll) return RefreshMonitorList();
+  CXListCtrl& list = m_lists[LIST_MONITOR];
+  if (list.GetSafeHwnd()) {
+    for (int row : m_vecMonitorRowsToRefresh) list.RedrawItems(row, row);
+  }
+  m_vecMonitorRowsToRefresh.clear();
+  m_ullLastMonitorRefresh = GetTickCount64();
 }
 
 void CDlgPaneEvent::RefreshMonitorList() {
   CXListCtrl& list = m_lists[LIST_MONITOR];
   if (list.GetSafeHwnd()) list.Invalidate(FALSE);
+  m_bMonitorRefreshAll = false;
+  m_vecMonitorRowsToRefresh.clear();
   m_ullLastMonitorRefresh = GetTickCount64();
 }
 
@@ -568,7 +600,8 @@ void CDlgPaneEvent::OnTimer(UINT_PTR nIDEvent) {
   switch (nIDEvent) {
     case TIMER_MONITOR_REFRESH:
       KillTimer(nIDEvent);
-      RefreshMonitorList();
+      m_bMonitorRefreshArmed = false;
+      FlushMonitorRefresh();
       break;
     case TIMER_ALARM_REFRESH:
       KillTimer(nIDEvent);

@@ -129,6 +129,46 @@ TEST_F(MonitorListTest, ARefreshRepaintsTheListsRows) {
   EXPECT_TRUE(::GetUpdateRect(list.GetSafeHwnd(), nullptr, FALSE));
 }
 
+// A status push repaints its vehicle's row only, and a steady flow of pushes
+// does not put the catch-up repaint off: every shown row is brought up to
+// date within the catch-up delay.
+TEST_F(MonitorListTest, PushesRepaintTheirRowsAndAFlowOfThemDoesNotPutTheRepaintOff) {
+  main_.ShowWindow(SW_SHOW);
+  pane_->MoveWindow(0, 0, 800, 240);
+  pane_->ShowWindow(SW_SHOW);
+  CXListCtrl& list = pane_->GetList(CDlgPaneEvent::LIST_MONITOR);
+  list.ShowWindow(SW_SHOW);
+  CVehicleBase* first = Parked("Row A", 1, 0);
+  CVehicleBase* second = Parked("Row B", 1, 0);
+  pane_->AddVehiRunning(first, 0, 0);
+  pane_->AddVehiRunning(second, 0, 0);
+  list.SetItemCountEx(pane_->GetMonitorCount());
+  clock_->Advance(CDlgPaneEvent::kMonitorRefreshThrottleMs + 1);
+  qt::PumpUntilIdle();
+  ASSERT_TRUE(list.IsWindowVisible());
+
+  clock_->Advance(CDlgPaneEvent::kMonitorRefreshThrottleMs + 1);
+  list.ValidateRect(nullptr);
+  ASSERT_EQ(0, pane_->UpdateVehiRunning(first->GetId()));
+  CRect update;
+  ASSERT_TRUE(::GetUpdateRect(list.GetSafeHwnd(), &update, FALSE)) << "a refresh 3 s after the last is at once";
+  CRect firstRow, secondRow, overlap;
+  list.GetItemRect(0, &firstRow, LVIR_BOUNDS);
+  list.GetItemRect(1, &secondRow, LVIR_BOUNDS);
+  EXPECT_TRUE(overlap.IntersectRect(&update, &firstRow));
+  EXPECT_FALSE(overlap.IntersectRect(&update, &secondRow)) << "the other row is left alone";
+
+  const ULONGLONG firstAsked = ::GetTickCount64();
+  for (int step = 0; step < 10; ++step) {
+    clock_->Advance(100);
+    qt::PumpUntilIdle();
+    pane_->UpdateVehiRunning(second->GetId());
+  }
+  qt::PumpUntilIdle();
+  EXPECT_GT(pane_->GetLastMonitorRefresh(), firstAsked) << "refreshed while the pushes kept coming";
+  EXPECT_LE(pane_->GetLastMonitorRefresh(), firstAsked + 100 + CDlgPaneEvent::kMonitorRefreshDelayMs);
+}
+
 TEST_F(MonitorListTest, AClickSelectsTheRowsVehicleAndAClickOutsideClearsIt) {
   CVehicleBase* vehicle = Parked("Clicked", 1, 0);
   pane_->AddVehiRunning(vehicle, 0, 0);

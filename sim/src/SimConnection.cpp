@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "SimFamily.h"
+#include "DeviceList.h"
 #include "SimUploadStream.h"
 #include "UpgradeSite.h"
 #include "WireFrame.h"
@@ -17,28 +18,19 @@ namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace http = beast::http;
 namespace websocket = beast::websocket;
+using wiroxwire::DeviceList;
 using wiroxwire::WireFrame;
 using wiroxwire::WireHeader;
 
 namespace {
 
-constexpr size_t kMaxClientMessage = 1024 * 1024;
+// A watch or status list of a large fleet crosses in one message (64 bytes an IDNO at most).
+constexpr size_t kMaxClientMessage = 64u * 1024 * 1024;
 constexpr size_t kReadPiece = 256u * 1024;
 constexpr int kLoginUserError = 3;
 constexpr int kLoginPasswordError = 4;
 constexpr int kMaxFailedLoginSteps = 8;
 constexpr int kLoginProtocol = 11;
-
-std::vector<std::string> StringList(const rapidjson::Value& object, const char* name) {
-  std::vector<std::string> list;
-  if (!object.IsObject()) return list;
-  auto member = object.FindMember(name);
-  if (member == object.MemberEnd() || !member->value.IsArray()) return list;
-  for (const auto& entry : member->value.GetArray()) {
-    if (entry.IsString() && entry.GetStringLength() <= 64) list.emplace_back(entry.GetString(), entry.GetStringLength());
-  }
-  return list;
-}
 
 constexpr char kTlsHandshakeRecord = 0x16;
 
@@ -372,8 +364,8 @@ void SimConnection::OnFrame(std::string_view frame) {
   if (type == "login-start") return OnLoginStart(header);
   if (type == "login-finish") return OnLoginFinish(header);
   if (user_ == nullptr) return Refuse(kLoginUserError, "not logged in");
-  if (type == "down") return OnDown(header);
-  if (type == "watch") return OnWatch(header);
+  if (type == "down") return OnDown(header, body);
+  if (type == "watch") return OnWatch(header, body);
   if (type == "user-trans") return OnUserTrans(header, body);
   if (type == "mc") return OnMC(header, body);
   for (auto& family : families_) {
@@ -487,14 +479,14 @@ void SimConnection::Reply(uint32_t id, std::shared_ptr<const std::string> body) 
   Send(WireHeader("reply").Set("id", id).Set("result", 0).Value(), std::move(body));
 }
 
-void SimConnection::OnDown(const rapidjson::Document& header) {
+void SimConnection::OnDown(const rapidjson::Document& header, std::string_view body) {
   uint32_t id = static_cast<uint32_t>(WireFrame::Int(header, "id", 0, 0, UINT32_MAX));
   std::string_view what = WireFrame::String(header, "what");
   if (what == "app-info") return Reply(id, 0, host_.AppInfoJson());
   if (what == "user-info") return Reply(id, 0, host_.UserInfoJson(*user_));
   const int company = user_->company;
   if (what == "devices") return Reply(id, host_.DevicesJson(company));
-  if (what == "status") return Reply(id, 0, host_.StatusJson(StringList(header, "devices"), company));
+  if (what == "status") return Reply(id, 0, host_.StatusJson(DeviceList::Take(header, "devices", body), company));
   if (what == "arm-shield" || what == "map-tab" || what == "drive-status" || what == "alarm-query") {
     return Reply(id, 0, host_.ListJson(std::string(what).c_str(), *user_));
   }
@@ -509,10 +501,10 @@ void SimConnection::OnDown(const rapidjson::Document& header) {
   Reply(id, 1, {});
 }
 
-void SimConnection::OnWatch(const rapidjson::Document& header) {
+void SimConnection::OnWatch(const rapidjson::Document& header, std::string_view body) {
   auto all = header.FindMember("all");
   watchAll_ = all != header.MemberEnd() && all->value.IsBool() && all->value.GetBool();
-  std::vector<std::string> devices = StringList(header, "devices");
+  std::vector<std::string> devices = DeviceList::Take(header, "devices", body);
   watched_ = std::unordered_set<std::string>(devices.begin(), devices.end());
 }
 

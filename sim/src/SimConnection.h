@@ -142,8 +142,8 @@ class SimConnection : public std::enable_shared_from_this<SimConnection> {
   void OnHello(const rapidjson::Document& header);
   void OnLoginStart(const rapidjson::Document& header);
   void OnLoginFinish(const rapidjson::Document& header);
-  void OnDown(const rapidjson::Document& header);
-  void OnWatch(const rapidjson::Document& header);
+  void OnDown(const rapidjson::Document& header, std::string_view body);
+  void OnWatch(const rapidjson::Document& header, std::string_view body);
   void OnUserTrans(const rapidjson::Document& header, std::string_view body);
   void OnMC(const rapidjson::Document& header, std::string_view body);
   void Reply(uint32_t id, int result, std::string_view body, const char* op = nullptr,

@@ -235,7 +235,7 @@ int MAP_SetVehicleName(HMAP map, int key, const wchar_t* name) {
   Vehicle* vehicle = view == nullptr ? nullptr : view->Scene().FindVehicle(key);
   if (vehicle == nullptr) return MAP_ERR_HANDLE;
   vehicle->name = Text(name);
-  view->Changed();
+  view->VehicleChanged(key, vehicle->placed, vehicle->at, vehicle->placed, vehicle->at);
   return 0;
 }
 
@@ -245,7 +245,7 @@ int MAP_SetVehiIcon(HMAP map, int key, int kind) {
   Vehicle* vehicle = view == nullptr ? nullptr : view->Scene().FindVehicle(key);
   if (vehicle == nullptr) return MAP_ERR_HANDLE;
   vehicle->kind = kind;
-  view->Changed();
+  view->VehicleChanged(key, vehicle->placed, vehicle->at, vehicle->placed, vehicle->at);
   return 0;
 }
 
@@ -287,12 +287,14 @@ int MAP_UpdateVehicle(HMAP map, int key, const wchar_t* lng, const wchar_t* lat,
   MapView* view = MapRegistry::Instance().FindMap(map);
   Vehicle* vehicle = view == nullptr ? nullptr : view->Scene().FindVehicle(key);
   if (vehicle == nullptr) return MAP_ERR_HANDLE;
+  const WorldPoint before = vehicle->at;
+  const bool wasPlaced = vehicle->placed;
   if (!Place(view, vehicle, lng, lat, direction)) return MAP_ERR_PARAM;
   vehicle->kind = kind;
   vehicle->speed = Text(text);
   vehicle->time = Text(time);
   vehicle->balloon = ParsePopupHtml(Text(balloonHtml, kMaxText));
-  view->Changed();
+  view->VehicleChanged(key, wasPlaced, before, vehicle->placed, vehicle->at);
   return 0;
 }
 
@@ -302,12 +304,14 @@ int MAP_UpdateVehicleEx(HMAP map, int key, const wchar_t* lng, const wchar_t* la
   MapView* view = MapRegistry::Instance().FindMap(map);
   Vehicle* vehicle = view == nullptr ? nullptr : view->Scene().FindVehicle(key);
   if (vehicle == nullptr) return MAP_ERR_HANDLE;
+  const WorldPoint before = vehicle->at;
+  const bool wasPlaced = vehicle->placed;
   if (!Place(view, vehicle, lng, lat, direction)) return MAP_ERR_PARAM;
   vehicle->image = image;
   vehicle->speed = Text(speed);
   vehicle->time = Text(time);
   vehicle->status = Text(status, kMaxText);
-  view->Changed();
+  view->VehicleChanged(key, wasPlaced, before, vehicle->placed, vehicle->at);
   return 0;
 }
 
@@ -334,9 +338,12 @@ int MAP_SelectVehicle(HMAP map, int key) {
 int MAP_DeleteVehicle(HMAP map, int key) {
   HOOK("MAP_DeleteVehicle", {double(key)});
   MapView* view = MapRegistry::Instance().FindMap(map);
-  if (view == nullptr) return MAP_ERR_HANDLE;
+  const Vehicle* vehicle = view == nullptr ? nullptr : view->Scene().FindVehicle(key);
+  if (vehicle == nullptr) return MAP_ERR_HANDLE;
+  const bool placed = vehicle->placed;
+  const WorldPoint at = vehicle->at;
   if (!view->Scene().DeleteVehicle(key)) return MAP_ERR_HANDLE;
-  view->Changed();
+  view->VehicleChanged(key, placed, at, false, at);
   return 0;
 }
 

@@ -19,6 +19,11 @@ namespace {
 
 const wchar_t kMapClass[] = L"VuzedarMap";
 constexpr UINT kTileMessage = WM_APP + 0x5A1;
+// Vehicle reports are drawn no more often than this.
+constexpr UINT_PTR kFrameTimer = 0x5A1;
+constexpr ULONGLONG kVehicleFrameMs = 1000;
+// How far outside the window a vehicle's icon and texts may still reach into it.
+constexpr double kVehicleReach = 160;
 constexpr double kDragThreshold = 4;
 constexpr int kLabelMinPixels = 48;
 constexpr int kProvinceLabelZoom = 5;
@@ -133,6 +138,34 @@ void MapView::Changed() {
   InvalidateRect(window_, nullptr, FALSE);
 }
 
+void MapView::VehicleChanged(int key, bool wasPlaced, WorldPoint before, bool placed, WorldPoint after) {
+  if (repaintAsked_) return;
+  const Viewport view = View();
+  const bool shown = (placed && ShowsVehicleAt(view, after)) || (wasPlaced && ShowsVehicleAt(view, before));
+  if (!shown && key != scene_.SelectedVehicle()) return;
+  const ULONGLONG since = GetTickCount64() - lastFrameTick_;
+  if (since >= kVehicleFrameMs) {
+    Changed();
+  } else if (!frameTimerArmed_) {
+    frameTimerArmed_ = SetTimer(window_, kFrameTimer, static_cast<UINT>(kVehicleFrameMs - since), nullptr) != 0;
+  }
+}
+
+bool MapView::ShowsVehicleAt(const Viewport& view, WorldPoint at) const {
+  return view.Shows(view.ScreenX(at), view.ScreenY(at), kVehicleReach);
+}
+
+void MapView::OnFrameTimer() {
+  StopFrameTimer();
+  Changed();
+}
+
+// A frame drawn for any reason shows the vehicles as they are.
+void MapView::StopFrameTimer() {
+  KillTimer(window_, kFrameTimer);
+  frameTimerArmed_ = false;
+}
+
 bool MapView::ToWorld(double lng, double lat, WorldPoint* at, double* wgsLng, double* wgsLat) const {
   datum::LngLat wgs{};
   if (!datum::Convert(system_, {lng, lat}, datum::kWgs84, &wgs)) return false;
@@ -241,6 +274,10 @@ LRESULT MapView::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_NOTIFY:
       return OnNotify(reinterpret_cast<NMHDR*>(lParam));
+    case WM_TIMER:
+      if (wParam != kFrameTimer) return DefWindowProcW(window_, message, wParam, lParam);
+      OnFrameTimer();
+      return 0;
     default:
       return DefWindowProcW(window_, message, wParam, lParam);
   }
@@ -266,6 +303,8 @@ void MapView::Paint() {
 
 void MapView::Render() {
   repaintAsked_ = false;
+  lastFrameTick_ = GetTickCount64();
+  if (frameTimerArmed_) StopFrameTimer();
   Viewport view = View();
   if (frame_ == nullptr || cairo_image_surface_get_width(frame_) != view.width ||
       cairo_image_surface_get_height(frame_) != view.height) {

@@ -55,6 +55,11 @@ class MapView {
   void FollowContainer();
   // Asks for a repaint once, however many changes come before it.
   void Changed();
+  // A vehicle was placed, moved, changed or removed: the map is drawn again
+  // only when it shows the vehicle where it was or where it is (or it is the
+  // selected one), and then no more than a frame a second, however many
+  // vehicles report.
+  void VehicleChanged(int key, bool wasPlaced, WorldPoint before, bool placed, WorldPoint after);
 
   bool ToWorld(double lng, double lat, WorldPoint* at, double* wgsLng = nullptr, double* wgsLat = nullptr) const;
   void CentreOn(WorldPoint at);
@@ -79,6 +84,9 @@ class MapView {
   static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
   void Paint();
+  bool ShowsVehicleAt(const Viewport& view, WorldPoint at) const;
+  void OnFrameTimer();
+  void StopFrameTimer();
   void DrawTiles(cairo_t* cr, const Viewport& view);
   cairo_surface_t* BaseTile(int z, int x, int y);
   std::vector<std::string> drawnLabels_;
@@ -117,6 +125,8 @@ class MapView {
   bool cluster_ = false;
   bool scaleBar_ = true;
   bool repaintAsked_ = false;
+  bool frameTimerArmed_ = false;
+  ULONGLONG lastFrameTick_ = 0;
   MAP_ClickMenuCB clickCb_ = nullptr;
   void* clickUser_ = nullptr;
   MAP_MapMarkerCB markerCb_ = nullptr;

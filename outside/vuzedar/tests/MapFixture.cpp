@@ -71,6 +71,8 @@ void MapTest::PlaceVehicle(int key, double lng, double lat, int direction) {
   std::swprintf(y, 32, L"%f", lat);
   ASSERT_EQ(MAP_InsertVehicle(map_, key), 0);
   ASSERT_EQ(MAP_UpdateVehicleEx(map_, key, x, y, direction, 0, L"60 km/h", L"2026-01-01 08:00:00", L"", 0), 0);
+  // Reports are drawn at most once a second; a placement made in bulk is drawn at once.
+  ASSERT_EQ(MAP_UpdateVehicleByList(map_), 0);
 }
 
 HWND MapTest::MapWindow() const { return vuzhook::MapWindow(map_); }

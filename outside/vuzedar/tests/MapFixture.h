@@ -28,7 +28,8 @@ class MapTest : public ::testing::Test {
   void TearDown() override;
   // Pumps the window's messages until `done` or about five seconds of real time.
   bool PumpUntil(const std::function<bool()>& done);
-  // Puts a placed vehicle on the map at a position of the map's system.
+  // Puts a placed vehicle on the map at a position of the map's system, drawn
+  // with the next paint.
   void PlaceVehicle(int key, double lng, double lat, int direction = 0);
   HWND MapWindow() const;
   POINT At(double lng, double lat) const;

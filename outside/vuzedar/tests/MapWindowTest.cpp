@@ -101,6 +101,21 @@ TEST_F(MapTest, VehicleUpdatedByListMovesOnScreen) {
   EXPECT_FALSE(Near(qt::PixelAt(MapWindow(), first.x, first.y), kOnlineGreen)) << "the old place is clear";
 }
 
+// A fleet reports all the time, mostly far from what the map shows: a report
+// the map cannot show leaves the window alone.
+TEST_F(MapTest, AReportOfAVehicleOutOfViewDoesNotRepaintTheMap) {
+  PlaceVehicle(1, kLng + 3, kLat);
+  qt::PumpUntilIdle();
+  ASSERT_EQ(MAP_UpdateVehicleByList(map_), 0);
+  qt::PumpUntilIdle();
+  ASSERT_FALSE(GetUpdateRect(MapWindow(), nullptr, FALSE));
+  ASSERT_EQ(MAP_UpdateVehicleEx(map_, 1, std::to_wstring(kLng + 3.1).c_str(), std::to_wstring(kLat).c_str(), 2, 0,
+                                L"", L"", L"", 0),
+            0);
+  ASSERT_EQ(MAP_SetVehicleName(map_, 1, L"renamed"), 0);
+  EXPECT_FALSE(GetUpdateRect(MapWindow(), nullptr, FALSE));
+}
+
 TEST_F(MapTest, ClickOnVehicleRaisesEvent102OnTheWindowThread) {
   PlaceVehicle(42, kLng, kLat);
   qt::PumpUntilIdle();

@@ -27,6 +27,7 @@
 #include <unordered_set>
 
 #include "AnsiTexts.h"
+#include "DeviceList.h"
 #include "ChannelCalls.h"
 #include "PinStore.h"
 #include "PushBatch.h"
@@ -42,6 +43,7 @@ namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
+using wiroxwire::DeviceList;
 using wiroxwire::PinStore;
 using wiroxwire::WireFrame;
 using wiroxwire::WireHeader;
@@ -776,6 +778,7 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl>, public Wir
     uint32_t requestId = ++nextRequest_;
     requests_[requestId] = channel.id;
     WireHeader header("down");
+    std::string body;
     header.Set("id", requestId);
     switch (channel.family) {
       case Family::AppInfo: header.Set("what", "app-info"); break;
@@ -783,7 +786,10 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl>, public Wir
       case Family::DevDown: header.Set("what", "devices"); break;
       case Family::ArmShield: header.Set("what", "arm-shield"); break;
       case Family::MapTab: header.Set("what", "map-tab"); break;
-      case Family::DevStatus: header.Set("what", "status").SetList("devices", channel.devices); break;
+      case Family::DevStatus:
+        header.Set("what", "status");
+        DeviceList::Put(header, "devices", channel.devices, &body);
+        break;
       case Family::DriveStatus: header.Set("what", "drive-status"); break;
       case Family::JsonDown:
         header.Set("what", "json").Set("kind", channel.kind).Set("request", channel.request).Set("reply", channel.reply);
@@ -800,7 +806,7 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl>, public Wir
         requests_.erase(requestId);
         return;
     }
-    Send(header);
+    Send(header, body);
   }
 
   void CancelRequestsOf(uint64_t channelId) {
@@ -833,7 +839,11 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl>, public Wir
     }
     if (pushChannels_.empty()) all = false;
     const std::vector<std::string> list(devices.begin(), devices.end());
-    Send(WireHeader("watch").SetBool("all", all).SetList("devices", list));
+    WireHeader header("watch");
+    header.SetBool("all", all);
+    std::string body;
+    DeviceList::Put(header, "devices", list, &body);
+    Send(header, body);
   }
 
   // Ends every request in flight with its failure (the connection is gone).

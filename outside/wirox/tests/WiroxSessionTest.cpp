@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <filesystem>
@@ -730,6 +731,46 @@ TEST_F(WiroxSessionTest, TheUrgentAlarmQueryReturnsUrgentAlarmsWithTheirPosition
   WIROX_SetAlarmQueryDataCB(handle, nullptr, nullptr);
   WIROX_StopAlarmQuery(handle);
   EXPECT_EQ(WIROX_CloseAlarmQuery(handle), WIROX_OK);
+}
+
+// A subscription of a large fleet makes a watch list far longer than a
+// message header may be: the server still takes it whole, so pushes of a
+// listed device come and those of an unlisted one do not.
+TEST_F(WiroxSessionTest, AWatchListLongerThanAHeaderIsTakenWhole) {
+  ASSERT_EQ(Login(), WIROX_LOGIN_SUCCESS);
+  const std::string watched = fleet_.vehicles[0].devices[0].idno;
+  const std::string unlisted = fleet_.vehicles[1].devices[0].idno;
+  constexpr int kCount = 20000;
+  std::vector<char> list(static_cast<size_t>(kCount) * 32, '\0');
+  for (int i = 0; i < kCount - 1; ++i) std::snprintf(&list[static_cast<size_t>(i) * 32], 32, "absent-%024d", i);
+  std::memcpy(&list[static_cast<size_t>(kCount - 1) * 32], watched.data(), watched.size());
+  ASSERT_GT(list.size(), wiroxwire::kMaxHeaderBytes);
+
+  Inbox<TypedRecord> alarms;
+  void* handle = nullptr;
+  WIROX_VAOpenVehiAlarm(&handle);
+  WIROX_VASetAlarmInfoCB(handle, &alarms, [](const void* record, int length, void* user) {
+    static_cast<Inbox<TypedRecord>*>(user)->Put({length, std::string(static_cast<const char*>(record), length)});
+  });
+  WIROX_VASetAlarmDevice(handle, list.data(), kCount);
+  WIROX_VAStartVAChan(handle);
+
+  // The watch list reaches the server on the session's own thread.
+  std::optional<TypedRecord> alarm;
+  for (int attempt = 0; attempt < 100 && !alarm; ++attempt) {
+    sim_->RaiseAlarm(unlisted, 11, 0);
+    sim_->RaiseAlarm(watched, 52, 0);
+    alarm = alarms.Take(50ms);
+  }
+  ASSERT_TRUE(alarm) << "the server did not take the watch list";
+  for (; alarm; alarm = alarms.Take(200ms)) {
+    ASSERT_GE(alarm->bytes.size(), 146u);
+    int16_t type = 0;
+    std::memcpy(&type, alarm->bytes.data() + 144, 2);
+    EXPECT_EQ(type, 52) << "an alarm of an unlisted device came";
+  }
+  WIROX_VAStopVAChan(handle);
+  WIROX_VACloseVehiAlarm(handle);
 }
 
 // Pushes cross in batches: a burst longer than several full batches reaches

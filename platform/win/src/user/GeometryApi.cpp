@@ -7,6 +7,7 @@
 
 #include "CurrentQueue.h"
 #include "InputState.h"
+#include "MessageCore.h"
 #include "PaintState.h"
 #include "Placement.h"
 #include "TopLevelEvents.h"
@@ -122,6 +123,7 @@ void ApplyLocked(WINDOWPOS* pos, const RECT& clientArea) {
   if (!(pos->flags & SWP_NOZORDER)) Restack(*window, pos->hwndInsertAfter);
   if (pos->flags & SWP_SHOWWINDOW) window->style |= WS_VISIBLE;
   if (pos->flags & SWP_HIDEWINDOW) window->style &= ~static_cast<DWORD>(WS_VISIBLE);
+  if (pos->flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)) NotePaintStateChange();
   InvalidateAfterChange(*window, old, wasVisible, PlaceAmongSiblings(*window) != place, pos->flags);
 }
 

@@ -17,6 +17,7 @@ namespace qw::user {
 
 constinit __attribute__((tls_model("initial-exec"))) thread_local DispatchCache t_dispatchCache;
 constinit std::atomic<uint64_t> g_procGeneration{1};
+constinit std::atomic<uint64_t> g_paintGeneration{1};
 
 namespace {
 
@@ -60,17 +61,31 @@ bool AncestorWaitsToPaint(const Window& window) {
   return false;
 }
 
-const Window* PaintCandidate(const ThreadQueue& queue, const MessageFilter& filter) {
-  if (queue.windowsToPaint == 0 || !filter.HasNumber(WM_PAINT)) return nullptr;
+const Window* FindPaintCandidate(const ThreadQueue& queue, const MessageFilter& filter) {
   auto& table = WindowTable::Instance();
-  for (HWND hwnd : queue.windows) {
+  for (HWND hwnd : queue.windowsToPaint) {
     const Window* window = table.Find(hwnd);
-    if (window && window->hasInvalid && !window->redrawOff && IsVisibleInTree(*window) && filter.HasWindow(hwnd) &&
+    // Hidden windows keep their update regions: the cheap test first.
+    if (!window || !(window->style & WS_VISIBLE)) continue;
+    if (window->hasInvalid && !window->redrawOff && IsVisibleInTree(*window) && filter.HasWindow(hwnd) &&
         !AncestorWaitsToPaint(*window)) {
       return window;
     }
   }
   return nullptr;
+}
+
+// Every look at the queue asks for the next window to paint; the answer for
+// all of the thread's windows is kept until a paint state changes.
+const Window* PaintCandidate(const ThreadQueue& queue, const MessageFilter& filter) {
+  if (queue.windowsToPaint.empty() || !filter.HasNumber(WM_PAINT)) return nullptr;
+  if (filter.hwnd != nullptr) return FindPaintCandidate(queue, filter);
+  const uint64_t generation = g_paintGeneration.load(std::memory_order_relaxed);
+  if (queue.paintScan.generation != generation) {
+    const Window* found = FindPaintCandidate(queue, filter);
+    queue.paintScan = PaintScan{generation, found != nullptr ? found->handle : nullptr};
+  }
+  return queue.paintScan.window != nullptr ? WindowTable::Instance().Find(queue.paintScan.window) : nullptr;
 }
 
 const Timer* DueTimer(const ThreadQueue& queue, const MessageFilter& filter, uint64_t now) {
@@ -217,6 +232,8 @@ bool DeliverOneSent(std::unique_lock<WaitLock>& lock, ThreadQueue& queue) {
 }
 
 void NoteWindowProcChange() { g_procGeneration.fetch_add(1, std::memory_order_release); }
+
+void NotePaintStateChange() { g_paintGeneration.fetch_add(1, std::memory_order_relaxed); }
 
 SentMessage* CurrentSentMessage() { return t_sentBeingHandled.empty() ? nullptr : t_sentBeingHandled.back(); }
 

@@ -58,6 +58,11 @@ bool WaitForQueue(std::unique_lock<WaitLock>& lock, ThreadQueue& queue, WaitReco
 // it invalidates every thread's cached procedure.
 void NoteWindowProcChange();
 
+// Call with the lock held whenever what makes a window the next to paint
+// changes (an update region made or emptied, shown or hidden, another parent,
+// redraw switched, a window gone): the queues look for it again.
+void NotePaintStateChange();
+
 // The procedure of the window of the message last taken from the queue, so
 // that dispatching it needs no second look into the window table.
 struct DispatchCache {

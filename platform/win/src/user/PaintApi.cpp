@@ -141,7 +141,8 @@ void AddInvalid(Window& window, const RECT& area, bool erase) {
   if (!window.hasInvalid) {
     window.hasInvalid = true;
     window.invalid = clipped;
-    window.queue->windowsToPaint++;
+    window.queue->AddWindowToPaint(window.handle);
+    NotePaintStateChange();
     window.queue->WakeOwner();
   } else {
     window.invalid = Union(window.invalid, clipped);
@@ -161,7 +162,8 @@ void RemoveInvalid(Window& window, const RECT* area) {
   window.hasInvalid = false;
   window.eraseRequested = false;
   window.invalid = RECT{0, 0, 0, 0};
-  window.queue->windowsToPaint--;
+  window.queue->RemoveWindowToPaint(window.handle);
+  NotePaintStateChange();
 }
 
 LRESULT DispatchPaint(HWND hwnd) {

@@ -1,6 +1,7 @@
 // The message queue of one thread. Every field is guarded by WaitMutex().
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -57,6 +58,12 @@ struct ModalFrame {
   int result = 0;
 };
 
+// The next window to paint as of a count of paint state changes.
+struct PaintScan {
+  uint64_t generation = 0;
+  HWND window = nullptr;
+};
+
 class ThreadQueue {
  public:
   ThreadQueue(DWORD threadId, Parker& parker) : threadId(threadId), parker(parker) {}
@@ -81,7 +88,17 @@ class ThreadQueue {
   int quitCode = 0;
   std::vector<Timer> timers;
   std::vector<HWND> windows;  // windows this thread owns, in creation order
-  int windowsToPaint = 0;
+  // Windows with an update region, in creation order (handles grow with it):
+  // the next window to paint is looked for among these only.
+  std::vector<HWND> windowsToPaint;
+  mutable PaintScan paintScan;  // the last answer for all windows
+  void AddWindowToPaint(HWND hwnd) {
+    windowsToPaint.insert(std::lower_bound(windowsToPaint.begin(), windowsToPaint.end(), hwnd), hwnd);
+  }
+  void RemoveWindowToPaint(HWND hwnd) {
+    const auto found = std::lower_bound(windowsToPaint.begin(), windowsToPaint.end(), hwnd);
+    if (found != windowsToPaint.end() && *found == hwnd) windowsToPaint.erase(found);
+  }
   bool waiting = false;  // the owner is blocked and must be woken for a new message
   UINT newBits = 0;  // QS_* bits of what arrived since the last look at the queue
   // Hung detection: a thread that neither waits for messages nor has taken

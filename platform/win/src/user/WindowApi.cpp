@@ -11,6 +11,7 @@
 #include "ClassTable.h"
 #include "CurrentQueue.h"
 #include "HookTable.h"
+#include "MessageCore.h"
 #include "WindowTable.h"
 #include "WindowTree.h"
 #include "dialogs/DialogBuilder.h"
@@ -207,6 +208,7 @@ HWND ReparentWindow(HWND hWndChild, HWND hWndNewParent) {
   std::erase(table.SiblingsOf(*window), hWndChild);
   window->parent = hWndNewParent;
   window->messageOnly = false;
+  NotePaintStateChange();
   table.InsertAtTopOfBand(*window);
   return previous ? previous : GetDesktopWindow();
 }

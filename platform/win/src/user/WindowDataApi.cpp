@@ -75,7 +75,10 @@ bool WriteField(Window& window, int index, LONG_PTR value) {
       return true;
     case GWLP_ID: window.id = value; return true;
     case GWLP_USERDATA: window.userData = value; return true;
-    case GWL_STYLE: window.style = static_cast<DWORD>(value); return true;
+    case GWL_STYLE:
+      window.style = static_cast<DWORD>(value);
+      NotePaintStateChange();
+      return true;
     case GWL_EXSTYLE: window.exStyle = static_cast<DWORD>(value); return true;
     default: return false;
   }

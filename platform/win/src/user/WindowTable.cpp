@@ -63,7 +63,8 @@ void WindowTable::Erase(Window& window) {
   RemoveHandle(SiblingsOf(window), window.handle);
   ThreadQueue& queue = *window.queue;
   RemoveHandle(queue.windows, window.handle);
-  if (window.hasInvalid) queue.windowsToPaint--;
+  queue.RemoveWindowToPaint(window.handle);
+  NotePaintStateChange();
   const HWND hwnd = window.handle;
   queue.posted.EraseIf([hwnd](const MSG& msg) { return msg.hwnd == hwnd; });
   std::erase_if(queue.timers, [hwnd](const Timer& timer) { return timer.hwnd == hwnd; });

@@ -14,6 +14,7 @@
 #include "SizeMoveLoop.h"
 #include "WindowIdentity.h"
 #include "qw/WaitCore.h"
+#include "user/MessageCore.h"
 #include "user/WindowTable.h"
 
 using namespace qw;
@@ -158,6 +159,7 @@ LRESULT ControlColors(UINT message, WPARAM wParam) {
 void SetRedraw(HWND hwnd, bool redraw) {
   std::lock_guard lock(WaitMutex());
   if (Window* window = WindowTable::Instance().Find(hwnd)) window->redrawOff = !redraw;
+  NotePaintStateChange();
 }
 
 }  // namespace
