@@ -96,8 +96,10 @@ class CDlgPaneDev : public CDlgSkinPane {
   // and drags its two ints under the format it names. False when refused.
   bool BeginTreeDrag(HTREEITEM item);
   void OnCheckStateChanged(HTREEITEM item, int stateIndex);
-  // Ticks the vehicles that were online at the last load and monitors them.
+  // Ticks and monitors the vehicles that were online at the last load (when
+  // the settings ask for it) and those ticked before a restart.
   void CheckOnlineVehicles();
+  std::vector<int> GetTickedVehicleIds() const;
   int IsAllTicked() const { return m_bAllTicked; }
 
   int GetRootSortState() const { return m_nRootSortState; }
@@ -314,6 +316,7 @@ class CDlgPaneDev : public CDlgSkinPane {
   bool IsGroupItem(HTREEITEM item);
   bool IsVehicleItem(HTREEITEM item);
   CVehicleBase* VehicleOf(HTREEITEM item);
+  void TickVehicle(CVehicleBase* vehicle);
   void ShowContextMenu();
   void AddVehicleMenu(CMenu* menu, int& pos, CVehicleBase* vehicle);
   void AddDevicePopup(CMenu* menu, int& pos, CDevBase* device, int index);

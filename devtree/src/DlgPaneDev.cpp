@@ -2,6 +2,8 @@
 
 #include <afxcmn.h>
 
+#include <algorithm>
+
 #include <atomic>
 #include <cstring>
 #include <map>
@@ -33,6 +35,7 @@
 #include "MyTask.h"
 #include "PVDataRecord.h"
 #include "PathManager.h"
+#include "RestartResume.h"
 #include "SvrQuery.h"
 #include "TreeDragSource.h"
 #include "UIManager.h"
@@ -1045,18 +1048,31 @@ void CDlgPaneDev::OnCheckStateChanged(HTREEITEM item, int stateIndex) {
 }
 
 void CDlgPaneDev::CheckOnlineVehicles() {
-  if (!CConfigSelvoINI::GetInstance()->GetAllOnline() || !CLayoutMgr::GetInstance()->IsMapEnabled()) return;
-  for (const std::string& idno : m_vecOnlineIdnos) {
-    CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByIdno(idno.c_str());
-    const HTREEITEM item = vehicle != nullptr ? FindVehicleItem(vehicle->GetId()) : nullptr;
-    if (item == nullptr) continue;
-    m_bLoading = 1;
-    m_Tree.SetItemState(item, kChecked, TVIS_STATEIMAGEMASK);
-    m_bLoading = 0;
-    if (CDlgPaneEvent* events = CDlgPaneEvent::GetInstance()) events->AddVehiRunning(vehicle, 0, 0);
-    PumpWindowMessages(GetSafeHwnd());
+  if (!CLayoutMgr::GetInstance()->IsMapEnabled()) return;
+  if (CConfigSelvoINI::GetInstance()->GetAllOnline()) {
+    for (const std::string& idno : m_vecOnlineIdnos) TickVehicle(CVMgrVehicle::GetInstance()->FindByIdno(idno.c_str()));
   }
+  for (int id : CRestartResume::TakeTickedVehicles()) TickVehicle(CVMgrVehicle::GetInstance()->FindById(id));
   UpdateMainMapCluster();
+}
+
+void CDlgPaneDev::TickVehicle(CVehicleBase* vehicle) {
+  const HTREEITEM item = vehicle != nullptr ? FindVehicleItem(vehicle->GetId()) : nullptr;
+  if (item == nullptr) return;
+  m_bLoading = 1;
+  m_Tree.SetItemState(item, kChecked, TVIS_STATEIMAGEMASK);
+  m_bLoading = 0;
+  if (CDlgPaneEvent* events = CDlgPaneEvent::GetInstance()) events->AddVehiRunning(vehicle, 0, 0);
+  PumpWindowMessages(GetSafeHwnd());
+}
+
+std::vector<int> CDlgPaneDev::GetTickedVehicleIds() const {
+  std::vector<int> ids;
+  for (const auto& [id, item] : m_mapVehicleItems) {
+    if (m_Tree.GetItemState(item, TVIS_STATEIMAGEMASK) == kChecked) ids.push_back(id);
+  }
+  std::sort(ids.begin(), ids.end());
+  return ids;
 }
 
 void CDlgPaneDev::ShowWaiting(bool show) {

@@ -30,6 +30,7 @@
 #include "MapObjKind.h"
 #include "MenuManager.h"
 #include "MsgTip.h"
+#include "RestartResume.h"
 #include "TrakonDlg.h"
 #include "UserMapConfig.h"
 #include "VMgrDevice.h"
@@ -306,6 +307,8 @@ void CDlgPaneMap::SwitchMapType(int type) {
   if (config->GetMapType() == 1 && MAP_IsInstallMapInfo() == 1) OfferMapInfoDownload(27081);
   if (ShowMsgTip(LangText(39054), L"", 1) != IDOK) return;
   config->SetMapType(type);
+  CDlgPaneDev* devices = CDlgPaneDev::GetInstance();
+  CRestartResume::Keep(devices != nullptr ? devices->GetTickedVehicleIds() : std::vector<int>{});
   CVekClientApp::GetInstance()->SetRestart(1);
   if (CTrakonDlg* main = CTrakonDlg::GetMainDlg()) main->PostMessage(WM_CLOSE);
 }

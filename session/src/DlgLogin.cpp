@@ -13,6 +13,7 @@
 #include "MemDCEx.h"
 #include "MsgTip.h"
 #include "PathManager.h"
+#include "RestartResume.h"
 #include "TextHelpers.h"
 #include "UIManager.h"
 #include "VMgrVehicle.h"
@@ -391,12 +392,13 @@ void CDlgLogin::OnTimer(UINT_PTR nIDEvent) {
     case TIMER_AUTO_LOGIN: {
       KillTimer(TIMER_AUTO_LOGIN);
       const bool autoLogin = CConfigSelvoINI::GetInstance()->GetAutoLogin() != 0;
+      const bool resume = CRestartResume::TakeLogin();
       if (autoLogin) {
         m_chkAutoLogin.SetCheck(BST_CHECKED);
         SetRememberPasswordForAuto(true);
       }
       OnSelchangeUser();
-      if (autoLogin) OnBnClickedLogin();
+      if (autoLogin || (resume && !m_strPassword.IsEmpty())) OnBnClickedLogin();
       break;
     }
     case TIMER_HAND_OVER:

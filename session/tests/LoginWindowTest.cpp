@@ -17,6 +17,7 @@
 #include "LoginRecord.h"
 #include "LoginWindowTestSupport.h"
 #include "MRUComboBox.h"
+#include "RestartResume.h"
 #include "SessionTestSupport.h"
 #include "UIManager.h"
 #include "qt/Pump.h"
@@ -336,6 +337,39 @@ TEST_F(LoginWindowTest, AutoLoginWithARememberedPasswordLogsInWithoutAClick) {
   EXPECT_TRUE(Called("WIROX_LoginDirSvr 10.1.1.1 6605 alice"));
   EXPECT_TRUE(CLoginInfo::GetInstance()->IsLoginPassword(L"Harbour-7"));
   EXPECT_EQ(static_cast<CButton*>(login_.GetDlgItem(1410))->GetCheck(), BST_CHECKED);
+}
+
+// A restart the operator asked for logs in again with the remembered password,
+// once: the hand-over is taken, so a later start waits at the window.
+TEST_F(LoginWindowTest, ARestartLogsInAgainWithTheRememberedPasswordOnce) {
+  const struct {
+    bool remembered;
+    int logins;
+  } cases[] = {{true, 1}, {false, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.remembered ? "remembered" : "not remembered");
+    CString entry;
+    ASSERT_TRUE(LoginRecordText::Make(L"alice", L"Harbour-7", L"10.1.1.1", entry));
+    logintest::WriteList(kRememberedLoginSection, c.remembered ? std::vector<CString>{entry} : std::vector<CString>{});
+    logintest::WriteList(L"user", {L"alice"});
+    logintest::WriteList(L"ip", {L"10.1.1.1"});
+    CRestartResume::Keep({});
+    Open();
+    EXPECT_EQ(LoginCalls(), c.logins);
+    EXPECT_FALSE(CRestartResume::TakeLogin());
+    login_.DestroyWindow();
+    wiroxhook::ClearCalls();
+  }
+}
+
+TEST(RestartResume, TickedVehiclesAreHandedOverOnceAndOnlyAsIds) {
+  CRestartResume::Keep({12, 7, 40001});
+  EXPECT_EQ(CRestartResume::TakeTickedVehicles(), (std::vector<int>{12, 7, 40001}));
+  EXPECT_TRUE(CRestartResume::TakeTickedVehicles().empty());
+  SetEnvironmentVariableW(L"QORVI_RESUME_VEHICLES", L"5,x9,,-3,99999999999,8");
+  EXPECT_EQ(CRestartResume::TakeTickedVehicles(), (std::vector<int>{5, 8}));
+  EXPECT_TRUE(CRestartResume::TakeLogin());
+  EXPECT_FALSE(CRestartResume::TakeLogin());
 }
 
 // ---- Remembered logins ------------------------------------------------------

@@ -53,6 +53,9 @@ class CDlgMain : public CDlgSkinPane {
   void DestroyPane(T* pane);
   void InitSplitterBars();
   void KeepAdasInPlace(CWnd* place);
+  static bool UsesSecondMonitor();
+  void MoveToSecondScreen(CWnd* pane);
+  void MakeChild(CWnd* pane);
 
   CDlgControl* m_pControl = nullptr;
   CDlgPaneEvent* m_pPaneEvent = nullptr;

@@ -155,6 +155,9 @@ class CTrakonDlg : public CDialog {
   void ResetAllCellsDisplayRatio();
   void ResetAllCellsDelay();
   DWORD GetRestartMask() const { return m_dwRestartMask; }
+  // After login: the record search's download-server, device-log and audio
+  // controls shown by the server's capabilities and the configuration.
+  void ApplyRecordSearchSwitches();
 
   // The pop-ups: each is made hidden on first demand and lives until the main
   // window is destroyed; closing one only hides it. UI thread.

@@ -14,6 +14,7 @@
 #include "GPSAddreeParseManager.h"
 #include "LayoutMgr.h"
 #include "MainLayout.h"
+#include "Monitors.h"
 #include "UIManager.h"
 
 namespace {
@@ -154,13 +155,54 @@ void CDlgMain::RecalcLayout() {
     return;
   }
   Place(m_pControl, layout.control);
-  Place(m_pPanePreview, layout.preview);
-  Place(m_pMapManager, layout.map);
+  if (UsesSecondMonitor() && input.layout >= 0 && input.layout <= 3) {
+    // The pane that is not the tab's own goes to the second monitor; the other
+    // takes the whole upper area.
+    const bool videoTab = input.layout == 0 || input.layout == 2;
+    CWnd* away = videoTab ? static_cast<CWnd*>(m_pMapManager) : m_pPanePreview;
+    CWnd* kept = videoTab ? static_cast<CWnd*>(m_pPanePreview) : m_pMapManager;
+    MoveToSecondScreen(away);
+    MakeChild(kept);
+    if (videoTab) m_pPanePreview->SetDetachedLayout(false);
+    MainLayoutInput upper = input;
+    upper.layout = 0;
+    Place(kept, ComputeMainLayout(upper).preview);
+    away->ShowWindow(SW_SHOW);
+  } else {
+    MakeChild(m_pPanePreview);
+    MakeChild(m_pMapManager);
+    if (input.layout >= 0 && input.layout <= 3) m_pPanePreview->SetDetachedLayout(layout.previewDetached != 0);
+    Place(m_pPanePreview, layout.preview);
+    Place(m_pMapManager, layout.map);
+  }
   Place(m_pPaneEvent, layout.event);
   CWnd* adasPlace = nullptr;
   if (input.layout == 2) adasPlace = m_pMapManager;
   if (input.layout == 3) adasPlace = m_pPanePreview;
   KeepAdasInPlace(adasPlace);
+}
+
+bool CDlgMain::UsesSecondMonitor() {
+  return GetSystemMetrics(SM_CMONITORS) > 1 && CConfigSelvoINI::GetInstance()->GetMultiScreen() != 0;
+}
+
+void CDlgMain::MoveToSecondScreen(CWnd* pane) {
+  if ((pane->GetStyle() & WS_CHILD) != 0) {
+    pane->ModifyStyle(WS_CHILD, WS_POPUP);
+    pane->SetParent(nullptr);
+  }
+  CRect target;
+  CMonitors().GetFirstSecondaryOrPrimary().GetMonitorRect(&target);
+  pane->SetWindowPos(nullptr, target.left, target.top, target.Width(), target.Height(),
+                     SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+  pane->ShowWindow(SW_SHOW);
+}
+
+// A pane that was on the second monitor comes back into the container.
+void CDlgMain::MakeChild(CWnd* pane) {
+  if ((pane->GetStyle() & WS_CHILD) != 0) return;
+  pane->ModifyStyle(WS_POPUPWINDOW, WS_CHILD);
+  pane->SetParent(this);
 }
 
 // A shown ADAS pane stays over the pane it replaced when the layout is

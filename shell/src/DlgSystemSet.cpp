@@ -10,10 +10,12 @@
 #include "DlgSysMap.h"
 #include "DlgSysParam.h"
 #include "DlgSysVideo.h"
+#include "DlgPaneDev.h"
 #include "DlgSysCtrlMax.h"
 #include "DlgSystemSetMax.h"
 #include "Language.h"
 #include "LayoutMgr.h"
+#include "RestartResume.h"
 #include "TrakonDlg.h"
 #include "UserPrivilegeManger.h"
 #include "VekClientApp.h"
@@ -55,6 +57,8 @@ void DestroyPage(T*& page) {
 void ApplySettingsRestart() {
   CTrakonDlg* main = CTrakonDlg::GetMainDlg();
   if (main == nullptr || main->GetRestartMask() == 0) return;
+  CDlgPaneDev* devices = CDlgPaneDev::GetInstance();
+  CRestartResume::Keep(devices != nullptr ? devices->GetTickedVehicleIds() : std::vector<int>{});
   CVekClientApp::GetInstance()->SetRestart(1);
   main->PostMessage(WM_CLOSE);
 }

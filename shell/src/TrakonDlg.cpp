@@ -29,6 +29,7 @@
 #include "DlgDevSearchFence.h"
 #include "DlgPaneReport.h"
 #include "DlgRecSearch.h"
+#include "DlgRecSearchCondition.h"
 #include "DlgRecSearchInfo.h"
 #include "LogUtility.h"
 #include "PluginAlarmMgr.h"
@@ -80,6 +81,7 @@
 #include "MyMapInfo.h"
 #include "SubVehiAlarm.h"
 #include "UserTransSender.h"
+#include "SvrConfig.h"
 #include "SvrVersion.h"
 #include "GPSAddreeParseManager.h"
 #include "GpsConvert.h"
@@ -434,7 +436,29 @@ void CTrakonDlg::SetupAfterLogin() {
   if (m_pPaneTrack != nullptr && m_pPaneTrack->GetPaneMap() != nullptr) m_pPaneTrack->GetPaneMap()->StartInitMap();
   if (CDlgPaneMyMapInfo* myMap = CDlgPaneMyMapInfo::GetInstance()) myMap->LoadLists();
   if (m_pTopTag != nullptr) m_pTopTag->OnAfterLogin();
+  ApplyRecordSearchSwitches();
   if (m_pBottom != nullptr) m_pBottom->UpdateButtons();
+}
+
+// The record search offers the download server, device logs and audio only
+// where the server and the configuration allow them.
+void CTrakonDlg::ApplyRecordSearchSwitches() {
+  CDlgRecSearchCondition* condition = m_pRecSearch != nullptr ? m_pRecSearch->GetCondition() : nullptr;
+  if (condition == nullptr || condition->GetSafeHwnd() == nullptr) return;
+  CConfigSelvoINI* config = CConfigSelvoINI::GetInstance();
+  const bool storage = CSvrConfig::GetInstance()->IsStorageServerSupported() != 0 &&
+                       CLayoutMgr::GetInstance()->IsStorageServerEnabled() != 0;
+  const struct {
+    UINT ids[2];
+    bool shown;
+  } groups[] = {{{1046, 1244}, storage},
+                {{1049, 1251}, config->GetOpenDevLog() != 0},
+                {{1053, 1253}, config->IsShowSearchAudio() != 0}};
+  for (const auto& group : groups) {
+    for (UINT id : group.ids) {
+      if (CWnd* control = condition->GetDlgItem(id)) control->ShowWindow(group.shown ? SW_SHOW : SW_HIDE);
+    }
+  }
 }
 
 void CTrakonDlg::StartStatusChannels() {

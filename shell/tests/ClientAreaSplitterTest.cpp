@@ -4,18 +4,22 @@
 #include <fstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "DlgControl.h"
 #include "DlgPaneAdas.h"
 #include "DlgPaneMapManager.h"
 #include "DlgMain.h"
 #include "DlgPaneEvent.h"
+#include "DlgPanePreview.h"
+#include "DlgPaneView.h"
 #include "LayoutMgr.h"
 #include "DlgRecSearch.h"
 #include "DlgRecSearchCondition.h"
 #include "DlgRecSearchInfo.h"
 #include "ShellTestSupport.h"
 #include "qt/Pump.h"
+#include "qw/Desktop.h"
 
 namespace {
 
@@ -137,6 +141,48 @@ TEST(RecordSearchSplitterTest, DraggingTheLineWidensTheConditions) {
   parent.DestroyWindow();
   qt::PumpUntilIdle();
   std::remove(uiStyle.c_str());
+}
+
+// With a second monitor the pane that is not the tab's own stands full-size
+// there and the other takes the upper area; alone, both are children again and
+// the video tabs learn whether their cells are laid out detached.
+TEST_F(ClientAreaSplitterTest, PanesOnTheSecondMonitorAndBack) {
+  const RECT primary{0, 0, 1600, 1200};
+  const RECT second{1600, 0, 3200, 1200};
+  CWnd* preview = main_.GetPanePreview();
+  CWnd* map = main_.GetMapManager();
+  CLayoutMgr* layouts = CLayoutMgr::GetInstance();
+  const int saved = layouts->GetLayout();
+  auto isTopLevel = [](CWnd* pane) { return GetAncestor(pane->GetSafeHwnd(), GA_ROOT) == pane->GetSafeHwnd(); };
+  const struct {
+    int layout;
+    bool twoMonitors;
+    CWnd* away;  // on the second monitor, or none
+    int detached;  // -1: the layout leaves it as it was
+  } cases[] = {{1, true, preview, -1}, {0, true, map, 0}, {3, false, nullptr, 1}, {2, false, nullptr, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.layout);
+    qw::SetMonitors(c.twoMonitors ? std::vector<qw::MonitorLayout>{{primary}, {second}}
+                                  : std::vector<qw::MonitorLayout>{{primary}});
+    layouts->SetLayout(c.layout, 0);
+    main_.RecalcLayout();
+    for (CWnd* pane : {preview, map}) {
+      EXPECT_EQ(isTopLevel(pane), pane == c.away);
+      EXPECT_NE(pane->GetStyle() & WS_VISIBLE, 0u);
+    }
+    if (c.away != nullptr) {
+      CRect placed;
+      c.away->GetWindowRect(&placed);
+      EXPECT_TRUE(EqualRect(&placed, &second));
+      CWnd* kept = c.away == preview ? map : preview;
+      const CRect control = PlaceOf(main_.GetControl());
+      EXPECT_EQ(PlaceOf(kept).right, 1200);
+      EXPECT_GT(PlaceOf(kept).left, control.right);
+    }
+    if (c.detached >= 0) EXPECT_EQ(main_.GetPanePreview()->GetPane(0)->IsDetached(), c.detached == 1);
+  }
+  qw::SetMonitors({});
+  layouts->SetLayout(saved, 0);
 }
 
 }  // namespace

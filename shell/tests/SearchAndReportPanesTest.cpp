@@ -15,21 +15,25 @@
 #include "DlgPaneTrackBackControl.h"
 #include "DlgPaneTrackNew.h"
 #include "DlgRecSearch.h"
+#include "DlgRecSearchCondition.h"
 #include "DlgRecSearchInfo.h"
 #include "DlgTopTag.h"
 #include "ConfigSelvoINI.h"
 #include "FactoryVehicle.h"
 #include "Language.h"
+#include "LayoutMgr.h"
 #include "LogUtility.h"
 #include "MenuCommandIds.h"
 #include "MyMapInfo.h"
 #include "PluginReportEntity.h"
 #include "PluginReportMgr.h"
 #include "RecFileItem.h"
+#include "SvrConfig.h"
 #include "ShellTestSupport.h"
 #include "VMgrDeviceUserAlarmShield.h"
 #include "VMgrVehicle.h"
 #include "VehicleBase.h"
+#include "qt/ConfigSetting.h"
 #include "qt/ModalCloser.h"
 #include "qt/Pump.h"
 #include "qt/TestClock.h"
@@ -236,6 +240,43 @@ TEST(MainWindowActivationTest, RecordTabRepaintsItsResultsWhenActivated) {
     EXPECT_EQ(counter.ticks, c.ticks) << c.layout << " " << c.state;
   }
   layout->SetLayout(savedLayout, 0);
+  main.DestroyWindow();
+  qt::PumpUntilIdle();
+}
+
+// After login the record search offers the download server only when the
+// server supports it and the layout enables it, device logs and audio only
+// when the configuration switches them on.
+TEST(MainWindowAfterLoginTest, RecordSearchControlsFollowServerAndSwitches) {
+  shelltest::UseTestFolders();
+  qt::ManualClock clock;
+  CPanesMainWindow main;
+  ASSERT_TRUE(main.Create(CTrakonDlg::IDD));
+  CDlgRecSearchCondition* condition = main.GetRecSearch()->GetCondition();
+  ASSERT_NE(condition, nullptr);
+  const struct {
+    int serverBits;
+    uint8_t storageFlag;
+    int devLog;
+    int audio;
+    bool server, log, sound;
+  } cases[] = {{4, 1, 1, 0, true, true, false}, {0, 1, 0, 1, false, false, true}, {4, 0, 0, 0, false, false, false}};
+  for (const auto& c : cases) {
+    CSvrConfig::GetInstance()->SetFlags(&c.serverBits);
+    tagClientFuncFlags flags{};
+    flags.flags[3] = c.storageFlag;
+    CLayoutMgr::GetInstance()->SetClientFuncFlags(flags);
+    ConfigSelvoINIPeer::SetConfigInt(L"DEV_LOG", L"OPEN_LOG", c.devLog);
+    ConfigSelvoINIPeer::SetConfigInt(L"CUSTOM", L"IS_SHOW_SEARCH_AUDIO", c.audio);
+    main.ApplyRecordSearchSwitches();
+    auto shown = [&](UINT id) { return (condition->GetDlgItem(id)->GetStyle() & WS_VISIBLE) != 0; };
+    for (UINT id : {1046u, 1244u}) EXPECT_EQ(shown(id), c.server) << id;
+    for (UINT id : {1049u, 1251u}) EXPECT_EQ(shown(id), c.log) << id;
+    for (UINT id : {1053u, 1253u}) EXPECT_EQ(shown(id), c.sound) << id;
+  }
+  const int allBits = -1;
+  CSvrConfig::GetInstance()->SetFlags(&allBits);
+  CLayoutMgr::GetInstance()->SetClientFuncFlags(tagClientFuncFlags{});
   main.DestroyWindow();
   qt::PumpUntilIdle();
 }

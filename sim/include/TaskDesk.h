@@ -68,6 +68,8 @@ class TaskDesk {
   std::string StoredMapConfig(const std::string& user) const;
   std::optional<std::vector<int>> StoredAlarmShield(const std::string& user) const;
   std::vector<SimMapTab> StoredMapTabs() const;
+  // A map object of the fleet file that a user deleted.
+  bool IsMapTabDeleted(int id) const;
 
  private:
   struct Request;
@@ -126,6 +128,7 @@ class TaskDesk {
   uint32_t seed_;
   std::map<std::string, int> companyOf_;  // device IDNO to its vehicle's company
   std::map<int, std::string> idnoOf_;     // device id to its IDNO
+  std::set<int> fleetMapTabs_;            // ids of the fleet file's map objects
   TaskStore store_;
   std::map<std::string, int> failures_;   // family to injected result
   std::map<std::string, int> refusals_;   // device to its refusal

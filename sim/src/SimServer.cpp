@@ -563,7 +563,9 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
           MapTabFields(w, each);
           w.EndObject();
         };
-        for (const SimMapTab& each : fleet_.mapTabs) tab(each);
+        for (const SimMapTab& each : fleet_.mapTabs) {
+          if (!tasks_.IsMapTabDeleted(each.id)) tab(each);
+        }
         for (const SimMapTab& each : tasks_.StoredMapTabs()) tab(each);
       } else if (kind == "drive-status") {
         std::map<int, const SimDriver*> drivers;

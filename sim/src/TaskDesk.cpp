@@ -134,6 +134,7 @@ TaskDesk::TaskDesk(const Fleet& fleet, uint32_t seed) : seed_(seed) {
       idnoOf_[device.id] = device.idno;
     }
   }
+  for (const SimMapTab& tab : fleet.mapTabs) fleetMapTabs_.insert(tab.id);
 }
 
 bool TaskDesk::Load(const std::string& dataDir, std::string* error) {
@@ -690,6 +691,11 @@ TaskAnswer TaskDesk::DelMapMarker(const Request& request) {
   const std::string key = TaskStore::IdKey(request.Int("id"));
   size_t removed = 0;
   for (const char* table : {"map-markers", "map-lines", "map-objects"}) removed += store_.Get(table).erase(key);
+  auto& deletedFleetTabs = store_.Get("map-deleted");
+  if (removed == 0 && fleetMapTabs_.count(request.Int("id")) != 0 && deletedFleetTabs.count(key) == 0) {
+    deletedFleetTabs[key] = std::string();
+    removed = 1;
+  }
   return Saved(Result(removed > 0 ? kTaskOk : kTaskNotFound));
 }
 
@@ -769,6 +775,12 @@ SimMapTab ObjectTab(std::string_view record) {
 }
 
 }  // namespace
+
+bool TaskDesk::IsMapTabDeleted(int id) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const TaskStore::Table* deleted = store_.Find("map-deleted");
+  return deleted != nullptr && deleted->count(TaskStore::IdKey(id)) != 0;
+}
 
 std::vector<SimMapTab> TaskDesk::StoredMapTabs() const {
   std::lock_guard<std::mutex> lock(mutex_);

@@ -211,6 +211,7 @@ class CDlgPaneTrackBackControl : public CDialog {
 
   CImgBase* m_pSliderBack = nullptr;
   CBrush m_brBack;
+  COLORREF m_clrBack = RGB(160, 156, 156);
   CDateTimeCtrl m_dtStartDate;
   CDateTimeCtrl m_dtEndDate;
   CDateTimeCtrl m_dtStartTime;

@@ -39,6 +39,10 @@ constexpr UINT kHiddenIds[] = {1133, 1043, 1328, 1329, 1015, 1091, 1090, 1408, 1
 // Controls whose background stays their own.
 constexpr UINT kOpaqueIds[] = {1133, 1003, 1406, 1407};
 
+bool IsDarkColor(COLORREF colour) {
+  return GetRValue(colour) * 299 + GetGValue(colour) * 587 + GetBValue(colour) * 114 < 128 * 1000;
+}
+
 constexpr const wchar_t* kDistanceItems[] = {L"0", L"0.01", L"0.05", L"0.1", L"0.5", L"1",
                                              L"3", L"5",    L"10",   L"30",  L"50"};
 constexpr int kComboHeight = 24;
@@ -146,6 +150,7 @@ void CDlgPaneTrackBackControl::InitControls() {
   const COLORREF back = ui.GetColor(L"m_dwRGBHeadCtrlBKColor", RGB(160, 156, 156));
   const COLORREF text = ui.GetColor(L"m_dwRGBHeadCtrlTextColor", RGB(255, 255, 255));
   m_brBack.CreateSolidBrush(back);
+  m_clrBack = back;
   for (size_t i = 0; i < std::size(kFrameIds); ++i) {
     m_grpFrames[i].SubclassDlgItem(kFrameIds[i], this);
     m_grpFrames[i].SetBackgroundColor(back);
@@ -268,6 +273,9 @@ HBRUSH CDlgPaneTrackBackControl::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor
     pDC->SetBkMode(TRANSPARENT);
     if (CConfigSelvoINI::GetInstance()->GetUIStyle() == 1) {
       pDC->SetTextColor(CUIManager::Instance().GetColor(L"m_dwRGBHeadCtrlTextColor", RGB(255, 255, 255)));
+    } else if (IsDarkColor(m_clrBack)) {
+      // A skin whose column is dark keeps the labels readable in any style.
+      pDC->SetTextColor(RGB(255, 255, 255));
     }
     return static_cast<HBRUSH>(m_brBack.GetSafeHandle());
   }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -24,6 +25,7 @@
 #include "LoginInfo.h"
 #include "MgrConfig.h"
 #include "TrackTestTime.h"
+#include "UIManager.h"
 #include "VehicleBase.h"
 #include "WndTrackBackInfo.h"
 #include "qt/ConfigSetting.h"
@@ -163,6 +165,38 @@ class TrackControlTest : public qt::MainWindowFixture {
   std::unique_ptr<qt::MessageRecorder> recorder_;
   qt::ModalScript script_;
 };
+
+// On a skin whose column is dark the labels and radio texts are drawn light,
+// in every UI style; on the test skin they keep a colour that reads.
+TEST_F(TrackControlTest, LabelsReadOnTheColumnsBackground) {
+  const fs::path theme = root_ / "dark-theme";
+  fs::create_directories(theme);
+  std::FILE* colours = std::fopen((theme / "color_config.ini").c_str(), "w");
+  ASSERT_NE(colours, nullptr);
+  std::fputs("[COLOR]\nm_dwRGBHeadCtrlBKColor=0,0,0\n", colours);
+  std::fclose(colours);
+  const CString savedTheme = CUIManager::Instance().GetThemeFolder();
+  auto brightness = [](COLORREF c) { return GetRValue(c) * 299 + GetGValue(c) * 587 + GetBValue(c) * 114; };
+  for (const bool dark : {true, false}) {
+    SCOPED_TRACE(dark ? "dark skin" : "test skin");
+    if (dark) CUIManager::Instance().SetThemeFolder(CString(theme.c_str()) + L"/");
+    TestControl control(nullptr);
+    control.SetMapPane(map_pane_.get());
+    ASSERT_TRUE(control.Create(CDlgPaneTrackBackControl::IDD, CWnd::FromHandle(recorder_->hwnd())));
+    CUIManager::Instance().SetThemeFolder(savedTheme);
+    CClientDC dc(&control);
+    for (UINT id : {1317u, 1366u}) {
+      const HWND label = control.GetDlgItem(id)->m_hWnd;
+      const auto brush = reinterpret_cast<HBRUSH>(control.SendMessage(
+          WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), reinterpret_cast<LPARAM>(label)));
+      LOGBRUSH back{};
+      ASSERT_TRUE(GetObject(brush, sizeof(back), &back));
+      const int contrast = std::abs(brightness(dc.GetTextColor()) - brightness(back.lbColor));
+      EXPECT_GT(contrast, 100 * 1000) << id;
+    }
+    control.DestroyWindow();
+  }
+}
 
 TEST_F(TrackControlTest, TheFormRefusesWhatCannotBeSearched) {
   CVehicleBase* bus = qt::AddFleetVehicle("Replay bus", {.online = 1});

@@ -288,8 +288,8 @@ void Basemap::Project(const vuzdata::WorldAtlas& atlas, std::vector<ProjectedSha
   }
 }
 
-void Basemap::RenderTile(cairo_t* cr, int z, int x, int y) const {
-  SetSource(cr, style::kWater);
+void Basemap::RenderTile(cairo_t* cr, int z, int x, int y, const style::BasemapPalette& palette) const {
+  SetSource(cr, palette.water);
   cairo_paint(cr);
   if (!Loaded()) return;
   const bool coarse = z <= kCoarseZoom && !coarseCountries_.empty();
@@ -320,21 +320,21 @@ void Basemap::RenderTile(cairo_t* cr, int z, int x, int y) const {
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_BEVEL);
   // Land first, then the province and country borders over it, then the coastlines.
   forEachRing(land, [&](const std::vector<Pixel>& ring) { AddClippedFill(cr, ring, &a, &b); });
-  SetSource(cr, style::kLand);
+  SetSource(cr, palette.land);
   cairo_fill(cr);
   if (z >= kProvinceZoom) {
     forEachRing(provinceBorders_, [&](const std::vector<Pixel>& line) { AddVisibleOutline(cr, line, scale, false); });
-    SetSource(cr, style::kProvinceBorder);
+    SetSource(cr, palette.provinceBorder);
     cairo_set_line_width(cr, z >= 6 ? 0.9 : 0.6);
     cairo_stroke(cr);
   }
   auto outline = [&](const std::vector<Pixel>& ring) { AddVisibleOutline(cr, ring, scale); };
   forEachRing(countries, outline);
-  SetSource(cr, style::kBorder);
+  SetSource(cr, palette.border);
   cairo_set_line_width(cr, z >= 5 ? 1.1 : 0.7);
   cairo_stroke(cr);
   forEachRing(land, outline);
-  SetSource(cr, style::kCoast);
+  SetSource(cr, palette.coast);
   cairo_set_line_width(cr, z >= 5 ? 1.2 : 0.8);
   cairo_stroke(cr);
 }

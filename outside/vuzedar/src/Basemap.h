@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "MapStyle.h"
 #include "Projection.h"
 #include "WorldAtlas.h"
 
@@ -53,7 +54,7 @@ class Basemap {
   std::string Error() const;
 
   // Draws the 256-pixel tile z/x/y at the origin of `cr`.
-  void RenderTile(cairo_t* cr, int z, int x, int y) const;
+  void RenderTile(cairo_t* cr, int z, int x, int y, const style::BasemapPalette& palette) const;
   const std::vector<CountryLabel>& Labels() const { return labels_; }
   const std::vector<CountryLabel>& ProvinceLabels() const { return provinceLabels_; }
   // Largest first.

@@ -12,6 +12,14 @@ constexpr uint32_t kProvinceBorder = 0xFFC4B4C8;
 constexpr uint32_t kProvinceLabel = 0xFF7A6A86;
 constexpr uint32_t kCityDot = 0xFF5B5B5B;
 constexpr uint32_t kCoast = 0xFF7FB0C4;
+// The basemap's colours. The web map types draw the street-map palette; the
+// local map draws its own, so an operator sees which map is in use.
+struct BasemapPalette {
+  uint32_t water, land, provinceBorder, border, coast;
+};
+constexpr BasemapPalette kWebPalette{kWater, kLand, kProvinceBorder, kBorder, kCoast};
+constexpr BasemapPalette kLocalPalette{0xFFB9CBD6, 0xFFE4E9DC, 0xFFB7C2AE, 0xFF8C9A84, 0xFF6F93A8};
+
 constexpr uint32_t kLabel = 0xFF4A4A4A;
 constexpr uint32_t kLabelHalo = 0xE6FFFFFF;
 constexpr uint32_t kPanel = 0xF2FFFFFF;

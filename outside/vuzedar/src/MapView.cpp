@@ -365,7 +365,7 @@ cairo_surface_t* MapView::BaseTile(int z, int x, int y) {
   if (tile != nullptr) return tile;
   tile = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kTileSize, kTileSize);
   cairo_t* cr = cairo_create(tile);
-  Basemap::Instance().RenderTile(cr, z, x, y);
+  Basemap::Instance().RenderTile(cr, z, x, y, settings_.mapType == 1 ? style::kLocalPalette : style::kWebPalette);
   cairo_destroy(cr);
   // Tiles drawn before the data arrived are drawn again later.
   if (Basemap::Instance().Loaded()) baseTiles_.Put(z, x, y, tile);

@@ -410,7 +410,8 @@ TEST_F(MapTest, OutlinesAcrossTheAntimeridianLeaveTheOceansOpen) {
   constexpr COLORREF kWater = RGB(0xAA, 0xD3, 0xDF), kLand = RGB(0xF2, 0xEF, 0xE9);
   for (int zoom : {2, 5}) {
     ASSERT_EQ(MAP_FreeMap(map_), 0);
-    ASSERT_EQ(MAP_InitMap(1, container_, zoom, L"4.0", L"65.0", 1, L"default", 0, L"0,1,3,", &map_, 1), 0);
+    // The web map's palette; outside China its positions need no conversion.
+    ASSERT_EQ(MAP_InitMap(0, container_, zoom, L"4.0", L"65.0", 1, L"default", 0, L"0,1,3,", &map_, 1), 0);
     vuzhook::RenderFrame(map_);
     qt::PumpUntilIdle();
     struct Case {
@@ -422,6 +423,13 @@ TEST_F(MapTest, OutlinesAcrossTheAntimeridianLeaveTheOceansOpen) {
       EXPECT_TRUE(Near(qt::PixelAt(MapWindow(), at.x, at.y), c.colour, 8)) << c.lng << "," << c.lat << " zoom " << zoom;
     }
   }
+  // The local map draws the same land in its own colours.
+  ASSERT_EQ(MAP_FreeMap(map_), 0);
+  ASSERT_EQ(MAP_InitMap(1, container_, 5, L"4.0", L"65.0", 1, L"default", 0, L"0,1,3,", &map_, 1), 0);
+  vuzhook::RenderFrame(map_);
+  qt::PumpUntilIdle();
+  const POINT land = At(9.5, 61.8);
+  EXPECT_FALSE(Near(qt::PixelAt(MapWindow(), land.x, land.y), kLand, 8));
 }
 
 TEST_F(MapTest, TracksDrawTheirPushedPointsAndMarkers) {

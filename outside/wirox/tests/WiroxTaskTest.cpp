@@ -615,6 +615,20 @@ TEST_F(WiroxTaskTest, MapObjectsAndUserSettings) {
   EXPECT_EQ(Message([&](void* u, FUNMCMsgCB cb, void** r) { return WIROX_MCSetUsrAlarmShield(nullptr, 0, u, cb, r); }).code, 0);
 }
 
+// An object of the fleet file is deleted like one a user added: it leaves the
+// download, and a second delete finds nothing.
+TEST_F(WiroxTaskTest, AFleetMapObjectCanBeDeleted) {
+  ASSERT_FALSE(fleet_.mapTabs.empty());
+  const int id = fleet_.mapTabs.front().id;
+  ASSERT_EQ(MapTabDownload(WIROX_DEVOpenMapTabDown).count(id), 1u);
+  for (int result : {0, static_cast<int>(qorvisim::kTaskNotFound)}) {
+    EXPECT_EQ(Message([&](void* u, FUNMCMsgCB cb, void** r) { return WIROX_MCDelMapMarker(id, u, cb, r); }).code, result);
+  }
+  const auto tabs = MapTabDownload(WIROX_DEVOpenMapTabDown);
+  EXPECT_EQ(tabs.count(id), 0u);
+  EXPECT_EQ(tabs.size(), fleet_.mapTabs.size() - 1);
+}
+
 // A set followed by the login-time download that carries it gives back what was set.
 TEST_F(WiroxTaskTest, WhatTheUserSetsComesBackInTheDownloads) {
   const std::string fleetCentre = MapConfigDownload();

@@ -1061,7 +1061,8 @@ void ListView::OnRightButtonDown(POINT point) {
   rightPressed_ = true;
 }
 
-// True when the parent took the right click (no context menu then).
+// The parent hears of the right click; when it does not take it, the
+// context menu is asked for, which goes up to the parent unless handled here.
 bool ListView::OnRightButtonUp(POINT) {
   if (!rightPressed_) return false;
   rightPressed_ = false;
@@ -1073,7 +1074,9 @@ bool ListView::OnRightButtonUp(POINT) {
   click.iSubItem = hit.iSubItem;
   click.ptAction = pressPoint_;
   if (Valid(hit.iItem)) click.lParam = items_[hit.iItem].lParam;
-  return NotifyParent(hwnd_, &click.hdr, NM_RCLICK) != 0;
+  if (NotifyParent(hwnd_, &click.hdr, NM_RCLICK) != 0) return true;
+  SendMessageW(hwnd_, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd_), static_cast<LPARAM>(GetMessagePos()));
+  return true;
 }
 
 int ListView::KeyTarget(UINT key, int focused) {

@@ -189,6 +189,13 @@ TEST_F(ListViewInput, ClickReportsItemSubItemAndPoint) {
   qt::PumpUntilIdle();
   ASSERT_EQ(NoticesOf(NM_RCLICK).size(), 1u);
   EXPECT_EQ(NoticesOf(NM_RCLICK)[0].item, 0);
+  // Not taken: the context menu is asked for and goes up to the parent.
+  ASSERT_EQ(parent_->Count(WM_CONTEXTMENU), 1u);
+  EXPECT_EQ(reinterpret_cast<HWND>(parent_->MessagesOf(WM_CONTEXTMENU)[0].wParam), list_);
+  answer_ = [](NMHDR* header) -> LRESULT { return header->code == NM_RCLICK ? 1 : 0; };
+  qt::RightClick(list_, label.x, label.y);
+  qt::PumpUntilIdle();
+  EXPECT_EQ(parent_->Count(WM_CONTEXTMENU), 1u) << "a taken right click asks for no menu";
 }
 
 TEST_F(ListViewInput, DraggingAnItemStartsADrag) {

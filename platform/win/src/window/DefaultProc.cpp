@@ -208,6 +208,7 @@ bool DefaultWindowBehaviour(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     case WM_GETICON: *result = WindowIcon(hwnd, wParam); return true;
     case WM_INPUTLANGCHANGEREQUEST: *result = DefaultInputLanguageRequest(hwnd, wParam, lParam); return true;
     case WM_MOUSEWHEEL:
+    case WM_CONTEXTMENU:
       if (IsChild(hwnd)) *result = SendMessageW(GetParent(hwnd), message, wParam, lParam);
       return true;
     default: return false;
