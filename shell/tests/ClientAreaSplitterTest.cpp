@@ -179,7 +179,9 @@ TEST_F(ClientAreaSplitterTest, PanesOnTheSecondMonitorAndBack) {
       EXPECT_EQ(PlaceOf(kept).right, 1200);
       EXPECT_GT(PlaceOf(kept).left, control.right);
     }
-    if (c.detached >= 0) EXPECT_EQ(main_.GetPanePreview()->GetPane(0)->IsDetached(), c.detached == 1);
+    if (c.detached >= 0) {
+      EXPECT_EQ(main_.GetPanePreview()->GetPane(0)->IsDetached(), c.detached == 1);
+    }
   }
   qw::SetMonitors({});
   layouts->SetLayout(saved, 0);

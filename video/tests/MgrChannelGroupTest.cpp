@@ -5,6 +5,7 @@
 #include <afxcmn.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -47,8 +48,8 @@ class MgrChannelGroupTest : public qt::MainWindowFixture {
   }
 
   static std::string Record(const char* name, int16_t count, int16_t interval) {
-    ChannelGroupInfo info;
-    std::strncpy(info.szName, name, sizeof(info.szName));
+    ChannelGroupInfo info{};
+    std::memcpy(info.szName, name, std::min(std::strlen(name), sizeof(info.szName)));
     info.nCount = count;
     info.nInterval = interval;
     return std::string(reinterpret_cast<const char*>(&info), sizeof(info));
