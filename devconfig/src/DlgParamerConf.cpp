@@ -17,6 +17,7 @@
 #include "MsgTip.h"
 #include "PluginDeviceConfigMgr.h"
 #include "ProgramResources.h"
+#include "TransparentStatic.h"
 #include "VMgrDevice.h"
 #include "VersionsMgr.h"
 #include "wirox.h"
@@ -155,16 +156,10 @@ HBRUSH CDlgParamerConf::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
 
 void CDlgParamerConf::SetStatus(int textId) { SetStatusText(textId != 0 ? LangText(textId) : CString()); }
 
-// The status line is drawn without a background, so the dialog repaints the
-// place under it before the new text: no old text shows through.
+// The status line is drawn without a background.
 void CDlgParamerConf::SetStatusText(const CString& text) {
-  CWnd* status = GetDlgItem(IDC_STATUS);
   SetDlgItemText(IDC_STATUS, text);
-  if (status == nullptr) return;
-  CRect rect;
-  status->GetWindowRect(&rect);
-  ScreenToClient(&rect);
-  RedrawWindow(&rect, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+  CTransparentStatic::RedrawParentArea(GetDlgItem(IDC_STATUS));
 }
 
 void CDlgParamerConf::EnableActions(BOOL enable) {

@@ -9,6 +9,7 @@
 #include "Language.h"
 #include "MgrDevIcon.h"
 #include "MsgTip.h"
+#include "TransparentStatic.h"
 #include "PathManager.h"
 #include "PluginDeviceConfigEntity.h"
 #include "ProgramResources.h"
@@ -154,16 +155,10 @@ CString CDlgParamerMutConf::GetStatusText() {
   return text;
 }
 
-// The status line is drawn without a background: the place under it is
-// repainted with each new text.
+// The status line is drawn without a background.
 void CDlgParamerMutConf::SetStatus(const CString& text) {
-  CWnd* status = GetDlgItem(IDC_STATUS);
   SetDlgItemText(IDC_STATUS, text);
-  if (status == nullptr) return;
-  CRect rect;
-  status->GetWindowRect(&rect);
-  ScreenToClient(&rect);
-  RedrawWindow(&rect, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+  CTransparentStatic::RedrawParentArea(GetDlgItem(IDC_STATUS));
 }
 
 void CDlgParamerMutConf::OnConfigure() {

@@ -129,8 +129,8 @@ class RecDownloadTest : public MediaSimFixture {
     return true;
   }
   void DownloadToEnd() { ASSERT_TRUE(qt::PumpUntil([&] { return AllSettled(); })); }
-  // The first recording downloaded whole, then played from the disk.
-  void PlayFirstDownload() {
+  // The first recording of the list downloaded whole.
+  void DownloadFirstRecording() {
     ListFiles(REC_FILE_RECORDING);
     qt::ModalCloser closer;
     closer.CloseNext(CDlgTimeRange::IDC_CONFIRM);
@@ -138,6 +138,10 @@ class RecDownloadTest : public MediaSimFixture {
     results_->DownloadSelected(0);
     DownloadToEnd();
     ASSERT_EQ(Download(0)->nState, REC_DOWN_FINISHED);
+  }
+  // The first recording downloaded whole, then played from the disk.
+  void PlayFirstDownload() {
+    ASSERT_NO_FATAL_FAILURE(DownloadFirstRecording());
     SelectDownloads({0});
     results_->OnDownListCommand(ID_REC_PLAY_LOCAL);
   }
@@ -196,14 +200,8 @@ TEST_F(RecDownloadTest, SelectedFilesDownloadOneAtATimeIntoTheVehiclesDayFolder)
 // What the client downloaded is found again by a search of the local disk,
 // with the time of day its name gives.
 TEST_F(RecDownloadTest, ALocalDiskSearchFindsTheDownloadedRecording) {
-  ListFiles(REC_FILE_RECORDING);
-  qt::ModalCloser closer;
-  closer.CloseNext(CDlgTimeRange::IDC_CONFIRM);
-  SelectFiles({0});
-  results_->DownloadSelected(0);
-  DownloadToEnd();
+  ASSERT_NO_FATAL_FAILURE(DownloadFirstRecording());
   const RecDownloadItem* download = Download(0);
-  ASSERT_EQ(download->nState, REC_DOWN_FINISHED);
   const RecFileInfo& remote = download->file.info;
 
   qt::MessageRecorder owner;

@@ -13,14 +13,16 @@ class CTransparentStatic : public CStatic {
   void SetTextColor(COLORREF color);
   COLORREF GetTextColor() const { return m_crText; }
 
+  // Has the parent repaint what lies under a control drawn without a background,
+  // so an older text does not show through the new one.
+  static void RedrawParentArea(CWnd* control);
+
  protected:
   afx_msg HBRUSH CtlColor(CDC* pDC, UINT nCtlColor);
   afx_msg LRESULT OnSetText(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
  private:
-  // The parent repaints what lies under the label, so an older text does not show through.
-  void RedrawParentArea();
 
   COLORREF m_crText = RGB(0, 0, 0);
 };

@@ -9,7 +9,7 @@ END_MESSAGE_MAP()
 
 void CTransparentStatic::SetTextColor(COLORREF color) {
   m_crText = color;
-  if (GetSafeHwnd() != nullptr) RedrawParentArea();
+  if (GetSafeHwnd() != nullptr) RedrawParentArea(this);
 }
 
 HBRUSH CTransparentStatic::CtlColor(CDC* pDC, UINT) {
@@ -20,18 +20,19 @@ HBRUSH CTransparentStatic::CtlColor(CDC* pDC, UINT) {
 
 LRESULT CTransparentStatic::OnSetText(WPARAM, LPARAM) {
   const LRESULT result = Default();
-  RedrawParentArea();
+  RedrawParentArea(this);
   return result;
 }
 
-void CTransparentStatic::RedrawParentArea() {
-  CWnd* parent = GetParent();
+void CTransparentStatic::RedrawParentArea(CWnd* control) {
+  if (control == nullptr) return;
+  CWnd* parent = control->GetParent();
   if (parent == nullptr) {
-    Invalidate();
+    control->Invalidate();
     return;
   }
   CRect rect;
-  GetWindowRect(&rect);
+  control->GetWindowRect(&rect);
   parent->ScreenToClient(&rect);
   parent->RedrawWindow(&rect, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
