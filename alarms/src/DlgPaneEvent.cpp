@@ -344,11 +344,13 @@ LRESULT CDlgPaneEvent::OnDelAlarm(WPARAM wParam, LPARAM) {
   return 0;
 }
 
-// A result for an alarm that has left the list is dropped without touching it.
+// A result for an alarm that has left the list is dropped without touching it,
+// even when its record came back from the pool as another alarm.
 LRESULT CDlgPaneEvent::OnAlarmAddress(WPARAM wParam, LPARAM) {
   std::unique_ptr<AlarmAddressResult> result(reinterpret_cast<AlarmAddressResult*>(wParam));
-  if (result == nullptr || !CAlarmMarkerManager::GetInstance()->ApplyAddress(*result)) return 0;
-  const auto* alarm = reinterpret_cast<const _GPSVehicleAlarm*>(result->nUser);
+  if (result == nullptr) return 0;
+  const _GPSVehicleAlarm* alarm = CAlarmMarkerManager::GetInstance()->ApplyAddress(*result);
+  if (alarm == nullptr) return 0;
   for (size_t n = 0; n < m_lstAlarms.size(); ++n) {
     if (&m_lstAlarms[n]->Alarm != alarm) continue;
     m_lstAlarms[n]->strAddress = result->strAddress;

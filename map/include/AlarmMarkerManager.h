@@ -17,7 +17,7 @@ struct _GPSVehicleAlarm;
 constexpr UINT WM_PANE_EVENT_MARKER_ALARM = 1287;
 
 struct AlarmAddressResult {
-  intptr_t nUser;  // the alarm record the address was asked for
+  intptr_t nUser;  // the request's user value: the serial its alarm was added under
   CString strAddress;
 };
 
@@ -52,7 +52,10 @@ class CAlarmMarkerManager {
   void UpdateAlarmMarker(_GPSVehicleAlarm* alarm, int key, const CString* address);
   // 1 when the alarm was known; its icon goes.
   int DelAlarmMarker(_GPSVehicleAlarm* alarm);
-  // Starts the address request of an alarm with a valid position; 1 when started.
+  // Starts the address request of a known alarm with a valid position; 1 when
+  // started. The request names the alarm by the serial it was added under, not
+  // by its record: a pooled record may carry another alarm by the time the
+  // answer comes.
   int RequestAddress(_GPSVehicleAlarm* alarm);
   // The "%f" texts of the position of the alarm whose icon has the key; 1 when found.
   int GetAlarmPosition(int key, CString& longitude, CString& latitude);
@@ -61,8 +64,9 @@ class CAlarmMarkerManager {
   // The icon key of a known alarm (0 without icon), or -1 for an unknown one.
   int FindAlarmKey(intptr_t alarm) const;
   // The event pane's handling of WM_PANE_EVENT_MARKER_ALARM: the icon of a
-  // still-known alarm shows the address. True when the alarm is still known.
-  bool ApplyAddress(const AlarmAddressResult& result);
+  // still-known alarm shows the address. The alarm the answer is for, or null
+  // when that alarm is no longer known.
+  _GPSVehicleAlarm* ApplyAddress(const AlarmAddressResult& result);
 
   // Result of RequestAddress, on the geocoder's thread: posts the address to the event pane.
   static void OnAddressCB(int found, const wchar_t* address, int code, void* user, void* context);
@@ -70,7 +74,13 @@ class CAlarmMarkerManager {
   static CString BuildAlarmBalloonHtml(const _GPSVehicleAlarm* alarm, const CString* address);
 
  private:
-  std::map<intptr_t, int> m_mapAlarm;
+  struct Marker {
+    int nKey;
+    uintptr_t nSerial;
+  };
+
+  std::map<intptr_t, Marker> m_mapAlarm;
+  uintptr_t m_nLastSerial = 0;
   IAlarmMarkerMap* m_pMainMap = nullptr;
   std::atomic<HWND> m_hEventWnd{nullptr};  // read by the geocoder's thread
 };

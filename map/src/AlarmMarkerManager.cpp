@@ -83,7 +83,7 @@ int CAlarmMarkerManager::AddAlarm(_GPSVehicleAlarm* alarm, const CString* addres
     m_pMainMap->InsertAlarmVehicle(&key, LangText(69203), ALARM_ICON_KIND, alarm->sAlarmType);
     UpdateAlarmMarker(alarm, key, address);
   }
-  m_mapAlarm[id] = key;
+  m_mapAlarm[id] = Marker{key, ++m_nLastSerial};
   if (marked && m_pMainMap != nullptr && m_pMainMap->HasVehicleKey(key)) {
     MAP_SelectVehicle(m_pMainMap->GetMapHandle(), key);
   }
@@ -102,7 +102,7 @@ void CAlarmMarkerManager::UpdateAlarmMarker(_GPSVehicleAlarm* alarm, int key, co
 int CAlarmMarkerManager::DelAlarmMarker(_GPSVehicleAlarm* alarm) {
   auto found = m_mapAlarm.find(reinterpret_cast<intptr_t>(alarm));
   if (found == m_mapAlarm.end()) return 0;
-  const int key = found->second;
+  const int key = found->second.nKey;
   m_mapAlarm.erase(found);
   if (key > 0 && m_pMainMap != nullptr) m_pMainMap->DeleteVehicle(key);
   return 1;
@@ -110,7 +110,10 @@ int CAlarmMarkerManager::DelAlarmMarker(_GPSVehicleAlarm* alarm) {
 
 int CAlarmMarkerManager::RequestAddress(_GPSVehicleAlarm* alarm) {
   if (alarm == nullptr || !IsGpsValid(AlarmGpsState(alarm))) return 0;
-  return CGPSAddreeParseManager::GetInstance()->ParseAddress(&CAlarmMarkerManager::OnAddressCB, this, alarm,
+  auto known = m_mapAlarm.find(reinterpret_cast<intptr_t>(alarm));
+  if (known == m_mapAlarm.end()) return 0;
+  void* serial = reinterpret_cast<void*>(known->second.nSerial);
+  return CGPSAddreeParseManager::GetInstance()->ParseAddress(&CAlarmMarkerManager::OnAddressCB, this, serial,
                                                              alarm->Gps.nLongitude, alarm->Gps.nLatitude);
 }
 
@@ -124,21 +127,24 @@ int CAlarmMarkerManager::GetAlarmPosition(int key, CString& longitude, CString& 
 _GPSVehicleAlarm* CAlarmMarkerManager::FindAlarmByKey(int key) const {
   if (key <= 0) return nullptr;
   for (const auto& entry : m_mapAlarm) {
-    if (entry.second == key) return reinterpret_cast<_GPSVehicleAlarm*>(entry.first);
+    if (entry.second.nKey == key) return reinterpret_cast<_GPSVehicleAlarm*>(entry.first);
   }
   return nullptr;
 }
 
 int CAlarmMarkerManager::FindAlarmKey(intptr_t alarm) const {
   auto found = m_mapAlarm.find(alarm);
-  return found == m_mapAlarm.end() ? -1 : found->second;
+  return found == m_mapAlarm.end() ? -1 : found->second.nKey;
 }
 
-bool CAlarmMarkerManager::ApplyAddress(const AlarmAddressResult& result) {
-  const int key = FindAlarmKey(result.nUser);
-  if (key < 0) return false;
-  if (key > 0) UpdateAlarmMarker(reinterpret_cast<_GPSVehicleAlarm*>(result.nUser), key, &result.strAddress);
-  return true;
+_GPSVehicleAlarm* CAlarmMarkerManager::ApplyAddress(const AlarmAddressResult& result) {
+  for (const auto& [id, marker] : m_mapAlarm) {
+    if (marker.nSerial != static_cast<uintptr_t>(result.nUser)) continue;
+    auto* alarm = reinterpret_cast<_GPSVehicleAlarm*>(id);
+    if (marker.nKey > 0) UpdateAlarmMarker(alarm, marker.nKey, &result.strAddress);
+    return alarm;
+  }
+  return nullptr;
 }
 
 void CAlarmMarkerManager::OnAddressCB(int found, const wchar_t* address, int, void* user, void* context) {

@@ -140,21 +140,16 @@ TEST_F(AlarmMarkerTest, TheBalloonShowsTheAddressOnceKnownAndEscapesOutsideTexts
 }
 
 TEST_F(AlarmMarkerTest, AddressResultsReachTheEventPaneOnlyWhenFound) {
-  _GPSVehicleAlarm* alarm = Keep(Alarm(123, 116400000, 39900000));
-  markers_->AddAlarm(alarm, nullptr, 0);
-  CAlarmMarkerManager::OnAddressCB(0, L"nothing", 0, alarm, markers_);
-  CAlarmMarkerManager::OnAddressCB(1, nullptr, 0, alarm, markers_);
+  void* const user = reinterpret_cast<void*>(intptr_t{7});
+  CAlarmMarkerManager::OnAddressCB(0, L"nothing", 0, user, markers_);
+  CAlarmMarkerManager::OnAddressCB(1, nullptr, 0, user, markers_);
   qt::PumpUntilIdle();
   const auto posted = eventPane_.MessagesOf(WM_PANE_EVENT_MARKER_ALARM);
   ASSERT_EQ(posted.size(), 1u);
   std::unique_ptr<AlarmAddressResult> result(reinterpret_cast<AlarmAddressResult*>(posted[0].wParam));
-  EXPECT_EQ(result->nUser, reinterpret_cast<intptr_t>(alarm));
+  EXPECT_EQ(result->nUser, 7);
   EXPECT_TRUE(result->strAddress.IsEmpty());
-  vuzhook::ClearCalls();
-  EXPECT_TRUE(markers_->ApplyAddress(*result));
-  EXPECT_EQ(vuzhook::Calls().size(), 1u) << "the icon's balloon is set again";
-  markers_->DelAlarmMarker(alarm);
-  EXPECT_FALSE(markers_->ApplyAddress(*result)) << "a forgotten alarm's pointer is not used";
+  EXPECT_EQ(markers_->ApplyAddress(*result), nullptr) << "no alarm was asked for";
 
   HWND gone = nullptr;
   {
@@ -163,7 +158,7 @@ TEST_F(AlarmMarkerTest, AddressResultsReachTheEventPaneOnlyWhenFound) {
   }
   for (HWND target : {gone, static_cast<HWND>(nullptr)}) {
     markers_->SetEventWnd(target);
-    CAlarmMarkerManager::OnAddressCB(1, L"lost", 0, alarm, markers_);  // nothing stays allocated
+    CAlarmMarkerManager::OnAddressCB(1, L"lost", 0, user, markers_);  // nothing stays allocated
   }
   MSG stray;
   EXPECT_FALSE(PeekMessageW(&stray, nullptr, WM_PANE_EVENT_MARKER_ALARM, WM_PANE_EVENT_MARKER_ALARM, PM_REMOVE));
@@ -179,6 +174,7 @@ TEST_F(AlarmMarkerTest, TheSimsGeocoderAnswersTheAlarmsAddress) {
   _GPSVehicleAlarm* invalid = Keep(Alarm(38, 0, 48856600));
   EXPECT_EQ(markers_->RequestAddress(invalid), 0);
   _GPSVehicleAlarm* alarm = Keep(Alarm(38, 2352200, 48856600));
+  EXPECT_EQ(markers_->RequestAddress(alarm), 0) << "only a known alarm is asked for";
   markers_->AddAlarm(alarm, nullptr, 0);
   EXPECT_EQ(markers_->RequestAddress(alarm), 1);
   EXPECT_TRUE(qt::PumpUntil([&] { return eventPane_.Count(WM_PANE_EVENT_MARKER_ALARM) == 1; }));
@@ -188,7 +184,18 @@ TEST_F(AlarmMarkerTest, TheSimsGeocoderAnswersTheAlarmsAddress) {
   std::unique_ptr<AlarmAddressResult> result(
       reinterpret_cast<AlarmAddressResult*>(eventPane_.MessagesOf(WM_PANE_EVENT_MARKER_ALARM)[0].wParam));
   EXPECT_EQ(result->strAddress, L"France");
-  EXPECT_TRUE(markers_->ApplyAddress(*result));
+  vuzhook::ClearCalls();
+  EXPECT_EQ(markers_->ApplyAddress(*result), alarm);
+  EXPECT_EQ(vuzhook::Calls().size(), 1u) << "the icon's balloon is set again";
+
+  // The record is forgotten, then known again as another alarm: the old answer is not its.
+  markers_->DelAlarmMarker(alarm);
+  EXPECT_EQ(markers_->ApplyAddress(*result), nullptr);
+  *alarm = *Alarm(38, -122419400, 37774900);
+  markers_->AddAlarm(alarm, nullptr, 0);
+  vuzhook::ClearCalls();
+  EXPECT_EQ(markers_->ApplyAddress(*result), nullptr);
+  EXPECT_TRUE(vuzhook::Calls().empty()) << "the other alarm's balloon keeps its own place";
 }
 
 }  // namespace

@@ -4,10 +4,12 @@
 // and the device tree, places, the click menus and the manager's layout.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AlarmMarkerManager.h"
@@ -38,6 +40,7 @@
 #include "UserPrivilegeManger.h"
 #include "VMgrDevice.h"
 #include "VMgrVehicle.h"
+#include "xVirtualAlarmData.h"
 #include "VehicleBase.h"
 #include "XTPExcelTabCtrl.h"
 #include "jobhive.h"
@@ -127,6 +130,17 @@ _GPSVehicleAlarm AlarmAt(int type, double lng, double lat) {
   alarm.AlarmTime = PackedAt(10);
   alarm.FileTime = PackedAt(10);
   return alarm;
+}
+
+// Waits on real time for a message posted to the window and takes it from the
+// queue without letting anything else through.
+bool TakePosted(HWND hwnd, UINT message, MSG* msg) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (PeekMessageW(msg, hwnd, message, message, PM_REMOVE) == FALSE) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::yield();
+  }
+  return true;
 }
 
 // The sim's geocoder, answering in English, open for the main map's type
@@ -691,6 +705,33 @@ TEST_F(DlgPaneMapTest, AnEventPaneAlarmIsAnIconOnTheMainMapThatGetsItsAddress) {
   events_.reset();
   EXPECT_EQ(pane_->FindEntry(key), nullptr);
   EXPECT_FALSE(pane_->HasVehicleKey(key));
+}
+
+// The answer is held back until the alarm's record has gone back to the pool and
+// come out again for the next alarm.
+TEST_F(DlgPaneMapTest, AnAddressThatComesAfterItsAlarmLeftReachesNoOtherAlarm) {
+  EnglishGeocoder geocoder("map-pane-late-address");
+  std::string error;
+  ASSERT_TRUE(geocoder.Open(&error)) << error;
+  StartMap();
+  MakeEventPane();
+  const _GPSVehicleAlarm paris = AlarmAt(38, 2.3522, 48.8566);
+  events_->AddVehiAlarm(&paris, 0);
+  xVirtualAlarmData* record = events_->GetAlarmRow(0);
+  ASSERT_EQ(CAlarmMarkerManager::GetInstance()->RequestAddress(&record->Alarm), 1);
+  MSG answer{};
+  ASSERT_TRUE(TakePosted(events_->GetSafeHwnd(), WM_PANE_EVENT_MARKER_ALARM, &answer));
+  geocoder.Close();
+
+  events_->ClearAlarms();
+  const _GPSVehicleAlarm tokyo = AlarmAt(38, 139.6917, 35.6895);
+  events_->AddVehiAlarm(&tokyo, 0);
+  ASSERT_EQ(events_->GetAlarmRow(0), record) << "the pool hands the same record out again";
+  vuzhook::ClearCalls();
+  events_->PostMessage(WM_PANE_EVENT_MARKER_ALARM, answer.wParam, 0);
+  qt::PumpUntilIdle();
+  EXPECT_TRUE(events_->GetAlarmAddress(0).IsEmpty()) << events_->GetAlarmAddress(0).GetString();
+  EXPECT_EQ(CountCalls("MAP_UpdateVehicle"), 0) << "the new alarm's balloon keeps its own place";
 }
 
 TEST_F(DlgPaneMapTest, TheMainMapOfAGeocodingMapTypeIsBoundToTheGeocoder) {
