@@ -1,6 +1,7 @@
 // The alarm sound player: one sound file at a time through the media control
 // interface; the end of a play is told to the notify window as MM_MCINOTIFY.
-// Every media error is shown to the user.
+// Every media error is shown to the user; that no sound device is installed
+// only once, however often a sound is played.
 #pragma once
 
 #include <atlstr.h>
@@ -20,13 +21,18 @@ class CPlayWav {
   MCIERROR CloseFirstDevice();
   BOOL IsPlaying() const { return m_nPlayDevice != 0; }
 
+ protected:
+  virtual void ShowText(const CString& text);
+
  private:
   // A failed close keeps the id, so a later close tries again.
-  static MCIERROR CloseDevice(MCIDEVICEID& device);
+  MCIERROR CloseDevice(MCIDEVICEID& device);
+  void ShowError(MCIERROR code);
 
   MCIDEVICEID m_nFirstDevice = 0;
   MCIDEVICEID m_nPlayDevice = 0;
+  bool m_bNoDeviceShown = false;
 };
 
-// Shows the text of a media error; nothing for 0.
-void ShowMciError(MCIERROR code);
+// The text of a media error.
+CString MciErrorText(MCIERROR code);

@@ -128,7 +128,7 @@ class AlarmLinkageTest : public ::testing::Test {
  protected:
   void SetUp() override {
     shelltest::UseTestFolders();
-    setenv("QORVI_SOUND_DEVICE", "none", 1);
+    setenv("QORVI_SOUND_DEVICE", "null", 1);
     CMgrConfig::GetInstance()->InitFolders(1, L"linkage", L"127.0.0.1");
     soundFolder_ = CMgrConfig::GetInstance()->GetAlarmWavFolder();
     WriteWave(soundFolder_, L"linktest.wav");

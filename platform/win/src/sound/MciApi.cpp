@@ -1,6 +1,7 @@
 // mciSendCommandW for wave files, PlaySoundW and MessageBeep. With a sound
-// device the wave plays through ALSA; without one its length is timed on the
-// one clock. MM_MCINOTIFY comes either way.
+// device the wave plays through ALSA and MM_MCINOTIFY comes at its end; the
+// null device times the wave's length on the one clock instead. With no
+// device at all MCI_PLAY fails as it does where no wave device is installed.
 #include <windows.h>
 
 #include <mmsystem.h>
@@ -102,11 +103,13 @@ MCIERROR Play(MCIDEVICEID id, DWORD flags, const MCI_PLAY_PARMS* params) {
     std::lock_guard lock(g_mutex);
     auto it = Devices().find(id);
     if (it == Devices().end()) return MCIERR_INVALID_DEVICE_ID;
+    const bool audible = WavePlayer::DeviceAvailable();
+    if (!audible && !WavePlayer::NullDevice()) return MCIERR_WAVE_OUTPUTSUNSUITABLE;
     Device& device = it->second;
     superseded = EndPlaying(id, device, MCI_NOTIFY_SUPERSEDED);
     device.playing = true;
     device.notifyWindow = (flags & MCI_NOTIFY) && params ? reinterpret_cast<HWND>(params->dwCallback) : nullptr;
-    if (WavePlayer::DeviceAvailable()) {
+    if (audible) {
       const uint64_t generation = device.generation;
       device.player = std::make_unique<WavePlayer>(
           device.wave, [id, generation](bool completed) { PlaybackFinished(id, generation, completed); });
@@ -191,6 +194,7 @@ BOOL WINAPI mciGetErrorStringW(MCIERROR mcierr, LPWSTR pszText, UINT cchText) {
       {MCIERR_FILE_NOT_FOUND, L"Cannot find the specified file."},
       {MCIERR_INVALID_FILE, L"The specified file cannot be played on the specified MCI device."},
       {MCIERR_NULL_PARAMETER_BLOCK, L"A null parameter block was passed to MCI."},
+      {MCIERR_WAVE_OUTPUTSUNSUITABLE, L"No wave device that can play files in the current format is installed."},
   };
   if (!pszText || cchText == 0) return FALSE;
   auto it = kTexts.find(mcierr);

@@ -23,11 +23,17 @@ snd_pcm_format_t FormatOf(uint16_t bits) {
 
 bool OpenDefault(snd_pcm_t** pcm) { return snd_pcm_open(pcm, "default", SND_PCM_STREAM_PLAYBACK, 0) == 0; }
 
+bool SettingIs(const char* value) {
+  const char* setting = std::getenv("QORVI_SOUND_DEVICE");
+  return setting && std::strcmp(setting, value) == 0;
+}
+
 }  // namespace
 
+bool WavePlayer::NullDevice() { return SettingIs("null"); }
+
 bool WavePlayer::DeviceAvailable() {
-  const char* setting = std::getenv("QORVI_SOUND_DEVICE");
-  if (setting && std::strcmp(setting, "none") == 0) return false;
+  if (SettingIs("none") || SettingIs("null")) return false;
   static const bool available = [] {
     snd_pcm_t* pcm = nullptr;
     if (!OpenDefault(&pcm)) return false;

@@ -11,9 +11,12 @@ namespace qw::sound {
 
 class WavePlayer {
  public:
-  // Whether sound can be played: QORVI_SOUND_DEVICE is not "none" and the
-  // "default" ALSA device opens.
+  // Whether sound can be played: QORVI_SOUND_DEVICE is neither "none" nor
+  // "null" and the "default" ALSA device opens.
   static bool DeviceAvailable();
+  // QORVI_SOUND_DEVICE is "null": a device that hears nothing, whose plays
+  // last as long as the sound would.
+  static bool NullDevice();
 
   // Starts playing at once; `finished(completed)` runs on the worker at the
   // end (completed false when stopped or the device failed).

@@ -42,7 +42,7 @@ class SoundTest : public WindowFixture {
  protected:
   void SetUp() override {
     WindowFixture::SetUp();
-    setenv("QORVI_SOUND_DEVICE", "none", 1);
+    setenv("QORVI_SOUND_DEVICE", "null", 1);
     folder_ = std::filesystem::temp_directory_path() / ("qorvi-sound-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder_);
   }
@@ -94,6 +94,29 @@ TEST_F(SoundTest, PlayingNotifiesSuccessAfterTheLengthOfTheWave) {
   ASSERT_EQ(window.Count(MM_MCINOTIFY), 2u);
   EXPECT_EQ(window.MessagesOf(MM_MCINOTIFY)[1].wParam, static_cast<WPARAM>(MCI_NOTIFY_ABORTED));
   EXPECT_EQ(mciSendCommandW(id, MCI_PLAY, 0, 0), static_cast<MCIERROR>(MCIERR_INVALID_DEVICE_ID));
+}
+
+// Without a device the wave still opens, but playing it fails at once and no
+// notification ever comes, so no caller waits for one.
+TEST_F(SoundTest, PlayingWithoutADeviceFailsAndNeverNotifies) {
+  setenv("QORVI_SOUND_DEVICE", "none", 1);
+  qt::MessageRecorder window;
+  MCIDEVICEID id = 0;
+  ASSERT_EQ(OpenWave(Write("short.wav", Wave(250)), &id), 0u);
+  MCI_PLAY_PARMS play{reinterpret_cast<DWORD_PTR>(window.hwnd()), 0, 0};
+  EXPECT_EQ(mciSendCommandW(id, MCI_PLAY, MCI_NOTIFY, reinterpret_cast<DWORD_PTR>(&play)),
+            static_cast<MCIERROR>(MCIERR_WAVE_OUTPUTSUNSUITABLE));
+  MCI_STATUS_PARMS status{};
+  status.dwItem = MCI_STATUS_MODE;
+  ASSERT_EQ(mciSendCommandW(id, MCI_STATUS, MCI_STATUS_ITEM, reinterpret_cast<DWORD_PTR>(&status)), 0u);
+  EXPECT_EQ(status.dwReturn, static_cast<DWORD_PTR>(MCI_MODE_STOP));
+  qt::PumpFor(1000);
+  EXPECT_EQ(window.Count(MM_MCINOTIFY), 0u);
+  EXPECT_EQ(mciSendCommandW(id, MCI_CLOSE, 0, 0), 0u);
+  qt::PumpFor(10);
+  EXPECT_EQ(window.Count(MM_MCINOTIFY), 0u);
+  wchar_t text[128];
+  EXPECT_TRUE(mciGetErrorStringW(MCIERR_WAVE_OUTPUTSUNSUITABLE, text, 128));
 }
 
 TEST_F(SoundTest, MalformedAndMissingWavesFailWithAnMciError) {
