@@ -422,6 +422,33 @@ TEST_F(TrackControlTest, TheButtonsFollowTheReplayState) {
   EXPECT_FALSE(enabled(CDlgPaneTrackBackControl::IDC_STOP));
 }
 
+// The export locks the commands that would change the list while it is read,
+// until the export's end notice, which the program's message loop offers to
+// the control's pre-translation.
+TEST_F(TrackControlTest, AnExportLocksTheListCommandsUntilItEnds) {
+  const UINT locked[] = {CDlgPaneTrackBackControl::IDC_EXPORT, CDlgPaneTrackBackControl::IDC_DELETE,
+                         CDlgPaneTrackBackControl::IDC_SEARCH, CDlgPaneTrackBackControl::IDC_OPEN_FILE,
+                         CDlgPaneTrackBackControl::IDC_SAVE_LINE};
+  auto enabledCount = [&] {
+    return std::count_if(std::begin(locked), std::end(locked),
+                         [&](UINT id) { return control_.GetDlgItem(id)->IsWindowEnabled() != FALSE; });
+  };
+  control_.TakeIn(4);
+  FinishQuery();
+  control_.Press(CDlgPaneTrackBackControl::IDC_PLAY);
+  ASSERT_EQ(enabledCount(), 5) << "paused";
+  control_.Press(CDlgPaneTrackBackControl::IDC_EXPORT);
+  qt::PumpUntilIdle();
+  EXPECT_EQ(recorder_->Count(WM_TRACK_EXPORT), 1u);
+  EXPECT_EQ(enabledCount(), 0) << "locked while the export runs";
+  MSG done = {};
+  done.hwnd = control_.m_hWnd;
+  done.message = WM_USER;
+  done.wParam = CDlgPaneTrackBackControl::kExportDoneCode;
+  static_cast<CWnd&>(control_).PreTranslateMessage(&done);
+  EXPECT_EQ(enabledCount(), 5);
+}
+
 TEST_F(TrackControlTest, SaveAsLineJoinsTheValidPoints) {
   control_.TakeIn(1);
   control_.Press(CDlgPaneTrackBackControl::IDC_SAVE_LINE);
@@ -573,6 +600,29 @@ TEST_F(TrackPaneTest, TheInfoPaneListsTheControlsPointsOnDemand) {
   EXPECT_EQ(info->GetSpeedChart()->GetCurIndex(), 2);
   EXPECT_EQ(info->GetFuelChart()->GetCurIndex(), 2);
   EXPECT_EQ(info->GetPointList().GetNextItem(-1, LVNI_SELECTED), 2);
+  pane_.DestroyWindow();
+}
+
+// An export given no file sends no end notice of its own; the info pane
+// gives the control its commands back.
+TEST_F(TrackPaneTest, AnExportGivenNoFileEndsAtOnce) {
+  ASSERT_TRUE(pane_.Create(CDlgPaneTrackNew::IDD, &main_));
+  pane_.MoveWindow(0, 0, 1000, 600);
+  CWnd* control = pane_.GetControl();
+  TrackPointPool pool(16, 16);
+  for (int i = 0; i < 3; ++i) {
+    _VehicleTrack_S* point = TakeTrackPoint(pool);
+    point->Gps.Time = TrackTestTime(i);
+    point->Gps.nStatus[0] = 1;
+    static_cast<CDlgPaneTrackBackControl*>(control)->GetIntake().OnSearchGPSData(point);
+  }
+  qt::PumpUntilIdle();
+  qt::ModalScript script;
+  script.CancelNext();
+  pane_.GetTrackInfo()->SendMessage(WM_TRACK_EXPORT);
+  MSG msg;
+  ASSERT_TRUE(::PeekMessageW(&msg, control->m_hWnd, WM_USER, WM_USER, PM_REMOVE));
+  EXPECT_EQ(msg.wParam, CDlgPaneTrackBackControl::kExportDoneCode);
   pane_.DestroyWindow();
 }
 
