@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <filesystem>
 #include <string>
@@ -20,10 +21,12 @@
 #include "DlgPaneTrackInfo.h"
 #include "DlgPaneTrackNew.h"
 #include "FileGPS.h"
+#include "GuiCheckBox.h"
 #include "Language.h"
 #include "LayoutMgr.h"
 #include "LoginInfo.h"
 #include "MgrConfig.h"
+#include "TrackMapDraw.h"
 #include "TrackTestTime.h"
 #include "UIManager.h"
 #include "VehicleBase.h"
@@ -314,6 +317,45 @@ TEST_F(TrackControlTest, TheReplayPlacesStartParkedAndEndMarkers) {
   }
   const std::vector<std::pair<int, int>> expected = {{0, 5}, {3, 4}, {4, 4}, {7, 6}};
   EXPECT_EQ(placed, expected);
+}
+
+// "Show labels" (box 1410, clicked before the replay) marks every ordinary
+// point with a marker of its own and opens the information of the start,
+// parked and end markers; without it only those three kinds are placed, closed.
+TEST_F(TrackControlTest, ShowLabelsMarksThePointsAndOpensTheMarkersInformation) {
+  struct Case {
+    bool labels;
+    std::vector<std::pair<int, int>> shown;  // marker key, show flag of its last update
+  } cases[] = {
+      {false, {{0, 0}, {3, 0}, {5, 0}}},
+      {true, {{0, 1}, {1, 0}, {2, 0}, {3, 1}, {4, 0}, {5, 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.labels);
+    CWnd* box = control_.GetDlgItem(CDlgPaneTrackBackControl::IDC_SHOW_LABELS);
+    if ((static_cast<CGuiCheckBox*>(box)->GetCheck() != 0) != c.labels) {
+      box->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+      box->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
+      qt::PumpUntilIdle();
+    }
+    control_.GetIntake().ClearPoints();
+    control_.TakeIn(6, {}, {3});
+    FinishQuery();
+    vuzhook::ClearCalls();
+    Tick(6);
+    std::map<int, int> shown;
+    for (const std::string& call : vuzhook::Calls()) {
+      double track = 0, key = 0, direction = 0, kind = 0, show = 0;
+      if (std::sscanf(call.c_str(), "MAP_TKUpdateMarker %lf %lf %lf %lf %lf", &track, &key, &direction, &kind,
+                      &show) == 5 &&
+          key != CTrackMapDraw::kVehicleKey) {
+        shown[static_cast<int>(key)] = static_cast<int>(show);
+      }
+    }
+    const std::vector<std::pair<int, int>> updated(shown.begin(), shown.end());
+    EXPECT_EQ(updated, c.shown);
+    control_.Press(CDlgPaneTrackBackControl::IDC_STOP);
+  }
 }
 
 TEST_F(TrackControlTest, TheReplayFollowsItsSpeedPauseSeekAndSteps) {
