@@ -37,9 +37,10 @@ class CExcelExport {
   void ExportListToExcel(CListCtrl* list, CString sheet);
   // Gathers the list's texts here and writes the file on a worker thread in
   // sheets of at most 50000 rows (the sheet name numbered from 1); the worker
-  // tells the outcome and then posts EXPORT_DONE_CODE to `notify`. A
-  // cancelled choice of file posts nothing.
-  void ExportListToExcelAsync(CListCtrl* list, CString sheet, HWND notify);
+  // tells the outcome and then posts EXPORT_DONE_CODE to `notify`. False when
+  // it stopped before that (no rows, the file not chosen or not free), and
+  // then nothing is posted.
+  bool ExportListToExcelAsync(CListCtrl* list, CString sheet, HWND notify);
 
   static CString ProposedFileName(const CString& defaultName);
 

@@ -168,11 +168,11 @@ void CExcelExport::ExportListToExcel(CListCtrl* list, CString sheet) {
   ShowMessage(done);
 }
 
-void CExcelExport::ExportListToExcelAsync(CListCtrl* list, CString sheet, HWND notify) {
-  if (list == nullptr || !::IsWindow(list->GetSafeHwnd()) || list->GetItemCount() <= 0) return;
+bool CExcelExport::ExportListToExcelAsync(CListCtrl* list, CString sheet, HWND notify) {
+  if (list == nullptr || !::IsWindow(list->GetSafeHwnd()) || list->GetItemCount() <= 0) return false;
   sheet.Replace(L' ', L'_');
   CString path;
-  if (AskExportFile(path) == 0) return;
+  if (AskExportFile(path) == 0) return false;
   auto job = std::make_unique<ExcelExportJob>();
   try {
     job->rows.push_back(ColumnHeadings(list));
@@ -184,7 +184,7 @@ void CExcelExport::ExportListToExcelAsync(CListCtrl* list, CString sheet, HWND n
   } catch (const std::bad_alloc&) {
     ::PostMessage(notify, WM_USER, EXPORT_DONE_CODE, 0);
     ShowMessage(kAsyncExportError);
-    return;
+    return true;
   }
   job->hNotify = notify;
   job->strFile = path;
@@ -194,8 +194,9 @@ void CExcelExport::ExportListToExcelAsync(CListCtrl* list, CString sheet, HWND n
   if (thread == nullptr) {
     ::PostMessage(notify, WM_USER, EXPORT_DONE_CODE, 0);
     ShowMessage(kAsyncExportError);
-    return;
+    return true;
   }
   job.release();
   ::CloseHandle(thread);
+  return true;
 }

@@ -234,7 +234,7 @@ TEST_F(ExcelExportTest, AnAsyncExportSplitsLongListsIntoSheetsOfFiftyThousandRow
     script.AnswerFileDialog(file.wstring());
     qt::MessageRecorder notify;
     RecordingAsyncExport exporter;
-    exporter.ExportListToExcelAsync(&rows.List(), L"Track", notify.hwnd());
+    EXPECT_TRUE(exporter.ExportListToExcelAsync(&rows.List(), L"Track", notify.hwnd()));
     ASSERT_TRUE(qt::PumpUntil([&] { return notify.Count(WM_USER) > 0; }, 300000));
     EXPECT_EQ(notify.MessagesOf(WM_USER)[0].wParam, EXPORT_DONE_CODE);
     const std::vector<CString> messages = exporter.WorkerMessages();
@@ -264,7 +264,7 @@ TEST_F(ExcelExportTest, AnAsyncExportThatFailsTellsAfterItsNotice) {
   script.AnswerFileDialog((folder_ / "none.xls").wstring());
   qt::MessageRecorder notify;
   RecordingAsyncExport exporter;
-  exporter.ExportListToExcelAsync(&list_, L"Track", notify.hwnd());
+  EXPECT_TRUE(exporter.ExportListToExcelAsync(&list_, L"Track", notify.hwnd()));
   ASSERT_TRUE(qt::PumpUntil([&] { return notify.Count(WM_USER) > 0; }, 20000));
   ASSERT_TRUE(qt::PumpUntil([&] { return !exporter.WorkerMessages().empty(); }, 20000));
   EXPECT_EQ(exporter.WorkerMessages().front(), L"Fail to export file.");
@@ -274,7 +274,7 @@ TEST_F(ExcelExportTest, AnAsyncExportThatFailsTellsAfterItsNotice) {
   qt::ModalScript cancel;
   cancel.CancelNext();
   qt::MessageRecorder quiet;
-  exporter.ExportListToExcelAsync(&list_, L"Track", quiet.hwnd());
+  EXPECT_FALSE(exporter.ExportListToExcelAsync(&list_, L"Track", quiet.hwnd()));
   qt::PumpUntilIdle();
   EXPECT_EQ(quiet.Count(WM_USER), 0u);
 }

@@ -161,6 +161,7 @@ class CDlgPaneTrackBackControl : public CDialog {
   void SetReplayTimer();
   void UpdateButtons();
   void EnableButton(UINT id, BOOL enable);
+  void EnableExportLockedButtons(BOOL enable);
   void OnDelete();
   void OnExport();
   void OnSaveAsLine();

@@ -286,9 +286,15 @@ BOOL CDlgPaneTrackBackControl::PreTranslateMessage(MSG* pMsg) {
   m_tip.RelayEvent(pMsg);
   if (pMsg->message == WM_KEYDOWN && (pMsg->wParam == VK_RETURN || pMsg->wParam == VK_ESCAPE)) return FALSE;
   if (pMsg->message == WM_USER && pMsg->wParam == kExportDoneCode) {
-    for (UINT id : {IDC_EXPORT, IDC_DELETE, IDC_SEARCH, IDC_OPEN_FILE, IDC_SAVE_LINE}) EnableButton(id, TRUE);
+    EnableExportLockedButtons(TRUE);
   }
   return CDialog::PreTranslateMessage(pMsg);
+}
+
+// The commands that would change or export the point list while an export
+// reads it.
+void CDlgPaneTrackBackControl::EnableExportLockedButtons(BOOL enable) {
+  for (UINT id : {IDC_EXPORT, IDC_DELETE, IDC_SEARCH, IDC_OPEN_FILE, IDC_SAVE_LINE}) EnableButton(id, enable);
 }
 
 BOOL CDlgPaneTrackBackControl::OnCommand(WPARAM wParam, LPARAM lParam) {

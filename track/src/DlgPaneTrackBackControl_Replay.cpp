@@ -406,6 +406,7 @@ void CDlgPaneTrackBackControl::OnExport() {
     ShowTip(LangText(39669), 0);
     return;
   }
+  EnableExportLockedButtons(FALSE);
   NotifyParent(WM_TRACK_EXPORT);
 }
 

@@ -374,7 +374,12 @@ LRESULT CDlgPaneTrackInfo::OnExport(WPARAM, LPARAM) {
   if (m_pControl == nullptr) return 0;
   CString title = m_pControl->GetTrackFileName();
   if (title.Right(4).CompareNoCase(L".gps") == 0) title = title.Left(title.GetLength() - 4);
-  CExcelExport(title).ExportListToExcelAsync(&m_lstPoints, L"Track", m_pControl->GetSafeHwnd());
+  const HWND notify = m_pControl->GetSafeHwnd();
+  // An export that never started sends no end notice of its own; the control
+  // gets its buttons back all the same.
+  if (!CExcelExport(title).ExportListToExcelAsync(&m_lstPoints, L"Track", notify)) {
+    ::PostMessage(notify, WM_USER, CDlgPaneTrackBackControl::kExportDoneCode, 0);
+  }
   return 0;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <filesystem>
 #include <string>
@@ -20,10 +21,12 @@
 #include "DlgPaneTrackInfo.h"
 #include "DlgPaneTrackNew.h"
 #include "FileGPS.h"
+#include "GuiCheckBox.h"
 #include "Language.h"
 #include "LayoutMgr.h"
 #include "LoginInfo.h"
 #include "MgrConfig.h"
+#include "TrackMapDraw.h"
 #include "TrackTestTime.h"
 #include "UIManager.h"
 #include "VehicleBase.h"
@@ -316,6 +319,45 @@ TEST_F(TrackControlTest, TheReplayPlacesStartParkedAndEndMarkers) {
   EXPECT_EQ(placed, expected);
 }
 
+// "Show labels" (box 1410, clicked before the replay) marks every ordinary
+// point with a marker of its own and opens the information of the start,
+// parked and end markers; without it only those three kinds are placed, closed.
+TEST_F(TrackControlTest, ShowLabelsMarksThePointsAndOpensTheMarkersInformation) {
+  struct Case {
+    bool labels;
+    std::vector<std::pair<int, int>> shown;  // marker key, show flag of its last update
+  } cases[] = {
+      {false, {{0, 0}, {3, 0}, {5, 0}}},
+      {true, {{0, 1}, {1, 0}, {2, 0}, {3, 1}, {4, 0}, {5, 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.labels);
+    CWnd* box = control_.GetDlgItem(CDlgPaneTrackBackControl::IDC_SHOW_LABELS);
+    if ((static_cast<CGuiCheckBox*>(box)->GetCheck() != 0) != c.labels) {
+      box->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+      box->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
+      qt::PumpUntilIdle();
+    }
+    control_.GetIntake().ClearPoints();
+    control_.TakeIn(6, {}, {3});
+    FinishQuery();
+    vuzhook::ClearCalls();
+    Tick(6);
+    std::map<int, int> shown;
+    for (const std::string& call : vuzhook::Calls()) {
+      double track = 0, key = 0, direction = 0, kind = 0, show = 0;
+      if (std::sscanf(call.c_str(), "MAP_TKUpdateMarker %lf %lf %lf %lf %lf", &track, &key, &direction, &kind,
+                      &show) == 5 &&
+          key != CTrackMapDraw::kVehicleKey) {
+        shown[static_cast<int>(key)] = static_cast<int>(show);
+      }
+    }
+    const std::vector<std::pair<int, int>> updated(shown.begin(), shown.end());
+    EXPECT_EQ(updated, c.shown);
+    control_.Press(CDlgPaneTrackBackControl::IDC_STOP);
+  }
+}
+
 TEST_F(TrackControlTest, TheReplayFollowsItsSpeedPauseSeekAndSteps) {
   control_.TakeIn(30);
   FinishQuery();
@@ -420,6 +462,33 @@ TEST_F(TrackControlTest, TheButtonsFollowTheReplayState) {
   control_.Press(CDlgPaneTrackBackControl::IDC_STOP);
   EXPECT_TRUE(enabled(CDlgPaneTrackBackControl::IDC_MODE_FAST)) << "stopped";
   EXPECT_FALSE(enabled(CDlgPaneTrackBackControl::IDC_STOP));
+}
+
+// The export locks the commands that would change the list while it is read,
+// until the export's end notice, which the program's message loop offers to
+// the control's pre-translation.
+TEST_F(TrackControlTest, AnExportLocksTheListCommandsUntilItEnds) {
+  const UINT locked[] = {CDlgPaneTrackBackControl::IDC_EXPORT, CDlgPaneTrackBackControl::IDC_DELETE,
+                         CDlgPaneTrackBackControl::IDC_SEARCH, CDlgPaneTrackBackControl::IDC_OPEN_FILE,
+                         CDlgPaneTrackBackControl::IDC_SAVE_LINE};
+  auto enabledCount = [&] {
+    return std::count_if(std::begin(locked), std::end(locked),
+                         [&](UINT id) { return control_.GetDlgItem(id)->IsWindowEnabled() != FALSE; });
+  };
+  control_.TakeIn(4);
+  FinishQuery();
+  control_.Press(CDlgPaneTrackBackControl::IDC_PLAY);
+  ASSERT_EQ(enabledCount(), 5) << "paused";
+  control_.Press(CDlgPaneTrackBackControl::IDC_EXPORT);
+  qt::PumpUntilIdle();
+  EXPECT_EQ(recorder_->Count(WM_TRACK_EXPORT), 1u);
+  EXPECT_EQ(enabledCount(), 0) << "locked while the export runs";
+  MSG done = {};
+  done.hwnd = control_.m_hWnd;
+  done.message = WM_USER;
+  done.wParam = CDlgPaneTrackBackControl::kExportDoneCode;
+  static_cast<CWnd&>(control_).PreTranslateMessage(&done);
+  EXPECT_EQ(enabledCount(), 5);
 }
 
 TEST_F(TrackControlTest, SaveAsLineJoinsTheValidPoints) {
@@ -573,6 +642,29 @@ TEST_F(TrackPaneTest, TheInfoPaneListsTheControlsPointsOnDemand) {
   EXPECT_EQ(info->GetSpeedChart()->GetCurIndex(), 2);
   EXPECT_EQ(info->GetFuelChart()->GetCurIndex(), 2);
   EXPECT_EQ(info->GetPointList().GetNextItem(-1, LVNI_SELECTED), 2);
+  pane_.DestroyWindow();
+}
+
+// An export given no file sends no end notice of its own; the info pane
+// gives the control its commands back.
+TEST_F(TrackPaneTest, AnExportGivenNoFileEndsAtOnce) {
+  ASSERT_TRUE(pane_.Create(CDlgPaneTrackNew::IDD, &main_));
+  pane_.MoveWindow(0, 0, 1000, 600);
+  CWnd* control = pane_.GetControl();
+  TrackPointPool pool(16, 16);
+  for (int i = 0; i < 3; ++i) {
+    _VehicleTrack_S* point = TakeTrackPoint(pool);
+    point->Gps.Time = TrackTestTime(i);
+    point->Gps.nStatus[0] = 1;
+    static_cast<CDlgPaneTrackBackControl*>(control)->GetIntake().OnSearchGPSData(point);
+  }
+  qt::PumpUntilIdle();
+  qt::ModalScript script;
+  script.CancelNext();
+  pane_.GetTrackInfo()->SendMessage(WM_TRACK_EXPORT);
+  MSG msg;
+  ASSERT_TRUE(::PeekMessageW(&msg, control->m_hWnd, WM_USER, WM_USER, PM_REMOVE));
+  EXPECT_EQ(msg.wParam, CDlgPaneTrackBackControl::kExportDoneCode);
   pane_.DestroyWindow();
 }
 

@@ -19,6 +19,11 @@ void PinnedPeer::Apply(CURL* curl) {
   // certificate is its own, so its pin is what it is trusted by.
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 0L);
+  // No certificate authority is consulted, so none is read from disk: loading
+  // the system's bundle on every connection made each request cost
+  // milliseconds.
+  curl_easy_setopt(curl, CURLOPT_CAINFO, nullptr);
+  curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr);
   curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, OnSslContext);
   curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, this);
 }
