@@ -227,6 +227,33 @@ TEST_F(VideoGridTest, AlarmLinkageKeepsAShownChannelAndTakesCellsOfAFullGrid) {
   EXPECT_EQ(Pane()->CountBusyCells(), Pane()->GetCount());
 }
 
+// A linkage that closes after its seconds stops its cell once they are over,
+// and not before.
+TEST_F(VideoGridTest, ALinkedCellClosesAfterTheLinkagesSeconds) {
+  CVehicleBase* van = AddVan("timed van");
+  StartServer({van});
+  _GPSVehicleAlarm alarm{};
+  AlarmLinkSettings link{};
+  link.usKeepViews = 30;
+  link.ucSwitches = AlarmLinkSettings::LINK_PREVIEW | 0x20;
+  ASSERT_EQ(Pane()->OpenLinkageChannel(van->GetId(), 0, &alarm, &link), 1);
+  int shownIn = 0;
+  ASSERT_TRUE(Pane()->FindChannelWindow(van->GetId(), 0, false, &shownIn));
+  CPVFrameWnd* cell = Pane()->GetCell(shownIn - 1);
+  ASSERT_TRUE(PumpUntil([&] { return Plays(cell); }));
+
+  cell->GetLivePlayer()->SetOpenTick(GetTickCount() - 29 * 1000);
+  Pane()->CheckCellTimers();
+  EXPECT_TRUE(cell->IsAlarmMark());
+  EXPECT_EQ(Pane()->CountBusyCells(), 1);
+
+  cell->GetLivePlayer()->SetOpenTick(GetTickCount() - 31 * 1000);
+  Pane()->CheckCellTimers();
+  qt::PumpUntilIdle();
+  EXPECT_FALSE(cell->IsAlarmMark());
+  EXPECT_EQ(Pane()->CountBusyCells(), 0);
+}
+
 // A picture preview is channel 0's sub stream in a free cell, stopped by
 // the device alone.
 TEST_F(VideoGridTest, PicturePreviewsOpenInAFreeCellAndStopByDevice) {
