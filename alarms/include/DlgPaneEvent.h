@@ -432,8 +432,9 @@ class CDlgPaneEvent : public CDlgSkinPane {
   std::vector<std::wstring> m_vecPopAlarm;
   const xVirtualAlarmData* m_pHeadSeen = nullptr;
   ULONGLONG m_ullLastAutoSelect = 0;
-  // A list's menu is being tracked: only the operator moves the selection.
-  bool m_bListMenuOpen = false;
+  // A list's menu, or the window its command opened, is in use: only the
+  // operator moves the selection.
+  bool m_bOperatorHoldsSelection = false;
   // Rows put in at the head since the list last took its count.
   int m_nRowsAboveList = 0;
   ULONGLONG m_ullLastAlarmRefresh = 0;

@@ -277,9 +277,9 @@ void CDlgPaneEvent::OnAlarmHeadChanged() {
 }
 
 // At most once per 5 s: the vehicle of the newest alarm that asked for it;
-// never while the operator has a list's menu open.
+// never while the operator works in a list's menu or the window it opened.
 void CDlgPaneEvent::AutoSelectAlarmVehicle() {
-  if (m_bListMenuOpen) return;
+  if (m_bOperatorHoldsSelection) return;
   const ULONGLONG now = GetTickCount64();
   if (m_ullLastAutoSelect != 0 && now - m_ullLastAutoSelect < kAutoSelectGapMs) return;
   m_ullLastAutoSelect = now;

@@ -98,9 +98,12 @@ void CDlgPaneEvent::PopUpListMenu(PaneList list) {
   if (list == LIST_ALARM) AppendAlarmMenu(menu);
   CPoint cursor;
   GetCursorPos(&cursor);
-  m_bListMenuOpen = true;
-  menu.TrackPopupMenu(TPM_RIGHTBUTTON, cursor.x, cursor.y, this);
-  m_bListMenuOpen = false;
+  // The chosen command runs before the hold ends, so a dialog it opens keeps its
+  // vehicle selected while the operator works in it.
+  m_bOperatorHoldsSelection = true;
+  const UINT command = menu.TrackPopupMenu(TPM_RIGHTBUTTON | TPM_RETURNCMD, cursor.x, cursor.y, this);
+  if (command != 0) SendMessage(WM_COMMAND, command);
+  m_bOperatorHoldsSelection = false;
   menu.DestroyMenu();
 }
 
