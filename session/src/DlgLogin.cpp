@@ -103,6 +103,8 @@ void CDlgLogin::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CDlgLogin::OnInitDialog() {
   CSkinPngDlg::OnInitDialog();
+  // The window may be made again from the same object (a restart's login).
+  if (m_pBkImg) ReleaseImage(m_pBkImg);
   m_pBkImg = CreateImage(IMAGE_KIND_GDIPLUS);
   if (m_pBkImg) m_pBkImg->LoadFromFile(GetCurThemeFolder() + L"login_bg.png");
   SetBkImage(m_pBkImg);
