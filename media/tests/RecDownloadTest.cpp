@@ -208,7 +208,8 @@ TEST_F(RecDownloadTest, ALocalDiskSearchFindsTheDownloadedRecording) {
   std::unique_ptr<CSearch> search(CreateRecSearch(REC_LOC_LOCAL_DISK, REC_FILE_RECORDING));
   search->SetOwner(owner.hwnd());
   ASSERT_EQ(search->Search(L"42001", -1, -1, remote.year, remote.month, remote.day, 0, 86399, 0), 0);
-  ASSERT_TRUE(qt::PumpUntil([&] { return owner.Count(WM_REC_SEARCH_MSG) > 0; }));
+  // The search reads the whole download to find its length: seconds in a sanitizer build.
+  ASSERT_TRUE(qt::PumpUntil([&] { return owner.Count(WM_REC_SEARCH_MSG) > 0; }, 120000));
   std::vector<RecFileInfo> found;
   for (const auto& message : owner.MessagesOf(WM_REC_SEARCH_FILE)) {
     std::unique_ptr<RecFileInfo> file(reinterpret_cast<RecFileInfo*>(message.wParam));
