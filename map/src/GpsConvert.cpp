@@ -59,6 +59,9 @@ void CGpsConvert::ConvertStatusGps(int devType, _GPSVehicleState* state) {
   if (state == nullptr || CConfigSelvoINI::GetInstance()->GetGpsFix() == 0) return;
   // A zero coordinate means no position; a datum shift would make one up.
   if (state->Gps.nLongitude == 0 || state->Gps.nLatitude == 0) return;
+  // A map drawn in WGS-84 takes the report as it stands: a GCJ-02 shift would
+  // put every vehicle in China some 500 m off its road.
+  if (GetCurrentCoordType() == kCoordWgs84) return;
   ConvertState(kCoordWgs84, state->Gps.nLongitude / kMicroDegrees, state->Gps.nLatitude / kMicroDegrees, kCoordGcj02,
                state);
   if (CConfigSelvoINI::GetInstance()->GetMapType() != kMapTypeBaidu) return;

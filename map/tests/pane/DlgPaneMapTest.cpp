@@ -27,6 +27,7 @@
 #include "DlgSendCtrlSet.h"
 #include "DlgSendSMS.h"
 #include "GPSAddreeParseManager.h"
+#include "GpsConvert.h"
 #include "GpsRecords.h"
 #include "LayoutMgr.h"
 #include "MapObjKind.h"
@@ -84,17 +85,22 @@ tagPackedTime PackedAt(int second) {
 }
 
 // A GPS state of the vehicle's device at a position, valid or not.
-void Report(CVehicleBase* vehicle, double lng, double lat, int second, bool valid = true, int online = 1) {
-  CDevBase* device = vehicle->GetMainDevice();
+_GPSVehicleState StateAt(CVehicleBase* vehicle, double lng, double lat, int second, bool valid = true,
+                         int online = 1) {
   _GPSVehicleState state{};
-  strncpy(state.szDevIDNO, device->GetIdno(), sizeof(state.szDevIDNO) - 1);
+  strncpy(state.szDevIDNO, vehicle->GetMainDevice()->GetIdno(), sizeof(state.szDevIDNO) - 1);
   state.Gps.Time = PackedAt(second);
   state.Gps.nLongitude = static_cast<int32_t>(lng * 1e6);
   state.Gps.nLatitude = static_cast<int32_t>(lat * 1e6);
   state.Gps.nStatus[0] = valid ? 1 : 0;
   state.Gps.uLinkWord = online != 0 ? 1u : 0u;
+  return state;
+}
+
+void Report(CVehicleBase* vehicle, double lng, double lat, int second, bool valid = true, int online = 1) {
+  const _GPSVehicleState state = StateAt(vehicle, lng, lat, second, valid, online);
   vehicle->UpdateStatus(&state, 1);
-  device->SetOnline(online);
+  vehicle->GetMainDevice()->SetOnline(online);
 }
 
 bool HasCall(const std::string& call) {
@@ -459,6 +465,46 @@ TEST_F(DlgPaneMapTest, MonitoredVehiclesAreIconsAtTheirPositionsAndFollowTheirSt
   EXPECT_EQ(CountCalls("MAP_UpdateVehicleEx"), 0) << "same GPS time with status text";
   pane_->UpdateVehicle(KeyOf(bus), bus, 0, L"");
   EXPECT_EQ(CountCalls("MAP_UpdateVehicleEx"), 1) << "without status text every state is applied";
+}
+
+// A device's WGS-84 report, corrected as the status paths correct it, is drawn
+// on its own spot of the ground and named by the address of that spot, whatever
+// datum the map type works in. The spot lies a few hundred metres inland of the
+// Pearl River estuary: read in the wrong datum it would be in the water.
+TEST_F(DlgPaneMapTest, AReportedPositionIsDrawnAndNamedAtItsSpotOfTheGround) {
+  const double lng = 113.768, lat = 22.728;
+  CConfigSelvoINI::GetInstance()->SetGpsFix(1);
+  SetUserMapCentre(lng, lat, 15);
+  StartMap();
+  MakeEventPane();
+  EnglishGeocoder geocoder("datum");
+  std::string error;
+  ASSERT_TRUE(geocoder.Open(&error)) << error;
+  const struct {
+    int mapType;
+    const char* name;
+  } maps[] = {{0, "web map, GCJ-02"}, {1, "local map, WGS-84"}, {3, "custom map, BD-09"}};
+  for (const auto& map : maps) {
+    CConfigSelvoINI::GetInstance()->SetMapType(map.mapType);
+    ASSERT_EQ(pane_->InitMap(), 1) << map.name;
+    CVehicleBase* car = AddVehicle(map.name);
+    _GPSVehicleState state = StateAt(car, lng, lat, 10);
+    CGpsConvert::ConvertDevStatusGps(car->GetMainDevice()->GetIdno(), &state);
+    car->UpdateStatus(&state, 1);
+    car->GetMainDevice()->SetOnline(1);
+    CDlgPaneEvent::VehicleMap fleet{{map.name, car}};
+    ASSERT_EQ(events_->AddDevList(fleet), 1) << map.name;
+    RunTasks();
+    vuzhook::RenderFrame(pane_->GetMapHandle());
+    POINT ground{}, icon = IconAt(KeyOf(car));
+    ASSERT_TRUE(vuzhook::GroundPoint(pane_->GetMapHandle(), lng, lat, &ground));
+    EXPECT_NEAR(icon.x, ground.x, 1) << map.name;
+    EXPECT_NEAR(icon.y, ground.y, 1) << map.name;
+    CString address;
+    EXPECT_EQ(CGPSAddreeParseManager::GetInstance()->GetAddress(state.Gps.nLongitude, state.Gps.nLatitude, address), 1)
+        << map.name;
+    EXPECT_EQ(address, L"Humen, Guangdong, China") << map.name << ": " << CStringA(address).GetString();
+  }
 }
 
 TEST_F(DlgPaneMapTest, TheIconImageFollowsOnlineState) {

@@ -32,6 +32,8 @@ VUZEDAR_HOOK_API bool Centre(HMAP map, double* lng, double* lat);
 // Where a position of the map's system, or a vehicle, is in the window.
 VUZEDAR_HOOK_API bool ClientPoint(HMAP map, double lng, double lat, POINT* at);
 VUZEDAR_HOOK_API bool VehiclePoint(HMAP map, int key, POINT* at);
+// Where a WGS-84 position, the datum the tiles are drawn in, is in the window.
+VUZEDAR_HOOK_API bool GroundPoint(HMAP map, double lng, double lat, POINT* at);
 VUZEDAR_HOOK_API int SelectedVehicle(HMAP map);
 VUZEDAR_HOOK_API int SelectedMarker(HMAP map);
 // The centre of a toolbar button as last drawn; false when hidden.

@@ -60,7 +60,7 @@ GeoAnswer ParseGeoAnswer(const std::string& json) {
 }
 
 Geocoder::Geocoder(int kind, int cacheSize, int workers)
-    : system_(SystemOfKind(kind)), cacheSize_(cacheSize > 0 ? size_t(cacheSize) : 0) {
+    : kind_(kind), cacheSize_(cacheSize > 0 ? size_t(cacheSize) : 0) {
   int count = std::clamp(workers, 1, kMaxWorkers);
   for (int i = 0; i < count; ++i) workers_.emplace_back([this] { Run(); });
 }
@@ -118,11 +118,18 @@ void Geocoder::Run() {
   }
 }
 
+datum::System Geocoder::System() const {
+  // Kind 0 is any map type without a geocoder of its own: the positions are
+  // in the datum of the main map, as the client corrected them for it.
+  const int mainMapType = Settings::MainMapType();
+  return SystemOfKind(kind_ == 0 && mainMapType >= 0 ? mainMapType : kind_);
+}
+
 GeoAnswer Geocoder::Query(const wchar_t* lng, const wchar_t* lat) {
   double x = 0, y = 0;
   datum::LngLat wgs{};
   GeoAnswer answer;
-  if (!ParseNumber(lng, &x) || !ParseNumber(lat, &y) || !datum::Convert(system_, {x, y}, datum::kWgs84, &wgs)) {
+  if (!ParseNumber(lng, &x) || !ParseNumber(lat, &y) || !datum::Convert(System(), {x, y}, datum::kWgs84, &wgs)) {
     answer.code = MAP_GEO_NOT_FOUND;
     return answer;
   }

@@ -46,7 +46,10 @@ class Geocoder {
   bool Cached(const std::string& key, GeoAnswer* answer);
   void Remember(const std::string& key, const GeoAnswer& answer);
 
-  datum::System system_;
+  // The datum the positions asked about are in.
+  datum::System System() const;
+
+  int kind_;
   size_t cacheSize_;
   HMAP map_ = nullptr;
   std::mutex lock_;

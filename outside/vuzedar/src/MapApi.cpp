@@ -159,6 +159,7 @@ int MAP_InitMap(int mapType, HWND container, int zoom, const wchar_t* centreLng,
   auto view = MapView::Create(container, settings);
   if (view == nullptr) return MAP_ERR_HANDLE;
   *map = MapRegistry::Instance().AddMap(std::move(view));
+  if (settings.isMain) Settings::SetMainMapType(mapType);
   return 0;
 }
 
@@ -628,6 +629,15 @@ bool ClientPoint(HMAP map, double lng, double lat, POINT* at) {
   MapView* view = MapRegistry::Instance().FindMap(map);
   WorldPoint world{};
   if (view == nullptr || !view->ToWorld(lng, lat, &world)) return false;
+  Viewport port = view->View();
+  *at = {LONG(std::lround(port.ScreenX(world))), LONG(std::lround(port.ScreenY(world)))};
+  return true;
+}
+
+bool GroundPoint(HMAP map, double lng, double lat, POINT* at) {
+  MapView* view = MapRegistry::Instance().FindMap(map);
+  if (view == nullptr) return false;
+  const WorldPoint world = Project(lng, lat);
   Viewport port = view->View();
   *at = {LONG(std::lround(port.ScreenX(world))), LONG(std::lround(port.ScreenY(world)))};
   return true;

@@ -16,6 +16,7 @@ std::string g_address = "127.0.0.1";
 int g_port = 0;
 std::atomic<int> g_timeoutMs{5000};
 std::string g_pinFile;
+std::atomic<int> g_mainMapType{-1};
 
 }  // namespace
 
@@ -64,5 +65,9 @@ std::string Settings::PinFile() {
   std::lock_guard<std::mutex> guard(g_lock);
   return g_pinFile;
 }
+
+void Settings::SetMainMapType(int mapType) { g_mainMapType = mapType; }
+
+int Settings::MainMapType() { return g_mainMapType; }
 
 }  // namespace vuz

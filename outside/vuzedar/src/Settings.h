@@ -21,6 +21,9 @@ class Settings {
   // The file of pinned server certificates; empty: the per-user default.
   static void SetPinFile(const std::string& path);
   static std::string PinFile();
+  // The type of the newest main map; -1 before the first.
+  static void SetMainMapType(int mapType);
+  static int MainMapType();
 };
 
 }  // namespace vuz
