@@ -1,6 +1,7 @@
-// Where each simulated vehicle is at a given time: loops around a city at
-// plausible speeds with parking stops (ACC off) and now and then offline
-// spells, all derived from the seed, the vehicle's index and the time.
+// Where each simulated vehicle is at a given time: to and fro along one of the
+// main roads of Shenzhen at plausible speeds, with parking stops (ACC off) and
+// now and then offline spells, all derived from the seed, the vehicle's index
+// and the time.
 #pragma once
 
 #include <cstdint>
@@ -27,17 +28,28 @@ struct VehicleStatus {
   RouteAlarms alarms;
 };
 
-// A vehicle's loop, worked out once for many positions.
+// A road as waypoints of WGS-84 degrees, every leg between them on land.
+struct RoadPoint {
+  double lng, lat;
+};
+struct Road {
+  const RoadPoint* points;
+  int count;
+};
+
+// A vehicle's round trip, worked out once for many positions.
 struct Route {
   uint64_t base = 0;
-  double offsetNorth = 0, offsetEast = 0;
-  double radiusA = 0, radiusB = 0, circumference = 0;
-  double cruiseKmh = 0, driveSeconds = 0, parkSeconds = 0, start = 0;
+  int road = 0;
+  double startKm = 0;  // where on its way out and back the vehicle stood at the clock's start
+  double cruiseKmh = 0, driveSeconds = 0, parkSeconds = 0;
 };
 
 class Movement {
  public:
-  explicit Movement(uint32_t seed, double centerLat = 22.5431, double centerLng = 114.0579);
+  explicit Movement(uint32_t seed);
+  // The roads the fleet drives on.
+  static const Road* Roads(int* count);
   VehicleStatus At(int vehicleIndex, double seconds) const;
   Route RouteOf(int vehicleIndex) const;
   VehicleStatus At(const Route& route, double seconds) const;
@@ -50,13 +62,12 @@ class Movement {
   static double DrivenKm(const Route& route, double seconds);
   // Online is the same within each spell of this many seconds.
   static constexpr int kOnlineSpell = 900;
-  double CenterLat() const { return centerLat_; }
-  double CenterLng() const { return centerLng_; }
+  // The middle of the region the fleet drives in.
+  static double CenterLat() { return 22.5431; }
+  static double CenterLng() { return 114.0579; }
 
  private:
   uint32_t seed_;
-  double centerLat_, centerLng_;
-  double kmPerDegreeLng_;
 };
 
 }  // namespace qorvisim

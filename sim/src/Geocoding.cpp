@@ -14,9 +14,19 @@ constexpr int kNotFound = 1;
 // A city further away than this is not named.
 constexpr double kCityRadius = 100000;
 constexpr const char* kChina = "156";
-// Hong Kong, Macao and Taiwan: countries of the boundary data with cities in
-// China's city list.
-constexpr const char* kCityRegions[] = {kChina, "344", "446", "158"};
+// The regions of the boundary data with cities in China's city list, and the
+// country code the city list gives their cities.
+constexpr struct {
+  const char* region;
+  const char* country;
+} kCityRegions[] = {{kChina, "CN"}, {"344", "HK"}, {"446", "MO"}, {"158", "TW"}};
+
+const char* CityCountryOf(const std::string& region) {
+  for (const auto& entry : kCityRegions) {
+    if (region == entry.region) return entry.country;
+  }
+  return nullptr;
+}
 
 const std::string& NameIn(bool chinese, const std::string& zh, const std::string& en) {
   return chinese && !zh.empty() ? zh : en;
@@ -59,11 +69,14 @@ const vuzdata::Feature* Geocoding::Country(const std::string& id) const {
 }
 
 bool Geocoding::Find(vuzdata::GeoPoint p, bool chinese, Names* names) const {
-  int country = atlas_.Locate(p);
-  int province = china_.Locate(p);
-  // Provinces are drawn finer than countries: a coastal point may lie in one only.
-  const vuzdata::Feature* region = country >= 0 ? &atlas_.Features()[country] : nullptr;
-  if (region == nullptr && province >= 0) region = Country(kChina);
+  // Provinces are drawn finer than countries: a point in a province is in
+  // China wherever the coarser country outlines put it.
+  const int province = china_.Locate(p);
+  const vuzdata::Feature* region = province >= 0 ? Country(kChina) : nullptr;
+  if (region == nullptr) {
+    const int country = atlas_.Locate(p);
+    if (country >= 0) region = &atlas_.Features()[country];
+  }
   if (region == nullptr) return false;
   names->countryId = region->id;
   names->country = NameIn(chinese, region->nameZh, region->nameEn);
@@ -71,9 +84,12 @@ bool Geocoding::Find(vuzdata::GeoPoint p, bool chinese, Names* names) const {
     const vuzdata::Feature& feature = china_.Features()[province];
     names->province = NameIn(chinese, feature.nameZh, feature.nameEn);
   }
-  bool hasCities = province >= 0;
-  for (const char* id : kCityRegions) hasCities = hasCities || region->id == id;
-  int city = hasCities ? china_.Nearest(p, kCityRadius) : -1;
+  // The city is one of the same region, named in the language asked.
+  const char* cityCountry = CityCountryOf(region->id);
+  if (cityCountry == nullptr) return true;
+  const int city = china_.Nearest(p, kCityRadius, [&](const vuzdata::Place& place) {
+    return place.country == cityCountry && (!chinese || !place.nameZh.empty());
+  });
   if (city >= 0) {
     const vuzdata::Place& place = china_.Places()[city];
     names->city = NameIn(chinese, place.nameZh, place.nameEn);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace qorvisim {
 
@@ -24,28 +25,94 @@ uint64_t Mix(uint64_t a, uint64_t b, uint64_t c = 0) {
 
 double Unit(uint64_t value) { return static_cast<double>(value >> 11) / 9007199254740992.0; }
 
+// Main roads of Shenzhen, west to east or south to north.
+constexpr RoadPoint kShennan[] = {{113.985, 22.541}, {114.020, 22.538}, {114.055, 22.540},
+                                  {114.085, 22.543}, {114.105, 22.545}, {114.125, 22.548}};
+constexpr RoadPoint kBeihuan[] = {{113.935, 22.560}, {113.990, 22.557}, {114.050, 22.562}, {114.110, 22.570}};
+constexpr RoadPoint kGuangshen[] = {{114.030, 22.553}, {113.990, 22.566}, {113.940, 22.575}, {113.895, 22.590},
+                                    {113.870, 22.615}, {113.835, 22.660}, {113.825, 22.690}, {113.830, 22.730},
+                                    {113.800, 22.800}, {113.745, 22.820}};
+constexpr RoadPoint kLonggang[] = {{114.120, 22.600}, {114.170, 22.620}, {114.210, 22.650}, {114.250, 22.720}};
+constexpr RoadPoint kMeiguan[] = {{114.055, 22.570}, {114.045, 22.620}, {114.040, 22.660}, {114.050, 22.700}};
+
+template <size_t N>
+constexpr Road RoadFrom(const RoadPoint (&points)[N]) {
+  return {points, static_cast<int>(N)};
+}
+
+Road RoadOf(const Route& route) {
+  int count = 0;
+  return Movement::Roads(&count)[route.road];
+}
+
+// A leg's extent in km, east and north, on the local plane.
+void LegKm(const RoadPoint& from, const RoadPoint& to, double* east, double* north) {
+  const double kmPerDegreeLng = kKmPerDegreeLat * std::cos((from.lat + to.lat) / 2 * kPi / 180);
+  *east = (to.lng - from.lng) * kmPerDegreeLng;
+  *north = (to.lat - from.lat) * kKmPerDegreeLat;
+}
+
+double RoadKm(const Road& road) {
+  double km = 0;
+  for (int n = 1; n < road.count; ++n) {
+    double east = 0, north = 0;
+    LegKm(road.points[n - 1], road.points[n], &east, &north);
+    km += std::hypot(east, north);
+  }
+  return km;
+}
+
+struct RoadSpot {
+  double lng, lat;
+  double heading;  // degrees clockwise from north
+};
+
+// Where a vehicle stands that has driven `km` from the road's start, turning
+// back at either end.
+RoadSpot SpotOn(const Road& road, double km) {
+  const double length = RoadKm(road);
+  double along = std::fmod(km, 2 * length);
+  const bool back = along > length;
+  if (back) along = 2 * length - along;
+  for (int n = 1; n < road.count; ++n) {
+    const RoadPoint& from = road.points[n - 1];
+    const RoadPoint& to = road.points[n];
+    double east = 0, north = 0;
+    LegKm(from, to, &east, &north);
+    const double leg = std::hypot(east, north);
+    if (along > leg && n + 1 < road.count) {
+      along -= leg;
+      continue;
+    }
+    const double share = leg > 0 ? std::min(along / leg, 1.0) : 0;
+    const double heading = std::atan2(east, north) * 180 / kPi + (back ? 180 : 0);
+    return {from.lng + (to.lng - from.lng) * share, from.lat + (to.lat - from.lat) * share, heading};
+  }
+  return {road.points[0].lng, road.points[0].lat, 0};
+}
+
 }  // namespace
 
-Movement::Movement(uint32_t seed, double centerLat, double centerLng)
-    : seed_(seed), centerLat_(centerLat), centerLng_(centerLng),
-      kmPerDegreeLng_(kKmPerDegreeLat * std::cos(centerLat * kPi / 180)) {}
+Movement::Movement(uint32_t seed) : seed_(seed) {}
+
+const Road* Movement::Roads(int* count) {
+  static const Road roads[] = {RoadFrom(kShennan), RoadFrom(kBeihuan), RoadFrom(kGuangshen), RoadFrom(kLonggang),
+                               RoadFrom(kMeiguan)};
+  *count = static_cast<int>(std::size(roads));
+  return roads;
+}
 
 Route Movement::RouteOf(int index) const {
   Route route;
   route.base = Mix(seed_, static_cast<uint64_t>(index));
   const uint64_t base = route.base;
-  const double offsetKm = 15.0 * Unit(Mix(base, 1));
-  const double offsetAngle = 2 * kPi * Unit(Mix(base, 2));
-  route.radiusA = 1.0 + 4.0 * Unit(Mix(base, 3));
-  route.radiusB = 0.6 * route.radiusA + 0.4 * route.radiusA * Unit(Mix(base, 4));
+  int roads = 0;
+  Roads(&roads);
+  route.road = static_cast<int>(Mix(base, 1) % static_cast<uint64_t>(roads));
   route.cruiseKmh = 20.0 + 50.0 * Unit(Mix(base, 5));
   route.driveSeconds = 600 + 1800 * Unit(Mix(base, 6));
   route.parkSeconds = 120 + 900 * Unit(Mix(base, 7));
-  route.start = 2 * kPi * Unit(Mix(base, 8));
-  const double a = route.radiusA, b = route.radiusB;
-  route.circumference = kPi * (3 * (a + b) - std::sqrt((3 * a + b) * (a + 3 * b)));
-  route.offsetNorth = offsetKm * std::sin(offsetAngle);
-  route.offsetEast = offsetKm * std::cos(offsetAngle);
+  route.startKm = 2 * RoadKm(RoadOf(route)) * Unit(Mix(base, 8));
   return route;
 }
 
@@ -83,17 +150,12 @@ VehicleStatus Movement::At(const Route& route, double seconds) const {
   double phase = seconds - std::floor(seconds / cycle) * cycle;
   bool parked = phase >= route.driveSeconds;
   double distanceKm = DrivenKm(route, seconds);
-  double theta = route.start + 2 * kPi * distanceKm / route.circumference;
-
-  double north = route.offsetNorth + route.radiusB * std::sin(theta);
-  double east = route.offsetEast + route.radiusA * std::cos(theta);
 
   VehicleStatus status;
-  status.lat = centerLat_ + north / kKmPerDegreeLat;
-  status.lng = centerLng_ + east / kmPerDegreeLng_;
-  double headingEast = -route.radiusA * std::sin(theta);
-  double headingNorth = route.radiusB * std::cos(theta);
-  status.angle = static_cast<int>(std::fmod(std::atan2(headingEast, headingNorth) * 180 / kPi + 360, 360));
+  const RoadSpot spot = SpotOn(RoadOf(route), route.startKm + distanceKm);
+  status.lat = spot.lat;
+  status.lng = spot.lng;
+  status.angle = static_cast<int>(std::fmod(spot.heading + 360, 360));
   double wobble = 0.85 + 0.3 * Unit(Mix(base, 9, static_cast<uint64_t>(seconds / 10)));
   status.speedKmh = parked ? 0 : route.cruiseKmh * wobble;
   status.speeding = std::lround(status.speedKmh * 10) > kSpeedLimitTenths;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,7 @@ struct Place {
   std::string nameZh;  // empty when no Chinese name is known
   GeoPoint at;
   uint32_t population;
+  std::string country;  // ISO 3166 alpha-2 code, empty when not given
 };
 
 // Great-circle distance in metres.
@@ -68,7 +70,7 @@ class WorldAtlas {
   // properties give "id", "name_en", "name_zh" and maybe "label" [lng, lat].
   bool LoadFeatures(std::string_view json, std::string* error);
   // A GeoJSON FeatureCollection of Point features whose properties give
-  // "name_en", "name_zh" and "population".
+  // "name_en", "name_zh", "population" and maybe "country".
   bool LoadPlaces(std::string_view json, std::string* error);
   // China's provinces and cities of the program's map data folder:
   // "china-provinces.json" and "china-cities.json".
@@ -78,8 +80,9 @@ class WorldAtlas {
   const std::vector<Place>& Places() const { return places_; }
   // The feature whose polygons hold the point, or -1.
   int Locate(GeoPoint p) const;
-  // The place nearest to the point within `maxMetres`, or -1.
-  int Nearest(GeoPoint p, double maxMetres) const;
+  // The place nearest to the point within `maxMetres`, or -1; with `accept`,
+  // the nearest of those it accepts.
+  int Nearest(GeoPoint p, double maxMetres, const std::function<bool(const Place&)>& accept = nullptr) const;
 
  private:
   std::vector<Feature> features_;

@@ -395,7 +395,8 @@ bool WorldAtlas::LoadPlaces(std::string_view json, std::string* error) {
       continue;
     }
     auto coordinates = geometry->value.FindMember("coordinates");
-    Place place{Text(properties->value, "name_en"), Text(properties->value, "name_zh"), {0, 0}, 0};
+    Place place{Text(properties->value, "name_en"), Text(properties->value, "name_zh"), {0, 0}, 0,
+                Text(properties->value, "country")};
     if (coordinates == geometry->value.MemberEnd() || !ReadPosition(coordinates->value, &place.at) ||
         place.nameEn.empty()) {
       continue;
@@ -418,10 +419,11 @@ bool WorldAtlas::LoadChina(const std::string& folder, std::string* error) {
   return LoadFeatures(provinces, error) && LoadPlaces(cities, error);
 }
 
-int WorldAtlas::Nearest(GeoPoint p, double maxMetres) const {
+int WorldAtlas::Nearest(GeoPoint p, double maxMetres, const std::function<bool(const Place&)>& accept) const {
   int best = -1;
   double bestDistance = maxMetres;
   for (size_t i = 0; i < places_.size(); ++i) {
+    if (accept && !accept(places_[i])) continue;
     double distance = GroundDistance(p, places_[i].at);
     if (distance <= bestDistance) {
       bestDistance = distance;
