@@ -499,9 +499,10 @@ TEST_F(VideoGridTest, TheVolumeGoesToTheSelectedCell) {
   cell->GetLivePlayer()->CloseSound();
 }
 
-// Sound cannot be turned on without an audio output device; the operator is
-// told so once, however often it is tried.
+// Sound cannot be turned on without an audio output device, neither by the
+// toolbar's switch nor by a cell's menu; the operator is told so once.
 TEST_F(VideoGridTest, SoundStaysOffWithoutAnAudioDevice) {
+  constexpr UINT kCellSoundOn = 32819;
   struct Case {
     const char* device;
     int on;
@@ -517,7 +518,11 @@ TEST_F(VideoGridTest, SoundStaysOffWithoutAnAudioDevice) {
         if (auto* tip = dynamic_cast<CDlgMsgTip*>(CWnd::FromHandlePermanent(hwnd))) tips.push_back(tip->GetMessage());
       });
       CTrakonDlg::SetSoundOn(0);
-      Pane()->ToggleSound();
+      if (press == 0) {
+        Pane()->ToggleSound();
+      } else {
+        Pane()->GetCell(0)->SendMessage(WM_COMMAND, kCellSoundOn);
+      }
       EXPECT_EQ(CTrakonDlg::IsSoundOn(), c.on);
     }
     EXPECT_EQ(tips, std::vector<CString>(c.tips, LangText(25053)));
