@@ -80,7 +80,7 @@ void RegisterChannelGroupPane() {
   pane.style &= ~WS_CLIPCHILDREN;
   pane.controls = {
       {L"STATIC", 1252, SS_LEFT | WS_VISIBLE, 0, {4, 3, 140, 8}, L"通道分组"},
-      {L"STATIC", 1253, SS_LEFT | WS_VISIBLE, 0, {4, 13, 140, 8}, L"双击分组开始轮询"},
+      {L"STATIC", 1253, SS_LEFT | WS_VISIBLE, 0, {4, 13, 140, 8}, L"双击分组打开其通道"},
       {WC_TREEVIEWW, 1001,
        TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS | kSubPaneTab, 0, {0, 24, 150, 276}, L""},
   };

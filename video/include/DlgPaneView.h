@@ -64,6 +64,8 @@ class CDlgPaneView : public CDlgSkinPane {
   void ToggleSingleCell();
   void UpdateTalkButton();
   void UpdateSoundButton(int on);
+  // Live sound on or off for the whole program; it stays off on a machine
+  // without an audio output device, which is said the first time.
   void ToggleSound();
   void UpdateLayoutButtons();
   void UpdateFullScreenButton();
@@ -191,4 +193,5 @@ class CDlgPaneView : public CDlgSkinPane {
   int m_nCellGap = 0;
   int m_nVolume = 100;
   int m_nLastFoundTag = 0;
+  bool m_bToldNoSpeaker = false;
 };

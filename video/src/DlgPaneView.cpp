@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <mmsystem.h>
+
 #include "CodeText.h"
 #include "ConfigSelvoINI.h"
 #include "CxButton.h"
@@ -43,6 +45,7 @@ constexpr int kLinkageRotation = 4;
 constexpr size_t kAlarmInfoOffset = 32;
 constexpr int kAlarmTextChars = 260;
 constexpr int kPicturePreviewTag = 3;
+constexpr int kNoSpeakerText = 25053;
 
 // The toolbar of a preview tab, in placing order: id, width, advance, the
 // tooltip's text and the pictures (normal, lit) of the theme folder.
@@ -532,6 +535,11 @@ void CDlgPaneView::UpdateSoundButton(int on) {
 void CDlgPaneView::ToggleSound() {
   const int on = CTrakonDlg::IsSoundOn() ? 0 : 1;
   CTrakonDlg* main = CTrakonDlg::GetMainDlg();
+  if (on && waveOutGetNumDevs() == 0) {
+    if (!m_bToldNoSpeaker) ShowMsgTip(LangText(kNoSpeakerText), L"", 0);
+    m_bToldNoSpeaker = true;
+    return;
+  }
   if (on && main != nullptr && !main->ConfirmStopVoIP()) return;
   CPVFrameWnd* cell = GetSelectedCell();
   CPVPlay* player = cell != nullptr ? cell->GetCurrentPlayer() : nullptr;

@@ -292,7 +292,10 @@ void CDlgSnapshot::UpdateInfo() {
   } else {
     title.Format(L"%s-%s", name.GetString(), channel.GetString());
   }
-  if (GetSafeHwnd()) SetWindowText(title);
+  if (GetSafeHwnd() == nullptr) return;
+  SetWindowText(title);
+  // The title bar draws the caption; a shown viewer must draw the new one.
+  if (GetTitleBar().GetSafeHwnd()) GetTitleBar().Invalidate();
 }
 
 // ---- Commands ----------------------------------------------------------------------------------

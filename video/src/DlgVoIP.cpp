@@ -1,6 +1,7 @@
 #include "DlgVoIP.h"
 
 #include <WaitCursor.h>
+#include <mmsystem.h>
 
 #include "ConfigSelvoINI.h"
 #include "DevBase.h"
@@ -34,6 +35,8 @@ constexpr int kSessionRefused = -14;
 constexpr int kDeviceOffline = -15;
 constexpr int kTalkbackLostEvent = 104;
 constexpr int kDeviceTextLimit = 15;
+constexpr int kNoMicrophoneText = 25052;
+constexpr int kNoSpeakerText = 25053;
 
 // A push-to-talk terminal: module bit 4 without bit 8 (bit 8 counts only on
 // a version-2 server).
@@ -52,6 +55,21 @@ void AddVoiceEvent(const CString& text) {
   row->nAlarm = 1;
   row->strText = text;
   events->AddEventInfo(row);
+}
+
+// The operator's own audio devices a session needs: a microphone to be heard,
+// a speaker to hear. Without one the session is not started and the operator
+// is told which device is missing.
+bool AudioDevicesPresent(bool microphone, bool speaker) {
+  if (microphone && waveInGetNumDevs() == 0) {
+    ShowMsgTip(LangText(kNoMicrophoneText), L"", 0);
+    return false;
+  }
+  if (speaker && waveOutGetNumDevs() == 0) {
+    ShowMsgTip(LangText(kNoSpeakerText), L"", 0);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -260,7 +278,7 @@ int CDlgVoIP::StartTalkback() {
     if (CTrakonDlg* main = CTrakonDlg::GetMainDlg()) main->ShowZephTalkBackDlg();
     return 0;
   }
-  if (!SelectAudioEncoder(m_nCurDevId)) return 0;
+  if (!AudioDevicesPresent(true, true) || !SelectAudioEncoder(m_nCurDevId)) return 0;
   CVoiceTalkback* talkback = CVoiceTalkback::GetInstance();
   if (talkback->Start(device->GetIdnoText(), m_nCodec) != 0) {
     ShowMsgTip(LangText(21002), L"", 0);
@@ -275,6 +293,7 @@ int CDlgVoIP::StartMonitor(int devId, int channel) {
   CWaitCursor wait;
   CVoiceMonitor* monitor = CVoiceMonitor::GetInstance();
   if (monitor->IsOpen()) return 1;
+  if (!AudioDevicesPresent(false, true)) return 0;
   monitor->SetNotify(GetSafeHwnd());
   if (monitor->Start(devId, channel) == 0) return 1;
   ShowMsgTip(LangText(25049), L"", 0);
@@ -283,7 +302,9 @@ int CDlgVoIP::StartMonitor(int devId, int channel) {
 
 int CDlgVoIP::StartBroadcast() {
   CWaitCursor wait;
-  if (m_listBroadcast.empty() || !SelectAudioEncoder(m_listBroadcast.front())) return 0;
+  if (m_listBroadcast.empty() || !AudioDevicesPresent(true, false) || !SelectAudioEncoder(m_listBroadcast.front())) {
+    return 0;
+  }
   CVoiceBroadcast* broadcast = CVoiceBroadcast::GetInstance();
   if (broadcast->IsOpen() || broadcast->Start(m_listBroadcast, m_nCodec) != 0) {
     ShowMsgTip(LangText(26002), L"", 0);

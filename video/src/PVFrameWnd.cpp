@@ -3,6 +3,8 @@
 #include <iterator>
 #include <memory>
 
+#include <mmsystem.h>
+
 #include "CellWindows.h"
 #include "DlgSkinPane.h"
 #include "ConfigSelvoINI.h"
@@ -719,6 +721,11 @@ void CPVFrameWnd::OnVoiceCommand(UINT id) {
 }
 
 void CPVFrameWnd::SetSoundFromMenu(bool on) {
+  if (on && waveOutGetNumDevs() == 0) {
+    // The pane's sound switch keeps sound off and tells the operator why.
+    if (m_pPane != nullptr && !CTrakonDlg::IsSoundOn()) m_pPane->ToggleSound();
+    return;
+  }
   CTrakonDlg* main = CTrakonDlg::GetMainDlg();
   if (on && main != nullptr && !main->ConfirmStopVoIP()) return;
   if (on) {

@@ -25,6 +25,7 @@
 #include "qt/FleetFixture.h"
 #include "qt/ModalScript.h"
 #include "qt/ProcessRecorder.h"
+#include "qt/Screenshot.h"
 #include "qt/Pump.h"
 #include "qt/WindowLookup.h"
 #include "qw/ImageCodec.h"
@@ -336,6 +337,30 @@ TEST_F(SnapshotViewerTest, NotesTitleDisplayModesAndOptions) {
     viewer_.SendMessage(WM_COMMAND, MAKEWPARAM(CDlgSnapshot::IDC_PRINT_NOTES, BN_CLICKED));
     EXPECT_EQ(config_->GetPrintNotes(), on);
   }
+}
+
+// The title bar draws the viewer's title: a picture of another channel shown
+// while the viewer is up is named there at once, not after the next redraw.
+TEST_F(SnapshotViewerTest, TheShownTitleBarFollowsTheTitle) {
+  OpenViewer();
+  const auto drawnTitle = [&] {
+    qt::PumpUntilIdle();
+    CRect bar;
+    viewer_.GetTitleBar().GetClientRect(&bar);
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < bar.Height(); ++y) {
+      for (int x = 0; x < bar.Width(); ++x) pixels.push_back(qt::PixelAt(viewer_.GetTitleBar().GetSafeHwnd(), x, y));
+    }
+    return pixels;
+  };
+  viewer_.SetChannel(vehicle_->GetId(), 0);
+  viewer_.SetTitleSuffix(L"Snapshot 1/1");
+  viewer_.UpdateInfo();
+  const std::vector<COLORREF> first = drawnTitle();
+  viewer_.SetChannel(vehicle_->GetId(), 1);
+  viewer_.SetTitleSuffix(L"Snapshot 2/2");
+  viewer_.UpdateInfo();
+  EXPECT_NE(drawnTitle(), first);
 }
 
 TEST_F(SnapshotViewerTest, BrowseOpensTheShownPicturesFolderInTheFileManager) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ConfigSelvoINI.h"
+#include "DlgMsgTip.h"
 #include "DlgPanePreview.h"
 #include "DlgPaneView.h"
 #include "MgrConfig.h"
@@ -24,6 +25,9 @@
 #include "DevActionInfo.h"
 #include "DevBase.h"
 #include "GpsRecords.h"
+#include "Language.h"
+#include "TrakonDlg.h"
+#include "qt/ModalCloser.h"
 #include "UserPrivilegeManger.h"
 #include "DlgDBSoundControl.h"
 #include "VideoDataRecv.h"
@@ -493,6 +497,38 @@ TEST_F(VideoGridTest, TheVolumeGoesToTheSelectedCell) {
   EXPECT_TRUE(cell->GetLivePlayer()->IsSoundOpen());
   EXPECT_EQ(Pane()->GetVolume(), 30);
   cell->GetLivePlayer()->CloseSound();
+}
+
+// Sound cannot be turned on without an audio output device, neither by the
+// toolbar's switch nor by a cell's menu; the operator is told so once.
+TEST_F(VideoGridTest, SoundStaysOffWithoutAnAudioDevice) {
+  constexpr UINT kCellSoundOn = 32819;
+  struct Case {
+    const char* device;
+    int on;
+    size_t tips;
+  };
+  for (const Case& c : {Case{"null", 1, 0}, Case{"none", 0, 1}}) {
+    SCOPED_TRACE(c.device);
+    setenv("QORVI_SOUND_DEVICE", c.device, 1);
+    std::vector<CString> tips;
+    qt::ModalCloser closer;
+    for (int press = 0; press < 2; ++press) {
+      closer.CloseNext(IDOK, [&](HWND hwnd) {
+        if (auto* tip = dynamic_cast<CDlgMsgTip*>(CWnd::FromHandlePermanent(hwnd))) tips.push_back(tip->GetMessage());
+      });
+      CTrakonDlg::SetSoundOn(0);
+      if (press == 0) {
+        Pane()->ToggleSound();
+      } else {
+        Pane()->GetCell(0)->SendMessage(WM_COMMAND, kCellSoundOn);
+      }
+      EXPECT_EQ(CTrakonDlg::IsSoundOn(), c.on);
+    }
+    EXPECT_EQ(tips, std::vector<CString>(c.tips, LangText(25053)));
+    CTrakonDlg::SetSoundOn(0);
+  }
+  unsetenv("QORVI_SOUND_DEVICE");
 }
 
 // The loading animation sits in the middle of the video window and hides again.

@@ -9,10 +9,12 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "ConfigSelvoINI.h"
 #include "DevBase.h"
 #include "DlgDevStatus.h"
+#include "DlgMsgTip.h"
 #include "DlgPaneCallStatus.h"
 #include "DlgPaneCam.h"
 #include "DlgPaneColor.h"
@@ -46,13 +48,13 @@ class VoicePaneTest : public recordtest::RecordRecvFixture {
  protected:
   void SetUp() override {
     recordtest::RecordRecvFixture::SetUp();
-    setenv("QORVI_SOUND_DEVICE", "none", 1);
+    setenv("QORVI_SOUND_DEVICE", "null", 1);
     StrellHookSetVoiceSource(&VoicePaneToneSource, nullptr);
     langFile_ = scene_.Root() / "voice-lang.ini";
     std::ofstream(langFile_) << "[STRING]\n21002=talk refused\n21008=talking\n25021=Voice\n25022=Broadcast\n"
                                 "25023=Talk-back\n25024=Monitor\n25029=talk lost\n25030=Start\n25031=Stop\n"
                                 "25035=%d waiting\n25041=listening\n25049=monitor refused\n25050=waiting for device\n"
-                                "25051=All\n10544=busy\n26005=broadcasting\n33114=Status\n";
+                                "25051=All\n25052=no microphone\n25053=no speaker\n10544=busy\n26005=broadcasting\n33114=Status\n";
     CLanguage::GetInstance()->SetLangFile(CString(langFile_.c_str()));
     CConfigSelvoINI::GetInstance()->SetShowPaneNav(1);
     CConfigSelvoINI::GetInstance()->SetVoiceClose(0);
@@ -196,6 +198,43 @@ TEST_F(VoicePaneTest, RefusedStartsLeaveThePaneIdle) {
   }
   EXPECT_FALSE(CVoiceTalkback::GetInstance()->IsOpen());
   EXPECT_FALSE(CVoiceMonitor::GetInstance()->IsOpen());
+}
+
+// On a machine without sound devices no session starts: one message says
+// which device is missing, no stream is opened and the pane stays idle.
+TEST_F(VoicePaneTest, AMissingAudioDeviceIsToldBeforeASessionStarts) {
+  CVehicleBase* van = AddVan("silent van");
+  StartServer({van});
+  setenv("QORVI_SOUND_DEVICE", "none", 1);
+  struct Case {
+    int mode;
+    const wchar_t* told;
+  };
+  for (const Case& c : {Case{CDlgVoIP::MODE_TALKBACK, L"no microphone"}, Case{CDlgVoIP::MODE_MONITOR, L"no speaker"},
+                        Case{CDlgVoIP::MODE_BROADCAST, L"no microphone"}}) {
+    SCOPED_TRACE("mode " + std::to_string(c.mode));
+    std::vector<CString> tips;
+    qt::ModalCloser closer;
+    closer.CloseNext(IDOK, [&](HWND hwnd) {
+      if (auto* tip = dynamic_cast<CDlgMsgTip*>(CWnd::FromHandlePermanent(hwnd))) tips.push_back(tip->GetMessage());
+    });
+    if (c.mode == CDlgVoIP::MODE_BROADCAST) {
+      voip_->m_listBroadcast = {van->GetMainDevice()->GetDevId()};
+      voip_->CheckRadioButton(CDlgVoIP::IDC_TALKBACK, CDlgVoIP::IDC_BROADCAST, CDlgVoIP::IDC_BROADCAST);
+      voip_->UpdateData(TRUE);
+      voip_->StartVoice(van->GetId(), 0, CVoiceMonitor::kDefaultAudio);
+    } else {
+      voip_->StartVoice(van->GetId(), c.mode == CDlgVoIP::MODE_TALKBACK ? CDlgVoIP::KIND_TALKBACK
+                                                                        : CDlgVoIP::KIND_MONITOR,
+                        CVoiceMonitor::kDefaultAudio);
+    }
+    EXPECT_EQ(tips, std::vector<CString>{CString(c.told)});
+    EXPECT_FALSE(voip_->IsRunning());
+    EXPECT_EQ(voip_->GetStatusText(), L"");
+    EXPECT_EQ(ButtonText(), L"Start");
+    qt::PumpUntilIdle();
+    EXPECT_EQ(scene_.Server()->OpenStreams(), 0);
+  }
 }
 
 TEST_F(VoicePaneTest, ASessionEndsByItselfAfterTheConfiguredTime) {

@@ -1,4 +1,5 @@
-// Sound: the media control interface for wave files, PlaySound and MessageBeep.
+// Sound: the media control interface for wave files, PlaySound, MessageBeep
+// and the number of wave devices.
 #pragma once
 
 #include "win/base.h"
@@ -100,6 +101,8 @@ WINBASEAPI MCIERROR WINAPI mciSendCommandW(MCIDEVICEID mciId, UINT uMsg, DWORD_P
 WINBASEAPI BOOL WINAPI mciGetErrorStringW(MCIERROR mcierr, LPWSTR pszText, UINT cchText);
 WINBASEAPI BOOL WINAPI PlaySoundW(LPCWSTR pszSound, HMODULE hmod, DWORD fdwSound);
 WINBASEAPI BOOL WINAPI MessageBeep(UINT uType);
+WINBASEAPI UINT WINAPI waveInGetNumDevs(void);
+WINBASEAPI UINT WINAPI waveOutGetNumDevs(void);
 
 WIN_EXTERN_C_END
 

@@ -140,3 +140,18 @@ TEST_F(SoundTest, MalformedAndMissingWavesFailWithAnMciError) {
 }
 
 }  // namespace
+
+// The voice and live-sound windows ask for devices before they start; the
+// two settings the tests use answer as a machine without and with a device.
+TEST_F(SoundTest, WaveDeviceCountsFollowTheSetting) {
+  struct Case {
+    const char* setting;
+    UINT devices;
+  };
+  for (const Case& c : {Case{"none", 0}, Case{"null", 1}}) {
+    SCOPED_TRACE(c.setting);
+    setenv("QORVI_SOUND_DEVICE", c.setting, 1);
+    EXPECT_EQ(waveInGetNumDevs(), c.devices);
+    EXPECT_EQ(waveOutGetNumDevs(), c.devices);
+  }
+}
