@@ -13,7 +13,8 @@
 // the middle. Meanwhile the operator's actions, each timed from its input to
 // the end of the paint it causes: a keystroke in the tree's search box, a
 // click on a vehicle of the tree (it is selected and located on the map),
-// a right-click that opens its menu, and a click on a page tab. A probe posts
+// a right-click that opens its menu, and a page tab's click notice (the video
+// page, then the map page). A probe posts
 // to the UI thread every 10 ms and counts the waits over 50 ms (stalls).
 // Memory: the resident growth while the fleet is ticked, a vehicle, and while
 // the streams open, a stream (the in-process sim's share included).
