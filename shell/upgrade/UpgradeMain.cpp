@@ -6,6 +6,7 @@
 //
 // Its one argument, from the client: "<client file>;lumbo;<server>,<port>;lumbo;<web port>".
 #include <afxole.h>
+#include <combaseapi.h>
 #include <afxwin.h>
 
 #include <cstdio>
@@ -20,6 +21,7 @@
 #include "PathManager.h"
 #include "UIManager.h"
 #include "UpgradeManifest.h"
+#include "WebBrowser2.h"
 #include "qw/Presenter.h"
 
 namespace {
@@ -49,6 +51,16 @@ void UseClientFolder(const char* program) {
   if (!unknown) setenv("QORVI_PROGRAM_DIR", self.parent_path().parent_path().c_str(), 1);
 }
 
+// The browser's library, loaded and asked for its class now, gets its engine
+// ready while the window is made.
+void PreloadBrowser() {
+  IClassFactory* factory = nullptr;
+  if (SUCCEEDED(CoGetClassObject(CWebBrowser2::GetClsid(), CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
+                                 reinterpret_cast<void**>(&factory)))) {
+    factory->Release();
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -65,6 +77,7 @@ int main(int argc, char** argv) {
   CWinApp app(L"Upgrade");
   AfxSetThread(&app);
   AfxOleInit();
+  PreloadBrowser();
   CUIManager::Instance().SetThemeFolder(GetCurThemeFolder());
   CString languageFile;
   CLanguage::GetInstance()->SetLangFile(CLangMgr::GetInstance()->GetLangFilePath(languageFile));

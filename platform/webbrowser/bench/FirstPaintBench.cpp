@@ -174,11 +174,8 @@ class Canvas {
   cairo_t* m_cr;
 };
 
-// The first navigation of the process: fonts, the fetch library and the heap
-// all start here. Registered first so that it runs first.
-void BM_FirstPaintCold(benchmark::State& state) {
-  Site();
-  Canvas canvas;
+// A new control's first navigation, each iteration.
+void TimeFirstNavigation(benchmark::State& state, Canvas& canvas) {
   for (auto _ : state) {
     qorviweb::PageWorker worker;
     const auto start = std::chrono::steady_clock::now();
@@ -191,7 +188,29 @@ void BM_FirstPaintCold(benchmark::State& state) {
     worker.Post([old = std::shared_ptr<qorviweb::WebPage>(std::move(page))] {});
   }
 }
+
+// The first navigation of the process: fonts, the fetch library and the heap
+// all start here. Registered first so that it runs first.
+void BM_FirstPaintCold(benchmark::State& state) {
+  Site();
+  Canvas canvas;
+  TimeFirstNavigation(state, canvas);
+}
 BENCHMARK(BM_FirstPaintCold)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(1);
+
+// The process's first navigation after the engine was warmed on a thread of
+// its own, as the control's library does at start-up (warm_up_ms: that
+// thread's time, which start-up must overlap). Alone in its process only when
+// chosen with --benchmark_filter=BM_FirstPaintAfterWarmUp.
+void BM_FirstPaintAfterWarmUp(benchmark::State& state) {
+  Site();
+  Canvas canvas;
+  const auto warmStart = std::chrono::steady_clock::now();
+  std::thread(qorviweb::WarmUpEngine).join();
+  state.counters["warm_up_ms"] = MillisecondsSince(warmStart);
+  TimeFirstNavigation(state, canvas);
+}
+BENCHMARK(BM_FirstPaintAfterWarmUp)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(1);
 
 // Later navigations of the same control. In the same iteration, the same page
 // text is also parsed and laid out with nothing fetched and nothing drawn (the

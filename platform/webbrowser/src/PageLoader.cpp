@@ -15,11 +15,6 @@ constexpr long kConnectTimeoutSeconds = 10;
 constexpr long kTimeoutSeconds = 30;
 constexpr long kMaxRedirects = 5;
 
-void InitCurlOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 size_t AppendBody(char* data, size_t size, size_t count, void* user) {
   auto* result = static_cast<FetchResult*>(user);
   const size_t bytes = size * count;
@@ -88,6 +83,11 @@ void Finish(CURL* easy, CURLcode code, const char* errorBuffer, FetchResult* res
 
 }  // namespace
 
+void InitFetchLibrary() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
 FetchResult PageLoader::Fetch(const std::string& url) const {
   std::vector<FetchRequest> one{{url, {}}};
   FetchAll(one);
@@ -95,7 +95,7 @@ FetchResult PageLoader::Fetch(const std::string& url) const {
 }
 
 void PageLoader::FetchAll(std::vector<FetchRequest>& requests) const {
-  InitCurlOnce();
+  InitFetchLibrary();
   CURLM* multi = curl_multi_init();
   std::vector<Easy> handles;
   std::vector<std::unique_ptr<char[]>> errors;

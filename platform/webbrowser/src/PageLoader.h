@@ -10,6 +10,9 @@
 
 namespace qorviweb {
 
+// The fetch library's process-wide start, once; any thread.
+void InitFetchLibrary();
+
 struct FetchResult {
   bool ok = false;
   long status = 0;          // the HTTP status; 0 for files

@@ -73,6 +73,19 @@ class PictureHook {
 
 }  // namespace
 
+void WarmUpEngine() {
+  InitFetchLibrary();
+  WebPage page;
+  page.LoadHtml("<html><head><style>body{font-family:'DejaVu Sans','WenQuanYi Micro Hei';font-size:13px}</style>"
+                "</head><body><h2>升级 Upgrade</h2><p>本次升级 <b>This release</b></p></body></html>",
+                "file:///", 64, 64);
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 64, 64);
+  cairo_t* cr = cairo_create(surface);
+  page.Draw(cr, 0, 64, 64);
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+}
+
 std::string ErrorPageHtml(const std::string& url, const std::string& reason) {
   return "<html><head><title>无法显示此页 / Cannot show this page</title><style>"
          "body{font-family:'DejaVu Sans','WenQuanYi Micro Hei';color:#333;background:#fff;margin:24px}"

@@ -61,6 +61,12 @@ class WebPage {
   std::function<void(const std::string&)> m_onAnchor;
 };
 
+// Makes what every page of the process shares: the fetch library, the
+// browser's style sheet, and the fonts of both scripts found and opened, by
+// laying out and drawing a small page. Safe on any thread; a program calls it
+// off its window thread at start-up so that its first page does not wait.
+void WarmUpEngine();
+
 // The page shown when an address cannot be shown, with the reason.
 std::string ErrorPageHtml(const std::string& url, const std::string& reason);
 

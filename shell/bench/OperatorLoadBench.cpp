@@ -1,0 +1,748 @@
+// The whole client against an in-process qorvi-sim and media server, with a
+// scripted operator, on the real clock. One client session a process (the
+// application object is one per process), so run one benchmark at a time
+// with --benchmark_filter.
+//
+// BM_ReturnToUsable/N: N vehicles; from Return in the login window to the
+// main window shown, the device tree loaded, the map loaded and the tree, map
+// and navigation buttons enabled (the end of the start-up wait). The map's
+// start timer and the main window's map check are part of that time.
+//
+// BM_OperatorUnderLoad: 10,000 vehicles reporting every 10 s, all ticked
+// (monitored); 16 live D1 streams; a burst of 1,000 alarms in one second in
+// the middle. Meanwhile the operator's actions, each timed from its input to
+// the end of the paint it causes: a keystroke in the tree's search box, a
+// click on a vehicle of the tree (it is selected and located on the map),
+// a right-click that opens its menu, and a page tab's click notice (the video
+// page, then the map page). A probe posts
+// to the UI thread every 10 ms and counts the waits over 50 ms (stalls).
+// Memory: the resident growth while the fleet is ticked, a vehicle, and while
+// the streams open, a stream (the in-process sim's share included).
+#include <benchmark/benchmark.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include "ConfigSelvoINI.h"
+#include "DlgLogin.h"
+#include "DlgPaneDev.h"
+#include "DlgPaneEvent.h"
+#include "DlgPaneMap.h"
+#include "DlgPaneNav.h"
+#include "DlgPanePreview.h"
+#include "DlgPaneView.h"
+#include "DlgTopTag.h"
+#include "LayoutMgr.h"
+#include "LoginWindowRunner.h"
+#include "MediaServer.h"
+#include "PVFrameWnd.h"
+#include "PVRealPlay.h"
+#include "SimServer.h"
+#include "TrakonDlg.h"
+#include "VekClientApp.h"
+#include "VehicleBase.h"
+#include "WndTree.h"
+#include "AutoCompleteComboBox.h"
+#include "DlgDevCombobox.h"
+#include "jobhive.h"
+#include "qt/WindowLookup.h"
+#include "qw/Input.h"
+#include "qw/Presenter.h"
+#include "vuzedar.h"
+#include "win/dialogs.h"
+#include "wirox_testhook.h"
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr const char* kPassword = "Amber-Quay-41";
+constexpr int kLoadVehicles = 10000;
+constexpr int kReportPeriodMs = 10000;
+constexpr int kStartReportPeriodMs = 1000;
+constexpr int kStreams = 16;
+constexpr int kAlarmBurst = 1000;
+constexpr int kAlarmType = 2;
+constexpr auto kLoadPhase = std::chrono::seconds(40);
+constexpr double kStallMs = 50;
+// The main window's layouts: the video page, and the map with its video column.
+constexpr int kVideoLayout = 2;
+constexpr int kMapVideoLayout = 3;
+constexpr UINT kProbe = WM_APP + 71;
+constexpr UINT kRun = WM_APP + 72;
+
+double MsBetween(Clock::time_point from, Clock::time_point to) {
+  return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+double ResidentKb() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / 1024.0;
+}
+
+double Percentile(std::vector<double> values, double fraction) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const size_t index = static_cast<size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5);
+  return values[std::min(index, values.size() - 1)];
+}
+
+// --- the session ------------------------------------------------------------
+
+uint16_t g_port = 0;
+Clock::time_point g_returnPressed;
+std::atomic<bool> g_returned{false};
+double g_residentBeforeLogin = 0;
+
+// The operator at the login window: the server, port, user and password, then Return.
+class CScriptedLogin : public CDlgLogin {
+ protected:
+  BOOL OnInitDialog() override {
+    CConfigSelvoINI::GetInstance()->SetDirPort(g_port);
+    const BOOL result = CDlgLogin::OnInitDialog();
+    SetDlgItemTextW(1096, L"127.0.0.1");
+    SetDlgItemTextW(1014, std::to_wstring(g_port).c_str());
+    SetDlgItemTextW(1384, L"admin");
+    SetDlgItemTextW(1013, CString(kPassword));
+    PostMessage(WM_COMMAND, IDOK);
+    return result;
+  }
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_COMMAND && LOWORD(wParam) == IDOK && !g_returned) {
+      g_residentBeforeLogin = ResidentKb();
+      g_returnPressed = Clock::now();
+      g_returned = true;
+    }
+    return CDlgLogin::WindowProc(message, wParam, lParam);
+  }
+};
+
+void RunScriptedLogin() {
+  CScriptedLogin dialog;
+  RunLoginDialog(dialog);
+}
+
+// A window of the UI thread that runs what another thread sends it and
+// answers the probe's posts.
+HWND g_agent = nullptr;
+std::atomic<long> g_probeAnswered{0};
+
+LRESULT CALLBACK AgentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kRun) {
+    (*reinterpret_cast<std::function<void()>*>(lParam))();
+    return 0;
+  }
+  if (message == kProbe) {
+    g_probeAnswered = static_cast<long>(wParam);
+    return 0;
+  }
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+void MakeAgent(void* done) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = AgentProc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"QorviBenchAgent";
+  RegisterClassW(&wc);
+  g_agent = CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, wc.hInstance, nullptr);
+  static_cast<std::atomic<bool>*>(done)->store(true);
+}
+
+// Runs `fn` on the UI thread and waits for it.
+void OnUi(const std::function<void()>& fn) {
+  std::function<void()> call = fn;
+  SendMessageW(g_agent, kRun, 0, reinterpret_cast<LPARAM>(&call));
+}
+
+template <class T>
+T AskUi(const std::function<T()>& fn) {
+  T answer{};
+  OnUi([&] { answer = fn(); });
+  return answer;
+}
+
+// Polls `done` on the UI thread until it holds or the time is up.
+bool WaitOnUi(const std::function<bool()>& done, std::chrono::milliseconds limit, int pollMs = 10) {
+  const auto deadline = Clock::now() + limit;
+  while (Clock::now() < deadline) {
+    if (AskUi<bool>(done)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(pollMs));
+  }
+  return false;
+}
+
+// Every window of the UI thread brought up to date: what an action changed is painted.
+BOOL CALLBACK PaintThreadWindow(HWND hwnd, LPARAM) {
+  if (IsWindowVisible(hwnd)) UpdateWindow(hwnd);
+  return TRUE;
+}
+void PaintNow() { EnumThreadWindows(GetCurrentThreadId(), PaintThreadWindow, 0); }
+
+// From the input to the paint that shows `done`: polled every millisecond on
+// the UI thread; once it holds, what is left to paint is painted.
+double TimeAction(const std::function<void()>& input, const std::function<bool()>& done) {
+  const auto start = Clock::now();
+  input();
+  const auto deadline = start + std::chrono::seconds(10);
+  while (Clock::now() < deadline) {
+    bool finished = false;
+    OnUi([&] {
+      finished = done();
+      if (finished) PaintNow();
+    });
+    if (finished) return MsBetween(start, Clock::now());
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+  }
+  return -1;
+}
+
+// --- input ------------------------------------------------------------------
+
+POINT ScreenPoint(HWND hwnd, const RECT& client) {
+  POINT point{(client.left + client.right) / 2, (client.top + client.bottom) / 2};
+  ClientToScreen(hwnd, &point);
+  return point;
+}
+
+void InjectClick(POINT at, bool right = false) {
+  qw::InjectMouse(qw::MouseKind::Move, at.x, at.y);
+  qw::InjectMouse(right ? qw::MouseKind::RightDown : qw::MouseKind::LeftDown, at.x, at.y);
+  qw::InjectMouse(right ? qw::MouseKind::RightUp : qw::MouseKind::LeftUp, at.x, at.y);
+}
+
+void InjectKey(UINT vk, wchar_t character = 0) {
+  qw::InjectKey(vk, true, 0, false, character);
+  qw::InjectKey(vk, false);
+}
+
+// --- what the operator sees -------------------------------------------------
+
+bool ControlsEnabled() {
+  CTrakonDlg* main = CTrakonDlg::GetMainDlg();
+  CDlgPaneDev* devices = CDlgPaneDev::GetInstance();
+  if (main == nullptr || main->GetMainMapPane() == nullptr || main->GetPaneNav() == nullptr || devices == nullptr) {
+    return false;
+  }
+  bool enabled = main->GetMainMapPane()->IsWindowEnabled() != FALSE;
+  for (int button : {1004, 1005, 1006}) {
+    CWnd* item = main->GetPaneNav()->GetDlgItem(button);
+    enabled = enabled && item != nullptr && item->IsWindowEnabled();
+  }
+  return enabled && devices->GetTree().IsWindowEnabled();
+}
+
+bool TreeLoaded() {
+  CDlgPaneDev* devices = CDlgPaneDev::GetInstance();
+  return devices != nullptr && devices->IsLoadDone();
+}
+
+bool MapLoaded() {
+  CTrakonDlg* main = CTrakonDlg::GetMainDlg();
+  return main != nullptr && main->GetMainMapPane() != nullptr &&
+         MAP_IsLoadComplete(main->GetMainMapPane()->GetMapHandle()) == 0;
+}
+
+struct StartStages {
+  double mainWindow = -1, treeLoaded = -1, mapLoaded = -1, usable = -1;
+};
+
+// Waits (real time, bounded) for the main window, makes the agent on its
+// thread and times the stages from Return to usable.
+bool WaitUntilUsable(StartStages* stages) {
+  const auto deadline = Clock::now() + std::chrono::minutes(3);
+  for (;;) {
+    CTrakonDlg* main = CTrakonDlg::GetMainDlg();
+    HWND hwnd = main != nullptr ? main->GetSafeHwnd() : nullptr;
+    if (g_returned && hwnd != nullptr && IsWindowVisible(hwnd)) break;
+    if (Clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  stages->mainWindow = MsBetween(g_returnPressed, Clock::now());
+  std::atomic<bool> made{false};
+  JOBHIVE_AddMainThreadTaskCB(&made, &MakeAgent, 127);
+  while (!made) {
+    if (Clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  while (stages->usable < 0) {
+    if (Clock::now() > deadline) {
+      std::fprintf(stderr, "not usable: agent %p, main window %.0f ms, tree %.0f ms, map %.0f ms\n",
+                   static_cast<void*>(g_agent), stages->mainWindow, stages->treeLoaded, stages->mapLoaded);
+      return false;
+    }
+    bool tree = false, map = false, usable = false;
+    OnUi([&] {
+      tree = TreeLoaded();
+      map = MapLoaded();
+      usable = tree && ControlsEnabled();
+    });
+    const double now = MsBetween(g_returnPressed, Clock::now());
+    if (tree && stages->treeLoaded < 0) stages->treeLoaded = now;
+    if (map && stages->mapLoaded < 0) stages->mapLoaded = now;
+    if (usable) stages->usable = now;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+// Stops the sim's reports, lets the last one come, and closes the main
+// window. (Closing while reports arrive can hang: the logout waits for the
+// library's thread while that thread waits to hand the UI thread a task.)
+void CloseMainWindow(qorvisim::SimServer& sim, int reportPeriodMs) {
+  sim.Update([](qorvisim::SimSettings& s) { s.pushIntervalMs = 0; });
+  std::this_thread::sleep_for(std::chrono::milliseconds(reportPeriodMs + 1000));
+  CTrakonDlg* main = CTrakonDlg::GetMainDlg();
+  if (main != nullptr && main->GetSafeHwnd() != nullptr) PostMessageW(main->GetSafeHwnd(), WM_CLOSE, 0, 0);
+}
+
+// The sim, its media server and the client, once for the process.
+class Session {
+ public:
+  explicit Session(int vehicles, int reportPeriodMs)
+      : dir_(fs::temp_directory_path() / ("qorvi-operator-bench-" + std::to_string(::getpid()))),
+        fleet_(qorvisim::Fleet::Generate(vehicles, 7, kPassword)) {
+    fs::create_directories(dir_);
+    wiroxhook::SetPinFile((dir_ / "pins").string());
+    media_ = std::make_unique<qorvisim::MediaServer>(fleet_, qorvisim::MediaSettings{});
+    qorvisim::SimOptions options;
+    options.port = 0;
+    options.dataDir = (dir_ / "sim").string();
+    options.settings.build = 8211220;
+    options.settings.pushIntervalMs = reportPeriodMs;
+    options.settings.offlineSpells = false;
+    sim_ = std::make_unique<qorvisim::SimServer>(fleet_, options);
+  }
+  ~Session() {
+    sim_->Stop();
+    media_->Stop();
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+
+  // Runs the client until `operatorScript` (on a thread of its own) closes it.
+  bool Run(const std::function<void()>& operatorScript, std::string* error) {
+    if (!media_->Start(error) || !sim_->Start(error)) return false;
+    const unsigned short mediaPort = media_->Port();
+    sim_->Update([mediaPort](qorvisim::SimSettings& s) { s.mediaPort = mediaPort; });
+    g_port = sim_->Port();
+    qw::StartPresenter();
+    CVekClientApp::GetInstance()->SetLoginRunner(&RunScriptedLogin);
+    std::thread script(operatorScript);
+    AfxWinMain(GetModuleHandleW(nullptr), nullptr, GetCommandLineW(), SW_SHOWNORMAL);
+    script.join();
+    qw::StopPresenter();
+    return true;
+  }
+
+  qorvisim::SimServer& Sim() { return *sim_; }
+  qorvisim::MediaServer& Media() { return *media_; }
+
+ private:
+  fs::path dir_;
+  qorvisim::Fleet fleet_;
+  std::unique_ptr<qorvisim::MediaServer> media_;
+  std::unique_ptr<qorvisim::SimServer> sim_;
+};
+
+bool g_sessionUsed = false;
+
+bool ClaimSession(benchmark::State& state) {
+  if (!g_sessionUsed) return g_sessionUsed = true;
+  state.SkipWithError("one client session a process: choose one benchmark with --benchmark_filter");
+  return false;
+}
+
+void BM_ReturnToUsable(benchmark::State& state) {
+  if (!ClaimSession(state)) return;
+  const int vehicles = static_cast<int>(state.range(0));
+  Session session(vehicles, kStartReportPeriodMs);
+  StartStages stages;
+  bool usable = false;
+  double loadedKb = 0;
+  std::string error;
+  for (auto _ : state) {
+    const bool ran = session.Run(
+        [&] {
+          usable = WaitUntilUsable(&stages);
+          loadedKb = ResidentKb() - g_residentBeforeLogin;
+          CloseMainWindow(session.Sim(), kStartReportPeriodMs);
+        },
+        &error);
+    if (!ran) state.SkipWithError(error.c_str());
+    state.SetIterationTime(stages.usable / 1000);
+  }
+  if (!usable) state.SkipWithError("the client did not become usable within 3 minutes");
+  state.counters["main_window_ms"] = stages.mainWindow;
+  state.counters["tree_loaded_ms"] = stages.treeLoaded;
+  state.counters["map_loaded_ms"] = stages.mapLoaded;
+  state.counters["usable_ms"] = stages.usable;
+  state.counters["kb_per_vehicle_loaded"] = loadedKb / vehicles;
+}
+BENCHMARK(BM_ReturnToUsable)->Arg(2000)->Arg(50000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// --- under load -------------------------------------------------------------
+
+// Posts to the agent every 10 ms and times each answer.
+class StallProbe {
+ public:
+  void Start() {
+    thread_ = std::thread([this] {
+      long sequence = 0;
+      while (!stop_) {
+        const auto posted = Clock::now();
+        PostMessageW(g_agent, kProbe, static_cast<WPARAM>(++sequence), 0);
+        while (g_probeAnswered.load() < sequence && !stop_) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        const double waited = MsBetween(posted, Clock::now());
+        longest_ = std::max(longest_.load(), waited);
+        if (waited > kStallMs) ++stalls_;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+    });
+  }
+  void Stop() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+  int Stalls() const { return stalls_; }
+  double Longest() const { return longest_; }
+
+ private:
+  std::thread thread_;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> stalls_{0};
+  std::atomic<double> longest_{0};
+};
+
+struct Target {
+  int vehicleId = 0;
+  HTREEITEM item = nullptr;
+  CString digits;
+};
+
+// Two vehicles of the tree, shown, with three digits of each plate.
+std::vector<Target> PickTargets() {
+  std::vector<Target> targets;
+  OnUi([&] {
+    CDlgPaneDev* pane = CDlgPaneDev::GetInstance();
+    CWndTree& tree = pane->GetTree();
+    std::vector<HTREEITEM> pending{tree.GetRootItem()};
+    while (!pending.empty() && targets.size() < 2) {
+      const HTREEITEM parent = pending.back();
+      pending.pop_back();
+      for (HTREEITEM item = tree.GetChildItem(parent); item != nullptr && targets.size() < 2;
+           item = tree.GetNextSiblingItem(item)) {
+        if (tree.GetItemType(item) != 3) {
+          pending.push_back(item);
+          continue;
+        }
+        auto* vehicle = reinterpret_cast<CVehicleBase*>(tree.GetItemData(item));
+        const CString name = vehicle->GetName();
+        targets.push_back({vehicle->GetId(), item, name.Right(3)});
+      }
+    }
+    for (const Target& target : targets) tree.EnsureVisible(target.item);
+  });
+  return targets;
+}
+
+POINT TreeItemPoint(HTREEITEM item) {
+  return AskUi<POINT>([item] {
+    CWndTree& tree = CDlgPaneDev::GetInstance()->GetTree();
+    tree.EnsureVisible(item);
+    RECT rect{};
+    tree.GetItemRect(item, &rect, TRUE);
+    return ScreenPoint(tree.GetSafeHwnd(), rect);
+  });
+}
+
+bool MenuShown() {
+  HWND menu = qt::FindWindowByClass(POPUPMENU_CLASS_NAME);
+  return menu != nullptr && IsWindowVisible(menu);
+}
+
+class Operator {
+ public:
+  explicit Operator(qorvisim::SimServer& sim, qorvisim::MediaServer& media) : sim_(sim), media_(media) {}
+
+  bool Prepare(std::string* failure) {
+    StartStages stages;
+    if (!WaitUntilUsable(&stages)) return Fail(failure, "the client did not become usable");
+    const double before = ResidentKb();
+    const auto tickStarted = Clock::now();
+    OnUi([] {
+      CWndTree& tree = CDlgPaneDev::GetInstance()->GetTree();
+      tree.SetItemState(tree.GetRootItem(), 0x2000, TVIS_STATEIMAGEMASK);
+    });
+    const auto monitored = [] {
+      CDlgPaneEvent* events = CDlgPaneEvent::GetInstance();
+      return events != nullptr && events->GetMonitorCount() >= kLoadVehicles;
+    };
+    if (!WaitOnUi(monitored, std::chrono::minutes(3), 50)) return Fail(failure, "the fleet was not all monitored");
+    tickedMs_ = MsBetween(tickStarted, Clock::now());
+    // A report period for every vehicle's first report on the map.
+    std::this_thread::sleep_for(std::chrono::milliseconds(kReportPeriodMs));
+    kbPerVehicle_ = (ResidentKb() - before) / kLoadVehicles;
+    if (!OpenStreams()) return Fail(failure, "the 16 live streams did not all play");
+    targets_ = PickTargets();
+    if (targets_.size() < 2) return Fail(failure, "the tree shows fewer than two vehicles");
+    return true;
+  }
+
+  void Act() {
+    probe_.Start();
+    const auto start = Clock::now();
+    bool burstDone = false;
+    std::thread burst;
+    for (int round = 0; Clock::now() - start < kLoadPhase; ++round) {
+      if (!burstDone && Clock::now() - start > kLoadPhase / 2) {
+        burst = std::thread([this] { AlarmBurst(); });
+        burstDone = true;
+      }
+      const Target& target = targets_[static_cast<size_t>(round % 2)];
+      Search(target);
+      Locate(target);
+      OpenMenu(target);
+      SwitchPages();
+    }
+    if (burst.joinable()) burst.join();
+    probe_.Stop();
+  }
+
+  void Report(benchmark::State& state) const {
+    std::vector<double> all;
+    for (const auto& [name, times] : times_) {
+      state.counters[name + "_p50_ms"] = Percentile(times, 0.5);
+      state.counters[name + "_p99_ms"] = Percentile(times, 0.99);
+      all.insert(all.end(), times.begin(), times.end());
+    }
+    state.counters["p50_ms"] = Percentile(all, 0.5);
+    state.counters["p99_ms"] = Percentile(all, 0.99);
+    state.counters["max_ms"] = Percentile(all, 1.0);
+    state.counters["actions"] = static_cast<double>(all.size());
+    state.counters["unfinished_actions"] = unfinished_;
+    state.counters["stalls_over_50ms"] = probe_.Stalls();
+    state.counters["longest_wait_ms"] = probe_.Longest();
+    state.counters["kb_per_vehicle"] = kbPerVehicle_;
+    state.counters["kb_per_stream"] = kbPerStream_;
+    state.counters["tick_all_ms"] = tickedMs_;
+    state.counters["alarms_queued"] = alarmsQueued_.load();
+  }
+
+ private:
+  static bool Fail(std::string* failure, const char* what) {
+    *failure = what;
+    return false;
+  }
+
+  void Record(const std::string& name, double ms) {
+    if (ms < 0) {
+      ++unfinished_;
+      return;
+    }
+    times_[name].push_back(ms);
+  }
+
+  // Sixteen vehicles' first channels, main streams, in a 4x4 grid of the
+  // video page; a cell whose device does not answer takes the next vehicle.
+  bool OpenStreams() {
+    const double before = ResidentKb();
+    TabClick(CDlgTopTag::IDC_TAB_VIDEO)();
+    if (!WaitOnUi([] { return PageShown(kVideoLayout); }, std::chrono::seconds(10))) return false;
+    std::vector<int> candidates = AskUi<std::vector<int>>([] {
+      CDlgPanePreview::GetInstance()->GetCurrentPane()->SetLayoutMode(4);
+      std::vector<int> online;
+      CWndTree& tree = CDlgPaneDev::GetInstance()->GetTree();
+      std::vector<HTREEITEM> pending{tree.GetRootItem()};
+      while (!pending.empty() && online.size() < 4 * kStreams) {
+        const HTREEITEM parent = pending.back();
+        pending.pop_back();
+        for (HTREEITEM item = tree.GetChildItem(parent); item != nullptr; item = tree.GetNextSiblingItem(item)) {
+          auto* vehicle = tree.GetItemType(item) == 3 ? reinterpret_cast<CVehicleBase*>(tree.GetItemData(item)) : nullptr;
+          if (vehicle == nullptr) {
+            pending.push_back(item);
+          } else if (vehicle->IsOnline()) {
+            online.push_back(vehicle->GetId());
+          }
+        }
+      }
+      return online;
+    });
+    size_t next = 0;
+    const auto deadline = Clock::now() + std::chrono::seconds(40);
+    bool ok = false;
+    for (int pass = 0; !ok && Clock::now() < deadline; ++pass) {
+      OnUi([&] {
+        CDlgPaneView* view = CDlgPanePreview::GetInstance()->GetCurrentPane();
+        for (int cell = 0; cell < kStreams && next < candidates.size(); ++cell) {
+          CPVFrameWnd* frame = view->GetCell(cell);
+          const bool idle = frame->GetMode() != CELL_MODE_LIVE;
+          const bool refused = !idle && pass > 0 && !frame->GetLivePlayer()->IsDrawn();
+          if (refused) frame->OnMenuPreviewView();
+          if (idle || refused) frame->PreviewVideo(candidates[next++], 1, true, 0);
+        }
+      });
+      ok = WaitOnUi([this] { return StreamsDrawn() == kStreams && media_.OpenStreams() == kStreams; },
+                    std::chrono::seconds(8), 50);
+    }
+    if (!ok) {
+      const int drawn = AskUi<int>([] { return StreamsDrawn(); });
+      std::fprintf(stderr, "streams drawn %d, sent %d\n", drawn, media_.OpenStreams());
+    }
+    kbPerStream_ = (ResidentKb() - before) / kStreams;
+    TabClick(CDlgTopTag::IDC_TAB_MAP)();
+    return ok;
+  }
+
+  static int StreamsDrawn() {
+    CDlgPaneView* view = CDlgPanePreview::GetInstance()->GetCurrentPane();
+    int drawn = 0;
+    for (int cell = 0; cell < kStreams; ++cell) {
+      CPVFrameWnd* frame = view->GetCell(cell);
+      drawn += frame->GetMode() == CELL_MODE_LIVE && frame->GetLivePlayer()->IsDrawn() ? 1 : 0;
+    }
+    return drawn;
+  }
+
+  // A click on the tab's button as the bar hears it: the button's notice
+  // posted to the bar that holds it.
+  static std::function<void()> TabClick(int id) {
+    const auto [bar, button] = AskUi<std::pair<HWND, HWND>>([id] {
+      CTrakonDlg* main = CTrakonDlg::GetMainDlg();
+      for (CDlgTopTag* tags : {main->GetTopTag(), main->GetSideBar()}) {
+        CWnd* item = tags != nullptr ? tags->GetDlgItem(id) : nullptr;
+        if (item != nullptr) return std::make_pair(tags->GetSafeHwnd(), item->GetSafeHwnd());
+      }
+      return std::make_pair(HWND{}, HWND{});
+    });
+    return [bar, button, id] {
+      PostMessageW(bar, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+    };
+  }
+
+  // The page of that layout is the one shown.
+  static bool PageShown(int layout) {
+    CWnd* page = CTrakonDlg::GetMainDlg()->GetMainPage(layout);
+    return CLayoutMgr::GetInstance()->GetLayout() == layout && page != nullptr && page->IsWindowVisible();
+  }
+
+  // A thousand alarms within a second, in ten steps.
+  void AlarmBurst() {
+    for (int step = 0; step < 10; ++step) {
+      alarmsQueued_ += sim_.AlarmBurst(kAlarmBurst / 10, kAlarmType);
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  }
+
+  // Three digits of the plate typed into the search box, each keystroke timed
+  // to its drop-down painted.
+  void Search(const Target& target) {
+    OnUi([] {
+      CAutoCompleteComboBox& combo = CDlgPaneDev::GetInstance()->GetSearchBox()->GetCombo();
+      combo.SetWindowTextW(L"");
+      combo.SetFocus();
+    });
+    for (int typed = 1; typed <= target.digits.GetLength(); ++typed) {
+      const CString prefix = target.digits.Left(typed);
+      const wchar_t digit = target.digits[typed - 1];
+      Record("search", TimeAction([digit] { InjectKey(static_cast<UINT>(digit), digit); },
+                                  [prefix] {
+                                    CAutoCompleteComboBox& combo =
+                                        CDlgPaneDev::GetInstance()->GetSearchBox()->GetCombo();
+                                    CString text;
+                                    combo.GetWindowTextW(text);
+                                    return text == prefix && combo.GetDroppedState();
+                                  }));
+    }
+    InjectKey(VK_ESCAPE);
+    WaitOnUi([] { return !CDlgPaneDev::GetInstance()->GetSearchBox()->GetCombo().GetDroppedState(); },
+             std::chrono::seconds(5), 1);
+  }
+
+  // A click on the vehicle in the tree: selected and located.
+  void Locate(const Target& target) {
+    const POINT at = TreeItemPoint(target.item);
+    const int actions = AskUi<int>([] { return CDlgPaneDev::GetInstance()->GetSelectionActionCount(); });
+    Record("locate", TimeAction([at] { InjectClick(at); },
+                                [&target, actions] {
+                                  CDlgPaneDev* pane = CDlgPaneDev::GetInstance();
+                                  return pane->GetTree().GetSelectedItem() == target.item &&
+                                         pane->GetSelectionActionCount() > actions;
+                                }));
+  }
+
+  // A right-click on the vehicle opens its menu; Escape closes it.
+  void OpenMenu(const Target& target) {
+    const POINT at = TreeItemPoint(target.item);
+    Record("menu", TimeAction([at] { InjectClick(at, true); }, [] { return MenuShown(); }));
+    InjectKey(VK_ESCAPE);
+    WaitOnUi([] { return !MenuShown(); }, std::chrono::seconds(5), 1);
+  }
+
+  // The video page, then the map page, from the tabs of the top bar.
+  void SwitchPages() {
+    Record("page", TimeAction(TabClick(CDlgTopTag::IDC_TAB_VIDEO), [] { return PageShown(kVideoLayout); }));
+    Record("page", TimeAction(TabClick(CDlgTopTag::IDC_TAB_MAP), [] { return PageShown(kMapVideoLayout); }));
+  }
+
+  qorvisim::SimServer& sim_;
+  qorvisim::MediaServer& media_;
+  StallProbe probe_;
+  std::vector<Target> targets_;
+  std::map<std::string, std::vector<double>> times_;
+  int unfinished_ = 0;
+  double kbPerVehicle_ = 0;
+  double kbPerStream_ = 0;
+  double tickedMs_ = 0;
+  std::atomic<int> alarmsQueued_{0};
+};
+
+void BM_OperatorUnderLoad(benchmark::State& state) {
+  if (!ClaimSession(state)) return;
+  Session session(kLoadVehicles, kReportPeriodMs);
+  Operator op(session.Sim(), session.Media());
+  std::string failure, error;
+  for (auto _ : state) {
+    const bool ran = session.Run(
+        [&] {
+          if (op.Prepare(&failure)) op.Act();
+          CloseMainWindow(session.Sim(), kReportPeriodMs);
+        },
+        &error);
+    if (!ran) failure = error;
+  }
+  if (!failure.empty()) {
+    state.SkipWithError(failure.c_str());
+    return;
+  }
+  op.Report(state);
+}
+BENCHMARK(BM_OperatorUnderLoad)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The client reads its resources, skins and libraries from the program folder.
+  ::setenv("QORVI_PROGRAM_DIR", QORVI_BENCH_PROGRAM_DIR, 0);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
