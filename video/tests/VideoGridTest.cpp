@@ -33,6 +33,7 @@
 #include "VideoDataRecv.h"
 #include "wirox.h"
 #include "wirox_testhook.h"
+#include "qt/Screenshot.h"
 
 namespace {
 
@@ -361,6 +362,41 @@ TEST_F(VideoGridTest, TheGridLeavesTheCellGapAroundCells) {
   EXPECT_EQ(first.Width(), second.Width());
   EXPECT_GT(first.top, CDlgPaneView::kToolbarHeight - 1) << "below the toolbar";
   EXPECT_GE(second.left, first.right);
+}
+
+// A window over the grid (the map) is hidden: every pixel it uncovered is
+// painted again by the pane or a cell, none keeps the hidden window's picture.
+TEST_F(VideoGridTest, HidingAWindowOverTheGridLeavesNothingOfIt) {
+  constexpr COLORREF kCover = RGB(255, 0, 255);
+  WNDCLASSW coverClass{};
+  coverClass.lpfnWndProc = DefWindowProcW;
+  coverClass.hbrBackground = CreateSolidBrush(kCover);
+  coverClass.lpszClassName = L"VideoGridCover";
+  RegisterClassW(&coverClass);
+  for (const int mode : {2, 3, 11}) {
+    SCOPED_TRACE(mode);
+    CDlgPaneView* pane = Pane();
+    pane->SetLayoutMode(mode);
+    qt::PumpUntilIdle();
+    CRect area;
+    preview_->GetWindowRect(&area);
+    main_.ScreenToClient(&area);
+    const HWND cover = CreateWindowW(L"VideoGridCover", L"", WS_CHILD | WS_VISIBLE, area.left, area.top,
+                                     area.Width(), area.Height(), main_.GetSafeHwnd(), nullptr, nullptr, nullptr);
+    SetWindowPos(cover, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    UpdateWindow(cover);
+    ASSERT_EQ(qt::PixelAt(main_.GetSafeHwnd(), area.CenterPoint().x, area.CenterPoint().y), kCover);
+    ShowWindow(cover, SW_HIDE);
+    qt::PumpUntilIdle();
+    int left = 0;
+    for (int y = area.top; y < area.bottom; ++y) {
+      for (int x = area.left; x < area.right; ++x) left += qt::PixelAt(main_.GetSafeHwnd(), x, y) == kCover;
+    }
+    EXPECT_EQ(left, 0) << "pixels of the hidden window";
+    DestroyWindow(cover);
+  }
+  UnregisterClassW(L"VideoGridCover", nullptr);
+  DeleteObject(coverClass.hbrBackground);
 }
 
 // ---- Toolbar menus, PTZ and volume ------------------------------------------------------------

@@ -1,6 +1,6 @@
-// qorvi-screenshot screen.png
-// Writes what the X display ($DISPLAY) shows, the whole screen, as a PNG:
-// the by-hand check keeps what a person would have seen.
+// qorvi-screenshot screen.png [X,Y,W,H]
+// Writes what the X display ($DISPLAY) shows, the whole screen or the part
+// given, as a PNG: the by-hand check keeps what a person would have seen.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -11,8 +11,11 @@
 #include "qw/Paths.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: qorvi-screenshot screen.png\n");
+  int left = 0, top = 0, width = 0, height = 0;
+  if ((argc != 2 && argc != 3) ||
+      (argc == 3 && (std::sscanf(argv[2], "%d,%d,%d,%d", &left, &top, &width, &height) != 4 || left < 0 ||
+                     top < 0 || width <= 0 || height <= 0))) {
+    std::fprintf(stderr, "usage: qorvi-screenshot screen.png [X,Y,W,H]\n");
     return 2;
   }
   Display* display = XOpenDisplay(nullptr);
@@ -21,8 +24,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   const int screen = DefaultScreen(display);
-  const int width = DisplayWidth(display, screen), height = DisplayHeight(display, screen);
-  XImage* image = XGetImage(display, DefaultRootWindow(display), 0, 0, width, height, AllPlanes, ZPixmap);
+  if (argc == 2) {
+    width = DisplayWidth(display, screen);
+    height = DisplayHeight(display, screen);
+  }
+  XImage* image = XGetImage(display, DefaultRootWindow(display), left, top, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
   if (!image) {
     XCloseDisplay(display);
     std::fprintf(stderr, "qorvi-screenshot: the screen could not be read\n");

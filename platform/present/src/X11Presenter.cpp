@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <future>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -112,6 +115,18 @@ void RepaintExposed(HWND hwnd, const RECT& area) {
   RedrawWindow(hwnd, &exposed, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
+// QORVI_EXPOSE_FILL=RRGGBB: what the display lost of a window is filled with
+// that colour before the window paints it again, as a desktop without
+// pictures of windows shows whatever was there. Pixels that no window paints
+// then stand out, where the kept picture would hide them (scripts/
+// client-by-hand compares the screen before and after an expose).
+std::optional<uint32_t> ExposeFillColour(const char* setting) {
+  if (setting == nullptr || std::strlen(setting) != 6 || std::strspn(setting, "0123456789abcdefABCDEF") != 6) {
+    return std::nullopt;
+  }
+  return 0xFF000000u | static_cast<uint32_t>(std::strtoul(setting, nullptr, 16));
+}
+
 // The pointer went out of the window, not into one of its children, with no
 // button held (a held button keeps the mouse with the window that has it).
 bool PointerLeftForGood(const XCrossingEvent& crossing) {
@@ -212,6 +227,7 @@ X11Presenter::X11Presenter(Display* display, int wakeRead, int wakeWrite)
       cursor_(XCreateFontCursor(display, FontCursorShape(nullptr))),
       blankCursor_(CreateBlankCursor(display)),
       inputMethod_(display),
+      exposeFill_(ExposeFillColour(std::getenv("QORVI_EXPOSE_FILL"))),
       thread_([this] { Loop(); }) {}
 
 X11Presenter::~X11Presenter() {
@@ -778,6 +794,7 @@ void X11Presenter::HandleEvent(XEvent& event) {
     case Expose: {
       const XExposeEvent& expose = event.xexpose;
       const RECT exposed{expose.x, expose.y, expose.x + expose.width, expose.y + expose.height};
+      if (exposeFill_) qw::FillBackBuffer(hwnd, exposed, *exposeFill_);
       Paint(hwnd, exposed);
       RepaintExposed(hwnd, exposed);
       break;

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 #include <vector>
@@ -162,6 +163,7 @@ class X11Presenter final : public PresenterBackend {
   bool swallowRelease_ = false;  // the end of that move was forwarded already
 
   X11InputMethod inputMethod_;
+  const std::optional<uint32_t> exposeFill_;  // the colour an exposed area is filled with first
   InputForwarder input_;
   std::thread thread_;
 };

@@ -17,6 +17,9 @@ bool GetBackBuffer(HWND topLevel, int* width, int* height, int* stride, const ui
 // Calls `read` with the pixels (0xAARRGGBB, `stride` in bytes) while holding the buffer's lock.
 using BackBufferReader = std::function<void(int width, int height, int stride, const uint32_t* pixels)>;
 bool ReadBackBuffer(HWND topLevel, const BackBufferReader& read);
+// Fills `area` (window coordinates, clipped to the buffer) with one colour
+// under the buffer's lock: what no window paints afterwards keeps it.
+bool FillBackBuffer(HWND topLevel, const RECT& area, uint32_t argb);
 
 // Called after EndPaint and ReleaseDC with the area drawn, in the top-level
 // window's coordinates. Called on the painting thread without locks held.

@@ -1,4 +1,5 @@
 // Region objects and the window-region hooks of the window table.
+#include <algorithm>
 #include <vector>
 
 #include "RegionObject.h"
@@ -29,6 +30,14 @@ bool RegionBounds(HRGN region, RECT* bounds) {
   return true;
 }
 
+// A rounded or elliptic region leaves out the box's right column and bottom
+// row, one more than a rectangle does: windows that clip themselves with one
+// give it a pixel more and paint only what it keeps.
+RECT ShapeBox(int x1, int y1, int x2, int y2) {
+  const int left = std::min(x1, x2), top = std::min(y1, y2);
+  return RECT{left, top, std::max(left, std::max(x1, x2) - 1), std::max(top, std::max(y1, y2) - 1)};
+}
+
 const bool g_resolverInstalled = [] {
   qw::SetRegionBoundsResolver(&RegionBounds);
   return true;
@@ -45,11 +54,11 @@ HRGN WINAPI CreateRectRgnIndirect(const RECT* lprect) {
 }
 
 HRGN WINAPI CreateRoundRectRgn(int x1, int y1, int x2, int y2, int w, int h) {
-  return NewRegion(Region::FromRoundRect(RECT{x1, y1, x2, y2}, w, h));
+  return NewRegion(Region::FromRoundRect(ShapeBox(x1, y1, x2, y2), w, h));
 }
 
 HRGN WINAPI CreateEllipticRgn(int x1, int y1, int x2, int y2) {
-  return NewRegion(Region::FromEllipse(RECT{x1, y1, x2, y2}));
+  return NewRegion(Region::FromEllipse(ShapeBox(x1, y1, x2, y2)));
 }
 
 HRGN WINAPI CreateEllipticRgnIndirect(const RECT* lprect) {

@@ -1,5 +1,6 @@
 // Window DCs: GetDC, GetWindowDC, ReleaseDC and the DC that BeginPaint hands
 // out, drawing into the top-level window's back buffer.
+#include <algorithm>
 #include <atomic>
 
 #include "BackBufferTable.h"
@@ -173,6 +174,19 @@ bool ReadBackBuffer(HWND topLevel, const BackBufferReader& read) {
   auto buffer = BufferToRead(topLevel, state);
   std::lock_guard lock(buffer->Mutex());
   read(buffer->Width(), buffer->Height(), static_cast<int>(buffer->Stride()), buffer->Row(0));
+  return true;
+}
+
+bool FillBackBuffer(HWND topLevel, const RECT& area, uint32_t argb) {
+  WindowPaintState state;
+  if (!GetWindowPaintState(topLevel, &state)) return false;
+  auto buffer = BufferToRead(topLevel, state);
+  std::lock_guard lock(buffer->Mutex());
+  const int left = std::max(0, static_cast<int>(area.left));
+  const int right = std::max(left, std::min(buffer->Width(), static_cast<int>(area.right)));
+  const int top = std::max(0, static_cast<int>(area.top));
+  const int bottom = std::min(buffer->Height(), static_cast<int>(area.bottom));
+  for (int y = top; y < bottom; ++y) std::fill(buffer->Row(y) + left, buffer->Row(y) + right, argb);
   return true;
 }
 

@@ -45,7 +45,7 @@ TEST(DcPixels, WritesWhereTheDcDrawsAndKeepsWhatItsClippingLeavesOut) {
     GdiCanvas canvas(40, 30);
     SetViewportOrgEx(canvas.dc(), c.origin.x, c.origin.y, nullptr);
     HRGN clip = nullptr;
-    if (c.roundClip) clip = CreateRoundRectRgn(0, 0, 40, 30, 9, 9);
+    if (c.roundClip) clip = CreateRoundRectRgn(0, 0, 41, 31, 9, 9);
     if (c.halfClip) clip = CreateRectRgn(0, 0, 20, 30);
     if (clip != nullptr) SelectClipRgn(canvas.dc(), clip);
     const bool written = qw::WriteDcPixels(canvas.dc(), c.width, c.height, c.slack,

@@ -1,17 +1,50 @@
 #include "GdiCanvas.h"
 
 TEST(GdiRegions, RoundRectRegionCutsOnlyTheCornerPixel) {
-  const HRGN region = CreateRoundRectRgn(0, 0, 20, 20, 6, 6);
+  const HRGN region = CreateRoundRectRgn(0, 0, 21, 21, 6, 6);
   EXPECT_FALSE(PtInRegion(region, 0, 0));
   EXPECT_TRUE(PtInRegion(region, 1, 0));
   EXPECT_TRUE(PtInRegion(region, 0, 1));
   EXPECT_FALSE(PtInRegion(region, 19, 19));
   EXPECT_TRUE(PtInRegion(region, 10, 10));
-  EXPECT_FALSE(PtInRegion(region, 20, 10));
   RECT box;
   EXPECT_EQ(GetRgnBox(region, &box), COMPLEXREGION);
-  EXPECT_EQ(box.right, 20);
   DeleteObject(region);
+}
+
+// Rounded and elliptic regions end a pixel before a rectangle's right and
+// bottom edges: a window clipped by CreateRoundRectRgn(0, 0, cx + 1, cy + 1)
+// is clipped to its own rectangle, and one clipped by (0, 0, cx, cy) leaves
+// its last column and row to the parent.
+TEST(GdiRegions, RoundedShapesEndBeforeTheRightAndBottomEdges) {
+  const RECT wide{0, 0, 20, 10};
+  struct Case {
+    const char* name;
+    HRGN region;
+    RECT box;
+  } cases[] = {
+      {"round rect", CreateRoundRectRgn(0, 0, 20, 10, 4, 4), {0, 0, 19, 9}},
+      {"round rect given right to left", CreateRoundRectRgn(20, 10, 0, 0, 4, 4), {0, 0, 19, 9}},
+      {"round rect above the top", CreateRoundRectRgn(1, -5, 20, 10, 5, 5), {1, -5, 19, 9}},
+      {"ellipse", CreateEllipticRgn(0, 0, 20, 10), {0, 0, 19, 9}},
+      {"indirect ellipse", CreateEllipticRgnIndirect(&wide), {0, 0, 19, 9}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RECT box{};
+    EXPECT_NE(GetRgnBox(c.region, &box), NULLREGION);
+    EXPECT_EQ(box.left, c.box.left);
+    EXPECT_EQ(box.top, c.box.top);
+    EXPECT_EQ(box.right, c.box.right);
+    EXPECT_EQ(box.bottom, c.box.bottom);
+    EXPECT_TRUE(PtInRegion(c.region, 18, 5));
+    EXPECT_FALSE(PtInRegion(c.region, 19, 5));
+    DeleteObject(c.region);
+  }
+  const HRGN flat = CreateRoundRectRgn(5, 5, 5, 20, 4, 4);
+  RECT box{};
+  EXPECT_EQ(GetRgnBox(flat, &box), NULLREGION) << "no width, no pixel";
+  DeleteObject(flat);
 }
 
 TEST(GdiRegions, CombineModes) {
