@@ -23,6 +23,7 @@
 #include "LoginWindowRunner.h"
 #include "SimServer.h"
 #include "TrakonDlg.h"
+#include "UiThreadCall.h"
 #include "VMgrVehicle.h"
 #include "VehicleBase.h"
 #include "VekClientApp.h"
@@ -77,27 +78,6 @@ bool TreeShowsTheFleet() {
   std::fprintf(stderr, "qorvi-client-e2e: the device tree shows %d companies and %d vehicles, not %d and %d\n",
                g_tree.companies, g_tree.vehicles, g_expectedCompanies, g_expectedVehicles);
   return false;
-}
-
-// Runs `fn` on the UI thread through the main-thread task pool and waits
-// for it (real time, bounded).
-template <class Fn>
-bool OnUiThread(Fn fn) {
-  struct Call {
-    Fn fn;
-    std::atomic<bool> done{false};
-  } call{std::move(fn)};
-  JOBHIVE_AddMainThreadTaskCB(
-      &call,
-      [](void* user) {
-        auto* c = static_cast<Call*>(user);
-        c->fn();
-        c->done = true;
-      },
-      127);
-  for (int tenth = 0; tenth < 100 && !call.done; ++tenth) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  if (!call.done) std::fprintf(stderr, "qorvi-client-e2e: the UI thread did not run a task within 10 s\n");
-  return call.done;
 }
 
 qorvisim::SimServer* g_sim = nullptr;

@@ -42,6 +42,7 @@ class MediaServer {
   MediaServer(const MediaServer&) = delete;
   MediaServer& operator=(const MediaServer&) = delete;
 
+  // Start again after Stop listens on the same port.
   bool Start(std::string* error);
   void Stop();
   unsigned short Port() const;

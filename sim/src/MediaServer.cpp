@@ -198,7 +198,13 @@ class MediaServerImpl : public std::enable_shared_from_this<MediaServerImpl> {
   MediaServerImpl(Fleet fleet, MediaSettings settings, std::string address, unsigned short port)
       : fleet_(std::move(fleet)), settings_(settings), address_(std::move(address)), port_(port) {}
 
+  // Also after Stop: the server listens again on the port it had.
   bool Start(std::string* error) {
+    {
+      std::lock_guard lock(lock_);
+      stopping_ = false;
+    }
+    io_.restart();
     try {
       tcp::endpoint endpoint(boost::asio::ip::make_address(address_), port_);
       acceptor_.open(endpoint.protocol());
@@ -230,6 +236,8 @@ class MediaServerImpl : public std::enable_shared_from_this<MediaServerImpl> {
     }
     wake_.notify_all();
     for (auto& thread : threads) thread.join();
+    std::lock_guard lock(lock_);
+    finished_.clear();
   }
 
   unsigned short Port() const { return port_; }

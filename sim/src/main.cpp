@@ -1,19 +1,27 @@
 // qorvi-sim: the platform simulator, far end of libwirox.
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "Fleet.h"
 #include "MediaServer.h"
 #include "ScramSha256.h"
+#include "SimControl.h"
 #include "SimServer.h"
 #include "TaskDesk.h"
 #include "UpgradeHeader.h"
@@ -38,6 +46,8 @@ const char* kUsage =
     "          ptz text net-flow motion; every request of the family answers CODE)\n"
     "far end: --track-result CODE --upload-result CODE --upload-corrupt-chunk N --upload-drop-percent P\n"
     "          --job-result CODE --job-drop-percent P --job-step-ms N (20)\n"
+    "control:  --control FILE (a FIFO; its lines: \"alarms N TYPE\" sends N alarms at once, \"media off\" drops\n"
+    "          the media side, \"media on\" restores it; each is answered on the standard output)\n"
     "The admin password may also come from QORVI_SIM_ADMIN_PASSWORD.\n";
 
 std::string DefaultDataDir() {
@@ -125,6 +135,30 @@ int MakeUpgradeFile(const std::string& out, const std::string& text, long module
   }
   std::cout << "qorvi-sim: wrote the upgrade file " << out << std::endl;
   return 0;
+}
+
+// Runs the commands written to the control file until `stop` is set. Opened
+// for writing too, so a writer that comes and goes never ends the reading.
+void ServeControl(const std::string& path, SimControl& control, const std::atomic<bool>& stop) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) {
+    std::cerr << "qorvi-sim: cannot open the control file " << path << ": " << std::strerror(errno) << std::endl;
+    return;
+  }
+  std::string pending;
+  char buffer[512];
+  while (!stop) {
+    pollfd ready{fd, POLLIN, 0};
+    if (::poll(&ready, 1, 200) <= 0) continue;
+    const ssize_t got = ::read(fd, buffer, sizeof(buffer));
+    if (got <= 0) continue;
+    pending.append(buffer, static_cast<size_t>(got));
+    for (size_t end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
+      std::cout << "qorvi-sim: " << control.Run(pending.substr(0, end)) << std::endl;
+      pending.erase(0, end + 1);
+    }
+  }
+  ::close(fd);
 }
 
 }  // namespace
@@ -247,9 +281,15 @@ int main(int argc, char** argv) {
   }
   std::cout << "qorvi-sim: serving " << fleetPath << " on " << address << ":" << server.Port() << ", media on port "
             << mediaServer.Port() << std::endl;
+  SimControl control(server, mediaServer);
+  std::atomic<bool> stopControl{false};
+  std::thread controlThread;
+  if (flags.count("control")) controlThread = std::thread(ServeControl, flag("control", ""), std::ref(control), std::cref(stopControl));
   int received = 0;
   sigwait(&stopSignals, &received);
   std::cout << "qorvi-sim: stopping" << std::endl;
+  stopControl = true;
+  if (controlThread.joinable()) controlThread.join();
   server.Stop();
   mediaServer.Stop();
   return 0;

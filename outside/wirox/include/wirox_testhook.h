@@ -13,7 +13,7 @@ namespace wiroxhook {
 
 // Each call as its name followed by its non-handle, non-pointer arguments,
 // blank-separated, e.g. "WIROX_JsonOpenDown 2 96 97". Passwords are never
-// recorded.
+// recorded. The newest 10,000 calls are kept.
 WIROX_HOOK_API std::vector<std::string> Calls();
 WIROX_HOOK_API void ClearCalls();
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -80,8 +81,10 @@ class Library {
 
   std::mutex mutex;  // guards everything below
 
-  // Call record and scripted results.
-  std::vector<std::string> calls;
+  // Call record and scripted results. The record keeps the newest calls
+  // only: a client that runs for days makes calls without end.
+  static constexpr size_t kKeptCalls = 10000;
+  std::deque<std::string> calls;
   struct Scripted { int result; int times; };
   std::map<std::string, Scripted> scripted;
   std::optional<int> TakeScripted(const std::string& call);
@@ -138,6 +141,7 @@ std::optional<int> Enter(const char* name, const Args&... args) {
   Library& lib = Library::Get();
   std::lock_guard<std::mutex> lock(lib.mutex);
   lib.calls.push_back(CallLine(name, args...));
+  if (lib.calls.size() > Library::kKeptCalls) lib.calls.pop_front();
   return lib.TakeScripted(name);
 }
 

@@ -42,7 +42,7 @@ namespace wiroxhook {
 std::vector<std::string> Calls() {
   Library& lib = Library::Get();
   std::lock_guard<std::mutex> lock(lib.mutex);
-  return lib.calls;
+  return {lib.calls.begin(), lib.calls.end()};
 }
 
 void ClearCalls() {

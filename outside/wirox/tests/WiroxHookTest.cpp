@@ -92,6 +92,24 @@ TEST_F(WiroxHookTest, CallsAreRecordedWithoutThePassword) {
   for (const std::string& call : calls) EXPECT_EQ(call.find("secret-word"), std::string::npos);
 }
 
+// A client that logs in again and again gives its device list each time:
+// the record keeps the newest calls, not every call since the start.
+TEST_F(WiroxHookTest, TheCallRecordKeepsTheNewestCallsOnly) {
+  void* running = nullptr;
+  ASSERT_EQ(WIROX_VROpenVehiRun(&running), WIROX_OK);
+  constexpr int kLogins = 25;
+  constexpr int kDevices = 2000;
+  for (int login = 0; login < kLogins; ++login) {
+    for (int device = 0; device < kDevices; ++device) WIROX_VRAddDevice(running, device, "dev");
+    WIROX_VRUpdateDeviceList(running);
+  }
+  WIROX_VRCloseVehiRun(running);
+  const std::vector<std::string> calls = wiroxhook::Calls();
+  EXPECT_EQ(calls.size(), 10000u);
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.back().rfind("WIROX_VRCloseVehiRun", 0), 0u) << calls.back();
+}
+
 struct Received {
   int type = -1;
   int record = 0;
