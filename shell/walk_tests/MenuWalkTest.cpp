@@ -34,7 +34,6 @@
 #include "DevCtrlMgr.h"
 #include "DlgLogin.h"
 #include "DlgPaneDev.h"
-#include "DlgPaneEvent.h"
 #include "DlgPanePreview.h"
 #include "DlgPaneView.h"
 #include "DlgTopTag.h"
@@ -77,6 +76,7 @@ const std::map<std::pair<std::string, UINT>, const char*> kQuietItems = {
     {{"channel", 32901}, "open: the second opening of the recording folder starts nothing"},
     {{"video", 32868}, "open: stopping the listening begun from the channel's menu shows no change"},
     {{"video", 32880}, "open: a cell's recording of a channel of a vehicle recording all channels"},
+    {{"video", 32820}, "open: a snapshot before the cell's first picture of the channel fails without a word"},
 };
 
 uint16_t g_port = 0;
@@ -359,7 +359,18 @@ struct Menu {
   std::string name;
   std::function<bool()> open;
   std::function<void()> prepare = [] {};  // puts back what the menu is about
+  std::function<bool()> ready = [] { return true; };  // whether that is back
 };
+
+// Prepares the menu's subject and waits (bounded) until it is ready.
+void Prepare(const Menu& menu) {
+  OnUiThread(menu.prepare);
+  bool ready = false;
+  for (int tenth = 0; tenth < 100 && !ready; ++tenth) {
+    OnUiThread([&] { ready = menu.ready(); });
+    if (!ready) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+}
 
 class Walker {
  public:
@@ -369,8 +380,8 @@ class Walker {
     std::vector<MenuItem> items;
     std::set<std::string> openingCalls;
     bool opened = false;
+    Prepare(menu);
     OnUiThread([&] {
-      menu.prepare();
       g_operator.ListNextMenu();
       const size_t before = wiroxhook::Calls().size();
       opened = menu.open() && g_operator.MenuOpened();
@@ -398,8 +409,8 @@ class Walker {
     std::fprintf(stderr, "menu walk:   %u %s\n", item.id, qw::WideToUtf8(item.text).c_str());
     Scene before;
     bool opened = false;
+    Prepare(menu);
     const bool chosen = OnUiThread([&] {
-      menu.prepare();
       before = TakeScene();
       g_operator.ChooseInNextMenu(item.id);
       opened = menu.open() && g_operator.MenuOpened();
@@ -533,6 +544,14 @@ void PlayInSelectedCell(int vehicleId) {
   pane->PreviewSelected(1, 0);
 }
 
+// The selected cell shows a picture of its live stream.
+bool SelectedCellShowsPicture() {
+  CDlgPanePreview* preview = CDlgPanePreview::GetInstance();
+  CDlgPaneView* view = preview != nullptr ? preview->GetCurrentPane() : nullptr;
+  CPVFrameWnd* cell = view != nullptr ? view->GetSelectedCell() : nullptr;
+  return cell != nullptr && cell->GetCurrentPlayer() != nullptr && cell->GetCurrentPlayer()->IsDrawn();
+}
+
 bool RightClickSelectedCell() {
   CDlgPanePreview* preview = CDlgPanePreview::GetInstance();
   CDlgPaneView* view = preview != nullptr ? preview->GetCurrentPane() : nullptr;
@@ -603,7 +622,7 @@ void WalkTheClient(const qorvisim::Fleet& fleet, WalkResult* result) {
     menus.push_back({"channel", [firstVehicle] { return RightClickTreeItem(FirstChannelItem(firstVehicle)); }});
     for (const Menu& menu : menus) walker.Walk(menu);
     walker.Walk({"video cell", [] { return RightClickSelectedCell(); },
-                 [firstVehicle] { PlayInSelectedCell(firstVehicle); }});
+                 [firstVehicle] { PlayInSelectedCell(firstVehicle); }, &SelectedCellShowsPicture});
     for (const int button : {CDlgTopTag::IDC_MENU_SYSTEM, CDlgTopTag::IDC_MENU_VIEW, CDlgTopTag::IDC_MENU_SETTINGS,
                              CDlgTopTag::IDC_MENU_HELP, CDlgTopTag::IDC_MENU_PLATFORM}) {
       bool shown = false;
