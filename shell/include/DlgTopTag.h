@@ -137,6 +137,7 @@ class CDlgTopTag : public CDlgSkinPane {
   afx_msg void OnViewPluginFirstPage();
   afx_msg void OnViewPlugin(UINT nID);
   afx_msg void OnViewFullScreen();
+  afx_msg void OnViewRealStatus();
   afx_msg void OnViewVehicleAlarm();
   afx_msg void OnViewBasicInfo();
   afx_msg void OnRecordSettings();

@@ -188,6 +188,12 @@ void CDlgTopTag::OnViewFullScreen() {
   if (CTrakonDlg* main = CTrakonDlg::GetMainDlg()) main->ToggleMaximize();
 }
 
+// The real-time status strip belongs to the main window, as its bottom bar's
+// button does.
+void CDlgTopTag::OnViewRealStatus() {
+  if (CTrakonDlg* main = CTrakonDlg::GetMainDlg()) main->SendMessage(WM_COMMAND, WM_TOGGLE_EVENT_PANE_CMD);
+}
+
 void CDlgTopTag::OnViewVehicleAlarm() {
   CDlgPaneVehicleAlarm* pane = CDlgPaneVehicleAlarm::GetInstance();
   if (pane != nullptr && pane->GetSafeHwnd()) pane->ShowWindow(SW_SHOW);
