@@ -5,12 +5,11 @@
 #include <cstdio>
 #include <string>
 
-#include <unistd.h>
-
 #include "DevUpgradeFile.h"
+#include "FuzzScratch.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string path = "/tmp/qorvi-upgrade-fuzz-" + std::to_string(getpid()) + "-QEL_MDVR_1_2_3_4.UFD";
+  static const std::string path = FuzzScratch::Path("QEL_MDVR_1_2_3_4.UFD");
   FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return 0;
   std::fwrite(data, 1, size, file);

@@ -1,18 +1,17 @@
 // The snapshot path, chosen by the first byte: a key frame file through the
 // decoder into a JPEG, and a BMP file through the picture saver.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
+#include "FuzzScratch.h"
 #include "PictureHelpers.h"
 #include "framix_jpeg.h"
 
 namespace {
 
 const std::string& ScratchName() {
-  static const std::string name = "/tmp/qorvi_snapshot_fuzz_" + std::to_string(::getpid());
+  static const std::string name = FuzzScratch::Path("snapshot");
   return name;
 }
 

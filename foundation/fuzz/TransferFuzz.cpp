@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "FuzzScratch.h"
 #include "HttpDown.h"
 #include "MappingReader.h"
 #include "qt/Loopback.h"
@@ -106,7 +107,7 @@ ReplyServer& Server() {
 }
 
 const std::string& TargetPath() {
-  static const std::string path = "/tmp/qorvi_transfer_fuzz_" + std::to_string(::getpid()) + ".bin";
+  static const std::string path = FuzzScratch::Path("transfer.bin");
   return path;
 }
 

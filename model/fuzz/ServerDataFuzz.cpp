@@ -2,14 +2,13 @@
 // the JSON status reply and the other JSON readers, XML record sets, fence
 // coordinate texts, micro-degree texts, language format texts and sealed
 // secrets from the settings file.
-#include <unistd.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include <tinyxml.h>
 
+#include "FuzzScratch.h"
 #include "JsonHelpers.h"
 #include "JsonVehicleState.h"
 #include "LangFormat.h"
@@ -99,7 +98,8 @@ void CheckFormat(const uint8_t* data, size_t size) {
 }
 
 void OpenSealedSecret(const uint8_t* data, size_t size) {
-  static const std::wstring keyPath = L"/tmp/qorvi_secret_fuzz_" + std::to_wstring(::getpid()) + L".key";
+  static const std::string key = FuzzScratch::Path("secret.key");
+  static const std::wstring keyPath(key.begin(), key.end());
   static const bool keyMade = [] {
     std::wstring sealed;
     return CSecretCipher(keyPath).Seal(L"secret", sealed);

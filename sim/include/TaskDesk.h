@@ -51,6 +51,8 @@ class TaskDesk {
   void SetRefusal(const std::string& idno, int code);
   // An offline file that an upload left on the server; returns its id.
   int AddOfflineFile(const std::string& name, int fileType, const std::string& version);
+  // The id of a stored upload, never one of the desk's own records.
+  int NewUploadId();
   // The offline file an upload of an OflFileInfo description (`info`, 232
   // bytes) left under the upload's id.
   void AddUploadedOfflineFile(int fileId, std::string_view info);

@@ -160,7 +160,8 @@ class SimUploads : public SimFamily {
       fs::remove(part, error);
       return Done(id, kSimChecksum, 0, {});
     }
-    const int fileId = NextFileId(root);
+    // The id names an offline file too: the task desk gives it, from the ids of its own records.
+    const int fileId = connection_.Host().Tasks().NewUploadId();
     const std::string name = "uploads/" + std::to_string(fileId) + "/" + incoming.name;
     fs::create_directories(root / std::to_string(fileId), error);
     fs::rename(part, root / std::to_string(fileId) / incoming.name, error);
@@ -174,15 +175,6 @@ class SimUploads : public SimFamily {
   void Done(uint32_t id, int result, int fileId, const std::string& name) {
     connection_.SendWire(
         WireHeader("ul-done").Set("id", id).Set("result", result).Set("fileId", fileId).Set("fileName", name).Value());
-  }
-
-  static int NextFileId(const fs::path& root) {
-    int next = 1;
-    std::ifstream in(root / "next-id");
-    in >> next;
-    if (next < 1) next = 1;
-    std::ofstream(root / "next-id") << next + 1 << '\n';
-    return next;
   }
 
   static bool WriteDescription(const fs::path& path, const Incoming& incoming, int fileId, const std::string& name) {

@@ -296,6 +296,13 @@ int TaskDesk::NewOfflineFile(const std::string& name, int fileType, const std::s
   return id;
 }
 
+int TaskDesk::NewUploadId() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const int id = store_.NextId();
+  Saved({});
+  return id;
+}
+
 void TaskDesk::AddUploadedOfflineFile(int fileId, std::string_view info) {
   if (info.size() < kOflInfoSize) return;
   std::lock_guard<std::mutex> lock(mutex_);

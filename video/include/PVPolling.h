@@ -2,6 +2,9 @@
 // channels of a channel group. Its own thread decides when to move on: it
 // closes the channel shown so far, hands the opening of the next one to the
 // window thread as a main-thread task, and shows it for the group's interval.
+// The window thread may be waiting for the polling thread (a stop), so the
+// thread only posts the open to the player's message window, which queues the
+// task; it never waits for the window thread.
 #pragma once
 
 #include <atomic>
@@ -49,7 +52,13 @@ class CPVPolling : public CPVPlay {
 
  private:
   class OpenTask;
+  static constexpr UINT WM_POLLING_OPEN = WM_USER + 0x2D1;
+  static LRESULT CALLBACK NotifyProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
   static unsigned PollingProcess(void* user);
+  // Polling thread: hands the pair to the window thread.
+  void PostOpen(const DevChannel& channel);
+  // Window thread: queues the opens posted so far as main-thread tasks.
+  void QueuePostedOpens();
   void RunPasses();
   // One pass: the next pair, or false with the list empty.
   bool TakeNextChannel(DevChannel* next);
@@ -75,6 +84,9 @@ class CPVPolling : public CPVPlay {
   int m_bTitleShown = 0;
   // Each start is a new run; a task queued by an earlier run opens nothing.
   std::atomic<unsigned> m_nRun{0};
+  HWND m_hNotify = nullptr;
+  // Opens posted and not yet queued; guarded by m_listLock.
+  std::vector<OpenTask*> m_postedOpens;
   // Expires with the player, for the tasks still queued.
   std::shared_ptr<int> m_alive;
 };

@@ -28,6 +28,8 @@ constexpr int kSubStream = 1;
 
 void LogPolling(const wchar_t* line) { CLogWriter::GetInstance()->LogText(2, line); }
 
+const wchar_t kNotifyClass[] = L"CPVPollingNotify";
+
 }  // namespace
 
 // Opens one pair on the window thread. It holds the player only by the run
@@ -51,11 +53,25 @@ class CPVPolling::OpenTask : public ITask {
   DevChannel m_channel;
 };
 
-CPVPolling::CPVPolling() : m_alive(std::make_shared<int>(0)) { m_hStopped = CreateEventW(nullptr, FALSE, FALSE, nullptr); }
+CPVPolling::CPVPolling() : m_alive(std::make_shared<int>(0)) {
+  m_hStopped = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  static const ATOM notifyClass = [] {
+    WNDCLASSW windowClass = {};
+    windowClass.lpfnWndProc = &CPVPolling::NotifyProc;
+    windowClass.lpszClassName = kNotifyClass;
+    return RegisterClassW(&windowClass);
+  }();
+  if (notifyClass != 0) {
+    m_hNotify = CreateWindowExW(0, kNotifyClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  }
+  if (m_hNotify != nullptr) SetWindowLongPtrW(m_hNotify, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+}
 
 CPVPolling::~CPVPolling() {
   StopPolling();
   m_alive.reset();
+  if (m_hNotify != nullptr) DestroyWindow(m_hNotify);
+  for (OpenTask* task : m_postedOpens) task->Release();
   if (m_hStopped != nullptr) CloseHandle(m_hStopped);
 }
 
@@ -211,15 +227,21 @@ void CPVPolling::RunPasses() {
       if (!IsStopping(kEmptyListWaitMs)) ShowGroupTitleOnce();
       continue;
     }
-    const unsigned run = m_nRun.load();
-    auto* task = new OpenTask(this, m_alive, run, next);
-    if (JOBHIVE_AddMainThreadTask(task, kOpenTaskPriority) == 0) task->Release();
+    PostOpen(next);
     UpdateTitle(next.nDevId, next.nChannel, GetGroupName());
     m_bTitleShown = 0;
     // The pause waits on the stop event, so that a stop does not wait it out.
     if (!WaitDwell() || IsStopping(kPauseMs)) break;
   }
   EndThread();
+}
+
+void CPVPolling::PostOpen(const DevChannel& channel) {
+  {
+    CAutoLock guard(&m_listLock);
+    m_postedOpens.push_back(new OpenTask(this, m_alive, m_nRun.load(), channel));
+  }
+  PostMessageW(m_hNotify, WM_POLLING_OPEN, 0, 0);
 }
 
 bool CPVPolling::TakeNextChannel(DevChannel* next) {
@@ -266,6 +288,24 @@ void CPVPolling::EndThread() {
 }
 
 // ---- Window thread ---------------------------------------------------------------------------
+
+LRESULT CALLBACK CPVPolling::NotifyProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* player = reinterpret_cast<CPVPolling*>(GetWindowLongPtrW(hWnd, GWLP_USERDATA));
+  if (message != WM_POLLING_OPEN || player == nullptr) return DefWindowProcW(hWnd, message, wParam, lParam);
+  player->QueuePostedOpens();
+  return 0;
+}
+
+void CPVPolling::QueuePostedOpens() {
+  std::vector<OpenTask*> opens;
+  {
+    CAutoLock guard(&m_listLock);
+    opens.swap(m_postedOpens);
+  }
+  for (OpenTask* task : opens) {
+    if (JOBHIVE_AddMainThreadTask(task, kOpenTaskPriority) == 0) task->Release();
+  }
+}
 
 void CPVPolling::OpenStep(int devId, int channel) {
   if (HasDecoder()) return;

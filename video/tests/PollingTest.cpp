@@ -227,11 +227,33 @@ TEST_F(PollingTest, ASinglePairIsNotReopenedEveryIntervalAndStartAndStopAnswerOn
   Step(60000);
   Step(60000);
   EXPECT_EQ(Current(&player), (DevChannel{van->GetId(), 1}));
+  qt::PumpUntilIdle();
   EXPECT_EQ(QueuedTasks(), before + 1) << "opened once";
   EXPECT_EQ(player.StopPolling(), 1);
   EXPECT_EQ(player.StopPolling(), 0);
   RunTasks();
   EXPECT_FALSE(player.HasDecoder()) << "a task queued before the stop opens nothing";
+}
+
+// Over the main-thread queue's backlog limit a new task makes its adder wait
+// for the window thread; the polling thread must not, since the window thread
+// may itself be waiting for it to stop.
+TEST_F(PollingTest, APassOverAFullTaskQueueDoesNotWaitForTheWindowThread) {
+  CVehicleBase* van = qt::AddFleetVehicle("poll backlog", {0, 1, 1, 2});
+  const CString name = L"backlog (20 sec)";
+  AddGroup(name, 20, {{van->GetId(), 0}, {van->GetId(), 1}});
+  // Filled until a new task no longer grows the queue: its adder flushed one first.
+  for (int last = -1; QueuedTasks() != last;) {
+    last = QueuedTasks();
+    JOBHIVE_AddMainThreadTaskCB(nullptr, [](void*) {}, 0);
+  }
+  CPVPolling player;
+  // The window thread pumps nothing until the polling thread waits on the clock.
+  StartAndAwait([&] { ASSERT_EQ(player.StartGroupPolling(name), 1); });
+  EXPECT_EQ(player.StopPolling(), 1);
+  RunTasks();
+  EXPECT_EQ(QueuedTasks(), 0);
+  EXPECT_FALSE(player.HasDecoder()) << "the open posted before the stop opens nothing";
 }
 
 // The page's menu item starts the group in a free cell and stops it; without

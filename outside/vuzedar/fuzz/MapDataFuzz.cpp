@@ -3,7 +3,6 @@
 // files and tile folders, pop-up HTML, marker lists and colours, and the
 // server's address answers.
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +10,7 @@
 #include <string>
 
 #include "FolderTileSource.h"
+#include "FuzzScratch.h"
 #include "Geocoder.h"
 #include "MapObjects.h"
 #include "PopupHtml.h"
@@ -21,9 +21,7 @@
 
 namespace {
 
-std::string Scratch(const char* name) {
-  return "/tmp/vuzedar-fuzz-" + std::to_string(::getpid()) + "-" + name;
-}
+std::string Scratch(const char* name) { return FuzzScratch::Path(name); }
 
 void ReadTiles(vuz::TileSource* source) {
   if (source == nullptr) return;

@@ -7,11 +7,18 @@
 // the password change reach their handlers. Messages are separated by the
 // byte 0x1E; the message "drop" loses the connection. Whatever the server
 // sends, every message the session sends must still be well formed.
+#include <dlfcn.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <map>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -169,6 +176,40 @@ bool LogIn(wirox::Session& session, Outbox& outbox) {
 
 }  // namespace
 
+static uint64_t g_randomState = 0;
+
+// The session's random bytes (nonces, salts) come from a sequence that starts
+// again with each input, so that an input runs the same way every time and a
+// key derived from them is found in memory.
+extern "C" int RAND_bytes(unsigned char* buf, int num) {
+  for (int i = 0; i < num; ++i) {
+    g_randomState = g_randomState * 6364136223846793005ULL + 1442695040888963407ULL;
+    buf[i] = static_cast<unsigned char>(g_randomState >> 56);
+  }
+  return 1;
+}
+
+// Every login derives its key with PBKDF2, which under the sanitizer costs as
+// much as hundreds of inputs: a derivation made before is answered from
+// memory, with the same bytes.
+extern "C" int PKCS5_PBKDF2_HMAC(const char* pass, int passlen, const unsigned char* salt, int saltlen, int iter,
+                                 const EVP_MD* digest, int keylen, unsigned char* out) {
+  using Derive = int (*)(const char*, int, const unsigned char*, int, int, const EVP_MD*, int, unsigned char*);
+  static const auto derive = reinterpret_cast<Derive>(dlsym(RTLD_NEXT, "PKCS5_PBKDF2_HMAC"));
+  static std::map<std::tuple<std::string, std::string, int, const EVP_MD*, int>, std::string> known;
+  auto key = std::make_tuple(std::string(pass, static_cast<size_t>(passlen)),
+                             std::string(reinterpret_cast<const char*>(salt), static_cast<size_t>(saltlen)), iter, digest,
+                             keylen);
+  if (auto found = known.find(key); found != known.end()) {
+    std::memcpy(out, found->second.data(), found->second.size());
+    return 1;
+  }
+  if (derive(pass, passlen, salt, saltlen, iter, digest, keylen, out) != 1) return 0;
+  if (known.size() >= 64) known.clear();
+  known.emplace(std::move(key), std::string(reinterpret_cast<const char*>(out), static_cast<size_t>(keylen)));
+  return 1;
+}
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   wirox::Library& lib = wirox::Library::Get();
   std::lock_guard<std::mutex> lock(lib.mutex);
@@ -178,6 +219,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  g_randomState = 0;
   std::string_view input(reinterpret_cast<const char*>(data), size);
   const bool fromHello = !input.empty() && input[0] == '!';
   if (fromHello) input.remove_prefix(1);

@@ -26,6 +26,8 @@
 #include "Md5.h"
 #include "Movement.h"
 #include "SimServer.h"
+#include "TaskDesk.h"
+#include "TaskStore.h"
 #include "TrackPoint.h"
 #include "UpgradeHeader.h"
 #include "WiroxSimTest.h"
@@ -607,6 +609,34 @@ TEST_F(FarEndTest, EveryUploadVariantStoresTheFileWithItsIdAndName) {
   }
   std::sort(ids.begin(), ids.end());
   EXPECT_EQ(std::unique(ids.begin(), ids.end()), ids.end());
+}
+
+// An uploaded offline file is listed under its upload's id beside the
+// server's own offline files, also in a data folder that has taken a
+// thousand uploads.
+TEST_F(FarEndTest, AnUploadedOfflineFileNeverTakesTheIdOfAnotherOfflineFile) {
+  Login();
+  fs::create_directories(dir_ / "sim" / "uploads");
+  std::ofstream(dir_ / "sim" / "uploads" / "next-id") << "1001\n";
+  qorvisim::TaskDesk& desk = sim_->Tasks();
+  std::vector<std::string> before;
+  for (int id = 1001; id <= 1006; ++id) before.push_back(desk.Stored("ofl-files", qorvisim::TaskStore::IdKey(id)));
+  ASSERT_FALSE(before.front().empty()) << "the server's own files";
+  const fs::path local = dir_ / "upload.bin";
+  WriteAll(local, RandomBytes(4096, 7));
+  char ofl[WIROX_OFL_FILE_INFO_SIZE] = {};
+  std::strcpy(ofl, "uploaded");
+  void* handle = nullptr;
+  WIROX_ULOpenFile2SvrMD5Ex(&handle);
+  WIROX_ULSetFileInfoMD5ExW(handle, local.wstring().c_str(), ofl);
+  int fileId = 0;
+  ASSERT_EQ(RunUpload(handle, &fileId).code, WIROX_TRANSFER_FINISHED);
+  for (int id = 1001; id <= 1006; ++id) {
+    EXPECT_TRUE(desk.Stored("ofl-files", qorvisim::TaskStore::IdKey(id)) == before[id - 1001]) << id;
+  }
+  const std::string uploaded = desk.Stored("ofl-files", qorvisim::TaskStore::IdKey(fileId));
+  ASSERT_GE(uploaded.size(), 12u);
+  EXPECT_STREQ(uploaded.c_str() + 4, "uploaded");
 }
 
 // The file's hash is handed on at its end, which may come with no chunk at

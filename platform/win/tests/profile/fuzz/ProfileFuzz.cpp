@@ -2,13 +2,13 @@
 // through the wide and the ANSI functions.
 #include <windows.h>
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <string>
 
+#include "FuzzScratch.h"
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string path = "/tmp/qorvi_profile_fuzz_" + std::to_string(::getpid()) + ".ini";
+  static const std::string path = FuzzScratch::Path("profile.ini");
   static const std::wstring widePath(path.begin(), path.end());
   if (FILE* file = std::fopen(path.c_str(), "wb")) {
     std::fwrite(data, 1, size, file);
