@@ -137,7 +137,8 @@ size_t HugePageSize() {
 }
 
 // A region aligned to the large page, read-write and faulted in whole: one
-// fault a large page instead of one a small page on first touch.
+// fault a large page instead of one a small page on first touch. The pages
+// are faulted in before the table is locked, as that takes a while.
 LPVOID ReserveLargePages(RegionTable& table, SIZE_T size, DWORD protect) {
   const size_t large = HugePageSize();
   if (large == 0 || size % large != 0 || protect != PAGE_READWRITE) return FailNull(ERROR_INVALID_PARAMETER);
@@ -154,6 +155,7 @@ LPVOID ReserveLargePages(RegionTable& table, SIZE_T size, DWORD protect) {
     return FailNull(ERROR_NOT_ENOUGH_MEMORY);
   }
   const size_t pages = size / PageSize();
+  std::lock_guard lock(table.mutex);
   table.regions[base] = Region{pages, protect, std::vector<bool>(pages, true)};
   WatchForLeakChecks(region, size);
   return region;
@@ -178,13 +180,13 @@ LPVOID WINAPI VirtualAlloc(LPVOID lpAddress, SIZE_T dwSize, DWORD flAllocationTy
     return FailNull(ERROR_INVALID_PARAMETER);
   }
   auto& table = Regions();
-  std::lock_guard lock(table.mutex);
   const bool reserve = (flAllocationType & MEM_RESERVE) != 0;
   if (reserve && lpAddress) return FailNull(ERROR_INVALID_ADDRESS);  // placement is not offered
   if (flAllocationType & MEM_LARGE_PAGES) {
     if (!reserve || !(flAllocationType & MEM_COMMIT)) return FailNull(ERROR_INVALID_PARAMETER);
     return ReserveLargePages(table, dwSize, flProtect);
   }
+  std::lock_guard lock(table.mutex);
   if (reserve) {
     LPVOID base = Reserve(table, dwSize, flProtect);
     if (!base || !(flAllocationType & MEM_COMMIT)) return base;
