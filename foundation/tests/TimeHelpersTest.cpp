@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -12,17 +13,16 @@
 
 namespace {
 
-// Pins the process's time zone for one test and restores it afterwards.
-class ZoneFixture : public ::testing::TestWithParam<const char*> {
- protected:
-  void SetUp() override {
+// Sets the process's time zone and restores the one before when it ends.
+class ScopedZone {
+ public:
+  explicit ScopedZone(const char* zone) {
     const char* old = std::getenv("TZ");
     m_hadZone = old != nullptr;
     if (old) m_oldZone = old;
-    setenv("TZ", GetParam(), 1);
-    tzset();
+    Set(zone);
   }
-  void TearDown() override {
+  ~ScopedZone() {
     if (m_hadZone) {
       setenv("TZ", m_oldZone.c_str(), 1);
     } else {
@@ -30,10 +30,27 @@ class ZoneFixture : public ::testing::TestWithParam<const char*> {
     }
     tzset();
   }
+  ScopedZone(const ScopedZone&) = delete;
+  ScopedZone& operator=(const ScopedZone&) = delete;
+
+  void Set(const char* zone) {
+    setenv("TZ", zone, 1);
+    tzset();
+  }
 
  private:
   bool m_hadZone = false;
   std::string m_oldZone;
+};
+
+// Pins the process's time zone for one test.
+class ZoneFixture : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override { m_zone = std::make_unique<ScopedZone>(GetParam()); }
+  void TearDown() override { m_zone.reset(); }
+
+ private:
+  std::unique_ptr<ScopedZone> m_zone;
 };
 
 SYSTEMTIME MakeTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
@@ -106,6 +123,54 @@ TEST_P(ZonedTimeTest, PackedDifferencesAreExactWithinOneSeason) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Zones, ZonedTimeTest, ::testing::Values("UTC0", "CET-1CEST,M3.5.0,M10.5.0/3"));
+
+// Every minute (at its first and last second) of days on which zones change
+// their offset, converted as the C library converts them, in each zone.
+TEST(LocalTimeTest, MatchesTheCLibraryAcrossOffsetChanges) {
+  struct Case {
+    const char* zone;
+    int year, month, day;
+  };
+  const Case cases[] = {
+      {"UTC0", 2022, 3, 27},
+      {"CET-1CEST,M3.5.0,M10.5.0/3", 2022, 3, 27},
+      {"CET-1CEST,M3.5.0,M10.5.0/3", 2022, 10, 30},
+      {"America/New_York", 2022, 3, 13},
+      {"America/New_York", 2022, 11, 6},
+      {"Australia/Lord_Howe", 2022, 4, 3},  // half-hour change
+      {"Australia/Lord_Howe", 2022, 10, 2},
+      {"Asia/Kathmandu", 1986, 1, 1},  // +5:30 to +5:45 at midnight
+      {"Asia/Shanghai", 2024, 2, 29},
+      {"America/St_Johns", 2022, 11, 6},
+  };
+  ScopedZone zone("UTC0");
+  for (const Case& c : cases) {
+    zone.Set(c.zone);
+    for (int minute = 0; minute < 24 * 60; ++minute) {
+      for (int second : {0, 59}) {
+        const SYSTEMTIME time = MakeTime(c.year, c.month, c.day, minute / 60, minute % 60, second);
+        std::tm fields{};
+        fields.tm_year = c.year - 1900;
+        fields.tm_mon = c.month - 1;
+        fields.tm_mday = c.day;
+        fields.tm_hour = minute / 60;
+        fields.tm_min = minute % 60;
+        fields.tm_sec = second;
+        fields.tm_isdst = 0;
+        ASSERT_EQ(SystemTimeToTime(time), static_cast<int64_t>(std::mktime(&fields)))
+            << c.zone << " " << SystemTimeToText(time).GetString();
+      }
+    }
+  }
+}
+
+TEST(LocalTimeTest, FollowsAZoneChangedBetweenCalls) {
+  const SYSTEMTIME noon = MakeTime(2022, 7, 1, 12, 30, 15);
+  ScopedZone zone("UTC0");
+  const int64_t utc = SystemTimeToTime(noon);
+  zone.Set("JST-9");
+  EXPECT_EQ(utc - SystemTimeToTime(noon), 9 * 3600);
+}
 
 TEST(PackedTimeTest, YearIsPackedModulo64From2000) {
   const std::pair<unsigned, unsigned> cases[] = {{2000, 0}, {2024, 24}, {2063, 63}, {2064, 0}, {1999, 63}, {1936, 0}};

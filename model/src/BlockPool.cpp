@@ -1,5 +1,6 @@
 #include "BlockPool.h"
 
+#include <memoryapi.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -74,20 +75,41 @@ char* CBlockPool::TakeSpare() {
   return slab;
 }
 
-// A slab is written to, page by page, before any lane can see it.
-void CBlockPool::Prepare(size_t blocks) {
+// Large pages come resident, one fault each where small pages take one a
+// page, which costs more than clearing them; without them the slab is
+// written to, page by page.
+char* CBlockPool::MapReadySlab() {
+  const SIZE_T largePage = GetLargePageMinimum();
+  if (largePage != 0 && m_nSlabSize % largePage == 0) {
+    auto* slab = static_cast<char*>(
+        VirtualAlloc(nullptr, m_nSlabSize, MEM_RESERVE | MEM_COMMIT | MEM_LARGE_PAGES, PAGE_READWRITE));
+    if (slab != nullptr) {
+      s_nSlabBytes.fetch_add(m_nSlabSize, std::memory_order_relaxed);
+      return slab;
+    }
+  }
+  char* slab = MapSlab();
+  if (slab == nullptr) return nullptr;
+  for (size_t at = 0; at < m_nSlabSize; at += kPageBytes) static_cast<volatile char*>(slab)[at] = 0;
+  return slab;
+}
+
+// A slab is ready before any lane can see it.
+size_t CBlockPool::Prepare(size_t blocks) {
   const size_t perSlab = m_nSlabSize / m_nBlockSize;
+  size_t ready = 0;
   for (size_t slabs = (blocks + perSlab - 1) / perSlab; slabs > 0; --slabs) {
-    char* slab = MapSlab();
-    if (slab == nullptr) return;
-    for (size_t at = 0; at < m_nSlabSize; at += kPageBytes) static_cast<volatile char*>(slab)[at] = 0;
+    char* slab = MapReadySlab();
+    if (slab == nullptr) return ready;
     try {
       std::lock_guard<std::mutex> lock(m_SpareMutex);
       m_Spare.push_back(slab);
     } catch (const std::bad_alloc&) {
       VirtualFree(slab, 0, MEM_RELEASE);
       s_nSlabBytes.fetch_sub(m_nSlabSize, std::memory_order_relaxed);
-      return;
+      return ready;
     }
+    ready += perSlab;
   }
+  return ready;
 }

@@ -29,8 +29,8 @@ class CBlockPool {
   void Free(void* block);
   // Makes slabs for `blocks` more blocks and faults their pages in now, so
   // that a later burst of allocations finds its memory ready. The lanes take
-  // these slabs before they map new ones.
-  void Prepare(size_t blocks);
+  // these slabs before they map new ones. Answers the blocks made ready.
+  size_t Prepare(size_t blocks);
   size_t GetBlockSize() const { return m_nBlockSize; }
   // The slab bytes of every pool of the process.
   static size_t GetSlabBytes() { return s_nSlabBytes.load(std::memory_order_relaxed); }
@@ -50,6 +50,7 @@ class CBlockPool {
   void* TakeFreed();
   bool AddSlab(Lane& lane);
   char* MapSlab();
+  char* MapReadySlab();
   char* TakeSpare();
 
   static std::atomic<size_t> s_nSlabBytes;

@@ -33,6 +33,6 @@ void CFactoryDevice::Destroy(CDevBase* device) {
   DevicePool().Free(block);
 }
 
-void CFactoryDevice::Prepare(int count) {
-  if (count > 0) DevicePool().Prepare(static_cast<size_t>(count));
+int CFactoryDevice::Prepare(int count) {
+  return count > 0 ? static_cast<int>(DevicePool().Prepare(static_cast<size_t>(count))) : 0;
 }

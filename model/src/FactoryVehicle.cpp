@@ -26,6 +26,6 @@ void CFactoryVehicle::Destroy(CVehicleBase* vehicle) {
   VehiclePool().Free(block);
 }
 
-void CFactoryVehicle::Prepare(int count) {
-  if (count > 0) VehiclePool().Prepare(static_cast<size_t>(count));
+int CFactoryVehicle::Prepare(int count) {
+  return count > 0 ? static_cast<int>(VehiclePool().Prepare(static_cast<size_t>(count))) : 0;
 }

@@ -4,7 +4,10 @@
 #include <cstring>
 
 #include "DevListVehicleReader.h"
+#include "FactoryDevice.h"
+#include "FactoryVehicle.h"
 #include "LoadThread.h"
+#include "SvrVersion.h"
 #include "VMgrVehicle.h"
 
 namespace {
@@ -82,7 +85,18 @@ void CDevListPieces::ScanText() {
 void CDevListPieces::OnDeviceNoted(const CDevListScan::Span& span) {
   m_Noted.push_back(span);
   if (++m_nNoted == static_cast<size_t>(CLoadThread::kParallelDeviceCount) + 1) StartShares();
+  if (!m_Shares.empty()) PrepareMemoryFor(m_nNoted);
   if (m_Noted.size() >= kHandOverBatch) HandOver();
+}
+
+// The objects of a large list are made in memory the scan faulted in ahead,
+// a slab at a time, which costs less than the parsing threads' first touch
+// of fresh pages one by one.
+void CDevListPieces::PrepareMemoryFor(size_t devices) {
+  if (devices > m_nVehiclesReady) m_nVehiclesReady += static_cast<size_t>(CFactoryVehicle::Prepare(1));
+  if (devices > m_nDevicesReady && CSvrVersion::IsNotVersion2()) {
+    m_nDevicesReady += static_cast<size_t>(CFactoryDevice::Prepare(1));
+  }
 }
 
 void CDevListPieces::HandOver() {

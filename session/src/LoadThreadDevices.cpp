@@ -114,8 +114,9 @@ class PoolToucher : public CDevListScan::Listener {
   PoolToucher& operator=(const PoolToucher&) = delete;
 
   void OnDeviceNoted(const CDevListScan::Span&) override { m_nNoted.fetch_add(1, std::memory_order_relaxed); }
-  // Once the scan is over: the devices not prepared for by then are left to
-  // the parsing threads.
+  // Once the scan is over: the devices not yet prepared for are prepared for
+  // before the parsing threads start, in bulk, which costs less than their
+  // first touch of fresh pages one by one.
   void Finish() {
     if (m_hThread == nullptr) return;
     m_bFinished.store(true, std::memory_order_release);
@@ -140,10 +141,15 @@ class PoolToucher : public CDevListScan::Listener {
         Sleep(1);
         continue;
       }
-      CFactoryVehicle::Prepare(static_cast<int>(noted - prepared));
-      if (m_bDevices) CFactoryDevice::Prepare(static_cast<int>(noted - prepared));
+      PrepareFor(noted - prepared);
       prepared = noted;
     }
+    PrepareFor(m_nNoted.load(std::memory_order_relaxed) - prepared);
+  }
+
+  void PrepareFor(size_t devices) {
+    CFactoryVehicle::Prepare(static_cast<int>(devices));
+    if (m_bDevices) CFactoryDevice::Prepare(static_cast<int>(devices));
   }
 
   const bool m_bDevices;

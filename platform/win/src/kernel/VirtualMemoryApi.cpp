@@ -1,8 +1,10 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <map>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "PseudoHandles.h"
@@ -118,6 +120,47 @@ void UnwatchForLeakChecks(void* base, size_t length) {
 #endif
 }
 
+// Large pages are the system's transparent huge pages, asked for on the
+// region; "never" in the system's setting means there are none.
+size_t HugePageSize() {
+  static const size_t size = [] {
+    std::ifstream setting("/sys/kernel/mm/transparent_hugepage/enabled");
+    std::string modes;
+    std::getline(setting, modes);
+    if (modes.empty() || modes.find("[never]") != std::string::npos) return size_t{0};
+    std::ifstream pageSize("/sys/kernel/mm/transparent_hugepage/hpage_pmd_size");
+    size_t bytes = 0;
+    pageSize >> bytes;
+    return bytes;
+  }();
+  return size;
+}
+
+// A region aligned to the large page, read-write and faulted in whole: one
+// fault a large page instead of one a small page on first touch. The pages
+// are faulted in before the table is locked, as that takes a while.
+LPVOID ReserveLargePages(RegionTable& table, SIZE_T size, DWORD protect) {
+  const size_t large = HugePageSize();
+  if (large == 0 || size % large != 0 || protect != PAGE_READWRITE) return FailNull(ERROR_INVALID_PARAMETER);
+  void* mapped = MapPages(size + large);
+  if (mapped == MAP_FAILED) return FailNull(ERROR_NOT_ENOUGH_MEMORY);
+  const auto start = reinterpret_cast<uintptr_t>(mapped);
+  const uintptr_t base = (start + large - 1) / large * large;
+  if (base > start) ::munmap(mapped, base - start);
+  ::munmap(reinterpret_cast<void*>(base + size), start + large - base);
+  void* region = reinterpret_cast<void*>(base);
+  if (::mprotect(region, size, PROT_READ | PROT_WRITE) != 0 || ::madvise(region, size, MADV_HUGEPAGE) != 0 ||
+      ::madvise(region, size, MADV_POPULATE_WRITE) != 0) {
+    ::munmap(region, size);
+    return FailNull(ERROR_NOT_ENOUGH_MEMORY);
+  }
+  const size_t pages = size / PageSize();
+  std::lock_guard lock(table.mutex);
+  table.regions[base] = Region{pages, protect, std::vector<bool>(pages, true)};
+  WatchForLeakChecks(region, size);
+  return region;
+}
+
 LPVOID Reserve(RegionTable& table, SIZE_T size, DWORD protect) {
   const size_t pages = (size + PageSize() - 1) / PageSize();
   const size_t length = pages * PageSize();
@@ -137,9 +180,13 @@ LPVOID WINAPI VirtualAlloc(LPVOID lpAddress, SIZE_T dwSize, DWORD flAllocationTy
     return FailNull(ERROR_INVALID_PARAMETER);
   }
   auto& table = Regions();
-  std::lock_guard lock(table.mutex);
   const bool reserve = (flAllocationType & MEM_RESERVE) != 0;
   if (reserve && lpAddress) return FailNull(ERROR_INVALID_ADDRESS);  // placement is not offered
+  if (flAllocationType & MEM_LARGE_PAGES) {
+    if (!reserve || !(flAllocationType & MEM_COMMIT)) return FailNull(ERROR_INVALID_PARAMETER);
+    return ReserveLargePages(table, dwSize, flProtect);
+  }
+  std::lock_guard lock(table.mutex);
   if (reserve) {
     LPVOID base = Reserve(table, dwSize, flProtect);
     if (!base || !(flAllocationType & MEM_COMMIT)) return base;
@@ -226,5 +273,7 @@ BOOL WINAPI PrefetchVirtualMemory(HANDLE hProcess, ULONG_PTR NumberOfEntries, PW
   }
   return TRUE;
 }
+
+SIZE_T WINAPI GetLargePageMinimum(void) { return HugePageSize(); }
 
 WIN_EXTERN_C_END

@@ -133,6 +133,35 @@ TEST(VirtualMemory, PrefetchBringsCommittedPagesInKeepingWhatTheyHold) {
   EXPECT_TRUE(VirtualFree(base, 0, MEM_RELEASE));
 }
 
+TEST(VirtualMemory, LargePagesComeAlignedResidentAndZeroed) {
+  const SIZE_T large = GetLargePageMinimum();
+  if (large == 0) GTEST_SKIP() << "the system offers no large pages";
+  auto* base = static_cast<BYTE*>(
+      VirtualAlloc(nullptr, 2 * large, MEM_RESERVE | MEM_COMMIT | MEM_LARGE_PAGES, PAGE_READWRITE));
+  ASSERT_NE(base, nullptr);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(base) % large, 0u);
+  EXPECT_EQ(Query(base).State, static_cast<DWORD>(MEM_COMMIT));
+  EXPECT_EQ(Query(base).RegionSize, 2 * large);
+  EXPECT_EQ(ResidentPages(base, 2 * large / kPage), 2 * large / kPage);
+  EXPECT_EQ(base[0], 0);
+  EXPECT_EQ(base[2 * large - 1], 0);
+  base[large] = 5;
+  EXPECT_TRUE(VirtualFree(base, 0, MEM_RELEASE));
+  EXPECT_EQ(Query(base).State, static_cast<DWORD>(MEM_FREE));
+
+  const struct {
+    SIZE_T size;
+    DWORD type;
+  } refused[] = {
+      {large + kPage, MEM_RESERVE | MEM_COMMIT | MEM_LARGE_PAGES},  // not whole large pages
+      {large, MEM_RESERVE | MEM_LARGE_PAGES},                       // reserved only
+  };
+  for (const auto& c : refused) {
+    EXPECT_EQ(VirtualAlloc(nullptr, c.size, c.type, PAGE_READWRITE), nullptr) << c.size << " " << c.type;
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  }
+}
+
 TEST(GlobalMemory, MoveableBlocksAreReachedThroughLock) {
   HGLOBAL block = GlobalAlloc(GHND, 10);
   ASSERT_NE(block, nullptr);
