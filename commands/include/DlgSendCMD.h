@@ -22,6 +22,8 @@ class CDlgSendCMD : public CDlgDevDropBase {
   ~CDlgSendCMD() override;
 
   void SetPosition(const int* longitude, const int* latitude);
+  int32_t GetLongitude() const { return m_nLongitude; }
+  int32_t GetLatitude() const { return m_nLatitude; }
   void SetCommandId(const char* id);
   void SetUseCommandId(int flag) { m_nUseCmdId = flag; }
   void SetDevList(const std::list<VehiNameItem>& vehicles);

@@ -225,8 +225,8 @@ class CTrakonDlg : public CDialog {
   // command window answering the alarm, for the picked vehicles that pass
   // the device filter; positioned at the alarm when it was hidden.
   void DispatchToAlarm(const _GPSVehicleAlarm& alarm, CWnd* pickerParent);
-  // Shows the dispatch command window aimed at a GPS position (micro-degrees)
-  // with the vehicles of these devices that pass its device filter.
+  // Shows the dispatch command window aimed at a position (micro-degrees, in
+  // the current map's datum) with the vehicles of these devices that pass its device filter.
   void ShowDispatchAt(int32_t gpsLongitude, int32_t gpsLatitude, const std::vector<int>& devIds);
   // Brings up the page of the client page plug-in "riziravevi_Marnu.dll"
   // and hands it the alarm with its sub-type; nothing without that plug-in.

@@ -79,7 +79,8 @@ void CTrakonDlg::ShowDispatchAt(int32_t gpsLongitude, int32_t gpsLatitude, const
   if (dispatch == nullptr) return;
   double longitude = gpsLongitude / 1000000.0;
   double latitude = gpsLatitude / 1000000.0;
-  CGpsConvert::ConvertPoint(1, longitude, latitude, 2, &longitude, &latitude);
+  // Stored positions are already in the map's datum; the dispatch target is BD-09.
+  CGpsConvert::ConvertPoint(CGpsConvert::GetCurrentCoordType(), longitude, latitude, 2, &longitude, &latitude);
   const int microLongitude = static_cast<int>(longitude * 1000000.0);
   const int microLatitude = static_cast<int>(latitude * 1000000.0);
   dispatch->SetPosition(&microLongitude, &microLatitude);

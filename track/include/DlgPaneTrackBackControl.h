@@ -49,8 +49,6 @@ class CDlgPaneTrackBackControl : public CDialog {
   enum { TIMER_NORMAL = 0, TIMER_STEP = 1, TIMER_FAST = 2 };
   static constexpr int kNormalIntervalMs = 200;
   static constexpr int kFastIntervalMs = 10;
-  // Fast mode replays this many seconds of track per second: a day in three minutes.
-  static constexpr int kFastTimeFactor = 480;
   static constexpr int kMarkerStart = 5;
   static constexpr int kMarkerEnd = 6;
   static constexpr int kMarkerParked = 4;
@@ -149,7 +147,7 @@ class CDlgPaneTrackBackControl : public CDialog {
   void DeleteTracks();
   void TrackPlay();
   void PlacePointMarkers(int index, const _VehicleTrack_S& point, bool moveVehicle);
-  void PassOverToFrameTime();
+  void PassOverDuePoints();
   void PushTrackPoints();
   void SelectPoint(int index);
   void OnPrevPoint();
@@ -203,8 +201,8 @@ class CDlgPaneTrackBackControl : public CDialog {
   int m_nInterval = kNormalIntervalMs;
   bool m_bTimerRunning = false;
   DWORD m_dwLastFrameTick = 0;
-  // The track time a fast replay has reached, in milliseconds; -1 until a frame sets it.
-  long long m_llReplayTimeMs = -1;
+  // Time since the last point shown that no point has used up yet.
+  DWORD m_dwOwedMs = 0;
   bool m_bSelectOnce = false;
   bool m_bConfirmed = false;
   // The points as drawn: copied once per stretch, not per step.

@@ -119,7 +119,7 @@ void CDlgPaneTrackBackControl::SetReplayTimer() {
   SetTimer(m_nTimerId, static_cast<UINT>(m_nInterval), nullptr);
   m_bTimerRunning = true;
   m_dwLastFrameTick = ::GetTickCount();
-  m_llReplayTimeMs = -1;
+  m_dwOwedMs = 0;
 }
 
 void CDlgPaneTrackBackControl::StopReset() {
@@ -164,7 +164,7 @@ void CDlgPaneTrackBackControl::OnTimer(UINT_PTR nIDEvent) {
   }
   const int count = m_Intake.GetPointCount();
   if (m_nReplayIndex < count) {
-    if (nIDEvent == TIMER_FAST) PassOverToFrameTime();
+    PassOverDuePoints();
     TrackPlay();
   } else if (m_Search.IsSearching() || m_nReplayIndex != count) {
     ResumeByState();
@@ -211,25 +211,22 @@ void CDlgPaneTrackBackControl::PlacePointMarkers(int index, const _VehicleTrack_
   }
 }
 
-// A fast frame shows the point that the track's time has reached since the
-// last frame; the points it passes over keep their markers but do not move
-// the vehicle, so a slow frame drops points instead of slowing the replay.
-void CDlgPaneTrackBackControl::PassOverToFrameTime() {
+// Each tick shows one point; a tick that comes later than the replay's
+// interval (a step shorter than a frame, or a busy window) first passes over
+// the points that fell due meanwhile. Passed points keep their markers but do
+// not move the vehicle, so frames drop points and the replay keeps its pace.
+void CDlgPaneTrackBackControl::PassOverDuePoints() {
   const DWORD now = ::GetTickCount();
-  const DWORD elapsed = now - m_dwLastFrameTick;
+  m_dwOwedMs += now - m_dwLastFrameTick;
   m_dwLastFrameTick = now;
-  const _VehicleTrack_S* shown = m_nReplayIndex > 0 ? m_Intake.GetPoint(m_nReplayIndex - 1) : nullptr;
-  if (shown == nullptr) return;
-  // Each frame shows one point at least; the clock starts again from a point shown ahead of it.
-  m_llReplayTimeMs = std::max(m_llReplayTimeMs, PackedTimeToTime(shown->Gps.Time) * 1000LL);
-  m_llReplayTimeMs += static_cast<long long>(elapsed) * kFastTimeFactor;
+  const DWORD interval = static_cast<DWORD>(std::max(m_nInterval, 1));
+  const DWORD due = std::max<DWORD>(m_dwOwedMs / interval, 1);
+  m_dwOwedMs -= std::min(m_dwOwedMs, due * interval);
   const int count = m_Intake.GetPointCount();
-  while (m_nReplayIndex + 1 < count) {
-    const _VehicleTrack_S* next = m_Intake.GetPoint(m_nReplayIndex + 1);
-    if (next == nullptr || PackedTimeToTime(next->Gps.Time) * 1000LL > m_llReplayTimeMs) break;
+  for (DWORD passed = 1; passed < due && m_nReplayIndex + 1 < count; ++passed) {
     PushTrackPoints();
-    _VehicleTrack_S* passed = m_Intake.GetPoint(m_nReplayIndex);
-    if (passed != nullptr && IsTrackPointValid(*passed)) PlacePointMarkers(m_nReplayIndex, *passed, false);
+    _VehicleTrack_S* point = m_Intake.GetPoint(m_nReplayIndex);
+    if (point != nullptr && IsTrackPointValid(*point)) PlacePointMarkers(m_nReplayIndex, *point, false);
     ++m_nReplayIndex;
   }
 }

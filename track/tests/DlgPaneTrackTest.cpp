@@ -411,38 +411,52 @@ TEST_F(TrackControlTest, FastModeUsesItsOwnTimer) {
   EXPECT_EQ(control_.GetReplayIndex(), 4);
 }
 
-// At the top speed each frame shows the point the track's time has reached,
-// however long the frames take: points are dropped, the time stays right.
-TEST_F(TrackControlTest, FastFramesKeepTheTracksTimeAndDropPoints) {
-  constexpr int kPoints = 4000;  // ten seconds apart: 40,000 s of track
+// A step shorter than a frame passes over the points that fell due since the
+// last frame and shows the last one reached: the vehicle moves once a frame,
+// the replay keeps its pace, the time shown is that point's.
+TEST_F(TrackControlTest, FramesSlowerThanTheStepDropPointsAndKeepThePace) {
+  constexpr int kPoints = 4000;  // ten seconds apart
+  const struct {
+    bool fast;
+    int speed;  // slider position; 0 leaves the slider alone
+    int frameMs, frames, shown;
+  } cases[] = {
+      {true, 0, 10, 50, 49},      // frames as fast as the step: one point each
+      {true, 0, 40, 25, 99},      // four points a frame
+      {true, 0, 250, 40, 999},    // slow frames: 25 a frame
+      {true, 0, 1000, 30, 2999},  // frames a second apart: a hundred points each
+      {false, 10, 100, 10, 9},    // the top normal step at its own pace
+      {false, 10, 250, 4, 9},     // ... and behind it: 2 or 3 a frame
+      {false, 4, 100, 12, 3},     // a step slower than the frames waits for its time
+  };
   control_.TakeIn(kPoints);
   FinishQuery();
-  control_.Press(CDlgPaneTrackBackControl::IDC_STOP);
-  control_.CheckRadioButton(CDlgPaneTrackBackControl::IDC_MODE_NORMAL, CDlgPaneTrackBackControl::IDC_MODE_FAST,
-                            CDlgPaneTrackBackControl::IDC_MODE_FAST);
-  control_.Press(CDlgPaneTrackBackControl::IDC_MODE_FAST);
-  control_.Press(CDlgPaneTrackBackControl::IDC_PLAY);
-  vuzhook::ClearCalls();
   const int firstTime = PackedTimeToTime(control_.GetIntake().GetPoint(0)->Gps.Time);
-  int frames = 0;
-  for (const int frameMs : {100, 250}) {  // smooth frames, then slow ones
-    for (int i = 0; i < 20; ++i, ++frames) {
-      clock_->Advance(frameMs);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "fast " << c.fast << " speed " << c.speed << " frame " << c.frameMs);
+    control_.Press(CDlgPaneTrackBackControl::IDC_STOP);
+    const UINT mode = c.fast ? CDlgPaneTrackBackControl::IDC_MODE_FAST : CDlgPaneTrackBackControl::IDC_MODE_NORMAL;
+    control_.CheckRadioButton(CDlgPaneTrackBackControl::IDC_MODE_NORMAL, CDlgPaneTrackBackControl::IDC_MODE_FAST, mode);
+    control_.Press(mode);
+    script_.AnswerMessageBox(IDOK);  // the track's vehicle is not in the account
+    control_.Press(CDlgPaneTrackBackControl::IDC_PLAY);
+    if (c.speed != 0) control_.Scroll(control_.GetSpeedSlider(), c.speed);
+    vuzhook::ClearCalls();
+    recorder_->Clear();
+    for (int i = 0; i < c.frames; ++i) {
+      clock_->Advance(static_cast<uint64_t>(c.frameMs));
       qt::PumpUntilIdle();
     }
+    EXPECT_EQ(control_.GetSelectedIndex(), c.shown);
+    EXPECT_EQ(control_.GetPositionSlider().GetPos(), c.shown);
+    const std::vector<qt::RecordedMessage> selected = recorder_->MessagesOf(WM_TRACK_POINT_SELECTED);
+    ASSERT_FALSE(selected.empty());
+    const auto* last = reinterpret_cast<const _VehicleTrack_S*>(selected.back().lParam);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(PackedTimeToTime(last->Gps.Time) - firstTime, c.shown * 10) << "the time shown is the point's";
+    EXPECT_LE(selected.size(), static_cast<size_t>(c.frames)) << "one point shown a frame";
+    EXPECT_LE(CallCount("MAP_TKUpdateMarker"), c.frames + 1) << "the vehicle moves once a frame";
   }
-  const int shownTime = PackedTimeToTime(control_.GetIntake().GetPoint(control_.GetSelectedIndex())->Gps.Time);
-  const int clockSeconds = 20 * 100 / 1000 + 20 * 250 / 1000;
-  EXPECT_NEAR(shownTime - firstTime, clockSeconds * CDlgPaneTrackBackControl::kFastTimeFactor, 60)
-      << "within the first frame and one point";
-  EXPECT_LE(CallCount("MAP_TKUpdateMarker"), frames + 1) << "the vehicle moves once a frame";
-  while (control_.GetReplayState() == CDlgPaneTrackBackControl::STATE_PLAYING && frames < 2000) {
-    clock_->Advance(1000);
-    qt::PumpUntilIdle();
-    ++frames;
-  }
-  EXPECT_EQ(control_.GetReplayState(), CDlgPaneTrackBackControl::STATE_STOPPED) << "played to the end";
-  EXPECT_LT(frames, 40 + 40000 / CDlgPaneTrackBackControl::kFastTimeFactor + 5);
 }
 
 TEST_F(TrackControlTest, TheButtonsFollowTheReplayState) {

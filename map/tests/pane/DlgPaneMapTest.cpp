@@ -937,6 +937,37 @@ TEST_F(DlgPaneMapTest, TheVehicleDispatchAndSmsRequestsOpenTheirWindowsForTheVeh
   shell.DestroyWindow();
 }
 
+// Positions are kept in the map's datum; the dispatch target is the same
+// BD-09 point on every map type, converted once from that datum.
+TEST_F(DlgPaneMapTest, TheDispatchTargetIsTheSamePointOnEveryMapType) {
+  CPopupsOnlyMain shell;
+  ASSERT_TRUE(shell.Create(CTrakonDlg::IDD));
+  CConfigSelvoINI* config = CConfigSelvoINI::GetInstance();
+  const int savedType = config->GetMapType();
+  const int savedFix = config->GetGpsFix();
+  config->SetGpsFix(1);
+  const double wgsLng = 114.057868, wgsLat = 22.543099;  // central Shenzhen
+  double bdLng = 0, bdLat = 0;
+  ASSERT_EQ(MAP_ConvertGps(0, wgsLng, wgsLat, 2, &bdLng, &bdLat), 0);
+  const struct {
+    int mapType, datum;
+  } cases[] = {{1, 0}, {0, 1}, {3, 2}};
+  CDlgSendCMD* dispatch = shell.GetSendCmdDlg();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mapType);
+    config->SetMapType(c.mapType);
+    double lng = 0, lat = 0;
+    ASSERT_EQ(MAP_ConvertGps(0, wgsLng, wgsLat, c.datum, &lng, &lat), 0);
+    shell.ShowDispatchAt(static_cast<int32_t>(lng * 1e6), static_cast<int32_t>(lat * 1e6), {});
+    EXPECT_NEAR(dispatch->GetLongitude() / 1e6, bdLng, 2e-5);
+    EXPECT_NEAR(dispatch->GetLatitude() / 1e6, bdLat, 2e-5);
+    dispatch->ShowWindow(SW_HIDE);
+  }
+  config->SetMapType(savedType);
+  config->SetGpsFix(savedFix);
+  shell.DestroyWindow();
+}
+
 // A click on an alarm row with an icon of its own selects that icon on the
 // main map; a row whose alarm has no icon leaves the map's selection alone.
 TEST_F(DlgPaneMapTest, AClickedAlarmRowSelectsItsIconOnTheMainMap) {
