@@ -167,6 +167,30 @@ TEST_F(MainThreadJobHive, WorkerFindingMoreThanAThousandWaitingHasOneRunFirst) {
   EXPECT_EQ(QueuedCount(), 1001);
 }
 
+// The window's thread shuts down as the program's does: it releases the pool,
+// then waits for the worker without handling messages any more.
+TEST_F(MainThreadJobHive, ReleaseLetsAWorkerWaitingOnItsFlushRequestFinish) {
+  ASSERT_EQ(JOBHIVE_InitialzieMainThreadJobHive(window.hwnd()), 1);
+  for (int i = 0; i < 1001; ++i) Queue(i);
+  HANDLE added = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  std::thread producer([&] {
+    JOBHIVE_AddMainThreadTask(new JournalTask(journal, 5000), 127);
+    SetEvent(added);
+  });
+  ASSERT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 10000, QS_SENDMESSAGE), WAIT_OBJECT_0);
+
+  EXPECT_EQ(JOBHIVE_UninitialzieMainThreadJobHive(), 1);
+  EXPECT_EQ(WaitForSingleObject(added, 10000), WAIT_OBJECT_0) << "the worker still waits for the window's thread";
+
+  MSG msg;
+  while (MsgWaitForMultipleObjects(1, &added, FALSE, INFINITE, QS_SENDMESSAGE) != WAIT_OBJECT_0) {
+    PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
+  }
+  producer.join();
+  EXPECT_EQ(journal.released + QueuedCount(), 1002) << "a task ran after the release";
+  CloseHandle(added);
+}
+
 TEST_F(MainThreadJobHive, WorkerFindingExactlyAThousandDoesNotWait) {
   ASSERT_EQ(JOBHIVE_InitialzieMainThreadJobHive(window.hwnd()), 1);
   for (int i = 0; i < 1000; ++i) Queue(i);
