@@ -2,17 +2,20 @@
 
 namespace {
 const wchar_t kPropertyName[] = L"CMainThreadJobHive";
+// The flush requests this thread is inside: the window's own thread may reach
+// Unbind from a task its request runs.
+thread_local int t_flushDepth = 0;
 }
 
 CMainThreadJobHive::CMainThreadJobHive()
-    : CJobHiveBase(nullptr), m_noFlushingWorker(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
+    : CJobHiveBase(nullptr), m_flushLeft(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
 
 // At unload the owners of queued tasks may be gone already: those tasks are
 // dropped, never released.
 CMainThreadJobHive::~CMainThreadJobHive() {
   DropTasks();
   if (!m_unbound.load()) Unbind();
-  if (m_noFlushingWorker) CloseHandle(m_noFlushingWorker);
+  if (m_flushLeft) CloseHandle(m_flushLeft);
 }
 
 bool CMainThreadJobHive::IsStopped() { return m_unbound.load(); }
@@ -28,20 +31,23 @@ bool CMainThreadJobHive::AddTask(ITask* task, uint8_t priority) {
 // request before the window's thread goes on to wait for anything.
 void CMainThreadJobHive::FlushBacklog() {
   m_flushingWorkers.fetch_add(1);
+  ++t_flushDepth;
   HWND window = m_window.load();
   if (!m_unbound.load() && IsWindow(window)) SendMessageW(window, WM_JOBHIVE_FLUSH, 0, 0);
-  if (m_flushingWorkers.fetch_sub(1) == 1) SetEvent(m_noFlushingWorker);
+  --t_flushDepth;
+  m_flushingWorkers.fetch_sub(1);
+  SetEvent(m_flushLeft);
 }
 
 // The window's thread unbinds as it shuts down, and then waits for the
 // workers that feed the pool: one blocked in a flush request it never
 // delivers would never finish.
 void CMainThreadJobHive::ReleaseFlushingWorkers() {
-  while (m_flushingWorkers.load() > 0) {
+  while (m_flushingWorkers.load() > t_flushDepth) {
     MSG msg;
     PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
-    if (m_flushingWorkers.load() == 0) break;
-    MsgWaitForMultipleObjects(1, &m_noFlushingWorker, FALSE, INFINITE, QS_SENDMESSAGE);
+    if (m_flushingWorkers.load() == t_flushDepth) break;
+    MsgWaitForMultipleObjects(1, &m_flushLeft, FALSE, INFINITE, QS_SENDMESSAGE);
   }
 }
 

@@ -36,7 +36,7 @@ class CMainThreadJobHive : public CJobHiveBase, public ITask::IStopChecker, publ
   std::atomic<bool> m_unbound{true};
   std::atomic<HWND> m_window{nullptr};
   std::atomic<LONG_PTR> m_previousProc{0};
-  // Workers inside FlushBacklog, and the signal of the last one leaving it.
+  // Threads inside FlushBacklog, and the signal of one leaving it.
   std::atomic<int> m_flushingWorkers{0};
-  HANDLE m_noFlushingWorker;
+  HANDLE m_flushLeft;
 };

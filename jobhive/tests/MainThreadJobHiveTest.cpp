@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 #include <vector>
@@ -189,6 +190,31 @@ TEST_F(MainThreadJobHive, ReleaseLetsAWorkerWaitingOnItsFlushRequestFinish) {
   producer.join();
   EXPECT_EQ(journal.released + QueuedCount(), 1002) << "a task ran after the release";
   CloseHandle(added);
+}
+
+// A task run by the window thread's own flush request may close the window,
+// which releases the pool from inside that request.
+TEST(MainThreadJobHiveRelease, FromATaskOfTheWindowThreadsOwnFlushRequest) {
+  HANDLE released = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  std::thread windowThread([&] {
+    qt::MessageRecorder window;
+    JOBHIVE_InitialzieMainThreadJobHive(window.hwnd());
+    JOBHIVE_AddMainThreadTaskCB(nullptr, [](void*) { JOBHIVE_UninitialzieMainThreadJobHive(); }, 127);
+    for (int i = 0; i < 1001; ++i) JOBHIVE_AddMainThreadTaskCB(nullptr, [](void*) {}, 127);
+    SetEvent(released);
+  });
+  if (WaitForSingleObject(released, 10000) != WAIT_OBJECT_0) {
+    std::fprintf(stderr, "the release waits for the flush request it runs in: deadlock\n");
+    std::abort();
+  }
+  windowThread.join();
+  int queued = -1;
+  JOBHIVE_GetMainThreadTaskCount(&queued);
+  EXPECT_EQ(queued, 1) << "the task that brought the flush request stays queued";
+  CloseHandle(released);
+  qt::MessageRecorder scratch;
+  JOBHIVE_InitialzieMainThreadJobHive(scratch.hwnd());
+  JOBHIVE_UninitialzieMainThreadJobHive();
 }
 
 TEST_F(MainThreadJobHive, WorkerFindingExactlyAThousandDoesNotWait) {
