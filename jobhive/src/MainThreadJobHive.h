@@ -30,8 +30,13 @@ class CMainThreadJobHive : public CJobHiveBase, public ITask::IStopChecker, publ
  private:
   static LRESULT CALLBACK WindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
   static bool IsUiMessageWaiting();
+  void FlushBacklog();
+  void ReleaseFlushingWorkers();
 
   std::atomic<bool> m_unbound{true};
   std::atomic<HWND> m_window{nullptr};
   std::atomic<LONG_PTR> m_previousProc{0};
+  // Threads inside FlushBacklog, and the signal of one leaving it.
+  std::atomic<int> m_flushingWorkers{0};
+  HANDLE m_flushLeft;
 };

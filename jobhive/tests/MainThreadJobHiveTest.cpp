@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 #include <vector>
@@ -165,6 +166,55 @@ TEST_F(MainThreadJobHive, WorkerFindingMoreThanAThousandWaitingHasOneRunFirst) {
   producer.join();
   EXPECT_EQ(journal.events, (std::vector<int>{0}));
   EXPECT_EQ(QueuedCount(), 1001);
+}
+
+// The window's thread shuts down as the program's does: it releases the pool,
+// then waits for the worker without handling messages any more.
+TEST_F(MainThreadJobHive, ReleaseLetsAWorkerWaitingOnItsFlushRequestFinish) {
+  ASSERT_EQ(JOBHIVE_InitialzieMainThreadJobHive(window.hwnd()), 1);
+  for (int i = 0; i < 1001; ++i) Queue(i);
+  HANDLE added = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  std::thread producer([&] {
+    JOBHIVE_AddMainThreadTask(new JournalTask(journal, 5000), 127);
+    SetEvent(added);
+  });
+  ASSERT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 10000, QS_SENDMESSAGE), WAIT_OBJECT_0);
+
+  EXPECT_EQ(JOBHIVE_UninitialzieMainThreadJobHive(), 1);
+  EXPECT_EQ(WaitForSingleObject(added, 10000), WAIT_OBJECT_0) << "the worker still waits for the window's thread";
+
+  MSG msg;
+  while (MsgWaitForMultipleObjects(1, &added, FALSE, INFINITE, QS_SENDMESSAGE) != WAIT_OBJECT_0) {
+    PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
+  }
+  producer.join();
+  EXPECT_EQ(journal.released + QueuedCount(), 1002) << "a task ran after the release";
+  CloseHandle(added);
+}
+
+// A task run by the window thread's own flush request may close the window,
+// which releases the pool from inside that request.
+TEST(MainThreadJobHiveRelease, FromATaskOfTheWindowThreadsOwnFlushRequest) {
+  HANDLE released = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  std::thread windowThread([&] {
+    qt::MessageRecorder window;
+    JOBHIVE_InitialzieMainThreadJobHive(window.hwnd());
+    JOBHIVE_AddMainThreadTaskCB(nullptr, [](void*) { JOBHIVE_UninitialzieMainThreadJobHive(); }, 127);
+    for (int i = 0; i < 1001; ++i) JOBHIVE_AddMainThreadTaskCB(nullptr, [](void*) {}, 127);
+    SetEvent(released);
+  });
+  if (WaitForSingleObject(released, 10000) != WAIT_OBJECT_0) {
+    std::fprintf(stderr, "the release waits for the flush request it runs in: deadlock\n");
+    std::abort();
+  }
+  windowThread.join();
+  int queued = -1;
+  JOBHIVE_GetMainThreadTaskCount(&queued);
+  EXPECT_EQ(queued, 1) << "the task that brought the flush request stays queued";
+  CloseHandle(released);
+  qt::MessageRecorder scratch;
+  JOBHIVE_InitialzieMainThreadJobHive(scratch.hwnd());
+  JOBHIVE_UninitialzieMainThreadJobHive();
 }
 
 TEST_F(MainThreadJobHive, WorkerFindingExactlyAThousandDoesNotWait) {
