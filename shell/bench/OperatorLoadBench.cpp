@@ -36,8 +36,6 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include "ConfigSelvoINI.h"
-#include "DlgLogin.h"
 #include "DlgPaneDev.h"
 #include "DlgPaneEvent.h"
 #include "DlgPaneMap.h"
@@ -47,6 +45,7 @@
 #include "DlgTopTag.h"
 #include "LayoutMgr.h"
 #include "LoginWindowRunner.h"
+#include "ScriptedLogin.h"
 #include "MediaServer.h"
 #include "PVFrameWnd.h"
 #include "PVRealPlay.h"
@@ -110,31 +109,24 @@ Clock::time_point g_returnPressed;
 std::atomic<bool> g_returned{false};
 double g_residentBeforeLogin = 0;
 
-// The operator at the login window: the server, port, user and password, then Return.
-class CScriptedLogin : public CDlgLogin {
+// The operator's login, noting when Return was pressed.
+class CTimedLogin : public CScriptedLogin {
+ public:
+  using CScriptedLogin::CScriptedLogin;
+
  protected:
-  BOOL OnInitDialog() override {
-    CConfigSelvoINI::GetInstance()->SetDirPort(g_port);
-    const BOOL result = CDlgLogin::OnInitDialog();
-    SetDlgItemTextW(1096, L"127.0.0.1");
-    SetDlgItemTextW(1014, std::to_wstring(g_port).c_str());
-    SetDlgItemTextW(1384, L"admin");
-    SetDlgItemTextW(1013, CString(kPassword));
-    PostMessage(WM_COMMAND, IDOK);
-    return result;
-  }
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
     if (message == WM_COMMAND && LOWORD(wParam) == IDOK && !g_returned) {
       g_residentBeforeLogin = ResidentKb();
       g_returnPressed = Clock::now();
       g_returned = true;
     }
-    return CDlgLogin::WindowProc(message, wParam, lParam);
+    return CScriptedLogin::WindowProc(message, wParam, lParam);
   }
 };
 
 void RunScriptedLogin() {
-  CScriptedLogin dialog;
+  CTimedLogin dialog(g_port, kPassword);
   RunLoginDialog(dialog);
 }
 

@@ -18,9 +18,9 @@
 
 #include "ConfigSelvoINI.h"
 #include "DevCtrlMgr.h"
-#include "DlgLogin.h"
 #include "DlgPaneDev.h"
 #include "LoginWindowRunner.h"
+#include "ScriptedLogin.h"
 #include "SimServer.h"
 #include "TrakonDlg.h"
 #include "UiThreadCall.h"
@@ -149,24 +149,20 @@ bool OfflineVehicleTurnsGrey() {
   return true;
 }
 
-// The operator: types the server, port, user and password and presses Login.
-class CScriptedLogin : public CDlgLogin {
+// The operator's login, remembering the port the settings held before it.
+class CPortKeepingLogin : public CScriptedLogin {
+ public:
+  using CScriptedLogin::CScriptedLogin;
+
  protected:
   BOOL OnInitDialog() override {
     g_previousPort = CConfigSelvoINI::GetInstance()->GetDirPort();
-    CConfigSelvoINI::GetInstance()->SetDirPort(g_port);
-    const BOOL result = CDlgLogin::OnInitDialog();
-    SetDlgItemTextW(1096, L"127.0.0.1");
-    SetDlgItemTextW(1014, std::to_wstring(g_port).c_str());
-    SetDlgItemTextW(1384, L"admin");
-    SetDlgItemTextW(1013, CString(kPassword));
-    PostMessage(WM_COMMAND, IDOK);
-    return result;
+    return CScriptedLogin::OnInitDialog();
   }
 };
 
 void RunScriptedLogin() {
-  CScriptedLogin dialog;
+  CPortKeepingLogin dialog(g_port, kPassword);
   RunLoginDialog(dialog);
 }
 

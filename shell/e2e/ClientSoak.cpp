@@ -17,13 +17,12 @@
 #include <thread>
 #include <vector>
 
-#include "ConfigSelvoINI.h"
-#include "DlgLogin.h"
 #include "DlgPaneEvent.h"
 #include "DlgPanePreview.h"
 #include "DlgPaneView.h"
 #include "GpsRecords.h"
 #include "LoginWindowRunner.h"
+#include "ScriptedLogin.h"
 #include "MenuCommandIds.h"
 #include "PVFrameWnd.h"
 #include "PVRealPlay.h"
@@ -46,23 +45,8 @@ std::string g_port;
 std::string g_password;
 int g_alarmType = 0;
 
-// The operator: types the server, port, user and password and presses Login.
-class CScriptedLogin : public CDlgLogin {
- protected:
-  BOOL OnInitDialog() override {
-    CConfigSelvoINI::GetInstance()->SetDirPort(std::atoi(g_port.c_str()));
-    const BOOL result = CDlgLogin::OnInitDialog();
-    SetDlgItemTextW(1096, L"127.0.0.1");
-    SetDlgItemTextW(1014, CString(g_port.c_str()));
-    SetDlgItemTextW(1384, L"admin");
-    SetDlgItemTextW(1013, CString(g_password.c_str()));
-    PostMessage(WM_COMMAND, IDOK);
-    return result;
-  }
-};
-
 void RunScriptedLogin() {
-  CScriptedLogin dialog;
+  CScriptedLogin dialog(static_cast<uint16_t>(std::atoi(g_port.c_str())), g_password.c_str());
   RunLoginDialog(dialog);
 }
 

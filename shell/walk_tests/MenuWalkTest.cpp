@@ -32,7 +32,6 @@
 #include "ConfigSelvoINI.h"
 #include "CxMenuButton.h"
 #include "DevCtrlMgr.h"
-#include "DlgLogin.h"
 #include "DlgPaneDev.h"
 #include "DlgPanePreview.h"
 #include "DlgPaneView.h"
@@ -45,6 +44,7 @@
 #include "PVFrameWnd.h"
 #include "PVPlay.h"
 #include "PVRealPlay.h"
+#include "ScriptedLogin.h"
 #include "SimServer.h"
 #include "TestDataDir.h"
 #include "TrakonDlg.h"
@@ -76,22 +76,8 @@ const std::map<std::pair<std::string, UINT>, const char*> kQuietItems = {
 
 uint16_t g_port = 0;
 
-class CScriptedLogin : public CDlgLogin {
- protected:
-  BOOL OnInitDialog() override {
-    CConfigSelvoINI::GetInstance()->SetDirPort(g_port);
-    const BOOL result = CDlgLogin::OnInitDialog();
-    SetDlgItemTextW(1096, L"127.0.0.1");
-    SetDlgItemTextW(1014, std::to_wstring(g_port).c_str());
-    SetDlgItemTextW(1384, L"admin");
-    SetDlgItemTextW(1013, CString(kPassword));
-    PostMessage(WM_COMMAND, IDOK);
-    return result;
-  }
-};
-
 void RunScriptedLogin() {
-  CScriptedLogin dialog;
+  CScriptedLogin dialog(g_port, kPassword);
   RunLoginDialog(dialog);
 }
 
