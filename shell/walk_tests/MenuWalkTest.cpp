@@ -8,7 +8,6 @@
 // the reason.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <chrono>
 #include <cstdio>
@@ -16,7 +15,6 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <memory>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -48,6 +46,7 @@
 #include "SimServer.h"
 #include "TestDataDir.h"
 #include "TrakonDlg.h"
+#include "UiThreadCall.h"
 #include "VMgrVehicle.h"
 #include "VehicleBase.h"
 #include "VekClientApp.h"
@@ -65,7 +64,6 @@ namespace {
 
 constexpr const char* kPassword = "Slate-Wharf-27";
 constexpr auto kLoginWait = std::chrono::seconds(120);
-constexpr auto kTaskWait = std::chrono::seconds(20);
 
 // Items that, chosen in this walk, leave nothing the walk can see, by the
 // menu's owner, and why.
@@ -79,31 +77,6 @@ uint16_t g_port = 0;
 void RunScriptedLogin() {
   CScriptedLogin dialog(g_port, kPassword);
   RunLoginDialog(dialog);
-}
-
-// Runs `fn` on the UI thread as a main-thread task of the client and waits
-// for it; false when it did not run in time.
-bool OnUiThread(const std::function<void()>& fn) {
-  struct Call {
-    std::function<void()> fn;
-    std::atomic<bool> done{false};
-  };
-  auto call = std::make_shared<Call>();
-  call->fn = fn;
-  auto* held = new std::shared_ptr<Call>(call);
-  JOBHIVE_AddMainThreadTaskCB(
-      held,
-      [](void* user) {
-        std::unique_ptr<std::shared_ptr<Call>> mine(static_cast<std::shared_ptr<Call>*>(user));
-        (*mine)->fn();
-        (*mine)->done = true;
-      },
-      127);
-  const auto deadline = std::chrono::steady_clock::now() + kTaskWait;
-  while (!call->done && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return call->done;
 }
 
 struct MenuItem {
