@@ -177,7 +177,7 @@ class CDlgPaneDev : public CDlgSkinPane {
   // Hands the loaded device list to the main window's subscriptions.
   virtual void SubscribeDevices(const IdnoEntry* entries, int count);
   // The file of the channel's running manual recording; empty when none.
-  virtual CString RecordFileName(int vehicleId, int channel);
+  virtual CString RecordFileName(int devId, int channel);
   // What follows a new selection.
   virtual void OnSelectionActions();
   // The window of the current video view that shows the channel's stream,

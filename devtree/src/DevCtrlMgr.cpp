@@ -428,8 +428,9 @@ int CDevCtrlMgr::GetTreeItemImage(CWndTree* tree, HTREEITEM item) {
 // plain picture.
 int CDevCtrlMgr::GetChannelItemImage(CVehicleBase* vehicle, int channel) {
   CVideoRecord* recordings = CVideoRecord::GetInstance();
-  const int recording = recordings->IsRecording(vehicle->GetId(), channel);
-  const int writing = recording ? recordings->IsRecordWriting(vehicle->GetId(), channel) : 0;
+  const int devId = vehicle->GetMainDevId();
+  const int recording = recordings->IsRecording(devId, channel);
+  const int writing = recording ? recordings->IsRecordWriting(devId, channel) : 0;
   return CMgrDevIcon::GetChannelImage(recording, writing, 0);
 }
 

@@ -944,7 +944,7 @@ void CDlgPaneDev::ShowRecordFileTip(CPoint point) {
   if (!CDevCtrlMgr::IsChannelImage(image) || !CDevCtrlMgr::IsChannelImage(selected)) return;
   const HTREEITEM parent = m_Tree.GetParentItem(item);
   if (!IsVehicleItem(parent) || VehicleOf(parent) == nullptr) return;
-  const CString file = RecordFileName(VehicleOf(parent)->GetId(), static_cast<int>(m_Tree.GetItemData(item)));
+  const CString file = RecordFileName(VehicleOf(parent)->GetMainDevId(), static_cast<int>(m_Tree.GetItemData(item)));
   if (file.IsEmpty()) return;
   m_pTip->SetTipText(CString(), file);
   CPoint local = point;
@@ -953,8 +953,8 @@ void CDlgPaneDev::ShowRecordFileTip(CPoint point) {
   m_pTip->ShowTipWindow(around, local, kTipStyle, kTipDelayMs, 0, FALSE);
 }
 
-CString CDlgPaneDev::RecordFileName(int vehicleId, int channel) {
-  return CVideoRecord::GetInstance()->GetRecordFileName(vehicleId, channel);
+CString CDlgPaneDev::RecordFileName(int devId, int channel) {
+  return CVideoRecord::GetInstance()->GetRecordFileName(devId, channel);
 }
 
 BOOL CDlgPaneDev::PreTranslateMessage(MSG* msg) {

@@ -141,7 +141,7 @@ void CDlgPaneDev::AddChannelMenu(CMenu* menu, int& pos, CVehicleBase* vehicle, i
   }
   if (device->IsOnline() && device->HasVideo()) {
     menus->AddRecordItem(menu, pos, channel, device);
-    if (!RecordFileName(device->GetDevId(), channel).IsEmpty() && config->IsShowMenuBrowseRecFile() != 0) {
+    if (!RecordFileName(vehicle->GetMainDevId(), channel).IsEmpty() && config->IsShowMenuBrowseRecFile() != 0) {
       CMenuManager::InsertItem(menu, pos, ID_DEV_BROWSE_REC_FILES, LangText(16077));
     }
   }
@@ -272,15 +272,15 @@ void CDlgPaneDev::OnStartRecord() {
   int channel = kDefaultChannel;
   CVehicleBase* vehicle = GetSelectedVehicle(&channel);
   if (vehicle == nullptr || channel == kDefaultChannel || IsRecordingLimitReached()) return;
-  CVideoRecord::GetInstance()->StartRecord(vehicle->GetId(), channel, CConfigSelvoINI::GetInstance()->GetDragMainStream(),
-                                           0, -1);
+  CVideoRecord::GetInstance()->StartRecord(vehicle->GetMainDevId(), channel,
+                                           CConfigSelvoINI::GetInstance()->GetDragMainStream(), 0, -1);
 }
 
 void CDlgPaneDev::OnStopRecord() {
   int channel = kDefaultChannel;
   CVehicleBase* vehicle = GetSelectedVehicle(&channel);
   if (vehicle == nullptr || channel == kDefaultChannel) return;
-  CVideoRecord::GetInstance()->StopRecord(vehicle->GetId(), channel);
+  CVideoRecord::GetInstance()->StopRecord(vehicle->GetMainDevId(), channel);
   OnVehicleStatusChanged(vehicle);
 }
 
@@ -290,7 +290,7 @@ void CDlgPaneDev::OnStartRecordAll() {
   if (vehicle == nullptr || IsRecordingLimitReached()) return;
   const int mainStream = CConfigSelvoINI::GetInstance()->GetDragMainStream();
   for (int c = 0; c < vehicle->GetChannelCount(); ++c) {
-    CVideoRecord::GetInstance()->StartRecord(vehicle->GetId(), c, mainStream, 0, -1);
+    CVideoRecord::GetInstance()->StartRecord(vehicle->GetMainDevId(), c, mainStream, 0, -1);
   }
 }
 
@@ -298,21 +298,25 @@ void CDlgPaneDev::OnStopRecordAll() {
   int channel = kDefaultChannel;
   CVehicleBase* vehicle = GetSelectedVehicle(&channel);
   if (vehicle == nullptr) return;
-  for (int c = 0; c < vehicle->GetChannelCount(); ++c) CVideoRecord::GetInstance()->StopRecord(vehicle->GetId(), c);
+  for (int c = 0; c < vehicle->GetChannelCount(); ++c) CVideoRecord::GetInstance()->StopRecord(vehicle->GetMainDevId(), c);
 }
 
-// The IDNO comes from the server and names a folder: it is made a single
-// plain folder name.
+// The recordings of a channel are kept under the IDNO of the device that
+// streams it. The IDNO comes from the server and names a folder: it is made a
+// single plain folder name.
 void CDlgPaneDev::OnBrowseRecFiles() {
   int channel = kDefaultChannel;
   CVehicleBase* vehicle = GetSelectedVehicle(&channel);
-  if (vehicle == nullptr) return;
+  CDevBase* device = vehicle == nullptr               ? nullptr
+                     : channel == kDefaultChannel ? vehicle->GetMainDevice()
+                                                  : vehicle->FindDeviceByChannel(channel);
+  if (device == nullptr) return;
   int disk = 0;
   VOLMO_GetValidDisk(VOLMO_DISK_RECORD, m_nRecordDisk, &disk);
   m_nRecordDisk = disk;
   CString path;
   path.Format(L"%c:\\%s\\%s\\%s\\", static_cast<wchar_t>(disk & 0xFFFF), L"gStorage", L"RECORD_FILE",
-              MakeSafePathComponent(vehicle->GetMainDevIdnoText()).GetString());
+              MakeSafePathComponent(device->GetIdnoText()).GetString());
   if (!IsFolderExist(path)) CreateFolderTree(path);
   ShellExecuteW(nullptr, L"open", L"Explorer.exe", path, nullptr, SW_SHOWDEFAULT);
 }

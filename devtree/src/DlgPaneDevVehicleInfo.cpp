@@ -80,12 +80,12 @@ void RemoveFromGroups(int vehicleId, int channel) {
 
 // A channel that is gone plays in no cell on either stream, and its cells
 // forget it.
-void StopChannelEverywhere(int vehicleId, int channel) {
+void StopChannelEverywhere(int devId, int channel) {
   CDlgPanePreview* preview = CDlgPanePreview::GetInstance();
   if (preview == nullptr) return;
   preview->ForEachPane([&](CDlgPaneView* pane) {
-    pane->StopChannelView(vehicleId, channel, true, true);
-    pane->StopChannelView(vehicleId, channel, false, true);
+    pane->StopChannelView(devId, channel, true, true);
+    pane->StopChannelView(devId, channel, false, true);
   });
 }
 
@@ -126,14 +126,15 @@ void CDlgPaneDev::RemoveExtraChannels(HTREEITEM item, CVehicleBase* vehicle, con
   UpdateChannelNames(item, vehicle, change);
   const int count = ChangedChannelCount(change);
   const int vehicleId = vehicle->GetId();
+  const int devId = vehicle->GetMainDevId();
   CVideoRecord* recorder = CVideoRecord::GetInstance();
   HTREEITEM child = m_Tree.GetChildItem(item);
   while (child != nullptr) {
     const HTREEITEM next = m_Tree.GetNextSiblingItem(child);
     const int channel = static_cast<int>(m_Tree.GetItemData(child));
     if (channel >= count) {
-      StopChannelEverywhere(vehicleId, channel);
-      if (recorder->IsRecording(vehicleId, channel)) recorder->StopRecord(vehicleId, channel);
+      StopChannelEverywhere(devId, channel);
+      if (recorder->IsRecording(devId, channel)) recorder->StopRecord(devId, channel);
       m_Tree.DeleteItem(child);
       RemoveFromGroups(vehicleId, channel);
     }

@@ -9,6 +9,7 @@ class IMenuMediaState {
   // The talk-back object talks to the device with exactly this IDNO.
   virtual bool IsTalkingTo(const char* idno) = 0;
   virtual bool IsListeningTo(int devId, int channel) = 0;
-  // A manual local recording of the vehicle's channel runs.
-  virtual bool IsRecording(int vehicleId, int channel) = 0;
+  // A manual local recording of the channel runs, by the device id its
+  // live video plays under (the vehicle's main device's).
+  virtual bool IsRecording(int devId, int channel) = 0;
 };

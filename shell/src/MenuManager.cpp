@@ -34,8 +34,8 @@ class CClientMediaState : public IMenuMediaState {
     CVoiceMonitor* monitor = CVoiceMonitor::GetInstance();
     return monitor->IsOpen() && monitor->IsMonitoring(devId, channel);
   }
-  bool IsRecording(int vehicleId, int channel) override {
-    return CVideoRecord::GetInstance()->IsRecording(vehicleId, channel) != 0;
+  bool IsRecording(int devId, int channel) override {
+    return CVideoRecord::GetInstance()->IsRecording(devId, channel) != 0;
   }
 };
 
@@ -61,7 +61,7 @@ CVehicleBase* OwnerOf(CDevBase* device) {
   return CVMgrVehicle::GetInstance()->FindOwner(&devId);
 }
 
-bool IsRecording(int vehicleId, int channel) { return g_pMediaState->IsRecording(vehicleId, channel); }
+bool IsRecording(int devId, int channel) { return g_pMediaState->IsRecording(devId, channel); }
 
 }  // namespace
 
@@ -106,7 +106,10 @@ void CMenuManager::AddTalkbackItem(CMenu* menu, int& pos, CDevBase* device) {
 void CMenuManager::AddMonitorItem(CMenu* menu, int& pos, CDevBase* device, int channel) {
   if (!NotExpired(device) || !device->HasModule6() || !device->IsOnline() || !Right(PRIV_MONITOR)) return;
   if (!CLayoutMgr::GetInstance()->IsMonitorEnabled()) return;
-  const bool listening = g_pMediaState->IsListeningTo(device->GetDevId(), channel);
+  // Listening starts with the vehicle's last device, from the tree and from a cell alike.
+  CVehicleBase* owner = OwnerOf(device);
+  CDevBase* listened = owner != nullptr && owner->GetLastDevice() != nullptr ? owner->GetLastDevice() : device;
+  const bool listening = g_pMediaState->IsListeningTo(listened->GetDevId(), channel);
   if (listening) {
     InsertItem(menu, pos, ID_DEV_MONITOR_STOP, LangText(16067));
   } else {
@@ -120,7 +123,7 @@ void CMenuManager::AddRecordItem(CMenu* menu, int& pos, int channel, CDevBase* d
   if (!NotExpired(device) || !device->IsOnline() || !Right(PRIV_LOCAL_RECORD)) return;
   CVehicleBase* owner = OwnerOf(device);
   if (owner == nullptr) return;
-  if (IsRecording(owner->GetId(), channel)) {
+  if (IsRecording(owner->GetMainDevId(), channel)) {
     InsertItem(menu, pos, ID_DEV_RECORD_STOP, LangText(16069));
   } else {
     InsertItem(menu, pos, ID_DEV_RECORD_START, LangText(16068));
@@ -134,7 +137,7 @@ void CMenuManager::AddRecordAllItems(CMenu* menu, int& pos, CVehicleBase* vehicl
   bool anyIdle = false;
   bool anyRecording = false;
   for (int channel = 0; channel < channels; ++channel) {
-    (IsRecording(vehicle->GetId(), channel) ? anyRecording : anyIdle) = true;
+    (IsRecording(vehicle->GetMainDevId(), channel) ? anyRecording : anyIdle) = true;
   }
   if (anyIdle) InsertItem(menu, pos, ID_DEV_RECORD_ALL_START, LangText(16096));
   if (anyRecording) InsertItem(menu, pos, ID_DEV_RECORD_ALL_STOP, LangText(16097));

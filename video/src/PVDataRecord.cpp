@@ -57,8 +57,9 @@ void CPVDataRecord::StartRecord(int devId, int channel, int mainStream, int kind
   m_bMainStream = mainStream ? 1 : 0;
   m_nLength = length;
   m_nLastSeconds = 0;
+  // The file goes with the device whose stream it takes.
   CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevId(devId);
-  CDevBase* device = vehicle != nullptr ? vehicle->GetLastDevice() : nullptr;
+  CDevBase* device = vehicle != nullptr ? vehicle->FindDeviceByChannel(channel) : nullptr;
   if (device == nullptr) return;
   {
     CAutoLock guard(&m_recLock);

@@ -781,8 +781,13 @@ void CPVFrameWnd::Snapshot() {
   wchar_t folder[MAX_PATH] = {};
   wchar_t path[MAX_PATH] = {};
   GetTempPathW(MAX_PATH, folder);
-  if (GetTempFileNameW(folder, L"gSelvobmp", 0, path) == 0) return;
-  if (!m_pCurPlayer->CaptureBMP(path)) return;
+  // A cell without a picture yet (or a full temporary folder) takes none: the
+  // operator is told instead of left waiting for the event row.
+  if (GetTempFileNameW(folder, L"gSelvobmp", 0, path) == 0 || !m_pCurPlayer->CaptureBMP(path)) {
+    if (path[0] != L'\0') DeleteFileW(path);
+    ShowMsgTip(LangText(24009), L"", 0);
+    return;
+  }
   int devId = 0, channel = 0;
   if (!m_pCurPlayer->GetChannel(&devId, &channel)) return;
   auto notice = std::make_unique<SnapshotPictureInfo>();
