@@ -1,7 +1,7 @@
 // The running client logged in to an in-process qorvi-sim over the default
 // fleet, every menu the operator opens walked item by item: the device tree's
-// menus of a vehicle of each kind, of a company and of a channel, and the top
-// bar's menus. Each item chosen
+// menus of a vehicle of each kind, of a company and of a channel, an alarm
+// row's menu, a live video cell's menu and the top bar's menus. Each item chosen
 // must open a window, ask the operator, send a request through the client
 // library, start a program, change the settings or change what the main window
 // shows; the few that have nothing of that kind to show are named below with
@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -31,6 +32,7 @@
 #include "CxMenuButton.h"
 #include "DevCtrlMgr.h"
 #include "DlgPaneDev.h"
+#include "DlgPaneEvent.h"
 #include "DlgPanePreview.h"
 #include "DlgPaneView.h"
 #include "DlgTopTag.h"
@@ -64,12 +66,14 @@ namespace {
 
 constexpr const char* kPassword = "Slate-Wharf-27";
 constexpr auto kLoginWait = std::chrono::seconds(120);
+// An alarm type the alarm plug-in of the program folder lists.
+constexpr int kWalkAlarmType = 2;
 
 // Items that, chosen in this walk, leave nothing the walk can see, by the
 // menu's owner, and why.
 const std::map<std::pair<std::string, UINT>, const char*> kQuietItems = {
-    // Seen doing nothing here and not yet traced: what the walk leaves open.
-    {{"channel", 32901}, "open: the second opening of the recording folder starts nothing"},
+    {{"video", 32913}, "the display mode the cells already have"},
+    {{"video", 32910}, "the display ratio the cells already have"},
 };
 
 uint16_t g_port = 0;
@@ -211,6 +215,7 @@ struct Scene {
   std::string settings;     // the configuration file
   std::string video;        // what the video cells play, and the local recordings
   size_t files = 0;         // files the client keeps (recordings, pictures, folders)
+  int alarms = 0;           // rows of the alarm list
 };
 
 std::vector<HWND> TopLevelWindows() {
@@ -291,6 +296,7 @@ Scene TakeScene() {
                    std::to_string(CLayoutMgr::GetInstance()->IsTrackBottomShown());
   scene.video = VideoState();
   scene.files = FileCount();
+  scene.alarms = CDlgPaneEvent::GetInstance() != nullptr ? CDlgPaneEvent::GetInstance()->GetAlarmCount() : 0;
   return scene;
 }
 
@@ -314,6 +320,10 @@ struct Menu {
   std::function<bool()> open;
   std::function<void()> prepare = [] {};  // puts back what the menu is about
   std::function<bool()> ready = [] { return true; };  // whether that is back
+  // Items tried later the higher their rank: those that end the subject
+  // (close the video, delete the alarm) come last, so it is prepared again
+  // only for them.
+  std::function<int(UINT)> rank = [](UINT) { return 0; };
 };
 
 // Prepares the menu's subject and waits (bounded) until it is ready.
@@ -350,6 +360,8 @@ class Walker {
     // again: the menus of the kinds of vehicle differ in which commands they
     // offer.
     const std::string owner = menu.name.substr(0, menu.name.find(' '));
+    std::stable_sort(items.begin(), items.end(),
+                     [&](const MenuItem& a, const MenuItem& b) { return menu.rank(a.id) < menu.rank(b.id); });
     for (const MenuItem& item : items) {
       if (tried_.insert({owner, item.id}).second) Try(menu, item, openingCalls);
     }
@@ -401,6 +413,7 @@ class Walker {
     if (after.layout != before.layout) outcome->seen.push_back("main window changed");
     if (after.video != before.video) outcome->seen.push_back("video changed");
     if (after.files != before.files) outcome->seen.push_back("files changed");
+    if (after.alarms != before.alarms) outcome->seen.push_back("alarm list changed");
     if (launches_.Launches().size() > launched_) outcome->seen.push_back("program started");
     launched_ = launches_.Launches().size();
   }
@@ -486,6 +499,71 @@ bool OpenTopBarMenu(int button) {
   return true;
 }
 
+CPVFrameWnd* SelectedCell() {
+  CDlgPanePreview* preview = CDlgPanePreview::GetInstance();
+  CDlgPaneView* view = preview != nullptr ? preview->GetCurrentPane() : nullptr;
+  return view != nullptr ? view->GetSelectedCell() : nullptr;
+}
+
+// The selected cell plays the vehicle's first channel live (opened, not
+// waited for: the items act on a stream that is still connecting too).
+bool SelectedCellPlays() {
+  CPVFrameWnd* cell = SelectedCell();
+  return cell != nullptr && cell->GetLivePlayer() != nullptr && cell->GetCurrentPlayer() == cell->GetLivePlayer() &&
+         cell->GetLivePlayer()->IsPlaying();
+}
+
+void PlayInSelectedCell(int vehicleId) {
+  CDlgPaneDev* pane = CDlgPaneDev::GetInstance();
+  if (SelectedCellPlays() || pane == nullptr) return;
+  pane->GetTree().SelectItem(FirstChannelItem(vehicleId));
+  pane->PreviewSelected(1, 0);
+}
+
+bool RightClickSelectedCell() {
+  CPVFrameWnd* cell = SelectedCell();
+  if (cell == nullptr) return false;
+  CellRightClicked(cell);
+  return true;
+}
+
+// Items of the cell's menu that change or end what it plays.
+int CellItemRank(UINT id) {
+  switch (id) {
+    case 32836:  // open the vehicle's channels
+      return 1;
+    case 32818:  // close
+    case 32837:  // close the device's views
+      return 2;
+    default:
+      return id >= 32972 && id <= 32987 ? 1 : 0;  // another channel
+  }
+}
+
+// The alarm list's first row, selected, right-clicked.
+bool RightClickFirstAlarm() {
+  CDlgPaneEvent* events = CDlgPaneEvent::GetInstance();
+  if (events == nullptr || events->GetAlarmCount() == 0) return false;
+  CXListCtrl& list = events->GetList(CDlgPaneEvent::LIST_ALARM);
+  list.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  list.SetSelectionMark(0);
+  NMITEMACTIVATE click{};
+  click.hdr = {list.GetSafeHwnd(), CDlgPaneEvent::IDC_LIST_ALARM, static_cast<UINT>(NM_RCLICK)};
+  click.iItem = 0;
+  events->SendMessage(WM_NOTIFY, CDlgPaneEvent::IDC_LIST_ALARM, reinterpret_cast<LPARAM>(&click));
+  return true;
+}
+
+// Items of the alarm row's menu that take the row away.
+int AlarmItemRank(UINT id) {
+  return id == CDlgPaneEvent::ID_DELETE_ALARM ? 1 : id == CDlgPaneEvent::ID_CLEAR_ALARMS ? 2 : 0;
+}
+
+bool AlarmListed() {
+  CDlgPaneEvent* events = CDlgPaneEvent::GetInstance();
+  return events != nullptr && events->GetAlarmCount() > 0;
+}
+
 // One vehicle of each kind of terminal set in the fleet.
 std::vector<const qorvisim::SimVehicle*> OneVehicleOfEachKind(const qorvisim::Fleet& fleet) {
   std::set<std::vector<std::tuple<int, int, int, int, int, int, bool>>> kinds;
@@ -525,7 +603,7 @@ struct WalkResult {
   std::vector<Outcome> outcomes;
 };
 
-void WalkTheClient(const qorvisim::Fleet& fleet, WalkResult* result) {
+void WalkTheClient(const qorvisim::Fleet& fleet, qorvisim::SimServer* sim, WalkResult* result) {
   if (!WaitForLogin()) {
     result->failures.push_back("the client did not log in and load the fleet");
   } else {
@@ -545,6 +623,16 @@ void WalkTheClient(const qorvisim::Fleet& fleet, WalkResult* result) {
     }
     menus.push_back({"company", [] { return RightClickTreeItem(FirstCompanyItem()); }});
     menus.push_back({"channel", [firstVehicle] { return RightClickTreeItem(FirstChannelItem(firstVehicle)); }});
+    // An alarm of the first vehicle raised by the platform: raised again
+    // when an item has taken it off the list.
+    const std::string alarmed = fleet.vehicles.front().devices.front().idno;
+    menus.push_back({"alarm", &RightClickFirstAlarm,
+                     [sim, alarmed] {
+                       if (!AlarmListed()) sim->RaiseAlarm(alarmed, kWalkAlarmType, 0);
+                     },
+                     &AlarmListed, &AlarmItemRank});
+    menus.push_back({"video cell", &RightClickSelectedCell, [firstVehicle] { PlayInSelectedCell(firstVehicle); },
+                     &SelectedCellPlays, &CellItemRank});
     for (const Menu& menu : menus) walker.Walk(menu);
     for (const int button : {CDlgTopTag::IDC_MENU_SYSTEM, CDlgTopTag::IDC_MENU_VIEW, CDlgTopTag::IDC_MENU_SETTINGS,
                              CDlgTopTag::IDC_MENU_HELP, CDlgTopTag::IDC_MENU_PLATFORM}) {
@@ -595,7 +683,7 @@ TEST(MenuWalk, EveryItemOfEveryMenuOfTheDefaultFleetDoesWhatItSays) {
   qw::SetModalAnswerProvider([](const qw::ModalRequest& request) { return g_operator.Answer(request); });
   WalkResult result;
   CVekClientApp::GetInstance()->SetLoginRunner(&RunScriptedLogin);
-  std::thread walker(WalkTheClient, std::cref(*fleet), &result);
+  std::thread walker(WalkTheClient, std::cref(*fleet), &sim, &result);
   AfxWinMain(GetModuleHandleW(nullptr), nullptr, GetCommandLineW(), SW_SHOWNORMAL);
   walker.join();
   qw::SetModalAnswerProvider({});
