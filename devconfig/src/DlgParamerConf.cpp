@@ -30,6 +30,7 @@ namespace {
 std::atomic<int> g_nTransparentCount{0};
 
 constexpr wchar_t kTempPrefix[] = L"vekclientbmp";
+constexpr int kTextNothingModified = 60036;
 constexpr int kShownButtons[] = {CDlgParamerConf::IDC_MULTI_SAVE, CDlgParamerConf::IDC_CONFIGURE,
                                  CDlgParamerConf::IDC_IMPORT, CDlgParamerConf::IDC_EXPORT};
 
@@ -324,7 +325,9 @@ void CDlgParamerConf::OnConfigure() {
       SetConfigureCaption(60012);
       EnableOtherButtons(FALSE);
     } else {
-      ShowMsgTip(LangText(60027), L"", 0);
+      // The hint below the pages says what Apply sends; this says that it sent nothing.
+      SetStatus(kTextNothingModified);
+      ShowMsgTip(LangText(kTextNothingModified), L"", 0);
     }
   }
 }

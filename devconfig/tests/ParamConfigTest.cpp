@@ -103,9 +103,11 @@ TEST_F(ParamConfigTest, AnEditedValueIsWrittenToTheDeviceAndReadBack) {
   EXPECT_EQ(EditText(*dialog, kFrameRateEdit), L"25");
   EXPECT_TRUE(dialog->GetDlgItem(CDlgParamerConf::IDC_CONFIGURE)->IsWindowEnabled());
 
-  // Nothing changed: told so, nothing sent.
+  // Nothing changed: told so, in the status line too, nothing sent.
   dialog->OnConfigure();
   EXPECT_EQ(tips.Tips(), 1);
+  EXPECT_FALSE(LangText(60036).IsEmpty());
+  EXPECT_EQ(Status(*dialog), LangText(60036));
   EXPECT_EQ(CallCount("WIROX_ULOpenDevParamFile"), 0);
 
   ::SetWindowTextW(::GetDlgItem(dialog->GetPageWnd(), kFrameRateEdit), L"15");
