@@ -157,9 +157,11 @@ HBRUSH CDlgParamerConf::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
 
 void CDlgParamerConf::SetStatus(int textId) { SetStatusText(textId != 0 ? LangText(textId) : CString()); }
 
-// The status line is drawn without a background.
+// The hint and the status line below the pages are drawn without a
+// background: a new status redraws both over the dialog's own background.
 void CDlgParamerConf::SetStatusText(const CString& text) {
   SetDlgItemText(IDC_STATUS, text);
+  CTransparentStatic::RedrawParentArea(GetDlgItem(IDC_HINT));
   CTransparentStatic::RedrawParentArea(GetDlgItem(IDC_STATUS));
 }
 
@@ -418,10 +420,10 @@ LRESULT CDlgParamerConf::OnSetMsg(WPARAM wParam, LPARAM lParam) {
     case WIROX_TRANSFER_FINISHED:
       HideWaiting();
       CloseSetDevCfg();
-      SetStatus(60021);
       SetConfigureCaption(60007);
       EnablePage(TRUE);
       EnableOtherButtons(TRUE);
+      SetStatus(60021);
       m_bResult = TRUE;
       if (LoadsConfigFile()) ShowMsgTip(LangText(60008), L"", 0);
       HideWaiting();
