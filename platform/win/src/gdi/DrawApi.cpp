@@ -118,11 +118,11 @@ void GradientRect(DeviceContext& dc, const TRIVERTEX& first, const TRIVERTEX& se
   mask.AddRegion(Region::FromRect(box));
   const int saved = dc.State().rop2;
   dc.State().rop2 = R2_COPYPEN;
-  painter.Paint(mask, [&](int x, int y, uint8_t) -> std::optional<uint32_t> {
+  painter.Paint(mask, PixelSource::Positional([&](int x, int y, uint8_t) -> std::optional<uint32_t> {
     const double offset = vertical ? y - start.y : x - start.x;
     const double t = span > 1 ? offset / (span - 1) : 0;
     return GradientPixel(a, b, std::clamp(t, 0.0, 1.0));
-  });
+  }));
   dc.State().rop2 = saved;
 }
 
@@ -300,12 +300,9 @@ BOOL WINAPI InvertRgn(HDC hdc, HRGN hrgn) {
   return WithDc(hdc, [&](DeviceContext& dc) {
     const POINT origin = dc.ToSurface(0, 0);
     region.Offset(origin.x, origin.y);
-    Painter painter(dc);
-    Mask mask(painter.MaskBox(region.Bounds()));
-    mask.AddRegion(region);
     const int saved = dc.State().rop2;
     dc.State().rop2 = R2_NOT;
-    painter.Paint(mask, [](int, int, uint8_t) -> std::optional<uint32_t> { return 0xFF000000u; });
+    Painter(dc).FillSolid(region, 0xFF000000u);
     dc.State().rop2 = saved;
   });
 }
