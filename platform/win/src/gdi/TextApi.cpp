@@ -45,6 +45,8 @@ void DrawLayout(DeviceContext& dc, TextLayout& layout, int x, int y, const Regio
 
 BOOL OutputText(DeviceContext& dc, int x, int y, UINT options, const RECT* rect, std::wstring_view text) {
   if (options & ETO_OPAQUE && rect) FillOpaque(dc, dc.ToSurface(*rect));
+  // No text moves nothing and draws nothing: the opaque rectangle (a solid fill) is all.
+  if (text.empty()) return TRUE;
   TextLayout layout(*dc.State().font.object, text);
   const SIZE extent = layout.Extent();
   const UINT align = dc.State().textAlign;
