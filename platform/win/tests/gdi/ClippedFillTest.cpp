@@ -128,6 +128,16 @@ TEST(GdiClippedFill, ClippedDrawingIsTheUnclippedDrawingWithinTheClip) {
          SelectObject(dc, old);
          DeleteObject(pen);
        }},
+      {"gradients across and down",
+       [](HDC dc) {
+         TRIVERTEX vertices[4] = {{26, 15, 0x1200, 0xFF00, 0x3400, 0},
+                                  {1, 2, 0xFF00, 0x0100, 0x8000, 0},
+                                  {10, 0, 0, 0, 0, 0},
+                                  {20, 17, 0xFFFF, 0x8000, 0xFFFF, 0}};
+         GRADIENT_RECT across{0, 1}, down{2, 3};
+         GradientFill(dc, vertices, 4, &across, 1, GRADIENT_FILL_RECT_H);
+         GradientFill(dc, vertices, 4, &down, 1, GRADIENT_FILL_RECT_V);
+       }},
       {"filled ellipse",
        [](HDC dc) {
          const HBRUSH brush = CreateSolidBrush(RGB(40, 80, 120));
