@@ -18,6 +18,10 @@
 // to the UI thread every 10 ms and counts the waits over 50 ms (stalls).
 // Memory: the resident growth while the fleet is ticked, a vehicle, and while
 // the streams open, a stream (the in-process sim's share included).
+//
+// BM_MonitoredFleet/N: N vehicles, all ticked, reporting at the sim's own push
+// rate; over 20 s of that steady state, the UI thread's CPU time as a share of
+// a core, and the main map's paints a second.
 #include <benchmark/benchmark.h>
 
 #include <windows.h>
@@ -33,7 +37,9 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include <pthread.h>
 #include <stdlib.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "DlgPaneDev.h"
@@ -61,6 +67,7 @@
 #include "qw/Input.h"
 #include "qw/Presenter.h"
 #include "vuzedar.h"
+#include "vuzedar_testhook.h"
 #include "win/dialogs.h"
 #include "wirox_testhook.h"
 
@@ -77,6 +84,7 @@ constexpr int kStreams = 16;
 constexpr int kAlarmBurst = 1000;
 constexpr int kAlarmType = 2;
 constexpr auto kLoadPhase = std::chrono::seconds(40);
+constexpr auto kSteadyPhase = std::chrono::seconds(20);
 constexpr double kStallMs = 50;
 // The main window's layouts: the video page, and the map with its video column.
 constexpr int kVideoLayout = 2;
@@ -726,6 +734,89 @@ void BM_OperatorUnderLoad(benchmark::State& state) {
   op.Report(state);
 }
 BENCHMARK(BM_OperatorUnderLoad)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// --- a fleet monitored ------------------------------------------------------
+
+// Ticks the tree's root and waits until every vehicle is monitored.
+bool MonitorWholeFleet(int vehicles) {
+  OnUi([] {
+    CWndTree& tree = CDlgPaneDev::GetInstance()->GetTree();
+    tree.SetItemState(tree.GetRootItem(), 0x2000, TVIS_STATEIMAGEMASK);
+  });
+  return WaitOnUi(
+      [vehicles] {
+        CDlgPaneEvent* events = CDlgPaneEvent::GetInstance();
+        return events != nullptr && events->GetMonitorCount() >= vehicles;
+      },
+      std::chrono::minutes(5), 100);
+}
+
+double ThreadCpuSeconds(clockid_t clock) {
+  timespec now{};
+  clock_gettime(clock, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// Counts the paints of the main map's window.
+WNDPROC g_mapProc = nullptr;
+std::atomic<long> g_mapPaints{0};
+
+LRESULT CALLBACK CountMapPaints(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_PAINT) ++g_mapPaints;
+  return CallWindowProcW(g_mapProc, hwnd, message, wParam, lParam);
+}
+
+void BM_MonitoredFleet(benchmark::State& state) {
+  if (!ClaimSession(state)) return;
+  const int vehicles = static_cast<int>(state.range(0));
+  Session session(vehicles, qorvisim::SimSettings{}.pushIntervalMs);
+  std::string failure, error;
+  double uiShare = 0, mapPaintsPerSecond = 0, tickedMs = 0;
+  for (auto _ : state) {
+    const bool ran = session.Run(
+        [&] {
+          StartStages stages;
+          if (!WaitUntilUsable(&stages)) {
+            failure = "the client did not become usable";
+          } else {
+            const auto tickStarted = Clock::now();
+            if (!MonitorWholeFleet(vehicles)) {
+              failure = "the fleet was not all monitored";
+            } else {
+              tickedMs = MsBetween(tickStarted, Clock::now());
+              const clockid_t uiClock = AskUi<clockid_t>([] {
+                clockid_t clock{};
+                pthread_getcpuclockid(pthread_self(), &clock);
+                HWND map = vuzhook::MapWindow(CTrakonDlg::GetMainDlg()->GetMainMapPane()->GetMapHandle());
+                g_mapProc = reinterpret_cast<WNDPROC>(
+                    SetWindowLongPtrW(map, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountMapPaints)));
+                return clock;
+              });
+              // The first reports of every vehicle settle on the map.
+              std::this_thread::sleep_for(std::chrono::seconds(5));
+              const long paintsBefore = g_mapPaints;
+              const double cpuBefore = ThreadCpuSeconds(uiClock);
+              const auto wallBefore = Clock::now();
+              std::this_thread::sleep_for(kSteadyPhase);
+              const double wall = MsBetween(wallBefore, Clock::now()) / 1000;
+              uiShare = (ThreadCpuSeconds(uiClock) - cpuBefore) / wall;
+              mapPaintsPerSecond = static_cast<double>(g_mapPaints - paintsBefore) / wall;
+            }
+          }
+          CloseMainWindow(session.Sim(), qorvisim::SimSettings{}.pushIntervalMs);
+        },
+        &error);
+    if (!ran) failure = error;
+  }
+  if (!failure.empty()) {
+    state.SkipWithError(failure.c_str());
+    return;
+  }
+  state.counters["ui_thread_core_share"] = uiShare;
+  state.counters["map_paints_per_s"] = mapPaintsPerSecond;
+  state.counters["tick_all_ms"] = tickedMs;
+}
+BENCHMARK(BM_MonitoredFleet)->Arg(2000)->Arg(50000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

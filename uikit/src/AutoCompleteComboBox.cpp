@@ -256,11 +256,11 @@ void CAutoCompleteComboBox::ListBox::DrawEntry(CDC* pDC, int index, const CRect&
   const int start = FindNoCase(text, filter);
   if (start < 0) return;
   const int length = filter.GetLength();
-  std::vector<int> extents(text.GetLength() + 1, 0);
-  for (int i = 1; i <= text.GetLength(); ++i) extents[i] = pDC->GetTextExtent(text.Left(i)).cx;
-  CRect before(area.left, area.top, area.left + extents[start], area.bottom);
+  const int matchLeft = start > 0 ? pDC->GetTextExtent(text.Left(start)).cx : 0;
+  const int matchRight = pDC->GetTextExtent(text.Left(start + length)).cx;
+  CRect before(area.left, area.top, area.left + matchLeft, area.bottom);
   pDC->DrawText(text.Left(start), &before, format);
-  CRect match(before.right, area.top, area.left + extents[start + length], area.bottom);
+  CRect match(before.right, area.top, area.left + matchRight, area.bottom);
   pDC->SetTextColor(hot ? kHotMatchColor : kMatchColor);
   pDC->DrawText(text.Mid(start, length), &match, format);
   pDC->SetTextColor(textColor);

@@ -107,23 +107,39 @@ uint32_t GradientPixel(const TRIVERTEX& a, const TRIVERTEX& b, double t) {
   return 0xFF000000u | (mix(a.Red, b.Red) << 16) | (mix(a.Green, b.Green) << 8) | mix(a.Blue, b.Blue);
 }
 
+// The colour depends on one coordinate only: a vertical gradient fills each
+// row with one colour, a horizontal one copies one row of colours.
 void GradientRect(DeviceContext& dc, const TRIVERTEX& first, const TRIVERTEX& second, bool vertical) {
+  Surface* surface = dc.Target();
+  if (!surface) return;
   const TRIVERTEX& a = (vertical ? first.y <= second.y : first.x <= second.x) ? first : second;
   const TRIVERTEX& b = &a == &first ? second : first;
   const RECT box = Ordered(dc.ToSurface(RECT{first.x, first.y, second.x, second.y}));
   const POINT start = dc.ToSurface(a.x, a.y);
   const double span = vertical ? box.bottom - box.top : box.right - box.left;
-  Painter painter(dc);
-  Mask mask(painter.MaskBox(box));
-  mask.AddRegion(Region::FromRect(box));
-  const int saved = dc.State().rop2;
-  dc.State().rop2 = R2_COPYPEN;
-  painter.Paint(mask, [&](int x, int y, uint8_t) -> std::optional<uint32_t> {
-    const double offset = vertical ? y - start.y : x - start.x;
+  const auto colourAt = [&](int offset) {
     const double t = span > 1 ? offset / (span - 1) : 0;
     return GradientPixel(a, b, std::clamp(t, 0.0, 1.0));
-  });
-  dc.State().rop2 = saved;
+  };
+  const Region area = Region::Combine(Region::FromRect(box), dc.EffectiveClip(), RGN_AND);
+  std::vector<uint32_t> columns;
+  if (!vertical) {
+    for (int x = box.left; x < box.right; ++x) columns.push_back(colourAt(x - start.x));
+  }
+  SurfaceAccess access(surface);
+  for (const Region::Band& band : area.Bands()) {
+    for (int y = band.top; y < band.bottom; ++y) {
+      uint32_t* row = surface->Row(y);
+      const uint32_t rowColour = vertical ? colourAt(y - start.y) : 0;
+      for (const Region::Span& part : band.spans) {
+        if (vertical) {
+          std::fill(row + part.left, row + part.right, rowColour);
+        } else {
+          std::copy_n(columns.begin() + (part.left - box.left), part.right - part.left, row + part.left);
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
@@ -300,12 +316,9 @@ BOOL WINAPI InvertRgn(HDC hdc, HRGN hrgn) {
   return WithDc(hdc, [&](DeviceContext& dc) {
     const POINT origin = dc.ToSurface(0, 0);
     region.Offset(origin.x, origin.y);
-    Painter painter(dc);
-    Mask mask(painter.MaskBox(region.Bounds()));
-    mask.AddRegion(region);
     const int saved = dc.State().rop2;
     dc.State().rop2 = R2_NOT;
-    painter.Paint(mask, [](int, int, uint8_t) -> std::optional<uint32_t> { return 0xFF000000u; });
+    Painter(dc).FillSolid(region, 0xFF000000u);
     dc.State().rop2 = saved;
   });
 }

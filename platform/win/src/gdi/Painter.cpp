@@ -83,18 +83,59 @@ void Mask::AddPath(const std::function<void(cairo_t*)>& build, bool stroke, doub
 
 RECT Painter::MaskBox(const RECT& bounds) const { return Intersect(dc_.EffectiveClip().Bounds(), bounds); }
 
+namespace {
+
+// A ROP2 as its minterms: which of ~p&~d, ~p&d, p&~d and p&d it keeps.
+struct Rop2Terms {
+  uint32_t notPenNotDst, notPenDst, penNotDst, penDst;
+};
+
+Rop2Terms TermsOf(int rop) {
+  const unsigned table = static_cast<unsigned>(rop - 1) & 0xF;
+  const auto all = [table](unsigned bit) { return (table & bit) ? 0xFFFFFFFFu : 0u; };
+  return {all(1), all(2), all(4), all(8)};
+}
+
+}  // namespace
+
 uint32_t Painter::Rop2(int rop, uint32_t pen, uint32_t dst) {
   if (rop == R2_COPYPEN) return pen;
-  const unsigned table = static_cast<unsigned>(rop - 1) & 0xF;
-  const uint32_t p = pen & 0xFFFFFF, d = dst & 0xFFFFFF;
-  uint32_t result = 0;
-  if (table & 1) result |= ~p & ~d;
-  if (table & 2) result |= ~p & d;
-  if (table & 4) result |= p & ~d;
-  if (table & 8) result |= p & d;
+  const Rop2Terms t = TermsOf(rop);
+  const uint32_t result = (t.notPenNotDst & ~pen & ~dst) | (t.notPenDst & ~pen & dst) | (t.penNotDst & pen & ~dst) |
+                          (t.penDst & pen & dst);
   return 0xFF000000u | (result & 0xFFFFFF);
 }
 
+// With the pen fixed, each destination bit becomes either what it keeps where
+// it is set or what it gives where it is clear; a plain loop the compiler vectorises.
+void Painter::FillSpan(int rop, uint32_t pixel, uint32_t* row, int count) {
+  if (rop == R2_COPYPEN) {
+    std::fill_n(row, count, pixel);
+    return;
+  }
+  const Rop2Terms t = TermsOf(rop);
+  const uint32_t whereSet = (t.notPenDst & ~pixel) | (t.penDst & pixel);
+  const uint32_t whereClear = (t.notPenNotDst & ~pixel) | (t.penNotDst & pixel);
+  for (int i = 0; i < count; ++i) {
+    const uint32_t dst = row[i];
+    row[i] = 0xFF000000u | (((dst & whereSet) | (~dst & whereClear)) & 0xFFFFFF);
+  }
+}
+
+void Painter::PaintRun(int rop, const PixelSource& source, uint8_t coverage, int x, int y, int count,
+                       uint32_t* row) {
+  if (source.at) {
+    for (int i = x; i < x + count; ++i) {
+      const auto pixel = source.at(i, y, coverage);
+      if (pixel) row[i] = Rop2(rop, *pixel, row[i]);
+    }
+    return;
+  }
+  const std::optional<uint32_t>& flat = source.flat[coverage < 3 ? coverage : 0];
+  if (flat) FillSpan(rop, *flat, row + x, count);
+}
+
+// Runs of equal coverage along each row of the mask within the clip.
 void Painter::Paint(const Mask& mask, const PixelSource& source) {
   Surface* surface = dc_.Target();
   if (!surface) return;
@@ -103,14 +144,32 @@ void Painter::Paint(const Mask& mask, const PixelSource& source) {
   SurfaceAccess access(surface);
   for (const RECT& rect : clip.Rects()) {
     const RECT part = Intersect(rect, mask.Box());
+    if (part.left >= part.right) continue;
     for (int y = part.top; y < part.bottom; ++y) {
       uint32_t* row = surface->Row(y);
-      for (int x = part.left; x < part.right; ++x) {
-        const uint8_t coverage = mask.At(x, y);
-        if (!coverage) continue;
-        const auto pixel = source(x, y, coverage);
-        if (pixel) row[x] = Rop2(rop, *pixel, row[x]);
+      const uint8_t* coverage = mask.RowFrom(part.left, y);
+      const int width = part.right - part.left;
+      for (int i = 0; i < width;) {
+        const uint8_t value = coverage[i];
+        int end = i + 1;
+        while (end < width && coverage[end] == value) ++end;
+        if (value) PaintRun(rop, source, value, part.left + i, y, end - i, row);
+        i = end;
       }
+    }
+  }
+}
+
+void Painter::FillSolid(const Region& surfaceRegion, uint32_t pixel) {
+  Surface* surface = dc_.Target();
+  if (!surface) return;
+  const Region area = Region::Combine(surfaceRegion, dc_.EffectiveClip(), RGN_AND);
+  const int rop = dc_.State().rop2;
+  SurfaceAccess access(surface);
+  for (const Region::Band& band : area.Bands()) {
+    for (int y = band.top; y < band.bottom; ++y) {
+      uint32_t* row = surface->Row(y);
+      for (const Region::Span& span : band.spans) FillSpan(rop, pixel, row + span.left, span.right - span.left);
     }
   }
 }
@@ -124,11 +183,11 @@ PixelSource Painter::BrushSource(const Brush& brush) const {
     const uint32_t pixel = ToPixel(state.brush.object.get() == &brush && state.brush.handle == StockObjectDcBrush()
                                        ? state.dcBrushColor
                                        : brush.Log().lbColor);
-    return [pixel](int, int, uint8_t) -> std::optional<uint32_t> { return pixel; };
+    return PixelSource::Flat(pixel);
   }
-  return [&brush, origin, text, bk, opaque](int x, int y, uint8_t) {
+  return PixelSource::Positional([&brush, origin, text, bk, opaque](int x, int y, uint8_t) {
     return brush.PixelAt(x - origin.x, y - origin.y, text, bk, opaque);
-  };
+  });
 }
 
 COLORREF Painter::PenColor() const {
@@ -140,11 +199,7 @@ PixelSource Painter::PenSource() const {
   const uint32_t pen = ToPixel(PenColor());
   const uint32_t gap = ToPixel(dc_.State().bkColor);
   const bool opaque = dc_.State().bkMode == OPAQUE;
-  return [pen, gap, opaque](int, int, uint8_t coverage) -> std::optional<uint32_t> {
-    if (coverage == 1) return pen;
-    if (opaque) return gap;
-    return std::nullopt;
-  };
+  return PixelSource::Flat(pen, opaque ? std::optional<uint32_t>(gap) : std::nullopt);
 }
 
 void Painter::StepLine(Mask& mask, POINT from, POINT to, const std::vector<int>& pattern, size_t& patternPos,
@@ -200,9 +255,14 @@ void Painter::StrokePolyline(const std::vector<POINT>& points, bool closed) {
 
 void Painter::FillRegion(const Region& region, const Brush& brush) {
   if (brush.IsHollow()) return;
+  const PixelSource source = BrushSource(brush);
+  if (!source.at) {
+    FillSolid(region, *source.flat[1]);
+    return;
+  }
   Mask mask(MaskBox(region.Bounds()));
   mask.AddRegion(region);
-  Paint(mask, BrushSource(brush));
+  Paint(mask, source);
 }
 
 void Painter::FillPath(const std::function<void(cairo_t*)>& build, const RECT& bounds, const Brush& brush,

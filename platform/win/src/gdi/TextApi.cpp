@@ -30,13 +30,9 @@ std::wstring StripPrefixes(std::wstring_view text, std::vector<size_t>* underlin
 }
 
 void FillOpaque(DeviceContext& dc, const RECT& surfaceRect) {
-  Painter painter(dc);
-  Mask mask(painter.MaskBox(surfaceRect));
-  mask.AddRegion(Region::FromRect(surfaceRect));
-  const uint32_t pixel = ToPixel(dc.State().bkColor);
   const int saved = dc.State().rop2;
   dc.State().rop2 = R2_COPYPEN;
-  painter.Paint(mask, [pixel](int, int, uint8_t) -> std::optional<uint32_t> { return pixel; });
+  Painter(dc).FillSolid(Region::FromRect(surfaceRect), ToPixel(dc.State().bkColor));
   dc.State().rop2 = saved;
 }
 
@@ -49,6 +45,8 @@ void DrawLayout(DeviceContext& dc, TextLayout& layout, int x, int y, const Regio
 
 BOOL OutputText(DeviceContext& dc, int x, int y, UINT options, const RECT* rect, std::wstring_view text) {
   if (options & ETO_OPAQUE && rect) FillOpaque(dc, dc.ToSurface(*rect));
+  // No text moves nothing and draws nothing: the opaque rectangle (a solid fill) is all.
+  if (text.empty()) return TRUE;
   TextLayout layout(*dc.State().font.object, text);
   const SIZE extent = layout.Extent();
   const UINT align = dc.State().textAlign;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <string>
 
 #include "TextCodec.h"
 
@@ -67,10 +69,20 @@ TextLayout::~TextLayout() {
   g_object_unref(context_);
 }
 
+// Pango measures a font's metrics by laying out sample text, so each
+// description's answer is kept.
 FontMetrics TextLayout::Metrics(const Font& font) {
   std::lock_guard lock(TextMutex());
-  PangoContext* context = CreateContext();
+  static std::map<std::string, FontMetrics>* known = new std::map<std::string, FontMetrics>;
   PangoFontDescription* description = font.CreateDescription();
+  char* key = pango_font_description_to_string(description);
+  const auto found = known->find(key);
+  if (found != known->end()) {
+    g_free(key);
+    pango_font_description_free(description);
+    return found->second;
+  }
+  PangoContext* context = CreateContext();
   PangoFontMetrics* metrics = pango_context_get_metrics(context, description, nullptr);
   FontMetrics out;
   out.ascent = Pixels(pango_font_metrics_get_ascent(metrics));
@@ -82,6 +94,8 @@ FontMetrics TextLayout::Metrics(const Font& font) {
   pango_font_metrics_unref(metrics);
   pango_font_description_free(description);
   g_object_unref(context);
+  known->emplace(key, out);
+  g_free(key);
   return out;
 }
 

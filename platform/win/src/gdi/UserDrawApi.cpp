@@ -201,7 +201,7 @@ void DrawEmbossed(DeviceContext& dc, int x, int y, int cx, int cy, const std::ve
       }
     }
     const uint32_t pixel = ToPixel(colors[pass]);
-    painter.Paint(mask, [pixel](int, int, uint8_t) -> std::optional<uint32_t> { return pixel; });
+    painter.Paint(mask, PixelSource::Flat(pixel));
   }
 }
 
@@ -326,7 +326,7 @@ BOOL WINAPI DrawFocusRect(HDC hDC, const RECT* lprc) {
   }
   const int saved = dc->State().rop2;
   dc->State().rop2 = R2_XORPEN;
-  painter.Paint(mask, [](int, int, uint8_t) -> std::optional<uint32_t> { return 0xFFFFFFFFu; });
+  painter.Paint(mask, PixelSource::Flat(0xFFFFFFFFu));
   dc->State().rop2 = saved;
   return TRUE;
 }
