@@ -128,6 +128,9 @@ class CDlgPaneEvent : public CDlgSkinPane {
   // Bulk changes of more vehicles than this show their progress, every kProgressStep vehicles.
   static constexpr size_t kProgressThreshold = 100;
   static constexpr int kProgressStep = 100;
+  // Waiting messages get through a bulk change this often: letting them through at every step
+  // repainted the map once per hundred vehicles.
+  static constexpr ULONGLONG kProgressPumpMs = 100;
   // The legend's row lies above the tab control, which starts this far down.
   static constexpr int kTabTop = 28;
   static constexpr ULONGLONG kAlarmRefreshThrottleMs = 500;
@@ -361,7 +364,8 @@ class CDlgPaneEvent : public CDlgSkinPane {
   // or there is no device pane.
   bool ShowProgressLabel(bool show);
   void SetProgressText(const CString& text);
-  // Writes "<format>" with index and total and lets waiting messages through.
+  // Writes "<format>" with index and total; lets waiting messages through at most every
+  // kProgressPumpMs, and always at the first step.
   void ReportProgress(const wchar_t* format, int index, int total);
   void AddMapVehicles(const std::vector<MonitoringInfo*>& added);
   // Timer 5: the legend is counted and the list's row count set half a second later.
@@ -450,6 +454,7 @@ class CDlgPaneEvent : public CDlgSkinPane {
   MonitorCounts m_Counts;
   bool m_bCountRunning = false;
   ULONGLONG m_ullLastCount = 0;
+  ULONGLONG m_ullLastProgressPump = 0;
   HWND m_hDevPane = nullptr;
   std::deque<SnapshotPictureInfo*> m_lstSnapshots;
   std::deque<char*> m_lstDevData;

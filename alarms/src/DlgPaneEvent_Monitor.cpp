@@ -334,6 +334,9 @@ void CDlgPaneEvent::ReportProgress(const wchar_t* format, int index, int total) 
   CString text;
   text.Format(format, index, total);
   SetProgressText(text);
+  const ULONGLONG now = ::GetTickCount64();
+  if (index != 0 && now - m_ullLastProgressPump < kProgressPumpMs) return;
+  m_ullLastProgressPump = now;
   PumpWindowMessages(nullptr);
 }
 

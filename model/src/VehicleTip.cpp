@@ -23,6 +23,8 @@ constexpr int kLineBreakFrom = 26;
 constexpr int kAlarmListLineChars = 45;
 constexpr size_t kTicketBlock = 512;
 constexpr size_t kDriverBlock = 276;
+// Room for a whole tip at once: a vehicle's tip runs to a few hundred characters.
+constexpr int kTipChars = 1024;
 const wchar_t kLineBreak[] = L"<br/>";
 
 // Alarm type of each extended alarm bit; -1 is not shown.
@@ -33,7 +35,23 @@ const int kExtendedAlarmTypes[64] = {
 
 CString Escaped(const CString& text) { return EscapeTipHtml(text); }
 
-void AddItem(CString& tip, int labelId, const CString& value) { AppendTipItem(tip, LangText(labelId), value); }
+// The time, the company and the mileage share a line with the item after them.
+constexpr int kSameLineLabels[] = {16112, 39789, 39631};
+
+// Appended piece by piece: a tip is made for every vehicle put on the map.
+void AppendItem(CString& tip, const CString& label, const CString& value, bool sameLine) {
+  tip += L"<span class =\"b\">";
+  tip += label;
+  tip += L": </span>";
+  tip += value;
+  tip += sameLine ? L"&nbsp&nbsp&nbsp&nbsp&nbsp" : kLineBreak;
+}
+
+void AddItem(CString& tip, int labelId, const CString& value) {
+  const bool sameLine =
+      std::find(std::begin(kSameLineLabels), std::end(kSameLineLabels), labelId) != std::end(kSameLineLabels);
+  AppendItem(tip, LangText(labelId), value, sameLine);
+}
 
 CVehicleBase* OwnerOf(CDevBase* device) {
   const int devId = device->GetDevId();
@@ -255,9 +273,9 @@ CString EscapeTipHtml(const CString& text) {
 }
 
 void AppendTipItem(CString& tip, const CString& label, const CString& value) {
-  tip += L"<span class =\"b\">" + label + L": </span>" + value;
-  const bool sameLine = label == LangText(16112) || label == LangText(39789) || label == LangText(39631);
-  tip += sameLine ? L"&nbsp&nbsp&nbsp&nbsp&nbsp" : kLineBreak;
+  const bool sameLine = std::any_of(std::begin(kSameLineLabels), std::end(kSameLineLabels),
+                                    [&label](int id) { return label == LangText(id); });
+  AppendItem(tip, label, value, sameLine);
 }
 
 void InsertTipLineBreak(CString& text) {
@@ -301,6 +319,7 @@ void SplitAtBlanks(const CString& text, CStringArray& out) {
 void FormatVehicleTip(CString& out, const _GPSVehicleState* state, CDevBase* device, bool trackMode,
                       float travelledKm, bool totalMileageOnly) {
   out.Empty();
+  out.Preallocate(kTipChars);
   CVehicleBase* owner = OwnerOf(device);
   AppendMeasurements(out, state, device, owner, trackMode, travelledKm, totalMileageOnly);
   if (owner == nullptr) {

@@ -8,6 +8,11 @@
 // and navigation buttons enabled (the end of the start-up wait). The map's
 // start timer and the main window's map check are part of that time.
 //
+// BM_TickWholeFleet/N: N vehicles; from the device tree's root ticked to
+// every vehicle monitored with the waiting window and the progress line gone
+// (`tick_ms`); the time the waiting window was seen shown (`waiting_ms`) and
+// the UI thread's CPU meanwhile (`ui_cpu_ms`).
+//
 // BM_OperatorUnderLoad: 10,000 vehicles reporting every 10 s, all ticked
 // (monitored); 16 live D1 streams; a burst of 1,000 alarms in one second in
 // the middle. Meanwhile the operator's actions, each timed from its input to
@@ -49,6 +54,7 @@
 #include "DlgPanePreview.h"
 #include "DlgPaneView.h"
 #include "DlgTopTag.h"
+#include "DlgWaiting.h"
 #include "LayoutMgr.h"
 #include "LoginWindowRunner.h"
 #include "ScriptedLogin.h"
@@ -396,6 +402,88 @@ void BM_ReturnToUsable(benchmark::State& state) {
   state.counters["kb_per_vehicle_loaded"] = loadedKb / vehicles;
 }
 BENCHMARK(BM_ReturnToUsable)->Arg(2000)->Arg(50000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+double ThreadCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+struct TickFigures {
+  double tickMs = -1, waitingMs = 0, uiCpuMs = 0;
+};
+
+bool WaitingShown() {
+  CDlgWaiting* waiting = CDlgWaiting::GetInstance();
+  return waiting != nullptr && waiting->GetSafeHwnd() != nullptr && IsWindowVisible(waiting->GetSafeHwnd());
+}
+
+// The tree's root ticked; polled until the whole fleet is monitored and
+// nothing waits any more. The tick's work runs inside the UI thread's message
+// handling, so the polls are answered where it pumps; the waiting window has
+// a thread of its own and is looked at from here.
+bool TickWholeFleet(int vehicles, TickFigures* figures) {
+  const auto started = Clock::now();
+  const double cpuBefore = AskUi<double>([] { return ThreadCpuMs(); });
+  static std::function<void()> tickRoot = [] {
+    CWndTree& tree = CDlgPaneDev::GetInstance()->GetTree();
+    tree.SetItemState(tree.GetRootItem(), 0x2000, TVIS_STATEIMAGEMASK);
+  };
+  PostMessageW(g_agent, kRun, 0, reinterpret_cast<LPARAM>(&tickRoot));
+  Clock::time_point firstWaiting{}, lastWaiting{};
+  const auto deadline = started + std::chrono::minutes(5);
+  while (Clock::now() < deadline) {
+    const bool waiting = WaitingShown();
+    const auto now = Clock::now();
+    const bool done = !waiting && AskUi<bool>([vehicles] {
+      CDlgPaneEvent* events = CDlgPaneEvent::GetInstance();
+      return events != nullptr && events->GetMonitorCount() >= vehicles && !events->IsMonitorListBusy();
+    });
+    if (waiting) {
+      if (firstWaiting == Clock::time_point{}) firstWaiting = now;
+      lastWaiting = now;
+    }
+    if (done) {
+      figures->tickMs = MsBetween(started, now);
+      figures->waitingMs = firstWaiting == Clock::time_point{} ? 0 : MsBetween(firstWaiting, lastWaiting);
+      figures->uiCpuMs = AskUi<double>([] { return ThreadCpuMs(); }) - cpuBefore;
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
+
+void BM_TickWholeFleet(benchmark::State& state) {
+  if (!ClaimSession(state)) return;
+  const int vehicles = static_cast<int>(state.range(0));
+  Session session(vehicles, kReportPeriodMs);
+  TickFigures figures;
+  bool ticked = false;
+  double kbPerVehicle = 0;
+  std::string error;
+  for (auto _ : state) {
+    const bool ran = session.Run(
+        [&] {
+          StartStages stages;
+          if (WaitUntilUsable(&stages)) {
+            const double before = ResidentKb();
+            ticked = TickWholeFleet(vehicles, &figures);
+            kbPerVehicle = (ResidentKb() - before) / vehicles;
+          }
+          CloseMainWindow(session.Sim(), kReportPeriodMs);
+        },
+        &error);
+    if (!ran) state.SkipWithError(error.c_str());
+    state.SetIterationTime(figures.tickMs / 1000);
+  }
+  if (!ticked) state.SkipWithError("the fleet was not all monitored within 5 minutes");
+  state.counters["tick_ms"] = figures.tickMs;
+  state.counters["waiting_ms"] = figures.waitingMs;
+  state.counters["ui_cpu_ms"] = figures.uiCpuMs;
+  state.counters["kb_per_vehicle_ticked"] = kbPerVehicle;
+}
+BENCHMARK(BM_TickWholeFleet)->Arg(2000)->Arg(50000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // --- under load -------------------------------------------------------------
 

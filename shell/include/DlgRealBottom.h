@@ -69,6 +69,8 @@ class CDlgRealBottom : public CDlgSkinPane {
   int m_nOnline = 0;
   int m_nOfflineTooLong = 0;
   int m_nAlarm = 0;
+  // Counted with the others: a paint walks no fleet.
+  int m_nExpired = 0;
   CRect m_rcRunTime;
   CRect m_rcAlarm;
   CRect m_rcTotals;

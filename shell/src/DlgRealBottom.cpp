@@ -32,7 +32,8 @@ constexpr int kAlarmTab = 5;
 constexpr int kTotalsTab = 0;
 constexpr int kCaptionTextId = 11003;
 
-using Counts = std::array<int, 4>;
+// All, online, offline too long, alarms, and expired service.
+using Counts = std::array<int, 5>;
 
 int ExpiredServiceCount() {
   CVMgrVehicle::VehicleMap expired;
@@ -51,6 +52,7 @@ class CDlgRealBottom::CountTask : public ITask {
   void Run() override {
     auto counts = std::make_unique<Counts>();
     CVMgrVehicle::GetInstance()->GetStatistics(&(*counts)[0], &(*counts)[1], &(*counts)[2], &(*counts)[3], 1);
+    (*counts)[4] = ExpiredServiceCount();
     if (::PostMessageW(m_hTarget, WM_STATUSBAR_COUNTS, reinterpret_cast<WPARAM>(counts.get()), 0)) counts.release();
   }
 
@@ -168,6 +170,7 @@ LRESULT CDlgRealBottom::OnCounts(WPARAM wParam, LPARAM) {
   m_nOnline = (*counts)[1];
   m_nOfflineTooLong = (*counts)[2];
   m_nAlarm = (*counts)[3];
+  m_nExpired = (*counts)[4];
   SetTimer(TIMER_COUNT, kCountMs, nullptr);
   Invalidate();
   return 0;
@@ -192,7 +195,7 @@ CString CDlgRealBottom::GetAlarmText() const {
 CString CDlgRealBottom::GetTotalsText() const {
   CString text;
   text.Format(L"    %s:%d / %s:%d / %s:%d / %s:%d", LangText(39065).GetString(), m_nOnline,
-              LangText(39063).GetString(), m_nOfflineTooLong, LangText(10082).GetString(), ExpiredServiceCount(),
+              LangText(39063).GetString(), m_nOfflineTooLong, LangText(10082).GetString(), m_nExpired,
               LangText(39066).GetString(), m_nAll);
   text += FormatRate(LangText(39062), m_nOnline, m_nAll, true);
   text += FormatRate(LangText(39064), m_nOfflineTooLong, m_nAll, false);

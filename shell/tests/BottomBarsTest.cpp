@@ -46,8 +46,8 @@ class BottomBarsTest : public ChromeFixture {
   void Press(int id) { strip_->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
   CDlgRealBottom* Status() { return strip_->GetRealBottom(); }
 
-  void PostCounts(int all, int online, int lost, int alarmed) {
-    auto* counts = new std::array<int, 4>{all, online, lost, alarmed};
+  void PostCounts(int all, int online, int lost, int alarmed, int expired) {
+    auto* counts = new std::array<int, 5>{all, online, lost, alarmed, expired};
     ASSERT_TRUE(Status()->PostMessage(WM_STATUSBAR_COUNTS, reinterpret_cast<WPARAM>(counts), 0));
     qt::PumpUntilIdle();
   }
@@ -162,10 +162,11 @@ TEST_F(BottomBarsTest, StatusBarShowsTheTotalsItWasSent) {
   EXPECT_EQ(status.Width(), 1400 - 440);
   EXPECT_EQ(Status()->GetTotalsText().Find(Part(L"    %s:%d", 39065, 0)), 0) << "no totals before the first count";
   EXPECT_NE(Status()->GetTotalsText().Find(FormatRate(LangText(39062), 0, 0, true)), -1);
-  PostCounts(8, 6, 2, 3);
+  PostCounts(8, 6, 2, 3, 1);
   EXPECT_EQ(Status()->GetAlarmText(), Part(L"    %s:%d", 39061, 3));
   const CString totals = Status()->GetTotalsText();
-  EXPECT_EQ(totals.Find(Part(L"    %s:%d", 39065, 6) + Part(L" / %s:%d", 39063, 2)), 0) << totals.GetString();
+  EXPECT_EQ(totals.Find(Part(L"    %s:%d", 39065, 6) + Part(L" / %s:%d", 39063, 2) + Part(L" / %s:%d", 10082, 1)), 0)
+      << totals.GetString();
   const CString end =
       Part(L" / %s:%d", 39066, 8) + FormatRate(LangText(39062), 6, 8, true) + FormatRate(LangText(39064), 2, 8, false);
   EXPECT_EQ(totals.Right(end.GetLength()), end) << totals.GetString();

@@ -10,11 +10,17 @@
 // whole process's, the worker that faults the points in included.
 // - one replay step: the stretch check, the vehicle marker moved to the next
 //   point with its texts, and a frame drawn.
+// - one replay frame at the top speed (a point every 10 ms, four a 40 ms
+//   frame) late in the day: the replay steps of the frame, the map drawn, and
+//   the speed and fuel charts drawn with their bars up to the point reached
+//   (the charts' work grows with the points already replayed). Aim: 25 fps,
+//   every frame within 40 ms (`max_ms`).
 #include <benchmark/benchmark.h>
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -25,6 +31,7 @@
 #include "TrackSearch.h"
 #include "UnitText.h"
 #include "VehicleTrack.h"
+#include "WndTrackBackInfo.h"
 #include "jobhive.h"
 #include "qt/MessageRecorder.h"
 #include "qt/Pump.h"
@@ -196,6 +203,17 @@ void BM_SimQueryToFirstDraw(benchmark::State& state) {
   state.counters["points"] = points;
 }
 
+// One replay step as the control makes it at the top speed.
+void ReplayStep(CTrackMapDraw& draw, const std::vector<_VehicleTrack_S*>& points, int index) {
+  draw.PushTrackPoints(points, {}, index, 0, kPoints);
+  const _VehicleTrack_S& point = *points[static_cast<size_t>(index)];
+  CString speed;
+  speed.Format(L"%.1f km/h", TrackSpeed(point) / 10.0);
+  MAP_TKUpdateMarker(draw.GetTrack(), CTrackMapDraw::kVehicleKey, L"B-41001", FormatLongitude(&point.Gps.nLongitude),
+                     FormatLatitude(&point.Gps.nLatitude), GetDirectionSector(point.Gps.uHeading & 0x1FF), 0, L"",
+                     L"ACC on", 1, speed, FormatSystemTime(PackedTimeToSystemTime(point.Gps.Time)));
+}
+
 void BM_ReplayStep(benchmark::State& state) {
   static const std::vector<uint8_t> records = MakeRecords();
   Replay replay;
@@ -206,17 +224,55 @@ void BM_ReplayStep(benchmark::State& state) {
   const std::vector<_VehicleTrack_S*> points = intake.CopyPoints();
   int index = 0;
   for (auto _ : state) {
-    draw.PushTrackPoints(points, {}, index, 0, kPoints);
-    const _VehicleTrack_S& point = *points[static_cast<size_t>(index)];
-    CString speed;
-    speed.Format(L"%.1f km/h", TrackSpeed(point) / 10.0);
-    MAP_TKUpdateMarker(draw.GetTrack(), CTrackMapDraw::kVehicleKey, L"B-41001", FormatLongitude(&point.Gps.nLongitude),
-                       FormatLatitude(&point.Gps.nLatitude), GetDirectionSector(point.Gps.uHeading & 0x1FF), 0, L"",
-                       L"ACC on", 1, speed, FormatSystemTime(PackedTimeToSystemTime(point.Gps.Time)));
+    ReplayStep(draw, points, index);
     vuzhook::RenderFrame(replay.m.map);
     index = (index + 1) % kPoints;
   }
   state.counters["drawn"] = draw.GetDrawnIndex();
+}
+
+void BM_ReplayFrameWithCharts(benchmark::State& state) {
+  static const std::vector<uint8_t> records = MakeRecords();
+  Replay replay;
+  CTrackPointIntake& intake = replay.intake;
+  TakeIn(intake, records);
+  CTrackMapDraw draw;
+  FirstDraw(draw, intake, replay.m.map);
+  const std::vector<_VehicleTrack_S*> points = intake.CopyPoints();
+  CWnd panel;
+  panel.CreateEx(0, AfxRegisterWndClass(0), L"charts", WS_POPUP | WS_VISIBLE, CRect(0, 0, 800, 200), nullptr, 0);
+  CWndTrackSpeed speedChart;
+  CWndTrackYouliang fuelChart;
+  CWndTrackBackInfo* const charts[] = {&speedChart, &fuelChart};
+  int left = 0;
+  for (CWndTrackBackInfo* chart : charts) {
+    chart->Create(&panel, 0);
+    chart->MoveWindow(left, 0, 400, 200);
+    chart->ShowWindow(SW_SHOW);
+    chart->SetPoints(points);
+    chart->SetShowCount(kPoints);
+    left += 400;
+  }
+  constexpr int kPointsAFrame = 4;
+  int index = kPoints - 20000;
+  // The replay has come this far: the track is drawn up to there.
+  while (draw.GetDrawnIndex() <= index) draw.PushTrackPoints(points, {}, index, 0, kPoints);
+  double longestMs = 0;
+  for (auto _ : state) {
+    const double began = NowMs();
+    for (int step = 0; step < kPointsAFrame; ++step) ReplayStep(draw, points, index++);
+    vuzhook::RenderFrame(replay.m.map);
+    for (CWndTrackBackInfo* chart : charts) {
+      chart->SetCurIndex(index);
+      chart->Invalidate(FALSE);
+      chart->UpdateWindow();
+    }
+    longestMs = std::max(longestMs, NowMs() - began);
+    if (index + kPointsAFrame >= kPoints) index = kPoints - 20000;
+  }
+  state.counters["max_ms"] = longestMs;
+  for (CWndTrackBackInfo* chart : charts) chart->DestroyWindow();
+  panel.DestroyWindow();
 }
 
 }  // namespace
@@ -229,5 +285,6 @@ BENCHMARK(BM_IntakeToFirstDraw)
     ->UseRealTime();
 BENCHMARK(BM_SimQueryToFirstDraw)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_ReplayStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplayFrameWithCharts)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv) { return vuzhook::RunMapBenchmarks(argc, argv, QORVI_BENCH_PROGRAM_DIR, "bench_track"); }

@@ -6,6 +6,7 @@
 
 #include <afxwin.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "MutexLock.h"
@@ -46,6 +47,8 @@ class CWndTrackBackInfo : public CWnd {
   // The label of grid line k (1 at the top, 10 on the base line).
   virtual CString GetLabel(int k) { return CString(); }
   virtual int GetBarHeight(const _VehicleTrack_S& point, const Frame& frame) { return 0; }
+  // The value a bar's height grows with (never falls as it grows).
+  virtual uint32_t GetBarValue(const _VehicleTrack_S& point) { return 0; }
   virtual void DrawCaption(CDC* pDC, const CRect& client, const CRect& title) {}
 
   // The caller holds the lock.
@@ -61,8 +64,20 @@ class CWndTrackBackInfo : public CWnd {
   std::vector<_VehicleTrack_S*> m_points;
 
  private:
+  // The caller holds the lock.
+  void ScanColumns(const Frame& frame, int count, int reached);
+  void DrawBar(CDC* pDC, int x, const _VehicleTrack_S& point, const Frame& frame);
   void DrawHoverText(CDC* pDC, const CRect& client, const Frame& frame, int count);
 
+  // Each column's highest point among the points up to `scannedTo`, for
+  // `count` points over `width` columns.
+  struct ColumnScan {
+    int count = 0;
+    int width = 0;
+    int scannedTo = -1;
+    std::vector<const _VehicleTrack_S*> highest;
+  };
+  ColumnScan m_scan;
   int m_nShowCount = 0;
   int m_nCurIndex = 0;
   CPoint m_ptMouse{0, 0};
@@ -76,6 +91,7 @@ class CWndTrackSpeed : public CWndTrackBackInfo {
   CString GetTitle() override;
   CString GetLabel(int k) override;
   int GetBarHeight(const _VehicleTrack_S& point, const Frame& frame) override;
+  uint32_t GetBarValue(const _VehicleTrack_S& point) override;
   void DrawCaption(CDC* pDC, const CRect& client, const CRect& title) override;
 };
 
@@ -92,6 +108,7 @@ class CWndTrackYouliang : public CWndTrackBackInfo {
   CString GetTitle() override;
   CString GetLabel(int k) override;
   int GetBarHeight(const _VehicleTrack_S& point, const Frame& frame) override;
+  uint32_t GetBarValue(const _VehicleTrack_S& point) override;
 
  private:
   int m_nMaxFuel = 16000;

@@ -44,6 +44,7 @@ BOOL CWndTrackBackInfo::Create(CWnd* parent, UINT id) {
 void CWndTrackBackInfo::SetPoints(const std::vector<_VehicleTrack_S*>& points) {
   CAutoLock guard(&m_lock);
   m_points = points;
+  m_scan = ColumnScan{};
 }
 
 void CWndTrackBackInfo::AddPoint(_VehicleTrack_S* point) {
@@ -71,6 +72,7 @@ void CWndTrackBackInfo::Reset() {
 void CWndTrackBackInfo::Clear() {
   CAutoLock guard(&m_lock);
   m_points.clear();
+  m_scan = ColumnScan{};
   m_nCurIndex = 0;
 }
 
@@ -112,14 +114,36 @@ void CWndTrackBackInfo::Draw(CDC* pDC) {
   }
   CAutoLock guard(&m_lock);
   const int count = ShownCount();
-  for (int i = 0; i < count && i <= m_nCurIndex; ++i) {
-    const int height = GetBarHeight(*m_points[static_cast<size_t>(i)], frame);
-    if (height == 0) continue;
-    const int x = i * (frame.xR - frame.x0) / count + client.left + 20;
-    DrawLine(pDC, CPoint(x, frame.yB), CPoint(x, frame.yB - height), kBarColor);
+  ScanColumns(frame, count, std::min(count - 1, m_nCurIndex));
+  for (size_t column = 0; column < m_scan.highest.size(); ++column) {
+    const _VehicleTrack_S* highest = m_scan.highest[column];
+    if (highest != nullptr) DrawBar(pDC, static_cast<int>(column) + client.left + 20, *highest, frame);
   }
   DrawHoverText(pDC, client, frame, count);
   pDC->SelectObject(oldFont);
+}
+
+// The bars of one column of pixels overlap from the base line up, so only the
+// highest shows. A day's track has far more points than the chart has columns,
+// and the replay only moves on: each column's highest point is kept, and a
+// paint reads only the points replayed since the last one.
+void CWndTrackBackInfo::ScanColumns(const Frame& frame, int count, int reached) {
+  const int width = frame.xR - frame.x0;
+  if (count != m_scan.count || width != m_scan.width || reached < m_scan.scannedTo) {
+    m_scan = ColumnScan{count, width, -1, std::vector<const _VehicleTrack_S*>(static_cast<size_t>(std::max(width, 0)))};
+  }
+  for (int i = m_scan.scannedTo + 1; i <= reached; ++i) {
+    const auto column = static_cast<size_t>(static_cast<int64_t>(i) * width / count);
+    const _VehicleTrack_S* point = m_points[static_cast<size_t>(i)];
+    const _VehicleTrack_S*& highest = m_scan.highest[column];
+    if (highest == nullptr || GetBarValue(*point) > GetBarValue(*highest)) highest = point;
+  }
+  m_scan.scannedTo = std::max(m_scan.scannedTo, reached);
+}
+
+void CWndTrackBackInfo::DrawBar(CDC* pDC, int x, const _VehicleTrack_S& point, const Frame& frame) {
+  const int height = GetBarHeight(point, frame);
+  if (height != 0) DrawLine(pDC, CPoint(x, frame.yB), CPoint(x, frame.yB - height), kBarColor);
 }
 
 void CWndTrackBackInfo::DrawHoverText(CDC* pDC, const CRect& client, const Frame& frame, int count) {
@@ -177,6 +201,8 @@ int CWndTrackSpeed::GetBarHeight(const _VehicleTrack_S& point, const Frame& fram
   return _wtoi(PointSpeedText(point)) * (frame.yB - frame.yT) / 200;
 }
 
+uint32_t CWndTrackSpeed::GetBarValue(const _VehicleTrack_S& point) { return TrackSpeed(point); }
+
 CString CWndTrackSpeed::GetPointText(int index) {
   CAutoLock guard(&m_lock);
   const _VehicleTrack_S* point = PointAt(index);
@@ -224,6 +250,8 @@ int CWndTrackYouliang::GetBarHeight(const _VehicleTrack_S& point, const Frame& f
   if (unit == 0) return 0;
   return static_cast<int>(static_cast<int64_t>(frame.yB - frame.yT) * TrackFuel(point) / (unit * 1000));
 }
+
+uint32_t CWndTrackYouliang::GetBarValue(const _VehicleTrack_S& point) { return TrackFuel(point); }
 
 CString CWndTrackYouliang::GetPointText(int index) {
   CAutoLock guard(&m_lock);

@@ -1,6 +1,8 @@
 // The speed and fuel charts: scales, bar heights, hover texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <vector>
 
 #include "ConfigSelvoINI.h"
@@ -132,6 +134,51 @@ TEST_F(WndTrackChartTest, BarsStopAtTheReplayPosition) {
     if (dc.GetPixel(x, frame.yB - 10) == RGB(0, 0x80, 0)) ++bars;
   }
   EXPECT_EQ(bars, 10);
+  dc.SelectObject(old);
+  chart.DestroyWindow();
+}
+
+// Far more points than columns: each column shows the highest bar of the
+// points that fall in it, wherever that point lies in the column, and
+// nothing past the replay position, as the replay moves on and back.
+TEST_F(WndTrackChartTest, EachColumnShowsTheHighestOfItsPoints) {
+  CConfigSelvoINI::GetInstance()->SetSpeedUnit(0);
+  OpenChart<CWndTrackSpeed> chart;
+  ASSERT_TRUE(chart.Create(&main_, 301));
+  chart.MoveWindow(0, 0, 300, 125);
+  constexpr int kCount = 1000;
+  std::vector<_VehicleTrack_S> points;
+  for (int i = 0; i < kCount; ++i) points.push_back(ChartPoint(i % 60, static_cast<uint32_t>((i * 37) % 1000), 0));
+  std::vector<_VehicleTrack_S*> pointers;
+  for (_VehicleTrack_S& point : points) pointers.push_back(&point);
+  chart.SetPoints(pointers);
+  chart.SetShowCount(kCount);
+  CClientDC screen(&chart);
+  CDC dc;
+  dc.CreateCompatibleDC(&screen);
+  CBitmap bitmap;
+  bitmap.CreateCompatibleBitmap(&screen, 300, 125);
+  CBitmap* old = dc.SelectObject(&bitmap);
+  const CWndTrackBackInfo::Frame frame = CWndTrackBackInfo::FrameOf(CRect(0, 0, 300, 125));
+  const COLORREF bar = RGB(0, 0x80, 0);
+  for (int reached : {700, 300, 900}) {
+    SCOPED_TRACE(reached);
+    chart.SetCurIndex(reached);
+    chart.Draw(&dc);
+    std::map<int, int> highest;
+    for (int i = 0; i <= reached; ++i) {
+      const int x = i * (frame.xR - frame.x0) / kCount + 20;
+      highest[x] = std::max(highest[x], chart.GetBarHeight(points[static_cast<size_t>(i)], frame));
+    }
+    for (const auto& [x, height] : highest) {
+      SCOPED_TRACE(x);
+      ASSERT_GT(height, 0);
+      EXPECT_EQ(dc.GetPixel(x, frame.yB - height + 1), bar);
+      EXPECT_NE(dc.GetPixel(x, frame.yB - height - 1), bar);
+    }
+    const int beyond = (reached + 10) * (frame.xR - frame.x0) / kCount + 20;
+    EXPECT_NE(dc.GetPixel(beyond, frame.yB - 1), bar) << "nothing past the replay position";
+  }
   dc.SelectObject(old);
   chart.DestroyWindow();
 }

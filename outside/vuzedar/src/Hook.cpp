@@ -1,9 +1,12 @@
 #include "Hook.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <deque>
 #include <map>
 #include <mutex>
+#include <string_view>
 
 #include "Basemap.h"
 #include "Log.h"
@@ -16,10 +19,30 @@ namespace {
 constexpr size_t kMaxCalls = 20000;
 constexpr size_t kMaxLogLines = 2000;
 
+constexpr size_t kMaxNumbers = 6;
+
+// A call as it came. The client makes several calls for every vehicle it
+// shows, so a call's line is only written when the calls are read.
+struct Call {
+  const char* name = "";
+  std::array<double, kMaxNumbers> numbers{};
+  size_t count = 0;
+
+  std::string Line() const {
+    std::string line = name;
+    for (size_t n = 0; n < count; ++n) {
+      char text[32];
+      std::snprintf(text, sizeof(text), " %g", numbers[n]);
+      line += text;
+    }
+    return line;
+  }
+};
+
 struct HookState {
   std::mutex lock;
-  std::deque<std::string> calls;
-  std::map<std::string, int> results;
+  std::deque<Call> calls;
+  std::map<std::string, int, std::less<>> results;
   std::deque<std::string> log;
 };
 
@@ -31,17 +54,16 @@ HookState& State() {
 }  // namespace
 
 std::optional<int> HookCall(const char* name, std::initializer_list<double> numbers) {
-  std::string line = name;
-  for (double n : numbers) {
-    char text[32];
-    std::snprintf(text, sizeof(text), " %g", n);
-    line += text;
-  }
+  Call call;
+  call.name = name;
+  call.count = std::min(numbers.size(), kMaxNumbers);
+  std::copy_n(numbers.begin(), call.count, call.numbers.begin());
   HookState& state = State();
   std::lock_guard<std::mutex> guard(state.lock);
-  state.calls.push_back(std::move(line));
+  state.calls.push_back(call);
   if (state.calls.size() > kMaxCalls) state.calls.pop_front();
-  auto found = state.results.find(name);
+  if (state.results.empty()) return std::nullopt;
+  auto found = state.results.find(std::string_view(name));
   if (found == state.results.end()) return std::nullopt;
   return found->second;
 }
@@ -64,7 +86,10 @@ namespace vuzhook {
 
 std::vector<std::string> Calls() {
   std::lock_guard<std::mutex> guard(vuz::State().lock);
-  return {vuz::State().calls.begin(), vuz::State().calls.end()};
+  std::vector<std::string> lines;
+  lines.reserve(vuz::State().calls.size());
+  for (const vuz::Call& call : vuz::State().calls) lines.push_back(call.Line());
+  return lines;
 }
 
 void ClearCalls() {

@@ -27,6 +27,15 @@ std::wstring Text(const wchar_t* text, size_t limit = kMaxName) {
   return std::wstring(text, wcsnlen(text, limit));
 }
 
+// Into the string's own room: a vehicle's texts are replaced at every report.
+void AssignText(std::wstring* to, const wchar_t* text, size_t limit = kMaxName) {
+  if (text == nullptr) {
+    to->clear();
+    return;
+  }
+  to->assign(text, wcsnlen(text, limit));
+}
+
 #define HOOK(...)                                         \
   if (auto scripted = HookCall(__VA_ARGS__); scripted) { \
     return *scripted;                                     \
@@ -309,9 +318,9 @@ int MAP_UpdateVehicleEx(HMAP map, int key, const wchar_t* lng, const wchar_t* la
   const bool wasPlaced = vehicle->placed;
   if (!Place(view, vehicle, lng, lat, direction)) return MAP_ERR_PARAM;
   vehicle->image = image;
-  vehicle->speed = Text(speed);
-  vehicle->time = Text(time);
-  vehicle->status = Text(status, kMaxText);
+  AssignText(&vehicle->speed, speed);
+  AssignText(&vehicle->time, time);
+  AssignText(&vehicle->status, status, kMaxText);
   view->VehicleChanged(key, wasPlaced, before, vehicle->placed, vehicle->at);
   return 0;
 }
