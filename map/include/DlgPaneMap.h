@@ -18,6 +18,7 @@
 class CDevBase;
 class CDlgMarkerPoint;
 class CVehicleBase;
+struct _GPSVehicleState;
 
 // Messages the pane handles.
 constexpr UINT WM_MAP_CLICK_MENU = 9216;        // wParam map key, lParam MAKELPARAM(item, sub-item)
@@ -38,6 +39,10 @@ struct MapVehicleEntry {
   int32_t bMenu = 0;
   int32_t bText = 0;
   int64_t llLastTextTime = 0;
+  // The latest update asked for the status text, with this text after it; the
+  // text itself is built only for the vehicle whose tip the map shows.
+  int32_t bTipWanted = 0;
+  CString strTipExtra;
 };
 
 // A user map object shown on the map, and its library marker.
@@ -155,6 +160,13 @@ class CDlgPaneMap : public CDlgSkinPane, public IAlarmMarkerMap {
   void BindGeocoder();
   void CloseGeocoder();
   int PlaceVehicle(MapVehicleEntry* entry, CVehicleBase* vehicle);
+  CString TipStatusText(const MapVehicleEntry& entry, CVehicleBase* vehicle, const _GPSVehicleState& state) const;
+  void PushVehicleState(int key, const MapVehicleEntry& entry, CVehicleBase* vehicle, const _GPSVehicleState& state);
+  void ShowVehicleOnMap(int key, const CString& lng, const CString& lat, const CString& speed, const CString& time,
+                        int heading, const CString& status, int image);
+  // The map shows the tip of one vehicle: its status text is built now from the
+  // vehicle's current state.
+  void SetTipVehicle(int key);
   MapVehicleEntry* NewEntry(int* key);
   MapVehicleEntry* Entry(int key);
   static CVehicleBase* VehicleOf(const MapVehicleEntry& entry);
@@ -181,6 +193,7 @@ class CDlgPaneMap : public CDlgSkinPane, public IAlarmMarkerMap {
   VehicleClickHandler m_pfnVehicleClick = nullptr;
   void* m_pVehicleClickUser = nullptr;
   const MapVehicleEntry* m_pLastClicked = nullptr;
+  int m_nTipKey = 0;
   void* m_hMap = nullptr;
   int m_bCluster = 0;
   int m_nPaneKind = PANE_KIND_TRACK;

@@ -53,6 +53,11 @@ void ShowButtons(HMAP map, std::initializer_list<int> buttons, int show) {
   for (int button : buttons) MAP_ShowToolbar(map, button, show);
 }
 
+bool HasMapPosition(const _GPSVehicleState& state) {
+  const bool valid = IsGpsValid(state) && state.Gps.nLongitude != 0 && state.Gps.nLatitude != 0;
+  return valid || IsStatusBit18Set(state);
+}
+
 }  // namespace
 
 int NextMapKey() { return static_cast<int>(InterlockedIncrement(&g_mapKeyCounter)); }
@@ -340,32 +345,44 @@ void CDlgPaneMap::UpdateVehicle(int key, CVehicleBase* vehicle, int withStatusTe
   if (entry == nullptr || vehicle == nullptr) return;
   const _GPSVehicleState* state = vehicle->GetGpsState();
   if (state == nullptr) return;
-  const bool valid = IsGpsValid(*state) && state->Gps.nLongitude != 0 && state->Gps.nLatitude != 0;
-  if (!valid && !IsStatusBit18Set(*state)) return;
-  const CString lng = DegreesText(state->Gps.nLongitude);
-  const CString lat = DegreesText(state->Gps.nLatitude);
-  CString status;
+  if (!HasMapPosition(*state)) return;
   if (withStatusText != 0) {
     const int64_t seconds = PackedTimeToTime(state->Gps.Time);
     if (seconds <= entry->llLastTextTime) return;
     entry->llLastTextTime = seconds;
     entry->bText = 1;
-    FormatRecorderStatusText(status, state, vehicle->GetGpsDevice(), false, 0.0f, false);
-    if (!extraText.IsEmpty()) {
-      if (!status.IsEmpty() && status.Right(1) != L",") status += L",";
-      status += extraText;
-    }
+    entry->strTipExtra = extraText;
   }
-  const CString time = FormatSystemTime(PackedTimeToSystemTime(state->Gps.Time));
-  const int heading = static_cast<int>(state->Gps.uHeading & 0x1FFu);
-  ApplyVehicleUpdate(key, lng, lat, GetSpeedDirectionText(*state), time, heading, status,
-                     CMgrDevIcon::GetVehicleListImage(vehicle));
+  entry->bTipWanted = withStatusText != 0 ? 1 : 0;
+  PushVehicleState(key, *entry, vehicle, *state);
+}
+
+// Building the status text costs more than the rest of an update: a fleet's
+// reports keep it only for the vehicle whose tip is shown.
+void CDlgPaneMap::PushVehicleState(int key, const MapVehicleEntry& entry, CVehicleBase* vehicle,
+                                   const _GPSVehicleState& state) {
+  const CString status = key == m_nTipKey ? TipStatusText(entry, vehicle, state) : CString();
+  const CString time = FormatSystemTime(PackedTimeToSystemTime(state.Gps.Time));
+  const int heading = static_cast<int>(state.Gps.uHeading & 0x1FFu);
+  ApplyVehicleUpdate(key, DegreesText(state.Gps.nLongitude), DegreesText(state.Gps.nLatitude),
+                     GetSpeedDirectionText(state), time, heading, status, CMgrDevIcon::GetVehicleListImage(vehicle));
+}
+
+CString CDlgPaneMap::TipStatusText(const MapVehicleEntry& entry, CVehicleBase* vehicle,
+                                   const _GPSVehicleState& state) const {
+  CString status;
+  if (entry.bTipWanted == 0) return status;
+  FormatRecorderStatusText(status, &state, vehicle->GetGpsDevice(), false, 0.0f, false);
+  if (!entry.strTipExtra.IsEmpty()) {
+    if (!status.IsEmpty() && status.Right(1) != L",") status += L",";
+    status += entry.strTipExtra;
+  }
+  return status;
 }
 
 void CDlgPaneMap::ApplyVehicleUpdate(int key, const CString& lng, const CString& lat, const CString& speed,
                                      const CString& time, int heading, const CString& status, int image) {
-  CConfigSelvoINI* config = CConfigSelvoINI::GetInstance();
-  if (config->IsMapUpdateInfo() == 0) return;
+  if (CConfigSelvoINI::GetInstance()->IsMapUpdateInfo() == 0) return;
   MapVehicleEntry* entry = Entry(key);
   if (entry == nullptr) return;
   CVehicleBase* vehicle = VehicleOf(*entry);
@@ -376,15 +393,39 @@ void CDlgPaneMap::ApplyVehicleUpdate(int key, const CString& lng, const CString&
     MAP_TKDrawPoint(trail.nTrack);
   }
   if (entry->bPlaced == 0) return;
+  ShowVehicleOnMap(key, lng, lat, speed, time, heading, status, image);
+}
+
+void CDlgPaneMap::ShowVehicleOnMap(int key, const CString& lng, const CString& lat, const CString& speed,
+                                   const CString& time, int heading, const CString& status, int image) {
+  CConfigSelvoINI* config = CConfigSelvoINI::GetInstance();
   const bool anyType = config->GetMapType() == 0;
   const CString shownSpeed = anyType || config->IsShowMapInfoSpeed() != 0 ? speed : CString();
   const CString shownTime = anyType || config->IsShowMapInfoTime() != 0 ? time : CString();
   MAP_UpdateVehicleEx(m_hMap, key, lng, lat, GetDirectionSector(heading), image, shownSpeed, shownTime, status, 0);
 }
 
+// The icon shows the vehicle's last pushed state again, now with its status
+// text; no trail point is added.
+void CDlgPaneMap::SetTipVehicle(int key) {
+  if (key == m_nTipKey) return;
+  m_nTipKey = key;
+  const MapVehicleEntry* entry = FindEntry(key);
+  if (entry == nullptr || entry->bTipWanted == 0 || entry->bPlaced == 0) return;
+  if (CConfigSelvoINI::GetInstance()->IsMapUpdateInfo() == 0) return;
+  CVehicleBase* vehicle = VehicleOf(*entry);
+  const _GPSVehicleState* state = vehicle != nullptr ? vehicle->GetGpsState() : nullptr;
+  if (state == nullptr || !HasMapPosition(*state)) return;
+  ShowVehicleOnMap(key, DegreesText(state->Gps.nLongitude), DegreesText(state->Gps.nLatitude),
+                   GetSpeedDirectionText(*state), FormatSystemTime(PackedTimeToSystemTime(state->Gps.Time)),
+                   static_cast<int>(state->Gps.uHeading & 0x1FFu), TipStatusText(*entry, vehicle, *state),
+                   CMgrDevIcon::GetVehicleListImage(vehicle));
+}
+
 void CDlgPaneMap::SelectVehicle(int key, int refresh) {
   MapVehicleEntry* entry = Entry(key);
   if (entry == nullptr) return;
+  SetTipVehicle(key);
   if (refresh != 0) {
     CVehicleBase* vehicle = VehicleOf(*entry);
     if (vehicle != nullptr && entry->bPlaced == 0 && PlaceVehicle(entry, vehicle) != 0) {

@@ -197,6 +197,7 @@ void CDlgPaneMap::OnMapMarkerEvent(int event, const CString& text1, const CStrin
       SwitchMapType(_wtoi(text1));
       return;
     case 102: {
+      SetTipVehicle(_wtoi(text3));
       if (m_pfnVehicleClick == nullptr) return;
       const MapVehicleEntry* entry = FindEntry(_wtoi(text3));
       m_pLastClicked = entry;

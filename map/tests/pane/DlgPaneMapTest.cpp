@@ -586,6 +586,50 @@ TEST_F(DlgPaneMapTest, SelectionFollowsTheEventPaneAndTheMapClick) {
   EXPECT_EQ(events_->GetSelectedVehicleId(), bus->GetId());
 }
 
+// A vehicle's balloon shows the status of its latest report, however many
+// reports came while another vehicle was the selected one; whether the map
+// click or the event pane selects it.
+TEST_F(DlgPaneMapTest, TheSelectedVehiclesBalloonShowsItsLatestReport) {
+  StartMap();
+  MakeEventPane();
+  CVehicleBase* bus = AddVehicle("Bus 4");
+  CVehicleBase* van = AddVehicle("Van 4");
+  Report(bus, kCentreLng + 0.01, kCentreLat + 0.01, 10);
+  Report(van, kCentreLng - 0.01, kCentreLat - 0.01, 10);
+  events_->AddVehiRunning(bus, 1, 1);
+  events_->AddVehiRunning(van, 1, 1);
+  RunTasks();
+  HMAP map = pane_->GetMapHandle();
+  const auto report = [&](CVehicleBase* vehicle, int second, const wchar_t* extra, int withStatusText = 1) {
+    Report(vehicle, vehicle == bus ? kCentreLng + 0.01 : kCentreLng - 0.01, kCentreLat, second);
+    pane_->UpdateVehicle(KeyOf(vehicle), vehicle, withStatusText, extra);
+  };
+  const auto shows = [&](CVehicleBase* vehicle, const std::wstring& text) {
+    const std::wstring status = vuzhook::VehicleStatus(map, KeyOf(vehicle));
+    return status.size() >= text.size() && status.compare(status.size() - text.size(), text.size(), text) == 0;
+  };
+  for (int second = 11; second <= 13; ++second) {
+    report(bus, second, second == 13 ? L"bus 13" : L"bus old");
+    report(van, second, second == 13 ? L"van 13" : L"van old");
+  }
+
+  vuzhook::RenderFrame(map);
+  const POINT icon = IconAt(KeyOf(bus));
+  ::SendMessageW(vuzhook::MapWindow(map), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(icon.x, icon.y));
+  ::SendMessageW(vuzhook::MapWindow(map), WM_LBUTTONUP, 0, MAKELPARAM(icon.x, icon.y));
+  qt::PumpUntilIdle();
+  ASSERT_EQ(vuzhook::SelectedVehicle(map), KeyOf(bus));
+  EXPECT_TRUE(shows(bus, L"bus 13"));
+  report(bus, 14, L"bus 14");
+  EXPECT_TRUE(shows(bus, L"bus 14")) << "the selected vehicle's reports keep its balloon current";
+
+  events_->SelectVehicle(van->GetId());
+  ASSERT_EQ(vuzhook::SelectedVehicle(map), KeyOf(van));
+  EXPECT_TRUE(shows(van, L"van 13"));
+  report(van, 15, L"", 0);
+  EXPECT_TRUE(vuzhook::VehicleStatus(map, KeyOf(van)).empty()) << "an update without status text clears it";
+}
+
 TEST_F(DlgPaneMapTest, IconKeysAreNeverReusedAcrossPanes) {
   StartMap();
   CDlgPaneMap track(&main_);

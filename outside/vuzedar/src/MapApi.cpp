@@ -666,6 +666,12 @@ int SelectedVehicle(HMAP map) {
   return view == nullptr ? 0 : view->Scene().SelectedVehicle();
 }
 
+std::wstring VehicleStatus(HMAP map, int key) {
+  MapView* view = MapRegistry::Instance().FindMap(map);
+  const Vehicle* vehicle = view == nullptr ? nullptr : view->Scene().FindVehicle(key);
+  return vehicle == nullptr ? std::wstring() : vehicle->status;
+}
+
 int SelectedMarker(HMAP map) {
   MapView* view = MapRegistry::Instance().FindMap(map);
   return view == nullptr ? 0 : view->Scene().SelectedMarker();
