@@ -16,12 +16,14 @@ struct ThreadBinding {
   std::shared_ptr<ThreadObject> thread;
   bool adopted = false;  // made for a thread that CreateThread did not start
   DWORD exitCode = 0;
-  int roundsLeft = PTHREAD_DESTRUCTOR_ITERATIONS;
+  // The last round is left to the runtime's own teardown of the thread (the
+  // sanitizers end their record of it there).
+  int roundsLeft = PTHREAD_DESTRUCTOR_ITERATIONS - 1;
 };
 
 // The binding is a key's value, so the thread is finished from the key's
 // destructor: those run after every thread-local object of the thread is
-// destroyed. It puts itself back until the last round, so the other keys'
+// destroyed. It puts itself back for later rounds, so the other keys'
 // destructors (the per-thread state of outside libraries) have run too. Only
 // then may a waiter on the handle go on.
 __attribute__((tls_model("initial-exec"))) thread_local ThreadBinding* t_binding = nullptr;
