@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include <heapapi.h>
 #include <shlobj.h>
 
 #include "ConfigSelvoINI.h"
@@ -1027,6 +1028,9 @@ void CTrakonDlg::RenewSubscriptions() {
   alarms->Start();
   SubscribeAllDevices();
   if (CDlgPaneDev* devices = CDlgPaneDev::GetInstance()) devices->UpdateVRDeviceList();
+  // The lists just rebuilt leave the heap their peak: give it back, or each
+  // reconnection keeps a little more.
+  HeapCompact(GetProcessHeap(), 0);
 }
 
 void CTrakonDlg::SetServerLostState(BOOL lost) {

@@ -1,5 +1,10 @@
 #include "ThreadObject.h"
 
+#include <pthread.h>
+
+#include <climits>
+#include <cstdlib>
+
 #include "qw/Platform.h"
 #include "qw/WaitCore.h"
 #include "win/kernel.h"
@@ -7,19 +12,49 @@
 namespace qw {
 namespace {
 
-// Bound first on a thread, so destroyed after the thread's other
-// thread-local objects: a waiter on the handle goes on only when they are gone.
 struct ThreadBinding {
   std::shared_ptr<ThreadObject> thread;
   bool adopted = false;  // made for a thread that CreateThread did not start
   DWORD exitCode = 0;
-
-  ~ThreadBinding() {
-    if (thread) thread->Finish(exitCode);
-  }
+  // The last round is left to the runtime's own teardown of the thread (the
+  // sanitizers end their record of it there).
+  int roundsLeft = PTHREAD_DESTRUCTOR_ITERATIONS - 1;
 };
 
-thread_local ThreadBinding t_binding;
+// The binding is a key's value, so the thread is finished from the key's
+// destructor: those run after every thread-local object of the thread is
+// destroyed. It puts itself back for later rounds, so the other keys'
+// destructors (the per-thread state of outside libraries) have run too. Only
+// then may a waiter on the handle go on.
+__attribute__((tls_model("initial-exec"))) thread_local ThreadBinding* t_binding = nullptr;
+
+void FinishAfterLastDestructors(void* raw);
+
+pthread_key_t BindingKey() {
+  static const pthread_key_t key = [] {
+    pthread_key_t made;
+    if (pthread_key_create(&made, FinishAfterLastDestructors) != 0) std::abort();
+    return made;
+  }();
+  return key;
+}
+
+void FinishAfterLastDestructors(void* raw) {
+  auto* binding = static_cast<ThreadBinding*>(raw);
+  if (--binding->roundsLeft > 0) {
+    pthread_setspecific(BindingKey(), binding);
+    return;
+  }
+  const std::unique_ptr<ThreadBinding> ended(binding);
+  t_binding = nullptr;
+  ended->thread->Finish(ended->exitCode);
+}
+
+void BindThread(std::shared_ptr<ThreadObject> thread, bool adopted) {
+  auto* binding = new ThreadBinding{std::move(thread), adopted};
+  pthread_setspecific(BindingKey(), binding);
+  t_binding = binding;
+}
 
 }  // namespace
 
@@ -65,19 +100,18 @@ void ThreadObject::Finish(DWORD exitCode) {
 }
 
 std::shared_ptr<ThreadObject> ThreadObject::Current() {
-  if (!t_binding.thread) {
+  if (!t_binding) {
     auto thread = std::make_shared<ThreadObject>(0);
     thread->id_ = CurrentThreadId();
-    t_binding.thread = std::move(thread);
-    t_binding.adopted = true;
+    BindThread(std::move(thread), true);
   }
-  return t_binding.thread;
+  return t_binding->thread;
 }
 
-bool ThreadObject::CurrentWasCreated() { return t_binding.thread && !t_binding.adopted; }
+bool ThreadObject::CurrentWasCreated() { return t_binding && !t_binding->adopted; }
 
-void ThreadObject::BindCurrent(std::shared_ptr<ThreadObject> thread) { t_binding.thread = std::move(thread); }
+void ThreadObject::BindCurrent(std::shared_ptr<ThreadObject> thread) { BindThread(std::move(thread), false); }
 
-void ThreadObject::FinishCurrentAtExit(DWORD exitCode) { t_binding.exitCode = exitCode; }
+void ThreadObject::FinishCurrentAtExit(DWORD exitCode) { t_binding->exitCode = exitCode; }
 
 }  // namespace qw

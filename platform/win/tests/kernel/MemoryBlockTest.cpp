@@ -2,11 +2,15 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <vector>
 
+#include "heapapi.h"
 #include "memoryapi.h"
 #include "qt/LeakCheck.h"
 #include "win/kernel.h"
@@ -228,4 +232,49 @@ TEST(CommandLineToArgv, SplitsByTheSystemRulesIntoOneFreeableBlock) {
   EXPECT_EQ(count, 1) << "an empty line gives the program's path";
   EXPECT_NE(std::wstring(arguments[0]), L"");
   LocalFree(arguments);
+}
+
+namespace {
+
+size_t ResidentBytes() {
+  long pages = 0;
+  long resident = 0;
+  FILE* statm = std::fopen("/proc/self/statm", "r");
+  if (statm == nullptr) return 0;
+  if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+  std::fclose(statm);
+  return static_cast<size_t>(resident) * kPage;
+}
+
+}  // namespace
+
+// A peak of blocks, each followed by a small one that lives on: once the
+// blocks are freed, the heap keeps their pages between the survivors for
+// itself until it is compacted.
+TEST(ProcessHeap, CompactGivesTheFreedPagesOfAPeakBack) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizer's allocator holds freed blocks in quarantine";
+#endif
+  constexpr size_t kBlock = 64 * 1024;
+  constexpr size_t kPeak = size_t{32} << 20;
+  std::vector<void*> blocks;
+  std::vector<void*> survivors;
+  blocks.reserve(kPeak / kBlock);
+  survivors.reserve(kPeak / kBlock);
+  for (size_t made = 0; made < kPeak; made += kBlock) {
+    blocks.push_back(std::malloc(kBlock));
+    std::memset(blocks.back(), 1, kBlock);
+    survivors.push_back(std::malloc(32));
+  }
+  for (void* block : blocks) std::free(block);
+  const size_t before = ResidentBytes();
+  HeapCompact(GetProcessHeap(), 0);
+  EXPECT_GT(before - std::min(before, ResidentBytes()), kPeak / 2);
+  for (void* survivor : survivors) std::free(survivor);
+}
+
+TEST(ProcessHeap, CompactRefusesAnotherHandle) {
+  SetLastError(ERROR_SUCCESS);
+  EXPECT_EQ(HeapCompact(nullptr, 0), 0u);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
 }

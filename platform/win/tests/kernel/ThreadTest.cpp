@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <atomic>
 #include <chrono>
@@ -47,14 +48,16 @@ TEST(Threads, HandleIsSignalledAtTheEndAndKeepsTheExitCode) {
   CloseHandle(stop);
 }
 
-std::atomic<bool> g_threadLocalGone{false};
+std::atomic<bool> g_perThreadStateGone{false};
 
 // Slow to go, so that a handle signalled before it is gone is caught.
+void DestroySlowly(void*) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  g_perThreadStateGone = true;
+}
+
 struct SlowThreadLocal {
-  ~SlowThreadLocal() {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    g_threadLocalGone = true;
-  }
+  ~SlowThreadLocal() { DestroySlowly(nullptr); }
 };
 
 DWORD WINAPI UseSlowThreadLocal(LPVOID) {
@@ -63,15 +66,35 @@ DWORD WINAPI UseSlowThreadLocal(LPVOID) {
   return 3;
 }
 
-TEST(Threads, HandleIsSignalledOnlyAfterTheThreadLocalObjectsAreDestroyed) {
-  HANDLE thread = CreateThread(nullptr, 0, UseSlowThreadLocal, nullptr, 0, nullptr);
-  ASSERT_NE(thread, nullptr);
-  EXPECT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
-  EXPECT_TRUE(g_threadLocalGone);
-  DWORD code = 0;
-  EXPECT_TRUE(GetExitCodeThread(thread, &code));
-  EXPECT_EQ(code, 3u);
-  CloseHandle(thread);
+// Per-thread state as outside libraries keep it: a key's value, freed by the
+// key's destructor after the thread-local objects.
+DWORD WINAPI UseSlowKeyValue(LPVOID) {
+  static const pthread_key_t key = [] {
+    pthread_key_t made;
+    pthread_key_create(&made, DestroySlowly);
+    return made;
+  }();
+  static int value;
+  pthread_setspecific(key, &value);
+  return 3;
+}
+
+TEST(Threads, HandleIsSignalledOnlyAfterTheThreadsOwnStateIsDestroyed) {
+  const struct {
+    const char* name;
+    LPTHREAD_START_ROUTINE routine;
+  } cases[] = {{"thread-local object", UseSlowThreadLocal}, {"key value", UseSlowKeyValue}};
+  for (const auto& c : cases) {
+    g_perThreadStateGone = false;
+    HANDLE thread = CreateThread(nullptr, 0, c.routine, nullptr, 0, nullptr);
+    ASSERT_NE(thread, nullptr) << c.name;
+    EXPECT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0) << c.name;
+    EXPECT_TRUE(g_perThreadStateGone) << c.name;
+    DWORD code = 0;
+    EXPECT_TRUE(GetExitCodeThread(thread, &code)) << c.name;
+    EXPECT_EQ(code, 3u) << c.name;
+    CloseHandle(thread);
+  }
 }
 
 TEST(Threads, SuspendedThreadRunsOnlyAfterResume) {
