@@ -39,7 +39,6 @@ class CDlgDevInfo : public CDlgDevDropBase {
   BOOL OnInitDialog() override;
   BOOL PreTranslateMessage(MSG* msg) override;
   void OnOK() override {}
-  void OnCancel() override {}
   void OnSizeClient(UINT nType, int cx, int cy) override;
 
   afx_msg LRESULT OnStatusReply(WPARAM wParam, LPARAM lParam);

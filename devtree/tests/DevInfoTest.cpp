@@ -201,6 +201,22 @@ TEST_F(DevInfoTest, ADeviceNodeDroppedOnTheWindowIsShownAndOtherNodesAreRefused)
   EXPECT_FALSE(window_->OnDrop(&empty, DROPEFFECT_COPY, CPoint(5, 5)));
 }
 
+// Esc and Enter pass the window by; its close button hides it.
+TEST_F(DevInfoTest, OnlyTheCloseButtonClosesTheWindow) {
+  window_->ShowWindow(SW_SHOW);
+  const HWND field = window_->GetDlgItem(1149)->GetSafeHwnd();
+  for (const WPARAM key : {VK_ESCAPE, VK_RETURN}) {
+    MSG msg{field, WM_KEYDOWN, key, 0, 0, {}};
+    if (!static_cast<CWnd*>(window_.get())->PreTranslateMessage(&msg)) ::DispatchMessageW(&msg);
+    qt::PumpUntilIdle();
+    EXPECT_TRUE(window_->IsWindowVisible()) << key;
+  }
+  window_->GetTitleBar().GetCloseButton().SendMessage(BM_CLICK);
+  qt::PumpUntilIdle();
+  EXPECT_FALSE(window_->IsWindowVisible());
+  EXPECT_TRUE(::IsWindow(window_->GetSafeHwnd())) << "kept for the next device";
+}
+
 TEST(DevInfoDiskName, EntriesAreCountedOverTheWholeList) {
   const struct {
     const char* names;

@@ -9,7 +9,6 @@
 
 class CCxTextButton;
 class CDateTimeCtrl;
-class CDlgPopupBase;
 class COleDateTime;
 
 // Frees each row's heap record (`Record`) and deletes the rows.
@@ -45,7 +44,3 @@ void BindDateRange(CWnd* window, CDateTimeCtrl& begin, int beginId, CDateTimeCtr
 // from 00:00:00 to 23:59:59.
 void BindTodayRange(CWnd* window, CDateTimeCtrl& beginDate, int beginDateId, CDateTimeCtrl& beginTime, int beginTimeId,
                     CDateTimeCtrl& endDate, int endDateId, CDateTimeCtrl& endTime, int endTimeId);
-
-// Sets a skinned pop-up's title while it shows; its title bar, which draws
-// the text, is repainted.
-void SetPopupTitle(CDlgPopupBase* popup, const CString& title);

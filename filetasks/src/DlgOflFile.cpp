@@ -115,7 +115,7 @@ void CDlgOflFile::ClearRows() { DeleteRowRecords<OflFileRecord>(m_lstFiles); }
 void CDlgOflFile::SetStatus(int textId) {
   CString title = LangText(39910);
   if (textId != 0) title += L" - " + LangText(textId);
-  SetPopupTitle(this, title);
+  SetWindowText(title);
 }
 
 void CDlgOflFile::EnableQueryControls(BOOL enable) {

@@ -77,7 +77,7 @@ void CDlgOflFileAdd::SetStatus(const CString& status) {
   if (!status.IsEmpty()) title += L" - " + status;
   if (title == m_strTitle) return;
   m_strTitle = title;
-  SetPopupTitle(this, title);
+  SetWindowText(title);
 }
 
 void CDlgOflFileAdd::EnableInputs(BOOL enable) {

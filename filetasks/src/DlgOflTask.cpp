@@ -92,7 +92,7 @@ void CDlgOflTask::SetStatus(int textId) {
   m_strStatus = textId != 0 ? LangText(textId) : CString();
   CString title = m_strTitleBase + L" - " + LangText(40100);
   if (!m_strStatus.IsEmpty()) title += L" - " + m_strStatus;
-  SetPopupTitle(this, title);
+  SetWindowText(title);
 }
 
 void CDlgOflTask::ShowTip(int textId) { ShowMsgTip(LangText(textId), L"", 0); }

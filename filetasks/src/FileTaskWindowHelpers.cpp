@@ -3,7 +3,6 @@
 #include "ATLComTime.h"
 #include "CxLongTextButton.h"
 #include "DateTimeCtrl.h"
-#include "DlgPopupBase.h"
 #include "Language.h"
 
 BOOL PassKeyPastDialog(MSG* msg) {
@@ -41,9 +40,4 @@ void BindTodayRange(CWnd* window, CDateTimeCtrl& beginDate, int beginDateId, CDa
   BindDateRange(window, beginTime, beginTimeId, endTime, endTimeId,
                 COleDateTime(now.GetYear(), now.GetMonth(), now.GetDay(), 0, 0, 0),
                 COleDateTime(now.GetYear(), now.GetMonth(), now.GetDay(), 23, 59, 59));
-}
-
-void SetPopupTitle(CDlgPopupBase* popup, const CString& title) {
-  popup->SetWindowText(title);
-  if (popup->GetTitleBar().GetSafeHwnd() != nullptr) popup->GetTitleBar().Invalidate();
 }

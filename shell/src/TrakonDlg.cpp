@@ -667,6 +667,7 @@ void CTrakonDlg::ToggleMaximize() {
   if (m_pPaneTrack != nullptr && m_pPaneTrack->GetPaneMap() != nullptr) {
     MAP_ChangeToolbar(m_pPaneTrack->GetPaneMap()->GetMapHandle(), 5, layout->IsMainWndMax() ? 0 : 1);
   }
+  if (CDlgPanePreview* preview = CDlgPanePreview::GetInstance()) preview->UpdateFullScreenButtons();
 }
 
 void CTrakonDlg::OnToggleEventPane() {

@@ -42,6 +42,7 @@ class CDlgPopupBase : public CDialog {
   afx_msg void OnClose();
   afx_msg void OnDestroy();
   afx_msg LRESULT OnNcHitTest(CPoint point);
+  afx_msg LRESULT OnSetText(WPARAM wParam, LPARAM lParam);
   afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
   DECLARE_MESSAGE_MAP()
 

@@ -15,6 +15,7 @@ ON_WM_CLOSE()
 ON_WM_DESTROY()
 ON_WM_NCHITTEST()
 ON_WM_CTLCOLOR()
+ON_MESSAGE(WM_SETTEXT, OnSetText)
 END_MESSAGE_MAP()
 
 CDlgPopupBase::CDlgPopupBase(UINT nIDTemplate, CWnd* pParent) : CDialog(nIDTemplate, pParent) {
@@ -99,6 +100,14 @@ void CDlgPopupBase::OnDestroy() {
   PostToMainWindow(2);
   if (m_wndTitle.GetSafeHwnd()) m_wndTitle.DestroyWindow();
   if (m_wndBottom.GetSafeHwnd()) m_wndBottom.DestroyWindow();
+}
+
+// The title bar draws the window's text: a shown pop-up given a new title
+// draws the new one at once.
+LRESULT CDlgPopupBase::OnSetText(WPARAM, LPARAM) {
+  const LRESULT result = Default();
+  if (m_wndTitle.GetSafeHwnd()) m_wndTitle.Invalidate();
+  return result;
 }
 
 LRESULT CDlgPopupBase::OnNcHitTest(CPoint point) {

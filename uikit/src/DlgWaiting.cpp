@@ -24,14 +24,21 @@ HWND MainWindow() {
   return main ? main->GetSafeHwnd() : nullptr;
 }
 
-// Brings the main window to the front on the main thread.
+// Brings the main window to the front on the main thread, taking the
+// foreground back from the waiting window. A window of the main thread that
+// took the foreground before the task ran (a dialog opened by the click that
+// followed the wait) keeps it.
 class MyTask : public TMyTask<MyTask, 10, 10000> {
  public:
   void Run() override {
-    if (HWND main = MainWindow()) {
-      BringWindowToTop(main);
-      SetForegroundWindow(main);
+    const HWND main = MainWindow();
+    if (!main) return;
+    const HWND foreground = GetForegroundWindow();
+    if (foreground && foreground != main && GetWindowThreadProcessId(foreground, nullptr) == GetCurrentThreadId()) {
+      return;
     }
+    BringWindowToTop(main);
+    SetForegroundWindow(main);
   }
 };
 

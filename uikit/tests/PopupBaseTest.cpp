@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "DlgPopupBase.h"
 #include "PathManager.h"
 #include "UiKitFixture.h"
@@ -87,6 +89,28 @@ TEST_F(PopupBaseTest, TheBodyDragsLikeACaption) {
   Popup popup;
   Open(popup, 300, 200);
   EXPECT_EQ(popup.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(250, 250)), HTCAPTION);
+  popup.DestroyWindow();
+}
+
+// The title bar draws the window's text: a shown pop-up given a new title
+// shows it at once, not at the next repaint of its own.
+TEST_F(PopupBaseTest, AShownPopupDrawsItsNewTitle) {
+  Popup popup;
+  Open(popup, 300, 200);
+  const auto drawnTitle = [&] {
+    qt::PumpUntilIdle();
+    std::vector<COLORREF> pixels;
+    for (int y = 5; y < 25; ++y) {
+      for (int x = 5; x < 200; ++x) pixels.push_back(qt::PixelAt(popup.GetTitleBar().m_hWnd, x, y));
+    }
+    return pixels;
+  };
+  const std::vector<COLORREF> untitled = drawnTitle();
+  popup.SetWindowText(L"Downloading - 10%");
+  const std::vector<COLORREF> first = drawnTitle();
+  EXPECT_NE(first, untitled);
+  popup.SetWindowText(L"Downloading - 95%");
+  EXPECT_NE(drawnTitle(), first);
   popup.DestroyWindow();
 }
 

@@ -6,10 +6,14 @@
 
 #include "DlgWaiting.h"
 #include "UiKitFixture.h"
+#include "jobhive.h"
 #include "qt/MessageRecorder.h"
 #include "qw/Input.h"
 
 namespace {
+
+// What the main window's modal loop sends when the thread's queue runs empty.
+constexpr UINT kIdleMessage = 0x036A;
 
 // The waiting window lives on its own thread: its state is awaited, not pumped.
 bool Eventually(const std::function<bool()>& reached) {
@@ -77,6 +81,33 @@ TEST_F(WaitingTest, OnlyTheShownWindowHoldsTheMouseAndTheWaitCursor) {
   qw::InjectMouse(qw::MouseKind::LeftUp, 920, 110);
   qt::PumpUntilIdle();
   EXPECT_EQ(field.Count(WM_LBUTTONDOWN), 1u) << "the hidden waiting window took the click";
+}
+
+// The last hide brings the main window to the front once the main thread
+// is idle; a window of the main thread that took the foreground before then
+// (a dialog opened by the click that followed the wait) keeps it.
+TEST_F(WaitingTest, TheLastHideBringsTheMainWindowUpUnlessItsThreadBroughtUpAnother) {
+  CWinApp app{L"WaitingTest"};
+  app.m_pMainWnd = &main_;
+  ASSERT_EQ(JOBHIVE_InitialzieMainThreadJobHive(main_.GetSafeHwnd()), 1);
+  CWnd dialog;
+  ASSERT_TRUE(dialog.CreateEx(0, AfxRegisterWndClass(0), L"dialog", WS_POPUP | WS_VISIBLE, 100, 100, 200, 100,
+                              nullptr, nullptr));
+  CDlgWaiting* waiting = CDlgWaiting::GetInstance();
+  for (const bool dialogBroughtUp : {false, true}) {
+    SCOPED_TRACE(dialogBroughtUp ? "a dialog brought up" : "nothing brought up");
+    ::SetActiveWindow(nullptr);
+    waiting->Show(1);
+    waiting->Show(0);
+    ASSERT_TRUE(Eventually([&] { return !::IsWindowVisible(waiting->GetSafeHwnd()); }));
+    if (dialogBroughtUp) dialog.SetForegroundWindow();
+    qt::PumpUntilIdle();
+    main_.SendMessage(kIdleMessage, 0, 0);
+    EXPECT_EQ(::GetForegroundWindow(), dialogBroughtUp ? dialog.GetSafeHwnd() : main_.GetSafeHwnd());
+  }
+  dialog.DestroyWindow();
+  JOBHIVE_UninitialzieMainThreadJobHive();
+  app.m_pMainWnd = nullptr;
 }
 
 TEST(WaitingNotStarted, ShowDoesNothing) {

@@ -357,7 +357,6 @@ void CDlgPanePreview::SetDetachedLayout(bool detached) {
 
 void CDlgPanePreview::ToggleFullScreen() {
   if (CTrakonDlg* main = CTrakonDlg::GetMainDlg()) main->ToggleMaximize();
-  UpdateFullScreenButtons();
 }
 
 void CDlgPanePreview::CloseAllForSilence() { CloseAllWithNotice(L"TCP连接断开，关闭视频"); }

@@ -294,8 +294,6 @@ void CDlgSnapshot::UpdateInfo() {
   }
   if (GetSafeHwnd() == nullptr) return;
   SetWindowText(title);
-  // The title bar draws the caption; a shown viewer must draw the new one.
-  if (GetTitleBar().GetSafeHwnd()) GetTitleBar().Invalidate();
 }
 
 // ---- Commands ----------------------------------------------------------------------------------

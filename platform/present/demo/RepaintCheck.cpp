@@ -1,10 +1,12 @@
-// qorvi-repaint-check --window XID --out PREFIX [--mask X,Y,W,H]... [--wait-ms N]
+// qorvi-repaint-check --window XID --out PREFIX [--mask X,Y,W,H]... [--wait-ms N] [--settle-ms N]
 // Shows whether a window's picture on the X display is what the window draws
 // when it paints itself whole: a pane left unpainted after a switch keeps the
 // old picture on the screen until something makes it paint again.
 //
 // The screen is read until it holds still outside the masks (moving content:
-// a clock, vehicles on a map, video). Then the X server is asked to expose
+// a clock, vehicles on a map, video), for --settle-ms when given: a window
+// that lays itself out in steps (a slow build after a resize) may pause
+// between them. Then the X server is asked to expose
 // the whole window (XClearArea with exposures), which is what it does when a
 // menu or a dialog over the window goes away; the presenter turns an expose
 // into RedrawWindow(RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN) of that
@@ -56,6 +58,7 @@ struct Options {
   std::string out;
   std::vector<Box> masks;
   int waitMs = 1500;
+  int settleMs = kStillPollMs;
 };
 
 bool ParseBox(const char* text, Box& box) {
@@ -73,6 +76,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       options.out = value;
     } else if (name == "--wait-ms") {
       options.waitMs = std::atoi(value);
+    } else if (name == "--settle-ms") {
+      options.settleMs = std::max(kStillPollMs, std::atoi(value));
     } else if (name == "--mask") {
       Box box;
       if (!ParseBox(value, box)) return false;
@@ -136,16 +141,22 @@ std::vector<Box> DifferingSquares(const qw::ArgbImage& a, const qw::ArgbImage& b
 
 void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-// The screen once two readings a moment apart agree outside the masks.
-bool ReadStillScreen(Display* display, const std::vector<Box>& masks, qw::ArgbImage& still) {
-  qw::ArgbImage last = ReadScreen(display);
-  for (int waited = 0; waited < kStillLimitMs; waited += kStillPollMs) {
+// The screen once every reading for `settleMs` agrees with the first of
+// them outside the masks.
+bool ReadStillScreen(Display* display, const std::vector<Box>& masks, int settleMs, qw::ArgbImage& still) {
+  qw::ArgbImage first = ReadScreen(display);
+  int stillMs = 0;
+  for (int waited = 0; waited < kStillLimitMs + settleMs; waited += kStillPollMs) {
     Sleep(kStillPollMs);
     qw::ArgbImage now = ReadScreen(display);
-    const bool same = DifferingSquares(last, now, masks).empty();
-    last = std::move(now);
-    if (same) {
-      still = std::move(last);
+    if (DifferingSquares(first, now, masks).empty()) {
+      stillMs += kStillPollMs;
+    } else {
+      first = std::move(now);
+      stillMs = 0;
+    }
+    if (stillMs >= settleMs) {
+      still = std::move(now);
       return true;
     }
   }
@@ -204,7 +215,8 @@ int main(int argc, char** argv) {
   Options options;
   if (!ParseOptions(argc, argv, options)) {
     std::fprintf(stderr,
-                 "usage: qorvi-repaint-check --window XID --out PREFIX [--mask X,Y,W,H]... [--wait-ms N]\n");
+                 "usage: qorvi-repaint-check --window XID --out PREFIX [--mask X,Y,W,H]... [--wait-ms N] "
+                 "[--settle-ms N]\n");
     return 2;
   }
   Display* display = XOpenDisplay(nullptr);
@@ -213,7 +225,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   qw::ArgbImage before, after;
-  if (!ReadStillScreen(display, options.masks, before)) {
+  if (!ReadStillScreen(display, options.masks, options.settleMs, before)) {
     std::fprintf(stderr, "qorvi-repaint-check: the screen does not hold still outside the masks\n");
     return 2;
   }
@@ -227,7 +239,7 @@ int main(int argc, char** argv) {
   std::vector<Box> squares;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     if (attempt > 0) Sleep(1000);
-    if (!ReadStillScreen(display, options.masks, after)) {
+    if (!ReadStillScreen(display, options.masks, options.settleMs, after)) {
       std::fprintf(stderr, "qorvi-repaint-check: the screen does not hold still after the repaint\n");
       return 2;
     }
