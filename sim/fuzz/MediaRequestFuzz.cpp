@@ -1,12 +1,15 @@
 // Request lines as a client of the sim's media server may send them (the
 // opening line and any control lines after it), over a loopback connection
-// that is read for a moment and closed: whatever comes back opens with one
-// JSON answer line.
+// whose sending side is closed after the input: whatever comes back opens
+// with one JSON answer line. A stream is read for a few frames after its
+// answer and closed, so that the server's own pace does not set the
+// fuzzer's.
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +22,7 @@
 namespace {
 
 constexpr int kReadMs = 100;
+constexpr int kAfterAnswerMs = 15;
 constexpr size_t kReadBytes = 64 * 1024;
 
 qorvisim::MediaServer& Server() {
@@ -26,7 +30,7 @@ qorvisim::MediaServer& Server() {
     qorvisim::MediaSettings settings;
     settings.mainWidth = settings.subWidth = 64;
     settings.mainHeight = settings.subHeight = 48;
-    settings.fps = 5;
+    settings.fps = 200;  // a frame every 5 ms: controls act within the read
     settings.clipFrames = 5;
     settings.gop = 5;
     settings.archiveDays = 1;
@@ -53,10 +57,16 @@ int Connect(unsigned short port) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int fd = Connect(Server().Port());
   ::send(fd, data, size, MSG_NOSIGNAL);
+  ::shutdown(fd, SHUT_WR);
   std::string reply;
   char buffer[4096];
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReadMs);
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReadMs);
+  bool answered = false;
   while (reply.size() < kReadBytes) {
+    if (!answered && reply.find('\n') != std::string::npos) {
+      answered = true;
+      until = std::min(until, std::chrono::steady_clock::now() + std::chrono::milliseconds(kAfterAnswerMs));
+    }
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
     pollfd entry{fd, POLLIN, 0};
     if (left.count() <= 0 || ::poll(&entry, 1, static_cast<int>(left.count())) != 1) break;

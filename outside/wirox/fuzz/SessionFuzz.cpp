@@ -136,16 +136,19 @@ void CloseChannels(const std::vector<uint64_t>& ids) {
   lib.logLines.clear();
 }
 
-// What the session sent last, checked as it goes out.
+// What the session sent last, checked as it goes out. The login and the
+// channels' requests are the same for every input: they are checked with the
+// first input only, so that the input's own messages take most of the time.
 class Outbox {
  public:
+  explicit Outbox(bool checked) : checked_(checked) {}
+
   void Put(std::string_view frame) {
-    rapidjson::Document header;
-    std::string_view body;
-    std::string error;
-    if (!WireFrame::Decode(frame, &header, &body, &error)) std::abort();
+    if (checked_) Check(frame);
     last_.assign(frame.data(), frame.size());
   }
+
+  void CheckFromNowOn() { checked_ = true; }
 
   std::string LastData() const {
     rapidjson::Document header;
@@ -156,6 +159,14 @@ class Outbox {
   }
 
  private:
+  static void Check(std::string_view frame) {
+    rapidjson::Document header;
+    std::string_view body;
+    std::string error;
+    if (!WireFrame::Decode(frame, &header, &body, &error)) std::abort();
+  }
+
+  bool checked_;
   std::string last_;
 };
 
@@ -223,7 +234,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view input(reinterpret_cast<const char*>(data), size);
   const bool fromHello = !input.empty() && input[0] == '!';
   if (fromHello) input.remove_prefix(1);
-  Outbox outbox;
+  static bool setupChecked = false;
+  Outbox outbox(!setupChecked);
   std::vector<uint64_t> channels;
   {
     wirox::Session session({"fuzz.invalid", 6605, kUser, kPassword});
@@ -231,7 +243,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!fromHello) {
       if (!LogIn(session, outbox)) std::abort();
       channels = OpenChannels(session);
+      setupChecked = true;
     }
+    outbox.CheckFromNowOn();
     while (true) {
       const size_t end = input.find('\x1e');
       const std::string_view frame = input.substr(0, end);

@@ -134,10 +134,8 @@ class NetworkContext : public asio::io_context {
 class SessionImpl : public std::enable_shared_from_this<SessionImpl>, public WireLink {
  public:
   explicit SessionImpl(LoginParams params)
-      : params_(std::move(params)), ssl_(asio::ssl::context::tls_client), work_(asio::make_work_guard(io_)) {
+      : params_(std::move(params)), work_(asio::make_work_guard(io_)) {
     ++g_liveSessions;
-    ssl_.set_verify_mode(asio::ssl::verify_none);  // trust comes from the pin, checked after the handshake
-    SSL_CTX_set_min_proto_version(ssl_.native_handle(), TLS1_2_VERSION);
     Library& lib = Library::Get();
     std::lock_guard<std::mutex> lock(lib.mutex);
     pinFile_ = lib.pinFile;
@@ -148,6 +146,10 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl>, public Wir
   ~SessionImpl() override { --g_liveSessions; }
 
   void Begin() {
+    // Only a session with a network needs TLS, whose context is costly to set up.
+    ssl_.emplace(asio::ssl::context::tls_client);
+    ssl_->set_verify_mode(asio::ssl::verify_none);  // trust comes from the pin, checked after the handshake
+    SSL_CTX_set_min_proto_version(ssl_->native_handle(), TLS1_2_VERSION);
     auto self = shared_from_this();
     thread_ = std::thread([self] {
       self->io_.run();
@@ -240,7 +242,7 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl>, public Wir
   void Connect() {
     if (ending_) return;
     ++generation_;
-    ws_ = std::make_unique<Stream>(io_, ssl_);
+    ws_ = std::make_unique<Stream>(io_, *ssl_);
     ws_->read_message_max(kMaxMessageBytes);
     ws_->write_buffer_bytes(kMaskBuffer);
     ws_->binary(true);
@@ -1504,12 +1506,12 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl>, public Wir
   asio::io_context& Io() override { return io_; }
   DataStreamTarget DataTarget() override {
     if (sent_) return {};
-    return DataStreamTarget{params_.host, static_cast<uint16_t>(params_.port), serverFingerprint_, &ssl_};
+    return DataStreamTarget{params_.host, static_cast<uint16_t>(params_.port), serverFingerprint_, &*ssl_};
   }
 
   LoginParams params_;
   NetworkContext io_;
-  asio::ssl::context ssl_;
+  std::optional<asio::ssl::context> ssl_;
   asio::executor_work_guard<asio::io_context::executor_type> work_;
   std::thread thread_;
   std::unique_ptr<Stream> ws_;

@@ -1,0 +1,6 @@
+// The fuzz targets' default AddressSanitizer settings (ASAN_OPTIONS still
+// overrides them). Freed memory is held back for 64 MiB instead of 256: an
+// input frees far less than that, so a use after free within it is still
+// caught, while the JSON layers' 64 KiB blocks, allocated and freed by the
+// dozen per input, no longer cycle through fresh pages on every input.
+extern "C" const char* __asan_default_options() { return "quarantine_size_mb=64"; }
