@@ -256,16 +256,30 @@ TEST(ImageDecoderTest, FormatIsRecognisedBySignature) {
   EXPECT_FALSE(qw::DecodeImage(std::vector<uint8_t>{'n', 'o', 'p', 'e'}));
 }
 
-TEST(ImageDecoderTest, EveryMalformedCorpusFileFailsCleanly) {
-  size_t files = 0;
+bool IsWhole(const qw::ArgbImage& image) {
+  return image.width > 0 && image.height > 0 && image.width <= qw::kMaxImageSide &&
+         image.height <= qw::kMaxImageSide &&
+         image.pixels.size() == size_t(image.width) * size_t(image.height);
+}
+
+// The corpus holds the hand-made malformed files and what the fuzzer kept beside them,
+// some of which are valid pictures: each one fails, or decodes to whole frames.
+TEST(ImageDecoderTest, EveryCorpusFileFailsCleanlyOrDecodesWhole) {
+  size_t failed = 0;
   for (const auto& entry : std::filesystem::directory_iterator(images_test::CorpusFolder())) {
     SCOPED_TRACE(entry.path().filename().string());
     const auto bytes = images_test::ReadFile(entry.path());
-    EXPECT_FALSE(qw::DecodeImage(bytes));
-    EXPECT_FALSE(qw::DecodeIcon(bytes, 32, 32));
-    ++files;
+    if (const auto image = qw::DecodeImage(bytes)) {
+      ASSERT_FALSE(image->frames.empty());
+      for (const auto& frame : image->frames) EXPECT_TRUE(IsWhole(frame));
+    } else {
+      ++failed;
+    }
+    if (const auto icon = qw::DecodeIcon(bytes, 32, 32)) {
+      EXPECT_TRUE(IsWhole(icon->image));
+    }
   }
-  EXPECT_GT(files, 5u);
+  EXPECT_GT(failed, 5u);
 }
 
 }  // namespace
