@@ -57,17 +57,31 @@ std::string NativePathOfAnsi(const char* ansiPath) {
   return qw::ToNativePath(qw::AnsiToWideText(ansiPath, std::strlen(ansiPath)));
 }
 
+// libswscale's vector code may write past a row's last pixel, so it converts into a
+// picture FFmpeg allocated with its padding; the rows are then copied out tight.
 bool ConvertToBgr(const AVFrame& frame, Picture& picture) {
   ScalerPtr scaler(
       sws_getContext(frame.width, frame.height, static_cast<AVPixelFormat>(frame.format), frame.width, frame.height,
                      AV_PIX_FMT_BGR24, SWS_BILINEAR, nullptr, nullptr, nullptr));
   if (!scaler) return false;
+  FramePtr bgr(av_frame_alloc());
+  if (!bgr) return false;
+  bgr->format = AV_PIX_FMT_BGR24;
+  bgr->width = frame.width;
+  bgr->height = frame.height;
+  if (av_frame_get_buffer(bgr.get(), 0) < 0) return false;
+  if (sws_scale(scaler.get(), frame.data, frame.linesize, 0, frame.height, bgr->data, bgr->linesize) != frame.height) {
+    return false;
+  }
+  const size_t rowBytes = static_cast<size_t>(frame.width) * 3;
   picture.width = frame.width;
   picture.height = frame.height;
-  picture.bgr.assign(static_cast<size_t>(frame.width) * frame.height * 3, 0);
-  uint8_t* planes[4] = {picture.bgr.data(), nullptr, nullptr, nullptr};
-  int strides[4] = {frame.width * 3, 0, 0, 0};
-  return sws_scale(scaler.get(), frame.data, frame.linesize, 0, frame.height, planes, strides) == frame.height;
+  picture.bgr.resize(rowBytes * frame.height);
+  for (int y = 0; y < frame.height; ++y) {
+    std::memcpy(picture.bgr.data() + rowBytes * y, bgr->data[0] + static_cast<ptrdiff_t>(bgr->linesize[0]) * y,
+                rowBytes);
+  }
+  return true;
 }
 
 }  // namespace framix
