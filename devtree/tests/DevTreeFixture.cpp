@@ -10,17 +10,17 @@
 
 namespace devtreetest {
 
-void AddSecondDevice(CVehicleBase* vehicle, const char* idno) {
-  _GPSDeviceInfo info = {};
+CDevBase* AddSecondDevice(CVehicleBase* vehicle, const char* idno) {
+  _GPSDeviceInfo info = *vehicle->GetMainDevice()->GetDevInfo();
   info.nID = qt::NextFleetId();
-  strncpy(info.szVehiIDNO, vehicle->GetIdno(), sizeof(info.szVehiIDNO) - 1);
   strncpy(info.szDevIDNO, idno, sizeof(info.szDevIDNO) - 1);
-  info.nDevType = 1;
-  CDevBase* device = CFactoryDevice::Create(1);
+  info.ucMainDev = 0;
+  CDevBase* device = CFactoryDevice::Create(info.nDevType);
   device->SetDevInfo(info);
   vehicle->AddDevice(device);
   CVMgrDevice::GetInstance()->AddDevice(device);
   CVMgrVehicle::InstallVehicleLinks();
+  return device;
 }
 
 std::vector<CString> ChildTexts(CWndTree& tree, HTREEITEM parent) {

@@ -23,8 +23,8 @@ inline CDevGroup* AddGroup(int parentId, const char* name, int id = 0) { return 
 inline CVehicleBase* AddVehicle(int groupId, const char* name, int online = 0, int devType = 1, int channels = 2) {
   return qt::AddFleetVehicle(name, {groupId, online, devType, channels});
 }
-// Attaches a second device of type 1 with this IDNO to the vehicle.
-void AddSecondDevice(CVehicleBase* vehicle, const char* idno);
+// Attaches a second device like the vehicle's main one, with this IDNO.
+CDevBase* AddSecondDevice(CVehicleBase* vehicle, const char* idno);
 // The texts of the children of `parent`, in order.
 std::vector<CString> ChildTexts(CWndTree& tree, HTREEITEM parent);
 HTREEITEM FindChild(CWndTree& tree, HTREEITEM parent, const wchar_t* text);

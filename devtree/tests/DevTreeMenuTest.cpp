@@ -13,7 +13,6 @@
 #include "ConfigSelvoINI.h"
 #include "DevCtrlMgr.h"
 #include "DevMDVR.h"
-#include "FactoryDevice.h"
 #include "DevTreeFixture.h"
 #include "DlgPaneDev.h"
 #include "Language.h"
@@ -23,8 +22,6 @@
 #include "MenuMediaState.h"
 #include "SvrVersion.h"
 #include "UserPrivilegeManger.h"
-#include "VMgrDevice.h"
-#include "VMgrVehicle.h"
 #include "qt/ConfigSetting.h"
 #include "qt/ModalScript.h"
 #include "qt/ProcessRecorder.h"
@@ -32,6 +29,7 @@
 
 
 using devtreetest::AddGroup;
+using devtreetest::AddSecondDevice;
 using devtreetest::AddVehicle;
 using devtreetest::FindChild;
 using devtreetest::FindCompany;
@@ -147,18 +145,6 @@ class DevTreeMenuTest : public DevPaneFixture<MenuPaneDev> {
     Tree().SelectItem(item);
     pane_->BuildContextMenu(&menu_);
     return Ids(&menu_);
-  }
-  CDevBase* AddSecondDevice(CVehicleBase* vehicle, const char* idno) {
-    _GPSDeviceInfo info = *vehicle->GetMainDevice()->GetDevInfo();
-    info.nID = qt::NextFleetId();
-    strncpy(info.szDevIDNO, idno, sizeof(info.szDevIDNO) - 1);
-    info.ucMainDev = 0;
-    CDevBase* device = CFactoryDevice::Create(info.nDevType);
-    device->SetDevInfo(info);
-    vehicle->AddDevice(device);
-    CVMgrDevice::GetInstance()->AddDevice(device);
-    CVMgrVehicle::InstallVehicleLinks();
-    return device;
   }
   void RightClick() {
     NMHDR header{Tree().GetSafeHwnd(), CDlgPaneDev::IDC_TREE, static_cast<UINT>(NM_RCLICK)};

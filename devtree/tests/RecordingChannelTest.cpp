@@ -13,12 +13,9 @@
 #include "DevTreeFixture.h"
 #include "DlgPaneDev.h"
 #include "DlgPaneEvent.h"
-#include "FactoryDevice.h"
 #include "MenuCommandIds.h"
 #include "RecordingScene.h"
 #include "UserPrivilegeManger.h"
-#include "VMgrDevice.h"
-#include "VMgrVehicle.h"
 #include "VideoDataRecv.h"
 #include "VideoRecord.h"
 #include "XTPTipWindow.h"
@@ -64,7 +61,7 @@ class RecordingChannelTest : public DevPaneFixture<RecordingPane> {
     qt::FleetVehicle wanted{group->GetInfo()->nID, 1, 1, 2, idno.c_str(), id};
     if (twoDevices) wanted.devId = devtreetest::NextId();
     CVehicleBase* van = qt::AddFleetVehicle("van", wanted);
-    if (twoDevices) AddVideoDevice(van, (idno + "-B").c_str());
+    if (twoDevices) devtreetest::AddSecondDevice(van, (idno + "-B").c_str());
     scene_.StartServer(served ? std::vector<CVehicleBase*>{van} : std::vector<CVehicleBase*>{});
     pane_->Start();
     RunTasks();
@@ -73,17 +70,6 @@ class RecordingChannelTest : public DevPaneFixture<RecordingPane> {
     vanItem_ = FindChild(pane_->GetTree(), co, L"van");
     pane_->GetTree().Expand(vanItem_, TVE_EXPAND);
     return van;
-  }
-  static void AddVideoDevice(CVehicleBase* vehicle, const char* idno) {
-    _GPSDeviceInfo info = *vehicle->GetMainDevice()->GetDevInfo();
-    info.nID = devtreetest::NextId();
-    strncpy(info.szDevIDNO, idno, sizeof(info.szDevIDNO) - 1);
-    info.ucMainDev = 0;
-    CDevBase* device = CFactoryDevice::Create(info.nDevType);
-    device->SetDevInfo(info);
-    vehicle->AddDevice(device);
-    CVMgrDevice::GetInstance()->AddDevice(device);
-    CVMgrVehicle::InstallVehicleLinks();
   }
   HTREEITEM Channel(int n) {
     HTREEITEM item = pane_->GetTree().GetChildItem(vanItem_);
