@@ -203,6 +203,20 @@ void BM_SimQueryToFirstDraw(benchmark::State& state) {
   state.counters["points"] = points;
 }
 
+// The whole day taken in and drawn first, ready to be replayed.
+struct DrawnDay {
+  Replay replay;
+  CTrackMapDraw draw;
+  std::vector<_VehicleTrack_S*> points;
+
+  DrawnDay() {
+    static const std::vector<uint8_t> records = MakeRecords();
+    TakeIn(replay.intake, records);
+    FirstDraw(draw, replay.intake, replay.m.map);
+    points = replay.intake.CopyPoints();
+  }
+};
+
 // One replay step as the control makes it at the top speed.
 void ReplayStep(CTrackMapDraw& draw, const std::vector<_VehicleTrack_S*>& points, int index) {
   draw.PushTrackPoints(points, {}, index, 0, kPoints);
@@ -215,30 +229,22 @@ void ReplayStep(CTrackMapDraw& draw, const std::vector<_VehicleTrack_S*>& points
 }
 
 void BM_ReplayStep(benchmark::State& state) {
-  static const std::vector<uint8_t> records = MakeRecords();
-  Replay replay;
-  CTrackPointIntake& intake = replay.intake;
-  TakeIn(intake, records);
-  CTrackMapDraw draw;
-  FirstDraw(draw, intake, replay.m.map);
-  const std::vector<_VehicleTrack_S*> points = intake.CopyPoints();
+  DrawnDay day;
+  CTrackMapDraw& draw = day.draw;
+  const std::vector<_VehicleTrack_S*>& points = day.points;
   int index = 0;
   for (auto _ : state) {
     ReplayStep(draw, points, index);
-    vuzhook::RenderFrame(replay.m.map);
+    vuzhook::RenderFrame(day.replay.m.map);
     index = (index + 1) % kPoints;
   }
   state.counters["drawn"] = draw.GetDrawnIndex();
 }
 
 void BM_ReplayFrameWithCharts(benchmark::State& state) {
-  static const std::vector<uint8_t> records = MakeRecords();
-  Replay replay;
-  CTrackPointIntake& intake = replay.intake;
-  TakeIn(intake, records);
-  CTrackMapDraw draw;
-  FirstDraw(draw, intake, replay.m.map);
-  const std::vector<_VehicleTrack_S*> points = intake.CopyPoints();
+  DrawnDay day;
+  CTrackMapDraw& draw = day.draw;
+  const std::vector<_VehicleTrack_S*>& points = day.points;
   CWnd panel;
   panel.CreateEx(0, AfxRegisterWndClass(0), L"charts", WS_POPUP | WS_VISIBLE, CRect(0, 0, 800, 200), nullptr, 0);
   CWndTrackSpeed speedChart;
@@ -261,7 +267,7 @@ void BM_ReplayFrameWithCharts(benchmark::State& state) {
   for (auto _ : state) {
     const double began = NowMs();
     for (int step = 0; step < kPointsAFrame; ++step) ReplayStep(draw, points, index++);
-    vuzhook::RenderFrame(replay.m.map);
+    vuzhook::RenderFrame(day.replay.m.map);
     for (CWndTrackBackInfo* chart : charts) {
       chart->SetCurIndex(index);
       chart->Invalidate(FALSE);

@@ -34,6 +34,20 @@ class OpenChart : public Chart {
   using Chart::GetTitle;
 };
 
+// A memory DC over a bitmap of the charts' 300 x 125 size, for a chart to draw into.
+struct ChartCanvas {
+  explicit ChartCanvas(CWnd* chart) {
+    CClientDC screen(chart);
+    dc.CreateCompatibleDC(&screen);
+    bitmap.CreateCompatibleBitmap(&screen, 300, 125);
+    old = dc.SelectObject(&bitmap);
+  }
+  ~ChartCanvas() { dc.SelectObject(old); }
+  CDC dc;
+  CBitmap bitmap;
+  CBitmap* old = nullptr;
+};
+
 class WndTrackChartTest : public qt::MainWindowFixture {};
 
 TEST_F(WndTrackChartTest, TheFrameKeepsTenEqualSteps) {
@@ -120,12 +134,8 @@ TEST_F(WndTrackChartTest, BarsStopAtTheReplayPosition) {
   for (_VehicleTrack_S& point : points) chart.AddPoint(&point);
   chart.SetShowCount(20);
   chart.SetCurIndex(9);
-  CClientDC screen(&chart);
-  CDC dc;
-  dc.CreateCompatibleDC(&screen);
-  CBitmap bitmap;
-  bitmap.CreateCompatibleBitmap(&screen, 300, 125);
-  CBitmap* old = dc.SelectObject(&bitmap);
+  ChartCanvas canvas(&chart);
+  CDC& dc = canvas.dc;
   chart.Draw(&dc);
   const CWndTrackBackInfo::Frame frame = CWndTrackBackInfo::FrameOf(CRect(0, 0, 300, 125));
   int bars = 0;
@@ -134,7 +144,6 @@ TEST_F(WndTrackChartTest, BarsStopAtTheReplayPosition) {
     if (dc.GetPixel(x, frame.yB - 10) == RGB(0, 0x80, 0)) ++bars;
   }
   EXPECT_EQ(bars, 10);
-  dc.SelectObject(old);
   chart.DestroyWindow();
 }
 
@@ -153,12 +162,8 @@ TEST_F(WndTrackChartTest, EachColumnShowsTheHighestOfItsPoints) {
   for (_VehicleTrack_S& point : points) pointers.push_back(&point);
   chart.SetPoints(pointers);
   chart.SetShowCount(kCount);
-  CClientDC screen(&chart);
-  CDC dc;
-  dc.CreateCompatibleDC(&screen);
-  CBitmap bitmap;
-  bitmap.CreateCompatibleBitmap(&screen, 300, 125);
-  CBitmap* old = dc.SelectObject(&bitmap);
+  ChartCanvas canvas(&chart);
+  CDC& dc = canvas.dc;
   const CWndTrackBackInfo::Frame frame = CWndTrackBackInfo::FrameOf(CRect(0, 0, 300, 125));
   const COLORREF bar = RGB(0, 0x80, 0);
   for (int reached : {700, 300, 900}) {
@@ -179,7 +184,6 @@ TEST_F(WndTrackChartTest, EachColumnShowsTheHighestOfItsPoints) {
     const int beyond = (reached + 10) * (frame.xR - frame.x0) / kCount + 20;
     EXPECT_NE(dc.GetPixel(beyond, frame.yB - 1), bar) << "nothing past the replay position";
   }
-  dc.SelectObject(old);
   chart.DestroyWindow();
 }
 
