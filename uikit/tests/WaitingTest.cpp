@@ -87,8 +87,12 @@ TEST_F(WaitingTest, OnlyTheShownWindowHoldsTheMouseAndTheWaitCursor) {
 // is idle; a window of the main thread that took the foreground before then
 // (a dialog opened by the click that followed the wait) keeps it.
 TEST_F(WaitingTest, TheLastHideBringsTheMainWindowUpUnlessItsThreadBroughtUpAnother) {
+  // The waiting window reads the application's main window as it is made, so
+  // it starts again once the application exists, as it does in the client.
+  CDlgWaiting::Shutdown();
   CWinApp app{L"WaitingTest"};
   app.m_pMainWnd = &main_;
+  CDlgWaiting::Start();
   ASSERT_EQ(JOBHIVE_InitialzieMainThreadJobHive(main_.GetSafeHwnd()), 1);
   CWnd dialog;
   ASSERT_TRUE(dialog.CreateEx(0, AfxRegisterWndClass(0), L"dialog", WS_POPUP | WS_VISIBLE, 100, 100, 200, 100,
