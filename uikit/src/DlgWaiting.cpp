@@ -63,16 +63,24 @@ void CDlgWaiting::StartThread() {
 
 void CDlgWaiting::StopThread() {
   HANDLE thread = nullptr;
-  HANDLE ready = nullptr;
   {
     CAutoLock lock(&m_lock);
     std::swap(thread, m_hThread);
-    std::swap(ready, m_hReady);
   }
   if (thread) {
-    if (m_hWnd && IsWindow(m_hWnd)) PostMessage(m_hWnd, WM_WAITING_QUIT, 0, 0);
+    // A stop right after the start finds the window still being made: it is
+    // told to quit once it exists, or the thread ends having failed to make it.
+    const HANDLE started[] = {m_hReady, thread};
+    if (WaitForMultipleObjects(2, started, FALSE, INFINITE) == WAIT_OBJECT_0 && IsWindow(m_hWnd)) {
+      PostMessage(m_hWnd, WM_WAITING_QUIT, 0, 0);
+    }
     WaitForSingleObject(thread, INFINITE);
     CloseHandle(thread);
+  }
+  HANDLE ready = nullptr;
+  {
+    CAutoLock lock(&m_lock);
+    std::swap(ready, m_hReady);
   }
   if (ready) CloseHandle(ready);
   m_hWnd = nullptr;

@@ -114,6 +114,16 @@ TEST_F(WaitingTest, TheLastHideBringsTheMainWindowUpUnlessItsThreadBroughtUpAnot
   app.m_pMainWnd = nullptr;
 }
 
+// A stop that comes while the window thread is still making its window must
+// not wait for ever for a thread nobody told to quit.
+TEST_F(UiKitFixture, AStopRightAfterTheStartEndsTheWindowThread) {
+  for (int round = 0; round < 20; ++round) {
+    CDlgWaiting::Start();
+    CDlgWaiting::Shutdown();
+  }
+  EXPECT_EQ(CDlgWaiting::GetInstance()->Show(1), 0);
+}
+
 TEST(WaitingNotStarted, ShowDoesNothing) {
   CDlgWaiting::Shutdown();
   EXPECT_EQ(CDlgWaiting::GetInstance()->Show(1), 0);
