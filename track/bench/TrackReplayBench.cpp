@@ -266,20 +266,25 @@ void BM_ReplayFrameWithCharts(benchmark::State& state) {
   // frames cross it and push the day's last stretch.
   const int start = kPoints - CTrackMapDraw::kStretchPoints - 100;
   int index = start;
-  // The replay has come this far: the track is drawn and shown up to there.
+  const auto drawCharts = [&] {
+    for (CWndTrackBackInfo* chart : charts) {
+      chart->SetCurIndex(index);
+      chart->Invalidate(FALSE);
+      chart->UpdateWindow();
+    }
+  };
+  // The replay has come this far: the track and the charts are drawn and
+  // shown up to there.
   while (draw.GetDrawnIndex() <= index) draw.PushTrackPoints(points, {}, index, 0, kPoints);
   vuzhook::RenderFrame(day.replay.m.map);
+  drawCharts();
   double longestMs = 0, stretchMs = 0;
   for (auto _ : state) {
     const double began = NowMs();
     const int drawnBefore = draw.GetDrawnIndex();
     for (int step = 0; step < kPointsAFrame; ++step) ReplayStep(draw, points, index++);
     vuzhook::RenderFrame(day.replay.m.map);
-    for (CWndTrackBackInfo* chart : charts) {
-      chart->SetCurIndex(index);
-      chart->Invalidate(FALSE);
-      chart->UpdateWindow();
-    }
+    drawCharts();
     const double frameMs = NowMs() - began;
     longestMs = std::max(longestMs, frameMs);
     if (draw.GetDrawnIndex() != drawnBefore) stretchMs = std::max(stretchMs, frameMs);
