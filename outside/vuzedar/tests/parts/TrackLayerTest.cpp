@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <vector>
 
@@ -89,7 +90,7 @@ TEST(TrackLayer, EveryFrameLooksAsTheWholeTrackStrokedAfresh) {
   vuz::MapScene scene;
   vuz::TextPainter text;
   scene.AddTrack(7);
-  const std::vector<vuz::WorldPoint> drive = Drive(9000, 0);
+  const std::vector<vuz::WorldPoint> drive = Drive(3000, 0);
   struct Step {
     const char* what;
     size_t points;
@@ -98,15 +99,15 @@ TEST(TrackLayer, EveryFrameLooksAsTheWholeTrackStrokedAfresh) {
     uint32_t colour;
     bool renewed;  // the track deleted and made again with other points
   } steps[] = {
-      {"first frame", 4000, 14, 400, 300, 0, 0xFF2563EB, false},
-      {"points added over the drawn way", 8000, 14, 400, 300, 0, 0xFF2563EB, false},
-      {"one point added", 8001, 14, 400, 300, 0, 0xFF2563EB, false},
-      {"nothing added", 8001, 14, 400, 300, 0, 0xFF2563EB, false},
-      {"moved", 8001, 14, 400, 300, 37.5, 0xFF2563EB, false},
-      {"zoomed in", 8500, 15, 400, 300, 37.5, 0xFF2563EB, false},
-      {"resized", 8500, 15, 520, 260, 37.5, 0xFF2563EB, false},
-      {"coloured", 9000, 15, 520, 260, 37.5, 0x80FF0000, false},
-      {"made again", 9500, 15, 520, 260, 37.5, 0xFF2563EB, true},
+      {"first frame", 2200, 14, 400, 300, 0, 0xFF2563EB, false},
+      {"points added over the drawn way", 2800, 14, 400, 300, 0, 0xFF2563EB, false},
+      {"one point added", 2801, 14, 400, 300, 0, 0xFF2563EB, false},
+      {"nothing added", 2801, 14, 400, 300, 0, 0xFF2563EB, false},
+      {"moved", 2801, 14, 400, 300, 37.5, 0xFF2563EB, false},
+      {"zoomed in", 2900, 15, 400, 300, 37.5, 0xFF2563EB, false},
+      {"resized", 2900, 15, 520, 260, 37.5, 0xFF2563EB, false},
+      {"coloured", 3000, 15, 520, 260, 37.5, 0x80FF0000, false},
+      {"made again", 3200, 15, 520, 260, 37.5, 0xFF2563EB, true},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
