@@ -132,10 +132,9 @@ void CWndTrackBackInfo::ScanColumns(const Frame& frame, int count, int reached) 
   const int width = std::max(frame.xR - frame.x0, 0);
   if (count != m_scan.count || width != m_scan.width) {
     m_scan = ColumnScan{count, width, -1, std::vector<const _VehicleTrack_S*>(static_cast<size_t>(width))};
-  } else if (reached < m_scan.scannedTo) {
-    RewindColumns(reached);
   }
   if (width == 0) return;
+  if (reached < m_scan.scannedTo) RewindColumns(reached);
   for (int i = m_scan.scannedTo + 1; i <= reached; ++i) {
     const auto column = static_cast<size_t>(static_cast<int64_t>(i) * width / count);
     const _VehicleTrack_S* point = m_points[static_cast<size_t>(i)];
@@ -149,9 +148,9 @@ void CWndTrackBackInfo::ScanColumns(const Frame& frame, int count, int reached) 
 // falls in is read again from its first point.
 void CWndTrackBackInfo::RewindColumns(int reached) {
   const int64_t width = m_scan.width, count = m_scan.count;
-  const int64_t column = reached < 0 || width == 0 ? 0 : reached * width / count;
-  std::fill(m_scan.highest.begin() + std::min(column, width), m_scan.highest.end(), nullptr);
-  m_scan.scannedTo = static_cast<int>((column * count + width - 1) / std::max<int64_t>(width, 1)) - 1;
+  const int64_t column = reached < 0 ? 0 : reached * width / count;
+  std::fill(m_scan.highest.begin() + column, m_scan.highest.end(), nullptr);
+  m_scan.scannedTo = static_cast<int>((column * count + width - 1) / width) - 1;
 }
 
 void CWndTrackBackInfo::DrawBar(CDC* pDC, int x, const _VehicleTrack_S& point, const Frame& frame) {
