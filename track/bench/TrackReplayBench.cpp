@@ -13,8 +13,10 @@
 // - one replay frame at the top speed (a point every 10 ms, four a 40 ms
 //   frame) late in the day: the replay steps of the frame, the map drawn, and
 //   the speed and fuel charts drawn with their bars up to the point reached
-//   (the charts' work grows with the points already replayed). Aim: 25 fps,
-//   every frame within 40 ms (`max_ms`).
+//   (the charts' work grows with the points already replayed); the frames
+//   cross the end of the drawn part once, where a stretch of points is
+//   pushed to the map (`stretch_ms`). Aim: 25 fps, every frame within 40 ms
+//   (`max_ms`).
 #include <benchmark/benchmark.h>
 #include <windows.h>
 
@@ -260,23 +262,36 @@ void BM_ReplayFrameWithCharts(benchmark::State& state) {
     left += 400;
   }
   constexpr int kPointsAFrame = 4;
-  int index = kPoints - 20000;
-  // The replay has come this far: the track is drawn up to there.
-  while (draw.GetDrawnIndex() <= index) draw.PushTrackPoints(points, {}, index, 0, kPoints);
-  double longestMs = 0;
-  for (auto _ : state) {
-    const double began = NowMs();
-    for (int step = 0; step < kPointsAFrame; ++step) ReplayStep(draw, points, index++);
-    vuzhook::RenderFrame(day.replay.m.map);
+  // Late in the day, a hundred points before the end of the drawn part: the
+  // frames cross it and push the day's last stretch.
+  const int start = kPoints - CTrackMapDraw::kStretchPoints - 100;
+  int index = start;
+  const auto drawCharts = [&] {
     for (CWndTrackBackInfo* chart : charts) {
       chart->SetCurIndex(index);
       chart->Invalidate(FALSE);
       chart->UpdateWindow();
     }
-    longestMs = std::max(longestMs, NowMs() - began);
-    if (index + kPointsAFrame >= kPoints) index = kPoints - 20000;
+  };
+  // The replay has come this far: the track and the charts are drawn and
+  // shown up to there.
+  while (draw.GetDrawnIndex() <= index) draw.PushTrackPoints(points, {}, index, 0, kPoints);
+  vuzhook::RenderFrame(day.replay.m.map);
+  drawCharts();
+  double longestMs = 0, stretchMs = 0;
+  for (auto _ : state) {
+    const double began = NowMs();
+    const int drawnBefore = draw.GetDrawnIndex();
+    for (int step = 0; step < kPointsAFrame; ++step) ReplayStep(draw, points, index++);
+    vuzhook::RenderFrame(day.replay.m.map);
+    drawCharts();
+    const double frameMs = NowMs() - began;
+    longestMs = std::max(longestMs, frameMs);
+    if (draw.GetDrawnIndex() != drawnBefore) stretchMs = std::max(stretchMs, frameMs);
+    if (index + kPointsAFrame >= kPoints) index = start;
   }
   state.counters["max_ms"] = longestMs;
+  state.counters["stretch_ms"] = stretchMs;
   for (CWndTrackBackInfo* chart : charts) chart->DestroyWindow();
   panel.DestroyWindow();
 }

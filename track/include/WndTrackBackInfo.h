@@ -66,6 +66,7 @@ class CWndTrackBackInfo : public CWnd {
  private:
   // The caller holds the lock.
   void ScanColumns(const Frame& frame, int count, int reached);
+  void RewindColumns(int reached);
   void DrawBar(CDC* pDC, int x, const _VehicleTrack_S& point, const Frame& frame);
   void DrawHoverText(CDC* pDC, const CRect& client, const Frame& frame, int count);
 

@@ -125,13 +125,16 @@ void CWndTrackBackInfo::Draw(CDC* pDC) {
 
 // The bars of one column of pixels overlap from the base line up, so only the
 // highest shows. A day's track has far more points than the chart has columns,
-// and the replay only moves on: each column's highest point is kept, and a
-// paint reads only the points replayed since the last one.
+// and the replay mostly moves on: each column's highest point is kept, and a
+// paint reads only the points replayed since the last one. A chart with no
+// room between its axis and its right end shows no bars.
 void CWndTrackBackInfo::ScanColumns(const Frame& frame, int count, int reached) {
-  const int width = frame.xR - frame.x0;
-  if (count != m_scan.count || width != m_scan.width || reached < m_scan.scannedTo) {
-    m_scan = ColumnScan{count, width, -1, std::vector<const _VehicleTrack_S*>(static_cast<size_t>(std::max(width, 0)))};
+  const int width = std::max(frame.xR - frame.x0, 0);
+  if (count != m_scan.count || width != m_scan.width) {
+    m_scan = ColumnScan{count, width, -1, std::vector<const _VehicleTrack_S*>(static_cast<size_t>(width))};
   }
+  if (width == 0) return;
+  if (reached < m_scan.scannedTo) RewindColumns(reached);
   for (int i = m_scan.scannedTo + 1; i <= reached; ++i) {
     const auto column = static_cast<size_t>(static_cast<int64_t>(i) * width / count);
     const _VehicleTrack_S* point = m_points[static_cast<size_t>(i)];
@@ -139,6 +142,15 @@ void CWndTrackBackInfo::ScanColumns(const Frame& frame, int count, int reached) 
     if (highest == nullptr || GetBarValue(*point) > GetBarValue(*highest)) highest = point;
   }
   m_scan.scannedTo = std::max(m_scan.scannedTo, reached);
+}
+
+// Going back keeps the columns wholly before the point reached; the column it
+// falls in is read again from its first point.
+void CWndTrackBackInfo::RewindColumns(int reached) {
+  const int64_t width = m_scan.width, count = m_scan.count;
+  const int64_t column = reached < 0 ? 0 : reached * width / count;
+  std::fill(m_scan.highest.begin() + column, m_scan.highest.end(), nullptr);
+  m_scan.scannedTo = static_cast<int>((column * count + width - 1) / width) - 1;
 }
 
 void CWndTrackBackInfo::DrawBar(CDC* pDC, int x, const _VehicleTrack_S& point, const Frame& frame) {

@@ -149,7 +149,8 @@ TEST_F(WndTrackChartTest, BarsStopAtTheReplayPosition) {
 
 // Far more points than columns: each column shows the highest bar of the
 // points that fall in it, wherever that point lies in the column, and
-// nothing past the replay position, as the replay moves on and back.
+// nothing past the replay position, as the replay moves on, steps back within
+// a column, seeks back and to the start, and moves on again.
 TEST_F(WndTrackChartTest, EachColumnShowsTheHighestOfItsPoints) {
   CConfigSelvoINI::GetInstance()->SetSpeedUnit(0);
   OpenChart<CWndTrackSpeed> chart;
@@ -166,7 +167,7 @@ TEST_F(WndTrackChartTest, EachColumnShowsTheHighestOfItsPoints) {
   CDC& dc = canvas.dc;
   const CWndTrackBackInfo::Frame frame = CWndTrackBackInfo::FrameOf(CRect(0, 0, 300, 125));
   const COLORREF bar = RGB(0, 0x80, 0);
-  for (int reached : {700, 300, 900}) {
+  for (int reached : {700, 300, 299, 301, 0, 900}) {
     SCOPED_TRACE(reached);
     chart.SetCurIndex(reached);
     chart.Draw(&dc);
@@ -177,12 +178,34 @@ TEST_F(WndTrackChartTest, EachColumnShowsTheHighestOfItsPoints) {
     }
     for (const auto& [x, height] : highest) {
       SCOPED_TRACE(x);
-      ASSERT_GT(height, 0);
+      if (height == 0) continue;
       EXPECT_EQ(dc.GetPixel(x, frame.yB - height + 1), bar);
       EXPECT_NE(dc.GetPixel(x, frame.yB - height - 1), bar);
     }
     const int beyond = (reached + 10) * (frame.xR - frame.x0) / kCount + 20;
     EXPECT_NE(dc.GetPixel(beyond, frame.yB - 1), bar) << "nothing past the replay position";
+  }
+  chart.DestroyWindow();
+}
+
+// A chart squeezed narrower than its margins has no room for bars.
+TEST_F(WndTrackChartTest, ANarrowChartDrawsNoBars) {
+  CWndTrackSpeed chart;
+  ASSERT_TRUE(chart.Create(&main_, 302));
+  std::vector<_VehicleTrack_S> points;
+  for (int i = 0; i < 50; ++i) points.push_back(ChartPoint(i, 1000, 0));
+  std::vector<_VehicleTrack_S*> pointers;
+  for (_VehicleTrack_S& point : points) pointers.push_back(&point);
+  chart.SetPoints(pointers);
+  chart.SetShowCount(50);
+  chart.SetCurIndex(40);
+  ChartCanvas canvas(&chart);
+  for (int width : {30, 20, 0}) {
+    SCOPED_TRACE(width);
+    chart.MoveWindow(0, 0, width, 125);
+    canvas.dc.FillSolidRect(0, 0, 300, 125, RGB(255, 255, 255));
+    chart.Draw(&canvas.dc);
+    for (int x = 0; x < 40; ++x) EXPECT_NE(canvas.dc.GetPixel(x, 110), RGB(0, 0x80, 0)) << x;
   }
   chart.DestroyWindow();
 }

@@ -6,6 +6,7 @@
 
 #include "MapStyle.h"
 #include "TextPainter.h"
+#include "TrackLayer.h"
 #include "qw/ImageCodec.h"
 
 namespace vuz {
@@ -16,7 +17,10 @@ constexpr size_t kMaxNamedVehicles = 300;
 constexpr int kBalloonWidth = 240;
 // A balloon widens to its longest line up to this width; longer lines are cut at its edge.
 constexpr int kBalloonMaxWidth = 480;
-constexpr double kTrackWidth = 3.5;
+// A track this long keeps its stroke between frames, up to so many tracks
+// (each holds two masks of the view's size).
+constexpr size_t kLayeredTrackPoints = 2000;
+constexpr size_t kMaxTrackLayers = 8;
 constexpr double kMergeDistance = 44;
 constexpr int kPictureWidth = 200;
 constexpr int kPictureHeight = 100;
@@ -114,14 +118,20 @@ bool MapScene::DeleteMarker(int handle) {
   return markers_.erase(handle) > 0;
 }
 
-void MapScene::AddTrack(int handle) { tracks_[handle].handle = handle; }
+void MapScene::AddTrack(int handle) {
+  tracks_[handle].handle = handle;
+  trackLayers_.erase(handle);
+}
 
 Track* MapScene::FindTrack(int handle) {
   auto found = tracks_.find(handle);
   return found == tracks_.end() ? nullptr : &found->second;
 }
 
-bool MapScene::DeleteTrack(int handle) { return tracks_.erase(handle) > 0; }
+bool MapScene::DeleteTrack(int handle) {
+  trackLayers_.erase(handle);
+  return tracks_.erase(handle) > 0;
+}
 
 void MapScene::Draw(cairo_t* cr, const Viewport& view, bool cluster, TextPainter& text) {
   hits_.clear();
@@ -197,23 +207,14 @@ void MapScene::DrawMarkers(cairo_t* cr, const Viewport& view, TextPainter& text)
 void MapScene::DrawTracks(cairo_t* cr, const Viewport& view, TextPainter& text) {
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  size_t layers = 0;
   for (auto& [handle, track] : tracks_) {
-    if (track.drawn.size() >= 2) {
-      cairo_new_path(cr);
-      double lastX = 1e18, lastY = 1e18;
-      for (const WorldPoint& p : track.drawn) {
-        double x = view.ScreenX(p), y = view.ScreenY(p);
-        if (std::fabs(x - lastX) + std::fabs(y - lastY) < 1) continue;
-        cairo_line_to(cr, x, y);
-        lastX = x;
-        lastY = y;
-      }
-      cairo_set_source_rgba(cr, 1, 1, 1, 0.9);
-      cairo_set_line_width(cr, kTrackWidth + 2.5);
-      cairo_stroke_preserve(cr);
-      SetFill(cr, track.colour, 1);
-      cairo_set_line_width(cr, kTrackWidth);
-      cairo_stroke(cr);
+    if (track.drawn.size() >= kLayeredTrackPoints && layers < kMaxTrackLayers) {
+      ++layers;
+      trackLayers_[handle].Paint(cr, view, track.drawn, track.colour);
+    } else if (track.drawn.size() >= 2) {
+      trackLayers_.erase(handle);
+      StrokeTrack(cr, view, track.drawn, track.colour);
     }
     for (auto& [key, marker] : track.markers) {
       if (!marker.placed) continue;

@@ -12,6 +12,7 @@
 
 #include "IconPainter.h"
 #include "MapObjects.h"
+#include "TrackLayer.h"
 #include "Viewport.h"
 
 namespace vuz {
@@ -76,6 +77,7 @@ class MapScene {
   std::unordered_map<int, size_t> vehicleIndex_;
   std::map<int, Marker> markers_;
   std::map<int, Track> tracks_;
+  std::map<int, TrackLayer> trackLayers_;
   int nextMarker_ = 1;
   int selectedVehicle_ = 0;
   int selectedMarker_ = 0;

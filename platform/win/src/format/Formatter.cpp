@@ -1,6 +1,7 @@
 // The printf engine with the Windows C runtime's rules (see qw/Format.h).
 #include "qw/Format.h"
 
+#include <algorithm>
 #include <clocale>
 #include <cstdint>
 #include <cstdio>
@@ -254,9 +255,16 @@ class Formatter {
     int precision = spec.precision;
     if (precision < 0) precision = (spec.conversion == 'a' || spec.conversion == 'A') ? 13 : 6;
     locale_t previous = uselocale(CLocale());
-    int length = std::snprintf(nullptr, 0, format.c_str(), spec.width, precision, value);
-    std::string text(length > 0 ? length : 0, '\0');
-    std::snprintf(text.data(), text.size() + 1, format.c_str(), spec.width, precision, value);
+    // Most numbers fit the buffer and are converted once.
+    char buffer[64];
+    int length = std::snprintf(buffer, sizeof(buffer), format.c_str(), spec.width, precision, value);
+    std::string text;
+    if (length >= static_cast<int>(sizeof(buffer))) {
+      text.resize(static_cast<size_t>(length));
+      std::snprintf(text.data(), text.size() + 1, format.c_str(), spec.width, precision, value);
+    } else {
+      text.assign(buffer, static_cast<size_t>(std::max(length, 0)));
+    }
     uselocale(previous);
     out_ += FromAscii<Ch>(text);
   }

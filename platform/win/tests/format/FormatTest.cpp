@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -50,6 +51,8 @@ TEST(FormatWide, FollowsWindowsRules) {
       {W(L"%.3d|%8.3d|%.0d|", 5, -5, 0), L"005|    -005||"},
       {W(L"%e|%E|%g|%G", 12345.678, 0.00012, 0.0001, 1e20), L"1.234568e+04|1.200000E-04|0.0001|1E+20"},
       {W(L"%a", 1.0), L"0x1.0000000000000p+0"},
+      {W(L"%.0f|%70.1f", std::ldexp(1.0, 220), -2.5), L"1684996666696914987166688442938726917102321526408785780068975640576|" +
+                                          std::wstring(66, L' ') + L"-2.5"},
       {W(L"%p", reinterpret_cast<void*>(0xABCDEF)), L"0000000000ABCDEF"},
       {W(L"100%%"), L"100%"},
       {W(L"[%s][%.2s]", nullText, nullText), L"[(null)][(n]"},
