@@ -620,12 +620,15 @@ TEST_F(DlgPaneMapTest, TheSelectedVehiclesBalloonShowsItsLatestReport) {
   qt::PumpUntilIdle();
   ASSERT_EQ(vuzhook::SelectedVehicle(map), KeyOf(bus));
   EXPECT_TRUE(shows(bus, L"bus 13"));
+  EXPECT_NE(vuzhook::VehicleSpeedAndTime(map, KeyOf(bus)).find(L":13"), std::wstring::npos)
+      << "its speed and time come with it";
   report(bus, 14, L"bus 14");
   EXPECT_TRUE(shows(bus, L"bus 14")) << "the selected vehicle's reports keep its balloon current";
 
   events_->SelectVehicle(van->GetId());
   ASSERT_EQ(vuzhook::SelectedVehicle(map), KeyOf(van));
   EXPECT_TRUE(shows(van, L"van 13"));
+  EXPECT_NE(vuzhook::VehicleSpeedAndTime(map, KeyOf(van)).find(L":13"), std::wstring::npos);
   report(van, 15, L"", 0);
   EXPECT_TRUE(vuzhook::VehicleStatus(map, KeyOf(van)).empty()) << "an update without status text clears it";
 }
