@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "MutexLock.h"
@@ -57,6 +58,6 @@ class CMonitoringInfoStore {
   bool m_bDirty = false;
   bool m_bAutoOrder = true;
   std::vector<MonitoringInfo*> m_vecRows;
-  std::map<int, MonitoringInfo*> m_mapById;
+  std::unordered_map<int, MonitoringInfo*> m_mapById;
   std::multimap<CString, MonitoringInfo*> m_mapByName;
 };

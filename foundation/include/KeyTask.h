@@ -2,7 +2,7 @@
 // released). Create gives null while the key's task is queued or running.
 #pragma once
 
-#include <map>
+#include <unordered_map>
 
 #include "AutoLock.h"
 #include "MyTask.h"
@@ -39,8 +39,8 @@ class TKeyTask : public TMyTask<T, 10, 10000> {
     static CMutexLock lock;
     return lock;
   }
-  static std::map<K, T*>& LiveTasks() {
-    static std::map<K, T*> tasks;
+  static std::unordered_map<K, T*>& LiveTasks() {
+    static std::unordered_map<K, T*> tasks;
     return tasks;
   }
 };

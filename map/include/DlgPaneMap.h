@@ -8,8 +8,8 @@
 
 #include <cstdint>
 #include <list>
-#include <map>
 #include <memory>
+#include <unordered_map>
 
 #include "AlarmMarkerManager.h"
 #include "DlgSkinPane.h"
@@ -68,7 +68,7 @@ class CDlgPaneMap : public CDlgSkinPane, public IAlarmMarkerMap {
   static constexpr int kMaxLoadTimeouts = 3;
 
   using VehicleClickHandler = void (*)(int vehicleId, void* user);
-  using KeyMap = std::map<int, std::unique_ptr<MapVehicleEntry>>;
+  using KeyMap = std::unordered_map<int, std::unique_ptr<MapVehicleEntry>>;
   using MarkerList = std::list<MapMarkerNode>;
   struct Trail {
     int nVehicleId;

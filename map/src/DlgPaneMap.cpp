@@ -40,10 +40,23 @@ constexpr UINT kMovePeriodMs = 10;
 constexpr int kRightMapTools = 6142;
 constexpr int kRightMapEdit = 611;
 
+// As "%f" writes microDegrees / 1e6, without the floating-point formatting a
+// report would pay for twice.
 CString DegreesText(int microDegrees) {
-  CString text;
-  text.Format(L"%f", microDegrees / 1000000.0);
-  return text;
+  wchar_t digits[16];
+  wchar_t* at = digits + 16;
+  const bool negative = microDegrees < 0;
+  const int64_t magnitude = negative ? -static_cast<int64_t>(microDegrees) : microDegrees;
+  int64_t fraction = magnitude % 1000000;
+  for (int place = 0; place < 6; ++place, fraction /= 10) *--at = static_cast<wchar_t>(L'0' + fraction % 10);
+  *--at = L'.';
+  int64_t whole = magnitude / 1000000;
+  do {
+    *--at = static_cast<wchar_t>(L'0' + whole % 10);
+    whole /= 10;
+  } while (whole != 0);
+  if (negative) *--at = L'-';
+  return CString(at, static_cast<int>(digits + 16 - at));
 }
 
 // The map types that also bind the reverse geocoder to the map.
@@ -357,15 +370,21 @@ void CDlgPaneMap::UpdateVehicle(int key, CVehicleBase* vehicle, int withStatusTe
   PushVehicleState(key, *entry, vehicle, *state);
 }
 
-// Building the status text costs more than the rest of an update: a fleet's
-// reports keep it only for the vehicle whose tip is shown.
+// The speed, time and status texts show only in the tip, and building them
+// costs more than the rest of an update: a fleet's reports keep them for the
+// vehicle whose tip is shown.
 void CDlgPaneMap::PushVehicleState(int key, const MapVehicleEntry& entry, CVehicleBase* vehicle,
                                    const _GPSVehicleState& state) {
-  const CString status = key == m_nTipKey ? TipStatusText(entry, vehicle, state) : CString();
-  const CString time = FormatSystemTime(PackedTimeToSystemTime(state.Gps.Time));
   const int heading = static_cast<int>(state.Gps.uHeading & 0x1FFu);
-  ApplyVehicleUpdate(key, DegreesText(state.Gps.nLongitude), DegreesText(state.Gps.nLatitude),
-                     GetSpeedDirectionText(state), time, heading, status, CMgrDevIcon::GetVehicleListImage(vehicle));
+  const int image = CMgrDevIcon::GetVehicleListImage(vehicle);
+  const CString lng = DegreesText(state.Gps.nLongitude), lat = DegreesText(state.Gps.nLatitude);
+  if (key != m_nTipKey) {
+    ApplyVehicleUpdate(key, lng, lat, CString(), CString(), heading, CString(), image);
+    return;
+  }
+  const CString time = FormatSystemTime(PackedTimeToSystemTime(state.Gps.Time));
+  ApplyVehicleUpdate(key, lng, lat, GetSpeedDirectionText(state), time, heading, TipStatusText(entry, vehicle, state),
+                     image);
 }
 
 CString CDlgPaneMap::TipStatusText(const MapVehicleEntry& entry, CVehicleBase* vehicle,
@@ -398,10 +417,13 @@ void CDlgPaneMap::ApplyVehicleUpdate(int key, const CString& lng, const CString&
 
 void CDlgPaneMap::ShowVehicleOnMap(int key, const CString& lng, const CString& lat, const CString& speed,
                                    const CString& time, int heading, const CString& status, int image) {
-  CConfigSelvoINI* config = CConfigSelvoINI::GetInstance();
-  const bool anyType = config->GetMapType() == 0;
-  const CString shownSpeed = anyType || config->IsShowMapInfoSpeed() != 0 ? speed : CString();
-  const CString shownTime = anyType || config->IsShowMapInfoTime() != 0 ? time : CString();
+  CString shownSpeed, shownTime;
+  if (!speed.IsEmpty() || !time.IsEmpty()) {
+    CConfigSelvoINI* config = CConfigSelvoINI::GetInstance();
+    const bool anyType = config->GetMapType() == 0;
+    if (anyType || config->IsShowMapInfoSpeed() != 0) shownSpeed = speed;
+    if (anyType || config->IsShowMapInfoTime() != 0) shownTime = time;
+  }
   MAP_UpdateVehicleEx(m_hMap, key, lng, lat, GetDirectionSector(heading), image, shownSpeed, shownTime, status, 0);
 }
 

@@ -197,9 +197,11 @@ void CDlgPaneMap::OnMapMarkerEvent(int event, const CString& text1, const CStrin
       SwitchMapType(_wtoi(text1));
       return;
     case 102: {
-      SetTipVehicle(_wtoi(text3));
-      if (m_pfnVehicleClick == nullptr) return;
-      const MapVehicleEntry* entry = FindEntry(_wtoi(text3));
+      // Key 0: a click elsewhere left no vehicle selected.
+      const int key = _wtoi(text3);
+      SetTipVehicle(key);
+      if (key == 0 || m_pfnVehicleClick == nullptr) return;
+      const MapVehicleEntry* entry = FindEntry(key);
       m_pLastClicked = entry;
       m_pfnVehicleClick(entry != nullptr ? entry->nVehicleId : 0, m_pVehicleClickUser);
       return;

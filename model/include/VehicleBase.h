@@ -212,6 +212,8 @@ class CVehicleBase : public CObject {
   // this lock, so the devices change them under it too.
   CMutexLock* GetDeviceLock() { return &m_Lock; }
   CVehicleIconState GetIconState();
+  // The icon state's number alone, without copying its texts.
+  int GetIconStateNumber();
   int SetUpdateState(int state);
   int GetUpdateState();
   void SetIoActive(int active);
@@ -224,6 +226,8 @@ class CVehicleBase : public CObject {
   void* GetMonitorEntry();
 
  private:
+  // Lock held: the icon state, worked out again when its inputs changed.
+  const CVehicleIconState& CurrentIconState();
   struct TextExtras;
   struct RareBlocks;
 

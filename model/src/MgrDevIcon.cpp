@@ -44,12 +44,12 @@ int CMgrDevIcon::GetVehicleImage(CVehicleBase* vehicle) {
     const uint32_t networkType = (vehicle->GetGpsState()->Gps.uHeading >> 12) & 0xF;
     if (networkType == kWifiNetworkType) iconType = kWifiIconType;
   }
-  return FIRST_VEHICLE_IMAGE + (iconType - 1) * IMAGES_PER_ICON_TYPE + vehicle->GetIconState().nIconState;
+  return FIRST_VEHICLE_IMAGE + (iconType - 1) * IMAGES_PER_ICON_TYPE + vehicle->GetIconStateNumber();
 }
 
 int CMgrDevIcon::GetVehicleListImage(CVehicleBase* vehicle) {
   static const int images[] = {3, 1, 0, 2, 10, 9, 11};
-  const int state = vehicle->GetIconState().nIconState;
+  const int state = vehicle->GetIconStateNumber();
   return state >= 0 && state <= ICON_IO ? images[state] : -1;
 }
 

@@ -703,6 +703,15 @@ void CVehicleBase::SetChangeFlag(int bit, int on) {
 
 CVehicleIconState CVehicleBase::GetIconState() {
   CAutoLock lock(&m_Lock);
+  return CurrentIconState();
+}
+
+int CVehicleBase::GetIconStateNumber() {
+  CAutoLock lock(&m_Lock);
+  return CurrentIconState().nIconState;
+}
+
+const CVehicleIconState& CVehicleBase::CurrentIconState() {
   if (!m_pIcon || TestChangeFlag(CHANGE_RECOMPUTE_ICON)) {
     if (!m_pIcon) m_pIcon = std::make_unique<CVehicleIconState>();
     CVehicleIconState& icon = *m_pIcon;

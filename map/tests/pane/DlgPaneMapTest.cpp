@@ -620,13 +620,27 @@ TEST_F(DlgPaneMapTest, TheSelectedVehiclesBalloonShowsItsLatestReport) {
   qt::PumpUntilIdle();
   ASSERT_EQ(vuzhook::SelectedVehicle(map), KeyOf(bus));
   EXPECT_TRUE(shows(bus, L"bus 13"));
+  EXPECT_NE(vuzhook::VehicleSpeedAndTime(map, KeyOf(bus)).find(L":13"), std::wstring::npos)
+      << "its speed and time come with it";
   report(bus, 14, L"bus 14");
   EXPECT_TRUE(shows(bus, L"bus 14")) << "the selected vehicle's reports keep its balloon current";
+
+  RECT area{};
+  ::GetClientRect(vuzhook::MapWindow(map), &area);
+  const LPARAM empty = MAKELPARAM(area.right * 3 / 4, area.bottom * 3 / 4);
+  ::SendMessageW(vuzhook::MapWindow(map), WM_LBUTTONDOWN, MK_LBUTTON, empty);
+  ::SendMessageW(vuzhook::MapWindow(map), WM_LBUTTONUP, 0, empty);
+  qt::PumpUntilIdle();
+  ASSERT_EQ(vuzhook::SelectedVehicle(map), 0);
+  report(bus, 15, L"bus 15");
+  EXPECT_TRUE(vuzhook::VehicleStatus(map, KeyOf(bus)).empty()) << "no balloon shown, no status built";
+  EXPECT_EQ(events_->GetSelectedVehicleId(), bus->GetId()) << "the monitored list keeps its selection";
 
   events_->SelectVehicle(van->GetId());
   ASSERT_EQ(vuzhook::SelectedVehicle(map), KeyOf(van));
   EXPECT_TRUE(shows(van, L"van 13"));
-  report(van, 15, L"", 0);
+  EXPECT_NE(vuzhook::VehicleSpeedAndTime(map, KeyOf(van)).find(L":13"), std::wstring::npos);
+  report(van, 16, L"", 0);
   EXPECT_TRUE(vuzhook::VehicleStatus(map, KeyOf(van)).empty()) << "an update without status text clears it";
 }
 

@@ -34,7 +34,8 @@ typedef void (*MAP_ClickMenuCB)(int key, int item, int subItem, void* user);
 /* Map events on the window's thread: 1, 2, 3, 9, 10 object drawn (longitude
  * list, latitude list, colour or circle radius in metres); 4 search area drawn;
  * 5 maximise; 6 map type menu; 7 save the view (longitude, latitude, zoom);
- * 8 change the map type (type); 102 vehicle clicked (text 3 = its key). */
+ * 8 change the map type (type); 102 vehicle clicked (text 3 = its key; 0 when a
+ * click elsewhere cleared the selected vehicle). */
 typedef void (*MAP_MapMarkerCB)(int event, const wchar_t* text1, const wchar_t* text2, const wchar_t* text3,
                                 void* user);
 /* Reverse geocoding result on the geocoder's thread: (found, address, result

@@ -37,6 +37,8 @@ VUZEDAR_HOOK_API bool GroundPoint(HMAP map, double lng, double lat, POINT* at);
 VUZEDAR_HOOK_API int SelectedVehicle(HMAP map);
 // The status text a vehicle's balloon shows; empty for an unknown key.
 VUZEDAR_HOOK_API std::wstring VehicleStatus(HMAP map, int key);
+// The speed and time texts a vehicle's balloon shows, joined by a blank.
+VUZEDAR_HOOK_API std::wstring VehicleSpeedAndTime(HMAP map, int key);
 VUZEDAR_HOOK_API int SelectedMarker(HMAP map);
 // The centre of a toolbar button as last drawn; false when hidden.
 VUZEDAR_HOOK_API bool ToolButtonPoint(HMAP map, int button, POINT* at);

@@ -672,6 +672,12 @@ std::wstring VehicleStatus(HMAP map, int key) {
   return vehicle == nullptr ? std::wstring() : vehicle->status;
 }
 
+std::wstring VehicleSpeedAndTime(HMAP map, int key) {
+  MapView* view = MapRegistry::Instance().FindMap(map);
+  const Vehicle* vehicle = view == nullptr ? nullptr : view->Scene().FindVehicle(key);
+  return vehicle == nullptr ? std::wstring() : vehicle->speed + L" " + vehicle->time;
+}
+
 int SelectedMarker(HMAP map) {
   MapView* view = MapRegistry::Instance().FindMap(map);
   return view == nullptr ? 0 : view->Scene().SelectedMarker();

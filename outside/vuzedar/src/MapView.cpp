@@ -566,6 +566,7 @@ void MapView::OnClick(int x, int y) {
     return;
   }
   const HitItem* hit = scene_.HitTest(x, y);
+  const bool vehicleWasSelected = scene_.SelectedVehicle() != 0;
   scene_.SetSelectedMarker(0);
   if (hit == nullptr) {
     scene_.SetSelectedVehicle(0);
@@ -584,6 +585,8 @@ void MapView::OnClick(int x, int y) {
     scene_.SetSelectedMarker(hit->id);
   }
   Changed();
+  // The event comes last: its handler may free this map.
+  if (vehicleWasSelected && scene_.SelectedVehicle() == 0) RaiseEvent(102, L"", L"", L"0");
 }
 
 void MapView::OnDoubleClick(int x, int y) {
