@@ -3,4 +3,10 @@
 // input frees far less than that, so a use after free within it is still
 // caught, while the JSON layers' 64 KiB blocks, allocated and freed by the
 // dozen per input, no longer cycle through fresh pages on every input.
-extern "C" const char* __asan_default_options() { return "quarantine_size_mb=64"; }
+// The shadow of a large block is cleared by writing it rather than by mapping
+// fresh pages over it: the decoders and the page engine allocate blocks of
+// hundreds of KiB per input, and remapping their shadow flushed the page
+// tables each time.
+extern "C" const char* __asan_default_options() {
+  return "quarantine_size_mb=64:clear_shadow_mmap_threshold=67108864";
+}
