@@ -45,9 +45,11 @@ void FinishAfterLastDestructors(void* raw) {
     pthread_setspecific(BindingKey(), binding);
     return;
   }
-  const std::unique_ptr<ThreadBinding> ended(binding);
+  std::shared_ptr<ThreadObject> thread = std::move(binding->thread);
+  const DWORD exitCode = binding->exitCode;
+  delete binding;
   t_binding = nullptr;
-  ended->thread->Finish(ended->exitCode);
+  ThreadObject::Finish(std::move(thread), exitCode);
 }
 
 void BindThread(std::shared_ptr<ThreadObject> thread, bool adopted) {
@@ -92,11 +94,12 @@ DWORD ThreadObject::Resume() {
   return previous;
 }
 
-void ThreadObject::Finish(DWORD exitCode) {
+void ThreadObject::Finish(std::shared_ptr<ThreadObject> thread, DWORD exitCode) {
   std::lock_guard lock(WaitMutex());
-  exitCode_ = exitCode;
-  finished_ = true;
-  SatisfyWaiters();
+  thread->exitCode_ = exitCode;
+  thread->finished_ = true;
+  thread->SatisfyWaiters();
+  thread.reset();
 }
 
 std::shared_ptr<ThreadObject> ThreadObject::Current() {

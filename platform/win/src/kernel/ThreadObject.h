@@ -24,7 +24,9 @@ class ThreadObject : public KernelObject {
   void WaitUntilStarted();
   // Returns the previous suspend count.
   DWORD Resume();
-  void Finish(DWORD exitCode);
+  // Signals the thread and drops the thread's own reference before any
+  // waiter can run, so nothing of the thread is left once a wait on it returns.
+  static void Finish(std::shared_ptr<ThreadObject> thread, DWORD exitCode);
 
   // The object of the calling thread; made on first use for threads that
   // were not started through CreateThread.
