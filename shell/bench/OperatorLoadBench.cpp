@@ -147,6 +147,7 @@ void RunScriptedLogin() {
 // A window of the UI thread that runs what another thread sends it and
 // answers the probe's posts.
 HWND g_agent = nullptr;
+clockid_t g_uiClock{};
 std::atomic<long> g_probeAnswered{0};
 
 LRESULT CALLBACK AgentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -168,6 +169,7 @@ void MakeAgent(void* done) {
   wc.lpszClassName = L"QorviBenchAgent";
   RegisterClassW(&wc);
   g_agent = CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, wc.hInstance, nullptr);
+  pthread_getcpuclockid(pthread_self(), &g_uiClock);
   static_cast<std::atomic<bool>*>(done)->store(true);
 }
 
@@ -210,8 +212,18 @@ bool PaintPending(HWND root) {
 // windows `shown` names (each with its children) painted by the UI thread's
 // own message loop, polled every half millisecond. Nothing is painted for the
 // benchmark: the operator meets the loop's own order of work.
+double UiCpuMs() {
+  timespec now{};
+  clock_gettime(g_uiClock, &now);
+  return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// The last action's CPU time on the UI thread (with whatever else it ran meanwhile).
+double g_actionCpuMs = 0;
+
 double TimeAction(const std::function<void()>& input, const std::function<bool()>& done,
                   const std::function<std::vector<HWND>()>& shown) {
+  const double cpuBefore = UiCpuMs();
   const auto start = Clock::now();
   input();
   const auto deadline = start + std::chrono::seconds(10);
@@ -224,7 +236,10 @@ double TimeAction(const std::function<void()>& input, const std::function<bool()
       finished = true;
       for (HWND window : shown()) finished = finished && !PaintPending(window);
     });
-    if (finished) return MsBetween(start, Clock::now());
+    if (finished) {
+      g_actionCpuMs = UiCpuMs() - cpuBefore;
+      return MsBetween(start, Clock::now());
+    }
     std::this_thread::sleep_for(std::chrono::microseconds(500));
   }
   return -1;
@@ -625,6 +640,7 @@ class Operator {
 
   void Report(benchmark::State& state) const {
     std::vector<double> all;
+    for (const auto& [name, cpu] : cpuTimes_) state.counters[name + "_ui_cpu_p50_ms"] = Percentile(cpu, 0.5);
     for (const auto& [name, times] : times_) {
       state.counters[name + "_p50_ms"] = Percentile(times, 0.5);
       state.counters[name + "_p99_ms"] = Percentile(times, 0.99);
@@ -656,6 +672,7 @@ class Operator {
       return;
     }
     times_[name].push_back(ms);
+    cpuTimes_[name].push_back(g_actionCpuMs);
   }
 
   // Sixteen vehicles' first channels, main streams, in a 4x4 grid of the
@@ -824,6 +841,7 @@ class Operator {
   StallProbe probe_;
   std::vector<Target> targets_;
   std::map<std::string, std::vector<double>> times_;
+  std::map<std::string, std::vector<double>> cpuTimes_;
   int unfinished_ = 0;
   double kbPerVehicle_ = 0;
   double kbPerStream_ = 0;
