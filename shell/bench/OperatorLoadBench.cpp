@@ -147,6 +147,7 @@ void RunScriptedLogin() {
 // A window of the UI thread that runs what another thread sends it and
 // answers the probe's posts.
 HWND g_agent = nullptr;
+clockid_t g_uiClock{};
 std::atomic<long> g_probeAnswered{0};
 
 LRESULT CALLBACK AgentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -168,6 +169,7 @@ void MakeAgent(void* done) {
   wc.lpszClassName = L"QorviBenchAgent";
   RegisterClassW(&wc);
   g_agent = CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, wc.hInstance, nullptr);
+  pthread_getcpuclockid(pthread_self(), &g_uiClock);
   static_cast<std::atomic<bool>*>(done)->store(true);
 }
 
@@ -194,26 +196,50 @@ bool WaitOnUi(const std::function<bool()>& done, std::chrono::milliseconds limit
   return false;
 }
 
-// Every window of the UI thread brought up to date: what an action changed is painted.
-BOOL CALLBACK PaintThreadWindow(HWND hwnd, LPARAM) {
-  if (IsWindowVisible(hwnd)) UpdateWindow(hwnd);
+// Whether a visible window of the tree under `root` still waits for its paint.
+BOOL CALLBACK NoteUnpainted(HWND hwnd, LPARAM pending) {
+  if (IsWindowVisible(hwnd) && GetUpdateRect(hwnd, nullptr, FALSE)) *reinterpret_cast<bool*>(pending) = true;
   return TRUE;
 }
-void PaintNow() { EnumThreadWindows(GetCurrentThreadId(), PaintThreadWindow, 0); }
+bool PaintPending(HWND root) {
+  if (root == nullptr || !IsWindowVisible(root)) return false;
+  bool pending = GetUpdateRect(root, nullptr, FALSE) != FALSE;
+  EnumChildWindows(root, NoteUnpainted, reinterpret_cast<LPARAM>(&pending));
+  return pending;
+}
 
-// From the input to the paint that shows `done`: polled every millisecond on
-// the UI thread; once it holds, what is left to paint is painted.
-double TimeAction(const std::function<void()>& input, const std::function<bool()>& done) {
+// From the input to the end of the paint that shows it: `done` and then the
+// windows `shown` names (each with its children) painted by the UI thread's
+// own message loop, polled every half millisecond. Nothing is painted for the
+// benchmark: the operator meets the loop's own order of work.
+double UiCpuMs() {
+  timespec now{};
+  clock_gettime(g_uiClock, &now);
+  return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// The last action's CPU time on the UI thread (with whatever else it ran meanwhile).
+double g_actionCpuMs = 0;
+
+double TimeAction(const std::function<void()>& input, const std::function<bool()>& done,
+                  const std::function<std::vector<HWND>()>& shown) {
+  const double cpuBefore = UiCpuMs();
   const auto start = Clock::now();
   input();
   const auto deadline = start + std::chrono::seconds(10);
+  bool changed = false;
   while (Clock::now() < deadline) {
     bool finished = false;
     OnUi([&] {
-      finished = done();
-      if (finished) PaintNow();
+      changed = changed || done();
+      if (!changed) return;
+      finished = true;
+      for (HWND window : shown()) finished = finished && !PaintPending(window);
     });
-    if (finished) return MsBetween(start, Clock::now());
+    if (finished) {
+      g_actionCpuMs = UiCpuMs() - cpuBefore;
+      return MsBetween(start, Clock::now());
+    }
     std::this_thread::sleep_for(std::chrono::microseconds(500));
   }
   return -1;
@@ -308,12 +334,9 @@ bool WaitUntilUsable(StartStages* stages) {
   return true;
 }
 
-// Stops the sim's reports, lets the last one come, and closes the main
-// window. (Closing while reports arrive can hang: the logout waits for the
-// library's thread while that thread waits to hand the UI thread a task.)
-void CloseMainWindow(qorvisim::SimServer& sim, int reportPeriodMs) {
-  sim.Update([](qorvisim::SimSettings& s) { s.pushIntervalMs = 0; });
-  std::this_thread::sleep_for(std::chrono::milliseconds(reportPeriodMs + 1000));
+// Closes the main window while the sim's reports still arrive, as an
+// operator does.
+void CloseMainWindow() {
   CTrakonDlg* main = CTrakonDlg::GetMainDlg();
   if (main != nullptr && main->GetSafeHwnd() != nullptr) PostMessageW(main->GetSafeHwnd(), WM_CLOSE, 0, 0);
 }
@@ -388,7 +411,7 @@ void BM_ReturnToUsable(benchmark::State& state) {
         [&] {
           usable = WaitUntilUsable(&stages);
           loadedKb = ResidentKb() - g_residentBeforeLogin;
-          CloseMainWindow(session.Sim(), kStartReportPeriodMs);
+          CloseMainWindow();
         },
         &error);
     if (!ran) state.SkipWithError(error.c_str());
@@ -471,7 +494,7 @@ void BM_TickWholeFleet(benchmark::State& state) {
             ticked = TickWholeFleet(vehicles, &figures);
             kbPerVehicle = (ResidentKb() - before) / vehicles;
           }
-          CloseMainWindow(session.Sim(), kReportPeriodMs);
+          CloseMainWindow();
         },
         &error);
     if (!ran) state.SkipWithError(error.c_str());
@@ -595,6 +618,7 @@ class Operator {
 
   void Act() {
     probe_.Start();
+    const double cpuBefore = AskUi<double>([] { return ThreadCpuMs(); });
     const auto start = Clock::now();
     bool burstDone = false;
     std::thread burst;
@@ -611,10 +635,12 @@ class Operator {
     }
     if (burst.joinable()) burst.join();
     probe_.Stop();
+    uiCpuShare_ = (AskUi<double>([] { return ThreadCpuMs(); }) - cpuBefore) / MsBetween(start, Clock::now());
   }
 
   void Report(benchmark::State& state) const {
     std::vector<double> all;
+    for (const auto& [name, cpu] : cpuTimes_) state.counters[name + "_ui_cpu_p50_ms"] = Percentile(cpu, 0.5);
     for (const auto& [name, times] : times_) {
       state.counters[name + "_p50_ms"] = Percentile(times, 0.5);
       state.counters[name + "_p99_ms"] = Percentile(times, 0.99);
@@ -631,6 +657,7 @@ class Operator {
     state.counters["kb_per_stream"] = kbPerStream_;
     state.counters["tick_all_ms"] = tickedMs_;
     state.counters["alarms_queued"] = alarmsQueued_.load();
+    state.counters["ui_thread_core_share"] = uiCpuShare_;
   }
 
  private:
@@ -645,6 +672,7 @@ class Operator {
       return;
     }
     times_[name].push_back(ms);
+    cpuTimes_[name].push_back(g_actionCpuMs);
   }
 
   // Sixteen vehicles' first channels, main streams, in a 4x4 grid of the
@@ -756,6 +784,12 @@ class Operator {
                                     CString text;
                                     combo.GetWindowTextW(text);
                                     return text == prefix && combo.GetDroppedState();
+                                  },
+                                  [] {
+                                    CAutoCompleteComboBox& combo =
+                                        CDlgPaneDev::GetInstance()->GetSearchBox()->GetCombo();
+                                    return std::vector<HWND>{combo.GetSafeHwnd(),
+                                                             combo.GetListWindow()->GetSafeHwnd()};
                                   }));
     }
     InjectKey(VK_ESCAPE);
@@ -772,21 +806,34 @@ class Operator {
                                   CDlgPaneDev* pane = CDlgPaneDev::GetInstance();
                                   return pane->GetTree().GetSelectedItem() == target.item &&
                                          pane->GetSelectionActionCount() > actions;
+                                },
+                                [] {
+                                  return std::vector<HWND>{CDlgPaneDev::GetInstance()->GetTree().GetSafeHwnd(),
+                                                           CTrakonDlg::GetMainDlg()->GetMainMapPane()->GetSafeHwnd()};
                                 }));
   }
 
   // A right-click on the vehicle opens its menu; Escape closes it.
   void OpenMenu(const Target& target) {
     const POINT at = TreeItemPoint(target.item);
-    Record("menu", TimeAction([at] { InjectClick(at, true); }, [] { return MenuShown(); }));
+    Record("menu", TimeAction([at] { InjectClick(at, true); }, [] { return MenuShown(); },
+                            [] { return std::vector<HWND>{qt::FindWindowByClass(POPUPMENU_CLASS_NAME)}; }));
     InjectKey(VK_ESCAPE);
     WaitOnUi([] { return !MenuShown(); }, std::chrono::seconds(5), 1);
   }
 
   // The video page, then the map page, from the tabs of the top bar.
   void SwitchPages() {
-    Record("page", TimeAction(TabClick(CDlgTopTag::IDC_TAB_VIDEO), [] { return PageShown(kVideoLayout); }));
-    Record("page", TimeAction(TabClick(CDlgTopTag::IDC_TAB_MAP), [] { return PageShown(kMapVideoLayout); }));
+    Record("page", TimeAction(TabClick(CDlgTopTag::IDC_TAB_VIDEO), [] { return PageShown(kVideoLayout); },
+                              [] { return PageAndTabs(kVideoLayout); }));
+    Record("page", TimeAction(TabClick(CDlgTopTag::IDC_TAB_MAP), [] { return PageShown(kMapVideoLayout); },
+                              [] { return PageAndTabs(kMapVideoLayout); }));
+  }
+
+  // What a page switch changes: the page and the bar whose tab it latches.
+  static std::vector<HWND> PageAndTabs(int layout) {
+    CTrakonDlg* main = CTrakonDlg::GetMainDlg();
+    return {main->GetMainPage(layout)->GetSafeHwnd(), main->GetTopTag()->GetSafeHwnd()};
   }
 
   qorvisim::SimServer& sim_;
@@ -794,10 +841,12 @@ class Operator {
   StallProbe probe_;
   std::vector<Target> targets_;
   std::map<std::string, std::vector<double>> times_;
+  std::map<std::string, std::vector<double>> cpuTimes_;
   int unfinished_ = 0;
   double kbPerVehicle_ = 0;
   double kbPerStream_ = 0;
   double tickedMs_ = 0;
+  double uiCpuShare_ = 0;
   std::atomic<int> alarmsQueued_{0};
 };
 
@@ -810,7 +859,7 @@ void BM_OperatorUnderLoad(benchmark::State& state) {
     const bool ran = session.Run(
         [&] {
           if (op.Prepare(&failure)) op.Act();
-          CloseMainWindow(session.Sim(), kReportPeriodMs);
+          CloseMainWindow();
         },
         &error);
     if (!ran) failure = error;
@@ -891,7 +940,7 @@ void BM_MonitoredFleet(benchmark::State& state) {
               mapPaintsPerSecond = static_cast<double>(g_mapPaints - paintsBefore) / wall;
             }
           }
-          CloseMainWindow(session.Sim(), qorvisim::SimSettings{}.pushIntervalMs);
+          CloseMainWindow();
         },
         &error);
     if (!ran) failure = error;

@@ -31,7 +31,12 @@ void CDlgSkinPane::OnPaint() {
   CPaintDC paint(this);
   CRect client;
   GetClientRect(&client);
-  if (client.IsRectEmpty()) return;
-  CMemDCEx memory(&paint, client);
+  // Only the part this paint can change is drawn off-screen: a pane mostly
+  // covered by its children would otherwise fill a whole-window picture.
+  CRect painted;
+  paint.GetClipBox(&painted);
+  painted &= client;
+  if (painted.IsRectEmpty()) return;
+  CMemDCEx memory(&paint, painted);
   DrawBk(&memory);
 }

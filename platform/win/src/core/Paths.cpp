@@ -10,6 +10,10 @@
 #include <cctype>
 #include <climits>
 #include <cstdlib>
+#include <ctime>
+#include <mutex>
+#include <string>
+#include <unordered_map>
 
 namespace qw {
 namespace {
@@ -28,9 +32,78 @@ bool Exists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
+// A folder as it was when it was listed: its identity and modification time.
+struct FolderStamp {
+  dev_t device = 0;
+  ino_t inode = 0;
+  timespec modified{};
+
+  bool operator==(const FolderStamp& other) const {
+    return device == other.device && inode == other.inode && modified.tv_sec == other.modified.tv_sec &&
+           modified.tv_nsec == other.modified.tv_nsec;
+  }
+};
+
+bool StampOf(const std::string& folder, FolderStamp& stamp) {
+  struct stat st;
+  if (::stat(folder.c_str(), &st) != 0) return false;
+  stamp = {st.st_dev, st.st_ino, st.st_mtim};
+  return true;
+}
+
+// A folder changed within this time of its listing may change again without a
+// new modification time (the file system's clock ticks coarsely), so such a
+// listing is not remembered.
+constexpr time_t kSettledSeconds = 2;
+
+bool HasSettled(const FolderStamp& stamp) {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return now.tv_sec - stamp.modified.tv_sec > kSettledSeconds;
+}
+
+// Names looked for in a folder and not found there, while the folder stays as
+// it was: a file that is missing and asked for often (a settings file read at
+// every paint) then costs one stat of its folder instead of a listing.
+class MissCache {
+ public:
+  bool Knows(const std::string& folder, const std::string& name, const FolderStamp& stamp) {
+    std::lock_guard<std::mutex> guard(lock_);
+    const auto found = misses_.find(Key(folder, name));
+    return found != misses_.end() && found->second == stamp;
+  }
+  void Note(const std::string& folder, const std::string& name, const FolderStamp& stamp) {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (misses_.size() >= kLimit) misses_.clear();
+    misses_[Key(folder, name)] = stamp;
+  }
+
+ private:
+  static constexpr size_t kLimit = 1024;
+  static std::string Key(const std::string& folder, const std::string& name) {
+    std::string key = folder;
+    key += '\0';
+    for (char c : name) key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return key;
+  }
+
+  std::mutex lock_;
+  std::unordered_map<std::string, FolderStamp> misses_;
+};
+
+MissCache& Misses() {
+  // Never destroyed: paths are resolved from destructors of other statics.
+  static auto* cache = new MissCache;
+  return *cache;
+}
+
 // Finds an entry of `folder` whose name equals `name` ignoring case.
 bool FindCaseInsensitive(const std::string& folder, const std::string& name, std::string& found) {
-  DIR* dir = ::opendir(folder.empty() ? "/" : folder.c_str());
+  const std::string listed = folder.empty() ? "/" : folder;
+  FolderStamp stamp;
+  const bool stamped = StampOf(listed, stamp);
+  if (stamped && Misses().Knows(listed, name, stamp)) return false;
+  DIR* dir = ::opendir(listed.c_str());
   if (!dir) return false;
   bool ok = false;
   while (dirent* entry = ::readdir(dir)) {
@@ -41,6 +114,7 @@ bool FindCaseInsensitive(const std::string& folder, const std::string& name, std
     }
   }
   ::closedir(dir);
+  if (!ok && stamped && HasSettled(stamp)) Misses().Note(listed, name, stamp);
   return ok;
 }
 

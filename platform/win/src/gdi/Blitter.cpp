@@ -133,7 +133,8 @@ uint32_t Blitter::Combine(const BlitParams& params, std::optional<uint32_t> patt
 }
 
 // A plain SRCCOPY of colour pixels at their own size (video frames drawn many
-// times a second) is a row copy; everything else goes pixel by pixel.
+// times a second) is a row copy; everything else goes pixel by pixel. Where
+// the source rectangle reaches past its surface the target is left as it was.
 bool Blitter::CopyUnscaled(const RECT& dst, const Region& clip, const std::optional<BlitSource>& source,
                            const BlitParams& params, bool flipped) const {
   if (params.kind != BlitKind::Raster || params.rop != SRCCOPY || flipped || !source || !source->surface) return false;
@@ -141,11 +142,13 @@ bool Blitter::CopyUnscaled(const RECT& dst, const Region& clip, const std::optio
   Surface& from = *source->surface;
   Surface* target = dst_.Target();
   if (target->IsMono() || from.IsMono() || src.right - src.left != dst.right - dst.left ||
-      src.bottom - src.top != dst.bottom - dst.top || src.left < 0 || src.top < 0 || src.right > from.Width() ||
-      src.bottom > from.Height()) {
+      src.bottom - src.top != dst.bottom - dst.top) {
     return false;
   }
-  for (const RECT& rect : clip.Rects()) {
+  const RECT sourceOnTarget{dst.left - src.left, dst.top - src.top, dst.left - src.left + from.Width(),
+                            dst.top - src.top + from.Height()};
+  const Region copied = Region::Combine(clip, Region::FromRect(sourceOnTarget), RGN_AND);
+  for (const RECT& rect : copied.Rects()) {
     const size_t bytes = static_cast<size_t>(rect.right - rect.left) * sizeof(uint32_t);
     for (int y = rect.top; y < rect.bottom; ++y) {
       const uint32_t* in = from.Row(src.top + (y - dst.top)) + src.left + (rect.left - dst.left);

@@ -65,6 +65,7 @@ TEST(WaitCore, ContendedLockExcludesAndWakesEveryThread) {
 
 }  // namespace
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -79,6 +80,24 @@ TEST(Paths, BackslashesAndCaseInsensitiveLookup) {
   std::ofstream(root / "Log" / "log.ini") << "x";
   EXPECT_EQ(qw::ToNativePath(root.string() + "\\LOG\\LOG.INI"), (root / "Log" / "log.ini").string());
   EXPECT_EQ(qw::ToNativePath(root.string() + "\\Missing\\a.txt"), (root / "Missing" / "a.txt").string());
+  fs::remove_all(root);
+}
+
+// A file missing from a folder that has not changed for a while is
+// remembered as missing; made later, under any case, it is found.
+TEST(Paths, AFileMadeAfterALookupThatMissedIsFound) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("qw_paths_miss_" + std::to_string(::getpid()));
+  fs::create_directories(root / "Conf");
+  const std::string asked = root.string() + "\\Conf\\Style.ini";
+  for (const char* made : {"style.INI", "STYLE.ini"}) {
+    fs::last_write_time(root / "Conf", fs::file_time_type::clock::now() - std::chrono::hours(1));
+    EXPECT_EQ(qw::ToNativePath(asked), (root / "Conf" / "Style.ini").string());
+    EXPECT_EQ(qw::ToNativePath(asked), (root / "Conf" / "Style.ini").string()) << "asked again while missing";
+    std::ofstream(root / "Conf" / made) << "x";
+    EXPECT_EQ(qw::ToNativePath(asked), (root / "Conf" / made).string());
+    fs::remove(root / "Conf" / made);
+  }
   fs::remove_all(root);
 }
 

@@ -121,6 +121,32 @@ TEST(GdiPixels, PatBltAndBitBltRopsFollowTheirTruthTables) {
   }
 }
 
+// A copy whose source rectangle reaches past the source bitmap leaves the
+// target's pixels there as they were.
+TEST(GdiPixels, BitBltLeavesTheTargetWhereTheSourceEnds) {
+  struct Case {
+    RECT dst;
+    POINT src;
+  };
+  const Case cases[] = {{{1, 1, 5, 4}, {0, 0}}, {{0, 0, 4, 3}, {-1, -1}}, {{2, 0, 6, 5}, {1, 1}}, {{0, 0, 3, 2}, {0, 0}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.dst.left << "," << c.dst.top << " from " << c.src.x << "," << c.src.y);
+    GdiCanvas source(3, 2);
+    source.Fill(RECT{0, 0, 3, 2}, kRed);
+    GdiCanvas canvas(7, 6);
+    BitBlt(canvas.dc(), c.dst.left, c.dst.top, c.dst.right - c.dst.left, c.dst.bottom - c.dst.top, source.dc(), c.src.x,
+           c.src.y, SRCCOPY);
+    for (int y = 0; y < 6; ++y) {
+      for (int x = 0; x < 7; ++x) {
+        const int sx = c.src.x + x - c.dst.left, sy = c.src.y + y - c.dst.top;
+        const bool copied = x >= c.dst.left && x < c.dst.right && y >= c.dst.top && y < c.dst.bottom && sx >= 0 &&
+                            sx < 3 && sy >= 0 && sy < 2;
+        ASSERT_EQ(canvas.At(x, y), copied ? kRed : kWhite) << x << "," << y;
+      }
+    }
+  }
+}
+
 TEST(GdiPixels, MonochromeAndColourConversions) {
   GdiCanvas colour(4, 1, kRed);
   colour.Fill(RECT{2, 0, 4, 1}, kBlue);
