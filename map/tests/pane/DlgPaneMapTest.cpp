@@ -299,6 +299,22 @@ class DlgPaneMapTest : public qt::MainWindowFixture {
     wanted.online = online;
     return qt::AddFleetVehicle(name, wanted);
   }
+  // Two monitored vehicles, each side of the centre, with their first report.
+  std::pair<CVehicleBase*, CVehicleBase*> TwoRunningVehicles(const char* busName, const char* vanName, int second) {
+    CVehicleBase* bus = AddVehicle(busName);
+    CVehicleBase* van = AddVehicle(vanName);
+    Report(bus, kCentreLng + 0.01, kCentreLat + 0.01, second);
+    Report(van, kCentreLng - 0.01, kCentreLat - 0.01, second);
+    events_->AddVehiRunning(bus, 1, 1);
+    events_->AddVehiRunning(van, 1, 1);
+    return {bus, van};
+  }
+  void ClickMap(POINT at) {
+    const HWND window = vuzhook::MapWindow(pane_->GetMapHandle());
+    ::SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    ::SendMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    qt::PumpUntilIdle();
+  }
   POINT IconAt(int key) {
     POINT at{-1, -1};
     vuzhook::VehiclePoint(pane_->GetMapHandle(), key, &at);
@@ -561,12 +577,7 @@ TEST_F(DlgPaneMapTest, ClustersSplitWhenZoomingInAndMergeWhenZoomingOut) {
 TEST_F(DlgPaneMapTest, SelectionFollowsTheEventPaneAndTheMapClick) {
   StartMap();
   MakeEventPane();
-  CVehicleBase* bus = AddVehicle("Bus 3");
-  CVehicleBase* van = AddVehicle("Van 3");
-  Report(bus, kCentreLng + 0.01, kCentreLat + 0.01, 40);
-  Report(van, kCentreLng - 0.01, kCentreLat - 0.01, 40);
-  events_->AddVehiRunning(bus, 1, 1);
-  events_->AddVehiRunning(van, 1, 1);
+  const auto [bus, van] = TwoRunningVehicles("Bus 3", "Van 3", 40);
   HMAP map = pane_->GetMapHandle();
 
   // The tree (through the event pane) selects: the map centres on the icon.
@@ -579,10 +590,7 @@ TEST_F(DlgPaneMapTest, SelectionFollowsTheEventPaneAndTheMapClick) {
 
   // A click on an icon on the map selects that vehicle in the event pane.
   vuzhook::RenderFrame(map);
-  const POINT icon = IconAt(KeyOf(bus));
-  ::SendMessageW(vuzhook::MapWindow(map), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(icon.x, icon.y));
-  ::SendMessageW(vuzhook::MapWindow(map), WM_LBUTTONUP, 0, MAKELPARAM(icon.x, icon.y));
-  qt::PumpUntilIdle();
+  ClickMap(IconAt(KeyOf(bus)));
   EXPECT_EQ(events_->GetSelectedVehicleId(), bus->GetId());
 }
 
@@ -592,12 +600,7 @@ TEST_F(DlgPaneMapTest, SelectionFollowsTheEventPaneAndTheMapClick) {
 TEST_F(DlgPaneMapTest, TheSelectedVehiclesBalloonShowsItsLatestReport) {
   StartMap();
   MakeEventPane();
-  CVehicleBase* bus = AddVehicle("Bus 4");
-  CVehicleBase* van = AddVehicle("Van 4");
-  Report(bus, kCentreLng + 0.01, kCentreLat + 0.01, 10);
-  Report(van, kCentreLng - 0.01, kCentreLat - 0.01, 10);
-  events_->AddVehiRunning(bus, 1, 1);
-  events_->AddVehiRunning(van, 1, 1);
+  const auto [bus, van] = TwoRunningVehicles("Bus 4", "Van 4", 10);
   RunTasks();
   HMAP map = pane_->GetMapHandle();
   const auto report = [&](CVehicleBase* vehicle, int second, const wchar_t* extra, int withStatusText = 1) {
@@ -614,10 +617,7 @@ TEST_F(DlgPaneMapTest, TheSelectedVehiclesBalloonShowsItsLatestReport) {
   }
 
   vuzhook::RenderFrame(map);
-  const POINT icon = IconAt(KeyOf(bus));
-  ::SendMessageW(vuzhook::MapWindow(map), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(icon.x, icon.y));
-  ::SendMessageW(vuzhook::MapWindow(map), WM_LBUTTONUP, 0, MAKELPARAM(icon.x, icon.y));
-  qt::PumpUntilIdle();
+  ClickMap(IconAt(KeyOf(bus)));
   ASSERT_EQ(vuzhook::SelectedVehicle(map), KeyOf(bus));
   EXPECT_TRUE(shows(bus, L"bus 13"));
   EXPECT_NE(vuzhook::VehicleSpeedAndTime(map, KeyOf(bus)).find(L":13"), std::wstring::npos)
@@ -627,10 +627,7 @@ TEST_F(DlgPaneMapTest, TheSelectedVehiclesBalloonShowsItsLatestReport) {
 
   RECT area{};
   ::GetClientRect(vuzhook::MapWindow(map), &area);
-  const LPARAM empty = MAKELPARAM(area.right * 3 / 4, area.bottom * 3 / 4);
-  ::SendMessageW(vuzhook::MapWindow(map), WM_LBUTTONDOWN, MK_LBUTTON, empty);
-  ::SendMessageW(vuzhook::MapWindow(map), WM_LBUTTONUP, 0, empty);
-  qt::PumpUntilIdle();
+  ClickMap({area.right * 3 / 4, area.bottom * 3 / 4});
   ASSERT_EQ(vuzhook::SelectedVehicle(map), 0);
   report(bus, 15, L"bus 15");
   EXPECT_TRUE(vuzhook::VehicleStatus(map, KeyOf(bus)).empty()) << "no balloon shown, no status built";
