@@ -24,6 +24,7 @@
 #include "qt/Pump.h"
 #include "qt/SimLogin.h"
 #include "wirox_testhook.h"
+#include "qt/ScratchFolder.h"
 
 namespace {
 
@@ -224,8 +225,7 @@ TEST_F(ParamConfigTest, WithoutAServingPlugInNothingIsDownloaded) {
 // no size of its own, no file, no pages; it gets the host's callbacks.
 TEST_F(ParamConfigTest, APlugInWithoutSizeOrPagesKeepsTheWindowAsItIs) {
   namespace fs = std::filesystem;
-  char pattern[] = "/tmp/qvbareXXXXXX";
-  const fs::path root = ::mkdtemp(pattern);
+  const fs::path root = qt::MakeScratchFolder("qvbare");
   fs::create_directories(root / "libconfig_common");
   fs::copy_file(fs::path(CONFIG_PLUGIN_DIR) / "libconfig_more" / "libconfig_bare.so",
                 root / "libconfig_common" / "libconfig_common.so");

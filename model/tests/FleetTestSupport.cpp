@@ -11,6 +11,7 @@
 #include "Language.h"
 #include "VMgrDevice.h"
 #include "VMgrVehicle.h"
+#include "qt/ScratchFolder.h"
 
 namespace fleettest {
 
@@ -61,8 +62,7 @@ Fleet AddVehicle(const std::string& idno, int devType, int online, const char* n
 
 namespace {
 std::string WriteFleetLanguage() {
-  char pattern[] = "/tmp/fleetlang-XXXXXX";
-  const std::string path = std::string(mkdtemp(pattern)) + "/test.ini";
+  const std::string path = qt::MakeScratchFolder("fleetlang") + "/test.ini";
   std::ofstream file(path);
   file << "[STRING]\n31004=Alarm input\n39600=Sensor\n20085=No fix\n"
           "86000=Load %.2f/%.2f count %d\n62047=Card out\n62048=Card in\n";

@@ -16,6 +16,7 @@
 #include "PluginAlarmEntity.h"
 #include "PluginAlarmMgr.h"
 #include "qw/Paths.h"
+#include "qt/ScratchFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -61,8 +62,7 @@ struct Alarm {
 class AlarmFolder {
  public:
   AlarmFolder() {
-    char pattern[] = "/tmp/qvalarmsXXXXXX";
-    root_ = ::mkdtemp(pattern);
+    root_ = qt::MakeScratchFolder("qvalarms");
   }
   ~AlarmFolder() { fs::remove_all(root_); }
 

@@ -9,6 +9,7 @@
 #include "LogWriter.h"
 #include "PluginDeviceConfigMgr.h"
 #include "qw/Paths.h"
+#include "qt/ScratchFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -30,8 +31,7 @@ bool IsLibraryLoaded(const fs::path& path) { return GetModuleHandleW(WidePath(pa
 class ConfigFolder {
  public:
   ConfigFolder() {
-    char pattern[] = "/tmp/qvconfigXXXXXX";
-    root_ = ::mkdtemp(pattern);
+    root_ = qt::MakeScratchFolder("qvconfig");
   }
   ~ConfigFolder() { fs::remove_all(root_); }
 

@@ -11,6 +11,7 @@
 #include "PluginReportEntity.h"
 #include "PluginReportMgr.h"
 #include "qw/Paths.h"
+#include "qt/ScratchFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -41,8 +42,7 @@ bool IsLoaded(const fs::path& path) { return GetModuleHandleW(Wide(path)) != nul
 class PageFolder {
  public:
   PageFolder() {
-    char pattern[] = "/tmp/qvpagesXXXXXX";
-    root_ = ::mkdtemp(pattern);
+    root_ = qt::MakeScratchFolder("qvpages");
   }
   ~PageFolder() { fs::remove_all(root_); }
 

@@ -23,6 +23,7 @@
 #include "qt/Pump.h"
 #include "vuzedar_testhook.h"
 #include "wirox_testhook.h"
+#include "qt/ScratchFolder.h"
 
 namespace {
 
@@ -496,8 +497,7 @@ TEST_F(LoginWindowTest, LabelsTakeTheThemesHeaderTextColour) {
   CUIManager& ui = CUIManager::Instance();
   const CString savedTheme = ui.GetThemeFolder();
   const int savedStyle = CConfigSelvoINI::GetInstance()->GetUIStyle();
-  char pattern[] = "/tmp/logintheme-XXXXXX";
-  const std::string theme = std::string(mkdtemp(pattern)) + "/";
+  const std::string theme = qt::MakeScratchFolder("logintheme") + "/";
   std::ofstream(theme + "color_config.ini") << "[COLOR]\nm_dwRGBHeadCtrlTextColor=10,20,30\n";
   ui.SetThemeFolder(CString(theme.c_str()));
   CConfigSelvoINI::GetInstance()->SetUIStyle(1);

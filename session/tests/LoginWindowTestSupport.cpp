@@ -15,6 +15,7 @@
 #include "MRUComboBox.h"
 #include "SessionTestSupport.h"
 #include "qt/Pump.h"
+#include "qt/ScratchFolder.h"
 
 namespace logintest {
 
@@ -27,8 +28,7 @@ const std::set<int> kFormatsOfOne = {10157, 39653};
 void UseLoginTestLanguage() {
   static std::string path;
   if (path.empty()) {
-    char pattern[] = "/tmp/logintest-lang-XXXXXX";
-    path = std::string(mkdtemp(pattern)) + "/test.ini";
+    path = qt::MakeScratchFolder("logintest-lang") + "/test.ini";
     std::ofstream file(path);
     file << "[STRING]\n";
     for (int id = 10000; id < 70000; ++id) {

@@ -11,6 +11,7 @@
 #include "LoginInfo.h"
 #include "qt/Pump.h"
 #include "xUtility.h"
+#include "qt/ScratchFolder.h"
 
 void PrintTo(const CString& text, std::ostream* out) {
   *out << '"' << xWStringToUtf8(static_cast<const wchar_t*>(text)) << '"';
@@ -28,8 +29,7 @@ void UseTestFolders() {
   static bool done = false;
   if (done) return;
   done = true;
-  char pattern[] = "/tmp/sessiontest-XXXXXX";
-  const std::string folder = std::string(mkdtemp(pattern)) + "/";
+  const std::string folder = qt::MakeScratchFolder("sessiontest") + "/";
   setenv("XDG_CONFIG_HOME", (folder + "appdata").c_str(), 1);
   const char* json = getenv("QORVI_TEST_JSON_SUBS");
   std::ofstream(folder + "config.ini") << "[CONFIG]\nIsUseJsonSubsGps=" << (json != nullptr ? json : "1") << "\n";
@@ -41,8 +41,7 @@ void UseTestLanguage() {
   static bool done = false;
   if (done) return;
   done = true;
-  char pattern[] = "/tmp/sessionlang-XXXXXX";
-  const std::string path = std::string(mkdtemp(pattern)) + "/test.ini";
+  const std::string path = qt::MakeScratchFolder("sessionlang") + "/test.ini";
   std::ofstream file(path);
   file << "[STRING]\n";
   for (int id = 1000; id < 100000; ++id) {

@@ -20,6 +20,7 @@
 #include "tapeli.h"
 #include "vuzedar.h"
 #include "wirox.h"
+#include "qt/ScratchFolder.h"
 
 namespace {
 
@@ -44,8 +45,7 @@ void ClearCalls() {
 }
 
 void UseTestFolders() {
-  char pattern[] = "/tmp/shellstart-XXXXXX";
-  const std::string folder = std::string(mkdtemp(pattern)) + "/";
+  const std::string folder = qt::MakeScratchFolder("shellstart") + "/";
   setenv("XDG_CONFIG_HOME", (folder + "appdata").c_str(), 1);
   std::ofstream(folder + "config.ini") << "[CONFIG]\n";
   CString wide(folder.c_str());

@@ -24,6 +24,7 @@
 #include "qt/Pump.h"
 #include "qt/TestClock.h"
 #include "qw/Paths.h"
+#include "qt/ScratchFolder.h"
 
 namespace {
 
@@ -98,8 +99,7 @@ struct LinkPlugin {
 class SamplePluginFolder {
  public:
   SamplePluginFolder() {
-    char pattern[] = "/tmp/qvlinkpluginXXXXXX";
-    root_ = ::mkdtemp(pattern);
+    root_ = qt::MakeScratchFolder("qvlinkplugin");
     const std::filesystem::path built =
         std::filesystem::path(ALARM_PLUGIN_DIR) / "libpluginalarm_Sample" / "libpluginalarm_Sample.so";
     std::filesystem::create_directories(root_ / "libpluginalarm_Sample");

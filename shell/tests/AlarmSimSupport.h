@@ -25,14 +25,14 @@
 #include "qt/ModalCloser.h"
 #include "qt/Pump.h"
 #include "qw/Paths.h"
+#include "qt/ScratchFolder.h"
 
 namespace shelltest {
 
 class SamplePlugin {
  public:
   SamplePlugin() {
-    char pattern[] = "/tmp/qvintakeXXXXXX";
-    root_ = ::mkdtemp(pattern);
+    root_ = qt::MakeScratchFolder("qvintake");
     const std::filesystem::path built =
         std::filesystem::path(ALARM_PLUGIN_DIR) / "libpluginalarm_Sample" / "libpluginalarm_Sample.so";
     std::filesystem::create_directories(root_ / "libpluginalarm_Sample");

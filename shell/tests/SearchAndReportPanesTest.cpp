@@ -39,6 +39,7 @@
 #include "qt/TestClock.h"
 #include "qw/Paths.h"
 #include "wirox_testhook.h"
+#include "qt/ScratchFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -114,8 +115,7 @@ TEST_F(ShowDevSearchFenceTest, AreaHandOver) {
 class MarnuPageFolder : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    char pattern[] = "/tmp/qvshellpagesXXXXXX";
-    root_ = ::mkdtemp(pattern);
+    root_ = qt::MakeScratchFolder("qvshellpages");
     fs::create_directories(root_ / "riziravevi_Marnu");
     fs::copy_file(fs::path(PAGE_PLUGIN_DIR) / "riziravevi_Sample" / "riziravevi_Sample.so",
                   root_ / "riziravevi_Marnu" / "riziravevi_Marnu.so");

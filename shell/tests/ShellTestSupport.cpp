@@ -7,13 +7,13 @@
 
 #include "ConfigSelvoINI.h"
 #include "Language.h"
+#include "qt/ScratchFolder.h"
 
 namespace shelltest {
 
 const std::string& UseTestFolders() {
   static const std::string folder = [] {
-    char pattern[] = "/tmp/shelltest-XXXXXX";
-    const std::string made = std::string(mkdtemp(pattern)) + "/";
+    const std::string made = qt::MakeScratchFolder("shelltest") + "/";
     setenv("XDG_CONFIG_HOME", (made + "appdata").c_str(), 1);
     std::ofstream(made + "config.ini") << "[CONFIG]\n";
     CString wide(made.c_str());

@@ -11,6 +11,7 @@
 #include "Language.h"
 #include "VMgrDevice.h"
 #include "VMgrVehicle.h"
+#include "qt/ScratchFolder.h"
 
 namespace fleetfix {
 
@@ -21,8 +22,7 @@ std::atomic<int> g_nNext{7000000};
 const int kTextIds[] = {27001, 27002, 30999, 31004, 31011, 31013, 31022, 31024, 31026, 31142, 31143};
 
 std::string WriteLanguage() {
-  char pattern[] = "/tmp/fleethelpers-lang-XXXXXX";
-  const std::string path = std::string(mkdtemp(pattern)) + "/test.ini";
+  const std::string path = qt::MakeScratchFolder("fleethelpers-lang") + "/test.ini";
   std::ofstream file(path);
   file << "\xEF\xBB\xBF[STRING]\n9001=\xE4\xB8\xAD\xE6\x96\x87\n";
   for (int id : kTextIds) file << id << "=T" << id << "\n";
@@ -84,9 +84,6 @@ CString T(int id) {
   return text;
 }
 
-CString TempFolder() {
-  char pattern[] = "/tmp/fleethelpers-XXXXXX";
-  return CString(mkdtemp(pattern)) + L"\\";
-}
+CString TempFolder() { return CString(qt::MakeScratchFolder("fleethelpers").c_str()) + L"\\"; }
 
 }  // namespace fleetfix

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "MgrConfig.h"
+#include "qt/ScratchFolder.h"
 
 namespace {
 
@@ -129,11 +130,11 @@ TEST(VehicleRecordToAnsiTest, ConvertedTextStaysTerminatedWithinItsField) {
 }
 
 TEST(MarkerPicturePathTest, OneSeparatorBetweenFolderAndPicture) {
-  char pattern[] = "/tmp/fleethelpers-appdata-XXXXXX";
-  setenv("XDG_CONFIG_HOME", mkdtemp(pattern), 1);
+  const std::string configHome = qt::MakeScratchFolder("fleethelpers-appdata");
+  setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
   CMgrConfig* config = CMgrConfig::GetInstance();
   config->InitFolders(1, L"user", L"server");
-  ASSERT_TRUE(config->GetAppDataFolder().Find(CString(pattern)) == 0) << "the data folder was fixed earlier";
+  ASSERT_TRUE(config->GetAppDataFolder().Find(CString(configHome.c_str())) == 0) << "the data folder was fixed earlier";
   const CString folder = config->GetMarkerPictureFolder();
   ASSERT_EQ(folder.Right(1), CString(L"\\"));
   EXPECT_EQ(GetMarkerPicturePath(17), folder + L"17.jpg");

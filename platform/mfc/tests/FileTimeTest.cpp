@@ -1,5 +1,6 @@
 #include "afx.h"
 #include "afxdisp.h"
+#include "qt/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +15,7 @@ namespace {
 class FileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/mfcfileXXXXXX";
-    m_folder = mkdtemp(pattern);
+    m_folder = qt::MakeScratchFolder("mfcfile");
   }
   void TearDown() override { std::system(("rm -rf " + m_folder).c_str()); }
   CString Path(const char* name) const { return CString((m_folder + "/" + name).c_str()); }

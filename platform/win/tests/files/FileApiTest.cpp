@@ -12,15 +12,14 @@
 #include "shlobj.h"
 #include "shlwapi.h"
 #include "windows.h"
+#include "qt/ScratchFolder.h"
 
 namespace {
 
 class FileApiTest : public testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/qwfilesXXXXXX";
-    ASSERT_NE(nullptr, ::mkdtemp(pattern));
-    root_ = pattern;
+    root_ = qt::MakeScratchFolder("qwfiles");
   }
   void TearDown() override { ::system(("rm -rf '" + root_ + "'").c_str()); }
 

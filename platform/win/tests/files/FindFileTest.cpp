@@ -8,15 +8,14 @@
 
 #include "qw/Paths.h"
 #include "windows.h"
+#include "qt/ScratchFolder.h"
 
 namespace {
 
 class FindFileTest : public testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/qwfindXXXXXX";
-    ASSERT_NE(nullptr, ::mkdtemp(pattern));
-    root_ = pattern;
+    root_ = qt::MakeScratchFolder("qwfind");
     for (const char* name : {"abc.txt", "ABD.TXT", "AxC.log", "a.c", "notes.txt.bak", "zz.Txt"}) {
       std::ofstream(root_ + "/" + name) << "12345";
     }

@@ -13,6 +13,7 @@
 #include "win/exceptions.h"
 #include "win/fileapi.h"
 #include "win/kernel.h"
+#include "qt/ScratchFolder.h"
 
 namespace {
 
@@ -53,17 +54,16 @@ std::string ReadText(const std::string& path) {
 // The filter runs inside the signal handler of the crashing thread: the report
 // file is made without the handle table or the heap, whose locks the crash may hold.
 TEST(CrashReportDeathTest, StackOverflowOnAStartedThreadIsReported) {
-  char native[] = "/tmp/qorvi-crash-XXXXXX";
-  ASSERT_NE(mkdtemp(native), nullptr);
-  const std::string reportPath = std::string(native) + "/report.txt";
-  std::swprintf(g_reportPath, 512, L"%s\\report.txt", native);
+  const std::string native = qt::MakeScratchFolder("qorvi-crash");
+  const std::string reportPath = native + "/report.txt";
+  std::swprintf(g_reportPath, 512, L"%s\\report.txt", native.c_str());
   EXPECT_EXIT(OverflowOnAStartedThread(), testing::KilledBySignal(SIGSEGV), "");
   const std::string report = ReadText(reportPath);
   EXPECT_NE(report.find("Crash report\n"), std::string::npos) << report;
   EXPECT_NE(report.find("Signal: 11 (SIGSEGV)\n"), std::string::npos) << report;
   EXPECT_NE(report.find("Backtrace:\n"), std::string::npos) << report;
   std::remove(reportPath.c_str());
-  rmdir(native);
+  rmdir(native.c_str());
 }
 
 }  // namespace

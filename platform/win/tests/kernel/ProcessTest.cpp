@@ -10,6 +10,7 @@
 #include "qt/ProcessRecorder.h"
 #include "qw/Paths.h"
 #include "win/kernel.h"
+#include "qt/ScratchFolder.h"
 
 namespace {
 
@@ -48,9 +49,8 @@ TEST(CreateProcess, CommandLineSplitsByWindowsRules) {
 }
 
 TEST(CreateProcess, RealChildGetsAnArgumentWithBlanksAndSemicolonAsOne) {
-  char folder[] = "/tmp/kernel-test-XXXXXX";
-  ASSERT_NE(::mkdtemp(folder), nullptr);
-  const std::string output = std::string(folder) + "/argv.txt";
+  const std::string folder = qt::MakeScratchFolder("kernel-test");
+  const std::string output = folder + "/argv.txt";
   std::wstring line = L"\"" + OwnExecutable() + L"\" --kernel-child echo " + qw::Utf8ToWide(output) +
                       L" \"two words; and more\" plain";
   STARTUPINFOW startup{};
@@ -69,7 +69,7 @@ TEST(CreateProcess, RealChildGetsAnArgumentWithBlanksAndSemicolonAsOne) {
   text << in.rdbuf();
   EXPECT_EQ(text.str(), "two words; and more\nplain\n");
   std::remove(output.c_str());
-  ::rmdir(folder);
+  ::rmdir(folder.c_str());
 }
 
 TEST(CreateProcess, MissingProgramFailsAndTerminateEndsAChild) {
@@ -119,9 +119,8 @@ TEST(NamedMutex, AnotherProcessSeesThatTheNameExists) {
 }
 
 TEST(ShellExecute, ExecutablesRunWithArgumentsDocumentsAndUrlsOpenWithXdgOpen) {
-  char folder[] = "/tmp/kernel-test-XXXXXX";
-  ASSERT_NE(::mkdtemp(folder), nullptr);
-  const std::string document = std::string(folder) + "/report.txt";
+  const std::string folder = qt::MakeScratchFolder("kernel-test");
+  const std::string document = folder + "/report.txt";
   std::ofstream(document) << "x";
   qt::ProcessRecorder recorder;
   const std::wstring self = OwnExecutable();
@@ -138,7 +137,7 @@ TEST(ShellExecute, ExecutablesRunWithArgumentsDocumentsAndUrlsOpenWithXdgOpen) {
   EXPECT_EQ(launches[1].verb, "open");
   EXPECT_EQ(launches[2].argv, (std::vector<std::string>{"xdg-open", "http://127.0.0.1/a?b=1;c"}));
   std::remove(document.c_str());
-  ::rmdir(folder);
+  ::rmdir(folder.c_str());
 }
 
 TEST(ShellExecute, TheFileManagerShowsTheFolderItsParametersName) {

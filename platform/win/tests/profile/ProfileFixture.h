@@ -9,12 +9,12 @@
 #include <string>
 
 #include "qw/Paths.h"
+#include "qt/ScratchFolder.h"
 
 class ProfileFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/qw-profile-XXXXXX";
-    folder_ = ::mkdtemp(pattern);
+    folder_ = qt::MakeScratchFolder("qw-profile");
   }
   void TearDown() override { std::filesystem::remove_all(folder_); }
 
