@@ -10,3 +10,16 @@
 extern "C" const char* __asan_default_options() {
   return "quarantine_size_mb=64:clear_shadow_mmap_threshold=67108864";
 }
+
+// The font and text libraries keep process-wide caches until the process ends
+// (as in platform/testing/lsan.supp, which the tests read): not leaks of ours.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so.1\n"
+         "leak:libglib-2.0.so.0\n"
+         "leak:libgobject-2.0.so.0\n"
+         "leak:libpango-1.0.so.0\n"
+         "leak:libpangoft2-1.0.so.0\n"
+         "leak:libpangocairo-1.0.so.0\n"
+         "leak:libharfbuzz.so.0\n"
+         "leak:libcairo.so.2\n";
+}
