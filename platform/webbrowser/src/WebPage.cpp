@@ -95,7 +95,8 @@ void ReserveThreadHeap() {
   for (size_t reserved = 0; reserved < kReserveBytes; reserved += kBlockBytes) {
     void* block = std::malloc(kBlockBytes);
     if (!block) break;
-    std::memset(block, 0, kBlockBytes);
+    // Not zeros: malloc and a zeroing fold into calloc, which leaves fresh pages untouched.
+    std::memset(block, 0xA5, kBlockBytes);
     blocks.push_back(block);
   }
   if (blocks.empty()) return;
