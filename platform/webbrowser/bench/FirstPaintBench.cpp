@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <map>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -174,18 +175,19 @@ class Canvas {
   cairo_t* m_cr;
 };
 
-// A new control's first navigation, each iteration.
+// A new control's first navigation, each iteration, on the worker a control
+// takes (the spare when one was started).
 void TimeFirstNavigation(benchmark::State& state, Canvas& canvas) {
   for (auto _ : state) {
-    qorviweb::PageWorker worker;
+    const std::unique_ptr<qorviweb::PageWorker> worker = qorviweb::PageWorker::Take();
     const auto start = std::chrono::steady_clock::now();
     double loadCpuMs = 0;
-    auto page = NavigateAndPaint(worker, canvas.Context(), state, &loadCpuMs);
+    auto page = NavigateAndPaint(*worker, canvas.Context(), state, &loadCpuMs);
     const double ms = MillisecondsSince(start);
     state.SetIterationTime(ms / 1000);
     state.counters["vs_aim"] = ms / kAimMs;
     state.counters["load_cpu_ms"] = loadCpuMs;
-    worker.Post([old = std::shared_ptr<qorviweb::WebPage>(std::move(page))] {});
+    worker->Post([old = std::shared_ptr<qorviweb::WebPage>(std::move(page))] {});
   }
 }
 
@@ -198,15 +200,20 @@ void BM_FirstPaintCold(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstPaintCold)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(1);
 
-// The process's first navigation after the engine was warmed on a thread of
-// its own, as the control's library does at start-up (warm_up_ms: that
-// thread's time, which start-up must overlap). Alone in its process only when
-// chosen with --benchmark_filter=BM_FirstPaintAfterWarmUp.
+// The process's first navigation after the engine was warmed on the spare
+// page worker, as the control's library does at start-up (warm_up_ms: that
+// worker's warm-up, which start-up must overlap; waited for here). Alone in
+// its process only when chosen with --benchmark_filter=BM_FirstPaintAfterWarmUp.
 void BM_FirstPaintAfterWarmUp(benchmark::State& state) {
   Site();
   Canvas canvas;
   const auto warmStart = std::chrono::steady_clock::now();
-  std::thread(qorviweb::WarmUpEngine).join();
+  std::promise<void> warmed;
+  qorviweb::PageWorker::StartSpare([&warmed] {
+    qorviweb::WarmUpEngine();
+    warmed.set_value();
+  });
+  warmed.get_future().wait();
   state.counters["warm_up_ms"] = MillisecondsSince(warmStart);
   TimeFirstNavigation(state, canvas);
 }

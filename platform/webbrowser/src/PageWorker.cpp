@@ -1,6 +1,24 @@
 #include "PageWorker.h"
 
 namespace qorviweb {
+namespace {
+
+std::mutex g_spareMutex;
+std::unique_ptr<PageWorker> g_spare;
+
+}  // namespace
+
+void PageWorker::StartSpare(std::function<void()> warmUp) {
+  std::lock_guard lock(g_spareMutex);
+  if (g_spare) return;
+  g_spare = std::make_unique<PageWorker>();
+  g_spare->Post(std::move(warmUp));
+}
+
+std::unique_ptr<PageWorker> PageWorker::Take() {
+  std::lock_guard lock(g_spareMutex);
+  return g_spare ? std::move(g_spare) : std::make_unique<PageWorker>();
+}
 
 PageWorker::~PageWorker() {
   {

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -23,6 +24,14 @@ class PageWorker {
   void Post(std::function<void()> job);
   // Returns once every job posted before has run.
   void Finish();
+
+  // Starts a spare worker whose first job is `warmUp`, so that what a thread
+  // keeps of its own (its heap, its font map) is ready for the first page of
+  // the process. Does nothing while a spare waits.
+  static void StartSpare(std::function<void()> warmUp);
+  // The spare when one waits (its warm-up runs before anything posted to it),
+  // else a new worker.
+  static std::unique_ptr<PageWorker> Take();
 
  private:
   void Run();

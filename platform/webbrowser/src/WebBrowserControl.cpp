@@ -57,7 +57,7 @@ WebBrowserControl::WebBrowserControl() : CQwControl(DIID_DWebBrowserEvents2, L"Q
 
 WebBrowserControl::~WebBrowserControl() {
   CancelNavigation();
-  m_worker.Finish();
+  m_worker->Finish();
   // A page posted to a window that goes now is freed here.
   MSG message;
   while (m_hWnd && PeekMessageW(&message, m_hWnd, kPageReadyMessage, kPageReadyMessage, PM_REMOVE)) {
@@ -133,7 +133,7 @@ void WebBrowserControl::StartNavigation(const std::string& url) {
   const int width = ClientWidth();
   const int height = ClientHeight();
   m_cancel = std::make_shared<std::atomic<bool>>(false);
-  m_worker.Post([window, serial, url, width, height, cancel = m_cancel] {
+  m_worker->Post([window, serial, url, width, height, cancel = m_cancel] {
     auto page = std::make_unique<WebPage>();
     page->SetCancel(cancel);
     page->Load(url, width, height);
@@ -152,7 +152,7 @@ void WebBrowserControl::OnPageReady(unsigned serial, WebPage* page) {
   std::unique_ptr<WebPage> ready(page);
   if (serial != m_serial) return;
   // The page shown so far is freed on the worker, not before the new one is painted.
-  if (m_page) m_worker.Post([old = std::shared_ptr<WebPage>(std::move(m_page))] {});
+  if (m_page) m_worker->Post([old = std::shared_ptr<WebPage>(std::move(m_page))] {});
   m_page = std::move(ready);
   m_page->OnAnchor([this](const std::string& url) {
     if (IsFollowableLink(url)) StartNavigation(url);

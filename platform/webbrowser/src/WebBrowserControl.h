@@ -52,7 +52,7 @@ class WebBrowserControl : public CQwControl {
   std::unique_ptr<WebPage> m_page;
   std::string m_location;
   int m_scrollY = 0;
-  PageWorker m_worker;
+  std::unique_ptr<PageWorker> m_worker = PageWorker::Take();
   std::shared_ptr<std::atomic<bool>> m_cancel;
   unsigned m_serial = 0;
   bool m_busy = false;

@@ -1,36 +1,22 @@
 // The library's exports: the class factory of the web browser control and
 // its registration.
 #include <mutex>
-#include <thread>
 
+#include "PageWorker.h"
 #include "WebBrowserControl.h"
 #include "WebPage.h"
 
 namespace {
 
-// The engine warmed on a thread of its own, joined when the library goes.
-class EngineWarmUp {
- public:
-  void Start() {
-    std::call_once(m_started, [this] { m_thread = std::thread(qorviweb::WarmUpEngine); });
-  }
-  ~EngineWarmUp() {
-    if (m_thread.joinable()) m_thread.join();
-  }
-
- private:
-  std::once_flag m_started;
-  std::thread m_thread;
-};
-
-EngineWarmUp g_warmUp;
+std::once_flag g_warmUpStarted;
 
 }  // namespace
 
-// The first request for the class object starts warming the engine, so a
-// program that asks for it at start-up finds the engine ready at its first page.
+// The first request for the class object starts warming the engine on a
+// spare page worker, which the first control takes, so a program that asks
+// for it at start-up finds the engine ready at its first page.
 STDAPI DllGetClassObject(REFCLSID clsid, REFIID riid, LPVOID* object) {
-  g_warmUp.Start();
+  std::call_once(g_warmUpStarted, [] { qorviweb::PageWorker::StartSpare(qorviweb::WarmUpEngine); });
   return QwGetClassObject<qorviweb::WebBrowserControl>(clsid, qorviweb::CLSID_WebBrowser, riid, object);
 }
 

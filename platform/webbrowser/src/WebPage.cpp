@@ -4,6 +4,10 @@
 #include <litehtml/litehtml.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
 
 #include "MasterStyle.h"
 #include "PictureFetch.h"
@@ -71,9 +75,40 @@ class PictureHook {
   HtmlContainer& m_container;
 };
 
+struct FreeDeleter {
+  void operator()(void* block) const { std::free(block); }
+};
+
+// A thread's own heap grows by the page, a system call and a first touch for
+// each, and a large page of text grows it by thousands of pages. Here it
+// grows in blocks just below the size malloc maps on its own, each touched
+// once. The last block, at the heap's free end, stays until the thread ends,
+// so that the others, freed, are kept as one free block for the pages to
+// come instead of joining that end, which would be handed back to the system.
+void ReserveThreadHeap() {
+  constexpr size_t kReserveBytes = 32u << 20;
+  constexpr size_t kBlockBytes = 96u << 10;
+  thread_local std::unique_ptr<void, FreeDeleter> t_heapEnd;
+  if (t_heapEnd) return;
+  std::vector<void*> blocks;
+  blocks.reserve(kReserveBytes / kBlockBytes);
+  for (size_t reserved = 0; reserved < kReserveBytes; reserved += kBlockBytes) {
+    void* block = std::malloc(kBlockBytes);
+    if (!block) break;
+    // Not zeros: malloc and a zeroing fold into calloc, which leaves fresh pages untouched.
+    std::memset(block, 0xA5, kBlockBytes);
+    blocks.push_back(block);
+  }
+  if (blocks.empty()) return;
+  t_heapEnd.reset(blocks.back());
+  blocks.pop_back();
+  for (void* block : blocks) std::free(block);
+}
+
 }  // namespace
 
 void WarmUpEngine() {
+  ReserveThreadHeap();
   InitFetchLibrary();
   WebPage page;
   page.LoadHtml("<html><head><style>body{font-family:'DejaVu Sans','WenQuanYi Micro Hei';font-size:13px}</style>"

@@ -63,8 +63,10 @@ class WebPage {
 
 // Makes what every page of the process shares: the fetch library, the
 // browser's style sheet, and the fonts of both scripts found and opened, by
-// laying out and drawing a small page. Safe on any thread; a program calls it
-// off its window thread at start-up so that its first page does not wait.
+// laying out and drawing a small page; and what the calling thread keeps for
+// its own pages: its heap grown to a large page's size and its font map.
+// Safe on any thread; a program runs it at start-up on the page worker its
+// first page will load on (PageWorker::StartSpare), so that page does not wait.
 void WarmUpEngine();
 
 // The page shown when an address cannot be shown, with the reason.
