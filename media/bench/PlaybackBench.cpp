@@ -4,8 +4,12 @@
 // window of wall time, in turn within each iteration. "frames/s" counts the
 // pictures the players showed (or the bare decoder decoded) per second of wall
 // time, "cpu_us/frame" the whole process's CPU time per picture; "ratio" is the
-// playback's CPU a picture over the paced decode's.
+// playback's CPU a picture over the paced decode's. The media server runs in a
+// child process, so that its reading and sending of the recordings is not
+// charged to the playback.
 #include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <afxwin.h>
 
@@ -136,6 +140,48 @@ void MeasurePacedDecode(const std::vector<std::shared_ptr<const qorvisim::SceneC
   for (long long count : counts) cost.frames += count;
 }
 
+// The media server in a child process of its own, started before this process
+// has any thread; it ends when the pipe to it closes.
+class ServerProcess {
+ public:
+  ServerProcess() {
+    int toParent[2], toChild[2];
+    if (pipe(toParent) != 0 || pipe(toChild) != 0) return;
+    child_ = fork();
+    if (child_ == 0) {
+      close(toParent[0]);
+      close(toChild[1]);
+      qorvisim::MediaServer server(RecordFleet("B-42001"), D1Settings());
+      std::string error;
+      const unsigned short port = server.Start(&error) ? server.Port() : 0;
+      (void)!write(toParent[1], &port, sizeof(port));
+      char end = 0;
+      while (read(toChild[0], &end, 1) > 0) {
+      }
+      server.Stop();
+      _exit(0);
+    }
+    close(toParent[1]);
+    close(toChild[0]);
+    keepAlive_ = toChild[1];
+    if (child_ < 0 || read(toParent[0], &port_, sizeof(port_)) != static_cast<ssize_t>(sizeof(port_))) port_ = 0;
+    close(toParent[0]);
+  }
+  ~ServerProcess() {
+    if (keepAlive_ >= 0) close(keepAlive_);
+    if (child_ > 0) waitpid(child_, nullptr, 0);
+  }
+  ServerProcess(const ServerProcess&) = delete;
+  ServerProcess& operator=(const ServerProcess&) = delete;
+
+  unsigned short Port() const { return port_; }
+
+ private:
+  pid_t child_ = -1;
+  int keepAlive_ = -1;
+  unsigned short port_ = 0;
+};
+
 // Today's recordings of the device so far.
 std::vector<RecFileItem> DeviceRecordings() {
   std::vector<RecFileItem> files;
@@ -156,16 +202,15 @@ long long PicturesShown(CDlgRecPlaybackControl& bar) {
 }
 
 void BM_PlaybackBesidePacedDecode(benchmark::State& state) {
+  const ServerProcess server;
+  if (server.Port() == 0) {
+    state.SkipWithError("the media server did not start");
+    return;
+  }
   std::vector<std::shared_ptr<const qorvisim::SceneClip>> clips;
   for (int channel = 0; channel < kChannels; ++channel) clips.push_back(ChannelClip(channel));
   if (!clips.front()) {
     state.SkipWithError("no H.264 encoder");
-    return;
-  }
-  qorvisim::MediaServer server(RecordFleet("B-42001"), D1Settings());
-  std::string error;
-  if (!server.Start(&error)) {
-    state.SkipWithError(error.c_str());
     return;
   }
   StrellHookSetServer("127.0.0.1", server.Port());

@@ -34,6 +34,10 @@ bool FindOutside(const RECT& written, const RECT& area, const Region& shown, Sav
 
 // Saves the pixels FindOutside found, to be put back.
 void SaveOutside(const Surface& surface, SavedPixels* saved) {
+  size_t count = 0;
+  for (const RECT& rect : saved->rects) count += static_cast<size_t>(rect.right - rect.left) * (rect.bottom - rect.top);
+  saved->pixels.clear();
+  saved->pixels.reserve(count);
   for (const RECT& rect : saved->rects) {
     for (int y = rect.top; y < rect.bottom; ++y) {
       const uint32_t* row = surface.Row(y);
@@ -71,7 +75,10 @@ bool WriteDcPixels(HDC hdc, int width, int height, int slack,
   const RECT area = dc->ToSurface(RECT{0, 0, width, height});
   if (area.right - area.left != width || area.bottom - area.top != height) return false;
   const RECT written{area.left, area.top, area.right + slack, area.bottom};
-  SavedPixels saved;
+  // Kept from call to call: a video renderer writes every picture with the
+  // same slack, and growing the saved pixels anew for each one cost more
+  // than copying them.
+  thread_local SavedPixels saved;
   const Region shown = Region::Combine(dc->EffectiveClip(), Region::FromRect(area), RGN_AND);
   if (!FindOutside(written, area, shown, &saved)) return false;
   const auto writeInto = [&] {
