@@ -101,6 +101,9 @@ class SimServer {
   void EndSessions(int code);
   void DropConnections();
   int Connections() const;
+  // The failed logins from `address` since its last good one, which lengthen
+  // the wait for the next answer.
+  int FailedLogins(const std::string& address) const;
   // Every message the server received after decryption, when capturing.
   void SetCapture(bool on);
   std::vector<std::string> Received() const;

@@ -695,6 +695,12 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
     failedLogins_.erase(address);
   }
 
+  int FailedLogins(const std::string& address) const {
+    std::lock_guard<std::mutex> lock(settingsMutex_);
+    const auto found = failedLogins_.find(address);
+    return found != failedLogins_.end() ? found->second : 0;
+  }
+
   std::string DataDir() const override { return options_.dataDir; }
 
   bool DeviceOnline(const std::string& idno) const override {
@@ -1060,6 +1066,7 @@ void SimServer::RaiseAlarm(const std::string& idno, int type, int info) { impl_-
 void SimServer::EndSessions(int code) { impl_->EndSessions(code); }
 void SimServer::DropConnections() { impl_->DropConnections(); }
 int SimServer::Connections() const { return impl_->Connections(); }
+int SimServer::FailedLogins(const std::string& address) const { return impl_->FailedLogins(address); }
 void SimServer::SetCapture(bool on) { impl_->SetCapture(on); }
 std::vector<std::string> SimServer::Received() const { return impl_->Received(); }
 void SimServer::InjectPush(const std::string& push, const std::string& idno, const std::string& text) {

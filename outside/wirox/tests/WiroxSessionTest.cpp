@@ -222,10 +222,10 @@ TEST_F(WiroxSessionTest, FailedLoginsFromOneAddressAreAnsweredEverLaterUntilOneS
   EXPECT_GE(timed("Gr33n-Harbour!", WIROX_LOGIN_PASSWORD_ERROR), 150ms);
   EXPECT_GE(timed("Gr33n-Harbour!", WIROX_LOGIN_PASSWORD_ERROR), 300ms);
   EXPECT_GE(timed("Gr33n-Harbour!", WIROX_LOGIN_PASSWORD_ERROR), 450ms);
+  EXPECT_EQ(sim_->FailedLogins("127.0.0.1"), 3);
   timed(kPassword, WIROX_LOGIN_SUCCESS);
-  const auto afterSuccess = timed("Gr33n-Harbour!", WIROX_LOGIN_PASSWORD_ERROR);
-  EXPECT_GE(afterSuccess, 150ms);
-  EXPECT_LT(afterSuccess, 600ms) << "a login that succeeded starts the count again";
+  EXPECT_GE(timed("Gr33n-Harbour!", WIROX_LOGIN_PASSWORD_ERROR), 150ms);
+  EXPECT_EQ(sim_->FailedLogins("127.0.0.1"), 1) << "a login that succeeded starts the count again";
 }
 
 TEST_F(WiroxSessionTest, ThePasswordCrossesNeitherTheWireNorTheLog) {
