@@ -47,7 +47,9 @@ CDlgOflSendBase::CDlgOflSendBase(UINT nIDTemplate, int fileType, CWnd* pParent)
   RegisterProgramResources();
 }
 
-CDlgOflSendBase::~CDlgOflSendBase() = default;
+// A window that never had its WM_DESTROY here (its owner ended without
+// destroying it) must not leave the device list with the manager.
+CDlgOflSendBase::~CDlgOflSendBase() { CDevCtrlMgr::GetInstance()->RemoveCtrl(&m_lstDevices); }
 
 BOOL CDlgOflSendBase::OnInitDialog() {
   CDlgPopupBase::OnInitDialog();

@@ -25,9 +25,11 @@ void xOffLineFileAssigner::Close() {
   if (m_hRequest == nullptr) return;
   WIROX_CMDReleaseHandle(m_hRequest);
   m_hRequest = nullptr;
+  DropQueuedNotifications();
 }
 
 void xOffLineFileAssigner::OnNotify(WPARAM code, LPARAM parameter) {
+  if (m_hRequest == nullptr) return;
   if (code == WIROX_CMD_FAILED) {
     Close();
     m_strText = LangText(69515) + GetErrorCodeText(static_cast<int>(parameter));

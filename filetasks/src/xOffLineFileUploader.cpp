@@ -35,6 +35,7 @@ void xOffLineFileUploader::Close() {
   if (m_hUpload == nullptr) return;
   WIROX_ULCloseUpload(m_hUpload);
   m_hUpload = nullptr;
+  DropQueuedNotifications();
 }
 
 void xOffLineFileUploader::OnNotify(WPARAM code, LPARAM parameter) {

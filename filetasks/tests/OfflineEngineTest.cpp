@@ -19,6 +19,7 @@
 #include "xOffLineFileAssigner.h"
 #include "xOffLineFileUploader.h"
 #include "xTimerNotifier.h"
+#include "wirox.h"
 
 namespace {
 
@@ -144,6 +145,43 @@ TEST_F(OfflineEngineTest, AFailedOrStoppedUploadIsToldOnce) {
   uploader.PostNotify(xOffLineFileUploader::kUploadFinished, 0);
   qt::PumpUntilIdle();
   EXPECT_EQ((std::vector<std::string>{"stop"}), events.seen);
+}
+
+// A stop may come while the library's last report of the request waits in
+// the queue; the next request of the same notifier must not take it as its own.
+TEST_F(OfflineEngineTest, AReportQueuedBeforeAStopIsNotTakenByTheNextRequest) {
+  qt::SimLogin login("offline-stale", 1, 73);
+  std::string error;
+  ASSERT_TRUE(login.Start(&error)) << error;
+  char unknown[32] = "NO-SUCH-DEVICE";
+  xOffLineFileAssigner assigner;
+  Events assign;
+  assign.Bind(assigner);
+  int finished = 0;
+  assigner.SetFinishedCallback([&](void*) { ++finished; });
+  ASSERT_TRUE(assigner.Start(unknown, 1, 1, OFL_FILE_DEV_PARAM));
+  assigner.PostNotify(WIROX_CMD_SUCCESS, 0);
+  assigner.Stop(false);
+  ASSERT_TRUE(assigner.Start(unknown, 1, 1, OFL_FILE_DEV_PARAM));
+  ASSERT_TRUE(qt::PumpUntil([&] { return finished > 0; }, 10000));
+  qt::PumpUntilIdle();
+  EXPECT_EQ((std::vector<std::string>{"error"}), assign.seen);
+  EXPECT_EQ(1, finished);
+
+  xOffLineFileUploader uploader;
+  Events upload;
+  upload.Bind(uploader);
+  const OflFileInfo info = Description("c.par", OFL_FILE_DEV_PARAM);
+  const CStringW path(WriteFile("c.par", 1000).wstring().c_str());
+  ASSERT_TRUE(uploader.Start(path, &info));
+  uploader.PostNotify(xOffLineFileUploader::kUploadFinished, 0);
+  uploader.Stop(false);
+  ASSERT_TRUE(uploader.Start(path, &info));
+  ASSERT_TRUE(qt::PumpUntil([&] { return !upload.seen.empty() && upload.seen.back() == "success"; }, 20000));
+  qt::PumpUntilIdle();
+  EXPECT_EQ((std::vector<std::string>{"progress 100", "success"}), upload.seen);
+  EXPECT_GT(uploader.m_nDestFileId, 0) << "the server's id of this upload's file";
+  uploader.Close();
 }
 
 TEST_F(OfflineEngineTest, TheTimerTicksOnlyWhileEnabled) {

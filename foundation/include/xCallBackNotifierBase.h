@@ -33,6 +33,9 @@ class xCallBackNotifierBase {
   static BOOL TaskMsgCallback(int code, int parameter, void* user);
   BOOL PostNotify(WPARAM code, LPARAM parameter);
   void Stop(bool notify);
+  // Reports the library queued for a request that has since been closed belong to
+  // that request: a later request of the same notifier must not take them.
+  void DropQueuedNotifications();
 
   void SetDoneCallback(NotifyCallback callback) { m_onDone = std::move(callback); }
   void SetFailureCallback(FailureCallback callback) { m_onFailure = std::move(callback); }

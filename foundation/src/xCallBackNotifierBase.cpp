@@ -43,6 +43,12 @@ void xCallBackNotifierBase::Stop(bool notify) {
   if (notify && m_onStop) m_onStop(this);
 }
 
+void xCallBackNotifierBase::DropQueuedNotifications() {
+  MSG message;
+  while (m_hWnd && PeekMessageW(&message, m_hWnd, WM_TASK_PROGRESS, WM_TASK_PROGRESS, PM_REMOVE)) {
+  }
+}
+
 xCallBackNotifierBase* xCallBackNotifierBase::FindNotifier(HWND window) {
   const auto entry = WindowMap().find(window);
   return entry == WindowMap().end() ? nullptr : entry->second;
