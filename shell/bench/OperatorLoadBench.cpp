@@ -4,9 +4,12 @@
 // with --benchmark_filter.
 //
 // BM_ReturnToUsable/N: N vehicles; from Return in the login window to the
-// main window shown, the device tree loaded, the map loaded and the tree, map
-// and navigation buttons enabled (the end of the start-up wait). The map's
-// start timer and the main window's map check are part of that time.
+// main window shown and painted, the device tree loaded, the map loaded and
+// the tree, map and navigation buttons enabled with the waiting window gone
+// (usable). Three timers of the client are part of that time: the login
+// window's hand-over tick (1 s after the load), the map's start timer (3 s)
+// and the main window's map check (every second). `other_ms` is usable less
+// the time spent waiting on them.
 //
 // BM_TickWholeFleet/N: N vehicles; from the device tree's root ticked to
 // every vehicle monitored with the waiting window and the progress line gone
@@ -56,6 +59,7 @@
 #include "DlgTopTag.h"
 #include "DlgWaiting.h"
 #include "LayoutMgr.h"
+#include "LoadThread.h"
 #include "LoginWindowRunner.h"
 #include "ScriptedLogin.h"
 #include "MediaServer.h"
@@ -292,17 +296,43 @@ bool MapLoaded() {
 }
 
 struct StartStages {
-  double mainWindow = -1, treeLoaded = -1, mapLoaded = -1, usable = -1;
+  double loadFinished = -1, handedOver = -1, mainWindow = -1, mainPainted = -1, treeLoaded = -1, mapLoaded = -1,
+         usable = -1;
 };
+
+// The client's own timers on the way to usable, as they are set.
+constexpr double kHandOverTickMs = 1000;
+constexpr double kMapStartTimerMs = 3000;
+constexpr double kMapCheckTickMs = 1000;
+
+// The time usable waited on those timers: the hand-over's first tick after
+// the load, the map's start timer, and the map check's next tick after the
+// tree and the map were ready. A tick that comes later than its timer gives
+// is late for work of ours, which is not counted here.
+double TimerWaitMs(const StartStages& stages) {
+  const double handOver = std::min(stages.handedOver - stages.loadFinished, kHandOverTickMs);
+  const double check = std::min(stages.usable - std::max(stages.treeLoaded, stages.mapLoaded), kMapCheckTickMs);
+  return handOver + kMapStartTimerMs + check;
+}
+
+bool WaitingShown();
 
 // Waits (real time, bounded) for the main window, makes the agent on its
 // thread and times the stages from Return to usable.
 bool WaitUntilUsable(StartStages* stages) {
   const auto deadline = Clock::now() + std::chrono::minutes(3);
+  CVekClientApp* app = CVekClientApp::GetInstance();
   for (;;) {
     CTrakonDlg* main = CTrakonDlg::GetMainDlg();
     HWND hwnd = main != nullptr ? main->GetSafeHwnd() : nullptr;
-    if (g_returned && hwnd != nullptr && IsWindowVisible(hwnd)) break;
+    if (g_returned) {
+      const double now = MsBetween(g_returnPressed, Clock::now());
+      if (stages->loadFinished < 0 && (app->GetLoadStageMask() & (1u << LOAD_FINISHED)) != 0) {
+        stages->loadFinished = now;
+      }
+      if (stages->handedOver < 0 && app->GetLoginResult() != 0) stages->handedOver = now;
+      if (hwnd != nullptr && IsWindowVisible(hwnd)) break;
+    }
     if (Clock::now() > deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
@@ -319,13 +349,16 @@ bool WaitUntilUsable(StartStages* stages) {
                    static_cast<void*>(g_agent), stages->mainWindow, stages->treeLoaded, stages->mapLoaded);
       return false;
     }
-    bool tree = false, map = false, usable = false;
+    bool painted = false, tree = false, map = false, usable = false;
     OnUi([&] {
+      painted = !PaintPending(CTrakonDlg::GetMainDlg()->GetSafeHwnd());
       tree = TreeLoaded();
       map = MapLoaded();
       usable = tree && ControlsEnabled();
     });
+    usable = usable && !WaitingShown();
     const double now = MsBetween(g_returnPressed, Clock::now());
+    if (painted && stages->mainPainted < 0) stages->mainPainted = now;
     if (tree && stages->treeLoaded < 0) stages->treeLoaded = now;
     if (map && stages->mapLoaded < 0) stages->mapLoaded = now;
     if (usable) stages->usable = now;
@@ -418,10 +451,15 @@ void BM_ReturnToUsable(benchmark::State& state) {
     state.SetIterationTime(stages.usable / 1000);
   }
   if (!usable) state.SkipWithError("the client did not become usable within 3 minutes");
+  state.counters["load_finished_ms"] = stages.loadFinished;
+  state.counters["handed_over_ms"] = stages.handedOver;
   state.counters["main_window_ms"] = stages.mainWindow;
+  state.counters["main_painted_ms"] = stages.mainPainted;
   state.counters["tree_loaded_ms"] = stages.treeLoaded;
   state.counters["map_loaded_ms"] = stages.mapLoaded;
   state.counters["usable_ms"] = stages.usable;
+  state.counters["timer_wait_ms"] = TimerWaitMs(stages);
+  state.counters["other_ms"] = stages.usable - TimerWaitMs(stages);
   state.counters["kb_per_vehicle_loaded"] = loadedKb / vehicles;
 }
 BENCHMARK(BM_ReturnToUsable)->Arg(2000)->Arg(50000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

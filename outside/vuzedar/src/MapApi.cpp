@@ -12,6 +12,7 @@
 #include "MapRegistry.h"
 #include "Settings.h"
 #include "TextPainter.h"
+#include "qw/Paths.h"
 #include "vuzedar.h"
 #include "vuzedar_testhook.h"
 
@@ -92,6 +93,9 @@ extern "C" {
 
 int MAP_Initialize(void) {
   HOOK("MAP_Initialize");
+  // The basemap is read on its own thread from here on, so that the first map
+  // a program makes has it at hand instead of waiting for it.
+  Basemap::Instance().Load(qw::ProgramFolder() + "/MapData");
   return 0;
 }
 
