@@ -7,6 +7,7 @@
 
 #include "DevUpgradeFile.h"
 #include "FuzzScratch.h"
+#include "wirox_testhook.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string path = FuzzScratch::Path("QEL_MDVR_1_2_3_4.UFD");
@@ -25,5 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     record.CheckDevUpgradeFileEx(1, factoryType, widePath, name, number, &infoEx);
   }
   std::remove(path.c_str());
+  // The library records every call for the tests. Left to grow, the record makes
+  // each input allocate more than it frees, and libFuzzer then searches the whole
+  // heap for a leak after it.
+  wiroxhook::ClearCalls();
   return 0;
 }

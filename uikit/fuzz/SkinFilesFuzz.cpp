@@ -5,18 +5,19 @@
 // copy), the skin's "Theme\Logo\logo.ini" and the user's logo picture. The skin's
 // colours and sizes are read, the system name is laid out as the bar draws
 // it, and the picture must be placed inside the bar's logo area.
-#include <unistd.h>
-
+#include <array>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "ChromeGeometry.h"
 #include "ConfigSystemName.h"
+#include "FuzzScratch.h"
 #include "ImgGdiPlus.h"
 #include "MgrLogo.h"
 #include "PathManager.h"
@@ -26,14 +27,53 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path& Scratch() {
-  static const fs::path folder = fs::temp_directory_path() / ("skin-files-fuzz-" + std::to_string(::getpid()));
-  return folder;
+enum Part { kStyle, kColors, kFixedName, kUserName, kSkinLogo, kPicture, kParts };
+
+struct Folders {
+  fs::path program;
+  fs::path user;
+  std::array<fs::path, kParts> files;
+};
+
+// The folders stay for the run: only the files change from input to input.
+const Folders& Tree() {
+  static const Folders tree = [] {
+    Folders made{fs::path(FuzzScratch::Path("program")), fs::path(FuzzScratch::Path("user")), {}};
+    made.files = {made.program / "UIStyle.ini",
+                  made.program / "Theme" / "Default" / "color_config.ini",
+                  made.program / "logo.ini",
+                  made.user / "logo.ini",
+                  made.program / "Theme" / "Logo" / "logo.ini",
+                  made.user / "logo" / "logo.png"};
+    for (const fs::path& file : made.files) fs::create_directories(file.parent_path());
+    return made;
+  }();
+  return tree;
 }
 
 void Put(const fs::path& path, std::string_view bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) std::abort();
+  if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), file);
+  std::fclose(file);
+}
+
+// Brings the files to what the input holds. A file whose bytes are those of the
+// last input is left as it is; an optional part that is empty is no file at all.
+// The user's "logo.ini" is removed whenever the input has none, since the reader
+// copies the fixed one there when it is missing.
+void Lay(const std::vector<std::string_view>& parts) {
+  static std::array<std::optional<std::string>, kParts> written;
+  for (int part = 0; part < kParts; ++part) {
+    const bool optional = part == kFixedName || part == kUserName || part == kPicture;
+    if (optional && parts[part].empty()) {
+      fs::remove(Tree().files[part]);
+      written[part].reset();
+    } else if (!written[part] || *written[part] != parts[part]) {
+      Put(Tree().files[part], parts[part]);
+      written[part] = std::string(parts[part]);
+    }
+  }
 }
 
 CString Folder(const fs::path& path) { return CString(path.wstring().c_str()); }
@@ -56,16 +96,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   parts.push_back(input);
   parts.resize(6);
-  fs::remove_all(Scratch());
-  const fs::path program = Scratch() / "program";
-  const fs::path user = Scratch() / "user";
-  Put(program / "UIStyle.ini", parts[0]);
-  Put(program / "Theme" / "Default" / "color_config.ini", parts[1]);
-  if (!parts[2].empty()) Put(program / "logo.ini", parts[2]);
-  if (!parts[3].empty()) Put(user / "logo.ini", parts[3]);
-  if (!parts[5].empty()) Put(user / "logo" / "logo.png", parts[5]);
-  Put(program / "Theme" / "Logo" / "logo.ini", parts[4]);
-  fs::create_directories(user);
+  Lay(parts);
+  const fs::path& program = Tree().program;
+  const fs::path& user = Tree().user;
 
   CPathManager paths(Folder(program) + L"\\");
   CUIManager::Instance().SetThemeFolder(paths.GetThemeFolder());

@@ -37,7 +37,7 @@ bool ReadHeader(const wchar_t* path, Header* header, std::string* md5) {
   }
   if (fields && md5 != nullptr) {
     wiroxwire::Md5 hash;
-    std::string buffer(256 * 1024, '\0');
+    std::string buffer(64 * 1024, '\0');
     std::fseek(file, 0, SEEK_SET);
     for (size_t got; (got = std::fread(buffer.data(), 1, buffer.size(), file)) > 0;) hash.Update(buffer.data(), got);
     *md5 = hash.HexDigest();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <deque>
@@ -937,6 +938,7 @@ TEST_F(FarEndTest, UpgradeFileHeadersAreReadOrRefused) {
   } cases[] = {
       {"upgrade file", header(3, "T6-V2.1.0-20260301"), WIROX_OK},
       {"text of 48 bytes is cut", header(1, std::string(60, 'A')), WIROX_OK},
+      {"firmware of many reads", header(3, "T6") + std::string(200000, 'a') + std::string(100001, 'b'), WIROX_OK},
       {"other version", header(1, "X", 2), WIROX_ERR_NOT_UPGRADE_FILE},
       {"unknown module", header(2, "X"), WIROX_ERR_NOT_UPGRADE_FILE},
       {"no mark", "not an upgrade file at all, just some text that is long enough", WIROX_ERR_NOT_UPGRADE_FILE},
@@ -956,6 +958,13 @@ TEST_F(FarEndTest, UpgradeFileHeadersAreReadOrRefused) {
     uint64_t size;
     std::memcpy(&size, infoEx + 52, 8);
     EXPECT_EQ(size, c.bytes.size()) << c.name;
+    std::string digest;
+    for (int i = 60; i < 76; ++i) {
+      char hex[3];
+      std::snprintf(hex, sizeof(hex), "%02x", static_cast<unsigned char>(infoEx[i]));
+      digest += hex;
+    }
+    EXPECT_EQ(digest, wiroxwire::Md5::Of(c.bytes)) << c.name;
   }
   char info[WIROX_UPGRADE_INFO_SIZE];
   EXPECT_EQ(WIROX_GetDevUpgradeFileInfoW((dir_ / "missing").wstring().c_str(), info), WIROX_ERR_NOT_UPGRADE_FILE);
