@@ -49,6 +49,17 @@ std::shared_ptr<Bitmap> Bitmap::CreateDibSection(const BITMAPINFO* info, void** 
   return bitmap;
 }
 
+std::shared_ptr<Bitmap> Bitmap::ViewOfDib(const BITMAPINFO* info, const void* bits) {
+  if (!info || !bits || !DibCodec::IsSupported(info->bmiHeader)) return nullptr;
+  if (info->bmiHeader.biBitCount != 32 || info->bmiHeader.biCompression != BI_RGB) return nullptr;
+  std::shared_ptr<Bitmap> bitmap(new Bitmap);
+  const DibCodec codec(info);
+  const auto stride = static_cast<ptrdiff_t>(codec.RowBytes());
+  auto* top = const_cast<uint8_t*>(static_cast<const uint8_t*>(bits)) + codec.RowOffset(0);
+  bitmap->SetPixels(top, codec.BottomUp() ? -stride : stride, codec.Width(), codec.Height());
+  return bitmap;
+}
+
 void Bitmap::FillBitmapInfo(BITMAP* out) {
   *out = BITMAP{};
   out->bmWidth = Width();
