@@ -23,6 +23,9 @@ class Bitmap : public GdiObject, public Surface {
   // length of one drawing call; null for other formats.
   static std::shared_ptr<Bitmap> ViewOfDib(const BITMAPINFO* info, const void* bits);
 
+  // A large device bitmap leaves its pixels to the thread's next one.
+  ~Bitmap() override;
+
   int BitsPerPixel() const { return bitsPerPixel_; }
   bool IsDibSection() const { return dib_.has_value(); }
   void FillBitmapInfo(BITMAP* out);

@@ -347,3 +347,24 @@ TEST(GdiPixels, DibBitsDrawnFromTheCallersMemory) {
     }
   }
 }
+
+// A large bitmap may take the pixels of one dropped before it: it still starts black.
+TEST(GdiPixels, NewLargeBitmapStartsBlackAfterOneDropped) {
+  const HDC screen = GetDC(nullptr);
+  const HDC dc = CreateCompatibleDC(screen);
+  for (const SIZE size : {SIZE{1024, 512}, SIZE{1024, 512}, SIZE{700, 400}}) {
+    const HBITMAP bitmap = CreateCompatibleBitmap(screen, size.cx, size.cy);
+    ASSERT_NE(bitmap, nullptr);
+    const HGDIOBJ old = SelectObject(dc, bitmap);
+    EXPECT_EQ(GetPixel(dc, 0, 0), kBlack);
+    EXPECT_EQ(GetPixel(dc, size.cx - 1, size.cy - 1), kBlack);
+    const HBRUSH red = CreateSolidBrush(kRed);
+    const RECT all{0, 0, size.cx, size.cy};
+    FillRect(dc, &all, red);
+    DeleteObject(red);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+  }
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+}
