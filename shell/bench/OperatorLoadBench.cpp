@@ -20,7 +20,10 @@
 // click on a vehicle of the tree (it is selected and located on the map),
 // a right-click that opens its menu, and a page tab's click notice (the video
 // page, then the map page). A probe posts
-// to the UI thread every 10 ms and counts the waits over 50 ms (stalls).
+// to the UI thread every 10 ms and counts the waits over 50 ms (stalls), and
+// those with the UI thread busy for most of the wait (`stalls_ui_busy`); every
+// message that held the UI thread over 50 ms is listed on stderr with its
+// window's class, its parameters, the thread's CPU time and its stack.
 // Memory: the resident growth while the fleet is ticked, a vehicle, and while
 // the streams open, a stream (the in-process sim's share included).
 //
