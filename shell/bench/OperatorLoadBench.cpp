@@ -23,7 +23,10 @@
 // click on a vehicle of the tree (it is selected and located on the map),
 // a right-click that opens its menu, and a page tab's click notice (the video
 // page, then the map page). A probe posts
-// to the UI thread every 10 ms and counts the waits over 50 ms (stalls).
+// to the UI thread every 10 ms and counts the waits over 50 ms (stalls), and
+// those with the UI thread busy for most of the wait (`stalls_ui_busy`); every
+// message that held the UI thread over 50 ms is listed on stderr with its
+// window's class, its parameters, the thread's CPU time and its stack.
 // Memory: the resident growth while the fleet is ticked, a vehicle, and while
 // the streams open, a stream (the in-process sim's share included).
 //
@@ -45,7 +48,12 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include <cxxabi.h>
+#include <dlfcn.h>
+#include <execinfo.h>
+#include <mutex>
 #include <pthread.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <time.h>
 #include <unistd.h>
@@ -154,6 +162,8 @@ HWND g_agent = nullptr;
 clockid_t g_uiClock{};
 std::atomic<long> g_probeAnswered{0};
 
+void StartNotingMessages();
+
 LRESULT CALLBACK AgentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == kRun) {
     (*reinterpret_cast<std::function<void()>*>(lParam))();
@@ -174,7 +184,139 @@ void MakeAgent(void* done) {
   RegisterClassW(&wc);
   g_agent = CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, wc.hInstance, nullptr);
   pthread_getcpuclockid(pthread_self(), &g_uiClock);
+  StartNotingMessages();
   static_cast<std::atomic<bool>*>(done)->store(true);
+}
+
+// --- what ran in a stall ------------------------------------------------------
+//
+// Every message a loop of the UI thread takes is noted by a WH_GETMESSAGE hook;
+// one that held the thread over 50 ms (until the loop took the next) is kept
+// with its window's class, its parameters and the thread's CPU time meanwhile:
+// a stall with little CPU is the machine (the thread off its core), one with
+// CPU is our code. Once a message has run 50 ms, a watchdog has the thread
+// note its own stack, which names the handler.
+
+constexpr int kStackDepth = 40;
+const int kStackSignal = SIGRTMIN + 3;
+
+struct LongMessage {
+  double wallMs = 0, cpuMs = 0;
+  UINT message = 0;
+  std::wstring windowClass;
+  WPARAM wParam = 0;
+  LPARAM lParam = 0;
+  std::vector<void*> stack;
+};
+
+pthread_t g_uiThread{};
+std::atomic<bool> g_tracing{false};
+std::atomic<long> g_runSequence{0};
+std::atomic<int64_t> g_runStartNs{0};
+// Written by the UI thread's signal handler, read by the UI thread itself.
+long g_stackSequence = -1;
+void* g_stack[kStackDepth];
+int g_stackDepth = 0;
+
+struct Running {
+  Clock::time_point start;
+  double cpuStart = 0;
+  MSG msg{};
+  bool valid = false;
+} g_running;
+
+std::mutex g_longMutex;
+std::vector<LongMessage> g_longMessages;
+
+double UiCpuMs();
+
+void NoteStack(int) {
+  g_stackDepth = ::backtrace(g_stack, kStackDepth);
+  g_stackSequence = g_runSequence.load();
+}
+
+void EndRunningMessage(Clock::time_point now) {
+  if (!g_running.valid || !g_tracing) return;
+  const double wall = MsBetween(g_running.start, now);
+  if (wall <= kStallMs) return;
+  LongMessage entry;
+  entry.wallMs = wall;
+  entry.cpuMs = UiCpuMs() - g_running.cpuStart;
+  entry.message = g_running.msg.message;
+  wchar_t name[64] = L"";
+  if (g_running.msg.hwnd != nullptr && IsWindow(g_running.msg.hwnd)) GetClassNameW(g_running.msg.hwnd, name, 64);
+  entry.windowClass = name;
+  entry.wParam = g_running.msg.wParam;
+  entry.lParam = g_running.msg.lParam;
+  if (g_stackSequence == g_runSequence.load()) entry.stack.assign(g_stack, g_stack + g_stackDepth);
+  std::lock_guard lock(g_longMutex);
+  g_longMessages.push_back(std::move(entry));
+}
+
+LRESULT CALLBACK NoteTakenMessage(int code, WPARAM removed, LPARAM lParam) {
+  if (code == HC_ACTION && removed != 0) {
+    const auto now = Clock::now();
+    EndRunningMessage(now);
+    g_running = Running{now, UiCpuMs(), *reinterpret_cast<MSG*>(lParam), true};
+    g_runStartNs = std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch()).count();
+    ++g_runSequence;
+  }
+  return CallNextHookEx(nullptr, code, removed, lParam);
+}
+
+void WatchLongMessages(const std::atomic<bool>& stop) {
+  long sampled = -1;
+  while (!stop) {
+    const long sequence = g_runSequence.load();
+    const auto started = Clock::time_point(std::chrono::nanoseconds(g_runStartNs.load()));
+    if (g_tracing && sequence != sampled && MsBetween(started, Clock::now()) > kStallMs) {
+      sampled = sequence;
+      pthread_kill(g_uiThread, kStackSignal);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+void StartNotingMessages() {
+  void* warm[1];
+  ::backtrace(warm, 1);  // loads the unwinder outside the signal handler
+  struct sigaction action {};
+  action.sa_handler = &NoteStack;
+  action.sa_flags = SA_RESTART;
+  ::sigaction(kStackSignal, &action, nullptr);
+  g_uiThread = pthread_self();
+  SetWindowsHookExW(WH_GETMESSAGE, &NoteTakenMessage, nullptr, 0);
+}
+
+std::string FrameName(void* address) {
+  Dl_info info{};
+  if (::dladdr(address, &info) == 0) return "?";
+  std::string module = info.dli_fname != nullptr ? fs::path(info.dli_fname).filename().string() : "?";
+  if (info.dli_sname == nullptr) {
+    char offset[32];
+    std::snprintf(offset, sizeof offset, "+0x%lx",
+                  static_cast<unsigned long>(static_cast<char*>(address) - static_cast<char*>(info.dli_fbase)));
+    return module + offset;
+  }
+  int status = 0;
+  char* demangled = abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status);
+  std::string name = status == 0 ? demangled : info.dli_sname;
+  std::free(demangled);
+  if (name.size() > 160) name.resize(160);
+  return name + " (" + module + ")";
+}
+
+// The long messages of the timed phase, on stderr.
+void PrintLongMessages() {
+  std::lock_guard lock(g_longMutex);
+  for (const LongMessage& entry : g_longMessages) {
+    std::fprintf(stderr, "long message: %.1f ms wall, %.1f ms UI CPU, message 0x%x to '%ls', wParam %lu, lParam %s\n",
+                 entry.wallMs, entry.cpuMs, entry.message, entry.windowClass.c_str(),
+                 static_cast<unsigned long>(entry.wParam), FrameName(reinterpret_cast<void*>(entry.lParam)).c_str());
+    for (size_t frame = 2; frame < entry.stack.size(); ++frame) {
+      std::fprintf(stderr, "    %s\n", FrameName(entry.stack[frame]).c_str());
+    }
+  }
 }
 
 // Runs `fn` on the UI thread and waits for it.
@@ -556,11 +698,16 @@ class StallProbe {
       long sequence = 0;
       while (!stop_) {
         const auto posted = Clock::now();
+        const double cpuPosted = UiCpuMs();
         PostMessageW(g_agent, kProbe, static_cast<WPARAM>(++sequence), 0);
         while (g_probeAnswered.load() < sequence && !stop_) std::this_thread::sleep_for(std::chrono::microseconds(200));
         const double waited = MsBetween(posted, Clock::now());
         longest_ = std::max(longest_.load(), waited);
-        if (waited > kStallMs) ++stalls_;
+        if (waited > kStallMs) {
+          ++stalls_;
+          // The UI thread busy for most of the wait: our code, not the machine.
+          if (UiCpuMs() - cpuPosted > waited / 2) ++busyStalls_;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
       }
     });
@@ -570,12 +717,14 @@ class StallProbe {
     if (thread_.joinable()) thread_.join();
   }
   int Stalls() const { return stalls_; }
+  int BusyStalls() const { return busyStalls_; }
   double Longest() const { return longest_; }
 
  private:
   std::thread thread_;
   std::atomic<bool> stop_{false};
   std::atomic<int> stalls_{0};
+  std::atomic<int> busyStalls_{0};
   std::atomic<double> longest_{0};
 };
 
@@ -656,6 +805,9 @@ class Operator {
 
   void Act() {
     probe_.Start();
+    std::atomic<bool> stopWatching{false};
+    std::thread watchdog([&stopWatching] { WatchLongMessages(stopWatching); });
+    g_tracing = true;
     const double cpuBefore = AskUi<double>([] { return ThreadCpuMs(); });
     const auto start = Clock::now();
     bool burstDone = false;
@@ -673,6 +825,9 @@ class Operator {
     }
     if (burst.joinable()) burst.join();
     probe_.Stop();
+    g_tracing = false;
+    stopWatching = true;
+    watchdog.join();
     uiCpuShare_ = (AskUi<double>([] { return ThreadCpuMs(); }) - cpuBefore) / MsBetween(start, Clock::now());
   }
 
@@ -690,6 +845,14 @@ class Operator {
     state.counters["actions"] = static_cast<double>(all.size());
     state.counters["unfinished_actions"] = unfinished_;
     state.counters["stalls_over_50ms"] = probe_.Stalls();
+    state.counters["stalls_ui_busy"] = probe_.BusyStalls();
+    {
+      std::lock_guard lock(g_longMutex);
+      state.counters["long_messages"] = static_cast<double>(g_longMessages.size());
+      state.counters["long_messages_ui_busy"] = static_cast<double>(std::count_if(
+          g_longMessages.begin(), g_longMessages.end(), [](const LongMessage& m) { return m.cpuMs > m.wallMs / 2; }));
+    }
+    PrintLongMessages();
     state.counters["longest_wait_ms"] = probe_.Longest();
     state.counters["kb_per_vehicle"] = kbPerVehicle_;
     state.counters["kb_per_stream"] = kbPerStream_;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "Basemap.h"
 #include "Log.h"
@@ -96,6 +97,7 @@ MapView::~MapView() {
     DestroyWindow(window_);
   }
   if (frame_ != nullptr) cairo_surface_destroy(frame_);
+  if (spareFrame_ != nullptr) cairo_surface_destroy(spareFrame_);
 }
 
 void MapView::SetCallbacks(MAP_ClickMenuCB click, void* clickUser) {
@@ -306,10 +308,17 @@ void MapView::Render() {
   lastFrameTick_ = GetTickCount64();
   if (frameTimerArmed_) StopFrameTimer();
   Viewport view = View();
-  if (frame_ == nullptr || cairo_image_surface_get_width(frame_) != view.width ||
-      cairo_image_surface_get_height(frame_) != view.height) {
-    if (frame_ != nullptr) cairo_surface_destroy(frame_);
-    frame_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, view.width, view.height);
+  const auto fits = [&view](cairo_surface_t* frame) {
+    return frame != nullptr && cairo_image_surface_get_width(frame) == view.width &&
+           cairo_image_surface_get_height(frame) == view.height;
+  };
+  if (!fits(frame_)) {
+    // Every pixel is painted below, so a kept frame shows nothing of before.
+    if (!fits(spareFrame_)) {
+      if (spareFrame_ != nullptr) cairo_surface_destroy(spareFrame_);
+      spareFrame_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, view.width, view.height);
+    }
+    std::swap(frame_, spareFrame_);
   }
   cairo_t* cr = cairo_create(frame_);
   DrawTiles(cr, view);

@@ -141,6 +141,9 @@ class MapView {
   std::set<std::tuple<int, int, int>> missingUserTiles_;
   std::unique_ptr<TileLoader> loader_;
   cairo_surface_t* frame_ = nullptr;
+  // The frame of the size before, kept: a program shows its map at two sizes
+  // as its pages switch, and a fresh frame faults its memory in at every switch.
+  cairo_surface_t* spareFrame_ = nullptr;
 
   bool pressed_ = false;
   bool dragged_ = false;

@@ -19,6 +19,12 @@ class Bitmap : public GdiObject, public Surface {
   static std::shared_ptr<Bitmap> CreateDevice(int width, int height, int bitsPerPixel);
   // Null for unsupported formats; `bits` receives the section's bits.
   static std::shared_ptr<Bitmap> CreateDibSection(const BITMAPINFO* info, void** bits);
+  // The caller's bits of a 32-bit plain RGB DIB, read where they lie for the
+  // length of one drawing call; null for other formats.
+  static std::shared_ptr<Bitmap> ViewOfDib(const BITMAPINFO* info, const void* bits);
+
+  // A large device bitmap leaves its pixels to the thread's next one.
+  ~Bitmap() override;
 
   int BitsPerPixel() const { return bitsPerPixel_; }
   bool IsDibSection() const { return dib_.has_value(); }

@@ -23,7 +23,9 @@ BOOL Transfer(HDC hdcDest, const RECT& dst, std::optional<BlitSource> source, co
 }
 
 // A throw-away bitmap holding caller's DIB rows.
+// A 32-bit picture is read in place; other formats are decoded from a copy.
 std::shared_ptr<Bitmap> BitmapFromDib(const void* bits, const BITMAPINFO* info) {
+  if (auto view = Bitmap::ViewOfDib(info, bits)) return view;
   void* storage = nullptr;
   auto bitmap = Bitmap::CreateDibSection(info, &storage);
   if (!bitmap || !bits) return nullptr;

@@ -7,8 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <shared_mutex>
 
+#include "WriterFirstMutex.h"
 #include "win/base.h"
 
 namespace qw::gdi {
@@ -29,7 +29,7 @@ class Surface {
   // A cairo surface over the pixels; destroy it before the access ends.
   cairo_surface_t* CreateCairoSurface();
 
-  std::shared_mutex& Mutex() { return mutex_; }
+  WriterFirstMutex& Mutex() { return mutex_; }
   // Called with the mutex held around every drawing operation.
   virtual void BeginAccess() {}
   virtual void EndAccess();
@@ -39,7 +39,7 @@ class Surface {
   void SetMono(bool mono) { mono_ = mono; }
 
  private:
-  std::shared_mutex mutex_;
+  WriterFirstMutex mutex_;
   uint8_t* origin_ = nullptr;
   ptrdiff_t stride_ = 0;
   int width_ = 0;

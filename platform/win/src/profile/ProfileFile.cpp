@@ -144,7 +144,6 @@ DWORD ProfileFile::Replace(const std::string& bytes, bool exists, const NewFile&
   if (!error && keepOwnership && ::fchmod(fd, old.st_mode & 07777) != 0) error = errno;
   // Without privileges the owner cannot be kept; the file then belongs to the writer.
   if (!error && keepOwnership && ::fchown(fd, old.st_uid, old.st_gid) != 0 && errno != EPERM) error = errno;
-  if (!error && ::fsync(fd) != 0) error = errno;
   if (::close(fd) != 0 && !error) error = errno;
   if (!error && renameFails.load()) error = EACCES;
   if (!error && ::rename(temporary.c_str(), target.c_str()) != 0) error = errno;

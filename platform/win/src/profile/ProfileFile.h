@@ -1,8 +1,10 @@
 // One profile file on disk. Reads see the file as it is now (nothing is
 // cached); edits are read-modify-write cycles under a process-wide lock per
 // path, and replace the file atomically (temporary file in the same folder,
-// fsync, rename), keeping the mode and owner of an existing file. A write
-// that would not change the file does not touch it.
+// rename), keeping the mode and owner of an existing file. A write that would
+// not change the file does not touch it. As on Windows, a write ends in the
+// system's file cache and is not flushed to the disk: programs write settings
+// from their UI thread, and a flush takes tens of milliseconds on a busy disk.
 #pragma once
 
 #include <sys/types.h>

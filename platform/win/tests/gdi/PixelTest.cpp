@@ -308,3 +308,63 @@ TEST(GdiObjects, SystemColoursAndParameters) {
   EXPECT_LT(metrics.lfMessageFont.lfHeight, 0);
   EXPECT_FALSE(SystemParametersInfoW(0x7777, 0, nullptr, 0));
 }
+
+// A 3x2 picture of distinct colours drawn from caller's bits, in each depth and
+// row order: whole at an offset, and one part of its lower row.
+TEST(GdiPixels, DibBitsDrawnFromTheCallersMemory) {
+  const auto colour = [](int x, int y) { return RGB(10 + 30 * x + 90 * y, 20 + 30 * x + 90 * y, 30 + 30 * x + 90 * y); };
+  for (WORD depth : {WORD{24}, WORD{32}}) {
+    for (bool bottomUp : {true, false}) {
+      SCOPED_TRACE(testing::Message() << depth << " bits, " << (bottomUp ? "bottom-up" : "top-down"));
+      BITMAPINFO info{};
+      info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 3, bottomUp ? 2 : -2, 1, depth, BI_RGB, 0, 0, 0, 0, 0};
+      const size_t stride = ((3 * depth + 31) / 32) * 4;
+      std::vector<uint8_t> bits(2 * stride, 0);
+      for (int y = 0; y < 2; ++y) {
+        uint8_t* row = bits.data() + (bottomUp ? 1 - y : y) * stride;
+        for (int x = 0; x < 3; ++x) {
+          uint8_t* pixel = row + x * depth / 8;
+          pixel[0] = GetBValue(colour(x, y));
+          pixel[1] = GetGValue(colour(x, y));
+          pixel[2] = GetRValue(colour(x, y));
+        }
+      }
+      GdiCanvas whole(5, 4);
+      ASSERT_EQ(SetDIBitsToDevice(whole.dc(), 1, 1, 3, 2, 0, 0, 0, 2, bits.data(), &info, DIB_RGB_COLORS), 2);
+      for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 3; ++x) EXPECT_EQ(whole.At(1 + x, 1 + y), colour(x, y)) << x << "," << y;
+      }
+      EXPECT_EQ(whole.At(0, 0), kWhite);
+      EXPECT_EQ(whole.At(4, 3), kWhite);
+
+      // Source rows count from the bottom in a bottom-up picture.
+      GdiCanvas part(2, 1);
+      ASSERT_EQ(StretchDIBits(part.dc(), 0, 0, 2, 1, 1, bottomUp ? 0 : 1, 2, 1, bits.data(), &info, DIB_RGB_COLORS,
+                              SRCCOPY),
+                1);
+      EXPECT_EQ(part.At(0, 0), colour(1, 1));
+      EXPECT_EQ(part.At(1, 0), colour(2, 1));
+    }
+  }
+}
+
+// A large bitmap may take the pixels of one dropped before it: it still starts black.
+TEST(GdiPixels, NewLargeBitmapStartsBlackAfterOneDropped) {
+  const HDC screen = GetDC(nullptr);
+  const HDC dc = CreateCompatibleDC(screen);
+  for (const SIZE size : {SIZE{1024, 512}, SIZE{1024, 512}, SIZE{700, 400}}) {
+    const HBITMAP bitmap = CreateCompatibleBitmap(screen, size.cx, size.cy);
+    ASSERT_NE(bitmap, nullptr);
+    const HGDIOBJ old = SelectObject(dc, bitmap);
+    EXPECT_EQ(GetPixel(dc, 0, 0), kBlack);
+    EXPECT_EQ(GetPixel(dc, size.cx - 1, size.cy - 1), kBlack);
+    const HBRUSH red = CreateSolidBrush(kRed);
+    const RECT all{0, 0, size.cx, size.cy};
+    FillRect(dc, &all, red);
+    DeleteObject(red);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+  }
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+}
