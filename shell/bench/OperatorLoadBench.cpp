@@ -26,7 +26,9 @@
 //
 // BM_MonitoredFleet/N: N vehicles, all ticked, reporting at the sim's own push
 // rate; over 20 s of that steady state, the UI thread's CPU time as a share of
-// a core, and the main map's paints a second.
+// a core, and the main map's paints a second; then the age of every monitored
+// row as the list shows it, three times over (max, p99 and p50 in seconds, and
+// the share of rows older than a push period and a second).
 #include <benchmark/benchmark.h>
 
 #include <windows.h>
@@ -35,6 +37,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -91,6 +95,10 @@ constexpr int kAlarmBurst = 1000;
 constexpr int kAlarmType = 2;
 constexpr auto kLoadPhase = std::chrono::seconds(40);
 constexpr auto kSteadyPhase = std::chrono::seconds(20);
+// After the steady phase, every monitored row's age is read this many times,
+// this far apart (a whole push period between looks).
+constexpr int kRowAgeLooks = 3;
+constexpr auto kRowAgeLookGap = std::chrono::milliseconds(1300);
 constexpr double kStallMs = 50;
 // The main window's layouts: the video page, and the map with its video column.
 constexpr int kVideoLayout = 2;
@@ -903,12 +911,49 @@ LRESULT CALLBACK CountMapPaints(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
   return CallWindowProcW(g_mapProc, hwnd, message, wParam, lParam);
 }
 
+// The simulated time a monitored row shows ("YYYY-MM-DD hh:mm:ss", local
+// time as the sim writes it), or -1 when it shows none.
+int64_t ShownTime(const CString& text) {
+  std::tm parts{};
+  if (std::swscanf(text.GetString(), L"%d-%d-%d %d:%d:%d", &parts.tm_year, &parts.tm_mon, &parts.tm_mday,
+                   &parts.tm_hour, &parts.tm_min, &parts.tm_sec) != 6) {
+    return -1;
+  }
+  parts.tm_year -= 1900;
+  parts.tm_mon -= 1;
+  parts.tm_isdst = -1;
+  return static_cast<int64_t>(std::mktime(&parts));
+}
+
+// The age, in seconds, of what each monitored row shows, read through the
+// list control as a test reads it: the simulated time of the sim's latest
+// pushes less the time the row shows, plus the time since those pushes were
+// queued. A row that shows no time counts as `unshown`.
+void ReadRowAges(qorvisim::SimServer& sim, std::vector<double>* ages, int* unshown) {
+  OnUi([&] {
+    CListCtrl& list = CDlgPaneEvent::GetInstance()->GetList(CDlgPaneEvent::LIST_MONITOR);
+    const qorvisim::PushedTick tick = sim.LastTick();
+    const int rows = list.GetItemCount();
+    for (int row = 0; row < rows; ++row) {
+      const int64_t shown = ShownTime(list.GetItemText(row, 1));
+      if (shown < 0) {
+        ++*unshown;
+        continue;
+      }
+      const double sinceTick = MsBetween(tick.queuedAt, Clock::now()) / 1000;
+      ages->push_back(static_cast<double>(tick.simTime - shown) + sinceTick);
+    }
+  });
+}
+
 void BM_MonitoredFleet(benchmark::State& state) {
   if (!ClaimSession(state)) return;
   const int vehicles = static_cast<int>(state.range(0));
   Session session(vehicles, qorvisim::SimSettings{}.pushIntervalMs);
   std::string failure, error;
   double uiShare = 0, mapPaintsPerSecond = 0, tickedMs = 0;
+  std::vector<double> rowAges;
+  int unshownRows = 0;
   for (auto _ : state) {
     const bool ran = session.Run(
         [&] {
@@ -938,6 +983,10 @@ void BM_MonitoredFleet(benchmark::State& state) {
               const double wall = MsBetween(wallBefore, Clock::now()) / 1000;
               uiShare = (ThreadCpuSeconds(uiClock) - cpuBefore) / wall;
               mapPaintsPerSecond = static_cast<double>(g_mapPaints - paintsBefore) / wall;
+              for (int look = 0; look < kRowAgeLooks; ++look) {
+                ReadRowAges(session.Sim(), &rowAges, &unshownRows);
+                std::this_thread::sleep_for(kRowAgeLookGap);
+              }
             }
           }
           CloseMainWindow();
@@ -952,6 +1001,16 @@ void BM_MonitoredFleet(benchmark::State& state) {
   state.counters["ui_thread_core_share"] = uiShare;
   state.counters["map_paints_per_s"] = mapPaintsPerSecond;
   state.counters["tick_all_ms"] = tickedMs;
+  state.counters["row_age_max_s"] = rowAges.empty() ? -1 : *std::max_element(rowAges.begin(), rowAges.end());
+  state.counters["row_age_p99_s"] = Percentile(rowAges, 0.99);
+  state.counters["row_age_p50_s"] = Percentile(rowAges, 0.50);
+  state.counters["rows_without_time"] = unshownRows;
+  // The aim: no row older than one push period and a second.
+  const double aim = qorvisim::SimSettings{}.pushIntervalMs / 1000.0 + 1;
+  state.counters["rows_over_aim_pct"] =
+      rowAges.empty() ? 0 : 100.0 * static_cast<double>(std::count_if(rowAges.begin(), rowAges.end(),
+                                                                       [aim](double age) { return age > aim; })) /
+                                static_cast<double>(rowAges.size());
 }
 BENCHMARK(BM_MonitoredFleet)->Arg(2000)->Arg(50000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
