@@ -27,8 +27,10 @@
 // BM_MonitoredFleet/N: N vehicles, all ticked, reporting at the sim's own push
 // rate; over 20 s of that steady state, the UI thread's CPU time as a share of
 // a core, and the main map's paints a second; then the age of every monitored
-// row as the list shows it, three times over (max, p99 and p50 in seconds, and
-// the share of rows older than a push period and a second).
+// row as the list shows it, three times over: of the rows whose reports the
+// running-state channel carries, max, p99 and p50 in seconds and the share
+// older than a push period and a second; the share of the other rows (they
+// change with the status poll alone) and their median age.
 #include <benchmark/benchmark.h>
 
 #include <windows.h>
@@ -390,6 +392,7 @@ class Session {
 
   qorvisim::SimServer& Sim() { return *sim_; }
   qorvisim::MediaServer& Media() { return *media_; }
+  const qorvisim::Fleet& Fleet() const { return fleet_; }
 
  private:
   fs::path dir_;
@@ -925,11 +928,30 @@ int64_t ShownTime(const CString& text) {
   return static_cast<int64_t>(std::mktime(&parts));
 }
 
+// The running-state channel carries the reports of devices of types 1 to 3
+// only; the rows of other vehicles change with the status poll alone.
+bool ReportsPushed(const qorvisim::Fleet& fleet, int vehicleId) {
+  if (vehicleId < 1 || vehicleId > static_cast<int>(fleet.vehicles.size())) return false;
+  const int type = fleet.vehicles[static_cast<size_t>(vehicleId - 1)].devices.front().type;
+  return type >= 1 && type <= 3;
+}
+
+// The generated fleet's plates end in the vehicle's id, five digits.
+int VehicleIdOfPlate(const CString& plate) {
+  return plate.GetLength() < 5 ? 0 : static_cast<int>(std::wcstol(plate.Right(5).GetString(), nullptr, 10));
+}
+
+struct RowAges {
+  std::vector<double> pushed;    // rows whose vehicle's reports are pushed
+  std::vector<double> unpushed;  // the others
+  int unshown = 0;               // rows that show no time
+};
+
 // The age, in seconds, of what each monitored row shows, read through the
 // list control as a test reads it: the simulated time of the sim's latest
 // pushes less the time the row shows, plus the time since those pushes were
-// queued. A row that shows no time counts as `unshown`.
-void ReadRowAges(qorvisim::SimServer& sim, std::vector<double>* ages, int* unshown) {
+// queued.
+void ReadRowAges(qorvisim::SimServer& sim, const qorvisim::Fleet& fleet, RowAges* ages) {
   OnUi([&] {
     CListCtrl& list = CDlgPaneEvent::GetInstance()->GetList(CDlgPaneEvent::LIST_MONITOR);
     const qorvisim::PushedTick tick = sim.LastTick();
@@ -937,11 +959,12 @@ void ReadRowAges(qorvisim::SimServer& sim, std::vector<double>* ages, int* unsho
     for (int row = 0; row < rows; ++row) {
       const int64_t shown = ShownTime(list.GetItemText(row, 1));
       if (shown < 0) {
-        ++*unshown;
+        ++ages->unshown;
         continue;
       }
       const double sinceTick = MsBetween(tick.queuedAt, Clock::now()) / 1000;
-      ages->push_back(static_cast<double>(tick.simTime - shown) + sinceTick);
+      const double age = static_cast<double>(tick.simTime - shown) + sinceTick;
+      (ReportsPushed(fleet, VehicleIdOfPlate(list.GetItemText(row, 0))) ? ages->pushed : ages->unpushed).push_back(age);
     }
   });
 }
@@ -952,8 +975,7 @@ void BM_MonitoredFleet(benchmark::State& state) {
   Session session(vehicles, qorvisim::SimSettings{}.pushIntervalMs);
   std::string failure, error;
   double uiShare = 0, mapPaintsPerSecond = 0, tickedMs = 0;
-  std::vector<double> rowAges;
-  int unshownRows = 0;
+  RowAges rowAges;
   for (auto _ : state) {
     const bool ran = session.Run(
         [&] {
@@ -984,7 +1006,7 @@ void BM_MonitoredFleet(benchmark::State& state) {
               uiShare = (ThreadCpuSeconds(uiClock) - cpuBefore) / wall;
               mapPaintsPerSecond = static_cast<double>(g_mapPaints - paintsBefore) / wall;
               for (int look = 0; look < kRowAgeLooks; ++look) {
-                ReadRowAges(session.Sim(), &rowAges, &unshownRows);
+                ReadRowAges(session.Sim(), session.Fleet(), &rowAges);
                 std::this_thread::sleep_for(kRowAgeLookGap);
               }
             }
@@ -1001,16 +1023,19 @@ void BM_MonitoredFleet(benchmark::State& state) {
   state.counters["ui_thread_core_share"] = uiShare;
   state.counters["map_paints_per_s"] = mapPaintsPerSecond;
   state.counters["tick_all_ms"] = tickedMs;
-  state.counters["row_age_max_s"] = rowAges.empty() ? -1 : *std::max_element(rowAges.begin(), rowAges.end());
-  state.counters["row_age_p99_s"] = Percentile(rowAges, 0.99);
-  state.counters["row_age_p50_s"] = Percentile(rowAges, 0.50);
-  state.counters["rows_without_time"] = unshownRows;
   // The aim: no row older than one push period and a second.
   const double aim = qorvisim::SimSettings{}.pushIntervalMs / 1000.0 + 1;
-  state.counters["rows_over_aim_pct"] =
-      rowAges.empty() ? 0 : 100.0 * static_cast<double>(std::count_if(rowAges.begin(), rowAges.end(),
-                                                                       [aim](double age) { return age > aim; })) /
-                                static_cast<double>(rowAges.size());
+  const std::vector<double>& pushed = rowAges.pushed;
+  const double over = static_cast<double>(std::count_if(pushed.begin(), pushed.end(), [aim](double age) { return age > aim; }));
+  state.counters["row_age_max_s"] = pushed.empty() ? -1 : *std::max_element(pushed.begin(), pushed.end());
+  state.counters["row_age_p99_s"] = Percentile(pushed, 0.99);
+  state.counters["row_age_p50_s"] = Percentile(pushed, 0.50);
+  state.counters["rows_over_aim_pct"] = pushed.empty() ? 0 : 100.0 * over / static_cast<double>(pushed.size());
+  const size_t read = pushed.size() + rowAges.unpushed.size();
+  state.counters["unpushed_rows_pct"] =
+      read == 0 ? 0 : 100.0 * static_cast<double>(rowAges.unpushed.size()) / static_cast<double>(read);
+  state.counters["unpushed_row_age_p50_s"] = Percentile(rowAges.unpushed, 0.50);
+  state.counters["rows_without_time"] = rowAges.unshown;
 }
 BENCHMARK(BM_MonitoredFleet)->Arg(2000)->Arg(50000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
