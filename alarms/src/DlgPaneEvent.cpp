@@ -734,8 +734,10 @@ int CDlgPaneEvent::PostUpdateVehicle(CVehicleBase* vehicle) {
   if (vehicle == nullptr || vehicle->GetMonitorEntry() == nullptr) return 0;
   bool startTask = false;
   if (!Pending().Add(vehicle, &startTask)) return 0;
-  if (startTask && JOBHIVE_AddMainThreadTask(new UpdateTask, kTaskPriority) == 0) {
-    Pending().DropTask();
+  if (!startTask) return 1;
+  UpdateTask* task = new UpdateTask;
+  if (JOBHIVE_AddMainThreadTask(task, kTaskPriority) == 0) {
+    task->Release();
     return 0;
   }
   return 1;
