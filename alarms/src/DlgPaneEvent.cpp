@@ -4,7 +4,9 @@
 #include <atomic>
 #include <cstring>
 #include <cwchar>
+#include <deque>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "AlarmMarkerManager.h"
@@ -16,7 +18,7 @@
 #include "DlgWaiting.h"
 #include "DownObject.h"
 #include "GpsRecords.h"
-#include "KeyTask.h"
+#include "ITask.h"
 #include "Language.h"
 #include "LayoutMgr.h"
 #include "LogWriter.h"
@@ -62,20 +64,102 @@ void ShowMonitorTab(CDlgPaneEvent& pane) {
   if (tabs->GetCurSel() != pane.GetTabOf(CDlgPaneEvent::LIST_MONITOR)) pane.SelectTab(CDlgPaneEvent::LIST_MONITOR);
 }
 
-}  // namespace
-
-// At most one refresh per vehicle waits in the main-thread pool.
-class CDlgPaneEvent::UpdateTask : public TKeyTask<CDlgPaneEvent::UpdateTask, CVehicleBase*> {
+// The vehicles whose rows wait for a refresh, each at most once, in the order
+// they reported. One task of the main-thread pool works through them a slice
+// at a time and queues itself again while any are left, so a whole fleet
+// reporting at once is one task in the pool rather than one a vehicle, and
+// the reporting threads are not held back by the pool's backlog limit.
+class PendingRefreshes {
  public:
-  void Run() override {
-    CDlgPaneEvent* pane = g_pPane.load();
-    if (pane == nullptr || m_key == nullptr) return;
-    if (pane->IsShownInDevStatus(m_key)) {
-      pane->RefreshSelectedVehicle(m_key);
-    } else {
-      pane->UpdateVehiRunning(m_key->GetId());
+  // True when the vehicle was not pending; `startTask` when no task is
+  // working through the list, so the caller queues one.
+  bool Add(CVehicleBase* vehicle, bool* startTask) {
+    CAutoLock guard(&m_Lock);
+    if (!m_setPending.insert(vehicle).second) return false;
+    m_lstPending.push_back(vehicle);
+    *startTask = !m_bTaskQueued;
+    m_bTaskQueued = true;
+    return true;
+  }
+
+  // Up to `count` vehicles, taken off the list: a report that arrives while
+  // its vehicle is refreshed asks for another refresh.
+  void Take(std::vector<CVehicleBase*>& slice, size_t count) {
+    CAutoLock guard(&m_Lock);
+    slice.clear();
+    while (slice.size() < count && !m_lstPending.empty()) {
+      slice.push_back(m_lstPending.front());
+      m_setPending.erase(m_lstPending.front());
+      m_lstPending.pop_front();
     }
   }
+
+  // True when the task is done: nothing is left, and the next report queues
+  // a new task.
+  bool FinishTaskIfEmpty() {
+    CAutoLock guard(&m_Lock);
+    if (!m_lstPending.empty()) return false;
+    m_bTaskQueued = false;
+    return true;
+  }
+
+  // The task was released without finishing (the pool let it go unrun):
+  // the waiting refreshes go with it, and the next report starts afresh.
+  void DropTask() {
+    CAutoLock guard(&m_Lock);
+    m_lstPending.clear();
+    m_setPending.clear();
+    m_bTaskQueued = false;
+  }
+
+ private:
+  CMutexLock m_Lock;
+  std::deque<CVehicleBase*> m_lstPending;
+  std::unordered_set<CVehicleBase*> m_setPending;
+  bool m_bTaskQueued = false;
+};
+
+PendingRefreshes& Pending() {
+  static PendingRefreshes pending;
+  return pending;
+}
+
+}  // namespace
+
+class CDlgPaneEvent::UpdateTask : public ITask {
+ public:
+  // About half a millisecond of refreshes: the pool looks for waiting input
+  // between tasks, so a slice bounds how long input waits.
+  static constexpr size_t kSlice = 64;
+
+  bool Execute(IStopChecker* stopChecker) override {
+    std::vector<CVehicleBase*> slice;
+    Pending().Take(slice, kSlice);
+    for (CVehicleBase* vehicle : slice) {
+      if (stopChecker != nullptr && stopChecker->IsStopped()) break;
+      Refresh(vehicle);
+    }
+    m_bFinished = Pending().FinishTaskIfEmpty();
+    return !m_bFinished;
+  }
+
+  void Release() override {
+    if (!m_bFinished) Pending().DropTask();
+    delete this;
+  }
+
+ private:
+  static void Refresh(CVehicleBase* vehicle) {
+    CDlgPaneEvent* pane = g_pPane.load();
+    if (pane == nullptr || vehicle == nullptr) return;
+    if (pane->IsShownInDevStatus(vehicle)) {
+      pane->RefreshSelectedVehicle(vehicle);
+    } else {
+      pane->UpdateVehiRunning(vehicle->GetId());
+    }
+  }
+
+  bool m_bFinished = false;
 };
 
 BEGIN_MESSAGE_MAP(CDlgPaneEvent, CDlgSkinPane)
@@ -648,8 +732,10 @@ void CDlgPaneEvent::SelectInDevTree(int vehicleId, bool evenWhenBusy) {
 
 int CDlgPaneEvent::PostUpdateVehicle(CVehicleBase* vehicle) {
   if (vehicle == nullptr || vehicle->GetMonitorEntry() == nullptr) return 0;
-  UpdateTask* task = UpdateTask::Create(vehicle);
-  if (task == nullptr) return 0;
+  bool startTask = false;
+  if (!Pending().Add(vehicle, &startTask)) return 0;
+  if (!startTask) return 1;
+  UpdateTask* task = new UpdateTask;
   if (JOBHIVE_AddMainThreadTask(task, kTaskPriority) == 0) {
     task->Release();
     return 0;

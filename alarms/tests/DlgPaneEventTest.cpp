@@ -10,6 +10,7 @@
 #include "TransparentStatic.h"
 #include "GpsRecords.h"
 #include "XTPExcelTabCtrl.h"
+#include "jobhive.h"
 #include "xVirtualAlarmData.h"
 #include "qt/Pump.h"
 
@@ -101,6 +102,50 @@ TEST_F(DlgPaneEventTest, PushesForOneVehicleQueueOneRefreshAtATime) {
   EXPECT_EQ(1, CDlgPaneEvent::PostUpdateVehicle(watched)) << "the first has run";
   EXPECT_EQ(state, watched->GetUpdateState()) << "the device tree's refresh state is its own";
   main_.SendMessage(0x036A, 0, 0);
+}
+
+int MainThreadTasks() {
+  int count = 0;
+  JOBHIVE_GetMainThreadTaskCount(&count);
+  return count;
+}
+
+// A fleet that reports at once must not fill the pool's backlog (the
+// reporting thread would then wait on the UI thread for every vehicle),
+// and every row must still be refreshed by the idle runs.
+TEST_F(DlgPaneEventTest, AFleetReportingAtOnceIsOneTaskThatRefreshesEveryRow) {
+  std::vector<CVehicleBase*> fleet;
+  for (int n = 0; n < 300; ++n) {
+    fleet.push_back(AddVehicle(("Fleet " + std::to_string(n)).c_str()));
+    pane_->AddVehiRunning(fleet.back(), 0, 0);
+  }
+  qt::PumpUntilIdle();
+  main_.SendMessage(0x036A, 0, 0);
+  const int before = MainThreadTasks();
+  for (CVehicleBase* vehicle : fleet) ASSERT_EQ(1, CDlgPaneEvent::PostUpdateVehicle(vehicle));
+  EXPECT_EQ(before + 1, MainThreadTasks());
+  for (CVehicleBase* vehicle : fleet) ASSERT_EQ(0, CDlgPaneEvent::PostUpdateVehicle(vehicle)) << "still waiting";
+  main_.SendMessage(0x036A, 0, 0);
+  qt::PumpUntilIdle();
+  EXPECT_EQ(before, MainThreadTasks());
+  for (CVehicleBase* vehicle : fleet) EXPECT_EQ(1, CDlgPaneEvent::PostUpdateVehicle(vehicle)) << "refreshed";
+  main_.SendMessage(0x036A, 0, 0);
+}
+
+// The pool releases its tasks unrun when it is let go; the refreshes they
+// carried go too, and the next report must queue a task again.
+TEST_F(DlgPaneEventTest, RefreshesDroppedWithTheirTaskDoNotBlockTheNextReport) {
+  CVehicleBase* vehicle = AddVehicle("Dropped");
+  pane_->AddVehiRunning(vehicle, 0, 0);
+  qt::PumpUntilIdle();
+  main_.SendMessage(0x036A, 0, 0);
+  ASSERT_EQ(1, CDlgPaneEvent::PostUpdateVehicle(vehicle));
+  JOBHIVE_UninitialzieMainThreadJobHive();
+  JOBHIVE_InitialzieMainThreadJobHive(main_.GetSafeHwnd());
+  EXPECT_EQ(1, CDlgPaneEvent::PostUpdateVehicle(vehicle));
+  EXPECT_EQ(1, MainThreadTasks());
+  main_.SendMessage(0x036A, 0, 0);
+  EXPECT_EQ(0, MainThreadTasks());
 }
 
 TEST_F(DlgPaneEventTest, AlarmsAreCopiedNewestFirstAndTheListIsBounded) {

@@ -32,7 +32,11 @@
 //
 // BM_MonitoredFleet/N: N vehicles, all ticked, reporting at the sim's own push
 // rate; over 20 s of that steady state, the UI thread's CPU time as a share of
-// a core, and the main map's paints a second.
+// a core, and the main map's paints a second; then the age of every monitored
+// row as the list shows it, three times over: of the rows whose reports the
+// running-state channel carries, max, p99 and p50 in seconds and the share
+// older than a push period and a second; the share of the other rows (they
+// change with the status poll alone) and their median age.
 #include <benchmark/benchmark.h>
 
 #include <windows.h>
@@ -41,6 +45,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -103,6 +109,10 @@ constexpr int kAlarmBurst = 1000;
 constexpr int kAlarmType = 2;
 constexpr auto kLoadPhase = std::chrono::seconds(40);
 constexpr auto kSteadyPhase = std::chrono::seconds(20);
+// After the steady phase, every monitored row's age is read this many times,
+// this far apart (a whole push period between looks).
+constexpr int kRowAgeLooks = 3;
+constexpr auto kRowAgeLookGap = std::chrono::milliseconds(1300);
 constexpr double kStallMs = 50;
 // The main window's layouts: the video page, and the map with its video column.
 constexpr int kVideoLayout = 2;
@@ -557,6 +567,7 @@ class Session {
 
   qorvisim::SimServer& Sim() { return *sim_; }
   qorvisim::MediaServer& Media() { return *media_; }
+  const qorvisim::Fleet& Fleet() const { return fleet_; }
 
  private:
   fs::path dir_;
@@ -1104,12 +1115,68 @@ LRESULT CALLBACK CountMapPaints(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
   return CallWindowProcW(g_mapProc, hwnd, message, wParam, lParam);
 }
 
+// The simulated time a monitored row shows ("YYYY-MM-DD hh:mm:ss", local
+// time as the sim writes it), or -1 when it shows none.
+int64_t ShownTime(const CString& text) {
+  std::tm parts{};
+  if (std::swscanf(text.GetString(), L"%d-%d-%d %d:%d:%d", &parts.tm_year, &parts.tm_mon, &parts.tm_mday,
+                   &parts.tm_hour, &parts.tm_min, &parts.tm_sec) != 6) {
+    return -1;
+  }
+  parts.tm_year -= 1900;
+  parts.tm_mon -= 1;
+  parts.tm_isdst = -1;
+  return static_cast<int64_t>(std::mktime(&parts));
+}
+
+// The running-state channel carries the reports of devices of types 1 to 3
+// only; the rows of other vehicles change with the status poll alone.
+bool ReportsPushed(const qorvisim::Fleet& fleet, int vehicleId) {
+  if (vehicleId < 1 || vehicleId > static_cast<int>(fleet.vehicles.size())) return false;
+  const int type = fleet.vehicles[static_cast<size_t>(vehicleId - 1)].devices.front().type;
+  return type >= 1 && type <= 3;
+}
+
+// The generated fleet's plates end in the vehicle's id, five digits.
+int VehicleIdOfPlate(const CString& plate) {
+  return plate.GetLength() < 5 ? 0 : static_cast<int>(std::wcstol(plate.Right(5).GetString(), nullptr, 10));
+}
+
+struct RowAges {
+  std::vector<double> pushed;    // rows whose vehicle's reports are pushed
+  std::vector<double> unpushed;  // the others
+  int unshown = 0;               // rows that show no time
+};
+
+// The age, in seconds, of what each monitored row shows, read through the
+// list control as a test reads it: the simulated time of the sim's latest
+// pushes less the time the row shows, plus the time since those pushes were
+// queued.
+void ReadRowAges(qorvisim::SimServer& sim, const qorvisim::Fleet& fleet, RowAges* ages) {
+  OnUi([&] {
+    CListCtrl& list = CDlgPaneEvent::GetInstance()->GetList(CDlgPaneEvent::LIST_MONITOR);
+    const qorvisim::PushedTick tick = sim.LastTick();
+    const int rows = list.GetItemCount();
+    for (int row = 0; row < rows; ++row) {
+      const int64_t shown = ShownTime(list.GetItemText(row, 1));
+      if (shown < 0) {
+        ++ages->unshown;
+        continue;
+      }
+      const double sinceTick = MsBetween(tick.queuedAt, Clock::now()) / 1000;
+      const double age = static_cast<double>(tick.simTime - shown) + sinceTick;
+      (ReportsPushed(fleet, VehicleIdOfPlate(list.GetItemText(row, 0))) ? ages->pushed : ages->unpushed).push_back(age);
+    }
+  });
+}
+
 void BM_MonitoredFleet(benchmark::State& state) {
   if (!ClaimSession(state)) return;
   const int vehicles = static_cast<int>(state.range(0));
   Session session(vehicles, qorvisim::SimSettings{}.pushIntervalMs);
   std::string failure, error;
   double uiShare = 0, mapPaintsPerSecond = 0, tickedMs = 0;
+  RowAges rowAges;
   for (auto _ : state) {
     const bool ran = session.Run(
         [&] {
@@ -1139,6 +1206,10 @@ void BM_MonitoredFleet(benchmark::State& state) {
               const double wall = MsBetween(wallBefore, Clock::now()) / 1000;
               uiShare = (ThreadCpuSeconds(uiClock) - cpuBefore) / wall;
               mapPaintsPerSecond = static_cast<double>(g_mapPaints - paintsBefore) / wall;
+              for (int look = 0; look < kRowAgeLooks; ++look) {
+                ReadRowAges(session.Sim(), session.Fleet(), &rowAges);
+                std::this_thread::sleep_for(kRowAgeLookGap);
+              }
             }
           }
           CloseMainWindow();
@@ -1153,6 +1224,19 @@ void BM_MonitoredFleet(benchmark::State& state) {
   state.counters["ui_thread_core_share"] = uiShare;
   state.counters["map_paints_per_s"] = mapPaintsPerSecond;
   state.counters["tick_all_ms"] = tickedMs;
+  // The aim: no row older than one push period and a second.
+  const double aim = qorvisim::SimSettings{}.pushIntervalMs / 1000.0 + 1;
+  const std::vector<double>& pushed = rowAges.pushed;
+  const double over = static_cast<double>(std::count_if(pushed.begin(), pushed.end(), [aim](double age) { return age > aim; }));
+  state.counters["row_age_max_s"] = pushed.empty() ? -1 : *std::max_element(pushed.begin(), pushed.end());
+  state.counters["row_age_p99_s"] = Percentile(pushed, 0.99);
+  state.counters["row_age_p50_s"] = Percentile(pushed, 0.50);
+  state.counters["rows_over_aim_pct"] = pushed.empty() ? 0 : 100.0 * over / static_cast<double>(pushed.size());
+  const size_t read = pushed.size() + rowAges.unpushed.size();
+  state.counters["unpushed_rows_pct"] =
+      read == 0 ? 0 : 100.0 * static_cast<double>(rowAges.unpushed.size()) / static_cast<double>(read);
+  state.counters["unpushed_row_age_p50_s"] = Percentile(rowAges.unpushed, 0.50);
+  state.counters["rows_without_time"] = rowAges.unshown;
 }
 BENCHMARK(BM_MonitoredFleet)->Arg(2000)->Arg(50000)->Iterations(1)->Unit(benchmark::kMillisecond);
 

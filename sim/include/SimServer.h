@@ -4,6 +4,7 @@
 // timer advances (or a test, through Tick).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -74,6 +75,13 @@ struct SimOptions {
 
 class SimServerImpl;
 
+// The pushes of the clock's latest tick: the simulated time they carry
+// (seconds since 1970) and when they were queued to the connections.
+struct PushedTick {
+  int64_t simTime = 0;
+  std::chrono::steady_clock::time_point queuedAt{};
+};
+
 class SimServer {
  public:
   SimServer(Fleet fleet, SimOptions options);
@@ -90,6 +98,8 @@ class SimServer {
 
   // Advances the simulated clock and sends the pushes it brings.
   void Tick(double seconds);
+  // The latest tick's pushes (simTime 0 before the first tick).
+  PushedTick LastTick() const;
   // Takes the vehicle of device `idno` offline (false) or gives it back to
   // its movement (true); its state is pushed at once.
   void SetOnline(const std::string& idno, bool online);

@@ -366,6 +366,11 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
     });
   }
 
+  PushedTick LastTick() const {
+    std::lock_guard<std::mutex> lock(lastTickMutex_);
+    return lastTick_;
+  }
+
   int Connections() {
     return OnIo([&] {
       int count = 0;
@@ -846,6 +851,11 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
     clock_ += seconds;
     std::string time = TimeText(startTime_ + static_cast<std::time_t>(clock_));
     for (size_t i = 0; i < fleet_.vehicles.size(); ++i) PushState(static_cast<int>(i), time);
+    {
+      std::lock_guard<std::mutex> lock(lastTickMutex_);
+      lastTick_.simTime = static_cast<int64_t>(startTime_ + static_cast<std::time_t>(clock_));
+      lastTick_.queuedAt = std::chrono::steady_clock::now();
+    }
     int perMille = Settings().alarmPerMille;
     if (!fleet_.vehicles.empty() && static_cast<int>(random_() % 1000) < perMille) {
       int index = static_cast<int>(random_() % fleet_.vehicles.size());
@@ -1036,6 +1046,8 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
   // is the one a track query for that time gives.
   double routeStart_;
   double clock_ = 0;
+  mutable std::mutex lastTickMutex_;
+  PushedTick lastTick_;
   // The settings' copy read under settingsMutex_ as well as outside it.
   std::atomic<bool> offlineSpells_{options_.settings.offlineSpells};
   std::set<int> takenOffline_;        // vehicle indexes held offline by SetOnline
@@ -1059,6 +1071,7 @@ unsigned short SimServer::Port() const { return impl_->Port(); }
 SimSettings SimServer::Settings() const { return impl_->Settings(); }
 void SimServer::Update(const std::function<void(SimSettings&)>& change) { impl_->Update(change); }
 void SimServer::Tick(double seconds) { impl_->Tick(seconds); }
+PushedTick SimServer::LastTick() const { return impl_->LastTick(); }
 void SimServer::SetOnline(const std::string& idno, bool online) { impl_->SetOnline(idno, online); }
 std::vector<std::string> SimServer::HandledAlarms() const { return impl_->HandledAlarms(); }
 
