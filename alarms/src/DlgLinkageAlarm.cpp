@@ -407,7 +407,7 @@ void CDlgLinkageAlarm::OnSize(UINT nType, int cx, int cy) {
   constexpr int kBottom = 35;
   int right = cx - kLinkMargin;
   int pickerTop = 0;
-  auto place = [this, &right, &pickerTop](CWnd* wnd, int gap, bool label) {
+  auto place = [&right, &pickerTop](CWnd* wnd, int gap, bool label) {
     CRect rect;
     wnd->GetWindowRect(&rect);
     right -= rect.Width();

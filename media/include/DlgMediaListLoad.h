@@ -70,7 +70,6 @@ class CDlgMediaListLoad : public CDialog {
   void SetDownloadRowText(int column, const CString& text);
   _GPSVehicleAlarm* SelectedRecord() const;
 
-  CDlgMediaList* m_pMediaList;
   CXListCtrl m_lstLoad;
   RecFileInfo m_FileInfo;
   CString m_strLocalPath;

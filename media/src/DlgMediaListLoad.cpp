@@ -49,8 +49,8 @@ ON_MESSAGE(WM_MEDIA_FILE_ACTION, OnMediaFileAction)
 ON_MESSAGE(WM_MEDIA_DOWNLOAD_MSG, OnDownloadMsg)
 END_MESSAGE_MAP()
 
-CDlgMediaListLoad::CDlgMediaListLoad(CDlgMediaList* mediaList, CWnd* pParent)
-    : CDialog(IDD, pParent), m_pMediaList(mediaList), m_FileInfo{} {}
+CDlgMediaListLoad::CDlgMediaListLoad(CDlgMediaList* /*mediaList*/, CWnd* pParent)
+    : CDialog(IDD, pParent), m_FileInfo{} {}
 
 CDlgMediaListLoad::~CDlgMediaListLoad() { StopDownload(); }
 

@@ -50,7 +50,6 @@ constexpr struct {
   int text;
   int width;
 } kFileColumns[] = {{27013, 200}, {27014, 70}, {27003, 90}, {27016, 90}, {27020, 90}, {27022, 90}, {27015, 240}};
-constexpr int kPicturePromptColumn = 7;
 constexpr int kPoolStep = 1024;
 constexpr int kPoolKeep = 4096;
 constexpr int kAlarmRowStatus = 3;

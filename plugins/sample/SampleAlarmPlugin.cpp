@@ -22,8 +22,8 @@ namespace {
 
 // Where the alarm type lies in the part of an alarm record from its byte 32
 // on, and in the whole record.
-constexpr size_t kInfoTypeOffset = 112;
-constexpr size_t kRecordTypeOffset = 144;
+[[maybe_unused]] constexpr size_t kInfoTypeOffset = 112;
+[[maybe_unused]] constexpr size_t kRecordTypeOffset = 144;
 
 // Kept in fixed storage: the host may call in while the process exits, after
 // the library's own objects with destructors would be gone.

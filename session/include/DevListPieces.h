@@ -17,7 +17,7 @@
 #include "DevListScan.h"
 #include "DevListText.h"
 
-class CDevListPieces : private CDevListScan::Listener {
+class CDevListPieces final : private CDevListScan::Listener {
  public:
   explicit CDevListPieces(int parsingThreads);
   // An unfinished list is abandoned: its threads end, what they built is destroyed.

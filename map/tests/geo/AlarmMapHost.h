@@ -7,7 +7,7 @@
 #include "AlarmMarkerManager.h"
 #include "vuzedar.h"
 
-class AlarmMapHost : public IAlarmMarkerMap {
+class AlarmMapHost final : public IAlarmMarkerMap {
  public:
   // A map of its own in the container, or the given one.
   explicit AlarmMapHost(HWND container) {

@@ -577,7 +577,9 @@ TEST_F(DlgPaneMapTest, ClustersSplitWhenZoomingInAndMergeWhenZoomingOut) {
 TEST_F(DlgPaneMapTest, SelectionFollowsTheEventPaneAndTheMapClick) {
   StartMap();
   MakeEventPane();
-  const auto [bus, van] = TwoRunningVehicles("Bus 3", "Van 3", 40);
+  const auto vehicles = TwoRunningVehicles("Bus 3", "Van 3", 40);
+  CVehicleBase* const bus = vehicles.first;
+  CVehicleBase* const van = vehicles.second;
   HMAP map = pane_->GetMapHandle();
 
   // The tree (through the event pane) selects: the map centres on the icon.
@@ -600,7 +602,9 @@ TEST_F(DlgPaneMapTest, SelectionFollowsTheEventPaneAndTheMapClick) {
 TEST_F(DlgPaneMapTest, TheSelectedVehiclesBalloonShowsItsLatestReport) {
   StartMap();
   MakeEventPane();
-  const auto [bus, van] = TwoRunningVehicles("Bus 4", "Van 4", 10);
+  const auto vehicles = TwoRunningVehicles("Bus 4", "Van 4", 10);
+  CVehicleBase* const bus = vehicles.first;
+  CVehicleBase* const van = vehicles.second;
   RunTasks();
   HMAP map = pane_->GetMapHandle();
   const auto report = [&](CVehicleBase* vehicle, int second, const wchar_t* extra, int withStatusText = 1) {

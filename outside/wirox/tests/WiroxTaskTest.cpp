@@ -454,8 +454,9 @@ TEST_F(WiroxTaskTest, FencesAndFuelTablesEndToEnd) {
               return WIROX_MCSetDevFence(fence.data(), targets.data(), 2, u, cb, r);
             }),
             WIROX_CMD_SUCCESS);
-  auto [fences, end] = Fences();
-  EXPECT_EQ(end, WIROX_DOWN_FINISHED);
+  const auto listed = Fences();
+  const auto& fences = listed.first;
+  EXPECT_EQ(listed.second, WIROX_DOWN_FINISHED);
   ASSERT_EQ(fences.size(), 2u);
   EXPECT_EQ(TextAt(fences[0], 4), idnos_[0]);
   EXPECT_EQ(IntAt(fences[1], 44), 31);

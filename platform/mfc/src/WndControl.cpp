@@ -43,7 +43,16 @@ void CWnd::SetProperty(DISPID dispid, VARTYPE vtProp, ...) {
   if (!m_pCtrlSite) AfxThrowOleException(E_NOINTERFACE);
   const BYTE paramInfo[2] = {static_cast<BYTE>(vtProp), 0};
   va_list args;
+  // The class library's signature ends its named parameters with a short; the
+  // variable arguments start after it on every ABI this runs on.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wvarargs"
+#endif
   va_start(args, vtProp);
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
   try {
     m_pCtrlSite->InvokeHelperV(dispid, DISPATCH_PROPERTYPUT, VT_EMPTY, nullptr, paramInfo, args);
   } catch (...) {

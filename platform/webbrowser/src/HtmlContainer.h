@@ -20,7 +20,7 @@ typedef struct _PangoContext PangoContext;
 
 namespace qorviweb {
 
-class HtmlContainer : public litehtml::document_container {
+class HtmlContainer final : public litehtml::document_container {
  public:
   explicit HtmlContainer(const PageLoader& loader);
   ~HtmlContainer();

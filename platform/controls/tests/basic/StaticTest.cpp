@@ -137,6 +137,8 @@ TEST_F(StaticTest, ANewTextOnATransparentLabelReplacesTheOldOne) {
     DestroyWindow(label);
   }
   SetWindowLongW(parent_.hwnd(), GWL_STYLE, plain);
+  // The parent outlives this test's locals, which the handler reads.
+  parent_.SetHandler(nullptr);
   DeleteObject(background);
 }
 

@@ -15,12 +15,14 @@ using PlacementTest = WindowFixture;
 TEST_F(PlacementTest, OneDeferredBatchPlacesEveryChildBeforeAnyIsTold) {
   constexpr int kChildren = 150;
   qt::MessageRecorder parent(nullptr, WS_VISIBLE);
+  // Declared before the children: their handlers still run while the children are destroyed.
+  HWND last = nullptr;
+  int toldBeforeLastMoved = 0;
   std::vector<std::unique_ptr<qt::MessageRecorder>> children;
   for (int i = 0; i < kChildren; ++i) {
     children.push_back(std::make_unique<qt::MessageRecorder>(parent.hwnd(), WS_VISIBLE, i + 1));
   }
-  const HWND last = children.back()->hwnd();
-  int toldBeforeLastMoved = 0;
+  last = children.back()->hwnd();
   for (auto& child : children) {
     child->Clear();
     child->SetHandler([&](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
