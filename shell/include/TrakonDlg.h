@@ -361,7 +361,7 @@ class CTrakonDlg : public CDialog {
   static int VideoAutoCloseCallback(void* user);
 
   // Library threads: copy what came and post it to the window in `user`.
-  static void CALLBACK LoginMsgCallback(int code, const char* data, int length, void* user);
+  static void CALLBACK LoginMsgCallback(int code, const void* data, int length, void* user);
   static void MCMsgCallback(void* message, void* user);
 
   // The main window's own hit test: 20-pixel bands on both sides of each

@@ -365,7 +365,7 @@ BOOL CTrakonDlg::OnInitDialog() {
   SetupAfterLogin();
   MarkReady();
   AddSessionEvent(TRUE);
-  WIROX_RegLoginMsgEx(GetSafeHwnd(), reinterpret_cast<FUNLoginMsgExCB>(&CTrakonDlg::LoginMsgCallback));
+  WIROX_RegLoginMsgEx(GetSafeHwnd(), &CTrakonDlg::LoginMsgCallback);
   WIROX_MCRegMsgCB(GetSafeHwnd(), &CTrakonDlg::MCMsgCallback);
   CDevUserInfo::GetInstance()->Load();
   StartRecordTimer();
@@ -960,10 +960,11 @@ void CTrakonDlg::AddSessionEvent(BOOL connected) {
   if (m_pTopTag != nullptr) m_pTopTag->ShowPlatformButton();
 }
 
-void CALLBACK CTrakonDlg::LoginMsgCallback(int code, const char* data, int length, void* user) {
+void CALLBACK CTrakonDlg::LoginMsgCallback(int code, const void* data, int length, void* user) {
   if (user == nullptr) return;
   auto* copy = new std::vector<uint8_t>();
-  if (data != nullptr && length > 0) copy->assign(data, data + length);
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  if (bytes != nullptr && length > 0) copy->assign(bytes, bytes + length);
   if (!::PostMessageW(static_cast<HWND>(user), WM_LOGIN_MSG_MAIN, static_cast<WPARAM>(code),
                       reinterpret_cast<LPARAM>(copy))) {
     delete copy;
