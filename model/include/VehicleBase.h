@@ -235,6 +235,7 @@ class CVehicleBase : public CObject {
   int AnyDevice(int (CDevBase::*test)());
   const _GPSVehicleGps* ShownGps(int* useTimeOf);
   const _GPSVehicleGps* ShownGpsLocked(int* useTimeOf);
+  _GPSVehicleGps AlarmGps();
   int ApplyStatusLocked(const _GPSVehicleState& state, int checkNewer);
   // Vehicle lock held.
   const CString& NameLocked();

@@ -93,7 +93,11 @@ CString CDevBase::GetVehicleCompany() { return CString(); }
 
 CString CDevBase::GetDevText() { return DecodeRecordText(m_DevInfo.szText, sizeof(m_DevInfo.szText), 120); }
 
+// The owner's lock guards the status record: its readers take it too.
 int CDevBase::UpdateStatus(const _GPSVehicleState* state, int checkNewer) {
+  CVehicleBase* owner = GetOwner();
+  if (owner == nullptr) return m_Status.Update(state, checkNewer);
+  CAutoLock lock(owner->GetDeviceLock());
   return m_Status.Update(state, checkNewer);
 }
 

@@ -746,18 +746,23 @@ int CVehicleBase::IsIoActive() { return m_nIoActive.load(); }
 void CVehicleBase::SetMonitorEntry(void* entry) { m_pMonitorEntry.store(entry); }
 void* CVehicleBase::GetMonitorEntry() { return m_pMonitorEntry.load(); }
 
+// A copy taken under the lock: the network thread rewrites the records meanwhile.
+_GPSVehicleGps CVehicleBase::AlarmGps() {
+  CAutoLock lock(&m_Lock);
+  CDevBase* last = GetLastDevice();
+  return last != nullptr ? last->GetGpsState()->Gps : *ShownGpsLocked(nullptr);
+}
+
 int CVehicleBase::CheckStateAlarms(int alarm, CString* text, int flags) {
   if (!IsOnline() || g_Links.CheckStateAlarms == nullptr) return 0;
-  CDevBase* last = GetLastDevice();
-  const _GPSVehicleGps* gps = last != nullptr ? &last->GetGpsState()->Gps : ShownGps(nullptr);
-  return g_Links.CheckStateAlarms(gps, this, alarm, text, flags);
+  const _GPSVehicleGps gps = AlarmGps();
+  return g_Links.CheckStateAlarms(&gps, this, alarm, text, flags);
 }
 
 int CVehicleBase::FormatChannelAlarmText(CString* out) {
   if (!IsOnline() || g_Links.FormatChannelAlarmText == nullptr) return 0;
-  CDevBase* last = GetLastDevice();
-  const _GPSVehicleGps* gps = last != nullptr ? &last->GetGpsState()->Gps : ShownGps(nullptr);
-  return g_Links.FormatChannelAlarmText(this, gps->nStatus[0], gps->nStatus[2], out, 0, 0);
+  const _GPSVehicleGps gps = AlarmGps();
+  return g_Links.FormatChannelAlarmText(this, gps.nStatus[0], gps.nStatus[2], out, 0, 0);
 }
 
 int CVehicleBase::HasDeviceOfflineTooLong() {

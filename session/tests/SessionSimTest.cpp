@@ -170,10 +170,16 @@ bool LoginAndWatch(const Server& server) {
 
   CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevIdno(fleet.vehicles[0].devices[0].idno.c_str());
   if (vehicle == nullptr) return Fail("the first vehicle is not registered");
-  const int32_t longitude = vehicle->GetGpsState()->Gps.nLongitude;
+  // The network thread writes the record meanwhile: read a copy.
+  const auto longitudeNow = [vehicle] {
+    _GPSVehicleState state;
+    vehicle->CopyGpsState(state);
+    return state.Gps.nLongitude;
+  };
+  const int32_t longitude = longitudeNow();
   const bool moved = PumpUntil([&] {
     sim.Tick(30);
-    return vehicle->GetGpsState()->Gps.nLongitude != longitude;
+    return longitudeNow() != longitude;
   });
   if (!moved) return Fail("the vehicle did not move in the registry");
 

@@ -184,15 +184,21 @@ TEST_F(AlarmIntakeSimTest, AVehicleWhoseStorageFailsIsCountedInAlarm) {
     CString text;
     return vehicle->CheckStateAlarms(1, &text, 0) != 0 && !text.IsEmpty();
   };
+  // The network thread writes the record meanwhile: read a copy.
+  auto gpsTime = [](CVehicleBase* vehicle) {
+    _GPSVehicleState state;
+    vehicle->CopyGpsState(state);
+    return state.Gps.Time.value;
+  };
   std::vector<uint32_t> firstTimes;
-  for (CVehicleBase* vehicle : vehicles_) firstTimes.push_back(vehicle->GetGpsState()->Gps.Time.value);
+  for (CVehicleBase* vehicle : vehicles_) firstTimes.push_back(gpsTime(vehicle));
   bool normalSeen = false;
   int before = 0, total = 0, online = 0, offlineTooLong = 0, alarmed = 0;
   const bool counted = PumpUntil([&] {
     CVMgrVehicle::GetInstance()->GetStatistics(&total, &online, &offlineTooLong, &before, 1);
     login_.Sim().Tick(60);
     for (size_t n = 0; n < vehicles_.size(); ++n) {
-      if (vehicles_[n]->GetGpsState()->Gps.Time.value == firstTimes[n]) return false;
+      if (gpsTime(vehicles_[n]) == firstTimes[n]) return false;
     }
     int faulty = 0;
     for (CVehicleBase* vehicle : vehicles_) faulty += inAlarm(vehicle) ? 1 : 0;
