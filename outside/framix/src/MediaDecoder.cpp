@@ -9,6 +9,11 @@ extern "C" {
 namespace framix {
 
 bool MediaDecoder::Open(AVCodecID codecId, int sampleRate, int channels, int bitsPerCodedSample) {
+  const Settings settings{codecId, sampleRate, channels, bitsPerCodedSample};
+  if (context_ && settings == opened_) {
+    Flush();
+    return true;
+  }
   context_.reset();
   const AVCodec* codec = avcodec_find_decoder(codecId);
   if (!codec) return false;
@@ -25,6 +30,7 @@ bool MediaDecoder::Open(AVCodecID codecId, int sampleRate, int channels, int bit
   frame_.reset(av_frame_alloc());
   if (!packet_ || !frame_) return false;
   context_ = std::move(context);
+  opened_ = settings;
   return true;
 }
 
