@@ -23,7 +23,8 @@ Shelf& TheShelf() {
 }  // namespace
 
 void DecoderShelf::Keep(const DecoderSettings& settings, CodecContextPtr context) {
-  if (!context) return;
+  // A sound decoder costs little to open; kept, it would push out video ones.
+  if (!context || context->codec_type != AVMEDIA_TYPE_VIDEO) return;
   avcodec_flush_buffers(context.get());
   CodecContextPtr dropped;  // freed outside the lock
   Shelf& shelf = TheShelf();

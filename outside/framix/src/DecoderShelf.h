@@ -1,5 +1,5 @@
-// Decoders of closed streams, kept open with their picture pools for the next
-// stream of the same codec: a playback starts a new play handle for every
+// Video decoders of closed streams, kept open with their picture pools for
+// the next stream of the same codec: a playback starts a new play handle for every
 // recording, and a new decoder's zero-filled context, tables and pictures
 // cost more than decoding its first pictures.
 #pragma once
@@ -18,7 +18,8 @@ struct DecoderSettings {
 
 class DecoderShelf {
  public:
-  // Flushes the decoder and keeps it; the oldest goes when the shelf is full.
+  // Flushes a video decoder and keeps it, the oldest going when the shelf is
+  // full; frees any other.
   static void Keep(const DecoderSettings& settings, CodecContextPtr context);
   // A kept decoder of these settings, or none.
   static CodecContextPtr Take(const DecoderSettings& settings);
