@@ -1,7 +1,7 @@
 // Video decoders of closed streams, kept open with their picture pools for
-// the next stream of the same codec: a playback starts a new play handle for every
-// recording, and a new decoder's zero-filled context, tables and pictures
-// cost more than decoding its first pictures.
+// the next stream of the same codec: a playback starts a new play handle for
+// every recording, and a new decoder's zero-filled context, tables and
+// pictures cost more than decoding its first pictures.
 #pragma once
 
 #include <cstddef>

@@ -43,7 +43,6 @@ CodecContextPtr MediaDecoder::OpenNew(const DecoderSettings& settings) {
 
 void MediaDecoder::Close() {
   if (context_) DecoderShelf::Keep(opened_, std::move(context_));
-  context_.reset();
 }
 
 void MediaDecoder::Flush() {
