@@ -1,12 +1,16 @@
 // Sixteen recorded D1 files of the sim's archive played at 4x in the playback
 // window, one per cell of the JT/T 1078 grid, beside a bare FFmpeg decode of
 // the same clips on 16 threads paced at the same speed, each for the same
-// window of wall time, in turn within each iteration. "frames/s" counts the
-// pictures the players showed (or the bare decoder decoded) per second of wall
-// time, "cpu_us/frame" the whole process's CPU time per picture; "ratio" is the
-// playback's CPU a picture over the paced decode's. The media server runs in a
-// child process, so that its reading and sending of the recordings is not
-// charged to the playback.
+// window of wall time, in turn within each iteration. The bare decode runs
+// twice: once converting and scaling each picture into its cell's size and
+// pixels with sws_scale, as any player must before a picture can be drawn,
+// and once decoding alone. "frames/s" counts the pictures the players showed
+// (or the bare decoder decoded) per second of wall time, "cpu_us/frame" the
+// whole process's CPU time per picture; "ratio" is the playback's CPU a
+// picture over the paced decode's scaled into the cells, "ratio_decode_only"
+// over the paced decode's alone. The media server runs in a child process, so
+// that its reading and sending of the recordings is not charged to the
+// playback.
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +20,7 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -36,6 +41,7 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libswscale/swscale.h>
 }
 
 namespace {
@@ -73,9 +79,40 @@ std::shared_ptr<const qorvisim::SceneClip> ChannelClip(int channel) {
   return qorvisim::EncodeScene(request, &error);
 }
 
-// Decodes the clip over and over, a picture every `periodUs` at the most, until
-// `deadline`; returns the pictures decoded.
-long long DecodePaced(const qorvisim::SceneClip& clip, std::chrono::microseconds period,
+// The size a reference picture is scaled to; none: decoded only.
+struct CellSize {
+  int width = 0;
+  int height = 0;
+};
+
+// Converts and scales every decoded picture into a BGRA buffer of the cell's size.
+class CellScaler {
+ public:
+  explicit CellScaler(CellSize cell) : cell_(cell), pixels_(static_cast<size_t>(cell.width) * cell.height * 4) {}
+  ~CellScaler() { sws_freeContext(context_); }
+  CellScaler(const CellScaler&) = delete;
+  CellScaler& operator=(const CellScaler&) = delete;
+
+  void Scale(const AVFrame& frame) {
+    if (cell_.width == 0) return;
+    context_ = sws_getCachedContext(context_, frame.width, frame.height, static_cast<AVPixelFormat>(frame.format),
+                                    cell_.width, cell_.height, AV_PIX_FMT_BGRA, SWS_FAST_BILINEAR, nullptr, nullptr,
+                                    nullptr);
+    uint8_t* planes[4] = {pixels_.data(), nullptr, nullptr, nullptr};
+    const int strides[4] = {cell_.width * 4, 0, 0, 0};
+    sws_scale(context_, frame.data, frame.linesize, 0, frame.height, planes, strides);
+  }
+
+ private:
+  CellSize cell_;
+  SwsContext* context_ = nullptr;
+  std::vector<uint8_t> pixels_;
+};
+
+// Decodes the clip over and over, a picture every `period` at the most, until
+// `deadline`, and brings each picture to the cell's size and pixels; returns
+// the pictures decoded.
+long long DecodePaced(const qorvisim::SceneClip& clip, CellSize cell, std::chrono::microseconds period,
                       std::chrono::steady_clock::time_point deadline) {
   const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);
   AVCodecContext* context = avcodec_alloc_context3(codec);
@@ -83,6 +120,7 @@ long long DecodePaced(const qorvisim::SceneClip& clip, std::chrono::microseconds
   avcodec_open2(context, codec, nullptr);
   AVPacket* packet = av_packet_alloc();
   AVFrame* frame = av_frame_alloc();
+  CellScaler scaler(cell);
   std::vector<uint8_t> padded;
   long long decoded = 0;
   auto due = std::chrono::steady_clock::now();
@@ -98,6 +136,7 @@ long long DecodePaced(const qorvisim::SceneClip& clip, std::chrono::microseconds
       avcodec_send_packet(context, packet);
       while (avcodec_receive_frame(context, frame) == 0) {
         ++decoded;
+        scaler.Scale(*frame);
         av_frame_unref(frame);
       }
     }
@@ -120,8 +159,10 @@ struct SideCost {
   double FramesPerSecond() const { return seconds > 0 ? static_cast<double>(frames) / seconds : 0; }
 };
 
-// The 16 clips decoded at the playback's speed for kWindowMs.
-void MeasurePacedDecode(const std::vector<std::shared_ptr<const qorvisim::SceneClip>>& clips, SideCost& cost) {
+// The 16 clips decoded at the playback's speed for kWindowMs, each scaled into
+// its cell when `cells` are given.
+void MeasurePacedDecode(const std::vector<std::shared_ptr<const qorvisim::SceneClip>>& clips,
+                        const std::vector<CellSize>& cells, SideCost& cost) {
   const int fps = D1Settings().fps * (1 << kFastLevel);
   const std::chrono::microseconds period(1000000 / fps);
   const double cpuBefore = ProcessCpuSeconds();
@@ -131,7 +172,8 @@ void MeasurePacedDecode(const std::vector<std::shared_ptr<const qorvisim::SceneC
   std::vector<std::thread> threads;
   for (int i = 0; i < kFiles; ++i) {
     threads.emplace_back([&, i] {
-      counts[static_cast<size_t>(i)] = DecodePaced(*clips[static_cast<size_t>(i % kChannels)], period, deadline);
+      const CellSize cell = cells.empty() ? CellSize{} : cells[static_cast<size_t>(i)];
+      counts[static_cast<size_t>(i)] = DecodePaced(*clips[static_cast<size_t>(i % kChannels)], cell, period, deadline);
     });
   }
   for (auto& thread : threads) thread.join();
@@ -195,6 +237,17 @@ std::vector<RecFileItem> DeviceRecordings() {
   return files;
 }
 
+// The client size of each cell's video window.
+std::vector<CellSize> CellSizes(CDlgRecPlaybackControl& bar) {
+  std::vector<CellSize> cells;
+  for (int i = 0; i < kFiles; ++i) {
+    RECT client{};
+    GetClientRect(bar.GetCellPlayback(i).GetVideoWnd(), &client);
+    cells.push_back(CellSize{client.right, client.bottom});
+  }
+  return cells;
+}
+
 long long PicturesShown(CDlgRecPlaybackControl& bar) {
   long long shown = 0;
   for (int i = 0; i < kFiles; ++i) shown += std::max(StrellHookPlaybackPictures(bar.GetCellPlayback(i).GetHandle()), 0LL);
@@ -236,11 +289,13 @@ void BM_PlaybackBesidePacedDecode(benchmark::State& state) {
   qt::PumpUntilIdle();
   CDlgRecPlaybackControl& bar = *window.GetControl();
 
-  SideCost playback, paced;
+  SideCost playback, paced, decodeOnly;
+  std::vector<CellSize> cells;  // the cells' windows exist once they play
   const auto play = [&] {
     window.PlayFiles(requests);
     for (int i = 0; i < kFiles; ++i) bar.GetCellPlayback(i).SetPlayFast(kFastLevel);
     qt::PumpUntil([&] { return PicturesShown(bar) >= kFiles; });
+    if (cells.empty()) cells = CellSizes(bar);
     const long long before = PicturesShown(bar);
     const double cpuBefore = ProcessCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
@@ -251,27 +306,33 @@ void BM_PlaybackBesidePacedDecode(benchmark::State& state) {
     bar.StopAll();
     qt::PumpUntilIdle();
   };
+  const std::function<void()> sides[3] = {play, [&] { MeasurePacedDecode(clips, cells, paced); },
+                                          [&] { MeasurePacedDecode(clips, {}, decodeOnly); }};
   long long iteration = 0;
   for (auto _ : state) {
-    if (iteration++ % 2 == 0) {
-      play();
-      MeasurePacedDecode(clips, paced);
-    } else {
-      MeasurePacedDecode(clips, paced);
-      play();
-    }
+    // The order turns from one iteration to the next, so that all sides meet
+    // the same load; the playback comes first in the first one.
+    for (int turn = 0; turn < 3; ++turn) sides[(turn + iteration) % 3]();
+    ++iteration;
+  }
+  if (cells.empty() || cells.front().width <= 0 || cells.front().height <= 0) {
+    state.SkipWithError("the cells have no size");
+    return;
   }
   state.counters["frames/s"] = playback.FramesPerSecond();
   state.counters["paced_frames/s"] = paced.FramesPerSecond();
   state.counters["cpu_us/frame"] = playback.CpuUsPerFrame();
   state.counters["paced_cpu_us/frame"] = paced.CpuUsPerFrame();
+  state.counters["decode_only_cpu_us/frame"] = decodeOnly.CpuUsPerFrame();
   state.counters["ratio"] = paced.CpuUsPerFrame() > 0 ? playback.CpuUsPerFrame() / paced.CpuUsPerFrame() : 0;
+  state.counters["ratio_decode_only"] =
+      decodeOnly.CpuUsPerFrame() > 0 ? playback.CpuUsPerFrame() / decodeOnly.CpuUsPerFrame() : 0;
   window.DestroyWindow();
   parent.DestroyWindow();
   qt::PumpUntilIdle();
 }
 
-BENCHMARK(BM_PlaybackBesidePacedDecode)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlaybackBesidePacedDecode)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

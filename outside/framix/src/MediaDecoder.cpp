@@ -9,23 +9,40 @@ extern "C" {
 namespace framix {
 
 bool MediaDecoder::Open(AVCodecID codecId, int sampleRate, int channels, int bitsPerCodedSample) {
-  context_.reset();
-  const AVCodec* codec = avcodec_find_decoder(codecId);
-  if (!codec) return false;
-  CodecContextPtr context(avcodec_alloc_context3(codec));
-  if (!context) return false;
-  context->thread_count = 1;  // each stream has its own decoder thread already
-  if (sampleRate > 0) {
-    context->sample_rate = sampleRate;
-    av_channel_layout_default(&context->ch_layout, channels > 0 ? channels : 1);
-    context->bits_per_coded_sample = bitsPerCodedSample;
+  const DecoderSettings settings{codecId, sampleRate, channels, bitsPerCodedSample};
+  if (context_ && settings == opened_) {
+    Flush();
+    return true;
   }
-  if (avcodec_open2(context.get(), codec, nullptr) < 0) return false;
-  packet_.reset(av_packet_alloc());
-  frame_.reset(av_frame_alloc());
+  Close();
+  CodecContextPtr context = DecoderShelf::Take(settings);
+  if (!context) context = OpenNew(settings);
+  if (!context) return false;
+  if (!packet_) packet_.reset(av_packet_alloc());
+  if (!frame_) frame_.reset(av_frame_alloc());
   if (!packet_ || !frame_) return false;
   context_ = std::move(context);
+  opened_ = settings;
   return true;
+}
+
+CodecContextPtr MediaDecoder::OpenNew(const DecoderSettings& settings) {
+  const AVCodec* codec = avcodec_find_decoder(settings.codec);
+  if (!codec) return nullptr;
+  CodecContextPtr context(avcodec_alloc_context3(codec));
+  if (!context) return nullptr;
+  context->thread_count = 1;  // each stream has its own decoder thread already
+  if (settings.sampleRate > 0) {
+    context->sample_rate = settings.sampleRate;
+    av_channel_layout_default(&context->ch_layout, settings.channels > 0 ? settings.channels : 1);
+    context->bits_per_coded_sample = settings.bitsPerCodedSample;
+  }
+  if (avcodec_open2(context.get(), codec, nullptr) < 0) return nullptr;
+  return context;
+}
+
+void MediaDecoder::Close() {
+  if (context_) DecoderShelf::Keep(opened_, std::move(context_));
 }
 
 void MediaDecoder::Flush() {

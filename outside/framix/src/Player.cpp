@@ -187,8 +187,9 @@ void Player::TakeHeader(const Item& item) {
   if (!mediawire::ReadStreamHeader(item.data.data(), item.data.size(), &header)) return;
   if (header.videoCodec != mediawire::kVideoNone) video_.Open(VideoCodecId(header.videoCodec));
   const AVCodecID audio = AudioCodecId(header.audioCodec);
-  audio_.Close();
-  if (audio != AV_CODEC_ID_NONE) {
+  if (audio == AV_CODEC_ID_NONE) {
+    audio_.Close();
+  } else {
     audioRate_ = header.sampleRate > 0 ? static_cast<int>(header.sampleRate) : 8000;
     audioChannels_ = header.audioChannels > 0 ? header.audioChannels : 1;
     audio_.Open(audio, audioRate_, audioChannels_, header.audioBits);

@@ -95,7 +95,7 @@ WindowPainter::Planes WindowPainter::Reduce(const AVFrame& picture, int width, i
       const int stride = RoundUp(halfWidth, kPixelGroup * 2);
       const size_t bytes = static_cast<size_t>(stride) * halfHeight + kReadSlack;
       if (target.bytes[i] < bytes) {
-        target.data[i] = std::make_unique<uint8_t[]>(bytes);
+        target.data[i] = std::make_unique_for_overwrite<uint8_t[]>(bytes);  // the halving writes it before it is read
         target.bytes[i] = bytes;
       }
       // Whole groups of pixels where the source's rows are long enough: the

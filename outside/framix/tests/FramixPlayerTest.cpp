@@ -256,6 +256,65 @@ TEST_F(FramixPlayerTest, CapturesTheShownPictureAtItsDecodedSize) {
   std::filesystem::remove(jpeg);
 }
 
+// A playback starts again for every recording, on the same play handle after
+// a reset or on a new one after the last closed: the next stream is decoded
+// from its own key frame at its own size, and its sound with its own codec.
+TEST_F(FramixPlayerTest, TheNextStreamIsDecodedAsItsOwn) {
+  qorvisim::SceneRequest request;
+  request.plate = "B67890";
+  request.width = 2 * kWidth;
+  request.height = kHeight + 32;
+  request.frames = 6;
+  request.gop = 3;
+  std::string error;
+  const auto next = qorvisim::EncodeScene(request, &error);
+  ASSERT_TRUE(next) << error;
+  mediawire::VoiceCodec voice(mediawire::kAudioG726);
+  ASSERT_TRUE(voice.Ok());
+  const std::string coded = voice.Encode(qorvisim::ToneSamples(440, 0, voice.FrameSamples()));
+  for (const bool newHandle : {false, true}) {
+    SCOPED_TRACE(newHandle ? "a new handle" : "the same handle");
+    Open();
+    InputHeader();
+    for (size_t i = 0; i < 3; ++i) ASSERT_EQ(InputVideo(i), 0);
+    WaitIdle();
+    if (newHandle) {
+      ASSERT_EQ(FRAMIX_ClosePlayHandle(decoder_), 0);
+      ASSERT_EQ(FRAMIX_OpenPlayHandle(FRAMIX_GetDecHandle(), &decoder_), 0);
+      Open();
+    } else {
+      ASSERT_EQ(FRAMIX_ResetStream(decoder_), 0);
+    }
+    const auto header =
+        mediawire::MakeStreamHeader(mediawire::kVideoH264, request.width, request.height, 25, mediawire::kAudioG726);
+    FRAMIX_InputFrameData(decoder_, reinterpret_cast<const char*>(&header), sizeof(header), FRAMIX_FRAME_HEADER, 0, 0);
+    ASSERT_EQ(InputVideo(3), 0) << "the last stream's next picture, skipped until a key frame";
+    for (size_t i = 0; i < next->video.size(); ++i) {
+      const auto& frame = next->video[i];
+      ASSERT_EQ(FRAMIX_InputFrameData(decoder_, frame.data.data(), static_cast<int>(frame.data.size()),
+                                      frame.key ? FRAMIX_FRAME_VIDEO_I : FRAMIX_FRAME_VIDEO_P, int(i * 40), 0),
+                0);
+    }
+    ASSERT_EQ(FRAMIX_InputFrameData(decoder_, coded.data(), int(coded.size()), FRAMIX_FRAME_AUDIO, 0, 0), 0);
+    WaitIdle();
+    EXPECT_EQ(FramixHookPicturesDecoded(decoder_), (newHandle ? 0 : 3) + static_cast<int>(next->video.size()));
+    EXPECT_EQ(FramixHookAudioSamples(decoder_), voice.FrameSamples());
+    const std::string bmp = TempPath("next.bmp");
+    ASSERT_EQ(FRAMIX_CaptureBMP(decoder_, bmp.c_str()), 0);
+    std::ifstream in(bmp, std::ios::binary);
+    char bmpHeader[26] = {};
+    in.read(bmpHeader, sizeof(bmpHeader));
+    int32_t width = 0, height = 0;
+    std::memcpy(&width, bmpHeader + 18, 4);
+    std::memcpy(&height, bmpHeader + 22, 4);
+    EXPECT_EQ(width, request.width);
+    EXPECT_EQ(std::abs(height), request.height);
+    std::filesystem::remove(bmp);
+    ASSERT_EQ(FRAMIX_ClosePlayHandle(decoder_), 0);
+    ASSERT_EQ(FRAMIX_OpenPlayHandle(FRAMIX_GetDecHandle(), &decoder_), 0);
+  }
+}
+
 TEST_F(FramixPlayerTest, ColourSettingsChangeTheDrawnPixels) {
   Open();
   InputHeader();

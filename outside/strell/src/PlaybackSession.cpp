@@ -44,6 +44,10 @@ struct PlaybackSession::Run {
   std::thread worker;
   FlowMeter flow;
   bool stopping = false;  // under the session's lock_
+  // The server answered the request; controls go to it only from then on,
+  // so that none reaches it ahead of the request line. Under the session's lock_.
+  bool answered = false;
+  int pendingSeekMs = -1;  // a seek asked for before the answer, under the session's lock_
   std::atomic<bool> seeking{false};
 };
 
@@ -148,9 +152,11 @@ bool PlaybackSession::Control(const char* op, const char* name, int value, int* 
   return true;
 }
 
+// Before the answer the control is only kept: SendChangedControls sends it
+// with the answer.
 bool PlaybackSession::SendControl(const std::string& line) {
   std::lock_guard lock(lock_);
-  return run_ && run_->connection.Send(line);
+  return run_ && (!run_->answered || run_->connection.Send(line));
 }
 
 bool PlaybackSession::Seek(int ms) {
@@ -158,6 +164,11 @@ bool PlaybackSession::Seek(int ms) {
   {
     std::lock_guard lock(lock_);
     if (!run_) return false;
+    if (!run_->answered) {
+      run_->pendingSeekMs = ms;
+      playTimeMs_ = ms;
+      return true;
+    }
     run_->seeking = true;
   }
   playTimeMs_ = ms;
@@ -224,29 +235,51 @@ void PlaybackSession::Play(Run& run, PlayRequest request) {
   run.connection.Close();
 }
 
+PlaybackSession::Controls PlaybackSession::CurrentControls(const PlayRequest& request) const {
+  return Controls{paused_, speed_, back_, iframeOnly_ || request.iframeOnly ? 1 : 0, slowMs_};
+}
+
+// The controls set while the request was on its way, sent now that it is answered.
+void PlaybackSession::SendChangedControls(Run& run, const PlayRequest& request, const Controls& requested) {
+  std::lock_guard lock(lock_);
+  run.answered = true;
+  const Controls now = CurrentControls(request);
+  const auto sendIfChanged = [&](int was, int is, const char* op, const char* name) {
+    if (was != is) run.connection.Send(RequestLine({{"op", op}, {name, is}}));
+  };
+  sendIfChanged(requested.paused, now.paused, "pause", "on");
+  sendIfChanged(requested.speed, now.speed, "speed", "level");
+  sendIfChanged(requested.back, now.back, "back", "level");
+  sendIfChanged(requested.iframeOnly, now.iframeOnly, "iframe", "on");
+  sendIfChanged(requested.slowMs, now.slowMs, "slow", "ms");
+  if (run.pendingSeekMs >= 0) {
+    run.seeking = true;
+    run.connection.Send(RequestLine({{"op", "seek"}, {"ms", run.pendingSeekMs}}));
+    run.pendingSeekMs = -1;
+  }
+}
+
 int PlaybackSession::OpenPlayback(Run& run, const PlayRequest& request, int* failure) {
   std::string password;
   for (;;) {
-    int paused, speed, back, iframeOnly, slowMs;
+    Controls controls;
     {
       std::lock_guard lock(lock_);
-      paused = paused_;
-      speed = speed_;
-      back = back_;
-      slowMs = slowMs_;
-      iframeOnly = iframeOnly_ || request.iframeOnly;
+      controls = CurrentControls(request);
     }
     const std::string line = RequestLine(
         {{"op", "playback"}, {"idno", Text(request.file.devIdno, sizeof(request.file.devIdno))},
          {"name", Text(request.file.name, sizeof(request.file.name))}, {"channel", request.channel},
-         {"begin", request.beginMs}, {"end", request.endMs}, {"iframe", iframeOnly}, {"speed", speed},
-         {"back", back}, {"paused", paused}, {"slow", slowMs}, {"password", password}});
+         {"begin", request.beginMs}, {"end", request.endMs}, {"iframe", controls.iframeOnly},
+         {"speed", controls.speed}, {"back", controls.back}, {"paused", controls.paused}, {"slow", controls.slowMs},
+         {"password", password}});
     StreamAnswer answer;
     const int result = AskMediaServer(run.connection, line, &answer, STRELL_PB_MSG_CHAN_FAILED);
     if (result == 0) {
       const mediawire::StreamHeader header = answer.Header();
       FRAMIX_InputFrameData(player_, reinterpret_cast<const char*>(&header), sizeof(header), FRAMIX_FRAME_HEADER,
                             0, 0);
+      SendChangedControls(run, request, controls);
       return 0;
     }
     if (result != STRELL_PB_MSG_PASSWORD) {

@@ -67,7 +67,13 @@ class PlaybackSession : public std::enable_shared_from_this<PlaybackSession> {
 
  private:
   struct Run;
+  // The user's controls as a request line gives them to the server.
+  struct Controls {
+    int paused = 0, speed = 0, back = 0, iframeOnly = 0, slowMs = 0;
+  };
   void Play(Run& run, PlayRequest request);
+  Controls CurrentControls(const PlayRequest& request) const;  // under lock_
+  void SendChangedControls(Run& run, const PlayRequest& request, const Controls& requested);
   // The answer's result; asks for the password as long as the server wants one.
   int OpenPlayback(Run& run, const PlayRequest& request, int* failure);
   bool AskPassword(Run& run, std::string* password);

@@ -337,6 +337,25 @@ TEST_F(StrellRemoteTest, PlaybackLoadsSeeksAndReportsPlayTime) {
   ClosePlayback(handle);
 }
 
+// A control given at once after the start reaches the server before its
+// answer: it is sent with the answer, not lost on a connection not yet open
+// nor sent ahead of the request.
+TEST_F(StrellRemoteTest, ControlsGivenBeforeTheAnswerTakeEffect) {
+  const RecFileInfo file = FirstFile(STRELL_FILE_RECORDING);
+  Events events;
+  const int handle = OpenPlayback(events);
+  ASSERT_EQ(STRELL_PBStartPlaybackEx(handle, &file, file.channel, 60000, 0, 0, nullptr, 0, 2 << 20), 0);
+  ASSERT_EQ(STRELL_PBPause(handle, 1), 0);
+  ASSERT_EQ(STRELL_PBPause(handle, 0), 0);
+  ASSERT_EQ(STRELL_PBSetPlayTime(handle, 300000), 0);
+  ASSERT_TRUE(events.WaitFor([](Events& e) { return !e.stamps.empty() && e.stamps.back() >= 300000; }));
+  {
+    std::lock_guard guard(events.lock);
+    for (int stamp : events.stamps) EXPECT_GE(stamp, 299000) << "nothing before the seek is handed on";
+  }
+  ClosePlayback(handle);
+}
+
 TEST_F(StrellRemoteTest, PlaybackModesAndTheEnd) {
   const RecFileInfo file = FirstFile(STRELL_FILE_RECORDING);
   struct Case {
