@@ -1,9 +1,9 @@
 // Tasks per second through the worker pool beside a plain mutex and
 // condition-variable queue that hands the same tasks to the same number of
-// threads and, like the pool, wakes a worker only when one sleeps; and beside
-// a queue whose workers take shares of the backlog and are woken one at a
-// time, which does not fall behind as workers are added (a worker a task under
-// one lock does, once the workers outnumber the cores).
+// threads and wakes a worker whenever one sleeps (it falls behind once the
+// workers outnumber the cores); beside a queue that wakes its workers one at
+// a time and hands out one task a take in queueing order, as the pool must;
+// and beside one that also hands each worker a share of the backlog.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <time.h>
