@@ -1,9 +1,9 @@
 // Tasks per second through the worker pool beside a plain mutex and
 // condition-variable queue that hands the same tasks to the same number of
-// threads and, like the pool, wakes a worker only when one sleeps; and beside
-// a queue whose workers take shares of the backlog and are woken one at a
-// time, which does not fall behind as workers are added (a worker a task under
-// one lock does, once the workers outnumber the cores).
+// threads and wakes a worker whenever one sleeps (it falls behind once the
+// workers outnumber the cores); beside a queue that wakes its workers one at
+// a time and hands out one task a take in queueing order, as the pool must;
+// and beside one that also hands each worker a share of the backlog.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <time.h>
@@ -133,16 +133,18 @@ class PlainQueue {
   std::vector<std::thread> m_threads;
 };
 
-// One queue whose workers take a share of the backlog at a time and where at
-// most one sleeping worker is being woken at once: the woken worker wakes the
-// next only if work is left for it. Lock traffic and wake-ups stay about level
-// as workers are added.
-class BatchingQueue {
+// One queue where at most one sleeping worker is being woken at once: the
+// woken worker wakes the next only if work is left for it. A worker takes one
+// task a turn of the lock, as the pool must (first queued, first taken), or,
+// when it batches, a share of the backlog, which keeps lock traffic about
+// level as workers are added but gives up that order: a worker's share
+// waits behind its first task while other workers take later ones.
+class WakeOneQueue {
  public:
-  explicit BatchingQueue(int threads) : m_workers(static_cast<size_t>(threads)) {
+  WakeOneQueue(int threads, bool batching) : m_workers(batching ? static_cast<size_t>(threads) : 0) {
     for (int i = 0; i < threads; ++i) m_threads.emplace_back([this] { Work(); });
   }
-  ~BatchingQueue() {
+  ~WakeOneQueue() {
     {
       std::lock_guard<std::mutex> lock(m_mutex);
       m_stopping = true;
@@ -179,7 +181,7 @@ class BatchingQueue {
           m_waking = false;
         }
         if (m_tasks.empty()) return;
-        const size_t share = std::max<size_t>(1, m_tasks.size() / m_workers);
+        const size_t share = m_workers ? std::max<size_t>(1, m_tasks.size() / m_workers) : 1;
         for (size_t i = 0; i < share; ++i) {
           taken.push_back(m_tasks.front());
           m_tasks.pop_front();
@@ -198,7 +200,7 @@ class BatchingQueue {
   std::mutex m_mutex;
   std::condition_variable m_cv;
   std::deque<ITask*> m_tasks;
-  size_t m_workers;
+  const size_t m_workers;  // 0: one task a take
   bool m_stopping = false;
   bool m_waking = false;
   int m_sleeping = 0;
@@ -267,9 +269,23 @@ void BM_JobHiveBesideQueue(benchmark::State& state) {
   state.counters["wall_x"] = Median(pool.wallNs) / Median(other.wallNs);
   state.counters["cpu_x"] = Median(pool.cpuNs) / Median(other.cpuNs);
 }
+struct OneTaskATakeQueue : WakeOneQueue {
+  explicit OneTaskATakeQueue(int threads) : WakeOneQueue(threads, false) {}
+};
+struct BatchingQueue : WakeOneQueue {
+  explicit BatchingQueue(int threads) : WakeOneQueue(threads, true) {}
+};
+
 void BM_JobHiveBesidePlainQueue(benchmark::State& state) { BM_JobHiveBesideQueue<PlainQueue>(state); }
+void BM_JobHiveBesideOneTaskATakeQueue(benchmark::State& state) { BM_JobHiveBesideQueue<OneTaskATakeQueue>(state); }
 void BM_JobHiveBesideBatchingQueue(benchmark::State& state) { BM_JobHiveBesideQueue<BatchingQueue>(state); }
 BENCHMARK(BM_JobHiveBesidePlainQueue)->Arg(1)->Arg(8)->Iterations(300)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_JobHiveBesideOneTaskATakeQueue)
+    ->Arg(1)
+    ->Arg(8)
+    ->Iterations(300)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 BENCHMARK(BM_JobHiveBesideBatchingQueue)->Arg(8)->Iterations(300)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace

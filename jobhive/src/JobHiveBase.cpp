@@ -57,10 +57,13 @@ void CJobHiveBase::ReturnTask(ITask* task, uint8_t priority) {
   WakeTaker(wake);
 }
 
-// Lock held. A sleeping taker not yet woken gets a wake-up, unless a spinning
-// taker is bound to find the task first.
+// Lock held. One sleeping taker is woken at a time, and none while a spinning
+// taker is bound to find the task first: the woken taker wakes the next once
+// it has its task and finds more waiting. So a producer queuing a burst pays
+// for one wake-up, not one for each sleeper, and the takers join one by one
+// as long as work is left for them instead of all at once.
 bool CJobHiveBase::ClaimWakeUp() {
-  if (m_spinners > 0 || m_sleepers <= m_wakesPending) return false;
+  if (m_spinners > 0 || m_wakesPending > 0 || m_sleepers == 0) return false;
   ++m_wakesPending;
   return true;
 }

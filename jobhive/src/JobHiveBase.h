@@ -24,11 +24,12 @@ class IJobHive {
 
 // The priority queue shared by both pools: tasks ordered by priority, then by
 // arrival. A taker that finds a task takes it at once; one that finds none
-// sleeps on the queue semaphore (and the stop event), and each queued task
-// releases one sleeping taker, so one taker is woken per task and none when
-// every taker is busy. Before it sleeps, one taker at a time watches the queue
-// for a few microseconds: a producer adding tasks in a row then hands the next
-// one over without waking anyone.
+// sleeps on the queue semaphore (and the stop event). Sleeping takers are
+// woken one at a time, each for one task: a queued task wakes one when no
+// wake-up is under way, and the woken taker wakes the next when tasks remain
+// after its take. None is woken while every taker is busy. Before it sleeps,
+// one taker at a time watches the queue for a few microseconds: a producer
+// adding tasks in a row then hands the next one over without waking anyone.
 class CJobHiveBase : public IJobHive {
  public:
   static constexpr uint8_t kRequeuePriority = 127;
@@ -72,7 +73,7 @@ class CJobHiveBase : public IJobHive {
   // lock, the counts beside it, then the queue's own bookkeeping.
   LockImpl m_lock;
   int m_sleepers = 0;      // takers waiting, or about to wait, on the queue semaphore
-  int m_wakesPending = 0;  // releases of the semaphore no taker has consumed yet
+  int m_wakesPending = 0;  // releases of the semaphore no taker has consumed yet (0 or 1)
   int m_spinners = 0;      // takers watching the queue before they sleep (0 or 1)
   // The queue length as of the last change, read by the spinning taker
   // without the lock.

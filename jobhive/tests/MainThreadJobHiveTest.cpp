@@ -103,13 +103,18 @@ TEST_F(MainThreadJobHive, TaskFromAWorkerRunsOnTheWindowThreadAfterItsMessage) {
   ASSERT_EQ(JOBHIVE_InitialzieMainThreadJobHive(window.hwnd()), 1);
   const DWORD uiThread = GetCurrentThreadId();
   std::atomic<DWORD> ranOn{0};
+  // Task 2 may run before the worker posts its message: the worker must not
+  // outlive the test, nor read the fixture's window meanwhile.
+  const HWND hwnd = window.hwnd();
+  std::thread worker;
   Queue(1, [&] {
-    std::thread([&] {
+    worker = std::thread([&, hwnd] {
       JOBHIVE_AddMainThreadTask(new JournalTask(journal, 2, [&] { ranOn = GetCurrentThreadId(); }), 127);
-      PostMessageW(window.hwnd(), WM_APP, 0, 0);
-    }).detach();
+      PostMessageW(hwnd, WM_APP, 0, 0);
+    });
   });
   RunLoopUntilTaskRan(2);
+  worker.join();
   EXPECT_EQ(ranOn.load(), uiThread);
 }
 
