@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cwchar>
 
+#include "profile/ProfileCache.h"
 #include "qw/Paths.h"
 
 namespace qw {
@@ -55,7 +56,7 @@ int HexDigit(wchar_t c) {
 
 }  // namespace
 
-PrivateProfile::PrivateProfile(const wchar_t* fileName) : file_(NativeProfilePath(fileName)) {}
+PrivateProfile::PrivateProfile(const wchar_t* fileName) : file_(ProfileCache::For(NativeProfilePath(fileName))) {}
 
 PrivateProfile::Answer PrivateProfile::GetString(const wchar_t* section, const wchar_t* key,
                                                  const wchar_t* defaultText) const {

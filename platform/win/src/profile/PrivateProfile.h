@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "profile/ProfileFile.h"
+#include "profile/CachedProfile.h"
 #include "win/base.h"
 
 namespace qw {
@@ -38,7 +38,7 @@ class PrivateProfile {
  private:
   BOOL Edit(const std::function<bool(IniDocument&)>& edit) const;
 
-  ProfileFile file_;
+  CachedProfile& file_;
 };
 
 }  // namespace qw
