@@ -3,10 +3,12 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 #include "ProfileFixture.h"
 #include "qw/Platform.h"
+#include "qw/Profile.h"
 
 namespace {
 
@@ -75,6 +77,62 @@ TEST_F(ProfileCacheTest, OtherCodePageDecodesAgain) {
   qw::SetAnsiCodePage(original);
   EXPECT_EQ(chinese, L"中");
   EXPECT_EQ(western, L"\u00D6\u00D0");
+}
+
+TEST_F(ProfileCacheTest, EverySpellingOfAPathIsOneFile) {
+  WriteBytes("p.ini", "[S]\r\nk=old\r\n");
+  std::filesystem::create_directory(folder_ + "/sub");
+  ASSERT_EQ(Value("p.ini"), L"old");
+  ASSERT_TRUE(WritePrivateProfileStringW(L"S", L"k", L"new", PathOf("sub/..//./p.ini").c_str()));
+  EXPECT_EQ(Value("p.ini"), L"new");
+}
+
+// The file functions find a written value on disk, however soon they come.
+TEST_F(ProfileCacheTest, FileFunctionsSeeTheLastWrite) {
+  WriteBytes("f.ini", "[S]\r\nk=old\r\n");
+  const std::wstring path = PathOf("f.ini");
+  ASSERT_TRUE(WritePrivateProfileStringW(L"S", L"k", L"copied", path.c_str()));
+  ASSERT_TRUE(CopyFileW(path.c_str(), PathOf("copy.ini").c_str(), FALSE));
+  EXPECT_EQ(ReadBytes("copy.ini"), "[S]\r\nk=copied\r\n");
+
+  ASSERT_TRUE(WritePrivateProfileStringW(L"S", L"k", L"moved", path.c_str()));
+  ASSERT_TRUE(MoveFileExW(path.c_str(), PathOf("moved.ini").c_str(), MOVEFILE_REPLACE_EXISTING));
+  EXPECT_EQ(ReadBytes("moved.ini"), "[S]\r\nk=moved\r\n");
+  EXPECT_FALSE(std::filesystem::exists(folder_ + "/f.ini"));
+
+  const std::wstring moved = PathOf("moved.ini");
+  ASSERT_TRUE(WritePrivateProfileStringW(L"S", L"k", L"deleted", moved.c_str()));
+  ASSERT_TRUE(DeleteFileW(moved.c_str()));
+  qw::FlushProfileFiles();
+  EXPECT_FALSE(std::filesystem::exists(folder_ + "/moved.ini"));
+  EXPECT_EQ(Value("moved.ini"), L"none");
+
+  ASSERT_TRUE(WritePrivateProfileStringW(L"S", L"k", L"opened", PathOf("copy.ini").c_str()));
+  char bytes[32] = {};
+  FILE* file = _wfopen(PathOf("copy.ini").c_str(), L"rb");
+  ASSERT_NE(file, nullptr);
+  std::fread(bytes, 1, sizeof(bytes) - 1, file);
+  std::fclose(file);
+  EXPECT_STREQ(bytes, "[S]\r\nk=opened\r\n");
+}
+
+std::wstring g_exitingFile;
+
+// A program that writes a setting and exits at once, and one more from its
+// exit handlers, as objects with static lifetime do from their destructors.
+void WriteAndExit() {
+  std::atexit([] { WritePrivateProfileStringW(L"S", L"late", L"2", g_exitingFile.c_str()); });
+  WritePrivateProfileStringW(L"S", L"early", L"1", g_exitingFile.c_str());
+  std::exit(0);
+}
+
+TEST_F(ProfileCacheTest, WritesReachTheDiskWhenTheProgramExits) {
+  WriteBytes("exit.ini", "[S]\r\n");
+  g_exitingFile = PathOf("exit.ini");
+  EXPECT_EXIT(WriteAndExit(), ::testing::ExitedWithCode(0), "");
+  const std::string bytes = ReadBytes("exit.ini");
+  EXPECT_NE(bytes.find("early=1\r\n"), std::string::npos) << bytes;
+  EXPECT_NE(bytes.find("late=2\r\n"), std::string::npos) << bytes;
 }
 
 }  // namespace
