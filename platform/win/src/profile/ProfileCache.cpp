@@ -7,7 +7,6 @@
 #include <vector>
 
 namespace qw {
-
 namespace {
 
 struct Table {
