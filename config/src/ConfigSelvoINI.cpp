@@ -53,7 +53,11 @@ std::vector<std::pair<std::wstring, std::wstring>> SectionEntries(const wchar_t*
 
 }  // namespace
 
-CConfigSelvoINI::CConfigSelvoINI() : m_strProgramFolder(GetModuleFolder()) {}
+// The settings of config.ini are written as the operator changes them (the
+// page layout at every tab click), and their callers undo nothing when a write
+// fails: the UI thread does not wait for the disk there. The other files keep
+// writes that count only once on disk.
+CConfigSelvoINI::CConfigSelvoINI() : m_strProgramFolder(GetModuleFolder()) { m_iniConfig.SetWritesBehind(true); }
 
 CConfigSelvoINI::~CConfigSelvoINI() = default;
 

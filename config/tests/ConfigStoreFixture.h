@@ -12,6 +12,7 @@
 #include <string>
 
 #include "ConfigSelvoINI.h"
+#include "qw/Profile.h"
 
 // Reaches the members that no accessor returns.
 class ConfigSelvoINIPeer {
@@ -51,10 +52,13 @@ class ConfigStoreTest : public ::testing::Test {
     return OpenStore();
   }
 
+  // The file's bytes, with the profile writes done.
   static void WriteText(const std::filesystem::path& path, const std::string& content) {
+    qw::FlushProfileFiles();
     std::ofstream(path, std::ios::binary) << content;
   }
   static std::string ReadText(const std::filesystem::path& path) {
+    qw::FlushProfileFiles();
     std::ifstream in(path, std::ios::binary);
     std::stringstream content;
     content << in.rdbuf();

@@ -27,6 +27,11 @@ class CIniCache {
   bool HasKey(const wchar_t* section, const wchar_t* key);
   bool WriteValue(const wchar_t* section, const wchar_t* key, const wchar_t* value);
   void Flush();
+  // A write counts once the file holds it, so that a failed one leaves the
+  // cache as it was. A cache whose callers never look at a write's answer may
+  // leave the disk write to the system's profile writer instead, and return at
+  // once.
+  void SetWritesBehind(bool writesBehind) { m_writesBehind = writesBehind; }
 
  private:
   using Section = std::map<std::wstring, std::wstring>;
@@ -38,6 +43,7 @@ class CIniCache {
   std::wstring ReadString(const wchar_t* section, const wchar_t* key, const wchar_t* defaultValue, int size);
 
   bool m_fileExists = false;
+  bool m_writesBehind = false;
   std::map<std::wstring, Section> m_sections;
   std::wstring m_path;
   CMutexLock m_lock;

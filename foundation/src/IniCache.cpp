@@ -146,7 +146,9 @@ bool CIniCache::HasKey(const wchar_t* section, const wchar_t* key) {
 }
 
 bool CIniCache::WriteValue(const wchar_t* section, const wchar_t* key, const wchar_t* value) {
-  return WritePrivateProfileStringW(section, key, value, Path().c_str()) != FALSE;
+  const std::wstring path = Path();
+  if (!WritePrivateProfileStringW(section, key, value, path.c_str())) return false;
+  return m_writesBehind || WritePrivateProfileStringW(nullptr, nullptr, nullptr, path.c_str()) != FALSE;
 }
 
 void CIniCache::Flush() {

@@ -22,10 +22,18 @@ class IniCacheTest : public ::testing::Test {
     std::remove(m_native.c_str());
     m_path = qw::Utf8ToWide(m_native);
   }
-  void TearDown() override { std::remove(m_native.c_str()); }
+  void TearDown() override {
+    qw::FlushProfileFiles();
+    std::remove(m_native.c_str());
+  }
 
-  void WriteFile(const std::string& content) { std::ofstream(m_native, std::ios::binary) << content; }
+  // The file's bytes, with the profile writes done.
+  void WriteFile(const std::string& content) {
+    qw::FlushProfileFiles();
+    std::ofstream(m_native, std::ios::binary) << content;
+  }
   std::string ReadFile() const {
+    qw::FlushProfileFiles();
     std::ifstream in(m_native, std::ios::binary);
     std::stringstream content;
     content << in.rdbuf();

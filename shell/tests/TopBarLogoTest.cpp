@@ -30,6 +30,7 @@
 #include "qt/ModalScript.h"
 #include "qt/Pump.h"
 #include "qt/TipCloser.h"
+#include "qw/Profile.h"
 
 namespace fs = std::filesystem;
 
@@ -101,6 +102,7 @@ class CLogoTopTag : public CDlgTopTag {
 };
 
 std::string ReadFile(const fs::path& path) {
+  qw::FlushProfileFiles();
   std::ifstream file(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }

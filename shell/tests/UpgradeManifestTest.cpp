@@ -9,6 +9,7 @@
 #include "UpgradeManifest.h"
 #include "VekClientApp.h"
 #include "qt/ProcessRecorder.h"
+#include "qw/Profile.h"
 
 namespace fs = std::filesystem;
 
@@ -20,7 +21,10 @@ class UpgradeManifestTest : public ::testing::Test {
     folder_ = fs::temp_directory_path() / ("upgrade-test-" + std::to_string(::getpid()));
     fs::create_directories(folder_);
   }
-  void TearDown() override { fs::remove_all(folder_); }
+  void TearDown() override {
+    qw::FlushProfileFiles();
+    fs::remove_all(folder_);
+  }
 
   void WriteManifest(const std::string& text) { std::ofstream(folder_ / "upgrade.ini") << text; }
   CUpgradeManifest Read() {

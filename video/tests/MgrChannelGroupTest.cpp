@@ -25,6 +25,7 @@
 #include "qt/FleetFixture.h"
 #include "qt/ModalCloser.h"
 #include "qt/Pump.h"
+#include "qw/Profile.h"
 
 namespace {
 
@@ -58,10 +59,13 @@ class MgrChannelGroupTest : public qt::MainWindowFixture {
     const DevChannel pair{devId, channel};
     return std::string(reinterpret_cast<const char*>(&pair), sizeof(pair));
   }
+  // The file's bytes, with the profile writes done.
   void WriteFile(const std::string& bytes) {
+    qw::FlushProfileFiles();
     std::ofstream(file_, std::ios::binary) << bytes;
   }
   std::string ReadFile() {
+    qw::FlushProfileFiles();
     std::ifstream in(file_, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }

@@ -8,4 +8,10 @@ namespace qw {
 // keeps its old content and no temporary file is left behind.
 void SetProfileRenameFailsForTesting(bool fails);
 
+// Profile writes reach the disk on a thread of their own, shortly after the
+// call (at the latest when the process exits). Whatever reads or changes a
+// profile file's bytes other than through the profile functions calls this
+// first: every pending write is done when it returns.
+void FlushProfileFiles();
+
 }  // namespace qw

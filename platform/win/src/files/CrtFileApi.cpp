@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <string>
 
+#include "profile/ProfileCache.h"
 #include "qw/Paths.h"
 #include "win/fileapi.h"
 
@@ -37,7 +38,9 @@ int _wstat(const wchar_t* path, struct _stat* buffer) {
 
 FILE* _wfopen(const wchar_t* filename, const wchar_t* mode) {
   if (!filename || !mode) return errno = EINVAL, nullptr;
-  return ::fopen(Native(filename).c_str(), NarrowMode(mode).c_str());
+  const std::string path = Native(filename);
+  qw::ProfileCache::FlushFile(path);
+  return ::fopen(path.c_str(), NarrowMode(mode).c_str());
 }
 
 int _wmkdir(const wchar_t* dirname) {

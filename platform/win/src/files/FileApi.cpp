@@ -10,6 +10,7 @@
 #include "files/FileError.h"
 #include "files/FileObject.h"
 #include "files/FileStatus.h"
+#include "profile/ProfileCache.h"
 #include "qw/Paths.h"
 #include "win/codepage.h"
 #include "win/fileapi.h"
@@ -125,6 +126,7 @@ HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwSha
       (dwCreationDisposition == TRUNCATE_EXISTING && !wantsWrite))
     return InvalidHandle(ERROR_INVALID_PARAMETER);
   const std::string path = qw::ToNativePath(std::wstring(lpFileName));
+  qw::ProfileCache::FlushFile(path);
   const mode_t mode = (dwFlagsAndAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
   int flags = AccessFlags(dwDesiredAccess) | O_CLOEXEC;
   if (dwDesiredAccess & FILE_APPEND_DATA && !(dwDesiredAccess & (GENERIC_WRITE | GENERIC_ALL | FILE_WRITE_DATA)))

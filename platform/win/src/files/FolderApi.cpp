@@ -16,6 +16,7 @@
 
 #include "files/FileError.h"
 #include "files/FileStatus.h"
+#include "profile/ProfileCache.h"
 #include "qw/Paths.h"
 #include "win/fileapi.h"
 
@@ -209,6 +210,7 @@ BOOL WINAPI RemoveDirectoryW(LPCWSTR lpPathName) {
 BOOL WINAPI DeleteFileW(LPCWSTR lpFileName) {
   if (!lpFileName) return Fail(ERROR_PATH_NOT_FOUND);
   const std::string path = Native(lpFileName);
+  qw::ProfileCache::FlushFile(path);
   struct stat st;
   if (::lstat(path.c_str(), &st) != 0) return qw::FailWithErrno(errno, path);
   // Windows refuses to delete folders and read-only files.
@@ -219,7 +221,11 @@ BOOL WINAPI DeleteFileW(LPCWSTR lpFileName) {
 
 BOOL WINAPI CopyFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, BOOL bFailIfExists) {
   if (!lpExistingFileName || !lpNewFileName) return Fail(ERROR_INVALID_PARAMETER);
-  return CopyNativeFile(Native(lpExistingFileName), Native(lpNewFileName), bFailIfExists != FALSE);
+  const std::string source = Native(lpExistingFileName);
+  const std::string target = Native(lpNewFileName);
+  qw::ProfileCache::FlushFile(source);
+  qw::ProfileCache::FlushFile(target);
+  return CopyNativeFile(source, target, bFailIfExists != FALSE);
 }
 
 BOOL WINAPI MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, DWORD dwFlags) {
@@ -227,6 +233,8 @@ BOOL WINAPI MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, DWORD
   if (dwFlags & MOVEFILE_DELAY_UNTIL_REBOOT) return Fail(ERROR_NOT_SUPPORTED);
   const std::string source = Native(lpExistingFileName);
   const std::string target = Native(lpNewFileName);
+  qw::ProfileCache::FlushFile(source);
+  qw::ProfileCache::FlushFile(target);
   struct stat st;
   if (::lstat(source.c_str(), &st) != 0) return qw::FailWithErrno(errno, source);
   const bool replace = (dwFlags & MOVEFILE_REPLACE_EXISTING) != 0;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "profile/ProfileCache.h"
 #include "qw/Paths.h"
 #include "win/kernel.h"
 
@@ -58,6 +59,8 @@ std::vector<char*> NullTerminated(const std::vector<std::string>& items) {
 }
 
 int Spawn(const LaunchRequest& request, const std::vector<std::string>* environment, pid_t& pid) {
+  // The new program may read the settings this one has just written.
+  ProfileCache::FlushAll();
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (!request.directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, request.directory.c_str());

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cwchar>
 
+#include "profile/ProfileCache.h"
 #include "qw/Paths.h"
 
 namespace qw {
@@ -55,7 +56,7 @@ int HexDigit(wchar_t c) {
 
 }  // namespace
 
-PrivateProfile::PrivateProfile(const wchar_t* fileName) : file_(NativeProfilePath(fileName)) {}
+PrivateProfile::PrivateProfile(const wchar_t* fileName) : file_(ProfileCache::For(NativeProfilePath(fileName))) {}
 
 PrivateProfile::Answer PrivateProfile::GetString(const wchar_t* section, const wchar_t* key,
                                                  const wchar_t* defaultText) const {
@@ -128,7 +129,7 @@ BOOL PrivateProfile::GetStruct(const wchar_t* section, const wchar_t* key, void*
 
 // A line break would split the line and plant other keys or sections in the file.
 BOOL PrivateProfile::WriteString(const wchar_t* section, const wchar_t* key, const wchar_t* value) const {
-  if (!section && !key && !value) return TRUE;
+  if (!section && !key && !value) return Flush();
   if (!section || HoldsLineBreak(section) || HoldsLineBreak(key) || HoldsLineBreak(value) ||
       std::wcschr(section, L']') || (key && std::wcschr(key, L'='))) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -168,6 +169,12 @@ BOOL PrivateProfile::WriteStruct(const wchar_t* section, const wchar_t* key, con
     sum = static_cast<unsigned char>(sum + byte);
   }
   return WriteString(section, key, text.c_str());
+}
+
+BOOL PrivateProfile::Flush() const {
+  const DWORD error = file_.Flush();
+  SetLastError(error);
+  return error == ERROR_SUCCESS ? TRUE : FALSE;
 }
 
 BOOL PrivateProfile::Edit(const std::function<bool(IniDocument&)>& edit) const {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "profile/ProfileFile.h"
+#include "profile/CachedProfile.h"
 #include "win/base.h"
 
 namespace qw {
@@ -29,16 +29,18 @@ class PrivateProfile {
   std::vector<std::wstring> SectionLines(const wchar_t* section) const;
   BOOL GetStruct(const wchar_t* section, const wchar_t* key, void* data, UINT size) const;
 
-  // A null key deletes the section, a null value the key.
+  // A null key deletes the section, a null value the key. All three null
+  // write the file's pending edits now.
   BOOL WriteString(const wchar_t* section, const wchar_t* key, const wchar_t* value) const;
   // Null lines delete the section.
   BOOL WriteSection(const wchar_t* section, const std::vector<std::wstring>* lines) const;
   BOOL WriteStruct(const wchar_t* section, const wchar_t* key, const void* data, UINT size) const;
 
  private:
+  BOOL Flush() const;
   BOOL Edit(const std::function<bool(IniDocument&)>& edit) const;
 
-  ProfileFile file_;
+  CachedProfile& file_;
 };
 
 }  // namespace qw

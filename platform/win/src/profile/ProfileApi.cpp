@@ -2,6 +2,7 @@
 #include <cwchar>
 
 #include "profile/PrivateProfile.h"
+#include "profile/ProfileCache.h"
 #include "profile/ProfileBuffer.h"
 #include "qw/Profile.h"
 #include "win/profile.h"
@@ -9,6 +10,8 @@
 namespace qw {
 
 void SetProfileRenameFailsForTesting(bool fails) { ProfileFile::SetRenameFailsForTesting(fails); }
+
+void FlushProfileFiles() { ProfileCache::FlushAll(); }
 
 }  // namespace qw
 

@@ -8,27 +8,12 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <memory>
-#include <mutex>
-#include <unordered_map>
-
-#include "qw/Platform.h"
+#include <tuple>
 
 namespace qw {
 namespace {
 
 std::atomic<bool> renameFails{false};
-
-std::mutex& LockForPath(const std::string& path) {
-  // Never destroyed: objects with static lifetime flush their settings from their
-  // destructors, which may run after this file's statics are gone.
-  static auto* tableLock = new std::mutex;
-  static auto* locks = new std::unordered_map<std::string, std::unique_ptr<std::mutex>>;
-  std::lock_guard<std::mutex> guard(*tableLock);
-  auto& lock = (*locks)[path];
-  if (!lock) lock = std::make_unique<std::mutex>();
-  return *lock;
-}
 
 DWORD ErrorFromErrno(int error) {
   switch (error) {
@@ -81,47 +66,80 @@ int CreateTemporary(const std::string& target, mode_t mode, std::string& name) {
   return -1;
 }
 
+
+// Two seconds covers the coarsest grain of the file systems a profile may lie on.
+constexpr time_t kTimeGrainSeconds = 2;
+
+bool Before(const timespec& a, const timespec& b) {
+  return std::tie(a.tv_sec, a.tv_nsec) < std::tie(b.tv_sec, b.tv_nsec);
+}
+
+ProfileFile::Stamp StampOf(const struct stat& st) {
+  ProfileFile::Stamp stamp;
+  stamp.exists = true;
+  stamp.device = st.st_dev;
+  stamp.inode = st.st_ino;
+  stamp.size = st.st_size;
+  stamp.modified = st.st_mtim;
+  stamp.changed = st.st_ctim;
+  return stamp;
+}
+
+bool IsAbsence(int error) { return error == ENOENT || error == ENOTDIR; }
+
 }  // namespace
 
 ProfileFile::ProfileFile(std::string nativePath) : path_(std::move(nativePath)) {}
 
 void ProfileFile::SetRenameFailsForTesting(bool fails) { renameFails.store(fails); }
 
-DWORD ProfileFile::Read(const std::function<void(const IniDocument&)>& read) const {
-  std::lock_guard<std::mutex> guard(LockForPath(path_));
-  std::string bytes;
-  bool exists = false;
-  const DWORD error = Load(bytes, exists);
-  if (error != ERROR_SUCCESS) {
-    read(IniDocument(TextEncoding::Ansi, AnsiCodePage()));
-    return error;
+bool ProfileFile::Stamp::operator==(const Stamp& other) const {
+  if (exists != other.exists) return false;
+  if (!exists) return true;
+  return device == other.device && inode == other.inode && size == other.size &&
+         modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec &&
+         changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
+}
+
+bool ProfileFile::Stamp::SettledBefore(const timespec& seen) const {
+  if (!exists) return true;
+  timespec limit = seen;
+  limit.tv_sec -= kTimeGrainSeconds;
+  return Before(modified, limit) && Before(changed, limit);
+}
+
+timespec ProfileFile::Now() {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return now;
+}
+
+DWORD ProfileFile::CurrentStamp(Stamp& stamp) const {
+  struct stat st;
+  if (::stat(path_.c_str(), &st) != 0) {
+    stamp = Stamp{};
+    return IsAbsence(errno) ? ERROR_SUCCESS : ErrorFromErrno(errno);
   }
-  read(IniDocument::FromBytes(bytes, AnsiCodePage()));
-  return exists ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
+  stamp = StampOf(st);
+  return ERROR_SUCCESS;
 }
 
-DWORD ProfileFile::Modify(const std::function<bool(IniDocument&)>& edit, const NewFile& newFile) const {
-  std::lock_guard<std::mutex> guard(LockForPath(path_));
-  std::string bytes;
-  bool exists = false;
-  if (const DWORD error = Load(bytes, exists); error != ERROR_SUCCESS) return error;
-  IniDocument document =
-      exists ? IniDocument::FromBytes(bytes, AnsiCodePage()) : IniDocument(newFile.encoding, AnsiCodePage());
-  if (!edit(document)) return ERROR_SUCCESS;
-  const std::string changed = document.ToBytes();
-  if (exists && changed == bytes) return ERROR_SUCCESS;
-  return Replace(changed, exists, newFile);
-}
-
-DWORD ProfileFile::Load(std::string& bytes, bool& exists) const {
-  exists = false;
+DWORD ProfileFile::Load(std::string& bytes, Stamp& stamp, timespec& started) const {
+  bytes.clear();
+  stamp = Stamp{};
+  started = Now();
   const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? ERROR_SUCCESS : ErrorFromErrno(errno);
-  const bool ok = ReadAll(fd, bytes);
+  if (fd < 0) return IsAbsence(errno) ? ERROR_SUCCESS : ErrorFromErrno(errno);
+  struct stat st;
+  bool ok = ::fstat(fd, &st) == 0;
+  if (ok) stamp = StampOf(st);
+  ok = ok && ReadAll(fd, bytes);
   const int readError = errno;
   ::close(fd);
-  if (!ok) return ErrorFromErrno(readError);
-  exists = true;
+  if (!ok) {
+    stamp = Stamp{};
+    return ErrorFromErrno(readError);
+  }
   return ERROR_SUCCESS;
 }
 
@@ -133,10 +151,10 @@ std::string ProfileFile::TargetPath() const {
   return ::realpath(path_.c_str(), resolved) ? std::string(resolved) : path_;
 }
 
-DWORD ProfileFile::Replace(const std::string& bytes, bool exists, const NewFile& newFile) const {
+DWORD ProfileFile::Replace(const std::string& bytes, const NewFile& newFile, Stamp& written) const {
   const std::string target = TargetPath();
   struct stat old;
-  const bool keepOwnership = exists && ::stat(target.c_str(), &old) == 0;
+  const bool keepOwnership = ::stat(target.c_str(), &old) == 0;
   std::string temporary;
   const int fd = CreateTemporary(target, keepOwnership ? (old.st_mode & 07777) : newFile.mode, temporary);
   if (fd < 0) return errno == ENOENT ? ERROR_PATH_NOT_FOUND : ErrorFromErrno(errno);
@@ -144,6 +162,8 @@ DWORD ProfileFile::Replace(const std::string& bytes, bool exists, const NewFile&
   if (!error && keepOwnership && ::fchmod(fd, old.st_mode & 07777) != 0) error = errno;
   // Without privileges the owner cannot be kept; the file then belongs to the writer.
   if (!error && keepOwnership && ::fchown(fd, old.st_uid, old.st_gid) != 0 && errno != EPERM) error = errno;
+  struct stat made;
+  if (!error && ::fstat(fd, &made) != 0) error = errno;
   if (::close(fd) != 0 && !error) error = errno;
   if (!error && renameFails.load()) error = EACCES;
   if (!error && ::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
@@ -151,6 +171,11 @@ DWORD ProfileFile::Replace(const std::string& bytes, bool exists, const NewFile&
     ::unlink(temporary.c_str());
     return ErrorFromErrno(error);
   }
+  // The rename itself may move the change time: the stamp is taken after it. Should
+  // another writer have replaced the file meanwhile, the stamp is recent, and
+  // the cache compares the bytes before it trusts them.
+  ::stat(target.c_str(), &made);
+  written = StampOf(made);
   return ERROR_SUCCESS;
 }
 

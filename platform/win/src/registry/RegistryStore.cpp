@@ -7,6 +7,8 @@
 #include <cwctype>
 #include <filesystem>
 
+#include "profile/ProfileCache.h"
+
 namespace qw {
 namespace {
 
@@ -63,7 +65,7 @@ std::string RegistryStore::FilePath() {
   return std::string(home && *home ? home : "/tmp") + "/.config/qorvi/registry.ini";
 }
 
-ProfileFile RegistryStore::File() { return ProfileFile(FilePath()); }
+CachedProfile& RegistryStore::File() { return ProfileCache::For(FilePath()); }
 
 std::optional<std::wstring> RegistryStore::SectionOf(HKEY key) const {
   for (const Root& root : kRoots) {
@@ -112,7 +114,7 @@ LSTATUS RegistryStore::Change(const std::function<LSTATUS(IniDocument&, bool&)>&
   const std::string path = FilePath();
   EnsureFolder(path);
   LSTATUS status = ERROR_SUCCESS;
-  const DWORD error = ProfileFile(path).Modify(
+  const DWORD error = ProfileCache::For(path).Modify(
       [&](IniDocument& document) {
         bool changed = false;
         status = edit(document, changed);

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "profile/ProfileFile.h"
+#include "profile/CachedProfile.h"
 #include "registry/RegistryText.h"
 #include "win/registry.h"
 
@@ -34,7 +34,7 @@ class RegistryStore {
   // The key's section name: the root's name and the encoded path, or nothing for an unknown handle.
   std::optional<std::wstring> SectionOf(HKEY key) const;
   static std::wstring JoinPath(const std::wstring& parent, const wchar_t* subKey);
-  static ProfileFile File();
+  static CachedProfile& File();
   static std::vector<std::wstring> SubkeyNames(const IniDocument& document, const std::wstring& section);
   static bool KeyExists(const IniDocument& document, const std::wstring& section);
   static LSTATUS Change(const std::function<LSTATUS(IniDocument&, bool&)>& edit);

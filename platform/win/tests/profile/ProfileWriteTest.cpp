@@ -1,9 +1,11 @@
 #include <sys/stat.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "ProfileFixture.h"
+#include "qw/DebugOutput.h"
 #include "qw/Platform.h"
 #include "qw/Profile.h"
 
@@ -129,13 +131,30 @@ TEST_F(ProfileWriteTest, StructRoundTripsAndChecksIntegrity) {
   EXPECT_FALSE(GetPrivateProfileStructW(L"S", L"b", read, 3, PathOf("st.ini").c_str()));
 }
 
-TEST_F(ProfileWriteTest, InterruptedWriteLeavesOldFileWhole) {
+// The write is left to the writer's thread, so its failure comes with the
+// file's flush, and on the debug output.
+TEST_F(ProfileWriteTest, InterruptedWriteLeavesOldFileWholeAndIsReported) {
   WriteBytes("c.ini", "[S]\r\nk=old\r\n");
+  const std::wstring path = PathOf("c.ini");
+  wchar_t value[8];
+  GetPrivateProfileStringW(L"S", L"k", L"", value, 8, path.c_str());
+  std::wstring said;
+  qw::SetDebugOutputSink([&](const std::wstring& text) { said += text; });
   qw::SetProfileRenameFailsForTesting(true);
-  const BOOL written = WritePrivateProfileStringW(L"S", L"k", L"new", PathOf("c.ini").c_str());
+  const BOOL written = WritePrivateProfileStringW(L"S", L"k", L"new", path.c_str());
+  const BOOL flushed = WritePrivateProfileStringW(nullptr, nullptr, nullptr, path.c_str());
+  const DWORD error = GetLastError();
   qw::SetProfileRenameFailsForTesting(false);
-  EXPECT_FALSE(written);
+  qw::SetDebugOutputSink(nullptr);
+  EXPECT_TRUE(written);
+  EXPECT_FALSE(flushed);
+  EXPECT_EQ(error, static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  EXPECT_NE(said.find(L"c.ini could not be written"), std::wstring::npos) << qw::WideToUtf8(said);
   EXPECT_EQ(ReadBytes("c.ini"), "[S]\r\nk=old\r\n");
+  // The process does not go on seeing a value that is not stored.
+  GetPrivateProfileStringW(L"S", L"k", L"", value, 8, path.c_str());
+  EXPECT_STREQ(value, L"old");
+  EXPECT_TRUE(WritePrivateProfileStringW(nullptr, nullptr, nullptr, path.c_str()));
   const auto entries = std::distance(std::filesystem::directory_iterator(folder_), std::filesystem::directory_iterator());
   EXPECT_EQ(entries, 1);
 }
@@ -181,6 +200,8 @@ TEST_F(ProfileWriteTest, ConcurrentWritersLoseNothing) {
       EXPECT_EQ(GetPrivateProfileIntW(t % 2 ? L"Odd" : L"Even", key.c_str(), -1, path.c_str()), static_cast<UINT>(k));
     }
   }
+  const std::string bytes = ReadBytes("race.ini");
+  EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '='), kThreads * kKeys) << bytes;
 }
 
 }  // namespace

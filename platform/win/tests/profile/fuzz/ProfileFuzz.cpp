@@ -32,5 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   GetPrivateProfileSectionA(ansiSections, ansiKeys, 2048, path.c_str());
   GetPrivateProfileIntA(ansiSections, ansiValue, 7, path.c_str());
   WritePrivateProfileStringA(ansiSections[0] ? ansiSections : "s", ansiValue, "\xC4\xE3", path.c_str());
+  // The next input's bytes replace the file: the writes are done first.
+  WritePrivateProfileStringW(nullptr, nullptr, nullptr, widePath.c_str());
   return 0;
 }
