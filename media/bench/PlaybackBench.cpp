@@ -28,6 +28,7 @@
 
 #include "../tests/RecordFleet.h"
 #include "../tests/TodaysFiles.h"
+#include "CellScaler.h"
 #include "DlgRecPlayback.h"
 #include "DlgRecPlaybackControl.h"
 #include "MediaServer.h"
@@ -78,36 +79,6 @@ std::shared_ptr<const qorvisim::SceneClip> ChannelClip(int channel) {
   std::string error;
   return qorvisim::EncodeScene(request, &error);
 }
-
-// The size a reference picture is scaled to; none: decoded only.
-struct CellSize {
-  int width = 0;
-  int height = 0;
-};
-
-// Converts and scales every decoded picture into a BGRA buffer of the cell's size.
-class CellScaler {
- public:
-  explicit CellScaler(CellSize cell) : cell_(cell), pixels_(static_cast<size_t>(cell.width) * cell.height * 4) {}
-  ~CellScaler() { sws_freeContext(context_); }
-  CellScaler(const CellScaler&) = delete;
-  CellScaler& operator=(const CellScaler&) = delete;
-
-  void Scale(const AVFrame& frame) {
-    if (cell_.width == 0) return;
-    context_ = sws_getCachedContext(context_, frame.width, frame.height, static_cast<AVPixelFormat>(frame.format),
-                                    cell_.width, cell_.height, AV_PIX_FMT_BGRA, SWS_FAST_BILINEAR, nullptr, nullptr,
-                                    nullptr);
-    uint8_t* planes[4] = {pixels_.data(), nullptr, nullptr, nullptr};
-    const int strides[4] = {cell_.width * 4, 0, 0, 0};
-    sws_scale(context_, frame.data, frame.linesize, 0, frame.height, planes, strides);
-  }
-
- private:
-  CellSize cell_;
-  SwsContext* context_ = nullptr;
-  std::vector<uint8_t> pixels_;
-};
 
 // Decodes the clip over and over, a picture every `period` at the most, until
 // `deadline`, and brings each picture to the cell's size and pixels; returns

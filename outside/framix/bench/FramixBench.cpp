@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "CellScaler.h"
 #include "SceneEncoder.h"
 #include "StreamHeader.h"
 #include "framix.h"
@@ -50,36 +51,6 @@ const qorvisim::SceneClip& Clip(int width, int height) {
   }
   return *clip;
 }
-
-// The size a reference picture is scaled to; none: decoded only.
-struct CellSize {
-  int width = 0;
-  int height = 0;
-};
-
-// Converts and scales every decoded picture into a BGRA buffer of the cell's size.
-class CellScaler {
- public:
-  explicit CellScaler(CellSize cell) : m_cell(cell), m_pixels(static_cast<size_t>(cell.width) * cell.height * 4) {}
-  ~CellScaler() { sws_freeContext(m_context); }
-  CellScaler(const CellScaler&) = delete;
-  CellScaler& operator=(const CellScaler&) = delete;
-
-  void Scale(const AVFrame& frame) {
-    if (m_cell.width == 0) return;
-    m_context = sws_getCachedContext(m_context, frame.width, frame.height, static_cast<AVPixelFormat>(frame.format),
-                                     m_cell.width, m_cell.height, AV_PIX_FMT_BGRA, SWS_FAST_BILINEAR, nullptr, nullptr,
-                                     nullptr);
-    uint8_t* planes[4] = {m_pixels.data(), nullptr, nullptr, nullptr};
-    const int strides[4] = {m_cell.width * 4, 0, 0, 0};
-    sws_scale(m_context, frame.data, frame.linesize, 0, frame.height, planes, strides);
-  }
-
- private:
-  CellSize m_cell;
-  SwsContext* m_context = nullptr;
-  std::vector<uint8_t> m_pixels;
-};
 
 // What the library's decoder threads do at the least: decode every frame and,
 // given a cell, bring each picture to the cell's size and pixels.
