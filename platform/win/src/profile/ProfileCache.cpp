@@ -50,7 +50,6 @@ void ProfileCache::FlushFile(const std::string& nativePath) {
   file->Flush();
 }
 
-
 void ProfileCache::FlushAll() {
   Table& table = TheTable();
   std::vector<CachedProfile*> files;
