@@ -6,7 +6,6 @@
 #include <commctrl.h>
 
 #include <cstdint>
-#include <map>
 
 class CWndTreeItem {
  public:
@@ -50,10 +49,13 @@ class CWndTreeItem {
   void SetBkColor(COLORREF color) { m_crBk = color; }
   COLORREF GetTextColor() const { return m_crText; }
   void SetTextColor(COLORREF color) { m_crText = color; }
-  // The property map; only "TREE_ITEM_TYPE" is used.
-  BOOL HasProperty(LPCTSTR key) const;
-  int GetProperty(LPCTSTR key) const;
-  void SetProperty(LPCTSTR key, int value);
+  // The owner's kind of item: 0 until set; the first value set stays.
+  BOOL HasType() const { return m_bTypeSet; }
+  int GetType() const { return m_nType; }
+  void SetType(int type) {
+    m_nType = type;
+    m_bTypeSet = TRUE;
+  }
 
   // Linking: the item becomes a child of `parent` after `after` (null: first).
   void LinkUnder(CWndTreeItem* parent, CWndTreeItem* after);
@@ -96,7 +98,8 @@ class CWndTreeItem {
   HFONT m_hFont = nullptr;
   COLORREF m_crBk;
   COLORREF m_crText;
-  std::map<CString, int> m_properties;
+  int m_nType = 0;
+  BOOL m_bTypeSet = FALSE;
   int m_nLevel = -1;
   int m_nVisibleRows = 1;
   int m_nTextWidth = -1;

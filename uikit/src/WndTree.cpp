@@ -9,7 +9,6 @@
 namespace {
 
 const COLORREF kHotColor = RGB(174, 220, 252);
-const wchar_t kItemTypeKey[] = L"TREE_ITEM_TYPE";
 
 bool Intersects(const CRect& a, const CRect& b) {
   CRect common;
@@ -480,13 +479,13 @@ BOOL CWndTree::SetCheck(HTREEITEM item, BOOL checked) {
 
 int CWndTree::GetItemType(HTREEITEM handle) const {
   const CWndTreeItem* item = ItemOf(handle);
-  return item ? item->GetProperty(kItemTypeKey) : 0;
+  return item ? item->GetType() : 0;
 }
 
 BOOL CWndTree::SetItemType(HTREEITEM handle, int type) {
   CWndTreeItem* item = ItemOf(handle);
   if (!item) return FALSE;
-  if (!item->HasProperty(kItemTypeKey)) item->SetProperty(kItemTypeKey, type);
+  if (!item->HasType()) item->SetType(type);
   return TRUE;
 }
 

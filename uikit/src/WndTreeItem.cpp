@@ -35,15 +35,6 @@ void CWndTreeItem::AddVisibleRows(int delta) {
   }
 }
 
-BOOL CWndTreeItem::HasProperty(LPCTSTR key) const { return m_properties.count(key) != 0; }
-
-int CWndTreeItem::GetProperty(LPCTSTR key) const {
-  const auto found = m_properties.find(key);
-  return found == m_properties.end() ? 0 : found->second;
-}
-
-void CWndTreeItem::SetProperty(LPCTSTR key, int value) { m_properties[key] = value; }
-
 void CWndTreeItem::LinkUnder(CWndTreeItem* parent, CWndTreeItem* after) {
   m_pParent = parent;
   m_nLevel = parent->m_nLevel + 1;
