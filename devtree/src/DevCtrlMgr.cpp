@@ -174,18 +174,34 @@ void CDevCtrlMgr::BuildGroupLayout() {
   m_bGroupLayoutBuilt = true;
 }
 
+// A group's vehicles in the order of their names; vehicles of one name in
+// ascending IDNO order.
 void CDevCtrlMgr::BuildVehicleLayout() {
-  CVMgrVehicle::VehicleMap vehicles;
+  struct Entry {
+    int groupId;
+    CString name;
+    char idno[sizeof(_GPSVehicleInfo::szIDNO)];
+    CVehicleBase* vehicle;
+  };
+  std::vector<CVehicleBase*> vehicles;
   CVMgrVehicle::GetInstance()->CopyFiltered(vehicles, 0x11, 0x1111, 0x111);
-  std::unordered_map<int, std::vector<std::pair<CString, CVehicleBase*>>> named;
-  for (const auto& [idno, vehicle] : vehicles) named[vehicle->GetGroupId()].emplace_back(vehicle->GetName(), vehicle);
-  for (auto& [groupId, list] : named) {
-    // Stable: vehicles of one name keep their ascending IDNO order.
-    std::stable_sort(list.begin(), list.end(),
-                     [](const auto& a, const auto& b) { return CompareNames(a.first, b.first) < 0; });
-    std::vector<CVehicleBase*>& ordered = m_mapVehicleLayout[groupId];
-    ordered.reserve(list.size());
-    for (const auto& entry : list) ordered.push_back(entry.second);
+  std::vector<Entry> entries(vehicles.size());
+  for (size_t i = 0; i < vehicles.size(); ++i) {
+    Entry& entry = entries[i];
+    entry.vehicle = vehicles[i];
+    entry.groupId = entry.vehicle->GetGroupId();
+    entry.name = entry.vehicle->GetName();
+    entry.vehicle->CopyIdno(entry.idno);
+  }
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    if (a.groupId != b.groupId) return a.groupId < b.groupId;
+    const int byName = CompareNames(a.name, b.name);
+    return byName != 0 ? byName < 0 : IdnoField(a.idno) < IdnoField(b.idno);
+  });
+  std::vector<CVehicleBase*>* ordered = nullptr;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (i == 0 || entries[i].groupId != entries[i - 1].groupId) ordered = &m_mapVehicleLayout[entries[i].groupId];
+    ordered->push_back(entries[i].vehicle);
   }
   m_nLayoutVehicleCount = CVMgrVehicle::GetInstance()->GetCount();
   m_bVehicleLayoutBuilt = true;

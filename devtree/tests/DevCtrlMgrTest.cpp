@@ -9,6 +9,7 @@
 #include "DevListCtrl.h"
 #include "DevTreeFixture.h"
 #include "SvrVersion.h"
+#include "VehicleBase.h"
 #include "VekClientApp.h"
 
 using devtreetest::AddGroup;
@@ -70,6 +71,12 @@ TEST_F(DevCtrlMgrTest, FillMarksKindsImagesAndKeepsNamesakesApart) {
   EXPECT_EQ(reinterpret_cast<intptr_t>(first), tree_.GetItemData(depot1));
   EXPECT_EQ(reinterpret_cast<intptr_t>(second), tree_.GetItemData(depot2));
   EXPECT_EQ((std::vector<CString>{L"Same", L"Same"}), ChildTexts(tree_, depot1)) << "vehicles of one name both shown";
+  const HTREEITEM same1 = tree_.GetChildItem(depot1);
+  const HTREEITEM same2 = tree_.GetNextSiblingItem(same1);
+  ASSERT_NE(nullptr, same2);
+  EXPECT_LT(reinterpret_cast<CVehicleBase*>(tree_.GetItemData(same1))->CopyIdno(),
+            reinterpret_cast<CVehicleBase*>(tree_.GetItemData(same2))->CopyIdno())
+      << "vehicles of one name in ascending IDNO order";
   EXPECT_EQ(std::vector<CString>{L"Bus"}, ChildTexts(tree_, depot2));
 
   const HTREEITEM alpha = FindChild(tree_, co, L"Alpha");

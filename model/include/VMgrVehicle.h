@@ -76,6 +76,8 @@ class CVMgrVehicle {
   CDevBase* GetMainDeviceByDevId(int devId);
   CDevBase* GetMainDeviceByIdno(const char* idno);
   int CopyFiltered(VehicleMap& out, int stateMask, int typeMask, int feeMask);
+  // The same vehicles in no particular order.
+  int CopyFiltered(std::vector<CVehicleBase*>& out, int stateMask, int typeMask, int feeMask);
   int CopyFilteredInGroups(int groupId, const std::map<int, _GPSGroupInfo>& groups, VehicleMap& out, int stateMask,
                            int typeMask, int feeMask);
   int GetCount();

@@ -346,6 +346,15 @@ int CVMgrVehicle::CopyFiltered(VehicleMap& out, int stateMask, int typeMask, int
   return static_cast<int>(out.size());
 }
 
+int CVMgrVehicle::CopyFiltered(std::vector<CVehicleBase*>& out, int stateMask, int typeMask, int feeMask) {
+  CAutoLock lock(&m_Lock);
+  const size_t before = out.size();
+  for (const auto& entry : m_mapVehicle) {
+    if (Passes(entry.second, stateMask, typeMask, feeMask)) out.push_back(entry.second);
+  }
+  return static_cast<int>(out.size() - before);
+}
+
 int CVMgrVehicle::CopyFilteredInGroups(int groupId, const std::map<int, _GPSGroupInfo>& groups, VehicleMap& out,
                                        int stateMask, int typeMask, int feeMask) {
   CAutoLock lock(&m_Lock);
