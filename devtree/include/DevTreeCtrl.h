@@ -21,7 +21,6 @@ class CDevTreeCtrl : public CDevCtrl {
   int UpdateVehicle(CDevCtrlMgr* mgr, CVehicleBase* vehicle, HTREEITEM* item, int flag) override;
   void Refill(CDevCtrlMgr* mgr) override;
 
-  void RebuildItemMap(CDevCtrlMgr* mgr);
   // Empties the index; the next look-up rebuilds it.
   void ClearItemMap();
   // Null when the vehicle has no item; an empty index is rebuilt first.
@@ -31,6 +30,8 @@ class CDevTreeCtrl : public CDevCtrl {
   int GetFillKind() const { return m_nFillKind; }
 
  private:
+  void RebuildItemMap(CDevCtrlMgr* mgr);
+
   int m_nFillKind;
   CString m_strCaption;
   CMutexLock m_Lock;

@@ -16,8 +16,8 @@ int CDevTreeCtrl::UpdateVehicle(CDevCtrlMgr* mgr, CVehicleBase* vehicle, HTREEIT
 
 void CDevTreeCtrl::Refill(CDevCtrlMgr* mgr) {
   if (!IsBound()) return;
+  // The fill empties the index; the first look-up after it builds it again.
   mgr->FillDeviceInfoEx(GetTree(), m_strCaption, m_nFillKind);
-  RebuildItemMap(mgr);
 }
 
 void CDevTreeCtrl::RebuildItemMap(CDevCtrlMgr* mgr) {
