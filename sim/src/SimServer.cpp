@@ -107,7 +107,10 @@ std::string AlarmDescription(int type, int info, std::time_t when, uint32_t draw
   return std::string();
 }
 
-void Key(Writer& w, const char* name) { w.Key(name); }
+template <class AnyWriter>
+void Key(AnyWriter& w, const char* name) {
+  w.Key(name);
+}
 
 std::string TimeText(std::time_t when) {
   std::tm parts{};
@@ -182,6 +185,19 @@ std::vector<std::string> NumberedNames(const char* prefix, int count) {
   for (int k = 1; k <= count; ++k) names.push_back(prefix + std::to_string(k));
   return names;
 }
+
+// A rapidjson output stream appending to a string: a large answer is written
+// once, into the string it is sent from.
+class StringOutput {
+ public:
+  using Ch = char;
+  explicit StringOutput(std::string& out) : out_(out) {}
+  void Put(char c) { out_.push_back(c); }
+  void Flush() {}
+
+ private:
+  std::string& out_;
+};
 
 std::string Done(rapidjson::StringBuffer& buffer) { return std::string(buffer.GetString(), buffer.GetSize()); }
 std::string_view View(const rapidjson::StringBuffer& buffer) { return {buffer.GetString(), buffer.GetSize()}; }
@@ -765,9 +781,14 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
   }
 
   std::string BuildDevicesJson(const SimSettings& s, int company) const {
+    // About what a vehicle of the generated fleets takes, so that the text
+    // is seldom moved while it grows.
+    constexpr size_t kBytesPerVehicle = 1024;
     std::string padding = s.longText ? std::string(120, 'x') : std::string();
-    rapidjson::StringBuffer buffer;
-    Writer w(buffer);
+    std::string json;
+    json.reserve(fleet_.vehicles.size() * kBytesPerVehicle);
+    StringOutput out(json);
+    rapidjson::Writer<StringOutput> w(out);
     w.StartObject();
     Num(w, "result", 0);
     Key(w, "data");
@@ -844,7 +865,7 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
     });
     w.EndObject();
     w.EndObject();
-    return Done(buffer);
+    return json;
   }
 
   void Advance(double seconds) {
