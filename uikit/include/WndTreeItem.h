@@ -14,9 +14,10 @@ class CWndTreeItem final {
   CWndTreeItem(const CWndTreeItem&) = delete;
   CWndTreeItem& operator=(const CWndTreeItem&) = delete;
   // A large fleet's tree holds hundreds of thousands of items: they come from
-  // slabs the process keeps, and a freed item is handed out again.
+  // a pool of equal blocks the process keeps, and a freed item's block is
+  // handed out again.
   static void* operator new(size_t size);
-  static void operator delete(void* item) noexcept;
+  static void operator delete(void* item, size_t size) noexcept;
 
   HTREEITEM Handle() { return reinterpret_cast<HTREEITEM>(this); }
   static CWndTreeItem* FromHandle(HTREEITEM item) { return reinterpret_cast<CWndTreeItem*>(item); }

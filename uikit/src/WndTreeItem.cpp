@@ -1,7 +1,7 @@
 #include "WndTreeItem.h"
 
 #include <algorithm>
-#include <mutex>
+#include <memory_resource>
 #include <new>
 #include <vector>
 
@@ -10,66 +10,28 @@ namespace {
 // Under AddressSanitizer items come from the ordinary heap, so that a use
 // after free is still caught.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr bool kItemSlabs = false;
+constexpr bool kItemPool = false;
 #else
-constexpr bool kItemSlabs = true;
+constexpr bool kItemPool = true;
 #endif
 
-class CItemSlabs {
- public:
-  static CItemSlabs& Instance() {
-    // Never destroyed: items may be freed by static destructors at exit.
-    static CItemSlabs* slabs = new CItemSlabs;
-    return *slabs;
-  }
-
-  void* Take() {
-    std::lock_guard<std::mutex> hold(m_Lock);
-    if (FreeItem* item = m_pFree) {
-      m_pFree = item->pNext;
-      return item;
-    }
-    if (m_pNext == m_pEnd) {
-      m_pNext = static_cast<char*>(::operator new(kItemsPerSlab * kItemSize));
-      m_pEnd = m_pNext + kItemsPerSlab * kItemSize;
-    }
-    void* item = m_pNext;
-    m_pNext += kItemSize;
-    return item;
-  }
-
-  void Give(void* place) {
-    std::lock_guard<std::mutex> hold(m_Lock);
-    auto* item = static_cast<FreeItem*>(place);
-    item->pNext = m_pFree;
-    m_pFree = item;
-  }
-
- private:
-  struct FreeItem {
-    FreeItem* pNext;
-  };
-  static constexpr size_t kItemSize = sizeof(CWndTreeItem);
-  static constexpr size_t kItemsPerSlab = 1024;
-  static_assert(kItemSize % alignof(CWndTreeItem) == 0 && kItemSize >= sizeof(FreeItem));
-
-  std::mutex m_Lock;
-  FreeItem* m_pFree = nullptr;
-  char* m_pNext = nullptr;
-  char* m_pEnd = nullptr;
-};
+std::pmr::synchronized_pool_resource& ItemPool() {
+  // Never destroyed: items may be freed by static destructors at exit.
+  static auto* pool = new std::pmr::synchronized_pool_resource;
+  return *pool;
+}
 
 }  // namespace
 
 void* CWndTreeItem::operator new(size_t size) {
-  if (!kItemSlabs) return ::operator new(size);
-  return CItemSlabs::Instance().Take();
+  if (!kItemPool) return ::operator new(size);
+  return ItemPool().allocate(size, alignof(CWndTreeItem));
 }
 
-void CWndTreeItem::operator delete(void* item) noexcept {
+void CWndTreeItem::operator delete(void* item, size_t size) noexcept {
   if (item == nullptr) return;
-  if (kItemSlabs) {
-    CItemSlabs::Instance().Give(item);
+  if (kItemPool) {
+    ItemPool().deallocate(item, size, alignof(CWndTreeItem));
   } else {
     ::operator delete(item);
   }
