@@ -383,7 +383,8 @@ void CDlgPaneEvent::KeepListedAlarmsInPlace(CXListCtrl& list) {
   const int mark = list.GetSelectionMark();
   const int top = list.GetTopIndex();
   list.SetItemCountEx(count, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
-  if (shift > 0) {
+  const bool anyChosen = !selected.empty() || focused >= 0 || mark >= 0;
+  if (shift > 0 && anyChosen) {
     list.SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
     for (const int item : selected) {
       if (item < count) list.SetItemState(item, LVIS_SELECTED, LVIS_SELECTED);

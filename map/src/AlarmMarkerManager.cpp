@@ -33,8 +33,13 @@ _GPSVehicleState AlarmGpsState(const _GPSVehicleAlarm* alarm) {
   return state;
 }
 
+// Appended piece by piece: the balloon is built for every new alarm.
 void AddBalloonRow(CString& html, int label, const CString& value) {
-  html += L"<span class =\"b\">" + LangText(label) + L":" + L"</span>" + value + L"<br/>";
+  html += L"<span class =\"b\">";
+  html += LangText(label);
+  html += L":</span>";
+  html += value;
+  html += L"<br/>";
 }
 
 void PluginTexts(const _GPSVehicleAlarm* alarm, CString& first, CString& second) {

@@ -95,6 +95,9 @@ void RedrawScrollBar(HWND hwnd, int bar) {
     UpdateWindow(hwnd);
     return;
   }
+  // A hidden window shows nothing: its frame, bars included, is painted
+  // whole when it is shown.
+  if (!IsWindowVisible(hwnd)) return;
   POINT origin{};
   HWND owner = nullptr;
   const HDC dc = NonClientDc(hwnd, &origin, &owner);

@@ -294,6 +294,30 @@ TEST_F(ScrollBarTest, NonClientPaintingDrawsTheTrackAndARaisedThumb) {
   ReleaseDC(top_.hwnd(), dc);
 }
 
+// A hidden window's bar is not drawn as its data changes; showing the window
+// draws it as the data stands then: the old thumb's lower edge is track, the
+// new thumb's is drawn.
+TEST_F(ScrollBarTest, ABarChangedWhileHiddenIsDrawnAsItStandsWhenShown) {
+  SetRange(0, 99, 50, 0);
+  qt::PumpUntilIdle();
+  const SCROLLBARINFO before = BarInfo();
+  ShowWindow(child_.hwnd(), SW_HIDE);
+  qt::PumpUntilIdle();
+  SetRange(0, 99, 50, 50);
+  ShowWindow(child_.hwnd(), SW_SHOW);
+  qt::PumpUntilIdle();
+  const SCROLLBARINFO after = BarInfo();
+  const int x = (after.rcScrollBar.left + after.rcScrollBar.right) / 2;
+  POINT oldEdge{x, after.rcScrollBar.top + before.xyThumbBottom - 1};
+  POINT newEdge{x, after.rcScrollBar.top + after.xyThumbBottom - 1};
+  ScreenToClient(top_.hwnd(), &oldEdge);
+  ScreenToClient(top_.hwnd(), &newEdge);
+  HDC dc = GetDC(top_.hwnd());
+  EXPECT_EQ(GetPixel(dc, oldEdge.x, oldEdge.y), GetSysColor(COLOR_SCROLLBAR));
+  EXPECT_EQ(GetPixel(dc, newEdge.x, newEdge.y), GetSysColor(COLOR_3DDKSHADOW));
+  ReleaseDC(top_.hwnd(), dc);
+}
+
 TEST_F(ScrollBarTest, TopLevelWindowsDrawTheirOwnBars) {
   const SCROLLINFO info{sizeof(SCROLLINFO), SIF_ALL, 0, 99, 50, 0, 0};
   SetScrollInfo(top_.hwnd(), SB_VERT, &info, TRUE);
