@@ -51,11 +51,28 @@ std::string HtmlFamilyList(const char* faceName) {
   return families + kFallbackFamilies;
 }
 
-PangoLayout* MakeHtmlLayout(PangoContext* context, const char* text, const HtmlFont* font) {
-  PangoLayout* layout = pango_layout_new(context);
+// Sets a layout to one word in one font.
+PangoLayout* SetHtmlLayout(PangoLayout* layout, const char* text, const HtmlFont* font) {
   pango_layout_set_font_description(layout, font->description);
   pango_layout_set_text(layout, text, -1);
   return layout;
+}
+
+// The layout a thread draws words with. A layout made for each word would
+// make its own context as well; the thread's one context is brought up to the
+// target's font options and transformation before each word instead.
+PangoLayout* DrawingLayout(cairo_t* cr) {
+  struct Pen {
+    PangoContext* context = pango_font_map_create_context(pango_cairo_font_map_get_default());
+    PangoLayout* layout = pango_layout_new(context);
+    ~Pen() {
+      g_object_unref(layout);
+      g_object_unref(context);
+    }
+  };
+  thread_local Pen pen;
+  pango_cairo_update_context(cr, pen.context);
+  return pen.layout;
 }
 
 // A box with its corners rounded by (x, y) radii, as a path. Each corner is
@@ -94,9 +111,14 @@ void FillHtmlRect(cairo_t* cr, double x, double y, double width, double height, 
 }  // namespace
 
 HtmlContainer::HtmlContainer(const PageLoader& loader)
-    : m_loader(loader), m_pango(pango_font_map_create_context(pango_cairo_font_map_get_default())) {}
+    : m_loader(loader),
+      m_pango(pango_font_map_create_context(pango_cairo_font_map_get_default())),
+      m_measure(pango_layout_new(m_pango)) {}
 
-HtmlContainer::~HtmlContainer() { g_object_unref(m_pango); }
+HtmlContainer::~HtmlContainer() {
+  g_object_unref(m_measure);
+  g_object_unref(m_pango);
+}
 
 std::vector<std::string> HtmlContainer::PendingImages() const { return m_pending; }
 
@@ -127,11 +149,9 @@ litehtml::uint_ptr HtmlContainer::create_font(const litehtml::tchar_t* faceName,
     fm->ascent = font->ascent;
     fm->descent = PANGO_PIXELS(pango_font_metrics_get_descent(metrics));
     fm->height = fm->ascent + fm->descent;
-    PangoLayout* layout = MakeHtmlLayout(m_pango, "x", font);
     PangoRectangle ink;
-    pango_layout_get_pixel_extents(layout, &ink, nullptr);
+    pango_layout_get_pixel_extents(SetHtmlLayout(m_measure, "x", font), &ink, nullptr);
     fm->x_height = ink.height > 0 ? ink.height : fm->ascent / 2;
-    g_object_unref(layout);
   }
   pango_font_metrics_unref(metrics);
   return reinterpret_cast<litehtml::uint_ptr>(font);
@@ -149,16 +169,15 @@ void HtmlContainer::delete_font(litehtml::uint_ptr handle) {
 int HtmlContainer::text_width(const litehtml::tchar_t* text, litehtml::uint_ptr handle) {
   auto* font = reinterpret_cast<HtmlFont*>(handle);
   if (!font || !text) return 0;
-  std::string key(reinterpret_cast<const char*>(&font), sizeof(font));
-  key += text;
-  const auto known = m_widths.find(key);
+  // The key's buffer is kept, so that a word measured before costs no allocation.
+  m_widthKey.assign(reinterpret_cast<const char*>(&font), sizeof(font));
+  m_widthKey += text;
+  const auto known = m_widths.find(m_widthKey);
   if (known != m_widths.end()) return known->second;
-  PangoLayout* layout = MakeHtmlLayout(m_pango, text, font);
   int width = 0;
-  pango_layout_get_pixel_size(layout, &width, nullptr);
-  g_object_unref(layout);
+  pango_layout_get_pixel_size(SetHtmlLayout(m_measure, text, font), &width, nullptr);
   if (m_widths.size() >= kMaxMeasuredWords) m_widths.clear();
-  m_widths.emplace(std::move(key), width);
+  m_widths.emplace(m_widthKey, width);
   return width;
 }
 
@@ -168,9 +187,7 @@ void HtmlContainer::draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* t
   cairo_t* cr = HtmlCairo(hdc);
   if (!font || !text || !cr) return;
   BeginClipped(cr);
-  PangoLayout* layout = pango_cairo_create_layout(cr);
-  pango_layout_set_font_description(layout, font->description);
-  pango_layout_set_text(layout, text, -1);
+  PangoLayout* layout = SetHtmlLayout(DrawingLayout(cr), text, font);
   SetHtmlColor(cr, color);
   const int baseline = PANGO_PIXELS(pango_layout_get_baseline(layout));
   const int top = pos.y + font->ascent - baseline;
@@ -178,7 +195,6 @@ void HtmlContainer::draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* t
   pango_cairo_show_layout(cr, layout);
   int width = 0;
   pango_layout_get_pixel_size(layout, &width, nullptr);
-  g_object_unref(layout);
   if (font->underline) FillHtmlRect(cr, pos.x, pos.y + font->ascent + 1, width, 1, color);
   if (font->strikeout) FillHtmlRect(cr, pos.x, pos.y + font->ascent * 2 / 3, width, 1, color);
   cairo_restore(cr);

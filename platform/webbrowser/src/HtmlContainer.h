@@ -17,6 +17,7 @@
 #include "PictureFetch.h"
 
 typedef struct _PangoContext PangoContext;
+typedef struct _PangoLayout PangoLayout;
 
 namespace qorviweb {
 
@@ -87,11 +88,13 @@ class HtmlContainer final : public litehtml::document_container {
 
   const PageLoader& m_loader;
   PangoContext* m_pango;
+  PangoLayout* m_measure;  // words are measured in it one after another
   std::map<std::string, Picture> m_images;  // null while pending or when undecodable
   std::vector<std::string> m_pending;
   std::vector<Clip> m_clips;  // innermost last
   // Widths of the words measured so far, by font and text: pages repeat their words.
   std::unordered_map<std::string, int> m_widths;
+  std::string m_widthKey;
   std::string m_title;
   std::string m_baseUrl;
   std::string m_cursor;
