@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace qorviweb {
 namespace {
@@ -73,6 +74,23 @@ PangoLayout* DrawingLayout(cairo_t* cr) {
   thread_local Pen pen;
   pango_cairo_update_context(cr, pen.context);
   return pen.layout;
+}
+
+bool IsHtmlSpace(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+
+// The length of the UTF-8 character that starts with `lead` (1 for a stray byte).
+size_t Utf8Length(unsigned char lead) {
+  if (lead >= 0xF0) return 4;
+  if (lead >= 0xE0) return 3;
+  if (lead >= 0xC0) return 2;
+  return 1;
+}
+
+// A unified CJK ideograph (U+4E00-U+9FCC), which the engine may break a line after.
+bool IsCjkIdeograph(const unsigned char* c, size_t length) {
+  if (length != 3) return false;
+  const unsigned code = (c[0] & 0x0Fu) << 12 | (c[1] & 0x3Fu) << 6 | (c[2] & 0x3Fu);
+  return code >= 0x4E00 && code <= 0x9FCC;
 }
 
 // A box with its corners rounded by (x, y) radii, as a path. Each corner is
@@ -350,6 +368,32 @@ void HtmlContainer::import_css(litehtml::tstring& text, const litehtml::tstring&
   FetchResult fetched = m_loader.Fetch(address);
   text = fetched.ok ? std::move(fetched.body) : std::string();
   baseurl = address;
+}
+
+void HtmlContainer::split_text(const char* text, const std::function<void(const litehtml::tchar_t*)>& on_word,
+                               const std::function<void(const litehtml::tchar_t*)>& on_space) {
+  if (!text) return;
+  const std::string_view all(text);
+  std::string piece;
+  size_t wordStart = 0;
+  auto endWord = [&](size_t end) {
+    if (end > wordStart) on_word(piece.assign(all, wordStart, end - wordStart).c_str());
+  };
+  for (size_t at = 0; at < all.size();) {
+    const auto* c = reinterpret_cast<const unsigned char*>(all.data() + at);
+    const size_t length = std::min(Utf8Length(*c), all.size() - at);
+    if (IsHtmlSpace(*c)) {
+      endWord(at);
+      on_space(piece.assign(1, static_cast<char>(*c)).c_str());
+      wordStart = at + 1;
+    } else if (IsCjkIdeograph(c, length)) {
+      endWord(at);
+      on_word(piece.assign(all, at, length).c_str());
+      wordStart = at + length;
+    }
+    at += length;
+  }
+  endWord(all.size());
 }
 
 // A box that hides its overflow clips what is drawn inside it; an axis that is
