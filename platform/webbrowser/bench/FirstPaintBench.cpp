@@ -219,12 +219,16 @@ void BM_FirstPaintAfterWarmUp(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstPaintAfterWarmUp)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(1);
 
-// Later navigations of the same control. In the same iteration, the same page
-// text is also parsed and laid out with nothing fetched and nothing drawn (the
-// HTML engine's own share): x_engine is the first paint over that.
+// Later navigations of the same control, on the worker a program's first
+// control takes: the spare that the control's library warms at start-up. In
+// the same iteration, the same page text is also parsed and laid out with
+// nothing fetched and nothing drawn (the HTML engine's own share): x_engine is
+// the first paint over that.
 void BM_FirstPaint(benchmark::State& state) {
   Canvas canvas;
-  qorviweb::PageWorker worker;
+  qorviweb::PageWorker::StartSpare(qorviweb::WarmUpEngine);
+  const std::unique_ptr<qorviweb::PageWorker> taken = qorviweb::PageWorker::Take();
+  qorviweb::PageWorker& worker = *taken;
   double loadCpuMs = 0;
   std::unique_ptr<qorviweb::WebPage> shown = NavigateAndPaint(worker, canvas.Context(), state, &loadCpuMs);
   loadCpuMs = 0;

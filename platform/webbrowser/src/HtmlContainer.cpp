@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace qorviweb {
 namespace {
@@ -51,11 +52,45 @@ std::string HtmlFamilyList(const char* faceName) {
   return families + kFallbackFamilies;
 }
 
-PangoLayout* MakeHtmlLayout(PangoContext* context, const char* text, const HtmlFont* font) {
-  PangoLayout* layout = pango_layout_new(context);
+// Sets a layout to one word in one font.
+PangoLayout* SetHtmlLayout(PangoLayout* layout, const char* text, const HtmlFont* font) {
   pango_layout_set_font_description(layout, font->description);
   pango_layout_set_text(layout, text, -1);
   return layout;
+}
+
+// The layout a thread draws words with. A layout made for each word would
+// make its own context as well; the thread's one context is brought up to the
+// target's font options and transformation before each word instead.
+PangoLayout* DrawingLayout(cairo_t* cr) {
+  struct Pen {
+    PangoContext* context = pango_font_map_create_context(pango_cairo_font_map_get_default());
+    PangoLayout* layout = pango_layout_new(context);
+    ~Pen() {
+      g_object_unref(layout);
+      g_object_unref(context);
+    }
+  };
+  thread_local Pen pen;
+  pango_cairo_update_context(cr, pen.context);
+  return pen.layout;
+}
+
+bool IsHtmlSpace(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+
+// The length of the UTF-8 character that starts with `lead` (1 for a stray byte).
+size_t Utf8Length(unsigned char lead) {
+  if (lead >= 0xF0) return 4;
+  if (lead >= 0xE0) return 3;
+  if (lead >= 0xC0) return 2;
+  return 1;
+}
+
+// A unified CJK ideograph (U+4E00-U+9FCC), which the engine may break a line after.
+bool IsCjkIdeograph(const unsigned char* c, size_t length) {
+  if (length != 3) return false;
+  const unsigned code = (c[0] & 0x0Fu) << 12 | (c[1] & 0x3Fu) << 6 | (c[2] & 0x3Fu);
+  return code >= 0x4E00 && code <= 0x9FCC;
 }
 
 // A box with its corners rounded by (x, y) radii, as a path. Each corner is
@@ -94,9 +129,14 @@ void FillHtmlRect(cairo_t* cr, double x, double y, double width, double height, 
 }  // namespace
 
 HtmlContainer::HtmlContainer(const PageLoader& loader)
-    : m_loader(loader), m_pango(pango_font_map_create_context(pango_cairo_font_map_get_default())) {}
+    : m_loader(loader),
+      m_pango(pango_font_map_create_context(pango_cairo_font_map_get_default())),
+      m_measure(pango_layout_new(m_pango)) {}
 
-HtmlContainer::~HtmlContainer() { g_object_unref(m_pango); }
+HtmlContainer::~HtmlContainer() {
+  g_object_unref(m_measure);
+  g_object_unref(m_pango);
+}
 
 std::vector<std::string> HtmlContainer::PendingImages() const { return m_pending; }
 
@@ -127,11 +167,9 @@ litehtml::uint_ptr HtmlContainer::create_font(const litehtml::tchar_t* faceName,
     fm->ascent = font->ascent;
     fm->descent = PANGO_PIXELS(pango_font_metrics_get_descent(metrics));
     fm->height = fm->ascent + fm->descent;
-    PangoLayout* layout = MakeHtmlLayout(m_pango, "x", font);
     PangoRectangle ink;
-    pango_layout_get_pixel_extents(layout, &ink, nullptr);
+    pango_layout_get_pixel_extents(SetHtmlLayout(m_measure, "x", font), &ink, nullptr);
     fm->x_height = ink.height > 0 ? ink.height : fm->ascent / 2;
-    g_object_unref(layout);
   }
   pango_font_metrics_unref(metrics);
   return reinterpret_cast<litehtml::uint_ptr>(font);
@@ -149,16 +187,15 @@ void HtmlContainer::delete_font(litehtml::uint_ptr handle) {
 int HtmlContainer::text_width(const litehtml::tchar_t* text, litehtml::uint_ptr handle) {
   auto* font = reinterpret_cast<HtmlFont*>(handle);
   if (!font || !text) return 0;
-  std::string key(reinterpret_cast<const char*>(&font), sizeof(font));
-  key += text;
-  const auto known = m_widths.find(key);
+  // The key's buffer is kept, so that a word measured before costs no allocation.
+  m_widthKey.assign(reinterpret_cast<const char*>(&font), sizeof(font));
+  m_widthKey += text;
+  const auto known = m_widths.find(m_widthKey);
   if (known != m_widths.end()) return known->second;
-  PangoLayout* layout = MakeHtmlLayout(m_pango, text, font);
   int width = 0;
-  pango_layout_get_pixel_size(layout, &width, nullptr);
-  g_object_unref(layout);
+  pango_layout_get_pixel_size(SetHtmlLayout(m_measure, text, font), &width, nullptr);
   if (m_widths.size() >= kMaxMeasuredWords) m_widths.clear();
-  m_widths.emplace(std::move(key), width);
+  m_widths.emplace(m_widthKey, width);
   return width;
 }
 
@@ -168,9 +205,7 @@ void HtmlContainer::draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* t
   cairo_t* cr = HtmlCairo(hdc);
   if (!font || !text || !cr) return;
   BeginClipped(cr);
-  PangoLayout* layout = pango_cairo_create_layout(cr);
-  pango_layout_set_font_description(layout, font->description);
-  pango_layout_set_text(layout, text, -1);
+  PangoLayout* layout = SetHtmlLayout(DrawingLayout(cr), text, font);
   SetHtmlColor(cr, color);
   const int baseline = PANGO_PIXELS(pango_layout_get_baseline(layout));
   const int top = pos.y + font->ascent - baseline;
@@ -178,7 +213,6 @@ void HtmlContainer::draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* t
   pango_cairo_show_layout(cr, layout);
   int width = 0;
   pango_layout_get_pixel_size(layout, &width, nullptr);
-  g_object_unref(layout);
   if (font->underline) FillHtmlRect(cr, pos.x, pos.y + font->ascent + 1, width, 1, color);
   if (font->strikeout) FillHtmlRect(cr, pos.x, pos.y + font->ascent * 2 / 3, width, 1, color);
   cairo_restore(cr);
@@ -334,6 +368,32 @@ void HtmlContainer::import_css(litehtml::tstring& text, const litehtml::tstring&
   FetchResult fetched = m_loader.Fetch(address);
   text = fetched.ok ? std::move(fetched.body) : std::string();
   baseurl = address;
+}
+
+void HtmlContainer::split_text(const char* text, const std::function<void(const litehtml::tchar_t*)>& on_word,
+                               const std::function<void(const litehtml::tchar_t*)>& on_space) {
+  if (!text) return;
+  const std::string_view all(text);
+  std::string piece;
+  size_t wordStart = 0;
+  auto endWord = [&](size_t end) {
+    if (end > wordStart) on_word(piece.assign(all, wordStart, end - wordStart).c_str());
+  };
+  for (size_t at = 0; at < all.size();) {
+    const auto* c = reinterpret_cast<const unsigned char*>(all.data() + at);
+    const size_t length = std::min(Utf8Length(*c), all.size() - at);
+    if (IsHtmlSpace(*c)) {
+      endWord(at);
+      on_space(piece.assign(1, static_cast<char>(*c)).c_str());
+      wordStart = at + 1;
+    } else if (IsCjkIdeograph(c, length)) {
+      endWord(at);
+      on_word(piece.assign(all, at, length).c_str());
+      wordStart = at + length;
+    }
+    at += length;
+  }
+  endWord(all.size());
 }
 
 // A box that hides its overflow clips what is drawn inside it; an axis that is

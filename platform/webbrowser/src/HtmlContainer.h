@@ -17,6 +17,7 @@
 #include "PictureFetch.h"
 
 typedef struct _PangoContext PangoContext;
+typedef struct _PangoLayout PangoLayout;
 
 namespace qorviweb {
 
@@ -63,6 +64,10 @@ class HtmlContainer final : public litehtml::document_container {
   void set_cursor(const litehtml::tchar_t* cursor) override;
   void transform_text(litehtml::tstring& text, litehtml::text_transform tt) override;
   void import_css(litehtml::tstring& text, const litehtml::tstring& url, litehtml::tstring& baseurl) override;
+  // The engine's own split (words, each white-space character apart, each
+  // unified CJK ideograph a word of its own), read from the UTF-8 text as it is.
+  void split_text(const char* text, const std::function<void(const litehtml::tchar_t*)>& on_word,
+                  const std::function<void(const litehtml::tchar_t*)>& on_space) override;
   void set_clip(const litehtml::position& pos, const litehtml::border_radiuses& bdr_radius, bool valid_x,
                 bool valid_y) override;
   void del_clip() override;
@@ -87,11 +92,13 @@ class HtmlContainer final : public litehtml::document_container {
 
   const PageLoader& m_loader;
   PangoContext* m_pango;
+  PangoLayout* m_measure;  // words are measured in it one after another
   std::map<std::string, Picture> m_images;  // null while pending or when undecodable
   std::vector<std::string> m_pending;
   std::vector<Clip> m_clips;  // innermost last
   // Widths of the words measured so far, by font and text: pages repeat their words.
   std::unordered_map<std::string, int> m_widths;
+  std::string m_widthKey;
   std::string m_title;
   std::string m_baseUrl;
   std::string m_cursor;

@@ -18,6 +18,21 @@ namespace {
 // Layouts that may ask for more pictures before the page is shown as it is.
 constexpr int kImageRounds = 3;
 
+// A page in the fonts, sizes and weights that pages show most: the browser's
+// own at its default size (text, bold, italic, headings, code) and the
+// platform's pages at 13 px, with the Latin letters, digits and signs in each,
+// so that a first page finds them loaded and measured.
+constexpr const char kWarmUpPage[] =
+    "<html><body><h1>升级 Upgrade A1</h1><h2>版本 Version B2</h2><h3>说明 Notes C3</h3>"
+    "<p>本次升级修复了问题。 <b>粗体 Bold</b> <i>Italic</i> <code>code()</code> <a href=\"#\">link</a></p>"
+    "<p>ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz 0123456789 .,;:!?'\"()[]{}-_/\\+*=%&amp;#@</p>"
+    "<p><b>ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz 0123456789 .,;:!?()-/</b></p>"
+    "<div style=\"font-family:'DejaVu Sans','WenQuanYi Micro Hei';font-size:13px\"><h1 style=\"font-size:17px\">"
+    "客户端升级 Client upgrade</h1><p>ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz 0123456789 .,;:!?()-/ "
+    "本次升级 <b>This release 6.1.0</b></p></div></body></html>";
+constexpr int kWarmUpWidth = 400;
+constexpr int kWarmUpHeight = 400;
+
 std::string EscapeHtmlText(const std::string& text) {
   std::string escaped;
   for (char c : text) {
@@ -82,11 +97,13 @@ struct FreeDeleter {
 // A thread's own heap grows by the page, a system call and a first touch for
 // each, and a large page of text grows it by thousands of pages. Here it
 // grows in blocks just below the size malloc maps on its own, each touched
-// once. The last block, at the heap's free end, stays until the thread ends,
-// so that the others, freed, are kept as one free block for the pages to
-// come instead of joining that end, which would be handed back to the system.
+// once, by room for two large pages: the one shown and the next one loading
+// (a 200 KB page of text takes about 24 MB). The last block, at the heap's
+// free end, stays until the thread ends, so that the others, freed, are kept
+// as one free block for the pages to come instead of joining that end, which
+// would be handed back to the system.
 void ReserveThreadHeap() {
-  constexpr size_t kReserveBytes = 32u << 20;
+  constexpr size_t kReserveBytes = 56u << 20;
   constexpr size_t kBlockBytes = 96u << 10;
   thread_local std::unique_ptr<void, FreeDeleter> t_heapEnd;
   if (t_heapEnd) return;
@@ -111,12 +128,10 @@ void WarmUpEngine() {
   ReserveThreadHeap();
   InitFetchLibrary();
   WebPage page;
-  page.LoadHtml("<html><head><style>body{font-family:'DejaVu Sans','WenQuanYi Micro Hei';font-size:13px}</style>"
-                "</head><body><h2>升级 Upgrade</h2><p>本次升级 <b>This release</b></p></body></html>",
-                "file:///", 64, 64);
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 64, 64);
+  page.LoadHtml(kWarmUpPage, "file:///", kWarmUpWidth, kWarmUpHeight);
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWarmUpWidth, kWarmUpHeight);
   cairo_t* cr = cairo_create(surface);
-  page.Draw(cr, 0, 64, 64);
+  page.Draw(cr, 0, kWarmUpWidth, kWarmUpHeight);
   cairo_destroy(cr);
   cairo_surface_destroy(surface);
 }
