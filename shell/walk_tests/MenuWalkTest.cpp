@@ -586,13 +586,15 @@ int ClientVehicleId(const qorvisim::SimVehicle& vehicle) {
 bool WaitForLogin() {
   const auto deadline = std::chrono::steady_clock::now() + kLoginWait;
   while (std::chrono::steady_clock::now() < deadline) {
-    CTrakonDlg* main = CTrakonDlg::GetMainDlg();
-    HWND hwnd = main != nullptr ? main->GetSafeHwnd() : nullptr;
-    if (hwnd != nullptr && CVekClientApp::GetInstance()->GetLoginResult() != 0 && IsWindowVisible(hwnd)) {
-      bool loaded = false;
-      OnUiThread([&] { loaded = CDlgPaneDev::GetInstance() != nullptr && CDlgPaneDev::GetInstance()->IsLoadDone(); });
-      if (loaded) return true;
-    }
+    // The main window is made and shown on the UI thread: it is looked at there.
+    bool loaded = false;
+    OnUiThread([&] {
+      CTrakonDlg* main = CTrakonDlg::GetMainDlg();
+      HWND hwnd = main != nullptr ? main->GetSafeHwnd() : nullptr;
+      loaded = hwnd != nullptr && CVekClientApp::GetInstance()->GetLoginResult() != 0 && IsWindowVisible(hwnd) &&
+               CDlgPaneDev::GetInstance() != nullptr && CDlgPaneDev::GetInstance()->IsLoadDone();
+    });
+    if (loaded) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   return false;
