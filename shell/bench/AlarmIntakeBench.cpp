@@ -8,7 +8,9 @@
 // and the list shows the newest 512. Counters: wall time and process CPU time
 // per alarm (aim under 50 us), and a baseline in the same iteration: the same
 // records copied and posted one by one from such a thread to a bare window that
-// frees them, the least any intake costs.
+// frees them, the least any intake costs. Measured twice: with the main window
+// hidden (nothing is painted) and shown (the map, moved to each alarm's
+// vehicle, and the list are painted as they change).
 #include <benchmark/benchmark.h>
 
 #include <afxwin.h>
@@ -198,6 +200,11 @@ class Host {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (events_.GetAlarmAddress(0).IsEmpty() && std::chrono::steady_clock::now() < deadline) Pump(main_);
   }
+  // Shown, the main window paints its map as the alarms move it.
+  void ShowMain(bool shown) {
+    main_.ShowWindow(shown ? SW_SHOW : SW_HIDE);
+    qt::PumpUntilIdle();
+  }
   // Of the listed alarms: those with an icon on the map, those whose address came.
   void CountListed(int* marked, int* addressed) {
     *marked = *addressed = 0;
@@ -248,8 +255,14 @@ class Host {
   BareReceiver bare_;
 };
 
-void BM_TenThousandAlarmsToTheEventPane(benchmark::State& state) {
+Host* TheHost() {
   static Host* host = new Host;
+  return host;
+}
+
+void MeasureBurst(benchmark::State& state, bool mainShown) {
+  Host* host = TheHost();
+  host->ShowMain(mainShown);
   static const bool warm = host->Burst() && host->BarePosts();  // pools and pages made before timing
   if (!warm) state.SkipWithError("the warm-up burst did not come through");
   double wall = 0, cpu = 0, bareCpu = 0;
@@ -283,8 +296,16 @@ void BM_TenThousandAlarmsToTheEventPane(benchmark::State& state) {
   state.counters["bare_post_cpu_us_per_alarm"] = alarms > 0 ? bareCpu * 1e6 / alarms : 0;
   state.counters["cpu_ratio_to_bare_post"] = bareCpu > 0 ? cpu / bareCpu : 0;
   state.counters["aim_us"] = 50;
+  host->ShowMain(false);
 }
+
+void BM_TenThousandAlarmsToTheEventPane(benchmark::State& state) { MeasureBurst(state, false); }
 BENCHMARK(BM_TenThousandAlarmsToTheEventPane)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+
+// The same burst with the main window shown, so the figure takes in the map's
+// and the list's painting.
+void BM_AlarmBurstWithMainWindowShown(benchmark::State& state) { MeasureBurst(state, true); }
+BENCHMARK(BM_AlarmBurstWithMainWindowShown)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 }  // namespace
 

@@ -342,10 +342,7 @@ int MAP_SelectVehicle(HMAP map, int key) {
   MapView* view = MapRegistry::Instance().FindMap(map);
   Vehicle* vehicle = view == nullptr ? nullptr : view->Scene().FindVehicle(key);
   if (vehicle == nullptr) return MAP_ERR_HANDLE;
-  view->Scene().SetSelectedVehicle(key);
-  view->Scene().SetSelectedMarker(0);
-  if (vehicle->placed) view->Locate(vehicle->at);
-  view->Changed();
+  view->SelectVehicle(*vehicle);
   return 0;
 }
 

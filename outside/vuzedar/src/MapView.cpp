@@ -23,6 +23,8 @@ constexpr UINT kTileMessage = WM_APP + 0x5A1;
 // Vehicle reports are drawn no more often than this.
 constexpr UINT_PTR kFrameTimer = 0x5A1;
 constexpr ULONGLONG kVehicleFrameMs = 1000;
+// A view moved by selections is drawn no more often than this.
+constexpr ULONGLONG kMoveFrameMs = 40;
 // How far outside the window a vehicle's icon and texts may still reach into it.
 constexpr double kVehicleReach = 160;
 constexpr double kDragThreshold = 4;
@@ -49,6 +51,8 @@ bool RegisterMapClass() {
   }();
   return registered;
 }
+
+WorldPoint InWorld(WorldPoint at) { return {std::clamp(at.x, 0.0, 1.0), std::clamp(at.y, 0.0, 1.0)}; }
 
 std::wstring Number(double value) {
   wchar_t text[40];
@@ -145,11 +149,25 @@ void MapView::VehicleChanged(int key, bool wasPlaced, WorldPoint before, bool pl
   const Viewport view = View();
   const bool shown = (placed && ShowsVehicleAt(view, after)) || (wasPlaced && ShowsVehicleAt(view, before));
   if (!shown && key != scene_.SelectedVehicle()) return;
-  const ULONGLONG since = GetTickCount64() - lastFrameTick_;
-  if (since >= kVehicleFrameMs) {
+  ChangedWithin(kVehicleFrameMs);
+}
+
+void MapView::SelectVehicle(const Vehicle& vehicle) {
+  scene_.SetSelectedVehicle(vehicle.key);
+  scene_.SetSelectedMarker(0);
+  if (vehicle.placed) Aim(vehicle.at);
+  ChangedWithin(kMoveFrameMs);
+}
+
+void MapView::ChangedWithin(ULONGLONG frameMs) {
+  if (repaintAsked_) return;
+  const ULONGLONG now = GetTickCount64();
+  const ULONGLONG due = lastFrameTick_ + frameMs;
+  if (now >= due) {
     Changed();
-  } else if (!frameTimerArmed_) {
-    frameTimerArmed_ = SetTimer(window_, kFrameTimer, static_cast<UINT>(kVehicleFrameMs - since), nullptr) != 0;
+  } else if (!frameTimerArmed_ || due < frameDue_) {
+    frameTimerArmed_ = SetTimer(window_, kFrameTimer, static_cast<UINT>(due - now), nullptr) != 0;
+    frameDue_ = due;
   }
 }
 
@@ -178,13 +196,18 @@ bool MapView::ToWorld(double lng, double lat, WorldPoint* at, double* wgsLng, do
 }
 
 void MapView::CentreOn(WorldPoint at) {
-  centre_ = {std::clamp(at.x, 0.0, 1.0), std::clamp(at.y, 0.0, 1.0)};
+  centre_ = InWorld(at);
   Changed();
 }
 
 void MapView::Locate(WorldPoint at) {
+  Aim(at);
+  Changed();
+}
+
+void MapView::Aim(WorldPoint at) {
   zoom_ = std::max(zoom_, std::clamp(settings_.zoom, kMinZoom, kMaxZoom));
-  CentreOn(at);
+  centre_ = InWorld(at);
 }
 
 void MapView::SetZoom(int zoom, double anchorX, double anchorY) {

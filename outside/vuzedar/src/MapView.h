@@ -65,6 +65,10 @@ class MapView {
   void CentreOn(WorldPoint at);
   // Centres on a located object, zoomed in to at least the start zoom.
   void Locate(WorldPoint at);
+  // Selects the vehicle and locates it when it is placed. Drawn at once after a
+  // quiet moment, else at most a moving frame's time after the last frame, so
+  // a burst of selections draws a few frames and the last selection shows.
+  void SelectVehicle(const Vehicle& vehicle);
   void SetZoom(int zoom, double anchorX, double anchorY);
   int Zoom() const { return zoom_; }
   WorldPoint Centre() const { return centre_; }
@@ -85,6 +89,9 @@ class MapView {
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
   void Paint();
   bool ShowsVehicleAt(const Viewport& view, WorldPoint at) const;
+  void Aim(WorldPoint at);
+  // Asks for a repaint no sooner than `frameMs` after the last frame.
+  void ChangedWithin(ULONGLONG frameMs);
   void OnFrameTimer();
   void StopFrameTimer();
   void DrawTiles(cairo_t* cr, const Viewport& view);
@@ -126,6 +133,7 @@ class MapView {
   bool scaleBar_ = true;
   bool repaintAsked_ = false;
   bool frameTimerArmed_ = false;
+  ULONGLONG frameDue_ = 0;
   ULONGLONG lastFrameTick_ = 0;
   MAP_ClickMenuCB clickCb_ = nullptr;
   void* clickUser_ = nullptr;

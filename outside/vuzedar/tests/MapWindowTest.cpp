@@ -227,6 +227,35 @@ TEST_F(MapTest, LocatingCentresAtTheStartZoomOrCloser) {
   }
 }
 
+// Alarms can come a thousand a second, each selecting its vehicle: the map is
+// not drawn for each one, yet ends showing the last.
+TEST_F(MapTest, ABurstOfSelectionsIsDrawnAtAFrameRateEndingOnTheLast) {
+  qt::ManualClock clock;
+  PlaceVehicle(1, kLng, kLat);
+  PlaceVehicle(2, kLng + 0.01, kLat);
+  PlaceVehicle(3, kLng + 3, kLat);
+  qt::PumpUntilIdle();
+  clock.Advance(1000);
+  ASSERT_EQ(MAP_SelectVehicle(map_, 1), 0);
+  EXPECT_TRUE(GetUpdateRect(MapWindow(), nullptr, FALSE)) << "a selection after a quiet moment is drawn at once";
+  qt::PumpUntilIdle();
+
+  ASSERT_EQ(MAP_SelectVehicle(map_, 3), 0);
+  ASSERT_EQ(MAP_SelectVehicle(map_, 2), 0);
+  qt::PumpUntilIdle();
+  POINT first{};
+  ASSERT_TRUE(vuzhook::VehiclePoint(map_, 1, &first));
+  EXPECT_FALSE(Near(qt::PixelAt(MapWindow(), first.x, first.y), kOnlineGreen)) << "not drawn within the frame";
+
+  clock.Advance(40);
+  qt::PumpUntilIdle();
+  EXPECT_EQ(vuzhook::SelectedVehicle(map_), 2);
+  POINT last{};
+  ASSERT_TRUE(vuzhook::VehiclePoint(map_, 2, &last));
+  EXPECT_NEAR(last.x, kWidth / 2, 1);
+  EXPECT_TRUE(Near(qt::PixelAt(MapWindow(), first.x, first.y), kOnlineGreen)) << "the last selection is shown";
+}
+
 TEST_F(MapTest, DrawingToolsRaiseTheirEventsWithTheDrawnCoordinates) {
   struct Case {
     int button;
