@@ -223,6 +223,8 @@ class Host {
     fs::create_directories(root / "libpluginalarm_Sample");
     fs::copy_file(built, root / "libpluginalarm_Sample" / built.filename());
     CPluginAlarmMgr::GetInstance()->ScanFolders(CString(qw::Utf8ToWide(root.string()).c_str()) + L"\\");
+    // The plug-in is loaded: its copy is no longer needed.
+    fs::remove_all(root);
   }
   void MakeMap() {
     CGPSAddreeParseManager* geocoder = CGPSAddreeParseManager::GetInstance();
