@@ -58,6 +58,7 @@
 #include "qw/ModalAnswers.h"
 #include "qw/Paths.h"
 #include "qw/Presenter.h"
+#include "qw/Profile.h"
 #include "wirox_testhook.h"
 
 namespace fs = std::filesystem;
@@ -691,6 +692,8 @@ TEST(MenuWalk, EveryItemOfEveryMenuOfTheDefaultFleetDoesWhatItSays) {
   qw::SetModalAnswerProvider({});
   qw::StopPresenter();
   sim.Stop();
+  // Settings written behind reach the folder before it goes.
+  qw::FlushProfileFiles();
   fs::remove_all(dir);
 
   for (const std::string& failure : result.failures) ADD_FAILURE() << failure;

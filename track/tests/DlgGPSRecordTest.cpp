@@ -13,6 +13,7 @@
 #include "LoginInfo.h"
 #include "qt/FleetFixture.h"
 #include "qt/Pump.h"
+#include "qw/Profile.h"
 
 namespace {
 
@@ -57,6 +58,8 @@ class DlgGPSRecordTest : public qt::MainWindowFixture {
     qt::AddFleetVehicle("Chooser bus", {.id = deviceId_});
   }
   void TearDown() override {
+    // Settings written behind reach the folder before it goes.
+    qw::FlushProfileFiles();
     fs::remove_all(root_);
     MainWindowFixture::TearDown();
   }

@@ -38,6 +38,7 @@
 #include "qt/ModalCloser.h"
 #include "qt/ModalScript.h"
 #include "qt/Pump.h"
+#include "qw/Profile.h"
 #include "vuzedar.h"
 #include "vuzedar_testhook.h"
 
@@ -129,6 +130,8 @@ class TrackControlTest : public qt::MainWindowFixture {
     mapArea_.DestroyWindow();
     qt::PumpUntilIdle();
     MAP_UnInitialize();
+    // Settings written behind reach the folder before it goes.
+    qw::FlushProfileFiles();
     fs::remove_all(root_);
     MainWindowFixture::TearDown();
   }

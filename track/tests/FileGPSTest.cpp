@@ -16,6 +16,7 @@
 #include "TrackDistance.h"
 #include "VehicleTrack.h"
 #include "qt/FleetFixture.h"
+#include "qw/Profile.h"
 
 namespace {
 
@@ -77,6 +78,8 @@ class FileGPSTest : public ::testing::Test {
   }
   void TearDown() override {
     ReleaseAll();
+    // Settings written behind reach the folder before it goes.
+    qw::FlushProfileFiles();
     fs::remove_all(root_);
   }
 

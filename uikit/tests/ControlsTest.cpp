@@ -8,6 +8,7 @@
 #include "MRUComboBox.h"
 #include "NumEdit.h"
 #include "UiKitFixture.h"
+#include "qw/Profile.h"
 
 namespace {
 
@@ -155,6 +156,8 @@ class MruTest : public UiKitFixture {
     } else {
       ::setenv("XDG_CONFIG_HOME", oldConfigHome_.c_str(), 1);
     }
+    // Settings written behind reach the folder before it goes.
+    qw::FlushProfileFiles();
     std::filesystem::remove_all(folder_);
     UiKitFixture::TearDown();
   }

@@ -1,4 +1,5 @@
 #include "afxwin.h"
+#include "qw/Profile.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,8 @@ class RegistryApp : public ::testing::Test {
     } else {
       ::setenv("XDG_CONFIG_HOME", oldConfigHome_.c_str(), 1);
     }
+    // Settings written behind reach the folder before it goes.
+    qw::FlushProfileFiles();
     std::filesystem::remove_all(folder_);
   }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "afxadv.h"
+#include "qw/Profile.h"
 
 namespace {
 
@@ -95,6 +96,8 @@ class RecentFileListProfile : public ::testing::Test {
     } else {
       ::setenv("XDG_CONFIG_HOME", oldConfigHome_.c_str(), 1);
     }
+    // Settings written behind reach the folder before it goes.
+    qw::FlushProfileFiles();
     std::filesystem::remove_all(folder_);
   }
 
