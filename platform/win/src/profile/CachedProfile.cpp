@@ -60,9 +60,10 @@ void CachedProfile::WriteBehind() {
   if (!pending_ || writing_) return;
   const DWORD error = WriteOut(lock);
   if (error == ERROR_SUCCESS) return;
-  failure_ = error;
-  lock.unlock();
+  // Still under the lock: a flush waiting for this write returns the failure
+  // only once it has been reported.
   Report(error);
+  failure_ = error;
 }
 
 // Brings the document up to the file on disk. While an edit is on its way to
