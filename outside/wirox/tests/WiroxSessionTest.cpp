@@ -986,13 +986,22 @@ TEST_F(WiroxSessionTest, XmlQueriesTravelAsUserTransparentData) {
   EXPECT_NE(unknown.find("<StatusCode>404</StatusCode>"), std::string::npos);
 
   sim_->Update([](qorvisim::SimSettings& s) { s.userTransRefusals = 2; });
+  Inbox<TypedRecord> inbox;
   void* handle = nullptr;
   WIROX_OpenUserTransparent(&handle);
+  WIROX_RegUserTransparentCB(handle, &inbox, OnUserTrans);
   const char request[] = "<Request><Action>XGET_VEHICLE_DRIVERS</Action></Request>";
   WIROX_SetUserTransData(handle, request, sizeof(request));
-  EXPECT_NE(WIROX_StartUserTransparent(handle), WIROX_OK);
-  EXPECT_NE(WIROX_StartUserTransparent(handle), WIROX_OK);
-  EXPECT_EQ(WIROX_StartUserTransparent(handle), WIROX_OK);
+  // A start waits only briefly for the server's answer: a refusal that comes later
+  // reaches the callback as a failure instead of the start's result.
+  auto refused = [&] {
+    if (WIROX_StartUserTransparent(handle) != WIROX_OK) return true;
+    auto outcome = inbox.Take();
+    return outcome && outcome->type == WIROX_USERTRANS_FAILED;
+  };
+  EXPECT_TRUE(refused());
+  EXPECT_TRUE(refused());
+  EXPECT_FALSE(refused());
   WIROX_CloseUserTransparent(handle);
 }
 
