@@ -38,8 +38,9 @@ class CTaskRing {
 
   void Grow();
 
-  std::unique_ptr<ITask*[]> m_slots;
-  uint32_t m_capacity = 0;  // 0 or a power of two
+  // What every take and every add writes comes first.
   uint32_t m_head = 0;
   uint32_t m_count = 0;
+  uint32_t m_capacity = 0;  // 0 or a power of two
+  std::unique_ptr<ITask*[]> m_slots;
 };
