@@ -69,9 +69,9 @@ class CJobHiveBase : public IJobHive {
   ITask* SleepForTask(uint32_t milliseconds, uint8_t* priority, bool* wake);
   void NoteQueueSize();
 
-  // What every task's hand-over touches comes first and close together: the
-  // lock, the counts beside it, then the queue's own bookkeeping.
-  LockImpl m_lock;
+  // What every task's hand-over touches shares one cache line: the lock, the
+  // counts beside it, then the queue's count and front ring.
+  alignas(64) LockImpl m_lock;
   int m_sleepers = 0;      // takers waiting, or about to wait, on the queue semaphore
   int m_wakesPending = 0;  // releases of the semaphore no taker has consumed yet (0 or 1)
   int m_spinners = 0;      // takers watching the queue before they sleep (0 or 1)

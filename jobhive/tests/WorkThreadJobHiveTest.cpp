@@ -86,6 +86,40 @@ TEST_F(WorkThreadJobHive, OneThreadRunsByPriorityThenArrival) {
   CloseHandle(done);
 }
 
+// The worker is held by a first task while the rest are queued, so its take
+// has already moved the front of its priority's queue: the tasks queued then
+// wrap round the queue's storage and outgrow it, and better priorities come
+// and go in front of them.
+TEST_F(WorkThreadJobHive, BacklogQueuedBehindARunningTaskKeepsItsOrder) {
+  struct GateTask : RecordingTask {
+    GateTask(RunLog& log, HANDLE started, HANDLE gate) : RecordingTask(log, 0, started), gate(gate) {}
+    void Run() override {
+      RecordingTask::Run();
+      WaitForSingleObject(gate, INFINITE);
+    }
+    HANDLE gate;
+  };
+  HANDLE started = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  HANDLE gate = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  JOBHIVE_AddWorkThreadTask(new GateTask(log, started, gate), 127);
+  ASSERT_EQ(JOBHIVE_InitialzieWorkThreadJobHive(1), 1);
+  WaitFor(started);
+  constexpr int kTasks = 299;  // the last one is of the worse priority, so it runs last
+  std::vector<int> expected = {0}, behind;
+  for (int id = 1; id <= kTasks; ++id) {
+    const bool better = id % 10 == 0;
+    JOBHIVE_AddWorkThreadTask(new RecordingTask(log, id, id == kTasks ? done : nullptr), better ? 5 : 127);
+    (better ? expected : behind).push_back(id);
+  }
+  expected.insert(expected.end(), behind.begin(), behind.end());
+  SetEvent(gate);
+  WaitFor(done);
+  EXPECT_EQ(JOBHIVE_UninitialzieWorkThreadJobHive(-1), 1);
+  EXPECT_EQ(log.Ran(), expected);
+  for (HANDLE handle : {started, gate, done}) CloseHandle(handle);
+}
+
 TEST_F(WorkThreadJobHive, RefusesNullTasksAndNullCountPointers) {
   EXPECT_EQ(JOBHIVE_AddWorkThreadTask(nullptr, 127), 0);
   EXPECT_EQ(JOBHIVE_GetWorkThreadTaskCount(nullptr), 0);
