@@ -299,7 +299,8 @@ TEST_F(WorkThreadJobHive, TaskAskingToRunAgainIsQueuedBehindWaitingOrdinaryTasks
 }
 
 TEST_F(WorkThreadJobHive, CallbackTasksRunOnceAndANullCallbackDoesNothing) {
-  static std::atomic<int> calls{0};
+  static std::atomic<int> calls;
+  calls = 0;
   HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   ASSERT_EQ(JOBHIVE_AddWorkThreadTaskCB(nullptr, nullptr, 1), 1);
   ASSERT_EQ(JOBHIVE_AddWorkThreadTaskCB(done, [](void* event) {
