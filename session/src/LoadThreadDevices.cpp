@@ -16,13 +16,13 @@
 #include "FactoryDevice.h"
 #include "FactoryGroup.h"
 #include "FactoryVehicle.h"
+#include "FieldText.h"
 #include "FleetRecordHelpers.h"
 #include "GpsConvert.h"
 #include "GpsJsonReaders.h"
 #include "LoadThread.h"
 #include "LogWriter.h"
 #include "SvrVersion.h"
-#include "TextHelpers.h"
 #include "VMgrDevice.h"
 #include "VMgrGroup.h"
 #include "VMgrVehicle.h"
@@ -466,12 +466,12 @@ void CLoadThread::DoDevAttrJson(int type, const char* text, int length) {
     CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByIdno(idno.c_str());
     if (vehicle == nullptr) continue;
     for (const auto& member : element.GetObject()) {
-      const std::string name(member.name.GetString(), member.name.GetStringLength());
-      if (name == "DevIDNO") continue;
-      const std::string value = member.value.IsString()
-                                    ? std::string(member.value.GetString(), member.value.GetStringLength())
-                                    : std::string();
-      vehicle->SetTextById(VehicleTextKeyFromName(Utf8ToCString(name.c_str())), Utf8ToCString(value.c_str()));
+      // A name is read up to its first zero byte, as a C string is.
+      const char* name = member.name.GetString();
+      const int key = VehicleTextKeyFromName({name, strnlen(name, member.name.GetStringLength())});
+      if (key == -1) continue;
+      const rapidjson::Value& value = member.value;
+      vehicle->SetTextById(key, value.IsString() ? Utf8FieldText(value.GetString(), value.GetStringLength()) : CString());
     }
   }
 }

@@ -473,11 +473,16 @@ TEST_F(LoadThreadTest, DeviceAttributesAndDriveStatusTextsLandInTheVehicle) {
   _GPSVehicleInfo vehicle = sessiontest::VehicleRecord(idno, UniqueId());
   CLoadThread::AddVehicleRecord(&vehicle);
   const std::string json = "{\"result\":0,\"data\":[{\"DevIDNO\":\"" + idno +
-                           "\",\"ICCID\":\"8986\",\"Colour\":\"red\",\"IMEI\":7},{\"DevIDNO\":\"nobody\",\"ICCID\":\"1\"}]}";
+                           "\",\"ICCID\":\"8986\",\"Colour\":\"red\",\"IMEI\":7,"
+                           "\"TerminalModel\":\"\u8f66\u8f7d-8\",\"ProductSN\":\"SN\\u0000tail\","
+                           "\"FactoryID\\u0000x\":\"F1\"},{\"DevIDNO\":\"nobody\",\"ICCID\":\"1\"}]}";
   loader.DoDevAttrJson(1, json.c_str(), static_cast<int>(json.size()));
   CVehicleBase* found = CVMgrVehicle::GetInstance()->FindByIdno(idno.c_str());
   EXPECT_EQ(CString(L"8986"), found->GetTextById(VEHICLE_TEXT_ICCID));
   EXPECT_EQ(CString(L""), found->GetTextById(0)) << "a value that is not a string stores an empty text";
+  EXPECT_EQ(CString(L"\u8f66\u8f7d-8"), found->GetTextById(5)) << "a UTF-8 value";
+  EXPECT_EQ(CString(L"SN"), found->GetTextById(7)) << "a value ends at its first zero";
+  EXPECT_EQ(CString(L"F1"), found->GetTextById(6)) << "a name ends at its first zero";
   loader.DoDevAttrJson(2, nullptr, 0);
 
   DriveStatusRecord status;
