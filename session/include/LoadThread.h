@@ -10,6 +10,7 @@
 #include <set>
 #include <vector>
 
+#include "DevAttrTexts.h"
 #include "DevListScan.h"
 #include "GpsRecords.h"
 #include "MutexLock.h"
@@ -163,4 +164,5 @@ class CLoadThread {
   _GPSAppInfo m_AppInfo;
   void* m_hDriveStatusDown = nullptr;
   void* m_hDevAttrDown = nullptr;
+  CDevAttrTexts m_DevAttrTexts;
 };

@@ -468,6 +468,26 @@ TEST_F(LoadThreadTest, TheAccountsRightsDecideWhichViewsTheLayoutOffers) {
   EXPECT_EQ(1, layout->IsRecordEnabled());
 }
 
+// A long list is set on a thread of its own: it is set before either status
+// download reports its end.
+TEST_F(LoadThreadTest, ALongAttributeListIsSetBeforeTheStatusEnds) {
+  const std::function<void(CLoadThread&)> statusEnds[] = {
+      [](CLoadThread& loader) { loader.DoDownStatus(3, nullptr); },
+      [](CLoadThread& loader) { loader.DoDownDevStatusJsonCB(3, nullptr, 0); },
+  };
+  for (const auto& statusEnd : statusEnds) {
+    const std::string idno = UniqueIdno("LA");
+    _GPSVehicleInfo vehicle = sessiontest::VehicleRecord(idno, UniqueId());
+    CLoadThread::AddVehicleRecord(&vehicle);
+    std::string json = "{\"result\":0,\"data\":[";
+    while (json.size() < CDevAttrTexts::kOwnThreadTextBytes) json += "{\"DevIDNO\":\"nobody\",\"ICCID\":\"1\"},";
+    json += "{\"DevIDNO\":\"" + idno + "\",\"ICCID\":\"8986L\"}]}";
+    loader.DoDevAttrJson(1, json.c_str(), static_cast<int>(json.size()));
+    statusEnd(loader);
+    EXPECT_EQ(CString(L"8986L"), CVMgrVehicle::GetInstance()->FindByIdno(idno.c_str())->GetTextById(VEHICLE_TEXT_ICCID));
+  }
+}
+
 TEST_F(LoadThreadTest, DeviceAttributesAndDriveStatusTextsLandInTheVehicle) {
   const std::string idno = UniqueIdno("AT");
   _GPSVehicleInfo vehicle = sessiontest::VehicleRecord(idno, UniqueId());
