@@ -981,6 +981,9 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
   }
 
   int SendDeviceGps(int index, const SimDevice& device, const VehicleStatus& status, const std::string& time) {
+    const int company = fleet_.vehicles[index].company;
+    // A tick writes no push that no connection takes (none while clients log in).
+    if (!Watched(device.idno, company)) return 0;
     rapidjson::StringBuffer buffer;
     Writer w(buffer);
     w.StartObject();
@@ -992,7 +995,14 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
     WriteState(w, status, time);
     w.EndObject();
     w.EndObject();
-    return Broadcast(device.idno, fleet_.vehicles[index].company, "gps", View(buffer));
+    return Broadcast(device.idno, company, "gps", View(buffer));
+  }
+
+  bool Watched(const std::string& idno, int company) const {
+    return std::any_of(connections_.begin(), connections_.end(), [&](const std::weak_ptr<SimConnection>& weak) {
+      const auto connection = weak.lock();
+      return connection && connection->Watches(idno, company);
+    });
   }
 
   int SendAlarm(int index, const std::string& idno, int type, int info, const AlarmExtras& extras = AlarmExtras()) {
