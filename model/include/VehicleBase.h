@@ -200,7 +200,7 @@ class CVehicleBase : public CObject {
   CDevBase* FindDeviceByChannel(int channel);
   int HasRecorderDevice();
   CDevBase* GetNoDevice();
-  void SetTextById(int key, const CString& text);
+  void SetTextById(int key, CString text);
   CString GetTextById(int key);
 
   // A copy of the shown state taken under the vehicle lock.

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <map>
+#include <utility>
 
 #include "AutoLock.h"
 #include "ConfigSelvoINI.h"
@@ -313,10 +314,10 @@ void CVehicleBase::SetExtInfo276(ExtInfo276 info) {
 
 void CVehicleBase::SetDeviceList(const DeviceList& devices) { m_lstDevice.assign(devices.begin(), devices.end()); }
 
-void CVehicleBase::SetTextById(int key, const CString& text) {
+void CVehicleBase::SetTextById(int key, CString text) {
   if (key == -1) return;
   CAutoLock lock(&m_Lock);
-  Texts().byId[key] = text;
+  Texts().byId[key] = std::move(text);
 }
 
 CString CVehicleBase::GetTextById(int key) {

@@ -1,6 +1,7 @@
-// The after-login loader. It owns no thread: each Start opens one download of
-// the client library, whose callbacks build the fleet model on the library's
-// threads and post a stage code to the notify window when a download ends.
+// The after-login loader. It runs no loop of its own: each Start opens one
+// download of the client library, whose callbacks build the fleet model on the
+// library's threads (and the threads they start for long lists) and post a
+// stage code to the notify window when a download ends.
 #pragma once
 
 #include <windows.h>
@@ -10,6 +11,7 @@
 #include <set>
 #include <vector>
 
+#include "DevAttrTexts.h"
 #include "DevListScan.h"
 #include "GpsRecords.h"
 #include "MutexLock.h"
@@ -163,4 +165,5 @@ class CLoadThread {
   _GPSAppInfo m_AppInfo;
   void* m_hDriveStatusDown = nullptr;
   void* m_hDevAttrDown = nullptr;
+  CDevAttrTexts m_DevAttrTexts;
 };

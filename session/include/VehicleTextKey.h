@@ -1,9 +1,10 @@
 // Keys under which a vehicle keeps its device attributes (CVehicleBase::SetTextById).
 #pragma once
 
-#include <atlstr.h>
+#include <string_view>
 
-// "IMEI" 0 ... "ICCID" 12; any other name -1.
-int VehicleTextKeyFromName(const CString& name);
+// The attribute's name as the server sends it (UTF-8): "IMEI" 0 ... "ICCID"
+// 12; any other name -1.
+int VehicleTextKeyFromName(std::string_view name);
 
 constexpr int VEHICLE_TEXT_ICCID = 12;

@@ -165,6 +165,7 @@ void CLoadThread::CloseDevAttrDown() {
   WIROX_JsonStopDown(m_hDevAttrDown);
   WIROX_JsonCloseDown(m_hDevAttrDown);
   m_hDevAttrDown = nullptr;
+  m_DevAttrTexts.Finish();
 }
 
 int CLoadThread::StartAppInfoLoad() {
@@ -258,6 +259,8 @@ int CLoadThread::StartStatusLoad() {
   CVMgrVehicle::GetInstance()->ListIdnos(idnos);
   if (idnos.empty()) {
     Log(L"CLoadThread::StartStatusLoad: failed(No Devices)");
+    // The load ends here: the attributes are set first, as after a status.
+    m_DevAttrTexts.Finish();
     return 0;
   }
   m_bStatusDownJson = false;

@@ -22,11 +22,9 @@
 #include "LoadThread.h"
 #include "LogWriter.h"
 #include "SvrVersion.h"
-#include "TextHelpers.h"
 #include "VMgrDevice.h"
 #include "VMgrGroup.h"
 #include "VMgrVehicle.h"
-#include "VehicleTextKey.h"
 
 namespace {
 
@@ -418,6 +416,7 @@ void CLoadThread::DoDownStatus(int type, const void* record) {
     CLogWriter::GetInstance()->Log(2, L"CLoadThread::DoDownStatus failed");
     PostStage(LOAD_FAILED);
   } else if (type == CB_FINISHED) {
+    m_DevAttrTexts.Finish();
     PostStage(LOAD_DOWN_STATUS_SUC);
   }
 }
@@ -429,6 +428,7 @@ void CLoadThread::DoDownDevStatusJsonCB(int type, const char* text, int length) 
     return;
   }
   if (type == CB_FINISHED) {
+    m_DevAttrTexts.Finish();
     PostStage(LOAD_DOWN_STATUS_SUC);
     return;
   }
@@ -452,26 +452,5 @@ void CLoadThread::DoDownDevStatusJsonCB(int type, const char* text, int length) 
 
 void CLoadThread::DoDevAttrJson(int type, const char* text, int length) {
   if (type != CB_DATA || text == nullptr || length < 0) return;
-  rapidjson::Document document;
-  if (!ParseJsonWithRepair(text, static_cast<size_t>(length), document) || !document.IsObject()) return;
-  const rapidjson::Value& reply = document;
-  auto result = reply.FindMember("result");
-  auto data = reply.FindMember("data");
-  if (result == reply.MemberEnd() || data == reply.MemberEnd()) return;
-  if (result->value.IsInt() && result->value.GetInt() != 0) return;
-  if (!data->value.IsArray()) return;
-  for (const rapidjson::Value& element : data->value.GetArray()) {
-    if (!element.IsObject() || !element.HasMember("DevIDNO")) continue;
-    const std::string idno = gpsjson::Text(element, "DevIDNO");
-    CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByIdno(idno.c_str());
-    if (vehicle == nullptr) continue;
-    for (const auto& member : element.GetObject()) {
-      const std::string name(member.name.GetString(), member.name.GetStringLength());
-      if (name == "DevIDNO") continue;
-      const std::string value = member.value.IsString()
-                                    ? std::string(member.value.GetString(), member.value.GetStringLength())
-                                    : std::string();
-      vehicle->SetTextById(VehicleTextKeyFromName(Utf8ToCString(name.c_str())), Utf8ToCString(value.c_str()));
-    }
-  }
+  m_DevAttrTexts.Apply(text, static_cast<size_t>(length));
 }

@@ -1,16 +1,16 @@
 #include "VehicleTextKey.h"
 
-#include <map>
-#include <string>
+#include <algorithm>
+#include <array>
+#include <utility>
 
-int VehicleTextKeyFromName(const CString& name) {
-  // Built once; static initialisation is safe against concurrent first use.
-  static const std::map<std::wstring, int> keys = {
-      {L"IMEI", 0},           {L"IntercomEquipmentID", 1}, {L"ChipFirmwareVersion", 2}, {L"HardwareVersion", 3},
-      {L"MacAddress", 4},     {L"TerminalModel", 5},       {L"FactoryID", 6},           {L"ProductSN", 7},
-      {L"DevSoftwareVersion", 8}, {L"IPCModelNo", 9},      {L"IPCSoftwareVer", 10},     {L"PositionModuleVer", 11},
-      {L"ICCID", 12},
-  };
-  auto key = keys.find(static_cast<const wchar_t*>(name));
-  return key == keys.end() ? -1 : key->second;
+int VehicleTextKeyFromName(std::string_view name) {
+  static constexpr std::array<std::pair<std::string_view, int>, 13> kKeys = {{
+      {"IMEI", 0},           {"IntercomEquipmentID", 1}, {"ChipFirmwareVersion", 2}, {"HardwareVersion", 3},
+      {"MacAddress", 4},     {"TerminalModel", 5},       {"FactoryID", 6},           {"ProductSN", 7},
+      {"DevSoftwareVersion", 8}, {"IPCModelNo", 9},      {"IPCSoftwareVer", 10},     {"PositionModuleVer", 11},
+      {"ICCID", 12},
+  }};
+  const auto key = std::find_if(kKeys.begin(), kKeys.end(), [&](const auto& entry) { return entry.first == name; });
+  return key == kKeys.end() ? -1 : key->second;
 }

@@ -468,16 +468,41 @@ TEST_F(LoadThreadTest, TheAccountsRightsDecideWhichViewsTheLayoutOffers) {
   EXPECT_EQ(1, layout->IsRecordEnabled());
 }
 
+// A long list is set on a thread of its own: it is set before either status
+// download reports its end.
+TEST_F(LoadThreadTest, ALongAttributeListIsSetBeforeTheStatusEnds) {
+  const std::function<void(CLoadThread&)> statusEnds[] = {
+      [](CLoadThread& loader) { loader.DoDownStatus(3, nullptr); },
+      [](CLoadThread& loader) { loader.DoDownDevStatusJsonCB(3, nullptr, 0); },
+  };
+  for (const auto& statusEnd : statusEnds) {
+    const std::string idno = UniqueIdno("LA");
+    _GPSVehicleInfo vehicle = sessiontest::VehicleRecord(idno, UniqueId());
+    CLoadThread::AddVehicleRecord(&vehicle);
+    std::string json = "{\"result\":0,\"data\":[";
+    while (json.size() < CDevAttrTexts::kOwnThreadTextBytes) json += "{\"DevIDNO\":\"nobody\",\"ICCID\":\"1\"},";
+    json += "{\"DevIDNO\":\"" + idno + "\",\"ICCID\":\"8986L\"}]}";
+    loader.DoDevAttrJson(1, json.c_str(), static_cast<int>(json.size()));
+    statusEnd(loader);
+    EXPECT_EQ(CString(L"8986L"), CVMgrVehicle::GetInstance()->FindByIdno(idno.c_str())->GetTextById(VEHICLE_TEXT_ICCID));
+  }
+}
+
 TEST_F(LoadThreadTest, DeviceAttributesAndDriveStatusTextsLandInTheVehicle) {
   const std::string idno = UniqueIdno("AT");
   _GPSVehicleInfo vehicle = sessiontest::VehicleRecord(idno, UniqueId());
   CLoadThread::AddVehicleRecord(&vehicle);
   const std::string json = "{\"result\":0,\"data\":[{\"DevIDNO\":\"" + idno +
-                           "\",\"ICCID\":\"8986\",\"Colour\":\"red\",\"IMEI\":7},{\"DevIDNO\":\"nobody\",\"ICCID\":\"1\"}]}";
+                           "\",\"ICCID\":\"8986\",\"Colour\":\"red\",\"IMEI\":7,"
+                           "\"TerminalModel\":\"\u8f66\u8f7d-8\",\"ProductSN\":\"SN\\u0000tail\","
+                           "\"FactoryID\\u0000x\":\"F1\"},{\"DevIDNO\":\"nobody\",\"ICCID\":\"1\"}]}";
   loader.DoDevAttrJson(1, json.c_str(), static_cast<int>(json.size()));
   CVehicleBase* found = CVMgrVehicle::GetInstance()->FindByIdno(idno.c_str());
   EXPECT_EQ(CString(L"8986"), found->GetTextById(VEHICLE_TEXT_ICCID));
   EXPECT_EQ(CString(L""), found->GetTextById(0)) << "a value that is not a string stores an empty text";
+  EXPECT_EQ(CString(L"\u8f66\u8f7d-8"), found->GetTextById(5)) << "a UTF-8 value";
+  EXPECT_EQ(CString(L"SN"), found->GetTextById(7)) << "a value ends at its first zero";
+  EXPECT_EQ(CString(L"F1"), found->GetTextById(6)) << "a name ends at its first zero";
   loader.DoDevAttrJson(2, nullptr, 0);
 
   DriveStatusRecord status;

@@ -33,7 +33,7 @@ class FuzzHost : public qorvisim::SimHost {
   std::string AppInfoJson() const override { return "{}"; }
   std::string UserInfoJson(const qorvisim::SimUser&) const override { return "{}"; }
   std::shared_ptr<const std::string> DevicesJson(int) override { return devices_; }
-  std::string DeviceAttributesJson(int) const override { return "{}"; }
+  std::shared_ptr<const std::string> DeviceAttributesJson(int) override { return attributes_; }
   std::string StatusJson(const std::vector<std::string>&, int) const override { return "{}"; }
   std::string ListJson(const char*, const qorvisim::SimUser&) const override { return "{}"; }
   std::string XmlAnswer(const std::string&, int) const override { return "<x/>"; }
@@ -52,6 +52,7 @@ class FuzzHost : public qorvisim::SimHost {
   qorvisim::Fleet fleet_;
   qorvisim::TaskDesk tasks_;
   std::shared_ptr<const std::string> devices_ = std::make_shared<const std::string>("{}");
+  std::shared_ptr<const std::string> attributes_ = devices_;
   std::string dataDir_ =
       (std::filesystem::temp_directory_path() / ("qorvi-sim-fuzz-" + std::to_string(::getpid()))).string();
 };

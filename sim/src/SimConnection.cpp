@@ -494,7 +494,7 @@ void SimConnection::OnDown(const rapidjson::Document& header, std::string_view b
     int kind = static_cast<int>(WireFrame::Int(header, "kind"));
     int request = static_cast<int>(WireFrame::Int(header, "request"));
     if (kind == 2 && request == 86) return Reply(id, host_.DevicesJson(company));
-    if (kind == 2 && request == 82) return Reply(id, 0, host_.DeviceAttributesJson(company));
+    if (kind == 2 && request == 82) return Reply(id, host_.DeviceAttributesJson(company));
     if (kind == 2 && request == 96) return Reply(id, 0, host_.StatusJson({}, company));
   }
   if (what == "track-in-fence") return Reply(id, 0, TrackInFenceJson(header, host_, company));

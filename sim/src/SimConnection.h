@@ -50,7 +50,7 @@ class SimHost {
   // Lists of what a user of `company` sees (0: every company).
   // Shared: a settings change may replace the cached text while it is sent.
   virtual std::shared_ptr<const std::string> DevicesJson(int company) = 0;
-  virtual std::string DeviceAttributesJson(int company) const = 0;
+  virtual std::shared_ptr<const std::string> DeviceAttributesJson(int company) = 0;
   virtual std::string StatusJson(const std::vector<std::string>& only, int company) const = 0;
   virtual std::string ListJson(const char* what, const SimUser& user) const = 0;
   virtual std::string XmlAnswer(const std::string& request, int company) const = 0;

@@ -272,6 +272,7 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
       return false;
     }
     port_ = acceptor_.local_endpoint().port();
+    PrepareLoginLists();
     Accept();
     ArmTicker();
     auto self = shared_from_this();
@@ -307,9 +308,15 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
 
   void Update(const std::function<void(SimSettings&)>& change) {
     std::lock_guard<std::mutex> lock(settingsMutex_);
+    const SimSettings before = settings_;
     change(settings_);
     offlineSpells_ = settings_.offlineSpells;
-    devicesJson_.clear();
+    if (!SameDeviceLists(before, settings_)) devicesJson_.clear();
+  }
+
+  // What the device lists are written from, of the settings.
+  static bool SameDeviceLists(const SimSettings& a, const SimSettings& b) {
+    return a.longText == b.longText && a.svrVersion == b.svrVersion && a.offlineSpells == b.offlineSpells;
   }
 
   template <class Fn>
@@ -535,7 +542,27 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
     return json;
   }
 
-  std::string DeviceAttributesJson(int company) const override {
+  // The fleet's devices do not change: written once a company.
+  std::shared_ptr<const std::string> DeviceAttributesJson(int company) override {
+    std::lock_guard<std::mutex> lock(settingsMutex_);
+    auto& json = attributesJson_[company];
+    if (!json) json = std::make_shared<const std::string>(BuildDeviceAttributesJson(company));
+    return json;
+  }
+
+  // A real platform has its lists ready when a client asks: the lists each
+  // user of the fleet loads at login are written before the first client
+  // can connect, not while the login waits for them.
+  void PrepareLoginLists() {
+    std::set<int> companies;
+    for (const SimUser& user : fleet_.users) companies.insert(user.company);
+    for (int company : companies) {
+      DevicesJson(company);
+      DeviceAttributesJson(company);
+    }
+  }
+
+  std::string BuildDeviceAttributesJson(int company) const {
     return ResultList([&](Writer& w) {
       for (const SimVehicle& vehicle : fleet_.vehicles) {
         if (!Sees(company, vehicle.company)) continue;
@@ -954,6 +981,9 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
   }
 
   int SendDeviceGps(int index, const SimDevice& device, const VehicleStatus& status, const std::string& time) {
+    const int company = fleet_.vehicles[index].company;
+    // A tick writes no push that no connection takes (none while clients log in).
+    if (!Watched(device.idno, company)) return 0;
     rapidjson::StringBuffer buffer;
     Writer w(buffer);
     w.StartObject();
@@ -965,7 +995,14 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
     WriteState(w, status, time);
     w.EndObject();
     w.EndObject();
-    return Broadcast(device.idno, fleet_.vehicles[index].company, "gps", View(buffer));
+    return Broadcast(device.idno, company, "gps", View(buffer));
+  }
+
+  bool Watched(const std::string& idno, int company) const {
+    return std::any_of(connections_.begin(), connections_.end(), [&](const std::weak_ptr<SimConnection>& weak) {
+      const auto connection = weak.lock();
+      return connection && connection->Watches(idno, company);
+    });
   }
 
   int SendAlarm(int index, const std::string& idno, int type, int info, const AlarmExtras& extras = AlarmExtras()) {
@@ -1045,7 +1082,9 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
   Geocoding geocoding_;
   mutable std::mutex settingsMutex_;
   SimSettings settings_;
-  std::map<int, std::shared_ptr<const std::string>> devicesJson_;  // by company
+  // Under settingsMutex_, by company.
+  std::map<int, std::shared_ptr<const std::string>> devicesJson_;
+  std::map<int, std::shared_ptr<const std::string>> attributesJson_;
   std::map<int, int> parentOf_;               // group id to parent id
   std::map<int, std::string> groupName_;      // group id to name
   std::unordered_map<std::string, int> companyOfDevice_;
