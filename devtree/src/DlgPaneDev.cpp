@@ -502,17 +502,18 @@ void CDlgPaneDev::AddRecordEndEvent(int devId, int channel, LPARAM reason) {
 
 bool CDlgPaneDev::IsRootItem(HTREEITEM item) {
   int image = -1, selected = -1;
-  return item != nullptr && m_Tree.GetItemImage(item, image, selected) && image == 0 && selected == 0;
+  return item != nullptr && !CDevCtrlMgr::HasCallbackImage(&m_Tree, item) &&
+         m_Tree.GetItemImage(item, image, selected) && image == 0 && selected == 0;
 }
 
 bool CDlgPaneDev::IsGroupItem(HTREEITEM item) {
   int image = -1, selected = -1;
-  return item != nullptr && m_Tree.GetItemImage(item, image, selected) && image == 1 && selected == 1;
+  return item != nullptr && !CDevCtrlMgr::HasCallbackImage(&m_Tree, item) &&
+         m_Tree.GetItemImage(item, image, selected) && image == 1 && selected == 1;
 }
 
 bool CDlgPaneDev::IsVehicleItem(HTREEITEM item) {
-  int image = -1, selected = -1;
-  return item != nullptr && m_Tree.GetItemImage(item, image, selected) && CDevCtrlMgr::IsVehicleImage(image);
+  return item != nullptr && CDevCtrlMgr::IsVehicleItem(&m_Tree, item);
 }
 
 CVehicleBase* CDlgPaneDev::VehicleOf(HTREEITEM item) {

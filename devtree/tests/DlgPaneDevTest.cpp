@@ -611,6 +611,21 @@ TEST_F(DlgPaneDevTest, OnlyAChangedIconRefreshesTheMonitoredList) {
   EXPECT_NE(before, events.GetLastMonitorRefresh()) << "going offline changes the icon";
 }
 
+// Working out an icon state formats the vehicle's status texts: a load,
+// its counts and its index leave that to the vehicle's first draw.
+TEST_F(DlgPaneDevTest, ALoadLeavesTheIconStatesOfVehiclesNotShownUnworked) {
+  CDevGroup* company = AddGroup(0, "!Unworked Co");
+  CVehicleBase* online = AddVehicle(company->GetInfo()->nID, "online van", 1);
+  CVehicleBase* offline = AddVehicle(company->GetInfo()->nID, "offline van", 0);
+  pane_->LoadDevInfo();
+  pane_->RefreshOnlineCounts();
+  for (CVehicleBase* vehicle : {online, offline}) {
+    EXPECT_NE(nullptr, CDevCtrlMgr::GetInstance()->FindTreeItem(&Tree(), vehicle->GetId()));
+    EXPECT_FALSE(vehicle->TestChangeFlag(CVehicleBase::CHANGE_ICON)) << vehicle->GetId();
+  }
+  EXPECT_EQ(CString(L"!Unworked Co(1/2)"), Tree().GetItemText(FindCompany(Tree(), L"!Unworked Co")));
+}
+
 TEST_F(DlgPaneDevTest, CustomDrawPaintsTheSelectedLabelInThePanesColours) {
   CDevGroup* company = AddGroup(0, "!Draw Co");
   CVehicleBase* van = AddVehicle(company->GetInfo()->nID, "van", 1);
