@@ -116,7 +116,7 @@ class CDevCtrlMgr {
   void FillGroupItems(CWndTree* tree, HTREEITEM parentItem, int parentId, int fillKind);
   void FillGroupVehicles(CWndTree* tree, HTREEITEM parentItem, int groupId, int fillKind);
   HTREEITEM InsertVehicleItem(CWndTree* tree, HTREEITEM parentItem, CVehicleBase* vehicle);
-  void InsertChannelItems(CWndTree* tree, HTREEITEM vehicleItem, CVehicleBase* vehicle);
+  void InsertChannelItems(CWndTree* tree, HTREEITEM vehicleItem, CVehicleBase* vehicle, bool hideLost);
   bool BuildNetworkImages();
 
   CMutexLock m_Lock;

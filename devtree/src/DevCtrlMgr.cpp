@@ -246,9 +246,10 @@ void CDevCtrlMgr::FillGroupVehicles(CWndTree* tree, HTREEITEM parentItem, int gr
   if (!m_bVehicleLayoutBuilt) BuildVehicleLayout();
   const auto vehicles = m_mapVehicleLayout.find(groupId);
   if (vehicles == m_mapVehicleLayout.end()) return;
+  const bool hideLost = CConfigSelvoINI::GetInstance()->IsShowNotLostVideoChannel() != 0;
   for (CVehicleBase* vehicle : vehicles->second) {
     const HTREEITEM item = InsertVehicleItem(tree, parentItem, vehicle);
-    if (item != nullptr && (fillKind & CDevTreeCtrl::FILL_CHANNELS)) InsertChannelItems(tree, item, vehicle);
+    if (item != nullptr && (fillKind & CDevTreeCtrl::FILL_CHANNELS)) InsertChannelItems(tree, item, vehicle, hideLost);
   }
 }
 
@@ -263,8 +264,8 @@ HTREEITEM CDevCtrlMgr::InsertVehicleItem(CWndTree* tree, HTREEITEM parentItem, C
   return item;
 }
 
-void CDevCtrlMgr::InsertChannelItems(CWndTree* tree, HTREEITEM vehicleItem, CVehicleBase* vehicle) {
-  const bool hideLost = CConfigSelvoINI::GetInstance()->IsShowNotLostVideoChannel() != 0;
+// Channels whose video is lost are left out when `hideLost`.
+void CDevCtrlMgr::InsertChannelItems(CWndTree* tree, HTREEITEM vehicleItem, CVehicleBase* vehicle, bool hideLost) {
   const uint32_t lost = hideLost ? StateWord(vehicle, kVideoLostWordOffset) : 0;
   for (int i = 0; i < vehicle->GetChannelCount(); ++i) {
     if (hideLost && i < 32 && (lost >> i) & 1u) continue;
