@@ -23,6 +23,7 @@
 #include "VMgrDevice.h"
 #include "VideoRecord.h"
 #include "VMgrVehicle.h"
+#include "VehicleRunning.h"
 #include "qt/ModalCloser.h"
 #include "qt/Pump.h"
 #include "qw/Input.h"
@@ -624,6 +625,21 @@ TEST_F(DlgPaneDevTest, ALoadLeavesTheIconStatesOfVehiclesNotShownUnworked) {
     EXPECT_FALSE(vehicle->TestChangeFlag(CVehicleBase::CHANGE_ICON)) << vehicle->GetId();
   }
   EXPECT_EQ(CString(L"!Unworked Co(1/2)"), Tree().GetItemText(FindCompany(Tree(), L"!Unworked Co")));
+}
+
+// The running channel's device list follows a load once its message is
+// handled; loads in a row send it once.
+TEST_F(DlgPaneDevTest, TheRunningChannelGetsTheLoadedDevicesAfterTheLoad) {
+  CVehicleRunning* running = CVehicleRunning::GetInstance();
+  ASSERT_EQ(0, running->Start());
+  CDevGroup* company = AddGroup(0, "!Running Co");
+  CVehicleBase* van = AddVehicle(company->GetInfo()->nID, "van", 1);
+  pane_->LoadDevInfo();
+  pane_->LoadDevInfo();
+  EXPECT_FALSE(running->HasDevice(van->GetMainDevId()));
+  qt::PumpUntilIdle();
+  EXPECT_TRUE(running->HasDevice(van->GetMainDevId()));
+  running->Stop();
 }
 
 TEST_F(DlgPaneDevTest, CustomDrawPaintsTheSelectedLabelInThePanesColours) {
