@@ -83,6 +83,14 @@ class CDevCtrlMgr {
   static void GetCheckedVehicles(CWndTree* tree, HTREEITEM item, std::list<int>* out);
 
   static bool IsVehicleImage(int image) { return image >= IMAGE_FIRST_VEHICLE && image <= IMAGE_LAST_VEHICLE; }
+  // Whether the item shows a vehicle's picture. A vehicle's icon type mostly
+  // settles it; its picture is asked for only when the type does not, as
+  // working out the icon state formats the vehicle's status texts, which a
+  // walk over the whole fleet cannot afford.
+  static bool IsVehicleItem(CWndTree* tree, HTREEITEM item);
+  // Vehicle and channel items take their pictures from the image callback,
+  // which never answers with the root's or a group's picture.
+  static bool HasCallbackImage(CWndTree* tree, HTREEITEM item);
   static bool IsChannelImage(int image) { return image >= IMAGE_FIRST_CHANNEL && image <= IMAGE_LAST_CHANNEL; }
   static bool IsOfflineImage(int image) {
     return image > IMAGE_FIRST_VEHICLE && (image - IMAGE_FIRST_VEHICLE) % 10 == 1;
@@ -108,7 +116,7 @@ class CDevCtrlMgr {
   void FillGroupItems(CWndTree* tree, HTREEITEM parentItem, int parentId, int fillKind);
   void FillGroupVehicles(CWndTree* tree, HTREEITEM parentItem, int groupId, int fillKind);
   HTREEITEM InsertVehicleItem(CWndTree* tree, HTREEITEM parentItem, CVehicleBase* vehicle);
-  void InsertChannelItems(CWndTree* tree, HTREEITEM vehicleItem, CVehicleBase* vehicle);
+  void InsertChannelItems(CWndTree* tree, HTREEITEM vehicleItem, CVehicleBase* vehicle, bool hideLost);
   bool BuildNetworkImages();
 
   CMutexLock m_Lock;

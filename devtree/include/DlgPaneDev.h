@@ -41,6 +41,7 @@ enum : UINT {
   WM_DEV_CLEAR_LIST_CLICK = 5130,
   WM_DEV_WAITING = 5131,
   WM_DEV_IS_VISIBLE = 5132,
+  WM_DEV_UPDATE_VR_LIST = 5133,
   WM_DEV_DRAG_DATA = 5376,
   WM_DEV_DEVICE_CHANGE = 5379,
   WM_DEV_URGENT_ALARM = 5380,  // lParam: a heap copy of an urgent alarm record, freed by the pane
@@ -80,6 +81,9 @@ class CDlgPaneDev : public CDlgSkinPane {
   void Start();
   void LoadDevInfo();
   void UpdateVRDeviceList();
+  // The running channel's device list takes a library call a device: a load
+  // leaves it to a posted message, after the main window's start.
+  void PostVRDeviceListUpdate();
   void UpdateDevOnline(const _GPSVehicleAlarm* record);
 
   // Marks the vehicle and its group for refresh and sort; recounts now or soon.
@@ -348,6 +352,7 @@ class CDlgPaneDev : public CDlgSkinPane {
   int m_bLoading = 0;
   int m_bLoadDone = 0;
   int m_bStarted = 0;
+  BOOL m_bVRListPosted = FALSE;
   int m_bAllTicked = 0;
   int m_bStatusChannelOpen = 0;
   void* m_hAlarmQuery = nullptr;

@@ -69,6 +69,14 @@ int ItemImage(CWndTree* tree, HTREEITEM item, int* selected = nullptr) {
   return image;
 }
 
+// Whether every picture of the icon type, in any icon state, lies in the
+// vehicle pictures' range. Type 1, shown with type 16's pictures on a Wi-Fi
+// link, passes with it.
+bool IsVehicleIconType(int iconType) {
+  const int first = CMgrDevIcon::FIRST_VEHICLE_IMAGE + (iconType - 1) * CMgrDevIcon::IMAGES_PER_ICON_TYPE;
+  return first >= CDevCtrlMgr::IMAGE_FIRST_VEHICLE && first + CMgrDevIcon::ICON_IO <= CDevCtrlMgr::IMAGE_LAST_VEHICLE;
+}
+
 }  // namespace
 
 CDevCtrlMgr* CDevCtrlMgr::GetInstance() {
@@ -238,9 +246,10 @@ void CDevCtrlMgr::FillGroupVehicles(CWndTree* tree, HTREEITEM parentItem, int gr
   if (!m_bVehicleLayoutBuilt) BuildVehicleLayout();
   const auto vehicles = m_mapVehicleLayout.find(groupId);
   if (vehicles == m_mapVehicleLayout.end()) return;
+  const bool hideLost = CConfigSelvoINI::GetInstance()->IsShowNotLostVideoChannel() != 0;
   for (CVehicleBase* vehicle : vehicles->second) {
     const HTREEITEM item = InsertVehicleItem(tree, parentItem, vehicle);
-    if (item != nullptr && (fillKind & CDevTreeCtrl::FILL_CHANNELS)) InsertChannelItems(tree, item, vehicle);
+    if (item != nullptr && (fillKind & CDevTreeCtrl::FILL_CHANNELS)) InsertChannelItems(tree, item, vehicle, hideLost);
   }
 }
 
@@ -255,8 +264,8 @@ HTREEITEM CDevCtrlMgr::InsertVehicleItem(CWndTree* tree, HTREEITEM parentItem, C
   return item;
 }
 
-void CDevCtrlMgr::InsertChannelItems(CWndTree* tree, HTREEITEM vehicleItem, CVehicleBase* vehicle) {
-  const bool hideLost = CConfigSelvoINI::GetInstance()->IsShowNotLostVideoChannel() != 0;
+// Channels whose video is lost are left out when `hideLost`.
+void CDevCtrlMgr::InsertChannelItems(CWndTree* tree, HTREEITEM vehicleItem, CVehicleBase* vehicle, bool hideLost) {
   const uint32_t lost = hideLost ? StateWord(vehicle, kVideoLostWordOffset) : 0;
   for (int i = 0; i < vehicle->GetChannelCount(); ++i) {
     if (hideLost && i < 32 && (lost >> i) & 1u) continue;
@@ -321,7 +330,7 @@ HTREEITEM CDevCtrlMgr::FindTreeItem(CWndTree* tree, int vehicleId) {
 
 HTREEITEM CDevCtrlMgr::SearchVehicleItem(CWndTree* tree, HTREEITEM item, int vehicleId) {
   for (; item != nullptr; item = tree->GetNextSiblingItem(item)) {
-    if (!IsVehicleImage(ItemImage(tree, item))) {
+    if (!IsVehicleItem(tree, item)) {
       if (HTREEITEM found = SearchVehicleItem(tree, tree->GetChildItem(item), vehicleId)) return found;
       continue;
     }
@@ -334,10 +343,9 @@ HTREEITEM CDevCtrlMgr::SearchVehicleItem(CWndTree* tree, HTREEITEM item, int veh
 void CDevCtrlMgr::CollectVehicleItems(CWndTree* tree, HTREEITEM parent, std::unordered_map<int, HTREEITEM>& index,
                                       std::vector<std::string>* onlineIdnos) {
   for (HTREEITEM child = tree->GetChildItem(parent); child != nullptr; child = tree->GetNextSiblingItem(child)) {
-    int selected = -1;
-    const int image = ItemImage(tree, child, &selected);
-    if (!IsVehicleImage(image)) {
-      if (image != IMAGE_GROUP || selected != IMAGE_GROUP) return;
+    if (!IsVehicleItem(tree, child)) {
+      int selected = -1;
+      if (ItemImage(tree, child, &selected) != IMAGE_GROUP || selected != IMAGE_GROUP) return;
       CollectVehicleItems(tree, child, index, onlineIdnos);
       continue;
     }
@@ -346,6 +354,19 @@ void CDevCtrlMgr::CollectVehicleItems(CWndTree* tree, HTREEITEM parent, std::uno
     index.emplace(vehicle->GetId(), child);
     if (onlineIdnos != nullptr && vehicle->IsOnline()) onlineIdnos->emplace_back(vehicle->GetIdno());
   }
+}
+
+bool CDevCtrlMgr::IsVehicleItem(CWndTree* tree, HTREEITEM item) {
+  if (tree->GetItemType(item) == ITEM_VEHICLE) {
+    CVehicleBase* vehicle = VehicleOf(tree, item);
+    if (vehicle != nullptr && IsVehicleIconType(vehicle->GetIconType())) return true;
+  }
+  return IsVehicleImage(ItemImage(tree, item));
+}
+
+bool CDevCtrlMgr::HasCallbackImage(CWndTree* tree, HTREEITEM item) {
+  const int type = tree->GetItemType(item);
+  return type == ITEM_VEHICLE || type == ITEM_CHANNEL;
 }
 
 int CDevCtrlMgr::GetVisibleItems(CWndTree* tree, std::vector<HTREEITEM>& items) {
@@ -477,7 +498,7 @@ bool CDevCtrlMgr::BuildNetworkImages() {
 
 void CDevCtrlMgr::UpdateNetworkIcon(CWndTree* tree, HTREEITEM item) {
   if (tree == nullptr || item == nullptr || !tree->GetSafeHwnd()) return;
-  if (!IsVehicleImage(ItemImage(tree, item))) return;
+  if (!IsVehicleItem(tree, item)) return;
   CVehicleBase* vehicle = VehicleOf(tree, item);
   if (vehicle == nullptr) return;
   if (m_nNetworkImages == 0) BuildNetworkImages();
@@ -498,10 +519,7 @@ void CDevCtrlMgr::GetCheckedVehicles(CWndTree* tree, HTREEITEM item, std::list<i
   constexpr UINT kChecked = 0x2000;
   if (out == nullptr) return;
   for (HTREEITEM child = tree->GetChildItem(item); child != nullptr; child = tree->GetNextSiblingItem(child)) {
-    int image = 0;
-    int selected = 0;
-    tree->GetItemImage(child, image, selected);
-    if (!IsVehicleImage(image)) {
+    if (!IsVehicleItem(tree, child)) {
       GetCheckedVehicles(tree, child, out);
       continue;
     }

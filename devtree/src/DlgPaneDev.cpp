@@ -317,7 +317,7 @@ void CDlgPaneDev::LoadDevInfo() {
   CVMgrDevice::GetInstance()->ListIdnos(entries, count);
   if (GetServerBuild() < kJsonStatusBuild) CMgrVehicleStatus::GetInstance()->SetStatusDevices(entries, count);
   SubscribeDevices(entries, count);
-  UpdateVRDeviceList();
+  PostVRDeviceListUpdate();
   m_bLoadDone = 1;
   if (CConfigSelvoINI::GetInstance()->IsShowAlarmDeal()) StartUrgentAlarmQuery();
   delete[] entries;
@@ -335,6 +335,12 @@ void CDlgPaneDev::UpdateVRDeviceList() {
   running->RemoveAll();
   running->AddDevices(devices);
   running->UpdateDeviceList();
+}
+
+void CDlgPaneDev::PostVRDeviceListUpdate() {
+  if (m_bVRListPosted) return;
+  m_bVRListPosted = GetSafeHwnd() != nullptr && PostMessage(WM_DEV_UPDATE_VR_LIST);
+  if (!m_bVRListPosted) UpdateVRDeviceList();
 }
 
 void CDlgPaneDev::StartUrgentAlarmQuery() {
@@ -502,17 +508,18 @@ void CDlgPaneDev::AddRecordEndEvent(int devId, int channel, LPARAM reason) {
 
 bool CDlgPaneDev::IsRootItem(HTREEITEM item) {
   int image = -1, selected = -1;
-  return item != nullptr && m_Tree.GetItemImage(item, image, selected) && image == 0 && selected == 0;
+  return item != nullptr && !CDevCtrlMgr::HasCallbackImage(&m_Tree, item) &&
+         m_Tree.GetItemImage(item, image, selected) && image == 0 && selected == 0;
 }
 
 bool CDlgPaneDev::IsGroupItem(HTREEITEM item) {
   int image = -1, selected = -1;
-  return item != nullptr && m_Tree.GetItemImage(item, image, selected) && image == 1 && selected == 1;
+  return item != nullptr && !CDevCtrlMgr::HasCallbackImage(&m_Tree, item) &&
+         m_Tree.GetItemImage(item, image, selected) && image == 1 && selected == 1;
 }
 
 bool CDlgPaneDev::IsVehicleItem(HTREEITEM item) {
-  int image = -1, selected = -1;
-  return item != nullptr && m_Tree.GetItemImage(item, image, selected) && CDevCtrlMgr::IsVehicleImage(image);
+  return item != nullptr && CDevCtrlMgr::IsVehicleItem(&m_Tree, item);
 }
 
 CVehicleBase* CDlgPaneDev::VehicleOf(HTREEITEM item) {
@@ -1105,6 +1112,10 @@ LRESULT CDlgPaneDev::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return OnDragData(reinterpret_cast<HTREEITEM>(wParam), reinterpret_cast<DevDragData*>(lParam));
     case WM_DEV_DEVICE_CHANGE:
       AddDeviceChangeEvent();
+      return 0;
+    case WM_DEV_UPDATE_VR_LIST:
+      m_bVRListPosted = FALSE;
+      UpdateVRDeviceList();
       return 0;
     case WM_DEV_CLEAR_ALARM:
       SendControlCommand(CTRL_CLEAR_ALARM, 0);

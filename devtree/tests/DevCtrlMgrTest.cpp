@@ -160,6 +160,48 @@ TEST_F(DevCtrlMgrTest, FindTreeItemUsesTheIndexAndFallsBackToTheWalk) {
   EXPECT_EQ(nullptr, mgr_.FindTreeItem(&tree_, -12345));
 }
 
+// A vehicle item is told from its icon type where that settles it; the answer
+// is always the one its picture gives, for icon types out of the pictures'
+// range too.
+TEST_F(DevCtrlMgrTest, AnItemIsAVehicleWhenItsPictureIsOneForEveryIconType) {
+  CDevGroup* company = AddGroup(0, "Icon Type Co");
+  struct Case {
+    uint8_t icon;
+    int online;
+  };
+  const Case cases[] = {{0, 0}, {1, 0}, {1, 1}, {16, 0}, {16, 1}, {17, 0}, {17, 1}, {18, 1}, {255, 0}};
+  const auto setIcon = [](CVehicleBase* vehicle, uint8_t icon) {
+    _GPSVehicleInfo info = *vehicle->GetVehicleInfo();
+    info.ucIcon = icon;
+    vehicle->SetVehicleInfo(&info);
+  };
+  std::vector<CVehicleBase*> vehicles;
+  for (const Case& c : cases) {
+    const std::string name = "Icon " + std::to_string(c.icon) + (c.online ? " on" : " off");
+    vehicles.push_back(AddVehicle(company->GetInfo()->nID, name.c_str(), c.online));
+    setIcon(vehicles.back(), c.icon);
+  }
+  Fill();
+  const HTREEITEM co = FindCompany(tree_, L"Icon Type Co");
+  for (HTREEITEM item = tree_.GetChildItem(co); item != nullptr; item = tree_.GetNextSiblingItem(item)) {
+    const CString name = tree_.GetItemText(item);
+    const bool told = CDevCtrlMgr::IsVehicleItem(&tree_, item);
+    EXPECT_EQ(CDevCtrlMgr::IsVehicleImage(Image(item)), told) << name.GetString();
+    EXPECT_TRUE(CDevCtrlMgr::HasCallbackImage(&tree_, item)) << name.GetString();
+    const HTREEITEM channel = tree_.GetChildItem(item);
+    EXPECT_TRUE(channel != nullptr && !CDevCtrlMgr::IsVehicleItem(&tree_, channel) &&
+                CDevCtrlMgr::HasCallbackImage(&tree_, channel))
+        << name.GetString();
+  }
+  EXPECT_EQ(std::size(cases), ChildTexts(tree_, co).size());
+  for (const HTREEITEM item : {tree_.GetRootItem(), co}) {
+    EXPECT_FALSE(CDevCtrlMgr::IsVehicleItem(&tree_, item));
+    EXPECT_FALSE(CDevCtrlMgr::HasCallbackImage(&tree_, item));
+  }
+  // The registry outlives the test: later trees get vehicles of the usual type.
+  for (CVehicleBase* vehicle : vehicles) setIcon(vehicle, 1);
+}
+
 TEST_F(DevCtrlMgrTest, SortPutsGroupsFirstThenOnlineVehiclesByTypeAndName) {
   CDevGroup* company = AddGroup(0, "Sort Co");
   const int id = company->GetInfo()->nID;

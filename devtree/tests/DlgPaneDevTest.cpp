@@ -23,6 +23,7 @@
 #include "VMgrDevice.h"
 #include "VideoRecord.h"
 #include "VMgrVehicle.h"
+#include "VehicleRunning.h"
 #include "qt/ModalCloser.h"
 #include "qt/Pump.h"
 #include "qw/Input.h"
@@ -609,6 +610,36 @@ TEST_F(DlgPaneDevTest, OnlyAChangedIconRefreshesTheMonitoredList) {
   van->GetMainDevice()->SetOnline(0);
   pane_->OnVehicleStatusChanged(van);
   EXPECT_NE(before, events.GetLastMonitorRefresh()) << "going offline changes the icon";
+}
+
+// Working out an icon state formats the vehicle's status texts: a load,
+// its counts and its index leave that to the vehicle's first draw.
+TEST_F(DlgPaneDevTest, ALoadLeavesTheIconStatesOfVehiclesNotShownUnworked) {
+  CDevGroup* company = AddGroup(0, "!Unworked Co");
+  CVehicleBase* online = AddVehicle(company->GetInfo()->nID, "online van", 1);
+  CVehicleBase* offline = AddVehicle(company->GetInfo()->nID, "offline van", 0);
+  pane_->LoadDevInfo();
+  pane_->RefreshOnlineCounts();
+  for (CVehicleBase* vehicle : {online, offline}) {
+    EXPECT_NE(nullptr, CDevCtrlMgr::GetInstance()->FindTreeItem(&Tree(), vehicle->GetId()));
+    EXPECT_FALSE(vehicle->TestChangeFlag(CVehicleBase::CHANGE_ICON)) << vehicle->GetId();
+  }
+  EXPECT_EQ(CString(L"!Unworked Co(1/2)"), Tree().GetItemText(FindCompany(Tree(), L"!Unworked Co")));
+}
+
+// The running channel's device list follows a load once its message is
+// handled; loads in a row send it once.
+TEST_F(DlgPaneDevTest, TheRunningChannelGetsTheLoadedDevicesAfterTheLoad) {
+  CVehicleRunning* running = CVehicleRunning::GetInstance();
+  ASSERT_EQ(0, running->Start());
+  CDevGroup* company = AddGroup(0, "!Running Co");
+  CVehicleBase* van = AddVehicle(company->GetInfo()->nID, "van", 1);
+  pane_->LoadDevInfo();
+  pane_->LoadDevInfo();
+  EXPECT_FALSE(running->HasDevice(van->GetMainDevId()));
+  qt::PumpUntilIdle();
+  EXPECT_TRUE(running->HasDevice(van->GetMainDevId()));
+  running->Stop();
 }
 
 TEST_F(DlgPaneDevTest, CustomDrawPaintsTheSelectedLabelInThePanesColours) {
