@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "ConfigSelvoINI.h"
 #include "DlgControl.h"
 #include "DlgPaneAdas.h"
 #include "DlgPaneMapManager.h"
@@ -23,12 +22,24 @@
 
 namespace {
 
+// The standard template (the control pane on the left) for as long as it
+// lives, set through the settings like the program does: a pending write of
+// the settings file would otherwise undo a file written behind their back.
+class StandardTemplate {
+ public:
+  StandardTemplate() {
+    shelltest::UseTestFolders();
+    CConfigSelvoINI::GetInstance()->SetUITemplet(0);
+  }
+  ~StandardTemplate() { CConfigSelvoINI::GetInstance()->SetUITemplet(saved_); }
+
+ private:
+  const int saved_ = CConfigSelvoINI::GetInstance()->GetUITemplet();
+};
+
 class ClientAreaSplitterTest : public ::testing::Test {
  protected:
-  // The standard template: the control pane on the left, the splitters beside it.
   void SetUp() override {
-    uiStyle_ = shelltest::UseTestFolders() + "UIStyle.ini";
-    std::ofstream(uiStyle_) << "[CONFIG]\nUI_TEMPLET=0\n";
     ASSERT_TRUE(parent_.CreateEx(0, AfxRegisterWndClass(0), L"", WS_POPUP, 0, 0, 1200, 800, nullptr, nullptr));
     ASSERT_TRUE(main_.Create(CDlgMain::IDD, &parent_));
     main_.MoveWindow(0, 0, 1200, 800);
@@ -39,7 +50,6 @@ class ClientAreaSplitterTest : public ::testing::Test {
     main_.DestroyWindow();
     parent_.DestroyWindow();
     qt::PumpUntilIdle();
-    std::remove(uiStyle_.c_str());
   }
   CRect PlaceOf(CWnd* pane) {
     CRect rect;
@@ -55,7 +65,7 @@ class ClientAreaSplitterTest : public ::testing::Test {
       main_.PreTranslateMessage(&msg);
     }
   }
-  std::string uiStyle_;
+  StandardTemplate standardTemplate_;
   CWnd parent_;
   CDlgMain main_{&parent_};
 };
@@ -111,8 +121,7 @@ TEST_F(ClientAreaSplitterTest, TheAdasPaneKeepsTheMapsPlaceUntilTheLayoutChanges
 // The record search pane's split line moves the conditions' edge, and the
 // results and playback after it.
 TEST(RecordSearchSplitterTest, DraggingTheLineWidensTheConditions) {
-  const std::string uiStyle = shelltest::UseTestFolders() + "UIStyle.ini";
-  std::ofstream(uiStyle) << "[CONFIG]\nUI_TEMPLET=0\n";
+  StandardTemplate standardTemplate;
   CWnd parent;
   ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), L"", WS_POPUP, 0, 0, 1200, 800, nullptr, nullptr));
   CDlgRecSearch pane;
@@ -140,7 +149,6 @@ TEST(RecordSearchSplitterTest, DraggingTheLineWidensTheConditions) {
   pane.DestroyWindow();
   parent.DestroyWindow();
   qt::PumpUntilIdle();
-  std::remove(uiStyle.c_str());
 }
 
 // With a second monitor the pane that is not the tab's own stands full-size

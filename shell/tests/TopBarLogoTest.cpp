@@ -3,6 +3,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <chrono>
@@ -118,6 +119,7 @@ class TopBarLogoTest : public ::testing::Test {
     CString programFolder(((root_ / "program").string() + "/").c_str());
     CMgrLogo::GetInstance()->SetFolder(user, programFolder);
     CConfigSystemName::GetInstance()->SetFolder(user, programFolder);
+    UsePrivateTheme();
     const char* installed = std::getenv("QORVI_PROGRAM_DIR");
     ASSERT_NE(installed, nullptr);
     picture_ = ReadFile(fs::path(installed) / "Theme" / "Logo" / "logo_ex.png");
@@ -128,6 +130,19 @@ class TopBarLogoTest : public ::testing::Test {
     if (bar_ && bar_->GetSafeHwnd()) bar_->DestroyWindow();
     if (parent_.GetSafeHwnd()) parent_.DestroyWindow();
     qt::PumpUntilIdle();
+    CPathManager::GetInstance()->m_strThemeFolder = savedTheme_;
+  }
+
+  // The logo dialogs keep their working copies (the login picture's preview,
+  // the chosen pictures) in the theme folder; the installed one is shared with
+  // every other test program running at the same time.
+  void UsePrivateTheme() {
+    savedTheme_ = CPathManager::GetInstance()->GetThemeFolder();
+    std::string installed{CT2A(savedTheme_)};
+    std::replace(installed.begin(), installed.end(), '\\', '/');
+    const fs::path theme = root_ / "program" / "Theme" / "Default";
+    fs::copy(installed, theme, fs::copy_options::recursive);
+    CPathManager::GetInstance()->m_strThemeFolder = CString((theme.string() + "/").c_str());
   }
 
   void MakeBar(const CString& webBase) {
@@ -154,6 +169,7 @@ class TopBarLogoTest : public ::testing::Test {
 
   static inline int s_round = 0;
   fs::path root_;
+  CString savedTheme_;
   std::string picture_;
   CWnd parent_;
   std::unique_ptr<CLogoTopTag> bar_;

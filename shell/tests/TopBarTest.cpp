@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -197,13 +197,16 @@ TEST_F(TopBarTest, EachTemplatePlacesTheTabsAndWindowButtons) {
   EXPECT_FALSE(Button(CDlgTopTag::IDC_BTN_EXIT)->IsWindowVisible());
 }
 
+// The bar reads "WinPos.ini" of the current folder: the test writes it in a
+// folder of its own, not in the one every test program starts in.
 TEST_F(TopBarTest, WinPosIniMovesTheRowToTheRight) {
-  {
-    std::ofstream ini("WinPos.ini");
-    ini << "[IDD_DLG_TOP_TAG]\r\nTOP_DIRECTION=2\r\nTOP_APART_FRAME=30\r\n";
-  }
+  const std::filesystem::path folder = shelltest::UseTestFolders() + "winpos";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "WinPos.ini") << "[IDD_DLG_TOP_TAG]\r\nTOP_DIRECTION=2\r\nTOP_APART_FRAME=30\r\n";
+  const std::filesystem::path startFolder = std::filesystem::current_path();
+  std::filesystem::current_path(folder);
   MakeBar(0);
-  std::remove("WinPos.ini");
+  std::filesystem::current_path(startFolder);
   const CRect other = RectIn(bar_.get(), Button(CDlgTopTag::IDC_TAB_OTHER));
   EXPECT_EQ(other.right, 1400 - 30);
 }
