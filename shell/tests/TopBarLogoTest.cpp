@@ -11,6 +11,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -141,8 +142,23 @@ class TopBarLogoTest : public ::testing::Test {
     std::string installed{CT2A(savedTheme_)};
     std::replace(installed.begin(), installed.end(), '\\', '/');
     const fs::path theme = root_ / "program" / "Theme" / "Default";
-    fs::copy(installed, theme, fs::copy_options::recursive);
+    CopyTheme(installed, theme);
     CPathManager::GetInstance()->m_strThemeFolder = CString((theme.string() + "/").c_str());
+  }
+
+  // Another program's working copy may vanish from the shared folder while it
+  // is copied: such a file is left out, the installed pictures are all there.
+  static void CopyTheme(const fs::path& from, const fs::path& to) {
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(from)) {
+      std::error_code vanished;
+      const fs::path target = to / fs::relative(entry.path(), from);
+      if (entry.is_directory(vanished)) {
+        fs::create_directories(target);
+      } else {
+        fs::create_directories(target.parent_path());
+        fs::copy_file(entry.path(), target, vanished);
+      }
+    }
   }
 
   void MakeBar(const CString& webBase) {
