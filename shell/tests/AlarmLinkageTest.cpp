@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+
 #include <mmsystem.h>
 #include <stdlib.h>
 
@@ -131,7 +132,7 @@ class AlarmLinkageTest : public ::testing::Test {
     setenv("QORVI_SOUND_DEVICE", "null", 1);
     CMgrConfig::GetInstance()->InitFolders(1, L"linkage", L"127.0.0.1");
     soundFolder_ = CMgrConfig::GetInstance()->GetAlarmWavFolder();
-    WriteWave(soundFolder_, L"linktest.wav");
+    WriteWave(soundFolder_, CString(SoundName().c_str()));
     ASSERT_TRUE(main_.Create(CTrakonDlg::IDD));
     ASSERT_TRUE(events_.Create(CDlgPaneEvent::IDD, &main_));
     vehicle_ = LinkVehicle();
@@ -141,6 +142,9 @@ class AlarmLinkageTest : public ::testing::Test {
     LinkPlugin::handle = 0;
     LinkPlugin::File();
   }
+  // The sounds' folder is the program's own, shared by every test program
+  // running from it: the sound's name is this process's.
+  static std::string SoundName() { return "linktest-" + std::to_string(GetCurrentProcessId()) + ".wav"; }
   // One vehicle for every test, kept in the registry.
   static CVehicleBase* LinkVehicle() {
     static CVehicleBase* const vehicle = [] {
@@ -162,7 +166,7 @@ class AlarmLinkageTest : public ::testing::Test {
     events_.DestroyWindow();
     main_.DestroyWindow();
     qt::PumpUntilIdle();
-    ::DeleteFileW(soundFolder_ + L"linktest.wav");
+    ::DeleteFileW(soundFolder_ + CString(SoundName().c_str()));
     CUserPrivilegeManger::GetInstance()->SetPrivilege(0, "");
   }
   static _GPSVehicleAlarm Notice(int16_t type, int16_t subType = 0) {
@@ -228,7 +232,7 @@ TEST_F(AlarmLinkageTest, AnOnlineChangeRunsTheSoundAndMonitoringThePlugInAsksFor
     LinkPlugin::action.nEndSecond = c.end;
     LinkPlugin::action.Settings.ucSwitches = c.switches;
     LinkPlugin::action.Settings.nSoundCount = 2;
-    strcpy(LinkPlugin::action.Settings.szSoundFile, "linktest.wav");
+    strcpy(LinkPlugin::action.Settings.szSoundFile, SoundName().c_str());
     main_.soundsEnded = 0;
     const _GPSVehicleAlarm record = Notice(67);
     main_.LinkOnlineChange(vehicle_, &record);
@@ -252,7 +256,7 @@ TEST_F(AlarmLinkageTest, ThePlugInIsAskedForTheTypeOrTheSubTypeOf113) {
 // A sound plays its count in a row; a new one replaces it with its own
 // count, and the stopped one is not repeated.
 TEST_F(AlarmLinkageTest, ASoundPlaysItsCountAndANewOneTakesOver) {
-  const CString sound = soundFolder_ + L"linktest.wav";
+  const CString sound = soundFolder_ + CString(SoundName().c_str());
   main_.PlayAlarmSound(sound, 3);
   PlayOut();
   EXPECT_EQ(main_.soundsEnded, 3);
