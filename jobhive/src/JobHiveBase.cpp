@@ -1,7 +1,5 @@
 #include "JobHiveBase.h"
 
-#include <immintrin.h>
-
 #include <climits>
 #include <new>
 
@@ -145,7 +143,7 @@ bool CJobHiveBase::StartSpinning() {
 }
 
 ITask* CJobHiveBase::SpinForTask(uint8_t* priority, bool* wake) {
-  for (int i = 0; i < kSpinChecks && m_queued.load(std::memory_order_relaxed) == 0; ++i) _mm_pause();
+  for (int i = 0; i < kSpinChecks && m_queued.load(std::memory_order_relaxed) == 0; ++i) YieldProcessor();
   LockGuard guard(m_lock);
   --m_spinners;
   if (!m_queue.Empty()) return Pop(priority, wake);

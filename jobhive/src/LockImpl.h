@@ -2,8 +2,6 @@
 
 #include <windows.h>
 
-#include <immintrin.h>
-
 // The pool's lock. No virtual functions: its critical section shares a cache
 // line with the counts the lock guards.
 class LockImpl {
@@ -21,7 +19,7 @@ class LockImpl {
   void Lock() {
     for (int attempt = 0; attempt < kTries; ++attempt) {
       if (TryEnterCriticalSection(&m_cs)) return;
-      for (int pause = 0; pause < kPausesBetweenTries; ++pause) _mm_pause();
+      for (int pause = 0; pause < kPausesBetweenTries; ++pause) YieldProcessor();
     }
     EnterCriticalSection(&m_cs);
   }

@@ -422,6 +422,15 @@ WINBASEAPI DWORD WINAPI WaitForMultipleObjectsEx(DWORD nCount, const HANDLE* lpH
 WINBASEAPI DWORD WINAPI SignalObjectAndWait(HANDLE hObjectToSignal, HANDLE hObjectToWaitOn, DWORD dwMilliseconds,
                                             BOOL bAlertable);
 
+// A hint to the processor that the thread is spinning on a shared word.
+#if defined(__x86_64__) || defined(__i386__)
+#define YieldProcessor() __builtin_ia32_pause()
+#elif defined(__aarch64__)
+#define YieldProcessor() __asm__ __volatile__("yield")
+#else
+#define YieldProcessor() ((void)0)
+#endif
+
 // Interlocked operations
 WINBASEAPI LONG WINAPI InterlockedIncrement(LONG volatile* Addend);
 WINBASEAPI LONG WINAPI InterlockedDecrement(LONG volatile* Addend);

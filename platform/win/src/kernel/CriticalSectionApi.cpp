@@ -17,14 +17,6 @@ std::atomic_ref<ULONG_PTR> SpinOf(LPCRITICAL_SECTION section) { return std::atom
 // The high bits of a spin count are flags on Windows, not part of the count.
 constexpr ULONG_PTR kSpinCountMask = 0x00FFFFFF;
 
-void CpuRelax() {
-#if defined(__x86_64__) || defined(__i386__)
-  __builtin_ia32_pause();
-#elif defined(__aarch64__)
-  asm volatile("yield");
-#endif
-}
-
 // With several processors a taker first spins for the section's spin count,
 // so that a short hold is waited out without a system call.
 bool SpinForWord(LPCRITICAL_SECTION section) {
@@ -35,7 +27,7 @@ bool SpinForWord(LPCRITICAL_SECTION section) {
   for (ULONG_PTR spin = 0; spin < spins; ++spin) {
     LONG seen = word.load(std::memory_order_relaxed);
     if (seen == 0 && word.compare_exchange_weak(seen, 1, std::memory_order_acquire)) return true;
-    CpuRelax();
+    YieldProcessor();
   }
   return false;
 }
