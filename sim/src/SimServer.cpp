@@ -777,10 +777,17 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
     });
   }
 
+  // Each tick is due one interval after the last was due, not after it was
+  // worked: with a large fleet a tick's pushes take a good part of a second,
+  // and the fleet's clock would fall behind the wall clock by as much every
+  // tick. A machine that stalled for longer than a tick starts again from now.
   void ArmTicker() {
     int interval = Settings().pushIntervalMs;
     if (interval <= 0) return;
-    ticker_ = std::make_unique<asio::steady_timer>(io_, std::chrono::milliseconds(interval));
+    const auto period = std::chrono::milliseconds(interval);
+    const auto now = asio::steady_timer::clock_type::now();
+    nextTick_ = nextTick_ + period < now ? now + period : nextTick_ + period;
+    ticker_ = std::make_unique<asio::steady_timer>(io_, nextTick_);
     auto self = shared_from_this();
     ticker_->async_wait([self, interval](beast::error_code error) {
       if (error) return;
@@ -1095,6 +1102,7 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
   std::map<std::string, int> failedLogins_;
   unsigned short port_ = 0;
   std::unique_ptr<asio::steady_timer> ticker_;
+  asio::steady_timer::time_point nextTick_{};
   std::vector<std::weak_ptr<SimConnection>> connections_;
   std::map<std::string, std::weak_ptr<UploadWriter>> uploadTickets_;  // until a data stream takes them
   Movement movement_;
