@@ -1,8 +1,9 @@
 // The device list of a 100,000-vehicle fleet through the library from the
-// simulator on loopback, beside a bare rapidjson parse of the same text; and
-// GPS pushes per second turned into records at full speed. Client and sim
-// share the process and the machine, so beside the real time each benchmark
-// counts the CPU time of the library's network thread, the client's own share.
+// simulator on loopback, beside a bare rapidjson parse of the same text; the
+// status of every device; and GPS pushes per second turned into records at
+// full speed. Client and sim share the process and the machine, so beside the
+// real time each benchmark counts the CPU time of the library's network
+// thread, the client's own share.
 #include <benchmark/benchmark.h>
 #include <pthread.h>
 #include <rapidjson/document.h>
@@ -146,6 +147,49 @@ void BM_DeviceListBareParse(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
 BENCHMARK(BM_DeviceListBareParse)->Unit(benchmark::kMillisecond);
+
+void OnStatus(int type, const void*, void* user) {
+  auto* waiter = static_cast<Waiter*>(user);
+  std::lock_guard<std::mutex> lock(waiter->mutex);
+  waiter->network = pthread_self();
+  if (type == WIROX_DOWN_DATA) ++waiter->count;
+  if (type != WIROX_DOWN_DATA) waiter->finished = true;
+  waiter->done.notify_all();
+}
+
+// The status of every device, as the loader downloads it at login: the
+// records handed out, and the thread they were handed out on.
+long DownloadStatus(pthread_t* network) {
+  Waiter waiter;
+  void* handle = nullptr;
+  WIROX_DEVOpenDevStatusDown(&handle);
+  WIROX_DEVRegDevStatusCB(handle, &waiter, OnStatus);
+  WIROX_DEVStartDevStatusDown(handle);
+  {
+    std::unique_lock<std::mutex> lock(waiter.mutex);
+    waiter.done.wait(lock, [&] { return waiter.finished; });
+  }
+  WIROX_DEVCloseDevStatusDown(handle);
+  *network = waiter.network;
+  return waiter.count;
+}
+
+// The CPU time of the library's network thread for the whole fleet's status:
+// receiving, reading the reply and handing out its records.
+void BM_StatusDownload(benchmark::State& state) {
+  Fixture::Get();
+  pthread_t network;
+  long records = DownloadStatus(&network);
+  double networkCpu = 0;
+  for (auto _ : state) {
+    double before = ThreadCpuSeconds(network);
+    records = DownloadStatus(&network);
+    networkCpu += ThreadCpuSeconds(network) - before;
+  }
+  state.counters["records"] = static_cast<double>(records);
+  state.counters["network_thread_cpu_ms"] = benchmark::Counter(networkCpu * 1000, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_StatusDownload)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void OnRecord(const char*, int length, void* user) {
   auto* waiter = static_cast<Waiter*>(user);

@@ -33,6 +33,7 @@
 #include "PushBatch.h"
 #include "RecordFiller.h"
 #include "ScramSha256.h"
+#include "StatusReply.h"
 #include "WireFrame.h"
 #include "WireFamily.h"
 #include "WireHeader.h"
@@ -914,6 +915,7 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl>, public Wir
     switch (channel.family) {
       case Family::JsonDown: return DeliverJson(channelId, channel.pieces, body);
       case Family::UserTrans: return DeliverUserTrans(channelId, body);
+      case Family::DevStatus: return DeliverStatus(channelId, body);
       default: break;
     }
     Json doc;
@@ -929,7 +931,6 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl>, public Wir
         return DeliverDevices(channelId, doc);
       case Family::ArmShield: return DeliverShields(channelId, doc);
       case Family::MapTab: return DeliverMapTabs(channel, doc);
-      case Family::DevStatus: return DeliverStatus(channelId, doc);
       case Family::DriveStatus: return DeliverDriveStatus(channelId, doc);
       case Family::AlarmQuery: return DeliverAlarmQuery(channelId, doc);
       case Family::TrackFence: return DeliverTrackFence(channelId, doc);
@@ -1060,15 +1061,13 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl>, public Wir
     Typed(channel.id, WIROX_DOWN_FINISHED, nullptr);
   }
 
-  void DeliverStatus(uint64_t id, const Json& doc) {
-    if (const rapidjson::Value* data = DataArray(doc)) {
-      char record[kVehicleStateSize];
-      for (const auto& entry : data->GetArray()) {
-        if (!entry.IsObject()) continue;
-        std::string_view idno = WireFrame::String(entry, "devIDNO");
-        if (RecordFiller::VehicleState(idno, entry, record)) Typed(id, WIROX_DOWN_DATA, record);
-      }
+  void DeliverStatus(uint64_t id, std::string_view body) {
+    std::optional<std::vector<StatusReply::Record>> records = StatusReply::Read(body);
+    if (!records) {
+      Log("a download reply could not be read");
+      return FailChannel(id, Family::DevStatus, -1);
     }
+    for (const StatusReply::Record& record : *records) Typed(id, WIROX_DOWN_DATA, record.data());
     Typed(id, WIROX_DOWN_FINISHED, nullptr);
   }
 

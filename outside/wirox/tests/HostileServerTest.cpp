@@ -1,7 +1,8 @@
 // The library against a small TLS WebSocket server of the test's own that
 // plays a slow, lost, impostor or misbehaving platform server: re-login
 // with back-off, refusals, the certificate pin, login codes, SCRAM and TLS
-// limits, and user-transparent starts that must not hold the caller.
+// limits, user-transparent starts that must not hold the caller, and status
+// replies that fail after their records.
 #include <gtest/gtest.h>
 
 #include <openssl/pem.h>
@@ -29,6 +30,7 @@
 #include <boost/beast/websocket/ssl.hpp>
 
 #include "Certificate.h"
+#include "Inbox.h"
 #include "PinStore.h"
 #include "ScramSha256.h"
 #include "WireFrame.h"
@@ -95,9 +97,9 @@ class Peer {
     return std::nullopt;
   }
 
-  void Send(const WireHeader& header) {
+  void Send(const WireHeader& header, std::string_view body = std::string_view()) {
     beast::error_code error;
-    ws_.write(asio::buffer(WireFrame::Encode(header.Value())), error);
+    ws_.write(asio::buffer(WireFrame::Encode(header.Value(), body)), error);
   }
 
   // hello, then the SCRAM exchange up to the login result. `serverFirst`
@@ -583,6 +585,48 @@ TEST_F(HostileServerTest, AUserTransparentStartDoesNotWaitLongForAStalledServer)
   for (int i = 0; i < 500 && reported == 0; ++i) std::this_thread::sleep_for(10ms);
   EXPECT_EQ(reported, WIROX_USERTRANS_FAILED);
   WIROX_CloseUserTransparent(handle);
+}
+
+void OnStatusRecord(int type, const void*, void* user) { static_cast<Inbox<int>*>(user)->Put(type); }
+
+// "result" may come after "data": no record is handed out before the whole
+// reply is read and found OK.
+TEST_F(HostileServerTest, AStatusReplyHandsOutItsRecordsOnlyOnceReadWholeAndOk) {
+  const std::string element = R"({"devIDNO":"10001","state":{"speed":1}})";
+  const struct Case {
+    const char* name;
+    std::string body;
+    int records;
+    int end;
+  } cases[] = {
+      {"result after data", R"({"data":[)" + element + "," + element + R"(],"result":0})", 2, WIROX_DOWN_FINISHED},
+      {"a failed result after data", R"({"data":[)" + element + R"(],"result":5})", 0, WIROX_DOWN_FAILED},
+      {"cut off", R"({"result":0,"data":[)" + element + ",", 0, WIROX_DOWN_FAILED},
+  };
+  HostileServer server(dir_ / "cert", 0, [&](Peer& peer, int) {
+    if (!peer.LogIn()) return;
+    for (const Case& c : cases) {
+      auto request = peer.ReadUntil("down");
+      if (!request) return;
+      peer.Send(WireHeader("reply").Set("id", WireFrame::Int(request->header, "id")).Set("result", 0), c.body);
+    }
+    peer.Drain();
+  });
+  ASSERT_EQ(Login(server.Port()), WIROX_LOGIN_SUCCESS);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Inbox<int> types;
+    void* handle = nullptr;
+    ASSERT_EQ(WIROX_DEVOpenDevStatusDown(&handle), WIROX_OK);
+    WIROX_DEVRegDevStatusCB(handle, &types, OnStatusRecord);
+    ASSERT_EQ(WIROX_DEVStartDevStatusDown(handle), WIROX_OK);
+    int records = 0;
+    std::optional<int> type;
+    while ((type = types.Take()) && *type == WIROX_DOWN_DATA) ++records;
+    EXPECT_EQ(records, c.records);
+    EXPECT_EQ(type, std::optional<int>(c.end));
+    WIROX_DEVCloseDevStatusDown(handle);
+  }
 }
 
 }  // namespace
