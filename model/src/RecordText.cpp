@@ -22,10 +22,24 @@ const char* TerminatedText(const char* field, size_t length, size_t width, std::
   return copy.c_str();
 }
 
+// Plain ASCII reads the same in every code page the server uses: widened as it
+// stands, as most names and numbers are.
+bool WidenAscii(const char* text, int outputChars, CString& wide) {
+  const size_t length = strnlen(text, static_cast<size_t>(outputChars));
+  if (length == static_cast<size_t>(outputChars)) return false;
+  if (std::any_of(text, text + length, [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) return false;
+  wchar_t* out = wide.GetBufferSetLength(static_cast<int>(length));
+  std::copy(text, text + length, out);
+  wide.ReleaseBufferSetLength(static_cast<int>(length));
+  return true;
+}
+
 // Converts a terminated text into at most outputChars characters; a text that
 // does not fit (or fails to convert) yields an empty string.
 CString DecodeText(UINT codePage, const char* text, int outputChars) {
   if (outputChars <= 0) return CString();
+  CString ascii;
+  if (WidenAscii(text, outputChars, ascii)) return ascii;
   wchar_t onStack[kStackChars];
   std::vector<wchar_t> onHeap;
   wchar_t* wide = onStack;

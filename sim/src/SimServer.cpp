@@ -25,12 +25,15 @@
 #include <mutex>
 #include <random>
 #include <set>
+#include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "Certificate.h"
 #include "Geocoding.h"
 #include "JsonFields.h"
+#include "ListInParts.h"
 #include "Movement.h"
 #include "RecordArchive.h"
 #include "SceneEncoder.h"
@@ -215,6 +218,15 @@ std::string ResultList(Items items) {
   w.EndArray();
   w.EndObject();
   return Done(buffer);
+}
+
+// {"result":0,"data":[...]} around a list written apart.
+std::string ResultOfList(std::string_view list) {
+  static constexpr std::string_view kHead = R"({"result":0,"data":)";
+  std::string result;
+  result.reserve(kHead.size() + list.size() + 1);
+  result.append(kHead).append(list).push_back('}');
+  return result;
 }
 
 }  // namespace
@@ -580,22 +592,24 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
   }
 
   std::string StatusJson(const std::vector<std::string>& only, int company) const override {
-    std::unordered_set<std::string> wanted(only.begin(), only.end());
-    std::string time = TimeText(startTime_ + static_cast<std::time_t>(clock_));
-    return ResultList([&](Writer& w) {
-      for (size_t i = 0; i < fleet_.vehicles.size(); ++i) {
-        if (!Sees(company, fleet_.vehicles[i].company)) continue;
-        VehicleStatus status = StatusAt(static_cast<int>(i));
-        for (const SimDevice& device : fleet_.vehicles[i].devices) {
-          if (!wanted.empty() && wanted.count(device.idno) == 0) continue;
-          w.StartObject();
-          Str(w, "devIDNO", device.idno);
-          Num(w, "online", status.online ? 1 : 0);
-          WriteState(w, status, time);
-          w.EndObject();
-        }
-      }
-    });
+    const std::unordered_set<std::string> wanted(only.begin(), only.end());
+    const std::string time = TimeText(startTime_ + static_cast<std::time_t>(clock_));
+    const std::string list =
+        ListInParts(fleet_.vehicles.size(), std::thread::hardware_concurrency(), [&](ListWriter& w, size_t begin, size_t end) {
+          for (size_t i = begin; i < end; ++i) {
+            if (!Sees(company, fleet_.vehicles[i].company)) continue;
+            const VehicleStatus status = StatusAt(static_cast<int>(i));
+            for (const SimDevice& device : fleet_.vehicles[i].devices) {
+              if (!wanted.empty() && wanted.count(device.idno) == 0) continue;
+              w.StartObject();
+              Str(w, "devIDNO", device.idno);
+              Num(w, "online", status.online ? 1 : 0);
+              WriteState(w, status, time);
+              w.EndObject();
+            }
+          }
+        });
+    return ResultOfList(list);
   }
 
   std::string ListJson(const char* what, const SimUser& user) const override {
