@@ -1,8 +1,10 @@
 #include "VehicleBase.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "AutoLock.h"
 #include "ConfigSelvoINI.h"
@@ -58,6 +60,15 @@ bool IsDeviceOfRecord(const char* deviceIdno, const _GPSVehicleState& state) {
   return memcmp(deviceIdno, state.szDevIDNO, kField) == 0 || strncasecmp(deviceIdno, state.szDevIDNO, kField) == 0;
 }
 
+using TextsById = std::vector<std::pair<int, CString>>;
+
+// The key's entry, or where it goes.
+template <class Texts>
+auto FindKey(Texts& texts, int key) {
+  return std::lower_bound(texts.begin(), texts.end(), key,
+                          [](const auto& entry, int wanted) { return entry.first < wanted; });
+}
+
 }  // namespace
 
 void CVehicleBase::SetModelLinks(const CVehicleModelLinks& links) { g_Links = links; }
@@ -66,11 +77,12 @@ struct CVehicleBase::TextExtras {
   CString address;
   CString city;
   CString texts[5];
-  std::map<int, CString> byId;
 };
 
 struct CVehicleBase::RareBlocks {
   std::unique_ptr<TextExtras> texts;
+  // Most vehicles have a few of these and none of the texts above.
+  TextsById textsById;  // by key
   std::unique_ptr<ExtInfo260> ext260;
   std::unique_ptr<ExtInfo24> ext24;
   std::unique_ptr<uint8_t[]> ext512;
@@ -317,15 +329,21 @@ void CVehicleBase::SetDeviceList(const DeviceList& devices) { m_lstDevice.assign
 void CVehicleBase::SetTextById(int key, CString text) {
   if (key == -1) return;
   CAutoLock lock(&m_Lock);
-  Texts().byId[key] = std::move(text);
+  TextsById& texts = Rare().textsById;
+  auto at = FindKey(texts, key);
+  if (at != texts.end() && at->first == key) {
+    at->second = std::move(text);
+  } else {
+    texts.emplace(at, key, std::move(text));
+  }
 }
 
 CString CVehicleBase::GetTextById(int key) {
   CAutoLock lock(&m_Lock);
-  const TextExtras* texts = TextsIfAny();
-  if (!texts) return CString();
-  auto found = texts->byId.find(key);
-  return found != texts->byId.end() ? found->second : CString();
+  if (!m_pRare) return CString();
+  const TextsById& texts = m_pRare->textsById;
+  auto at = FindKey(texts, key);
+  return at != texts.end() && at->first == key ? at->second : CString();
 }
 
 // ---- devices ----

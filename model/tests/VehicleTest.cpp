@@ -230,6 +230,22 @@ TEST(Vehicle, TextStoreKeysFromAttributeNames) {
   EXPECT_TRUE(vehicle.GetTextById(-1).IsEmpty());
 }
 
+TEST(Vehicle, TextsByKeyAreKeptApartWhateverOrderTheyAreSetIn) {
+  CVehicleBase vehicle;
+  EXPECT_TRUE(vehicle.GetTextById(3).IsEmpty()) << "nothing set yet";
+  const struct {
+    int key;
+    const wchar_t* text;
+  } sets[] = {{12, L"8986"}, {3, L"plate"}, {40, L"driver"}, {0, L"first"}, {3, L"plate 2"}, {12, L""}};
+  for (const auto& set : sets) vehicle.SetTextById(set.key, set.text);
+  EXPECT_EQ(CString(L"first"), vehicle.GetTextById(0));
+  EXPECT_EQ(CString(L"plate 2"), vehicle.GetTextById(3)) << "the last text set for a key";
+  EXPECT_TRUE(vehicle.GetTextById(12).IsEmpty());
+  EXPECT_EQ(CString(L"driver"), vehicle.GetTextById(40));
+  EXPECT_TRUE(vehicle.GetTextById(5).IsEmpty());
+  EXPECT_TRUE(vehicle.GetTextById(41).IsEmpty());
+}
+
 TEST(Vehicle, ExtensionBlocksAndTextsReadEmptyUntilSetAndKeepWhatWasSet) {
   CVehicleBase vehicle;
   const auto zero = [](const uint8_t* bytes, size_t size) {

@@ -28,6 +28,10 @@ std::wstring Text(const wchar_t* text, size_t limit = kMaxName) {
   return std::wstring(text, wcsnlen(text, limit));
 }
 
+std::wstring_view TextView(const wchar_t* text) {
+  return text == nullptr ? std::wstring_view() : std::wstring_view(text, wcsnlen(text, kMaxName));
+}
+
 // Into the string's own room: a vehicle's texts are replaced at every report.
 void AssignText(std::wstring* to, const wchar_t* text, size_t limit = kMaxName) {
   if (text == nullptr) {
@@ -269,9 +273,7 @@ int MAP_SetVehiMenu(HMAP map, int key, int item, const wchar_t* text, int hasSub
   Vehicle* vehicle = view == nullptr ? nullptr : view->Scene().FindVehicle(key);
   if (vehicle == nullptr) return MAP_ERR_HANDLE;
   if (item < 0 || item > 255) return MAP_ERR_PARAM;
-  VehicleMenu& menu = vehicle->menus[item];
-  menu.text = Text(text);
-  menu.hasSubItems = hasSubItems != 0;
+  vehicle->menus.SetItem(item, view->Scene().VehicleMenuTexts().Intern(TextView(text)), hasSubItems != 0);
   return 0;
 }
 
@@ -280,10 +282,9 @@ int MAP_SetVehiPopMenuName(HMAP map, int key, int item, int subItem, const wchar
   MapView* view = MapRegistry::Instance().FindMap(map);
   Vehicle* vehicle = view == nullptr ? nullptr : view->Scene().FindVehicle(key);
   if (vehicle == nullptr) return MAP_ERR_HANDLE;
-  auto menu = vehicle->menus.find(item);
-  if (menu == vehicle->menus.end() || subItem < 0 || subItem > 254) return MAP_ERR_PARAM;
-  menu->second.subItems[subItem] = Text(text);
-  return 0;
+  if (item < 0 || item > 255 || subItem < 0 || subItem > 254) return MAP_ERR_PARAM;
+  const uint32_t id = view->Scene().VehicleMenuTexts().Intern(TextView(text));
+  return vehicle->menus.SetSubItem(item, subItem, id) ? 0 : MAP_ERR_PARAM;
 }
 
 int MAP_DelVehiPopMenu(HMAP map, int key, int item, int reserved) {
@@ -291,7 +292,7 @@ int MAP_DelVehiPopMenu(HMAP map, int key, int item, int reserved) {
   MapView* view = MapRegistry::Instance().FindMap(map);
   Vehicle* vehicle = view == nullptr ? nullptr : view->Scene().FindVehicle(key);
   if (vehicle == nullptr) return MAP_ERR_HANDLE;
-  vehicle->menus.erase(item);
+  if (item >= 0 && item <= 255) vehicle->menus.RemoveItem(item);
   return 0;
 }
 

@@ -9,14 +9,9 @@
 
 #include "PopupHtml.h"
 #include "Projection.h"
+#include "VehicleMenus.h"
 
 namespace vuz {
-
-struct VehicleMenu {
-  std::wstring text;
-  bool hasSubItems = false;
-  std::map<int, std::wstring> subItems;
-};
 
 struct Vehicle {
   int key = 0;
@@ -28,7 +23,7 @@ struct Vehicle {
   WorldPoint at{0, 0};
   std::wstring speed, time, status;
   PopupContent balloon;
-  std::map<int, VehicleMenu> menus;
+  VehicleMenus menus;
 };
 
 struct Marker {

@@ -12,6 +12,7 @@
 
 #include "IconPainter.h"
 #include "MapObjects.h"
+#include "MenuTexts.h"
 #include "TrackLayer.h"
 #include "Viewport.h"
 
@@ -38,6 +39,7 @@ class MapScene {
   bool DeleteVehicle(int key);
   size_t VehicleCount() const { return vehicles_.size(); }
   const std::vector<Vehicle>& Vehicles() const { return vehicles_; }
+  MenuTexts& VehicleMenuTexts() { return menuTexts_; }
 
   // Markers.
   int NewMarker();
@@ -75,6 +77,7 @@ class MapScene {
 
   std::vector<Vehicle> vehicles_;
   std::unordered_map<int, size_t> vehicleIndex_;
+  MenuTexts menuTexts_;
   std::map<int, Marker> markers_;
   std::map<int, Track> tracks_;
   std::map<int, TrackLayer> trackLayers_;

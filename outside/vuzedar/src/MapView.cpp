@@ -640,23 +640,28 @@ void MapView::OnRightClick(int x, int y) {
   const HitItem* hit = scene_.HitTest(x, y);
   if (hit == nullptr || hit->kind != HitItem::kVehicle) return;
   const Vehicle* vehicle = scene_.FindVehicle(hit->id);
-  if (vehicle != nullptr && !vehicle->menus.empty()) ShowVehicleMenu(*vehicle, x, y);
+  if (vehicle != nullptr && !vehicle->menus.Empty()) ShowVehicleMenu(*vehicle, x, y);
 }
 
 void MapView::ShowVehicleMenu(const Vehicle& vehicle, int x, int y) {
   // Command = base + item * 256 + sub-item + 1; a menu without sub-items gives sub-item 0.
   HMENU menu = CreatePopupMenu();
-  std::vector<HMENU> subMenus;
-  for (const auto& [item, entry] : vehicle.menus) {
-    if (entry.hasSubItems && !entry.subItems.empty()) {
+  const MenuTexts& texts = scene_.VehicleMenuTexts();
+  const std::vector<VehicleMenus::Entry>& entries = vehicle.menus.Entries();
+  for (size_t at = 0; at < entries.size();) {
+    const VehicleMenus::Entry& own = entries[at];
+    size_t end = at + 1;
+    while (end < entries.size() && entries[end].Item() == own.Item()) ++end;
+    if (own.hasSubItems && end > at + 1) {
       HMENU sub = CreatePopupMenu();
-      for (const auto& [subItem, name] : entry.subItems) {
-        AppendMenuW(sub, MF_STRING, kMenuBase + item * 256 + subItem + 1, name.c_str());
+      for (size_t n = at + 1; n < end; ++n) {
+        AppendMenuW(sub, MF_STRING, kMenuBase + entries[n].slot, texts.At(entries[n].text).c_str());
       }
-      AppendMenuW(menu, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(sub), entry.text.c_str());
+      AppendMenuW(menu, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(sub), texts.At(own.text).c_str());
     } else {
-      AppendMenuW(menu, MF_STRING, kMenuBase + item * 256 + 1, entry.text.c_str());
+      AppendMenuW(menu, MF_STRING, kMenuBase + own.Item() * 256 + 1, texts.At(own.text).c_str());
     }
+    at = end;
   }
   POINT at{x, y};
   ClientToScreen(window_, &at);
