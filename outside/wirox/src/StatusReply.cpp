@@ -4,7 +4,10 @@
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <string>
+#include <thread>
 
 #include "WireFrame.h"
 
@@ -15,7 +18,70 @@ StatusReply::StatusReply()
       stack_(stackMemory_, sizeof(stackMemory_)),
       element_(&values_, sizeof(stackMemory_) / 2, &stack_) {}
 
-std::optional<std::vector<StatusReply::Record>> StatusReply::Read(std::string_view body) {
+bool StatusReply::ReadElements(std::string_view body, const std::vector<DataElements::Span>& spans, size_t first,
+                               size_t last, Record* records, char* filled) {
+  alignas(8) char valueMemory[16384];
+  alignas(8) char stackMemory[4096];
+  rapidjson::MemoryPoolAllocator<> values(valueMemory, sizeof(valueMemory));
+  rapidjson::MemoryPoolAllocator<> stack(stackMemory, sizeof(stackMemory));
+  ElementDocument element(&values, sizeof(stackMemory) / 2, &stack);
+  for (size_t i = first; i < last; ++i) {
+    element.SetNull();
+    values.Clear();
+    stack.Clear();
+    const DataElements::Span& span = spans[i];
+    if (element.Parse<rapidjson::kParseIterativeFlag>(body.data() + span.begin, span.end - span.begin).HasParseError()) {
+      return false;
+    }
+    filled[i] = element.IsObject() &&
+                RecordFiller::VehicleState(wiroxwire::WireFrame::String(element, "devIDNO"), element, records[i].data());
+  }
+  return true;
+}
+
+std::optional<std::vector<StatusReply::Record>> StatusReply::Read(std::string_view body) { return Read(body, Parting{}); }
+
+std::optional<std::vector<StatusReply::Record>> StatusReply::Read(std::string_view body, const Parting& parting) {
+  if (body.size() >= parting.fromBytes) {
+    if (std::optional<DataElements> elements = DataElements::Find(body)) return ReadInParts(body, *elements, parting);
+  }
+  return ReadWhole(body);
+}
+
+std::optional<std::vector<StatusReply::Record>> StatusReply::ReadInParts(std::string_view body,
+                                                                         const DataElements& elements,
+                                                                         const Parting& parting) {
+  // The reply around the array, the array emptied, gives the result and is
+  // checked as a whole; the elements are checked as they are read.
+  std::string around(body.substr(0, elements.ArrayBegin() + 1));
+  around.append(body.substr(elements.ArrayEnd()));
+  if (!ReadWhole(around)) return std::nullopt;
+
+  const std::vector<DataElements::Span>& spans = elements.Elements();
+  const unsigned cores = parting.threads != 0 ? parting.threads : std::max(1u, std::thread::hardware_concurrency());
+  const size_t parts = std::clamp<size_t>(spans.size() / std::max<size_t>(parting.elementsAPart, 1), 1, cores);
+  std::vector<Record> records(spans.size());
+  std::vector<char> filled(spans.size(), 0);
+  std::vector<char> partRead(parts, 0);
+  auto readPart = [&](size_t part) {
+    partRead[part] = ReadElements(body, spans, spans.size() * part / parts, spans.size() * (part + 1) / parts,
+                                  records.data(), filled.data());
+  };
+  std::vector<std::thread> threads;
+  for (size_t part = 1; part < parts; ++part) threads.emplace_back(readPart, part);
+  readPart(0);
+  for (std::thread& thread : threads) thread.join();
+  if (std::find(partRead.begin(), partRead.end(), 0) != partRead.end()) return std::nullopt;
+
+  size_t kept = 0;
+  for (size_t i = 0; i < records.size(); ++i) {
+    if (filled[i]) records[kept++] = records[i];
+  }
+  records.resize(kept);
+  return records;
+}
+
+std::optional<std::vector<StatusReply::Record>> StatusReply::ReadWhole(std::string_view body) {
   StatusReply reply;
   rapidjson::MemoryStream memory(body.data(), body.size());
   rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> text(memory);

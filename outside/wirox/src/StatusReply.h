@@ -2,7 +2,8 @@
 // element of the reply's "data" array is built alone into one small document,
 // reused from element to element, and filled into its record by the record
 // filler. The whole reply is never held as one document (at 50,000 vehicles
-// it is about 17 MB of text).
+// it is about 17 MB of text). A large reply's elements are found first and
+// read in parts, each part on a thread of its own.
 #pragma once
 
 #include <rapidjson/document.h>
@@ -12,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "DataElements.h"
 #include "RecordFiller.h"
 
 namespace wirox {
@@ -20,10 +22,19 @@ class StatusReply {
  public:
   using Record = std::array<char, kVehicleStateSize>;
 
+  // When a reply is read in parts: from which size, at least how many elements
+  // a part, on at most how many threads (0: one a core).
+  struct Parting {
+    size_t fromBytes = size_t{1} << 20;
+    size_t elementsAPart = 2048;
+    unsigned threads = 0;
+  };
+
   // The records of the reply's "data" elements, in their order; nothing when
   // the reply is not JSON or its "result" is a number other than 0. "result"
   // may come after "data", so no record is handed out before the end.
   static std::optional<std::vector<Record>> Read(std::string_view body);
+  static std::optional<std::vector<Record>> Read(std::string_view body, const Parting& parting);
 
   // The reader's events.
   bool Null();
@@ -48,6 +59,14 @@ class StatusReply {
   enum class Member { Other, Result, Data };
 
   StatusReply();
+
+  static std::optional<std::vector<Record>> ReadWhole(std::string_view body);
+  static std::optional<std::vector<Record>> ReadInParts(std::string_view body, const DataElements& elements,
+                                                        const Parting& parting);
+  // Reads the elements [first, last) into their records, marking those filled;
+  // false when one of them is not JSON.
+  static bool ReadElements(std::string_view body, const std::vector<DataElements::Span>& spans, size_t first,
+                           size_t last, Record* records, char* filled);
 
   bool Building() const { return elementDepth_ > 0; }
   bool AtDataElement() const { return inData_ && depth_ == 2; }

@@ -1,6 +1,6 @@
-// The device status reply read element by element: which replies give
-// records, which fail, and records equal to those filled from the whole
-// reply parsed as one document.
+// The device status reply read element by element, and a large one read in
+// parts: which replies give records, which fail, and records equal to those
+// filled from the whole reply parsed as one document.
 #include <gtest/gtest.h>
 
 #include <rapidjson/document.h>
@@ -57,15 +57,50 @@ TEST(StatusReplyTest, RecordsComeOnlyFromAWholeReplyWhoseResultIsZero) {
       {"data deeper down", R"({"x":{"data":[)" + a + "]}}", true, {}},
       {"a reply that is no object", "[" + a + "]", true, {}},
       {"a large element", R"({"data":[)" + big + "," + a + "]}", true, {"BIG", "A"}},
+      {"an empty data", R"({"result":0,"data":[]})", true, {}},
+      {"space everywhere", "\xEF\xBB\xBF \r\n{ \"data\" :\t[ " + a + " ,\n" + b + " ] , \"result\" : 0 }\n", true,
+       {"A", "B"}},
+      {"brackets, quotes and commas in texts",
+       R"({"note":"[{\"data\":[","data":[)" + Element("A", R"(,"x":"],}\\\"{[,")") + "," + b + "]}", true, {"A", "B"}},
+      {"members before data", R"({"a":{"data":[1]},"b":[)" + a + R"(],"c":"d","data":[)" + b + "]}", true, {"B"}},
+      {"a data key written with an escape", R"({"d\u0061ta":[)" + a + R"(],"data":[)" + b + "]}", true, {"A"}},
+      {"an empty element", R"({"data":[)" + a + ",," + b + "]}", false, {}},
+      {"a comma after the last element", R"({"data":[)" + a + ",]}", false, {}},
+      {"two elements without a comma", R"({"data":[)" + a + " " + b + "]}", false, {}},
+      {"an element not closed as opened", R"({"data":[{"devIDNO":"A","state":{"speed":1]],)" + b + "]}", false, {}},
+      {"a text not ended", R"({"data":[)" + a + R"(,{"devIDNO":"B]})", false, {}},
+      {"a reply not closed after data", R"({"data":[)" + a + "]", false, {}},
+      {"a broken member after data", R"({"data":[)" + a + R"(],"result":})", false, {}},
   };
+  // Read whole, and with the elements found first and read in parts of one or
+  // two elements on three threads.
+  const StatusReply::Parting inParts[] = {StatusReply::Parting{}, {0, 1, 3}, {0, 2, 3}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    auto records = StatusReply::Read(c.body);
-    ASSERT_EQ(records.has_value(), c.read);
-    if (records) {
-      EXPECT_EQ(IdnosOf(*records), c.idnos);
+    for (const StatusReply::Parting& parting : inParts) {
+      SCOPED_TRACE(std::string(c.name) + (parting.fromBytes == 0 ? " in parts" : " whole"));
+      auto records = StatusReply::Read(c.body, parting);
+      ASSERT_EQ(records.has_value(), c.read);
+      if (records) {
+        EXPECT_EQ(IdnosOf(*records), c.idnos);
+      }
     }
   }
+}
+
+TEST(StatusReplyTest, ALargeReplyReadInPartsGivesTheRecordsOfItsWholeRead) {
+  std::string body = R"({"result":0,"data":[)";
+  for (int i = 0; i < 5000; ++i) {
+    if (i > 0) body += ',';
+    // Every seventh element gives no record.
+    body += i % 7 == 3 ? R"({"devIDNO":"N)" + std::to_string(i) + R"("})"
+                       : Element(std::to_string(10000 + i), R"(,"online":)" + std::to_string(i % 2));
+  }
+  body += "]}";
+  const auto whole = StatusReply::Read(body);
+  const auto inParts = StatusReply::Read(body, {0, 100, 4});
+  ASSERT_TRUE(whole && inParts);
+  EXPECT_EQ(whole->size(), 5000u - 714u);
+  EXPECT_EQ(*inParts, *whole);
 }
 
 TEST(StatusReplyTest, RecordsEqualThoseFilledFromTheWholeReply) {
