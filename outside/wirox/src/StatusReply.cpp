@@ -20,21 +20,13 @@ StatusReply::StatusReply()
 
 bool StatusReply::ReadElements(std::string_view body, const std::vector<DataElements::Span>& spans, size_t first,
                                size_t last, Record* records, char* filled) {
-  alignas(8) char valueMemory[16384];
-  alignas(8) char stackMemory[4096];
-  rapidjson::MemoryPoolAllocator<> values(valueMemory, sizeof(valueMemory));
-  rapidjson::MemoryPoolAllocator<> stack(stackMemory, sizeof(stackMemory));
-  ElementDocument element(&values, sizeof(stackMemory) / 2, &stack);
   for (size_t i = first; i < last; ++i) {
-    element.SetNull();
-    values.Clear();
-    stack.Clear();
+    ClearElement();
     const DataElements::Span& span = spans[i];
-    if (element.Parse<rapidjson::kParseIterativeFlag>(body.data() + span.begin, span.end - span.begin).HasParseError()) {
+    if (element_.Parse<rapidjson::kParseIterativeFlag>(body.data() + span.begin, span.end - span.begin).HasParseError()) {
       return false;
     }
-    filled[i] = element.IsObject() &&
-                RecordFiller::VehicleState(wiroxwire::WireFrame::String(element, "devIDNO"), element, records[i].data());
+    filled[i] = element_.IsObject() && FillRecord(records[i]);
   }
   return true;
 }
@@ -64,8 +56,9 @@ std::optional<std::vector<StatusReply::Record>> StatusReply::ReadInParts(std::st
   std::vector<char> filled(spans.size(), 0);
   std::vector<char> partRead(parts, 0);
   auto readPart = [&](size_t part) {
-    partRead[part] = ReadElements(body, spans, spans.size() * part / parts, spans.size() * (part + 1) / parts,
-                                  records.data(), filled.data());
+    StatusReply reader;
+    partRead[part] = reader.ReadElements(body, spans, spans.size() * part / parts, spans.size() * (part + 1) / parts,
+                                         records.data(), filled.data());
   };
   std::vector<std::thread> threads;
   for (size_t part = 1; part < parts; ++part) threads.emplace_back(readPart, part);
@@ -184,10 +177,14 @@ void StatusReply::OpenContainer(bool array) {
   ++depth_;
 }
 
-void StatusReply::BeginElement() {
+void StatusReply::ClearElement() {
   element_.SetNull();
   values_.Clear();
   stack_.Clear();
+}
+
+void StatusReply::BeginElement() {
+  ClearElement();
   elementDepth_ = 1;
 }
 
@@ -196,10 +193,11 @@ void StatusReply::EndElement() {
   // no further events moves the finished element from its parse stack to its root.
   auto noFurtherEvents = [](ElementDocument&) { return true; };
   element_.Populate(noFurtherEvents);
-  Record& record = records_.emplace_back();
-  if (!RecordFiller::VehicleState(wiroxwire::WireFrame::String(element_, "devIDNO"), element_, record.data())) {
-    records_.pop_back();
-  }
+  if (!FillRecord(records_.emplace_back())) records_.pop_back();
+}
+
+bool StatusReply::FillRecord(Record& record) const {
+  return RecordFiller::VehicleState(wiroxwire::WireFrame::String(element_, "devIDNO"), element_, record.data());
 }
 
 }  // namespace wirox

@@ -65,16 +65,19 @@ class StatusReply {
                                                         const Parting& parting);
   // Reads the elements [first, last) into their records, marking those filled;
   // false when one of them is not JSON.
-  static bool ReadElements(std::string_view body, const std::vector<DataElements::Span>& spans, size_t first,
-                           size_t last, Record* records, char* filled);
+  bool ReadElements(std::string_view body, const std::vector<DataElements::Span>& spans, size_t first,
+                    size_t last, Record* records, char* filled);
 
   bool Building() const { return elementDepth_ > 0; }
   bool AtDataElement() const { return inData_ && depth_ == 2; }
   // A value that is neither built nor a container: the reply's "result", or nothing.
   bool Scalar(std::optional<int64_t> number);
   void OpenContainer(bool array);
+  void ClearElement();
   void BeginElement();
   void EndElement();
+  // Fills a record from the element built; false when it gives none.
+  bool FillRecord(Record& record) const;
   bool ResultOk() const;
 
   int depth_ = 0;
