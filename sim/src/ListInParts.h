@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace qorvisim {
 
@@ -18,7 +19,10 @@ using ListItemsWriter = std::function<void(ListWriter& w, size_t begin, size_t e
 // A part is at least this many items: a short list is written by the caller alone.
 constexpr size_t kListItemsAPart = 4096;
 
-// The JSON array of `count` items, in at most `maxParts` parts.
-std::string ListInParts(size_t count, unsigned maxParts, const ListItemsWriter& writeItems);
+// The JSON array of `count` items, in at most `maxParts` parts, between
+// `head` and `tail` (the reply around the list): a list of tens of megabytes
+// is copied once, into the text that is sent.
+std::string ListInParts(size_t count, unsigned maxParts, const ListItemsWriter& writeItems,
+                        std::string_view head = {}, std::string_view tail = {});
 
 }  // namespace qorvisim

@@ -28,6 +28,11 @@ namespace {
 constexpr size_t kMaxClientMessage = 64u * 1024 * 1024;
 constexpr size_t kReadPiece = 256u * 1024;
 constexpr int kLoginUserError = 3;
+
+// A large reply sent as it was written, without copying it into the frame.
+std::shared_ptr<const std::string> Shared(std::string text) {
+  return std::make_shared<const std::string>(std::move(text));
+}
 constexpr int kLoginPasswordError = 4;
 constexpr int kMaxFailedLoginSteps = 8;
 constexpr int kLoginProtocol = 11;
@@ -486,7 +491,7 @@ void SimConnection::OnDown(const rapidjson::Document& header, std::string_view b
   if (what == "user-info") return Reply(id, 0, host_.UserInfoJson(*user_));
   const int company = user_->company;
   if (what == "devices") return Reply(id, host_.DevicesJson(company));
-  if (what == "status") return Reply(id, 0, host_.StatusJson(DeviceList::Take(header, "devices", body), company));
+  if (what == "status") return Reply(id, Shared(host_.StatusJson(DeviceList::Take(header, "devices", body), company)));
   if (what == "arm-shield" || what == "map-tab" || what == "drive-status" || what == "alarm-query") {
     return Reply(id, 0, host_.ListJson(std::string(what).c_str(), *user_));
   }
@@ -495,7 +500,7 @@ void SimConnection::OnDown(const rapidjson::Document& header, std::string_view b
     int request = static_cast<int>(WireFrame::Int(header, "request"));
     if (kind == 2 && request == 86) return Reply(id, host_.DevicesJson(company));
     if (kind == 2 && request == 82) return Reply(id, host_.DeviceAttributesJson(company));
-    if (kind == 2 && request == 96) return Reply(id, 0, host_.StatusJson({}, company));
+    if (kind == 2 && request == 96) return Reply(id, Shared(host_.StatusJson({}, company)));
   }
   if (what == "track-in-fence") return Reply(id, 0, TrackInFenceJson(header, host_, company));
   Reply(id, 1, {});

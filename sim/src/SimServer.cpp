@@ -221,14 +221,6 @@ std::string ResultList(Items items) {
 }
 
 // {"result":0,"data":[...]} around a list written apart.
-std::string ResultOfList(std::string_view list) {
-  static constexpr std::string_view kHead = R"({"result":0,"data":)";
-  std::string result;
-  result.reserve(kHead.size() + list.size() + 1);
-  result.append(kHead).append(list).push_back('}');
-  return result;
-}
-
 }  // namespace
 
 class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public SimHost {
@@ -592,10 +584,11 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
   }
 
   std::string StatusJson(const std::vector<std::string>& only, int company) const override {
-    const std::unordered_set<std::string> wanted(only.begin(), only.end());
+    const std::unordered_set<std::string_view> wanted(only.begin(), only.end());
     const std::string time = TimeText(startTime_ + static_cast<std::time_t>(clock_));
-    const std::string list =
-        ListInParts(fleet_.vehicles.size(), std::thread::hardware_concurrency(), [&](ListWriter& w, size_t begin, size_t end) {
+    return ListInParts(
+        fleet_.vehicles.size(), std::thread::hardware_concurrency(),
+        [&](ListWriter& w, size_t begin, size_t end) {
           for (size_t i = begin; i < end; ++i) {
             if (!Sees(company, fleet_.vehicles[i].company)) continue;
             const VehicleStatus status = StatusAt(static_cast<int>(i));
@@ -608,8 +601,8 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
               w.EndObject();
             }
           }
-        });
-    return ResultOfList(list);
+        },
+        R"({"result":0,"data":)", "}");
   }
 
   std::string ListJson(const char* what, const SimUser& user) const override {

@@ -56,6 +56,13 @@ TEST(ListInPartsTest, PartsJoinIntoTheListWrittenAtOnce) {
       for (size_t i = begin; i < end; ++i) c.items.Write(w, i);
     });
     EXPECT_EQ(parts, WrittenAtOnce(c.count, c.items)) << c.what;
+    const std::string reply = ListInParts(
+        c.count, c.maxParts,
+        [&](ListWriter& w, size_t begin, size_t end) {
+          for (size_t i = begin; i < end; ++i) c.items.Write(w, i);
+        },
+        R"({"data":)", "}");
+    EXPECT_EQ(reply, R"({"data":)" + WrittenAtOnce(c.count, c.items) + "}") << c.what << ", in its reply";
   }
 }
 
