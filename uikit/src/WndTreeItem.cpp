@@ -1,9 +1,10 @@
 #include "WndTreeItem.h"
 
 #include <algorithm>
-#include <memory_resource>
 #include <new>
 #include <vector>
+
+#include "TreeItemPool.h"
 
 namespace {
 
@@ -15,9 +16,9 @@ constexpr bool kItemPool = false;
 constexpr bool kItemPool = true;
 #endif
 
-std::pmr::synchronized_pool_resource& ItemPool() {
+CTreeItemPool& ItemPool() {
   // Never destroyed: items may be freed by static destructors at exit.
-  static auto* pool = new std::pmr::synchronized_pool_resource;
+  static auto* pool = new CTreeItemPool(sizeof(CWndTreeItem), alignof(CWndTreeItem));
   return *pool;
 }
 
@@ -25,13 +26,15 @@ std::pmr::synchronized_pool_resource& ItemPool() {
 
 void* CWndTreeItem::operator new(size_t size) {
   if (!kItemPool) return ::operator new(size);
-  return ItemPool().allocate(size, alignof(CWndTreeItem));
+  void* item = ItemPool().Allocate();
+  if (item == nullptr) throw std::bad_alloc();
+  return item;
 }
 
-void CWndTreeItem::operator delete(void* item, size_t size) noexcept {
+void CWndTreeItem::operator delete(void* item, size_t) noexcept {
   if (item == nullptr) return;
   if (kItemPool) {
-    ItemPool().deallocate(item, size, alignof(CWndTreeItem));
+    ItemPool().Free(item);
   } else {
     ::operator delete(item);
   }
