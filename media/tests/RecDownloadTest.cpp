@@ -39,8 +39,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// How long a local recording may take to count its pictures before it plays: seconds
-// under ThreadSanitizer on a busy machine.
+// How long a local recording may take to read through its pictures (to count them before
+// it plays, or again up to a seek's key picture): seconds under ThreadSanitizer on a busy
+// machine.
 constexpr int kCountingMs = 90000;
 
 // Narrows the time range dialog that opens next to its first `g_spanSeconds`
@@ -538,7 +539,8 @@ TEST_F(RecDownloadTest, TheBarPausesSeeksAndStopsALocalRecording) {
   EXPECT_TRUE(qt::PumpUntil([&] { return local->GetPlayedMs() == lengthMs / 2; })) << "the key picture before";
   press(Bar::IDC_PLAY);
   EXPECT_EQ(bar->GetState(), Bar::STATE_PLAYING);
-  EXPECT_TRUE(qt::PumpUntil([&] { return local->GetPlayedMs() > lengthMs / 2; })) << "goes on from there";
+  EXPECT_TRUE(qt::PumpUntil([&] { return local->GetPlayedMs() > lengthMs / 2; }, kCountingMs))
+      << "goes on from there, the file read again up to the key picture";
   bar->SendMessage(WM_TIMER, Bar::TIMER_POSITION, 0);
   EXPECT_EQ(bar->GetClockText().Left(8), FormatSeconds(slider.GetPos() / 1000));
 
