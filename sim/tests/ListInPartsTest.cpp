@@ -52,16 +52,11 @@ TEST(ListInPartsTest, PartsJoinIntoTheListWrittenAtOnce) {
       {"every item empty", 3 * kPart, 3, {0, 3 * kPart}},
   };
   for (const Case& c : cases) {
-    const std::string parts = ListInParts(c.count, c.maxParts, [&](ListWriter& w, size_t begin, size_t end) {
+    const ListItemsWriter writeItems = [&](ListWriter& w, size_t begin, size_t end) {
       for (size_t i = begin; i < end; ++i) c.items.Write(w, i);
-    });
-    EXPECT_EQ(parts, WrittenAtOnce(c.count, c.items)) << c.what;
-    const std::string reply = ListInParts(
-        c.count, c.maxParts,
-        [&](ListWriter& w, size_t begin, size_t end) {
-          for (size_t i = begin; i < end; ++i) c.items.Write(w, i);
-        },
-        R"({"data":)", "}");
+    };
+    EXPECT_EQ(ListInParts(c.count, c.maxParts, writeItems), WrittenAtOnce(c.count, c.items)) << c.what;
+    const std::string reply = ListInParts(c.count, c.maxParts, writeItems, R"({"data":)", "}");
     EXPECT_EQ(reply, R"({"data":)" + WrittenAtOnce(c.count, c.items) + "}") << c.what << ", in its reply";
   }
 }
