@@ -34,7 +34,7 @@ class FuzzHost : public qorvisim::SimHost {
   std::string UserInfoJson(const qorvisim::SimUser&) const override { return "{}"; }
   std::shared_ptr<const std::string> DevicesJson(int) override { return devices_; }
   std::shared_ptr<const std::string> DeviceAttributesJson(int) override { return attributes_; }
-  std::string StatusJson(const std::vector<std::string>&, int) const override { return "{}"; }
+  qorvisim::ListText StatusJson(const std::vector<std::string>&, int) const override { return {"{\"data\":", {}, "}"}; }
   std::string ListJson(const char*, const qorvisim::SimUser&) const override { return "{}"; }
   std::string XmlAnswer(const std::string&, int) const override { return "<x/>"; }
   bool GeocodeAnswer(std::string_view, std::string* json) const override {

@@ -18,30 +18,23 @@ void WritePart(rapidjson::StringBuffer& buffer, size_t begin, size_t end, const 
 // A part's items without its brackets.
 std::string_view Items(const rapidjson::StringBuffer& part) { return {part.GetString() + 1, part.GetSize() - 2}; }
 
-std::string Join(const std::vector<rapidjson::StringBuffer>& parts, std::string_view head, std::string_view tail) {
-  size_t size = head.size() + 2 + parts.size() + tail.size();
-  for (const auto& part : parts) size += part.GetSize();
-  std::string list;
-  list.reserve(size);
-  list += head;
-  list += '[';
-  bool first = true;
+}  // namespace
+
+std::vector<std::string_view> ListText::Pieces() const {
+  std::vector<std::string_view> pieces{head, "["};
   for (const auto& part : parts) {
     const std::string_view items = Items(part);
     if (items.empty()) continue;
-    if (!first) list += ',';
-    list += items;
-    first = false;
+    if (pieces.size() > 2) pieces.emplace_back(",");
+    pieces.push_back(items);
   }
-  list += ']';
-  list += tail;
-  return list;
+  pieces.emplace_back("]");
+  pieces.emplace_back(tail);
+  return pieces;
 }
 
-}  // namespace
-
-std::string ListInParts(size_t count, unsigned maxParts, const ListItemsWriter& writeItems, std::string_view head,
-                        std::string_view tail) {
+ListText ListInParts(size_t count, unsigned maxParts, const ListItemsWriter& writeItems, std::string head,
+                     std::string tail) {
   const size_t parts = std::clamp<size_t>(count / kListItemsAPart, 1, std::max(maxParts, 1u));
   std::vector<rapidjson::StringBuffer> buffers(parts);
   const auto partBegin = [&](size_t part) { return count * part / parts; };
@@ -51,7 +44,7 @@ std::string ListInParts(size_t count, unsigned maxParts, const ListItemsWriter& 
   }
   WritePart(buffers[0], 0, partBegin(1), writeItems);
   for (std::thread& writer : writers) writer.join();
-  return Join(buffers, head, tail);
+  return {std::move(head), std::move(buffers), std::move(tail)};
 }
 
 }  // namespace qorvisim

@@ -1,7 +1,6 @@
 #include "SimConnection.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <iostream>
 
@@ -29,10 +28,6 @@ constexpr size_t kMaxClientMessage = 64u * 1024 * 1024;
 constexpr size_t kReadPiece = 256u * 1024;
 constexpr int kLoginUserError = 3;
 
-// A large reply sent as it was written, without copying it into the frame.
-std::shared_ptr<const std::string> Shared(std::string text) {
-  return std::make_shared<const std::string>(std::move(text));
-}
 constexpr int kLoginPasswordError = 4;
 constexpr int kMaxFailedLoginSteps = 8;
 constexpr int kLoginProtocol = 11;
@@ -266,22 +261,26 @@ void SimConnection::ReadMessage() {
 }
 
 void SimConnection::SendFrame(std::string frame, std::shared_ptr<const std::string> body) {
+  Enqueue({std::move(frame), std::move(body), nullptr});
+}
+
+void SimConnection::Enqueue(Outgoing message) {
   if (!open_) return;
-  if (!pushes_.Empty()) outbox_.push_back({pushes_.Take(), nullptr});
-  outbox_.push_back({std::move(frame), std::move(body)});
+  if (!pushes_.Empty()) outbox_.push_back({pushes_.Take(), nullptr, nullptr});
+  outbox_.push_back(std::move(message));
   if (!writing_) WriteNext();
 }
 
 bool SimConnection::SendPush(std::string_view push, std::string_view idno, std::string_view text) {
   if (!open_) return false;
   pushes_.Add(push, idno, text);
-  if (pushes_.Full()) outbox_.push_back({pushes_.Take(), nullptr});
+  if (pushes_.Full()) outbox_.push_back({pushes_.Take(), nullptr, nullptr});
   if (!writing_) WriteNext();
   return true;
 }
 
 void SimConnection::WriteNext() {
-  if (outbox_.empty() && !pushes_.Empty()) outbox_.push_back({pushes_.Take(), nullptr});
+  if (outbox_.empty() && !pushes_.Empty()) outbox_.push_back({pushes_.Take(), nullptr, nullptr});
   if (outbox_.empty() || !open_) {
     writing_ = false;
     if (closeAfterWrite_) Close();
@@ -290,8 +289,11 @@ void SimConnection::WriteNext() {
   writing_ = true;
   auto self = shared_from_this();
   const Outgoing& next = outbox_.front();
-  const std::array<asio::const_buffer, 2> message{asio::buffer(next.frame),
-                                                  next.body ? asio::buffer(*next.body) : asio::const_buffer()};
+  std::vector<asio::const_buffer> message{asio::buffer(next.frame)};
+  if (next.body) message.push_back(asio::buffer(*next.body));
+  if (next.list) {
+    for (const std::string_view piece : next.list->Pieces()) message.push_back(asio::buffer(piece));
+  }
   ws_->async_write(message, [self](beast::error_code error, size_t) {
     if (error) return self->Close();
     self->outbox_.pop_front();
@@ -325,6 +327,12 @@ void SimConnection::Send(const rapidjson::Value& header, std::string_view body) 
 void SimConnection::Send(const rapidjson::Value& header, std::shared_ptr<const std::string> body) {
   if (!body || body->empty()) return SendFrame(WireFrame::Encode(header));
   SendFrame(WireFrame::Encode(header) + '\n', std::move(body));
+}
+
+// A long list and its reply are written straight from the parts they were
+// written in: no copy of tens of megabytes on the connection's thread.
+void SimConnection::Send(const rapidjson::Value& header, ListText list) {
+  Enqueue({WireFrame::Encode(header) + '\n', nullptr, std::make_shared<const ListText>(std::move(list))});
 }
 
 void SimConnection::Refuse(int code, const std::string& message) {
@@ -484,6 +492,10 @@ void SimConnection::Reply(uint32_t id, std::shared_ptr<const std::string> body) 
   Send(WireHeader("reply").Set("id", id).Set("result", 0).Value(), std::move(body));
 }
 
+void SimConnection::Reply(uint32_t id, ListText list) {
+  Send(WireHeader("reply").Set("id", id).Set("result", 0).Value(), std::move(list));
+}
+
 void SimConnection::OnDown(const rapidjson::Document& header, std::string_view body) {
   uint32_t id = static_cast<uint32_t>(WireFrame::Int(header, "id", 0, 0, UINT32_MAX));
   std::string_view what = WireFrame::String(header, "what");
@@ -491,7 +503,7 @@ void SimConnection::OnDown(const rapidjson::Document& header, std::string_view b
   if (what == "user-info") return Reply(id, 0, host_.UserInfoJson(*user_));
   const int company = user_->company;
   if (what == "devices") return Reply(id, host_.DevicesJson(company));
-  if (what == "status") return Reply(id, Shared(host_.StatusJson(DeviceList::Take(header, "devices", body), company)));
+  if (what == "status") return Reply(id, host_.StatusJson(DeviceList::Take(header, "devices", body), company));
   if (what == "arm-shield" || what == "map-tab" || what == "drive-status" || what == "alarm-query") {
     return Reply(id, 0, host_.ListJson(std::string(what).c_str(), *user_));
   }
@@ -500,7 +512,7 @@ void SimConnection::OnDown(const rapidjson::Document& header, std::string_view b
     int request = static_cast<int>(WireFrame::Int(header, "request"));
     if (kind == 2 && request == 86) return Reply(id, host_.DevicesJson(company));
     if (kind == 2 && request == 82) return Reply(id, host_.DeviceAttributesJson(company));
-    if (kind == 2 && request == 96) return Reply(id, Shared(host_.StatusJson({}, company)));
+    if (kind == 2 && request == 96) return Reply(id, host_.StatusJson({}, company));
   }
   if (what == "track-in-fence") return Reply(id, 0, TrackInFenceJson(header, host_, company));
   Reply(id, 1, {});

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "Fleet.h"
+#include "ListInParts.h"
 #include "PushBatch.h"
 #include "ScramSha256.h"
 #include "SimServer.h"
@@ -51,7 +52,7 @@ class SimHost {
   // Shared: a settings change may replace the cached text while it is sent.
   virtual std::shared_ptr<const std::string> DevicesJson(int company) = 0;
   virtual std::shared_ptr<const std::string> DeviceAttributesJson(int company) = 0;
-  virtual std::string StatusJson(const std::vector<std::string>& only, int company) const = 0;
+  virtual ListText StatusJson(const std::vector<std::string>& only, int company) const = 0;
   virtual std::string ListJson(const char* what, const SimUser& user) const = 0;
   virtual std::string XmlAnswer(const std::string& request, int company) const = 0;
   // The JSON answer of GET /geocode?<query>; false for a malformed query.
@@ -133,6 +134,7 @@ class SimConnection : public std::enable_shared_from_this<SimConnection> {
   void WakeWriteWaiters();
   void Send(const rapidjson::Value& header, std::string_view body = {});
   void Send(const rapidjson::Value& header, std::shared_ptr<const std::string> body);
+  void Send(const rapidjson::Value& header, ListText list);
   void Refuse(int code, const std::string& message);
   void ArmTimers();
   void RefuseLogin(int code);
@@ -149,6 +151,7 @@ class SimConnection : public std::enable_shared_from_this<SimConnection> {
   void Reply(uint32_t id, int result, std::string_view body, const char* op = nullptr,
              const std::string& idno = std::string(), int value0 = 0);
   void Reply(uint32_t id, std::shared_ptr<const std::string> body);
+  void Reply(uint32_t id, ListText list);
 
   boost::asio::io_context& io_;
   SimHost& host_;
@@ -163,7 +166,9 @@ class SimConnection : public std::enable_shared_from_this<SimConnection> {
   struct Outgoing {
     std::string frame;
     std::shared_ptr<const std::string> body;
+    std::shared_ptr<const ListText> list;  // a body sent in its pieces
   };
+  void Enqueue(Outgoing message);
   std::deque<Outgoing> outbox_;
   std::vector<std::pair<size_t, std::function<void()>>> writeWaiters_;  // (frames, next)
   wiroxwire::PushBatch pushes_;

@@ -583,7 +583,7 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
     });
   }
 
-  std::string StatusJson(const std::vector<std::string>& only, int company) const override {
+  ListText StatusJson(const std::vector<std::string>& only, int company) const override {
     const std::unordered_set<std::string_view> wanted(only.begin(), only.end());
     const std::string time = TimeText(startTime_ + static_cast<std::time_t>(clock_));
     return ListInParts(

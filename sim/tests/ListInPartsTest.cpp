@@ -31,7 +31,13 @@ std::string WrittenAtOnce(size_t count, const Items& items) {
   return std::string(buffer.GetString(), buffer.GetSize());
 }
 
-TEST(ListInPartsTest, PartsJoinIntoTheListWrittenAtOnce) {
+std::string Sent(const ListText& list) {
+  std::string text;
+  for (const std::string_view piece : list.Pieces()) text += piece;
+  return text;
+}
+
+TEST(ListInPartsTest, PiecesSentMakeTheListWrittenAtOnce) {
   constexpr size_t kPart = kListItemsAPart;
   struct Case {
     const char* what;
@@ -55,8 +61,8 @@ TEST(ListInPartsTest, PartsJoinIntoTheListWrittenAtOnce) {
     const ListItemsWriter writeItems = [&](ListWriter& w, size_t begin, size_t end) {
       for (size_t i = begin; i < end; ++i) c.items.Write(w, i);
     };
-    EXPECT_EQ(ListInParts(c.count, c.maxParts, writeItems), WrittenAtOnce(c.count, c.items)) << c.what;
-    const std::string reply = ListInParts(c.count, c.maxParts, writeItems, R"({"data":)", "}");
+    EXPECT_EQ(Sent(ListInParts(c.count, c.maxParts, writeItems)), WrittenAtOnce(c.count, c.items)) << c.what;
+    const std::string reply = Sent(ListInParts(c.count, c.maxParts, writeItems, R"({"data":)", "}"));
     EXPECT_EQ(reply, R"({"data":)" + WrittenAtOnce(c.count, c.items) + "}") << c.what << ", in its reply";
   }
 }
