@@ -16,6 +16,7 @@
 
 #include "DevListScan.h"
 #include "DevListText.h"
+#include "PoolToucher.h"
 
 class CDevListPieces final : private CDevListScan::Listener {
  public:
@@ -52,7 +53,6 @@ class CDevListPieces final : private CDevListScan::Listener {
   void ScanText();
   void OnDeviceNoted(const CDevListScan::Span& span) override;
   void HandOver();
-  void PrepareMemoryFor(size_t devices);
   void StartShares();
   void BuildShare(Share& share);
   bool TakeBatch(std::vector<CDevListScan::Span>& batch);
@@ -71,8 +71,8 @@ class CDevListPieces final : private CDevListScan::Listener {
   // The scanning thread's, until it ends.
   std::vector<CDevListScan::Span> m_Noted;
   size_t m_nNoted = 0;
-  size_t m_nVehiclesReady = 0;  // objects the pools were made ready for
-  size_t m_nDevicesReady = 0;
+  // Makes the pools' memory ready once the parsing threads start.
+  std::unique_ptr<CPoolToucher> m_pToucher;
   std::vector<std::unique_ptr<Share>> m_Shares;
   // What the scan hands the parsing threads, and what becomes of their work.
   std::mutex m_Mutex;

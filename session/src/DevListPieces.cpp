@@ -4,8 +4,6 @@
 #include <cstring>
 
 #include "DevListVehicleReader.h"
-#include "FactoryDevice.h"
-#include "FactoryVehicle.h"
 #include "LoadThread.h"
 #include "SvrVersion.h"
 #include "VMgrVehicle.h"
@@ -76,6 +74,7 @@ DWORD WINAPI CDevListPieces::RunShare(LPVOID parameter) {
 void CDevListPieces::ScanText() {
   const bool marked = m_Text.WaitFor(3) >= 3 && memcmp(m_Text.Data(), "\xEF\xBB\xBF", 3) == 0;
   m_bScanned = m_Scan.Scan(m_Text, marked ? 3 : 0, this);
+  if (m_pToucher) m_pToucher->Stop();
   HandOver();
   std::lock_guard<std::mutex> lock(m_Mutex);
   m_bScanEnded = true;
@@ -85,18 +84,8 @@ void CDevListPieces::ScanText() {
 void CDevListPieces::OnDeviceNoted(const CDevListScan::Span& span) {
   m_Noted.push_back(span);
   if (++m_nNoted == static_cast<size_t>(CLoadThread::kParallelDeviceCount) + 1) StartShares();
-  if (!m_Shares.empty()) PrepareMemoryFor(m_nNoted);
+  if (m_pToucher) m_pToucher->OnDeviceNoted(span);
   if (m_Noted.size() >= kHandOverBatch) HandOver();
-}
-
-// The objects of a large list are made in memory the scan faulted in ahead,
-// a slab at a time, which costs less than the parsing threads' first touch
-// of fresh pages one by one.
-void CDevListPieces::PrepareMemoryFor(size_t devices) {
-  if (devices > m_nVehiclesReady) m_nVehiclesReady += static_cast<size_t>(CFactoryVehicle::Prepare(1));
-  if (devices > m_nDevicesReady && CSvrVersion::IsNotVersion2()) {
-    m_nDevicesReady += static_cast<size_t>(CFactoryDevice::Prepare(1));
-  }
 }
 
 void CDevListPieces::HandOver() {
@@ -122,7 +111,9 @@ void CDevListPieces::StartShares() {
   if (std::all_of(m_Shares.begin(), m_Shares.end(), [](const auto& share) { return share->thread == nullptr; })) {
     // Without a thread the elements wait for the end, read as a whole list's are.
     m_Shares.clear();
+    return;
   }
+  m_pToucher = std::make_unique<CPoolToucher>(CSvrVersion::IsNotVersion2());
 }
 
 // Builds from the batches handed over while the list arrives; registers

@@ -1,7 +1,6 @@
 // The loader's device-list and status callbacks and the routines they share.
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -21,6 +20,7 @@
 #include "GpsJsonReaders.h"
 #include "LoadThread.h"
 #include "LogWriter.h"
+#include "PoolToucher.h"
 #include "SvrVersion.h"
 #include "VMgrDevice.h"
 #include "VMgrGroup.h"
@@ -99,71 +99,16 @@ void ReadGroups(const char* text, const std::vector<CDevListScan::Span>& groups)
   }
 }
 
-// Faults in the vehicle and device pools for the devices a scan has noted,
-// while the scan goes on, so that the parsing threads find their memory
-// ready instead of waiting for the system to clear it.
-class PoolToucher : public CDevListScan::Listener {
- public:
-  explicit PoolToucher(bool withDevices) : m_bDevices(withDevices) {
-    m_hThread = CreateThread(nullptr, 0, Run, this, 0, nullptr);
-  }
-  ~PoolToucher() { Finish(); }
-  PoolToucher(const PoolToucher&) = delete;
-  PoolToucher& operator=(const PoolToucher&) = delete;
-
-  void OnDeviceNoted(const CDevListScan::Span&) override { m_nNoted.fetch_add(1, std::memory_order_relaxed); }
-  // Once the scan is over: the devices not yet prepared for are prepared for
-  // before the parsing threads start, in bulk, which costs less than their
-  // first touch of fresh pages one by one.
-  void Finish() {
-    if (m_hThread == nullptr) return;
-    m_bFinished.store(true, std::memory_order_release);
-    WaitForSingleObject(m_hThread, INFINITE);
-    CloseHandle(m_hThread);
-    m_hThread = nullptr;
-  }
-
- private:
-  static constexpr size_t kBatch = 4096;
-
-  static DWORD WINAPI Run(LPVOID parameter) {
-    static_cast<PoolToucher*>(parameter)->Touch();
-    return 0;
-  }
-
-  void Touch() {
-    size_t prepared = 0;
-    while (!m_bFinished.load(std::memory_order_acquire)) {
-      const size_t noted = m_nNoted.load(std::memory_order_relaxed);
-      if (noted - prepared < kBatch) {
-        Sleep(1);
-        continue;
-      }
-      PrepareFor(noted - prepared);
-      prepared = noted;
-    }
-    PrepareFor(m_nNoted.load(std::memory_order_relaxed) - prepared);
-  }
-
-  void PrepareFor(size_t devices) {
-    CFactoryVehicle::Prepare(static_cast<int>(devices));
-    if (m_bDevices) CFactoryDevice::Prepare(static_cast<int>(devices));
-  }
-
-  const bool m_bDevices;
-  std::atomic<size_t> m_nNoted{0};
-  std::atomic<bool> m_bFinished{false};
-  HANDLE m_hThread = nullptr;
-};
-
 // Lists this long are parsed on the parsing threads or close to it; their
 // memory is made ready while they are scanned.
 constexpr size_t kTouchPoolsTextBytes = size_t{1} << 20;
 
 bool ScanDeviceList(const char* text, size_t length, CDevListScan& scan) {
   if (length < kTouchPoolsTextBytes) return scan.Scan(text, length);
-  PoolToucher toucher(CSvrVersion::IsNotVersion2());
-  return scan.Scan(text, length, &toucher);
+  CPoolToucher toucher(CSvrVersion::IsNotVersion2());
+  const bool scanned = scan.Scan(text, length, &toucher);
+  toucher.Finish();
+  return scanned;
 }
 
 int ParsingThreadCount() {
