@@ -10,12 +10,14 @@
 
 #include <list>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "MutexLock.h"
+#include "VehicleOrderThread.h"
 
 class CDevCtrl;
 class CDevGroup;
@@ -51,6 +53,11 @@ class CDevCtrlMgr {
   void ReFillDevInfo();
   // Forgets the group and vehicle layout; the next fill builds it again.
   void InvalidateLayout();
+  // Once a login's device list is loaded: its vehicles are put in the tree's
+  // order on a thread of their own while the login goes on, for the first
+  // fill after it. A login that fails drops the order.
+  void PrepareVehicleLayout();
+  void DropPreparedLayout();
 
   int UpdateVehicleItem(CVehicleBase* vehicle, CWndTree* tree, HTREEITEM* itemOut);
   int UpdateItemImages(CVehicleBase* vehicle, CWndTree* tree, HTREEITEM item);
@@ -106,12 +113,13 @@ class CDevCtrlMgr {
     bool operator()(const GroupKey& a, const GroupKey& b) const;
   };
   using GroupLayout = std::map<int, std::map<GroupKey, CDevGroup*, GroupKeyLess>>;
-  using VehicleLayout = std::unordered_map<int, std::vector<CVehicleBase*>>;
+  using VehicleLayout = CVehicleOrderThread::Layout;
 
   CDevTreeCtrl* FindTreeCtrl(CWndTree* tree);
   bool IsLayoutStale();
   void BuildGroupLayout();
   void BuildVehicleLayout();
+  static VehicleLayout OrderVehicles(int& vehicleCount);
   bool IsGroupHidden(int parentId);
   void FillGroupItems(CWndTree* tree, HTREEITEM parentItem, int parentId, int fillKind);
   void FillGroupVehicles(CWndTree* tree, HTREEITEM parentItem, int groupId, int fillKind);
@@ -126,6 +134,7 @@ class CDevCtrlMgr {
   bool m_bGroupLayoutBuilt = false;
   bool m_bVehicleLayoutBuilt = false;
   int m_nLayoutVehicleCount = 0;
+  std::unique_ptr<CVehicleOrderThread> m_pPreparedLayout;
   int m_nLayoutGroupCount = 0;
   // 0 not tried, 1 built, -1 a picture is missing: no network icons.
   int m_nNetworkImages = 0;

@@ -182,15 +182,31 @@ void CDevCtrlMgr::BuildGroupLayout() {
   m_bGroupLayoutBuilt = true;
 }
 
+void CDevCtrlMgr::PrepareVehicleLayout() { m_pPreparedLayout = std::make_unique<CVehicleOrderThread>(OrderVehicles); }
+
+void CDevCtrlMgr::DropPreparedLayout() { m_pPreparedLayout.reset(); }
+
+// An order prepared from a registry that has grown since is made again.
+void CDevCtrlMgr::BuildVehicleLayout() {
+  int vehicleCount = 0;
+  const bool prepared = m_pPreparedLayout && m_pPreparedLayout->Take(m_mapVehicleLayout, vehicleCount) &&
+                        vehicleCount == CVMgrVehicle::GetInstance()->GetCount();
+  m_pPreparedLayout.reset();
+  if (!prepared) m_mapVehicleLayout = OrderVehicles(vehicleCount);
+  m_nLayoutVehicleCount = vehicleCount;
+  m_bVehicleLayoutBuilt = true;
+}
+
 // A group's vehicles in the order of their names; vehicles of one name in
 // ascending IDNO order.
-void CDevCtrlMgr::BuildVehicleLayout() {
+CDevCtrlMgr::VehicleLayout CDevCtrlMgr::OrderVehicles(int& vehicleCount) {
   struct Entry {
     int groupId;
     CString name;
     char idno[sizeof(_GPSVehicleInfo::szIDNO)];
     CVehicleBase* vehicle;
   };
+  vehicleCount = CVMgrVehicle::GetInstance()->GetCount();
   std::vector<CVehicleBase*> vehicles;
   CVMgrVehicle::GetInstance()->CopyFiltered(vehicles, 0x11, 0x1111, 0x111);
   std::vector<Entry> entries(vehicles.size());
@@ -206,13 +222,13 @@ void CDevCtrlMgr::BuildVehicleLayout() {
     const int byName = CompareNames(a.name, b.name);
     return byName != 0 ? byName < 0 : IdnoField(a.idno) < IdnoField(b.idno);
   });
+  VehicleLayout layout;
   std::vector<CVehicleBase*>* ordered = nullptr;
   for (size_t i = 0; i < entries.size(); ++i) {
-    if (i == 0 || entries[i].groupId != entries[i - 1].groupId) ordered = &m_mapVehicleLayout[entries[i].groupId];
+    if (i == 0 || entries[i].groupId != entries[i - 1].groupId) ordered = &layout[entries[i].groupId];
     ordered->push_back(entries[i].vehicle);
   }
-  m_nLayoutVehicleCount = CVMgrVehicle::GetInstance()->GetCount();
-  m_bVehicleLayoutBuilt = true;
+  return layout;
 }
 
 bool CDevCtrlMgr::IsGroupHidden(int parentId) {

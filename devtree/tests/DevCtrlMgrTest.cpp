@@ -148,6 +148,29 @@ TEST_F(DevCtrlMgrTest, LayoutFollowsTheRegistriesWhenTheyGrow) {
   EXPECT_EQ((std::vector<CString>{L"New Depot", L"First", L"Second"}), ChildTexts(tree_, co));
 }
 
+// The order made on its own thread at login stands for the first fill only
+// while it still holds every vehicle of the registry.
+TEST_F(DevCtrlMgrTest, APreparedOrderIsUsedUnlessTheRegistryGrewOrItWasDropped) {
+  struct Case {
+    const char* company;
+    bool growAfterPreparing;
+    bool drop;
+  };
+  for (const Case& c : {Case{"Prepared Co", false, false}, Case{"Grown Co", true, false}, Case{"Dropped Co", false, true}}) {
+    SCOPED_TRACE(c.company);
+    CDevGroup* company = AddGroup(0, c.company);
+    AddVehicle(company->GetInfo()->nID, "Zeta", 0);
+    AddVehicle(company->GetInfo()->nID, "Alpha", 0);
+    mgr_.PrepareVehicleLayout();
+    if (c.growAfterPreparing) AddVehicle(company->GetInfo()->nID, "Mid", 0);
+    if (c.drop) mgr_.DropPreparedLayout();
+    mgr_.ReFillDevInfo();
+    const std::vector<CString> expected = c.growAfterPreparing ? std::vector<CString>{L"Alpha", L"Mid", L"Zeta"}
+                                                                : std::vector<CString>{L"Alpha", L"Zeta"};
+    EXPECT_EQ(expected, ChildTexts(tree_, FindCompany(tree_, CString(c.company))));
+  }
+}
+
 TEST_F(DevCtrlMgrTest, FindTreeItemUsesTheIndexAndFallsBackToTheWalk) {
   CDevGroup* company = AddGroup(0, "Find Co");
   CVehicleBase* van = AddVehicle(company->GetInfo()->nID, "Find Van", 0);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ConfigSelvoINI.h"
+#include "DevCtrlMgr.h"
 #include "LogWriter.h"
 #include "LoginInfo.h"
 #include "MgrConfig.h"
@@ -107,6 +108,7 @@ void CLoginSequence::StopLogin() {
   if (m_nLoading != 0) m_Loader.StopDeviceLoad();
   m_nLoading = 0;
   m_bLoggingIn = false;
+  CDevCtrlMgr::GetInstance()->DropPreparedLayout();
 }
 
 void CLoginSequence::Fail(int textId) {
@@ -116,6 +118,7 @@ void CLoginSequence::Fail(int textId) {
   m_pView->EnableLoginInput(true);
   m_pView->EnableLoginButton(true);
   m_bLoggingIn = false;
+  CDevCtrlMgr::GetInstance()->DropPreparedLayout();
 }
 
 void CLoginSequence::OnLoginMsg(int code) {
@@ -180,6 +183,7 @@ void CLoginSequence::OnLoadStage(int stage, LPARAM data) {
     case LOAD_DOWN_DEV_SUC:
       Log(L"LOAD_DOWN_DEV_SUC");
       CLogWriter::GetInstance()->Log(2, L"Info Finish time is %d", static_cast<int>(GetTickCount()));
+      CDevCtrlMgr::GetInstance()->PrepareVehicleLayout();
       m_Loader.StartArmShieldLoad();
       if (!m_Loader.IsDevAttrLoadOpen()) m_Loader.StartDevAttrLoad();
       break;
