@@ -226,8 +226,10 @@ class CVehicleBase : public CObject {
   void* GetMonitorEntry();
 
  private:
-  // Lock held: the icon state, worked out again when its inputs changed.
-  const CVehicleIconState& CurrentIconState();
+  // Lock held: the icon state with its texts, worked out now; its number is kept.
+  CVehicleIconState ComputeIconState();
+  // Lock held: the kept icon number, worked out again when its inputs changed.
+  int CurrentIconStateNumber();
   struct TextExtras;
   struct RareBlocks;
 
@@ -270,8 +272,10 @@ class CVehicleBase : public CObject {
   std::atomic<bool> m_bIndexed{false};
   CString m_strName;
   std::atomic<CDevBase*> m_pMainDevice{nullptr};
-  // Made when the icon state is first computed.
-  std::unique_ptr<CVehicleIconState> m_pIcon;
+  // The icon state's texts are made when asked for; only what every icon
+  // needs is kept. -1: not worked out yet.
+  int m_nIconState = -1;
+  bool m_bIconAlarm = false;
 };
 
 int GetDeviceAttrIndex(const CString& name);

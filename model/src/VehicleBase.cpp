@@ -704,7 +704,11 @@ void CVehicleBase::SetMapPosition(uint8_t mapValid, uint8_t mapType, int lng, in
 
 int CVehicleBase::IsFullStatus() { return !GpsStateRules::IsPositionOnly(m_Status.GetState()->Gps); }
 
-int CVehicleBase::HasAlarm() { return !GetIconState().strAlarm.IsEmpty(); }
+int CVehicleBase::HasAlarm() {
+  CAutoLock lock(&m_Lock);
+  CurrentIconStateNumber();
+  return m_bIconAlarm;
+}
 
 int CVehicleBase::TestChangeFlag(int bit) { return (m_uChangeFlags.load() >> bit) & 1; }
 
@@ -722,33 +726,33 @@ void CVehicleBase::SetChangeFlag(int bit, int on) {
 
 CVehicleIconState CVehicleBase::GetIconState() {
   CAutoLock lock(&m_Lock);
-  return CurrentIconState();
+  return ComputeIconState();
 }
 
 int CVehicleBase::GetIconStateNumber() {
   CAutoLock lock(&m_Lock);
-  return CurrentIconState().nIconState;
+  return CurrentIconStateNumber();
 }
 
-const CVehicleIconState& CVehicleBase::CurrentIconState() {
-  if (!m_pIcon || TestChangeFlag(CHANGE_RECOMPUTE_ICON)) {
-    if (!m_pIcon) m_pIcon = std::make_unique<CVehicleIconState>();
-    CVehicleIconState& icon = *m_pIcon;
-    icon.strStatus.Empty();
-    icon.strAlarm.Empty();
-    icon.strExtra.Empty();
-    if (g_Links.FormatVehicleStatus != nullptr) {
-      g_Links.FormatVehicleStatus(ShownGps(nullptr), GetMainDevice(), icon.strStatus, icon.strAlarm, icon.strExtra,
-                                  true);
-    }
-    SetChangeFlag(CHANGE_RECOMPUTE_ICON, 0);
-    const int state = CMgrDevIcon::ClassifyVehicle(this, !icon.strAlarm.IsEmpty());
-    if (state != icon.nIconState) {
-      icon.nIconState = state;
-      SetChangeFlag(CHANGE_ICON, 1);
-    }
+CVehicleIconState CVehicleBase::ComputeIconState() {
+  CVehicleIconState icon;
+  if (g_Links.FormatVehicleStatus != nullptr) {
+    g_Links.FormatVehicleStatus(ShownGps(nullptr), GetMainDevice(), icon.strStatus, icon.strAlarm, icon.strExtra,
+                                true);
   }
-  return *m_pIcon;
+  SetChangeFlag(CHANGE_RECOMPUTE_ICON, 0);
+  icon.nIconState = CMgrDevIcon::ClassifyVehicle(this, !icon.strAlarm.IsEmpty());
+  m_bIconAlarm = !icon.strAlarm.IsEmpty();
+  if (icon.nIconState != m_nIconState) {
+    m_nIconState = icon.nIconState;
+    SetChangeFlag(CHANGE_ICON, 1);
+  }
+  return icon;
+}
+
+int CVehicleBase::CurrentIconStateNumber() {
+  if (m_nIconState < 0 || TestChangeFlag(CHANGE_RECOMPUTE_ICON)) ComputeIconState();
+  return m_nIconState;
 }
 
 int CVehicleBase::SetUpdateState(int state) {

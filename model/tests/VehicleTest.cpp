@@ -190,6 +190,30 @@ TEST_F(TwoDeviceVehicle, OfflineVehicleShowsIconStateOneWhateverItsAlarms) {
   CVehicleBase::SetModelLinks(CVehicleModelLinks());
 }
 
+TEST_F(TwoDeviceVehicle, TheKeptIconNumberAndAlarmFollowTheTextsWhenTheStatusChanges) {
+  static const wchar_t* alarmText = L"Speeding";
+  CVehicleModelLinks links;
+  links.FormatVehicleStatus = [](const _GPSVehicleGps*, CDevBase*, CString&, CString& alarm, CString&, bool) {
+    alarm = alarmText;
+  };
+  CVehicleBase::SetModelLinks(links);
+  EXPECT_EQ(CMgrDevIcon::ICON_ALARM, vehicle.GetIconStateNumber());
+  EXPECT_TRUE(vehicle.HasAlarm());
+
+  alarmText = L"";
+  EXPECT_EQ(CMgrDevIcon::ICON_ALARM, vehicle.GetIconStateNumber()) << "kept until the status changes";
+  _GPSVehicleState state = ValidState("gps", Packed(2024, 3, 1, 10, 0, 0));
+  vehicle.UpdateStatus(&state, 1);
+  EXPECT_FALSE(vehicle.HasAlarm());
+  EXPECT_NE(CMgrDevIcon::ICON_ALARM, vehicle.GetIconStateNumber());
+  EXPECT_EQ(1, vehicle.TestChangeFlag(CVehicleBase::CHANGE_ICON));
+
+  alarmText = L"Fatigue";
+  EXPECT_EQ(CString(L"Fatigue"), vehicle.GetIconState().strAlarm) << "texts are made when asked for";
+  EXPECT_TRUE(vehicle.HasAlarm());
+  CVehicleBase::SetModelLinks(CVehicleModelLinks());
+}
+
 TEST(Vehicle, LostAfterTheConfiguredHoursAndOneSecond) {
   modeltest::UseTempConfigFolder();
   CConfigSelvoINI::GetInstance()->SetDevLostTime(72);
