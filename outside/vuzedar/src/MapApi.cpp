@@ -273,7 +273,8 @@ int MAP_SetVehiMenu(HMAP map, int key, int item, const wchar_t* text, int hasSub
   Vehicle* vehicle = view == nullptr ? nullptr : view->Scene().FindVehicle(key);
   if (vehicle == nullptr) return MAP_ERR_HANDLE;
   if (item < 0 || item > 255) return MAP_ERR_PARAM;
-  vehicle->menus.SetItem(item, view->Scene().VehicleMenuTexts().Intern(TextView(text)), hasSubItems != 0);
+  vehicle->menus.SetItem(view->Scene().VehicleMenuSets(), item, view->Scene().VehicleMenuTexts().Intern(TextView(text)),
+                        hasSubItems != 0);
   return 0;
 }
 
@@ -284,7 +285,7 @@ int MAP_SetVehiPopMenuName(HMAP map, int key, int item, int subItem, const wchar
   if (vehicle == nullptr) return MAP_ERR_HANDLE;
   if (item < 0 || item > 255 || subItem < 0 || subItem > 254) return MAP_ERR_PARAM;
   const uint32_t id = view->Scene().VehicleMenuTexts().Intern(TextView(text));
-  return vehicle->menus.SetSubItem(item, subItem, id) ? 0 : MAP_ERR_PARAM;
+  return vehicle->menus.SetSubItem(view->Scene().VehicleMenuSets(), item, subItem, id) ? 0 : MAP_ERR_PARAM;
 }
 
 int MAP_DelVehiPopMenu(HMAP map, int key, int item, int reserved) {
@@ -292,7 +293,7 @@ int MAP_DelVehiPopMenu(HMAP map, int key, int item, int reserved) {
   MapView* view = MapRegistry::Instance().FindMap(map);
   Vehicle* vehicle = view == nullptr ? nullptr : view->Scene().FindVehicle(key);
   if (vehicle == nullptr) return MAP_ERR_HANDLE;
-  if (item >= 0 && item <= 255) vehicle->menus.RemoveItem(item);
+  if (item >= 0 && item <= 255) vehicle->menus.RemoveItem(view->Scene().VehicleMenuSets(), item);
   return 0;
 }
 
@@ -308,7 +309,7 @@ int MAP_UpdateVehicle(HMAP map, int key, const wchar_t* lng, const wchar_t* lat,
   vehicle->kind = kind;
   vehicle->speed = Text(text);
   vehicle->time = Text(time);
-  vehicle->balloon = ParsePopupHtml(Text(balloonHtml, kMaxText));
+  vehicle->SetBalloon(ParsePopupHtml(Text(balloonHtml, kMaxText)));
   view->VehicleChanged(key, wasPlaced, before, vehicle->placed, vehicle->at);
   return 0;
 }
@@ -325,7 +326,7 @@ int MAP_UpdateVehicleEx(HMAP map, int key, const wchar_t* lng, const wchar_t* la
   vehicle->image = image;
   AssignText(&vehicle->speed, speed);
   AssignText(&vehicle->time, time);
-  AssignText(&vehicle->status, status, kMaxText);
+  vehicle->SetStatus(status == nullptr ? std::wstring_view() : std::wstring_view(status, wcsnlen(status, kMaxText)));
   view->VehicleChanged(key, wasPlaced, before, vehicle->placed, vehicle->at);
   return 0;
 }
@@ -671,7 +672,7 @@ int SelectedVehicle(HMAP map) {
 std::wstring VehicleStatus(HMAP map, int key) {
   MapView* view = MapRegistry::Instance().FindMap(map);
   const Vehicle* vehicle = view == nullptr ? nullptr : view->Scene().FindVehicle(key);
-  return vehicle == nullptr ? std::wstring() : vehicle->status;
+  return vehicle == nullptr ? std::wstring() : vehicle->Status();
 }
 
 std::wstring VehicleSpeedAndTime(HMAP map, int key) {

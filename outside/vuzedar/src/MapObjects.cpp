@@ -46,4 +46,35 @@ bool ParseNumberList(const std::wstring& text, std::vector<double>* values) {
   return true;
 }
 
+const std::wstring& Vehicle::Status() const {
+  static const std::wstring none;
+  return tip_ ? tip_->status : none;
+}
+
+const PopupContent& Vehicle::Balloon() const {
+  static const PopupContent none;
+  return tip_ ? tip_->balloon : none;
+}
+
+void Vehicle::SetStatus(std::wstring_view status) {
+  if (status.empty() && !tip_) return;
+  TipToSet().status.assign(status);
+  DropEmptyTip();
+}
+
+void Vehicle::SetBalloon(PopupContent balloon) {
+  if (balloon.Empty() && !tip_) return;
+  TipToSet().balloon = std::move(balloon);
+  DropEmptyTip();
+}
+
+Vehicle::Tip& Vehicle::TipToSet() {
+  if (!tip_) tip_ = std::make_unique<Tip>();
+  return *tip_;
+}
+
+void Vehicle::DropEmptyTip() {
+  if (tip_->status.empty() && tip_->balloon.Empty()) tip_.reset();
+}
+
 }  // namespace vuz

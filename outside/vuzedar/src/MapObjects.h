@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "PopupHtml.h"
@@ -21,9 +23,25 @@ struct Vehicle {
   int direction = 0;    // sector 0..7, or a heading in degrees above 7
   bool placed = false;  // has a position
   WorldPoint at{0, 0};
-  std::wstring speed, time, status;
-  PopupContent balloon;
+  std::wstring speed, time;
   VehicleMenus menus;
+
+  // The client's tip text (HTML) and a balloon of its own: few vehicles have
+  // either, so they are kept apart, made when first set.
+  const std::wstring& Status() const;
+  const PopupContent& Balloon() const;
+  void SetStatus(std::wstring_view status);
+  void SetBalloon(PopupContent balloon);
+
+ private:
+  struct Tip {
+    std::wstring status;
+    PopupContent balloon;
+  };
+  Tip& TipToSet();
+  void DropEmptyTip();
+
+  std::unique_ptr<Tip> tip_;
 };
 
 struct Marker {

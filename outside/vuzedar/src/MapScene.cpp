@@ -332,15 +332,15 @@ void MapScene::DrawBalloon(cairo_t* cr, const Viewport& view, TextPainter& text)
   WorldPoint at{0, 0};
   if (Vehicle* v = FindVehicle(selectedVehicle_); v != nullptr && v->placed) {
     at = v->at;
-    if (!v->balloon.Empty()) {
-      content = v->balloon;
+    if (!v->Balloon().Empty()) {
+      content = v->Balloon();
     } else {
       content.lines.push_back({{{v->name, true}}, {}});
       for (const std::wstring* line : {&v->speed, &v->time}) {
         if (!line->empty()) content.lines.push_back({{{*line, false}}, {}});
       }
       // The status is the client's tip text, in the pop-ups' HTML.
-      const PopupContent status = ParsePopupHtml(v->status);
+      const PopupContent status = ParsePopupHtml(v->Status());
       content.lines.insert(content.lines.end(), status.lines.begin(), status.lines.end());
     }
   } else if (Marker* m = FindMarker(selectedMarker_); m != nullptr && m->defined && !m->points.empty()) {

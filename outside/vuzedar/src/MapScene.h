@@ -12,6 +12,7 @@
 
 #include "IconPainter.h"
 #include "MapObjects.h"
+#include "MenuSets.h"
 #include "MenuTexts.h"
 #include "TrackLayer.h"
 #include "Viewport.h"
@@ -40,6 +41,7 @@ class MapScene {
   size_t VehicleCount() const { return vehicles_.size(); }
   const std::vector<Vehicle>& Vehicles() const { return vehicles_; }
   MenuTexts& VehicleMenuTexts() { return menuTexts_; }
+  MenuSets& VehicleMenuSets() { return menuSets_; }
 
   // Markers.
   int NewMarker();
@@ -78,6 +80,7 @@ class MapScene {
   std::vector<Vehicle> vehicles_;
   std::unordered_map<int, size_t> vehicleIndex_;
   MenuTexts menuTexts_;
+  MenuSets menuSets_;
   std::map<int, Marker> markers_;
   std::map<int, Track> tracks_;
   std::map<int, TrackLayer> trackLayers_;

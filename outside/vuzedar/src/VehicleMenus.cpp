@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "MenuSets.h"
+
 namespace vuz {
 
 namespace {
@@ -9,35 +11,58 @@ namespace {
 // Wider than a slot: item 256's own slot ends item 255's range.
 uint32_t SlotOf(int item, int subItem) { return static_cast<uint32_t>(item * 256 + subItem + 1); }
 
-}  // namespace
-
-std::vector<VehicleMenus::Entry>::iterator VehicleMenus::Find(uint32_t slot) {
-  return std::lower_bound(entries_.begin(), entries_.end(), slot,
-                          [](const Entry& entry, uint32_t wanted) { return entry.slot < wanted; });
+template <typename Iterator>
+Iterator Find(Iterator begin, Iterator end, uint32_t slot) {
+  return std::lower_bound(begin, end, slot, [](const VehicleMenus::Entry& entry, uint32_t wanted) {
+    return entry.slot < wanted;
+  });
 }
 
-void VehicleMenus::Set(uint32_t slot, uint32_t text, bool hasSubItems) {
-  auto at = Find(slot);
-  if (at != entries_.end() && at->slot == slot) {
-    at->text = text;
-    at->hasSubItems = hasSubItems;
+bool HasSlot(const VehicleMenus::EntryList& entries, uint32_t slot) {
+  auto at = Find(entries.begin(), entries.end(), slot);
+  return at != entries.end() && at->slot == slot;
+}
+
+}  // namespace
+
+void VehicleMenus::Change::ApplyTo(const Change& change, VehicleMenus::EntryList& entries) {
+  if (change.kind == kRemoveItem) {
+    const int item = static_cast<int>(change.slot);
+    entries.erase(Find(entries.begin(), entries.end(), SlotOf(item, -1)),
+                  Find(entries.begin(), entries.end(), SlotOf(item + 1, -1)));
+    return;
+  }
+  auto at = Find(entries.begin(), entries.end(), change.slot);
+  if (at != entries.end() && at->slot == change.slot) {
+    at->text = change.text;
+    at->hasSubItems = change.hasSubItems;
   } else {
-    entries_.insert(at, Entry{static_cast<uint16_t>(slot), hasSubItems, text});
+    entries.insert(at, Entry{static_cast<uint16_t>(change.slot), change.hasSubItems, change.text});
   }
 }
 
-void VehicleMenus::SetItem(int item, uint32_t text, bool hasSubItems) { Set(SlotOf(item, -1), text, hasSubItems); }
+const VehicleMenus::EntryList& VehicleMenus::Entries() const {
+  static const VehicleMenus::EntryList none;
+  return entries_ ? *entries_ : none;
+}
 
-bool VehicleMenus::SetSubItem(int item, int subItem, uint32_t text) {
-  const uint32_t own = SlotOf(item, -1);
-  auto at = Find(own);
-  if (at == entries_.end() || at->slot != own) return false;
-  Set(SlotOf(item, subItem), text, false);
+void VehicleMenus::SetItem(MenuSets& sets, int item, uint32_t text, bool hasSubItems) {
+  entries_ = sets.Apply(entries_, Change{Change::kSet, hasSubItems, SlotOf(item, -1), text});
+}
+
+bool VehicleMenus::SetSubItem(MenuSets& sets, int item, int subItem, uint32_t text) {
+  if (!HasSlot(Entries(), SlotOf(item, -1))) return false;
+  entries_ = sets.Apply(entries_, Change{Change::kSet, false, SlotOf(item, subItem), text});
   return true;
 }
 
-void VehicleMenus::RemoveItem(int item) {
-  entries_.erase(Find(SlotOf(item, -1)), Find(SlotOf(item + 1, -1)));
+void VehicleMenus::RemoveItem(MenuSets& sets, int item) {
+  const VehicleMenus::EntryList& entries = Entries();
+  if (Find(entries.begin(), entries.end(), SlotOf(item, -1)) ==
+      Find(entries.begin(), entries.end(), SlotOf(item + 1, -1))) {
+    return;
+  }
+  entries_ = sets.Apply(entries_, Change{Change::kRemoveItem, false, static_cast<uint32_t>(item), 0});
 }
 
 }  // namespace vuz

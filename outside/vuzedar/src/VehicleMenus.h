@@ -1,13 +1,17 @@
 // A vehicle's click menus: items 0-255, each with sub-items 0-254 that show
 // only when the item says it has them. One array sorted by slot, the item's
 // own entry first and its sub-items after it; texts are ids in the map's
-// MenuTexts.
+// MenuTexts. The array is shared with every vehicle whose menus were built the
+// same way (see MenuSets) and never changed in place.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace vuz {
+
+class MenuSets;
 
 class VehicleMenus {
  public:
@@ -19,21 +23,31 @@ class VehicleMenus {
     bool IsSubItem() const { return (slot & 0xFF) != 0; }
     int SubItem() const { return (slot & 0xFF) - 1; }
   };
+  using EntryList = std::vector<Entry>;
+
+  // One edit of the array: an entry set (added or given a new text), or an
+  // item removed with its sub-items.
+  struct Change {
+    enum Kind : uint8_t { kSet, kRemoveItem } kind;
+    bool hasSubItems;
+    uint32_t slot;  // kRemoveItem: the item
+    uint32_t text;
+    static void ApplyTo(const Change& change, EntryList& entries);
+  };
 
   // Items are 0-255 and sub-items 0-254. A new text for an item keeps its sub-items.
-  void SetItem(int item, uint32_t text, bool hasSubItems);
+  void SetItem(MenuSets& sets, int item, uint32_t text, bool hasSubItems);
   // False when the item is not there.
-  bool SetSubItem(int item, int subItem, uint32_t text);
+  bool SetSubItem(MenuSets& sets, int item, int subItem, uint32_t text);
   // The item with its sub-items.
-  void RemoveItem(int item);
-  bool Empty() const { return entries_.empty(); }
-  const std::vector<Entry>& Entries() const { return entries_; }
+  void RemoveItem(MenuSets& sets, int item);
+  bool Empty() const { return Entries().empty(); }
+  const EntryList& Entries() const;
+  // Whether the two share one array.
+  bool SharesWith(const VehicleMenus& other) const { return entries_ == other.entries_; }
 
  private:
-  std::vector<Entry>::iterator Find(uint32_t slot);
-  void Set(uint32_t slot, uint32_t text, bool hasSubItems);
-
-  std::vector<Entry> entries_;
+  std::shared_ptr<const EntryList> entries_;
 };
 
 }  // namespace vuz

@@ -37,6 +37,19 @@ TEST(MapObjects, ParsesColoursAndNumberLists) {
   EXPECT_FALSE(vuz::ParseNumberList(L"1,nan", &values));
 }
 
+TEST(MapObjects, AVehiclesTipTextAndBalloonAreClearedApart) {
+  vuz::Vehicle vehicle;
+  vehicle.SetStatus(L"<span class=\"b\">Speed:</span>40");
+  vehicle.SetBalloon(vuz::ParsePopupHtml(L"Depot"));
+  vehicle.SetStatus(L"");
+  EXPECT_EQ(vehicle.Status(), L"");
+  ASSERT_EQ(vehicle.Balloon().lines.size(), 1u) << "clearing the text keeps the balloon";
+  vehicle.SetStatus(L"moving");
+  vehicle.SetBalloon({});
+  EXPECT_EQ(vehicle.Status(), L"moving") << "clearing the balloon keeps the text";
+  EXPECT_TRUE(vehicle.Balloon().Empty());
+}
+
 TEST(GeoAnswer, MalformedAnswersAreFailures) {
   struct Case {
     const char* json;

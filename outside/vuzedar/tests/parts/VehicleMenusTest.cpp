@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "MenuSets.h"
 #include "MenuTexts.h"
 #include "VehicleMenus.h"
 
@@ -26,12 +27,15 @@ std::vector<Shown> ShownOf(const vuz::VehicleMenus& menus, const vuz::MenuTexts&
 class VehicleMenusTest : public ::testing::Test {
  protected:
   void Item(int item, const wchar_t* text, bool hasSubItems = true) {
-    menus_.SetItem(item, texts_.Intern(text), hasSubItems);
+    menus_.SetItem(sets_, item, texts_.Intern(text), hasSubItems);
   }
-  bool Sub(int item, int subItem, const wchar_t* text) { return menus_.SetSubItem(item, subItem, texts_.Intern(text)); }
+  bool Sub(int item, int subItem, const wchar_t* text) {
+    return menus_.SetSubItem(sets_, item, subItem, texts_.Intern(text));
+  }
   std::vector<Shown> Menus() const { return ShownOf(menus_, texts_); }
 
   vuz::MenuTexts texts_;
+  vuz::MenuSets sets_;
   vuz::VehicleMenus menus_;
 };
 
@@ -81,8 +85,38 @@ TEST_F(VehicleMenusTest, RemovingAnItemRemovesItsSubItemsOnly) {
     Sub(1, 0, L"b0");
     Item(255, L"z");
     Sub(255, 254, L"z254");
-    menus_.RemoveItem(c.removed);
+    menus_.RemoveItem(sets_, c.removed);
     EXPECT_EQ(Menus(), c.left) << "removed " << c.removed;
+  }
+}
+
+TEST_F(VehicleMenusTest, VehiclesBuiltAlikeShareOneArrayAndAnEditLeavesTheOthersAlone) {
+  const auto build = [this](vuz::VehicleMenus& menus) {
+    menus.SetItem(sets_, 0, texts_.Intern(L"video"), true);
+    menus.SetSubItem(sets_, 0, 0, texts_.Intern(L"CH1"));
+    menus.SetSubItem(sets_, 0, 1, texts_.Intern(L"CH2"));
+    menus.SetItem(sets_, 1, texts_.Intern(L"talk"), false);
+  };
+  build(menus_);
+  vuz::VehicleMenus other;
+  build(other);
+  EXPECT_TRUE(other.SharesWith(menus_));
+
+  other.SetSubItem(sets_, 0, 1, texts_.Intern(L"rear"));
+  other.RemoveItem(sets_, 1);
+  EXPECT_EQ(Menus(), (std::vector<Shown>{{0, -1, L"video"}, {0, 0, L"CH1"}, {0, 1, L"CH2"}, {1, -1, L"talk"}}));
+  EXPECT_EQ(ShownOf(other, texts_), (std::vector<Shown>{{0, -1, L"video"}, {0, 0, L"CH1"}, {0, 1, L"rear"}}));
+}
+
+TEST_F(VehicleMenusTest, MenusAllDifferentAreRightAfterTheRememberedEditsAreForgotten) {
+  std::vector<vuz::VehicleMenus> fleet(vuz::MenuSets::kMaxRememberedEdits);
+  for (size_t n = 0; n < fleet.size(); ++n) {
+    fleet[n].SetItem(sets_, 2, texts_.Intern(L"monitor"), true);
+    fleet[n].SetSubItem(sets_, 2, 0, texts_.Intern(L"cab " + std::to_wstring(n)));
+  }
+  EXPECT_LE(sets_.RememberedEdits(), vuz::MenuSets::kMaxRememberedEdits);
+  for (size_t n = 0; n < fleet.size(); n += 997) {
+    EXPECT_EQ(ShownOf(fleet[n], texts_), (std::vector<Shown>{{2, -1, L"monitor"}, {2, 0, L"cab " + std::to_wstring(n)}}));
   }
 }
 
