@@ -68,7 +68,8 @@ class CDlgPaneMap : public CDlgSkinPane, public IAlarmMarkerMap {
   static constexpr int kMaxLoadTimeouts = 3;
 
   using VehicleClickHandler = void (*)(int vehicleId, void* user);
-  using KeyMap = std::unordered_map<int, std::unique_ptr<MapVehicleEntry>>;
+  // Entries stay where they are: callers keep pointers to them.
+  using KeyMap = std::unordered_map<int, MapVehicleEntry>;
   using MarkerList = std::list<MapMarkerNode>;
   struct Trail {
     int nVehicleId;
@@ -103,7 +104,6 @@ class CDlgPaneMap : public CDlgSkinPane, public IAlarmMarkerMap {
   void AddTrail(int vehicleId, const CString& lng, const CString& lat);
   void RemoveTrail(int vehicleId);
   bool HasTrail(int vehicleId) const;
-  const KeyMap& GetKeyMap() const { return m_mapKeys; }
   const MapVehicleEntry* FindEntry(int key) const;
 
   // The user's places.

@@ -298,17 +298,16 @@ void CDlgPaneMap::CloseGeocoder() { CGPSAddreeParseManager::GetInstance()->Close
 // ---- Vehicle icons ----------------------------------------------------------------------------
 
 MapVehicleEntry* CDlgPaneMap::NewEntry(int* key) {
-  auto entry = std::make_unique<MapVehicleEntry>();
-  entry->nMapKey = NextMapKey();
-  if (key != nullptr) *key = entry->nMapKey;
-  MapVehicleEntry* raw = entry.get();
-  m_mapKeys[raw->nMapKey] = std::move(entry);
-  return raw;
+  const int mapKey = NextMapKey();
+  if (key != nullptr) *key = mapKey;
+  MapVehicleEntry& entry = m_mapKeys[mapKey] = MapVehicleEntry();
+  entry.nMapKey = mapKey;
+  return &entry;
 }
 
 MapVehicleEntry* CDlgPaneMap::Entry(int key) {
   auto found = m_mapKeys.find(key);
-  return found == m_mapKeys.end() ? nullptr : found->second.get();
+  return found == m_mapKeys.end() ? nullptr : &found->second;
 }
 
 // Alarm icons have no vehicle.
@@ -318,7 +317,7 @@ CVehicleBase* CDlgPaneMap::VehicleOf(const MapVehicleEntry& entry) {
 
 const MapVehicleEntry* CDlgPaneMap::FindEntry(int key) const {
   auto found = m_mapKeys.find(key);
-  return found == m_mapKeys.end() ? nullptr : found->second.get();
+  return found == m_mapKeys.end() ? nullptr : &found->second;
 }
 
 int CDlgPaneMap::InsertVehicle(int* key, CVehicleBase* vehicle, int) {
@@ -462,7 +461,7 @@ void CDlgPaneMap::DeleteVehicle(int key) {
   auto found = m_mapKeys.find(key);
   if (found == m_mapKeys.end()) return;
   MAP_DeleteVehicle(m_hMap, key);
-  if (m_pLastClicked == found->second.get()) m_pLastClicked = nullptr;
+  if (m_pLastClicked == &found->second) m_pLastClicked = nullptr;
   m_mapKeys.erase(found);
 }
 
