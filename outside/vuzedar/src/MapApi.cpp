@@ -33,13 +33,7 @@ std::wstring_view TextView(const wchar_t* text) {
 }
 
 // Into the string's own room: a vehicle's texts are replaced at every report.
-void AssignText(std::wstring* to, const wchar_t* text, size_t limit = kMaxName) {
-  if (text == nullptr) {
-    to->clear();
-    return;
-  }
-  to->assign(text, wcsnlen(text, limit));
-}
+void AssignText(std::string* to, const wchar_t* text) { AssignUtf8(to, TextView(text)); }
 
 #define HOOK(...)                                         \
   if (auto scripted = HookCall(__VA_ARGS__); scripted) { \
@@ -252,7 +246,7 @@ int MAP_SetVehicleName(HMAP map, int key, const wchar_t* name) {
   MapView* view = MapRegistry::Instance().FindMap(map);
   Vehicle* vehicle = view == nullptr ? nullptr : view->Scene().FindVehicle(key);
   if (vehicle == nullptr) return MAP_ERR_HANDLE;
-  vehicle->name = Text(name);
+  AssignText(&vehicle->name, name);
   view->VehicleChanged(key, vehicle->placed, vehicle->at, vehicle->placed, vehicle->at);
   return 0;
 }
@@ -307,8 +301,8 @@ int MAP_UpdateVehicle(HMAP map, int key, const wchar_t* lng, const wchar_t* lat,
   const bool wasPlaced = vehicle->placed;
   if (!Place(view, vehicle, lng, lat, direction)) return MAP_ERR_PARAM;
   vehicle->kind = kind;
-  vehicle->speed = Text(text);
-  vehicle->time = Text(time);
+  AssignText(&vehicle->speed, text);
+  AssignText(&vehicle->time, time);
   vehicle->SetBalloon(ParsePopupHtml(Text(balloonHtml, kMaxText)));
   view->VehicleChanged(key, wasPlaced, before, vehicle->placed, vehicle->at);
   return 0;
@@ -678,7 +672,7 @@ std::wstring VehicleStatus(HMAP map, int key) {
 std::wstring VehicleSpeedAndTime(HMAP map, int key) {
   MapView* view = MapRegistry::Instance().FindMap(map);
   const Vehicle* vehicle = view == nullptr ? nullptr : view->Scene().FindVehicle(key);
-  return vehicle == nullptr ? std::wstring() : vehicle->speed + L" " + vehicle->time;
+  return vehicle == nullptr ? std::wstring() : FromUtf8(vehicle->speed + " " + vehicle->time);
 }
 
 int SelectedMarker(HMAP map) {

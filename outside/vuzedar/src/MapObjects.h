@@ -17,13 +17,13 @@ namespace vuz {
 
 struct Vehicle {
   int key = 0;
-  std::wstring name;
+  std::string name;     // UTF-8, as drawn
   int kind = 0;         // icon shape
   int image = 1;        // icon colour by state
   int direction = 0;    // sector 0..7, or a heading in degrees above 7
   bool placed = false;  // has a position
   WorldPoint at{0, 0};
-  std::wstring speed, time;
+  std::string speed, time;  // UTF-8
   VehicleMenus menus;
 
   // The client's tip text (HTML) and a balloon of its own: few vehicles have

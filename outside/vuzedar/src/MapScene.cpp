@@ -322,7 +322,7 @@ void MapScene::DrawVehicles(cairo_t* cr, const Viewport& view, bool cluster, Tex
     cairo_fill(cr);
     hits_.push_back({HitItem::kVehicle, v.key, x, y, half, v.at});
     if (names && !v.name.empty()) {
-      text.DrawSprite(cr, text.Sprite(cr, ToUtf8(v.name), 11, style::kText, style::kLabelHalo), x + half, y - 7);
+      text.DrawSprite(cr, text.Sprite(cr, v.name, 11, style::kText, style::kLabelHalo), x + half, y - 7);
     }
   }
 }
@@ -335,9 +335,9 @@ void MapScene::DrawBalloon(cairo_t* cr, const Viewport& view, TextPainter& text)
     if (!v->Balloon().Empty()) {
       content = v->Balloon();
     } else {
-      content.lines.push_back({{{v->name, true}}, {}});
-      for (const std::wstring* line : {&v->speed, &v->time}) {
-        if (!line->empty()) content.lines.push_back({{{*line, false}}, {}});
+      content.lines.push_back({{{FromUtf8(v->name), true}}, {}});
+      for (const std::string* line : {&v->speed, &v->time}) {
+        if (!line->empty()) content.lines.push_back({{{FromUtf8(*line), false}}, {}});
       }
       // The status is the client's tip text, in the pop-ups' HTML.
       const PopupContent status = ParsePopupHtml(v->Status());

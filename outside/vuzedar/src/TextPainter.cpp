@@ -11,6 +11,13 @@ namespace vuz {
 std::string ToUtf8(const std::wstring& text) {
   std::string out;
   out.reserve(text.size());
+  AssignUtf8(&out, text);
+  return out;
+}
+
+void AssignUtf8(std::string* to, std::wstring_view text) {
+  std::string& out = *to;
+  out.clear();
   for (wchar_t wc : text) {
     auto c = static_cast<uint32_t>(wc);
     if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
@@ -30,7 +37,6 @@ std::string ToUtf8(const std::wstring& text) {
       out += char(0x80 | (c & 0x3F));
     }
   }
-  return out;
 }
 
 std::wstring FromUtf8(const std::string& text) {

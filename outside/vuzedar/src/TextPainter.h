@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <tuple>
 
 typedef struct _PangoLayout PangoLayout;
@@ -12,6 +13,8 @@ typedef struct _PangoLayout PangoLayout;
 namespace vuz {
 
 std::string ToUtf8(const std::wstring& text);
+// Into the string's own room.
+void AssignUtf8(std::string* to, std::wstring_view text);
 std::wstring FromUtf8(const std::string& text);
 
 class TextPainter {

@@ -78,6 +78,15 @@ TEST_F(MapTest, StaleHandlesAndMalformedArgumentsFailCleanly) {
   qt::PumpUntilIdle();
 }
 
+TEST_F(MapTest, AVehiclesTextsComeBackAsTheyWereSetInAnyScript) {
+  ASSERT_EQ(MAP_InsertVehicle(map_, 1), 0);
+  ASSERT_EQ(MAP_UpdateVehicleEx(map_, 1, std::to_wstring(kLng).c_str(), std::to_wstring(kLat).c_str(), 2, 0,
+                                L"40 公里/时", L"2026-12-17 19:00:00", L"<b>粤B·12345</b> 𝔸", 0),
+            0);
+  EXPECT_EQ(vuzhook::VehicleSpeedAndTime(map_, 1), L"40 公里/时 2026-12-17 19:00:00");
+  EXPECT_EQ(vuzhook::VehicleStatus(map_, 1), L"<b>粤B·12345</b> 𝔸");
+}
+
 TEST_F(MapTest, VehicleUpdatedByListMovesOnScreen) {
   PlaceVehicle(1, kLng, kLat);
   ASSERT_EQ(MAP_UpdateVehicleByList(map_), 0);
