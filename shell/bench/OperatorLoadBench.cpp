@@ -36,7 +36,9 @@
 // row as the list shows it, three times over: of the rows whose reports the
 // running-state channel carries, max, p99 and p50 in seconds and the share
 // older than a push period and a second; the share of the other rows (they
-// change with the status poll alone) and their median age.
+// change with the status poll alone) and their median age. Memory: the
+// resident growth from usable to the end of the steady state, a vehicle (the
+// in-process sim's share included).
 #include <benchmark/benchmark.h>
 
 #include <windows.h>
@@ -1175,7 +1177,7 @@ void BM_MonitoredFleet(benchmark::State& state) {
   const int vehicles = static_cast<int>(state.range(0));
   Session session(vehicles, qorvisim::SimSettings{}.pushIntervalMs);
   std::string failure, error;
-  double uiShare = 0, mapPaintsPerSecond = 0, tickedMs = 0;
+  double uiShare = 0, mapPaintsPerSecond = 0, tickedMs = 0, kbPerVehicle = 0;
   RowAges rowAges;
   for (auto _ : state) {
     const bool ran = session.Run(
@@ -1184,6 +1186,7 @@ void BM_MonitoredFleet(benchmark::State& state) {
           if (!WaitUntilUsable(&stages)) {
             failure = "the client did not become usable";
           } else {
+            const double residentBefore = ResidentKb();
             const auto tickStarted = Clock::now();
             if (!MonitorWholeFleet(vehicles)) {
               failure = "the fleet was not all monitored";
@@ -1206,6 +1209,7 @@ void BM_MonitoredFleet(benchmark::State& state) {
               const double wall = MsBetween(wallBefore, Clock::now()) / 1000;
               uiShare = (ThreadCpuSeconds(uiClock) - cpuBefore) / wall;
               mapPaintsPerSecond = static_cast<double>(g_mapPaints - paintsBefore) / wall;
+              kbPerVehicle = (ResidentKb() - residentBefore) / vehicles;
               for (int look = 0; look < kRowAgeLooks; ++look) {
                 ReadRowAges(session.Sim(), session.Fleet(), &rowAges);
                 std::this_thread::sleep_for(kRowAgeLookGap);
@@ -1224,6 +1228,7 @@ void BM_MonitoredFleet(benchmark::State& state) {
   state.counters["ui_thread_core_share"] = uiShare;
   state.counters["map_paints_per_s"] = mapPaintsPerSecond;
   state.counters["tick_all_ms"] = tickedMs;
+  state.counters["kb_per_vehicle_monitored"] = kbPerVehicle;
   // The aim: no row older than one push period and a second.
   const double aim = qorvisim::SimSettings{}.pushIntervalMs / 1000.0 + 1;
   const std::vector<double>& pushed = rowAges.pushed;
