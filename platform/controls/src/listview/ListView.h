@@ -21,10 +21,11 @@ class ListView {
     bool textCallback = false;
     int image = I_IMAGENONE;
   };
+  // Laid out without padding: an owner-data list keeps one a row.
   struct Item {
     std::vector<Cell> cells;  // by sub-item; cells[0] is the item's own label
-    UINT state = 0;
     LPARAM lParam = 0;
+    UINT state = 0;
     int indent = 0;
   };
   struct Column {
