@@ -108,7 +108,7 @@ TEST_P(PayState, DaysLeftAndState) {
     info.ucPayEnable = 1;
     info.cPayMonth = static_cast<int8_t>(c.month);
     info.cPayDelayDay = static_cast<int8_t>(c.delayDays);
-    info.nPayBegin = static_cast<int32_t>(time(nullptr)) + c.offsetSeconds;
+    info.nPayBegin = static_cast<int32_t>(modeltest::NowSeconds()) + c.offsetSeconds;
     status.UpdatePayState(info);
     int state = 0, days = 0;
     status.GetPayStateDays(&state, &days);

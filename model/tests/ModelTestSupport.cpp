@@ -44,22 +44,28 @@ void UseTestLanguage() {
   CLanguage::GetInstance()->SetLangFile(CString(path.c_str()));
 }
 
+int64_t NowSeconds() {
+  SYSTEMTIME now = {};
+  GetLocalTime(&now);
+  return SystemTimeToTime(now);
+}
+
 tagPackedTime PackedLocalNowPlus(int seconds) {
   SYSTEMTIME st = {};
-  TimeToSystemTime(st, static_cast<int64_t>(time(nullptr)) + seconds);
+  TimeToSystemTime(st, NowSeconds() + seconds);
   return Packed(st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond);
 }
 
 void WithinOneSecond(const std::function<void()>& body) {
   for (;;) {
     ::testing::TestPartResultArray results;
-    const time_t before = time(nullptr);
+    const int64_t before = NowSeconds();
     {
       ::testing::ScopedFakeTestPartResultReporter capture(
           ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
       body();
     }
-    if (time(nullptr) != before) continue;
+    if (NowSeconds() != before) continue;
     for (int i = 0; i < results.size(); ++i) {
       const ::testing::TestPartResult& result = results.GetTestPartResult(i);
       if (result.failed()) ADD_FAILURE_AT(result.file_name() ? result.file_name() : "?", result.line_number())

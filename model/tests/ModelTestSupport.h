@@ -37,6 +37,10 @@ inline _GPSVehicleState ValidState(const char* idno, tagPackedTime time) {
   return s;
 }
 
+// Now, in seconds, from the clock the model reads (GetLocalTime). time() may
+// lag it by a tick at a second's turn.
+int64_t NowSeconds();
+
 // Local time shifted by seconds, packed.
 tagPackedTime PackedLocalNowPlus(int seconds);
 

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <ctime>
 #include <thread>
 
 #include "ModelTestSupport.h"
@@ -13,8 +12,8 @@ TEST(WithinOneSecond, ARunAcrossASecondBoundaryIsRepeatedAndItsFailuresDropped) 
   int runs = 0;
   modeltest::WithinOneSecond([&] {
     if (++runs > 1) return;
-    const time_t start = time(nullptr);
-    while (time(nullptr) == start) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const int64_t start = modeltest::NowSeconds();
+    while (modeltest::NowSeconds() == start) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ADD_FAILURE() << "a second late";
   });
   EXPECT_GE(runs, 2);
