@@ -175,10 +175,18 @@ bool IsIconicLocked(HWND hwnd) {
   return window && window->showState == SW_SHOWMINIMIZED;
 }
 
+// A hidden window that a thread other than the foreground's activates (a
+// window built in the background, its controls given the focus) becomes that
+// thread's active window only: the keys typed meanwhile stay with the shown
+// foreground window.
+bool TakesForeground(const Window& window, const Window* foreground) {
+  return !foreground || foreground->queue == window.queue || IsVisibleInTree(window) || !IsVisibleInTree(*foreground);
+}
+
 // Swaps the active window of the root's thread; false when nothing changes.
-// Makes `root` its thread's active window and the foreground window. The
-// thread that had the foreground before loses its active window, which is
-// given in `*lostForeground`.
+// Makes `root` its thread's active window and, unless TakesForeground says
+// otherwise, the foreground window. The thread that had the foreground before
+// then loses its active window, which is given in `*lostForeground`.
 bool SwapActive(HWND root, HWND* previous, HWND* lostForeground) {
   std::lock_guard lock(WaitMutex());
   auto& table = WindowTable::Instance();
@@ -188,10 +196,12 @@ bool SwapActive(HWND root, HWND* previous, HWND* lostForeground) {
   *previous = queue.active;
   HWND& foreground = InputState::Instance().foreground;
   const Window* before = table.Find(foreground);
-  if (before && before->queue.get() != &queue && before->queue->active) {
-    *lostForeground = std::exchange(before->queue->active, nullptr);
+  if (TakesForeground(*window, before)) {
+    if (before && before->queue.get() != &queue && before->queue->active) {
+      *lostForeground = std::exchange(before->queue->active, nullptr);
+    }
+    foreground = root;
   }
-  foreground = root;
   if (queue.active == root) return false;
   queue.active = root;
   Restack(*window, HWND_TOP);

@@ -84,22 +84,27 @@ TEST_F(ThreadInputTest, ABackgroundThreadsCaptureTakesTheMouseOnlyOverItsOwnWind
   EXPECT_EQ(background.window().Count(WM_LBUTTONDOWN), 0u);
 }
 
-TEST_F(ThreadInputTest, KeysGoToTheFocusOfTheShownForegroundWindowOnly) {
-  OtherThread blocked(WS_POPUP, RECT{300, 0, 400, 100});
-  blocked.ui().Run([&] { SetFocus(blocked.hwnd()); });
-  qw::InjectChar(L'a');
-  qt::PumpUntilIdle();
-  blocked.ui().Run([] {});
-  EXPECT_EQ(blocked.window().Count(WM_CHAR), 0u) << "a hidden window took the keyboard";
-
+// A window built hidden on another thread while the user types into a shown
+// one: giving its controls the focus activates it for its own thread, and the
+// keys typed meanwhile still reach the shown window. Shown, it takes the
+// foreground.
+TEST_F(ThreadInputTest, AWindowBuiltHiddenOnAnotherThreadLeavesTheKeysWithTheShownForegroundWindow) {
   SetForegroundWindow(mine_.hwnd());
   SetFocus(mine_.hwnd());
+  OtherThread building(WS_POPUP, RECT{300, 0, 400, 100});
+  building.ui().Run([&] { SetFocus(building.hwnd()); });
   EXPECT_EQ(GetForegroundWindow(), mine_.hwnd());
-  qw::InjectChar(L'b');
+  building.ui().Run([&] { EXPECT_EQ(GetActiveWindow(), building.hwnd()); });
+
+  qw::InjectChar(L'a');
   qt::PumpUntilIdle();
-  ASSERT_EQ(mine_.Count(WM_CHAR), 1u);
-  EXPECT_EQ(mine_.MessagesOf(WM_CHAR)[0].wParam, WPARAM{L'b'});
-  EXPECT_EQ(blocked.window().Count(WM_CHAR), 0u);
+  ASSERT_EQ(mine_.Count(WM_CHAR), 1u) << "the key typed was lost";
+  EXPECT_EQ(mine_.MessagesOf(WM_CHAR)[0].wParam, WPARAM{L'a'});
+
+  building.ui().Run([&] { ShowWindow(building.hwnd(), SW_SHOW); });
+  EXPECT_EQ(GetForegroundWindow(), building.hwnd());
+  qw::InjectChar(L'b');
+  EXPECT_TRUE(Eventually([&] { return building.window().Count(WM_CHAR) == 1; }));
 }
 
 TEST_F(ThreadInputTest, AThreadBlockedWithTheForegroundWindowDoesNotHoldUpAClickOnAnother) {
