@@ -84,6 +84,18 @@ TEST_F(ThreadInputTest, ABackgroundThreadsCaptureTakesTheMouseOnlyOverItsOwnWind
   EXPECT_EQ(background.window().Count(WM_LBUTTONDOWN), 0u);
 }
 
+TEST_F(ThreadInputTest, AHiddenForegroundWindowTakesNoKeys) {
+  SetActiveWindow(nullptr);
+  OtherThread blocked(WS_POPUP, RECT{300, 0, 400, 100});
+  blocked.ui().Run([&] { SetFocus(blocked.hwnd()); });
+  ASSERT_EQ(GetForegroundWindow(), blocked.hwnd());
+  qw::InjectChar(L'a');
+  qt::PumpUntilIdle();
+  blocked.ui().Run([] {});
+  EXPECT_EQ(blocked.window().Count(WM_CHAR), 0u) << "a hidden window took the keyboard";
+  EXPECT_EQ(mine_.Count(WM_CHAR), 0u);
+}
+
 // A window built hidden on another thread while the user types into a shown
 // one: giving its controls the focus activates it for its own thread, and the
 // keys typed meanwhile still reach the shown window. Shown, it takes the
