@@ -1,8 +1,8 @@
 // A small alarm plug-in of our own. It serves the alarm types of a short
 // table: it names them (in English, or in Chinese when the host's language is
 // "chinese"), answers an action number for each, keeps the alarm actions it
-// is given in memory (per vehicle and per type, and a default per type) and
-// lists the table as linkable alarm kinds. It keeps a record of the host's
+// is given (per vehicle and per type, and a default per type) in the alarm
+// action folder the host names, and lists the table as linkable alarm kinds. It keeps a record of the host's
 // calls, one per line, which the tests read back through SampleAlarmCalls.
 // Built in three forms: complete, with nothing but PA_Initialize, and
 // without PA_Initialize (which a host must refuse).
@@ -101,6 +101,12 @@ struct ActionTable {
 ActionTable g_vehicleActions;
 ActionTable g_defaultActions;
 
+// The tables' files: their records one after another.
+static_assert(sizeof(DevActionInfo) == 112, "an action is stored as its 112 bytes");
+constexpr const WCHAR* kVehicleActionsFile = L"DevAction.dat";
+constexpr const WCHAR* kDefaultActionsFile = L"DefaultAction.dat";
+WCHAR g_actionFolder[MAX_PATH];
+
 int16_t TypeAt(const void* data, size_t offset) {
   int16_t type = 0;
   if (data != nullptr) memcpy(&type, static_cast<const char*>(data) + offset, sizeof(type));
@@ -133,14 +139,59 @@ DevActionInfo* FindAction(ActionTable& table, int vehicleId, int type) {
   return nullptr;
 }
 
-// A full table keeps what it has.
-void StoreAction(ActionTable& table, const DevActionInfo& action, bool perVehicle) {
+// A full table keeps what it has and says so.
+bool StoreAction(ActionTable& table, const DevActionInfo& action, bool perVehicle) {
   DevActionInfo* slot = FindAction(table, perVehicle ? action.nVehicleId : -1, action.nAlarmType);
   if (slot == nullptr) {
-    if (table.count == kActionSlots) return;
+    if (table.count == kActionSlots) return false;
     slot = &table.actions[table.count++];
   }
   *slot = action;
+  return true;
+}
+
+bool ActionFilePath(const WCHAR* name, WCHAR* path, size_t size) {
+  if (g_actionFolder[0] == 0) return false;
+  const size_t length = wcslen(g_actionFolder);
+  const bool separated = g_actionFolder[length - 1] == L'\\' || g_actionFolder[length - 1] == L'/';
+  return swprintf(path, size, separated ? L"%ls%ls" : L"%ls\\%ls", g_actionFolder, name) > 0;
+}
+
+// A missing or unreadable file leaves the table empty; a torn last record
+// is dropped.
+void LoadTable(ActionTable& table, const WCHAR* name) {
+  table.count = 0;
+  WCHAR path[MAX_PATH];
+  if (!ActionFilePath(name, path, MAX_PATH)) return;
+  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  DWORD read = 0;
+  if (ReadFile(file, table.actions, sizeof(table.actions), &read, nullptr)) {
+    table.count = static_cast<int>(read / sizeof(DevActionInfo));
+  }
+  CloseHandle(file);
+}
+
+// The table goes to a new file that then takes the old one's place, so a
+// failed write leaves what was stored before.
+bool SaveTable(const ActionTable& table, const WCHAR* name) {
+  WCHAR path[MAX_PATH];
+  WCHAR temporary[MAX_PATH];
+  if (!ActionFilePath(name, path, MAX_PATH) || swprintf(temporary, MAX_PATH, L"%ls.new", path) <= 0) return false;
+  HANDLE file = CreateFileW(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  const DWORD size = static_cast<DWORD>(sizeof(DevActionInfo) * static_cast<size_t>(table.count));
+  DWORD written = 0;
+  const bool complete = WriteFile(file, table.actions, size, &written, nullptr) && written == size;
+  CloseHandle(file);
+  if (complete && MoveFileExW(temporary, path, MOVEFILE_REPLACE_EXISTING)) return true;
+  DeleteFileW(temporary);
+  return false;
+}
+
+void LoadTables() {
+  LoadTable(g_vehicleActions, kVehicleActionsFile);
+  LoadTable(g_defaultActions, kDefaultActionsFile);
 }
 
 // Off, over the whole day, with no linkage settings.
@@ -272,6 +323,9 @@ PA_API int WINAPI PA_SetAlarmActionFilePath(const WCHAR* folder) {
   char path[MAX_PATH];
   Narrow(folder, path, sizeof(path));
   Record("PA_SetAlarmActionFilePath %s", path);
+  g_actionFolder[0] = 0;
+  if (folder != nullptr && wcslen(folder) < MAX_PATH) wcscpy(g_actionFolder, folder);
+  LoadTables();
   return 0;
 }
 
@@ -287,9 +341,12 @@ PA_API int WINAPI PA_GetDevAction(DevActionInfo* action) {
   return 0;
 }
 
+// 0 once stored in the folder; -1 when an action found no room or the file
+// could not be written.
 PA_API int WINAPI PA_SetDevAction(int count, const DevActionInfo* actions) {
-  for (int i = 0; actions != nullptr && i < count; ++i) StoreAction(g_vehicleActions, actions[i], true);
-  return 0;
+  bool stored = true;
+  for (int i = 0; actions != nullptr && i < count; ++i) stored = StoreAction(g_vehicleActions, actions[i], true) && stored;
+  return stored && SaveTable(g_vehicleActions, kVehicleActionsFile) ? 0 : -1;
 }
 
 PA_API int WINAPI PA_GetDefultAction(DevActionInfo* action) {
@@ -298,8 +355,8 @@ PA_API int WINAPI PA_GetDefultAction(DevActionInfo* action) {
 }
 
 PA_API int WINAPI PA_SetDefultAction(const DevActionInfo* action) {
-  if (action != nullptr) StoreAction(g_defaultActions, *action, false);
-  return 0;
+  if (action == nullptr) return -1;
+  return StoreAction(g_defaultActions, *action, false) && SaveTable(g_defaultActions, kDefaultActionsFile) ? 0 : -1;
 }
 
 PA_API int WINAPI PA_UpdateAction(const DevActionInfo* action) {
@@ -307,8 +364,10 @@ PA_API int WINAPI PA_UpdateAction(const DevActionInfo* action) {
   return 0;
 }
 
+// Unsaved values (PA_UpdateAction) give way to what the folder holds.
 PA_API int WINAPI PA_ReloadAlarmAction() {
   Record("PA_ReloadAlarmAction");
+  LoadTables();
   return 0;
 }
 

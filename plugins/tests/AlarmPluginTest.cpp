@@ -349,6 +349,58 @@ TEST(PluginAlarmMgrTest, TheBoundExportsAnswerThroughTheRegistry) {
   }
 }
 
+// What a vehicle's and the default linkage were set to is in the alarm
+// action folder, and a plug-in started afresh on that folder reads it back.
+TEST(PluginAlarmMgrTest, LinkageSurvivesARestart) {
+  AlarmFolder folder;
+  const fs::path actions = qt::MakeScratchFolder("qvalarmaction");
+  const CString actionFolder = Wide(actions) + L"\\";
+  DevActionInfo own = {};
+  own.nVehicleId = 7;
+  own.nAlarmType = 11;
+  own.nEnable = 1;
+  own.Settings.ucSwitches = 0x0B;  // preview, sound, map lock
+  DevActionInfo byDefault = {};
+  byDefault.nAlarmType = 2;
+  byDefault.nEnable = 1;
+  byDefault.nEndSecond = 60;
+  {
+    folder.AddPlugin("libpluginalarm_a", "Sample", "libpluginalarm_a.so");
+    CPluginAlarmMgr registry;
+    registry.ScanFolders(folder.Path());
+    CPluginAlarmEntity* plugin = registry.FindShowingPlugin(Alarm(11).Info());
+    ASSERT_NE(plugin, nullptr);
+    plugin->PA_SetAlarmActionFilePath(actionFolder);
+    EXPECT_EQ(plugin->PA_SetDevAction(1, &own), 0);
+    EXPECT_EQ(plugin->PA_SetDefultAction(&byDefault), 0);
+  }
+  EXPECT_TRUE(fs::exists(actions / "DevAction.dat"));
+  EXPECT_TRUE(fs::exists(actions / "DefaultAction.dat"));
+
+  folder.AddPlugin("libpluginalarm_b", "Sample", "libpluginalarm_b.so");
+  CPluginAlarmMgr restarted;
+  restarted.ScanFolders(folder.Path());
+  CPluginAlarmEntity* plugin = restarted.FindShowingPlugin(Alarm(11).Info());
+  ASSERT_NE(plugin, nullptr);
+  plugin->PA_SetAlarmActionFilePath(actionFolder);
+  DevActionInfo read = {};
+  read.nVehicleId = 7;
+  read.nAlarmType = 11;
+  plugin->PA_GetDevAction(&read);
+  EXPECT_EQ(std::memcmp(&read, &own, sizeof(own)), 0);
+  read = {};
+  read.nVehicleId = 9;
+  read.nAlarmType = 2;
+  plugin->PA_GetDevAction(&read);
+  EXPECT_EQ((std::vector<int>{read.nVehicleId, read.nEnable, read.nEndSecond}), (std::vector<int>{9, 1, 60}));
+
+  // A folder that cannot be written to says so, and what was read stays.
+  plugin->PA_SetAlarmActionFilePath(Wide(actions / "missing") + L"\\");
+  EXPECT_NE(plugin->PA_SetDevAction(1, &own), 0);
+  EXPECT_NE(plugin->PA_SetDefultAction(&byDefault), 0);
+  fs::remove_all(actions);
+}
+
 // The recent vehicle alarms pane lists what a loaded plug-in names, and
 // leaves out what no plug-in serves.
 TEST(PluginAlarmMgrTest, TheVehicleAlarmPaneShowsTheLoadedPluginsTexts) {
