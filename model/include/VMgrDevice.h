@@ -31,6 +31,9 @@ enum {
   FILTER_TYPE_3 = 0x10,
   FILTER_TYPE_2 = 0x100,
   FILTER_TYPE_4 = 0x1000,
+  // Recorders and terminals of the newer kinds (6, 7, 8, 9, 12, ...), which
+  // report as type 1 does.
+  FILTER_TYPE_ABOVE_4 = 0x10000,
 };
 
 bool PassesStateMask(int online, int stateMask);

@@ -15,7 +15,7 @@ bool PassesDeviceTypeMask(int devType, int typeMask) {
     case 2: return (typeMask & FILTER_TYPE_2) != 0;
     case 3: return (typeMask & FILTER_TYPE_3) != 0;
     case 4: return (typeMask & FILTER_TYPE_4) != 0;
-    default: return false;
+    default: return devType > 4 && (typeMask & FILTER_TYPE_ABOVE_4) != 0;
   }
 }
 

@@ -190,6 +190,8 @@ TEST(VMgrVehicle, TypeMasksOfVehiclesAndDevicesDiffer) {
   std::map<int, CDevBase*> devices;
   Devices()->CopyFiltered(devices, 0x11, 0x1111, 0x111);
   EXPECT_EQ(0u, devices.count(fleet.device->GetDevId()));
+  Devices()->CopyFiltered(devices, 0x11, FILTER_TYPE_ABOVE_4, 0x111);
+  EXPECT_EQ(1u, devices.count(fleet.device->GetDevId())) << "the newer kinds have a bit of their own";
   vehicles.clear();
   Vehicles()->CopyFiltered(vehicles, FILTER_OFFLINE, 0x1111, 0x11);
   EXPECT_EQ(0u, vehicles.count(fleet.vehicle->GetIdno())) << "the vehicle is online";
