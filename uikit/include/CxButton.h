@@ -54,6 +54,8 @@ class CCxButton : public CButton {
   afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
   afx_msg BOOL OnEraseBkgnd(CDC* pDC);
   afx_msg void OnDestroy();
+  afx_msg UINT OnGetDlgCode();
+  afx_msg LRESULT OnSetStyle(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
   CImgBase* m_images[4] = {};

@@ -13,6 +13,8 @@ ON_WM_MOUSELEAVE()
 ON_WM_SETCURSOR()
 ON_WM_ERASEBKGND()
 ON_WM_DESTROY()
+ON_WM_GETDLGCODE()
+ON_MESSAGE(BM_SETSTYLE, OnSetStyle)
 END_MESSAGE_MAP()
 
 namespace {
@@ -47,6 +49,14 @@ int CCxButton::StateIndex(UINT itemState, BOOL latched, BOOL hover) {
 void CCxButton::PreSubclassWindow() {
   CButton::PreSubclassWindow();
   ModifyStyle(BS_TYPEMASK, BS_OWNERDRAW);
+}
+
+// A push button to the dialog manager: Enter presses it while it has the focus.
+UINT CCxButton::OnGetDlgCode() { return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON; }
+
+// Made or unmade the default button, it stays owner-drawn.
+LRESULT CCxButton::OnSetStyle(WPARAM wParam, LPARAM lParam) {
+  return DefWindowProc(BM_SETSTYLE, (wParam & ~static_cast<WPARAM>(BS_TYPEMASK)) | BS_OWNERDRAW, lParam);
 }
 
 CString CCxButton::GetCaption(int state) {
@@ -106,6 +116,11 @@ void CCxButton::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) {
   CBitmap* old = memory.SelectObject(&bitmap);
   memory.SetBkMode(TRANSPARENT);
   DrawButton(&memory, client, StateIndex(lpDrawItemStruct->itemState, m_bLatched, m_bHover));
+  if ((lpDrawItemStruct->itemState & (ODS_FOCUS | ODS_NOFOCUSRECT)) == ODS_FOCUS) {
+    CRect focus = client;
+    focus.DeflateRect(2, 2);
+    memory.DrawFocusRect(&focus);
+  }
   target->BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
   memory.SelectObject(old);
 }

@@ -67,6 +67,16 @@ TEST_F(ButtonTest, PicturesFallBackAndSizeTheButton) {
   button.DestroyWindow();
 }
 
+// The dialog manager presses a focused picture button on Enter, and making it
+// the default button leaves it owner-drawn.
+TEST_F(ButtonTest, PictureButtonIsAPushButtonToTheDialogManager) {
+  CCxTextButton button;
+  ASSERT_TRUE(button.Create(L"OK", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(10, 10, 90, 36), &main_, 100));
+  EXPECT_TRUE(button.SendMessage(WM_GETDLGCODE) & DLGC_UNDEFPUSHBUTTON);
+  button.SendMessage(BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+  EXPECT_EQ(button.GetStyle() & BS_TYPEMASK, static_cast<DWORD>(BS_OWNERDRAW));
+}
+
 TEST_F(ButtonTest, PtzButtonTellsItsParentOncePerPressAndRelease) {
   PtzParent parent;
   ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), L"", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr));

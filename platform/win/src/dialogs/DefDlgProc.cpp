@@ -55,7 +55,10 @@ LRESULT GetDefault(HWND dialog) {
 LRESULT NextControl(HWND dialog, WPARAM wParam, LPARAM lParam) {
   HWND target = LOWORD(lParam) ? reinterpret_cast<HWND>(wParam)
                                : GetNextDlgTabItem(dialog, GetFocus(), wParam != 0 ? TRUE : FALSE);
-  if (target && IsChild(dialog, target)) SetFocus(target);
+  if (!target || !IsChild(dialog, target)) return 0;
+  // An edit reached from the keyboard has its text selected, so typing replaces it.
+  if (SendMessageW(target, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessageW(target, EM_SETSEL, 0, -1);
+  SetFocus(target);
   return 0;
 }
 

@@ -17,6 +17,14 @@ std::vector<HWND> Controls(HWND dialog) {
 
 DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)); }
 
+// The dialog's own control that holds `hwnd`: the edit of a combo box stands
+// for its combo box, so Tab leaves the combo box instead of starting over.
+HWND ControlOf(HWND dialog, HWND hwnd) {
+  if (!hwnd || !IsChild(dialog, hwnd)) return hwnd;
+  while (GetAncestor(hwnd, GA_PARENT) != dialog) hwnd = GetAncestor(hwnd, GA_PARENT);
+  return hwnd;
+}
+
 // By the control's own style, so a dialog that is not shown yet has tab stops.
 bool IsUsable(HWND hwnd) { return (StyleOf(hwnd) & (WS_VISIBLE | WS_DISABLED)) == WS_VISIBLE; }
 
@@ -92,7 +100,7 @@ bool HandleKeyDown(HWND dialog, const MSG* msg, UINT code) {
     case VK_RIGHT:
     case VK_DOWN:
       if (code & DLGC_WANTARROWS) return false;
-      MoveInGroup(dialog, msg->hwnd, msg->wParam == VK_LEFT || msg->wParam == VK_UP);
+      MoveInGroup(dialog, ControlOf(dialog, msg->hwnd), msg->wParam == VK_LEFT || msg->wParam == VK_UP);
       return true;
     case VK_RETURN:
       Command(dialog, EnterCommand(dialog, msg->hwnd, code));
@@ -112,11 +120,13 @@ bool IsDialogCharacter(WPARAM character) { return character == L'\t' || characte
 WIN_EXTERN_C_BEGIN
 
 HWND WINAPI GetNextDlgTabItem(HWND hDlg, HWND hCtl, BOOL bPrevious) {
-  return Walk(Controls(hDlg), hCtl, bPrevious, [](HWND c) { return IsUsable(c) && (StyleOf(c) & WS_TABSTOP); });
+  return Walk(Controls(hDlg), ControlOf(hDlg, hCtl), bPrevious,
+              [](HWND c) { return IsUsable(c) && (StyleOf(c) & WS_TABSTOP); });
 }
 
 HWND WINAPI GetNextDlgGroupItem(HWND hDlg, HWND hCtl, BOOL bPrevious) {
-  return Walk(GroupOf(Controls(hDlg), hCtl), hCtl, bPrevious, IsUsable);
+  const HWND control = ControlOf(hDlg, hCtl);
+  return Walk(GroupOf(Controls(hDlg), control), control, bPrevious, IsUsable);
 }
 
 BOOL WINAPI IsDialogMessageW(HWND hDlg, LPMSG lpMsg) {

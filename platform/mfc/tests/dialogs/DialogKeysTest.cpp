@@ -1,0 +1,158 @@
+// The dialog keys of a modeless dialog laid out as a login form: combo boxes
+// with edits, an edit, check boxes and push buttons, driven by injected keys
+// through the dialog's own PreTranslateMessage as the thread's loop gives them.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "afxwin.h"
+#include "qw/Input.h"
+
+namespace {
+
+constexpr UINT kFormDialogId = 9131;
+constexpr int kUserBox = 1384;
+constexpr int kPasswordEdit = 1013;
+constexpr int kServerBox = 1096;
+constexpr int kHiddenBox = 1440;
+constexpr int kRememberCheck = 1410;
+constexpr int kAutoCheck = 1411;
+constexpr int kExitButton = 1003;
+
+void RegisterFormDialog() {
+  qw::DialogTemplate dialog;
+  dialog.style = WS_POPUP | DS_SETFONT;
+  dialog.rect = {0, 0, 250, 174};
+  dialog.fontFace = L"Tahoma";
+  const DWORD tab = WS_VISIBLE | WS_TABSTOP;
+  dialog.controls = {
+      {L"COMBOBOX", kUserBox, tab | CBS_DROPDOWN | CBS_AUTOHSCROLL, 0, {74, 87, 131, 60}, L""},
+      {L"EDIT", kPasswordEdit, tab | WS_BORDER | ES_PASSWORD | ES_AUTOHSCROLL, 0, {74, 103, 131, 12}, L""},
+      {L"COMBOBOX", kServerBox, tab | CBS_DROPDOWN | CBS_AUTOHSCROLL, 0, {74, 119, 131, 60}, L""},
+      {L"COMBOBOX", kHiddenBox, CBS_DROPDOWN, 0, {6, 64, 237, 179}, L""},
+      {L"STATIC", -1, WS_VISIBLE | SS_RIGHT, 0, {11, 89, 58, 8}, L"User"},
+      {L"BUTTON", kRememberCheck, tab | BS_AUTOCHECKBOX, 0, {74, 136, 80, 10}, L"Remember"},
+      {L"BUTTON", kAutoCheck, tab | BS_AUTOCHECKBOX, 0, {154, 136, 89, 10}, L"Auto"},
+      {L"BUTTON", IDOK, tab | BS_PUSHBUTTON, 0, {126, 156, 50, 14}, L"Login"},
+      {L"BUTTON", kExitButton, tab | BS_PUSHBUTTON, 0, {189, 156, 42, 14}, L"Exit"},
+  };
+  qw::RegisterDialogTemplate(kFormDialogId, dialog);
+}
+
+// Records the buttons pressed, the end by Esc included, and stays open.
+class FormDialog : public CDialog {
+ public:
+  FormDialog() : CDialog(kFormDialogId) {}
+  std::vector<int> pressed;
+
+ protected:
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
+    if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) != IDCANCEL) {
+      pressed.push_back(LOWORD(wParam));
+      return TRUE;
+    }
+    return CDialog::OnCommand(wParam, lParam);
+  }
+  void OnCancel() override { pressed.push_back(IDCANCEL); }
+};
+
+class DialogKeysTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterFormDialog();
+    ASSERT_TRUE(dialog_.Create(kFormDialogId));
+    dialog_.ShowWindow(SW_SHOW);
+    dialog_.GotoDlgCtrl(dialog_.GetDlgItem(kUserBox));
+  }
+
+  // The key pressed and released, and the thread's loop run over what it queued.
+  void Press(UINT vk, bool shift = false) {
+    if (shift) qw::InjectKey(VK_SHIFT, true);
+    qw::InjectKey(vk, true);
+    qw::InjectKey(vk, false);
+    if (shift) qw::InjectKey(VK_SHIFT, false);
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (dialog_.PreTranslateMessage(&msg)) continue;
+      ::TranslateMessage(&msg);
+      ::DispatchMessageW(&msg);
+    }
+  }
+
+  // The dialog's control that has the focus: a combo box for its edit.
+  int FocusedControl() {
+    HWND focus = ::GetFocus();
+    while (focus && ::GetParent(focus) != dialog_.m_hWnd) focus = ::GetParent(focus);
+    return focus ? ::GetDlgCtrlID(focus) : 0;
+  }
+
+  FormDialog dialog_;
+};
+
+TEST_F(DialogKeysTest, TabWalksTheTabStopsInTemplateOrderAndShiftTabWalksBack) {
+  const std::vector<int> order{kPasswordEdit, kServerBox, kRememberCheck, kAutoCheck, IDOK, kExitButton, kUserBox};
+  std::vector<int> forwards;
+  for (size_t i = 0; i < order.size(); ++i) {
+    Press(VK_TAB);
+    forwards.push_back(FocusedControl());
+  }
+  EXPECT_EQ(forwards, order);
+  std::vector<int> backwards;
+  for (size_t i = 0; i < order.size(); ++i) {
+    Press(VK_TAB, true);
+    backwards.push_back(FocusedControl());
+  }
+  const std::vector<int> reversed{kExitButton, IDOK, kAutoCheck, kRememberCheck, kServerBox, kPasswordEdit, kUserBox};
+  EXPECT_EQ(backwards, reversed);
+  EXPECT_TRUE(dialog_.pressed.empty());
+}
+
+TEST_F(DialogKeysTest, TypedTextGoesToTheFieldTabReached) {
+  Press(VK_TAB);
+  qw::InjectChar(L'x');
+  Press(VK_TAB);
+  CString password;
+  dialog_.GetDlgItemText(kPasswordEdit, password);
+  EXPECT_EQ(password, L"x");
+  EXPECT_EQ(FocusedControl(), kServerBox);
+}
+
+TEST_F(DialogKeysTest, AnEditReachedByTabHasItsTextSelected) {
+  dialog_.SetDlgItemText(kPasswordEdit, L"old");
+  Press(VK_TAB);
+  DWORD start = 0, end = 0;
+  dialog_.GetDlgItem(kPasswordEdit)->SendMessage(EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                                                 reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(start, 0u);
+  EXPECT_EQ(end, 3u);
+}
+
+struct KeyCase {
+  const char* name;
+  int focus;
+  UINT key;
+  int pressed;
+};
+
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+
+class DialogKeyPress : public DialogKeysTest, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(DialogKeyPress, PressesItsButton) {
+  const KeyCase& c = GetParam();
+  dialog_.GotoDlgCtrl(dialog_.GetDlgItem(c.focus));
+  Press(c.key);
+  EXPECT_EQ(dialog_.pressed, std::vector<int>{c.pressed});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, DialogKeyPress,
+    ::testing::Values(KeyCase{"ReturnInTheUserBoxIsOk", kUserBox, VK_RETURN, IDOK},
+                      KeyCase{"ReturnInThePasswordIsOk", kPasswordEdit, VK_RETURN, IDOK},
+                      KeyCase{"ReturnOnAFocusedButtonPressesIt", kExitButton, VK_RETURN, kExitButton},
+                      KeyCase{"SpaceOnAFocusedButtonPressesIt", kExitButton, VK_SPACE, kExitButton},
+                      KeyCase{"EscapeInAComboBoxCancels", kServerBox, VK_ESCAPE, IDCANCEL},
+                      KeyCase{"EscapeOnACheckBoxCancels", kAutoCheck, VK_ESCAPE, IDCANCEL}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
