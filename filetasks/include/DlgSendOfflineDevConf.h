@@ -23,6 +23,9 @@ class CDlgSendOfflineDevConf : public CDlgOflSendBase {
   BOOL OnInitDialog() override;
 
  private:
+  // The plug-in writes the changed or all parameters; false (told) when it wrote none.
+  bool WriteParamFile(bool changedOnly, const char* ansiPath);
+
   CPluginDeviceConfigEntity* m_pPlugin;
   CString m_strChangedFile;
   CString m_strAllFile;

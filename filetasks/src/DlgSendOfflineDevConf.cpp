@@ -8,6 +8,13 @@
 #include "VehicleBase.h"
 #include "xUtility.h"
 
+namespace {
+
+constexpr int kTextNothingModified = 60036;
+constexpr int kTextWriteFailed = 60006;
+
+}  // namespace
+
 CDlgSendOfflineDevConf::CDlgSendOfflineDevConf(CPluginDeviceConfigEntity* plugin, const CString& changedFile,
                                                const CString& allFile, CWnd*)
     : CDlgOflSendBase(IDD, OFL_FILE_DEV_PARAM, nullptr),
@@ -25,6 +32,17 @@ BOOL CDlgSendOfflineDevConf::OnInitDialog() {
   return TRUE;
 }
 
+// A plug-in that wrote nothing (no parameter changed, or the file could not be
+// made) leaves an empty file: sending it would be assigned as if the devices
+// got new parameters.
+bool CDlgSendOfflineDevConf::WriteParamFile(bool changedOnly, const char* ansiPath) {
+  if (m_pPlugin == nullptr) return true;
+  auto save = changedOnly ? m_pPlugin->MDVR_SaveLocalCfgFile : m_pPlugin->MDVR_SaveLocalCfgFileAll;
+  if (save == nullptr || save(ansiPath, 1) != 0) return true;
+  ShowTip(LangText(changedOnly ? kTextNothingModified : kTextWriteFailed));
+  return false;
+}
+
 void CDlgSendOfflineDevConf::OnOK() {
   if (!CheckStop()) return;
   const std::vector<CVehicleBase*> vehicles = TickedVehicles();
@@ -35,10 +53,7 @@ void CDlgSendOfflineDevConf::OnOK() {
   const bool changedOnly = IsDlgButtonChecked(IDC_CHANGED) == BST_CHECKED;
   m_strSentPath = changedOnly ? m_strChangedFile : m_strAllFile;
   const CStringA ansiPath(m_strSentPath);
-  if (m_pPlugin != nullptr) {
-    auto save = changedOnly ? m_pPlugin->MDVR_SaveLocalCfgFile : m_pPlugin->MDVR_SaveLocalCfgFileAll;
-    if (save != nullptr) save(ansiPath, 1);
-  }
+  if (!WriteParamFile(changedOnly, ansiPath)) return;
   OflFileInfo info{};
   CVehicleBase* first = vehicles.front();
   const char* firstIdno = first != nullptr && first->GetMainDevIdno() != nullptr ? first->GetMainDevIdno() : "";

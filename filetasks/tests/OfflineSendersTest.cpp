@@ -223,6 +223,56 @@ TEST_F(OfflineSendersTest, AnUploadThatCannotStartIsToldAndLeavesTheWindowReady)
   }
 }
 
+// The plug-in's saves when nothing was changed or the file came out empty.
+int WINAPI SaveNothing(const char* file, int) {
+  std::ofstream{file};
+  return 0;
+}
+
+int WINAPI SaveEmptyFile(const char* file, int) {
+  std::ofstream{file};
+  return 1;
+}
+
+// A send that would leave the devices as they were is never reported as
+// assigned: nothing changed is told before any upload, and an empty
+// configuration file is refused by the platform.
+TEST_F(OfflineSendersTest, NoParametersToSendIsNeverReportedAsAssigned) {
+  qt::SimLogin login("empty-params", 2, 93);
+  std::string error;
+  ASSERT_TRUE(login.Start(&error)) << error;
+  std::vector<CVehicleBase*> vehicles = OnlineFleetVehicles(login);
+  CPluginDeviceConfigEntity plugin;
+  plugin.MDVR_SaveLocalCfgFile = &SaveNothing;
+  plugin.MDVR_SaveLocalCfgFileAll = &SaveEmptyFile;
+  const std::string changed = (dir_ / "none.cfg").string(), all = (dir_ / "empty.cfg").string();
+  const struct {
+    int radio;
+    bool uploads;
+    CString tip;
+  } cases[] = {
+      {CDlgSendOfflineDevConf::IDC_CHANGED, false, LangText(60036)},
+      {CDlgSendOfflineDevConf::IDC_ALL, true, LangText(40103)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.radio);
+    TipCloser tips;
+    CDlgSendOfflineDevConf sender(&plugin, CString(changed.c_str()), CString(all.c_str()), &main_);
+    ASSERT_TRUE(sender.Create(CDlgSendOfflineDevConf::IDD, &main_));
+    sender.AddVehicles(vehicles);
+    sender.CheckRadioButton(CDlgSendOfflineDevConf::IDC_CHANGED, CDlgSendOfflineDevConf::IDC_ALL, c.radio);
+    sender.OnOK();
+    EXPECT_EQ(c.uploads, sender.IsSending());
+    ASSERT_TRUE(SendDone(sender));
+    ASSERT_TRUE(qt::PumpUntil([&] { return tips.Closed() == 1; }, 10000));
+    EXPECT_EQ(0, tips.Messages().front().Find(c.tip)) << CStringA(tips.Messages().front()).GetString();
+    EXPECT_EQ(std::vector<std::wstring>(2, LangText(40045).GetString()),
+              Column(sender.GetDeviceList(), CDlgOflSendBase::COL_STATE));
+    EXPECT_FALSE(ReadDeviceTask(vehicles[0]->GetMainDevIdno(), OFL_FILE_DEV_PARAM).found);
+    sender.DestroyWindow();
+  }
+}
+
 TEST_F(OfflineSendersTest, TheVehicleListFollowsTheRegistryWhileTheWindowIsOpen) {
   CVehicleBase* kept = qt::AddFleetVehicle("L-501", {.online = 1});
   CVehicleBase* moved = qt::AddFleetVehicle("L-502", {.online = 1});

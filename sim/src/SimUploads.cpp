@@ -9,6 +9,7 @@
 // answered here, on the session, in the order they came.
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -47,6 +48,19 @@ struct Incoming {
   std::string expectedMd5;  // from `ul-finish`
   std::shared_ptr<UploadWriter> writer;  // the data stream holds it weakly
 };
+
+// A device configuration with no bytes would leave the device as it was while
+// the write or the offline task reports success.
+bool IsEmptyConfiguration(const Incoming& incoming) {
+  constexpr size_t kOflFileTypeAt = 108;
+  constexpr int kOflFileDevParam = 3;
+  if (incoming.size != 0) return false;
+  if (incoming.kind == "param") return true;
+  if (incoming.kind != "offline" || incoming.info.size() < kOflFileTypeAt + 4) return false;
+  int32_t fileType = 0;
+  std::memcpy(&fileType, incoming.info.data() + kOflFileTypeAt, sizeof(fileType));
+  return fileType == kOflFileDevParam;
+}
 
 bool IsKey(std::string_view key) {
   return key.size() == 32 && std::all_of(key.begin(), key.end(), [](char c) {
@@ -102,7 +116,8 @@ class SimUploads : public SimFamily {
     auto info = wiroxwire::ScramSha256::Base64Decode(std::string(WireFrame::String(header, "info")));
     if (info) incoming->info = *info;
     if (settings.uploadResult != 0) return Answer("ul-ready", id, settings.uploadResult, 0);
-    if (!IsKey(incoming->key) || incoming->name.empty() || incoming->size < 0 || !info) {
+    if (!IsKey(incoming->key) || incoming->name.empty() || incoming->size < 0 || !info ||
+        IsEmptyConfiguration(*incoming)) {
       return Answer("ul-ready", id, kSimBadParameter, 0);
     }
     const fs::path partial = fs::path(host.DataDir()) / "uploads" / "partial";
