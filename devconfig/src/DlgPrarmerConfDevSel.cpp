@@ -7,6 +7,7 @@
 #include "DlgParamerMutConf.h"
 #include "DlgDevCombobox.h"
 #include "Language.h"
+#include "MsgTip.h"
 #include "PluginDeviceConfigEntity.h"
 #include "ProgramResources.h"
 #include "VehicleBase.h"
@@ -17,6 +18,7 @@ constexpr int kPickerTitle = 11001;
 constexpr int kPickerRootCaption = 11003;
 constexpr int kPickerFillKind = 1;
 constexpr UINT kTickedState = 2;
+constexpr int kTextTickVehicles = 40202;
 
 }  // namespace
 
@@ -48,8 +50,6 @@ BOOL CDlgPrarmerConfDevSel::OnInitDialog() {
   m_pImages = std::make_unique<CImageList>();
   m_pStateImages = std::make_unique<CImageList>();
   CDevCtrlMgr::SetupPickerTree(&m_Tree, m_pImages.get(), m_pStateImages.get(), 1);
-  // A ticked group does not tick its vehicles here.
-  m_Tree.SetExtendedStyle(TVS_EX_CHECKDESCENDANTS, 0);
   CDevCtrlMgr* manager = CDevCtrlMgr::GetInstance();
   manager->FillDeviceInfoEx(&m_Tree, LangText(kPickerRootCaption), kPickerFillKind);
   manager->InsertUpdateVector(&m_Tree, this, LangText(kPickerRootCaption), kPickerFillKind);
@@ -98,7 +98,10 @@ void CDlgPrarmerConfDevSel::OnOK() {
     EndDialog(IDOK);
     return;
   }
-  if (m_lstDevIds.empty()) return;
+  if (m_lstDevIds.empty()) {
+    ShowMsgTip(LangText(kTextTickVehicles), L"", 0);
+    return;
+  }
   if (m_bSelectOnly) {
     EndDialog(IDOK);
     return;

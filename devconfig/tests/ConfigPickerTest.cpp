@@ -1,5 +1,5 @@
 // The configuration device picker: only ticked vehicles count, in tree
-// order; Cancel appends nothing; the search box reveals without ticking. In
+// order, a ticked group ticking its own; Cancel appends nothing; the search box reveals without ticking. In
 // configuration mode OK needs the plug-in's save and page, and the chosen
 // devices go to the multi-device parameter window.
 #include <gtest/gtest.h>
@@ -21,6 +21,7 @@
 #include "VehicleBase.h"
 #include "qt/FleetFixture.h"
 #include "qt/Pump.h"
+#include "qt/TipCloser.h"
 
 namespace {
 
@@ -158,18 +159,34 @@ TEST_F(ConfigPickerTest, TickedVehiclesComeBackInTreeOrderAndCancelAddsNothing) 
   }
 }
 
-TEST_F(ConfigPickerTest, AGroupTickAddsNothingAndThePickerStaysOpen) {
+TEST_F(ConfigPickerTest, AGroupTickTicksItsVehiclesAndNothingTickedIsTold) {
+  TipCloser tips;
   CDlgPrarmerConfDevSel picker(&main_);
   picker.SetSelectOnly(TRUE);
   ASSERT_TRUE(picker.Create(CDlgPrarmerConfDevSel::IDD, &main_));
   picker.ShowWindow(SW_SHOW);
   CWndTree& tree = picker.GetTree();
-  Tick(tree, Item(tree, L"G1", nullptr));
   picker.OnOK();
   EXPECT_TRUE(picker.GetChosenVehicles().empty());
-  EXPECT_EQ(picker.GetTickedCount(), 0);
   EXPECT_TRUE(picker.IsWindowVisible());
+  ASSERT_TRUE(qt::PumpUntil([&] { return tips.Closed() == 1; }, 5000));
+  EXPECT_EQ(tips.Messages(), std::vector<CString>{LangText(40202)});
 
+  Tick(tree, Item(tree, L"G1", nullptr));
+  EXPECT_EQ(tree.GetItemState(Item(tree, L"G1", L"v-b"), TVIS_STATEIMAGEMASK), kTicked);
+  EXPECT_NE(tree.GetItemState(Item(tree, L"G2", L"v-c"), TVIS_STATEIMAGEMASK), kTicked);
+  picker.OnOK();
+  EXPECT_EQ(picker.GetChosenVehicles(), (std::vector<CVehicleBase*>{a_, b_}));
+  EXPECT_EQ(picker.GetTickedCount(), 2);
+  picker.DestroyWindow();
+}
+
+TEST_F(ConfigPickerTest, TheSearchBoxRevealsAVehicleWithoutTickingIt) {
+  CDlgPrarmerConfDevSel picker(&main_);
+  picker.SetSelectOnly(TRUE);
+  ASSERT_TRUE(picker.Create(CDlgPrarmerConfDevSel::IDD, &main_));
+  picker.ShowWindow(SW_SHOW);
+  CWndTree& tree = picker.GetTree();
   // The search box's vehicle is selected and shown, not ticked.
   picker.SendMessage(WM_DEVCOMBO_LOCATE, static_cast<WPARAM>(c_->GetId()));
   const HTREEITEM found = Item(tree, L"G2", L"v-c");
@@ -198,7 +215,10 @@ TEST_F(ConfigPickerTest, ConfigurationModeEndsOnlyWhenThePluginSavedAndItsPageAg
     picker.SetConfigMode(&plugin, CString(working.c_str()));
     ASSERT_TRUE(picker.Create(CDlgPrarmerConfDevSel::IDD, &main_));
     picker.ShowWindow(SW_SHOW);
-    picker.OnOK();
+    {
+      TipCloser tips;
+      picker.OnOK();
+    }
     EXPECT_TRUE(Answers().saves.empty()) << "nothing ticked";
     CWndTree& tree = picker.GetTree();
     Tick(tree, Item(tree, L"G1", L"v-a"));
