@@ -40,6 +40,8 @@ class CDlgLogin : public CSkinPngDlg, private ILoginView {
   // The text of the load-progress line and its step (0 idle, 1 connecting, up to kProgressSteps).
   CString GetProgressText() const { return m_strProgress; }
   int GetProgressStep() const { return m_nProgressStep; }
+  // The tip type of the titled error box that tells why a login failed.
+  enum { kErrorTip = -1 };
   static constexpr int kProgressSteps = 8;
 
   void DrawClient(CDC* pDC) override;
@@ -52,6 +54,7 @@ class CDlgLogin : public CSkinPngDlg, private ILoginView {
   // Escape: also logs a login that is under way out.
   void OnCancel() override;
   // The message tip; tests answer it without a window.
+  // `type` as ShowMsgTip takes it, or kErrorTip.
   virtual int ShowTip(const CString& text, int type);
   // The login settings window with the server text; IDOK when it was accepted.
   virtual INT_PTR RunLoginSettings(CString& server);

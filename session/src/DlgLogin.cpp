@@ -416,9 +416,22 @@ void CDlgLogin::OnTimer(UINT_PTR nIDEvent) {
 
 // ---- ILoginView ------------------------------------------------------------
 
-int CDlgLogin::ShowTip(const CString& text, int type) { return ShowMsgTip(text, L"", type); }
+int CDlgLogin::ShowTip(const CString& text, int type) {
+  if (type == kErrorTip) return MessageBox(text, Text(10103), MB_OK | MB_ICONERROR);
+  return ShowMsgTip(text, L"", type);
+}
 
-void CDlgLogin::ShowMessageTip(int textId) { ShowTip(Text(textId), 0); }
+// A tip during a login tells why it failed: the form stops showing progress
+// before the error box appears, not once it is closed.
+void CDlgLogin::ShowMessageTip(int textId) {
+  if (!m_sequence.IsLoggingIn()) {
+    ShowTip(Text(textId), 0);
+    return;
+  }
+  SetProgress(0);
+  UpdateWindow();
+  ShowTip(Text(textId), kErrorTip);
+}
 
 void CDlgLogin::EnableLoginInput(bool enable) {
   for (int id : {IDC_SETTINGS, IDC_USER, IDC_PASSWORD, IDC_PORT}) GetDlgItem(id)->EnableWindow(enable);

@@ -41,10 +41,16 @@ class TestLogin : public CDlgLogin {
  public:
   std::vector<CString> tips;
   HWND focusAtFirstTip = nullptr;
+  int progressAtFirstTip = -1;
+  int typeOfFirstTip = 0;
   int answer = IDOK;
 
-  int ShowTip(const CString& text, int) override {
-    if (tips.empty()) focusAtFirstTip = ::GetFocus();
+  int ShowTip(const CString& text, int type) override {
+    if (tips.empty()) {
+      focusAtFirstTip = ::GetFocus();
+      progressAtFirstTip = GetProgressStep();
+      typeOfFirstTip = type;
+    }
     tips.push_back(text);
     return answer;
   }
@@ -175,6 +181,8 @@ TEST_F(LoginWindowTest, LoginCodesWhileConnecting) {
     const HWND user = login_.GetDlgItem(1384)->m_hWnd;
     const bool onUser = login_.focusAtFirstTip == user || ::GetParent(login_.focusAtFirstTip) == user;
     EXPECT_EQ(onUser, c.focusOnUser) << c.code;
+    EXPECT_EQ(login_.typeOfFirstTip, CDlgLogin::kErrorTip) << c.code;
+    EXPECT_EQ(login_.progressAtFirstTip, 0) << "no \"Connecting...\" behind the error box";
     EXPECT_TRUE(login_.Enabled(1384));
     EXPECT_EQ(login_.ItemText(1013), L"secret") << "the typed password stays for another try";
   }
@@ -371,6 +379,29 @@ TEST(RestartResume, TickedVehiclesAreHandedOverOnceAndOnlyAsIds) {
   EXPECT_EQ(CRestartResume::TakeTickedVehicles(), (std::vector<int>{5, 8}));
   EXPECT_TRUE(CRestartResume::TakeLogin());
   EXPECT_FALSE(CRestartResume::TakeLogin());
+}
+
+TEST(RestartResume, TheSelectedVehicleAndTheViewAreHandedOverOnce) {
+  CRestartResume::Keep({3, 4}, 4);
+  CRestartResume::KeepView(L"114.057900", L"22.543100", 15);
+  EXPECT_EQ(CRestartResume::TakeSelectedVehicle(), 4);
+  EXPECT_EQ(CRestartResume::TakeSelectedVehicle(), 0);
+  CString lng, lat;
+  int zoom = 0;
+  ASSERT_TRUE(CRestartResume::TakeView(&lng, &lat, &zoom));
+  EXPECT_EQ(lng, L"114.057900");
+  EXPECT_EQ(lat, L"22.543100");
+  EXPECT_EQ(zoom, 15);
+  EXPECT_FALSE(CRestartResume::TakeView(&lng, &lat, &zoom));
+  const wchar_t* refused[] = {L"114;22", L"x;22;9", L"114;95;9", L"114;22;0", L"nan;22;9"};
+  for (const wchar_t* view : refused) {
+    SetEnvironmentVariableW(L"QORVI_RESUME_VIEW", view);
+    EXPECT_FALSE(CRestartResume::TakeView(&lng, &lat, &zoom)) << CStringA(view).GetString();
+  }
+  CRestartResume::Keep({});
+  EXPECT_EQ(CRestartResume::TakeSelectedVehicle(), 0) << "no selection kept";
+  CRestartResume::TakeTickedVehicles();
+  CRestartResume::TakeLogin();
 }
 
 // ---- Remembered logins ------------------------------------------------------
