@@ -17,6 +17,7 @@ namespace {
 
 constexpr int kUtf8ReplyChars = 2048;
 constexpr int kLongReplyChars = 1024;
+constexpr int kTextTaken = 39742;
 
 }  // namespace
 
@@ -35,7 +36,10 @@ CString CSendMsgTTS::GetResultText(WPARAM, LPARAM message) {
   const char* idno = WIROX_MCMsgGetIdno(reply);
   const int result = WIROX_MCMsgGetResult(reply);
   CVehicleBase* vehicle = idno != nullptr ? CVMgrVehicle::GetInstance()->FindByDevIdno(idno) : nullptr;
-  if (vehicle != nullptr && result != 0) {
+  if (vehicle != nullptr && result == 0) {
+    // The sent text is already recorded; the device's taking it is its own line.
+    line.Format(L"%s:%s", vehicle->GetName().GetString(), LangText(kTextTaken).GetString());
+  } else if (vehicle != nullptr) {
     const char* replyText = WIROX_MCMsgGetText(reply, 0);
     const int mode = ServerText::GetMode();
     CString decoded;

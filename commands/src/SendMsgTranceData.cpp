@@ -6,6 +6,7 @@
 
 #include "CodeText.h"
 #include "DevBase.h"
+#include "Language.h"
 #include "ServerText.h"
 #include "VMgrDevice.h"
 #include "wirox.h"
@@ -14,6 +15,19 @@ namespace {
 
 constexpr size_t kPortDataBytes = 256;
 constexpr int kSerialPort = 0;
+constexpr int kAnswerChars = 1024;
+constexpr int kTextTaken = 39742;
+constexpr int kTextReply = 39717;
+
+// What the device answered the data with, or that it took them.
+CString AnswerLine(void* reply) {
+  const char* answer = WIROX_MCMsgGetText(reply, 0);
+  if (answer == nullptr || *answer == '\0') return LangText(kTextTaken);
+  CString line;
+  const CString decoded = ServerText::Decode(answer, CP_ACP, kAnswerChars);
+  line.Format(L"(%s)%s", decoded.GetString(), LangText(kTextReply).GetString());
+  return line;
+}
 
 }  // namespace
 
@@ -36,7 +50,7 @@ CString CSendMsgTranceData::GetResultText(WPARAM, LPARAM message) {
   void* reply = reinterpret_cast<void*>(message);
   if (m_hRequest != nullptr) {
     const int result = WIROX_MCMsgGetResult(reply);
-    if (result != 0) line = GetErrorCodeText(result);
+    line = result != 0 ? GetErrorCodeText(result) : AnswerLine(reply);
     ReleaseHandle();
   }
   WIROX_MCReleaseMsg(reply);

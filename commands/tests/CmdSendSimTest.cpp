@@ -1,6 +1,6 @@
 // The text and port-data windows against an in-process qorvi-sim: a text to
-// fifty devices in the server's encoding, refusals recorded per device, and
-// port data to the first known device of the list.
+// fifty devices in the server's encoding, each device's taking or refusal
+// recorded, and port data to the first known device of the list with its answer.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -141,6 +141,8 @@ TEST_F(CmdSendSimTest, ATextReachesFiftyDevicesInTheServersEncodingAndRefusalsAr
         EXPECT_GE(Record(dialog).Find(vehicles_[i]->GetName() + L":(device busy)"), 0) << idno;
       } else {
         EXPECT_TRUE(qt::PumpUntil([&] { return login.Sim().Tasks().Stored("texts", idno) == expected; })) << idno;
+        const CString taken = vehicles_[i]->GetName() + L":" + LangText(39742);
+        EXPECT_TRUE(qt::PumpUntil([&] { return Record(dialog).Find(taken) >= 0; })) << "the device took it: " << idno;
       }
     }
   }
@@ -178,6 +180,7 @@ TEST_F(CmdSendSimTest, PortDataGoesToTheFirstKnownDeviceAndItsAnswerReleasesTheW
     const CString refusal = GetErrorCodeText(kRefused);
     EXPECT_EQ(c.refused, Record(dialog).Find(refusal) >= 0) << Record(dialog).GetString();
     EXPECT_GE(Record(dialog).Find(L"AT+GPS?"), 0);
+    EXPECT_EQ(!c.refused, Record(dialog).Find(L"(AT+GPS?)" + LangText(39717)) >= 0) << "the device's answer";
   }
   dialog.DestroyWindow();
 }
