@@ -104,6 +104,7 @@ class CDlgLinkageAlarm : public CDialog {
   void ReadStored(int row, DevActionInfo* action) const;
   CPluginAlarmEntity* RowPlugin(int row) const;
   void SendShieldList();
+  void ShowSaveResult(bool stored);
   void ReleaseShieldRequest();
   void EnableButtons(BOOL enable);
   void SetNumberCell(int row, int column, int value, int minimum, int maximum, const CString& hint);

@@ -270,15 +270,28 @@ void CDlgLinkageAlarm::OnSave() {
   if (m_pVehicle == nullptr || !UpdateData(TRUE)) return;
   CWaitCursor wait;
   DevActionInfo action = {};
+  bool stored = true;
   for (int row = 0; row < m_Table.GetItemCount(); ++row) {
     ReadStored(row, &action);
     ReadRow(row, &action);
     CPluginAlarmEntity* plugin = RowPlugin(row);
-    if (plugin != nullptr && plugin->PA_SetDevAction != nullptr) plugin->PA_SetDevAction(1, &action);
+    if (plugin != nullptr && plugin->PA_SetDevAction != nullptr) stored = plugin->PA_SetDevAction(1, &action) == 0 && stored;
   }
   m_LastAction = action;
   SendShieldList();
-  ShowTip(LangText(10010));
+  ShowSaveResult(stored);
+}
+
+// The plug-ins keep the linkage in the user's alarm action folder: a store
+// that failed names it.
+void CDlgLinkageAlarm::ShowSaveResult(bool stored) {
+  if (stored) {
+    ShowTip(LangText(10010));
+    return;
+  }
+  CString text;
+  text.Format(L"%s %s", LangText(68026).GetString(), CMgrConfig::GetInstance()->GetAlarmActionFolder().GetString());
+  ShowTip(text);
 }
 
 void CDlgLinkageAlarm::OnSaveSeveral() {
@@ -286,6 +299,7 @@ void CDlgLinkageAlarm::OnSaveSeveral() {
   if (!PickVehicles(&vehicles) || vehicles.empty()) return;
   if (!UpdateData(TRUE)) return;
   CWaitCursor wait;
+  bool stored = true;
   for (int row = 0; row < m_Table.GetItemCount(); ++row) {
     ReadStored(row, &m_LastAction);
     ReadRow(row, &m_LastAction);
@@ -294,15 +308,16 @@ void CDlgLinkageAlarm::OnSaveSeveral() {
     for (DevActionInfo& copy : copies) copy.nVehicleId = *id++;
     CPluginAlarmEntity* plugin = RowPlugin(row);
     if (plugin != nullptr && plugin->PA_SetDevAction != nullptr) {
-      plugin->PA_SetDevAction(static_cast<int>(copies.size()), copies.data());
+      stored = plugin->PA_SetDevAction(static_cast<int>(copies.size()), copies.data()) == 0 && stored;
     }
   }
-  ShowTip(LangText(10010));
+  ShowSaveResult(stored);
 }
 
 void CDlgLinkageAlarm::OnSetDefault() {
   if (m_pVehicle == nullptr || !UpdateData(TRUE)) return;
   EnableButtons(FALSE);
+  bool stored = true;
   for (int row = 0; row < m_Table.GetItemCount(); ++row) {
     ReadStored(row, &m_LastAction);
     ReadRow(row, &m_LastAction);
@@ -311,16 +326,18 @@ void CDlgLinkageAlarm::OnSetDefault() {
     if (start > end) {
       ShowTip(LangText(30026));
       m_ArmEnd.SetFocus();
-      break;
+      EnableButtons(TRUE);
+      return;
     }
     DevActionInfo copy = m_LastAction;
     copy.nEnable = 1;
     copy.nBeginSecond = start;
     copy.nEndSecond = end;
     CPluginAlarmEntity* plugin = RowPlugin(row);
-    if (plugin != nullptr && plugin->PA_SetDefultAction != nullptr) plugin->PA_SetDefultAction(&copy);
+    if (plugin != nullptr && plugin->PA_SetDefultAction != nullptr) stored = plugin->PA_SetDefultAction(&copy) == 0 && stored;
   }
   EnableButtons(TRUE);
+  ShowSaveResult(stored);
 }
 
 void CDlgLinkageAlarm::OnLoadDefault() {

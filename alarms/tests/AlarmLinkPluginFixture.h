@@ -24,6 +24,7 @@ struct LinkTablePlugin {
   static inline std::vector<DevActionInfo> written;
   static inline std::vector<DevActionInfo> updated;  // handed over without saving
   static inline int reloads = 0;
+  static inline int storeResult = 0;  // what the set functions answer; non-zero: not stored
 
   static int GetLinkInfo(int, void* user, AlarmLinkItemCB callback) {
     for (int type : kLinkTypes) {
@@ -45,7 +46,7 @@ struct LinkTablePlugin {
       stored[LinkKey(actions[i])] = actions[i];
       written.push_back(actions[i]);
     }
-    return 0;
+    return storeResult;
   }
   static int GetDefault(DevActionInfo* action) {
     auto found = defaults.find(int{action->nAlarmType});
@@ -54,7 +55,7 @@ struct LinkTablePlugin {
   }
   static int SetDefault(const DevActionInfo* action) {
     defaults[int{action->nAlarmType}] = *action;
-    return 0;
+    return storeResult;
   }
   static int UpdateAction(const DevActionInfo* action) {
     updated.push_back(*action);
@@ -70,6 +71,7 @@ struct LinkTablePlugin {
     written.clear();
     updated.clear();
     reloads = 0;
+    storeResult = 0;
     auto plugin = std::make_unique<CPluginAlarmEntity>();
     plugin->PA_GetAlarmLinkInfo = GetLinkInfo;
     plugin->PA_GetDevAction = GetDevAction;

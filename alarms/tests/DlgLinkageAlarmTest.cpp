@@ -14,6 +14,7 @@
 
 #include "DevActionInfo.h"
 #include "DlgLinkageAlarm.h"
+#include "MgrConfig.h"
 #include "AlarmLinkPluginFixture.h"
 #include "EventPaneFixture.h"
 #include "Language.h"
@@ -241,6 +242,25 @@ TEST_F(DlgLinkageAlarmTest, SaveToSeveralVehiclesStoresOneRecordPerVehicle) {
     EXPECT_NE(0, saved.Settings.ucSwitches & AlarmLinkSettings::LINK_MONITOR) << id;
   }
   EXPECT_FALSE(page_->IsShieldPending());
+}
+
+// Each way of saving says whether the plug-ins stored what it gave them.
+TEST_F(DlgLinkageAlarmTest, EverySaveSaysWhetherItWasStored) {
+  const CString failed = L"Failed to save: " + CMgrConfig::GetInstance()->GetAlarmActionFolder();
+  for (int result : {0, -1}) {
+    SCOPED_TRACE(result);
+    LinkTablePlugin::storeResult = result;
+    SetVehicle();
+    page_->picked = {501};
+    for (int button : {CDlgLinkageAlarm::IDC_SAVE, CDlgLinkageAlarm::IDC_SAVE_SEVERAL, CDlgLinkageAlarm::IDC_SET_DEFAULT}) {
+      SCOPED_TRACE(button);
+      page_->tips.clear();
+      Click(button);
+      qt::PumpUntilIdle();
+      ASSERT_FALSE(page_->tips.empty());
+      EXPECT_EQ(result == 0 ? CString(L"Saved successfully.") : failed, page_->tips[0]);
+    }
+  }
 }
 
 TEST_F(DlgLinkageAlarmTest, DefaultsNeedAnOrderedArmingPeriodAndLoadIntoTheRows) {
