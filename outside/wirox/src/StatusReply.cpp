@@ -1,5 +1,7 @@
 #include "StatusReply.h"
 
+#include <windows.h>
+
 #include <rapidjson/encodedstream.h>
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
@@ -12,6 +14,16 @@
 #include "WireFrame.h"
 
 namespace wirox {
+
+namespace {
+
+unsigned UsableProcessors() {
+  SYSTEM_INFO info;
+  GetSystemInfo(&info);
+  return info.dwNumberOfProcessors;
+}
+
+}  // namespace
 
 StatusReply::StatusReply()
     : values_(valueMemory_, sizeof(valueMemory_)),
@@ -50,7 +62,7 @@ std::optional<std::vector<StatusReply::Record>> StatusReply::ReadInParts(std::st
   if (!ReadWhole(around)) return std::nullopt;
 
   const std::vector<DataElements::Span>& spans = elements.Elements();
-  const unsigned cores = parting.threads != 0 ? parting.threads : std::max(1u, std::thread::hardware_concurrency());
+  const unsigned cores = parting.threads != 0 ? parting.threads : UsableProcessors();
   const size_t parts = std::clamp<size_t>(spans.size() / std::max<size_t>(parting.elementsAPart, 1), 1, cores);
   std::vector<Record> records(spans.size());
   std::vector<char> filled(spans.size(), 0);

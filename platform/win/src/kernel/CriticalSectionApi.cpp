@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <thread>
 
 #include "qw/Platform.h"
 #include "win/kernel.h"
@@ -20,7 +19,11 @@ constexpr ULONG_PTR kSpinCountMask = 0x00FFFFFF;
 // With several processors a taker first spins for the section's spin count,
 // so that a short hold is waited out without a system call.
 bool SpinForWord(LPCRITICAL_SECTION section) {
-  static const bool kSeveralProcessors = std::thread::hardware_concurrency() > 1;
+  static const bool kSeveralProcessors = [] {
+    SYSTEM_INFO info;
+    GetSystemInfo(&info);
+    return info.dwNumberOfProcessors > 1;
+  }();
   if (!kSeveralProcessors) return false;
   auto word = WordOf(section);
   const ULONG_PTR spins = SpinOf(section).load(std::memory_order_relaxed) & kSpinCountMask;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
+#include <sched.h>
 
 #include <atomic>
 #include <chrono>
@@ -237,6 +238,24 @@ TEST(SystemInfo, ReportsProcessors) {
   GetSystemInfo(&info);
   EXPECT_GE(info.dwNumberOfProcessors, 1u);
   EXPECT_GT(info.dwPageSize, 0u);
+}
+
+// As under "taskset -c 0": a thread bound to one processor is told of one, so
+// the pools it sizes do not crowd more threads onto it than it can run.
+TEST(SystemInfo, CountsOnlyTheProcessorsTheThreadMayRunOn) {
+  cpu_set_t before;
+  ASSERT_EQ(0, sched_getaffinity(0, sizeof(before), &before));
+  int first = 0;
+  while (!CPU_ISSET(first, &before)) ++first;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(first, &one);
+  ASSERT_EQ(0, sched_setaffinity(0, sizeof(one), &one));
+  SYSTEM_INFO info;
+  GetSystemInfo(&info);
+  sched_setaffinity(0, sizeof(before), &before);
+  EXPECT_EQ(1u, info.dwNumberOfProcessors);
+  EXPECT_EQ(DWORD_PTR{1}, info.dwActiveProcessorMask);
 }
 
 }  // namespace
