@@ -26,6 +26,11 @@ struct VehicleStatus {
   int satellites = 0;
   bool speeding = false;  // over 60 km/h, to the tenth as the speed is reported
   RouteAlarms alarms;
+  double fuelLitres = 0;  // falls while driving, filled up at a stop now and then
+  int engineRpm = 0;      // 0 with the engine off
+  int engineTenths = 0;   // coolant, 0.1 degC: warm while driving, cooling when parked
+  int cargoTenths = 0;    // refrigerated cargo, 0.1 degC: cold while driving, warming when parked
+  int networkType = 3;    // 4G, live and in the track alike
 };
 
 // A road as waypoints of WGS-84 degrees, every leg between them on land.
@@ -60,6 +65,7 @@ class Movement {
   static RouteAlarms AlarmsAt(const Route& route, double seconds);
   // The distance a route has driven from the clock's start to `seconds`.
   static double DrivenKm(const Route& route, double seconds);
+  static double FuelLitres(const Route& route, double seconds);
   // Online is the same within each spell of this many seconds.
   static constexpr int kOnlineSpell = 900;
   // The middle of the region the fleet drives in.

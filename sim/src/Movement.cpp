@@ -144,6 +144,50 @@ double Movement::DrivenKm(const Route& route, double seconds) {
   return driven * route.cruiseKmh / 3600.0;
 }
 
+// Each vehicle burns its tank down over some trips and fills it up during
+// the stop after the last of them.
+double Movement::FuelLitres(const Route& route, double seconds) {
+  constexpr double kReserve = 20, kLitresPerKm = 0.25, kRefuelSeconds = 300;
+  const double tank = 80 + 120 * Unit(Mix(route.base, 13));
+  const double cycle = route.driveSeconds + route.parkSeconds;
+  const double perTrip = route.cruiseKmh * route.driveSeconds / 3600 * kLitresPerKm;
+  const int64_t tripsPerTank = std::max<int64_t>(1, static_cast<int64_t>((tank - kReserve) / perTrip));
+  const double cycles = std::floor(seconds / cycle);
+  const int64_t trip = (static_cast<int64_t>(cycles) % tripsPerTank + tripsPerTank) % tripsPerTank;
+  const double phase = seconds - cycles * cycle;
+  const double before = tank - static_cast<double>(trip) * perTrip;
+  if (phase < route.driveSeconds) return before - route.cruiseKmh * phase / 3600 * kLitresPerKm;
+  const double after = before - perTrip;
+  if (trip != tripsPerTank - 1) return after;
+  const double filling = std::min(1.0, (phase - route.driveSeconds) / std::min(kRefuelSeconds, route.parkSeconds));
+  return after + (tank - after) * filling;
+}
+
+namespace {
+
+// The coolant warms towards 88 degC while driving and cools towards the air's
+// 25 degC when parked; the cargo is cooled towards -18 degC while the engine
+// runs and warms up when parked.
+void SetTemperatures(const Route& route, double phase, VehicleStatus* status) {
+  constexpr double kAir = 25, kWarm = 88, kCold = -18;
+  const double parkedEnd = std::exp(-route.parkSeconds / 900);
+  const double coolantAtStart = kAir + (kWarm - kAir) * parkedEnd;
+  const double cargoAtStart = kCold + (kAir - kCold) * (1 - std::exp(-route.parkSeconds / 3600));
+  double coolant = 0, cargo = 0;
+  if (phase < route.driveSeconds) {
+    coolant = kWarm - (kWarm - coolantAtStart) * std::exp(-phase / 240);
+    cargo = kCold + (cargoAtStart - kCold) * std::exp(-phase / 600);
+  } else {
+    const double parked = phase - route.driveSeconds;
+    coolant = kAir + (kWarm - kAir) * std::exp(-parked / 900);
+    cargo = kCold + (kAir - kCold) * (1 - std::exp(-parked / 3600));
+  }
+  status->engineTenths = static_cast<int>(std::lround(coolant * 10));
+  status->cargoTenths = static_cast<int>(std::lround(cargo * 10));
+}
+
+}  // namespace
+
 VehicleStatus Movement::At(const Route& route, double seconds) const {
   const uint64_t base = route.base;
   double cycle = route.driveSeconds + route.parkSeconds;
@@ -165,6 +209,9 @@ VehicleStatus Movement::At(const Route& route, double seconds) const {
   status.online = Online(route, seconds);
   status.satellites = 6 + static_cast<int>(Mix(base, 11, static_cast<uint64_t>(seconds / 60)) % 10);
   status.alarms = AlarmsAt(route, seconds);
+  status.fuelLitres = FuelLitres(route, seconds);
+  status.engineRpm = parked ? 0 : 750 + static_cast<int>(status.speedKmh * 28);
+  SetTemperatures(route, phase, &status);
   return status;
 }
 

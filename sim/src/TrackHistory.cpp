@@ -91,11 +91,13 @@ size_t TrackHistory::Next(wiroxwire::TrackPoint* out, size_t max) {
     wiroxwire::TrackPoint& point = out[count++];
     point.time = wiroxwire::PackTime(when);
     const uint32_t speed = static_cast<uint32_t>(std::lround(status_.speedKmh * 10)) & 0x3FFF;
-    const uint32_t fuel = 20000 - static_cast<uint32_t>(std::fmod(status_.mileageKm * 8, 15000));
+    const uint32_t fuel = static_cast<uint32_t>(std::lround(status_.fuelLitres * 100)) & 0x3FFFF;
     point.speedFuel = speed | fuel << 14;
     point.mileage = static_cast<uint32_t>(status_.mileageKm * 1000);
-    point.heading = static_cast<uint32_t>(status_.angle) & 0x1FF;
-    point.status0 = 1u | (status_.acc ? 2u : 0u) | (parked ? 0x2000u : 0u) | (status_.speeding ? 0x4000u : 0u);
+    point.heading = (static_cast<uint32_t>(status_.angle) & 0x1FF) | static_cast<uint32_t>(status_.networkType) << 12;
+    // The storage medium as the live status words give it: 1 normal, 2 faulty.
+    const uint32_t storage = status_.alarms.storageFault ? 2u << 8 : 1u << 8;
+    point.status0 = 1u | (status_.acc ? 2u : 0u) | storage | (parked ? 0x2000u : 0u) | (status_.speeding ? 0x4000u : 0u);
     point.status1 = status_.alarms.conditions;
     point.status2 = status_.alarms.channels;
     point.lng = static_cast<int32_t>(std::lround(status_.lng * 1000000));
