@@ -31,7 +31,7 @@ using namespace qorvisim;
 namespace {
 
 const char* kUsage =
-    "usage: qorvi-sim [--fleet FILE] [--listen ADDR] [--port N] [--data DIR] [settings]\n"
+    "usage: qorvi-sim [--fleet FILE] [--listen ADDR] [--port N] [--data DIR] [--admin-password P] [settings]\n"
     "       qorvi-sim --make-fleet N --out FILE [--seed S] [--admin-password P]\n"
     "       qorvi-sim --make-upgrade FILE --text T [--module 1|3] [--firmware FILE]\n"
     "settings: --build N --svr-version N --utf8 0|1 --long-text 0|1 --capability N\n"
@@ -86,14 +86,31 @@ bool SetTaskResults(TaskDesk& tasks, const std::string& list) {
 
 // Users of a fleet without any: kept in the data folder, "admin" made once
 // with a random password that is printed once and never stored.
-bool EnsureUsers(Fleet& fleet, const std::string& dataDir) {
-  if (!fleet.users.empty()) return true;
+// The user "admin" logs in with `password` for this run: its verifier is
+// replaced (or the user added); what the data folder keeps is left as it is.
+void ApplyAdminPassword(Fleet& fleet, const std::string& password) {
+  const std::string verifier =
+      wiroxwire::ScramSha256::FormatVerifier(wiroxwire::ScramSha256::MakeVerifier(password));
+  for (SimUser& user : fleet.users) {
+    if (user.name != "admin") continue;
+    user.verifier = verifier;
+    return;
+  }
+  fleet.users.push_back(Fleet::Generate(0, 1, password).users.front());
+}
+
+bool EnsureUsers(Fleet& fleet, const std::string& dataDir, const std::string& adminPassword) {
   std::string path = dataDir + "/users.json";
   std::string error;
-  if (auto stored = Fleet::Load(path, &error)) {
-    fleet.users = stored->users;
-    if (!fleet.users.empty()) return true;
+  if (fleet.users.empty()) {
+    if (auto stored = Fleet::Load(path, &error)) fleet.users = stored->users;
   }
+  if (!adminPassword.empty()) {
+    ApplyAdminPassword(fleet, adminPassword);
+    std::cout << "qorvi-sim: the user \"admin\" logs in with the password given" << std::endl;
+    return true;
+  }
+  if (!fleet.users.empty()) return true;
   std::string password = wiroxwire::ScramSha256::Base64Encode(wiroxwire::ScramSha256::RandomBytes(12));
   Fleet users = Fleet::Generate(0, 1, password);
   users.groups.clear();
@@ -220,7 +237,7 @@ int main(int argc, char** argv) {
   options.port = static_cast<unsigned short>(number("port", 6605));
   options.dataDir = flag("data", DefaultDataDir());
   options.mapDataDir = flag("map-data", DefaultMapData(argv[0]));
-  if (!EnsureUsers(*fleet, options.dataDir)) return 1;
+  if (!EnsureUsers(*fleet, options.dataDir, adminPassword)) return 1;
   SimSettings& s = options.settings;
   s.build = static_cast<int>(number("build", s.build));
   s.svrVersion = static_cast<int>(number("svr-version", s.svrVersion));
