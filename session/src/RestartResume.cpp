@@ -3,12 +3,15 @@
 #include <afx.h>
 
 #include <climits>
+#include <cmath>
 #include <cwchar>
 
 namespace {
 
 constexpr const wchar_t* kLoginVariable = L"QORVI_RESUME_LOGIN";
 constexpr const wchar_t* kVehiclesVariable = L"QORVI_RESUME_VEHICLES";
+constexpr const wchar_t* kSelectedVariable = L"QORVI_RESUME_SELECTED";
+constexpr const wchar_t* kViewVariable = L"QORVI_RESUME_VIEW";
 // The environment block of a process is bounded; a larger fleet ticked all at
 // once keeps the first vehicles.
 constexpr int kMaxVehicleText = 30000;
@@ -23,9 +26,23 @@ CString TakeVariable(const wchar_t* name) {
   return value;
 }
 
+// A positive int and nothing else; 0 otherwise.
+int PositiveId(const CString& text) {
+  wchar_t* end = nullptr;
+  const long id = std::wcstol(text.GetString(), &end, 10);
+  return !text.IsEmpty() && end != nullptr && *end == L'\0' && id > 0 && id <= INT_MAX ? static_cast<int>(id) : 0;
+}
+
+// A finite number of degrees within `limit`.
+bool Degrees(const CString& text, double limit) {
+  wchar_t* end = nullptr;
+  const double value = std::wcstod(text.GetString(), &end);
+  return !text.IsEmpty() && end != nullptr && *end == L'\0' && std::isfinite(value) && std::fabs(value) <= limit;
+}
+
 }  // namespace
 
-void CRestartResume::Keep(const std::vector<int>& tickedVehicleIds) {
+void CRestartResume::Keep(const std::vector<int>& tickedVehicleIds, int selectedVehicleId) {
   CString ids;
   for (int id : tickedVehicleIds) {
     CString item;
@@ -35,6 +52,30 @@ void CRestartResume::Keep(const std::vector<int>& tickedVehicleIds) {
   }
   SetEnvironmentVariableW(kLoginVariable, L"1");
   SetEnvironmentVariableW(kVehiclesVariable, ids.IsEmpty() ? nullptr : ids.GetString());
+  CString selected;
+  if (selectedVehicleId > 0) selected.Format(L"%d", selectedVehicleId);
+  SetEnvironmentVariableW(kSelectedVariable, selected.IsEmpty() ? nullptr : selected.GetString());
+}
+
+void CRestartResume::KeepView(const CString& longitude, const CString& latitude, int zoom) {
+  CString view;
+  view.Format(L"%s;%s;%d", longitude.GetString(), latitude.GetString(), zoom);
+  SetEnvironmentVariableW(kViewVariable, view);
+}
+
+int CRestartResume::TakeSelectedVehicle() { return PositiveId(TakeVariable(kSelectedVariable)); }
+
+bool CRestartResume::TakeView(CString* longitude, CString* latitude, int* zoom) {
+  const CString view = TakeVariable(kViewVariable);
+  int start = 0;
+  const CString lng = view.Tokenize(L";", start);
+  const CString lat = view.Tokenize(L";", start);
+  const int level = PositiveId(view.Tokenize(L";", start));
+  if (!Degrees(lng, 180) || !Degrees(lat, 90) || level == 0) return false;
+  *longitude = lng;
+  *latitude = lat;
+  *zoom = level;
+  return true;
 }
 
 bool CRestartResume::TakeLogin() { return TakeVariable(kLoginVariable) == L"1"; }
@@ -44,9 +85,7 @@ std::vector<int> CRestartResume::TakeTickedVehicles() {
   const CString text = TakeVariable(kVehiclesVariable);
   int start = 0;
   for (CString item = text.Tokenize(L",", start); !item.IsEmpty(); item = text.Tokenize(L",", start)) {
-    wchar_t* end = nullptr;
-    const long id = std::wcstol(item.GetString(), &end, 10);
-    if (end != nullptr && *end == L'\0' && id > 0 && id <= INT_MAX) ids.push_back(static_cast<int>(id));
+    if (const int id = PositiveId(item)) ids.push_back(id);
   }
   return ids;
 }
