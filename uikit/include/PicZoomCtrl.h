@@ -20,9 +20,9 @@ class CPicZoomCtrl : public CWnd {
   // Where the picture is drawn in the client (updates the pan at the edges).
   CRect PlacePicture(const CRect& client);
 
-  // The zoom stays within these bounds, so the drawn size always fits an int.
-  static constexpr double kMinZoom = 0.01;
-  static constexpr double kMaxZoom = 50.0;
+  // The longest drawn side that still leaves room for the pan and the
+  // client's size in an int.
+  static constexpr double kMaxDrawnLength = 1 << 29;
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -36,6 +36,8 @@ class CPicZoomCtrl : public CWnd {
   DECLARE_MESSAGE_MAP()
 
  private:
+  bool FitsDrawing(double zoom) const;
+
   struct ImageRelease {
     void operator()(CImgBase* image) const { ReleaseImage(image); }
   };

@@ -50,9 +50,16 @@ int CPicZoomCtrl::LoadFromFile(LPCWSTR path) {
   int fitted = w;
   if (h > client.Height()) fitted = w * client.Height() / h;
   if (fitted > client.Width()) fitted = client.Width();
-  m_dZoom = std::clamp(static_cast<double>(fitted) / w, kMinZoom, kMaxZoom);
+  m_dZoom = w > 0 ? static_cast<double>(fitted) / w : 1.0;
   if (GetSafeHwnd()) Invalidate();
   return 1;
+}
+
+// The drawn size and the offsets taken from it are ints; a zoom that would
+// make them overflow is not taken.
+bool CPicZoomCtrl::FitsDrawing(double zoom) const {
+  const double longest = std::max(m_pImage->GetWidth(), m_pImage->GetHeight()) * zoom;
+  return longest < kMaxDrawnLength;
 }
 
 CRect CPicZoomCtrl::PlacePicture(const CRect& client) {
@@ -76,8 +83,11 @@ BOOL CPicZoomCtrl::OnEraseBkgnd(CDC*) { return TRUE; }
 
 BOOL CPicZoomCtrl::OnMouseWheel(UINT, short zDelta, CPoint) {
   const int notches = zDelta / WHEEL_DELTA;
-  for (int i = 0; i < std::abs(notches); ++i) m_dZoom = notches > 0 ? m_dZoom * 1.2 : m_dZoom / 1.2;
-  m_dZoom = std::clamp(m_dZoom, kMinZoom, kMaxZoom);
+  for (int i = 0; i < std::abs(notches); ++i) {
+    const double zoom = notches > 0 ? m_dZoom * 1.2 : m_dZoom / 1.2;
+    if (!FitsDrawing(zoom)) break;
+    m_dZoom = zoom;
+  }
   Invalidate();
   return TRUE;
 }
