@@ -131,4 +131,24 @@ TEST_F(SnapshotViewerHandOff, APictureOfAnUnknownDeviceIsListedWithItsOwnFile) {
   EXPECT_TRUE(fs::exists(file));
 }
 
+// A first start has no snapshot folder set: the picture goes to the default
+// folder, made on demand, under the vehicle's and the day's folders, and
+// nothing stays in the temporary folder.
+TEST_F(SnapshotViewerHandOff, AFirstSessionsSnapshotLandsInTheSnapshotFolder) {
+  const char* saved = std::getenv("QORVI_STORAGE_ROOT");
+  const std::string savedValue = saved ? saved : "";
+  ::setenv("QORVI_STORAGE_ROOT", (folder_ / "drives").c_str(), 1);
+  config_->SetImgPath(L"");
+  const fs::path capture = PostCapture("first.bmp", 1);
+  if (saved) {
+    ::setenv("QORVI_STORAGE_ROOT", savedValue.c_str(), 1);
+  } else {
+    ::unsetenv("QORVI_STORAGE_ROOT");
+  }
+  const CString row = RowFile(0);
+  EXPECT_FALSE(fs::exists(capture)) << "filed away";
+  EXPECT_NE(row.Find(L"CAPTURE_IMAGE"), -1) << CStringA(row).GetString();
+  EXPECT_NE(row.Find(vehicle_->GetName() + L"(" + vehicle_->GetMainDevIdnoText() + L")"), -1);
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,19 @@ bool IsWindowsRooted(const std::wstring& path) {
   return path.size() >= 2 && ((path[0] | 0x20) >= L'a' && (path[0] | 0x20) <= L'z') && path[1] == L':';
 }
 
+// A drive's root always exists on Windows: its folder under the storage root
+// is made when a folder on that drive is first made.
+bool MakeDriveFolder(LPCWSTR path) {
+  const std::wstring wide = path;
+  if (!IsWindowsRooted(wide)) return false;
+  const std::string drive = qw::ToNativePath(wide.substr(0, 2) + L"\\");
+  struct stat st;
+  if (::stat(drive.c_str(), &st) == 0) return false;
+  std::error_code error;
+  std::filesystem::create_directories(drive, error);
+  return !error;
+}
+
 // Resolves "." and ".." of a full path whose first `rootLength` characters are the root.
 std::wstring Canonical(const std::wstring& path, size_t rootLength, wchar_t separator) {
   std::vector<std::wstring> parts;
@@ -197,6 +211,7 @@ BOOL WINAPI CreateDirectoryW(LPCWSTR lpPathName, struct _SECURITY_ATTRIBUTES* lp
   if (!lpPathName || !*lpPathName) return Fail(ERROR_PATH_NOT_FOUND);
   const std::string path = Native(lpPathName);
   if (::mkdir(path.c_str(), 0777) == 0) return TRUE;
+  if (errno == ENOENT && MakeDriveFolder(lpPathName) && ::mkdir(path.c_str(), 0777) == 0) return TRUE;
   return errno == ENOENT ? Fail(ERROR_PATH_NOT_FOUND) : qw::FailWithErrno(errno, path);
 }
 

@@ -273,6 +273,23 @@ TEST_F(FileApiTest, CurrentAndFullPaths) {
   EXPECT_FALSE(GetLongPathNameW(Path("missing").c_str(), buffer, MAX_PATH));
 }
 
+// A drive's root exists as on Windows: a first start makes its first folder
+// on a drive whose storage folder is not there yet.
+TEST_F(FileApiTest, AFolderOnAFreshDriveIsMade) {
+  const char* saved = std::getenv("QORVI_STORAGE_ROOT");
+  const std::string savedValue = saved ? saved : "";
+  ::setenv("QORVI_STORAGE_ROOT", (root_ + "/drives").c_str(), 1);
+  EXPECT_TRUE(CreateDirectoryW(L"C:\\GPS_DOWNLOAD", nullptr));
+  EXPECT_TRUE(Exists("drives/c/GPS_DOWNLOAD"));
+  EXPECT_FALSE(CreateDirectoryW(L"D:\\a\\b", nullptr));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND)) << "a missing parent folder stays missing";
+  if (saved) {
+    ::setenv("QORVI_STORAGE_ROOT", savedValue.c_str(), 1);
+  } else {
+    ::unsetenv("QORVI_STORAGE_ROOT");
+  }
+}
+
 TEST_F(FileApiTest, SpecialFoldersFollowXdg) {
   const char* saved = std::getenv("XDG_CONFIG_HOME");
   const std::string savedValue = saved ? saved : "";
