@@ -56,6 +56,7 @@ class CDlgMain : public CDlgSkinPane {
   static bool UsesSecondMonitor();
   void MoveToSecondScreen(CWnd* pane);
   void MakeChild(CWnd* pane);
+  void SetPreviewDetached(bool detached);
 
   CDlgControl* m_pControl = nullptr;
   CDlgPaneEvent* m_pPaneEvent = nullptr;
@@ -65,6 +66,9 @@ class CDlgMain : public CDlgSkinPane {
   CDlgSystemSetup* m_pSystemSetup = nullptr;
   CDlgPaneAdas* m_pPaneAdas = nullptr;
   CWnd* m_pAdasReplaced = nullptr;
+  // The preview stands in the narrow strip beside the map; maximised, it
+  // stays shown beside the map that fills the container.
+  bool m_bPreviewDetached = false;
   CSplitBar m_splitLeft;
   CSplitBar m_splitEvent;
   // What the user dragged; 0 until then.

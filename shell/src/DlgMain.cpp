@@ -147,9 +147,11 @@ void CDlgMain::RecalcLayout() {
   CWnd* primary = (input.layout == 1 || input.layout == 3) ? static_cast<CWnd*>(m_pMapManager) : m_pPanePreview;
   if (maximised && (input.layout >= 0 && input.layout <= 3)) {
     CRect client(input.client);
+    if (!UsesSecondMonitor()) SetPreviewDetached(layout.previewDetached != 0);
     m_pControl->ShowWindow(SW_HIDE);
     m_pPaneEvent->ShowWindow(SW_HIDE);
-    (primary == m_pMapManager ? static_cast<CWnd*>(m_pPanePreview) : m_pMapManager)->ShowWindow(SW_HIDE);
+    CWnd* other = primary == m_pMapManager ? static_cast<CWnd*>(m_pPanePreview) : m_pMapManager;
+    if (!m_bPreviewDetached) other->ShowWindow(SW_HIDE);
     Place(primary, client);
     KeepAdasInPlace(nullptr);
     return;
@@ -163,7 +165,7 @@ void CDlgMain::RecalcLayout() {
     CWnd* kept = videoTab ? static_cast<CWnd*>(m_pPanePreview) : m_pMapManager;
     MoveToSecondScreen(away);
     MakeChild(kept);
-    if (videoTab) m_pPanePreview->SetDetachedLayout(false);
+    if (videoTab) SetPreviewDetached(false);
     MainLayoutInput upper = input;
     upper.layout = 0;
     Place(kept, ComputeMainLayout(upper).preview);
@@ -171,7 +173,7 @@ void CDlgMain::RecalcLayout() {
   } else {
     MakeChild(m_pPanePreview);
     MakeChild(m_pMapManager);
-    if (input.layout >= 0 && input.layout <= 3) m_pPanePreview->SetDetachedLayout(layout.previewDetached != 0);
+    if (input.layout >= 0 && input.layout <= 3) SetPreviewDetached(layout.previewDetached != 0);
     Place(m_pPanePreview, layout.preview);
     Place(m_pMapManager, layout.map);
   }
@@ -180,6 +182,14 @@ void CDlgMain::RecalcLayout() {
   if (input.layout == 2) adasPlace = m_pMapManager;
   if (input.layout == 3) adasPlace = m_pPanePreview;
   KeepAdasInPlace(adasPlace);
+}
+
+// The grid's pages are counted anew only when the preview goes into the side
+// strip or comes back from it: a resize keeps the operator's page.
+void CDlgMain::SetPreviewDetached(bool detached) {
+  if (detached == m_bPreviewDetached) return;
+  m_bPreviewDetached = detached;
+  m_pPanePreview->SetDetachedLayout(detached);
 }
 
 bool CDlgMain::UsesSecondMonitor() {
@@ -229,6 +239,8 @@ void CDlgMain::OnShowWindow(BOOL bShow, UINT nStatus) {
 
 void CDlgMain::OnLoginDone() {
   if (m_pControl != nullptr && m_pControl->GetPaneNav() != nullptr) m_pControl->GetPaneNav()->Start();
+  // The cells remember the channels of the user who logged in now.
+  if (m_pPanePreview != nullptr && m_pPanePreview->GetSafeHwnd()) m_pPanePreview->ReloadRememberedChannels();
   if (m_pMapManager != nullptr && m_pMapManager->GetPaneMap() != nullptr) m_pMapManager->GetPaneMap()->StartInitMap();
   if (m_pPaneEvent != nullptr && m_pPaneEvent->GetSafeHwnd()) {
     m_pPaneEvent->OnLoginDone();

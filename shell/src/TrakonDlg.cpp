@@ -29,9 +29,13 @@
 #include "DlgDevInfo.h"
 #include "DlgDevSearchFence.h"
 #include "DlgPaneReport.h"
+#include "DlgPaneView.h"
+#include "DlgRecPlayback.h"
 #include "DlgRecSearch.h"
 #include "DlgRecSearchCondition.h"
 #include "DlgRecSearchInfo.h"
+#include "PVFrameWnd.h"
+#include "PVViewWnd.h"
 #include "LogUtility.h"
 #include "PluginAlarmMgr.h"
 #include "PluginDeviceConfigMgr.h"
@@ -127,6 +131,7 @@ constexpr UINT kCloseIcon = 158;
 constexpr UINT kSnapshotQueueElapse = 500;
 constexpr int kSingleSnapshotText = 33031;
 constexpr int kMultipleSnapshotText = 33115;
+constexpr int kFleetChangedTextId = 31056;
 
 struct TimerSetting {
   UINT_PTR id;
@@ -195,6 +200,7 @@ ON_MESSAGE(WM_VIDEO_AUTO_CLOSE, OnVideoAutoClose)
 ON_MESSAGE(WM_WAITING_WINDOW_DONE, OnWaitingWindowDone)
 ON_MESSAGE(WM_ALARM_RECORD_RELEASE, OnAlarmRecordRelease)
 ON_MESSAGE(WM_VEHICLE_ALARM_SUB, OnVehicleAlarmSub)
+ON_MESSAGE(WM_FLEET_CHECKED, OnFleetChecked)
 ON_MESSAGE(WM_EXPIRED_TIP_ACCEPT, OnStartTalkback)
 ON_MESSAGE(MM_MCINOTIFY, OnMciNotify)
 END_MESSAGE_MAP()
@@ -918,6 +924,13 @@ void CTrakonDlg::ResetAllCellsPlayMode() {
 
 void CTrakonDlg::ResetAllCellsDisplayRatio() {
   if (CDlgPanePreview* preview = CDlgPanePreview::GetInstance()) preview->ResetDisplayRatios();
+  CDlgRecPlayback* playback = m_pRecSearch != nullptr ? m_pRecSearch->GetPlayback() : nullptr;
+  CDlgPaneView* cells = playback != nullptr ? playback->GetPaneView() : nullptr;
+  if (cells == nullptr) return;
+  for (int i = 0; i < cells->GetCount(); ++i) {
+    CPVFrameWnd* cell = cells->GetCell(i);
+    if (cell != nullptr && cell->GetView() != nullptr) cell->GetView()->ResizeVideo();
+  }
 }
 
 void CTrakonDlg::ResetAllCellsDelay() {
@@ -1030,20 +1043,43 @@ void CTrakonDlg::RenewSubscriptions() {
   alarms->Start();
   SubscribeAllDevices();
   if (CDlgPaneDev* devices = CDlgPaneDev::GetInstance()) devices->UpdateVRDeviceList();
+  m_FleetCheck.Start(GetSafeHwnd(), WM_FLEET_CHECKED, static_cast<int8_t>(CLoginInfo::GetInstance()->GetAppInfo()->ucUtf8Text) > 0);
   // The lists just rebuilt leave the heap their peak: give it back, or each
   // reconnection keeps a little more.
   HeapCompact(GetProcessHeap(), 0);
 }
 
+// A server with another fleet: the windows hold the old one, so the client
+// starts again and loads the new one.
+LRESULT CTrakonDlg::OnFleetChecked(WPARAM wParam, LPARAM) {
+  std::unique_ptr<CFleetCheck::DeviceKeys> server(reinterpret_cast<CFleetCheck::DeviceKeys*>(wParam));
+  m_FleetCheck.Stop();
+  if (!server || *server == CFleetCheck::RegistryDevices()) return 0;
+  const CString text = LangText(kFleetChangedTextId);
+  AddEventRow(101, 1, text);
+  ShowMsgTip(text, L"", 0);
+  CVekClientApp::GetInstance()->SetRestart(1);
+  PostMessage(WM_CLOSE);
+  return 0;
+}
+
 void CTrakonDlg::SetServerLostState(BOOL lost) {
   m_bServerLost = lost;
-  CDlgRealBottom* statusBar = m_pBottom != nullptr ? m_pBottom->GetRealBottom() : nullptr;
-  if (statusBar != nullptr) statusBar->SetServerLost(lost);
+  if (CDlgRealBottom* statusBar = GetRealBottom()) statusBar->SetServerLost(lost);
+  if (CDlgPaneDev* devices = CDlgPaneDev::GetInstance()) devices->RefreshOnlineCounts();
+}
+
+void CTrakonDlg::ShowFleetCounts(int online, int all) {
+  if (CDlgRealBottom* statusBar = GetRealBottom()) statusBar->SetFleetCounts(online, all);
+}
+
+CDlgRealBottom* CTrakonDlg::GetRealBottom() const {
+  return m_pBottom != nullptr ? m_pBottom->GetRealBottom() : nullptr;
 }
 
 void CTrakonDlg::MarkFleetOffline() {
   std::map<int, CDevBase*> online;
-  CVMgrDevice::GetInstance()->CopyFiltered(online, FILTER_ONLINE, 0x1111, 0x111);
+  CVMgrDevice::GetInstance()->CopyFiltered(online, FILTER_ONLINE, 0x1111 | FILTER_TYPE_ABOVE_4, 0x111);
   for (const auto& [id, device] : online) {
     m_MarkedOffline.push_back(id);
     ApplyOnline(device, 0);

@@ -118,6 +118,39 @@ TEST_F(ClientAreaSplitterTest, TheAdasPaneKeepsTheMapsPlaceUntilTheLayoutChanges
   layout->SetLayout(savedLayout, 0);
 }
 
+// A resize, a splitter drag or a return to the video layout keeps the grid's
+// page and selection; only the preview going beside the map counts pages
+// anew. Maximised beside the map, the detached preview stays shown.
+TEST_F(ClientAreaSplitterTest, LayoutPassesKeepTheGridsPage) {
+  CLayoutMgr* layouts = CLayoutMgr::GetInstance();
+  const int saved = layouts->GetLayout();
+  layouts->SetLayout(0, 0);
+  main_.RecalcLayout();
+  CDlgPaneView* grid = main_.GetPanePreview()->GetPane(0);
+  grid->SetLayoutMode(1);
+  grid->SetLayoutMode(2);
+  grid->TurnPage(true);
+  grid->TurnPage(true);
+  grid->SelectCell(9);
+  main_.MoveWindow(0, 0, 1100, 700);
+  const CRect control = PlaceOf(main_.GetControl());
+  Drag(CPoint(control.right + 2, 300), CPoint(control.right + 42, 300));
+  main_.RecalcLayout();
+  EXPECT_EQ(grid->GetPageStart(), 8);
+  EXPECT_EQ(grid->GetSelected(), 9);
+
+  layouts->SetLayout(3, 0);
+  main_.RecalcLayout();
+  EXPECT_TRUE(grid->IsDetached());
+  EXPECT_EQ(grid->GetPageStart(), 0);
+  layouts->ToggleMainWndMax();
+  main_.RecalcLayout();
+  EXPECT_NE(main_.GetPanePreview()->GetStyle() & WS_VISIBLE, 0u) << "the detached preview stays beside the map";
+  layouts->ToggleMainWndMax();
+  layouts->SetLayout(saved, 0);
+  main_.RecalcLayout();
+}
+
 // The record search pane's split line moves the conditions' edge, and the
 // results and playback after it.
 TEST(RecordSearchSplitterTest, DraggingTheLineWidensTheConditions) {
