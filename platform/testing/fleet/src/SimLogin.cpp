@@ -76,6 +76,15 @@ bool SimLogin::Launch(std::string* error) {
   options.settings.offlineSpells = false;
   sim_ = std::make_unique<qorvisim::SimServer>(fleet_, options);
   if (!sim_->Start(error)) return false;
+  return LogIn(error);
+}
+
+bool SimLogin::Relogin(std::string* error) {
+  Logout();
+  return LogIn(error);
+}
+
+bool SimLogin::LogIn(std::string* error) {
   WIROX_Initialize(0);
   LoginInbox login;
   WIROX_RegLoginMsg(&login, &LoginInbox::OnLogin);

@@ -28,6 +28,8 @@ class SimLogin {
   // Logs out, stops the sim and starts it again on the data it kept, then
   // logs in again.
   bool Restart(std::string* error);
+  // Logs out and in again to the sim that runs on.
+  bool Relogin(std::string* error);
 
   qorvisim::SimServer& Sim() { return *sim_; }
   const qorvisim::Fleet& GetFleet() const { return fleet_; }
@@ -37,6 +39,7 @@ class SimLogin {
   qorvisim::Fleet fleet_;
   std::unique_ptr<qorvisim::SimServer> sim_;
   bool Launch(std::string* error);
+  bool LogIn(std::string* error);
   void Logout();
 
   bool loggedIn_ = false;
