@@ -27,6 +27,7 @@ class Geocoding {
   // The place names of an answer, in one language; empty where unknown.
   struct Names {
     std::string countryId, country, province, city;
+    double cityMetres = 0;  // how far the point lies from the city named
   };
   bool Find(vuzdata::GeoPoint p, bool chinese, Names* names) const;
   const vuzdata::Feature* Country(const std::string& id) const;

@@ -4,6 +4,7 @@
 #include <rapidjson/writer.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 
@@ -14,6 +15,8 @@ constexpr int kNotFound = 1;
 // A city further away than this is not named.
 constexpr double kCityRadius = 100000;
 constexpr const char* kChina = "156";
+// Nearer than this to the named place an address gives no distance.
+constexpr double kAtPlaceMetres = 100;
 // The regions of the boundary data with cities in China's city list, and the
 // country code the city list gives their cities.
 constexpr struct {
@@ -93,9 +96,24 @@ bool Geocoding::Find(vuzdata::GeoPoint p, bool chinese, Names* names) const {
   if (city >= 0) {
     const vuzdata::Place& place = china_.Places()[city];
     names->city = NameIn(chinese, place.nameZh, place.nameEn);
+    names->cityMetres = vuzdata::GroundDistance(p, place.at);
   }
   return true;
 }
+
+namespace {
+
+// The map data names no streets: an address away from its place says how far
+// it is, so that the points of a route read apart. "3.4 km from Shenzhen,
+// Guangdong, China" and "中国广东省深圳市，距深圳市3.4公里".
+std::string WithDistance(const std::string& address, const std::string& place, double metres, bool chinese) {
+  if (place.empty() || metres < kAtPlaceMetres) return address;
+  char km[32];
+  std::snprintf(km, sizeof(km), "%.1f", metres / 1000);
+  return chinese ? address + "，距" + place + km + "公里" : std::string(km) + " km from " + address;
+}
+
+}  // namespace
 
 bool Geocoding::Answer(std::string_view query, std::string* json) const {
   auto values = ParseQuery(query);
@@ -125,7 +143,7 @@ bool Geocoding::Answer(std::string_view query, std::string* json) const {
                               : !names.province.empty() ? names.province
                                                         : names.country;
     w.Key("address");
-    w.String(address.c_str());
+    w.String(WithDistance(address, names.city, names.cityMetres, chinese).c_str());
     w.Key("city");
     w.String(city.c_str());
     w.Key("country");

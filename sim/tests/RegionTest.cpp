@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string>
 
 #include "Fleet.h"
@@ -128,6 +129,20 @@ TEST_F(RegionTest, PointsOfTheRegionAnswerOneRegionInTheLanguageAsked) {
   }
 }
 
+// The map data names cities, not streets: an answer says how far the point
+// lies from its city, so the points along a road read apart.
+TEST_F(RegionTest, PointsAlongARoadAnswerApart) {
+  int count = 0;
+  const qorvisim::Road* roads = Movement::Roads(&count);
+  for (int r = 0; r < count; ++r) {
+    std::set<std::string> answers;
+    for (int n = 0; n < roads[r].count; ++n) {
+      answers.insert(Ask({roads[r].points[n].lng, roads[r].points[n].lat}, "en").address);
+    }
+    EXPECT_GT(answers.size(), static_cast<size_t>(roads[r].count) / 2) << "road " << r;
+  }
+}
+
 TEST_F(RegionTest, EachAnswerNamesACityOfItsOwnRegion) {
   const struct {
     GeoPoint at;
@@ -135,12 +150,12 @@ TEST_F(RegionTest, EachAnswerNamesACityOfItsOwnRegion) {
     const char* country;
     const char* address;  // the whole answer
   } cases[] = {
-      {{114.0579, 22.5431}, "en", "156", "Shenzhen, Guangdong, China"},
-      {{114.0579, 22.5431}, "zh", "156", "中国广东省深圳市"},
-      {{114.0500, 22.5250}, "en", "156", "Shenzhen, Guangdong, China"},  // a few hundred metres from the border
+      {{114.0579, 22.5431}, "en", "156", "1.1 km from Shenzhen, Guangdong, China"},
+      {{114.0579, 22.5431}, "zh", "156", "中国广东省深圳市，距深圳市1.1公里"},
+      {{114.0500, 22.5250}, "en", "156", "3.0 km from Shenzhen, Guangdong, China"},  // a few hundred metres from the border
       // Across the border, with Shenzhen the nearest city of all.
-      {{114.0600, 22.5000}, "en", "344", "Yuen Long Kau Hui, Hong Kong"},
-      {{114.0600, 22.5000}, "zh", "344", "香港元朗舊墟"},
+      {{114.0600, 22.5000}, "en", "344", "6.2 km from Yuen Long Kau Hui, Hong Kong"},
+      {{114.0600, 22.5000}, "zh", "344", "香港元朗舊墟，距元朗舊墟6.2公里"},
   };
   for (const auto& c : cases) {
     const Answer answer = Ask(c.at, c.lang);

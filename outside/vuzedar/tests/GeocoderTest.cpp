@@ -105,9 +105,9 @@ TEST_F(GeocoderTest, PointsGiveTheAddressOfTheRegionProvinceAndNearestCityThatHo
     int result;
     const wchar_t* address;
   } cases[] = {
-      {L"113.260000", L"23.130000", true, 0, L"中国广东省广州"},
-      {L"113.260000", L"23.130000", false, 0, L"Guangzhou, Guangdong, China"},
-      {L"116.400000", L"39.900000", true, 0, L"中国北京市"},  // the city only repeats the province
+      {L"113.260000", L"23.130000", true, 0, L"中国广东省广州，距广州1.8公里"},
+      {L"113.260000", L"23.130000", false, 0, L"1.8 km from Guangzhou, Guangdong, China"},
+      {L"116.400000", L"39.900000", true, 0, L"中国北京市，距北京0.9公里"},  // the city only repeats the province
       {L"83.000000", L"39.500000", true, 0, L"中国新疆维吾尔自治区"},  // no city within 100 km
       {L"139.690000", L"35.690000", true, 0, L"日本"},
       {L"2.350000", L"48.860000", false, 0, L"France"},
@@ -139,7 +139,7 @@ TEST_F(GeocoderTest, AsynchronousRequestsAnswerThroughTheCallback) {
   EXPECT_EQ(answers_.list[1].request, &second);
   for (const Answer& a : answers_.list) {
     EXPECT_EQ(a.found, 1);
-    EXPECT_EQ(a.address, L"中国北京市");
+    EXPECT_EQ(a.address, L"中国北京市，距北京0.9公里");
   }
 }
 
