@@ -37,6 +37,61 @@ struct Cell {
   size_t first = 0;
 };
 
+// A labelled track point is an ordinary point (kind 0, or 3 with an alarm)
+// whose information is not open; start, end and parking markers have their
+// own icons.
+bool IsLabelledPoint(const TrackMarker& marker) {
+  return !marker.show && (marker.kind == 0 || marker.kind == 3) && (!marker.time.empty() || !marker.speed.empty());
+}
+
+// Labels of one frame: a label is left out where it would cover one already
+// drawn, so a dense track reads as a row of labels, not a smear.
+class LabelSpace {
+ public:
+  bool Take(double x, double y, double width, double height) {
+    const long column = static_cast<long>(std::floor(x / kCell)), row = static_cast<long>(std::floor(y / kCell));
+    for (long c = column - 2; c <= column + 2; ++c) {
+      for (long r = row - 1; r <= row + 1; ++r) {
+        auto found = taken_.find(Key(c, r));
+        if (found == taken_.end()) continue;
+        for (const Box& box : found->second) {
+          if (x < box.x + box.w && box.x < x + width && y < box.y + box.h && box.y < y + height) return false;
+        }
+      }
+    }
+    taken_[Key(column, row)].push_back({x, y, width, height});
+    return true;
+  }
+
+ private:
+  struct Box {
+    double x, y, w, h;
+  };
+  static constexpr double kCell = 80;
+  static int64_t Key(long column, long row) { return (static_cast<int64_t>(column) << 32) ^ (row & 0xFFFFFFFF); }
+  std::unordered_map<int64_t, std::vector<Box>> taken_;
+};
+
+void DrawPointLabel(cairo_t* cr, const TrackMarker& marker, double x, double y, LabelSpace& space,
+                    TextPainter& text) {
+  constexpr double kSize = 10, kLineHeight = 13;
+  std::vector<std::string> lines;
+  for (const std::wstring* line : {&marker.time, &marker.speed}) {
+    if (!line->empty()) lines.push_back(ToUtf8(*line));
+  }
+  int widest = 0;
+  for (const std::string& line : lines) {
+    int w = 0, h = 0;
+    text.Measure(cr, line, kSize, false, &w, &h);
+    widest = std::max(widest, w);
+  }
+  const double left = x + IconPainter::kVehicleIconSize / 2.0 + 2, top = y - kLineHeight * lines.size() / 2.0;
+  if (!space.Take(left, top, widest, kLineHeight * lines.size())) return;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    text.Draw(cr, lines[i], left, top + kLineHeight * i, kSize, false, style::kText, style::kLabelHalo);
+  }
+}
+
 }  // namespace
 
 MapScene::MapScene() = default;
@@ -216,6 +271,17 @@ void MapScene::DrawTracks(cairo_t* cr, const Viewport& view, TextPainter& text) 
       trackLayers_.erase(handle);
       StrokeTrack(cr, view, track.drawn, track.colour);
     }
+  }
+  // Labels first, so the icons stay on top of a neighbour's text.
+  LabelSpace labels;
+  for (auto& [handle, track] : tracks_) {
+    for (auto& [key, marker] : track.markers) {
+      if (!marker.placed || !IsLabelledPoint(marker)) continue;
+      double x = view.ScreenX(marker.at), y = view.ScreenY(marker.at);
+      if (view.Shows(x, y, IconPainter::kVehicleIconSize)) DrawPointLabel(cr, marker, x, y, labels, text);
+    }
+  }
+  for (auto& [handle, track] : tracks_) {
     for (auto& [key, marker] : track.markers) {
       if (!marker.placed) continue;
       double x = view.ScreenX(marker.at), y = view.ScreenY(marker.at);
@@ -376,13 +442,25 @@ void MapScene::DrawPopup(cairo_t* cr, const PopupContent& content, WorldPoint at
   }
   height += padding - lineGap;
   const double width = std::clamp(std::ceil(widest + 2 * padding), double(kBalloonWidth), double(kBalloonMaxWidth));
-  double x = std::round(view.ScreenX(at) - width / 2.0);
-  double y = std::round(view.ScreenY(at) - 18 - height);
+  // The panel stays inside the map: moved sideways at its edges, and below
+  // the place when there is no room above it; its pointer keeps to the place.
+  const double atX = view.ScreenX(at), atY = view.ScreenY(at);
+  constexpr double kEdge = 2;
+  double x = std::round(std::max(kEdge, std::min(atX - width / 2.0, view.width - kEdge - width)));
+  const bool below = atY - 18 - height < kEdge;
+  double y = std::round(below ? atY + 18 : atY - 18 - height);
+  const double tipX = std::clamp(atX, x + 10, x + width - 10);
   cairo_new_path(cr);
   cairo_rectangle(cr, x, y, width, height);
-  cairo_move_to(cr, x + width / 2.0 - 8, y + height);
-  cairo_line_to(cr, x + width / 2.0, y + height + 9);
-  cairo_line_to(cr, x + width / 2.0 + 8, y + height);
+  if (below) {
+    cairo_move_to(cr, tipX - 8, y);
+    cairo_line_to(cr, tipX, y - 9);
+    cairo_line_to(cr, tipX + 8, y);
+  } else {
+    cairo_move_to(cr, tipX - 8, y + height);
+    cairo_line_to(cr, tipX, y + height + 9);
+    cairo_line_to(cr, tipX + 8, y + height);
+  }
   SetColour(cr, style::kPanel);
   cairo_fill_preserve(cr);
   SetColour(cr, style::kPanelBorder);

@@ -684,7 +684,14 @@ void MapView::OnToolButton(int button) {
     case kToolZoomIn: SetZoom(zoom_ + 1, view.width / 2.0, view.height / 2.0); return;
     case kToolZoomOut: SetZoom(zoom_ - 1, view.width / 2.0, view.height / 2.0); return;
     case kToolMaximise: RaiseEvent(5, L"", L"", L""); return;
-    case kToolMapTypeMenu: RaiseEvent(6, L"", L"", L""); return;
+    // A new map type restarts the client; the view it leaves goes with the
+    // events that lead to the change, for the client to come back to.
+    case kToolMapTypeMenu: {
+      double lng, lat;
+      Unproject(centre_, &lng, &lat);
+      RaiseEvent(6, LngText(lng, lat, false), LngText(lng, lat, true), std::to_wstring(zoom_));
+      return;
+    }
     case kToolSaveView: {
       double lng, lat;
       Unproject(centre_, &lng, &lat);
@@ -696,7 +703,10 @@ void MapView::OnToolButton(int button) {
       if (types.empty()) return;
       auto at = std::find(types.begin(), types.end(), settings_.mapType);
       int next = (at == types.end() || at + 1 == types.end()) ? types.front() : *(at + 1);
-      RaiseEvent(8, std::to_wstring(next), L"", L"");
+      double lng, lat;
+      Unproject(centre_, &lng, &lat);
+      RaiseEvent(8, std::to_wstring(next), LngText(lng, lat, false) + L"," + LngText(lng, lat, true),
+                 std::to_wstring(zoom_));
       return;
     }
     case kToolHome: {

@@ -329,6 +329,16 @@ TEST_F(MapTest, ToolbarButtonsRaiseTheirEventsAndFollowShowAndChange) {
     qt::Click(MapWindow(), at.x, at.y);
     ASSERT_EQ(events_.size(), 1u) << c.button;
     EXPECT_EQ(events_[0].event, c.event);
+    // The map type's menu and switch carry the view the restart comes back to.
+    if (c.event == 6 || c.event == 8) {
+      const MapEvent& e = events_[0];
+      const std::wstring centre = c.event == 6 ? e.text1 + L"," + e.text2 : e.text2;
+      double lng = 0, lat = 0;
+      ASSERT_EQ(std::swscanf(centre.c_str(), L"%lf,%lf", &lng, &lat), 2) << c.event;
+      EXPECT_NEAR(lng, kLng, 1e-4);
+      EXPECT_NEAR(lat, kLat, 1e-4);
+      EXPECT_EQ(e.text3, std::to_wstring(vuzhook::Zoom(map_)));
+    }
   }
   EXPECT_EQ(events_[0].text1, L"3") << "the type after 1 in the list 0,1,3";
   int zoom = vuzhook::Zoom(map_);
@@ -493,6 +503,54 @@ TEST_F(MapTest, TracksDrawTheirPushedPointsAndMarkers) {
   EXPECT_LT(GetGValue(red), 80);
   EXPECT_EQ(MAP_TKDeleteTrack(track), 0);
   EXPECT_EQ(MAP_TKDrawPoint(track), MAP_ERR_HANDLE);
+}
+
+// A labelled replay point shows its time and speed beside its icon; an open
+// replay tip at the map's edge is moved inside the map, not cut.
+TEST_F(MapTest, TrackPointLabelsShowTheirTextsAndTipsStayInsideTheMap) {
+  int track = 0;
+  ASSERT_EQ(MAP_TKInsertTrack(map_, &track), 0);
+  auto darkPixels = [&](POINT from, int width, int height) {
+    int dark = 0;
+    for (int x = from.x; x < from.x + width; ++x) {
+      for (int y = from.y; y < from.y + height; ++y) {
+        const COLORREF c = qt::PixelAt(MapWindow(), x, y);
+        if (GetRValue(c) + GetGValue(c) + GetBValue(c) < 300) ++dark;
+      }
+    }
+    return dark;
+  };
+  const POINT at = At(kLng, kLat);
+  const POINT label = {at.x + 12, at.y - 14};
+  int dark[2] = {};
+  for (const bool texts : {false, true}) {
+    SCOPED_TRACE(texts);
+    ASSERT_EQ(MAP_TKInsertMarker(track, 7, 3), 0);
+    ASSERT_EQ(MAP_TKUpdateMarker(track, 7, L"Bus", std::to_wstring(kLng).c_str(), std::to_wstring(kLat).c_str(), 2, 0,
+                                 L"", L"", 0, texts ? L"42 km/h" : L"", texts ? L"2026-01-01 08:00:00" : L""),
+              0);
+    vuzhook::RenderFrame(map_);
+    qt::PumpUntilIdle();
+    dark[texts] = darkPixels(label, 110, 28);
+  }
+  EXPECT_GT(dark[1], dark[0] + 40) << "the time and speed are written beside the icon";
+  // A vehicle tip on a point a few pixels from the map's left edge.
+  POINT left = At(kLng, kLat);
+  double lng = kLng;
+  while (left.x > 4) {
+    lng -= 0.001;
+    left = At(lng, kLat);
+  }
+  ASSERT_EQ(MAP_TKInsertMarker(track, 999999, 1), 0);
+  ASSERT_EQ(MAP_TKUpdateMarker(track, 999999, L"Bus", std::to_wstring(lng).c_str(), std::to_wstring(kLat).c_str(), 2,
+                               0, L"", L"ACC on", 1, L"42 km/h", L"2026-01-01 08:00:00"),
+            0);
+  vuzhook::RenderFrame(map_);
+  qt::PumpUntilIdle();
+  // The tip's bottom padding, well right of where a centred tip would end.
+  const COLORREF panel = qt::PixelAt(MapWindow(), 200, left.y - 22);
+  EXPECT_TRUE(Near(panel, RGB(255, 255, 255), 6)) << std::hex << panel;
+  EXPECT_EQ(MAP_TKDeleteTrack(track), 0);
 }
 
 TEST_F(MapTest, HookRecordsCallsAndScriptsResults) {
