@@ -283,10 +283,27 @@ void ReadPayment(const Object& object, Record* record) {
   record->nPayBegin = Int(object, "pay_begin");
 }
 
+// The company's first 15 bytes, and the rest (up to 27 more bytes, whole
+// characters) in the continuation the vehicle's company text joins back on.
+void ReadCompany(const CDevListVehicleReader& element, _GPSVehicleInfo* record) {
+  constexpr size_t kHead = 15;
+  constexpr size_t kContinuation = 27;
+  const ElementValue* value = element.Find("vehicle_company");
+  if (value == nullptr || value->kind != ElementValue::Kind::kText) return;
+  if (value->length <= kHead) {
+    gpsjson::CopyCutText(value->text, value->length, record->szVehiCompany, sizeof(record->szVehiCompany), kHead);
+    return;
+  }
+  memcpy(record->szVehiCompany, value->text, kHead);
+  record->szVehiCompany[kHead] = 0;
+  char* continuation = reinterpret_cast<char*>(record->ucReserve3) + 13;
+  gpsjson::CopyCutText(value->text + kHead, value->length - kHead, continuation, kContinuation, kContinuation);
+}
+
 void ReadMdvr(const CDevListVehicleReader& element, _GPSVehicleInfo* record) {
   record->ucPlateColor = static_cast<uint8_t>(Int(element, "plate_color"));
   ReadVehicleTexts(element, record);
-  ReadText(element, "vehicle_company", record->szVehiCompany, 16, 15);
+  ReadCompany(element, record);
   ReadText(element, "serial_number", record->szSerialNumber, 16, 15);
   record->nDriverID = Int(element, "driver_id");
   // Counts and names come from the "mdvr" object; any other value gives none.

@@ -143,6 +143,34 @@ TEST(GpsJsonReadersTest, VehicleMembersAreFoundByTheirWholeNameAndFirstValue) {
   }
 }
 
+// A company name longer than its field's 15 bytes goes on in the record's
+// continuation (bytes 13 to 39 of the reserve), as the vehicle joins it back:
+// whole up to 42 bytes, then cut before a character that does not fit.
+TEST(GpsJsonReadersTest, ACompanyNameGoesOnInItsContinuation) {
+  const struct {
+    std::string sent;
+    std::string kept;
+  } cases[] = {
+      {"Short Co", "Short Co"},
+      {"Northstar Freight Lines", "Northstar Freight Lines"},
+      {"杭州市华强物流有限公司", "杭州市华强物流有限公司"},
+      {std::string(60, 'x'), std::string(42, 'x')},
+      {"Ab杭州市华强", "Ab杭州市华强"},  // the 15th byte falls inside a character
+      {std::string(40, 'y') + "杭", std::string(40, 'y')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sent);
+    _GPSVehicleInfo info = {};
+    ASSERT_TRUE(ReadVehicle("{\"id\":1,\"idno\":\"a\",\"name\":\"b\",\"vehicle_company\":\"" + c.sent + "\",\"mdvr\":{}}", &info));
+    const char* continuation = reinterpret_cast<const char*>(info.ucReserve3) + 13;
+    const std::string joined = std::string(info.szVehiCompany, strnlen(info.szVehiCompany, 15)) +
+                               (strnlen(info.szVehiCompany, 16) == 15 ? std::string(continuation, strnlen(continuation, 27))
+                                                                      : std::string());
+    EXPECT_EQ(c.kept, joined);
+    EXPECT_EQ(0, info.szVehiCompany[15]);
+  }
+}
+
 TEST(GpsJsonReadersTest, EveryTextEndsWithAZeroByteWithinItsField) {
   const std::string longText(300, 'x');
   std::string object = "{\"id\":1,\"idno\":\"" + longText + "\",\"name\":\"" + longText + "\",\"parent_id\":2";

@@ -86,6 +86,19 @@ void Text(const rapidjson::Value& object, const char* name, char* field, size_t 
   std::memcpy(field, value->GetString(), length);
 }
 
+// A company name longer than its 15 bytes: the first 15 as they come, the
+// next 27 at most (whole characters) in the record's continuation.
+void CompanyContinuation(const rapidjson::Value& object, char* record) {
+  constexpr size_t kHead = 15;
+  constexpr size_t kContinuation = 27;
+  const rapidjson::Value* value = Member(object, "vehicle_company");
+  if (value == nullptr || !value->IsString() || value->GetStringLength() <= kHead) return;
+  const char* text = value->GetString();
+  std::memcpy(record + 748, text, kHead);
+  const size_t length = WholeCharacters(text, value->GetStringLength(), kHead + kContinuation);
+  if (length > kHead) std::memcpy(record + 829, text + kHead, length - kHead);
+}
+
 void TextOf(std::string_view text, char* field, size_t limit) {
   text.copy(field, limit);  // an empty view may have no data pointer at all
 }
@@ -298,6 +311,7 @@ bool RecordFiller::VehicleInfo(const rapidjson::Value& object, char* record) {
   const char* texts[] = {"vehicle_color", "vehicle_band", "vehicle_type", "vehicle_use",
                          "vehicle_company", "driver_name", "driver_telephone", "serial_number"};
   for (int i = 0; i < 8; ++i) Text(object, texts[i], record + 684 + 16 * i, 15);
+  CompanyContinuation(object, record);
   Put(record, 812, Int(object, "driver_id"));
   return true;
 }
@@ -375,6 +389,8 @@ bool RecordFiller::VehicleAlarm(std::string_view idno, const rapidjson::Value& d
     Text(alarm, "desc", record + 164, 255);
     Put(record, 420, static_cast<int16_t>(Int(alarm, "srcAlarmType")));
     Text(alarm, "imgFile", record + 428, 255);
+    // A confirmed alarm of the urgent-alarm query: handled, confirmed by the platform.
+    if (Int(alarm, "handleStatus") != 0) record[687] = 3;
     Put(record, 688, Int(alarm, "attachKey"));
     Text(alarm, "reserve", record + 694, 53);
   }

@@ -5,6 +5,8 @@
 #include <rapidjson/document.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "RecordFiller.h"
 
@@ -99,6 +101,36 @@ TEST(RecordFillerTest, AMileageTheRecordCannotHoldIsUnknown) {
     SCOPED_TRACE(c.km);
     FillState(std::string("{\"mileage\":") + c.km + "}", record);
     EXPECT_EQ(At<uint32_t>(record, 40), c.metres);
+  }
+}
+
+
+// A company name longer than its 15 bytes goes on at offset 829, so that the
+// vehicle's company text is whole up to 42 bytes (cut before a character that
+// does not fit).
+TEST(RecordFillerTest, ACompanyNameGoesOnInItsContinuation) {
+  struct Case {
+    const char* sent;
+    const char* kept;
+  } cases[] = {
+      {"Short Co", "Short Co"},
+      {"Northstar Freight Lines", "Northstar Freight Lines"},
+      {"Ab杭州市华强", "Ab杭州市华强"},  // the 15th byte falls inside a character
+      {"Northstar Freight Lines of the Pearl River Delta", "Northstar Freight Lines of the Pearl River"},
+      {"成都市顺达物流有限公司成都市", "成都市顺达物流有限公司成都市"},  // 42 bytes
+      {"成都市顺达物流有限公司成都市区", "成都市顺达物流有限公司成都市"},
+  };
+  std::vector<char> record(wirox::kVehicleInfoSize);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sent);
+    rapidjson::Document vehicle;
+    vehicle.Parse((std::string(R"({"id":1,"idno":"a","name":"b","mdvr":{},"vehicle_company":")") + c.sent + R"("})").c_str());
+    ASSERT_TRUE(wirox::RecordFiller::VehicleInfo(vehicle, record.data()));
+    const char* head = record.data() + 748;
+    const char* continuation = record.data() + 829;
+    std::string joined(head, strnlen(head, 15));
+    if (joined.size() == 15) joined += std::string(continuation, strnlen(continuation, 27));
+    EXPECT_EQ(c.kept, joined);
   }
 }
 
