@@ -127,6 +127,9 @@ class CDlgPaneMap : public CDlgSkinPane, public IAlarmMarkerMap {
   void EditDrawnObject(int event, const CString& lngList, const CString& latList, const CString& colour);
   void SwitchMapType(int type);
   void ShowMapTypeMenu();
+  // The view the map reported last, which a restart for a new map type keeps.
+  void RememberView(const CString& longitude, const CString& latitude, const CString& zoom);
+  void KeepViewForRestart(int fromSystem, int toSystem);
   void* GetPendingRequest() const { return m_hConfigRequest; }
 
   // Library callbacks.
@@ -207,6 +210,11 @@ class CDlgPaneMap : public CDlgSkinPane, public IAlarmMarkerMap {
   int m_nTimeouts = 0;
   int m_nLastLayout = 0;
   KeyMap m_mapKeys;
+  // The main map's view as the map last reported it or a restart handed it
+  // over; no view while the zoom is 0.
+  CString m_strViewLng;
+  CString m_strViewLat;
+  int m_nViewZoom = 0;
 };
 
 // The process-wide icon key counter shared by every map pane: the next key.

@@ -95,6 +95,9 @@ class CDlgPaneMyMapInfo : public CDlgSkinPane, public INavPane {
   int m_nKind = KIND_POINTS;
   BOOL m_bChecksApplied = FALSE;
   BOOL m_bFilling = FALSE;
+  // While the remembered check states are put on the rows, the objects are
+  // shown without selecting each in turn (which would leave the map on the last).
+  BOOL m_bApplyingChecks = FALSE;
   void* m_hDeleteRequest = nullptr;
   int m_nDeleteId = 0;
 };

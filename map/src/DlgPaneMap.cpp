@@ -19,6 +19,7 @@
 #include "SvrConfig.h"
 #include "UIManager.h"
 #include "UnitText.h"
+#include "RestartResume.h"
 #include "UserMapConfig.h"
 #include "UserPrivilegeManger.h"
 #include "VMgrVehicle.h"
@@ -152,10 +153,14 @@ int CDlgPaneMap::InitMap() {
   if (typeList.IsEmpty()) typeList.Format(L"%d,%d,%d", 0, 1, 3);
   CUserMapConfig* user = CUserMapConfig::GetInstance();
   const int toolRight = CUserPrivilegeManger::GetInstance()->HasPrivilege(kRightMapTools) ? 1 : 0;
+  // After a restart for a new map type the main map opens where it was left.
+  if (main && m_nViewZoom == 0) CRestartResume::TakeView(&m_strViewLng, &m_strViewLat, &m_nViewZoom);
+  const bool resumed = main && m_nViewZoom > 0;
   HMAP map = nullptr;
-  const int result = MAP_InitMap(mapType, m_wndMap.GetSafeHwnd(), user->GetZoom(), user->GetCentreLongitudeText(),
-                                 user->GetCentreLatitudeText(), main ? 1 : 0, style, autoAddress, typeList, &map,
-                                 toolRight);
+  const int result = MAP_InitMap(mapType, m_wndMap.GetSafeHwnd(), resumed ? m_nViewZoom : user->GetZoom(),
+                                 resumed ? m_strViewLng : user->GetCentreLongitudeText(),
+                                 resumed ? m_strViewLat : user->GetCentreLatitudeText(), main ? 1 : 0, style,
+                                 autoAddress, typeList, &map, toolRight);
   if (result != 0) {
     CLogWriter::GetInstance()->Log(2, L"%s", L"load map fail");
     return 0;

@@ -188,14 +188,18 @@ void CDlgPaneMap::OnMapMarkerEvent(int event, const CString& text1, const CStrin
       if (CTrakonDlg* main = CTrakonDlg::GetMainDlg()) main->ToggleMaximize();
       return;
     case 6:
+      RememberView(text1, text2, text3);
       ShowMapTypeMenu();
       return;
     case 7:
       SaveMapCentre(text1, text2, text3);
       return;
-    case 8:
+    case 8: {
+      const int comma = text2.Find(L',');
+      if (comma > 0) RememberView(text2.Left(comma), text2.Mid(comma + 1), text3);
       SwitchMapType(_wtoi(text1));
       return;
+    }
     case 102: {
       // Key 0: a click elsewhere left no vehicle selected.
       const int key = _wtoi(text3);
@@ -276,6 +280,24 @@ LRESULT CDlgPaneMap::OnSetUsrMapConfigReply(WPARAM wParam, LPARAM) {
 
 // ---- Map type ---------------------------------------------------------------------------------
 
+// The view's centre moves into the coordinates the new map type draws in.
+void CDlgPaneMap::KeepViewForRestart(int fromSystem, int toSystem) {
+  if (m_nViewZoom <= 0) return;
+  double lng = _wtof(m_strViewLng), lat = _wtof(m_strViewLat);
+  if (fromSystem != toSystem) CGpsConvert::ConvertPoint(fromSystem, lng, lat, toSystem, &lng, &lat);
+  CString lngText, latText;
+  lngText.Format(L"%f", lng);
+  latText.Format(L"%f", lat);
+  CRestartResume::KeepView(lngText, latText, m_nViewZoom);
+}
+
+void CDlgPaneMap::RememberView(const CString& longitude, const CString& latitude, const CString& zoom) {
+  if (longitude.IsEmpty() || latitude.IsEmpty() || _wtoi(zoom) <= 0) return;
+  m_strViewLng = longitude;
+  m_strViewLat = latitude;
+  m_nViewZoom = _wtoi(zoom);
+}
+
 void CDlgPaneMap::ShowMapTypeMenu() {
   CMenu resource;
   if (!resource.LoadMenu(kMapTypeMenuResource)) return;
@@ -309,9 +331,14 @@ void CDlgPaneMap::SwitchMapType(int type) {
   if (type == config->GetMapType()) return;
   if (config->GetMapType() == 1 && MAP_IsInstallMapInfo() == 1) OfferMapInfoDownload(27081);
   if (ShowMsgTip(LangText(39054), L"", 1) != IDOK) return;
+  const int oldSystem = CGpsConvert::GetCurrentCoordType();
   config->SetMapType(type);
   CDlgPaneDev* devices = CDlgPaneDev::GetInstance();
-  CRestartResume::Keep(devices != nullptr ? devices->GetTickedVehicleIds() : std::vector<int>{});
+  int channel = 0;
+  CVehicleBase* selected = devices != nullptr ? devices->GetSelectedVehicle(&channel) : nullptr;
+  CRestartResume::Keep(devices != nullptr ? devices->GetTickedVehicleIds() : std::vector<int>{},
+                       selected != nullptr ? selected->GetId() : 0);
+  KeepViewForRestart(oldSystem, CGpsConvert::GetCurrentCoordType());
   CVekClientApp::GetInstance()->SetRestart(1);
   if (CTrakonDlg* main = CTrakonDlg::GetMainDlg()) main->PostMessage(WM_CLOSE);
 }
@@ -348,7 +375,7 @@ void CDlgPaneMap::OnVehicleMenu(int item, int subItem, CVehicleBase* vehicle) {
       StartVehicleVoice(vehicle, CDlgVoIP::KIND_MONITOR, subItem == 0 ? CVoiceMonitor::kDefaultAudio : subItem - 1);
       return;
     case 3:
-      if (main != nullptr && vehicle->HasVideoDevice()) main->StartDevSnapshot(vehicle->GetId(), subItem);
+      if (main != nullptr && vehicle->HasVideoDevice()) main->StartDevSnapshot(vehicle->GetMainDevId(), subItem);
       return;
     case 4:
     case 5:

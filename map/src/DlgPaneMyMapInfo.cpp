@@ -190,7 +190,9 @@ void CDlgPaneMyMapInfo::ShowCheckedObjects() {
   if (!IsMainMapLoaded() || m_bChecksApplied) return;
   m_bChecksApplied = TRUE;
   BeginWait();
+  m_bApplyingChecks = TRUE;
   for (int kind : {KIND_AREAS, KIND_LINES, KIND_POINTS}) ApplyCheckStates(kind);
+  m_bApplyingChecks = FALSE;
   EndWait();
 }
 
@@ -233,7 +235,7 @@ void CDlgPaneMyMapInfo::OnItemCheckChanged(int kind, int row, BOOL checked) {
   } else if (kind == KIND_POINTS ? store->FindPoint(id, object) : store->FindArea(id, object)) {
     map->InsertMarker(&object, kind == KIND_POINTS ? 1 : 0, 0);
   }
-  SelectOnMap(kind, id);
+  if (!m_bApplyingChecks) SelectOnMap(kind, id);
 }
 
 void CDlgPaneMyMapInfo::SelectOnMap(int kind, int id) {
@@ -254,14 +256,18 @@ BOOL CDlgPaneMyMapInfo::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
   if (kind != 0 && header->code == LVN_ITEMCHANGED && !m_bFilling) {
     const auto* change = reinterpret_cast<const NMLISTVIEW*>(lParam);
     if (change->uChanged & LVIF_STATE) {
-      if ((change->uOldState | change->uNewState) & LVIS_STATEIMAGEMASK) {
-        if ((change->uOldState & LVIS_STATEIMAGEMASK) != (change->uNewState & LVIS_STATEIMAGEMASK)) {
-          OnItemCheckChanged(kind, change->iItem, IsChecked(change->uNewState));
-        }
+      // A checked row carries its box in both states: what changed decides.
+      if ((change->uOldState & LVIS_STATEIMAGEMASK) != (change->uNewState & LVIS_STATEIMAGEMASK)) {
+        OnItemCheckChanged(kind, change->iItem, IsChecked(change->uNewState));
       } else if ((change->uNewState & LVIS_SELECTED) && !(change->uOldState & LVIS_SELECTED)) {
         SelectOnMap(kind, static_cast<int>(GetList(kind).GetItemData(change->iItem)));
       }
     }
+  }
+  // A double click on the row already selected locates its object again.
+  if (kind != 0 && header->code == NM_DBLCLK) {
+    const auto* click = reinterpret_cast<const NMITEMACTIVATE*>(lParam);
+    if (click->iItem >= 0) SelectOnMap(kind, static_cast<int>(GetList(kind).GetItemData(click->iItem)));
   }
   return CDlgSkinPane::OnNotify(wParam, lParam, pResult);
 }
@@ -313,6 +319,8 @@ int CDlgPaneMyMapInfo::ShowTip(const CString& text) { return ShowMsgTip(text, L"
 
 LRESULT CDlgPaneMyMapInfo::OnDeleteReply(WPARAM wParam, LPARAM) {
   void* message = reinterpret_cast<void*>(wParam);
+  // The wait ends before any tip, so that no busy sign covers the outcome.
+  EndWait();
   if (message != nullptr && m_hDeleteRequest != nullptr) {
     const int code = WIROX_MCMsgGetResult(message);
     if (code != 0) {
@@ -340,7 +348,6 @@ LRESULT CDlgPaneMyMapInfo::OnDeleteReply(WPARAM wParam, LPARAM) {
     m_hDeleteRequest = nullptr;
   }
   if (message != nullptr) WIROX_MCReleaseMsg(message);
-  EndWait();
   return 0;
 }
 

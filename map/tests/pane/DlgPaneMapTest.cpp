@@ -34,6 +34,7 @@
 #include "MgrDevIcon.h"
 #include "MonitoringInfoStore.h"
 #include "MyMapInfo.h"
+#include "RestartResume.h"
 #include "SvrConfig.h"
 #include "TrakonDlg.h"
 #include "UnitText.h"
@@ -43,6 +44,7 @@
 #include "VMgrVehicle.h"
 #include "xVirtualAlarmData.h"
 #include "VehicleBase.h"
+#include "VekClientApp.h"
 #include "XTPExcelTabCtrl.h"
 #include "jobhive.h"
 #include "qt/FleetFixture.h"
@@ -519,7 +521,7 @@ TEST_F(DlgPaneMapTest, AReportedPositionIsDrawnAndNamedAtItsSpotOfTheGround) {
     CString address;
     EXPECT_EQ(CGPSAddreeParseManager::GetInstance()->GetAddress(state.Gps.nLongitude, state.Gps.nLatitude, address), 1)
         << map.name;
-    EXPECT_EQ(address, L"Humen, Guangdong, China") << map.name << ": " << CStringA(address).GetString();
+    EXPECT_EQ(address, L"14.1 km from Humen, Guangdong, China") << map.name << ": " << CStringA(address).GetString();
   }
 }
 
@@ -684,6 +686,44 @@ TEST_F(DlgPaneMapTest, ToolbarToolsReachThePaneAndTheManager) {
   vuzhook::ClearCalls();
   pane_->SwitchMapType(1);
   EXPECT_EQ(CConfigSelvoINI::GetInstance()->GetMapType(), 1);
+}
+
+// A new map type restarts the client: the view the map reported with the
+// switch goes to the next run, moved into the new type's coordinates, and its
+// main map opens there; the selected vehicle goes along with the ticked ones.
+TEST_F(DlgPaneMapTest, AMapTypeSwitchHandsTheViewAndSelectionToTheRestartedMap) {
+  StartMap();
+  MakeEventPane();
+  CDlgPaneDev devices(&main_);
+  ASSERT_TRUE(devices.Create(CDlgPaneDev::IDD, &main_));
+  CVehicleBase* bus = AddVehicle("Restart bus");
+  devices.LoadDevInfo();
+  devices.SelectVehicleById(bus->GetId(), false);
+  qt::ModalCloser closer;
+  closer.CloseNext(IDOK);
+  pane_->OnMapMarkerEvent(8, L"0", L"116.500000,40.000000", L"15");
+  ASSERT_EQ(closer.Closed(), 1) << "the question is asked";
+  ASSERT_EQ(CConfigSelvoINI::GetInstance()->GetMapType(), 0);
+  CVekClientApp::GetInstance()->SetRestart(0);
+  devices.DestroyWindow();
+  EXPECT_EQ(CRestartResume::TakeSelectedVehicle(), bus->GetId());
+  double lng = 0, lat = 0;
+  ASSERT_EQ(CGpsConvert::ConvertPoint(0, 116.5, 40.0, 1, &lng, &lat), 0);
+
+  manager_->DestroyWindow();
+  manager_ = std::make_unique<CDlgPaneMapManager>(&main_);
+  ASSERT_TRUE(manager_->Create(CDlgPaneMapManager::IDD, &main_));
+  manager_->MoveWindow(0, 0, 1000, 700);
+  pane_ = manager_->GetPaneMap();
+  StartMap();
+  EXPECT_EQ(vuzhook::Zoom(pane_->GetMapHandle()), 15);
+  double centreLng = 0, centreLat = 0;
+  ASSERT_TRUE(vuzhook::Centre(pane_->GetMapHandle(), &centreLng, &centreLat));
+  EXPECT_NEAR(centreLng, lng, 1e-5);
+  EXPECT_NEAR(centreLat, lat, 1e-5);
+  CRestartResume::TakeLogin();
+  CRestartResume::TakeTickedVehicles();
+  CConfigSelvoINI::GetInstance()->SetMapType(1);
 }
 
 TEST_F(DlgPaneMapTest, ThePanelSitsBesideOrInsteadOfTheMapAndButtonSixFollows) {

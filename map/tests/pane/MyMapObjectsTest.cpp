@@ -4,10 +4,12 @@
 // objects on the main map; the point editor's checks.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CodeText.h"
@@ -31,10 +33,12 @@
 #include "UserMapConfig.h"
 #include "UserPrivilegeManger.h"
 #include "qt/FleetFixture.h"
+#include "qt/InputDriver.h"
 #include "qt/MessageRecorder.h"
 #include "qt/ModalCloser.h"
 #include "qt/Pump.h"
 #include "qt/SimLogin.h"
+#include "vuzedar.h"
 #include "vuzedar_testhook.h"
 
 namespace {
@@ -524,6 +528,60 @@ TEST_F(MyMapCheckTest, CheckBoxesShowAndHideObjectsOnTheMainMapAndAreRemembered)
   EXPECT_TRUE(Shows(map_->GetAreaList(), areaId));
   pane.DestroyWindow();
   ForgetObjects({pointId, lineId, areaId});
+}
+
+// Showing the remembered objects leaves the view where it was; a row picked
+// in the list, or double-clicked again after the map moved, brings its object
+// to the middle of the map.
+TEST_F(MyMapCheckTest, ARowLocatesItsObjectAndTheFirstShowingMovesNothing) {
+  const int nearId = 555011, farId = 555012;
+  _tagMyMapInfo near, far;
+  near.Info.nId = nearId;
+  near.Info.nType = MAP_OBJ_POINT;
+  near.SetPoints("116.30", "39.85");
+  far.Info.nId = farId;
+  far.Info.nType = MAP_OBJ_POINT;
+  far.SetPoints("116.50", "39.97");
+  for (const _tagMyMapInfo* object : {&near, &far}) {
+    CVMgrMyMapInfomation::GetInstance()->AddPoint(*object);
+    CConfigMapMarker::GetInstance()->SetCheckState(object->Info.nId, 1);
+  }
+  auto centre = [&] {
+    double lng = 0, lat = 0;
+    EXPECT_TRUE(vuzhook::Centre(map_->GetMapHandle(), &lng, &lat));
+    return std::pair<double, double>(lng, lat);
+  };
+  const auto start = centre();
+  CDlgPaneMyMapInfo pane(&main_);
+  ASSERT_TRUE(pane.Create(CDlgPaneMyMapInfo::IDD, &main_));
+  pane.MoveWindow(0, 0, 240, 400);
+  pane.ShowWindow(SW_SHOW);
+  pane.LoadLists();
+  ASSERT_TRUE(Shows(map_->GetPointList(), farId));
+  EXPECT_NEAR(centre().first, start.first, 1e-6) << "the view stays";
+  EXPECT_NEAR(centre().second, start.second, 1e-6);
+
+  CListCtrl& points = pane.GetList(CDlgPaneMyMapInfo::KIND_POINTS);
+  pane.SelectTab(CDlgPaneMyMapInfo::KIND_POINTS);
+  const int row = RowOf(points, nearId);
+  points.SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+  EXPECT_NEAR(centre().first, 116.30, 1e-4);
+  EXPECT_NEAR(centre().second, 39.85, 1e-4);
+  // The map goes to the other object while the row stays selected.
+  for (const MapMarkerNode& node : map_->GetPointList()) {
+    if (node.Info.Info.nId == farId) MAP_SelectMarker(map_->GetMapHandle(), node.nMarker);
+  }
+  ASSERT_GT(std::abs(centre().first - 116.30), 1e-3) << "the map was moved away";
+  CRect rect;
+  points.GetItemRect(row, &rect, LVIR_LABEL);
+  qt::DoubleClick(points.m_hWnd, rect.CenterPoint().x, rect.CenterPoint().y);
+  qt::PumpUntilIdle();
+  EXPECT_NEAR(centre().first, 116.30, 1e-4);
+  EXPECT_NEAR(centre().second, 39.85, 1e-4);
+  pane.DestroyWindow();
+  map_->DeleteMarker(nearId);
+  map_->DeleteMarker(farId);
+  ForgetObjects({nearId, farId});
 }
 
 }  // namespace
