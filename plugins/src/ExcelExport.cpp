@@ -7,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "ConfigSelvoINI.h"
 #include "DialogUtils.h"
 #include "Language.h"
 #include "MsgTip.h"
@@ -130,6 +131,10 @@ int CExcelExport::AskExportFile(CString& path) {
                      filter);
   dialog.m_ofn.lpstrTitle = title;
   dialog.m_ofn.nFilterIndex = 1;
+  // Exports are saved beside the other files the operator keeps: the
+  // download folder of the settings, not wherever the program runs.
+  const CString folder = CConfigSelvoINI::GetInstance()->GetDownPath();
+  dialog.m_ofn.lpstrInitialDir = folder;
   if (dialog.DoModal() != IDOK) return 0;
   path = dialog.GetPathName();
   CreateFolders(path);

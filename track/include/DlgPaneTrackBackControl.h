@@ -84,6 +84,10 @@ class CDlgPaneTrackBackControl : public CDialog {
   int GetSelectedVehicleId() const { return m_nVehicleId; }
   CVehicleBase* GetSelectedVehicle() const { return m_pVehicle; }
   const CString& GetTrackFileName() const { return m_strFileName; }
+  // "<vehicle> <first point's time>~<last point's time>", empty without points.
+  CString GetDataSpanTitle();
+  // The title of a track file: the vehicle and a time range.
+  static CString TrackTitle(const CString& vehicleName, const SYSTEMTIME& begin, const SYSTEMTIME& end);
   CTrackMapDraw& GetMapDraw() { return m_Draw; }
   CProSliderCtrl& GetPositionSlider() { return m_sldPosition; }
   CSliderCtrl& GetSpeedSlider() { return m_sldSpeed; }
@@ -191,6 +195,7 @@ class CDlgPaneTrackBackControl : public CDialog {
   int m_nVehicleId = -1;
   CVehicleBase* m_pVehicle = nullptr;
   CString m_strFileName;
+  CString m_strTrackVehicle;
   int m_nSpeedUnit = 0;
 
   int m_nState = STATE_STOPPED;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
+#include <vector>
 
 #include "CodeText.h"
 #include "ConfigSelvoINI.h"
@@ -14,6 +15,7 @@
 #include "LogWriter.h"
 #include "MgrConfig.h"
 #include "MsgTip.h"
+#include "PackedTime.h"
 #include "PathManager.h"
 #include "SvrVersion.h"
 #include "UIManager.h"
@@ -406,14 +408,34 @@ void CDlgPaneTrackBackControl::SearchTrack(CVehicleBase* vehicle, const SYSTEMTI
   ClearAll();
   m_bCancelled = false;
   m_Draw.ResetDeviceFilter();
-  const CString namePart = CMgrConfig::ToFolderComponent(vehicle->GetName()).Left(kMaxNameInFileName);
-  m_strFileName.Format(L"%s %d-%02d-%02d %02d-%02d-%02d~%d-%02d-%02d %02d-%02d-%02d.gps", namePart.GetString(),
-                       begin.wYear, begin.wMonth, begin.wDay, begin.wHour, begin.wMinute, begin.wSecond, end.wYear,
-                       end.wMonth, end.wDay, end.wHour, end.wMinute, end.wSecond);
+  m_strTrackVehicle = vehicle->GetName();
+  m_strFileName = TrackTitle(m_strTrackVehicle, begin, end) + L".gps";
   CDlgWaiting::GetInstance()->ShowWaitingWindow(static_cast<DWORD>(-1), FALSE);
   m_Search.SetParam(idno, begin, end, distance, parking, 1);
   m_Search.Start();
   UpdateButtons();
+}
+
+CString CDlgPaneTrackBackControl::TrackTitle(const CString& vehicleName, const SYSTEMTIME& begin,
+                                             const SYSTEMTIME& end) {
+  const CString namePart = CMgrConfig::ToFolderComponent(vehicleName).Left(kMaxNameInFileName);
+  CString title;
+  title.Format(L"%s %d-%02d-%02d %02d-%02d-%02d~%d-%02d-%02d %02d-%02d-%02d", namePart.GetString(), begin.wYear,
+               begin.wMonth, begin.wDay, begin.wHour, begin.wMinute, begin.wSecond, end.wYear, end.wMonth, end.wDay,
+               end.wHour, end.wMinute, end.wSecond);
+  return title;
+}
+
+// The searched range may run far past the last point: the title of an export
+// names the time its points really span.
+CString CDlgPaneTrackBackControl::GetDataSpanTitle() {
+  const std::vector<_VehicleTrack_S*> points = m_Intake.CopyPoints();
+  if (points.empty()) return CString();
+  const auto [first, last] = std::minmax_element(points.begin(), points.end(), [](const auto* a, const auto* b) {
+    return PackedTimeToTime(a->Gps.Time) < PackedTimeToTime(b->Gps.Time);
+  });
+  return TrackTitle(m_strTrackVehicle, PackedTimeToSystemTime((*first)->Gps.Time),
+                    PackedTimeToSystemTime((*last)->Gps.Time));
 }
 
 void CDlgPaneTrackBackControl::CancelSearch() {

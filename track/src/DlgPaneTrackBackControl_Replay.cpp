@@ -110,7 +110,9 @@ void CDlgPaneTrackBackControl::StartPlay() {
     m_Draw.MakeTracks(-1);
   }
   m_nTimerId = m_nMode == MODE_FAST ? TIMER_FAST : TIMER_NORMAL;
-  m_nInterval = m_nMode == MODE_FAST ? kFastIntervalMs : kNormalIntervalMs;
+  // A normal replay plays at the speed its slider shows, also after a pause,
+  // a new search or a loaded file.
+  m_nInterval = m_nMode == MODE_FAST ? kFastIntervalMs : IntervalOfSpeed(std::max(m_sldSpeed.GetPos(), 1));
   SetReplayTimer();
 }
 
@@ -449,6 +451,8 @@ void CDlgPaneTrackBackControl::OnLoadFile() {
   if (loaded && count > 0) {
     FindLoadedVehicle(fileId, *m_Intake.GetPoint(0));
     SetDlgItemText(IDC_VEHICLE_NAME, vehicleName);
+    m_strFileName = fileName;
+    m_strTrackVehicle = vehicleName;
     m_Draw.ResetDeviceFilter();
     CopyPointsToCharts();
     NotifyParent(WM_TRACK_TOTAL, static_cast<WPARAM>(count));

@@ -372,8 +372,7 @@ LRESULT CDlgPaneTrackInfo::OnVehicle(WPARAM wParam, LPARAM) {
 
 LRESULT CDlgPaneTrackInfo::OnExport(WPARAM, LPARAM) {
   if (m_pControl == nullptr) return 0;
-  CString title = m_pControl->GetTrackFileName();
-  if (title.Right(4).CompareNoCase(L".gps") == 0) title = title.Left(title.GetLength() - 4);
+  const CString title = m_pControl->GetDataSpanTitle();
   const HWND notify = m_pControl->GetSafeHwnd();
   // An export that never started sends no end notice of its own; the control
   // gets its buttons back all the same.

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -366,8 +367,8 @@ TEST_F(TrackControlTest, TheReplayFollowsItsSpeedPauseSeekAndSteps) {
   FinishQuery();
   Tick(3);
   ASSERT_EQ(control_.GetReplayIndex(), 3);
-  // Speeds: the slider sets the interval while playing; a new start in normal
-  // mode goes back to 200 ms.
+  // Speeds: the slider sets the interval while playing, and a resumed replay
+  // keeps the speed the slider shows.
   const struct {
     int position, interval;
   } speeds[] = {{1, 1000}, {3, 333}, {7, 142}, {10, 100}};
@@ -386,7 +387,7 @@ TEST_F(TrackControlTest, TheReplayFollowsItsSpeedPauseSeekAndSteps) {
   EXPECT_EQ(control_.GetReplayState(), CDlgPaneTrackBackControl::STATE_PAUSED);
   control_.Press(CDlgPaneTrackBackControl::IDC_PLAY);
   EXPECT_EQ(control_.GetReplayState(), CDlgPaneTrackBackControl::STATE_PLAYING);
-  EXPECT_EQ(control_.GetTimerInterval(), 200);
+  EXPECT_EQ(control_.GetTimerInterval(), 100);
   Tick();
   EXPECT_EQ(control_.GetSelectedIndex(), 20);
   // Steps: previous and next move the selection only, within the track.
@@ -537,6 +538,72 @@ TEST_F(TrackControlTest, ASavedTrackLoadsBackAndReplays) {
         << i;
   }
   EXPECT_EQ(control_.GetReplayState(), CDlgPaneTrackBackControl::STATE_PLAYING);
+}
+
+// The speed the slider shows is the speed played, whatever starts the replay
+// again: a stop and play, a new query, a loaded file.
+TEST_F(TrackControlTest, TheReplayKeepsTheSlidersSpeed) {
+  qt::AddFleetVehicle("Speed bus", {.online = 1});
+  control_.SetVehicleText(L"Speed bus");
+  control_.SetRange(COleDateTime(2026, 3, 1, 8, 0, 0), COleDateTime(2026, 3, 1, 9, 0, 0));
+  control_.OnSearch();
+  ASSERT_TRUE(control_.IsSearching());
+  control_.TakeIn(6);
+  FinishQuery();
+  control_.Scroll(control_.GetSpeedSlider(), 10);
+  const CString file = control_.GetTrackFileName();
+  ASSERT_FALSE(file.IsEmpty());
+  const struct {
+    const char* name;
+    std::function<void()> restart;
+  } restarts[] = {
+      {"stop and play",
+       [&] {
+         control_.Press(CDlgPaneTrackBackControl::IDC_STOP);
+         control_.Press(CDlgPaneTrackBackControl::IDC_PLAY);
+       }},
+      {"a new query",
+       [&] {
+         control_.Press(CDlgPaneTrackBackControl::IDC_STOP);
+         control_.GetIntake().ClearPoints();
+         control_.TakeIn(6);
+         FinishQuery();
+       }},
+      {"a loaded file",
+       [&] {
+         control_.chosenFile = file;
+         control_.Press(CDlgPaneTrackBackControl::IDC_STOP);
+         control_.Press(CDlgPaneTrackBackControl::IDC_OPEN_FILE);
+       }},
+  };
+  for (const auto& r : restarts) {
+    SCOPED_TRACE(r.name);
+    r.restart();
+    ASSERT_EQ(control_.GetReplayState(), CDlgPaneTrackBackControl::STATE_PLAYING);
+    EXPECT_EQ(control_.GetSpeedSlider().GetPos(), 10);
+    EXPECT_EQ(control_.GetTimerInterval(), 100);
+  }
+}
+
+// The searched range runs to the end of the day; an export is named after the
+// time its points really span, for a searched track and a loaded one alike.
+TEST_F(TrackControlTest, AnExportIsNamedAfterTheTimeItsPointsSpan) {
+  qt::AddFleetVehicle("Span bus", {.online = 1});
+  control_.SetVehicleText(L"Span bus");
+  control_.SetRange(COleDateTime(2026, 3, 1, 8, 0, 0), COleDateTime(2026, 3, 1, 23, 59, 59));
+  control_.OnSearch();
+  ASSERT_TRUE(control_.IsSearching());
+  control_.TakeIn(6);
+  FinishQuery();
+  EXPECT_EQ(control_.GetTrackFileName(), L"Span bus 2026-03-01 08-00-00~2026-03-01 23-59-59.gps");
+  const CString span = L"Span bus 2026-03-01 08-00-00~2026-03-01 08-00-50";
+  EXPECT_EQ(control_.GetDataSpanTitle(), span);
+  control_.chosenFile = control_.GetTrackFileName();
+  control_.Press(CDlgPaneTrackBackControl::IDC_STOP);
+  control_.Press(CDlgPaneTrackBackControl::IDC_OPEN_FILE);
+  ASSERT_EQ(control_.GetIntake().GetPointCount(), 6);
+  EXPECT_EQ(control_.GetTrackFileName(), control_.chosenFile) << "the loaded file names the track";
+  EXPECT_EQ(control_.GetDataSpanTitle(), span);
 }
 
 // ---- Info pane -------------------------------------------------------------------------------------
