@@ -46,11 +46,9 @@ class CPVFrameWnd : public CWnd {
 
   // 0 when the cell is busy; otherwise 1, also when the channel fails to open.
   int PreviewVideo(int devId, int channel, bool mainStream, int tag, int unused = 0);
-  // The stop: whatever the cell shows ends and the cell turns empty.
+  // The stop: whatever the cell shows ends and the cell turns empty; it keeps
+  // offering its channel, which Start reopens.
   void OnMenuPreviewView();
-  // The operator's close: the stop, and the cell shows nothing, not even its
-  // remembered channel.
-  void CloseByOperator();
   void SetPVModeNone();
   void ClearView();
   void ReopenLastChannel();

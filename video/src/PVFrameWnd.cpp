@@ -262,11 +262,6 @@ void CPVFrameWnd::OnMenuPreviewView() {
   ClearView();
 }
 
-void CPVFrameWnd::CloseByOperator() {
-  OnMenuPreviewView();
-  ShowClosed();
-}
-
 void CPVFrameWnd::ShowClosed() {
   m_strIdleReason.Empty();
   m_bClosedByOperator = true;
@@ -605,7 +600,7 @@ BOOL CPVFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
   CConfigSelvoINI* config = CConfigSelvoINI::GetInstance();
   CDlgPanePreview* preview = CDlgPanePreview::GetInstance();
   switch (id) {
-    case ID_CELL_CLOSE: CloseByOperator(); return TRUE;
+    case ID_CELL_CLOSE: OnMenuPreviewView(); return TRUE;
     case ID_DEV_TALKBACK_START:
     case ID_DEV_TALKBACK_STOP:
     case ID_DEV_MONITOR_START:

@@ -135,6 +135,24 @@ TEST_F(VideoGridTest, AChannelPlaysInItsCellAndTwoCellsShareOneStream) {
   ASSERT_TRUE(PumpUntil([&] { return Plays(cell); })) << "the retry reopens the remembered channel";
 }
 
+// A channel opens in the cell of its number when that cell is empty, else in
+// the selected empty cell; another vehicle's playing cell is never taken.
+TEST_F(VideoGridTest, AChannelTakesItsOwnCellOrTheSelectedEmptyOne) {
+  CVehicleBase* first = AddVan("first van");
+  CVehicleBase* second = AddVan("second van");
+  StartServer({first, second});
+  Pane()->SelectCell(3);
+  ASSERT_EQ(Pane()->OpenChannel(first->GetId(), 1, false, -1, 0), 1);
+  EXPECT_TRUE(Pane()->GetCell(1)->ShowsDevice(first->GetId())) << "the cell of the channel's number";
+  EXPECT_EQ(Pane()->GetSelected(), 1);
+
+  Pane()->SelectCell(2);
+  ASSERT_EQ(Pane()->OpenChannel(second->GetId(), 1, false, -1, 0), 1);
+  EXPECT_TRUE(Pane()->GetCell(1)->ShowsDevice(first->GetId())) << "a playing cell stays";
+  EXPECT_TRUE(Pane()->GetCell(2)->ShowsDevice(second->GetId())) << "the selected empty cell";
+  EXPECT_EQ(Pane()->GetSelected(), 2);
+}
+
 // A vehicle's channels fill free cells of a four-cell page; when the media
 // side goes away the cells stay theirs, say that they reconnect, and play
 // again by themselves once it is back.
@@ -192,8 +210,11 @@ TEST_F(VideoGridTest, EachEndOfAStreamHasItsOwnText) {
   cell->SendMessage(WM_COMMAND, 32818, 0);
   qt::PumpUntilIdle();
   EXPECT_EQ(cell->GetMode(), CELL_MODE_EMPTY);
-  EXPECT_EQ(cell->GetView()->GetVideo().GetText(), L"") << "closed by the operator";
-  EXPECT_FALSE(cell->GetView()->GetVideo().IsRetryVisible());
+  EXPECT_EQ(cell->GetView()->GetVideo().GetText(), L"told van - " + channel)
+      << "a closed cell shows the channel that Start reopens";
+  EXPECT_TRUE(cell->GetView()->GetVideo().IsRetryVisible());
+  Pane()->ResumeAllCells();
+  EXPECT_TRUE(PumpUntil([&] { return Plays(cell); }));
 }
 
 // An alarm's linkage into a channel already shown keeps that cell playing
