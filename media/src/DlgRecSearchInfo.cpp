@@ -74,10 +74,16 @@ CString RecordTypeText(const RecFileInfo& file) {
   return LangText(file.recordType == 1 ? 27002 : 27001);
 }
 
-// The file name as the search gave it (UTF-8).
+// The file name as a remote search gave it (UTF-8).
 CString RecFileName(const RecFileInfo& file) {
   const std::string name(file.name, strnlen(file.name, sizeof(file.name)));
   return CString(xUtf8ToWString(name).c_str());
+}
+
+// The local disk's search names its files in the ANSI code page.
+CString ItemFileName(const RecFileItem& item) {
+  if (item.nLocation != REC_LOC_LOCAL_DISK) return RecFileName(item.info);
+  return AnsiToCString(std::string(item.info.name, strnlen(item.info.name, sizeof(item.info.name))).c_str());
 }
 
 SYSTEMTIME FileDay(const RecFileInfo& file) {
@@ -322,7 +328,7 @@ void CDlgRecSearchInfo::AddFileRow(RecFileItem* item) {
   m_lstFile.SetItemText(row, 3, GetRecordChannelNames(file));
   m_lstFile.SetItemText(row, 4, LocationText(file.location));
   m_lstFile.SetItemText(row, 5, FormatMegabytes(file.fileSize));
-  m_lstFile.SetItemText(row, 6, RecFileName(file));
+  m_lstFile.SetItemText(row, 6, ItemFileName(*item));
   CLogWriter::GetInstance()->Log(1, L"CDlgRecSearchInfo::File---------------- FileName :%s  date :%s",
                                  m_lstFile.GetItemText(row, 6).GetString(), m_lstFile.GetItemText(row, 0).GetString());
   m_lstFile.SetItemKey(row, reinterpret_cast<intptr_t>(item));
@@ -390,7 +396,7 @@ void CDlgRecSearchInfo::OnDblClkFileList(NMHDR*, LRESULT* pResult) {
   RecFileItem* item = GetRowItem(row);
   if (item == nullptr) return;
   if (item->nLocation == REC_LOC_LOCAL_DISK) {
-    PlayLocalFile(RecFileName(item->info), item->nFileType);
+    PlayLocalFile(ItemFileName(*item), item->nFileType);
     return;
   }
   if (item->nFileType != REC_FILE_RECORDING) return;
@@ -435,7 +441,7 @@ LRESULT CDlgRecSearchInfo::OnTimelinePick(WPARAM wParam, LPARAM lParam) {
     const std::vector<int> channels = GetRecordChannels(item->info);
     if (std::find(channels.begin(), channels.end(), channel) == channels.end()) continue;
     if (item->nLocation == REC_LOC_LOCAL_DISK) {
-      PlayLocalFile(RecFileName(item->info), item->nFileType);
+      PlayLocalFile(ItemFileName(*item), item->nFileType);
       return 0;
     }
     StartRemotePlayback(item, channel, (second - item->info.beginSecond) * 1000);
@@ -882,7 +888,7 @@ void CDlgRecSearchInfo::OnFileListCommand(int row, UINT id) {
   } else if (id == ID_REC_ADD_FTP_TASK) {
     OpenFtpTaskOf(*item);
   } else if (id == ID_REC_PLAY_LOCAL) {
-    PlayLocalFile(RecFileName(item->info), item->nFileType);
+    PlayLocalFile(ItemFileName(*item), item->nFileType);
   } else if (id == ID_REC_OPEN_FOLDER) {
     const CString path = RecFileName(item->info);
     if (PathFileExistsW(path)) {

@@ -26,7 +26,9 @@
 #include "RecDownloadList.h"
 #include "RecFileItem.h"
 #include "Search.h"
+#include "StringHelpers.h"
 #include "TextHelpers.h"
+#include "xUtility.h"
 #include "UnitText.h"
 #include "VehicleBase.h"
 #include "qt/MessageRecorder.h"
@@ -221,6 +223,29 @@ TEST_F(RecDownloadTest, ALocalDiskSearchFindsTheDownloadedRecording) {
   EXPECT_EQ(found[0].channel, remote.channel);
   EXPECT_EQ(found[0].beginSecond, remote.beginSecond);
   EXPECT_GT(found[0].endSecond, found[0].beginSecond);
+}
+
+// The local disk names its files in the ANSI code page, the remote searches
+// in UTF-8: both list a Chinese plate whole.
+TEST_F(RecDownloadTest, LocalAndRemoteNamesKeepAChinesePlateWhole) {
+  const std::wstring local = L"/d/DOWNLOAD_FILE/\u6caaA00073(73)/2026-01-02/CH1.mp4";
+  const std::wstring remote = L"/record/\u6caaA00073/CH1.mp4";
+  const struct {
+    int location;
+    std::string name;
+    std::wstring shown;
+  } cases[] = {{REC_LOC_LOCAL_DISK, xWcharToAnsi(local.c_str()), local},
+               {REC_LOC_DEVICE, xWStringToUtf8(remote), remote}};
+  for (const auto& c : cases) {
+    auto* item = new RecFileItem{};
+    std::strncpy(item->info.name, c.name.c_str(), sizeof(item->info.name) - 1);
+    item->nFileType = REC_FILE_RECORDING;
+    item->nLocation = c.location;
+    results_->SendMessage(WM_REC_SEARCH_FILE, reinterpret_cast<WPARAM>(item), 0);
+    int row = 0;
+    while (row < results_->GetFileList().GetItemCount() && results_->GetRowItem(row) != item) ++row;
+    EXPECT_EQ(std::wstring(results_->GetFileList().GetItemText(row, 6).GetString()), c.shown) << c.location;
+  }
 }
 
 // A computer without a program for pictures shows a downloaded picture in
