@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <set>
 #include <string>
@@ -33,6 +34,17 @@ std::set<fs::path> DumpFiles(const fs::path& folder) {
     if (std::regex_match(entry.path().filename().string(), kName)) files.insert(entry.path());
   }
   return files;
+}
+
+// Other clients of the suite share the program folder and may leave dumps of
+// their own meanwhile: a dump is this client's when its report names its process.
+bool IsReportOf(const fs::path& file, pid_t pid) {
+  std::ifstream report(file);
+  const std::string processLine = "Process: " + std::to_string(pid);
+  for (std::string line; std::getline(report, line);) {
+    if (line == processLine) return true;
+  }
+  return false;
 }
 
 // A process that has opened a socket (its display connection) runs its main
@@ -76,7 +88,6 @@ TEST(ClientCrashDump, AFaultOfTheRunningClientLeavesItsDump) {
   const fs::path home = fs::temp_directory_path() / ("qorvi-crash-home-" + std::to_string(::getpid()));
   fs::create_directories(home);
   const fs::path dumps = fs::path(programDir) / "Mdump";
-  const std::set<fs::path> before = DumpFiles(dumps);
 
   std::vector<std::string> environment = ClientEnvironment(home.string(), display.Display());
   std::vector<char*> envp;
@@ -105,7 +116,7 @@ TEST(ClientCrashDump, AFaultOfTheRunningClientLeavesItsDump) {
 
   std::vector<fs::path> made;
   for (const fs::path& file : DumpFiles(dumps)) {
-    if (before.count(file) == 0) made.push_back(file);
+    if (IsReportOf(file, pid)) made.push_back(file);
   }
   EXPECT_EQ(1u, made.size());
   std::error_code ignored;
