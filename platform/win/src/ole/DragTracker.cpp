@@ -107,13 +107,18 @@ void DragTracker::MoveTo(POINT screen) {
   IDropTarget* target = DropTargetRegistry::Instance().FindFor(WindowFromPoint(screen), &owner);
   if (target && owner == targetWindow_) {
     target->Release();
-    DWORD effect = allowed_;
-    effect_ = SUCCEEDED(target_->DragOver(keys_, ToPointl(screen), &effect)) ? effect & allowed_ : DROPEFFECT_NONE;
+    AskOver();
   } else {
     Leave();
     if (target) Enter(owner, target, ToPointl(screen));
   }
   Feedback();
+}
+
+void DragTracker::AskOver() {
+  DWORD effect = allowed_;
+  effect_ = SUCCEEDED(target_->DragOver(keys_, ToPointl(point_), &effect)) ? effect & allowed_ : DROPEFFECT_NONE;
+  askedOver_ = true;
 }
 
 void DragTracker::Enter(HWND hwnd, IDropTarget* target, POINTL point) {
@@ -125,6 +130,7 @@ void DragTracker::Enter(HWND hwnd, IDropTarget* target, POINTL point) {
   targetWindow_ = hwnd;
   target_ = target;
   effect_ = effect & allowed_;
+  askedOver_ = false;
 }
 
 void DragTracker::Leave() {
@@ -142,7 +148,10 @@ void DragTracker::Feedback() {
   SetCursor(LoadCursorW(nullptr, effect_ == DROPEFFECT_NONE ? IDC_NO : IDC_ARROW));
 }
 
+// Many targets answer only DragOver (none at DragEnter): a button let go
+// right after the pointer entered one asks it once more where it stands.
 HRESULT DragTracker::Drop(DWORD* effect) {
+  if (target_ && !askedOver_ && IsWindow(targetWindow_)) AskOver();
   if (!target_ || effect_ == DROPEFFECT_NONE || (targetWindow_ && !IsWindow(targetWindow_))) {
     Leave();
     return DRAGDROP_S_DROP;

@@ -22,6 +22,7 @@ class DragTracker {
   // Takes the next message; false when the loop must end (WM_QUIT).
   bool NextInput();
   void MoveTo(POINT screen);
+  void AskOver();
   void Enter(HWND hwnd, IDropTarget* target, POINTL point);
   void Leave();
   void Feedback();
@@ -34,6 +35,7 @@ class DragTracker {
   HWND targetWindow_ = nullptr;
   IDropTarget* target_ = nullptr;
   DWORD effect_ = DROPEFFECT_NONE;
+  bool askedOver_ = false;  // the target has answered DragOver since it was entered
   DWORD keys_ = 0;
   POINT point_{};
   BOOL escape_ = FALSE;

@@ -98,6 +98,22 @@ TEST_F(DragDrop, EscapeCancelsAndTheTargetIsLeft) {
   qt::PumpUntilIdle();
 }
 
+// The move that starts the drag already lands on the target and the button is
+// let go at once: the target, silent on entering, is asked before the drop.
+TEST_F(DragDrop, ReleaseRightAfterEnteringAsksTheTargetBeforeDropping) {
+  dropTarget.SetEnterAnswer(DROPEFFECT_NONE);
+  RegisterDragDrop(target, &dropTarget);
+  PressOnSource();
+  MoveTo({450, 150});
+  qt::PumpUntilIdle();
+  ReleaseAt({450, 150});
+
+  DWORD effect = 99;
+  EXPECT_EQ(Drag(DROPEFFECT_COPY | DROPEFFECT_MOVE, &effect), DRAGDROP_S_DROP);
+  EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_COPY));
+  EXPECT_EQ(dropTarget.calls, (Calls{"enter", "over", "drop"}));
+}
+
 TEST_F(DragDrop, MovingOffATargetLeavesIt) {
   RegisterDragDrop(target, &dropTarget);
   PressOnSource();

@@ -61,8 +61,10 @@ class BytesDataObject : public IDataObject, public RefCounted {
 
 class RecordingDropTarget : public IDropTarget, public RefCounted {
  public:
-  RecordingDropTarget(CLIPFORMAT format, DWORD answer) : format_(format), answer_(answer) {}
-  void SetAnswer(DWORD answer) { answer_ = answer; }
+  RecordingDropTarget(CLIPFORMAT format, DWORD answer) : format_(format), answer_(answer), enterAnswer_(answer) {}
+  void SetAnswer(DWORD answer) { answer_ = enterAnswer_ = answer; }
+  // A target that decides only in DragOver answers nothing on entering.
+  void SetEnterAnswer(DWORD answer) { enterAnswer_ = answer; }
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** object) override {
     *object = static_cast<IDropTarget*>(this);
@@ -111,10 +113,11 @@ class RecordingDropTarget : public IDropTarget, public RefCounted {
  private:
   DWORD Answer(IDataObject* data) {
     FORMATETC format{format_, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
-    return data->QueryGetData(&format) == S_OK ? answer_ : DROPEFFECT_NONE;
+    return data->QueryGetData(&format) == S_OK ? enterAnswer_ : DROPEFFECT_NONE;
   }
   CLIPFORMAT format_;
   DWORD answer_;
+  DWORD enterAnswer_;
 };
 
 class StandardDropSource : public IDropSource, public RefCounted {
