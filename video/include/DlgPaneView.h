@@ -8,6 +8,7 @@
 #include <array>
 
 #include "DlgSkinPane.h"
+#include "TipSmart.h"
 
 class CCxButton;
 class CMenu;
@@ -190,6 +191,7 @@ class CDlgPaneView : public CDlgSkinPane {
   std::array<CCxButton*, kModeSlots> m_layoutButtons{};
   std::array<CCxButton*, 24> m_toolButtons{};
   int m_nToolButtons = 0;
+  CTipSmart m_tip;  // the toolbar buttons' texts
   int m_nCellGap = 0;
   int m_nVolume = 100;
   int m_nLastFoundTag = 0;

@@ -202,6 +202,7 @@ BOOL CDlgPaneView::OnInitDialog() {
   m_nCount = static_cast<unsigned>(n * n);
   CreateToolbar();
   CreateCells();
+  m_tip.AttachToDialog(this);
   if (m_nSelected >= static_cast<int>(m_nCount)) m_nSelected = 0;
   if (CCxButton* button = ButtonOfMode(m_nLayoutMode)) button->SetLatched(TRUE);
   UpdateSoundButton(CTrakonDlg::IsSoundOn());
@@ -270,6 +271,7 @@ void CDlgPaneView::OnTimer(UINT_PTR nIDEvent) {
 
 BOOL CDlgPaneView::PreTranslateMessage(MSG* pMsg) {
   if (IsDialogEscOrEnter(pMsg)) return FALSE;
+  m_tip.RelayEvent(pMsg);
   return CDlgSkinPane::PreTranslateMessage(pMsg);
 }
 
