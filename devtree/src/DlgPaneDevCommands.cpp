@@ -146,6 +146,13 @@ bool IsEventPaneBusy() {
   return events != nullptr && events->IsMonitorListBusy();
 }
 
+// True (and told) while the event pane fills or empties its monitored list.
+bool RefuseWhileBusy() {
+  if (!IsEventPaneBusy()) return false;
+  ShowMessageBoxAsync(kVehiclesUpdating);
+  return true;
+}
+
 }  // namespace
 
 // A vehicle goes to the firmware window; a group or the fleet goes to the
@@ -292,6 +299,7 @@ void CDlgPaneDev::OnSendFile() {
 
 // The WiFi download tasks of the clicked vehicle.
 void CDlgPaneDev::OnWifiDownloadTask() {
+  if (RefuseWhileBusy()) return;
   int channel = -1;
   CVehicleBase* vehicle = GetSelectedVehicle(&channel);
   if (vehicle == nullptr) return;
@@ -302,12 +310,14 @@ void CDlgPaneDev::OnWifiDownloadTask() {
 }
 
 void CDlgPaneDev::OnWifiAreaConf() {
+  if (RefuseWhileBusy()) return;
   CDlgSendWifiAreaConf dialog(this);
   dialog.DoModal();
 }
 
 // The offline task of the clicked vehicle's device at the menu's device position.
 void CDlgPaneDev::OnOfflineTask() {
+  if (RefuseWhileBusy()) return;
   int channel = -1;
   CVehicleBase* vehicle = GetSelectedVehicle(&channel);
   CDevBase* device = vehicle != nullptr ? vehicle->GetDeviceAt(m_nMenuDevice + 1) : nullptr;
@@ -317,8 +327,9 @@ void CDlgPaneDev::OnOfflineTask() {
   dialog.DoModal();
 }
 
-// The area upload window for the selected group's devices, or every device
-// from the top of the tree; refused while the window is still sending.
+// The area upload window for the clicked vehicle's device, the selected
+// group's devices, or every device from the top of the tree; refused while
+// the window is still sending.
 void CDlgPaneDev::OnAreaUpload() {
   CTrakonDlg* main = CTrakonDlg::GetMainDlg();
   const HTREEITEM item = m_Tree.GetSelectedItem();
@@ -328,7 +339,13 @@ void CDlgPaneDev::OnAreaUpload() {
   m_Tree.GetItemImage(item, image, selected);
   int kind = CmdWindow::KIND_ALL;
   int id = 0;
-  if (image == 1 && selected == 1) {
+  int channel = -1;
+  if (CVehicleBase* vehicle = GetSelectedVehicle(&channel)) {
+    CDevBase* device = vehicle->GetDeviceAt(m_nMenuDevice + 1);
+    if (device == nullptr) return;
+    kind = CmdWindow::KIND_DEVICE;
+    id = device->GetDevId();
+  } else if (image == 1 && selected == 1) {
     const auto* group = reinterpret_cast<CDevGroup*>(m_Tree.GetItemData(item));
     kind = CmdWindow::KIND_GROUP;
     id = group != nullptr ? group->GetInfo()->nID : 0;
