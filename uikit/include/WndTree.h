@@ -178,6 +178,7 @@ class CWndTree : public CWnd {
   void FindWidest();
   void RepaintNow();
   void UpdateTip(HTREEITEM item);
+  void RestartTip();
   void HandleButton(UINT code, CPoint point);
   // Drag detection as the tree-view control does it: a left press on an
   // item's icon or label that moves past the system's drag distance before

@@ -1277,8 +1277,22 @@ void CWndTree::OnSize(UINT, int, int) {
 void CWndTree::UpdateTip(HTREEITEM item) {
   if (!m_toolTip.GetSafeHwnd()) return;
   LPCTSTR truncated = item ? GetTruncatedText(item) : nullptr;
-  m_strTip = truncated ? truncated : L"";
+  const CString text = truncated ? truncated : L"";
+  if (text == m_strTip) return;
+  m_strTip = text;
   m_toolTip.UpdateTipText(m_strTip, this);
+  RestartTip();
+}
+
+// The whole tree is one tool, so the tooltip would not wait again for a new
+// text within it: it starts over from where the pointer rests.
+void CWndTree::RestartTip() {
+  m_toolTip.Pop();
+  CPoint cursor;
+  ::GetCursorPos(&cursor);
+  ScreenToClient(&cursor);
+  MSG move{m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(cursor.x, cursor.y), 0, {}};
+  m_toolTip.RelayEvent(&move);
 }
 
 void CWndTree::SetHotItem(HTREEITEM handle) {
