@@ -1,5 +1,6 @@
 #include "Player.h"
 
+#include <pthread.h>
 #include <chrono>
 
 #include "PictureConvert.h"
@@ -158,6 +159,7 @@ bool Player::NextItem(Item& item, bool& reset) {
 }
 
 void Player::Run() {
+  pthread_setname_np(pthread_self(), "framix-play");
   Item item;
   bool reset = false;
   while (NextItem(item, reset)) {

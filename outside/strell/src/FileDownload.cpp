@@ -1,5 +1,6 @@
 #include "FileDownload.h"
 
+#include <pthread.h>
 #include <cstring>
 
 #include "Jt1078Reassembler.h"
@@ -41,6 +42,7 @@ void FileDownload::Stop() {
 }
 
 void FileDownload::Run() {
+  pthread_setname_np(pthread_self(), "strell-download");
   int result = Receive();
   connection_.Close();
   if (std::fclose(out_) != 0 && result == 0) result = kWriteFailed;

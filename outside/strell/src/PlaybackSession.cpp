@@ -1,5 +1,6 @@
 #include "PlaybackSession.h"
 
+#include <pthread.h>
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -225,6 +226,7 @@ int PlaybackSession::SetVolume(int volume) {
 }
 
 void PlaybackSession::Play(Run& run, PlayRequest request) {
+  pthread_setname_np(pthread_self(), "strell-playback");
   message_.Call(STRELL_PB_MSG_LOADING);
   int failure = STRELL_PB_MSG_CHAN_FAILED;
   if (OpenPlayback(run, request, &failure) == 0) {

@@ -1,5 +1,6 @@
 #include "Recorder.h"
 
+#include <pthread.h>
 #include <ctime>
 #include <filesystem>
 
@@ -79,6 +80,7 @@ std::string Recorder::FileName() const {
 }
 
 void Recorder::Run() {
+  pthread_setname_np(pthread_self(), "tapeli-record");
   for (;;) {
     Frame frame;
     {
