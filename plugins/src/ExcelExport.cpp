@@ -9,6 +9,7 @@
 
 #include "ConfigSelvoINI.h"
 #include "DialogUtils.h"
+#include "DlgWaiting.h"
 #include "Language.h"
 #include "MsgTip.h"
 #include "XlsWriter.h"
@@ -22,6 +23,18 @@ constexpr int kPumpEveryRows = 100;
 const wchar_t kExportError[] = L"Error occurs when exporting to the file";
 const wchar_t kAsyncExportError[] = L"Fail to export file.";
 constexpr int kAsyncSheetRows = 50000;
+constexpr DWORD kGatherWaitMs = 100000;
+
+// A track of a day holds tens of thousands of points whose texts take
+// seconds to gather: the busy window shows meanwhile, over a main window
+// that takes no input until the texts are copied.
+class GatheringWait {
+ public:
+  GatheringWait() { CDlgWaiting::GetInstance()->ShowWaitingWindow(kGatherWaitMs, TRUE); }
+  ~GatheringWait() { CDlgWaiting::GetInstance()->Show(FALSE); }
+  GatheringWait(const GatheringWait&) = delete;
+  GatheringWait& operator=(const GatheringWait&) = delete;
+};
 
 std::vector<CString> ColumnHeadings(CListCtrl* list) {
   CHeaderCtrl* header = list->GetHeaderCtrl();
@@ -180,6 +193,7 @@ bool CExcelExport::ExportListToExcelAsync(CListCtrl* list, CString sheet, HWND n
   if (AskExportFile(path) == 0) return false;
   auto job = std::make_unique<ExcelExportJob>();
   try {
+    const GatheringWait wait;
     job->rows.push_back(ColumnHeadings(list));
     const int columns = static_cast<int>(job->rows.front().size());
     for (int row = 0; row < list->GetItemCount(); ++row) {

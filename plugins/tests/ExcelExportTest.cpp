@@ -9,6 +9,7 @@
 #include <cwchar>
 #include <vector>
 
+#include "DlgWaiting.h"
 #include "ExcelExport.h"
 #include "ReadBook.h"
 #include "Language.h"
@@ -202,11 +203,14 @@ class VirtualRows {
     DestroyWindow(parent_);
   }
   CListCtrl& List() { return list_; }
+  // The busy window's show count seen while the first cell was asked for.
+  static inline LONG waitingWhileAsked = -1;
 
  private:
   static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NOTIFY && reinterpret_cast<NMHDR*>(lParam)->code == LVN_GETDISPINFOW) {
       LVITEMW& item = reinterpret_cast<NMLVDISPINFOW*>(lParam)->item;
+      if (item.iItem == 0 && item.iSubItem == 0) waitingWhileAsked = CDlgWaiting::GetInstance()->GetShowCount();
       if (item.mask & LVIF_TEXT) {
         const std::wstring text = item.iSubItem == 0 ? std::to_wstring(item.iItem) : L"08:00:00";
         wcsncpy(item.pszText, text.c_str(), static_cast<size_t>(item.cchTextMax) - 1);
@@ -255,6 +259,22 @@ TEST_F(ExcelExportTest, AnAsyncExportSplitsLongListsIntoSheetsOfFiftyThousandRow
     }
     EXPECT_EQ(next, c.rows);
   }
+}
+
+TEST_F(ExcelExportTest, TheBusyWindowShowsWhileALongListsTextsAreGathered) {
+  CDlgWaiting::Start();
+  VirtualRows rows;
+  rows.List().SetItemCount(3);
+  qt::ModalScript script;
+  script.AnswerFileDialog((folder_ / "busy.xls").wstring());
+  qt::MessageRecorder notify;
+  RecordingAsyncExport exporter;
+  VirtualRows::waitingWhileAsked = -1;
+  EXPECT_TRUE(exporter.ExportListToExcelAsync(&rows.List(), L"Track", notify.hwnd()));
+  EXPECT_EQ(VirtualRows::waitingWhileAsked, 1) << "shown while the rows were read";
+  EXPECT_EQ(CDlgWaiting::GetInstance()->GetShowCount(), 0) << "gone once the worker has them";
+  ASSERT_TRUE(qt::PumpUntil([&] { return notify.Count(WM_USER) > 0; }, 20000));
+  CDlgWaiting::Shutdown();
 }
 
 TEST_F(ExcelExportTest, AnAsyncExportThatFailsTellsAfterItsNotice) {
