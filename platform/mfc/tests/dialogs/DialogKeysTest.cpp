@@ -1,6 +1,6 @@
 // The dialog keys of a modeless dialog laid out as a login form: combo boxes
 // with edits, an edit, check boxes and push buttons, driven by injected keys
-// through the dialog's own PreTranslateMessage as the thread's loop gives them.
+// through the windows' PreTranslateMessage as the thread's loop gives them.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -39,6 +39,19 @@ void RegisterFormDialog() {
   qw::RegisterDialogTemplate(kFormDialogId, dialog);
 }
 
+constexpr UINT kPageDialogId = 9132;
+constexpr int kPageEdit = 1200;
+
+// A settings page: a child dialog with an edit and no buttons of its own.
+void RegisterPageDialog() {
+  qw::DialogTemplate dialog;
+  dialog.style = WS_CHILD | DS_SETFONT;
+  dialog.rect = {0, 0, 100, 40};
+  dialog.fontFace = L"Tahoma";
+  dialog.controls = {{L"EDIT", kPageEdit, WS_VISIBLE | WS_TABSTOP | WS_BORDER, 0, {5, 5, 80, 12}, L""}};
+  qw::RegisterDialogTemplate(kPageDialogId, dialog);
+}
+
 // Records the buttons pressed, the end by Esc included, and stays open.
 class FormDialog : public CDialog {
  public:
@@ -73,7 +86,7 @@ class DialogKeysTest : public ::testing::Test {
     if (shift) qw::InjectKey(VK_SHIFT, false);
     MSG msg;
     while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (dialog_.PreTranslateMessage(&msg)) continue;
+      if (CWnd::WalkPreTranslateTree(dialog_.m_hWnd, &msg)) continue;
       ::TranslateMessage(&msg);
       ::DispatchMessageW(&msg);
     }
@@ -143,6 +156,20 @@ TEST_P(DialogKeyPress, PressesItsButton) {
   dialog_.GotoDlgCtrl(dialog_.GetDlgItem(c.focus));
   Press(c.key);
   EXPECT_EQ(dialog_.pressed, std::vector<int>{c.pressed});
+}
+
+// Esc and Return in a page go to the dialog around it, which has the buttons.
+TEST_F(DialogKeysTest, APageWithoutButtonsPassesEscAndReturnToItsDialog) {
+  RegisterPageDialog();
+  CDialog page;
+  ASSERT_TRUE(page.Create(kPageDialogId, &dialog_));
+  page.ShowWindow(SW_SHOW);
+  for (UINT key : {VK_ESCAPE, VK_RETURN}) {
+    page.GotoDlgCtrl(page.GetDlgItem(kPageEdit));
+    Press(key);
+  }
+  EXPECT_EQ(dialog_.pressed, (std::vector<int>{IDCANCEL, IDOK}));
+  EXPECT_TRUE(page.IsWindowVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "DialogState.h"
 #include "win/dialogs.h"
 
 namespace {
@@ -75,6 +76,19 @@ void Command(HWND dialog, int id) {
   SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
 }
 
+// A page living inside another dialog, without a button of its own for `id`,
+// passes the command to the dialog around it: Esc in a settings page closes
+// the settings window.
+HWND CommandTarget(HWND dialog, int id) {
+  qw::dialogs::DialogState state;
+  while (!GetDlgItem(dialog, id) && (StyleOf(dialog) & WS_CHILD)) {
+    HWND parent = GetAncestor(dialog, GA_PARENT);
+    if (!parent || !qw::dialogs::FindDialogState(parent, &state)) break;
+    dialog = parent;
+  }
+  return dialog;
+}
+
 int EnterCommand(HWND dialog, HWND focus, UINT code) {
   if (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) return GetDlgCtrlID(focus);
   const LRESULT defId = SendMessageW(dialog, DM_GETDEFID, 0, 0);
@@ -102,11 +116,13 @@ bool HandleKeyDown(HWND dialog, const MSG* msg, UINT code) {
       if (code & DLGC_WANTARROWS) return false;
       MoveInGroup(dialog, ControlOf(dialog, msg->hwnd), msg->wParam == VK_LEFT || msg->wParam == VK_UP);
       return true;
-    case VK_RETURN:
-      Command(dialog, EnterCommand(dialog, msg->hwnd, code));
+    case VK_RETURN: {
+      const int id = EnterCommand(dialog, msg->hwnd, code);
+      Command(CommandTarget(dialog, id), id);
       return true;
+    }
     case VK_ESCAPE:
-      Command(dialog, IDCANCEL);
+      Command(CommandTarget(dialog, IDCANCEL), IDCANCEL);
       return true;
     default:
       return false;
