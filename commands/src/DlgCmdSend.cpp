@@ -133,10 +133,13 @@ void CDlgCmdSend::OnOK() {
   m_edtSend.SetFocus();
 }
 
+// The send box keeps the focus for the next showing: a Close button that kept
+// it would take the first typed space as a click.
 void CDlgCmdSend::OnCancel() {
   m_edtRecord.SetWindowText(L"");
   m_edtSend.SetWindowText(L"");
   m_lstDevice.DeleteAllItems();
+  GotoDlgCtrl(&m_edtSend);
   ShowWindow(SW_HIDE);
 }
 

@@ -33,6 +33,8 @@
 
 namespace {
 
+constexpr int kTextTickVehicles = 60020;
+
 void ShowCommandWindow(CWnd* window) {
   if (window->IsWindowVisible()) return;
   window->CenterWindow();
@@ -72,6 +74,8 @@ void CDlgPaneDev::FillCmdSendDlg(CDlgCmdSend* dialog) {
   } else {
     dialog->AddDevices(CmdWindow::KIND_ALL, 0);
   }
+  // A group or the fleet lends only the vehicles ticked in the tree.
+  if (dialog->GetDeviceList().GetItemCount() == 0) ShowMsgTip(LangText(kTextTickVehicles), L"", 0);
 }
 
 void CDlgPaneDev::OnSendMessage() {

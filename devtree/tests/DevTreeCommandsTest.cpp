@@ -12,9 +12,11 @@
 #include "DevTreeFixture.h"
 #include "DlgBusinessTime.h"
 #include "DlgCmdSend.h"
+#include "DlgMsgTip.h"
 #include "DlgTaskQuery.h"
 #include "FactoryDevice.h"
 #include "JT809Request.h"
+#include "Language.h"
 #include "MenuCommandIds.h"
 #include "VMgrDevice.h"
 #include "VMgrVehicle.h"
@@ -91,6 +93,20 @@ TEST_F(DevTreeCommandsTest, AVehicleAGroupOrTheTopLevelFillTheTextWindow) {
   EXPECT_EQ(1u, all.count(below->GetMainDevId()));
   EXPECT_EQ(0u, all.count(offline->GetMainDevId()));
   EXPECT_EQ(0u, all.count(unticked->GetMainDevId()));
+
+  // A group with nothing ticked says why the list stays empty.
+  CDevGroup* idle = AddGroup(0, "!Idle Co");
+  AddTextVehicle(idle->GetInfo()->nID, "T-5", 1);
+  pane_->LoadDevInfo();
+  tree.SelectItem(FindCompany(tree, L"!Idle Co"));
+  qt::ModalCloser closer;
+  CString told;
+  closer.CloseNext(IDOK, [&told](HWND tip) {
+    if (auto* window = dynamic_cast<CDlgMsgTip*>(CWnd::FromHandlePermanent(tip))) told = window->GetMessage();
+  });
+  pane_->FillCmdSendDlg(&dialog);
+  EXPECT_TRUE(Rows(dialog).empty());
+  EXPECT_EQ(LangText(60020), told);
   dialog.DestroyWindow();
 }
 
