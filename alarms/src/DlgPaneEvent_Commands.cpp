@@ -92,9 +92,10 @@ void CDlgPaneEvent::OnAlarmListen() {
 }
 
 void CDlgPaneEvent::OnAlarmSnapshot() {
-  CVehicleBase* vehicle = SelectedAlarmVehicle();
+  CDevBase* device = SelectedAlarmDevice();
   CTrakonDlg* main = CTrakonDlg::GetMainDlg();
-  if (vehicle != nullptr && main != nullptr) main->StartDevSnapshot(vehicle->GetId(), kAlarmCommandChannel);
+  if (device == nullptr || main == nullptr || SelectedAlarmVehicle() == nullptr) return;
+  main->StartDevSnapshot(device->GetDevId(), kAlarmCommandChannel);
 }
 
 // The command window comes up even when the device is unknown.

@@ -153,7 +153,7 @@ void CDlgDevSendMessage::AddDevices(int, int id) {
   CmdWindow::CollectVehicles(CmdWindow::KIND_ALL, 0, vehicles);
   for (const auto& entry : vehicles) {
     if (entry.second->GetId() != id) continue;
-    AddVehicle(id);
+    AddVehicle(entry.second->GetMainDevId());
     return;
   }
 }
@@ -182,9 +182,10 @@ void CDlgDevSendMessage::AddDroppedDevices(int kind, int id) {
   for (const auto& entry : vehicles) {
     const int vehicleId = entry.second->GetId();
     if (kind == CmdWindow::KIND_DEVICE && vehicleId != id) continue;
-    if (!IsInList(vehicleId)) {
+    const int devId = entry.second->GetMainDevId();
+    if (!IsInList(devId)) {
       AskDroppedLogin(vehicleId);
-      AddVehicle(vehicleId);
+      AddVehicle(devId);
     }
     if (kind == CmdWindow::KIND_DEVICE) return;
   }

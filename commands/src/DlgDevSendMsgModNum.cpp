@@ -53,7 +53,7 @@ void CDlgDevSendMsgModNum::DoDataExchange(CDataExchange* pDX) {
 BOOL CDlgDevSendMsgModNum::OnInitDialog() {
   CDlgPopupBase::OnInitDialog();
   CString title = LangText(61002) + L"-";
-  CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevId(m_nVehicleId);
+  CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindById(m_nVehicleId);
   if (vehicle != nullptr) title += vehicle->GetName();
   SetWindowText(title);
   const struct {
@@ -88,7 +88,7 @@ void CDlgDevSendMsgModNum::ShowCommandFields() {
   GetDlgItem(IDC_RECEIPT)->EnableWindow(query ? FALSE : TRUE);
   m_bReceipt = query ? TRUE : FALSE;
   if (!query) {
-    CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevId(m_nVehicleId);
+    CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindById(m_nVehicleId);
     m_strDeviceNumber = vehicle != nullptr ? vehicle->GetMainDevIdnoText() : CString();
   }
   UpdateData(FALSE);
@@ -111,7 +111,7 @@ void CDlgDevSendMsgModNum::OnOK() {
   if (m_nCommand == CMD_SET_NUMBER && m_strDeviceNumber.IsEmpty()) return Tip(61009);
   if (m_nCommand == CMD_SET_NUMBER && m_bReceipt && m_strPhone.IsEmpty()) return Tip(61008);
   // An id the registry does not know has no SIM number either.
-  CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevId(m_nVehicleId);
+  CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindById(m_nVehicleId);
   if (vehicle == nullptr || vehicle->GetMainDevSimText().IsEmpty()) return Tip(61010);
   if (m_nCommand == CMD_SET_NUMBER || m_nCommand == CMD_GET_STATE) {
     const CString text = BuildCommand();

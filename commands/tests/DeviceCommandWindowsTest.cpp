@@ -8,9 +8,11 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "CmdWindowHelpers.h"
 #include "DlgDevSendMessage.h"
+#include "DlgDevSendMsgModNum.h"
 #include "DevUserAnswer.h"
 #include "DlgDevUpgrade.h"
 #include "DlgTaskEventInfo.h"
@@ -148,6 +150,58 @@ TEST_F(SmsCommandDropTest, DroppedVehiclesAskTheDeviceLoginAndCarryItInTheirRows
     EXPECT_EQ(CString(L"123456"), list.GetItemText(row, CDlgDevSendMessage::COL_PASSWORD));
   }
   dialog.DestroyWindow();
+}
+
+// On a server of version 2 a vehicle's id may be another vehicle's device id:
+// every text-message window takes the vehicle it was given, never the one
+// whose device carries that number.
+TEST_F(SmsCommandDropTest, TheTextMessageWindowsTakeTheVehicleTheyWereGiven) {
+  static const std::vector<CVehicleBase*> fleet = qt::AddCrossedFleet("SMS-CROSSED", 3, {.sim = "13900002101"});
+  CVehicleBase* given = fleet[1];
+  DevUserAnswer answers;
+  answers.Queue({L"abc", L"123456"});
+  struct Case {
+    const char* what;
+    std::function<CString()> shown;
+  };
+  const Case cases[] = {
+      {"dropped on the command window",
+       [&] {
+         CDlgDevSendMessage dialog(&main_);
+         dialog.Create(CDlgDevSendMessage::IDD, &main_);
+         dialog.AddDroppedDevices(CmdWindow::KIND_DEVICE, given->GetId());
+         const CString name = dialog.GetList().GetItemCount() == 1 ? dialog.GetList().GetItemText(0, 0) : CString();
+         dialog.DestroyWindow();
+         return name;
+       }},
+      {"added to the command window by id",
+       [&] {
+         CDlgDevSendMessage dialog(&main_);
+         dialog.Create(CDlgDevSendMessage::IDD, &main_);
+         dialog.AddDevices(0, given->GetId());
+         const CString name = dialog.GetList().GetItemCount() == 1 ? dialog.GetList().GetItemText(0, 0) : CString();
+         dialog.DestroyWindow();
+         return name;
+       }},
+      {"the number window's title and device number",
+       [&] {
+         CDlgDevSendMsgModNum dialog(&main_);
+         dialog.SetDevUser(given->GetId(), L"abc", L"123456");
+         dialog.SetCommand(CDlgDevSendMsgModNum::CMD_SET_NUMBER);
+         dialog.Create(CDlgDevSendMsgModNum::IDD, &main_);
+         CString title, number;
+         dialog.GetWindowText(title);
+         dialog.GetDlgItemText(CDlgDevSendMsgModNum::IDC_DEVICE_NUMBER, number);
+         dialog.DestroyWindow();
+         const CString prefix = LangText(61002) + L"-";
+         return number == given->GetMainDevIdnoText() && title.Find(prefix) == 0 ? title.Mid(prefix.GetLength())
+                                                                                 : CString(L"number " + number);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(given->GetName(), c.shown());
+  }
 }
 
 TEST(UpgradeNoticeFile, TheVersionRunsFromTheFirstUnderscoreVToTheNextUnderscore) {

@@ -76,7 +76,7 @@ void CDlgDevUserInfo::DoDataExchange(CDataExchange* pDX) {
 BOOL CDlgDevUserInfo::OnInitDialog() {
   CString title = LangText(39731);
   int vehicleId = m_nVehicleId;
-  if (CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevId(vehicleId)) title += L"-" + vehicle->GetName();
+  if (CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindById(vehicleId)) title += L"-" + vehicle->GetName();
   m_strUser = m_strStoredUser.IsEmpty() ? CString(kDefaultDevUser) : m_strStoredUser;
   if (CConfigSelvoINI::GetInstance()->IsShowSavePasswordLogin() != 0) m_strPassword = m_strStoredPassword;
   m_bRemember = !m_strStoredUser.IsEmpty() && !m_strStoredPassword.IsEmpty();

@@ -192,7 +192,7 @@ void CDlgPaneDev::OnDevSnapshot() {
   CTrakonDlg* main = CTrakonDlg::GetMainDlg();
   if (vehicle == nullptr || main == nullptr) return;
   g_bSnapshotByUser = 1;
-  main->StartDevSnapshot(vehicle->GetId(), channel);
+  main->StartDevSnapshot(vehicle->GetMainDevId(), channel);
 }
 
 void CDlgPaneDev::OnDevSnapshotMultiple() {
@@ -202,7 +202,7 @@ void CDlgPaneDev::OnDevSnapshotMultiple() {
   if (vehicle == nullptr || main == nullptr) return;
   g_bSnapshotByUser = 1;
   CConfigSelvoINI* config = CConfigSelvoINI::GetInstance();
-  main->StartDevSnapshotMultiple(vehicle->GetId(), channel, config->GetSnapshotStartTime(),
+  main->StartDevSnapshotMultiple(vehicle->GetMainDevId(), channel, config->GetSnapshotStartTime(),
                                  config->GetSnapshotStopTime(), config->GetSnapshotInterval(),
                                  config->GetSnapshotUploadMode());
 }

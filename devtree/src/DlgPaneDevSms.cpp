@@ -51,23 +51,23 @@ void CDlgPaneDev::OpenSmsCommand(int index) {
   dialog->SetTreePane(this);
   dialog->SelectCommand(index);
   if (selected != nullptr) {
-    if (dialog->IsInList(selected->GetId())) {
+    if (dialog->IsInList(selected->GetMainDevId())) {
       CString text;
       ShowMsgTip(CLanguage::GetInstance()->GetText(text, 61021), L"", 0);
       return;
     }
     if (!TakeDevLogin(selected->GetId())) return;
     dialog->SetDevUser(m_strDevLoginUser, m_strDevLoginPassword);
-    dialog->AddVehicle(selected->GetId());
+    dialog->AddVehicle(selected->GetMainDevId());
     return;
   }
   std::map<std::string, CVehicleBase*> vehicles;
   CmdWindow::CollectVehicles(CmdWindow::KIND_GROUP, groupId, vehicles);
   for (const auto& entry : vehicles) {
-    const int vehicleId = entry.second->GetId();
-    if (dialog->IsInList(vehicleId) || !TakeDevLogin(vehicleId)) continue;
+    const int devId = entry.second->GetMainDevId();
+    if (dialog->IsInList(devId) || !TakeDevLogin(entry.second->GetId())) continue;
     dialog->SetDevUser(m_strDevLoginUser, m_strDevLoginPassword);
-    dialog->AddVehicle(vehicleId);
+    dialog->AddVehicle(devId);
   }
 }
 

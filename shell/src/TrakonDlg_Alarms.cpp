@@ -65,6 +65,16 @@ bool FindDeviceAndVehicle(const _GPSVehicleAlarm* alarm, CDevBase** device, CVeh
   return *device != nullptr && *vehicle != nullptr;
 }
 
+// The device the alarm came from when the vehicle owns it, else the vehicle's
+// main device: a vehicle's own id names no device on a server of version 2.
+int LinkedDeviceId(CVehicleBase* vehicle, const _GPSVehicleAlarm* alarm) {
+  CDevBase* device = CVMgrDevice::GetInstance()->FindByIdno(IdnoOf(alarm).c_str());
+  if (device != nullptr && CVMgrVehicle::GetInstance()->FindByDevId(device->GetDevId()) == vehicle) {
+    return device->GetDevId();
+  }
+  return vehicle->GetMainDevId();
+}
+
 // Channels 0 to 11 whose bits are set, in ascending order.
 std::vector<int> ChannelsOfMask(unsigned mask) {
   std::vector<int> channels;
@@ -205,7 +215,7 @@ void CTrakonDlg::RunAlarmLinkage(CVehicleBase* vehicle, int, const _GPSVehicleAl
                                  const AlarmLinkSettings& settings, const std::vector<int>& channels, int differs,
                                  int* monitored) {
   *monitored = 0;
-  const int devId = vehicle->GetId();
+  const int devId = LinkedDeviceId(vehicle, alarm);
   LinkAlarmPreview(devId, settings, channels, alarm, differs);
   LinkAlarmSound(settings, differs);
   LinkMonitor(vehicle, settings, monitored);

@@ -16,10 +16,12 @@
 #include "MgrConfig.h"
 #include "PluginAlarmMgr.h"
 #include "ShellTestSupport.h"
+#include "SnapshotQueue.h"
 #include "TrakonDlg.h"
 #include "UserPrivilegeManger.h"
 #include "VMgrVehicle.h"
 #include "VehicleBase.h"
+#include "VideoRecord.h"
 #include "jobhive.h"
 #include "qt/FleetFixture.h"
 #include "qt/Pump.h"
@@ -403,6 +405,62 @@ TEST_F(AlarmLinkageTest, TheActionOfThePlugInDecidesWhatBecomesOfAnAlarm) {
       EXPECT_EQ(LinkPlugin::askedTypes, std::vector<int>{7}) << "the sub-type";
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// On a server of version 2 a vehicle's id may be another vehicle's device id:
+// the linkage acts on the device the alarm came from, never on the device
+// that happens to carry the vehicle's id.
+TEST_F(AlarmLinkageTest, TheLinkageActsOnTheAlarmsOwnDevice) {
+  static const std::vector<CVehicleBase*> fleet = qt::AddCrossedFleet("CROSSED-LINK", 3);
+  CVehicleBase* alarmed = fleet[1];
+  const int ownDevice = alarmed->GetMainDevId();
+  ASSERT_EQ(CVMgrVehicle::GetInstance()->FindByDevId(alarmed->GetId()), fleet[0]) << "the fleet is crossed";
+  CUserPrivilegeManger::GetInstance()->SetPrivilege(1, "627");
+  struct Case {
+    const char* what;
+    uint8_t switches;
+    int snapshots;
+    bool recording;
+  };
+  const Case cases[] = {
+      {"timed snapshots", AlarmLinkSettings::LINK_SNAPSHOT, 1, false},
+      {"local recording", AlarmLinkSettings::LINK_RECORD, 0, true},
+  };
+  LinkPlugin::served = true;
+  LinkPlugin::handle = 9;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClearSnapshotRequests();
+    LinkPlugin::action = {};
+    LinkPlugin::action.nEnable = 1;
+    LinkPlugin::action.nEndSecond = 86399;
+    LinkPlugin::action.Settings.ucSwitches = c.switches;
+    LinkPlugin::action.Settings.uSnapshotChannels = 1;
+    LinkPlugin::action.Settings.sSnapshotCount = 1;
+    LinkPlugin::action.Settings.uRecordChannels = 1;
+    LinkPlugin::action.Settings.sRecordSeconds = 10;
+    _GPSVehicleAlarm record{};
+    strncpy(record.szDevIDNO, alarmed->GetMainDevIdno(), sizeof(record.szDevIDNO) - 1);
+    record.sAlarmType = 2;
+    memcpy(reinterpret_cast<char*>(&record) + 684, &record.sAlarmType, sizeof(record.sAlarmType));
+    JOBHIVE_InitialzieMainThreadJobHive(main_.GetSafeHwnd());
+    main_.AddAlarm(&record);
+    main_.SendMessage(0x036A, 0, 0);
+    JOBHIVE_UninitialzieMainThreadJobHive();
+    int devId = 0;
+    int channel = 0;
+    EXPECT_EQ(GetSnapshotRequestCount(), c.snapshots);
+    if (c.snapshots != 0 && TakeDueSnapshot(time(nullptr), &devId, &channel)) EXPECT_EQ(devId, ownDevice);
+    EXPECT_EQ(CVideoRecord::GetInstance()->IsRecording(ownDevice, 0) != 0, c.recording);
+    EXPECT_EQ(CVideoRecord::GetInstance()->IsRecording(fleet[0]->GetMainDevId(), 0), 0) << "the other vehicle";
+    CVideoRecord::GetInstance()->StopRecord(ownDevice, 0);
+    qt::PumpUntilIdle();
+  }
+  ClearSnapshotRequests();
 }
 
 }  // namespace

@@ -72,6 +72,19 @@ CVehicleBase* AddFleetVehicle(const char* name, const FleetVehicle& wanted) {
   return vehicle;
 }
 
+std::vector<CVehicleBase*> AddCrossedFleet(const char* prefix, int count, FleetVehicle wanted) {
+  const int base = g_nNext.fetch_add(count + 1);
+  std::vector<CVehicleBase*> fleet;
+  for (int n = 0; n < count; ++n) {
+    const std::string name = std::string(prefix) + "-" + std::to_string(n);
+    wanted.id = base + n;
+    wanted.devId = base + n + 1;
+    wanted.idno = name.c_str();
+    fleet.push_back(AddFleetVehicle(name.c_str(), wanted));
+  }
+  return fleet;
+}
+
 MainWindowFixture::MainWindowFixture(Clock clock) {
   if (clock == MANUAL_CLOCK) clock_.emplace();
 }

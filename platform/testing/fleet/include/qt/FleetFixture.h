@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <vector>
 
 #include "qt/TestClock.h"
 
@@ -38,6 +39,10 @@ struct FleetVehicle {
 // A vehicle whose IDNO is already known is not added again: that one is
 // returned.
 CVehicleBase* AddFleetVehicle(const char* name, const FleetVehicle& wanted);
+// `count` vehicles named "<prefix>-<n>" whose ids are each the device id of the
+// vehicle before them, as on a server of version 2, where a vehicle's id and
+// its device's are counted apart: vehicle n has id b+n and device id b+n+1.
+std::vector<CVehicleBase*> AddCrossedFleet(const char* prefix, int count, FleetVehicle wanted = {});
 
 class MainWindowFixture : public ::testing::Test {
  protected:
