@@ -49,6 +49,8 @@ class TaskDesk {
   static bool IsFamily(const std::string& family);
   // Device `idno` refuses its commands with `code` (0: takes them again).
   void SetRefusal(const std::string& idno, int code);
+  // What device `idno` answers a command: kTaskOk, kTaskNotFound or its refusal.
+  int DeviceAnswer(const std::string& idno) const;
   // An offline file that an upload left on the server; returns its id.
   int AddOfflineFile(const std::string& name, int fileType, const std::string& version);
   // The id of a stored upload, never one of the desk's own records.

@@ -821,6 +821,11 @@ TaskAnswer TaskDesk::Ptz(const Request& request) {
   return Saved(answer);
 }
 
+int TaskDesk::DeviceAnswer(const std::string& idno) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return ForDevice(idno).result;
+}
+
 TaskAnswer TaskDesk::ForDevice(const std::string& idno) const {
   TaskAnswer answer;
   answer.idno = idno;
