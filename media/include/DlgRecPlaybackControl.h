@@ -126,6 +126,7 @@ class CDlgRecPlaybackControl : public CDialog, public CProSliderCtrl::ToolTipTex
   int TimeBoxWidth();
   void LayoutButtons(int cx, int cy);
   void InvalidateTexts();
+  void RepaintText(const CRect& box);
 
   CBitmapSlider m_sliderVolume;
   CProSliderCtrl m_sliderPosition;

@@ -288,9 +288,14 @@ void CDlgRecPlaybackControl::LayoutButtons(int cx, int) {
 
 void CDlgRecPlaybackControl::InvalidateTexts() {
   if (!GetSafeHwnd()) return;
-  InvalidateRect(&m_rcElapsed);
-  InvalidateRect(&m_rcClock);
-  InvalidateRect(&m_rcRate);
+  for (const CRect* text : {&m_rcElapsed, &m_rcClock, &m_rcRate}) RepaintText(*text);
+}
+
+// Each text box is painted on its own: the buttons between the boxes are not
+// part of the bar's own picture, so they must stay out of its background.
+void CDlgRecPlaybackControl::RepaintText(const CRect& box) {
+  InvalidateRect(&box);
+  UpdateWindow();
 }
 
 CString CDlgRecPlaybackControl::FormatText(int nPos) { return FormatSeconds(nPos / 1000 + m_nFileBeginSecond); }
@@ -439,7 +444,7 @@ void CDlgRecPlaybackControl::OnTimer(UINT_PTR nIDEvent) {
       m_pPlayback->GetFlowRate(&rate);
       if (MultiCells()) m_cellPlaybacks[0]->GetFlowRate(&rate);
       m_strRate.Format(L"%d KB/S", rate);
-      InvalidateRect(&m_rcRate);
+      RepaintText(m_rcRate);
       return;
     }
     case TIMER_POSITION: {
@@ -724,7 +729,7 @@ LRESULT CDlgRecPlaybackControl::OnPlayMsg(WPARAM wParam, LPARAM lParam) {
       KillTimer(TIMER_RATE);
       KillTimer(TIMER_DOWNLOADED);
       m_strRate.Empty();
-      InvalidateRect(&m_rcRate);
+      RepaintText(m_rcRate);
       m_sliderPosition.SetProgressPos(m_nEndMs > m_nBeginMs ? m_nEndMs : kLoadedMark);
       m_sliderPosition.Invalidate(FALSE);
       break;
