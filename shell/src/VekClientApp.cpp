@@ -182,15 +182,28 @@ void CVekClientApp::Relaunch() {
   }
 }
 
+namespace {
+
+// The main window and its panes are dialogs that Enter and Esc must not end;
+// the pop-up dialogs above it take both keys as any dialog does.
+bool IsForMainWindow(const MSG* msg) {
+  CTrakonDlg* main = CTrakonDlg::GetMainDlg();
+  return main != nullptr && main->GetSafeHwnd() != nullptr && msg->hwnd != nullptr &&
+         ::GetAncestor(msg->hwnd, GA_ROOT) == main->GetSafeHwnd();
+}
+
+}  // namespace
+
 BOOL CVekClientApp::PreTranslateMessage(MSG* msg) {
   if (msg->message == WM_KEYUP || msg->message == WM_LBUTTONUP || msg->message == WM_RBUTTONUP) UpdateInputTick();
   if (msg->message == WM_KEYDOWN) {
-    if (m_nAllowEsc.load() == 0 && msg->wParam == VK_ESCAPE) {
+    const bool forMainWindow = IsForMainWindow(msg);
+    if (forMainWindow && m_nAllowEsc.load() == 0 && msg->wParam == VK_ESCAPE) {
       CTrakonDlg* main = CTrakonDlg::GetMainDlg();
       if (CLayoutMgr::GetInstance()->IsMainWndMax() && main != nullptr && main->GetSafeHwnd()) main->ToggleMaximize();
       return FALSE;
     }
-    if (m_nAllowEnter.load() == 0 && msg->wParam == VK_RETURN) return FALSE;
+    if (forMainWindow && m_nAllowEnter.load() == 0 && msg->wParam == VK_RETURN) return FALSE;
     if (CHotKeyList::Instance().DispatchKey(*msg)) return TRUE;
   }
   if (CPluginDeviceConfigMgr::HasInstance() && CPluginDeviceConfigMgr::GetInstance()->PreTranslateMessage(msg) != 0) {
