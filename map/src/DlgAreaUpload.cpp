@@ -35,8 +35,9 @@ const wchar_t kAreaFileName[] = L"dev_areas.xml";
 constexpr int kAreaFileKind = 102;
 constexpr int kDestNameBytes = 260;
 constexpr int kIdnoChars = 259;
-// Areas come on model 7 devices speaking protocol 1: every state, type and fee.
-enum { kAnyStateMask = 17, kAnyTypeMask = 17, kAnyFeeMask = 17 };
+// Areas come on model 7 devices speaking protocol 1: every state, type and fee
+// (one nibble per device type, 17 would take types 1 and 3 only).
+enum { kAnyStateMask = 17, kAnyTypeMask = 4369, kAnyFeeMask = 17 };
 
 enum {
   kTextTitle = 40400,

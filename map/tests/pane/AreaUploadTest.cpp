@@ -6,12 +6,15 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CodeText.h"
 #include "DevBase.h"
+#include "DevGroup.h"
 #include "DlgAreaUpload.h"
 #include "Language.h"
 #include "MgrConfig.h"
@@ -169,6 +172,29 @@ TEST_F(AreaUploadTest, OnlyOnlineDevicesOfTheAreaModelAreListedOnce) {
     dialog_.AddDevices(3, device->GetDevId(), TRUE);
     dialog_.AddDevices(3, device->GetDevId(), FALSE);
     EXPECT_EQ(dialog_.GetDeviceList().GetItemCount(), c.listed ? 1 : 0) << c.name;
+  }
+}
+
+// A group or the whole fleet lists its area-model devices whatever their
+// device type.
+TEST_F(AreaUploadTest, AGroupOrTheFleetListsItsAreaModelDevicesOfEveryType) {
+  const int groupId = qt::AddFleetGroup(0, "Area group")->GetInfo()->nID;
+  std::vector<int> devIds;
+  for (int devType : {1, 2, 3}) {
+    const std::string name = "Area type " + std::to_string(devType);
+    CDevBase* device =
+        qt::AddFleetVehicle(name.c_str(), {.groupId = groupId, .online = 1, .devType = devType})->GetMainDevice();
+    device->SetProtocol(1);
+    device->SetFactoryType(7);
+    devIds.push_back(device->GetDevId());
+  }
+  for (const auto& [kind, id] : {std::pair{2, groupId}, std::pair{1, 0}}) {
+    SCOPED_TRACE(kind);
+    dialog_.AddDevices(kind, id, TRUE);
+    std::set<int> listed;
+    CListCtrl& list = dialog_.GetDeviceList();
+    for (int row = 0; row < list.GetItemCount(); ++row) listed.insert(static_cast<int>(list.GetItemData(row)));
+    for (int devId : devIds) EXPECT_EQ(1u, listed.count(devId)) << devId;
   }
 }
 
