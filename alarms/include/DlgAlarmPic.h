@@ -13,6 +13,8 @@
 
 // Private message of the window: wParam the downloader's event, lParam its value.
 constexpr UINT WM_PIC_DOWNLOAD_STATUS = 5126;
+// Private message of the window: wParam a heap CString address, lParam the request it answers.
+constexpr UINT WM_PIC_ADDRESS = 5127;
 
 class CDlgAlarmPic : public CDlgPopupBase {
  public:
@@ -60,10 +62,12 @@ class CDlgAlarmPic : public CDlgPopupBase {
   afx_msg void OnBtnRefresh();
   afx_msg void OnDestroy();
   afx_msg LRESULT OnDownloadStatus(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnAddress(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
  private:
   static void OnDownloadNotify(int event, int value, void* user);
+  static void OnAddressCB(int found, const wchar_t* address, int code, void* user, void* context);
   void InitTexts();
   void SetPictureList(const char* files);
   void ShowCurrentPicture();
@@ -77,6 +81,8 @@ class CDlgAlarmPic : public CDlgPopupBase {
   std::vector<int> m_vecDownloaded;
   int m_nCurrent = 0;
   int m_nCount = 0;
+  // The address request whose answer the window waits for.
+  intptr_t m_nAddressRequest = 0;
   CString m_strCounter;
   CString m_strShownFile;
   CHttpDown m_HttpDown;

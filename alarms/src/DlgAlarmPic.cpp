@@ -1,6 +1,8 @@
 #include "DlgAlarmPic.h"
 
+#include <cstdint>
 #include <cstring>
+#include <memory>
 
 #include "CommonUtility.h"
 #include "DevBase.h"
@@ -28,6 +30,7 @@ ON_BN_CLICKED(IDC_PREV, OnBtnPrev)
 ON_BN_CLICKED(IDC_REFRESH, OnBtnRefresh)
 ON_WM_DESTROY()
 ON_MESSAGE(WM_PIC_DOWNLOAD_STATUS, OnDownloadStatus)
+ON_MESSAGE(WM_PIC_ADDRESS, OnAddress)
 END_MESSAGE_MAP()
 
 CDlgAlarmPic::CDlgAlarmPic(CWnd* pParent) : CDlgPopupBase(IDD, pParent) {
@@ -97,16 +100,33 @@ void CDlgAlarmPic::ShowAlarm(const _GPSVehicleAlarm& alarm) {
   SetPictureList(files);
 }
 
-// The address of the alarm's position, else its coordinates.
+// The alarm's coordinates at once; its address when the geocoder finds one,
+// from the geocoder's thread: the window never waits for the network.
 void CDlgAlarmPic::ShowPosition() {
-  CString address;
-  if (CGPSAddreeParseManager::GetInstance()->GetAddress(m_Alarm.Gps.nLongitude, m_Alarm.Gps.nLatitude, address) != 1) {
-    _GPSVehicleState state{};
-    std::memcpy(state.szDevIDNO, m_Alarm.szDevIDNO, sizeof(state.szDevIDNO));
-    state.Gps = m_Alarm.Gps;
-    address = GetPositionText(state);
+  _GPSVehicleState state{};
+  std::memcpy(state.szDevIDNO, m_Alarm.szDevIDNO, sizeof(state.szDevIDNO));
+  state.Gps = m_Alarm.Gps;
+  SetDlgItemText(IDC_POSITION, GetPositionText(state));
+  ++m_nAddressRequest;
+  CGPSAddreeParseManager::GetInstance()->ParseAddress(&CDlgAlarmPic::OnAddressCB, m_hWnd,
+                                                      reinterpret_cast<void*>(m_nAddressRequest),
+                                                      m_Alarm.Gps.nLongitude, m_Alarm.Gps.nLatitude);
+}
+
+void CDlgAlarmPic::OnAddressCB(int found, const wchar_t* address, int, void* user, void* context) {
+  if (found == 0 || address == nullptr || *address == 0 || context == nullptr) return;
+  auto* text = new CString(address);
+  if (!::PostMessageW(static_cast<HWND>(context), WM_PIC_ADDRESS, reinterpret_cast<WPARAM>(text),
+                      reinterpret_cast<LPARAM>(user))) {
+    delete text;
   }
-  SetDlgItemText(IDC_POSITION, address);
+}
+
+// An answer for an alarm shown before is dropped.
+LRESULT CDlgAlarmPic::OnAddress(WPARAM wParam, LPARAM lParam) {
+  std::unique_ptr<CString> address(reinterpret_cast<CString*>(wParam));
+  if (address != nullptr && static_cast<intptr_t>(lParam) == m_nAddressRequest) SetDlgItemText(IDC_POSITION, *address);
+  return 0;
 }
 
 void CDlgAlarmPic::SetPictureList(const char* files) {

@@ -1,20 +1,27 @@
 // The alarm picture window: the picture list made from the alarm, the
 // fetching of each picture from the web server and the navigation.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "DlgAlarmPic.h"
+#include "GPSAddreeParseManager.h"
 #include "EventPaneFixture.h"
 #include "Language.h"
 #include "LogUtility.h"
 #include "LoginInfo.h"
 #include "qt/HttpStub.h"
+#include "qt/Loopback.h"
 #include "qt/Pump.h"
+#include "vuzedar.h"
+#include "vuzedar_testhook.h"
 #include "win/httppins.h"
 
 namespace {
@@ -168,6 +175,42 @@ TEST_F(DlgAlarmPicTest, AServerWhoseCertificateIsNotPinnedGivesNoPicture) {
   EXPECT_FALSE(dlg_->IsDownloaded(0));
   EXPECT_TRUE(stub_->Targets().empty()) << "no request was sent";
   EXPECT_EQ(CString(GetModuleFolder()) + L"picture/loading.jpg", dlg_->GetShownFile());
+}
+
+}  // namespace
+
+namespace {
+
+// A geocoder that takes the connection and never answers: the window shows
+// the alarm's coordinates at once and asks for the address in the background.
+TEST_F(DlgAlarmPicTest, APositionShowsAtOnceWhateverTheGeocoder) {
+  unsigned port = 0;
+  const int silent = qt::ListenOnLoopback(4, &port);
+  ASSERT_GE(silent, 0);
+  vuzhook::SetGeocoderTimeout(1000);
+  MAP_SetMapIPPort(L"127.0.0.1", static_cast<int>(port));
+  CGPSAddreeParseManager* geocoder = CGPSAddreeParseManager::GetInstance();
+  geocoder->SetMapTypeOverride(1);
+  ASSERT_EQ(1, geocoder->OpenGeocoder());
+  vuzhook::ClearCalls();
+  _GPSVehicleAlarm alarm = PictureAlarm("");
+  alarm.Gps.nStatus[0] = 1;
+  alarm.Gps.nLongitude = 116397000;
+  alarm.Gps.nLatitude = 39909000;
+  dlg_->ShowAlarm(alarm);
+  CString position;
+  dlg_->GetDlgItemText(CDlgAlarmPic::IDC_POSITION, position);
+  EXPECT_NE(-1, position.Find(L"39.909")) << position.GetString();
+  const std::vector<std::string> calls = vuzhook::Calls();
+  const auto named = [&](const char* name) {
+    return std::count_if(calls.begin(), calls.end(), [&](const std::string& call) { return call.rfind(name, 0) == 0; });
+  };
+  EXPECT_EQ(0, named("MAP_GetCeoAddress")) << "the window never waits for the geocoder";
+  EXPECT_EQ(1, named("MAP_GeocoderAddress"));
+  geocoder->CloseGeocoder();
+  geocoder->SetMapTypeOverride(-1);
+  vuzhook::SetGeocoderTimeout(5000);
+  close(silent);
 }
 
 }  // namespace
