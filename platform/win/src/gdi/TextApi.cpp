@@ -43,6 +43,15 @@ void DrawLayout(DeviceContext& dc, TextLayout& layout, int x, int y, const Regio
   layout.Draw(*surface, clip, x, y, dc.State().textColor);
 }
 
+// Text is cut at its rectangle's sides, but never within the font's height:
+// a row or box lower than the font keeps the glyphs' lowest rows (an
+// underscore sits on the last one).
+RECT TextClip(RECT rect, int top, const TextLayout& layout) {
+  rect.top = std::min(rect.top, static_cast<LONG>(top));
+  rect.bottom = std::max(rect.bottom, static_cast<LONG>(top + layout.FullHeight()));
+  return rect;
+}
+
 BOOL OutputText(DeviceContext& dc, int x, int y, UINT options, const RECT* rect, std::wstring_view text) {
   if (options & ETO_OPAQUE && rect) FillOpaque(dc, dc.ToSurface(*rect));
   // No text moves nothing and draws nothing: the opaque rectangle (a solid fill) is all.
@@ -70,7 +79,9 @@ BOOL OutputText(DeviceContext& dc, int x, int y, UINT options, const RECT* rect,
   const RECT box{left, top, left + extent.cx, top + extent.cy};
   if (dc.State().bkMode == OPAQUE && !(options & ETO_OPAQUE)) FillOpaque(dc, dc.ToSurface(box));
   Region clip = dc.EffectiveClip();
-  if (options & ETO_CLIPPED && rect) clip = Region::Combine(clip, Region::FromRect(dc.ToSurface(*rect)), RGN_AND);
+  if (options & ETO_CLIPPED && rect) {
+    clip = Region::Combine(clip, Region::FromRect(dc.ToSurface(TextClip(*rect, top, layout))), RGN_AND);
+  }
   const POINT at = dc.ToSurface(left, top);
   DrawLayout(dc, layout, at.x, at.y, clip);
   return TRUE;
@@ -130,7 +141,10 @@ int FormatText(DeviceContext& dc, std::wstring_view raw, RECT* rect, UINT format
     FillOpaque(dc, dc.ToSurface(RECT{left, y, left + (bounded ? width : extent.cx), y + extent.cy}));
   }
   Region clip = dc.EffectiveClip();
-  if (!(format & DT_NOCLIP)) clip = Region::Combine(clip, Region::FromRect(dc.ToSurface(*rect)), RGN_AND);
+  if (!(format & DT_NOCLIP)) {
+    const RECT box = layout.LineCount() == 1 ? TextClip(*rect, y, layout) : *rect;
+    clip = Region::Combine(clip, Region::FromRect(dc.ToSurface(box)), RGN_AND);
+  }
   const POINT at = dc.ToSurface(x, y);
   DrawLayout(dc, layout, at.x, at.y, clip);
   return y - rect->top + extent.cy;

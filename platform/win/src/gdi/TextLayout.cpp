@@ -112,6 +112,13 @@ SIZE TextLayout::Extent() const {
   return SIZE{Pixels(logical.x + logical.width) - logical.x / PANGO_SCALE, Pixels(logical.height)};
 }
 
+int TextLayout::FullHeight() const {
+  PangoRectangle ink;
+  PangoRectangle logical;
+  pango_layout_get_extents(layout_, &ink, &logical);
+  return std::max(Pixels(logical.height), Pixels(ink.y + ink.height));
+}
+
 std::vector<int> TextLayout::CharacterEnds() const {
   std::vector<int> ends;
   for (size_t i = 0; i < text_.size(); ++i) {

@@ -38,6 +38,9 @@ class TextLayout {
   void SetWidth(int width, PangoWrapMode wrap, PangoEllipsizeMode ellipsize, int maxHeight);
   void SetAlignment(PangoAlignment alignment) { pango_layout_set_alignment(layout_, alignment); }
   SIZE Extent() const;
+  // Rows the text covers from its top, glyph parts below the line's own
+  // height included (an underscore on the last row, or below it).
+  int FullHeight() const;
   int Baseline() const { return pango_layout_get_baseline(layout_) / PANGO_SCALE; }
   int LineCount() const { return pango_layout_get_line_count(layout_); }
   // Pixel advance after each character of the text.

@@ -148,3 +148,25 @@ TEST(GdiText, UnderscoresShowInRowsAsTallAsTheText) {
   }
   }
 }
+
+// A list row lower than the font, its text centred: the underscore on the
+// font's last row stays. Text wrapped over lines is still cut at its box.
+TEST(GdiText, ARowLowerThanTheFontKeepsTheGlyphsLowestRowsButWrappedTextStaysInItsBox) {
+  TextCanvas canvas;
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(canvas.dc(), &metrics);
+  SetBkMode(canvas.dc(), TRANSPARENT);
+  RECT box{10, 100, 60, 100 + metrics.tmHeight};
+  DrawTextW(canvas.dc(), L"several words wrapped over lines", -1, &box, DT_WORDBREAK | DT_NOPREFIX);
+  EXPECT_EQ(canvas.Count(RECT{10, box.bottom, 60, box.bottom + 3 * metrics.tmHeight}, kWhite),
+            50 * 3 * metrics.tmHeight);
+
+  RECT row{10, 10, 110, 10 + metrics.tmHeight - 4};
+  DrawTextW(canvas.dc(), L"CH1_000000", -1, &row, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+  int lowestInk = -1;
+  for (int y = 0; y < 10 + metrics.tmHeight + 4; ++y) {
+    if (canvas.Count(RECT{10, y, 110, y + 1}, kWhite) < 100) lowestInk = y;
+  }
+  const int centredTop = 10 + (row.bottom - row.top - metrics.tmHeight) / 2;
+  EXPECT_GE(lowestInk, centredTop + metrics.tmHeight - 1) << "the underscore's row was cut";
+}
