@@ -24,6 +24,9 @@ constexpr size_t kMaxTrackLayers = 8;
 constexpr double kMergeDistance = 44;
 constexpr int kPictureWidth = 200;
 constexpr int kPictureHeight = 100;
+// A marker's name: beside its point, from this zoom on.
+constexpr double kNameDx = 9, kNameDy = -8, kNameSize = 11;
+constexpr int kMarkerNameZoom = 8;
 constexpr size_t kMaxPictures = 64;
 
 void SetFill(cairo_t* cr, uint32_t argb, double alpha) {
@@ -40,6 +43,12 @@ struct Cell {
 // A labelled track point is an ordinary point (kind 0, or 3 with an alarm)
 // whose information is not open; start, end and parking markers have their
 // own icons.
+bool NameShown(const Marker& marker, const Viewport& view) {
+  if (!marker.defined || marker.points.empty() || marker.name.empty() || view.zoom < kMarkerNameZoom) return false;
+  const WorldPoint& first = marker.points.front();
+  return view.Shows(view.ScreenX(first), view.ScreenY(first), 0);
+}
+
 bool IsLabelledPoint(const TrackMarker& marker) {
   return !marker.show && (marker.kind == 0 || marker.kind == 3) && (!marker.time.empty() || !marker.speed.empty());
 }
@@ -253,10 +262,25 @@ void MapScene::DrawMarkers(cairo_t* cr, const Viewport& view, TextPainter& text)
         hits_.push_back({HitItem::kMarker, handle, x0, y0, 10, first});
       }
     }
-    if (!marker.name.empty() && view.zoom >= 8 && view.Shows(x0, y0, 0)) {
-      text.Draw(cr, ToUtf8(marker.name), x0 + 9, y0 - 8, 11, false, style::kText, style::kLabelHalo);
+    if (NameShown(marker, view)) {
+      text.Draw(cr, ToUtf8(marker.name), x0 + kNameDx, y0 + kNameDy, kNameSize, false, style::kText,
+                style::kLabelHalo);
     }
   }
+}
+
+std::vector<ScreenBox> MapScene::MarkerNameBoxes(cairo_t* cr, const Viewport& view, TextPainter& text) const {
+  std::vector<ScreenBox> boxes;
+  for (const auto& [handle, marker] : markers_) {
+    if (!NameShown(marker, view)) continue;
+    const WorldPoint& first = marker.points.front();
+    const double x0 = view.ScreenX(first), y0 = view.ScreenY(first);
+    int w = 0, h = 0;
+    text.Measure(cr, ToUtf8(marker.name), kNameSize, false, &w, &h);
+    // From the marker's own point, which the name starts beside.
+    boxes.push_back({x0 - kNameDx, y0 + kNameDy, x0 + kNameDx + w, y0 + kNameDy + h});
+  }
+  return boxes;
 }
 
 void MapScene::DrawTracks(cairo_t* cr, const Viewport& view, TextPainter& text) {

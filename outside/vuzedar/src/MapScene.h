@@ -29,6 +29,11 @@ struct HitItem {
   WorldPoint at;
 };
 
+// A text's place on the screen, in pixels.
+struct ScreenBox {
+  double left, top, right, bottom;
+};
+
 class MapScene {
  public:
   MapScene();
@@ -60,6 +65,9 @@ class MapScene {
   void SetShowNames(bool show) { showNames_ = show; }
   bool ShowNames() const { return showNames_; }
 
+  // Where the names of the user's markers go in the next drawing, so that the
+  // basemap's own names can give way to them.
+  std::vector<ScreenBox> MarkerNameBoxes(cairo_t* cr, const Viewport& view, TextPainter& text) const;
   // Draws markers, tracks, vehicles (clustered or not) and the open balloon;
   // remembers what was drawn for HitTest.
   void Draw(cairo_t* cr, const Viewport& view, bool cluster, TextPainter& text);

@@ -31,6 +31,7 @@ constexpr double kDragThreshold = 4;
 constexpr int kLabelMinPixels = 48;
 constexpr int kProvinceLabelZoom = 5;
 constexpr double kCityDotRadius = 3.5;
+constexpr double kLabelGap = 3;
 constexpr double kDefaultLng = 116.397, kDefaultLat = 39.909;
 
 datum::System SystemOfMapType(int mapType) {
@@ -464,9 +465,9 @@ void MapView::DrawLabels(cairo_t* cr, const Viewport& view) {
   if (loader_ != nullptr || !basemap.Loaded() || view.zoom < 3) return;
   bool chinese = Settings::Chinese();
   double scale = view.Scale();
-  // Labels are placed in order of importance; one that would overlap a placed
-  // one is left out.
-  std::vector<LabelBox> placed;
+  // Labels are placed in order of importance, after the names of the user's
+  // markers drawn over them; one that would overlap a placed one is left out.
+  std::vector<LabelBox> placed = scene_.MarkerNameBoxes(cr, view, text_);
   auto nameOf = [chinese](const std::string& zh, const std::string& en) -> const std::string& {
     return chinese && !zh.empty() ? zh : en;
   };
@@ -496,8 +497,13 @@ void MapView::PlaceLabel(cairo_t* cr, const Viewport& view, WorldPoint at, const
   const int h = cairo_image_surface_get_height(sprite) - 2 * margin;
   const double left = city ? x + kCityDotRadius + 2 : std::round(x - w / 2.0), top = std::round(y - h / 2.0);
   LabelBox box{city ? x - kCityDotRadius : left, top, left + w, top + h};
+  // Names that touch read as one: each keeps a gap to the others.
+  const double gap = kLabelGap;
   for (const LabelBox& other : *placed) {
-    if (box.left < other.right && other.left < box.right && box.top < other.bottom && other.top < box.bottom) return;
+    if (box.left < other.right + gap && other.left < box.right + gap && box.top < other.bottom + gap &&
+        other.top < box.bottom + gap) {
+      return;
+    }
   }
   placed->push_back(box);
   drawnLabels_.push_back(name);

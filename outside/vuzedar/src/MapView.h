@@ -97,9 +97,7 @@ class MapView {
   void DrawTiles(cairo_t* cr, const Viewport& view);
   cairo_surface_t* BaseTile(int z, int x, int y);
   std::vector<std::string> drawnLabels_;
-  struct LabelBox {
-    double left, top, right, bottom;
-  };
+  using LabelBox = ScreenBox;
   void DrawLabels(cairo_t* cr, const Viewport& view);
   void DrawAttribution(cairo_t* cr, const Viewport& view);
   void PlaceLabel(cairo_t* cr, const Viewport& view, WorldPoint at, const std::string& name, double size,

@@ -452,6 +452,40 @@ TEST_F(MapTest, ProvincesAndCitiesAreNamedFromTheirZoomsInTheMapLanguage) {
   MAP_InitLangague(L"zh_CN");
 }
 
+// A user's marker is named over the basemap: a city whose name would run
+// into the marker's gives way; one out of its way keeps its name.
+TEST_F(MapTest, CityNamesGiveWayToTheNamesOfMarkers) {
+  constexpr double kShenzhenLng = 114.0683, kShenzhenLat = 22.5455;
+  struct Case {
+    const char* what;
+    double markerLng, markerLat;
+    bool cityShown;
+  } cases[] = {
+      {"no marker", 0, 0, true},
+      {"a marker on the city", kShenzhenLng, kShenzhenLat, false},
+      {"a marker far off", kShenzhenLng - 0.3, kShenzhenLat + 0.2, true},
+  };
+  MAP_InitLangague(L"en_US");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(MAP_FreeMap(map_), 0);
+    ASSERT_EQ(MAP_InitMap(1, container_, 12, std::to_wstring(kShenzhenLng).c_str(),
+                          std::to_wstring(kShenzhenLat).c_str(), 1, L"default", 0, L"0,1,3,", &map_, 1),
+              0);
+    if (c.markerLng != 0) {
+      int marker = 0;
+      ASSERT_EQ(MAP_InsertMarker(map_, &marker), 0);
+      ASSERT_EQ(MAP_UpdateMarker(map_, marker, 1, L"Head office yard", std::to_wstring(c.markerLng).c_str(),
+                                 std::to_wstring(c.markerLat).c_str(), 2, L"#E11D48", L"", L""),
+                0);
+    }
+    vuzhook::RenderFrame(map_);
+    const std::vector<std::string> labels = vuzhook::Labels(map_);
+    EXPECT_EQ(std::find(labels.begin(), labels.end(), "Shenzhen") != labels.end(), c.cityShown);
+  }
+  MAP_InitLangague(L"zh_CN");
+}
+
 // Russia's outline jumps from 180 to -180 degrees at the Bering Strait; drawn
 // flat, the jumps filled a band of land across the world at 65-71 degrees.
 TEST_F(MapTest, OutlinesAcrossTheAntimeridianLeaveTheOceansOpen) {
