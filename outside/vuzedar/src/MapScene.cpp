@@ -40,15 +40,15 @@ struct Cell {
   size_t first = 0;
 };
 
-// A labelled track point is an ordinary point (kind 0, or 3 with an alarm)
-// whose information is not open; start, end and parking markers have their
-// own icons.
 bool NameShown(const Marker& marker, const Viewport& view) {
   if (!marker.defined || marker.points.empty() || marker.name.empty() || view.zoom < kMarkerNameZoom) return false;
   const WorldPoint& first = marker.points.front();
   return view.Shows(view.ScreenX(first), view.ScreenY(first), 0);
 }
 
+// A labelled track point is an ordinary point (kind 0, or 3 with an alarm)
+// whose information is not open; start, end and parking markers have their
+// own icons.
 bool IsLabelledPoint(const TrackMarker& marker) {
   return !marker.show && (marker.kind == 0 || marker.kind == 3) && (!marker.time.empty() || !marker.speed.empty());
 }
