@@ -42,13 +42,14 @@ void RegisterFormDialog() {
 constexpr UINT kPageDialogId = 9132;
 constexpr int kPageEdit = 1200;
 
-// A settings page: a child dialog with an edit and no buttons of its own.
+// A settings page: a child dialog with an edit and no shown buttons of its own.
 void RegisterPageDialog() {
   qw::DialogTemplate dialog;
   dialog.style = WS_CHILD | DS_SETFONT;
   dialog.rect = {0, 0, 100, 40};
   dialog.fontFace = L"Tahoma";
-  dialog.controls = {{L"EDIT", kPageEdit, WS_VISIBLE | WS_TABSTOP | WS_BORDER, 0, {5, 5, 80, 12}, L""}};
+  dialog.controls = {{L"EDIT", kPageEdit, WS_VISIBLE | WS_TABSTOP | WS_BORDER, 0, {5, 5, 80, 12}, L""},
+                     {L"BUTTON", IDCANCEL, WS_TABSTOP | BS_PUSHBUTTON, 0, {5, 20, 40, 14}, L"Cancel"}};
   qw::RegisterDialogTemplate(kPageDialogId, dialog);
 }
 
@@ -158,7 +159,7 @@ TEST_P(DialogKeyPress, PressesItsButton) {
   EXPECT_EQ(dialog_.pressed, std::vector<int>{c.pressed});
 }
 
-// Esc and Return in a page go to the dialog around it, which has the buttons.
+// Esc and Return in a page go to the dialog around it, which shows the buttons.
 TEST_F(DialogKeysTest, APageWithoutButtonsPassesEscAndReturnToItsDialog) {
   RegisterPageDialog();
   CDialog page;

@@ -76,12 +76,17 @@ void Command(HWND dialog, int id) {
   SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
 }
 
-// A page living inside another dialog, without a button of its own for `id`,
-// passes the command to the dialog around it: Esc in a settings page closes
-// the settings window.
+bool HasShownButton(HWND dialog, int id) {
+  HWND button = GetDlgItem(dialog, id);
+  return button && (StyleOf(button) & WS_VISIBLE);
+}
+
+// A page living inside another dialog, without a shown button of its own for
+// `id`, passes the command to the dialog around it: Esc in a settings page
+// closes the settings window.
 HWND CommandTarget(HWND dialog, int id) {
   qw::dialogs::DialogState state;
-  while (!GetDlgItem(dialog, id) && (StyleOf(dialog) & WS_CHILD)) {
+  while (!HasShownButton(dialog, id) && (StyleOf(dialog) & WS_CHILD)) {
     HWND parent = GetAncestor(dialog, GA_PARENT);
     if (!parent || !qw::dialogs::FindDialogState(parent, &state)) break;
     dialog = parent;
