@@ -5,6 +5,9 @@
 // recordings of the track's vehicle and time range.
 #pragma once
 
+#include <cstdint>
+#include <map>
+
 #include <afxcmn.h>
 #include <afxwin.h>
 
@@ -69,6 +72,7 @@ class CDlgPaneTrackInfo : public CDialog {
   afx_msg LRESULT OnProgress(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnStopped(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnCleared(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnPointAddress(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -77,6 +81,10 @@ class CDlgPaneTrackInfo : public CDialog {
   void OnRecordPlayback();
   // The track's vehicle and its main device from the control's vehicle id.
   void FindTrackVehicle(CVehicleBase** vehicle, CDevBase** device) const;
+  // The address of a point's position when the geocoder found it; otherwise
+  // empty, and it is asked for in the background (again a minute after).
+  CString KnownAddress(int longitude, int latitude);
+  static void OnAddressCB(int found, const wchar_t* address, int code, void* user, void* context);
 
   CDlgPaneTrackBackControl* m_pControl = nullptr;
   CXListCtrl m_lstPoints;
@@ -86,4 +94,8 @@ class CDlgPaneTrackInfo : public CDialog {
   int m_nTab = TAB_LIST;
   int m_nGpsDistance = 0;
   CString m_strCell;
+  // Addresses by position (longitude and latitude packed), and when each
+  // position without one was last asked for.
+  std::map<uint64_t, CString> m_mapAddress;
+  std::map<uint64_t, ULONGLONG> m_mapAddressAsked;
 };

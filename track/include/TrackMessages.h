@@ -20,6 +20,7 @@ constexpr UINT WM_TRACK_SELECT_POINT = 5635;    // wParam index
 constexpr UINT WM_TRACK_WAITING = 5639;         // wParam 1 show, 0 hide
 constexpr UINT WM_TRACK_FREE = 5650;            // wParam a heap object to delete
 constexpr UINT WM_TRACK_IGNORED = 5651;
+constexpr UINT WM_TRACK_POINT_ADDRESS = 5652;  // wParam a heap CString address, lParam its packed position
 // To the replay control.
 constexpr UINT WM_TRACK_STOP_QUERY = 4030;
 constexpr UINT WM_TRACK_POINT = 5671;           // wParam a new point

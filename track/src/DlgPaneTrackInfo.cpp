@@ -1,6 +1,7 @@
 #include "DlgPaneTrackInfo.h"
 
 #include <iterator>
+#include <memory>
 
 #include "ConfigSelvoINI.h"
 #include "DevBase.h"
@@ -39,6 +40,7 @@ constexpr int kMenuResource = 135;
 constexpr int kPointSubMenu = 4;
 constexpr unsigned kAccBit = 1u << 1;
 constexpr unsigned kStoppedBit = 1u << 13;
+constexpr ULONGLONG kAddressRetryMs = 60000;
 
 }  // namespace
 
@@ -61,6 +63,7 @@ ON_MESSAGE(WM_TRACK_PLAY_STATE, OnPlayState)
 ON_MESSAGE(WM_TRACK_PROGRESS, OnProgress)
 ON_MESSAGE(WM_TRACK_STOPPED, OnStopped)
 ON_MESSAGE(WM_TRACK_CLEARED, OnCleared)
+ON_MESSAGE(WM_TRACK_POINT_ADDRESS, OnPointAddress)
 END_MESSAGE_MAP()
 
 CDlgPaneTrackInfo::CDlgPaneTrackInfo(CWnd* pParent) : CDialog(IDD, pParent) {}
@@ -194,6 +197,40 @@ CString CDlgPaneTrackInfo::StatusWord(const _VehicleTrack_S& point, const CStrin
   return L"Online";
 }
 
+// A list row is drawn without waiting for the network: its address comes
+// from the geocoder's thread and the list is drawn again then.
+CString CDlgPaneTrackInfo::KnownAddress(int longitude, int latitude) {
+  const uint64_t key = static_cast<uint64_t>(static_cast<uint32_t>(longitude)) << 32 | static_cast<uint32_t>(latitude);
+  const auto known = m_mapAddress.find(key);
+  if (known != m_mapAddress.end()) return known->second;
+  const ULONGLONG now = GetTickCount64();
+  const auto asked = m_mapAddressAsked.find(key);
+  if (asked != m_mapAddressAsked.end() && now - asked->second < kAddressRetryMs) return CString();
+  m_mapAddressAsked[key] = now;
+  CGPSAddreeParseManager::GetInstance()->ParseAddress(&CDlgPaneTrackInfo::OnAddressCB, m_hWnd,
+                                                      reinterpret_cast<void*>(key), longitude, latitude);
+  return CString();
+}
+
+void CDlgPaneTrackInfo::OnAddressCB(int found, const wchar_t* address, int, void* user, void* context) {
+  if (found == 0 || address == nullptr || *address == 0 || context == nullptr) return;
+  auto* text = new CString(address);
+  if (!::PostMessageW(static_cast<HWND>(context), WM_TRACK_POINT_ADDRESS, reinterpret_cast<WPARAM>(text),
+                      reinterpret_cast<LPARAM>(user))) {
+    delete text;
+  }
+}
+
+LRESULT CDlgPaneTrackInfo::OnPointAddress(WPARAM wParam, LPARAM lParam) {
+  std::unique_ptr<CString> address(reinterpret_cast<CString*>(wParam));
+  if (address == nullptr) return 0;
+  const uint64_t key = static_cast<uint64_t>(lParam);
+  m_mapAddress[key] = *address;
+  m_mapAddressAsked.erase(key);
+  if (m_lstPoints.GetSafeHwnd()) m_lstPoints.Invalidate(FALSE);
+  return 0;
+}
+
 CString CDlgPaneTrackInfo::GetPointCellText(int row, int column) {
   const _VehicleTrack_S* point = m_pControl != nullptr ? m_pControl->GetIntake().GetPoint(row) : nullptr;
   if (point == nullptr) return CString();
@@ -206,11 +243,8 @@ CString CDlgPaneTrackInfo::GetPointCellText(int row, int column) {
     case 1:
       return FormatSystemTime(PackedTimeToSystemTime(point->Gps.Time));
     case 2:
-      if (CGPSAddreeParseManager::GetInstance()->GetAddress(point->Gps.nLongitude, point->Gps.nLatitude, text) &&
-          !text.IsEmpty()) {
-        return text;
-      }
-      return GetPositionText(state);
+      text = KnownAddress(point->Gps.nLongitude, point->Gps.nLatitude);
+      return text.IsEmpty() ? GetPositionText(state) : text;
     case COLUMN_KEY:
       text.Format(L"%d", row);
       return text;
