@@ -25,6 +25,10 @@ struct xVirtualAlarmData {
   CString strHandleState;
   CString strHandlerId;
   CString strHandleTime;
+  // Set once the geocoder's address replaced the position text.
+  int bAddressFound = 0;
+  // When the address was last asked for (tick, ms); 0 never.
+  ULONGLONG ullAddressAsked = 0;
 
   xVirtualAlarmData() { Reset(); }
 
@@ -44,6 +48,11 @@ struct xVirtualAlarmData {
   void SetHandled(uint8_t flags);
   // The alarm's position is valid: its fix flag and both coordinates.
   bool HasValidPosition() const;
+  // A valid position without its address, not asked for within `retryMs`
+  // before `now`: a geocoder that failed or never answered is left alone a while.
+  bool IsAddressDue(ULONGLONG now, ULONGLONG retryMs) const;
+  // The geocoder's address, in place of the position text.
+  void SetAddress(const CString& address);
   // Shown while no address came: the address is asked for in the background
   // (the pane's visible rows and the map's marker), never while a row is drawn.
   CString PositionText() const;

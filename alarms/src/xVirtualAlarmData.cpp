@@ -5,7 +5,6 @@
 #include <string>
 
 #include "DevBase.h"
-#include "GPSAddreeParseManager.h"
 #include "Language.h"
 #include "MgrVehicleStatus.h"
 #include "PluginAlarmMgr.h"
@@ -50,6 +49,8 @@ CObjPool<xVirtualAlarmData>& xVirtualAlarmData::Pool() {
 void xVirtualAlarmData::Reset() {
   bTextsBuilt = 0;
   nListFlag = 0;
+  bAddressFound = 0;
+  ullAddressAsked = 0;
   for (CString* text : {&strVehicle, &strTime, &strAlarm, &strAddress, &strDesc, &strVehicleStatus, &strStatusKey,
                         &strHandlerName, &strHandleState, &strHandlerId, &strHandleTime}) {
     text->Empty();
@@ -62,6 +63,17 @@ void xVirtualAlarmData::Assign(const _GPSVehicleAlarm& alarm) {
 }
 
 bool xVirtualAlarmData::HasValidPosition() const { return IsGpsValid(StateOf(Alarm)); }
+
+bool xVirtualAlarmData::IsAddressDue(ULONGLONG now, ULONGLONG retryMs) const {
+  if (bAddressFound != 0 || !HasValidPosition()) return false;
+  return ullAddressAsked == 0 || now - ullAddressAsked >= retryMs;
+}
+
+void xVirtualAlarmData::SetAddress(const CString& address) {
+  if (address.IsEmpty()) return;
+  strAddress = address;
+  bAddressFound = 1;
+}
 
 CString xVirtualAlarmData::PositionText() const { return GetPositionText(StateOf(Alarm)); }
 
@@ -90,11 +102,8 @@ void xVirtualAlarmData::BuildTexts() {
     strAlarm = typeText;
     strDesc = description;
   }
-  if (HasValidPosition()) {
-    CString address;
-    CGPSAddreeParseManager::GetInstance()->GetAddress(Alarm.Gps.nLongitude, Alarm.Gps.nLatitude, address);
-    strAddress = address.IsEmpty() ? PositionText() : address;
-  }
+  // The address comes later from the geocoder's thread: a row is never held up by the network.
+  if (HasValidPosition() && bAddressFound == 0) strAddress = PositionText();
   if (!IsShieldedNotice(Alarm.sAlarmType)) strStatusKey = L"Warning";
   bTextsBuilt = 1;
 }
