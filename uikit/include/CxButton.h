@@ -55,6 +55,7 @@ class CCxButton : public CButton {
   afx_msg BOOL OnEraseBkgnd(CDC* pDC);
   afx_msg void OnDestroy();
   afx_msg UINT OnGetDlgCode();
+  afx_msg void OnSetFocus(CWnd* pOldWnd);
   afx_msg LRESULT OnSetStyle(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
@@ -69,4 +70,5 @@ class CCxButton : public CButton {
   COLORREF m_clrNormal = RGB(0, 0, 0);
   COLORREF m_clrDisabled = RGB(127, 127, 127);
   BOOL m_bParentBk = FALSE;
+  BOOL m_bFocusCue = FALSE;
 };

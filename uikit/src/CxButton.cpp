@@ -14,6 +14,7 @@ ON_WM_SETCURSOR()
 ON_WM_ERASEBKGND()
 ON_WM_DESTROY()
 ON_WM_GETDLGCODE()
+ON_WM_SETFOCUS()
 ON_MESSAGE(BM_SETSTYLE, OnSetStyle)
 END_MESSAGE_MAP()
 
@@ -53,6 +54,16 @@ void CCxButton::PreSubclassWindow() {
 
 // A push button to the dialog manager: Enter presses it while it has the focus.
 UINT CCxButton::OnGetDlgCode() { return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON; }
+
+// Only a focus the keyboard moved here shows its rectangle: a click leaves the
+// picture as it is, as desktops hide focus cues from the mouse.
+void CCxButton::OnSetFocus(CWnd* pOldWnd) {
+  m_bFocusCue = FALSE;
+  for (int key : {VK_TAB, VK_LEFT, VK_UP, VK_RIGHT, VK_DOWN}) {
+    if (GetKeyState(key) < 0) m_bFocusCue = TRUE;
+  }
+  CButton::OnSetFocus(pOldWnd);
+}
 
 // Made or unmade the default button, it stays owner-drawn.
 LRESULT CCxButton::OnSetStyle(WPARAM wParam, LPARAM lParam) {
@@ -116,7 +127,7 @@ void CCxButton::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) {
   CBitmap* old = memory.SelectObject(&bitmap);
   memory.SetBkMode(TRANSPARENT);
   DrawButton(&memory, client, StateIndex(lpDrawItemStruct->itemState, m_bLatched, m_bHover));
-  if ((lpDrawItemStruct->itemState & (ODS_FOCUS | ODS_NOFOCUSRECT)) == ODS_FOCUS) {
+  if (m_bFocusCue && (lpDrawItemStruct->itemState & (ODS_FOCUS | ODS_NOFOCUSRECT)) == ODS_FOCUS) {
     CRect focus = client;
     focus.DeflateRect(2, 2);
     memory.DrawFocusRect(&focus);
