@@ -22,6 +22,7 @@
 #include "DlgPaneTrackInfo.h"
 #include "DlgPaneTrackNew.h"
 #include "FileGPS.h"
+#include "GPSAddreeParseManager.h"
 #include "GuiCheckBox.h"
 #include "Language.h"
 #include "LayoutMgr.h"
@@ -34,6 +35,7 @@
 #include "WndTrackBackInfo.h"
 #include "qt/ConfigSetting.h"
 #include "qt/FleetFixture.h"
+#include "qt/Loopback.h"
 #include "PackedTime.h"
 #include "qt/MessageRecorder.h"
 #include "qt/ModalCloser.h"
@@ -305,6 +307,33 @@ TEST_F(TrackControlTest, AFinishedQueryIsSavedAndReplayedToTheEnd) {
   EXPECT_EQ(control_.GetReplayState(), CDlgPaneTrackBackControl::STATE_STOPPED);
   EXPECT_EQ(control_.GetReplayIndex(), 0);
   EXPECT_EQ(recorder_->Count(WM_TRACK_STOPPED), 1u);
+}
+
+// A geocoder that takes the connection and never answers: a point's row
+// shows its position at once, its address is asked for once in the
+// background, and drawing the row again does not ask again.
+TEST_F(TrackControlTest, APointRowNeverWaitsForTheGeocoder) {
+  unsigned port = 0;
+  const int silent = qt::ListenOnLoopback(4, &port);
+  ASSERT_GE(silent, 0);
+  vuzhook::SetGeocoderTimeout(1000);
+  MAP_SetMapIPPort(L"127.0.0.1", static_cast<int>(port));
+  CGPSAddreeParseManager* geocoder = CGPSAddreeParseManager::GetInstance();
+  geocoder->SetMapTypeOverride(1);
+  ASSERT_EQ(1, geocoder->OpenGeocoder());
+  control_.TakeIn(2);
+  CDlgPaneTrackInfo info;
+  info.SetControl(&control_);
+  vuzhook::ClearCalls();
+  for (int drawn = 0; drawn < 2; ++drawn) {
+    EXPECT_NE(-1, info.GetPointCellText(0, 2).Find(L"22.5")) << "the position while no address came";
+  }
+  EXPECT_EQ(0, CallCount("MAP_GetCeoAddress")) << "a drawn row never waits for the geocoder";
+  EXPECT_EQ(1, CallCount("MAP_GeocoderAddress"));
+  geocoder->CloseGeocoder();
+  geocoder->SetMapTypeOverride(-1);
+  vuzhook::SetGeocoderTimeout(5000);
+  close(silent);
 }
 
 TEST_F(TrackControlTest, TheReplayPlacesStartParkedAndEndMarkers) {
