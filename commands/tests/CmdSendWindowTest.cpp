@@ -106,6 +106,21 @@ TEST_F(CmdSendWindowTest, EnterSendsOnceWithinHalfASecondAndEveryEnterMessageIsE
   EXPECT_EQ(2, CallsOf("WIROX_MCSendText"));
 }
 
+// Shown again after Close, the window types into its send box: a Close button
+// that kept the focus would take a typed space as a click.
+TEST_F(CmdSendWindowTest, ShownAgainAfterCloseTheSendBoxHasTheFocus) {
+  dialog_.ShowWindow(SW_SHOW);
+  dialog_.SetActiveWindow();
+  dialog_.GetDlgItem(IDCANCEL)->SetFocus();
+  dialog_.SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED));
+  EXPECT_FALSE(dialog_.IsWindowVisible());
+  main_.SetActiveWindow();
+  dialog_.ShowWindow(SW_SHOW);
+  dialog_.SetActiveWindow();
+  qt::PumpUntilIdle();
+  EXPECT_EQ(dialog_.GetDlgItem(CDlgCmdSend::IDC_SEND_TEXT)->GetSafeHwnd(), ::GetFocus());
+}
+
 TEST_F(CmdSendWindowTest, TextsOverTheLimitOrWithoutDevicesAreRefusedWithATip) {
   const struct {
     int longText;
