@@ -1,5 +1,7 @@
 #include "XGroupBox.h"
 
+#include <cstdlib>
+
 #include "MemDCEx.h"
 #include "ThemeAccess.h"
 
@@ -9,6 +11,20 @@ const int kGroupBoxPart = 4;
 const int kNormalState = 1;
 const int kTextColorProperty = 3803;
 const int kCaptionPadding = 3;
+// Below this difference in brightness (0..255) a caption cannot be read on its band.
+const int kLeastCaptionContrast = 96;
+
+int Brightness(COLORREF color) {
+  return (299 * GetRValue(color) + 587 * GetGValue(color) + 114 * GetBValue(color)) / 1000;
+}
+
+// A skin's text colour is chosen for its dark header strips; on a light band
+// the caption takes the system's text colour instead, and on a dark band white.
+COLORREF ReadableOn(COLORREF text, COLORREF band) {
+  const int bandBrightness = Brightness(band);
+  if (std::abs(Brightness(text) - bandBrightness) >= kLeastCaptionContrast) return text;
+  return bandBrightness >= 128 ? ::GetSysColor(COLOR_BTNTEXT) : RGB(255, 255, 255);
+}
 
 // Shared by every group box; closed when the process ends.
 struct ButtonTheme {
@@ -147,7 +163,7 @@ void CXGroupBox::Draw(CDC* pDC, const CRect& bounds) {
                       bounds.top + m_nVerticalOffset + captionHeight);
     pDC->FillSolidRect(&captionRect, m_crBackground);
     const bool grey = !IsWindowEnabled() && m_bGreyWhenDisabled;
-    pDC->SetTextColor(grey ? ::GetSysColor(COLOR_GRAYTEXT) : m_crText);
+    pDC->SetTextColor(grey ? ::GetSysColor(COLOR_GRAYTEXT) : ReadableOn(m_crText, m_crBackground));
     pDC->SetBkColor(m_crBackground);
     pDC->SetBkMode(OPAQUE);
     CRect text(captionRect.left + kCaptionPadding, captionRect.top, captionRect.left + kCaptionPadding + m_sizeCaption.cx,
