@@ -15,7 +15,7 @@ LONG Scale(LONG value, LONG numerator, LONG denominator) {
 
 LONG ToHimetric(LONG pixels) { return Scale(pixels, kHimetricPerInch, kPixelsPerInch); }
 
-class BitmapPicture : public IPicture {
+class BitmapPicture final : public IPicture {
  public:
   BitmapPicture(HBITMAP bitmap, HPALETTE palette, BOOL own) : bitmap_(bitmap), palette_(palette), own_(own) {
     BITMAP info{};
