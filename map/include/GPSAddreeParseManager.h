@@ -5,6 +5,7 @@
 #include <afx.h>
 
 #include <atomic>
+#include <cstdint>
 #include <map>
 
 #include "MutexLock.h"
@@ -41,6 +42,10 @@ class CGPSAddreeParseManager {
   int GetCity(int longitude, int latitude, CString& city);
   // 1 when the request was started; `callback` later gets the answer on the geocoder's thread.
   int ParseAddress(GPSAddressResultCB callback, void* context, void* user, int longitude, int latitude);
+  // 1 and the address of the point when an earlier look-up found it; else 0,
+  // and the point is looked up in the background (at most once a minute), so
+  // that a later call has it. Never waits for the network.
+  int GetKnownAddress(int longitude, int latitude, CString& address);
 
  private:
   CGPSAddreeParseManager();
@@ -48,6 +53,7 @@ class CGPSAddreeParseManager {
   int Query(SyncQuery query, int longitude, int latitude, CString& text);
   bool StartRequest(_tagGPSAdressInfo* request);
   static void GeocoderCB(int found, const wchar_t* address, int code, void* request, int reserved, void* user);
+  static void OnKnownAddressCB(int found, const wchar_t* address, int code, void* user, void* context);
   void OnGeocoderResult(int found, const wchar_t* address, int code, void* request);
 
   // Opened and closed on the UI thread, read by any thread.
@@ -56,5 +62,9 @@ class CGPSAddreeParseManager {
   std::map<void*, _tagGPSAdressInfo*> m_pending;
   CObjPool<_tagGPSAdressInfo> m_pool;
   BOOL m_bEnabled = TRUE;
+  // Points (longitude and latitude packed) with the address found, and when
+  // each point without one was last asked for; both under m_lock.
+  std::map<uint64_t, CString> m_mapKnown;
+  std::map<uint64_t, ULONGLONG> m_mapAsked;
   int m_nMapTypeOverride = -1;
 };

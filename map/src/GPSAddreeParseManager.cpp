@@ -13,6 +13,12 @@ constexpr int kRequestPoolKeep = 4096;
 constexpr int kGeocoderCache = 100000;
 constexpr int kGeocoderWorkersBaidu = 4;
 constexpr int kGeocoderWorkers = 1;
+constexpr ULONGLONG kKnownRetryMs = 60000;
+constexpr size_t kKnownMax = 100000;
+
+uint64_t PointKey(int longitude, int latitude) {
+  return static_cast<uint64_t>(static_cast<uint32_t>(longitude)) << 32 | static_cast<uint32_t>(latitude);
+}
 
 CString DegreesText(int microDegrees) {
   CString text;
@@ -89,6 +95,35 @@ int CGPSAddreeParseManager::ParseAddress(GPSAddressResultCB callback, void* cont
     return 0;
   }
   return 1;
+}
+
+int CGPSAddreeParseManager::GetKnownAddress(int longitude, int latitude, CString& address) {
+  const uint64_t key = PointKey(longitude, latitude);
+  {
+    CAutoLock guard(&m_lock);
+    const auto known = m_mapKnown.find(key);
+    if (known != m_mapKnown.end()) {
+      address = known->second;
+      return 1;
+    }
+    const ULONGLONG now = GetTickCount64();
+    const auto asked = m_mapAsked.find(key);
+    if (asked != m_mapAsked.end() && now - asked->second < kKnownRetryMs) return 0;
+    if (m_mapAsked.size() >= kKnownMax) m_mapAsked.clear();
+    m_mapAsked[key] = now;
+  }
+  ParseAddress(&CGPSAddreeParseManager::OnKnownAddressCB, this, reinterpret_cast<void*>(key), longitude, latitude);
+  return 0;
+}
+
+void CGPSAddreeParseManager::OnKnownAddressCB(int found, const wchar_t* address, int, void* user, void* context) {
+  if (found == 0 || address == nullptr || *address == 0) return;
+  auto* manager = static_cast<CGPSAddreeParseManager*>(context);
+  const uint64_t key = reinterpret_cast<uint64_t>(user);
+  CAutoLock guard(&manager->m_lock);
+  if (manager->m_mapKnown.size() >= kKnownMax) manager->m_mapKnown.clear();
+  manager->m_mapKnown[key] = address;
+  manager->m_mapAsked.erase(key);
 }
 
 // The caller holds the lock.

@@ -125,7 +125,7 @@ void AppendDriver(CString& tip, CDevBase* device, CVehicleBase* owner) {
 CString PositionValue(const _GPSVehicleState* state, CVehicleBase* owner, bool trackMode) {
   CString position;
   if (trackMode) {
-    CGPSAddreeParseManager::GetInstance()->GetAddress(state->Gps.nLongitude, state->Gps.nLatitude, position);
+    CGPSAddreeParseManager::GetInstance()->GetKnownAddress(state->Gps.nLongitude, state->Gps.nLatitude, position);
   } else {
     position = owner->GetPositionText();
   }

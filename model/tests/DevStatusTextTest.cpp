@@ -198,6 +198,8 @@ TEST(VehicleTip, DeviceTipOfOtherDevices) {
   EXPECT_EQ(-1, FormatDeviceTip(&state, fleet.device, true).Find(T(26018)));
 }
 
+// The replay's tip never waits for the geocoder: the first tip of a point
+// shows its position and asks in the background, a later one the address.
 TEST(VehicleTip, TrackModeAsksTheAddressResolver) {
   fleettest::UseFleetLanguage();
   qt::SimGeocoder sim("vehicle-tip-geocoder");
@@ -213,6 +215,11 @@ TEST(VehicleTip, TrackModeAsksTheAddressResolver) {
   resolver->OpenGeocoder();
   CString tip;
   FormatRecorderStatusText(tip, &state, fleet.device, true, 0, false);
+  EXPECT_EQ(-1, tip.Find(L"France")) << "asked in the background: " << tip.GetString();
+  for (int n = 0; n < 200 && tip.Find(L"France") == -1; ++n) {
+    Sleep(50);
+    FormatRecorderStatusText(tip, &state, fleet.device, true, 0, false);
+  }
   resolver->CloseGeocoder();
   resolver->SetMapTypeOverride(-1);
   MAP_InitLangague(L"zh_CN");

@@ -112,6 +112,29 @@ TEST_F(GeocodingTest, AddressAndCityComeFromTheServer) {
   EXPECT_EQ(sea, L"unchanged");
 }
 
+// A known address never waits: the first ask starts a background look-up,
+// a later one has the answer; a point without one is not asked again at once.
+TEST_F(GeocodingTest, AKnownAddressIsAnsweredWithoutWaiting) {
+  manager_->SetMapTypeOverride(1);
+  manager_->OpenGeocoder();
+  vuzhook::ClearCalls();
+  CString address;
+  EXPECT_EQ(manager_->GetKnownAddress(kParisLng, kParisLat, address), 0);
+  EXPECT_EQ(manager_->GetKnownAddress(-150000000, 0, address), 0);
+  EXPECT_EQ(CallsNamed("MAP_GetCeoAddress"), 0u);
+  EXPECT_EQ(CallsNamed("MAP_GeocoderAddress"), 2u);
+  bool found = false;
+  for (int n = 0; n < 200 && !found; ++n) {
+    found = manager_->GetKnownAddress(kParisLng, kParisLat, address) == 1;
+    if (!found) Sleep(50);
+  }
+  EXPECT_TRUE(found);
+  EXPECT_EQ(address, L"France");
+  EXPECT_EQ(manager_->GetKnownAddress(-150000000, 0, address), 0) << "mid-ocean has no address";
+  EXPECT_EQ(CallsNamed("MAP_GeocoderAddress"), 2u) << "nothing asked twice within the minute";
+  EXPECT_EQ(CallsNamed("MAP_GetCeoAddress"), 0u);
+}
+
 TEST_F(GeocodingTest, EachRequestIsAnsweredOnceWithItsOwnValues) {
   manager_->SetMapTypeOverride(1);
   manager_->OpenGeocoder();
