@@ -747,9 +747,13 @@ LRESULT EditState::SetPasswordChar(wchar_t character) {
   return 0;
 }
 
-LRESULT EditState::GetDlgCode() const {
+// A multi-line edit that breaks lines on Return still leaves Tab and Esc to
+// the dialog: Tab moves on and Esc closes the dialog, as in any other field.
+LRESULT EditState::GetDlgCode(const MSG* pending) const {
   LRESULT code = DLGC_HASSETSEL | DLGC_WANTCHARS | DLGC_WANTARROWS;
-  if (IsMultiLine() && (Style() & ES_WANTRETURN)) code |= DLGC_WANTALLKEYS;
+  const bool dialogKey = pending && pending->message == WM_KEYDOWN &&
+                         (pending->wParam == VK_TAB || pending->wParam == VK_ESCAPE);
+  if (IsMultiLine() && (Style() & ES_WANTRETURN) && !dialogKey) code |= DLGC_WANTALLKEYS;
   return code;
 }
 
@@ -899,7 +903,7 @@ LRESULT EditState::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
       if (LOWORD(lParam)) Redraw();
       return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(font_);
-    case WM_GETDLGCODE: return GetDlgCode();
+    case WM_GETDLGCODE: return GetDlgCode(reinterpret_cast<const MSG*>(lParam));
     case WM_SIZE: Relayout(); ScrollCaretIntoView(); Redraw(); return 0;
     case WM_STYLECHANGED: Relayout(); Redraw(); return 0;
     case WM_ENABLE: Redraw(); return 0;

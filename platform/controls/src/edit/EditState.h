@@ -119,7 +119,7 @@ class EditState {
   LRESULT LineLength(int charIndex) const;
   LRESULT SetMargins(WPARAM which, LPARAM margins);
   LRESULT SetPasswordChar(wchar_t character);
-  LRESULT GetDlgCode() const;
+  LRESULT GetDlgCode(const MSG* pending) const;
   LRESULT HandleEditMessage(UINT message, WPARAM wParam, LPARAM lParam, bool* handled);
   void Notify(UINT code);
   void Redraw();

@@ -18,6 +18,7 @@ constexpr int kHiddenBox = 1440;
 constexpr int kRememberCheck = 1410;
 constexpr int kAutoCheck = 1411;
 constexpr int kExitButton = 1003;
+constexpr int kNoteEdit = 1020;
 
 void RegisterFormDialog() {
   qw::DialogTemplate dialog;
@@ -35,6 +36,7 @@ void RegisterFormDialog() {
       {L"BUTTON", kAutoCheck, tab | BS_AUTOCHECKBOX, 0, {154, 136, 89, 10}, L"Auto"},
       {L"BUTTON", IDOK, tab | BS_PUSHBUTTON, 0, {126, 156, 50, 14}, L"Login"},
       {L"BUTTON", kExitButton, tab | BS_PUSHBUTTON, 0, {189, 156, 42, 14}, L"Exit"},
+      {L"EDIT", kNoteEdit, WS_VISIBLE | ES_MULTILINE | ES_WANTRETURN, 0, {6, 4, 237, 40}, L""},
   };
   qw::RegisterDialogTemplate(kFormDialogId, dialog);
 }
@@ -159,6 +161,15 @@ TEST_P(DialogKeyPress, PressesItsButton) {
   EXPECT_EQ(dialog_.pressed, std::vector<int>{c.pressed});
 }
 
+TEST_F(DialogKeysTest, TabLeavesAMultiLineEditThatTakesReturn) {
+  dialog_.GotoDlgCtrl(dialog_.GetDlgItem(kNoteEdit));
+  Press(VK_TAB);
+  EXPECT_EQ(FocusedControl(), kUserBox);
+  CString note;
+  dialog_.GetDlgItemText(kNoteEdit, note);
+  EXPECT_EQ(note, L"");
+}
+
 // Esc and Return in a page go to the dialog around it, which shows the buttons.
 TEST_F(DialogKeysTest, APageWithoutButtonsPassesEscAndReturnToItsDialog) {
   RegisterPageDialog();
@@ -180,7 +191,8 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"ReturnOnAFocusedButtonPressesIt", kExitButton, VK_RETURN, kExitButton},
                       KeyCase{"SpaceOnAFocusedButtonPressesIt", kExitButton, VK_SPACE, kExitButton},
                       KeyCase{"EscapeInAComboBoxCancels", kServerBox, VK_ESCAPE, IDCANCEL},
-                      KeyCase{"EscapeOnACheckBoxCancels", kAutoCheck, VK_ESCAPE, IDCANCEL}),
+                      KeyCase{"EscapeOnACheckBoxCancels", kAutoCheck, VK_ESCAPE, IDCANCEL},
+                      KeyCase{"EscapeInAMultiLineEditThatTakesReturnCancels", kNoteEdit, VK_ESCAPE, IDCANCEL}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
