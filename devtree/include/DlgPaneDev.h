@@ -88,6 +88,7 @@ class CDlgPaneDev : public CDlgSkinPane {
 
   // Marks the vehicle and its group for refresh and sort; recounts now or soon.
   virtual void OnVehicleStatusChanged(CVehicleBase* vehicle);
+  // Recounts the tree and shows the counts in the status bar and the event pane.
   void RefreshOnlineCounts();
   int MarkSortWanted(HTREEITEM item);
   void RefreshVisibleItems();
@@ -288,6 +289,10 @@ class CDlgPaneDev : public CDlgSkinPane {
   class SortRootTask;
 
   void CountGroupItems(HTREEITEM item, int& count, int& online);
+  void ShareOnlineCounts();
+  // The root tells the operator at once that the server is lost.
+  static bool IsServerLost();
+  static CString RootCaption();
   void SendControl(CVehicleBase* vehicle, int deviceIndex, int channel, int type, int param);
   void OnSelChanged();
   LRESULT OnCustomDraw(NMCUSTOMDRAW* draw);

@@ -61,6 +61,7 @@ std::atomic<CDlgPaneDev*> g_pPane{nullptr};
 constexpr UINT kTreeStyles = TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_FULLROWSELECT;
 constexpr int kRootTextId = 11003;
 constexpr int kDeviceChangeTextId = 31064;
+constexpr int kServerLostTextId = 31051;
 constexpr int kJT809SuccessTextId = 82509;
 constexpr int kWaitingTimeoutMs = 100000;
 constexpr int kLoadStageDevices = 4;
@@ -330,7 +331,9 @@ void CDlgPaneDev::SubscribeDevices(const IdnoEntry* entries, int count) {
 
 void CDlgPaneDev::UpdateVRDeviceList() {
   std::map<int, CDevBase*> devices;
-  CVMgrDevice::GetInstance()->CopyFiltered(devices, 0x11, 0x111, 0x11);
+  // Devices of the newer kinds report as type 1 does: left out, their
+  // vehicles would change only with the status poll.
+  CVMgrDevice::GetInstance()->CopyFiltered(devices, 0x11, 0x111 | FILTER_TYPE_ABOVE_4, 0x11);
   CVehicleRunning* running = CVehicleRunning::GetInstance();
   running->RemoveAll();
   running->AddDevices(devices);
@@ -653,6 +656,14 @@ void CDlgPaneDev::RefreshOnlineCounts() {
   }
   if (GetSafeHwnd()) KillTimer(TIMER_COUNTS);
   m_ullLastCountTick = GetTickCount64();
+  ShareOnlineCounts();
+}
+
+// The status bar shows the counts just taken and the event pane's legend is
+// counted at the same moment, so the three never tell different numbers.
+void CDlgPaneDev::ShareOnlineCounts() {
+  if (CDlgPaneEvent* events = CDlgPaneEvent::GetInstance()) events->StartCountTask();
+  if (CTrakonDlg* main = CTrakonDlg::GetMainDlg()) main->ShowFleetCounts(m_nRootOnline, CVMgrVehicle::GetInstance()->GetCount());
 }
 
 void CDlgPaneDev::CountGroupItems(HTREEITEM item, int& count, int& online) {
@@ -669,13 +680,26 @@ void CDlgPaneDev::CountGroupItems(HTREEITEM item, int& count, int& online) {
     CVehicleBase* vehicle = VehicleOf(child);
     if (vehicle != nullptr && vehicle->IsOnline()) ++online;
   }
-  CString text = m_Tree.GetItemText(item);
+  const bool root = IsRootItem(item);
+  CString text = root ? RootCaption() : m_Tree.GetItemText(item);
   const int bracket = text.Find(L'(');
   if (bracket >= 0) text = text.Left(bracket);
-  const int total = IsRootItem(item) ? CVMgrVehicle::GetInstance()->GetCount() : count;
+  const int total = root ? CVMgrVehicle::GetInstance()->GetCount() : count;
   CString counters;
   counters.Format(L"(%d/%d)", online, total);
   m_Tree.SetItemText(item, text + counters);
+}
+
+// The root leads with the news that the server is lost, where a narrow pane
+// still shows it.
+CString CDlgPaneDev::RootCaption() {
+  const CString caption = LangText(kRootTextId);
+  return IsServerLost() ? L"[" + LangText(kServerLostTextId) + L"] " + caption : caption;
+}
+
+bool CDlgPaneDev::IsServerLost() {
+  const CTrakonDlg* main = CTrakonDlg::GetMainDlg();
+  return main != nullptr && main->IsServerLost();
 }
 
 int CDlgPaneDev::IsVehicleVisible(CVehicleBase* vehicle, HTREEITEM* itemOut) {
@@ -1060,6 +1084,7 @@ void CDlgPaneDev::CheckOnlineVehicles() {
     for (const std::string& idno : m_vecOnlineIdnos) TickVehicle(CVMgrVehicle::GetInstance()->FindByIdno(idno.c_str()));
   }
   for (int id : CRestartResume::TakeTickedVehicles()) TickVehicle(CVMgrVehicle::GetInstance()->FindById(id));
+  if (const int selected = CRestartResume::TakeSelectedVehicle()) SelectVehicleById(selected, false);
   UpdateMainMapCluster();
 }
 

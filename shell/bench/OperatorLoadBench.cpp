@@ -34,7 +34,7 @@
 // rate; over 20 s of that steady state, the UI thread's CPU time as a share of
 // a core, and the main map's paints a second; then the age of every monitored
 // row as the list shows it, three times over: of the rows whose reports the
-// running-state channel carries, max, p99 and p50 in seconds and the share
+// running-state channel carries (every device type but 4), max, p99 and p50 in seconds and the share
 // older than a push period and a second; the share of the other rows (they
 // change with the status poll alone) and their median age. Memory: the
 // resident growth from usable to the end of the steady state, a vehicle (the
@@ -536,10 +536,13 @@ class Session {
         fleet_(qorvisim::Fleet::Generate(vehicles, 7, kPassword)) {
     fs::create_directories(dir_);
     wiroxhook::SetPinFile((dir_ / "pins").string());
-    media_ = std::make_unique<qorvisim::MediaServer>(fleet_, qorvisim::MediaSettings{});
+    qorvisim::MediaSettings media;
+    media.dataDir = (dir_ / "sim").string();
+    media_ = std::make_unique<qorvisim::MediaServer>(fleet_, media);
     qorvisim::SimOptions options;
     options.port = 0;
-    options.dataDir = (dir_ / "sim").string();
+    options.dataDir = media.dataDir;
+    options.mediaPasses = media_->Passes();
     options.settings.build = 8211220;
     options.settings.pushIntervalMs = reportPeriodMs;
     options.settings.offlineSpells = false;
@@ -1131,12 +1134,12 @@ int64_t ShownTime(const CString& text) {
   return static_cast<int64_t>(std::mktime(&parts));
 }
 
-// The running-state channel carries the reports of devices of types 1 to 3
-// only; the rows of other vehicles change with the status poll alone.
+// The running-state channel carries the reports of every device type but 4;
+// the rows of other vehicles change with the status poll alone.
 bool ReportsPushed(const qorvisim::Fleet& fleet, int vehicleId) {
   if (vehicleId < 1 || vehicleId > static_cast<int>(fleet.vehicles.size())) return false;
   const int type = fleet.vehicles[static_cast<size_t>(vehicleId - 1)].devices.front().type;
-  return type >= 1 && type <= 3;
+  return type >= 1 && type != 4;
 }
 
 // The generated fleet's plates end in the vehicle's id, five digits.

@@ -33,6 +33,9 @@ class CDlgRealBottom : public CDlgSkinPane {
   // While the server is lost the run time gives way to that news.
   void SetServerLost(BOOL lost);
   BOOL IsServerLost() const { return m_bServerLost; }
+  // The device tree's count of online and all vehicles: once given, the
+  // bar's own count leaves these two alone.
+  void SetFleetCounts(int online, int all);
 
   // The texts of the next paint.
   CString GetRunTimeText() const;
@@ -64,6 +67,7 @@ class CDlgRealBottom : public CDlgSkinPane {
   // a 32-bit tick count covers.
   uint64_t m_ullStartTick;
   BOOL m_bServerLost = FALSE;
+  BOOL m_bFleetCounted = FALSE;
   CRect m_rcText;
   int m_nAll = 0;
   int m_nOnline = 0;

@@ -18,6 +18,7 @@
 
 #include "DevActionInfo.h"
 #include "DownSnapshot.h"
+#include "FleetCheck.h"
 #include "GpsRecords.h"
 #include "PlayWav.h"
 #include "SnapshotQueue.h"
@@ -73,6 +74,9 @@ constexpr UINT WM_RECORD_STARTED = 5905;
 constexpr UINT WM_RECORD_FINISHED = 5906;
 // Carries a heap copy of an alarm record the main window only frees.
 constexpr UINT WM_ALARM_RECORD_RELEASE = 13568;
+// The server's device list fetched after a reconnection (wParam: a heap
+// CFleetCheck::DeviceKeys, null when the download failed).
+constexpr UINT WM_FLEET_CHECKED = 5142;
 
 enum MainTimer : UINT_PTR {
   TIMER_UPGRADE = 4096,
@@ -137,6 +141,8 @@ class CTrakonDlg : public CDialog {
   int IsReady() const { return m_bReady; }
   // Between a lost connection and the next login of the library.
   BOOL IsServerLost() const { return m_bServerLost; }
+  // The device tree's online and total counts, shown in the status bar.
+  void ShowFleetCounts(int online, int all);
   CStringA GetSession() const { return m_strSession; }
 
   void ToggleMaximize();
@@ -410,6 +416,7 @@ class CTrakonDlg : public CDialog {
   afx_msg LRESULT OnWaitingWindowDone(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnAlarmRecordRelease(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnVehicleAlarmSub(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnFleetChecked(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnStartTalkback(WPARAM wParam, LPARAM lParam);
   afx_msg void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
   afx_msg LRESULT OnMciNotify(WPARAM wParam, LPARAM lParam);
@@ -466,6 +473,7 @@ class CTrakonDlg : public CDialog {
   // status channels again.
   void RenewSubscriptions();
   void SetServerLostState(BOOL lost);
+  CDlgRealBottom* GetRealBottom() const;
   // The online devices are shown offline, and back online on reconnection
   // until the server's statuses say otherwise.
   void MarkFleetOffline();
@@ -501,6 +509,7 @@ class CTrakonDlg : public CDialog {
   int m_bReady = 0;
   BOOL m_bServerLost = FALSE;
   std::vector<int> m_MarkedOffline;
+  CFleetCheck m_FleetCheck;
   int m_nStatusRoute = -1;
   DWORD m_dwRestartMask = 0;
   int m_bSnapshotBusy = 0;

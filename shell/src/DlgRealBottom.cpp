@@ -166,14 +166,24 @@ void CDlgRealBottom::StartCount() {
 LRESULT CDlgRealBottom::OnCounts(WPARAM wParam, LPARAM) {
   std::unique_ptr<Counts> counts(reinterpret_cast<Counts*>(wParam));
   if (!counts) return 0;
-  m_nAll = (*counts)[0];
-  m_nOnline = (*counts)[1];
+  if (!m_bFleetCounted) {
+    m_nAll = (*counts)[0];
+    m_nOnline = (*counts)[1];
+  }
   m_nOfflineTooLong = (*counts)[2];
   m_nAlarm = (*counts)[3];
   m_nExpired = (*counts)[4];
   SetTimer(TIMER_COUNT, kCountMs, nullptr);
   Invalidate();
   return 0;
+}
+
+void CDlgRealBottom::SetFleetCounts(int online, int all) {
+  m_bFleetCounted = TRUE;
+  if (online == m_nOnline && all == m_nAll) return;
+  m_nOnline = online;
+  m_nAll = all;
+  Invalidate();
 }
 
 void CDlgRealBottom::SetServerLost(BOOL lost) {
