@@ -146,4 +146,38 @@ TEST_F(SliderTest, PlainSliderShowsTheParentBehindItsChannelAndThumb) {
   slider.DestroyWindow();
 }
 
+// A pane that clips its children paints around them: until the slider paints,
+// the screen under it may still show a sibling that was there before.
+TEST_F(SliderTest, PlainSliderTakesWhatTheParentPrintsNotWhatTheScreenStillShows) {
+  class PrintingParent : public CWnd {
+   protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+      if (message == WM_ERASEBKGND) return TRUE;
+      if (message == WM_PRINTCLIENT) {
+        CRect client;
+        GetClientRect(&client);
+        CDC::FromHandle(reinterpret_cast<HDC>(wParam))->FillSolidRect(&client, kParentColour);
+        return 0;
+      }
+      return CWnd::WindowProc(message, wParam, lParam);
+    }
+  } pane;
+  ASSERT_TRUE(pane.CreateEx(0, AfxRegisterWndClass(0), L"pane", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
+                            CRect(0, 0, 300, 100), &parent_, 9));
+  qt::PumpUntilIdle();
+  {
+    CClientDC screen(&pane);
+    screen.FillSolidRect(0, 0, 300, 100, RGB(255, 0, 255));
+  }
+  CmySliderControl slider;
+  ASSERT_TRUE(slider.Create(WS_CHILD | WS_VISIBLE | TBS_HORZ | TBS_NOTICKS, CRect(10, 50, 250, 80), &pane, 8));
+  qt::PumpUntilIdle();
+  EXPECT_EQ(qt::PixelAt(slider.m_hWnd, 1, 1), kParentColour);
+  slider.MoveWindow(20, 10, 200, 30);
+  qt::PumpUntilIdle();
+  EXPECT_EQ(qt::PixelAt(slider.m_hWnd, 1, 1), kParentColour) << "moved, it takes the parent's picture again";
+  slider.DestroyWindow();
+  pane.DestroyWindow();
+}
+
 }  // namespace

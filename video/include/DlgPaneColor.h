@@ -57,12 +57,14 @@ class CDlgPaneColor : public CSkinPngDlg {
   afx_msg void OnBtnDefault();
   afx_msg LRESULT OnColorApply(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnColorApplyDone(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnPrintClient(WPARAM wParam, LPARAM lParam);
   afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnDestroy();
   DECLARE_MESSAGE_MAP()
 
  private:
   void ReleaseIcons();
+  void PlaceRows(int cx);
 
   std::array<CmySliderControl, 5> m_sliders;
   CCxTextButton m_btnDefault;

@@ -63,12 +63,14 @@ class CDlgPanePtz : public CSkinPngDlg {
   afx_msg void OnBtnPresetDelete();
   afx_msg void OnPresetChange();
   afx_msg void OnPresetUpdate();
+  afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnDestroy();
   DECLARE_MESSAGE_MAP()
 
  private:
   void LoadButtonImages();
   void PlacePresetControls();
+  void PlaceRightColumn(int cx);
   void CreateSpeedSlider();
   void AddTooltips();
   void SetSwitchImages(CCxButton& button, LPCTSTR image);

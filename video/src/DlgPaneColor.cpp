@@ -1,5 +1,7 @@
 #include "DlgPaneColor.h"
 
+#include <algorithm>
+
 #include "DlgPanePreview.h"
 #include "DlgSkinPane.h"
 #include "ImgBase.h"
@@ -18,6 +20,11 @@ constexpr const wchar_t* kPaneColorIcons[] = {L"color_bri.png", L"color_con.png"
 constexpr int kPaneColorTips[] = {38001, 38002, 38003, 38004, 38007};
 constexpr int kExposureRange = 100;
 constexpr int kDefaultButtonGap = 30;
+constexpr UINT kPaneColorEdits[] = {CDlgPaneColor::IDC_EDIT_BRIGHTNESS, CDlgPaneColor::IDC_EDIT_CONTRAST,
+                                    CDlgPaneColor::IDC_EDIT_HUE, CDlgPaneColor::IDC_EDIT_SATURATION,
+                                    CDlgPaneColor::IDC_EDIT_EXPOSURE};
+constexpr int kValueRightMargin = 6;
+constexpr int kSliderToValueGap = 2;
 
 HWND g_hColorPane = nullptr;
 
@@ -32,6 +39,7 @@ ON_WM_DESTROY()
 ON_BN_CLICKED(CDlgPaneColor::IDC_DEFAULT, OnBtnDefault)
 ON_MESSAGE(WM_COLOR_APPLY, OnColorApply)
 ON_MESSAGE(WM_COLOR_APPLY_DONE, OnColorApplyDone)
+ON_MESSAGE(WM_PRINTCLIENT, OnPrintClient)
 END_MESSAGE_MAP()
 
 CDlgPaneColor::CDlgPaneColor(CWnd* pParent) : CSkinPngDlg(IDD) { m_pParentWnd = pParent; }
@@ -93,6 +101,14 @@ void CDlgPaneColor::DrawClient(CDC* pDC) {
   }
 }
 
+// The sliders show this picture behind their channels.
+LRESULT CDlgPaneColor::OnPrintClient(WPARAM wParam, LPARAM) {
+  CDC* dc = CDC::FromHandle(reinterpret_cast<HDC>(wParam));
+  DrawSkin(dc);
+  DrawClient(dc);
+  return 0;
+}
+
 void CDlgPaneColor::ResetValues() {
   m_current = ColorParams{};
   for (CmySliderControl& slider : m_sliders) slider.SetPos(0);
@@ -101,11 +117,10 @@ void CDlgPaneColor::ResetValues() {
 void CDlgPaneColor::UpdateValueTexts() {
   const int values[] = {m_current.brightness, m_current.contrast, m_current.hue, m_current.saturation,
                         m_current.hidden};
-  const UINT edits[] = {IDC_EDIT_BRIGHTNESS, IDC_EDIT_CONTRAST, IDC_EDIT_HUE, IDC_EDIT_SATURATION, IDC_EDIT_EXPOSURE};
-  for (size_t i = 0; i < std::size(edits); ++i) {
+  for (size_t i = 0; i < std::size(kPaneColorEdits); ++i) {
     CString text;
     text.Format(L"%d", values[i]);
-    SetDlgItemText(edits[i], text);
+    SetDlgItemText(kPaneColorEdits[i], text);
   }
 }
 
@@ -161,9 +176,29 @@ void CDlgPaneColor::OnBtnDefault() {
   ApplyColor();
 }
 
+// The value boxes keep to the pane's right edge whatever its width; each
+// slider reaches from where it starts to its value box.
+void CDlgPaneColor::PlaceRows(int cx) {
+  for (size_t i = 0; i < std::size(kPaneColorEdits); ++i) {
+    CWnd* edit = GetDlgItem(kPaneColorEdits[i]);
+    CWnd* slider = GetDlgItem(kPaneColorSliders[i]);
+    if (edit == nullptr || slider == nullptr) continue;
+    CRect value, channel;
+    edit->GetWindowRect(&value);
+    ScreenToClient(&value);
+    slider->GetWindowRect(&channel);
+    ScreenToClient(&channel);
+    const int valueLeft = cx - kValueRightMargin - value.Width();
+    edit->SetWindowPos(nullptr, valueLeft, value.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    slider->SetWindowPos(nullptr, 0, 0, std::max(0, valueLeft - kSliderToValueGap - channel.left), channel.Height(),
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
 void CDlgPaneColor::OnSize(UINT nType, int cx, int cy) {
   CSkinPngDlg::OnSize(nType, cx, cy);
   if (m_btnDefault.GetSafeHwnd() == nullptr) return;
+  PlaceRows(cx);
   CRect button;
   m_btnDefault.GetWindowRect(&button);
   m_btnDefault.SetWindowPos(nullptr, (cx - button.Width()) / 2, cy - kDefaultButtonGap, 0, 0,

@@ -51,6 +51,9 @@ constexpr int kPtzPresetGap = 4;
 constexpr int kPtzPresetMax = 128;
 constexpr int kPtzPadX = 18;
 constexpr int kPtzPadY = 10;
+// The "+" buttons of focus, iris and zoom and the wiper, kept to the pane's right edge.
+constexpr UINT kPtzRightColumn[] = {1019, 1021, 1023, CDlgPanePtz::IDC_WIPER};
+constexpr int kPtzRightMargin = 6;
 
 CDlgPanePtz* g_pPtzPane = nullptr;
 
@@ -77,6 +80,7 @@ ON_BN_CLICKED(CDlgPanePtz::IDC_PRESET_SET, OnBtnPresetSet)
 ON_BN_CLICKED(CDlgPanePtz::IDC_PRESET_DELETE, OnBtnPresetDelete)
 ON_EN_CHANGE(CDlgPanePtz::IDC_PRESET, OnPresetChange)
 ON_EN_UPDATE(CDlgPanePtz::IDC_PRESET, OnPresetUpdate)
+ON_WM_SIZE()
 ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
@@ -183,6 +187,23 @@ void CDlgPanePtz::PlacePresetControls() {
   spin->GetWindowRect(&rcSpin);
   spin->SetWindowPos(nullptr, kPtzPresetEditX + rcEdit.Width(), kPtzPresetY, rcSpin.Width(), rcEdit.Height(),
                      SWP_NOZORDER);
+}
+
+void CDlgPanePtz::PlaceRightColumn(int cx) {
+  for (UINT id : kPtzRightColumn) {
+    CWnd* button = GetDlgItem(static_cast<int>(id));
+    if (button == nullptr) continue;
+    CRect rect;
+    button->GetWindowRect(&rect);
+    ScreenToClient(&rect);
+    button->SetWindowPos(nullptr, cx - kPtzRightMargin - rect.Width(), rect.top, 0, 0,
+                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
+void CDlgPanePtz::OnSize(UINT nType, int cx, int cy) {
+  CSkinPngDlg::OnSize(nType, cx, cy);
+  PlaceRightColumn(cx);
 }
 
 void CDlgPanePtz::CreateSpeedSlider() {

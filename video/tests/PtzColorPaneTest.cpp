@@ -159,6 +159,23 @@ TEST_F(PtzColorPaneTest, LightAndWiperSwitchOnlyWhenSentAndCruiseAlwaysToggles) 
   EXPECT_EQ(ptz_.m_nWiperState, 0);
 }
 
+// The side pane is narrower than the template's dialog units give in this font.
+TEST_F(PtzColorPaneTest, TheRightButtonColumnStaysInsideANarrowPane) {
+  const UINT column[] = {1019u, 1021u, 1023u, static_cast<UINT>(CDlgPanePtz::IDC_WIPER)};
+  // Without the theme's pictures the buttons have no size of their own.
+  for (UINT id : column) ::SetWindowPos(Item(id), nullptr, 0, 0, 30, 20, SWP_NOMOVE | SWP_NOZORDER);
+  ptz_.SetWindowPos(nullptr, 0, 0, 240, 260, SWP_NOMOVE | SWP_NOZORDER);
+  CRect client;
+  ptz_.GetClientRect(&client);
+  for (UINT id : column) {
+    CRect button;
+    ::GetWindowRect(Item(id), &button);
+    ptz_.ScreenToClient(&button);
+    EXPECT_LE(button.right, client.right) << id;
+    EXPECT_GT(button.left, client.CenterPoint().x) << id;
+  }
+}
+
 TEST_F(PtzColorPaneTest, SelectingACellGivesThePaneItsChannelsLightAndWiper) {
   CVehicleBase* van = AddVan("ptz selection");
   ShowLive(van);
@@ -396,6 +413,30 @@ TEST_F(ColorPaneTest, ValuesSurviveHidingAndShowingThePaneAgain) {
   EXPECT_EQ(::SendMessage(::GetDlgItem(pane_.m_hWnd, CDlgPaneColor::IDC_HUE), TBM_GETPOS, 0, 0), 45);
   EXPECT_EQ(Shown(CDlgPaneColor::IDC_EDIT_HUE), CString(L"45"));
   EXPECT_EQ(pane_.GetCurrentValues().hue, 45);
+}
+
+TEST_F(ColorPaneTest, EachRowsValueBoxStaysInsideANarrowPaneAndItsSliderEndsBeforeIt) {
+  const UINT rows[][2] = {{CDlgPaneColor::IDC_BRIGHTNESS, CDlgPaneColor::IDC_EDIT_BRIGHTNESS},
+                          {CDlgPaneColor::IDC_CONTRAST, CDlgPaneColor::IDC_EDIT_CONTRAST},
+                          {CDlgPaneColor::IDC_HUE, CDlgPaneColor::IDC_EDIT_HUE},
+                          {CDlgPaneColor::IDC_SATURATION, CDlgPaneColor::IDC_EDIT_SATURATION},
+                          {CDlgPaneColor::IDC_EXPOSURE, CDlgPaneColor::IDC_EDIT_EXPOSURE}};
+  for (int width : {240, 320}) {
+    pane_.SetWindowPos(nullptr, 0, 0, width, 260, SWP_NOMOVE | SWP_NOZORDER);
+    CRect client;
+    pane_.GetClientRect(&client);
+    for (const auto& row : rows) {
+      CRect slider, value;
+      pane_.GetDlgItem(static_cast<int>(row[0]))->GetWindowRect(&slider);
+      pane_.GetDlgItem(static_cast<int>(row[1]))->GetWindowRect(&value);
+      pane_.ScreenToClient(&slider);
+      pane_.ScreenToClient(&value);
+      EXPECT_LE(value.right, client.right) << width << " " << row[1];
+      EXPECT_GT(value.left, client.CenterPoint().x) << width << " " << row[1];
+      EXPECT_LE(slider.right, value.left) << width << " " << row[0];
+      EXPECT_GT(slider.Width(), value.Width()) << width << " " << row[0];
+    }
+  }
 }
 
 TEST_F(ColorPaneTest, EscapeAndEnterDoNotCloseThePaneAndTheDefaultButtonIsCentred) {
