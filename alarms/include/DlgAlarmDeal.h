@@ -106,6 +106,7 @@ class CDlgAlarmDeal : public CDlgPopupBase {
   void UpdateButtons();
   void EnableButtons(BOOL enable);
   void RemoveEntry(Queue::iterator entry);
+  void FollowShownEntry(uint64_t shown, bool replaced);
   Queue::iterator EntryAt(int index);
   Queue::iterator FindBySerial(uint64_t serial);
   Queue::iterator FindAlarmByTypeIdnoTime(int type, const char* idno, const char* alarmTime);
@@ -115,6 +116,8 @@ class CDlgAlarmDeal : public CDlgPopupBase {
   bool ApplyPrimaryReply(xVirtualAlarmData& row, const std::string& body);
   bool ApplyFallbackReply(xVirtualAlarmData& row, const std::string& body);
   void RaiseHandledAlarm(const xVirtualAlarmData& row);
+  // The event pane's rows of the alarm show it handled.
+  static void MarkListedAlarm(const _GPSVehicleAlarm& alarm);
   void JoinWorker();
 
   Queue m_lstQueue;

@@ -136,6 +136,8 @@ class CDlgPaneEvent : public CDlgSkinPane {
   static constexpr ULONGLONG kAlarmRefreshThrottleMs = 500;
   static constexpr UINT kAlarmRefreshDelayMs = 100;
   static constexpr UINT kAlarmTextsDelayMs = 3000;
+  // A visible row whose address was asked for is not asked again sooner.
+  static constexpr ULONGLONG kAlarmAddressRetryMs = 60000;
   static constexpr ULONGLONG kAutoSelectGapMs = 5000;
   static constexpr COLORREF kAttentionColor = 0x0000FF;
   enum { MONITOR_IDLE = 0, MONITOR_ADDING = 1, MONITOR_REMOVING = 2 };
@@ -189,6 +191,9 @@ class CDlgPaneEvent : public CDlgSkinPane {
   void ShowAlarmDeal();
   // Whether the row's alarm may be confirmed in the handling window.
   static bool CanHandleAlarm(const xVirtualAlarmData& row);
+  // The handling window confirmed the alarm, or the platform said it was:
+  // its listed rows (same GUID) take the handling flags.
+  void MarkAlarmHandled(const _GPSVehicleAlarm& alarm);
 
   // Passenger-flow (113/15) and school-bus (113/51) rows from the alarm's
   // description; a malformed description adds no row.
@@ -346,6 +351,7 @@ class CDlgPaneEvent : public CDlgSkinPane {
   // The alarm a row of the list shows: the list catches up with new head rows
   // only when it is refreshed.
   xVirtualAlarmData* ListedAlarmRow(int item) const;
+  static const CString* AlarmStatusKey(const xVirtualAlarmData& row);
   void FillVisibleAlarmTexts();
   void OnAlarmDispInfo(NMLVDISPINFOW* info);
   class CountStateTask;
@@ -388,7 +394,10 @@ class CDlgPaneEvent : public CDlgSkinPane {
   // Clicks and selection changes of the snapshot list.
   void OnSnapshotListNotify(const NMHDR* header);
   // Rows and actions of the alarm list.
-  void QueueAlarmForHandling(const xVirtualAlarmData& row);
+  // Queues the alarm in the handling window; `show` brings the window up
+  // when it is hidden, without taking the keyboard.
+  void QueueAlarmForHandling(const xVirtualAlarmData& row, bool show);
+  bool IsPopUpAlarmType(int type) const;
   void ShowAlarmDealFor(const xVirtualAlarmData* row);
   BOOL OnListNotify(const NMHDR* header);
   void DeleteSelectedAlarm();

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "ConfigSelvoINI.h"
+#include "DlgPaneEvent.h"
 #include "DrawHelpers.h"
 #include "AlarmMarkerManager.h"
 #include "DlgInputPwd.h"
@@ -193,7 +194,12 @@ void CDlgAlarmDeal::RemoveEntry(Queue::iterator entry) {
   m_lstQueue.erase(entry);
 }
 
+// The alarm on screen stays on screen while others arrive: the index follows
+// it, or follows its newer self when that replaces it.
 void CDlgAlarmDeal::AddAlarm(const xVirtualAlarmData& row) {
+  const auto shownEntry = EntryAt(m_nCurrent);
+  const uint64_t shown = shownEntry != m_lstQueue.end() ? shownEntry->serial : 0;
+  bool shownReplaced = false;
   for (auto entry = m_lstQueue.begin(); entry != m_lstQueue.end(); ++entry) {
     const _GPSVehicleAlarm& queued = entry->row->Alarm;
     if (queued.sAlarmType != row.Alarm.sAlarmType ||
@@ -201,6 +207,7 @@ void CDlgAlarmDeal::AddAlarm(const xVirtualAlarmData& row) {
       continue;
     }
     if (ComparePackedTime(row.Alarm.AlarmTime, queued.AlarmTime) != 1) return;
+    shownReplaced = entry->serial == shown;
     RemoveEntry(entry);
     break;
   }
@@ -211,7 +218,24 @@ void CDlgAlarmDeal::AddAlarm(const xVirtualAlarmData& row) {
   if (copy == nullptr) return;
   *copy = row;
   m_lstQueue.push_front(Entry{m_nextSerial++, std::unique_ptr<xVirtualAlarmData, PoolReturn>(copy)});
+  FollowShownEntry(shown, shownReplaced);
   ShowCurrentAlarm();
+}
+
+// An entry evicted from under the operator leaves the index where it was.
+void CDlgAlarmDeal::FollowShownEntry(uint64_t shown, bool replaced) {
+  if (shown == 0 || replaced) {
+    m_nCurrent = 0;
+    return;
+  }
+  int index = 0;
+  for (const Entry& entry : m_lstQueue) {
+    if (entry.serial == shown) {
+      m_nCurrent = index;
+      return;
+    }
+    ++index;
+  }
 }
 
 void CDlgAlarmDeal::ShowAlarm(const xVirtualAlarmData& row) {
@@ -260,10 +284,11 @@ void CDlgAlarmDeal::UpdateButtons() {
   m_btnPrev.EnableWindow(count > 0 && m_nCurrent > 0);
   m_btnNext.EnableWindow(count > 0 && m_nCurrent != count - 1);
   m_btnConfirm.EnableWindow(FALSE);
+  // A handled alarm is not confirmed twice.
   if (const xVirtualAlarmData* row = GetEntry(m_nCurrent)) {
-    const bool pushed = (row->Alarm.ucHandleFlags & FLAG_CONFIRMED_BY_PUSH) != 0;
-    m_btnConfirm.SetWindowText(LangText(pushed ? 84138 : 36003));
-    m_btnConfirm.EnableWindow(!pushed && !IsConfirming());
+    const bool handled = row->Alarm.ucHandleFlags != 0;
+    m_btnConfirm.SetWindowText(LangText(handled ? 84138 : 36003));
+    m_btnConfirm.EnableWindow(!handled && !IsConfirming());
   }
   m_strPosition.Empty();
   if (count > 0) m_strPosition.Format(L"%s:%d/%d", LangText(83041).GetString(), m_nCurrent + 1, count);
@@ -376,10 +401,14 @@ std::string CDlgAlarmDeal::HttpGetText(const CString& address, int port, const s
 }
 
 void CDlgAlarmDeal::OnBnClickedBtnConfirm() {
-  if (IsConfirming() || !CheckPassword()) return;
-  EnableButtons(FALSE);
   auto entry = EntryAt(m_nCurrent);
+  if (IsConfirming() || entry == m_lstQueue.end() || entry->row->Alarm.ucHandleFlags != 0) return;
+  const uint64_t shown = entry->serial;
+  if (!CheckPassword()) return;
+  // The prompt pumps messages: alarms may have arrived behind it.
+  entry = FindBySerial(shown);
   if (entry == m_lstQueue.end()) return;
+  EnableButtons(FALSE);
 
   CLoginInfo* login = CLoginInfo::GetInstance();
   const _GPSAppInfo* app = login->GetAppInfo();
@@ -462,12 +491,17 @@ LRESULT CDlgAlarmDeal::OnConfirmed(WPARAM wParam, LPARAM) {
       row.strHandlerName = pushedName;
       row.SetHandled(FLAG_HANDLED | FLAG_CONFIRMED_BY_PUSH);
     }
+    if (success || pushed) MarkListedAlarm(row.Alarm);
   }
   ShowCurrentAlarm();
   CString text;
   text.Format(L"%s %s", LangText(36003).GetString(), LangText(success ? 82509 : 82510).GetString());
   ShowTip(text);
   return 0;
+}
+
+void CDlgAlarmDeal::MarkListedAlarm(const _GPSVehicleAlarm& alarm) {
+  if (CDlgPaneEvent* events = CDlgPaneEvent::GetInstance()) events->MarkAlarmHandled(alarm);
 }
 
 void CDlgAlarmDeal::RaiseHandledAlarm(const xVirtualAlarmData& row) {
@@ -514,12 +548,20 @@ LRESULT CDlgAlarmDeal::OnAlarmConfirmNotify(WPARAM wParam, LPARAM) {
                                     FieldText(notice->szDevIDNO, sizeof(notice->szDevIDNO)).c_str(),
                                     FieldText(notice->szArmTime, sizeof(notice->szArmTime)).c_str());
   }
-  if (entry == m_lstQueue.end()) return 0;
+  if (entry == m_lstQueue.end()) {
+    // Not waiting here, but maybe listed.
+    _GPSVehicleAlarm listed{};
+    std::memcpy(listed.szGuid, notice->szGuid, std::min(sizeof(listed.szGuid), sizeof(notice->szGuid)));
+    listed.ucHandleFlags = FLAG_HANDLED | FLAG_CONFIRMED_BY_PUSH;
+    MarkListedAlarm(listed);
+    return 0;
+  }
   xVirtualAlarmData& row = *entry->row;
   row.SetHandledBy(UrlDecodeAnsi(FieldText(notice->szUserId, sizeof(notice->szUserId)).c_str()).c_str());
   row.strHandlerName = AnsiDecoded(notice->szUserName, sizeof(notice->szUserName));
   row.strHandleTime = AnsiDecoded(notice->szHandleTime, sizeof(notice->szHandleTime));
   row.SetHandled(row.Alarm.ucHandleFlags | FLAG_HANDLED | FLAG_CONFIRMED_BY_PUSH);
+  MarkListedAlarm(row.Alarm);
   ShowCurrentAlarm();
   RaiseHandledAlarm(row);
   return 0;

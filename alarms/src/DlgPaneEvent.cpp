@@ -295,7 +295,8 @@ _tagEventInfo CDlgPaneEvent::GetRow(int n) {
 
 namespace {
 
-constexpr int16_t kTypeAlarmHandled = 52;
+constexpr int16_t kTypeUrgent = 52;
+constexpr int16_t kTypeEmergency = 2;
 
 bool ShieldedByUser(int alarmType) { return CVMgrDeviceUserAlarmShield::GetInstance()->IsShielded(alarmType) != 0; }
 
@@ -313,10 +314,10 @@ void CDlgPaneEvent::AddVehiAlarm(const _GPSVehicleAlarm* alarm, int select) {
   if (IsSchoolBusAlarm(*alarm)) AddSchoolBusRow(*alarm);
   const bool alarmDeal = CConfigSelvoINI::GetInstance()->IsShowAlarmDeal() != 0;
   // An urgent alarm still waiting is the handling window's, not the list's.
-  if (alarmDeal && alarm->ucHandleFlags == 0 && alarm->sAlarmType == kTypeAlarmHandled) {
+  if (alarmDeal && alarm->ucHandleFlags == 0 && alarm->sAlarmType == kTypeUrgent) {
     xVirtualAlarmData urgent;
     urgent.Assign(*alarm);
-    QueueAlarmForHandling(urgent);
+    QueueAlarmForHandling(urgent, IsPopUpAlarmType(kTypeUrgent));
     return;
   }
   if (g_shieldCheck.load()(alarm->sAlarmType)) return;
@@ -341,9 +342,13 @@ void CDlgPaneEvent::AddAlarmRow(xVirtualAlarmData* row) {
     KeepListedAlarmsInPlace(list);
     m_nRowsAboveList = 0;
   }
-  if (CConfigSelvoINI::GetInstance()->IsShowAlarmDeal() != 0) {
-    for (const std::wstring& type : m_vecPopAlarm) {
-      if (_wtoi(type.c_str()) == row->Alarm.sAlarmType) QueueAlarmForHandling(*row);
+  // Only a waiting alarm is the operator's to handle: the configured types
+  // bring the window up, an emergency alarm waits in it.
+  if (CConfigSelvoINI::GetInstance()->IsShowAlarmDeal() != 0 && row->Alarm.ucHandleFlags == 0) {
+    if (IsPopUpAlarmType(row->Alarm.sAlarmType)) {
+      QueueAlarmForHandling(*row, true);
+    } else if (row->Alarm.sAlarmType == kTypeEmergency) {
+      QueueAlarmForHandling(*row, false);
     }
   }
   if (GetSafeHwnd()) SetTimer(TIMER_ALARM_TEXTS, kAlarmTextsDelayMs, nullptr);
@@ -351,6 +356,11 @@ void CDlgPaneEvent::AddAlarmRow(xVirtualAlarmData* row) {
   // Its address is asked for with the visible page's, 3 s after the last new alarm.
   markers->AddAlarm(&row->Alarm, &row->strAddress, 0);
   if (m_lstAlarms.front() != m_pHeadSeen) OnAlarmHeadChanged();
+}
+
+bool CDlgPaneEvent::IsPopUpAlarmType(int type) const {
+  return std::any_of(m_vecPopAlarm.begin(), m_vecPopAlarm.end(),
+                     [type](const std::wstring& entry) { return _wtoi(entry.c_str()) == type; });
 }
 
 void CDlgPaneEvent::OnAlarmHeadChanged() {
@@ -393,7 +403,7 @@ xVirtualAlarmData* CDlgPaneEvent::GetAlarmRow(int n) const {
 
 CString CDlgPaneEvent::GetAlarmAddress(int n) const {
   const xVirtualAlarmData* row = GetAlarmRow(n);
-  return row != nullptr ? row->strAddress : CString();
+  return row != nullptr && row->bAddressFound != 0 ? row->strAddress : CString();
 }
 
 void CDlgPaneEvent::ReleaseAlarm(xVirtualAlarmData* row) {
@@ -437,7 +447,7 @@ LRESULT CDlgPaneEvent::OnAlarmAddress(WPARAM wParam, LPARAM) {
   if (alarm == nullptr) return 0;
   for (size_t n = 0; n < m_lstAlarms.size(); ++n) {
     if (&m_lstAlarms[n]->Alarm != alarm) continue;
-    m_lstAlarms[n]->strAddress = result->strAddress;
+    m_lstAlarms[n]->SetAddress(result->strAddress);
     CXListCtrl& list = m_lists[LIST_ALARM];
     if (list.GetSafeHwnd()) {
       const int top = list.GetTopIndex();

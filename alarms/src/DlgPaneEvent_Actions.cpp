@@ -53,11 +53,24 @@ bool LinkageShowsAlarmDeal(const _GPSVehicleAlarm& alarm) {
 
 }  // namespace
 
-void CDlgPaneEvent::QueueAlarmForHandling(const xVirtualAlarmData& row) {
+void CDlgPaneEvent::QueueAlarmForHandling(const xVirtualAlarmData& row, bool show) {
   CDlgAlarmDeal* deal = MainAlarmDeal();
   if (deal == nullptr || !deal->GetSafeHwnd()) return;
-  if (!deal->IsWindowVisible()) deal->ShowWindow(SW_SHOW);
+  if (show && !deal->IsWindowVisible()) deal->ShowWindow(SW_SHOWNA);
   deal->AddAlarm(row);
+}
+
+void CDlgPaneEvent::MarkAlarmHandled(const _GPSVehicleAlarm& alarm) {
+  const std::string guid(alarm.szGuid, strnlen(alarm.szGuid, sizeof(alarm.szGuid)));
+  if (guid.empty()) return;
+  bool marked = false;
+  for (xVirtualAlarmData* row : m_lstAlarms) {
+    const std::string listed(row->Alarm.szGuid, strnlen(row->Alarm.szGuid, sizeof(row->Alarm.szGuid)));
+    if (_stricmp(listed.c_str(), guid.c_str()) != 0) continue;
+    row->SetHandled(alarm.ucHandleFlags);
+    marked = true;
+  }
+  if (marked) RefreshAlarmList();
 }
 
 bool CDlgPaneEvent::CanHandleAlarm(const xVirtualAlarmData& row) {

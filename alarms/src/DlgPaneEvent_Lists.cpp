@@ -408,6 +408,13 @@ void CDlgPaneEvent::ScrollListTo(CXListCtrl& list, int top) {
   list.EnsureVisible(std::min(top, count - 1), FALSE);
 }
 
+// A handled alarm's row keeps its colour of a confirmed warning.
+const CString* CDlgPaneEvent::AlarmStatusKey(const xVirtualAlarmData& row) {
+  static const CString kConfirmedWarning(L"ConfirmedWarning");
+  const bool warning = row.strStatusKey == L"Warning";
+  return warning && row.Alarm.ucHandleFlags != 0 ? &kConfirmedWarning : &row.strStatusKey;
+}
+
 void CDlgPaneEvent::OnAlarmDispInfo(NMLVDISPINFOW* info) {
   LVITEMW& item = info->item;
   if ((item.mask & LVIF_TEXT) == 0 || item.pszText == nullptr || item.cchTextMax <= 0) return;
@@ -426,7 +433,7 @@ void CDlgPaneEvent::OnAlarmDispInfo(NMLVDISPINFOW* info) {
       break;
     case 4: text = &row->strDesc; break;
     case 5: text = &row->strVehicleStatus; break;
-    case 7: text = &row->strStatusKey; break;
+    case 7: text = AlarmStatusKey(*row); break;
     default: break;
   }
   item.pszText[0] = L'\0';
@@ -435,9 +442,11 @@ void CDlgPaneEvent::OnAlarmDispInfo(NMLVDISPINFOW* info) {
 }
 
 // The visible rows get their vehicle status and, where none came yet, an
-// address asked for in the background.
+// address asked for in the background; a row whose address was asked for
+// lately waits, as a geocoder gives no answer for a place it cannot name.
 void CDlgPaneEvent::FillVisibleAlarmTexts() {
   CXListCtrl& list = m_lists[LIST_ALARM];
+  const ULONGLONG now = GetTickCount64();
   if (list.GetSafeHwnd()) {
     const int top = list.GetTopIndex();
     const int last = std::min(top + list.GetCountPerPage(), GetAlarmCount() - 1);
@@ -445,7 +454,8 @@ void CDlgPaneEvent::FillVisibleAlarmTexts() {
       xVirtualAlarmData* row = ListedAlarmRow(n);
       if (row == nullptr) break;
       if (row->strVehicleStatus.IsEmpty()) row->UpdateVehicleStatus();
-      if (row->strAddress.IsEmpty() && row->HasValidPosition()) {
+      if (row->IsAddressDue(now, kAlarmAddressRetryMs)) {
+        row->ullAddressAsked = now;
         CAlarmMarkerManager::GetInstance()->RequestAddress(&row->Alarm);
       }
     }

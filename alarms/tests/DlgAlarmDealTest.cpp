@@ -177,6 +177,47 @@ TEST_F(DlgAlarmDealTest, FullQueueEvictsTheOldestAndTheIndexStays) {
   EXPECT_EQ(L"Alarm:3/3", ItemText(CDlgAlarmDeal::IDC_POSITION));
 }
 
+// New alarms go to the front; the one on screen stays on screen and its
+// position follows it, unless its own newer alarm replaces it.
+TEST_F(DlgAlarmDealTest, TheShownAlarmStaysWhileOthersArrive) {
+  struct Case {
+    const char* name;
+    const char* device;
+    tagPackedTime time;
+    int index;
+    const char* shownGuid;
+    const wchar_t* position;
+  } cases[] = {
+      {"another alarm", "D9", Packed(2, 3, 4, 5), 2, "b", L"Alarm:3/4"},
+      {"the shown alarm's newer self", "b", Packed(2, 3, 4, 6), 0, "new", L"Alarm:1/3"},
+      {"an older alarm of the shown one's kind", "b", Packed(2, 3, 4, 4), 1, "b", L"Alarm:2/3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Recreate();
+    for (const char* guid : {"a", "b", "c"}) dlg_->AddAlarm(Row(11, guid, guid, Packed(2, 3, 4, 5)));
+    dlg_->SelectAlarm(1);
+    ASSERT_STREQ("b", dlg_->GetEntry(dlg_->GetCurrentIndex())->Alarm.szGuid);
+    dlg_->AddAlarm(Row(11, c.device, "new", c.time));
+    EXPECT_EQ(c.index, dlg_->GetCurrentIndex());
+    EXPECT_STREQ(c.shownGuid, dlg_->GetEntry(dlg_->GetCurrentIndex())->Alarm.szGuid);
+    EXPECT_EQ(c.position, ItemText(CDlgAlarmDeal::IDC_POSITION));
+  }
+}
+
+// After every entry left, the next alarm is the one shown.
+TEST_F(DlgAlarmDealTest, AnAlarmIntoAnEmptiedQueueIsShown) {
+  dlg_->AddAlarm(Row(11, "D1", "g1", Packed(2, 3, 4, 5)));
+  Push(1, "g1", "D1", "2026-01-02 03:04:05");
+  dlg_->ShowWindow(SW_SHOW);
+  dlg_->SendMessage(WM_CLOSE);
+  ASSERT_EQ(0, dlg_->GetCount());
+  dlg_->ShowCurrentAlarm();
+  dlg_->AddAlarm(Row(11, "D2", "g2", Packed(2, 3, 4, 5)));
+  EXPECT_EQ(0, dlg_->GetCurrentIndex());
+  EXPECT_EQ(L"Alarm:1/1", ItemText(CDlgAlarmDeal::IDC_POSITION));
+}
+
 TEST_F(DlgAlarmDealTest, DetailLinesPositionAndNavigation) {
   EXPECT_EQ(L"", ItemText(CDlgAlarmDeal::IDC_POSITION));
   EXPECT_FALSE(Enabled(CDlgAlarmDeal::IDC_CONFIRM));
@@ -185,6 +226,8 @@ TEST_F(DlgAlarmDealTest, DetailLinesPositionAndNavigation) {
   second.strTime = L"2026-01-02 03:04:05";
   second.strAddress = L"Depot";
   dlg_->AddAlarm(second);
+  EXPECT_EQ(1, dlg_->GetCurrentIndex()) << "the alarm shown stays shown";
+  dlg_->SelectAlarm(0);
   EXPECT_EQ(L"Vehicle: D2\r\nType: Overspeed\r\nStart time: 2026-01-02 03:04:05\r\nStart position: Depot\r\n"
             L"Alarm information: \r\nConfirm: \r\nHandling time: \r\nHandled by: \r\n",
             ItemText(CDlgAlarmDeal::IDC_DETAIL));
@@ -268,7 +311,8 @@ TEST_F(DlgAlarmDealTest, ConfirmationToTheWebServer) {
     ASSERT_EQ(1u, dlg_->tips.size());
     EXPECT_EQ(c.tip, dlg_->tips[0]);
     EXPECT_EQ(c.flags, dlg_->GetEntry(0)->Alarm.ucHandleFlags);
-    EXPECT_TRUE(Enabled(CDlgAlarmDeal::IDC_CONFIRM));
+    // A handled alarm cannot be confirmed again; a refused one can.
+    EXPECT_EQ(c.flags == 0, Enabled(CDlgAlarmDeal::IDC_CONFIRM));
     std::vector<std::string> targets = stub.Targets();
     ASSERT_EQ(seen + c.requests, targets.size());
     // The server may log a request after the next one has come: look among this case's.

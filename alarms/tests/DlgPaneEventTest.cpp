@@ -1,18 +1,24 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "DlgPaneEvent.h"
+#include "GPSAddreeParseManager.h"
 #include "EventPaneFixture.h"
 #include "TransparentStatic.h"
 #include "GpsRecords.h"
 #include "XTPExcelTabCtrl.h"
 #include "jobhive.h"
 #include "xVirtualAlarmData.h"
+#include "qt/Loopback.h"
 #include "qt/Pump.h"
+#include "vuzedar.h"
+#include "vuzedar_testhook.h"
 
 using eventtest::AddVehicle;
 
@@ -263,6 +269,64 @@ TEST_F(ReloadedEventPaneTest, ARowShowsTheAlarmsTextsAndThePositionUntilTheAddre
   pane_->RefreshAlarmList();
   EXPECT_EQ(L"NOBODY-1", AlarmList().GetItemText(0, 0)) << "a device of no vehicle shows its IDNO";
   EXPECT_EQ(L"", AlarmList().GetItemText(0, 1));
+}
+
+// A geocoder that takes the connection and never answers: a drawn row shows
+// the position at once, the visible page asks in the background, and a row
+// already asked for is not asked again before the retry time.
+TEST_F(ReloadedEventPaneTest, AGeocoderThatNeverAnswersHoldsNoRowUp) {
+  unsigned port = 0;
+  const int silent = qt::ListenOnLoopback(4, &port);
+  ASSERT_GE(silent, 0);
+  vuzhook::SetGeocoderTimeout(1000);
+  MAP_SetMapIPPort(L"127.0.0.1", static_cast<int>(port));
+  CGPSAddreeParseManager* geocoder = CGPSAddreeParseManager::GetInstance();
+  geocoder->SetMapTypeOverride(1);
+  ASSERT_EQ(1, geocoder->OpenGeocoder());
+  const auto asked = [] {
+    const std::vector<std::string> calls = vuzhook::Calls();
+    return std::count_if(calls.begin(), calls.end(),
+                         [](const std::string& call) { return call.rfind("MAP_GeocoderAddress", 0) == 0; });
+  };
+  const auto waited = [] {
+    const std::vector<std::string> calls = vuzhook::Calls();
+    return std::count_if(calls.begin(), calls.end(),
+                         [](const std::string& call) { return call.rfind("MAP_GetCeoAddress", 0) == 0; });
+  };
+  vuzhook::ClearCalls();
+  _GPSVehicleAlarm alarm = AlarmOf(11);
+  alarm.Gps.nStatus[0] = 1;
+  alarm.Gps.nLongitude = 116397000;
+  alarm.Gps.nLatitude = 39909000;
+  pane_->AddVehiAlarm(&alarm, 0);
+  pane_->SelectTab(CDlgPaneEvent::LIST_ALARM);
+  EXPECT_NE(-1, AlarmList().GetItemText(0, 3).Find(L"39.909")) << "the position while no address came";
+  EXPECT_EQ(0, waited()) << "a drawn row never waits for the geocoder";
+
+  struct Step {
+    const char* what;
+    ULONGLONG after;
+    int newlyAsked;
+  };
+  const Step steps[] = {
+      {"the visible page, 3 s after the alarm", CDlgPaneEvent::kAlarmTextsDelayMs, 1},
+      {"the next alarm: only its own row", CDlgPaneEvent::kAlarmTextsDelayMs, 1},
+      {"after the retry time: both rows again", CDlgPaneEvent::kAlarmAddressRetryMs, 3},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    const long before = asked();
+    if (&step != &steps[0]) pane_->AddVehiAlarm(&alarm, 0);
+    clock_->Advance(step.after);
+    qt::PumpUntilIdle();
+    EXPECT_EQ(before + step.newlyAsked, asked());
+  }
+  EXPECT_EQ(0, waited());
+  EXPECT_EQ(L"", pane_->GetAlarmAddress(0));
+  geocoder->CloseGeocoder();
+  geocoder->SetMapTypeOverride(-1);
+  vuzhook::SetGeocoderTimeout(5000);
+  close(silent);
 }
 
 // With Auto scroll off, alarms arriving above keep the chosen row where the
