@@ -94,10 +94,11 @@ void RegisterAlarmPictureWindow() {
   qw::RegisterDialogTemplate(312, dialog);
 }
 
-// The shield page: the check tree over the page, OK and Cancel under it.
+// The shield page: the check tree over the page, OK and Cancel under it; it
+// lives inside the pop-up that hosts it, whose keys walk its controls.
 void RegisterAlarmShieldPage() {
   qw::DialogTemplate dialog;
-  dialog.style = WS_CHILD | WS_CLIPCHILDREN | DS_SETFONT;
+  dialog.style = WS_CHILD | WS_CLIPCHILDREN | DS_SETFONT | DS_CONTROL;
   dialog.rect = {0, 0, 220, 262};
   dialog.fontFace = L"Tahoma";
   constexpr DWORD kTree = TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_CHECKBOXES | TVS_SHOWSELALWAYS |

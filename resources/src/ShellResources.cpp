@@ -165,8 +165,8 @@ void RegisterOtherPage() {
 void RegisterSettingsHosts() {
   qw::RegisterDialogTemplate(396, Popup({0, 0, 480, 298}));
   qw::RegisterDialogTemplate(408, Pane({0, 0, 480, 298}));
-  qw::RegisterDialogTemplate(402, Pane({0, 0, 480, 270}));
-  qw::RegisterDialogTemplate(407, Pane({0, 0, 75, 211}));
+  qw::RegisterDialogTemplate(402, Pane({0, 0, 480, 270}, DS_CONTROL));
+  qw::RegisterDialogTemplate(407, Pane({0, 0, 75, 211}, DS_CONTROL));
   RegisterParameterPage();
   RegisterOtherPage();
 }

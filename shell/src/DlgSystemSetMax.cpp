@@ -58,6 +58,8 @@ BOOL CDlgSystemSetMax::OnInitDialog() {
     CRect rect;
     record.page->GetClientRect(&rect);
     MakeChildPage(record.page, this);
+    // Tab in the settings window walks the shown page's fields.
+    record.page->ModifyStyleEx(0, WS_EX_CONTROLPARENT);
     m_sizeLargestPage.cx = std::max(m_sizeLargestPage.cx, rect.Width());
     m_sizeLargestPage.cy = std::max(m_sizeLargestPage.cy, rect.Height());
     m_pCtrl->AddTab(key, record.titleId);

@@ -55,6 +55,20 @@ void RegisterPageDialog() {
   qw::RegisterDialogTemplate(kPageDialogId, dialog);
 }
 
+constexpr UINT kControlPageDialogId = 9133;
+constexpr int kPageButton = 1201;
+
+// A page made to live inside a dialog: its controls join the dialog's Tab order.
+void RegisterControlPageDialog() {
+  qw::DialogTemplate dialog;
+  dialog.style = WS_CHILD | WS_VISIBLE | DS_SETFONT | DS_CONTROL;
+  dialog.rect = {0, 0, 100, 40};
+  dialog.fontFace = L"Tahoma";
+  dialog.controls = {{L"EDIT", kPageEdit, WS_VISIBLE | WS_TABSTOP | WS_BORDER, 0, {5, 5, 80, 12}, L""},
+                     {L"BUTTON", kPageButton, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, {5, 20, 40, 14}, L"Apply"}};
+  qw::RegisterDialogTemplate(kControlPageDialogId, dialog);
+}
+
 // Records the buttons pressed, the end by Esc included, and stays open.
 class FormDialog : public CDialog {
  public:
@@ -182,6 +196,41 @@ TEST_F(DialogKeysTest, APageWithoutButtonsPassesEscAndReturnToItsDialog) {
   }
   EXPECT_EQ(dialog_.pressed, (std::vector<int>{IDCANCEL, IDOK}));
   EXPECT_TRUE(page.IsWindowVisible());
+}
+
+// Records the buttons pressed on it.
+class PageDialog : public CDialog {
+ public:
+  PageDialog() : CDialog(kControlPageDialogId) {}
+  std::vector<int> pressed;
+
+ protected:
+  BOOL OnCommand(WPARAM wParam, LPARAM) override {
+    if (HIWORD(wParam) == BN_CLICKED) pressed.push_back(LOWORD(wParam));
+    return TRUE;
+  }
+};
+
+TEST_F(DialogKeysTest, TabWalksIntoAPageMadeToLiveInsideTheDialog) {
+  RegisterControlPageDialog();
+  PageDialog page;
+  ASSERT_TRUE(page.Create(kControlPageDialogId, &dialog_));
+  dialog_.GotoDlgCtrl(dialog_.GetDlgItem(kExitButton));
+  std::vector<HWND> forwards;
+  for (int i = 0; i < 3; ++i) {
+    Press(VK_TAB);
+    forwards.push_back(::GetFocus());
+  }
+  const HWND edit = page.GetDlgItem(kPageEdit)->m_hWnd;
+  const HWND button = page.GetDlgItem(kPageButton)->m_hWnd;
+  EXPECT_EQ(forwards, (std::vector<HWND>{edit, button, dialog_.GetDlgItem(kUserBox)->GetWindow(GW_CHILD)->m_hWnd}));
+  Press(VK_TAB, true);
+  EXPECT_EQ(::GetFocus(), button);
+  Press(VK_RETURN);
+  EXPECT_EQ(page.pressed, std::vector<int>{kPageButton});
+  page.GotoDlgCtrl(page.GetDlgItem(kPageEdit));
+  Press(VK_ESCAPE);
+  EXPECT_EQ(dialog_.pressed, std::vector<int>{IDCANCEL});
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -91,7 +91,9 @@ bool CreateControls(HWND dialog, HINSTANCE instance, const DialogTemplate& dialo
 
 HWND CreateFrame(HINSTANCE instance, const DialogTemplate& dialog, HWND parent, LPARAM param, SIZE baseUnits) {
   const RECT rect = WindowRectFor(dialog, parent, baseUnits);
-  const DWORD exStyle = dialog.exStyle | ((dialog.style & DS_MODALFRAME) ? WS_EX_DLGMODALFRAME : 0);
+  // A page made to live inside another dialog lets that dialog's keys walk its controls.
+  const DWORD exStyle = dialog.exStyle | ((dialog.style & DS_MODALFRAME) ? WS_EX_DLGMODALFRAME : 0) |
+                        ((dialog.style & DS_CONTROL) ? WS_EX_CONTROLPARENT : 0);
   return CreateWindowExW(exStyle, DialogClassName(dialog), dialog.caption.c_str(),
                          dialog.style & ~static_cast<DWORD>(WS_VISIBLE), rect.left, rect.top, rect.right - rect.left,
                          rect.bottom - rect.top, parent, nullptr, instance, reinterpret_cast<LPVOID>(param));

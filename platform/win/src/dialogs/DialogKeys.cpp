@@ -8,26 +8,44 @@
 
 namespace {
 
-std::vector<HWND> Controls(HWND dialog) {
-  std::vector<HWND> controls;
-  for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-    controls.push_back(child);
-  }
-  return controls;
-}
-
 DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)); }
-
-// The dialog's own control that holds `hwnd`: the edit of a combo box stands
-// for its combo box, so Tab leaves the combo box instead of starting over.
-HWND ControlOf(HWND dialog, HWND hwnd) {
-  if (!hwnd || !IsChild(dialog, hwnd)) return hwnd;
-  while (GetAncestor(hwnd, GA_PARENT) != dialog) hwnd = GetAncestor(hwnd, GA_PARENT);
-  return hwnd;
-}
 
 // By the control's own style, so a dialog that is not shown yet has tab stops.
 bool IsUsable(HWND hwnd) { return (StyleOf(hwnd) & (WS_VISIBLE | WS_DISABLED)) == WS_VISIBLE; }
+
+// A shown page marked as a control parent lends its controls to the dialog
+// around it: they take the page's place in the order.
+bool IsControlParent(HWND hwnd) {
+  return IsUsable(hwnd) && (static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE)) & WS_EX_CONTROLPARENT);
+}
+
+void AddControls(HWND parent, std::vector<HWND>* controls) {
+  for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (IsControlParent(child)) {
+      AddControls(child, controls);
+    } else {
+      controls->push_back(child);
+    }
+  }
+}
+
+std::vector<HWND> Controls(HWND dialog) {
+  std::vector<HWND> controls;
+  AddControls(dialog, &controls);
+  return controls;
+}
+
+// The control of the dialog (or of a control parent in it) that holds
+// `hwnd`: the edit of a combo box stands for its combo box, so Tab leaves the
+// combo box instead of starting over.
+HWND ControlOf(HWND dialog, HWND hwnd) {
+  if (!hwnd || !IsChild(dialog, hwnd)) return hwnd;
+  HWND control = hwnd;
+  for (HWND parent = GetAncestor(hwnd, GA_PARENT); parent && parent != dialog; parent = GetAncestor(parent, GA_PARENT)) {
+    if (!IsControlParent(parent)) control = parent;
+  }
+  return control;
+}
 
 // Walks the controls cyclically from `start` (exclusive) and answers the
 // first one `accept` takes; `start` itself when none does.
@@ -94,10 +112,20 @@ HWND CommandTarget(HWND dialog, int id) {
   return dialog;
 }
 
-int EnterCommand(HWND dialog, HWND focus, UINT code) {
-  if (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) return GetDlgCtrlID(focus);
+int DefaultCommand(HWND dialog) {
   const LRESULT defId = SendMessageW(dialog, DM_GETDEFID, 0, 0);
   return HIWORD(defId) == DC_HASDEFID ? LOWORD(defId) : IDOK;
+}
+
+// Return presses a focused push button, which tells the page it lies on;
+// anywhere else it presses the dialog's default button.
+void PressEnter(HWND dialog, HWND focus, UINT code) {
+  if (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) {
+    Command(GetAncestor(focus, GA_PARENT), GetDlgCtrlID(focus));
+    return;
+  }
+  const int id = DefaultCommand(dialog);
+  Command(CommandTarget(dialog, id), id);
 }
 
 void MoveInGroup(HWND dialog, HWND focus, bool backwards) {
@@ -121,17 +149,27 @@ bool HandleKeyDown(HWND dialog, const MSG* msg, UINT code) {
       if (code & DLGC_WANTARROWS) return false;
       MoveInGroup(dialog, ControlOf(dialog, msg->hwnd), msg->wParam == VK_LEFT || msg->wParam == VK_UP);
       return true;
-    case VK_RETURN: {
-      const int id = EnterCommand(dialog, msg->hwnd, code);
-      Command(CommandTarget(dialog, id), id);
+    case VK_RETURN:
+      PressEnter(dialog, msg->hwnd, code);
       return true;
-    }
     case VK_ESCAPE:
       Command(CommandTarget(dialog, IDCANCEL), IDCANCEL);
       return true;
     default:
       return false;
   }
+}
+
+// A page marked as a control parent hands its keys to the dialog around it,
+// so Tab walks the page's controls and the dialog's alike.
+HWND KeyDialog(HWND dialog) {
+  qw::dialogs::DialogState state;
+  while ((StyleOf(dialog) & WS_CHILD) && IsControlParent(dialog)) {
+    HWND parent = GetAncestor(dialog, GA_PARENT);
+    if (!parent || !qw::dialogs::FindDialogState(parent, &state)) break;
+    dialog = parent;
+  }
+  return dialog;
 }
 
 bool IsDialogCharacter(WPARAM character) { return character == L'\t' || character == L'\r' || character == 0x1B; }
@@ -152,6 +190,7 @@ HWND WINAPI GetNextDlgGroupItem(HWND hDlg, HWND hCtl, BOOL bPrevious) {
 
 BOOL WINAPI IsDialogMessageW(HWND hDlg, LPMSG lpMsg) {
   if (!lpMsg || !hDlg || (lpMsg->hwnd != hDlg && !IsChild(hDlg, lpMsg->hwnd))) return FALSE;
+  hDlg = KeyDialog(hDlg);
   const UINT message = lpMsg->message;
   if (message != WM_KEYDOWN && message != WM_CHAR) {
     Dispatch(lpMsg);
