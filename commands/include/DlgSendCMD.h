@@ -51,7 +51,7 @@ class CDlgSendCMD : public CDlgDevDropBase {
 
  private:
   static void OnMCMsgCB(void* message, void* user);
-  void AddVehicle(int vehicleId);
+  void AddVehicle(int devId);
   void EnableSending(BOOL enable);
   void ReleaseRequests();
 

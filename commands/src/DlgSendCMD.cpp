@@ -205,27 +205,28 @@ void CDlgSendCMD::OnDeleteSelected() { CmdWindow::DeleteSelectedRows(m_lstVehicl
 
 void CDlgSendCMD::OnDeleteAll() { m_lstVehicle.DeleteAllItems(); }
 
+// A dropped vehicle node carries the vehicle's main device id; a group or the
+// fleet gives vehicles, which are keyed by their main devices too: a vehicle's
+// own id names no device on a server of version 2.
 void CDlgSendCMD::AddDevices(int kind, int id) {
   CWaitCursor wait;
   if (kind == CmdWindow::KIND_DEVICE) return AddVehicle(id);
   CVMgrVehicle::VehicleMap vehicles;
   CmdWindow::CollectVehicles(kind, id, vehicles);
-  for (const auto& entry : vehicles) AddVehicle(entry.second->GetId());
+  for (const auto& entry : vehicles) AddVehicle(entry.second->GetMainDevId());
 }
 
 // A dropped vehicle takes part in the next dispatch like a handed-in one:
-// ticked, keyed by its id.
-void CDlgSendCMD::AddVehicle(int vehicleId) {
-  CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevId(vehicleId);
+// ticked, keyed by its device's id.
+void CDlgSendCMD::AddVehicle(int devId) {
+  CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevId(devId);
   if (vehicle == nullptr || !vehicle->HasModule3()) return;
   for (int row = 0; row < m_lstVehicle.GetItemCount(); ++row) {
-    if (static_cast<int>(m_lstVehicle.GetItemData(row)) == vehicleId || m_lstVehicle.GetItemKey(row) == vehicleId) {
-      return;
-    }
+    if (static_cast<int>(m_lstVehicle.GetItemData(row)) == devId || m_lstVehicle.GetItemKey(row) == devId) return;
   }
   const int row = m_lstVehicle.InsertItem(m_lstVehicle.GetItemCount(), vehicle->GetName(),
                                           CMgrDevIcon::GetVehicleImage(vehicle));
-  m_lstVehicle.SetItemData(row, static_cast<DWORD_PTR>(vehicleId));
-  m_lstVehicle.SetItemKey(row, vehicleId);
+  m_lstVehicle.SetItemData(row, static_cast<DWORD_PTR>(devId));
+  m_lstVehicle.SetItemKey(row, devId);
   m_lstVehicle.SetCheck(row, TRUE);
 }

@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "CmdWindowHelpers.h"
+#include "DevGroup.h"
 #include "DlgDevSendMessage.h"
 #include "DlgDevSendMsgModNum.h"
 #include "DevUserAnswer.h"
 #include "DlgDevUpgrade.h"
+#include "DlgSendCMD.h"
 #include "DlgTaskEventInfo.h"
 #include "LangMgr.h"
 #include "Language.h"
@@ -201,6 +203,51 @@ TEST_F(SmsCommandDropTest, TheTextMessageWindowsTakeTheVehicleTheyWereGiven) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(given->GetName(), c.shown());
+  }
+}
+
+// The dispatch window keys its rows by device: a dropped vehicle node names
+// the vehicle's main device, a dropped group its vehicles, and neither may
+// end up with the vehicle whose device carries the other's vehicle id.
+TEST_F(DeviceCommandWindowsTest, TheDispatchWindowListsEachDroppedVehicleByItsOwnDevice) {
+  CDevGroup* group = qt::AddFleetGroup(0, "DSP-CROSSED");
+  constexpr int kDispatchModule = 1 << 3;
+  const std::vector<CVehicleBase*> fleet =
+      qt::AddCrossedFleet("DSP-CROSSED", 3, {.groupId = group->GetInfo()->nID, .module = kDispatchModule});
+  const struct {
+    const char* what;
+    int kind;
+    int id;
+    std::vector<CVehicleBase*> listed;
+  } cases[] = {
+      {"a vehicle node", CmdWindow::KIND_DEVICE, fleet[1]->GetMainDevId(), {fleet[1]}},
+      {"its group", CmdWindow::KIND_GROUP, group->GetInfo()->nID, fleet},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CDlgSendCMD dialog(&main_);
+    ASSERT_TRUE(dialog.Create(CDlgSendCMD::IDD, &main_));
+    dialog.AddDevices(c.kind, c.id);
+    dialog.SetDlgItemText(CDlgSendCMD::IDC_TEXT, L"go");
+    wiroxhook::ClearCalls();
+    dialog.SendMessage(WM_COMMAND, IDOK);
+    std::vector<std::string> shown, sentTo;
+    for (int row = 0; row < dialog.GetList().GetItemCount(); ++row) {
+      shown.push_back(CStringA(dialog.GetList().GetItemText(row, CDlgSendCMD::COL_NAME)).GetString() +
+                      std::string(" ") + std::to_string(dialog.GetList().GetItemKey(row)));
+    }
+    for (const std::string& call : wiroxhook::Calls()) {
+      if (call.rfind("WIROX_MCSendDispatchCommand ", 0) == 0) sentTo.push_back(call.substr(call.find(' ') + 1));
+    }
+    std::vector<std::string> expectedRows, expectedIdnos;
+    for (CVehicleBase* vehicle : c.listed) {
+      expectedRows.push_back(CStringA(vehicle->GetName()).GetString() + std::string(" ") +
+                             std::to_string(vehicle->GetMainDevId()));
+      expectedIdnos.push_back(vehicle->GetMainDevIdno());
+    }
+    EXPECT_EQ(expectedRows, shown);
+    EXPECT_EQ(expectedIdnos, sentTo);
+    dialog.DestroyWindow();
   }
 }
 
