@@ -86,12 +86,15 @@ Region VisibleArea(HWND hwnd, const qw::WindowPaintState& state, const POINT& to
     windowRegion.Offset(state.windowOnScreen.left - topOrigin.x, state.windowOnScreen.top - topOrigin.y);
     area = Region::Combine(area, windowRegion, RGN_AND);
   }
-  for (HWND parent = GetParent(hwnd); parent; parent = GetParent(parent)) {
+  // Only a child lies inside its parent: GetParent of a pop-up is its owner,
+  // which does not clip it.
+  for (HWND window = hwnd; GetWindowLongW(window, GWL_STYLE) & WS_CHILD;) {
+    const HWND parent = GetParent(window);
     qw::WindowPaintState parentState;
-    if (!qw::GetWindowPaintState(parent, &parentState)) break;
+    if (!parent || !qw::GetWindowPaintState(parent, &parentState)) break;
     const RECT rect = Offset(parentState.clientOnScreen, -topOrigin.x, -topOrigin.y);
     area = Region::Combine(area, Region::FromRect(rect), RGN_AND);
-    if (!(GetWindowLongW(parent, GWL_STYLE) & WS_CHILD)) break;
+    window = parent;
   }
   if (GetWindowLongW(hwnd, GWL_STYLE) & WS_CLIPCHILDREN) area = WithoutChildren(hwnd, std::move(area), topOrigin);
   return WithoutSiblingsAbove(hwnd, std::move(area), topOrigin);

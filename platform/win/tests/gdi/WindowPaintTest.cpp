@@ -89,6 +89,17 @@ TEST_F(WindowPaintTest, BeginPaintDrawsIntoTheBackBufferAtTheWindowOffsetClipped
   EXPECT_FALSE(g_changes.empty());
 }
 
+// A menu reaching past the bottom of the dialog that opened it.
+TEST_F(WindowPaintTest, APopUpOwnedByAnotherWindowPaintsWholeBeyondItsOwner) {
+  const HWND popup = CreateWindowExW(0, L"GdiPaintTest", L"", WS_POPUP | WS_VISIBLE, 250, 200, 100, 100, top_, nullptr,
+                                     nullptr, nullptr);
+  g_colours[popup] = kBlue;
+  UpdateWindow(popup);
+  EXPECT_EQ(BufferPixel(popup, 5, 5), kBlue) << "inside the owner's rectangle";
+  EXPECT_EQ(BufferPixel(popup, 90, 90), kBlue) << "outside it";
+  DestroyWindow(popup);
+}
+
 TEST_F(WindowPaintTest, GetDcHonoursTheWindowRegionAndNotifiesOnRelease) {
   SetWindowRgn(child_, CreateEllipticRgn(0, 0, 100, 100), FALSE);
   UpdateWindow(top_);
