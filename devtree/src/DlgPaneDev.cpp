@@ -1229,8 +1229,9 @@ void CDlgPaneDev::PreviewVehicle(CVehicleBase* vehicle, int mainStream, int mode
     if (preview->FindChannelWindow(devId, channel, mainStream != 0, &shownIn)) continue;
     if (preview->OpenChannel(devId, channel, mainStream != 0, mode, opened)) {
       ++opened;
-    } else {
-      CoverSelectedPreviewWindow(devId, channel, mainStream != 0);
+    } else if (config->GetPreVideoCover()) {
+      // A vehicle's channels never ask one by one: only a standing answer covers.
+      preview->PreviewInSelectedWindow(devId, channel, mainStream != 0);
     }
   }
 }
