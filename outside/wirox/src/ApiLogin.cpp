@@ -132,6 +132,21 @@ WIROX_API int WIROX_GetMediaSvr(char* host, int size, int* port) {
   return FillText(host, size, lib.mediaHost);
 }
 
+WIROX_API int WIROX_GetMediaPass(char* token, int tokenSize, char* fingerprint, int fingerprintSize) {
+  if (token == nullptr || tokenSize <= 0 || fingerprint == nullptr || fingerprintSize <= 0) return WIROX_ERR_ARGUMENT;
+  auto session = LoggedInSession();
+  if (!session) return WIROX_ERR_NOT_LOGGED;
+  const std::string live = session->Token();
+  Library& lib = Library::Get();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  if (live.empty() || lib.mediaFingerprint.empty()) return WIROX_ERR_NOT_LOGGED;
+  if (live.size() >= static_cast<size_t>(tokenSize) || lib.mediaFingerprint.size() >= static_cast<size_t>(fingerprintSize)) {
+    return WIROX_ERR_ARGUMENT;
+  }
+  FillText(token, tokenSize, live);
+  return FillText(fingerprint, fingerprintSize, lib.mediaFingerprint);
+}
+
 WIROX_API int WIROX_DEVDeviceChangeCB(void* user, FUNDeviceChangeCB callback) {
   if (auto scripted = Enter("WIROX_DEVDeviceChangeCB")) return *scripted;
   return Register(&Library::deviceChange, user, callback);

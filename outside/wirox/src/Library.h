@@ -109,6 +109,7 @@ class Library {
   // The media server the platform named at the last login (port 0: none).
   std::string mediaHost;
   int mediaPort = 0;
+  std::string mediaFingerprint;  // of the certificate that login's server showed
 
   // MC messages.
   std::map<uint64_t, std::unique_ptr<MCMessageData>> messages;

@@ -1,5 +1,7 @@
 #include "Session.h"
 
+#include <pthread.h>
+
 #include <openssl/x509.h>
 
 #include <algorithm>
@@ -153,6 +155,7 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl>, public Wir
     SSL_CTX_set_min_proto_version(ssl_->native_handle(), TLS1_2_VERSION);
     auto self = shared_from_this();
     thread_ = std::thread([self] {
+      pthread_setname_np(pthread_self(), "wirox-net");
       self->io_.run();
       self->io_.DropQueuedHandlers();
     });
@@ -344,14 +347,19 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl>, public Wir
     }
   }
 
-  // A server whose certificate is not the pinned one is not tried again:
-  // the caller hears it once, with the offered fingerprint as the data.
+  // A server whose certificate is not the pinned one is never logged in to.
+  // Before the first login the caller hears it once and the login ends;
+  // after it the session keeps trying, so it comes back when the pinned
+  // server answers again, and the caller hears once per spell of refusals,
+  // with the offered fingerprint as the data.
   void PinRefused(const std::string& reason, const std::string& fingerprint) {
     Log(reason);
     CloseSocket();
-    bool wasLoggedIn = everLoggedIn_;
-    noReconnect_ = wasLoggedIn;
-    if (reported_ && !wasLoggedIn) return;
+    const bool wasLoggedIn = everLoggedIn_;
+    const bool heard = certificateRefused_;
+    certificateRefused_ = true;
+    if (wasLoggedIn) ScheduleReconnect();
+    if (reported_ && (!wasLoggedIn || heard)) return;
     reported_ = true;
     NotifyLogin(WIROX_LOGIN_NET_FAILED, fingerprint.data(), static_cast<int>(fingerprint.size()));
   }
@@ -651,6 +659,7 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl>, public Wir
     RememberMediaServer(header);
     loggedIn_ = true;
     everLoggedIn_ = true;
+    certificateRefused_ = false;
     reported_ = true;
     failedTries_ = 0;
     if (loginTimer_) loginTimer_->cancel();
@@ -674,6 +683,7 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl>, public Wir
     std::lock_guard<std::mutex> lock(lib.mutex);
     lib.mediaHost = port != 0 ? host : std::string();
     lib.mediaPort = port;
+    lib.mediaFingerprint = serverFingerprint_;
   }
 
   void OnSessionEnd(const Json& header) {
@@ -1544,6 +1554,7 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl>, public Wir
   std::atomic<bool> loggedIn_{false};
   std::atomic<bool> everLoggedIn_{false};
   bool reported_ = false;
+  bool certificateRefused_ = false;  // the last try met another certificate than the pinned one
   std::atomic<int> userId_{0};
   std::atomic<int> svrVersion_{0};
   mutable std::mutex infoMutex_;

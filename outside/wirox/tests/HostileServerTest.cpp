@@ -391,7 +391,9 @@ TEST_F(HostileServerTest, ARefusedReloginEndsTheSessionOnceWithACodeTheClientClo
   }
 }
 
-TEST_F(HostileServerTest, ACertificateChangedAfterAReconnectIsReportedOnceWithItsFingerprint) {
+// Another certificate on the server's port is refused each time it answers
+// and reported once; the session logs in again when the pinned one returns.
+TEST_F(HostileServerTest, ACertificateChangedAfterAReconnectIsRefusedUntilThePinnedServerReturns) {
   auto honest = [](Peer& peer, int) {
     if (peer.LogIn()) peer.Drain();
   };
@@ -400,14 +402,20 @@ TEST_F(HostileServerTest, ACertificateChangedAfterAReconnectIsReportedOnceWithIt
   ASSERT_EQ(Login(port), WIROX_LOGIN_SUCCESS);
   first.reset();
   EXPECT_EQ(LoginReports().Take()->code, WIROX_LOGIN_CONNECTING);
-  HostileServer second(dir_ / "second", port, honest);
+  auto foreign = std::make_unique<HostileServer>(dir_ / "second", port, honest);
   auto refused = LoginReports().Take();
   ASSERT_TRUE(refused);
   EXPECT_EQ(refused->code, WIROX_LOGIN_NET_FAILED);
   EXPECT_EQ(refused->data, FingerprintOf(dir_ / "second"));
-  std::this_thread::sleep_for(300ms);
-  EXPECT_EQ(second.Connections(), 1) << "the refused server was tried again";
-  EXPECT_FALSE(LoginReports().Take(0ms));
+  const auto limit = std::chrono::steady_clock::now() + 5s;
+  while (foreign->Connections() < 3 && std::chrono::steady_clock::now() < limit) std::this_thread::sleep_for(20ms);
+  EXPECT_GE(foreign->Connections(), 3) << "the refused server was not tried again";
+  EXPECT_FALSE(LoginReports().Take(0ms)) << "a refusal is reported once";
+  foreign.reset();
+  HostileServer pinned(dir_ / "first", port, honest);
+  auto back = LoginReports().Take();
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->code, WIROX_LOGIN_SUCCESS);
 }
 
 TEST_F(HostileServerTest, OnlyAServerThatProvedItKnowsTheAccountIsPinned) {

@@ -31,6 +31,7 @@
 #include "PushBatch.h"
 #include "ScramSha256.h"
 #include "SimServer.h"
+#include "TaskDesk.h"
 #include "WireFrame.h"
 #include "WiroxSimTest.h"
 #include "qw/Platform.h"
@@ -209,6 +210,25 @@ TEST_F(WiroxSessionTest, TheMediaServerIsTheOneTheLastLoginNamed) {
   int port = -1;
   EXPECT_EQ(WIROX_GetMediaSvr(tiny, sizeof(tiny), &port), WIROX_ERR_ARGUMENT) << "no cut host names";
   EXPECT_EQ(WIROX_GetMediaSvr(nullptr, 64, &port), WIROX_ERR_ARGUMENT);
+}
+
+// Streams are vouched for by the live session only: its token and the
+// certificate its server showed, gone with the session.
+TEST_F(WiroxSessionTest, TheMediaPassIsTheLiveSessionsTokenAndPinnedCertificate) {
+  char token[128] = {};
+  char fingerprint[128] = {};
+  EXPECT_EQ(WIROX_GetMediaPass(token, sizeof(token), fingerprint, sizeof(fingerprint)), WIROX_ERR_NOT_LOGGED);
+  ASSERT_EQ(Login(), WIROX_LOGIN_SUCCESS);
+  ASSERT_EQ(WIROX_GetMediaPass(token, sizeof(token), fingerprint, sizeof(fingerprint)), WIROX_OK);
+  char session[128] = {};
+  WIROX_GetSession(session, sizeof(session));
+  EXPECT_STREQ(token, session);
+  std::ifstream pins(dir_ / "pins");
+  std::string endpoint, pinned;
+  pins >> endpoint >> pinned;
+  EXPECT_EQ(fingerprint, pinned);
+  WIROX_LogoutDirSvr();
+  EXPECT_EQ(WIROX_GetMediaPass(token, sizeof(token), fingerprint, sizeof(fingerprint)), WIROX_ERR_NOT_LOGGED);
 }
 
 TEST_F(WiroxSessionTest, FailedLoginsFromOneAddressAreAnsweredEverLaterUntilOneSucceeds) {
@@ -1056,6 +1076,33 @@ TEST_F(WiroxSessionTest, AControlCommandWithAWrongPasswordIsRefused) {
     EXPECT_EQ(WIROX_MCMsgGetResult(*message), c.result);
     EXPECT_EQ(WIROX_MCMsgGetValue(*message, 0), 3);
     EXPECT_STREQ(WIROX_MCMsgGetIdno(*message), idno.c_str());
+    WIROX_MCReleaseMsg(*message);
+  }
+  WIROX_MCRegMsgCB(nullptr, nullptr);
+}
+
+// A new GPS report interval is answered by the device's notice: the interval
+// taken, a refusal, or no such device.
+TEST_F(WiroxSessionTest, AGpsIntervalIsAnsweredByTheDevicesNotice) {
+  ASSERT_EQ(Login(), WIROX_LOGIN_SUCCESS);
+  Inbox<void*> messages;
+  WIROX_MCRegMsgCB(&messages, OnMC);
+  const std::string taking = fleet_.vehicles[1].devices[0].idno, refusing = fleet_.vehicles[2].devices[0].idno;
+  sim_->Tasks().SetRefusal(taking, 0);
+  sim_->Tasks().SetRefusal(refusing, qorvisim::kTaskRefused);
+  const struct {
+    std::string idno;
+    int result;
+  } cases[] = {{taking, 0}, {refusing, 2}, {"NO-SUCH-DEVICE", 21}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.idno);
+    ASSERT_EQ(WIROX_MCSetGpsInterval(c.idno.c_str(), 1, 0, 45, 2), WIROX_OK);
+    auto message = messages.Take();
+    ASSERT_TRUE(message);
+    EXPECT_EQ(WIROX_MCMsgGetType(*message), 7);
+    EXPECT_EQ(WIROX_MCMsgGetResult(*message), c.result);
+    EXPECT_EQ(WIROX_MCMsgGetValue(*message, 1), 45);
+    EXPECT_STREQ(WIROX_MCMsgGetIdno(*message), c.idno.c_str());
     WIROX_MCReleaseMsg(*message);
   }
   WIROX_MCRegMsgCB(nullptr, nullptr);
