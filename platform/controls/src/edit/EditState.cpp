@@ -262,7 +262,10 @@ RECT EditState::FormatRect() const {
   if (formatRect_) return *formatRect_;
   RECT client{};
   GetClientRect(hwnd_, &client);
-  const int top = IsMultiLine() ? 0 : 1;
+  // A single line sits one pixel down where the edit has room below it; in
+  // an edit only as tall as the font (a combo's) that pixel would cut the
+  // glyphs' lowest row, where an underscore lies.
+  const int top = IsMultiLine() || client.bottom - client.top <= LineHeight() ? 0 : 1;
   return RECT{client.left + leftMargin_, client.top + top, std::max(client.left + leftMargin_, client.right - rightMargin_),
               client.bottom};
 }

@@ -536,4 +536,23 @@ TEST_F(ComboBoxTest, AComboMadeWithAScrollBarDrawsItsOwnFrameWhereTheBarWouldBe)
   EXPECT_EQ(qt::PixelAt(combo, right, middle), GetSysColor(COLOR_BTNHIGHLIGHT));
 }
 
+// The edit of a combo is exactly as tall as the font: the glyphs' lowest rows,
+// where an underscore lies, must still show in it.
+TEST_F(ComboBoxTest, TheEditOfAComboShowsTheFontsLowestRows) {
+  HWND combo = MakeCombo(CBS_DROPDOWN, {});
+  HWND edit = Info(combo).hwndItem;
+  ASSERT_NE(edit, nullptr);
+  SetWindowTextW(edit, L"__________");
+  UpdateWindow(edit);
+  qt::PumpUntilIdle();
+  RECT client{};
+  GetClientRect(edit, &client);
+  int inked = 0;
+  for (int y = 0; y < client.bottom; ++y) {
+    for (int x = 0; x < client.right; ++x) inked += qt::PixelAt(edit, x, y) != GetSysColor(COLOR_WINDOW);
+  }
+  EXPECT_GT(inked, 10) << "the underscores were cut";
+  DestroyWindow(combo);
+}
+
 }  // namespace
