@@ -641,7 +641,8 @@ TEST_F(FarEndTest, AnUploadedOfflineFileNeverTakesTheIdOfAnotherOfflineFile) {
 }
 
 // The file's hash is handed on at its end, which may come with no chunk at
-// all or with the last of a whole or a part-filled chunk.
+// all or with the last of a whole or a part-filled chunk. A configuration of
+// no bytes would change nothing on the device: the server refuses it.
 TEST_F(FarEndTest, FilesEndingAtOrAroundAChunkEdgeAreStoredWhole) {
   Login();
   constexpr size_t kChunk = wiroxwire::kUploadChunkBytes;
@@ -651,7 +652,12 @@ TEST_F(FarEndTest, FilesEndingAtOrAroundAChunkEdgeAreStoredWhole) {
     const std::string bytes = RandomBytes(size, static_cast<uint32_t>(size));
     WriteAll(local, bytes);
     std::string name;
-    ASSERT_EQ(UploadParamFile(local, nullptr, &name).code, WIROX_TRANSFER_FINISHED) << size;
+    const int code = UploadParamFile(local, nullptr, &name).code;
+    if (size == 0) {
+      EXPECT_NE(code, WIROX_TRANSFER_FINISHED);
+      continue;
+    }
+    ASSERT_EQ(code, WIROX_TRANSFER_FINISHED) << size;
     EXPECT_TRUE(ReadAll(StoredFile(name)) == bytes) << size;
   }
 }
