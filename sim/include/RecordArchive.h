@@ -1,7 +1,8 @@
 // The recordings a simulated device keeps: for each of the last days and
 // each channel, six ten-minute recordings (every fourth hour), a picture at
-// the start of each and a minute of sound. Every third recording is an alarm
-// recording. The archive is computed, not stored: the same day always holds
+// the start of each and a minute of sound, of those only the files that have
+// ended by the device's current time (today's later hours are not recorded
+// yet). Every third recording is an alarm recording. The archive is computed, not stored: the same day always holds
 // the same files, and their contents are the channel's looped scene.
 // Where the files are kept: the device and the storage server keep them all,
 // the download server only the alarm files (the alarm uploads). Recordings
@@ -43,10 +44,14 @@ struct ArchiveQuery {
   int storageType = 0;               // 0 all, 1 main, 2 disaster recovery
 };
 
+// The last second of `when`'s local day: a device's time by which all of
+// that day's files are recorded.
+std::time_t EndOfDay(std::time_t when);
+
 class RecordArchive {
  public:
-  // `today` is the device's current calendar time; `days` the days kept, today included.
-  RecordArchive(std::time_t today, int days);
+  // `now` is the device's current calendar time; `days` the days kept, today included.
+  RecordArchive(std::time_t now, int days);
 
   // The files of a device with `channels` channels that match, in time order.
   std::vector<ArchiveFile> Search(const std::string& idno, int channels, const ArchiveQuery& query) const;
@@ -54,10 +59,11 @@ class RecordArchive {
   bool Find(const std::string& idno, int channels, const std::string& name, ArchiveFile* file) const;
 
  private:
-  bool Kept(int year, int month, int day) const;
+  // How many days before today that day is, or -1 when it is not kept.
+  int DaysBack(int year, int month, int day) const;
   std::vector<ArchiveFile> Day(const std::string& idno, int channels, int year, int month, int day) const;
 
-  std::time_t today_;
+  std::time_t now_;
   int days_;
 };
 

@@ -22,6 +22,12 @@ std::tm LocalDay(std::time_t when) {
   return day;
 }
 
+int SecondOfDay(std::time_t when) {
+  std::tm parts{};
+  localtime_r(&when, &parts);
+  return parts.tm_hour * 3600 + parts.tm_min * 60 + parts.tm_sec;
+}
+
 const char* Extension(int fileType) {
   switch (fileType) {
     case kArchivePicture: return "jpg";
@@ -58,24 +64,28 @@ bool Matches(const ArchiveFile& file, const ArchiveQuery& query) {
 
 }  // namespace
 
-RecordArchive::RecordArchive(std::time_t today, int days) : today_(today), days_(days) {}
+std::time_t EndOfDay(std::time_t when) { return when + (86399 - SecondOfDay(when)); }
+
+RecordArchive::RecordArchive(std::time_t now, int days) : now_(now), days_(days) {}
 
 // Calendar arithmetic, not mktime: the C library's time-zone set-up behind
 // mktime is not safe to run from the sim's connection threads at once.
-bool RecordArchive::Kept(int year, int month, int day) const {
-  if (month < 1 || month > 12 || day < 1 || day > 31) return false;
+int RecordArchive::DaysBack(int year, int month, int day) const {
+  if (month < 1 || month > 12 || day < 1 || day > 31) return -1;
   using namespace std::chrono;
-  const std::tm today = LocalDay(today_);
+  const std::tm today = LocalDay(now_);
   const sys_days todayDays{std::chrono::year{today.tm_year + 1900} / (today.tm_mon + 1) / today.tm_mday};
   const sys_days askedDays{std::chrono::year{year} / month / day};
   const long daysBack = static_cast<long>((todayDays - askedDays).count());
-  return daysBack >= 0 && daysBack < days_;
+  return daysBack >= 0 && daysBack < days_ ? static_cast<int>(daysBack) : -1;
 }
 
 std::vector<ArchiveFile> RecordArchive::Day(const std::string& idno, int channels, int year, int month,
                                             int day) const {
   std::vector<ArchiveFile> files;
-  if (!Kept(year, month, day)) return files;
+  const int daysBack = DaysBack(year, month, day);
+  if (daysBack < 0) return files;
+  const int recordedUntil = daysBack > 0 ? 86400 : SecondOfDay(now_);
   for (int slot = 0; slot < kRecordingsPerDay; ++slot) {
     for (int channel = 0; channel < channels; ++channel) {
       for (int type : {kArchiveRecording, kArchivePicture, kArchiveAudio}) {
@@ -89,6 +99,7 @@ std::vector<ArchiveFile> RecordArchive::Day(const std::string& idno, int channel
         file.endSecond = file.beginSecond + (type == kArchiveRecording ? kRecordingSeconds
                                              : type == kArchiveAudio   ? kAudioSeconds
                                                                        : 0);
+        if (file.endSecond > recordedUntil) continue;
         file.recordType = slot % kAlarmEvery == kAlarmEvery - 1 ? 1 : 0;
         file.alarmBits = file.recordType == 1 ? kAlarmBits : 0;
         file.name = FileName(idno, file);
