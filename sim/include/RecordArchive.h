@@ -2,8 +2,9 @@
 // each channel, six ten-minute recordings (every fourth hour), a picture at
 // the start of each and a minute of sound, of those only the files that have
 // ended by the device's current time (today's later hours are not recorded
-// yet). Every third recording is an alarm recording. The archive is computed, not stored: the same day always holds
-// the same files, and their contents are the channel's looped scene.
+// yet). Every third recording is an alarm recording. The archive is computed,
+// not stored: the same day always holds the same files, and their contents
+// are the channel's looped scene.
 // Where the files are kept: the device and the storage server keep them all,
 // the download server only the alarm files (the alarm uploads). Recordings
 // are the main stream's video without sound, in the device's main storage;
