@@ -462,6 +462,8 @@ class CDlgPaneEvent : public CDlgSkinPane {
   std::vector<int> m_vecMonitorRowsToRefresh;  // shown rows only
   MonitorCounts m_Counts;
   bool m_bCountRunning = false;
+  // A count asked for while one ran.
+  bool m_bCountWanted = false;
   ULONGLONG m_ullLastCount = 0;
   ULONGLONG m_ullLastProgressPump = 0;
   HWND m_hDevPane = nullptr;

@@ -152,7 +152,13 @@ class CDlgPaneEvent::CountStateTask : public ITask {
 };
 
 void CDlgPaneEvent::StartCountTask() {
-  if (m_bCountRunning || GetSafeHwnd() == nullptr) return;
+  if (GetSafeHwnd() == nullptr) return;
+  // The running count copied the states before this change: another follows it.
+  if (m_bCountRunning) {
+    m_bCountWanted = true;
+    return;
+  }
+  m_bCountWanted = false;
   const std::vector<MonitoringInfo*> records = m_Store.Snapshot();
   if (records.empty()) return;
   m_bCountRunning = true;
@@ -170,6 +176,7 @@ void CDlgPaneEvent::StartCountTask() {
 LRESULT CDlgPaneEvent::OnMsgCounts(WPARAM wParam, LPARAM) {
   std::unique_ptr<MonitorCounts> counts(reinterpret_cast<MonitorCounts*>(wParam));
   m_bCountRunning = false;
+  if (m_bCountWanted) StartCountTask();
   if (counts == nullptr || *counts == m_Counts) return 0;
   m_Counts = *counts;
   m_ullLastCount = GetTickCount64();

@@ -472,12 +472,14 @@ class CTrakonDlg : public CDialog {
   // A new session: the vehicle-alarm subscription and the devices of the
   // status channels again.
   void RenewSubscriptions();
-  void SetServerLostState(BOOL lost);
+  void SetServerLostState(BOOL lost, UINT reasonText = 31051);
   CDlgRealBottom* GetRealBottom() const;
   // The online devices are shown offline, and back online on reconnection
   // until the server's statuses say otherwise.
   void MarkFleetOffline();
   void RestoreMarkedOnline();
+  // The tree's count, which the status bar and the event pane's legend follow.
+  void RecountFleet();
   void ApplyOnline(CDevBase* device, int online);
   template <class T>
   void DestroyPane(T* pane);

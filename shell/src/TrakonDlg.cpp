@@ -87,6 +87,7 @@
 #include "SubVehiAlarm.h"
 #include "UserTransSender.h"
 #include "SvrConfig.h"
+#include "RestartResume.h"
 #include "SvrVersion.h"
 #include "GPSAddreeParseManager.h"
 #include "GpsConvert.h"
@@ -997,8 +998,8 @@ LRESULT CTrakonDlg::OnLoginMsg(WPARAM wParam, LPARAM lParam) {
       OnServerBack();
       break;
     case 1:
-      // After login the library gives up only on a certificate that is not
-      // the pinned one; the data is the offered fingerprint.
+      // After login the library refuses only a certificate that is not the
+      // pinned one, once a spell of refusals; the data is the offered fingerprint.
       if (report && !report->empty()) OnCertificateRefused(std::string(report->begin(), report->end()));
       break;
     case 2:
@@ -1058,15 +1059,18 @@ LRESULT CTrakonDlg::OnFleetChecked(WPARAM wParam, LPARAM) {
   const CString text = LangText(kFleetChangedTextId);
   AddEventRow(101, 1, text);
   ShowMsgTip(text, L"", 0);
+  // The old fleet's ids may name other vehicles in the new one: only the
+  // login is handed over.
+  CRestartResume::Keep({});
   CVekClientApp::GetInstance()->SetRestart(1);
   PostMessage(WM_CLOSE);
   return 0;
 }
 
-void CTrakonDlg::SetServerLostState(BOOL lost) {
+void CTrakonDlg::SetServerLostState(BOOL lost, UINT reasonText) {
   m_bServerLost = lost;
-  if (CDlgRealBottom* statusBar = GetRealBottom()) statusBar->SetServerLost(lost);
-  if (CDlgPaneDev* devices = CDlgPaneDev::GetInstance()) devices->RefreshOnlineCounts();
+  if (CDlgRealBottom* statusBar = GetRealBottom()) statusBar->SetServerLost(lost, reasonText);
+  RecountFleet();
 }
 
 void CTrakonDlg::ShowFleetCounts(int online, int all) {
@@ -1077,6 +1081,9 @@ CDlgRealBottom* CTrakonDlg::GetRealBottom() const {
   return m_pBottom != nullptr ? m_pBottom->GetRealBottom() : nullptr;
 }
 
+// Each device's change recounts at most once per throttle period: the batch
+// is counted once when it is whole, or the counts would stay part-way until
+// the throttle's timer.
 void CTrakonDlg::MarkFleetOffline() {
   std::map<int, CDevBase*> online;
   CVMgrDevice::GetInstance()->CopyFiltered(online, FILTER_ONLINE, 0x1111 | FILTER_TYPE_ABOVE_4, 0x111);
@@ -1084,6 +1091,7 @@ void CTrakonDlg::MarkFleetOffline() {
     m_MarkedOffline.push_back(id);
     ApplyOnline(device, 0);
   }
+  RecountFleet();
 }
 
 void CTrakonDlg::RestoreMarkedOnline() {
@@ -1091,6 +1099,11 @@ void CTrakonDlg::RestoreMarkedOnline() {
     if (CDevBase* device = CVMgrDevice::GetInstance()->FindById(id)) ApplyOnline(device, 1);
   }
   m_MarkedOffline.clear();
+  RecountFleet();
+}
+
+void CTrakonDlg::RecountFleet() {
+  if (CDlgPaneDev* devices = CDlgPaneDev::GetInstance()) devices->RefreshOnlineCounts();
 }
 
 // Through the device pane as a status change from the server would go, so
@@ -1113,8 +1126,10 @@ void CTrakonDlg::ApplyOnline(CDevBase* device, int online) {
   pane->UpdateDevOnline(&record);
 }
 
+// The library goes on trying and comes back only to the server it pinned.
 void CTrakonDlg::OnCertificateRefused(const std::string& fingerprint) {
   KillTimer(TIMER_SERVER_LOST);
+  SetServerLostState(TRUE, 31054);
   MarkFleetOffline();
   CString format;
   CLanguage::GetInstance()->GetFormat(format, 31053, L"s");

@@ -14,6 +14,9 @@
 #include "DlgBottom.h"
 #include "DlgPaneEvent.h"
 #include "DevBase.h"
+#include "DevGroup.h"
+#include "DlgPaneDev.h"
+#include "VMgrVehicle.h"
 #include "DlgRealBottom.h"
 #include "SvrVersion.h"
 #include "Language.h"
@@ -149,7 +152,13 @@ TEST_F(SessionStateTest, ARefusedCertificateIsToldOnceWithItsFingerprint) {
   EXPECT_EQ(ReportClosingNotice(WIROX_LOGIN_NET_FAILED, fingerprint), 1);
   EXPECT_NE(NewestRow().strText.Find(CString(fingerprint.c_str())), -1) << CStringA(NewestRow().strText).GetString();
   EXPECT_FALSE(vehicle_->IsOnline());
+  EXPECT_EQ(StatusBar()->GetRunTimeText(), LangText(31054)) << "the status bar says the client keeps trying";
   EXPECT_EQ(main_.closes, 0);
+
+  // The pinned server answers again.
+  Report(WIROX_LOGIN_SUCCESS);
+  EXPECT_FALSE(main_.IsServerLost());
+  EXPECT_TRUE(vehicle_->IsOnline());
 }
 
 // Only the codes of a session the server ended close the window; the others
@@ -167,6 +176,57 @@ TEST_F(SessionStateTest, EveryCodeThatEndsTheSessionClosesTheWindow) {
     EXPECT_EQ(ReportClosingNotice(c.code), c.ends ? 1 : 0);
     EXPECT_EQ(main_.closes > before, c.ends);
   }
+}
+
+// Every vehicle is ticked, as an operator watching the whole fleet has it:
+// the tree's root, the status bar and the event pane's legend then count the
+// same vehicles, and must tell the same online number after each step of a
+// loss, its time-out and the reconnection.
+TEST_F(SessionStateTest, TheTreeTheStatusBarAndTheEventLegendAgreeThroughALoss) {
+  const int group = qt::AddFleetGroup(0, "!Counted Co")->GetInfo()->nID;
+  CVehicleBase* const newerKind = qt::AddFleetVehicle("Counted-7", {.groupId = group, .online = 1, .devType = 7});
+  CVehicleBase* const firstKind = qt::AddFleetVehicle("Counted-1", {.groupId = group, .online = 1});
+  qt::AddFleetVehicle("Counted-off", {.groupId = group, .online = 0});
+  CDlgPaneEvent* events = main_.GetPaneEvent();
+  CDlgPaneDev* tree = CDlgPaneDev::GetInstance();
+  ASSERT_NE(events, nullptr);
+  ASSERT_NE(tree, nullptr);
+  std::vector<CVehicleBase*> fleet;
+  CVMgrVehicle::GetInstance()->CopyFiltered(fleet, 0x11, 0x1111 | FILTER_TYPE_ABOVE_4, 0x111);
+  for (CVehicleBase* vehicle : fleet) {
+    if (vehicle->GetMonitorEntry() == nullptr) events->AddVehiRunning(vehicle, 0, 0);
+  }
+  tree->LoadDevInfo();
+  tree->RefreshOnlineCounts();
+
+  const auto expectAgreement = [&](const char* step, int online) {
+    SCOPED_TRACE(step);
+    ASSERT_TRUE(qt::PumpUntil([events] { return !events->IsCountRunning(); }));
+    CString bar;
+    bar.Format(L"%s:%d /", LangText(39065).GetString(), online);
+    EXPECT_EQ(tree->GetRootOnlineCount(), online);
+    EXPECT_NE(StatusBar()->GetTotalsText().Find(bar), -1) << CStringA(StatusBar()->GetTotalsText()).GetString();
+    EXPECT_EQ(events->GetCounts().nOnline, online);
+  };
+  int online = 0;
+  for (CVehicleBase* vehicle : fleet) online += vehicle->IsOnline() != 0 ? 1 : 0;
+  ASSERT_GE(online, 3);
+  expectAgreement("loaded", online);
+
+  Report(WIROX_LOGIN_CONNECTING);
+  expectAgreement("lost", online);
+  clock_.Advance(CMgrVehicleStatus::STATUS_ELAPSE_MS);
+  qt::PumpUntilIdle();
+  int left = 0;
+  for (CVehicleBase* vehicle : fleet) left += vehicle->IsOnline() != 0 ? 1 : 0;
+  for (CVehicleBase* counted : {newerKind, firstKind}) {
+    EXPECT_FALSE(counted->IsOnline()) << CStringA(counted->GetName()).GetString();
+  }
+  expectAgreement("timed out", left);
+  Report(WIROX_LOGIN_SUCCESS);
+  expectAgreement("reconnected", online);
+
+  for (CVehicleBase* vehicle : fleet) events->DelVehiRunning(vehicle);
 }
 
 // A vehicle information change once the window is ready: a server that sends
