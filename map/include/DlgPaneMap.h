@@ -39,6 +39,9 @@ struct MapVehicleEntry {
   int32_t bMenu = 0;
   int32_t bText = 0;
   int64_t llLastTextTime = 0;
+  // The vehicle's online state the status text last told: going offline
+  // brings no newer position, yet the tip must say it.
+  int32_t nLastTextOnline = -1;
   // The latest update asked for the status text, with this text after it; the
   // text itself is built only for the vehicle whose tip the map shows.
   int32_t bTipWanted = 0;

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <initializer_list>
 
 #include "ConfigSelvoINI.h"
@@ -365,8 +366,10 @@ void CDlgPaneMap::UpdateVehicle(int key, CVehicleBase* vehicle, int withStatusTe
   if (!HasMapPosition(*state)) return;
   if (withStatusText != 0) {
     const int64_t seconds = PackedTimeToTime(state->Gps.Time);
-    if (seconds <= entry->llLastTextTime) return;
-    entry->llLastTextTime = seconds;
+    const int online = vehicle->IsOnline() != 0 ? 1 : 0;
+    if (seconds <= entry->llLastTextTime && online == entry->nLastTextOnline) return;
+    entry->llLastTextTime = std::max(seconds, entry->llLastTextTime);
+    entry->nLastTextOnline = online;
     entry->bText = 1;
     entry->strTipExtra = extraText;
   }

@@ -483,6 +483,13 @@ TEST_F(DlgPaneMapTest, MonitoredVehiclesAreIconsAtTheirPositionsAndFollowTheirSt
   EXPECT_EQ(CountCalls("MAP_UpdateVehicleEx"), 0) << "same GPS time with status text";
   pane_->UpdateVehicle(KeyOf(bus), bus, 0, L"");
   EXPECT_EQ(CountCalls("MAP_UpdateVehicleEx"), 1) << "without status text every state is applied";
+  // Going offline brings no newer fix, yet an open tip must stop saying online.
+  bus->GetMainDevice()->SetOnline(0);
+  vuzhook::ClearCalls();
+  pane_->UpdateVehicle(KeyOf(bus), bus, 1, L"");
+  EXPECT_EQ(CountCalls("MAP_UpdateVehicleEx"), 1) << "the same GPS time, now offline";
+  pane_->UpdateVehicle(KeyOf(bus), bus, 1, L"");
+  EXPECT_EQ(CountCalls("MAP_UpdateVehicleEx"), 1) << "offline again changes nothing";
 }
 
 // A device's WGS-84 report, corrected as the status paths correct it, is drawn
