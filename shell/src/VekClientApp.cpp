@@ -58,6 +58,13 @@ void MakeDpiAware() {
   if (proc != nullptr) reinterpret_cast<SetDpiAware>(reinterpret_cast<void (*)()>(proc))();
 }
 
+// The system's own windows (the folder browser) speak the client's language.
+void SetSystemWindowsLanguage(const CString& language) {
+  const bool chinese = language.CompareNoCase(L"chinese") == 0;
+  ::SetThreadUILanguage(chinese ? MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_SIMPLIFIED)
+                                : MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US));
+}
+
 }  // namespace
 
 CVekClientApp* CVekClientApp::GetInstance() {
@@ -117,6 +124,7 @@ void CVekClientApp::StartLibraries() {
   FRAMIX_SetWaterEable(FRAMIX_GetDecHandle(), config->GetDataWater());
   LogStep(6);
   const CString language = CLangMgr::GetInstance()->GetCurLangName();
+  SetSystemWindowsLanguage(language);
   MAP_Initialize();
   MAP_SetUseHttps(config->IsUseHttps());
   MAP_SetUseIECore(config->GetIECoreVersion());

@@ -20,10 +20,27 @@ struct FolderDialogState {
 
 constexpr int kUpRow = 0;
 
+// The browser speaks the language the program set for the system's windows.
+struct FolderDialogTexts {
+  const wchar_t* caption;
+  const wchar_t* folderLabel;
+  const wchar_t* ok;
+  const wchar_t* cancel;
+  const wchar_t* missing;
+};
+
+const FolderDialogTexts& Texts() {
+  static constexpr FolderDialogTexts kEnglish{L"Browse For Folder", L"F&older:", L"OK", L"Cancel",
+                                              L"The folder does not exist."};
+  static constexpr FolderDialogTexts kChinese{L"浏览文件夹", L"文件夹(&O):", L"确定", L"取消", L"文件夹不存在。"};
+  return PRIMARYLANGID(GetThreadUILanguage()) == LANG_CHINESE ? kChinese : kEnglish;
+}
+
 qw::DialogTemplate FolderDialogTemplate(const BROWSEINFOW& info) {
   const bool status = info.ulFlags & BIF_STATUSTEXT;
   qw::DialogTemplate dialog;
-  dialog.caption = L"Browse For Folder";
+  const FolderDialogTexts& texts = Texts();
+  dialog.caption = texts.caption;
   dialog.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER | DS_SETFONT;
   dialog.rect = {0, 0, 240, 196};
   dialog.fontFace = L"MS Sans Serif";
@@ -32,10 +49,10 @@ qw::DialogTemplate FolderDialogTemplate(const BROWSEINFOW& info) {
       {L"STATIC", stc2, WS_VISIBLE, 0, {7, 6, 226, 20}, info.lpszTitle ? info.lpszTitle : L""},
       {L"STATIC", stc3, static_cast<DWORD>(status ? WS_VISIBLE : 0), 0, {7, 28, 226, 10}, L""},
       {L"LISTBOX", lst1, WS_VISIBLE | WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY, 0, {7, 40, 226, 104}, L""},
-      {L"STATIC", -1, WS_VISIBLE, 0, {7, 150, 30, 10}, L"F&older:"},
+      {L"STATIC", -1, WS_VISIBLE, 0, {7, 150, 30, 10}, texts.folderLabel},
       {L"EDIT", edt1, WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 0, {40, 148, 193, 12}, L""},
-      {L"BUTTON", IDOK, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, {129, 175, 50, 14}, L"OK"},
-      {L"BUTTON", IDCANCEL, WS_VISIBLE | WS_TABSTOP, 0, {183, 175, 50, 14}, L"Cancel"},
+      {L"BUTTON", IDOK, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, {129, 175, 50, 14}, texts.ok},
+      {L"BUTTON", IDCANCEL, WS_VISIBLE | WS_TABSTOP, 0, {183, 175, 50, 14}, texts.cancel},
   };
   return dialog;
 }
@@ -85,8 +102,7 @@ void Accept(HWND dialog, FolderDialogState& state) {
   GetDlgItemTextW(dialog, edt1, typed, 4096);
   const std::wstring folder = JoinPath(state.selection, typed);
   if (!IsFolder(folder)) {
-    MessageBoxW(dialog, (folder + L"\nThe folder does not exist.").c_str(), L"Browse For Folder",
-                MB_OK | MB_ICONEXCLAMATION);
+    MessageBoxW(dialog, (folder + L"\n" + Texts().missing).c_str(), Texts().caption, MB_OK | MB_ICONEXCLAMATION);
     return;
   }
   state.chosen = folder;

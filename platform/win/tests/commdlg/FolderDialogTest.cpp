@@ -133,4 +133,33 @@ TEST(FolderDialogWindow, TypedSubFolderIsChosenAndAMissingOneRefused) {
   CoTaskMemFree(rootList);
 }
 
+// A program in Chinese sets its thread's language for the system's windows.
+TEST(FolderDialogWindow, SpeaksTheLanguageTheThreadSetForTheSystemsWindows) {
+  const struct {
+    LANGID language;
+    std::wstring caption, ok, cancel;
+  } cases[] = {
+      {MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_SIMPLIFIED), L"浏览文件夹", L"确定", L"取消"},
+      {MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), L"Browse For Folder", L"OK", L"Cancel"},
+  };
+  for (const auto& c : cases) {
+    SetThreadUILanguage(c.language);
+    DialogDriver driver;
+    BROWSEINFOW info{};
+    info.hwndOwner = driver.hwnd;
+    wchar_t caption[64]{};
+    std::wstring ok, cancel;
+    driver.WhenShown([&](HWND dialog) {
+      GetWindowTextW(dialog, caption, 64);
+      ok = DialogItemText(dialog, IDOK);
+      cancel = DialogItemText(dialog, IDCANCEL);
+      ClickButton(dialog, IDCANCEL);
+    });
+    EXPECT_EQ(SHBrowseForFolderW(&info), nullptr);
+    EXPECT_EQ(caption, c.caption);
+    EXPECT_EQ(ok, c.ok);
+    EXPECT_EQ(cancel, c.cancel);
+  }
+}
+
 }  // namespace
