@@ -31,7 +31,8 @@ class CDlgRealBottom : public CDlgSkinPane {
   CDlgDevCostsTotal* GetDevCostsTotal() const { return m_pDevCostsTotal.get(); }
 
   // While the server is lost the run time gives way to that news.
-  void SetServerLost(BOOL lost);
+  // `reasonText`: the language text the run time gives way to while lost.
+  void SetServerLost(BOOL lost, UINT reasonText);
   BOOL IsServerLost() const { return m_bServerLost; }
   // The device tree's count of online and all vehicles: once given, the
   // bar's own count leaves these two alone.
@@ -67,6 +68,7 @@ class CDlgRealBottom : public CDlgSkinPane {
   // a 32-bit tick count covers.
   uint64_t m_ullStartTick;
   BOOL m_bServerLost = FALSE;
+  UINT m_nLostText = 0;
   BOOL m_bFleetCounted = FALSE;
   CRect m_rcText;
   int m_nAll = 0;

@@ -186,13 +186,14 @@ void CDlgRealBottom::SetFleetCounts(int online, int all) {
   Invalidate();
 }
 
-void CDlgRealBottom::SetServerLost(BOOL lost) {
+void CDlgRealBottom::SetServerLost(BOOL lost, UINT reasonText) {
   m_bServerLost = lost;
+  m_nLostText = reasonText;
   Invalidate();
 }
 
 CString CDlgRealBottom::GetRunTimeText() const {
-  if (m_bServerLost) return LangText(31051);
+  if (m_bServerLost) return LangText(m_nLostText);
   return FormatRunTime(LangText(39060), GetTickCount64() - m_ullStartTick);
 }
 
