@@ -1,5 +1,7 @@
 #include "PVPlay.h"
 
+#include <algorithm>
+
 #include "ConfigSelvoINI.h"
 #include "DlgPaneDev.h"
 #include "TrakonDlg.h"
@@ -197,9 +199,13 @@ void CPVPlay::DrawStateText(HDC hdc, int width, int height) {
   if (m_strState.IsEmpty()) return;
   const int oldMode = SetBkMode(hdc, TRANSPARENT);
   SetTextColor(hdc, kStateTextColor);
-  SIZE extent{};
-  GetTextExtentPointW(hdc, m_strState.GetString(), m_strState.GetLength(), &extent);
-  TextOutW(hdc, (width - extent.cx) / 2, (height - extent.cy) / 2, m_strState.GetString(), m_strState.GetLength());
+  // A small cell breaks the text over centred lines rather than cut its ends.
+  constexpr UINT kFormat = DT_CENTER | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX;
+  RECT measured{0, 0, width, 0};
+  DrawTextW(hdc, m_strState.GetString(), m_strState.GetLength(), &measured, kFormat | DT_CALCRECT);
+  const int top = std::max(0, (height - static_cast<int>(measured.bottom)) / 2);
+  RECT shown{0, top, width, top + measured.bottom};
+  DrawTextW(hdc, m_strState.GetString(), m_strState.GetLength(), &shown, kFormat);
   SetBkMode(hdc, oldMode);
 }
 

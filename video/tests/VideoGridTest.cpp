@@ -3,6 +3,7 @@
 // layouts and pages; the cells' last-channel files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include "MgrConfig.h"
 #include "PVDataRecv.h"
 #include "PVFrameWnd.h"
+#include "PVPlay.h"
 #include "PVRealPlay.h"
 #include "PVTitleWnd.h"
 #include "PVVideoWnd.h"
@@ -638,6 +640,36 @@ TEST(VideoGeometryTest, RecordingTimesGrowFromSecondsToHours) {
   EXPECT_EQ(CPVTitleWnd::FormatRecordTime(59), L"(59 s)");
   EXPECT_EQ(CPVTitleWnd::FormatRecordTime(61), L"(01:01)");
   EXPECT_EQ(CPVTitleWnd::FormatRecordTime(3661), L"(01:01:01)");
+}
+
+// The decoder draws a player's state text over the picture of its cell; a
+// cell of the 16-way split is narrower than the text.
+TEST(PlayerStateText, ANarrowPictureBreaksTheTextOverLinesInsteadOfCuttingItsEnds) {
+  constexpr int kWidth = 120, kHeight = 90;
+  CDC dc;
+  dc.CreateCompatibleDC(nullptr);
+  CBitmap bitmap;
+  CClientDC screen(nullptr);
+  bitmap.CreateCompatibleBitmap(&screen, kWidth, kHeight);
+  CBitmap* old = dc.SelectObject(&bitmap);
+  dc.FillSolidRect(0, 0, kWidth, kHeight, RGB(0, 0, 0));
+  CPVPlay player;
+  player.SetStateText(L"Video connection lost, reconnecting...");
+  player.OnDisplay(dc.GetSafeHdc(), kWidth, kHeight, kWidth, kHeight);
+  int atEdges = 0, inked = 0, top = kHeight, bottom = 0;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      if (dc.GetPixel(x, y) != CPVPlay::kStateTextColor) continue;
+      ++inked;
+      atEdges += x == 0 || x == kWidth - 1;
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  dc.SelectObject(old);
+  EXPECT_GT(inked, 0);
+  EXPECT_EQ(atEdges, 0) << "the text runs past the picture's sides";
+  EXPECT_GT(bottom - top, dc.GetTextExtent(L"W").cy) << "more than one line";
 }
 
 }  // namespace
