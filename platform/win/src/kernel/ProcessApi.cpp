@@ -16,6 +16,11 @@
 namespace {
 
 constexpr INT_PTR kShellExecuteSucceeded = 42;
+// How long the opener may take to say that nothing handles the target; an
+// opener still running by then has handed it to a program.
+constexpr DWORD kOpenerVerdictMs = 2000;
+// xdg-open's exit status for a target that does not exist.
+constexpr DWORD kOpenerTargetMissing = 2;
 
 std::vector<std::string> ToUtf8(const std::vector<std::wstring>& items) {
   std::vector<std::string> converted;
@@ -91,6 +96,23 @@ std::wstring FileManagerFolder(std::wstring parameters) {
   return separator == std::wstring::npos ? std::wstring(L".") : file.substr(0, separator == 0 ? 1 : separator);
 }
 
+HINSTANCE ShellResult(INT_PTR code) { return reinterpret_cast<HINSTANCE>(code); }
+
+// Starts the desktop's opener on `target` and answers as the shell does: an
+// opener that is missing or ends with an error means no program opens it.
+HINSTANCE OpenWithDesktopOpener(qw::LaunchRequest request, const std::string& target) {
+  request.program = ProgramFor(L"xdg-open", true);
+  request.argv = {"xdg-open", target};
+  auto process = Start(request, nullptr);
+  if (!process) return ShellResult(SE_ERR_NOASSOC);
+  const HANDLE handle = qw::RegisterHandle(process);
+  DWORD exitCode = STILL_ACTIVE;
+  if (WaitForSingleObject(handle, kOpenerVerdictMs) == WAIT_OBJECT_0) GetExitCodeProcess(handle, &exitCode);
+  CloseHandle(handle);
+  if (exitCode == 0 || exitCode == STILL_ACTIVE) return ShellResult(kShellExecuteSucceeded);
+  return ShellResult(exitCode == kOpenerTargetMissing ? SE_ERR_FNF : SE_ERR_NOASSOC);
+}
+
 }  // namespace
 
 WIN_EXTERN_C_BEGIN
@@ -159,40 +181,35 @@ DWORD WINAPI GetProcessId(HANDLE hProcess) {
 void WINAPI ExitProcess(UINT uExitCode) { std::exit(static_cast<int>(uExitCode)); }
 
 // An executable is run with its parameters as arguments; a document, a folder
-// or a URL is opened with xdg-open.
+// or a URL is opened with xdg-open, which may take up to two seconds to tell
+// that nothing opens it.
 HINSTANCE WINAPI ShellExecuteW(HWND hwnd, LPCWSTR lpOperation, LPCWSTR lpFile, LPCWSTR lpParameters,
                                LPCWSTR lpDirectory, INT nShowCmd) {
-  if (!lpFile || !*lpFile) return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(SE_ERR_FNF));
+  if (!lpFile || !*lpFile) return ShellResult(SE_ERR_FNF);
   const std::wstring verb = lpOperation && *lpOperation ? lpOperation : L"open";
   qw::LaunchRequest request;
   request.verb = qw::WideToUtf8(verb);
   if (lpDirectory && *lpDirectory) request.directory = qw::ToNativePath(lpDirectory);
   if (IsFileManager(lpFile)) {
     // It shows the folder its parameter names.
-    if (!lpParameters || !*lpParameters) return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(SE_ERR_FNF));
-    request.program = ProgramFor(L"xdg-open", true);
-    request.argv = {"xdg-open", qw::ToNativePath(FileManagerFolder(lpParameters))};
-    if (!Start(request, nullptr)) return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(SE_ERR_NOASSOC));
-    return reinterpret_cast<HINSTANCE>(kShellExecuteSucceeded);
+    if (!lpParameters || !*lpParameters) return ShellResult(SE_ERR_FNF);
+    return OpenWithDesktopOpener(request, qw::ToNativePath(FileManagerFolder(lpParameters)));
   }
   const std::string target = IsUrl(lpFile) ? qw::WideToUtf8(lpFile) : ShellTargetPath(lpFile, lpDirectory);
   const bool runs = !IsUrl(lpFile) && IsExecutableFile(target) && verb != L"edit" && verb != L"explore";
-  if (runs) {
-    request.program = target;
-    request.argv.push_back(target);
-    if (lpParameters && *lpParameters) {
-      auto parameters = qw::SplitCommandLine(std::wstring(L"x ") + lpParameters);
-      parameters.erase(parameters.begin());
-      for (const auto& parameter : ToUtf8(parameters)) request.argv.push_back(parameter);
-    }
-  } else {
-    if (!IsUrl(lpFile) && !Exists(target)) return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(SE_ERR_FNF));
-    request.program = ProgramFor(L"xdg-open", true);
-    request.argv = {"xdg-open", target};
+  if (!runs) {
+    if (!IsUrl(lpFile) && !Exists(target)) return ShellResult(SE_ERR_FNF);
+    return OpenWithDesktopOpener(request, target);
   }
-  auto process = Start(request, nullptr);
-  if (!process) return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(SE_ERR_NOASSOC));
-  return reinterpret_cast<HINSTANCE>(kShellExecuteSucceeded);
+  request.program = target;
+  request.argv.push_back(target);
+  if (lpParameters && *lpParameters) {
+    auto parameters = qw::SplitCommandLine(std::wstring(L"x ") + lpParameters);
+    parameters.erase(parameters.begin());
+    for (const auto& parameter : ToUtf8(parameters)) request.argv.push_back(parameter);
+  }
+  if (!Start(request, nullptr)) return ShellResult(SE_ERR_NOASSOC);
+  return ShellResult(kShellExecuteSucceeded);
 }
 
 UINT WINAPI WinExec(LPCSTR lpCmdLine, UINT uCmdShow) {

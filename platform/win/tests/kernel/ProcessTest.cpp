@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -158,6 +161,70 @@ TEST(ShellExecute, TheFileManagerShowsTheFolderItsParametersName) {
   for (size_t n = 0; n < launches.size(); ++n) {
     EXPECT_EQ(launches[n].argv, (std::vector<std::string>{"xdg-open", cases[n].folder})) << n;
   }
+}
+
+// A PATH whose only xdg-open runs `body`; the caller's PATH comes back after.
+class FakeOpener {
+ public:
+  explicit FakeOpener(const std::string& body) : folder_(qt::MakeScratchFolder("fake-opener")) {
+    if (const char* path = std::getenv("PATH")) savedPath_ = path;
+    if (!body.empty()) {
+      const std::string script = folder_ + "/xdg-open";
+      std::ofstream(script) << "#!/bin/sh\n" << body << "\n";
+      ::chmod(script.c_str(), 0755);
+    }
+    ::setenv("PATH", folder_.c_str(), 1);
+  }
+  ~FakeOpener() {
+    ::setenv("PATH", savedPath_.c_str(), 1);
+    std::remove((folder_ + "/xdg-open").c_str());
+    std::remove(PidFile().c_str());
+    ::rmdir(folder_.c_str());
+  }
+  std::string PidFile() const { return folder_ + "/pid"; }
+
+ private:
+  std::string folder_;
+  std::string savedPath_;
+};
+
+INT_PTR OpenDocument(const wchar_t* target) {
+  return reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, nullptr, target, nullptr, nullptr, 1));
+}
+
+INT_PTR OpenFolderInFileManager(const wchar_t* folder) {
+  return reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"open", L"Explorer.exe", folder, nullptr, 1));
+}
+
+TEST(ShellExecute, AnOpenerThatFailsOrIsMissingIsReportedAsTheShellReportsIt) {
+  struct Case {
+    const char* opener;  // empty: no xdg-open at all
+    INT_PTR expected;
+  } cases[] = {
+      {"exit 3", SE_ERR_NOASSOC},
+      {"exit 4", SE_ERR_NOASSOC},
+      {"exit 2", SE_ERR_FNF},
+      {"", SE_ERR_NOASSOC},
+  };
+  for (const Case& c : cases) {
+    FakeOpener opener(c.opener);
+    EXPECT_EQ(OpenDocument(L"http://127.0.0.1/web"), c.expected) << c.opener;
+    EXPECT_EQ(OpenFolderInFileManager(L"/tmp"), c.expected) << c.opener;
+  }
+}
+
+TEST(ShellExecute, AnOpenerThatEndsWellOrKeepsRunningHasOpenedTheTarget) {
+  {
+    FakeOpener opener("exit 0");
+    EXPECT_GT(OpenDocument(L"http://127.0.0.1/web"), 32);
+  }
+  FakeOpener opener("echo $$ > \"${0%/*}/pid\"; exec /bin/sleep 30");
+  EXPECT_GT(OpenFolderInFileManager(L"/tmp"), 32) << "the opener still runs: it has handed the folder on";
+  pid_t pid = 0;
+  std::ifstream(opener.PidFile()) >> pid;
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(::kill(pid, 0), 0) << "ShellExecute came back while the opener runs";
+  ::kill(pid, SIGTERM);
 }
 
 }  // namespace
