@@ -49,8 +49,8 @@ qw::DialogTemplate FolderDialogTemplate(const BROWSEINFOW& info) {
       {L"STATIC", stc2, WS_VISIBLE, 0, {7, 6, 226, 20}, info.lpszTitle ? info.lpszTitle : L""},
       {L"STATIC", stc3, static_cast<DWORD>(status ? WS_VISIBLE : 0), 0, {7, 28, 226, 10}, L""},
       {L"LISTBOX", lst1, WS_VISIBLE | WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY, 0, {7, 40, 226, 104}, L""},
-      {L"STATIC", -1, WS_VISIBLE, 0, {7, 150, 30, 10}, texts.folderLabel},
-      {L"EDIT", edt1, WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 0, {40, 148, 193, 12}, L""},
+      {L"STATIC", -1, WS_VISIBLE, 0, {7, 150, 44, 10}, texts.folderLabel},
+      {L"EDIT", edt1, WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 0, {54, 148, 179, 12}, L""},
       {L"BUTTON", IDOK, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, {129, 175, 50, 14}, texts.ok},
       {L"BUTTON", IDCANCEL, WS_VISIBLE | WS_TABSTOP, 0, {183, 175, 50, 14}, texts.cancel},
   };
