@@ -11,14 +11,17 @@
 
 #include "DevBase.h"
 #include "DevTreeFixture.h"
+#include "DlgMsgTip.h"
 #include "DlgPaneDev.h"
 #include "DlgPaneEvent.h"
+#include "Language.h"
 #include "MenuCommandIds.h"
 #include "RecordingScene.h"
 #include "UserPrivilegeManger.h"
 #include "VideoDataRecv.h"
 #include "VideoRecord.h"
 #include "XTPTipWindow.h"
+#include "qt/ModalCloser.h"
 #include "qt/ProcessRecorder.h"
 
 using devtreetest::AddGroup;
@@ -155,6 +158,16 @@ TEST_P(RecordingIdsTest, ARecordingChannelShowsItsImageFileAndFolder) {
     EXPECT_EQ(folder.parent_path().filename().string(), idno) << "the folder of the channel's device";
     const std::string path = CStringA(file).GetString();
     EXPECT_NE(path.find("/" + idno + "/"), std::string::npos) << path << ": recorded from the channel's device";
+
+    launches.SetStartsSucceed(false);
+    qt::ModalCloser closer;
+    CString told;
+    closer.CloseNext(IDOK, [&told](HWND tip) {
+      if (auto* window = dynamic_cast<CDlgMsgTip*>(CWnd::FromHandlePermanent(tip))) told = window->GetMessage();
+    });
+    pane_->SendMessage(WM_COMMAND, ID_DEV_BROWSE_REC_FILES);
+    EXPECT_EQ(closer.Closed(), 1) << "no program opens folders on this computer";
+    EXPECT_EQ(told, LangText(16142));
   }
 
   records->StopRecord(devId, 1);

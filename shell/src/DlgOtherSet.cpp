@@ -7,6 +7,7 @@
 #include "DlgPopupContain.h"
 #include "DlgSystemSet.h"
 #include "Language.h"
+#include "MsgTip.h"
 #include "PathManager.h"
 #include "TrakonDlg.h"
 #include "UserPrivilegeManger.h"
@@ -30,6 +31,7 @@ constexpr OtherButton kOtherButtons[6] = {
     {CDlgOtherSet::IDC_WEB_CLIENT, L"dlg_other_btn_web_client", 1612, 69317, 0},
     {CDlgOtherSet::IDC_FENCE, L"dlg_other_btn_record", 0, 70215, 0},
 };
+constexpr int kNoProgramOpensItText = 16142;
 
 }  // namespace
 
@@ -125,7 +127,8 @@ void CDlgOtherSet::OnRecord() {
 void CDlgOtherSet::OnWebClient() {
   CString url;
   GetWebUrlSession(url, FALSE);
-  ::ShellExecuteW(nullptr, nullptr, url, nullptr, nullptr, SW_SHOWNORMAL);
+  const auto opened = reinterpret_cast<INT_PTR>(::ShellExecuteW(nullptr, nullptr, url, nullptr, nullptr, SW_SHOWNORMAL));
+  if (opened <= 32) ShowMsgTipById(CString(), kNoProgramOpensItText, 0);
 }
 
 void CDlgOtherSet::OnFence() {

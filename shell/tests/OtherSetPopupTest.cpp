@@ -6,6 +6,7 @@
 #include <iterator>
 #include <vector>
 
+#include "DlgMsgTip.h"
 #include "DlgOtherSet.h"
 #include "DlgTopTag.h"
 #include "Language.h"
@@ -14,6 +15,7 @@
 #include "TrakonDlg.h"
 #include "UserPrivilegeManger.h"
 #include "qt/ModalCloser.h"
+#include "qt/ProcessRecorder.h"
 #include "qt/Pump.h"
 
 namespace {
@@ -85,6 +87,29 @@ TEST_F(OtherSetPopupTest, ShieldAndSystemButtonsRunTheirWindowsModally) {
     closer.CloseNext(IDCANCEL);
     popup.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(popup.GetDlgItem(id)->GetSafeHwnd()));
     EXPECT_EQ(closer.Closed(), 1);
+  }
+  popup.DestroyWindow();
+}
+
+TEST_F(OtherSetPopupTest, TheWebClientOpensInTheBrowserOrSaysThatNoProgramOpensIt) {
+  CDlgOtherSet popup(&main_);
+  ASSERT_TRUE(popup.Create(CDlgOtherSet::IDD, &main_));
+  CWnd* button = popup.GetDlgItem(CDlgOtherSet::IDC_WEB_CLIENT);
+  for (bool browser : {true, false}) {
+    SCOPED_TRACE(browser);
+    qt::ProcessRecorder launches;
+    launches.SetStartsSucceed(browser);
+    qt::ModalCloser closer;
+    CString told;
+    closer.CloseNext(IDOK, [&told](HWND tip) {
+      if (auto* window = dynamic_cast<CDlgMsgTip*>(CWnd::FromHandlePermanent(tip))) told = window->GetMessage();
+    });
+    popup.SendMessage(WM_COMMAND, MAKEWPARAM(CDlgOtherSet::IDC_WEB_CLIENT, BN_CLICKED),
+                      reinterpret_cast<LPARAM>(button->GetSafeHwnd()));
+    ASSERT_EQ(launches.Launches().size(), 1u);
+    EXPECT_EQ(launches.Launches()[0].argv.front(), "xdg-open");
+    EXPECT_EQ(closer.Closed(), browser ? 0 : 1);
+    EXPECT_EQ(told, browser ? CString() : LangText(16142));
   }
   popup.DestroyWindow();
 }
