@@ -30,7 +30,8 @@ class DataTransSimTest : public qt::MainWindowFixture {
     server_ = std::make_unique<qorvisim::MediaServer>(fleet, qorvisim::MediaSettings{});
     std::string error;
     ASSERT_TRUE(server_->Start(&error)) << error;
-    StrellHookSetServer("127.0.0.1", server_->Port());
+    server_->Passes()->Grant("media-test", 0);
+    StrellHookSetServer("127.0.0.1", server_->Port(), server_->Fingerprint().c_str(), "media-test");
   }
   void TearDown() override {
     server_.reset();

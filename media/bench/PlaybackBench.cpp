@@ -32,6 +32,7 @@
 #include "DlgRecPlayback.h"
 #include "DlgRecPlaybackControl.h"
 #include "MediaServer.h"
+#include "RecordArchive.h"
 #include "RecFileItem.h"
 #include "Search.h"
 #include "SceneEncoder.h"
@@ -62,6 +63,7 @@ qorvisim::MediaSettings D1Settings() {
   qorvisim::MediaSettings settings;
   settings.mainWidth = 704;
   settings.mainHeight = 576;
+  settings.startTime = qorvisim::EndOfDay(std::time(nullptr));  // all of today's recordings there
   return settings;
 }
 
@@ -155,6 +157,9 @@ void MeasurePacedDecode(const std::vector<std::shared_ptr<const qorvisim::SceneC
 
 // The media server in a child process of its own, started before this process
 // has any thread; it ends when the pipe to it closes.
+constexpr const char* kMediaToken = "media-bench";
+constexpr size_t kFingerprintChars = 64;  // SHA-256 in hex
+
 class ServerProcess {
  public:
   ServerProcess() {
@@ -167,7 +172,11 @@ class ServerProcess {
       qorvisim::MediaServer server(RecordFleet("B-42001"), D1Settings());
       std::string error;
       const unsigned short port = server.Start(&error) ? server.Port() : 0;
+      server.Passes()->Grant(kMediaToken, 0);
+      char fingerprint[kFingerprintChars] = {};
+      server.Fingerprint().copy(fingerprint, sizeof(fingerprint));
       (void)!write(toParent[1], &port, sizeof(port));
+      (void)!write(toParent[1], fingerprint, sizeof(fingerprint));
       char end = 0;
       while (read(toChild[0], &end, 1) > 0) {
       }
@@ -177,7 +186,12 @@ class ServerProcess {
     close(toParent[1]);
     close(toChild[0]);
     keepAlive_ = toChild[1];
-    if (child_ < 0 || read(toParent[0], &port_, sizeof(port_)) != static_cast<ssize_t>(sizeof(port_))) port_ = 0;
+    char fingerprint[kFingerprintChars] = {};
+    if (child_ < 0 || read(toParent[0], &port_, sizeof(port_)) != static_cast<ssize_t>(sizeof(port_)) ||
+        read(toParent[0], fingerprint, sizeof(fingerprint)) != static_cast<ssize_t>(sizeof(fingerprint))) {
+      port_ = 0;
+    }
+    fingerprint_.assign(fingerprint, sizeof(fingerprint));
     close(toParent[0]);
   }
   ~ServerProcess() {
@@ -188,9 +202,11 @@ class ServerProcess {
   ServerProcess& operator=(const ServerProcess&) = delete;
 
   unsigned short Port() const { return port_; }
+  const std::string& Fingerprint() const { return fingerprint_; }
 
  private:
   pid_t child_ = -1;
+  std::string fingerprint_;
   int keepAlive_ = -1;
   unsigned short port_ = 0;
 };
@@ -237,7 +253,7 @@ void BM_PlaybackBesidePacedDecode(benchmark::State& state) {
     state.SkipWithError("no H.264 encoder");
     return;
   }
-  StrellHookSetServer("127.0.0.1", server.Port());
+  StrellHookSetServer("127.0.0.1", server.Port(), server.Fingerprint().c_str(), kMediaToken);
   qt::ConfigValue dbMenu(L"CUSTOM", L"IS_OPEN_DB_MENU", 1, 0);
   qt::FleetVehicle wanted;
   wanted.idno = "42001";

@@ -25,6 +25,7 @@
 #include "DlgMediaListLoad.h"
 #include "GpsRecords.h"
 #include "MediaServer.h"
+#include "RecordArchive.h"
 #include "qt/FleetFixture.h"
 #include "qt/GalleryStart.h"
 #include "qt/Pump.h"
@@ -79,10 +80,12 @@ int main(int argc, char** argv) {
   settings.mainWidth = 352;
   settings.mainHeight = 288;
   settings.clipFrames = 25;
+  settings.startTime = qorvisim::EndOfDay(std::time(nullptr));  // the whole day's files shown
   qorvisim::MediaServer server(RecordFleet("B-42001"), settings);
   std::string error;
   if (!server.Start(&error)) return 1;
-  StrellHookSetServer("127.0.0.1", server.Port());
+  server.Passes()->Grant("media-test", 0);
+  StrellHookSetServer("127.0.0.1", server.Port(), server.Fingerprint().c_str(), "media-test");
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path() / ("qorvi-media-list-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);

@@ -36,6 +36,7 @@
 #include "Language.h"
 #include "LogUtility.h"
 #include "MediaServer.h"
+#include "RecordArchive.h"
 #include "PathManager.h"
 #include "RecSearchMsg.h"
 #include "UIManager.h"
@@ -132,6 +133,7 @@ int main(int argc, char** argv) {
   settings.mainWidth = 352;
   settings.mainHeight = 288;
   settings.clipFrames = 25;
+  settings.startTime = qorvisim::EndOfDay(std::time(nullptr));  // the whole day's files shown
   const bool local = std::string(argv[2]) == "local";
   if (std::string(argv[2]) == "downloads") {
     // Only the list shows: small pictures keep the downloads short.
@@ -141,7 +143,8 @@ int main(int argc, char** argv) {
   qorvisim::MediaServer server(RecordFleet("B-42001"), settings);
   std::string error;
   if (!server.Start(&error)) return 1;
-  StrellHookSetServer("127.0.0.1", server.Port());
+  server.Passes()->Grant("media-test", 0);
+  StrellHookSetServer("127.0.0.1", server.Port(), server.Fingerprint().c_str(), "media-test");
   CWinApp app(L"QorviClient");
   AfxSetThread(&app);
   qt::FleetVehicle wanted;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "MediaServer.h"
+#include "RecordArchive.h"
 #include "RecFileItem.h"
 #include "RecordFleet.h"
 #include "TodaysFiles.h"
@@ -28,10 +29,12 @@ class MediaSimFixture : public ::testing::Test {
     settings.mainHeight = 64;
     settings.clipFrames = 10;
     settings.gop = 5;
+    settings.startTime = qorvisim::EndOfDay(std::time(nullptr));  // all of today's files recorded
     server_ = std::make_unique<qorvisim::MediaServer>(RecordFleet("R42"), settings);
     std::string error;
     ASSERT_TRUE(server_->Start(&error)) << error;
-    StrellHookSetServer("127.0.0.1", server_->Port());
+    server_->Passes()->Grant("media-test", 0);
+    StrellHookSetServer("127.0.0.1", server_->Port(), server_->Fingerprint().c_str(), "media-test");
   }
 
   static std::tm Today() {

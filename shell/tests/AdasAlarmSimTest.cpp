@@ -62,7 +62,8 @@ bool AdasAlarmsAreShownWithTheirPictures() {
   settings.mainHeight = 64;
   qorvisim::MediaServer media(login.GetFleet(), settings);
   if (!media.Start(&error)) return Fail(error);
-  StrellHookSetServer("127.0.0.1", media.Port());
+  media.Passes()->Grant("media-test", 0);
+  StrellHookSetServer("127.0.0.1", media.Port(), media.Fingerprint().c_str(), "media-test");
   shelltest::RegisterSimVehicles(login.GetFleet());
   const shelltest::EnglishTexts english;
 

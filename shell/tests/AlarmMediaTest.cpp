@@ -20,6 +20,7 @@
 #include "GpsRecords.h"
 #include "../../media/tests/RecordFleet.h"
 #include "MediaServer.h"
+#include "RecordArchive.h"
 #include "ShellTestSupport.h"
 #include "VMgrDeviceUserAlarmShield.h"
 #include "VehicleBase.h"
@@ -72,10 +73,12 @@ class AlarmMediaTest : public ::testing::Test {
     settings.mainWidth = 96;
     settings.mainHeight = 64;
     settings.clipFrames = 10;
+    settings.startTime = qorvisim::EndOfDay(std::time(nullptr));  // today's 04:00 picture recorded
     server_ = std::make_unique<qorvisim::MediaServer>(RecordFleet("M40"), settings);
     std::string error;
     ASSERT_TRUE(server_->Start(&error)) << error;
-    StrellHookSetServer("127.0.0.1", server_->Port());
+    server_->Passes()->Grant("media-test", 0);
+    StrellHookSetServer("127.0.0.1", server_->Port(), server_->Fingerprint().c_str(), "media-test");
     static CVehicleBase* vehicle = [] {
       qt::FleetVehicle wanted;
       wanted.idno = kMediaIdno;

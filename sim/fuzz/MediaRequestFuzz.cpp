@@ -1,10 +1,13 @@
 // Request lines as a client of the sim's media server may send them (the
-// opening line and any control lines after it), over a loopback connection
-// whose sending side is closed after the input: whatever comes back opens
-// with one JSON answer line. A stream is read for a few frames after its
+// opening line and any control lines after it), over a loopback TLS
+// connection closed for sending after the input: whatever comes back opens
+// with one JSON answer line. An opening line that names no token gets the
+// token of a live session, so the requests behind the check are reached; one
+// that names its own is checked as it stands. A stream is read for a few frames after its
 // answer and closed, so that the server's own pace does not set the
 // fuzzer's.
 #include <netinet/in.h>
+#include <openssl/ssl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -24,6 +27,7 @@ namespace {
 constexpr int kReadMs = 100;
 constexpr int kAfterAnswerMs = 15;
 constexpr size_t kReadBytes = 64 * 1024;
+constexpr const char* kToken = "fuzz";
 
 qorvisim::MediaServer& Server() {
   static qorvisim::MediaServer* server = [] {
@@ -37,6 +41,7 @@ qorvisim::MediaServer& Server() {
     auto* media = new qorvisim::MediaServer(qorvisim::Fleet::Generate(2, 1, ""), settings);
     std::string error;
     if (!media->Start(&error)) std::abort();
+    media->Passes()->Grant(kToken, 0);
     return media;
   }();
   return *server;
@@ -52,12 +57,27 @@ int Connect(unsigned short port) {
   return fd;
 }
 
+SSL_CTX* Context() {
+  static SSL_CTX* context = SSL_CTX_new(TLS_client_method());
+  return context;
+}
+
+std::string WithSessionToken(const uint8_t* data, size_t size) {
+  std::string input(reinterpret_cast<const char*>(data), size);
+  const std::string first = input.substr(0, input.find('\n'));
+  if (input.empty() || input[0] != '{' || first.find("\"token\"") != std::string::npos) return input;
+  return std::string("{\"token\":\"") + kToken + "\"" + (input.size() > 1 && input[1] != '}' ? "," : "") + input.substr(1);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int fd = Connect(Server().Port());
-  ::send(fd, data, size, MSG_NOSIGNAL);
-  ::shutdown(fd, SHUT_WR);
+  SSL* ssl = SSL_new(Context());
+  if (ssl == nullptr || SSL_set_fd(ssl, fd) != 1 || SSL_connect(ssl) != 1) std::abort();
+  const std::string input = WithSessionToken(data, size);
+  if (!input.empty()) SSL_write(ssl, input.data(), static_cast<int>(input.size()));
+  SSL_shutdown(ssl);
   std::string reply;
   char buffer[4096];
   auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReadMs);
@@ -70,10 +90,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
     pollfd entry{fd, POLLIN, 0};
     if (left.count() <= 0 || ::poll(&entry, 1, static_cast<int>(left.count())) != 1) break;
-    const ssize_t got = ::recv(fd, buffer, sizeof(buffer), 0);
+    const int got = SSL_read(ssl, buffer, sizeof(buffer));
     if (got <= 0) break;
     reply.append(buffer, static_cast<size_t>(got));
   }
+  SSL_free(ssl);
   ::close(fd);
   if (!reply.empty() && reply[0] != '{') __builtin_trap();
   return 0;

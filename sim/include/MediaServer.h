@@ -1,5 +1,6 @@
-// qorvi-sim's media far end: one TCP port, one connection per stream. A
-// connection opens with one JSON request line and one JSON answer line; live
+// qorvi-sim's media far end: one TLS port (the session server's certificate),
+// one connection per stream. A connection opens with one JSON request line,
+// which carries the token of a logged-in session, and one JSON answer line; live
 // streams then carry JT/T 1078 RTP packets of the channel's looped scene,
 // snapshots JPEG pictures of it, voice connections audio packets both ways,
 // searches list each device's recording archive, playbacks and downloads
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "Fleet.h"
+#include "MediaPasses.h"
 
 namespace qorvisim {
 
@@ -28,9 +30,11 @@ struct MediaSettings {
   uint16_t audioCodec = 10;  // G.711A
   int refuseCode = 0;        // answer every live open with this code (-2: no right)
   int archiveDays = 3;       // days of recordings each device keeps, today included
+  int64_t startTime = 0;     // the devices' time when the server is made, seconds since 1970 (0: now)
   std::string playbackPassword;  // non-empty: playbacks must give it
   std::vector<std::string> offlineDevices;  // live is answered -3, voice -15; listening pauses
   uint32_t seed = 1;             // of the vehicles' movement, as the session's
+  std::string dataDir;           // the session server's key and certificate (empty: a throwaway pair)
 };
 
 class MediaServerImpl;
@@ -53,6 +57,10 @@ class MediaServer {
   long long VoiceFramesReceived() const;
   // Ends every talk-back, listening and broadcast connection from this side.
   void HangUpVoice();
+  // The sessions whose requests are served: the session server grants them.
+  std::shared_ptr<MediaPasses> Passes() const;
+  // SHA-256 of the certificate, lower-case hex, as clients pin it; set by Start.
+  std::string Fingerprint() const;
 
  private:
   std::shared_ptr<MediaServerImpl> impl_;

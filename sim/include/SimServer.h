@@ -15,6 +15,7 @@
 
 namespace qorvisim {
 
+class MediaPasses;
 class TaskDesk;
 
 struct SimSettings {
@@ -69,6 +70,9 @@ struct SimOptions {
   unsigned short port = 6605;  // 0: a free port
   std::string dataDir;         // key, certificate and users
   std::string mapDataDir;      // boundaries for address queries (empty: none)
+  // The media server's list of live sessions: each login is granted there
+  // (null: none; the media server then serves nobody).
+  std::shared_ptr<MediaPasses> mediaPasses;
   int64_t startTime = 0;       // when the simulated clock starts, seconds since 1970 (0: now)
   SimSettings settings;
 };

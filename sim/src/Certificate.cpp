@@ -39,6 +39,37 @@ bool WritePem(const std::string& path, mode_t mode, const std::function<int(FILE
   return std::fclose(file) == 0 && ok;
 }
 
+// A fresh P-256 key and its self-signed certificate for ten years.
+bool MakePair(Key* key, Cert* cert, std::string* error) {
+  key->reset(EVP_EC_gen("P-256"));
+  cert->reset(X509_new());
+  if (!*key || !*cert) {
+    *error = "cannot make a key";
+    return false;
+  }
+  X509_set_version(cert->get(), 2);
+  ASN1_INTEGER_set(X509_get_serialNumber(cert->get()), static_cast<long>(std::time(nullptr)));
+  X509_gmtime_adj(X509_getm_notBefore(cert->get()), -3600);
+  X509_gmtime_adj(X509_getm_notAfter(cert->get()), 10L * 365 * 24 * 3600);
+  X509_set_pubkey(cert->get(), key->get());
+  X509_NAME* name = X509_get_subject_name(cert->get());
+  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("qorvi-sim"), -1, -1, 0);
+  X509_set_issuer_name(cert->get(), name);
+  if (X509_sign(cert->get(), key->get(), EVP_sha256()) == 0) {
+    *error = "cannot sign the certificate";
+    return false;
+  }
+  return true;
+}
+
+std::string PemText(const std::function<int(BIO*)>& write) {
+  std::unique_ptr<BIO, Deleter<BIO, BIO_free_all>> bio(BIO_new(BIO_s_mem()));
+  if (!bio || write(bio.get()) != 1) return std::string();
+  char* data = nullptr;
+  const long size = BIO_get_mem_data(bio.get(), &data);
+  return std::string(data, static_cast<size_t>(size));
+}
+
 }  // namespace
 
 bool Certificate::Ensure(const std::string& dataDir, std::string* keyPath, std::string* certPath, std::string* error) {
@@ -49,30 +80,25 @@ bool Certificate::Ensure(const std::string& dataDir, std::string* keyPath, std::
   *certPath = (fs::path(dataDir) / "sim-cert.pem").string();
   if (fs::exists(*keyPath) && fs::exists(*certPath)) return true;
 
-  Key key(EVP_EC_gen("P-256"));
-  Cert cert(X509_new());
-  if (!key || !cert) {
-    *error = "cannot make a key";
-    return false;
-  }
-  X509_set_version(cert.get(), 2);
-  ASN1_INTEGER_set(X509_get_serialNumber(cert.get()), static_cast<long>(std::time(nullptr)));
-  X509_gmtime_adj(X509_getm_notBefore(cert.get()), -3600);
-  X509_gmtime_adj(X509_getm_notAfter(cert.get()), 10L * 365 * 24 * 3600);
-  X509_set_pubkey(cert.get(), key.get());
-  X509_NAME* name = X509_get_subject_name(cert.get());
-  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("qorvi-sim"), -1, -1, 0);
-  X509_set_issuer_name(cert.get(), name);
-  if (X509_sign(cert.get(), key.get(), EVP_sha256()) == 0) {
-    *error = "cannot sign the certificate";
-    return false;
-  }
+  Key key;
+  Cert cert;
+  if (!MakePair(&key, &cert, error)) return false;
   bool written =
       WritePem(*keyPath, 0600,
                [&](FILE* f) { return PEM_write_PrivateKey(f, key.get(), nullptr, nullptr, 0, nullptr, nullptr); }) &&
       WritePem(*certPath, 0644, [&](FILE* f) { return PEM_write_X509(f, cert.get()); });
   if (!written) *error = "cannot write the key and certificate into " + dataDir;
   return written;
+}
+
+bool Certificate::InMemory(std::string* keyPem, std::string* certPem, std::string* error) {
+  Key key;
+  Cert cert;
+  if (!MakePair(&key, &cert, error)) return false;
+  *keyPem = PemText([&](BIO* b) { return PEM_write_bio_PrivateKey(b, key.get(), nullptr, nullptr, 0, nullptr, nullptr); });
+  *certPem = PemText([&](BIO* b) { return PEM_write_bio_X509(b, cert.get()); });
+  if (keyPem->empty() || certPem->empty()) *error = "cannot write the key and certificate";
+  return !keyPem->empty() && !certPem->empty();
 }
 
 }  // namespace qorvisim

@@ -7,21 +7,27 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/read.hpp>
+#include <boost/asio/ssl.hpp>
 #include <boost/asio/write.hpp>
 #include <chrono>
 #include <condition_variable>
 #include <ctime>
+#include <fstream>
+#include <iterator>
 #include <list>
 #include <map>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include <openssl/pem.h>
 #include <rapidjson/document.h>
 
+#include "Certificate.h"
 #include "Jt1078Packet.h"
 #include "Jt1078Reassembler.h"
 #include "Movement.h"
+#include "PinStore.h"
 #include "PlaybackInfo.h"
 #include "RecordArchive.h"
 #include "SceneEncoder.h"
@@ -31,11 +37,13 @@
 namespace qorvisim {
 
 using boost::asio::ip::tcp;
+using MediaSocket = boost::asio::ssl::stream<tcp::socket>;
 using Clock = std::chrono::steady_clock;
 
 namespace {
 
 constexpr size_t kMaxRequestLine = 4096;
+constexpr int kNoRight = -2;
 constexpr int kNoChannel = -9;
 constexpr int kLiveDeviceOffline = -3;
 constexpr int kMaxSnapshots = 16;
@@ -59,6 +67,7 @@ constexpr int kMaxSlowMs = 10000;
 
 struct StreamRequest {
   std::string op;
+  std::string token;  // of the session the request comes from
   std::string idno;
   int channel = 0;
   int stream = 0;
@@ -84,6 +93,7 @@ bool ParseRequest(const std::string& line, StreamRequest* request) {
   };
   auto number = [&](const char* name) { return doc.HasMember(name) && doc[name].IsInt() ? doc[name].GetInt() : 0; };
   request->op = text("op");
+  request->token = text("token");
   request->idno = text("idno");
   request->channel = number("channel");
   request->stream = number("stream");
@@ -198,8 +208,12 @@ class MediaServerImpl : public std::enable_shared_from_this<MediaServerImpl> {
   MediaServerImpl(Fleet fleet, MediaSettings settings, std::string address, unsigned short port)
       : fleet_(std::move(fleet)), settings_(settings), address_(std::move(address)), port_(port) {}
 
+  std::shared_ptr<MediaPasses> Passes() const { return passes_; }
+  std::string Fingerprint() const { return fingerprint_; }
+
   // Also after Stop: the server listens again on the port it had.
   bool Start(std::string* error) {
+    if (fingerprint_.empty() && !LoadCertificate(error)) return false;
     {
       std::lock_guard lock(lock_);
       stopping_ = false;
@@ -221,7 +235,9 @@ class MediaServerImpl : public std::enable_shared_from_this<MediaServerImpl> {
     return true;
   }
 
+  // A second Stop must not leave a closing handler queued for the next Start.
   void Stop() {
+    if (!ioThread_.joinable()) return;
     boost::asio::post(io_, [this] {
       boost::system::error_code ignored;
       acceptor_.close(ignored);
@@ -344,7 +360,7 @@ class MediaServerImpl : public std::enable_shared_from_this<MediaServerImpl> {
     return clip;
   }
 
-  bool ReadLine(tcp::socket& socket, std::string* line) {
+  bool ReadLine(MediaSocket& socket, std::string* line) {
     boost::system::error_code error;
     char c = 0;
     while (line->size() < kMaxRequestLine) {
@@ -355,7 +371,7 @@ class MediaServerImpl : public std::enable_shared_from_this<MediaServerImpl> {
     return false;
   }
 
-  bool Send(tcp::socket& socket, const std::string& bytes) {
+  bool Send(MediaSocket& socket, const std::string& bytes) {
     boost::system::error_code error;
     boost::asio::write(socket, boost::asio::buffer(bytes), error);
     return !error;
@@ -367,27 +383,87 @@ class MediaServerImpl : public std::enable_shared_from_this<MediaServerImpl> {
     return !wake_.wait_until(lock, when, [this] { return stopping_; });
   }
 
-  void Serve(tcp::socket socket) {
+  // The session server's key and certificate, or a throwaway pair of its own
+  // without a data folder.
+  bool LoadCertificate(std::string* error) {
+    std::string keyPem, certPem;
+    if (settings_.dataDir.empty()) {
+      if (!Certificate::InMemory(&keyPem, &certPem, error)) return false;
+    } else {
+      std::string keyPath, certPath;
+      if (!Certificate::Ensure(settings_.dataDir, &keyPath, &certPath, error)) return false;
+      keyPem = ReadText(keyPath);
+      certPem = ReadText(certPath);
+    }
+    SSL_CTX_set_min_proto_version(ssl_.native_handle(), TLS1_2_VERSION);
+    boost::system::error_code code;
+    ssl_.use_certificate_chain(boost::asio::buffer(certPem), code);
+    if (!code) ssl_.use_private_key(boost::asio::buffer(keyPem), boost::asio::ssl::context::pem, code);
+    if (code) {
+      *error = "media port: cannot load the key and certificate: " + code.message();
+      return false;
+    }
+    fingerprint_ = FingerprintOf(certPem);
+    return !fingerprint_.empty();
+  }
+
+  static std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+  static std::string FingerprintOf(const std::string& certPem) {
+    std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_mem_buf(certPem.data(), static_cast<int>(certPem.size())), BIO_free);
+    std::unique_ptr<X509, decltype(&X509_free)> cert(bio ? PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr) : nullptr,
+                                                     X509_free);
+    return cert ? wiroxwire::PinStore::Fingerprint(cert.get()) : std::string();
+  }
+
+  // Served only for a live session whose user sees the device; an unknown
+  // device is left to the request's own answer.
+  int Admission(const StreamRequest& request) const {
+    if (!passes_->Holds(request.token)) return kNoRight;
+    const int vehicle = VehicleIndex(request.idno);
+    if (vehicle >= 0 && !passes_->Admits(request.token, fleet_.vehicles[static_cast<size_t>(vehicle)].company)) {
+      return kNoRight;
+    }
+    return 0;
+  }
+
+  void Serve(tcp::socket plain) {
+    const int fd = plain.native_handle();
+    MediaSocket socket(std::move(plain), ssl_);
+    boost::system::error_code error;
+    socket.handshake(boost::asio::ssl::stream_base::server, error);
     std::string line;
     StreamRequest request;
-    if (ReadLine(socket, &line) && ParseRequest(line, &request)) {
-      if (request.op == "live") ServeLive(socket, request);
-      if (request.op == "snapshot") ServeSnapshot(socket, request);
-      if (request.op == "talk" || request.op == "listen" || request.op == "broadcast") ServeVoice(socket, request);
-      if (request.op == "search") ServeSearch(socket, request);
-      if (request.op == "playback") ServePlayback(socket, request);
-      if (request.op == "download") ServeDownload(socket, request);
-      if (request.op == "transparent") ServeTransparent(socket, request);
+    if (!error && ReadLine(socket, &line) && ParseRequest(line, &request)) {
+      const int refused = Admission(request);
+      if (refused != 0) {
+        Send(socket, Answer(refused, nullptr));
+      } else {
+        Dispatch(socket, request);
+      }
     }
     boost::system::error_code ignored;
-    socket.shutdown(tcp::socket::shutdown_both, ignored);
+    socket.lowest_layer().shutdown(tcp::socket::shutdown_both, ignored);
     std::lock_guard lock(lock_);
-    openFds_.remove(socket.native_handle());
-    socket.close(ignored);
+    openFds_.remove(fd);
+    socket.lowest_layer().close(ignored);
     finished_.push_back(std::this_thread::get_id());
   }
 
-  void ServeLive(tcp::socket& socket, const StreamRequest& request) {
+  void Dispatch(MediaSocket& socket, const StreamRequest& request) {
+    if (request.op == "live") ServeLive(socket, request);
+    if (request.op == "snapshot") ServeSnapshot(socket, request);
+    if (request.op == "talk" || request.op == "listen" || request.op == "broadcast") ServeVoice(socket, request);
+    if (request.op == "search") ServeSearch(socket, request);
+    if (request.op == "playback") ServePlayback(socket, request);
+    if (request.op == "download") ServeDownload(socket, request);
+    if (request.op == "transparent") ServeTransparent(socket, request);
+  }
+
+  void ServeLive(MediaSocket& socket, const StreamRequest& request) {
     const MediaSettings settings = Settings();
     std::string plate;
     const SimDevice* device = FindDevice(request.idno, &plate);
@@ -428,7 +504,7 @@ class MediaServerImpl : public std::enable_shared_from_this<MediaServerImpl> {
 
   // Pictures of the channel's scene, taken one clip frame apart: a line with
   // the count, then per picture a line with its size and the JPEG bytes.
-  void ServeSnapshot(tcp::socket& socket, const StreamRequest& request) {
+  void ServeSnapshot(MediaSocket& socket, const StreamRequest& request) {
     std::string plate, sim;
     const int refused = CheckChannel(request, &plate, &sim);
     const int count = std::clamp(request.count, 1, kMaxSnapshots);
@@ -452,7 +528,7 @@ class MediaServerImpl : public std::enable_shared_from_this<MediaServerImpl> {
 
   // Voice: "listen" sends the channel's sound; "talk" sends back every audio
   // frame it receives; "broadcast" only receives.
-  void ServeVoice(tcp::socket& socket, const StreamRequest& request) {
+  void ServeVoice(MediaSocket& socket, const StreamRequest& request) {
     std::string plate, sim;
     // Channel 98 asks for the device's default sound: its first channel's.
     StreamRequest checked = request;
@@ -470,7 +546,7 @@ class MediaServerImpl : public std::enable_shared_from_this<MediaServerImpl> {
     ++streams_;
     {
       std::lock_guard lock(lock_);
-      voiceFds_.push_back(socket.native_handle());
+      voiceFds_.push_back(socket.lowest_layer().native_handle());
     }
     if (request.op == "listen") {
       ListenLoop(socket, request, sim);
@@ -479,7 +555,7 @@ class MediaServerImpl : public std::enable_shared_from_this<MediaServerImpl> {
     }
     {
       std::lock_guard lock(lock_);
-      voiceFds_.remove(socket.native_handle());
+      voiceFds_.remove(socket.lowest_layer().native_handle());
     }
     --streams_;
   }
@@ -492,7 +568,7 @@ class MediaServerImpl : public std::enable_shared_from_this<MediaServerImpl> {
 
   // The channel's sound; while the device is offline nothing but an
   // "offline" mark, and an "online" mark when it is back.
-  void ListenLoop(tcp::socket& socket, const StreamRequest& request, const std::string& sim) {
+  void ListenLoop(MediaSocket& socket, const StreamRequest& request, const std::string& sim) {
     mediawire::VoiceCodec codec(static_cast<uint16_t>(request.codec));
     const int samples = codec.FrameSamples();
     const auto start = Clock::now();
@@ -519,7 +595,7 @@ class MediaServerImpl : public std::enable_shared_from_this<MediaServerImpl> {
     }
   }
 
-  void ReceiveLoop(tcp::socket& socket, bool echo, mediawire::DataType kind) {
+  void ReceiveLoop(MediaSocket& socket, bool echo, mediawire::DataType kind) {
     mediawire::Jt1078Reassembler reassembler;
     uint16_t sequence = 0;
     char buffer[8192];
@@ -538,10 +614,14 @@ class MediaServerImpl : public std::enable_shared_from_this<MediaServerImpl> {
   }
 
   // The control lines the client sent since the previous call.
-  std::vector<StreamRequest> ReadControls(tcp::socket& socket, std::string& pending) {
+  std::vector<StreamRequest> ReadControls(MediaSocket& socket, std::string& pending) {
     std::vector<StreamRequest> controls;
     boost::system::error_code error;
-    const size_t available = socket.available(error);
+    // Bytes already decrypted, read from the socket but not yet decrypted,
+    // or waiting on the socket.
+    SSL* ssl = socket.native_handle();
+    size_t available = static_cast<size_t>(SSL_pending(ssl)) + BIO_ctrl_pending(SSL_get_rbio(ssl));
+    if (available == 0) available = socket.lowest_layer().available(error);
     if (error || available == 0) return controls;
     std::string bytes(std::min<size_t>(available, kMaxRequestLine), '\0');
     bytes.resize(socket.read_some(boost::asio::buffer(bytes), error));
@@ -554,7 +634,16 @@ class MediaServerImpl : public std::enable_shared_from_this<MediaServerImpl> {
     return controls;
   }
 
-  RecordArchive Archive() const { return RecordArchive(std::time(nullptr), Settings().archiveDays); }
+  // The devices' current time: the wall clock, or the settings' start time
+  // running on from when the server was made, as the session's clock does.
+  std::time_t Now() const {
+    const int64_t start = Settings().startTime;
+    if (start == 0) return std::time(nullptr);
+    const auto running = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - made_);
+    return static_cast<std::time_t>(start + running.count());
+  }
+
+  RecordArchive Archive() const { return RecordArchive(Now(), Settings().archiveDays); }
 
   // The archive file a playback or download names, or the refusal code.
   int FindFile(const StreamRequest& request, std::string* plate, std::string* sim, ArchiveFile* file) const {
@@ -587,7 +676,7 @@ class MediaServerImpl : public std::enable_shared_from_this<MediaServerImpl> {
   }
 
   // A day's files of one type: a line with the count, then a line per file.
-  void ServeSearch(tcp::socket& socket, const StreamRequest& request) {
+  void ServeSearch(MediaSocket& socket, const StreamRequest& request) {
     std::string plate;
     const MediaSettings settings = Settings();
     const SimDevice* device = FindDevice(request.idno, &plate);
@@ -626,7 +715,7 @@ class MediaServerImpl : public std::enable_shared_from_this<MediaServerImpl> {
     Send(socket, reply);
   }
 
-  void ServePlayback(tcp::socket& socket, const StreamRequest& request) {
+  void ServePlayback(MediaSocket& socket, const StreamRequest& request) {
     std::string plate, sim, error;
     ArchiveFile file;
     const int refused = FindFile(request, &plate, &sim, &file);
@@ -669,7 +758,7 @@ class MediaServerImpl : public std::enable_shared_from_this<MediaServerImpl> {
   // Plays the recording from the key frame at or before the begin, paced by
   // the time stamps and the speed, acting on the client's controls; ends
   // with an "end" marker.
-  void PlayRecording(tcp::socket& socket, const SceneClip& clip, const std::string& sim, const ArchiveFile& file,
+  void PlayRecording(MediaSocket& socket, const SceneClip& clip, const std::string& sim, const ArchiveFile& file,
                      const StreamRequest& request) {
     const int frameMs = 1000 / clip.fps;
     const int64_t total = int64_t(file.endSecond - file.beginSecond) * clip.fps;
@@ -719,7 +808,7 @@ class MediaServerImpl : public std::enable_shared_from_this<MediaServerImpl> {
 
   // A whole file or a span of a recording as fast as the client takes it:
   // an answer with the byte count, then the frames.
-  void ServeDownload(tcp::socket& socket, const StreamRequest& request) {
+  void ServeDownload(MediaSocket& socket, const StreamRequest& request) {
     std::string plate, sim, error;
     ArchiveFile file;
     const int refused = FindFile(request, &plate, &sim, &file);
@@ -735,7 +824,7 @@ class MediaServerImpl : public std::enable_shared_from_this<MediaServerImpl> {
     --streams_;
   }
 
-  void DownloadRecording(tcp::socket& socket, const SceneClip& clip, const std::string& sim,
+  void DownloadRecording(MediaSocket& socket, const SceneClip& clip, const std::string& sim,
                          const ArchiveFile& file, const StreamRequest& request) {
     const int frameMs = 1000 / clip.fps;
     const int64_t total = int64_t(file.endSecond - file.beginSecond) * clip.fps;
@@ -752,7 +841,7 @@ class MediaServerImpl : public std::enable_shared_from_this<MediaServerImpl> {
     }
   }
 
-  void DownloadAudio(tcp::socket& socket, const ArchiveFile& file, const std::string& sim) {
+  void DownloadAudio(MediaSocket& socket, const ArchiveFile& file, const std::string& sim) {
     mediawire::VoiceCodec codec(mediawire::kAudioG711A);
     const int samples = codec.FrameSamples();
     const int64_t total = int64_t(file.endSecond - file.beginSecond) * 8000;
@@ -777,7 +866,7 @@ class MediaServerImpl : public std::enable_shared_from_this<MediaServerImpl> {
     }
   }
 
-  void DownloadPicture(tcp::socket& socket, const SceneClip& clip, const ArchiveFile& file, const std::string& plate) {
+  void DownloadPicture(MediaSocket& socket, const SceneClip& clip, const ArchiveFile& file, const std::string& plate) {
     mediawire::Frame frame;
     frame.type = mediawire::DataType::Transparent;
     frame.data = SnapshotJpeg(PictureScene(plate, file.channel), file.beginSecond * clip.fps);
@@ -788,7 +877,7 @@ class MediaServerImpl : public std::enable_shared_from_this<MediaServerImpl> {
   }
 
   // Transparent data: the device answers every text with the same text.
-  void ServeTransparent(tcp::socket& socket, const StreamRequest& request) {
+  void ServeTransparent(MediaSocket& socket, const StreamRequest& request) {
     std::string plate;
     const MediaSettings settings = Settings();
     if (settings.refuseCode != 0 || !FindDevice(request.idno, &plate)) {
@@ -824,7 +913,7 @@ class MediaServerImpl : public std::enable_shared_from_this<MediaServerImpl> {
   // Sends the channel's clip again and again with fresh time stamps until the
   // client leaves or the server stops; a switch to the other stream goes on
   // with that stream's clip at its next key frame.
-  void StreamClip(tcp::socket& socket, std::shared_ptr<const SceneClip> clip, const std::string& plate,
+  void StreamClip(MediaSocket& socket, std::shared_ptr<const SceneClip> clip, const std::string& plate,
                   const std::string& sim, const StreamRequest& request) {
     const auto start = Clock::now();
     const int frameMs = 1000 / clip->fps;
@@ -835,7 +924,7 @@ class MediaServerImpl : public std::enable_shared_from_this<MediaServerImpl> {
     std::string controls;
     for (int64_t n = 0;; ++n) {
       const int64_t stamp = n * frameMs;
-      if (!WaitUntil(start + std::chrono::milliseconds(stamp))) return;
+      if (!WaitUntil(start + std::chrono::milliseconds(stamp)) || !passes_->Holds(request.token)) return;
       const int stream = state.stream;
       for (const auto& control : ReadControls(socket, controls)) {
         if (control.op == "ctrl" && !state.Apply(control.code)) return;
@@ -873,9 +962,13 @@ class MediaServerImpl : public std::enable_shared_from_this<MediaServerImpl> {
   }
 
   Fleet fleet_;
+  std::shared_ptr<MediaPasses> passes_ = std::make_shared<MediaPasses>();
+  boost::asio::ssl::context ssl_{boost::asio::ssl::context::tls_server};
+  std::string fingerprint_;
   mutable std::mutex lock_;
   std::condition_variable wake_;
   MediaSettings settings_;
+  const Clock::time_point made_ = Clock::now();
   bool stopping_ = false;
   std::list<int> openFds_;
   std::list<int> voiceFds_;  // the voice connections among them
@@ -910,5 +1003,9 @@ int MediaServer::OpenStreams() const { return impl_->OpenStreams(); }
 long long MediaServer::VoiceFramesReceived() const { return impl_->VoiceFramesReceived(); }
 
 void MediaServer::HangUpVoice() { impl_->HangUpVoice(); }
+
+std::shared_ptr<MediaPasses> MediaServer::Passes() const { return impl_->Passes(); }
+
+std::string MediaServer::Fingerprint() const { return impl_->Fingerprint(); }
 
 }  // namespace qorvisim

@@ -5,7 +5,9 @@
 #include <iostream>
 
 #include "SimFamily.h"
+#include "DevStatusReply.h"
 #include "DeviceList.h"
+#include "MediaPasses.h"
 #include "SimUploadStream.h"
 #include "UpgradeSite.h"
 #include "WireFrame.h"
@@ -213,6 +215,7 @@ void SimConnection::Close() {
   if (closed_) return;
   closed_ = true;
   open_ = false;
+  if (MediaPasses* passes = host_.Passes()) passes->Revoke(mediaToken_);
   for (auto& family : families_) family->OnClose();
   if (endTimer_) endTimer_->cancel();
   if (dropTimer_) dropTimer_->cancel();
@@ -430,12 +433,14 @@ void SimConnection::OnLoginFinish(const rapidjson::Document& header) {
     return;
   }
   user_ = user;
+  mediaToken_ = host_.NewToken();
+  if (MediaPasses* passes = host_.Passes()) passes->Grant(mediaToken_, user->company);
   WireHeader result("login-result");
   result.Set("code", 0)
       .Set("data", *serverFinal)
       .Set("userId", 1000 + static_cast<int64_t>(user - host_.GetFleet().users.data()))
       .Set("svrVersion", settings.svrVersion)
-      .Set("session", host_.NewToken())
+      .Set("session", mediaToken_)
       .Set("account", user->name);
   if (settings.mediaPort != 0) {
     result.Set("mediaHost", MediaHostFor(settings.mediaHost)).Set("mediaPort", settings.mediaPort);
@@ -548,6 +553,18 @@ bool SimConnection::IsControlPassword(const std::string& password) const {
   return SameBytes(given.storedKey, verifier->storedKey);
 }
 
+// The device's answer to a new GPS report interval comes as a notice, not as
+// the request's reply: done, refused (2) or no such device.
+void SimConnection::SendGpsIntervalNotice(std::string_view body) {
+  constexpr int kNoticeType = 7;
+  constexpr int kNoticeRefused = 2;
+  const std::string idno = BodyField(body, "idno");
+  const int answer = host_.Tasks().DeviceAnswer(idno);
+  const int result = answer == kTaskOk ? 0 : answer == kTaskRefused ? kNoticeRefused : kSimNoDevice;
+  Send(WireHeader("mc").Set("msgType", kNoticeType).Set("result", result).Set("idno", idno)
+           .Set("value1", std::atoi(BodyField(body, "seconds").c_str())).Value());
+}
+
 void SimConnection::OnMC(const rapidjson::Document& header, std::string_view body) {
   uint32_t id = static_cast<uint32_t>(WireFrame::Int(header, "id", 0, 0, UINT32_MAX));
   std::string_view op = WireFrame::String(header, "op");
@@ -578,9 +595,9 @@ void SimConnection::OnMC(const rapidjson::Document& header, std::string_view bod
     std::string idno;
     size_t at = body.find("idno=");
     if (at != std::string_view::npos) idno = std::string(body.substr(at + 5, body.find('\n', at) - at - 5));
-    std::string record(380, '\0');
-    std::memcpy(record.data(), "V3.2.1", 6);
-    return Reply(id, 0, record, nullptr, idno);
+    const SimDevice* device = FindFleetDevice(host_.GetFleet(), idno);
+    if (device == nullptr) return Reply(id, kTaskNotFound, {}, nullptr, idno);
+    return Reply(id, 0, DevStatusReply(*device, host_.DeviceOnline(idno)), nullptr, idno);
   }
   if (op == "ctrl") {
     std::string idno;
@@ -592,7 +609,7 @@ void SimConnection::OnMC(const rapidjson::Document& header, std::string_view bod
     const int result = IsControlPassword(BodyField(body, "password")) ? 0 : kControlWrongPassword;
     return Send(WireHeader("mc").Set("msgType", 4).Set("result", result).Set("idno", idno).Set("value0", code).Value());
   }
-  if (op == "gps-interval") return;
+  if (op == "gps-interval") return SendGpsIntervalNotice(body);
   if (auto answer = host_.Tasks().Answer(op, body, user_->name, user_->company)) {
     return Reply(id, answer->result, answer->body, std::string(op).c_str(), answer->idno, answer->value0);
   }

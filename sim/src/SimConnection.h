@@ -33,6 +33,7 @@
 
 namespace qorvisim {
 
+class MediaPasses;
 class SimConnection;
 class UploadWriter;
 
@@ -46,6 +47,8 @@ class SimHost {
   virtual wiroxwire::ScramVerifier VerifierFor(const std::string& user) const = 0;
   virtual void SetVerifier(const std::string& user, const std::string& verifier) = 0;
   virtual std::string NewToken() const = 0;
+  // The media server's list of live sessions (null: no media server asks).
+  virtual MediaPasses* Passes() const { return nullptr; }
   virtual std::string AppInfoJson() const = 0;
   virtual std::string UserInfoJson(const SimUser& user) const = 0;
   // Lists of what a user of `company` sees (0: every company).
@@ -148,6 +151,7 @@ class SimConnection : public std::enable_shared_from_this<SimConnection> {
   void OnWatch(const rapidjson::Document& header, std::string_view body);
   void OnUserTrans(const rapidjson::Document& header, std::string_view body);
   void OnMC(const rapidjson::Document& header, std::string_view body);
+  void SendGpsIntervalNotice(std::string_view body);
   void Reply(uint32_t id, int result, std::string_view body, const char* op = nullptr,
              const std::string& idno = std::string(), int value0 = 0);
   void Reply(uint32_t id, std::shared_ptr<const std::string> body);
@@ -182,6 +186,7 @@ class SimConnection : public std::enable_shared_from_this<SimConnection> {
   wiroxwire::ScramVerifier verifier_;
   const SimUser* user_ = nullptr;
   std::string userName_;
+  std::string mediaToken_;  // the session token the media server honours while the session lives
   std::string changeNonce_;
   bool watchAll_ = false;
   std::unordered_set<std::string> watched_;

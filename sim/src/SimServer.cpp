@@ -9,6 +9,7 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 
+#include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
@@ -161,12 +162,19 @@ void WriteState(Writer& w, const VehicleStatus& status, const std::string& time)
   w.StartObject();
   Str(w, "dateTime", time);
   Real(w, "speed", status.speedKmh);
-  Real(w, "fuel", 45.5);
+  Real(w, "fuel", std::round(status.fuelLitres * 100) / 100);
   Real(w, "mileage", status.mileageKm);
   Num(w, "angle", status.angle);
   Num(w, "mapType", 1);
-  Num(w, "networkType", 3);  // 4G
+  Num(w, "networkType", status.networkType);
   Num(w, "parkingTime", status.parkingSeconds);
+  Num(w, "obdRpm", status.engineRpm);
+  Num(w, "obdSpeed", std::lround(status.speedKmh));
+  Key(w, "qorviTempSensors");
+  w.StartObject();
+  Num(w, "sensor0", status.engineTenths);
+  Num(w, "sensor1", status.cargoTenths);
+  w.EndObject();
   Num(w, "altitude", 30);
   Key(w, "loc");
   w.StartObject();
@@ -638,13 +646,15 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
           w.EndObject();
         }
       } else if (kind == "alarm-query") {
-        // The urgent-alarm query: the urgent alarms, as they were pushed.
+        // The urgent-alarm query: the urgent alarms as they were pushed, a
+        // confirmed one marked as handled.
         for (const SimAlarm& alarm : alarms_) {
           if (!IsUrgent(alarm.type) || !Sees(company, CompanyOfDevice(alarm.idno))) continue;
+          const std::string data = IsHandled(alarm.guid) ? HandledAlarmData(alarm.data) : alarm.data;
           w.StartObject();
           Str(w, "idno", alarm.idno);
           Key(w, "data");
-          w.RawValue(alarm.data.data(), alarm.data.size(), rapidjson::kObjectType);
+          w.RawValue(data.data(), data.size(), rapidjson::kObjectType);
           w.EndObject();
         }
       }
@@ -665,8 +675,11 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
       return fallback ? std::string("{\"alarm\":{\"handleWay\":0}}")
                       : "{\"result\":" + std::to_string(refused != 0 ? refused : kUnknownAlarm) + "}";
     }
-    handledAlarms_.push_back(alarm->guid);
-    PushAlarmConfirm(*alarm, query);
+    // A second confirmation changes nothing: the first handler stands.
+    if (!IsHandled(alarm->guid)) {
+      handledAlarms_.push_back(alarm->guid);
+      PushAlarmConfirm(*alarm, query);
+    }
     return fallback ? std::string("{\"alarm\":{\"handleWay\":\"1\"}}") : std::string("{\"result\":0}");
   }
 
@@ -723,6 +736,25 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
     return OnIo([&] { return handledAlarms_; });
   }
 
+  bool IsHandled(const std::string& guid) const {
+    return std::find(handledAlarms_.begin(), handledAlarms_.end(), guid) != handledAlarms_.end();
+  }
+
+  // The alarm's "data" with "handleStatus": 1 on its alarm.
+  static std::string HandledAlarmData(const std::string& data) {
+    rapidjson::Document document;
+    document.Parse(data.c_str(), data.size());
+    if (document.HasParseError() || !document.IsObject() || !document.HasMember("alarms") ||
+        !document["alarms"].IsArray() || document["alarms"].Empty() || !document["alarms"][0].IsObject()) {
+      return data;
+    }
+    document["alarms"][0].AddMember("handleStatus", 1, document.GetAllocator());
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    document.Accept(writer);
+    return std::string(buffer.GetString(), buffer.GetSize());
+  }
+
   std::string XmlAnswer(const std::string& request, int company) const override {
     std::vector<SimAlarm> seen;
     for (const SimAlarm& alarm : alarms_) {
@@ -757,6 +789,7 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
   }
 
   std::string DataDir() const override { return options_.dataDir; }
+  MediaPasses* Passes() const override { return options_.mediaPasses.get(); }
 
   bool DeviceOnline(const std::string& idno) const override {
     for (size_t i = 0; i < fleet_.vehicles.size(); ++i) {
@@ -938,7 +971,7 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
     AlarmExtras alarm;
     alarm.attachKey = ++attachKeys_;
     SendAlarm(index, idno, kTypeAdas, kAdasForwardCollision, alarm);
-    const std::time_t today = std::time(nullptr);
+    const std::time_t today = startTime_ + static_cast<std::time_t>(clock_);
     std::tm parts{};
     localtime_r(&today, &parts);
     int channels = 1;

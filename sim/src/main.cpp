@@ -280,6 +280,7 @@ int main(int argc, char** argv) {
   media.archiveDays = static_cast<int>(number("media-archive-days", 3));
   media.playbackPassword = flag("media-password", "");
   media.seed = s.seed;
+  media.dataDir = options.dataDir;
   MediaServer mediaServer(*fleet, media, address, static_cast<unsigned short>(number("media-port", 6604)));
   if (!mediaServer.Start(&error)) {
     std::cerr << "qorvi-sim: " << error << std::endl;
@@ -287,6 +288,7 @@ int main(int argc, char** argv) {
   }
   s.mediaHost = address;
   s.mediaPort = mediaServer.Port();
+  options.mediaPasses = mediaServer.Passes();
   SimServer server(std::move(*fleet), std::move(options));
   if (!server.Start(&error)) {
     std::cerr << "qorvi-sim: " << error << std::endl;

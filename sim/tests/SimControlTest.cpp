@@ -95,8 +95,9 @@ TEST_F(SimControlTest, TheMediaSideDropsItsConnectionsAndComesBackOnItsPort) {
   EXPECT_EQ(control_->Run("media on"), "media on, port " + std::to_string(port));
   const int again = Connect(port);
   ASSERT_GE(again, 0);
-  // Served: a request it cannot read is answered by closing the connection.
-  EXPECT_EQ(::send(again, "\n", 1, MSG_NOSIGNAL), 1);
+  // Served: a request without TLS is answered by closing the connection.
+  const std::string plain = "{\"op\":\"live\"}\n";
+  EXPECT_EQ(::send(again, plain.data(), plain.size(), MSG_NOSIGNAL), static_cast<ssize_t>(plain.size()));
   EXPECT_TRUE(EndedByServer(again)) << "the media side took the connection but serves no one";
   ::close(again);
   EXPECT_EQ(control_->Run("media on"), "media already on");

@@ -119,7 +119,8 @@ int main(int argc, char** argv) {
   auto server = std::make_unique<qorvisim::MediaServer>(fleet, settings);
   std::string error;
   if (!server->Start(&error)) return 1;
-  StrellHookSetServer("127.0.0.1", server->Port());
+  server->Passes()->Grant("media-test", 0);
+  StrellHookSetServer("127.0.0.1", server->Port(), server->Fingerprint().c_str(), "media-test");
 
   CWinApp app(L"QorviClient");
   CGalleryMainWindow main;

@@ -74,8 +74,7 @@ class RecordingScene {
   // Serves the devices of `known`: device id and IDNO those of the vehicle,
   // two channels.
   void StartServer(const std::vector<CVehicleBase*>& known) {
-    fleet_ = {};
-    qorvisim::Fleet& fleet = fleet_;
+    qorvisim::Fleet fleet;
     for (CVehicleBase* vehicle : known) {
       qorvisim::SimVehicle simVehicle;
       simVehicle.id = vehicle->GetId();
@@ -94,18 +93,16 @@ class RecordingScene {
     settings.subHeight = 48;
     settings.clipFrames = 10;
     settings.gop = 5;
-    settings_ = settings;
     server_ = std::make_unique<qorvisim::MediaServer>(fleet, settings);
     std::string error;
     ASSERT_TRUE(server_->Start(&error)) << error;
-    StrellHookSetServer("127.0.0.1", server_->Port());
+    server_->Passes()->Grant("media-test", 0);
+    StrellHookSetServer("127.0.0.1", server_->Port(), server_->Fingerprint().c_str(), "media-test");
   }
 
   // The media side goes away and comes back on the same port.
   void RestartServer() {
-    const unsigned short port = server_->Port();
     server_->Stop();
-    server_ = std::make_unique<qorvisim::MediaServer>(fleet_, settings_, "127.0.0.1", port);
     std::string error;
     ASSERT_TRUE(server_->Start(&error)) << error;
   }
@@ -116,8 +113,6 @@ class RecordingScene {
 
  private:
   std::filesystem::path root_;
-  qorvisim::Fleet fleet_;
-  qorvisim::MediaSettings settings_;
   std::unique_ptr<qorvisim::MediaServer> server_;
   std::unique_ptr<CDlgPaneEvent> events_;
 };

@@ -84,7 +84,8 @@ int main(int argc, char** argv) {
   qorvisim::MediaServer server(DemoFleet(), settings);
   std::string error;
   if (!server.Start(&error)) return Fail(error.c_str());
-  StrellHookSetServer("127.0.0.1", server.Port());
+  server.Passes()->Grant("media-test", 0);
+  StrellHookSetServer("127.0.0.1", server.Port(), server.Fingerprint().c_str(), "media-test");
 
   WNDCLASSW wc{};
   wc.lpfnWndProc = CellProc;

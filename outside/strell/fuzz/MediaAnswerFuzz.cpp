@@ -1,18 +1,25 @@
 // What the media server sends back to the library, chosen by the first byte:
 // the answer to a remote file search with its file lines, or the answer to a
-// snapshot with each picture's size line and bytes, served by a loopback
-// peer that sends the input and closes; and the answer and file line parsers
-// over the input alone.
+// snapshot with each picture's size line and bytes, served over TLS by a
+// loopback peer that shows the certificate the library was told to trust,
+// sends the input and closes; and the answer and file line parsers over the
+// input alone.
 #include <netinet/in.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
+#include "Certificate.h"
+#include "PinStore.h"
 #include "RemoteSearch.h"
 #include "ServerAddress.h"
 #include "SnapshotSession.h"
@@ -21,6 +28,42 @@
 namespace {
 
 constexpr int kWaitMs = 5000;
+
+// A server context with a certificate made for this process; its fingerprint
+// is the pin the library is given.
+SSL_CTX* ServerContext(std::string* fingerprint) {
+  // A library that has read what it wanted may close before the reply is out.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::string key;
+  std::string certificate;
+  std::string error;
+  if (!qorvisim::Certificate::InMemory(&key, &certificate, &error)) std::abort();
+  SSL_CTX* context = SSL_CTX_new(TLS_server_method());
+  BIO* keyText = BIO_new_mem_buf(key.data(), static_cast<int>(key.size()));
+  BIO* certificateText = BIO_new_mem_buf(certificate.data(), static_cast<int>(certificate.size()));
+  EVP_PKEY* privateKey = PEM_read_bio_PrivateKey(keyText, nullptr, nullptr, nullptr);
+  X509* x509 = PEM_read_bio_X509(certificateText, nullptr, nullptr, nullptr);
+  if (context == nullptr || privateKey == nullptr || x509 == nullptr || SSL_CTX_use_certificate(context, x509) != 1 ||
+      SSL_CTX_use_PrivateKey(context, privateKey) != 1) {
+    std::abort();
+  }
+  *fingerprint = wiroxwire::PinStore::Fingerprint(x509);
+  X509_free(x509);
+  EVP_PKEY_free(privateKey);
+  BIO_free(certificateText);
+  BIO_free(keyText);
+  return context;
+}
+
+struct TlsServer {
+  std::string fingerprint;
+  SSL_CTX* context = ServerContext(&fingerprint);
+};
+
+const TlsServer& Server() {
+  static const TlsServer server;
+  return server;
+}
 
 int Listener() {
   static const int listener = [] {
@@ -33,7 +76,7 @@ int Listener() {
         ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
       std::abort();
     }
-    strell::SetMediaServerAddress("127.0.0.1", ntohs(address.sin_port));
+    strell::SetMediaServerAddress(strell::ServerAddress{"127.0.0.1", ntohs(address.sin_port), "fuzz", Server().fingerprint});
     return fd;
   }();
   return listener;
@@ -45,26 +88,35 @@ bool WaitReadable(int fd) {
 }
 
 // Takes the library's connection, reads its request line, sends `reply` and
-// waits until the library has read what it wanted and closed.
+// waits until the library has read what it wanted and closed. Reads and writes
+// block for at most the wait.
 void Serve(const std::string& reply) {
   if (!WaitReadable(Listener())) return;
   const int peer = ::accept4(Listener(), nullptr, nullptr, SOCK_CLOEXEC);
   if (peer < 0) return;
-  char buffer[4096];
-  std::string request;
-  while (request.find('\n') == std::string::npos && WaitReadable(peer)) {
-    const ssize_t got = ::recv(peer, buffer, sizeof(buffer), 0);
-    if (got <= 0) break;
-    request.append(buffer, static_cast<size_t>(got));
+  const timeval wait{kWaitMs / 1000, 0};
+  ::setsockopt(peer, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
+  ::setsockopt(peer, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof(wait));
+  SSL* tls = SSL_new(Server().context);
+  SSL_set_fd(tls, peer);
+  if (SSL_accept(tls) == 1) {
+    char buffer[4096];
+    std::string request;
+    while (request.find('\n') == std::string::npos) {
+      const int got = SSL_read(tls, buffer, sizeof(buffer));
+      if (got <= 0) break;
+      request.append(buffer, static_cast<size_t>(got));
+    }
+    for (size_t sent = 0; sent < reply.size();) {
+      const int put = SSL_write(tls, reply.data() + sent, static_cast<int>(reply.size() - sent));
+      if (put <= 0) break;
+      sent += static_cast<size_t>(put);
+    }
+    SSL_shutdown(tls);
+    while (SSL_read(tls, buffer, sizeof(buffer)) > 0) {
+    }
   }
-  for (size_t sent = 0; sent < reply.size();) {
-    const ssize_t put = ::send(peer, reply.data() + sent, reply.size() - sent, MSG_NOSIGNAL);
-    if (put <= 0) break;
-    sent += static_cast<size_t>(put);
-  }
-  ::shutdown(peer, SHUT_WR);
-  while (WaitReadable(peer) && ::recv(peer, buffer, sizeof(buffer), 0) > 0) {
-  }
+  SSL_free(tls);
   ::close(peer);
 }
 

@@ -4,9 +4,10 @@
 #include "strell.h"
 
 /* The media server that streams come from, in place of QORVI_MEDIA_SERVER
-   (host:port) and of the one the platform names at login; port 0 gives
-   them back. */
-STRELL_API void StrellHookSetServer(const char* host, int port);
+   (host:port) and of the one the platform names at login, with the proof a
+   session would give: the SHA-256 (hex) of the certificate it must show and
+   the token requests carry; port 0 gives them back. */
+STRELL_API void StrellHookSetServer(const char* host, int port, const char* fingerprint, const char* token);
 /* Frames delivered to the data callback of a stream so far. */
 STRELL_API long long StrellHookFramesDelivered(int handle);
 /* Pictures a playback's player has decoded and shown so far; -1 for an

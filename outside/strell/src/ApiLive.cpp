@@ -78,8 +78,9 @@ STRELL_API int STRELL_GetFlowRate(int handle, int* rate) {
   return WithLive(handle, [&](LiveStream& s) { *rate = s.FlowRate(); return STRELL_OK; });
 }
 
-STRELL_API void StrellHookSetServer(const char* host, int port) {
-  strell::SetMediaServerAddress(host ? host : "127.0.0.1", port);
+STRELL_API void StrellHookSetServer(const char* host, int port, const char* fingerprint, const char* token) {
+  strell::SetMediaServerAddress(
+      {host ? host : "127.0.0.1", port, token ? token : "", fingerprint ? fingerprint : ""});
 }
 
 STRELL_API long long StrellHookFramesDelivered(int handle) {

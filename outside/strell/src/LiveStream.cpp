@@ -1,9 +1,10 @@
 #include "LiveStream.h"
 
+#include <pthread.h>
 #include <algorithm>
+#include <chrono>
 
 #include "Jt1078Reassembler.h"
-#include "ServerAddress.h"
 #include "StreamAnswer.h"
 #include "StreamHeader.h"
 
@@ -76,7 +77,7 @@ bool LiveStream::SendControl(const std::string& line) {
 
 bool LiveStream::SendRequest() {
   std::lock_guard lock(controlLock_);
-  requestSent_ = connection_.Send(LiveRequest(idno_, channel_, streamType_) + heldControls_);
+  requestSent_ = connection_.SendRequest(LiveRequest(idno_, channel_, streamType_) + heldControls_);
   heldControls_.clear();
   return requestSent_;
 }
@@ -92,6 +93,7 @@ bool LiveStream::CloseAsked() {
 }
 
 void LiveStream::Run() {
+  pthread_setname_np(pthread_self(), "strell-live");
   int retryMs = kFirstRetryMs;
   for (;;) {
     bool ran = false;
@@ -101,15 +103,15 @@ void LiveStream::Run() {
     if (connection_.Woken()) return;
     message_.Call(code);
     if (code != STRELL_REAL_MSG_LOST) return;
-    if (ran) retryMs = kFirstRetryMs;
+    // Without a session nothing is tried: it is asked again soon.
+    if (ran || !MediaServerAddress()) retryMs = kFirstRetryMs;
     if (!connection_.Sleep(retryMs)) return;
     retryMs = std::min(retryMs * 2, kLastRetryMs);
   }
 }
 
 int LiveStream::Session(bool* ran) {
-  const ServerAddress server = MediaServerAddress();
-  if (!connection_.Connect(server.host, server.port, kConnectTimeoutMs)) return STRELL_REAL_MSG_LOST;
+  if (!connection_.Connect(kConnectTimeoutMs)) return STRELL_REAL_MSG_LOST;
   StreamAnswer answer;
   std::string line;
   if (!SendRequest() || !connection_.ReadLine(&line, kAnswerTimeoutMs) || !ParseStreamAnswer(line, &answer)) {
@@ -122,7 +124,12 @@ int LiveStream::Session(bool* ran) {
   data_.Call(reinterpret_cast<const char*>(&header), static_cast<int>(sizeof(header)), STRELL_FRAME_HEADER, 0, 0);
   mediawire::Jt1078Reassembler reassembler;
   std::string bytes;
+  auto vouchedAt = std::chrono::steady_clock::now();
   while (connection_.Read(&bytes, kReadSliceMs)) {
+    if (std::chrono::steady_clock::now() - vouchedAt >= std::chrono::milliseconds(kReadSliceMs)) {
+      if (!connection_.StillVouched()) break;
+      vouchedAt = std::chrono::steady_clock::now();
+    }
     flow_.Add(bytes.size());
     for (const auto& frame : reassembler.Feed(bytes.data(), bytes.size())) {
       if (frame.type == mediawire::DataType::Transparent) continue;

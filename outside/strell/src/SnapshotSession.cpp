@@ -1,7 +1,6 @@
 #include "SnapshotSession.h"
 
 #include "AnswerLine.h"
-#include "ServerAddress.h"
 #include "StreamAnswer.h"
 
 namespace strell {
@@ -49,11 +48,10 @@ void SnapshotSession::Run() {
 
 // The pictures, each in pieces; the result is the closing code.
 int SnapshotSession::Fetch() {
-  const ServerAddress server = MediaServerAddress();
-  if (!connection_.Connect(server.host, server.port, kConnectTimeoutMs)) return kChannelFailed;
+  if (!connection_.Connect(kConnectTimeoutMs)) return kChannelFailed;
   std::string line;
   StreamAnswer answer;
-  if (!connection_.Send(SnapshotRequest(idno_, channel_, count_)) || !connection_.ReadLine(&line, kAnswerTimeoutMs) ||
+  if (!connection_.SendRequest(SnapshotRequest(idno_, channel_, count_)) || !connection_.ReadLine(&line, kAnswerTimeoutMs) ||
       !ParseStreamAnswer(line, &answer)) {
     return kChannelFailed;
   }

@@ -6,7 +6,6 @@
 
 #include "AnswerLine.h"
 #include "MediaConnection.h"
-#include "ServerAddress.h"
 
 namespace strell {
 namespace {
@@ -77,9 +76,8 @@ bool ParseStreamAnswer(const std::string& line, StreamAnswer* answer) {
 int AskMediaServer(MediaConnection& connection, const std::string& request, StreamAnswer* answer, int failed) {
   constexpr int kConnectTimeoutMs = 3000;
   constexpr int kAnswerTimeoutMs = 20000;
-  const ServerAddress server = MediaServerAddress();
   std::string line;
-  if (!connection.Connect(server.host, server.port, kConnectTimeoutMs) || !connection.Send(request) ||
+  if (!connection.Connect(kConnectTimeoutMs) || !connection.SendRequest(request) ||
       !connection.ReadLine(&line, kAnswerTimeoutMs) || !ParseStreamAnswer(line, answer)) {
     return failed;
   }

@@ -2,7 +2,6 @@
 
 #include "Jt1078Reassembler.h"
 #include "Microphone.h"
-#include "ServerAddress.h"
 #include "StreamAnswer.h"
 #include "StreamHeader.h"
 #include "VoiceCodec.h"
@@ -53,11 +52,10 @@ bool VoiceSession::SetCodec(int codec) {
 }
 
 int VoiceSession::Connect(Peer& peer) {
-  const ServerAddress server = MediaServerAddress();
-  if (!peer.connection->Connect(server.host, server.port, kConnectTimeoutMs)) return kSessionEnded;
+  if (!peer.connection->Connect(kConnectTimeoutMs)) return kSessionEnded;
   std::string line;
   StreamAnswer answer;
-  if (!peer.connection->Send(VoiceRequest(OpName(kind_), peer.idno, peer.channel, codec_)) ||
+  if (!peer.connection->SendRequest(VoiceRequest(OpName(kind_), peer.idno, peer.channel, codec_)) ||
       !peer.connection->ReadLine(&line, kAnswerTimeoutMs) || !ParseStreamAnswer(line, &answer)) {
     return kSessionEnded;
   }

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <memory>
 
 #include "MediaServer.h"
+#include "RecordArchive.h"
 #include "strell_testhook.h"
 
 inline qorvisim::Fleet SmallFleet() {
@@ -36,10 +38,12 @@ class SimFixture : public ::testing::Test {
     settings.subHeight = 48;
     settings.clipFrames = 10;
     settings.gop = 5;
+    settings.startTime = qorvisim::EndOfDay(std::time(nullptr));  // all of today's files recorded
     server_ = std::make_unique<qorvisim::MediaServer>(SmallFleet(), settings);
     std::string error;
     ASSERT_TRUE(server_->Start(&error)) << error;
-    StrellHookSetServer("127.0.0.1", server_->Port());
+    server_->Passes()->Grant("media-test", 0);
+    StrellHookSetServer("127.0.0.1", server_->Port(), server_->Fingerprint().c_str(), "media-test");
   }
 
   std::unique_ptr<qorvisim::MediaServer> server_;

@@ -228,7 +228,6 @@ TEST_F(StrellLiveTest, LostStreamRunsAgainWhenTheServerReturns) {
   Events events;
   const int handle = Open("10001", 0, 1, events);
   ASSERT_TRUE(events.WaitFor([](Events& e) { return e.frameTypes.size() >= 2; }));
-  const unsigned short port = server_->Port();
   server_->Stop();
   ASSERT_TRUE(events.WaitFor([](Events& e) { return e.messages.back() == STRELL_REAL_MSG_LOST; }));
   size_t framesBefore = 0;
@@ -236,14 +235,12 @@ TEST_F(StrellLiveTest, LostStreamRunsAgainWhenTheServerReturns) {
     std::lock_guard guard(events.lock);
     framesBefore = events.frameTypes.size();
   }
-  qorvisim::MediaServer again(SmallFleet(), qorvisim::MediaSettings{}, "127.0.0.1", port);
   std::string error;
-  ASSERT_TRUE(again.Start(&error)) << error;
+  ASSERT_TRUE(server_->Start(&error)) << error;
   EXPECT_TRUE(events.WaitFor([&](Events& e) {
     return e.messages.back() == STRELL_REAL_MSG_RUNNING && e.frameTypes.size() > framesBefore + 2;
   }));
   Close(handle);
-  again.Stop();
 }
 
 }  // namespace

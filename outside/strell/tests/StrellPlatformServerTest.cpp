@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "SimFixture.h"
@@ -56,7 +57,7 @@ class StrellPlatformServerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ::unsetenv("QORVI_MEDIA_SERVER");
-    StrellHookSetServer(nullptr, 0);
+    StrellHookSetServer(nullptr, 0, nullptr, nullptr);
     const char* temp = std::getenv("TEST_TMPDIR");
     dir_ = fs::path(temp != nullptr ? temp : fs::temp_directory_path().string()) /
            ("strell-platform-" + std::to_string(::getpid()));
@@ -64,31 +65,40 @@ class StrellPlatformServerTest : public ::testing::Test {
     fs::create_directories(dir_);
     wiroxhook::SetPinFile((dir_ / "pins").string());
 
+    std::string error;
+    ASSERT_TRUE(StartServers("sim", 0, 0, &error)) << error;
+    ASSERT_NE(media_->Port(), 6604) << "a free port, not the default one";
+  }
+
+  // A session server and its media server with the certificate of `folder`.
+  bool StartServers(const std::string& folder, unsigned short port, unsigned short mediaPort, std::string* error) {
+    sim_.reset();
+    media_.reset();
     qorvisim::MediaSettings settings;
     settings.mainWidth = 96;
     settings.mainHeight = 64;
     settings.clipFrames = 10;
     settings.gop = 5;
-    media_ = std::make_unique<qorvisim::MediaServer>(SmallFleet(), settings);
-    std::string error;
-    ASSERT_TRUE(media_->Start(&error)) << error;
-    ASSERT_NE(media_->Port(), 6604) << "a free port, not the default one";
-
+    settings.dataDir = (dir_ / folder).string();
+    media_ = std::make_unique<qorvisim::MediaServer>(SmallFleet(), settings, "127.0.0.1", mediaPort);
+    if (!media_->Start(error)) return false;
     qorvisim::Fleet fleet = SmallFleet();
     fleet.users = qorvisim::Fleet::Generate(0, 1, kPassword).users;
     qorvisim::SimOptions options;
-    options.port = 0;
-    options.dataDir = (dir_ / "sim").string();
+    options.port = port;
+    options.dataDir = settings.dataDir;
     options.settings.pushIntervalMs = 0;
     options.settings.alarmPerMille = 0;
     options.settings.mediaHost = "127.0.0.1";
     options.settings.mediaPort = media_->Port();
+    options.mediaPasses = media_->Passes();
     sim_ = std::make_unique<qorvisim::SimServer>(std::move(fleet), std::move(options));
-    ASSERT_TRUE(sim_->Start(&error)) << error;
+    return sim_->Start(error);
   }
 
   void TearDown() override {
     WIROX_LogoutDirSvr();
+    wiroxhook::SetReconnectDelay(2000);
     WIROX_RegLoginMsg(nullptr, nullptr);
     sim_.reset();
     media_.reset();
@@ -126,6 +136,55 @@ TEST_F(StrellPlatformServerTest, LiveVideoComesFromTheMediaServerTheLoginNamed) 
   ASSERT_FALSE(stream.codes.empty());
   EXPECT_EQ(stream.codes.front(), STRELL_REAL_MSG_RUNNING);
   EXPECT_GE(stream.frames, 2);
+}
+
+// The servers are replaced by others with another certificate on the same
+// ports: the session refuses them, and nothing of theirs plays under the
+// stream; when the pinned servers answer again, the session logs in again
+// and the stream runs.
+TEST_F(StrellPlatformServerTest, NothingPlaysFromAServerTheSessionRefusedAndThePinnedOneComesBack) {
+  wiroxhook::SetReconnectDelay(50);
+  Seen login;
+  WIROX_RegLoginMsg(&login, OnCode);
+  ASSERT_EQ(WIROX_LoginDirSvr("127.0.0.1", sim_->Port(), "", "admin", kPassword, 1), WIROX_OK);
+  ASSERT_TRUE(login.WaitFor([](Seen& s) { return !s.codes.empty(); }));
+  ASSERT_EQ(login.codes.front(), WIROX_LOGIN_SUCCESS);
+  Seen stream;
+  int handle = 0;
+  STRELL_OpenRealPlay("10001", 0, 0, 0, 1, &handle);
+  ASSERT_NE(handle, 0);
+  STRELL_SetRealMsgCallBack(handle, &stream, OnCode);
+  STRELL_SetRealDataCallBack(handle, &stream, OnFrame);
+  STRELL_StartRealPlay(handle, 0, 0);
+  ASSERT_TRUE(stream.WaitFor([](Seen& s) { return s.frames >= 2; }));
+
+  const unsigned short port = sim_->Port(), mediaPort = media_->Port();
+  std::string error;
+  ASSERT_TRUE(StartServers("other", port, mediaPort, &error)) << error;
+  ASSERT_TRUE(login.WaitFor([](Seen& s) { return s.codes.back() == WIROX_LOGIN_NET_FAILED; }));
+  ASSERT_TRUE(stream.WaitFor([](Seen& s) { return s.codes.back() == STRELL_REAL_MSG_LOST; }));
+  int framesBefore = 0;
+  {
+    std::lock_guard guard(stream.lock);
+    framesBefore = stream.frames;
+  }
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  {
+    std::lock_guard guard(stream.lock);
+    EXPECT_EQ(stream.frames, framesBefore) << "frames of a server the session refused";
+    EXPECT_EQ(stream.codes.back(), STRELL_REAL_MSG_LOST);
+  }
+  EXPECT_EQ(media_->OpenStreams(), 0);
+
+  ASSERT_TRUE(StartServers("sim", port, mediaPort, &error)) << error;
+  EXPECT_TRUE(login.WaitFor([](Seen& s) { return s.codes.back() == WIROX_LOGIN_SUCCESS; }));
+  EXPECT_TRUE(stream.WaitFor([&](Seen& s) {
+    return s.codes.back() == STRELL_REAL_MSG_RUNNING && s.frames >= framesBefore + 2;
+  }));
+  STRELL_SetRealMsgCallBack(handle, nullptr, nullptr);
+  STRELL_SetRealDataCallBack(handle, nullptr, nullptr);
+  STRELL_StopRealPlay(handle);
+  STRELL_CloseRealPlay(handle);
 }
 
 }  // namespace

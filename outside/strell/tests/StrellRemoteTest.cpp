@@ -190,6 +190,34 @@ TEST_F(StrellRemoteTest, SearchFindsTheFilesThatMatch) {
   }
 }
 
+// A device has only what it has recorded by its current time: at 01:45 the
+// day holds its first files and none of the later hours.
+TEST_F(StrellRemoteTest, SearchListsNoFileOfALaterHourThanTheDevicesTime) {
+  std::tm early = Today();
+  early.tm_hour = 1;
+  early.tm_min = 45;
+  early.tm_sec = 0;
+  early.tm_isdst = -1;
+  const std::time_t quarterToTwo = std::mktime(&early);
+  server_->Update([&](qorvisim::MediaSettings& settings) { settings.startTime = quarterToTwo; });
+  constexpr int kQuarterToTwo = 3600 + 45 * 60;
+  const struct {
+    const char* what;
+    Query query;
+  } cases[] = {
+      {"recordings", {2, -1, -1, 0, 86399, 0}},
+      {"pictures", {1, -1, -1, 0, 86399, 0}},
+      {"audio", {9, -1, -1, 0, 86399, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Events events;
+    Search(c.query, events);
+    EXPECT_EQ(events.files.size(), 4u) << "one a channel, at midnight";
+    for (const auto& file : events.files) EXPECT_LE(file.endSecond, kQuarterToTwo) << file.name;
+  }
+}
+
 // The JT/T 1078 search carries its alarm mask and its resource, stream and
 // storage types, and each location keeps its own files.
 TEST_F(StrellRemoteTest, SearchHonoursTheLocationAndThe1078Options) {
