@@ -175,13 +175,15 @@ void CDlgDevSendMessage::AddVehicle(int id) {
   m_lstVehicle.SetItemData(row, static_cast<DWORD_PTR>(vehicle->GetMainDevId()));
 }
 
+// A dropped vehicle node names the vehicle by one of its devices' ids.
 void CDlgDevSendMessage::AddDroppedDevices(int kind, int id) {
   CWaitCursor wait;
   CVMgrVehicle::VehicleMap vehicles;
   CmdWindow::CollectVehicles(kind == CmdWindow::KIND_DEVICE ? CmdWindow::KIND_ALL : kind, id, vehicles);
+  const CVehicleBase* dropped = kind == CmdWindow::KIND_DEVICE ? CVMgrVehicle::GetInstance()->FindByDevId(id) : nullptr;
   for (const auto& entry : vehicles) {
     const int vehicleId = entry.second->GetId();
-    if (kind == CmdWindow::KIND_DEVICE && vehicleId != id) continue;
+    if (kind == CmdWindow::KIND_DEVICE && entry.second != dropped) continue;
     const int devId = entry.second->GetMainDevId();
     if (!IsInList(devId)) {
       AskDroppedLogin(vehicleId);

@@ -139,11 +139,11 @@ TEST_F(SmsCommandDropTest, DroppedVehiclesAskTheDeviceLoginAndCarryItInTheirRows
   DevUserAnswer answers;
   answers.Queue({L"abc", L"123456"});
   answers.Queue({L"zzz", L"999", false, false, IDCANCEL});
-  dialog.AddDroppedDevices(CmdWindow::KIND_DEVICE, first->GetId());
+  dialog.AddDroppedDevices(CmdWindow::KIND_DEVICE, first->GetMainDevId());
   EXPECT_EQ(CString(L"admin"), answers.ShownUser());
   EXPECT_TRUE(answers.ShownApplyAll());
-  dialog.AddDroppedDevices(CmdWindow::KIND_DEVICE, second->GetId());
-  dialog.AddDroppedDevices(CmdWindow::KIND_DEVICE, first->GetId());
+  dialog.AddDroppedDevices(CmdWindow::KIND_DEVICE, second->GetMainDevId());
+  dialog.AddDroppedDevices(CmdWindow::KIND_DEVICE, first->GetMainDevId());
   EXPECT_EQ(2, answers.Prompts()) << "a listed vehicle is not asked again";
   CListCtrl& list = dialog.GetList();
   ASSERT_EQ(2, list.GetItemCount());
@@ -167,11 +167,11 @@ TEST_F(SmsCommandDropTest, TheTextMessageWindowsTakeTheVehicleTheyWereGiven) {
     std::function<CString()> shown;
   };
   const Case cases[] = {
-      {"dropped on the command window",
+      {"dropped on the command window (a tree node names the vehicle's device)",
        [&] {
          CDlgDevSendMessage dialog(&main_);
          dialog.Create(CDlgDevSendMessage::IDD, &main_);
-         dialog.AddDroppedDevices(CmdWindow::KIND_DEVICE, given->GetId());
+         dialog.AddDroppedDevices(CmdWindow::KIND_DEVICE, given->GetMainDevId());
          const CString name = dialog.GetList().GetItemCount() == 1 ? dialog.GetList().GetItemText(0, 0) : CString();
          dialog.DestroyWindow();
          return name;
