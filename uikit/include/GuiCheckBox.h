@@ -1,6 +1,7 @@
 // CGuiCheckBox: a check box the program draws itself: a 13-pixel box framed
 // in the highlight colour with a teal tick, and the label beside it in the
-// colours of the UI style. It keeps its own check state, which a click toggles.
+// colours of the UI style. It keeps its own check state, which a click toggles:
+// the mouse's, Space while it has the focus, or BM_CLICK.
 #pragma once
 
 #include <afxwin.h>
@@ -25,9 +26,14 @@ class CGuiCheckBox : public CButton {
   void PreSubclassWindow() override;
   afx_msg BOOL OnEraseBkgnd(CDC* pDC);
   afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+  afx_msg void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
+  afx_msg LRESULT OnClick(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
  private:
+  void Toggle();
+  static void DrawFocus(CDC* dc, const CRect& item, const CString& label, BOOL leftText);
+
   COLORREF m_clrFrame;
   COLORREF m_clrTick = RGB(0, 170, 170);
   COLORREF m_clrLabel;

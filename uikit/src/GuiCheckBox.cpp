@@ -1,5 +1,7 @@
 #include "GuiCheckBox.h"
 
+#include <algorithm>
+
 #include "PathManager.h"
 
 IMPLEMENT_DYNAMIC(CGuiCheckBox, CButton)
@@ -7,6 +9,8 @@ IMPLEMENT_DYNAMIC(CGuiCheckBox, CButton)
 BEGIN_MESSAGE_MAP(CGuiCheckBox, CButton)
 ON_WM_ERASEBKGND()
 ON_WM_LBUTTONDOWN()
+ON_WM_KEYUP()
+ON_MESSAGE(BM_CLICK, OnClick)
 END_MESSAGE_MAP()
 
 namespace {
@@ -76,6 +80,7 @@ void CGuiCheckBox::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) {
     dc->SetTextColor(disabled ? m_clrDisabled : m_clrLabel);
     dc->DrawText(label, &labelRect, DT_SINGLELINE | DT_VCENTER);
   }
+  if ((lpDrawItemStruct->itemState & (ODS_FOCUS | ODS_NOFOCUSRECT)) == ODS_FOCUS) DrawFocus(dc, item, label, leftText);
 
   if ((lpDrawItemStruct->itemState & ODS_CHECKED) || m_nCheck) {
     CPen pen(PS_SOLID, 1, m_clrTick);
@@ -90,11 +95,37 @@ void CGuiCheckBox::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) {
   }
 }
 
+// A dotted frame round the label shows where Space lands.
+void CGuiCheckBox::DrawFocus(CDC* dc, const CRect& item, const CString& label, BOOL leftText) {
+  const CRect labelRect = LabelRect(item, leftText);
+  const CSize extent = dc->GetTextExtent(label);
+  CRect focus(labelRect.left, labelRect.CenterPoint().y - extent.cy / 2 - 1, 0, 0);
+  focus.right = std::min(labelRect.right, focus.left + extent.cx + 2);
+  focus.bottom = focus.top + extent.cy + 2;
+  dc->DrawFocusRect(&focus);
+}
+
 BOOL CGuiCheckBox::OnEraseBkgnd(CDC*) { return FALSE; }
 
-void CGuiCheckBox::OnLButtonDown(UINT nFlags, CPoint point) {
-  CButton::OnLButtonDown(nFlags, point);
+void CGuiCheckBox::Toggle() {
   m_nCheck = m_nCheck == 1 ? 0 : 1;
   Invalidate();
   UpdateWindow();
+}
+
+void CGuiCheckBox::OnLButtonDown(UINT nFlags, CPoint point) {
+  CButton::OnLButtonDown(nFlags, point);
+  Toggle();
+}
+
+// Space released on the pushed box clicks it; the parent hears of the click
+// with the new state, as after the mouse's.
+void CGuiCheckBox::OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags) {
+  if (nChar == VK_SPACE && (GetState() & BST_PUSHED)) Toggle();
+  CButton::OnKeyUp(nChar, nRepCnt, nFlags);
+}
+
+LRESULT CGuiCheckBox::OnClick(WPARAM wParam, LPARAM lParam) {
+  if (IsWindowEnabled()) Toggle();
+  return DefWindowProc(BM_CLICK, wParam, lParam);
 }
