@@ -18,8 +18,8 @@
 #include "LogUtility.h"
 #include "LoginInfo.h"
 #include "qt/HttpStub.h"
-#include "qt/Loopback.h"
 #include "qt/Pump.h"
+#include "qt/SilentGeocoder.h"
 #include "vuzedar.h"
 #include "vuzedar_testhook.h"
 #include "win/httppins.h"
@@ -184,11 +184,8 @@ namespace {
 // A geocoder that takes the connection and never answers: the window shows
 // the alarm's coordinates at once and asks for the address in the background.
 TEST_F(DlgAlarmPicTest, APositionShowsAtOnceWhateverTheGeocoder) {
-  unsigned port = 0;
-  const int silent = qt::ListenOnLoopback(4, &port);
-  ASSERT_GE(silent, 0);
-  vuzhook::SetGeocoderTimeout(1000);
-  MAP_SetMapIPPort(L"127.0.0.1", static_cast<int>(port));
+  qt::SilentGeocoder silent;
+  ASSERT_TRUE(silent.Listening());
   CGPSAddreeParseManager* geocoder = CGPSAddreeParseManager::GetInstance();
   geocoder->SetMapTypeOverride(1);
   ASSERT_EQ(1, geocoder->OpenGeocoder());
@@ -209,8 +206,6 @@ TEST_F(DlgAlarmPicTest, APositionShowsAtOnceWhateverTheGeocoder) {
   EXPECT_EQ(1, named("MAP_GeocoderAddress"));
   geocoder->CloseGeocoder();
   geocoder->SetMapTypeOverride(-1);
-  vuzhook::SetGeocoderTimeout(5000);
-  close(silent);
 }
 
 }  // namespace

@@ -15,8 +15,8 @@
 #include "XTPExcelTabCtrl.h"
 #include "jobhive.h"
 #include "xVirtualAlarmData.h"
-#include "qt/Loopback.h"
 #include "qt/Pump.h"
+#include "qt/SilentGeocoder.h"
 #include "vuzedar.h"
 #include "vuzedar_testhook.h"
 
@@ -275,11 +275,8 @@ TEST_F(ReloadedEventPaneTest, ARowShowsTheAlarmsTextsAndThePositionUntilTheAddre
 // the position at once, the visible page asks in the background, and a row
 // already asked for is not asked again before the retry time.
 TEST_F(ReloadedEventPaneTest, AGeocoderThatNeverAnswersHoldsNoRowUp) {
-  unsigned port = 0;
-  const int silent = qt::ListenOnLoopback(4, &port);
-  ASSERT_GE(silent, 0);
-  vuzhook::SetGeocoderTimeout(1000);
-  MAP_SetMapIPPort(L"127.0.0.1", static_cast<int>(port));
+  qt::SilentGeocoder silent;
+  ASSERT_TRUE(silent.Listening());
   CGPSAddreeParseManager* geocoder = CGPSAddreeParseManager::GetInstance();
   geocoder->SetMapTypeOverride(1);
   ASSERT_EQ(1, geocoder->OpenGeocoder());
@@ -325,8 +322,6 @@ TEST_F(ReloadedEventPaneTest, AGeocoderThatNeverAnswersHoldsNoRowUp) {
   EXPECT_EQ(L"", pane_->GetAlarmAddress(0));
   geocoder->CloseGeocoder();
   geocoder->SetMapTypeOverride(-1);
-  vuzhook::SetGeocoderTimeout(5000);
-  close(silent);
 }
 
 // With Auto scroll off, alarms arriving above keep the chosen row where the

@@ -35,12 +35,12 @@
 #include "WndTrackBackInfo.h"
 #include "qt/ConfigSetting.h"
 #include "qt/FleetFixture.h"
-#include "qt/Loopback.h"
 #include "PackedTime.h"
 #include "qt/MessageRecorder.h"
 #include "qt/ModalCloser.h"
 #include "qt/ModalScript.h"
 #include "qt/Pump.h"
+#include "qt/SilentGeocoder.h"
 #include "qw/Profile.h"
 #include "vuzedar.h"
 #include "vuzedar_testhook.h"
@@ -313,11 +313,8 @@ TEST_F(TrackControlTest, AFinishedQueryIsSavedAndReplayedToTheEnd) {
 // shows its position at once, its address is asked for once in the
 // background, and drawing the row again does not ask again.
 TEST_F(TrackControlTest, APointRowNeverWaitsForTheGeocoder) {
-  unsigned port = 0;
-  const int silent = qt::ListenOnLoopback(4, &port);
-  ASSERT_GE(silent, 0);
-  vuzhook::SetGeocoderTimeout(1000);
-  MAP_SetMapIPPort(L"127.0.0.1", static_cast<int>(port));
+  qt::SilentGeocoder silent;
+  ASSERT_TRUE(silent.Listening());
   CGPSAddreeParseManager* geocoder = CGPSAddreeParseManager::GetInstance();
   geocoder->SetMapTypeOverride(1);
   ASSERT_EQ(1, geocoder->OpenGeocoder());
@@ -332,8 +329,6 @@ TEST_F(TrackControlTest, APointRowNeverWaitsForTheGeocoder) {
   EXPECT_EQ(1, CallCount("MAP_GeocoderAddress"));
   geocoder->CloseGeocoder();
   geocoder->SetMapTypeOverride(-1);
-  vuzhook::SetGeocoderTimeout(5000);
-  close(silent);
 }
 
 TEST_F(TrackControlTest, TheReplayPlacesStartParkedAndEndMarkers) {
