@@ -70,9 +70,9 @@ void CDlgPaneEvent::AddSnapshotRow(SnapshotPictureInfo* picture) {
     name.Format(L"%s(%s)", vehicle->GetName().GetString(), vehicle->GetMainDevIdnoText().GetString());
     list.SetItemText(0, 2, name);
     list.SetItemText(0, 3, vehicle->GetChannelName(picture->nChannel));
+    list.SetItemText(0, 4, LangText(picture->nSourceText));
+    list.SetItemText(0, 5, LangText(picture->nFlag == 0 ? 69514 : 69515));
   }
-  list.SetItemText(0, 4, LangText(picture->nSourceText));
-  list.SetItemText(0, 5, LangText(picture->nFlag == 0 ? 69514 : 69515));
   list.SetItemText(0, kSnapshotFileColumn, picture->szFile);
   list.SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
   list.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);

@@ -197,6 +197,7 @@ TEST_F(DlgPaneEventRowsTest, SnapshotRowsAndTheirSelection) {
   auto post = [&](const wchar_t* file) {
     auto* picture = new SnapshotPictureInfo{};
     picture->nDevId = -1;
+    picture->nSourceText = 33031;
     wcscpy(picture->szFile, file);
     pane_->SendMessage(WM_EVENT_SNAPSHOT_PICTURE, reinterpret_cast<WPARAM>(picture));
   };
@@ -204,7 +205,9 @@ TEST_F(DlgPaneEventRowsTest, SnapshotRowsAndTheirSelection) {
   post(L"/tmp/a.jpg");
   ASSERT_EQ(1, list.GetItemCount()) << "the same file twice is one row";
   EXPECT_EQ(L"/tmp/a.jpg", list.GetItemText(0, 6));
-  EXPECT_EQ(L"", list.GetItemText(0, 2)) << "an unknown device leaves its columns empty";
+  for (int column = 2; column <= 5; ++column) {
+    EXPECT_EQ(L"", list.GetItemText(0, column)) << "an unknown device leaves column " << column << " empty";
+  }
   pane_->SelectSnapshotAt(3);
   EXPECT_EQ(0, pane_->GetSelectedSnapshot()) << "one row: nothing moves";
   post(L"/tmp/b.jpg");
