@@ -12,6 +12,7 @@
 #include "VehicleBase.h"
 #include "qt/FleetFixture.h"
 #include "qt/ModalCloser.h"
+#include "qw/Input.h"
 
 namespace {
 
@@ -43,6 +44,44 @@ TEST_F(CommandPromptsTest, TheTitleNamesTheCommandAndTheVehicle) {
     prompt.SetCommand(c.kind, c.parameter);
     prompt.SetTargetId(c.target);
     EXPECT_EQ(CString(c.title), prompt.BuildTitle()) << c.kind << " " << c.parameter;
+  }
+}
+
+// Once shown with a password typed, the prompt gets one key; a key it leaves
+// alone ends it with kKeyIgnored when the key comes back up.
+class KeyedPrompt : public CDlgSendCtrlSet {
+ public:
+  static constexpr int kKeyIgnored = -7;
+  KeyedPrompt(CWnd* parent, UINT key) : CDlgSendCtrlSet(parent), key_(key) {}
+
+ protected:
+  BOOL PreTranslateMessage(MSG* msg) override {
+    if (msg->message == WM_PAINT && !typed_) {
+      typed_ = true;
+      SetDlgItemText(IDC_PASSWORD, L"s3cret");
+      qw::InjectKey(key_, true);
+      qw::InjectKey(key_, false);
+    }
+    if (msg->message == WM_KEYUP && msg->wParam == key_ && ContinueModal()) EndDialog(kKeyIgnored);
+    return CDlgSendCtrlSet::PreTranslateMessage(msg);
+  }
+
+ private:
+  UINT key_;
+  bool typed_ = false;
+};
+
+TEST_F(CommandPromptsTest, ReturnPressesOkAndEscCancels) {
+  const struct {
+    UINT key;
+    INT_PTR result;
+    const wchar_t* password;
+  } cases[] = {{VK_RETURN, IDOK, L"s3cret"}, {VK_ESCAPE, IDCANCEL, L""}};
+  for (const auto& c : cases) {
+    KeyedPrompt prompt(&main_, c.key);
+    prompt.SetCommand(5, 0);
+    EXPECT_EQ(prompt.DoModal(), c.result) << c.key;
+    EXPECT_EQ(prompt.GetPassword(), CString(c.password)) << c.key;
   }
 }
 
