@@ -105,6 +105,25 @@ class StrellPlatformServerTest : public ::testing::Test {
     fs::remove_all(dir_);
   }
 
+  // Logs in to the sim; the session's first answer is a success.
+  void LogIn(Seen* login) {
+    WIROX_RegLoginMsg(login, OnCode);
+    ASSERT_EQ(WIROX_LoginDirSvr("127.0.0.1", sim_->Port(), "", "admin", kPassword, 1), WIROX_OK);
+    ASSERT_TRUE(login->WaitFor([](Seen& s) { return !s.codes.empty(); }));
+    ASSERT_EQ(login->codes.front(), WIROX_LOGIN_SUCCESS);
+  }
+
+  // Starts device 10001's first channel into `stream`; the stream's handle.
+  static int StartStream(Seen* stream) {
+    int handle = 0;
+    STRELL_OpenRealPlay("10001", 0, 0, 0, 1, &handle);
+    if (handle == 0) return 0;
+    STRELL_SetRealMsgCallBack(handle, stream, OnCode);
+    STRELL_SetRealDataCallBack(handle, stream, OnFrame);
+    STRELL_StartRealPlay(handle, 0, 0);
+    return handle;
+  }
+
   fs::path dir_;
   std::unique_ptr<qorvisim::MediaServer> media_;
   std::unique_ptr<qorvisim::SimServer> sim_;
@@ -112,18 +131,11 @@ class StrellPlatformServerTest : public ::testing::Test {
 
 TEST_F(StrellPlatformServerTest, LiveVideoComesFromTheMediaServerTheLoginNamed) {
   Seen login;
-  WIROX_RegLoginMsg(&login, OnCode);
-  ASSERT_EQ(WIROX_LoginDirSvr("127.0.0.1", sim_->Port(), "", "admin", kPassword, 1), WIROX_OK);
-  ASSERT_TRUE(login.WaitFor([](Seen& s) { return !s.codes.empty(); }));
-  ASSERT_EQ(login.codes.front(), WIROX_LOGIN_SUCCESS);
+  ASSERT_NO_FATAL_FAILURE(LogIn(&login));
 
   Seen stream;
-  int handle = 0;
-  STRELL_OpenRealPlay("10001", 0, 0, 0, 1, &handle);
+  const int handle = StartStream(&stream);
   ASSERT_NE(handle, 0);
-  STRELL_SetRealMsgCallBack(handle, &stream, OnCode);
-  STRELL_SetRealDataCallBack(handle, &stream, OnFrame);
-  STRELL_StartRealPlay(handle, 0, 0);
   const bool playing = stream.WaitFor([](Seen& s) {
     return s.frames >= 2 || (!s.codes.empty() && s.codes.back() != STRELL_REAL_MSG_RUNNING);
   });
@@ -145,17 +157,10 @@ TEST_F(StrellPlatformServerTest, LiveVideoComesFromTheMediaServerTheLoginNamed) 
 TEST_F(StrellPlatformServerTest, NothingPlaysFromAServerTheSessionRefusedAndThePinnedOneComesBack) {
   wiroxhook::SetReconnectDelay(50);
   Seen login;
-  WIROX_RegLoginMsg(&login, OnCode);
-  ASSERT_EQ(WIROX_LoginDirSvr("127.0.0.1", sim_->Port(), "", "admin", kPassword, 1), WIROX_OK);
-  ASSERT_TRUE(login.WaitFor([](Seen& s) { return !s.codes.empty(); }));
-  ASSERT_EQ(login.codes.front(), WIROX_LOGIN_SUCCESS);
+  ASSERT_NO_FATAL_FAILURE(LogIn(&login));
   Seen stream;
-  int handle = 0;
-  STRELL_OpenRealPlay("10001", 0, 0, 0, 1, &handle);
+  const int handle = StartStream(&stream);
   ASSERT_NE(handle, 0);
-  STRELL_SetRealMsgCallBack(handle, &stream, OnCode);
-  STRELL_SetRealDataCallBack(handle, &stream, OnFrame);
-  STRELL_StartRealPlay(handle, 0, 0);
   ASSERT_TRUE(stream.WaitFor([](Seen& s) { return s.frames >= 2; }));
 
   const unsigned short port = sim_->Port(), mediaPort = media_->Port();
