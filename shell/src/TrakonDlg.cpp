@@ -444,6 +444,8 @@ void CTrakonDlg::SetupAfterLogin() {
   if (m_pPaneTrack != nullptr && m_pPaneTrack->GetPaneMap() != nullptr) m_pPaneTrack->GetPaneMap()->StartInitMap();
   if (CDlgPaneMyMapInfo* myMap = CDlgPaneMyMapInfo::GetInstance()) myMap->LoadLists();
   if (m_pTopTag != nullptr) m_pTopTag->OnAfterLogin();
+  // The side bar latched its tab before the login read the stored layout.
+  if (m_pSideBar != nullptr) m_pSideBar->SetVerticalMode();
   ApplyRecordSearchSwitches();
   if (m_pBottom != nullptr) m_pBottom->UpdateButtons();
 }

@@ -18,6 +18,9 @@
 #include "DlgPaneDev.h"
 #include "VMgrVehicle.h"
 #include "DlgRealBottom.h"
+#include "DlgTopTag.h"
+#include "ConfigSelvoINI.h"
+#include "LayoutMgr.h"
 #include "SvrVersion.h"
 #include "Language.h"
 #include "MgrVehicleStatus.h"
@@ -43,6 +46,9 @@ class CSessionMainWindow : public shelltest::CCloseCounting<CTrakonDlg> {
     MarkReady();
     return TRUE;
   }
+
+ public:
+  void RunAfterLogin() { SetupAfterLogin(); }
 };
 
 class SessionStateTest : public ::testing::Test {
@@ -260,6 +266,25 @@ TEST_F(SessionStateTest, AVehicleInfoChangeReachesTheMainDeviceAndTheMonitoredLi
   EXPECT_EQ(deviceId, device->GetDevInfo()->nID);
   EXPECT_NE(vehicle_->GetMonitorEntry(), nullptr) << "still monitored";
   events->DelVehiRunning(vehicle_);
+}
+
+// The bars are made before the loader reads the stored layout; after login
+// the one that shows the tabs (the side bar under the default template)
+// highlights the page the window shows.
+TEST_F(SessionStateTest, TheTabBarHighlightsTheStoredLayoutAfterLogin) {
+  const int stored = CConfigSelvoINI::GetInstance()->GetLayout();
+  CConfigSelvoINI::GetInstance()->SetLayout(2);
+  tagClientFuncFlags everything;
+  std::memset(everything.flags, 1, sizeof(everything.flags));
+  everything.flags[11] = everything.flags[12] = 0;
+  CLayoutMgr::GetInstance()->SetClientFuncFlags(everything);
+  ASSERT_EQ(CLayoutMgr::GetInstance()->GetLayout(), 2);
+  main_.RunAfterLogin();
+  qt::PumpUntilIdle();
+  CDlgTopTag* bar = main_.GetSideBar() != nullptr ? main_.GetSideBar() : main_.GetTopTag();
+  EXPECT_TRUE(static_cast<CCxButton*>(bar->GetDlgItem(CDlgTopTag::IDC_TAB_VIDEO))->IsLatched());
+  EXPECT_FALSE(static_cast<CCxButton*>(bar->GetDlgItem(CDlgTopTag::IDC_TAB_MAP))->IsLatched());
+  CConfigSelvoINI::GetInstance()->SetLayout(stored);
 }
 
 }  // namespace
