@@ -18,6 +18,7 @@
 #include "Language.h"
 #include "qt/FleetFixture.h"
 #include "qt/Pump.h"
+#include "qw/Input.h"
 
 namespace {
 
@@ -242,6 +243,37 @@ TEST_F(CellDialogsTest, TheCoverQuestionKeepsItsAnswerOnlyWithTheBoxTicked) {
     EXPECT_EQ(config->GetPreVideoCover(), c.cover) << c.ticked << " " << c.answer;
   }
   config->SetPreviewCoverOptions(1, 0);
+}
+
+// Gets one key once shown; a key the dialog leaves alone ends it with
+// kKeyIgnored when the key comes back up.
+template <class Dialog>
+class Keyed : public Dialog {
+ public:
+  static constexpr int kKeyIgnored = -7;
+  explicit Keyed(UINT key) : key_(key) {}
+
+ protected:
+  BOOL PreTranslateMessage(MSG* msg) override {
+    if (msg->message == WM_PAINT && !typed_) {
+      typed_ = true;
+      qw::InjectKey(key_, true);
+      qw::InjectKey(key_, false);
+    }
+    if (msg->message == WM_KEYUP && msg->wParam == key_ && this->ContinueModal()) this->EndDialog(kKeyIgnored);
+    return Dialog::PreTranslateMessage(msg);
+  }
+
+ private:
+  UINT key_;
+  bool typed_ = false;
+};
+
+TEST_F(CellDialogsTest, TheCoverQuestionTakesReturnAsOkAndEscAsCancel) {
+  for (const auto& [key, result] : {std::pair<UINT, INT_PTR>{VK_RETURN, IDOK}, {VK_ESCAPE, IDCANCEL}}) {
+    Keyed<CDlgVideoCoverTip> tip(key);
+    EXPECT_EQ(tip.DoModal(), result) << key;
+  }
 }
 
 TEST_F(CellDialogsTest, TheStreamChoiceReturnsByButtonAndKeepsTheCallersValuesWhenClosed) {

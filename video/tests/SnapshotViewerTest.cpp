@@ -29,6 +29,7 @@
 #include "qt/Pump.h"
 #include "qt/WindowLookup.h"
 #include "qw/ImageCodec.h"
+#include "qw/Input.h"
 
 namespace {
 
@@ -361,6 +362,28 @@ TEST_F(SnapshotViewerTest, TheShownTitleBarFollowsTheTitle) {
   viewer_.SetTitleSuffix(L"Snapshot 2/2");
   viewer_.UpdateInfo();
   EXPECT_NE(drawnTitle(), first);
+}
+
+// The viewer has no OK button: Return leaves it up; Esc hides it, kept for
+// the next picture.
+TEST_F(SnapshotViewerTest, EscHidesTheViewerAndReturnLeavesItUp) {
+  OpenViewer();
+  viewer_.GotoDlgCtrl(viewer_.GetDlgItem(CDlgSnapshot::IDC_PRINT_NOTES));
+  const auto press = [&](UINT vk) {
+    qw::InjectKey(vk, true);
+    qw::InjectKey(vk, false);
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (CWnd::WalkPreTranslateTree(viewer_.m_hWnd, &msg)) continue;
+      ::TranslateMessage(&msg);
+      ::DispatchMessageW(&msg);
+    }
+  };
+  press(VK_RETURN);
+  EXPECT_TRUE(viewer_.IsWindowVisible());
+  press(VK_ESCAPE);
+  EXPECT_FALSE(viewer_.IsWindowVisible());
+  EXPECT_TRUE(::IsWindow(viewer_.m_hWnd));
 }
 
 TEST_F(SnapshotViewerTest, BrowseOpensTheShownPicturesFolderInTheFileManager) {
