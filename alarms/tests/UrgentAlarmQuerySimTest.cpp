@@ -74,8 +74,9 @@ class UrgentAlarmQuerySimTest : public SimWindowFixture {
   // The list names only the alarms of vehicles the client knows.
   void RegisterVehicle(size_t vehicle) {
     if (CVMgrDevice::GetInstance()->FindByIdno(Idno(vehicle).c_str()) != nullptr) return;
+    const std::string idno = Idno(vehicle);
     qt::FleetVehicle wanted;
-    wanted.idno = Idno(vehicle).c_str();
+    wanted.idno = idno.c_str();
     qt::AddFleetVehicle(sim_->GetFleet().vehicles[vehicle].plate.c_str(), wanted);
   }
 
