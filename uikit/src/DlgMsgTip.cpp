@@ -1,5 +1,7 @@
 #include "DlgMsgTip.h"
 
+#include <algorithm>
+
 #include "ConfigSelvoINI.h"
 #include "DrawHelpers.h"
 #include "GlobalFont.h"
@@ -17,6 +19,27 @@ END_MESSAGE_MAP()
 namespace {
 
 constexpr int kBytesPerLine = 100;
+constexpr UINT kMessageFormat = DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX | DT_EDITCONTROL;
+
+CRect MessageRect(const CRect& client) {
+  return CRect(client.left + 100, client.top + 75, client.right - 20, client.bottom - 60);
+}
+
+// The size measured in bytes counts 13 pixels a line; a taller font, or a word
+// too long to break, wraps the message into more height than that: what the
+// message lacks in the tip's text box.
+int MissingMessageHeight(CWnd& tip, const CString& message) {
+  if (message.IsEmpty()) return 0;
+  CRect client;
+  tip.GetClientRect(&client);
+  const CRect box = MessageRect(client);
+  CRect needed = box;
+  CClientDC dc(&tip);
+  HGDIOBJ oldFont = dc.SelectObject(CGlobalFont::Instance().GetNormalFont());
+  dc.DrawText(message, &needed, kMessageFormat | DT_CALCRECT);
+  dc.SelectObject(oldFont);
+  return std::max(0, static_cast<int>(needed.Height() - box.Height()));
+}
 
 std::string ToAnsi(const CString& text) {
   const int size = WideCharToMultiByte(CP_ACP, 0, text, text.GetLength(), nullptr, 0, nullptr, nullptr);
@@ -75,6 +98,7 @@ BOOL CDlgMsgTip::OnInitDialog() {
   SetWindowText(m_strTitle);
   const CSize size = GetTipSize();
   MoveWindow(0, 0, size.cx, size.cy);
+  if (const int missing = MissingMessageHeight(*this, m_strMessage)) MoveWindow(0, 0, size.cx, size.cy + missing);
   CenterWindow();
   return TRUE;
 }
@@ -89,12 +113,12 @@ void CDlgMsgTip::DrawClient(CDC* pDC) {
   if (!m_strMessage.IsEmpty()) {
     CRect client;
     GetClientRect(&client);
-    CRect text(client.left + 100, client.top + 75, client.right - 20, client.bottom - 60);
+    CRect text = MessageRect(client);
     HGDIOBJ oldFont = pDC->SelectObject(CGlobalFont::Instance().GetNormalFont());
     pDC->SetBkMode(TRANSPARENT);
     const int style = CConfigSelvoINI::GetInstance()->GetUIStyle();
     pDC->SetTextColor(style == 1 ? CPathManager::GetInstance()->GetTitleTextColor() : RGB(60, 60, 60));
-    pDC->DrawText(m_strMessage, &text, DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX | DT_EDITCONTROL);
+    pDC->DrawText(m_strMessage, &text, kMessageFormat);
     pDC->SelectObject(oldFont);
   }
   LayoutButtons();

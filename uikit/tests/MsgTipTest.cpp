@@ -68,6 +68,43 @@ class ScriptedTip : public CDlgMsgTip {
 
 class MsgTipTest : public UiKitFixture {};
 
+// A tip that notes its window's height once it is up, then ends.
+class MeasuredTip : public CDlgMsgTip {
+ public:
+  int height = 0;
+
+ protected:
+  BOOL OnInitDialog() override {
+    CDlgMsgTip::OnInitDialog();
+    CRect window;
+    GetWindowRect(&window);
+    height = window.Height();
+    EndDialog(IDOK);
+    return TRUE;
+  }
+};
+
+// The byte count takes a 64-digit fingerprint for part of a line; wrapped by
+// words it takes a line of its own, and the tip grows so that nothing is cut.
+TEST_F(MsgTipTest, AMessageThatWrapsIntoMoreLinesThanCountedGetsATallerTip) {
+  const CString fingerprint(std::wstring(64, L'c').c_str());
+  const struct {
+    CString message;
+    bool taller;
+  } cases[] = {
+      {L"Delete the vehicle?", false},
+      {L"The server's certificate has changed (SHA-256 " + fingerprint +
+           L"). The client refuses it and keeps trying the trusted server; check it with your administrator.",
+       true},
+  };
+  for (const auto& c : cases) {
+    MeasuredTip tip;
+    tip.SetMessage(c.message, L"");
+    tip.DoModal();
+    EXPECT_EQ(tip.height > tip.GetTipSize().cy, c.taller) << CStringA(c.message).GetString();
+  }
+}
+
 TEST_F(MsgTipTest, KeysAndTheCloseButtonEndTheTipWithTheTypesResults) {
   const struct {
     int type;
