@@ -42,6 +42,7 @@
 #include "SimConnection.h"
 #include "TrackHistory.h"
 #include "TrackPoint.h"
+#include "UsableProcessors.h"
 #include "WireFrame.h"
 #include "XmlQuery.h"
 
@@ -595,7 +596,7 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
     const std::unordered_set<std::string_view> wanted(only.begin(), only.end());
     const std::string time = TimeText(startTime_ + static_cast<std::time_t>(clock_));
     return ListInParts(
-        fleet_.vehicles.size(), std::thread::hardware_concurrency(),
+        fleet_.vehicles.size(), UsableProcessors(),
         [&](ListWriter& w, size_t begin, size_t end) {
           for (size_t i = begin; i < end; ++i) {
             if (!Sees(company, fleet_.vehicles[i].company)) continue;
