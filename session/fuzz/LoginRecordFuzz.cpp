@@ -2,21 +2,19 @@
 // each line of the input is one entry of the "user-psw-ip" list. An entry
 // that parses is remembered again from its user and server, and that entry
 // must come apart into the same user and server with the password intact.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "ConfigSelvoINI.h"
+#include "FuzzScratch.h"
 #include "LoginRecord.h"
 #include "MRUComboBox.h"
 #include "xUtility.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("login-record-fuzz-" + std::to_string(::getpid()));
+  const std::filesystem::path folder = FuzzScratch::Path("login");
   std::filesystem::create_directories(folder);
   const CString data = CString(folder.wstring().c_str()) + L"\\";
   CConfigSelvoINI::GetInstance()->SetFolder(data, data);

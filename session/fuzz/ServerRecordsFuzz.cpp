@@ -6,9 +6,13 @@
 // start, so that state records can reach a device.
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <vector>
 
+#include "FuzzScratch.h"
 #include "LoadThread.h"
 #include "MgrJsonSubscribe.h"
 #include "SessionTestSupport.h"
@@ -87,6 +91,11 @@ void ReadJson(const uint8_t* data, size_t size, void (CLoadThread::*reader)(int,
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // The tests' folders go below TMPDIR, which CTest removes after a test but
+  // nothing removes after a fuzzing run: here they go below the target's own.
+  const std::string tmp = FuzzScratch::Path("tmp");
+  std::filesystem::create_directory(tmp);
+  setenv("TMPDIR", tmp.c_str(), 1);
   sessiontest::UseTestFolders();
   CSvrVersion::Set(1);
   _GPSVehicleInfo vehicle = sessiontest::VehicleRecord(kKnownIdno, 1);

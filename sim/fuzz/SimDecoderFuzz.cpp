@@ -5,11 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include <filesystem>
 #include <string>
 
-#include <unistd.h>
-
+#include "FuzzScratch.h"
 #include "SimConnection.h"
 #include "SimFamily.h"
 #include "WireFrame.h"
@@ -53,8 +51,7 @@ class FuzzHost : public qorvisim::SimHost {
   qorvisim::TaskDesk tasks_;
   std::shared_ptr<const std::string> devices_ = std::make_shared<const std::string>("{}");
   std::shared_ptr<const std::string> attributes_ = devices_;
-  std::string dataDir_ =
-      (std::filesystem::temp_directory_path() / ("qorvi-sim-fuzz-" + std::to_string(::getpid()))).string();
+  std::string dataDir_ = FuzzScratch::Path("sim-data");
 };
 
 }  // namespace

@@ -1,36 +1,21 @@
 // Local track files as the operator's disk may hold them: any bytes under the
 // name of a track file, loaded as the replay control loads them.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "FileGPS.h"
+#include "FuzzScratch.h"
 #include "LoginInfo.h"
 #include "VehicleTrack.h"
 
 namespace {
 
-const std::filesystem::path& ScratchRoot() {
-  static const std::filesystem::path root =
-      std::filesystem::temp_directory_path() / ("fuzz-gps-" + std::to_string(::getpid()));
-  return root;
-}
-
-void RemoveScratch() {
-  std::error_code ignored;
-  std::filesystem::remove_all(ScratchRoot(), ignored);
-}
-
 CFileGPS& Files() {
   static CFileGPS* files = [] {
-    const std::filesystem::path& root = ScratchRoot();
-    std::atexit(RemoveScratch);
-    ::setenv("XDG_CONFIG_HOME", root.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", FuzzScratch::Path("config").c_str(), 1);
     CLoginInfo::GetInstance()->SetLogin(L"127.0.0.1", 6616, L"", L"fuzz");
     auto* made = new CFileGPS;
     made->BuildFolder();

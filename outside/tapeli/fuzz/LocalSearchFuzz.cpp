@@ -3,8 +3,6 @@
 // and contents (the rest) come from the input, searched as the client
 // searches a day. Every record handed out holds a time of day, its end not
 // before its begin, and texts that end inside their fields.
-#include <unistd.h>
-
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +11,7 @@
 #include <mutex>
 #include <string>
 
+#include "FuzzScratch.h"
 #include "LocalSearch.h"
 #include "Settings.h"
 
@@ -25,7 +24,7 @@ constexpr int kYear = 2026, kMonth = 12, kDay = 14;
 
 const fs::path& DayFolder() {
   static const fs::path folder = [] {
-    const fs::path root = fs::temp_directory_path() / ("qorvi-tapeli-fuzz-" + std::to_string(::getpid()));
+    const fs::path root = FuzzScratch::Path("recordings");
     tapeli::Settings settings;
     settings.rootFolder = root.string();
     settings.initialized = true;

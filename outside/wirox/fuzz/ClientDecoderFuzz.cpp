@@ -4,7 +4,6 @@
 // device-job families take it while a channel of each runs.
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include <boost/asio/io_context.hpp>
 
 #include "ChannelCalls.h"
+#include "FuzzScratch.h"
 #include "PushBatch.h"
 #include "RecordFiller.h"
 #include "TrackParams.h"
@@ -69,9 +69,9 @@ void NoData(const char*, int, int, void*) {}
 // One started channel of each family, with every callback set.
 std::vector<uint64_t> OpenChannels() {
   static const std::string file = [] {
-    const auto path = std::filesystem::temp_directory_path() / "wirox-fuzz-upload.bin";
+    const std::string path = FuzzScratch::Path("upload.bin");
     std::ofstream(path) << std::string(70000, 'u');
-    return path.string();
+    return path;
   }();
   std::vector<uint64_t> ids;
   wirox::Library& lib = wirox::Library::Get();

@@ -1,14 +1,13 @@
 // The certificate pin file as a user, another program or a cut write may
 // leave it: looking an endpoint up, then pinning one. A pin just written is
 // found again and leaves every other endpoint's pin as it was.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "FuzzScratch.h"
 #include "PinStore.h"
 
 namespace {
@@ -18,8 +17,7 @@ const char kNew[] = "10.2.2.2:6605";
 const char kFingerprint[] = "5f0c8a1d9e3b7a2c4d6e8f0a1b2c3d4e5f60718293a4b5c6d7e8f90a1b2c3d4e";
 
 std::string PinFilePath() {
-  static const std::string path =
-      (std::filesystem::temp_directory_path() / ("qorvi-pin-fuzz-" + std::to_string(::getpid()))).string();
+  static const std::string path = FuzzScratch::Path("pins");
   return path;
 }
 
