@@ -72,7 +72,11 @@ TEST_F(OfflineFileWindowsTest, FilesAreListedByModuleAndDeleted) {
   EXPECT_EQ(COleDateTime(weekAgo.GetYear(), weekAgo.GetMonth(), weekAgo.GetDay(), 0, 0, 0), files.GetBegin());
   EXPECT_EQ(COleDateTime(now.GetYear(), now.GetMonth(), now.GetDay(), 23, 59, 59), files.GetEnd());
   CListCtrl& list = files.GetFileList();
-  ASSERT_EQ(2, list.GetItemCount()) << "the seeded files are older than a week";
+  // The server's own two files of the module are listed beside those added.
+  ASSERT_EQ(4, list.GetItemCount());
+  for (const wchar_t* name : {L"mdvr-main.bin", L"mdvr-main-beta.bin", L"main-a.bin", L"main-b.bin"}) {
+    EXPECT_GE(RowNamed(list, name), 0) << CStringA(name).GetString();
+  }
   const std::wstring module = LangText(39944).GetString();
   // A version splits at its first comma; without one it is all name.
   const std::vector<std::wstring> withComma = Row(list, RowNamed(list, L"main-a.bin"));
@@ -88,13 +92,18 @@ TEST_F(OfflineFileWindowsTest, FilesAreListedByModuleAndDeleted) {
   files.GetModuleCombo().SetCurSel(1);
   files.OnQuery();
   ASSERT_TRUE(Queried(files));
-  ASSERT_EQ(1, list.GetItemCount());
-  EXPECT_EQ(LangText(39945).GetString(), Row(list, 0)[4]);
+  ASSERT_EQ(3, list.GetItemCount());
+  for (const wchar_t* name : {L"mdvr-mcu.bin", L"mdvr-mcu-beta.bin", L"mcu-a.bin"}) {
+    ASSERT_GE(RowNamed(list, name), 0) << CStringA(name).GetString();
+    EXPECT_EQ(LangText(39945).GetString(), Row(list, RowNamed(list, name))[4]);
+  }
   // Two files deleted at once; the list is read again.
   files.GetModuleCombo().SetCurSel(0);
   files.OnQuery();
   ASSERT_TRUE(Queried(files));
-  for (int row = 0; row < list.GetItemCount(); ++row) list.SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+  for (const wchar_t* name : {L"main-a.bin", L"main-b.bin"}) {
+    list.SetItemState(RowNamed(list, name), LVIS_SELECTED, LVIS_SELECTED);
+  }
   const CString ids = files.SelectedIds();
   EXPECT_TRUE(ids == (std::to_wstring(first) + L"," + std::to_wstring(second)).c_str() ||
               ids == (std::to_wstring(second) + L"," + std::to_wstring(first)).c_str())
@@ -102,9 +111,11 @@ TEST_F(OfflineFileWindowsTest, FilesAreListedByModuleAndDeleted) {
   qt::ModalScript script;
   script.AnswerMessageBox(IDOK);
   files.OnDelete();
-  ASSERT_TRUE(qt::PumpUntil([&] { return script.Pending() == 0 && list.GetItemCount() == 0; }, 10000));
+  ASSERT_TRUE(qt::PumpUntil([&] { return script.Pending() == 0 && list.GetItemCount() == 2; }, 10000));
   ASSERT_TRUE(Queried(files));
-  EXPECT_EQ(0, list.GetItemCount());
+  EXPECT_EQ(2, list.GetItemCount());
+  EXPECT_EQ(-1, RowNamed(list, L"main-a.bin"));
+  EXPECT_EQ(-1, RowNamed(list, L"main-b.bin"));
   // Deleting what is gone is refused.
   script.AnswerMessageBox(IDOK);
   files.OnDelete();

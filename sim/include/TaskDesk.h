@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -39,7 +40,9 @@ class TaskDesk {
  public:
   TaskDesk(const Fleet& fleet, uint32_t seed);
 
-  bool Load(const std::string& dataDir, std::string* error);
+  // Reads the kept state; `clockStart` (0: now) dates the server's own
+  // offline files in the week before it.
+  bool Load(const std::string& dataDir, std::string* error, std::time_t clockStart = 0);
   // The answer to command-channel operation `op`, or nothing when `op` is
   // not one of the task families'.
   std::optional<TaskAnswer> Answer(std::string_view op, std::string_view body, const std::string& user, int company);
@@ -80,6 +83,7 @@ class TaskDesk {
   using Handler = TaskAnswer (TaskDesk::*)(const Request&);
 
   void SeedFiles(uint32_t seed);
+  void DateSeededFiles(std::time_t clockStart);
   int NewOfflineFile(const std::string& name, int fileType, const std::string& version);
   void StoreOfflineFile(int id, const std::string& name, int fileType, const std::string& version);
   bool Known(const std::string& idno) const { return companyOf_.count(idno) > 0; }

@@ -258,7 +258,7 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
   bool Start(std::string* error) {
     std::string keyPath, certPath;
     if (!Certificate::Ensure(options_.dataDir, &keyPath, &certPath, error)) return false;
-    if (!tasks_.Load(options_.dataDir, error)) return false;
+    if (!tasks_.Load(options_.dataDir, error, startTime_)) return false;
     std::string mapError;
     if (!options_.mapDataDir.empty() && !geocoding_.Load(options_.mapDataDir, &mapError)) {
       std::cerr << "qorvi-sim: addresses unknown: " << mapError << std::endl;

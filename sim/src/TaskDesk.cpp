@@ -83,12 +83,13 @@ void PutTime(std::string& bytes, size_t offset, const std::tm& time) {
   std::memcpy(bytes.data() + offset, f, 16);
 }
 
-std::tm Now() {
-  std::time_t now = std::time(nullptr);
+std::tm LocalTime(std::time_t when) {
   std::tm local{};
-  localtime_r(&now, &local);
+  localtime_r(&when, &local);
   return local;
 }
+
+std::tm Now() { return LocalTime(std::time(nullptr)); }
 
 // The 32-byte IDNO slots of a request.
 std::vector<std::string> Slots(std::string_view bytes, size_t count) {
@@ -137,10 +138,11 @@ TaskDesk::TaskDesk(const Fleet& fleet, uint32_t seed) : seed_(seed) {
   for (const SimMapTab& tab : fleet.mapTabs) fleetMapTabs_.insert(tab.id);
 }
 
-bool TaskDesk::Load(const std::string& dataDir, std::string* error) {
+bool TaskDesk::Load(const std::string& dataDir, std::string* error, std::time_t clockStart) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (!store_.Load(dataDir, error)) return false;
   if (store_.Fresh()) SeedFiles(seed_);
+  DateSeededFiles(clockStart != 0 ? clockStart : std::time(nullptr));
   return true;
 }
 
@@ -268,18 +270,27 @@ void TaskDesk::SeedFiles(uint32_t seed) {
     int type;
   } kFiles[] = {{"mdvr-main.bin", 2}, {"mdvr-main-beta.bin", 2}, {"mdvr-mcu.bin", 4},
                 {"mdvr-mcu-beta.bin", 4}, {"params-default.cfg", 3}, {"wifi-areas.dat", 5}};
-  int day = 1;
   for (const auto& file : kFiles) {
     const uint32_t build = Mix(seed, file.name) % 900 + 100;
     const std::string version = "V1." + std::to_string(build % 10) + "," + std::to_string(20260000 + build);
-    const int id = NewOfflineFile(file.name, file.type, version);
-    std::string& record = store_.Get("ofl-files")[TaskStore::IdKey(id)];
-    std::tm time{};
-    time.tm_year = 126;
-    time.tm_mon = 10;
-    time.tm_mday = day++;
-    time.tm_hour = 8;
-    PutTime(record, 240, time);
+    store_.Get("ofl-seeded")[TaskStore::IdKey(NewOfflineFile(file.name, file.type, version))];
+  }
+}
+
+// The server's own files are dated a day apart up to the day before the
+// clock's start (at 08:00), at every start, so that the client's default
+// query of the last week lists them however old the data folder is.
+void TaskDesk::DateSeededFiles(std::time_t clockStart) {
+  constexpr std::time_t kDay = 24 * 60 * 60;
+  auto& files = store_.Get("ofl-files");
+  std::time_t daysBefore = static_cast<std::time_t>(store_.Get("ofl-seeded").size());
+  for (const auto& seeded : store_.Get("ofl-seeded")) {
+    std::tm day = LocalTime(clockStart - daysBefore-- * kDay);
+    day.tm_hour = 8;
+    day.tm_min = 0;
+    day.tm_sec = 0;
+    auto file = files.find(seeded.first);
+    if (file != files.end()) PutTime(file->second, 240, day);
   }
 }
 
