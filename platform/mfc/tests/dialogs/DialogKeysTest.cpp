@@ -233,6 +233,124 @@ TEST_F(DialogKeysTest, TabWalksIntoAPageMadeToLiveInsideTheDialog) {
   EXPECT_EQ(dialog_.pressed, std::vector<int>{IDCANCEL});
 }
 
+constexpr UINT kMnemonicDialogId = 9134;
+constexpr int kNameEdit = 1300;
+constexpr int kPortEdit = 1301;
+constexpr int kHostEdit = 1302;
+constexpr int kSaveButton = 1303;
+constexpr int kKeepCheck = 1304;
+constexpr int kFastRadio = 1305;
+constexpr int kSlowRadio = 1306;
+constexpr int kLockedButton = 1307;
+constexpr int kNoteLabel = 1308;
+
+// Labels before their edits, one before a disabled edit, buttons of each kind
+// with marked letters, a disabled button and a label that shows its "&".
+void RegisterMnemonicDialog() {
+  qw::DialogTemplate dialog;
+  dialog.style = WS_POPUP | DS_SETFONT;
+  dialog.rect = {0, 0, 200, 120};
+  dialog.fontFace = L"Tahoma";
+  const DWORD tab = WS_VISIBLE | WS_TABSTOP;
+  dialog.controls = {
+      {L"STATIC", -1, WS_VISIBLE, 0, {5, 5, 40, 10}, L"&Name:"},
+      {L"EDIT", kNameEdit, tab | WS_BORDER, 0, {50, 5, 100, 12}, L""},
+      {L"STATIC", -1, WS_VISIBLE, 0, {5, 20, 40, 10}, L"&Port:"},
+      {L"EDIT", kPortEdit, tab | WS_BORDER | WS_DISABLED, 0, {50, 20, 100, 12}, L""},
+      {L"EDIT", kHostEdit, tab | WS_BORDER, 0, {50, 35, 100, 12}, L""},
+      {L"BUTTON", kSaveButton, tab | BS_PUSHBUTTON, 0, {5, 50, 50, 14}, L"&Save"},
+      {L"BUTTON", kKeepCheck, tab | BS_AUTOCHECKBOX, 0, {5, 66, 80, 10}, L"&Keep && close"},
+      {L"BUTTON", kFastRadio, tab | WS_GROUP | BS_AUTORADIOBUTTON, 0, {5, 78, 60, 10}, L"&Fast"},
+      {L"BUTTON", kSlowRadio, WS_VISIBLE | BS_AUTORADIOBUTTON, 0, {70, 78, 60, 10}, L"S&low"},
+      {L"BUTTON", kLockedButton, tab | WS_GROUP | WS_DISABLED | BS_PUSHBUTTON, 0, {5, 92, 50, 14}, L"&Delete"},
+      {L"STATIC", kNoteLabel, WS_VISIBLE | SS_NOPREFIX, 0, {60, 92, 100, 10}, L"&Many"},
+      {L"BUTTON", IDOK, tab | BS_DEFPUSHBUTTON, 0, {140, 100, 50, 14}, L"OK"},
+  };
+  qw::RegisterDialogTemplate(kMnemonicDialogId, dialog);
+}
+
+// Records the buttons pressed and stays open.
+class MnemonicDialog : public CDialog {
+ public:
+  MnemonicDialog() : CDialog(kMnemonicDialogId) {}
+  std::vector<int> pressed;
+
+ protected:
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
+    if (HIWORD(wParam) == BN_CLICKED) pressed.push_back(LOWORD(wParam));
+    return CDialog::OnCommand(wParam, lParam);
+  }
+  void OnOK() override {}
+  void OnCancel() override {}
+};
+
+struct MnemonicCase {
+  const char* name;
+  int focus;
+  bool alt;
+  UINT key;
+  int focused;             // the control with the focus afterwards
+  std::vector<int> pressed;
+  int checked;             // a check box or radio button checked afterwards, or 0
+};
+
+void PrintTo(const MnemonicCase& c, std::ostream* os) { *os << c.name; }
+
+class DialogMnemonic : public ::testing::TestWithParam<MnemonicCase> {
+ protected:
+  void SetUp() override {
+    RegisterMnemonicDialog();
+    ASSERT_TRUE(dialog_.Create(kMnemonicDialogId));
+    dialog_.ShowWindow(SW_SHOW);
+  }
+
+  // The letter typed, with Alt held when asked, through the dialog's loop.
+  void Type(UINT vk, bool alt) {
+    if (alt) qw::InjectKey(VK_MENU, true);
+    qw::InjectKey(vk, true);
+    qw::InjectKey(vk, false);
+    if (alt) qw::InjectKey(VK_MENU, false);
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (CWnd::WalkPreTranslateTree(dialog_.m_hWnd, &msg)) continue;
+      ::TranslateMessage(&msg);
+      ::DispatchMessageW(&msg);
+    }
+  }
+
+  MnemonicDialog dialog_;
+};
+
+TEST_P(DialogMnemonic, ReachesTheControlItsTextMarks) {
+  const MnemonicCase& c = GetParam();
+  dialog_.GotoDlgCtrl(dialog_.GetDlgItem(c.focus));
+  Type(c.key, c.alt);
+  EXPECT_EQ(::GetDlgCtrlID(::GetFocus()), c.focused);
+  EXPECT_EQ(dialog_.pressed, c.pressed);
+  for (int box : {kKeepCheck, kFastRadio, kSlowRadio}) {
+    EXPECT_EQ(dialog_.IsDlgButtonChecked(box), box == c.checked ? BST_CHECKED : BST_UNCHECKED) << box;
+  }
+  CString name;
+  dialog_.GetDlgItemText(kNameEdit, name);
+  EXPECT_EQ(name, c.focus == kNameEdit && !c.alt ? L"n" : L"");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Letters, DialogMnemonic,
+    ::testing::Values(
+        MnemonicCase{"LabelHandsTheFocusToItsEdit", kSaveButton, true, 'N', kNameEdit, {}, 0},
+        MnemonicCase{"LabelSkipsADisabledEdit", kNameEdit, true, 'P', kHostEdit, {}, 0},
+        MnemonicCase{"PushButtonIsPressedWhereTheFocusIs", kNameEdit, true, 'S', kNameEdit, {kSaveButton}, 0},
+        MnemonicCase{"CheckBoxTakesTheFocusAndToggles", kNameEdit, true, 'K', kKeepCheck, {kKeepCheck}, kKeepCheck},
+        MnemonicCase{"RadioButtonIsSelected", kNameEdit, true, 'L', kSlowRadio, {kSlowRadio}, kSlowRadio},
+        MnemonicCase{"PlainLetterWorksWhereTheFocusTakesNoCharacters", kSaveButton, false, 'F', kFastRadio,
+                     {kFastRadio}, kFastRadio},
+        MnemonicCase{"PlainLetterInAnEditIsTyped", kNameEdit, false, 'N', kNameEdit, {}, 0},
+        MnemonicCase{"DisabledButtonIsNotPressed", kNameEdit, true, 'D', kNameEdit, {}, 0},
+        MnemonicCase{"LabelWithoutPrefixesMarksNothing", kNameEdit, true, 'M', kNameEdit, {}, 0},
+        MnemonicCase{"NoControlMarksTheLetter", kSaveButton, true, 'Q', kSaveButton, {}, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(
     Keys, DialogKeyPress,
     ::testing::Values(KeyCase{"ReturnInTheUserBoxIsOk", kUserBox, VK_RETURN, IDOK},

@@ -1,6 +1,8 @@
 // The dialog keyboard interface and the order of controls it follows.
 #include <windows.h>
 
+#include <cwctype>
+#include <string>
 #include <vector>
 
 #include "DialogState.h"
@@ -174,6 +176,60 @@ HWND KeyDialog(HWND dialog) {
 
 bool IsDialogCharacter(WPARAM character) { return character == L'\t' || character == L'\r' || character == 0x1B; }
 
+bool IsStaticClass(HWND hwnd) {
+  wchar_t name[16]{};
+  GetClassNameW(hwnd, name, 16);
+  return _wcsicmp(name, L"Static") == 0;
+}
+
+// The letter a control's text marks with "&" ("&&" stands for "&"), lower
+// cased; 0 when there is none or the label shows its "&" as it stands.
+wchar_t MnemonicOf(HWND control) {
+  if (IsStaticClass(control) && (StyleOf(control) & SS_NOPREFIX)) return 0;
+  std::wstring text(static_cast<size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
+  text.resize(static_cast<size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+  for (size_t i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != L'&') continue;
+    ++i;
+    if (text[i] != L'&') return static_cast<wchar_t>(std::towlower(text[i]));
+  }
+  return 0;
+}
+
+// The control whose text marks `key`, looked for from the one after the focus
+// on, so the same key again reaches the next control that shares the letter.
+HWND FindMnemonic(HWND dialog, HWND focus, WPARAM key) {
+  const wchar_t letter = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(key)));
+  const auto marks = [letter](HWND c) { return IsUsable(c) && MnemonicOf(c) == letter; };
+  const HWND found = Walk(Controls(dialog), ControlOf(dialog, focus), false, marks);
+  return found && marks(found) ? found : nullptr;
+}
+
+void FocusControl(HWND dialog, HWND control) {
+  SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
+}
+
+// A label hands its letter on to the next tab stop after it; a push button is
+// pressed where the focus is; a check box or radio button takes the focus and
+// is clicked; any other control takes the focus.
+void PressMnemonic(HWND dialog, HWND control) {
+  const UINT code = static_cast<UINT>(SendMessageW(control, WM_GETDLGCODE, 0, 0));
+  if (code & DLGC_STATIC) {
+    const HWND next = GetNextDlgTabItem(dialog, control, FALSE);
+    if (next && next != control) FocusControl(dialog, next);
+    return;
+  }
+  if (!(code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))) FocusControl(dialog, control);
+  if (code & DLGC_BUTTON) SendMessageW(control, BM_CLICK, 0, 0);
+}
+
+bool HandleMnemonic(HWND dialog, const MSG* msg) {
+  const HWND control = FindMnemonic(dialog, msg->hwnd, msg->wParam);
+  if (!control) return false;
+  PressMnemonic(dialog, control);
+  return true;
+}
+
 }  // namespace
 
 WIN_EXTERN_C_BEGIN
@@ -192,6 +248,7 @@ BOOL WINAPI IsDialogMessageW(HWND hDlg, LPMSG lpMsg) {
   if (!lpMsg || !hDlg || (lpMsg->hwnd != hDlg && !IsChild(hDlg, lpMsg->hwnd))) return FALSE;
   hDlg = KeyDialog(hDlg);
   const UINT message = lpMsg->message;
+  if (message == WM_SYSCHAR && HandleMnemonic(hDlg, lpMsg)) return TRUE;
   if (message != WM_KEYDOWN && message != WM_CHAR) {
     Dispatch(lpMsg);
     return TRUE;
@@ -202,7 +259,10 @@ BOOL WINAPI IsDialogMessageW(HWND hDlg, LPMSG lpMsg) {
     return TRUE;
   }
   if (message == WM_KEYDOWN && HandleKeyDown(hDlg, lpMsg, code)) return TRUE;
-  if (message == WM_CHAR && !(code & DLGC_WANTCHARS) && IsDialogCharacter(lpMsg->wParam)) return TRUE;
+  // A control that takes no characters leaves a plain letter to the dialog's mnemonics.
+  if (message == WM_CHAR && !(code & DLGC_WANTCHARS)) {
+    if (IsDialogCharacter(lpMsg->wParam) || HandleMnemonic(hDlg, lpMsg)) return TRUE;
+  }
   Dispatch(lpMsg);
   return TRUE;
 }

@@ -52,7 +52,7 @@ DialogTemplate BoxTemplate(const std::wstring& text, const std::wstring& caption
     box.controls.push_back({MessageBoxIconClass(), -1, static_cast<DWORD>(WS_VISIBLE | spec.Icon()), 0,
                             DialogUnitRect{kMargin, kMargin, kIconSize, kIconSize}, L""});
   }
-  box.controls.push_back({L"STATIC", kTextId, WS_VISIBLE | WS_GROUP, 0,
+  box.controls.push_back({L"STATIC", kTextId, WS_VISIBLE | WS_GROUP | SS_NOPREFIX, 0,
                           DialogUnitRect{textLeft, kMargin, textSize.cx, textSize.cy}, text});
   int left = (width - rowWidth) / 2;
   for (const auto& button : spec.Buttons()) {

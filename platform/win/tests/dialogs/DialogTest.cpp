@@ -113,4 +113,36 @@ TEST(MessageBox, EnterWithoutScriptPressesTheDefaultButton) {
   EXPECT_TRUE(IsWindowEnabled(owner.hwnd));
 }
 
+// The letter a box's button marks answers the box, with Alt or without: the
+// focused button takes no characters. The text's "&" marks no letter.
+UINT g_letter = 0;
+bool g_withAlt = false;
+
+LRESULT CALLBACK TypeLetterProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_APP) {
+    if (g_withAlt) qw::InjectKey(VK_MENU, true);
+    qw::InjectKey(g_letter, true);
+    qw::InjectKey(g_letter, false);
+    if (g_withAlt) qw::InjectKey(VK_MENU, false);
+    return 0;
+  }
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+TEST(MessageBox, TheLetterOfAButtonAnswersTheBox) {
+  const struct {
+    UINT letter;
+    bool alt;
+    int answer;
+  } cases[] = {{'N', false, IDNO}, {'Y', true, IDYES}, {'R', true, IDRETRY}};
+  for (const auto& c : cases) {
+    TestWindow owner(TypeLetterProc);
+    g_letter = c.letter;
+    g_withAlt = c.alt;
+    PostMessageW(owner.hwnd, WM_APP, 0, 0);
+    const UINT type = c.letter == 'R' ? MB_RETRYCANCEL : MB_YESNO;
+    EXPECT_EQ(MessageBoxW(owner.hwnd, L"Keep &Notes?", L"App", type), c.answer) << static_cast<char>(c.letter);
+  }
+}
+
 }  // namespace
