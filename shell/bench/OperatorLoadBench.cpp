@@ -1,5 +1,6 @@
-// The whole client against an in-process qorvi-sim and media server, with a
-// scripted operator, on the real clock. One client session a process (the
+// The whole client against qorvi-sim and its media server, with a scripted
+// operator, on the real clock. The sim runs in a child process of its own, so
+// the resident memory counted is the client's alone. One client session a process (the
 // application object is one per process), so run one benchmark at a time
 // with --benchmark_filter.
 //
@@ -28,17 +29,17 @@
 // message that held the UI thread over 50 ms is listed on stderr with its
 // window's class, its parameters, the thread's CPU time and its stack.
 // Memory: the resident growth while the fleet is ticked, a vehicle, and while
-// the streams open, a stream (the in-process sim's share included).
+// the streams open, a stream.
 //
 // BM_MonitoredFleet/N: N vehicles, all ticked, reporting at the sim's own push
 // rate; over 20 s of that steady state, the UI thread's CPU time as a share of
-// a core, and the main map's paints a second; then the age of every monitored
-// row as the list shows it, three times over: of the rows whose reports the
-// running-state channel carries (every device type but 4), max, p99 and p50 in seconds and the share
-// older than a push period and a second; the share of the other rows (they
-// change with the status poll alone) and their median age. Memory: the
-// resident growth from usable to the end of the steady state, a vehicle (the
-// in-process sim's share included).
+// a core, and the main map's paints a second. The fleet stays monitored until
+// --minutes=M (2) from the tick; then the age of every monitored row as the
+// list shows it, three times over, from the time the report it shows was due
+// at the sim: max, p99 and p50 in seconds, the share older than a push period
+// and a second, and max and p50 by the kind of the vehicle's device. Memory:
+// the client's resident growth from Return, a vehicle, when usable and after
+// the M minutes monitored.
 #include <benchmark/benchmark.h>
 
 #include <windows.h>
@@ -54,6 +55,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 #include <cxxabi.h>
@@ -62,6 +64,7 @@
 #include <mutex>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <stdlib.h>
 #include <time.h>
 #include <unistd.h>
@@ -74,6 +77,7 @@
 #include "DlgPaneView.h"
 #include "DlgTopTag.h"
 #include "DlgWaiting.h"
+#include "Fleet.h"
 #include "LayoutMgr.h"
 #include "LoadThread.h"
 #include "LoginWindowRunner.h"
@@ -528,39 +532,145 @@ void CloseMainWindow() {
   if (main != nullptr && main->GetSafeHwnd() != nullptr) PostMessageW(main->GetSafeHwnd(), WM_CLOSE, 0, 0);
 }
 
-// The sim, its media server and the client, once for the process.
-class Session {
+// The sim and its media server in a child process of their own, so that this
+// process's resident memory is the client's alone. The child is forked before
+// the client starts a thread; it answers the requests below on a pipe and ends
+// when the pipe closes.
+class SimProcess {
  public:
-  explicit Session(int vehicles, int reportPeriodMs)
-      : dir_(fs::temp_directory_path() / ("qorvi-operator-bench-" + std::to_string(::getpid()))),
-        fleet_(qorvisim::Fleet::Generate(vehicles, 7, kPassword)) {
-    fs::create_directories(dir_);
-    wiroxhook::SetPinFile((dir_ / "pins").string());
+  enum Request : int32_t { kAlarmBurst, kOpenStreams };
+
+  SimProcess(int vehicles, int reportPeriodMs, const fs::path& dataDir) {
+    int toParent[2], toChild[2];
+    if (pipe(toParent) != 0 || pipe(toChild) != 0) return;
+    // Whole seconds, so the clock's ticks carry whole seconds too.
+    const auto startTime = std::time(nullptr);
+    child_ = fork();
+    if (child_ == 0) {
+      close(toParent[0]);
+      close(toChild[1]);
+      Serve(vehicles, reportPeriodMs, dataDir, startTime, toChild[0], toParent[1]);
+      _exit(0);
+    }
+    close(toParent[1]);
+    close(toChild[0]);
+    toChild_ = toChild[1];
+    fromChild_ = toParent[0];
+    int64_t armedNs = 0;
+    if (child_ < 0 || !ReadAll(fromChild_, &port_, sizeof(port_)) || !ReadAll(fromChild_, &armedNs, sizeof(armedNs))) {
+      port_ = 0;
+    }
+    startTime_ = startTime;
+    clockArmed_ = Clock::time_point(std::chrono::nanoseconds(armedNs));
+  }
+  ~SimProcess() {
+    if (toChild_ >= 0) close(toChild_);
+    if (fromChild_ >= 0) close(fromChild_);
+    if (child_ > 0) waitpid(child_, nullptr, 0);
+  }
+  SimProcess(const SimProcess&) = delete;
+  SimProcess& operator=(const SimProcess&) = delete;
+
+  unsigned short Port() const { return port_; }
+
+  // `count` alarms of `type` at once; how many alarm pushes were queued.
+  int AlarmBurst(int count, int type) { return Ask(kAlarmBurst, count, type); }
+  // The live streams the media server sends now.
+  int OpenStreams() { return Ask(kOpenStreams, 0, 0); }
+
+  // When the reports the sim's clock stamped `simTime` were due. The clock
+  // starts at startTime_ as the sim's ticker is armed and goes at the wall
+  // clock's pace, each tick due on that schedule (a late tick only makes its
+  // reports look older); every push of a tick carries the tick's time, so
+  // this is each push's own time at the earliest.
+  Clock::time_point DueAt(int64_t simTime) const {
+    return clockArmed_ + std::chrono::seconds(simTime - static_cast<int64_t>(startTime_));
+  }
+
+ private:
+  static bool ReadAll(int fd, void* data, size_t size) {
+    return read(fd, data, size) == static_cast<ssize_t>(size);
+  }
+
+  int Ask(int32_t what, int32_t a, int32_t b) {
+    std::lock_guard lock(mutex_);
+    const int32_t request[3] = {what, a, b};
+    int32_t answer = -1;
+    if (write(toChild_, request, sizeof(request)) != static_cast<ssize_t>(sizeof(request)) ||
+        !ReadAll(fromChild_, &answer, sizeof(answer))) {
+      return -1;
+    }
+    return answer;
+  }
+
+  static void Serve(int vehicles, int reportPeriodMs, const fs::path& dataDir, std::time_t startTime, int in,
+                    int out) {
+    const qorvisim::Fleet fleet = qorvisim::Fleet::Generate(vehicles, 7, kPassword);
     qorvisim::MediaSettings media;
-    media.dataDir = (dir_ / "sim").string();
-    media_ = std::make_unique<qorvisim::MediaServer>(fleet_, media);
+    media.dataDir = dataDir.string();
+    qorvisim::MediaServer mediaServer(fleet, media);
     qorvisim::SimOptions options;
     options.port = 0;
     options.dataDir = media.dataDir;
-    options.mediaPasses = media_->Passes();
+    options.mediaPasses = mediaServer.Passes();
+    options.startTime = startTime;
     options.settings.build = 8211220;
     options.settings.pushIntervalMs = reportPeriodMs;
     options.settings.offlineSpells = false;
-    sim_ = std::make_unique<qorvisim::SimServer>(fleet_, options);
+    qorvisim::SimServer sim(fleet, options);
+    std::string error;
+    unsigned short port = 0;
+    bool started = mediaServer.Start(&error);
+    const auto armed = Clock::now();
+    started = started && sim.Start(&error);
+    if (started) {
+      const unsigned short mediaPort = mediaServer.Port();
+      sim.Update([mediaPort](qorvisim::SimSettings& s) { s.mediaPort = mediaPort; });
+      port = sim.Port();
+    } else {
+      std::fprintf(stderr, "the sim did not start: %s\n", error.c_str());
+    }
+    const int64_t armedNs = std::chrono::duration_cast<std::chrono::nanoseconds>(armed.time_since_epoch()).count();
+    (void)!write(out, &port, sizeof(port));
+    (void)!write(out, &armedNs, sizeof(armedNs));
+    int32_t request[3];
+    while (ReadAll(in, request, sizeof(request))) {
+      const int32_t answer =
+          request[0] == kAlarmBurst ? sim.AlarmBurst(request[1], request[2]) : mediaServer.OpenStreams();
+      (void)!write(out, &answer, sizeof(answer));
+    }
+    sim.Stop();
+    mediaServer.Stop();
+  }
+
+  pid_t child_ = -1;
+  int toChild_ = -1;
+  int fromChild_ = -1;
+  unsigned short port_ = 0;
+  std::time_t startTime_ = 0;
+  Clock::time_point clockArmed_{};
+  std::mutex mutex_;
+};
+
+// The sim in its process, and the client here, once for the process.
+class Session {
+ public:
+  explicit Session(int vehicles, int reportPeriodMs)
+      : dir_(MakeDir()), reportPeriodMs_(reportPeriodMs), sim_(vehicles, reportPeriodMs, dir_ / "sim") {
+    wiroxhook::SetPinFile((dir_ / "pins").string());
   }
   ~Session() {
-    sim_->Stop();
-    media_->Stop();
     std::error_code ignored;
     fs::remove_all(dir_, ignored);
   }
 
   // Runs the client until `operatorScript` (on a thread of its own) closes it.
   bool Run(const std::function<void()>& operatorScript, std::string* error) {
-    if (!media_->Start(error) || !sim_->Start(error)) return false;
-    const unsigned short mediaPort = media_->Port();
-    sim_->Update([mediaPort](qorvisim::SimSettings& s) { s.mediaPort = mediaPort; });
-    g_port = sim_->Port();
+    if (sim_.Port() == 0) {
+      *error = "the sim did not start";
+      return false;
+    }
+    g_port = sim_.Port();
     qw::StartPresenter();
     CVekClientApp::GetInstance()->SetLoginRunner(&RunScriptedLogin);
     std::thread script(operatorScript);
@@ -570,15 +680,19 @@ class Session {
     return true;
   }
 
-  qorvisim::SimServer& Sim() { return *sim_; }
-  qorvisim::MediaServer& Media() { return *media_; }
-  const qorvisim::Fleet& Fleet() const { return fleet_; }
+  SimProcess& Sim() { return sim_; }
+  int ReportPeriodMs() const { return reportPeriodMs_; }
 
  private:
+  static fs::path MakeDir() {
+    fs::path dir = fs::temp_directory_path() / ("qorvi-operator-bench-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    return dir;
+  }
+
   fs::path dir_;
-  qorvisim::Fleet fleet_;
-  std::unique_ptr<qorvisim::MediaServer> media_;
-  std::unique_ptr<qorvisim::SimServer> sim_;
+  int reportPeriodMs_;
+  SimProcess sim_;
 };
 
 bool g_sessionUsed = false;
@@ -793,7 +907,7 @@ bool MenuShown() {
 
 class Operator {
  public:
-  explicit Operator(qorvisim::SimServer& sim, qorvisim::MediaServer& media) : sim_(sim), media_(media) {}
+  explicit Operator(SimProcess& sim) : sim_(sim) {}
 
   bool Prepare(std::string* failure) {
     StartStages stages;
@@ -931,12 +1045,12 @@ class Operator {
           if (idle || refused) frame->PreviewVideo(candidates[next++], 1, true, 0);
         }
       });
-      ok = WaitOnUi([this] { return StreamsDrawn() == kStreams && media_.OpenStreams() == kStreams; },
+      ok = WaitOnUi([this] { return StreamsDrawn() == kStreams && sim_.OpenStreams() == kStreams; },
                     std::chrono::seconds(8), 50);
     }
     if (!ok) {
       const int drawn = AskUi<int>([] { return StreamsDrawn(); });
-      std::fprintf(stderr, "streams drawn %d, sent %d\n", drawn, media_.OpenStreams());
+      std::fprintf(stderr, "streams drawn %d, sent %d\n", drawn, sim_.OpenStreams());
     }
     kbPerStream_ = (ResidentKb() - before) / kStreams;
     TabClick(CDlgTopTag::IDC_TAB_MAP)();
@@ -1053,8 +1167,7 @@ class Operator {
     return {main->GetMainPage(layout)->GetSafeHwnd(), main->GetTopTag()->GetSafeHwnd()};
   }
 
-  qorvisim::SimServer& sim_;
-  qorvisim::MediaServer& media_;
+  SimProcess& sim_;
   StallProbe probe_;
   std::vector<Target> targets_;
   std::map<std::string, std::vector<double>> times_;
@@ -1070,7 +1183,7 @@ class Operator {
 void BM_OperatorUnderLoad(benchmark::State& state) {
   if (!ClaimSession(state)) return;
   Session session(kLoadVehicles, kReportPeriodMs);
-  Operator op(session.Sim(), session.Media());
+  Operator op(session.Sim());
   std::string failure, error;
   for (auto _ : state) {
     const bool ran = session.Run(
@@ -1134,53 +1247,52 @@ int64_t ShownTime(const CString& text) {
   return static_cast<int64_t>(std::mktime(&parts));
 }
 
-// The running-state channel carries the reports of every device type but 4;
-// the rows of other vehicles change with the status poll alone.
-bool ReportsPushed(const qorvisim::Fleet& fleet, int vehicleId) {
-  if (vehicleId < 1 || vehicleId > static_cast<int>(fleet.vehicles.size())) return false;
-  const int type = fleet.vehicles[static_cast<size_t>(vehicleId - 1)].devices.front().type;
-  return type >= 1 && type != 4;
-}
-
 // The generated fleet's plates end in the vehicle's id, five digits.
 int VehicleIdOfPlate(const CString& plate) {
   return plate.GetLength() < 5 ? 0 : static_cast<int>(std::wcstol(plate.Right(5).GetString(), nullptr, 10));
 }
 
+// The age in seconds of what each monitored row shows, over every row and by
+// the kind of its vehicle's device.
 struct RowAges {
-  std::vector<double> pushed;    // rows whose vehicle's reports are pushed
-  std::vector<double> unpushed;  // the others
-  int unshown = 0;               // rows that show no time
+  std::vector<double> all;
+  std::vector<double> byKind[qorvisim::kDeviceKindCount];
+  int unshown = 0;  // rows that show no time
 };
 
-// The age, in seconds, of what each monitored row shows, read through the
-// list control as a test reads it: the simulated time of the sim's latest
-// pushes less the time the row shows, plus the time since those pushes were
-// queued.
-void ReadRowAges(qorvisim::SimServer& sim, const qorvisim::Fleet& fleet, RowAges* ages) {
+// Each monitored row read through the list control as a test reads it; its
+// age is the time since the report it shows was due at the sim, taken as the
+// read ends (the list does not change while the UI thread reads it).
+void ReadRowAges(const SimProcess& sim, RowAges* ages) {
+  std::vector<std::pair<int64_t, int>> shown;  // the time each row shows, its vehicle
   OnUi([&] {
     CListCtrl& list = CDlgPaneEvent::GetInstance()->GetList(CDlgPaneEvent::LIST_MONITOR);
-    const qorvisim::PushedTick tick = sim.LastTick();
     const int rows = list.GetItemCount();
     for (int row = 0; row < rows; ++row) {
-      const int64_t shown = ShownTime(list.GetItemText(row, 1));
-      if (shown < 0) {
-        ++ages->unshown;
-        continue;
-      }
-      const double sinceTick = MsBetween(tick.queuedAt, Clock::now()) / 1000;
-      const double age = static_cast<double>(tick.simTime - shown) + sinceTick;
-      (ReportsPushed(fleet, VehicleIdOfPlate(list.GetItemText(row, 0))) ? ages->pushed : ages->unpushed).push_back(age);
+      shown.emplace_back(ShownTime(list.GetItemText(row, 1)), VehicleIdOfPlate(list.GetItemText(row, 0)));
     }
   });
+  const auto now = Clock::now();
+  for (const auto& [time, vehicleId] : shown) {
+    if (time < 0) {
+      ++ages->unshown;
+      continue;
+    }
+    const double age = std::chrono::duration<double>(now - sim.DueAt(time)).count();
+    ages->all.push_back(age);
+    if (vehicleId > 0) ages->byKind[static_cast<int>(qorvisim::DeviceKindOfVehicle(vehicleId))].push_back(age);
+  }
 }
+
+// How long the fleet stays monitored before the memory is read (--minutes).
+int g_monitoredMinutes = 2;
 
 void BM_MonitoredFleet(benchmark::State& state) {
   if (!ClaimSession(state)) return;
   const int vehicles = static_cast<int>(state.range(0));
   Session session(vehicles, qorvisim::SimSettings{}.pushIntervalMs);
   std::string failure, error;
-  double uiShare = 0, mapPaintsPerSecond = 0, tickedMs = 0, kbPerVehicle = 0;
+  double uiShare = 0, mapPaintsPerSecond = 0, tickedMs = 0, kbUsable = 0, kbMonitored = 0;
   RowAges rowAges;
   for (auto _ : state) {
     const bool ran = session.Run(
@@ -1189,7 +1301,7 @@ void BM_MonitoredFleet(benchmark::State& state) {
           if (!WaitUntilUsable(&stages)) {
             failure = "the client did not become usable";
           } else {
-            const double residentBefore = ResidentKb();
+            kbUsable = (ResidentKb() - g_residentBeforeLogin) / vehicles;
             const auto tickStarted = Clock::now();
             if (!MonitorWholeFleet(vehicles)) {
               failure = "the fleet was not all monitored";
@@ -1212,9 +1324,10 @@ void BM_MonitoredFleet(benchmark::State& state) {
               const double wall = MsBetween(wallBefore, Clock::now()) / 1000;
               uiShare = (ThreadCpuSeconds(uiClock) - cpuBefore) / wall;
               mapPaintsPerSecond = static_cast<double>(g_mapPaints - paintsBefore) / wall;
-              kbPerVehicle = (ResidentKb() - residentBefore) / vehicles;
+              std::this_thread::sleep_until(tickStarted + std::chrono::minutes(g_monitoredMinutes));
+              kbMonitored = (ResidentKb() - g_residentBeforeLogin) / vehicles;
               for (int look = 0; look < kRowAgeLooks; ++look) {
-                ReadRowAges(session.Sim(), session.Fleet(), &rowAges);
+                ReadRowAges(session.Sim(), &rowAges);
                 std::this_thread::sleep_for(kRowAgeLookGap);
               }
             }
@@ -1231,28 +1344,49 @@ void BM_MonitoredFleet(benchmark::State& state) {
   state.counters["ui_thread_core_share"] = uiShare;
   state.counters["map_paints_per_s"] = mapPaintsPerSecond;
   state.counters["tick_all_ms"] = tickedMs;
-  state.counters["kb_per_vehicle_monitored"] = kbPerVehicle;
+  state.counters["kb_per_vehicle_usable"] = kbUsable;
+  state.counters["kb_per_vehicle_monitored"] = kbMonitored;
+  state.counters["monitored_minutes"] = g_monitoredMinutes;
   // The aim: no row older than one push period and a second.
   const double aim = qorvisim::SimSettings{}.pushIntervalMs / 1000.0 + 1;
-  const std::vector<double>& pushed = rowAges.pushed;
-  const double over = static_cast<double>(std::count_if(pushed.begin(), pushed.end(), [aim](double age) { return age > aim; }));
-  state.counters["row_age_max_s"] = pushed.empty() ? -1 : *std::max_element(pushed.begin(), pushed.end());
-  state.counters["row_age_p99_s"] = Percentile(pushed, 0.99);
-  state.counters["row_age_p50_s"] = Percentile(pushed, 0.50);
-  state.counters["rows_over_aim_pct"] = pushed.empty() ? 0 : 100.0 * over / static_cast<double>(pushed.size());
-  const size_t read = pushed.size() + rowAges.unpushed.size();
-  state.counters["unpushed_rows_pct"] =
-      read == 0 ? 0 : 100.0 * static_cast<double>(rowAges.unpushed.size()) / static_cast<double>(read);
-  state.counters["unpushed_row_age_p50_s"] = Percentile(rowAges.unpushed, 0.50);
+  const std::vector<double>& all = rowAges.all;
+  const double over = static_cast<double>(std::count_if(all.begin(), all.end(), [aim](double age) { return age > aim; }));
+  state.counters["row_age_max_s"] = all.empty() ? -1 : *std::max_element(all.begin(), all.end());
+  state.counters["row_age_p99_s"] = Percentile(all, 0.99);
+  state.counters["row_age_p50_s"] = Percentile(all, 0.50);
+  state.counters["rows_over_aim_pct"] = all.empty() ? 0 : 100.0 * over / static_cast<double>(all.size());
   state.counters["rows_without_time"] = rowAges.unshown;
+  for (int kind = 0; kind < qorvisim::kDeviceKindCount; ++kind) {
+    const std::vector<double>& ages = rowAges.byKind[kind];
+    const std::string suffix = "_kind" + std::to_string(kind);
+    state.counters["row_age_max_s" + suffix] = ages.empty() ? -1 : *std::max_element(ages.begin(), ages.end());
+    state.counters["row_age_p50_s" + suffix] = Percentile(ages, 0.50);
+  }
 }
 BENCHMARK(BM_MonitoredFleet)->Arg(2000)->Arg(50000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// "--minutes=N": how long BM_MonitoredFleet keeps the fleet monitored, taken
+// out of the arguments the benchmark library reads.
+void TakeMinutesOption(int* argc, char** argv) {
+  constexpr std::string_view kOption = "--minutes=";
+  int kept = 1;
+  for (int i = 1; i < *argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument.substr(0, kOption.size()) == kOption) {
+      g_monitoredMinutes = std::max(1, std::atoi(argv[i] + kOption.size()));
+    } else {
+      argv[kept++] = argv[i];
+    }
+  }
+  *argc = kept;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   // The client reads its resources, skins and libraries from the program folder.
   ::setenv("QORVI_PROGRAM_DIR", QORVI_BENCH_PROGRAM_DIR, 0);
+  TakeMinutesOption(&argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
