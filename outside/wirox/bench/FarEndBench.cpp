@@ -17,7 +17,10 @@
 //   the other (no MD5, no CRC, nothing stored); x_bare_tls_cpu the same for
 //   the CPU time of the whole process (both ends), which tells on a busy
 //   machine how much of the real time's ratio is work and how much waiting
-//   for a core: the upload's threads need several cores at once.
+//   for a core: the upload's threads need several cores at once;
+// - x_bare_tls_md5 (and _cpu): the upload against that bare connection with
+//   each end taking the MD5 of the bytes in line as they pass, the check
+//   both ends of an upload must make.
 // The sim sends the track as the bytes it recorded at a first query, so that
 // its own work is sending, not computing a million positions; its data
 // folder (where uploads are written) is in memory where /dev/shm exists, so
@@ -51,6 +54,7 @@
 
 #include "Certificate.h"
 #include "Fleet.h"
+#include "Md5.h"
 #include "Movement.h"
 #include "SimServer.h"
 #include "TrackHistory.h"
@@ -422,25 +426,35 @@ const fs::path& UploadFile() {
 }
 
 // The same bytes over a bare TLS connection on loopback: read from the file
-// in the same chunks, written by one side, read and dropped by the other.
-double BareTls200MB() {
+// in the same chunks, written by one side, read and dropped by the other;
+// with `md5`, each side also takes the MD5 of the bytes as they pass, as the
+// upload's two ends do (the digests returned, sender's first).
+double BareTls200MB(bool md5 = false, std::pair<std::string, std::string>* digests = nullptr) {
   const fs::path& file = UploadFile();
   const auto start = std::chrono::steady_clock::now();
+  wiroxwire::Md5 senderMd5, receiverMd5;
   OverBareTls(
-      [](TlsStream& stream) {
+      [&](TlsStream& stream) {
         std::vector<char> buffer(wiroxwire::kUploadChunkBytes);
         boost::system::error_code ignored;
-        for (size_t got = 0; got < kUploadBytes && !ignored;) got += stream.read_some(asio::buffer(buffer), ignored);
+        for (size_t got = 0; got < kUploadBytes && !ignored;) {
+          const size_t bytes = stream.read_some(asio::buffer(buffer), ignored);
+          if (md5) receiverMd5.Update(buffer.data(), bytes);
+          got += bytes;
+        }
       },
       [&](TlsStream& stream) {
         std::ifstream in(file, std::ios::binary);
         std::vector<char> chunk(wiroxwire::kUploadChunkBytes);
-        for (size_t sent = 0; sent < kUploadBytes; sent += chunk.size()) {
+        for (size_t sentBytes = 0; sentBytes < kUploadBytes; sentBytes += chunk.size()) {
           in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+          if (md5) senderMd5.Update(chunk.data(), chunk.size());
           asio::write(stream, asio::buffer(chunk));
         }
       });
-  return MsSince(start);
+  const double ms = MsSince(start);
+  if (digests != nullptr) *digests = {senderMd5.HexDigest(), receiverMd5.HexDigest()};
+  return ms;
 }
 
 void BM_BareTls200MB(benchmark::State& state) {
@@ -449,11 +463,19 @@ void BM_BareTls200MB(benchmark::State& state) {
 }
 BENCHMARK(BM_BareTls200MB)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+void BM_BareTlsWithMd5200MB(benchmark::State& state) {
+  std::pair<std::string, std::string> digests;
+  for (auto _ : state) BareTls200MB(true, &digests);
+  if (digests.first != digests.second) state.SkipWithError("the two ends' MD5s differ");
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kUploadBytes));
+}
+BENCHMARK(BM_BareTlsWithMd5200MB)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_Upload200MBWithMd5(benchmark::State& state) {
   const fs::path& file = UploadFile();
   Waiter waiter;
   int run = 0;
-  double cpu = 0, ms = 0, bareMs = 0, processCpu = 0, bareProcessCpu = 0;
+  double cpu = 0, ms = 0, bareMs = 0, processCpu = 0, bareProcessCpu = 0, md5Ms = 0, md5ProcessCpu = 0;
   for (auto _ : state) {
     // A new time on the file each run, so that the server does not resume a finished one.
     state.PauseTiming();
@@ -477,11 +499,16 @@ void BM_Upload200MBWithMd5(benchmark::State& state) {
     const double bareProcessStart = ProcessCpuMs();
     bareMs += BareTls200MB();
     bareProcessCpu += ProcessCpuMs() - bareProcessStart;
+    const double md5ProcessStart = ProcessCpuMs();
+    md5Ms += BareTls200MB(true);
+    md5ProcessCpu += ProcessCpuMs() - md5ProcessStart;
     state.ResumeTiming();
   }
   state.counters["client_cpu_ms"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
   state.counters["x_bare_tls"] = ms / bareMs;
   state.counters["x_bare_tls_cpu"] = processCpu / bareProcessCpu;
+  state.counters["x_bare_tls_md5"] = ms / md5Ms;
+  state.counters["x_bare_tls_md5_cpu"] = processCpu / md5ProcessCpu;
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kUploadBytes));
 }
 BENCHMARK(BM_Upload200MBWithMd5)->Unit(benchmark::kMillisecond)->UseRealTime();
