@@ -1,5 +1,7 @@
 #include "RemoteSearch.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -58,6 +60,7 @@ void RemoteSearch::Stop() {
 }
 
 void RemoteSearch::Run(SearchQuery query) {
+  pthread_setname_np(pthread_self(), "strell-search");
   const int result = Search(query);
   connection_.Close();
   if (connection_.Woken()) return;

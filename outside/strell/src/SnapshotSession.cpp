@@ -1,5 +1,7 @@
 #include "SnapshotSession.h"
 
+#include <pthread.h>
+
 #include "AnswerLine.h"
 #include "StreamAnswer.h"
 
@@ -41,6 +43,7 @@ void SnapshotSession::Stop() {
 }
 
 void SnapshotSession::Run() {
+  pthread_setname_np(pthread_self(), "strell-snap");
   const int code = Fetch();
   connection_.Close();
   if (!connection_.Woken()) message_.Call(code);

@@ -1,5 +1,7 @@
 #include "TransparentChannel.h"
 
+#include <pthread.h>
+
 #include "Jt1078Packet.h"
 #include "Jt1078Reassembler.h"
 #include "StreamAnswer.h"
@@ -50,6 +52,7 @@ int TransparentChannel::Connect() {
 }
 
 void TransparentChannel::Run() {
+  pthread_setname_np(pthread_self(), "strell-transp");
   const int result = Connect();
   message_.Call(result == 0 ? kConnected : result);
   if (result != 0) return;

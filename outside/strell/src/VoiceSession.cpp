@@ -1,5 +1,7 @@
 #include "VoiceSession.h"
 
+#include <pthread.h>
+
 #include "Jt1078Reassembler.h"
 #include "Microphone.h"
 #include "StreamAnswer.h"
@@ -110,6 +112,7 @@ long long VoiceSession::SamplesReceived() const {
 }
 
 void VoiceSession::Receive(Peer& peer) {
+  pthread_setname_np(pthread_self(), "strell-voice-rx");
   mediawire::Jt1078Reassembler reassembler;
   std::string bytes;
   while (peer.connection->Read(&bytes, 1000)) {
@@ -127,6 +130,7 @@ void VoiceSession::Receive(Peer& peer) {
 }
 
 void VoiceSession::Send() {
+  pthread_setname_np(pthread_self(), "strell-voice-tx");
   mediawire::VoiceCodec encoder(static_cast<uint16_t>(codec_));
   Microphone microphone;
   const int samples = encoder.FrameSamples();

@@ -1,5 +1,7 @@
 #include "LocalSearch.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -143,6 +145,7 @@ void LocalSearch::Stop() {
 }
 
 void LocalSearch::Run(SearchQuery query) {
+  pthread_setname_np(pthread_self(), "tapeli-search");
   namespace fs = std::filesystem;
   char day[16];
   std::snprintf(day, sizeof(day), "%04d-%02d-%02d", query.year, query.month, query.day);

@@ -1,5 +1,7 @@
 #include "Basemap.h"
 
+#include <pthread.h>
+
 #include <condition_variable>
 #include <unordered_map>
 
@@ -200,6 +202,7 @@ std::string Basemap::Error() const {
 }
 
 void Basemap::LoadNow(const std::string& folder) {
+  pthread_setname_np(pthread_self(), "vuzedar-tiles");
   std::string error;
   vuzdata::WorldAtlas land;
   std::string landJson;

@@ -1,5 +1,7 @@
 #include "Geocoder.h"
 
+#include <pthread.h>
+
 #include <curl/curl.h>
 #include <rapidjson/document.h>
 
@@ -94,6 +96,7 @@ bool Geocoder::Request(const wchar_t* lng, const wchar_t* lat, void* request) {
 }
 
 void Geocoder::Run() {
+  pthread_setname_np(pthread_self(), "vuzedar-geo");
   for (;;) {
     Pending pending;
     {

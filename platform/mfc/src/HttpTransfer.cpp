@@ -1,5 +1,7 @@
 #include "HttpTransfer.h"
 
+#include "qw/ThreadNames.h"
+
 #include "InternetException.h"
 #include "qw/WaitCore.h"
 
@@ -72,6 +74,7 @@ DWORD HttpTransfer::ErrorOf(int curlCode) const {
 }
 
 void HttpTransfer::Perform() {
+  qw::NameCurrentThread("http");
   CURL* curl = curl_easy_init();
   if (qw::HttpsPeerOf(m_request.url, &m_peer)) {
     qw::TrustHttpsPeer(curl, &m_peer);

@@ -5,6 +5,9 @@
 #include "ImageList.h"
 #include "Menu.h"
 #include "Wnd.h"
+#include "qw/ThreadNames.h"
+
+#include <typeinfo>
 
 namespace {
 
@@ -41,6 +44,10 @@ BOOL CWinThread::CreateThread(DWORD createFlags, UINT stackSize, LPSECURITY_ATTR
 DWORD WINAPI CWinThread::ThreadEntry(LPVOID self) {
   CWinThread* thread = static_cast<CWinThread*>(self);
   t_currentThread = thread;
+  // A worker is named after its procedure, a user-interface thread after its class.
+  qw::NameCurrentThread(thread->m_pfnThreadProc
+                            ? qw::ThreadNameForRoutine(reinterpret_cast<const void*>(thread->m_pfnThreadProc))
+                            : qw::ThreadNameFromSymbol(typeid(*thread).name()));
   UINT exitCode = 0;
   BOOL deleteThread = TRUE;
   try {

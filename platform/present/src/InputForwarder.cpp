@@ -1,5 +1,7 @@
 #include "InputForwarder.h"
 
+#include "qw/ThreadNames.h"
+
 namespace qw::present {
 
 InputForwarder::InputForwarder() : thread_([this] { Loop(); }) {}
@@ -22,6 +24,7 @@ void InputForwarder::Forward(std::function<void()> inject) {
 }
 
 void InputForwarder::Loop() {
+  qw::NameCurrentThread("input");
   for (;;) {
     std::function<void()> inject;
     {

@@ -1,5 +1,7 @@
 #include "PageWorker.h"
 
+#include "qw/ThreadNames.h"
+
 namespace qorviweb {
 namespace {
 
@@ -44,6 +46,7 @@ void PageWorker::Finish() {
 }
 
 void PageWorker::Run() {
+  qw::NameCurrentThread("web-page");
   std::unique_lock lock(m_mutex);
   while (true) {
     m_changed.wait(lock, [this] { return m_stop || !m_jobs.empty(); });

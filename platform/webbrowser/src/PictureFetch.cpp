@@ -1,5 +1,7 @@
 #include "PictureFetch.h"
 
+#include "qw/ThreadNames.h"
+
 #include <span>
 #include <utility>
 
@@ -70,6 +72,7 @@ std::map<std::string, Picture> PictureFetch::WaitForAll() {
 // Fetches what was asked for in batches, all of a batch at once, and decodes
 // each picture as its batch ends.
 void PictureFetch::Run() {
+  qw::NameCurrentThread("web-picture");
   std::unique_lock lock(m_mutex);
   while (true) {
     m_changed.wait(lock, [this] { return m_stop || !m_queued.empty(); });

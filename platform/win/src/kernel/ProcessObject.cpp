@@ -1,5 +1,7 @@
 #include "ProcessObject.h"
 
+#include "qw/ThreadNames.h"
+
 #include <poll.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -86,6 +88,7 @@ void ProcessObject::WatchOpened(std::weak_ptr<ProcessObject> weak, int pidfd) {
 }
 
 void ProcessObject::Reap() {
+  qw::NameCurrentThread("reaper");
   int status = 0;
   pid_t result;
   do {

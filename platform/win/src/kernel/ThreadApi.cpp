@@ -13,6 +13,7 @@
 #include "ThreadObject.h"
 #include "process.h"
 #include "qw/Platform.h"
+#include "qw/ThreadNames.h"
 #include "qw/WaitCore.h"
 #include "win/kernel.h"
 
@@ -28,6 +29,7 @@ void* ThreadEntry(void* raw) {
   std::unique_ptr<ThreadStart> start(static_cast<ThreadStart*>(raw));
   const qw::ThreadSignalStack signalStack;
   qw::ThreadObject::BindCurrent(start->thread);
+  qw::NameCurrentThread(qw::ThreadNameForRoutine(reinterpret_cast<const void*>(start->routine)));
   start->thread->RunWhenResumed(qw::CurrentThreadId());
   DWORD exitCode;
   try {

@@ -1,5 +1,7 @@
 #include "profile/ProfileWriter.h"
 
+#include "qw/ThreadNames.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
@@ -29,6 +31,7 @@ Queue& TheQueue() {
 }
 
 void WriteForever() {
+  qw::NameCurrentThread("ini-writer");
   Queue& queue = TheQueue();
   for (;;) {
     CachedProfile* file;

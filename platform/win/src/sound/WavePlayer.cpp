@@ -1,5 +1,7 @@
 #include "WavePlayer.h"
 
+#include "qw/ThreadNames.h"
+
 #include <alsa/asoundlib.h>
 
 #include <cstdlib>
@@ -52,6 +54,7 @@ WavePlayer::~WavePlayer() {
 }
 
 void WavePlayer::Play() {
+  qw::NameCurrentThread("wave-out");
   snd_pcm_t* pcm = nullptr;
   bool completed = false;
   if (OpenDefault(&pcm) &&
