@@ -345,3 +345,57 @@ TEST_F(ParamConfigTest, SaveToDevicesSendsTheEditedFileToTwentyDevices) {
   }
   dialog->DestroyWindow();
 }
+
+namespace {
+
+// The edited parameters given to other devices as an offline task: a device
+// online takes them at once, one offline when it comes back; each keeps its
+// own identity and reads the new value back.
+TEST_F(ParamConfigTest, AnOfflineParameterTaskIsTakenWhenTheDeviceReachesThePlatform) {
+  qt::SimLogin login("param-offline-task", 3, 95);
+  std::string error;
+  ASSERT_TRUE(login.Start(&error)) << error;
+  CDevBase* source = Device(login, 1, 0);
+  std::vector<CDevBase*> targets;
+  std::vector<CVehicleBase*> vehicles;
+  for (size_t i = 1; i < 3; ++i) {
+    const std::string& idno = login.GetFleet().vehicles[i].devices[0].idno;
+    CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevIdno(idno.c_str());
+    if (vehicle == nullptr) vehicle = qt::AddFleetVehicle(("Target " + idno).c_str(), {.online = 1, .idno = idno.c_str()});
+    vehicle->GetMainDevice()->SetProtocol(1);
+    vehicle->GetMainDevice()->SetFactoryType(0);
+    vehicles.push_back(vehicle);
+    targets.push_back(vehicle->GetMainDevice());
+  }
+  const std::string online = targets[0]->GetIdno(), away = targets[1]->GetIdno();
+  login.Sim().SetOnline(away, false);
+  auto state = [&](const std::string& idno) { return login.Sim().Tasks().TaskState(idno); };
+  auto readBack = [&](CDevBase* device, int edit) {
+    auto dialog = Open(device);
+    const bool shown = qt::PumpUntil([&] { return dialog->GetPageWnd() != nullptr; }, 10000);
+    const CString text = shown ? EditText(*dialog, edit) : CString(L"(no page)");
+    dialog->DestroyWindow();
+    return text;
+  };
+
+  DevUserAnswer tips;
+  auto dialog = Open(source);
+  ASSERT_TRUE(qt::PumpUntil([&] { return dialog->GetPageWnd() != nullptr; }, 10000));
+  ::SetWindowTextW(::GetDlgItem(dialog->GetPageWnd(), kFrameRateEdit), L"12");
+  SenderDriver driver(vehicles);
+  dialog->SendMessage(WM_COMMAND, MAKEWPARAM(CDlgParamerConf::IDC_MULTI_SAVE, BN_CLICKED), 0);
+  ASSERT_TRUE(driver.Sent());
+  dialog->DestroyWindow();
+
+  ASSERT_TRUE(qt::PumpUntil([&] { return state(online) == qorvisim::kOflTaskDone; }, 5000));
+  EXPECT_EQ(state(away), qorvisim::kOflTaskWaiting);
+  EXPECT_EQ(readBack(targets[0], kFrameRateEdit), L"12");
+  EXPECT_EQ(readBack(targets[0], kFirstEdit), CString(online.c_str())) << "[Device] IDNO stays the device's own";
+
+  login.Sim().SetOnline(away, true);
+  EXPECT_EQ(state(away), qorvisim::kOflTaskDone);
+  EXPECT_EQ(readBack(targets[1], kFrameRateEdit), L"12");
+  EXPECT_EQ(readBack(source, kFrameRateEdit), L"25") << "the edited device was not written";
+}
+
+}  // namespace

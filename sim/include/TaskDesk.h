@@ -36,6 +36,20 @@ enum TaskResult {
   kTaskRefused = 3,    // the device refused the command
 };
 
+// What became of an offline task, kept in the task record's bytes that the
+// client leaves as they are (docs/wire.md).
+enum OflTaskState {
+  kOflTaskWaiting = 0,  // the device has not reached the platform since
+  kOflTaskDone = 1,     // the device took it
+  kOflTaskFailed = 2,   // the device refused it or its file is gone
+};
+
+struct OflConfigTask {
+  std::string idno;
+  int taskId = 0;
+  int fileId = 0;
+};
+
 class TaskDesk {
  public:
   TaskDesk(const Fleet& fleet, uint32_t seed);
@@ -56,6 +70,13 @@ class TaskDesk {
   int DeviceAnswer(const std::string& idno) const;
   // An offline file that an upload left on the server; returns its id.
   int AddOfflineFile(const std::string& name, int fileType, const std::string& version);
+  // The parameter-file tasks that wait for their devices.
+  std::vector<OflConfigTask> WaitingConfigTasks();
+  // The device took or refused its waiting task now (a task given another
+  // file meanwhile waits on).
+  void SetTaskState(const OflConfigTask& task, OflTaskState state);
+  // The state of the device's offline task; nothing when it has none.
+  std::optional<OflTaskState> TaskState(const std::string& idno);
   // The id of a stored upload, never one of the desk's own records.
   int NewUploadId();
   // The offline file an upload of an OflFileInfo description (`info`, 232

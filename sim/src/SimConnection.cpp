@@ -611,7 +611,9 @@ void SimConnection::OnMC(const rapidjson::Document& header, std::string_view bod
   }
   if (op == "gps-interval") return SendGpsIntervalNotice(body);
   if (auto answer = host_.Tasks().Answer(op, body, user_->name, user_->company)) {
-    return Reply(id, answer->result, answer->body, std::string(op).c_str(), answer->idno, answer->value0);
+    Reply(id, answer->result, answer->body, std::string(op).c_str(), answer->idno, answer->value0);
+    if (op.find("ofl-task") != std::string_view::npos) host_.DeliverOfflineTasks();
+    return;
   }
   Reply(id, 1, {});
 }

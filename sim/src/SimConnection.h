@@ -80,6 +80,8 @@ class SimHost {
   virtual int64_t NowCalendarSeconds() const { return INT64_MAX; }
   // The device's vehicle is online now.
   virtual bool DeviceOnline(const std::string&) const { return true; }
+  // Online devices take the offline parameter tasks that wait for them.
+  virtual void DeliverOfflineTasks() {}
   // An upload's data stream: `ul-ready` hands out a ticket for the upload's
   // writer, which one data stream may take.
   virtual void OfferUploadTicket(const std::string&, std::weak_ptr<UploadWriter>) {}

@@ -14,6 +14,7 @@
 
 #include <boost/asio/steady_timer.hpp>
 
+#include "DeviceConfigFile.h"
 #include "SimConnection.h"
 #include "SimFamily.h"
 #include "UpgradeHeader.h"
@@ -40,26 +41,11 @@ struct Job {
   std::unique_ptr<boost::asio::steady_timer> timer;
 };
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 bool IsUpgradeFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::string bytes(wiroxwire::UpgradeHeader::kBytes, '\0');
   in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   return in.gcount() == static_cast<std::streamsize>(bytes.size()) && wiroxwire::UpgradeHeader::Parse(bytes).has_value();
-}
-
-std::string Placeholder(const SimDevice& device) {
-  std::ostringstream text;
-  text << "[Device]\r\nIDNO=" << device.idno << "\r\nType=" << device.type << "\r\nChannels=" << device.channels
-       << "\r\nIO=" << device.io << "\r\nSensors=" << device.sensors << "\r\n[Record]\r\nResolution=CIF\r\nFrameRate=25"
-       << "\r\n[Network]\r\nServer=127.0.0.1\r\nPort=6605\r\n";
-  return text.str();
 }
 
 class SimDeviceJobs : public SimFamily {
@@ -118,19 +104,10 @@ class SimDeviceJobs : public SimFamily {
 
   // The upload the job names, by id and the name the server gave it.
   bool FindUpload(const rapidjson::Document& header, Job* job) {
-    const fs::path root = fs::path(connection_.Host().DataDir()) / "uploads";
     const int64_t fileId = WireFrame::Int(header, "fileId", 0, 1, INT32_MAX);
-    if (fileId == 0 || connection_.Host().DataDir().empty()) return false;
-    rapidjson::Document description;
-    const std::string text = ReadFile(root / (std::to_string(fileId) + ".json"));
-    description.Parse(text.c_str());
-    if (description.HasParseError() || !description.IsObject() ||
-        WireFrame::String(description, "name") != WireFrame::String(header, "fileName")) {
-      return false;
-    }
-    job->file = root / std::to_string(fileId) / std::string(WireFrame::String(description, "file"));
-    std::error_code error;
-    return fs::is_regular_file(job->file, error);
+    std::string name;
+    return FindUploadedFile(connection_.Host().DataDir(), static_cast<int>(fileId), &name, &job->file) &&
+           name == WireFrame::String(header, "fileName");
   }
 
   void Step(Job& job) {
@@ -154,11 +131,10 @@ class SimDeviceJobs : public SimFamily {
     if (job.percent < 100) return Step(job);
     int result = 0;
     if (job.job == "set-cfg") {
-      const fs::path folder = fs::path(connection_.Host().DataDir()) / "devcfg";
+      const fs::path path = DeviceConfigPath(connection_.Host().DataDir(), *job.device);
       std::error_code error;
-      fs::create_directories(folder, error);
-      fs::copy_file(job.file, folder / (std::to_string(job.device->id) + ".cfg"), fs::copy_options::overwrite_existing,
-                    error);
+      fs::create_directories(path.parent_path(), error);
+      fs::copy_file(job.file, path, fs::copy_options::overwrite_existing, error);
       if (error) result = kSimStorage;
     }
     const uint32_t id = job.id;
@@ -167,9 +143,7 @@ class SimDeviceJobs : public SimFamily {
   }
 
   void SendConfig(const Job& job) {
-    const fs::path path = fs::path(connection_.Host().DataDir()) / "devcfg" / (std::to_string(job.device->id) + ".cfg");
-    std::error_code error;
-    const std::string config = fs::is_regular_file(path, error) ? ReadFile(path) : Placeholder(*job.device);
+    const std::string config = DeviceConfig(connection_.Host().DataDir(), *job.device);
     for (size_t offset = 0; offset < config.size(); offset += kConfigPiece) {
       connection_.SendWire(WireHeader("job-data").Set("id", job.id).Set("offset", static_cast<int64_t>(offset)).Value(),
                               std::string_view(config).substr(offset, kConfigPiece));

@@ -20,6 +20,8 @@
 #include <cstring>
 #include <ctime>
 #include <deque>
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <iostream>
 #include <map>
@@ -32,6 +34,7 @@
 #include <unordered_set>
 
 #include "Certificate.h"
+#include "DeviceConfigFile.h"
 #include "Geocoding.h"
 #include "JsonFields.h"
 #include "ListInParts.h"
@@ -361,6 +364,7 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
         }
         PushState(index, time);
       }
+      DeliverOfflineTasks();
       std::lock_guard<std::mutex> lock(settingsMutex_);
       devicesJson_.clear();
     });
@@ -792,6 +796,34 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
   std::string DataDir() const override { return options_.dataDir; }
   MediaPasses* Passes() const override { return options_.mediaPasses.get(); }
 
+  // A device reaching the platform takes its parameter file as it takes a
+  // configuration written to it, keeping what the file does not name.
+  void DeliverOfflineTasks() override {
+    for (const OflConfigTask& task : tasks_.WaitingConfigTasks()) {
+      for (size_t i = 0; i < fleet_.vehicles.size(); ++i) {
+        for (const SimDevice& device : fleet_.vehicles[i].devices) {
+          if (device.idno == task.idno && StatusAt(static_cast<int>(i)).online) {
+            tasks_.SetTaskState(task, TakeParameterFile(device, task.fileId) ? kOflTaskDone : kOflTaskFailed);
+          }
+        }
+      }
+    }
+  }
+
+  bool TakeParameterFile(const SimDevice& device, int fileId) {
+    constexpr int kRefusingDigit = 7;
+    std::string name;
+    std::filesystem::path file;
+    if (device.id % 10 == kRefusingDigit || !FindUploadedFile(options_.dataDir, fileId, &name, &file)) return false;
+    const std::filesystem::path path = DeviceConfigPath(options_.dataDir, device);
+    const std::string config = MergeParameters(DeviceConfig(options_.dataDir, device), ReadWholeFile(file));
+    std::error_code error;
+    std::filesystem::create_directories(path.parent_path(), error);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << config;
+    return static_cast<bool>(out.flush());
+  }
+
   bool DeviceOnline(const std::string& idno) const override {
     for (size_t i = 0; i < fleet_.vehicles.size(); ++i) {
       for (const SimDevice& device : fleet_.vehicles[i].devices) {
@@ -947,6 +979,7 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
     clock_ += seconds;
     std::string time = TimeText(startTime_ + static_cast<std::time_t>(clock_));
     for (size_t i = 0; i < fleet_.vehicles.size(); ++i) PushState(static_cast<int>(i), time);
+    DeliverOfflineTasks();
     {
       std::lock_guard<std::mutex> lock(lastTickMutex_);
       lastTick_.simTime = static_cast<int64_t>(startTime_ + static_cast<std::time_t>(clock_));

@@ -21,6 +21,8 @@ constexpr size_t kOflFileSize = 256;
 constexpr size_t kOflInfoSize = 232;  // OflFileInfo, the description of an upload
 constexpr size_t kOflTaskSize = 356;
 constexpr size_t kOflTaskHead = 100;
+constexpr size_t kOflTaskStateAt = 68;  // the state, then when it came (SYSTEMTIME)
+constexpr int kOflFileDevParam = 3;
 constexpr size_t kFenceSize = 604;
 constexpr size_t kOilSize = 1064;
 constexpr size_t kDloadSize = 688;
@@ -420,6 +422,36 @@ TaskAnswer TaskDesk::SetMulOflTask(const Request& request) {
     task = MakeOflTask(task.empty() ? store_.NextId() : Int32At(task, 0), idno, file->second);
   }
   return Saved({});
+}
+
+std::vector<OflConfigTask> TaskDesk::WaitingConfigTasks() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::vector<OflConfigTask> waiting;
+  for (const auto& [idno, task] : store_.Get("ofl-tasks")) {
+    if (Int32At(task, 44) == kOflFileDevParam && Int32At(task, kOflTaskStateAt) == kOflTaskWaiting) {
+      waiting.push_back({idno, Int32At(task, 0), Int32At(task, 48)});
+    }
+  }
+  return waiting;
+}
+
+void TaskDesk::SetTaskState(const OflConfigTask& taken, OflTaskState state) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto task = store_.Get("ofl-tasks").find(taken.idno);
+  if (task == store_.Get("ofl-tasks").end() || Int32At(task->second, 0) != taken.taskId ||
+      Int32At(task->second, 48) != taken.fileId) {
+    return;
+  }
+  PutInt32(task->second, kOflTaskStateAt, state);
+  PutTime(task->second, kOflTaskStateAt + 4, Now());
+  Saved({});
+}
+
+std::optional<OflTaskState> TaskDesk::TaskState(const std::string& idno) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const auto task = store_.Get("ofl-tasks").find(idno);
+  if (task == store_.Get("ofl-tasks").end()) return std::nullopt;
+  return static_cast<OflTaskState>(Int32At(task->second, kOflTaskStateAt));
 }
 
 TaskAnswer TaskDesk::DelOflFiles(const Request& request) {
