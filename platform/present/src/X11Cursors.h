@@ -1,11 +1,16 @@
-// The window system's standard cursors as X font cursor shapes.
+// The window system's cursors on the X display: the standard ones as X font
+// cursor shapes, the ones drawn from pixels as two-colour pixmap cursors.
 #pragma once
+
+#include <X11/Xlib.h>
 
 #include "win/base.h"
 
 namespace qw::present {
 
-// The X font cursor shape for a cursor handle; the arrow for anything else.
-unsigned int FontCursorShape(HCURSOR cursor);
+// An X cursor for the handle: a pixmap cursor for one drawn from pixels, a
+// font cursor for a standard one, the arrow for anything else. The caller
+// frees it.
+Cursor CreateXCursor(Display* display, HCURSOR cursor);
 
 }  // namespace qw::present

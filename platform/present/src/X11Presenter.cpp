@@ -224,7 +224,7 @@ X11Presenter::X11Presenter(Display* display, int wakeRead, int wakeWrite)
       xinputOpcode_(SelectRawButtonReleases(display)),
       wakeRead_(wakeRead),
       wakeWrite_(wakeWrite),
-      cursor_(XCreateFontCursor(display, FontCursorShape(nullptr))),
+      cursor_(CreateXCursor(display, nullptr)),
       blankCursor_(CreateBlankCursor(display)),
       inputMethod_(display),
       exposeFill_(ExposeFillColour(std::getenv("QORVI_EXPOSE_FILL"))),
@@ -725,7 +725,7 @@ void X11Presenter::UpdateCursor() {
   if (state.cursor == cursorHandle_ && state.shown == cursorShown_) return;
   if (state.cursor != cursorHandle_) {
     XFreeCursor(display_, cursor_);
-    cursor_ = XCreateFontCursor(display_, FontCursorShape(state.cursor));
+    cursor_ = CreateXCursor(display_, state.cursor);
     cursorHandle_ = state.cursor;
   }
   cursorShown_ = state.shown;

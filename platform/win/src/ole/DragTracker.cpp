@@ -1,5 +1,6 @@
 #include "DragTracker.h"
 
+#include "DragCursors.h"
 #include "DropTargetRegistry.h"
 
 namespace qw::ole {
@@ -41,7 +42,7 @@ POINTL ToPointl(POINT point) { return POINTL{point.x, point.y}; }
 }  // namespace
 
 DragTracker::DragTracker(IDataObject* data, IDropSource* source, DWORD allowedEffects)
-    : data_(data), source_(source), allowed_(allowedEffects) {
+    : data_(data), source_(source), allowed_(allowedEffects), cursorBefore_(GetCursor()) {
   data_->AddRef();
   source_->AddRef();
   tracker_ = CreateTrackerWindow();
@@ -54,6 +55,7 @@ DragTracker::~DragTracker() {
     if (GetCapture() == tracker_) ReleaseCapture();
     DestroyWindow(tracker_);
   }
+  SetCursor(cursorBefore_);
   source_->Release();
   data_->Release();
 }
@@ -145,7 +147,7 @@ void DragTracker::Leave() {
 
 void DragTracker::Feedback() {
   if (source_->GiveFeedback(effect_) != DRAGDROP_S_USEDEFAULTCURSORS) return;
-  SetCursor(LoadCursorW(nullptr, effect_ == DROPEFFECT_NONE ? IDC_NO : IDC_ARROW));
+  SetCursor(DragEffectCursor(effect_));
 }
 
 // Many targets answer only DragOver (none at DragEnter): a button let go

@@ -31,6 +31,8 @@ class DragTracker {
   IDataObject* data_;
   IDropSource* source_;
   DWORD allowed_;
+  // Given back when the drag ends, in place of the effect's cursor.
+  HCURSOR cursorBefore_;
   HWND tracker_ = nullptr;
   HWND targetWindow_ = nullptr;
   IDropTarget* target_ = nullptr;

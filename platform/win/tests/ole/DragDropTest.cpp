@@ -7,6 +7,7 @@
 
 #include "OleFixture.h"
 #include "qt/Pump.h"
+#include "qw/GdiBitmap.h"
 #include "qw/Input.h"
 
 namespace {
@@ -126,6 +127,42 @@ TEST_F(DragDrop, MovingOffATargetLeavesIt) {
   EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_NONE));
   // The cursor is where the last injection left it, so the loop starts on the plain window.
   EXPECT_EQ(dropTarget.calls, (Calls{"enter", "leave"}));
+}
+
+// Notes the cursor the loop shows each time it asks whether to go on.
+class CursorNotingSource : public StandardDropSource {
+ public:
+  HRESULT STDMETHODCALLTYPE QueryContinueDrag(BOOL escape, DWORD keys) override {
+    cursors.push_back(GetCursor());
+    return StandardDropSource::QueryContinueDrag(escape, keys);
+  }
+  std::vector<HCURSOR> cursors;
+};
+
+// Each effect the target answers shows a cursor of its own, drawn (no
+// standard shape says it), and the cursor from before comes back after.
+TEST_F(DragDrop, CursorShowsTheEffectAndComesBackAfterTheDrag) {
+  RegisterDragDrop(target, &dropTarget);
+  const HCURSOR before = LoadCursorW(nullptr, IDC_IBEAM);
+  SetCursor(before);
+  std::vector<HCURSOR> shown;
+  for (DWORD answer : {DROPEFFECT_COPY, DROPEFFECT_MOVE, DROPEFFECT_NONE}) {
+    dropTarget.SetAnswer(answer);
+    CursorNotingSource noting;
+    PressOnSource();
+    MoveTo({450, 150});
+    ReleaseAt({450, 150});
+    DWORD effect = 99;
+    EXPECT_EQ(DoDragDrop(&data, &noting, DROPEFFECT_COPY | DROPEFFECT_MOVE, &effect), DRAGDROP_S_DROP);
+    ASSERT_FALSE(noting.cursors.empty());
+    shown.push_back(noting.cursors.back());
+    EXPECT_EQ(GetCursor(), before);
+  }
+  for (size_t i = 0; i < shown.size(); ++i) {
+    qw::IconPixels pixels;
+    EXPECT_TRUE(qw::ReadIconArgb(shown[i], &pixels) && pixels.isCursor) << i;
+    for (size_t j = i + 1; j < shown.size(); ++j) EXPECT_NE(shown[i], shown[j]) << i << " " << j;
+  }
 }
 
 struct DropCase {

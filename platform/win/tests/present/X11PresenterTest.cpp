@@ -12,6 +12,7 @@
 #include <windows.h>
 
 #include "PointerLeave.h"
+#include "ShownCursor.h"
 #include "WheelNotch.h"
 #include "XvfbServer.h"
 #include "qt/Pump.h"
@@ -172,6 +173,38 @@ TEST_F(X11PresenterTest, ShownDialogIsAMappedXWindowOfItsSizeShowingItsPixels) {
   EXPECT_EQ(picture->width, kDialog.right - kDialog.left);
   EXPECT_EQ(picture->At(kButton.left + 1, kButton.bottom - 1), 0xFF000000u | kButtonRgb);
   std::remove(path);
+}
+
+// The top half black on the left and white on the right, the bottom half clear.
+HCURSOR DrawHalfCursor() {
+  std::vector<BYTE> andPlane(32, 0x00);
+  std::vector<BYTE> xorPlane(32, 0x00);
+  for (int row = 0; row < 8; ++row) xorPlane[static_cast<size_t>(row * 2 + 1)] = 0xFF;
+  for (int row = 8; row < 16; ++row) andPlane[static_cast<size_t>(row * 2)] = andPlane[static_cast<size_t>(row * 2 + 1)] = 0xFF;
+  return CreateCursor(nullptr, 3, 4, 16, 16, andPlane.data(), xorPlane.data());
+}
+
+// A cursor the program draws itself (a drag's effect, a picker's pipette) has
+// no X font shape: the pointer over the window shows it as drawn.
+TEST_F(X11PresenterTest, ADrawnCursorShowsOnTheScreenAsDrawn) {
+  ASSERT_TRUE(WarpPointer(qw::ShownWindowId(dialog_), 200, 100));
+  EXPECT_TRUE(PumpUntil([] {
+    POINT at{};
+    GetCursorPos(&at);
+    return at.x == kDialog.left + 200 && at.y == kDialog.top + 100;
+  }));
+  const HCURSOR drawn = DrawHalfCursor();
+  SetCursor(drawn);
+  ShownCursor shown;
+  EXPECT_TRUE(PumpUntil([&] { return ReadShownCursor(&shown) && shown.width == 16 && shown.height == 16; }));
+  SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+  DestroyCursor(drawn);
+  ASSERT_EQ(shown.argb.size(), 256u);
+  EXPECT_EQ(shown.hotX, 3);
+  EXPECT_EQ(shown.hotY, 4);
+  EXPECT_EQ(shown.argb[2 * 16 + 2], 0xFF000000u);
+  EXPECT_EQ(shown.argb[2 * 16 + 12], 0xFFFFFFFFu);
+  EXPECT_EQ(shown.argb[12 * 16 + 5] >> 24, 0u);
 }
 
 TEST_F(X11PresenterTest, ClickSentThroughXReachesTheButton) {
