@@ -18,6 +18,7 @@
 #include "PathManager.h"
 #include "PluginAlarmMgr.h"
 #include "ProgramResources.h"
+#include "ShellOpen.h"
 #include "StringHelpers.h"
 #include "SvrVersion.h"
 #include "TextHelpers.h"
@@ -611,7 +612,7 @@ void CDlgAlarmSetup::OnSoundFolder() {
   const CString folder = CString(GetModuleFolder()) + L"AlarmWav";
   const DWORD attributes = ::GetFileAttributesW(folder);
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return;
-  ::ShellExecuteW(nullptr, L"open", L"Explorer.exe", folder, nullptr, SW_SHOWNORMAL);
+  ShellOpenOrTell(nullptr, L"open", L"Explorer.exe", folder, SW_SHOWNORMAL);
 }
 
 void CDlgAlarmSetup::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized) {

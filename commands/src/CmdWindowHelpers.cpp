@@ -9,6 +9,7 @@
 #include "LangMgr.h"
 #include "Language.h"
 #include "LogUtility.h"
+#include "ShellOpen.h"
 #include "VMgrGroup.h"
 #include "VMgrVehicle.h"
 #include "VehicleBase.h"
@@ -138,8 +139,8 @@ void OpenSmsCommandDoc(CWnd* owner) {
   const CString language = CLangMgr::GetInstance()->GetCurLangName();
   if (language == L"chinese") path += L"\\chinese.pdf";
   if (language == L"english") path += L"\\english.pdf";
-  ::ShellExecuteW(owner != nullptr ? owner->GetSafeHwnd() : nullptr, L"open", path.Left(MAX_PATH - 1).GetString(),
-                  nullptr, nullptr, SW_SHOWNORMAL);
+  ShellOpenOrTell(owner != nullptr ? owner->GetSafeHwnd() : nullptr, L"open", path.Left(MAX_PATH - 1).GetString(),
+                  nullptr, SW_SHOWNORMAL);
 }
 
 }  // namespace CmdWindow

@@ -14,6 +14,7 @@
 #include "MenuCommandIds.h"
 #include "MenuManager.h"
 #include "MsgTip.h"
+#include "ShellOpen.h"
 #include "SnapshotQueue.h"
 #include "SvrVersion.h"
 #include "TextHelpers.h"
@@ -29,7 +30,6 @@ namespace {
 constexpr UINT kDevMenuId = 135;
 constexpr int kDefaultChannel = -1;
 constexpr int kMaxManualRecordings = 64;
-constexpr int kNoProgramOpensItText = 16142;
 
 bool Right(int right) { return CUserPrivilegeManger::GetInstance()->HasPrivilege(right) != 0; }
 
@@ -319,9 +319,7 @@ void CDlgPaneDev::OnBrowseRecFiles() {
   path.Format(L"%c:\\%s\\%s\\%s\\", static_cast<wchar_t>(disk & 0xFFFF), L"gStorage", L"RECORD_FILE",
               MakeSafePathComponent(device->GetIdnoText()).GetString());
   if (!IsFolderExist(path)) CreateFolderTree(path);
-  const auto opened =
-      reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"open", L"Explorer.exe", path, nullptr, SW_SHOWDEFAULT));
-  if (opened <= 32) ShowMsgTipById(CString(), kNoProgramOpensItText, 0);
+  ShellOpenOrTell(nullptr, L"open", L"Explorer.exe", path, SW_SHOWDEFAULT);
 }
 
 bool CDlgPaneDev::IsFolderExist(CString path) {

@@ -14,6 +14,7 @@
 #include "OflSendDevList.h"
 #include "PathManager.h"
 #include "ProgramResources.h"
+#include "ShellOpen.h"
 #include "UserPrivilegeManger.h"
 #include "VMgrVehicle.h"
 #include "VehicleBase.h"
@@ -297,5 +298,5 @@ void CDlgOflSendBase::OnCancel() {
 void CDlgOflSendBase::OnHistory() {
   CString url;
   GetWebUrlSession(url, FALSE);
-  ::ShellExecuteW(nullptr, nullptr, url, nullptr, nullptr, SW_SHOWNORMAL);
+  ShellOpenOrTell(nullptr, nullptr, url, nullptr, SW_SHOWNORMAL);
 }

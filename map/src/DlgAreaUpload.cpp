@@ -19,6 +19,7 @@
 #include "MyMapInfo.h"
 #include "PathManager.h"
 #include "ServerText.h"
+#include "ShellOpen.h"
 #include "SvrVersion.h"
 #include "TextHelpers.h"
 #include "VMgrDevice.h"
@@ -296,7 +297,7 @@ void CDlgAreaUpload::OnWriteFile() { WriteAreaFile(); }
 void CDlgAreaUpload::OnShowFile() {
   const CString path = GetAreaFilePath();
   if (GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES) return ShowTip(Text(kTextNoFile));
-  ShellExecuteW(GetSafeHwnd(), L"open", L"Explorer.exe", L" /select," + path, nullptr, SW_SHOWNORMAL);
+  ShellOpenOrTell(GetSafeHwnd(), L"open", L"Explorer.exe", L" /select," + path, SW_SHOWNORMAL);
 }
 
 // ---------------------------------------------------------------------------

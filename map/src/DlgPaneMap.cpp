@@ -17,6 +17,7 @@
 #include "MenuManager.h"
 #include "MgrDevIcon.h"
 #include "MsgTip.h"
+#include "ShellOpen.h"
 #include "SvrConfig.h"
 #include "UIManager.h"
 #include "UnitText.h"
@@ -133,7 +134,7 @@ bool CDlgPaneMap::OfferMapInfoDownload(int textId) {
   CString address;
   address.Format(L"%s%s", CLoginInfo::GetInstance()->GetWebBaseUrl().GetString(),
                  CConfigSelvoINI::GetInstance()->GetMapInfoDownAddr().GetString());
-  ShellExecuteW(nullptr, L"open", address, nullptr, nullptr, SW_SHOWNORMAL);
+  ShellOpenOrTell(nullptr, L"open", address, nullptr, SW_SHOWNORMAL);
   return true;
 }
 

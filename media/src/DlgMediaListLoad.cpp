@@ -13,6 +13,7 @@
 #include "Language.h"
 #include "MsgTip.h"
 #include "RecordedFileInfo.h"
+#include "ShellOpen.h"
 #include "TextHelpers.h"
 #include "UnitText.h"
 
@@ -29,7 +30,7 @@ constexpr struct {
                          {27076, 80}, {27022, 80},  {27020, 90}, {27017, 200}};
 
 void OpenWithShell(const CString& path, int) {
-  ::ShellExecuteW(nullptr, L"open", path, nullptr, nullptr, SW_SHOWNORMAL);
+  ShellOpenOrTell(nullptr, L"open", path, nullptr, SW_SHOWNORMAL);
 }
 
 CDlgMediaListLoad::FileOpener g_mediaFileOpener = &OpenWithShell;
@@ -270,7 +271,7 @@ BOOL CDlgMediaListLoad::OnCommand(WPARAM wParam, LPARAM lParam) {
       if (row < 0) return TRUE;
       const CString path = m_lstLoad.GetItemText(row, COL_LOCAL);
       if (MediaFileExists(path)) {
-        ::ShellExecuteW(nullptr, L"open", L"Explorer.exe", L" /select," + path, nullptr, SW_SHOWDEFAULT);
+        ShellOpenOrTell(nullptr, L"open", L"Explorer.exe", L" /select," + path, SW_SHOWDEFAULT);
       }
       return TRUE;
     }

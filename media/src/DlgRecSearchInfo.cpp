@@ -18,6 +18,7 @@
 #include "MenuManager.h"
 #include "Playback.h"
 #include "RecDownloadItem.h"
+#include "ShellOpen.h"
 #include "TextHelpers.h"
 #include "TrakonDlg.h"
 #include "framix.h"
@@ -390,7 +391,7 @@ void CDlgRecSearchInfo::OnDblClkFileList(NMHDR*, LRESULT* pResult) {
   if (IsLocalPictureRow(row)) {
     const CString path = m_lstFile.GetItemText(row, 6);
     const CString target = path.IsEmpty() ? CConfigSelvoINI::GetInstance()->GetImgPath() : L" /select," + path;
-    ShellExecuteW(GetSafeHwnd(), L"open", L"Explorer.exe", target, nullptr, SW_SHOWNORMAL);
+    ShellOpenOrTell(GetSafeHwnd(), L"open", L"Explorer.exe", target, SW_SHOWNORMAL);
     return;
   }
   RecFileItem* item = GetRowItem(row);
@@ -892,7 +893,7 @@ void CDlgRecSearchInfo::OnFileListCommand(int row, UINT id) {
   } else if (id == ID_REC_OPEN_FOLDER) {
     const CString path = RecFileName(item->info);
     if (PathFileExistsW(path)) {
-      ShellExecuteW(GetSafeHwnd(), L"open", L"Explorer.exe", L" /select," + path, nullptr, SW_SHOWNORMAL);
+      ShellOpenOrTell(GetSafeHwnd(), L"open", L"Explorer.exe", L" /select," + path, SW_SHOWNORMAL);
     } else {
       ShowMsgTip(LangText(27114), L"", 0);
     }
@@ -1005,8 +1006,8 @@ void CDlgRecSearchInfo::DeleteSelectedDownloads() {
 void CDlgRecSearchInfo::PlaySelectedDownload() {
   const RecDownloadItem* item = GetSelectedDownload();
   if (item == nullptr) {
-    ShellExecuteW(GetSafeHwnd(), L"open", L"Explorer.exe", CConfigSelvoINI::GetInstance()->GetDownPath(), nullptr,
-                  SW_SHOWNORMAL);
+    ShellOpenOrTell(GetSafeHwnd(), L"open", L"Explorer.exe", CConfigSelvoINI::GetInstance()->GetDownPath(),
+                    SW_SHOWNORMAL);
     return;
   }
   if (item->nState == REC_DOWN_FINISHED) PlayLocalFile(item->strLocalPath, item->file.nFileType);
@@ -1019,11 +1020,11 @@ void CDlgRecSearchInfo::OpenDownloadFolderOf(const RecDownloadItem& item) {
   }
   if (item.file.nFileType == REC_FILE_AUDIO) {
     if (item.nState == REC_DOWN_FINISHED) {
-      ShellExecuteW(GetSafeHwnd(), L"open", L"Explorer.exe", item.strLocalPath, nullptr, SW_SHOWNORMAL);
+      ShellOpenOrTell(GetSafeHwnd(), L"open", L"Explorer.exe", item.strLocalPath, SW_SHOWNORMAL);
     }
     return;
   }
-  ShellExecuteW(GetSafeHwnd(), L"open", L"Explorer.exe", L" /select," + item.strLocalPath, nullptr, SW_SHOWNORMAL);
+  ShellOpenOrTell(GetSafeHwnd(), L"open", L"Explorer.exe", L" /select," + item.strLocalPath, SW_SHOWNORMAL);
 }
 
 void CDlgRecSearchInfo::OnDblClkDownList(NMHDR*, LRESULT* pResult) {

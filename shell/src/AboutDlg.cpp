@@ -10,6 +10,7 @@
 #include "Language.h"
 #include "PathManager.h"
 #include "ProgramResources.h"
+#include "ShellOpen.h"
 
 namespace {
 
@@ -136,6 +137,6 @@ void CAboutDlg::OnClickLink(NMHDR* pNMHDR, LRESULT* pResult) {
   item.mask = LIF_ITEMINDEX | LIF_URL;
   item.iLink = click->item.iLink;
   if (GetDlgItem(IDC_LINK)->SendMessage(LM_GETITEM, 0, reinterpret_cast<LPARAM>(&item))) {
-    ::ShellExecuteW(nullptr, L"open", item.szUrl, nullptr, nullptr, SW_SHOWNORMAL);
+    ShellOpenOrTell(nullptr, L"open", item.szUrl, nullptr, SW_SHOWNORMAL);
   }
 }

@@ -9,6 +9,7 @@
 #include "Language.h"
 #include "MsgTip.h"
 #include "PathManager.h"
+#include "ShellOpen.h"
 #include "TrakonDlg.h"
 #include "UserPrivilegeManger.h"
 #include "WebUrlSession.h"
@@ -31,7 +32,6 @@ constexpr OtherButton kOtherButtons[6] = {
     {CDlgOtherSet::IDC_WEB_CLIENT, L"dlg_other_btn_web_client", 1612, 69317, 0},
     {CDlgOtherSet::IDC_FENCE, L"dlg_other_btn_record", 0, 70215, 0},
 };
-constexpr int kNoProgramOpensItText = 16142;
 
 }  // namespace
 
@@ -127,8 +127,7 @@ void CDlgOtherSet::OnRecord() {
 void CDlgOtherSet::OnWebClient() {
   CString url;
   GetWebUrlSession(url, FALSE);
-  const auto opened = reinterpret_cast<INT_PTR>(::ShellExecuteW(nullptr, nullptr, url, nullptr, nullptr, SW_SHOWNORMAL));
-  if (opened <= 32) ShowMsgTipById(CString(), kNoProgramOpensItText, 0);
+  ShellOpenOrTell(nullptr, nullptr, url, nullptr, SW_SHOWNORMAL);
 }
 
 void CDlgOtherSet::OnFence() {

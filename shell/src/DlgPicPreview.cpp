@@ -10,6 +10,7 @@
 #include "MsgTip.h"
 #include "PathManager.h"
 #include "ProgramResources.h"
+#include "ShellOpen.h"
 #include "TextHelpers.h"
 #include "strell.h"
 
@@ -149,7 +150,7 @@ void CDlgPicPreview::Browse() {
   const RecFileInfo* file = FileAt(m_nCurrent);
   if (file == nullptr) return;
   const CString parameters = L" /select," + LocalFileOf(*file);
-  ::ShellExecuteW(nullptr, L"open", L"explorer.exe", parameters, nullptr, SW_SHOWNORMAL);
+  ShellOpenOrTell(nullptr, L"open", L"explorer.exe", parameters, SW_SHOWNORMAL);
 }
 
 void CDlgPicPreview::EnableButtons(BOOL enable) {

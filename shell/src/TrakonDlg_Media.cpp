@@ -13,6 +13,7 @@
 #include "DownFile.h"
 #include "GpsRecords.h"
 #include "RecordedFileInfo.h"
+#include "ShellOpen.h"
 #include "VMgrDevice.h"
 
 namespace {
@@ -26,7 +27,7 @@ void OpenMediaFile(const CString& path, int fileType) {
   CTrakonDlg* main = CTrakonDlg::GetMainDlg();
   CDlgSnapshot* viewer = main != nullptr ? main->GetSnapshotDlg() : nullptr;
   if (fileType != STRELL_FILE_PICTURE || viewer == nullptr) {
-    ::ShellExecuteW(nullptr, L"open", path, nullptr, nullptr, SW_SHOWNORMAL);
+    ShellOpenOrTell(nullptr, L"open", path, nullptr, SW_SHOWNORMAL);
     return;
   }
   viewer->ShowSnapshot(path);
