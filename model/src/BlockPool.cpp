@@ -9,7 +9,8 @@
 namespace {
 
 constexpr size_t kMinBlocksPerSlab = 16;
-constexpr size_t kPageBytes = 4096;
+// What a lane faults in at once.
+constexpr size_t kFaultInBytes = 128 * 1024;
 
 size_t RoundUp(size_t value, size_t unit) { return (value + unit - 1) / unit * unit; }
 
@@ -29,6 +30,7 @@ void* CBlockPool::Allocate() {
   Lane& lane = m_Lanes[GetCurrentThreadId() % kLanes];
   std::lock_guard<std::mutex> lock(lane.mutex);
   if (lane.next == lane.end && !AddSlab(lane)) return nullptr;
+  if (lane.next + m_nBlockSize > lane.ready) FaultIn(lane);
   void* block = lane.next;
   lane.next += m_nBlockSize;
   return block;
@@ -50,19 +52,44 @@ void CBlockPool::Free(void* block) {
   m_nFree.fetch_add(1, std::memory_order_relaxed);
 }
 
-// A slab's pages are committed at once but touched only as its blocks are
-// handed out, unless it was prepared.
+// A lane's slab is of large pages where the system offers them, resident at
+// once; otherwise its pages are committed at once and faulted in a stretch at
+// a time as its blocks are handed out. Prepared slabs are taken first.
 bool CBlockPool::AddSlab(Lane& lane) {
   char* slab = TakeSpare();
-  if (slab == nullptr) slab = MapSlab();
+  if (slab == nullptr) slab = MapLargeSlab();
+  const bool resident = slab != nullptr;
+  if (!resident) slab = MapSlab();
   if (slab == nullptr) return false;
   lane.next = slab;
   lane.end = slab + m_nSlabSize / m_nBlockSize * m_nBlockSize;
+  lane.ready = resident ? lane.end : slab;
   return true;
+}
+
+// The next block and the stretch after it. Should the call fail, the pages
+// fault in one by one as the blocks are written.
+void CBlockPool::FaultIn(Lane& lane) const {
+  char* const to = std::min(lane.end, std::max(lane.next + m_nBlockSize, lane.ready + kFaultInBytes));
+  WIN32_MEMORY_RANGE_ENTRY range{lane.ready, static_cast<SIZE_T>(to - lane.ready)};
+  PrefetchVirtualMemory(GetCurrentProcess(), 1, &range, 0);
+  lane.ready = to;
 }
 
 char* CBlockPool::MapSlab() {
   auto* slab = static_cast<char*>(VirtualAlloc(nullptr, m_nSlabSize, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+  if (slab != nullptr) s_nSlabBytes.fetch_add(m_nSlabSize, std::memory_order_relaxed);
+  return slab;
+}
+
+// Large pages come resident, one fault each where small pages take one a
+// page: the system's and, in a virtual machine, the host's. Null when the
+// system offers none.
+char* CBlockPool::MapLargeSlab() {
+  const SIZE_T largePage = GetLargePageMinimum();
+  if (largePage == 0 || m_nSlabSize % largePage != 0) return nullptr;
+  auto* slab = static_cast<char*>(
+      VirtualAlloc(nullptr, m_nSlabSize, MEM_RESERVE | MEM_COMMIT | MEM_LARGE_PAGES, PAGE_READWRITE));
   if (slab != nullptr) s_nSlabBytes.fetch_add(m_nSlabSize, std::memory_order_relaxed);
   return slab;
 }
@@ -75,22 +102,12 @@ char* CBlockPool::TakeSpare() {
   return slab;
 }
 
-// Large pages come resident, one fault each where small pages take one a
-// page, which costs more than clearing them; without them the slab is
-// written to, page by page.
 char* CBlockPool::MapReadySlab() {
-  const SIZE_T largePage = GetLargePageMinimum();
-  if (largePage != 0 && m_nSlabSize % largePage == 0) {
-    auto* slab = static_cast<char*>(
-        VirtualAlloc(nullptr, m_nSlabSize, MEM_RESERVE | MEM_COMMIT | MEM_LARGE_PAGES, PAGE_READWRITE));
-    if (slab != nullptr) {
-      s_nSlabBytes.fetch_add(m_nSlabSize, std::memory_order_relaxed);
-      return slab;
-    }
-  }
+  if (char* slab = MapLargeSlab()) return slab;
   char* slab = MapSlab();
   if (slab == nullptr) return nullptr;
-  for (size_t at = 0; at < m_nSlabSize; at += kPageBytes) static_cast<volatile char*>(slab)[at] = 0;
+  WIN32_MEMORY_RANGE_ENTRY range{slab, m_nSlabSize};
+  PrefetchVirtualMemory(GetCurrentProcess(), 1, &range, 0);
   return slab;
 }
 

@@ -8,6 +8,9 @@
 // Each thread carves from the slab of its own lane, so the threads first
 // touch (and the system zeroes) different pages at once instead of queueing
 // on the one page they would share.
+//
+// A lane's pages are resident before its blocks are handed out: a first
+// touch a page costs more than the objects' building.
 #pragma once
 
 #include <atomic>
@@ -40,16 +43,19 @@ class CBlockPool {
     FreeBlock* next;
   };
 
-  // The unused rest of one slab.
+  // The unused rest of one slab; its pages are resident up to `ready`.
   struct alignas(64) Lane {
     std::mutex mutex;
     char* next = nullptr;
+    char* ready = nullptr;
     char* end = nullptr;
   };
 
   void* TakeFreed();
   bool AddSlab(Lane& lane);
+  void FaultIn(Lane& lane) const;
   char* MapSlab();
+  char* MapLargeSlab();
   char* MapReadySlab();
   char* TakeSpare();
 

@@ -16,7 +16,6 @@
 
 #include "DevListScan.h"
 #include "DevListText.h"
-#include "PoolToucher.h"
 
 class CDevListPieces final : private CDevListScan::Listener {
  public:
@@ -71,8 +70,6 @@ class CDevListPieces final : private CDevListScan::Listener {
   // The scanning thread's, until it ends.
   std::vector<CDevListScan::Span> m_Noted;
   size_t m_nNoted = 0;
-  // Makes the pools' memory ready once the parsing threads start.
-  std::unique_ptr<CPoolToucher> m_pToucher;
   std::vector<std::unique_ptr<Share>> m_Shares;
   // What the scan hands the parsing threads, and what becomes of their work.
   std::mutex m_Mutex;

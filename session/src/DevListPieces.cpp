@@ -5,7 +5,6 @@
 
 #include "DevListVehicleReader.h"
 #include "LoadThread.h"
-#include "SvrVersion.h"
 #include "VMgrVehicle.h"
 
 namespace {
@@ -74,7 +73,6 @@ DWORD WINAPI CDevListPieces::RunShare(LPVOID parameter) {
 void CDevListPieces::ScanText() {
   const bool marked = m_Text.WaitFor(3) >= 3 && memcmp(m_Text.Data(), "\xEF\xBB\xBF", 3) == 0;
   m_bScanned = m_Scan.Scan(m_Text, marked ? 3 : 0, this);
-  if (m_pToucher) m_pToucher->Stop();
   HandOver();
   std::lock_guard<std::mutex> lock(m_Mutex);
   m_bScanEnded = true;
@@ -84,7 +82,6 @@ void CDevListPieces::ScanText() {
 void CDevListPieces::OnDeviceNoted(const CDevListScan::Span& span) {
   m_Noted.push_back(span);
   if (++m_nNoted == static_cast<size_t>(CLoadThread::kParallelDeviceCount) + 1) StartShares();
-  if (m_pToucher) m_pToucher->OnDeviceNoted(span);
   if (m_Noted.size() >= kHandOverBatch) HandOver();
 }
 
@@ -111,9 +108,7 @@ void CDevListPieces::StartShares() {
   if (std::all_of(m_Shares.begin(), m_Shares.end(), [](const auto& share) { return share->thread == nullptr; })) {
     // Without a thread the elements wait for the end, read as a whole list's are.
     m_Shares.clear();
-    return;
   }
-  m_pToucher = std::make_unique<CPoolToucher>(CSvrVersion::IsNotVersion2());
 }
 
 // Builds from the batches handed over while the list arrives; registers

@@ -1,5 +1,6 @@
 #include "DevListText.h"
 
+#include <memoryapi.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -40,6 +41,9 @@ bool CDevListText::Commit(size_t length) {
   if (m_pBase == nullptr || length > kReservedBytes) return false;
   const size_t target = std::min(kReservedBytes, (length + kCommitStep - 1) / kCommitStep * kCommitStep);
   if (VirtualAlloc(m_pBase + m_nCommitted, target - m_nCommitted, MEM_COMMIT, PAGE_READWRITE) == nullptr) return false;
+  // Faulted in with one call, not a fault a page as the pieces are copied in.
+  WIN32_MEMORY_RANGE_ENTRY range{m_pBase + m_nCommitted, target - m_nCommitted};
+  PrefetchVirtualMemory(GetCurrentProcess(), 1, &range, 0);
   m_nCommitted = target;
   return true;
 }

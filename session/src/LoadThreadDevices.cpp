@@ -20,7 +20,6 @@
 #include "GpsJsonReaders.h"
 #include "LoadThread.h"
 #include "LogWriter.h"
-#include "PoolToucher.h"
 #include "SvrVersion.h"
 #include "VMgrDevice.h"
 #include "VMgrGroup.h"
@@ -99,18 +98,6 @@ void ReadGroups(const char* text, const std::vector<CDevListScan::Span>& groups)
   }
 }
 
-// Lists this long are parsed on the parsing threads or close to it; their
-// memory is made ready while they are scanned.
-constexpr size_t kTouchPoolsTextBytes = size_t{1} << 20;
-
-bool ScanDeviceList(const char* text, size_t length, CDevListScan& scan) {
-  if (length < kTouchPoolsTextBytes) return scan.Scan(text, length);
-  CPoolToucher toucher(CSvrVersion::IsNotVersion2());
-  const bool scanned = scan.Scan(text, length, &toucher);
-  toucher.Finish();
-  return scanned;
-}
-
 int ParsingThreadCount() {
   SYSTEM_INFO info = {};
   GetSystemInfo(&info);
@@ -157,7 +144,7 @@ void LoadRepairedDevList(const char* text, size_t length) {
 void LoadDevList(const char* text, size_t length) {
   SkipByteOrderMark(text, length);
   CDevListScan scan;
-  if (ScanDeviceList(text, length, scan) && LoadScannedDevList(text, scan)) return;
+  if (scan.Scan(text, length) && LoadScannedDevList(text, scan)) return;
   LoadRepairedDevList(text, length);
 }
 
