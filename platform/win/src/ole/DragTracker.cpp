@@ -7,6 +7,10 @@ namespace qw::ole {
 namespace {
 
 constexpr wchar_t kTrackerClass[] = L"QorviDragTracker";
+// The target under a pointer at rest is asked again this often, so a target
+// that answers only DragOver shows its effect without the pointer moving.
+constexpr UINT_PTR kOverTimer = 1;
+constexpr UINT kOverPeriodMs = 50;
 
 HWND CreateTrackerWindow() {
   WNDCLASSEXW windowClass{};
@@ -46,7 +50,10 @@ DragTracker::DragTracker(IDataObject* data, IDropSource* source, DWORD allowedEf
   data_->AddRef();
   source_->AddRef();
   tracker_ = CreateTrackerWindow();
-  if (tracker_) SetCapture(tracker_);
+  if (tracker_) {
+    SetCapture(tracker_);
+    SetTimer(tracker_, kOverTimer, kOverPeriodMs, nullptr);
+  }
 }
 
 DragTracker::~DragTracker() {
@@ -92,6 +99,10 @@ bool DragTracker::NextInput() {
     if (msg.message == WM_MOUSEMOVE) MoveTo(msg.pt);
     return true;
   }
+  if (msg.message == WM_TIMER && msg.hwnd == tracker_) {
+    AskAgain();
+    return true;
+  }
   if (IsKeyMessage(msg.message)) {
     if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) escape_ = TRUE;
     keys_ = (keys_ & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)) | KeyboardKeys();
@@ -114,6 +125,13 @@ void DragTracker::MoveTo(POINT screen) {
     Leave();
     if (target) Enter(owner, target, ToPointl(screen));
   }
+  Feedback();
+}
+
+void DragTracker::AskAgain() {
+  if (targetWindow_ && !IsWindow(targetWindow_)) Leave();
+  if (!target_) return;
+  AskOver();
   Feedback();
 }
 

@@ -23,6 +23,8 @@ class DragTracker {
   bool NextInput();
   void MoveTo(POINT screen);
   void AskOver();
+  // The target asked once more where the pointer rests, and the cursor told.
+  void AskAgain();
   void Enter(HWND hwnd, IDropTarget* target, POINTL point);
   void Leave();
   void Feedback();

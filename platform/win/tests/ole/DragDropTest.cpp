@@ -7,6 +7,7 @@
 
 #include "OleFixture.h"
 #include "qt/Pump.h"
+#include "qt/TestClock.h"
 #include "qw/GdiBitmap.h"
 #include "qw/Input.h"
 
@@ -54,6 +55,7 @@ class DragDrop : public testing::Test {
 
   HRESULT Drag(DWORD allowed, DWORD* effect) { return DoDragDrop(&data, &dropSource, allowed, effect); }
 
+  qt::ManualClock clock;
   HWND source = nullptr;
   HWND target = nullptr;
   HWND child = nullptr;
@@ -163,6 +165,39 @@ TEST_F(DragDrop, CursorShowsTheEffectAndComesBackAfterTheDrag) {
     EXPECT_TRUE(qw::ReadIconArgb(shown[i], &pixels) && pixels.isCursor) << i;
     for (size_t j = i + 1; j < shown.size(); ++j) EXPECT_NE(shown[i], shown[j]) << i << " " << j;
   }
+}
+
+// Lets time pass while the pointer rests, then cancels.
+class RestingSource : public StandardDropSource {
+ public:
+  explicit RestingSource(qt::ManualClock* clock) : clock_(clock) {}
+  HRESULT STDMETHODCALLTYPE QueryContinueDrag(BOOL, DWORD) override {
+    if (++queries > 1) return DRAGDROP_S_CANCEL;
+    clock_->Advance(100);
+    return S_OK;
+  }
+
+ private:
+  qt::ManualClock* clock_;
+};
+
+// A target that decides only in DragOver shows its effect while the pointer
+// rests where it entered, without another move.
+TEST_F(DragDrop, TargetUnderAPointerAtRestIsAskedAgain) {
+  dropTarget.SetAnswer(DROPEFFECT_COPY);
+  dropTarget.SetEnterAnswer(DROPEFFECT_NONE);
+  RegisterDragDrop(target, &dropTarget);
+  PressOnSource();
+  MoveTo({450, 150});
+  qt::PumpUntilIdle();
+
+  RestingSource resting(&clock);
+  DWORD effect = 99;
+  EXPECT_EQ(DoDragDrop(&data, &resting, DROPEFFECT_COPY, &effect), DRAGDROP_S_CANCEL);
+  EXPECT_EQ(resting.feedback, (std::vector<DWORD>{DROPEFFECT_NONE, DROPEFFECT_COPY}));
+  EXPECT_EQ(dropTarget.calls, (Calls{"enter", "over", "leave"}));
+  ReleaseAt({450, 150});
+  qt::PumpUntilIdle();
 }
 
 struct DropCase {
