@@ -11,7 +11,9 @@
 
 #include "CodeText.h"
 #include "DlgCmdSend.h"
+#include "DlgDevSendMsgModNum.h"
 #include "DlgDoDevStatus.h"
+#include "DlgMsgTip.h"
 #include "DlgSendCMD.h"
 #include "DlgSendSMS.h"
 #include "Language.h"
@@ -24,6 +26,7 @@
 #include "VehicleBase.h"
 #include "qt/FleetFixture.h"
 #include "qt/MessageRecorder.h"
+#include "qt/ModalCloser.h"
 #include "qt/Pump.h"
 #include "qt/SimLogin.h"
 
@@ -293,6 +296,72 @@ TEST_F(CmdSendSimTest, AnSmsGoesToEverySimNumberAndEachRowSaysWhetherItWasTaken)
     }
   }
   dialog.DestroyWindow();
+}
+
+// The SMS number and state window: each missing field is named and the
+// window stays open; a vehicle without a SIM number or a command too long
+// for an SMS is refused; a command that passes reaches the platform as the
+// device's SMS, with the vehicle's SIM number.
+TEST_F(CmdSendSimTest, TheSmsNumberAndStateWindowChecksItsFieldsAndSendsTheCommand) {
+  qt::SimLogin login("cmd-sms-number", 3, 52);
+  std::string error;
+  ASSERT_TRUE(login.Start(&error)) << error;
+  AddFleet(login.GetFleet(), login.Sim());
+  // A login gives the vehicle's record its main device's SIM number too.
+  for (CVehicleBase* vehicle : vehicles_) {
+    _GPSVehicleInfo info = *vehicle->GetVehicleInfo();
+    std::strncpy(info.szSimCard, CStringA(vehicle->GetMainDevSimText()).GetString(), sizeof(info.szSimCard) - 1);
+    vehicle->SetVehicleInfo(&info);
+  }
+  const CString longNumber(std::wstring(60, L'9').c_str());
+  const struct {
+    const char* what;
+    size_t vehicle;
+    int command;
+    const wchar_t* number;  // null: the device's IDNO as the window fills it
+    const wchar_t* phone;
+    bool receipt;
+    CString told;           // empty: sent
+    std::string sent;
+  } cases[] = {
+      {"state without a phone", 0, CDlgDevSendMsgModNum::CMD_GET_STATE, nullptr, L"", true, LangText(61008), ""},
+      {"number left empty", 0, CDlgDevSendMsgModNum::CMD_SET_NUMBER, L"", L"", false, LangText(61009), ""},
+      {"receipt without a phone", 0, CDlgDevSendMsgModNum::CMD_SET_NUMBER, nullptr, L"", true, LangText(61008), ""},
+      {"no SIM number", 2, CDlgDevSendMsgModNum::CMD_SET_NUMBER, nullptr, L"", false, LangText(61010), ""},
+      {"too long for an SMS", 0, CDlgDevSendMsgModNum::CMD_SET_NUMBER, longNumber, L"", false, GetErrorCodeText(4), ""},
+      {"new number", 0, CDlgDevSendMsgModNum::CMD_SET_NUMBER, L"20261218", L"", false, CString(),
+       "13900001000\n*admin,888888,0,110,SETNUM:20261218"},
+      {"state to a phone", 1, CDlgDevSendMsgModNum::CMD_GET_STATE, nullptr, L"13800138000", false, CString(),
+       "13900001001\n*admin,888888,1,13800138000,GETSTATE:3G"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string idno = login.GetFleet().vehicles[c.vehicle].devices[0].idno;
+    CDlgDevSendMsgModNum dialog(&main_);
+    dialog.SetDevUser(vehicles_[c.vehicle]->GetId(), L"admin", L"888888");
+    dialog.SetCommand(c.command);
+    ASSERT_TRUE(dialog.Create(CDlgDevSendMsgModNum::IDD, &main_));
+    dialog.ShowWindow(SW_SHOW);
+    if (c.number != nullptr) dialog.SetDlgItemText(CDlgDevSendMsgModNum::IDC_DEVICE_NUMBER, c.number);
+    dialog.SetDlgItemText(CDlgDevSendMsgModNum::IDC_PHONE, c.phone);
+    dialog.CheckDlgButton(CDlgDevSendMsgModNum::IDC_RECEIPT, c.receipt ? BST_CHECKED : BST_UNCHECKED);
+    dialog.SendDlgItemMessage(CDlgDevSendMsgModNum::IDC_STATE_KIND, CB_SETCURSEL, 1);
+    qt::ModalCloser closer;
+    CString told;
+    closer.CloseNext(IDOK, [&told](HWND tip) {
+      if (auto* window = dynamic_cast<CDlgMsgTip*>(CWnd::FromHandlePermanent(tip))) told = window->GetMessage();
+    });
+    dialog.SendMessage(WM_COMMAND, IDOK);
+    EXPECT_EQ(c.told, told);
+    EXPECT_EQ(c.told.IsEmpty(), !dialog.IsWindowVisible()) << "a refused command leaves the window open";
+    if (c.sent.empty()) {
+      EXPECT_TRUE(login.Sim().Tasks().Stored("sms", idno).empty());
+    } else {
+      EXPECT_TRUE(qt::PumpUntil([&] { return login.Sim().Tasks().Stored("sms", idno) == c.sent; }))
+          << login.Sim().Tasks().Stored("sms", idno);
+    }
+    dialog.DestroyWindow();
+  }
 }
 
 // The service-state request: the sim takes it for a device that takes
