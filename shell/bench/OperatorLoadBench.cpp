@@ -35,9 +35,11 @@
 // rate; over 20 s of that steady state, the UI thread's CPU time as a share of
 // a core, and the main map's paints a second. The fleet stays monitored until
 // --minutes=M (2) from the tick; then the age of every monitored row as the
-// list shows it, three times over, from the time the report it shows was due
-// at the sim: max, p99 and p50 in seconds, the share older than a push period
-// and a second, and max and p50 by the kind of the vehicle's device. Memory:
+// list shows it, three times over, from the start of the sim's tick that
+// pushed the report it shows: max, p99 and p50 in seconds, the share older
+// than a push period and a second, and max and p50 by the kind of the
+// vehicle's device; max and p50 also from the end of the tick's queueing (a
+// push's own time lies between the two). Memory:
 // the client's resident growth from Return, a vehicle, when usable and after
 // the M minutes monitored.
 #include <benchmark/benchmark.h>
@@ -532,36 +534,111 @@ void CloseMainWindow() {
   if (main != nullptr && main->GetSafeHwnd() != nullptr) PostMessageW(main->GetSafeHwnd(), WM_CLOSE, 0, 0);
 }
 
+// The sim's ticks as seen from beside it: each tick's simulated time and when
+// its pushes were all queued, polled often enough to see every tick. From
+// them, when each tick began: ticks run one after the other on the sim's
+// network thread, each due one period after the last was due (or one period
+// after a tick that ended past its successor's due time, as the sim re-arms
+// its ticker), so a tick began when it was due or when the one before it
+// ended, whichever was later.
+class TickLog {
+ public:
+  TickLog(const qorvisim::SimServer& sim, std::time_t startTime, Clock::time_point armed, int periodMs)
+      : sim_(sim),
+        startTime_(startTime),
+        armed_(armed),
+        period_(std::chrono::milliseconds(periodMs)),
+        periodSeconds_(periodMs / 1000) {}
+
+  void Start() {
+    thread_ = std::thread([this] {
+      while (!stop_) {
+        Update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+    });
+  }
+  ~TickLog() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+
+  // When the tick that moved the sim's clock `ticks` periods on began and
+  // when it had queued all its pushes (the epoch when no such tick was seen);
+  // the reports from before the first tick count from the ticker's arming.
+  std::pair<Clock::time_point, Clock::time_point> Span(int64_t ticks) {
+    Update();
+    std::lock_guard lock(mutex_);
+    Clock::time_point due = armed_ + period_, previousEnd = armed_;
+    if (ticks <= 0) return {armed_, armed_};
+    int64_t tick = 1;
+    for (const auto& [stamped, queued] : ticks_) {
+      // A tick the poll missed was due on schedule and ended by its due time.
+      for (; tick < stamped; ++tick) {
+        previousEnd = due;
+        due += period_;
+      }
+      const Clock::time_point began = std::max(due, previousEnd);
+      if (tick == ticks) return {began, queued};
+      longestQueue_ = std::max(longestQueue_, queued - began);
+      due = due + period_ < queued ? queued + period_ : due + period_;
+      previousEnd = queued;
+      ++tick;
+    }
+    return {};
+  }
+
+  // The longest a tick took to queue its pushes, of those looked up so far.
+  double LongestQueueMs() {
+    std::lock_guard lock(mutex_);
+    return std::chrono::duration<double, std::milli>(longestQueue_).count();
+  }
+
+ private:
+  void Update() {
+    const qorvisim::PushedTick last = sim_.LastTick();
+    std::lock_guard lock(mutex_);
+    if (last.simTime == 0 || (!ticks_.empty() && ticks_.back().second == last.queuedAt)) return;
+    ticks_.emplace_back((last.simTime - static_cast<int64_t>(startTime_)) / periodSeconds_, last.queuedAt);
+  }
+
+  const qorvisim::SimServer& sim_;
+  const std::time_t startTime_;  // the clock's time before its first tick
+  const Clock::time_point armed_;
+  const Clock::duration period_;
+  const int64_t periodSeconds_;
+  std::vector<std::pair<int64_t, Clock::time_point>> ticks_;  // tick number, when queued
+  Clock::duration longestQueue_{};
+  std::mutex mutex_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
 // The sim and its media server in a child process of their own, so that this
 // process's resident memory is the client's alone. The child is forked before
 // the client starts a thread; it answers the requests below on a pipe and ends
 // when the pipe closes.
 class SimProcess {
  public:
-  enum Request : int32_t { kAlarmBurst, kOpenStreams };
+  enum Request : int64_t { kAlarmBurst, kOpenStreams, kTickBegan, kTickQueued, kLongestTickQueue };
 
-  SimProcess(int vehicles, int reportPeriodMs, const fs::path& dataDir) {
+  SimProcess(int vehicles, int reportPeriodMs, const fs::path& dataDir) : reportPeriodMs_(reportPeriodMs) {
     int toParent[2], toChild[2];
     if (pipe(toParent) != 0 || pipe(toChild) != 0) return;
     // Whole seconds, so the clock's ticks carry whole seconds too.
-    const auto startTime = std::time(nullptr);
+    startTime_ = std::time(nullptr);
     child_ = fork();
     if (child_ == 0) {
       close(toParent[0]);
       close(toChild[1]);
-      Serve(vehicles, reportPeriodMs, dataDir, startTime, toChild[0], toParent[1]);
+      Serve(vehicles, dataDir, toChild[0], toParent[1]);
       _exit(0);
     }
     close(toParent[1]);
     close(toChild[0]);
     toChild_ = toChild[1];
     fromChild_ = toParent[0];
-    int64_t armedNs = 0;
-    if (child_ < 0 || !ReadAll(fromChild_, &port_, sizeof(port_)) || !ReadAll(fromChild_, &armedNs, sizeof(armedNs))) {
-      port_ = 0;
-    }
-    startTime_ = startTime;
-    clockArmed_ = Clock::time_point(std::chrono::nanoseconds(armedNs));
+    if (child_ < 0 || !ReadAll(fromChild_, &port_, sizeof(port_))) port_ = 0;
   }
   ~SimProcess() {
     if (toChild_ >= 0) close(toChild_);
@@ -574,28 +651,32 @@ class SimProcess {
   unsigned short Port() const { return port_; }
 
   // `count` alarms of `type` at once; how many alarm pushes were queued.
-  int AlarmBurst(int count, int type) { return Ask(kAlarmBurst, count, type); }
+  int AlarmBurst(int count, int type) { return static_cast<int>(Ask(kAlarmBurst, count, type)); }
   // The live streams the media server sends now.
-  int OpenStreams() { return Ask(kOpenStreams, 0, 0); }
+  int OpenStreams() { return static_cast<int>(Ask(kOpenStreams, 0, 0)); }
 
-  // When the reports the sim's clock stamped `simTime` were due. The clock
-  // starts at startTime_ as the sim's ticker is armed and goes at the wall
-  // clock's pace, each tick due on that schedule (a late tick only makes its
-  // reports look older); every push of a tick carries the tick's time, so
-  // this is each push's own time at the earliest.
-  Clock::time_point DueAt(int64_t simTime) const {
-    return clockArmed_ + std::chrono::seconds(simTime - static_cast<int64_t>(startTime_));
-  }
+  // When the sim began the tick whose reports carry `simTime`, and when it
+  // had queued them all: every push of a tick carries the tick's time, so its
+  // own time lies between the two (the tick's queueing, LongestTickQueueMs).
+  // The epoch when the tick is not known.
+  Clock::time_point TickBegan(int64_t simTime) { return AskTime(kTickBegan, simTime); }
+  Clock::time_point TickQueued(int64_t simTime) { return AskTime(kTickQueued, simTime); }
+  double LongestTickQueueMs() { return static_cast<double>(Ask(kLongestTickQueue, 0, 0)) / 1e6; }
 
  private:
   static bool ReadAll(int fd, void* data, size_t size) {
     return read(fd, data, size) == static_cast<ssize_t>(size);
   }
 
-  int Ask(int32_t what, int32_t a, int32_t b) {
+  Clock::time_point AskTime(Request what, int64_t simTime) {
+    const int64_t ticks = (simTime - static_cast<int64_t>(startTime_)) / (reportPeriodMs_ / 1000);
+    return Clock::time_point(std::chrono::nanoseconds(Ask(what, ticks, 0)));
+  }
+
+  int64_t Ask(int64_t what, int64_t a, int64_t b) {
     std::lock_guard lock(mutex_);
-    const int32_t request[3] = {what, a, b};
-    int32_t answer = -1;
+    const int64_t request[3] = {what, a, b};
+    int64_t answer = -1;
     if (write(toChild_, request, sizeof(request)) != static_cast<ssize_t>(sizeof(request)) ||
         !ReadAll(fromChild_, &answer, sizeof(answer))) {
       return -1;
@@ -603,8 +684,7 @@ class SimProcess {
     return answer;
   }
 
-  static void Serve(int vehicles, int reportPeriodMs, const fs::path& dataDir, std::time_t startTime, int in,
-                    int out) {
+  void Serve(int vehicles, const fs::path& dataDir, int in, int out) {
     const qorvisim::Fleet fleet = qorvisim::Fleet::Generate(vehicles, 7, kPassword);
     qorvisim::MediaSettings media;
     media.dataDir = dataDir.string();
@@ -613,42 +693,60 @@ class SimProcess {
     options.port = 0;
     options.dataDir = media.dataDir;
     options.mediaPasses = mediaServer.Passes();
-    options.startTime = startTime;
+    options.startTime = startTime_;
     options.settings.build = 8211220;
-    options.settings.pushIntervalMs = reportPeriodMs;
+    options.settings.pushIntervalMs = reportPeriodMs_;
     options.settings.offlineSpells = false;
     qorvisim::SimServer sim(fleet, options);
     std::string error;
     unsigned short port = 0;
-    bool started = mediaServer.Start(&error);
+    // The sim arms its ticker at the end of its start (after it prepares the
+    // login's lists, long for a large fleet).
+    const bool started = mediaServer.Start(&error) && sim.Start(&error);
     const auto armed = Clock::now();
-    started = started && sim.Start(&error);
+    TickLog ticks(sim, startTime_, armed, reportPeriodMs_);
     if (started) {
       const unsigned short mediaPort = mediaServer.Port();
       sim.Update([mediaPort](qorvisim::SimSettings& s) { s.mediaPort = mediaPort; });
       port = sim.Port();
+      ticks.Start();
     } else {
       std::fprintf(stderr, "the sim did not start: %s\n", error.c_str());
     }
-    const int64_t armedNs = std::chrono::duration_cast<std::chrono::nanoseconds>(armed.time_since_epoch()).count();
     (void)!write(out, &port, sizeof(port));
-    (void)!write(out, &armedNs, sizeof(armedNs));
-    int32_t request[3];
+    int64_t request[3];
     while (ReadAll(in, request, sizeof(request))) {
-      const int32_t answer =
-          request[0] == kAlarmBurst ? sim.AlarmBurst(request[1], request[2]) : mediaServer.OpenStreams();
+      int64_t answer = -1;
+      switch (request[0]) {
+        case kAlarmBurst:
+          answer = sim.AlarmBurst(static_cast<int>(request[1]), static_cast<int>(request[2]));
+          break;
+        case kOpenStreams:
+          answer = mediaServer.OpenStreams();
+          break;
+        case kTickBegan:
+        case kTickQueued: {
+          const auto [began, queued] = ticks.Span(request[1]);
+          answer = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                       (request[0] == kTickBegan ? began : queued).time_since_epoch()).count();
+          break;
+        }
+        case kLongestTickQueue:
+          answer = static_cast<int64_t>(ticks.LongestQueueMs() * 1e6);
+          break;
+      }
       (void)!write(out, &answer, sizeof(answer));
     }
     sim.Stop();
     mediaServer.Stop();
   }
 
+  int reportPeriodMs_;
+  std::time_t startTime_ = 0;
   pid_t child_ = -1;
   int toChild_ = -1;
   int fromChild_ = -1;
   unsigned short port_ = 0;
-  std::time_t startTime_ = 0;
-  Clock::time_point clockArmed_{};
   std::mutex mutex_;
 };
 
@@ -1256,14 +1354,17 @@ int VehicleIdOfPlate(const CString& plate) {
 // the kind of its vehicle's device.
 struct RowAges {
   std::vector<double> all;
+  std::vector<double> sinceQueued;  // the same from the end of the tick's queueing: none is younger
   std::vector<double> byKind[qorvisim::kDeviceKindCount];
-  int unshown = 0;  // rows that show no time
+  int unshown = 0;  // rows that show no time, or one of no tick seen
 };
 
 // Each monitored row read through the list control as a test reads it; its
-// age is the time since the report it shows was due at the sim, taken as the
-// read ends (the list does not change while the UI thread reads it).
-void ReadRowAges(const SimProcess& sim, RowAges* ages) {
+// age is the time since the sim began the tick that pushed the report it
+// shows (no push of the tick is older), taken as the read ends (the list does
+// not change while the UI thread reads it); and the time since the tick had
+// queued all its pushes (none is younger).
+void ReadRowAges(SimProcess& sim, RowAges* ages) {
   std::vector<std::pair<int64_t, int>> shown;  // the time each row shows, its vehicle
   OnUi([&] {
     CListCtrl& list = CDlgPaneEvent::GetInstance()->GetList(CDlgPaneEvent::LIST_MONITOR);
@@ -1273,13 +1374,16 @@ void ReadRowAges(const SimProcess& sim, RowAges* ages) {
     }
   });
   const auto now = Clock::now();
+  std::map<int64_t, std::pair<Clock::time_point, Clock::time_point>> ticks;
   for (const auto& [time, vehicleId] : shown) {
-    if (time < 0) {
+    if (time >= 0 && ticks.count(time) == 0) ticks[time] = {sim.TickBegan(time), sim.TickQueued(time)};
+    if (time < 0 || ticks[time].first == Clock::time_point{}) {
       ++ages->unshown;
       continue;
     }
-    const double age = std::chrono::duration<double>(now - sim.DueAt(time)).count();
+    const double age = std::chrono::duration<double>(now - ticks[time].first).count();
     ages->all.push_back(age);
+    ages->sinceQueued.push_back(std::chrono::duration<double>(now - ticks[time].second).count());
     if (vehicleId > 0) ages->byKind[static_cast<int>(qorvisim::DeviceKindOfVehicle(vehicleId))].push_back(age);
   }
 }
@@ -1354,8 +1458,11 @@ void BM_MonitoredFleet(benchmark::State& state) {
   state.counters["row_age_max_s"] = all.empty() ? -1 : *std::max_element(all.begin(), all.end());
   state.counters["row_age_p99_s"] = Percentile(all, 0.99);
   state.counters["row_age_p50_s"] = Percentile(all, 0.50);
+  state.counters["row_age_since_queued_max_s"] = Percentile(rowAges.sinceQueued, 1.0);
+  state.counters["row_age_since_queued_p50_s"] = Percentile(rowAges.sinceQueued, 0.50);
   state.counters["rows_over_aim_pct"] = all.empty() ? 0 : 100.0 * over / static_cast<double>(all.size());
   state.counters["rows_without_time"] = rowAges.unshown;
+  state.counters["longest_tick_queue_ms"] = session.Sim().LongestTickQueueMs();
   for (int kind = 0; kind < qorvisim::kDeviceKindCount; ++kind) {
     const std::vector<double>& ages = rowAges.byKind[kind];
     const std::string suffix = "_kind" + std::to_string(kind);
