@@ -754,7 +754,7 @@ class SimProcess {
 class Session {
  public:
   explicit Session(int vehicles, int reportPeriodMs)
-      : dir_(MakeDir()), reportPeriodMs_(reportPeriodMs), sim_(vehicles, reportPeriodMs, dir_ / "sim") {
+      : dir_(MakeDir()), sim_(vehicles, reportPeriodMs, dir_ / "sim") {
     wiroxhook::SetPinFile((dir_ / "pins").string());
   }
   ~Session() {
@@ -779,7 +779,6 @@ class Session {
   }
 
   SimProcess& Sim() { return sim_; }
-  int ReportPeriodMs() const { return reportPeriodMs_; }
 
  private:
   static fs::path MakeDir() {
@@ -789,7 +788,6 @@ class Session {
   }
 
   fs::path dir_;
-  int reportPeriodMs_;
   SimProcess sim_;
 };
 
