@@ -7,6 +7,7 @@
 #include "DlgSnapshot.h"
 #include "Language.h"
 #include "SnapshotPictureInfo.h"
+#include "TextHelpers.h"
 #include "TrakonDlg.h"
 #include "VMgrVehicle.h"
 #include "VehicleBase.h"
@@ -73,7 +74,7 @@ void CDlgPaneEvent::AddSnapshotRow(SnapshotPictureInfo* picture) {
     list.SetItemText(0, 4, LangText(picture->nSourceText));
     list.SetItemText(0, 5, LangText(picture->nFlag == 0 ? 69514 : 69515));
   }
-  list.SetItemText(0, kSnapshotFileColumn, picture->szFile);
+  list.SetItemText(0, kSnapshotFileColumn, DisplayPath(picture->szFile));
   list.SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
   list.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
   list.SetSelectionMark(0);

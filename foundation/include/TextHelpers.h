@@ -20,6 +20,9 @@ void SplitCString(const CString& text, wchar_t separator, std::vector<CString>& 
 int ParseNumberList(const CString& text, const wchar_t* separators, int* out, int capacity);
 
 CString GetSafeFileName(const CString& path);
+// A file or folder path as the operator should read it: the folder it names on
+// this computer. Stored and passed paths keep their own form.
+CString DisplayPath(const CString& path);
 // One folder or file name from outside data: no separators, no reserved
 // characters, never "." or "..".
 CString MakeSafePathComponent(const CString& name);

@@ -110,6 +110,15 @@ int ParseNumberList(const CString& text, const wchar_t* separators, int* out, in
   return stored;
 }
 
+CString DisplayPath(const CString& path) {
+  const DWORD needed = PathGetDisplayFormW(path, nullptr, 0);
+  if (needed == 0) return path;
+  CString shown;
+  const DWORD written = PathGetDisplayFormW(path, shown.GetBuffer(static_cast<int>(needed)), needed);
+  shown.ReleaseBuffer(written < needed ? static_cast<int>(written) : 0);
+  return shown;
+}
+
 CString GetSafeFileName(const CString& path) {
   const int cut = std::max(path.ReverseFind(L'\\'), path.ReverseFind(L'/'));
   CString name = cut < 0 ? path : path.Mid(cut + 1);

@@ -165,7 +165,7 @@ void CDlgMediaListLoad::AddDownloadItem(_GPSVehicleAlarm* alarm, const CString& 
   m_lstLoad.SetItemText(row, COL_RATE, L"0 kb/s");
   m_lstLoad.SetItemText(row, 6, FormatMegabytes(alarm->nParam[3]));
   m_lstLoad.SetItemText(row, 7, LangText(84551));
-  m_lstLoad.SetItemText(row, COL_LOCAL, localPath);
+  m_lstLoad.SetItemText(row, COL_LOCAL, DisplayPath(localPath));
   m_lstLoad.SetItemData(row, reinterpret_cast<DWORD_PTR>(alarm));
 }
 

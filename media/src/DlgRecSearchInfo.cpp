@@ -747,7 +747,7 @@ void CDlgRecSearchInfo::CompleteDownload(bool stop) {
     item->strLocalPath = output;
     m_lstDown.SetPathText(item);
   }
-  body += LangText(39773) + L":" + item->strLocalPath;
+  body += LangText(39773) + L":" + DisplayPath(item->strLocalPath);
   ShowPopupNotice(body, LangText(27038));
   if (stop) StopCurrentDownload(false);
   else m_lstDown.SetStateText(item, LangText(27038));

@@ -4,6 +4,7 @@
 #include "Language.h"
 #include "MsgTip.h"
 #include "RecDownloadItem.h"
+#include "TextHelpers.h"
 #include "UnitText.h"
 #include "VMgrVehicle.h"
 #include "VehicleBase.h"
@@ -71,7 +72,7 @@ int CRecDownloadList::AppendItem(RecDownloadItem* item, bool complete) {
   SetItemText(row, COL_PROGRESS, complete ? CString(L"100%") : CString());
   SetItemText(row, COL_SIZE, FormatMegabytes(ExpectedSize(*item)));
   SetItemText(row, 7, CDlgRecSearchInfo::LocationText(file.location));
-  SetItemText(row, COL_PATH, item->strLocalPath);
+  SetItemText(row, COL_PATH, DisplayPath(item->strLocalPath));
   SetItemKey(row, reinterpret_cast<intptr_t>(item));
   if (file.recordType == 1) SetItemStatus(row, kAlarmDownloadStatus);
   item->nState = complete ? REC_DOWN_FINISHED : REC_DOWN_WAITING;
@@ -138,7 +139,9 @@ void CRecDownloadList::SetSizeText(const RecDownloadItem* item, int bytes) {
   SetItemColumnText(item, COL_SIZE, FormatMegabytes(bytes));
 }
 
-void CRecDownloadList::SetPathText(const RecDownloadItem* item) { SetItemColumnText(item, COL_PATH, item->strLocalPath); }
+void CRecDownloadList::SetPathText(const RecDownloadItem* item) {
+  SetItemColumnText(item, COL_PATH, DisplayPath(item->strLocalPath));
+}
 
 void CRecDownloadList::DeleteItemRow(int row) {
   delete GetRowItem(row);

@@ -213,8 +213,10 @@ TEST_F(MediaListTest, ADoubleClickedFileIsDownloadedIntoItsVehiclesDayAndOpened)
   WaitForDownload();
   EXPECT_EQ(LangText(27038), Loads().GetItemText(0, 0));
   EXPECT_EQ(L"100%", Loads().GetItemText(0, 4));
-  const CString local = Loads().GetItemText(0, 8);
-  EXPECT_EQ(Load()->GetLocalPath(), local);
+  const CString local = Load()->GetLocalPath();
+  CString shown = local;
+  shown.Replace(L'\\', L'/');
+  EXPECT_EQ(shown, Loads().GetItemText(0, 8)) << "the row names the file as this computer does";
   char date[16];
   std::snprintf(date, sizeof(date), "%04d-%02d-%02d", picture.year, picture.month, picture.day);
   EXPECT_NE(-1, local.Find(CString(L"R42(42001)\\") + CString(date) + L"\\J")) << CStringA(local).GetString();
@@ -279,7 +281,7 @@ TEST_F(MediaListTest, MenusActOnTheSelectedRowOnly) {
   Load()->SendMessage(WM_NOTIFY, CDlgMediaListLoad::IDC_LIST, reinterpret_cast<LPARAM>(&loadClick));
   qt::PumpUntilIdle();
   ASSERT_EQ(1u, opened_.size());
-  EXPECT_EQ(Loads().GetItemText(0, 8), opened_[0].path);
+  EXPECT_EQ(Load()->GetLocalPath(), opened_[0].path);
 }
 
 TEST_F(MediaListTest, ClosingOnlyHidesTheList) {

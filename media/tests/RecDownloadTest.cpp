@@ -600,13 +600,39 @@ TEST_F(RecDownloadTest, AnAudioFileIsDecodedIntoItsOutputFolder) {
     if (c.decoded) {
       EXPECT_EQ(item->strLocalPath, downloaded.Left(downloaded.ReverseFind(L'.')) + L"_output\\") << c.what;
       EXPECT_FALSE(fs::exists(NativeOf(downloaded))) << c.what << ": the coded file goes";
-      EXPECT_EQ(DownText(row, CRecDownloadList::COL_PATH), item->strLocalPath) << c.what;
+      EXPECT_EQ(DownText(row, CRecDownloadList::COL_PATH), NativeOf(item->strLocalPath).wstring().c_str()) << c.what;
     } else {
       EXPECT_EQ(item->strLocalPath, downloaded) << c.what;
       EXPECT_TRUE(fs::exists(NativeOf(downloaded))) << c.what << ": the download stays";
     }
     ++row;
   }
+}
+
+// The download folder of a first start lies on drive C: the list shows the
+// folder where the file really is on this computer.
+TEST_F(RecDownloadTest, TheListShowsTheRealFolderOfADriveFolder) {
+  const char* saved = std::getenv("QORVI_STORAGE_ROOT");
+  const std::string savedValue = saved ? saved : "";
+  ::setenv("QORVI_STORAGE_ROOT", (folder_ / "drives").c_str(), 1);
+  config_->SetDownPath(L"");
+  ListFiles(REC_FILE_PICTURE);
+  SelectFiles({0});
+  results_->DownloadSelected(0);
+  DownloadToEnd();
+  const CString shown = DownText(0, CRecDownloadList::COL_PATH);
+  const CString local = Download(0)->strLocalPath;
+  if (saved) {
+    ::setenv("QORVI_STORAGE_ROOT", savedValue.c_str(), 1);
+  } else {
+    ::unsetenv("QORVI_STORAGE_ROOT");
+  }
+  ASSERT_EQ(Download(0)->nState, REC_DOWN_FINISHED);
+  const fs::path folder = folder_ / "drives" / "c" / "GPS_DOWNLOAD" / "DOWNLOAD_FILE" / "";
+  EXPECT_EQ(shown.Find(folder.wstring().c_str()), 0) << CStringA(shown).GetString();
+  EXPECT_EQ(shown.Find(L'\\'), -1) << CStringA(shown).GetString();
+  EXPECT_TRUE(fs::exists(shown.GetString())) << "the shown path is the file";
+  EXPECT_EQ(local.Find(L"C:\\GPS_DOWNLOAD\\DOWNLOAD_FILE\\"), 0) << "the stored path keeps its form";
 }
 
 TEST_F(RecDownloadTest, AFileOfAnUnknownDeviceFailsAndTheQueueGoesOn) {

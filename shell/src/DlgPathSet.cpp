@@ -4,6 +4,7 @@
 #include "DrawHelpers.h"
 #include "Language.h"
 #include "ProgramResources.h"
+#include "TextHelpers.h"
 #include "XTPBrowseDialog.h"
 
 BEGIN_MESSAGE_MAP(CDlgPathSet, CDlgPopupText)
@@ -23,7 +24,7 @@ void CDlgPathSet::DoDataExchange(CDataExchange* pDX) {
 }
 
 BOOL CDlgPathSet::OnInitDialog() {
-  m_strSavePath = CConfigSelvoINI::GetInstance()->GetDownPath();
+  m_strSavePath = DisplayPath(CConfigSelvoINI::GetInstance()->GetDownPath());
   CDlgPopupText::OnInitDialog();
   SetWindowTextW(LangText(39771));
   SetDlgItemTextW(IDC_NAME_LABEL, LangText(39772));
@@ -49,5 +50,8 @@ void CDlgPathSet::Browse() {
 
 void CDlgPathSet::Download() {
   UpdateData(TRUE);
+  // The folder is shown as this computer names it; unchanged, it keeps the form it is stored in.
+  const CString stored = CConfigSelvoINI::GetInstance()->GetDownPath();
+  if (m_strSavePath == DisplayPath(stored)) m_strSavePath = stored;
   EndDialog(IDOK);
 }

@@ -7,6 +7,7 @@
 #include "Language.h"
 #include "MsgTip.h"
 #include "SvrVersion.h"
+#include "TextHelpers.h"
 #include "TrakonDlg.h"
 #include "UIManager.h"
 #include "XTPBrowseDialog.h"
@@ -80,7 +81,7 @@ BOOL CDlgSysParam::OnInitDialog() {
   GetDlgItem(IDC_EVENT_MENU)->ShowWindow(SW_HIDE);
   GetDlgItem(IDC_EVENT_MENU)->EnableWindow(FALSE);
   InitLists();
-  m_strPictureFolder = config->GetImgPath();
+  m_strPictureFolder = DisplayPath(config->GetImgPath());
   m_btnBrowse.SetImages(nullptr, nullptr, nullptr, nullptr);
   m_strLostHours.Format(L"%d", config->GetDevLostTime());
   CheckDlgButton(IDC_ALL_ONLINE, config->GetAllOnline() ? BST_CHECKED : BST_UNCHECKED);
@@ -235,7 +236,9 @@ void CDlgSysParam::SaveIoName() {
 void CDlgSysParam::SaveSwitches() {
   CConfigSelvoINI* config = CConfigSelvoINI::GetInstance();
   config->SetAutoLogin(IsChecked(IDC_AUTO_LOGIN));
-  config->SetImgPath(m_strPictureFolder);
+  // The folder is shown as this computer names it; unchanged, it keeps the form it is stored in.
+  const CString stored = config->GetImgPath();
+  config->SetImgPath(m_strPictureFolder == DisplayPath(stored) ? stored : m_strPictureFolder);
   const int logout = m_cmbLogout.GetCurSel();
   config->SetTimeLogout(logout >= 0 ? static_cast<int>(m_cmbLogout.GetItemData(logout)) : logout);
   config->SetShowCity(IsChecked(IDC_SHOW_CITY));

@@ -91,8 +91,10 @@ TEST_F(SnapshotViewerHandOff, CapturesAreFiledListedAndSteppedThrough) {
   ASSERT_EQ(list.GetItemCount(), 3);
   ASSERT_EQ(pane_.GetSnapshotCount(), 3);
   for (const fs::path& capture : captures) EXPECT_FALSE(fs::exists(capture)) << "filed away";
-  EXPECT_EQ(RowFile(0), viewer->GetCurrentPath()) << "the newest row is the shown picture";
-  EXPECT_EQ(CString(pane_.GetSnapshot(0)->szFile), RowFile(0));
+  CString filed = pane_.GetSnapshot(0)->szFile;
+  EXPECT_EQ(filed, viewer->GetCurrentPath()) << "the newest row is the shown picture";
+  filed.Replace(L'\\', L'/');
+  EXPECT_EQ(RowFile(0), filed) << "the row names the file as this computer does";
   EXPECT_NE(RowFile(0).Find(L"shots"), -1) << "filed under the snapshot root";
   EXPECT_EQ(list.GetItemText(0, 0), L"3");
   EXPECT_EQ(list.GetItemText(0, 3), vehicle_->GetChannelName(0));
@@ -108,7 +110,7 @@ TEST_F(SnapshotViewerHandOff, CapturesAreFiledListedAndSteppedThrough) {
     viewer->SendMessage(WM_COMMAND, MAKEWPARAM(step.button, BN_CLICKED));
     qt::PumpUntilIdle();
     EXPECT_EQ(list.GetSelectionMark(), step.row);
-    EXPECT_EQ(viewer->GetCurrentPath(), RowFile(step.row)) << step.row;
+    EXPECT_EQ(viewer->GetCurrentPath(), CString(pane_.GetSnapshot(step.row)->szFile)) << step.row;
     CString title;
     viewer->GetWindowText(title);
     CString count;
@@ -147,7 +149,9 @@ TEST_F(SnapshotViewerHandOff, AFirstSessionsSnapshotLandsInTheSnapshotFolder) {
   }
   const CString row = RowFile(0);
   EXPECT_FALSE(fs::exists(capture)) << "filed away";
-  EXPECT_NE(row.Find(L"CAPTURE_IMAGE"), -1) << CStringA(row).GetString();
+  const CString folder((folder_ / "drives" / "c" / "GPS_DOWNLOAD" / "CAPTURE_IMAGE" / "").wstring().c_str());
+  EXPECT_EQ(row.Find(folder), 0) << "the row shows the real folder: " << CStringA(row).GetString();
+  EXPECT_EQ(row.Find(L'\\'), -1) << CStringA(row).GetString();
   EXPECT_NE(row.Find(vehicle_->GetName() + L"(" + vehicle_->GetMainDevIdnoText() + L")"), -1);
 }
 

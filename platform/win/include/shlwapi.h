@@ -15,6 +15,12 @@ WINBASEAPI void WINAPI PathRemoveExtensionW(LPWSTR pszPath);
 WINBASEAPI BOOL WINAPI PathRenameExtensionW(LPWSTR pszPath, LPCWSTR pszExt);
 WINBASEAPI LPWSTR WINAPI PathAddBackslashW(LPWSTR pszPath);
 WINBASEAPI LPWSTR WINAPI PathCombineW(LPWSTR pszDest, LPCWSTR pszDir, LPCWSTR pszFile);
+// Added by this stand-in: the path as this computer names it, for showing to
+// the operator. A drive letter's folder shows where it really lives, with this
+// system's separator; the text still works with every file function. Returns
+// the length written, or the size needed (terminator included) when cchDisplay
+// is too small.
+WINBASEAPI DWORD WINAPI PathGetDisplayFormW(LPCWSTR pszPath, LPWSTR pszDisplay, DWORD cchDisplay);
 
 WIN_EXTERN_C_END
 
@@ -28,3 +34,4 @@ WIN_EXTERN_C_END
 #define PathRenameExtension PathRenameExtensionW
 #define PathAddBackslash PathAddBackslashW
 #define PathCombine PathCombineW
+#define PathGetDisplayForm PathGetDisplayFormW

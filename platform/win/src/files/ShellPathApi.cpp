@@ -145,3 +145,20 @@ BOOL WINAPI PathAppendW(LPWSTR pszPath, LPCWSTR pszMore) {
   std::wcscpy(pszPath, combined);
   return TRUE;
 }
+
+DWORD WINAPI PathGetDisplayFormW(LPCWSTR pszPath, LPWSTR pszDisplay, DWORD cchDisplay) {
+  if (!pszPath) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  std::wstring shown;
+  if (*pszPath) {
+    shown = qw::Utf8ToWide(qw::ToNativePath(std::wstring(pszPath)));
+    // A folder written with its closing separator is shown with one.
+    const bool namesFolder = IsSeparator(pszPath[std::wcslen(pszPath) - 1]);
+    if (namesFolder && (shown.empty() || shown.back() != L'/')) shown += L'/';
+  }
+  if (!pszDisplay || shown.size() >= cchDisplay) return static_cast<DWORD>(shown.size() + 1);
+  std::wcscpy(pszDisplay, shown.c_str());
+  return static_cast<DWORD>(shown.size());
+}

@@ -290,6 +290,40 @@ TEST_F(FileApiTest, AFolderOnAFreshDriveIsMade) {
   }
 }
 
+// What the operator reads of a path is the folder it names on this computer:
+// a drive letter's folder where it really lives, names whole, the existing
+// folder's own spelling, and a folder's closing separator kept.
+TEST_F(FileApiTest, PathsAreShownAsTheFoldersTheyNameHere) {
+  const char* saved = std::getenv("QORVI_STORAGE_ROOT");
+  const std::string savedValue = saved ? saved : "";
+  const std::wstring drives = Path("drives");
+  ::setenv("QORVI_STORAGE_ROOT", qw::WideToUtf8(drives).c_str(), 1);
+  ASSERT_TRUE(CreateDirectoryW(L"C:\\GPS_DOWNLOAD", nullptr));
+  const struct {
+    std::wstring path;
+    std::wstring shown;
+  } cases[] = {
+      {L"C:\\GPS_DOWNLOAD\\CAPTURE_IMAGE\\", drives + L"/c/GPS_DOWNLOAD/CAPTURE_IMAGE/"},
+      {L"c:\\gps_download\\沪A00073(10000080)\\2026-12-18\\a.jpg",
+       drives + L"/c/GPS_DOWNLOAD/沪A00073(10000080)/2026-12-18/a.jpg"},
+      {Path("down") + L"\\R42(42001)\\day\\", Path("down") + L"/R42(42001)/day/"},
+      {L"/var/tmp", L"/var/tmp"},
+      {L"", L""},
+  };
+  for (const auto& c : cases) {
+    wchar_t shown[MAX_PATH];
+    EXPECT_EQ(PathGetDisplayFormW(c.path.c_str(), shown, MAX_PATH), c.shown.size()) << qw::WideToUtf8(c.path);
+    EXPECT_EQ(std::wstring(shown), c.shown) << qw::WideToUtf8(c.path);
+  }
+  wchar_t tiny[4];
+  EXPECT_EQ(PathGetDisplayFormW(L"C:\\GPS_DOWNLOAD", tiny, 4), drives.size() + 16) << "the size it needs";
+  if (saved) {
+    ::setenv("QORVI_STORAGE_ROOT", savedValue.c_str(), 1);
+  } else {
+    ::unsetenv("QORVI_STORAGE_ROOT");
+  }
+}
+
 TEST_F(FileApiTest, SpecialFoldersFollowXdg) {
   const char* saved = std::getenv("XDG_CONFIG_HOME");
   const std::string savedValue = saved ? saved : "";
