@@ -1,9 +1,11 @@
-// A JSON device list read while it arrives. Its pieces are kept in one text
-// that a thread scans as they come; once the scan has noted more devices than
-// a list read on one thread holds, parsing threads read the elements noted
-// and build their vehicles and devices. The registries take those only when
-// the whole text has arrived and passed the scan, as they take a list that
-// arrives whole: a text that breaks off or fails its root loads nothing.
+// A JSON device list read in one pass, whole on the caller's thread or while
+// it arrives in pieces on a thread of its own. Each device element is read
+// into a vehicle record as the pass meets it; the first records are built
+// into vehicles and devices there and then, and once the list holds more
+// devices than one thread builds, the records go in batches to building
+// threads. The registries take what was built only when the whole text has
+// arrived and passed, its root included: a text that breaks off, does not
+// parse or fails its root loads nothing.
 #pragma once
 
 #include <windows.h>
@@ -16,69 +18,76 @@
 
 #include "DevListScan.h"
 #include "DevListText.h"
+#include "GpsRecords.h"
+#include "VMgrVehicle.h"
 
 class CDevListPieces final : private CDevListScan::Listener {
  public:
-  explicit CDevListPieces(int parsingThreads);
+  explicit CDevListPieces(int buildingThreads);
   // An unfinished list is abandoned: its threads end, what they built is destroyed.
   ~CDevListPieces();
   CDevListPieces(const CDevListPieces&) = delete;
   CDevListPieces& operator=(const CDevListPieces&) = delete;
 
+  // A list that arrives in pieces: Add each, then End, which waits for the
+  // pass and is false when the text does not parse.
   void Add(const char* piece, size_t length);
-  // The whole text has arrived: waits for the scan. False when the text does
-  // not parse as it came.
   bool End();
+  // A list that came whole, read on this thread; the text must outlive this.
+  // False when it does not parse.
+  bool ReadWhole(const char* text, size_t length);
 
-  // After End.
-  bool Abandoned() { return m_Text.Abandoned(); }
-  const char* Text() const { return m_Text.Data(); }
-  size_t Length() { return m_Text.Length(); }
+  // After End or ReadWhole.
+  bool Abandoned();
+  const char* Text() const;
+  size_t Length();
   const CDevListScan& Scan() const { return m_Scan; }
-  // Whether parsing threads are building the list's vehicles. If so, they
-  // register what they built on RegisterBuilt, when the list is used, and
-  // return when they are done; Discard destroys it. RegisterBuilt is false,
-  // with nothing registered, when a device element does not parse.
-  bool BuiltOnThreads() const { return !m_Shares.empty(); }
-  bool RegisterBuilt();
+  // Registers what was built when the list passed (and destroys what the
+  // registries refuse); otherwise destroys it.
+  void RegisterBuilt();
   void Discard();
 
  private:
   struct Share;
+  using Batch = std::vector<_GPSVehicleInfo>;
   enum class Verdict { kPending, kRegister, kDiscard };
 
   static DWORD WINAPI RunScan(LPVOID parameter);
   static DWORD WINAPI RunShare(LPVOID parameter);
   void ScanText();
-  void OnDeviceNoted(const CDevListScan::Span& span) override;
+  void OnDeviceRead(const CDevListVehicleReader& element) override;
   void HandOver();
+  void EndOfRecords();
   void StartShares();
   void BuildShare(Share& share);
-  bool TakeBatch(std::vector<CDevListScan::Span>& batch);
-  Verdict AwaitVerdict(bool parsed);
-  bool AwaitBuilt();
+  bool TakeBatch(Batch& batch);
+  Verdict AwaitVerdict();
+  void AwaitBuilt();
   void Decide(Verdict verdict);
   void JoinScan();
   void JoinShares();
   void DestroyBuilt();
 
-  const int m_nParsingThreads;
+  const int m_nBuildingThreads;
   CDevListText m_Text;
+  const char* m_pWhole = nullptr;  // a list that came whole
+  size_t m_nWholeLength = 0;
   CDevListScan m_Scan;
   HANDLE m_hScan = nullptr;
   bool m_bScanned = false;
-  // The scanning thread's, until it ends.
-  std::vector<CDevListScan::Span> m_Noted;
-  size_t m_nNoted = 0;
+  // The scanning thread's, until it ends: what it built itself, and the
+  // batch of records it fills for the building threads.
+  std::vector<VehicleWithDevice> m_Built;
+  size_t m_nRead = 0;
+  Batch m_Filling;
   std::vector<std::unique_ptr<Share>> m_Shares;
-  // What the scan hands the parsing threads, and what becomes of their work.
+  // What the scan hands the building threads, and what becomes of their work.
   std::mutex m_Mutex;
   std::condition_variable m_Handed;
-  std::vector<CDevListScan::Span> m_Queue;
-  size_t m_nTaken = 0;
+  std::vector<Batch> m_Queue;
+  std::vector<Batch> m_Emptied;  // batches given back, filled again
   bool m_bScanEnded = false;
-  size_t m_nBuilding = 0;  // parsing threads still reading
-  bool m_bUnparsable = false;
+  size_t m_nBuilding = 0;  // building threads still at work
   Verdict m_Verdict = Verdict::kPending;
   // At the list's end one thread registers at a time: a second mostly spins
   // on the registry's locks, which costs more processor time than it saves.

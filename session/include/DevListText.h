@@ -22,12 +22,7 @@ class CDevListText {
     // From the start of the text.
     size_t Tell() const { return static_cast<size_t>(m_pNext - m_Text.m_pBase); }
 
-    // The bytes at hand, [Next(), End()), for a caller that looks past them
-    // itself; MoveTo sets where the reader goes on (never past End()), Refill
-    // waits for more and is false at the text's end.
-    const char* Next() const { return m_pNext; }
-    const char* End() const { return m_pEnd; }
-    void MoveTo(const char* next) { m_pNext = next; }
+    // Waits for more; false at the text's end.
     bool Refill();
 
     // Unused by a reader that does not parse in place.

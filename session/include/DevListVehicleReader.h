@@ -1,9 +1,11 @@
 // Reads one device element of a list from the JSON reader's events, without
 // building a document: the first value of each member's name, the same for
 // the members of the first "mdvr" member when it is an object, and of the
-// arrays there their length and first items. The element is parsed in place
-// in a copy the reader keeps, so its texts stay valid until the next Parse;
-// one reader a thread, reused from one element to the next.
+// arrays there their length and first items. The element is either parsed
+// on its own, in place in a copy the reader keeps, or handed over event by
+// event from the parse of the whole list (a Handler), its texts copied; they
+// stay valid until the next element. One reader a thread, reused from one
+// element to the next.
 #pragma once
 
 #include <rapidjson/reader.h>
@@ -11,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,8 +35,13 @@ class CDevListVehicleReader {
   CDevListVehicleReader& operator=(const CDevListVehicleReader&) = delete;
   ~CDevListVehicleReader();
 
-  // False when the element does not parse: the scan only passed over it.
+  // False when the element does not parse.
   bool Parse(const char* text, size_t length);
+
+  // Takes an element's events from a parse of the text it lies in, from its
+  // opening brace to its closing one; a new Handler for each element.
+  class Handler;
+  Handler Begin();
 
   // Inline, so that a look-up by a literal name has its key made at compile time.
   template <size_t N>
@@ -48,8 +56,6 @@ class CDevListVehicleReader {
   const Value& Item(const Value& array, size_t n) const { return m_Items[array.firstItem + n]; }
 
  private:
-  class Handler;
-
   // The members of one object by name; like FindMember, a look-up answers
   // the first member of a name. A hash table, so that reading an object by
   // some forty names does not compare every member's name each time.
@@ -96,9 +102,133 @@ class CDevListVehicleReader {
     std::vector<uint32_t> m_Slots;  // an entry's index plus one, 0 for none
   };
 
+  // Texts of an element handed over by events, kept in blocks that do not
+  // move while more are added.
+  struct Block {
+    std::unique_ptr<char[]> bytes;
+    size_t size;
+  };
+  static constexpr size_t kBlockBytes = 4096;
+
+  void Clear();
+  const char* Keep(const char* text, size_t length);
+
   std::string m_Copy;
+  std::vector<Block> m_Blocks;
+  size_t m_nBlock = 0;
+  size_t m_nBlockUsed = 0;
   rapidjson::Reader m_Reader;
   Members m_Members;
   Members m_MdvrMembers;
   std::vector<Value> m_Items;
+};
+
+// Keeps the element's members while the reader walks it. Only three levels
+// matter: the element, its "mdvr" object and the arrays of that; values
+// deeper in are passed over, and so is every later member of a known name.
+// A parse that is not in place hands texts and names over only for the call:
+// those are kept.
+class CDevListVehicleReader::Handler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> {
+ public:
+  Handler(CDevListVehicleReader& reader, bool keepTexts) : m_Reader(reader), m_bKeepTexts(keepTexts) {}
+
+  bool Null() { return Scalar(Value{}); }
+  bool Bool(bool) { return Scalar(Value{}); }
+  bool Int(int number) { return Scalar(Integer(number)); }
+  bool Uint(unsigned number) { return Scalar(Integer(static_cast<int>(number))); }
+  bool Int64(int64_t) { return Scalar(Value{}); }
+  bool Uint64(uint64_t) { return Scalar(Value{}); }
+  bool Double(double) { return Scalar(Value{}); }
+  bool String(const char* text, rapidjson::SizeType length, bool) {
+    Value value;
+    value.kind = Value::Kind::kText;
+    value.text = m_bKeepTexts ? m_Reader.Keep(text, length) : text;
+    value.length = length;
+    return Scalar(value);
+  }
+  bool Key(const char* name, rapidjson::SizeType length, bool) {
+    m_pKey = m_bKeepTexts ? m_Reader.Keep(name, length) : name;
+    m_nKeyLength = length;
+    return true;
+  }
+  bool StartObject() { return Open(Value::Kind::kObject); }
+  bool EndObject(rapidjson::SizeType) { return Close(); }
+  bool StartArray() { return Open(Value::Kind::kArray); }
+  bool EndArray(rapidjson::SizeType) { return Close(); }
+
+ private:
+  // What the container open at a level is to the element.
+  enum class Scope : uint8_t { kPassedOver, kElement, kMdvr, kNameList };
+  static constexpr size_t kScopes = 4;  // the element's level and two below it
+
+  static Value Integer(int number) {
+    Value value;
+    value.kind = Value::Kind::kInteger;
+    value.integer = number;
+    return value;
+  }
+
+  bool Scalar(const Value& value) {
+    if (Value* slot = Place(value.kind)) *slot = value;
+    return true;
+  }
+
+  bool Open(Value::Kind kind) {
+    Value* slot = Place(kind);
+    if (slot != nullptr) slot->kind = kind;
+    const Scope scope = ScopeOf(kind, slot);
+    ++m_nDepth;
+    if (m_nDepth < kScopes) m_Scopes[m_nDepth] = scope;
+    if (scope == Scope::kNameList) {
+      slot->firstItem = static_cast<uint32_t>(m_Reader.m_Items.size());
+      m_pList = slot;
+    }
+    return true;
+  }
+
+  bool Close() {
+    --m_nDepth;
+    return true;
+  }
+
+  Scope Current() const { return m_nDepth < kScopes ? m_Scopes[m_nDepth] : Scope::kPassedOver; }
+
+  // Where a value met at the current level is kept; null when it is passed over.
+  Value* Place(Value::Kind kind) {
+    switch (Current()) {
+      case Scope::kElement:
+        return m_Reader.m_Members.Add(m_pKey, m_nKeyLength);
+      case Scope::kMdvr:
+        return m_Reader.m_MdvrMembers.Add(m_pKey, m_nKeyLength);
+      case Scope::kNameList:
+        if (m_pList->length++ < kKeptItems) {
+          m_Reader.m_Items.emplace_back();
+          m_Reader.m_Items.back().kind = kind;
+          return &m_Reader.m_Items.back();
+        }
+        return nullptr;
+      case Scope::kPassedOver:
+        break;
+    }
+    return nullptr;
+  }
+
+  // The scope of a container opened at the current level, kept in `slot`.
+  Scope ScopeOf(Value::Kind kind, const Value* slot) const {
+    if (m_nDepth == 0) return kind == Value::Kind::kObject ? Scope::kElement : Scope::kPassedOver;
+    if (slot == nullptr) return Scope::kPassedOver;
+    const Scope current = Current();
+    const bool mdvr = m_nKeyLength == 4 && memcmp(m_pKey, "mdvr", 4) == 0;
+    if (current == Scope::kElement && kind == Value::Kind::kObject && mdvr) return Scope::kMdvr;
+    if (current == Scope::kMdvr && kind == Value::Kind::kArray) return Scope::kNameList;
+    return Scope::kPassedOver;
+  }
+
+  CDevListVehicleReader& m_Reader;
+  const bool m_bKeepTexts;
+  const char* m_pKey = nullptr;
+  size_t m_nKeyLength = 0;
+  size_t m_nDepth = 0;  // containers open
+  Scope m_Scopes[kScopes] = {};
+  Value* m_pList = nullptr;  // the array of "mdvr" open at the name-list level
 };

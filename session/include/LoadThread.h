@@ -12,12 +12,10 @@
 #include <vector>
 
 #include "DevAttrTexts.h"
-#include "DevListScan.h"
 #include "GpsRecords.h"
 #include "MutexLock.h"
 
 class CDevBase;
-class CDevListVehicleReader;
 class CDevListPieces;
 class CVehicleBase;
 struct VehicleWithDevice;
@@ -108,16 +106,6 @@ class CLoadThread {
   static void AddDeviceRecord(const _GPSDeviceInfo* record);
   static int AddGroupRecord(const _GPSGroupInfo* record);
   static int ApplyDevStatus(const _GPSVehicleState* record);
-  // Reads a device element of a scanned list into a vehicle added to
-  // `built` (none when the record is refused); false when it does not parse.
-  static bool BuildListedVehicle(CDevListVehicleReader& reader, const char* text, const CDevListScan::Span& span,
-                                 std::vector<BuiltVehicle>& built);
-  // Reads every device element of a large list (objects of `text` where
-  // `devices` says) on max(4, processors) threads and returns when all are
-  // handled: registered when every one parses; false, with none registered,
-  // when one does not.
-  static bool AddDevListMultiThread(CLoadThread* loader, const char* text, const std::vector<CDevListScan::Span>& devices);
-
   // The callbacks, public so the library's threads (and tests) can reach them.
   void DoAppInfo(int type, const void* record);
   void DoUserInfo(int type, unsigned part, const void* record);
@@ -131,8 +119,6 @@ class CLoadThread {
   void DoDownDevStatusJsonCB(int type, const char* text, int length);
 
  private:
-  class MyTask;
-
   void PostStage(int stage, LPARAM data = 0);
   void LoadDevListPieces();
   void CloseDeviceDown();

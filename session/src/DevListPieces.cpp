@@ -3,27 +3,32 @@
 #include <algorithm>
 #include <cstring>
 
-#include "DevListVehicleReader.h"
+#include "GpsJsonReaders.h"
 #include "LoadThread.h"
-#include "VMgrVehicle.h"
 
 namespace {
 
-// The scan hands noted elements over this many at a time.
+// The scan hands records over this many at a time.
 constexpr size_t kHandOverBatch = 256;
+
+// Registering indexes the display name: made on the thread that builds.
+void BuildInto(const _GPSVehicleInfo& record, std::vector<VehicleWithDevice>& built) {
+  const VehicleWithDevice vehicle = CLoadThread::BuildVehicle(&record);
+  if (vehicle.vehicle == nullptr) return;
+  vehicle.vehicle->GetNameHash();
+  built.push_back(vehicle);
+}
 
 }  // namespace
 
-// One parsing thread and what it built.
+// One building thread and what it built.
 struct CDevListPieces::Share {
   CDevListPieces* owner = nullptr;
   HANDLE thread = nullptr;
-  std::vector<CLoadThread::BuiltVehicle> built;
+  std::vector<VehicleWithDevice> built;
 };
 
-CDevListPieces::CDevListPieces(int parsingThreads) : m_nParsingThreads(parsingThreads) {
-  m_hScan = CreateThread(nullptr, 0, RunScan, this, 0, nullptr);
-}
+CDevListPieces::CDevListPieces(int buildingThreads) : m_nBuildingThreads(buildingThreads) {}
 
 CDevListPieces::~CDevListPieces() {
   Decide(Verdict::kDiscard);
@@ -32,7 +37,11 @@ CDevListPieces::~CDevListPieces() {
   Discard();
 }
 
-void CDevListPieces::Add(const char* piece, size_t length) { m_Text.Append(piece, length); }
+// The pass starts with the first piece.
+void CDevListPieces::Add(const char* piece, size_t length) {
+  if (m_hScan == nullptr) m_hScan = CreateThread(nullptr, 0, RunScan, this, 0, nullptr);
+  m_Text.Append(piece, length);
+}
 
 bool CDevListPieces::End() {
   m_Text.End();
@@ -42,14 +51,33 @@ bool CDevListPieces::End() {
   return m_bScanned;
 }
 
-// A list that fails its root scans with no devices.
-bool CDevListPieces::RegisterBuilt() {
-  const bool parsed = AwaitBuilt();
-  const bool used = parsed && m_bScanned && !Abandoned() && !m_Scan.Devices().empty();
-  Decide(used ? Verdict::kRegister : Verdict::kDiscard);
+bool CDevListPieces::ReadWhole(const char* text, size_t length) {
+  m_pWhole = text;
+  m_nWholeLength = length;
+  m_bScanned = m_Scan.Scan(text, length, *this);
+  EndOfRecords();
+  return m_bScanned;
+}
+
+bool CDevListPieces::Abandoned() { return m_pWhole == nullptr && m_Text.Abandoned(); }
+
+const char* CDevListPieces::Text() const { return m_pWhole != nullptr ? m_pWhole : m_Text.Data(); }
+
+size_t CDevListPieces::Length() { return m_pWhole != nullptr ? m_nWholeLength : m_Text.Length(); }
+
+// A list that fails its root scans with no devices. What the scanning thread
+// built goes in first, so that of two vehicles of one IDNO the first listed
+// stays whenever the building threads have not started.
+void CDevListPieces::RegisterBuilt() {
+  AwaitBuilt();
+  if (!m_bScanned || Abandoned() || m_Scan.DeviceObjects() == 0) return Discard();
+  {
+    std::lock_guard<std::mutex> registering(m_Registering);
+    CLoadThread::RegisterVehicles(m_Built);
+  }
+  Decide(Verdict::kRegister);
   JoinShares();
   DestroyBuilt();
-  return parsed;
 }
 
 void CDevListPieces::Discard() {
@@ -72,32 +100,47 @@ DWORD WINAPI CDevListPieces::RunShare(LPVOID parameter) {
 // A leading byte-order mark is skipped.
 void CDevListPieces::ScanText() {
   const bool marked = m_Text.WaitFor(3) >= 3 && memcmp(m_Text.Data(), "\xEF\xBB\xBF", 3) == 0;
-  m_bScanned = m_Scan.Scan(m_Text, marked ? 3 : 0, this);
+  m_bScanned = m_Scan.Scan(m_Text, marked ? 3 : 0, *this);
+  EndOfRecords();
+}
+
+// An element without the members a vehicle needs is passed over.
+void CDevListPieces::OnDeviceRead(const CDevListVehicleReader& element) {
+  if (++m_nRead == static_cast<size_t>(CLoadThread::kParallelDeviceCount) + 1) StartShares();
+  if (m_Shares.empty()) {
+    _GPSVehicleInfo record;
+    memset(&record, 0, sizeof(record));
+    if (ReadJsonVehicleInfo(element, &record)) BuildInto(record, m_Built);
+    return;
+  }
+  m_Filling.emplace_back();
+  memset(&m_Filling.back(), 0, sizeof(_GPSVehicleInfo));
+  if (!ReadJsonVehicleInfo(element, &m_Filling.back())) m_Filling.pop_back();
+  if (m_Filling.size() >= kHandOverBatch) HandOver();
+}
+
+// The batch is swapped for one a building thread gave back, or a new one.
+void CDevListPieces::HandOver() {
+  if (m_Filling.empty()) return;
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  m_Queue.push_back(std::move(m_Filling));
+  m_Filling.clear();
+  if (!m_Emptied.empty()) {
+    m_Filling = std::move(m_Emptied.back());
+    m_Emptied.pop_back();
+  }
+  m_Handed.notify_one();
+}
+
+void CDevListPieces::EndOfRecords() {
   HandOver();
   std::lock_guard<std::mutex> lock(m_Mutex);
   m_bScanEnded = true;
   m_Handed.notify_all();
 }
 
-void CDevListPieces::OnDeviceNoted(const CDevListScan::Span& span) {
-  m_Noted.push_back(span);
-  if (++m_nNoted == static_cast<size_t>(CLoadThread::kParallelDeviceCount) + 1) StartShares();
-  if (m_Noted.size() >= kHandOverBatch) HandOver();
-}
-
-void CDevListPieces::HandOver() {
-  if (m_Shares.empty() || m_Noted.empty()) return;
-  std::lock_guard<std::mutex> lock(m_Mutex);
-  const size_t batches = (m_Noted.size() + kHandOverBatch - 1) / kHandOverBatch;
-  m_Queue.insert(m_Queue.end(), m_Noted.begin(), m_Noted.end());
-  m_Noted.clear();
-  // A thread a batch: the others sleep on.
-  for (size_t i = 0; i < batches; ++i) m_Handed.notify_one();
-}
-
-// The queue starts with every element noted so far.
 void CDevListPieces::StartShares() {
-  for (int i = 0; i < m_nParsingThreads; ++i) {
+  for (int i = 0; i < m_nBuildingThreads; ++i) {
     m_Shares.push_back(std::make_unique<Share>());
     Share& share = *m_Shares.back();
     share.owner = this;
@@ -105,58 +148,53 @@ void CDevListPieces::StartShares() {
     share.thread = CreateThread(nullptr, 0, RunShare, &share, 0, nullptr);
     if (share.thread != nullptr) ++m_nBuilding;
   }
+  // Without a thread the records are built here, as a short list's are.
   if (std::all_of(m_Shares.begin(), m_Shares.end(), [](const auto& share) { return share->thread == nullptr; })) {
-    // Without a thread the elements wait for the end, read as a whole list's are.
     m_Shares.clear();
   }
 }
 
-// Builds from the batches handed over while the list arrives; registers
+// Builds from the batches handed over while the list is read; registers
 // what it built once the list is judged whole.
 void CDevListPieces::BuildShare(Share& share) {
-  auto reader = std::make_unique<CDevListVehicleReader>();
-  std::vector<CDevListScan::Span> batch;
-  bool parsed = true;
-  while (parsed && TakeBatch(batch)) {
-    for (const CDevListScan::Span& span : batch) {
-      parsed = CLoadThread::BuildListedVehicle(*reader, m_Text.Data(), span, share.built);
-      if (!parsed) break;
-    }
+  Batch batch;
+  while (TakeBatch(batch)) {
+    for (const _GPSVehicleInfo& record : batch) BuildInto(record, share.built);
   }
-  if (AwaitVerdict(parsed) != Verdict::kRegister) return;
+  if (AwaitVerdict() != Verdict::kRegister) return;
   std::lock_guard<std::mutex> registering(m_Registering);
   CLoadThread::RegisterVehicles(share.built);
 }
 
-// False once nothing is left to take, or nothing built will be used.
-bool CDevListPieces::TakeBatch(std::vector<CDevListScan::Span>& batch) {
+// Gives the last batch back; false once nothing is left to take, or nothing
+// built will be used.
+bool CDevListPieces::TakeBatch(Batch& batch) {
   std::unique_lock<std::mutex> lock(m_Mutex);
-  m_Handed.wait(lock, [&] {
-    return m_nTaken < m_Queue.size() || m_bScanEnded || m_Verdict == Verdict::kDiscard || m_bUnparsable;
-  });
-  if (m_Verdict == Verdict::kDiscard || m_bUnparsable || m_nTaken == m_Queue.size()) return false;
-  const size_t count = std::min(kHandOverBatch, m_Queue.size() - m_nTaken);
-  batch.assign(m_Queue.begin() + static_cast<std::ptrdiff_t>(m_nTaken),
-               m_Queue.begin() + static_cast<std::ptrdiff_t>(m_nTaken + count));
-  m_nTaken += count;
+  if (!batch.empty()) {
+    batch.clear();
+    m_Emptied.push_back(std::move(batch));
+    batch = Batch();
+  }
+  m_Handed.wait(lock, [&] { return !m_Queue.empty() || m_bScanEnded || m_Verdict == Verdict::kDiscard; });
+  if (m_Verdict == Verdict::kDiscard || m_Queue.empty()) return false;
+  batch = std::move(m_Queue.back());
+  m_Queue.pop_back();
   return true;
 }
 
-// A thread done reading tells whether all it read parsed.
-CDevListPieces::Verdict CDevListPieces::AwaitVerdict(bool parsed) {
+// A thread done building waits to hear whether the list is used.
+CDevListPieces::Verdict CDevListPieces::AwaitVerdict() {
   std::unique_lock<std::mutex> lock(m_Mutex);
-  if (!parsed) m_bUnparsable = true;
   --m_nBuilding;
   m_Handed.notify_all();
   m_Handed.wait(lock, [&] { return m_Verdict != Verdict::kPending; });
   return m_Verdict;
 }
 
-// Once the scan has ended: whether every element the threads read parsed.
-bool CDevListPieces::AwaitBuilt() {
+// Once the scan has ended: every record built.
+void CDevListPieces::AwaitBuilt() {
   std::unique_lock<std::mutex> lock(m_Mutex);
   m_Handed.wait(lock, [&] { return m_nBuilding == 0; });
-  return !m_bUnparsable;
 }
 
 void CDevListPieces::Decide(Verdict verdict) {
@@ -182,8 +220,10 @@ void CDevListPieces::JoinShares() {
 }
 
 void CDevListPieces::DestroyBuilt() {
+  for (const VehicleWithDevice& built : m_Built) CLoadThread::DestroyVehicle(built);
+  m_Built.clear();
   for (const std::unique_ptr<Share>& share : m_Shares) {
-    for (const CLoadThread::BuiltVehicle& built : share->built) CLoadThread::DestroyVehicle(built);
+    for (const VehicleWithDevice& built : share->built) CLoadThread::DestroyVehicle(built);
     share->built.clear();
   }
 }

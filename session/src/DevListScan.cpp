@@ -5,6 +5,7 @@
 #include <rapidjson/reader.h>
 
 #include <climits>
+#include <optional>
 #include <string_view>
 
 namespace {
@@ -24,11 +25,6 @@ class WholeText {
   Ch Take() { return m_pNext != m_pEnd ? *m_pNext++ : '\0'; }
   size_t Tell() const { return static_cast<size_t>(m_pNext - m_pBase); }
 
-  const char* Next() const { return m_pNext; }
-  const char* End() const { return m_pEnd; }
-  void MoveTo(const char* next) { m_pNext = next; }
-  static bool Refill() { return false; }
-
   // Unused by a reader that does not parse in place.
   Ch* PutBegin() { return nullptr; }
   void Put(Ch) {}
@@ -41,107 +37,44 @@ class WholeText {
   const char* m_pEnd;
 };
 
-// Bytes that a search stops at.
-struct Stops {
-  explicit constexpr Stops(std::string_view bytes) {
-    for (const char c : bytes) stop[static_cast<unsigned char>(c)] = true;
-  }
-  bool stop[256] = {};
-};
-
-// Those that change a bracket search's state, outside strings and in them.
-constexpr Stops kOutsideStops{"\"{}[]"};
-constexpr Stops kStringStops{"\"\\"};
-
-// Finds the bracket that closes the one the search starts at, following only
-// strings, their escapes, and brackets of either kind: `end` when it is not
-// in [next, end). `depth` and `state` carry the search over to the next
-// stretch of a text that is still arriving.
-struct BracketSearch {
-  enum State { kOutside, kInString, kEscaped };
-
-  const char* Find(const char* next, const char* end) {
-    for (const char* at = next; at != end; ++at) {
-      if (state == kEscaped) {
-        state = kInString;
-        continue;
-      }
-      at = SkipPlainBytes(at, end, state == kInString ? kStringStops : kOutsideStops);
-      if (at == end) break;
-      if (Step(*at)) return at;
-    }
-    return end;
-  }
-
-  size_t depth = 0;
-  State state = kOutside;
-
- private:
-  // Most of a list is names and numbers: they are passed over a byte a step,
-  // with no state to follow.
-  static const char* SkipPlainBytes(const char* at, const char* end, const Stops& stops) {
-    while (at != end && !stops.stop[static_cast<unsigned char>(*at)]) ++at;
-    return at;
-  }
-
-  // Takes one stop byte; true at the closing bracket.
-  bool Step(char c) {
-    if (state == kInString) {
-      state = c == '"' ? kOutside : kEscaped;
-      return false;
-    }
-    if (c == '"') {
-      state = kInString;
-    } else if (c == '{' || c == '[') {
-      ++depth;
-    } else if (--depth == 0) {
-      return true;
-    }
-    return false;
-  }
-};
-
-// Passes over the object the stream stands at without reading it: the stream
-// is left one byte before the closing bracket, so that the reader, taking
-// what it thinks the opening brace, meets the closing one next and sees an
-// empty object. What the object holds is read, and judged, when it is parsed
-// on its own. A text that ends first leaves the stream at its end.
-template <class Stream>
-void PassOverObject(Stream& stream) {
-  BracketSearch search;
-  for (;;) {
-    const char* close = search.Find(stream.Next(), stream.End());
-    if (close != stream.End()) return stream.MoveTo(close - 1);
-    stream.MoveTo(close);
-    if (!stream.Refill()) return;
-  }
-}
-
 }  // namespace
 
 template <class Stream>
 class CDevListScan::Handler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler<Stream>> {
  public:
-  Handler(CDevListScan& scan, Stream& stream) : m_Scan(scan), m_Stream(stream) {}
+  Handler(CDevListScan& scan, Stream& stream, Listener& listener)
+      : m_Scan(scan), m_Stream(stream), m_Listener(listener) {}
 
   // True when the root is an object with a "result" that is not a non-zero
   // 32-bit integer and a "data" that is an object.
   bool Usable() const { return m_bRootObject && m_bResultSeen && !m_bResultFails && m_bDataIsObject; }
 
+  // Inside a device element every event is the element's.
   bool Default() {
     OnValue(Kind::kOther);
     return true;
   }
+  bool Null() { return InElement() ? m_pElement->Null() : Default(); }
+  bool Bool(bool value) { return InElement() ? m_pElement->Bool(value) : Default(); }
+  bool Int64(int64_t value) { return InElement() ? m_pElement->Int64(value) : Default(); }
+  bool Uint64(uint64_t value) { return InElement() ? m_pElement->Uint64(value) : Default(); }
+  bool Double(double value) { return InElement() ? m_pElement->Double(value) : Default(); }
+  bool String(const char* text, rapidjson::SizeType length, bool copy) {
+    return InElement() ? m_pElement->String(text, length, copy) : Default();
+  }
   bool Int(int value) {
+    if (InElement()) return m_pElement->Int(value);
     OnValue(value != 0 ? Kind::kNonZeroInt : Kind::kOther);
     return true;
   }
   bool Uint(unsigned value) {
+    if (InElement()) return m_pElement->Uint(value);
     OnValue(value != 0 && value <= static_cast<unsigned>(INT_MAX) ? Kind::kNonZeroInt : Kind::kOther);
     return true;
   }
   // The reader reuses the key's memory, so the key is classified at once.
-  bool Key(const char* name, rapidjson::SizeType length, bool) {
+  bool Key(const char* name, rapidjson::SizeType length, bool copy) {
+    if (InElement()) return m_pElement->Key(name, length, copy);
     const std::string_view key(name, length);
     m_Key = key == "result"    ? Name::kResult
             : key == "data"    ? Name::kData
@@ -151,25 +84,36 @@ class CDevListScan::Handler : public rapidjson::BaseReaderHandler<rapidjson::UTF
     return true;
   }
   bool StartObject() {
+    if (InElement()) return Open() && m_pElement->StartObject();
     if (m_nDepth == 0) m_bRootObject = true;
+    if (InNotedArray() && m_Open == Array::kDevices) BeginElement();
     if (InNotedArray()) m_nElementStart = ObjectStart();
-    if (InNotedArray() && m_Open == Array::kDevices) PassOverObject(m_Stream);
     OnValue(Kind::kObject);
     ++m_nDepth;
     return true;
   }
-  bool EndObject(rapidjson::SizeType) {
+  bool EndObject(rapidjson::SizeType members) {
+    if (InElement()) {
+      m_pElement->EndObject(members);
+      if (--m_nElementOpen > 0) return true;
+      EndElement();
+    }
     --m_nDepth;
-    if (InNotedArray()) Note({m_nElementStart, ObjectEnd() - m_nElementStart});
+    if (InNotedArray() && m_Open == Array::kGroups) m_Scan.m_Groups.push_back({m_nElementStart, ObjectEnd() - m_nElementStart});
     if (m_nDepth == 1) m_bInData = false;
     return true;
   }
   bool StartArray() {
+    if (InElement()) return Open() && m_pElement->StartArray();
     OnValue(Kind::kArray);
     ++m_nDepth;
     return true;
   }
   bool EndArray(rapidjson::SizeType count) {
+    if (InElement()) {
+      --m_nElementOpen;
+      return m_pElement->EndArray(count);
+    }
     --m_nDepth;
     if (m_nDepth == 2 && m_Open == Array::kDevices) m_Scan.m_nDeviceCount = count;
     if (m_nDepth == 2) m_Open = Array::kNone;
@@ -185,14 +129,26 @@ class CDevListScan::Handler : public rapidjson::BaseReaderHandler<rapidjson::UTF
   size_t ObjectEnd() const { return m_Stream.Tell() + 1; }
 
   bool InNotedArray() const { return m_nDepth == 3 && m_Open != Array::kNone; }
+  bool InElement() const { return m_nElementOpen > 0; }
 
-  void Note(const Span& span) {
-    if (m_Open == Array::kGroups) {
-      m_Scan.m_Groups.push_back(span);
-      return;
-    }
-    m_Scan.m_Devices.push_back(span);
-    if (m_Scan.m_pListener != nullptr) m_Scan.m_pListener->OnDeviceNoted(span);
+  bool Open() {
+    ++m_nElementOpen;
+    return true;
+  }
+
+  // The element's own opening brace is its handler's first event.
+  void BeginElement() {
+    m_Element.emplace(m_Scan.m_Element.Begin());
+    m_pElement = &*m_Element;
+    m_nElementOpen = 1;
+    m_pElement->StartObject();
+  }
+
+  void EndElement() {
+    m_pElement = nullptr;
+    m_Element.reset();
+    ++m_Scan.m_nDeviceObjects;
+    m_Listener.OnDeviceRead(m_Scan.m_Element);
   }
 
   // A value about to be read: a member of the root or of "data" is looked at.
@@ -224,6 +180,10 @@ class CDevListScan::Handler : public rapidjson::BaseReaderHandler<rapidjson::UTF
 
   CDevListScan& m_Scan;
   Stream& m_Stream;
+  Listener& m_Listener;
+  std::optional<CDevListVehicleReader::Handler> m_Element;
+  CDevListVehicleReader::Handler* m_pElement = nullptr;
+  size_t m_nElementOpen = 0;  // containers of the device element open
   Name m_Key = Name::kOther;
   int m_nDepth = 0;
   bool m_bRootObject = false;
@@ -239,10 +199,9 @@ class CDevListScan::Handler : public rapidjson::BaseReaderHandler<rapidjson::UTF
 };
 
 template <class Stream>
-bool CDevListScan::ScanStream(Stream& stream, Listener* listener) {
-  m_pListener = listener;
+bool CDevListScan::ScanStream(Stream& stream, Listener& listener) {
   Forget();
-  Handler<Stream> handler(*this, stream);
+  Handler<Stream> handler(*this, stream, listener);
   rapidjson::Reader reader;
   if (reader.Parse<rapidjson::kParseIterativeFlag>(stream, handler).IsError()) return false;
   if (!handler.Usable()) Forget();
@@ -250,12 +209,12 @@ bool CDevListScan::ScanStream(Stream& stream, Listener* listener) {
 }
 
 void CDevListScan::Forget() {
-  m_Devices.clear();
-  m_Groups.clear();
+  m_nDeviceObjects = 0;
   m_nDeviceCount = 0;
+  m_Groups.clear();
 }
 
-bool CDevListScan::Scan(const char* text, size_t length, Listener* listener) {
+bool CDevListScan::Scan(const char* text, size_t length, Listener& listener) {
   if (text == nullptr) {
     Forget();
     return false;
@@ -264,7 +223,7 @@ bool CDevListScan::Scan(const char* text, size_t length, Listener* listener) {
   return ScanStream(stream, listener);
 }
 
-bool CDevListScan::Scan(CDevListText& text, size_t offset, Listener* listener) {
+bool CDevListScan::Scan(CDevListText& text, size_t offset, Listener& listener) {
   CDevListText::Reader stream(text, offset);
   return ScanStream(stream, listener);
 }

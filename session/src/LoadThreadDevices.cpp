@@ -10,8 +10,6 @@
 #include "DevGroup.h"
 #include "DevListElementReader.h"
 #include "DevListPieces.h"
-#include "DevListScan.h"
-#include "DevListVehicleReader.h"
 #include "FactoryDevice.h"
 #include "FactoryGroup.h"
 #include "FactoryVehicle.h"
@@ -70,24 +68,6 @@ void SizeRegistriesFor(int listed) {
   devices->Reserve(devices->GetCount() + listed);
 }
 
-// Stops at an element that does not parse: the list is then not used.
-bool BuildDeviceShare(const char* text, const std::vector<CDevListScan::Span>& devices, size_t start, size_t step,
-                      std::vector<CLoadThread::BuiltVehicle>& built) {
-  auto reader = std::make_unique<CDevListVehicleReader>();
-  for (size_t i = start; i < devices.size(); i += step) {
-    if (!CLoadThread::BuildListedVehicle(*reader, text, devices[i], built)) return false;
-  }
-  return true;
-}
-
-void RegisterOrDestroy(std::vector<CLoadThread::BuiltVehicle>& built, bool used) {
-  if (used) {
-    CLoadThread::RegisterVehicles(built);
-    return;
-  }
-  for (const CLoadThread::BuiltVehicle& vehicle : built) CLoadThread::DestroyVehicle(vehicle);
-}
-
 void ReadGroups(const char* text, const std::vector<CDevListScan::Span>& groups) {
   auto reader = std::make_unique<CDevListElementReader>();
   _GPSGroupInfo record;
@@ -104,18 +84,19 @@ int ParsingThreadCount() {
   return std::max(4, static_cast<int>(info.dwNumberOfProcessors));
 }
 
-// False, with nothing loaded, when a device element does not parse.
-bool LoadScannedDevList(const char* list, const CDevListScan& scan) {
-  SizeRegistriesFor(static_cast<int>(scan.Devices().size()));
-  if (scan.DeviceCount() > static_cast<size_t>(CLoadThread::kParallelDeviceCount)) {
-    if (!CLoadThread::AddDevListMultiThread(nullptr, list, scan.Devices())) return false;
-  } else {
-    std::vector<CLoadThread::BuiltVehicle> built;
-    const bool parsed = BuildDeviceShare(list, scan.Devices(), 0, 1, built);
-    RegisterOrDestroy(built, parsed);
-    if (!parsed) return false;
-  }
-  ReadGroups(list, scan.Groups());
+// A list read whole: what was built is registered when its root passed,
+// and its groups are read.
+void UseReadList(CDevListPieces& list) {
+  SizeRegistriesFor(static_cast<int>(list.Scan().DeviceObjects()));
+  list.RegisterBuilt();
+  ReadGroups(list.Text(), list.Scan().Groups());
+}
+
+// False, with nothing loaded, when the text does not parse.
+bool ReadDevList(const char* text, size_t length) {
+  CDevListPieces list(ParsingThreadCount());
+  if (!list.ReadWhole(text, length)) return false;
+  UseReadList(list);
   return true;
 }
 
@@ -135,55 +116,15 @@ void LoadRepairedDevList(const char* text, size_t length) {
   } catch (const std::bad_alloc&) {
     return;
   }
-  CDevListScan scan;
-  if (RepairJsonDevName(repaired) && scan.Scan(repaired.data(), repaired.size())) {
-    LoadScannedDevList(repaired.data(), scan);
-  }
+  if (RepairJsonDevName(repaired)) ReadDevList(repaired.data(), repaired.size());
 }
 
 void LoadDevList(const char* text, size_t length) {
   SkipByteOrderMark(text, length);
-  CDevListScan scan;
-  if (scan.Scan(text, length) && LoadScannedDevList(text, scan)) return;
-  LoadRepairedDevList(text, length);
+  if (!ReadDevList(text, length)) LoadRepairedDevList(text, length);
 }
 
 }  // namespace
-
-// One parsing thread's share of a large device array, and what it built.
-class CLoadThread::MyTask {
- public:
-  MyTask(int start, int step, const char* text, const std::vector<CDevListScan::Span>& devices)
-      : m_nStart(start), m_nStep(step), m_pText(text), m_Devices(devices) {}
-
-  static DWORD WINAPI Run(LPVOID parameter) {
-    auto* task = static_cast<MyTask*>(parameter);
-    task->m_bParsed = BuildDeviceShare(task->m_pText, task->m_Devices, static_cast<size_t>(task->m_nStart),
-                                       static_cast<size_t>(task->m_nStep), task->m_Built);
-    return 0;
-  }
-
-  int m_nStart;
-  int m_nStep;
-  const char* m_pText;
-  const std::vector<CDevListScan::Span>& m_Devices;
-  std::vector<BuiltVehicle> m_Built;
-  bool m_bParsed = false;
-};
-
-bool CLoadThread::BuildListedVehicle(CDevListVehicleReader& reader, const char* text, const CDevListScan::Span& span,
-                                     std::vector<BuiltVehicle>& built) {
-  if (!reader.Parse(text + span.offset, span.length)) return false;
-  _GPSVehicleInfo record;
-  memset(&record, 0, sizeof(record));
-  if (!ReadJsonVehicleInfo(reader, &record)) return true;
-  const BuiltVehicle vehicle = BuildVehicle(&record);
-  if (vehicle.vehicle == nullptr) return true;
-  // Registering indexes the display name: made here, on the parsing thread.
-  vehicle.vehicle->GetNameHash();
-  built.push_back(vehicle);
-  return true;
-}
 
 // The vehicle and the device it brings are registered in one call, so the
 // parsing threads meet on the registry lock once a vehicle.
@@ -258,30 +199,6 @@ int CLoadThread::ApplyDevStatus(const _GPSVehicleState* record) {
   return 1;
 }
 
-bool CLoadThread::AddDevListMultiThread(CLoadThread* /*loader*/, const char* text,
-                                        const std::vector<CDevListScan::Span>& devices) {
-  const int threads = ParsingThreadCount();
-  std::vector<std::unique_ptr<MyTask>> tasks;
-  std::vector<HANDLE> handles;
-  for (int i = 0; i < threads; ++i) {
-    tasks.push_back(std::make_unique<MyTask>(i, threads, text, devices));
-    HANDLE thread = CreateThread(nullptr, 0, MyTask::Run, tasks.back().get(), 0, nullptr);
-    if (thread == nullptr) {
-      // Without a thread the share is read here, so no device is lost.
-      MyTask::Run(tasks.back().get());
-      continue;
-    }
-    handles.push_back(thread);
-  }
-  for (HANDLE thread : handles) {
-    WaitForSingleObject(thread, INFINITE);
-    CloseHandle(thread);
-  }
-  const bool parsed = std::all_of(tasks.begin(), tasks.end(), [](const auto& task) { return task->m_bParsed; });
-  for (const std::unique_ptr<MyTask>& task : tasks) RegisterOrDestroy(task->m_Built, parsed);
-  return parsed;
-}
-
 void CLoadThread::DoDownDevice(int type, const void* record) {
   switch (type) {
     case DEV_VEHICLE:
@@ -328,17 +245,11 @@ void CLoadThread::DoDownDevJson(int type, const char* text, int length) {
 // A text that does not parse as it came is read again whole, for its repair.
 void CLoadThread::LoadDevListPieces() {
   const std::unique_ptr<CDevListPieces> pieces = std::move(m_pDevListPieces);
-  const bool scanned = pieces->End();
-  if (!scanned || pieces->Abandoned()) pieces->Discard();
+  const bool read = pieces->End();
+  if (!read || pieces->Abandoned()) pieces->Discard();
   if (pieces->Abandoned()) return;
-  if (!scanned) return LoadRepairedDevList(pieces->Text(), pieces->Length());
-  if (!pieces->BuiltOnThreads()) {
-    if (!LoadScannedDevList(pieces->Text(), pieces->Scan())) LoadRepairedDevList(pieces->Text(), pieces->Length());
-    return;
-  }
-  SizeRegistriesFor(static_cast<int>(pieces->Scan().Devices().size()));
-  if (!pieces->RegisterBuilt()) return LoadRepairedDevList(pieces->Text(), pieces->Length());
-  ReadGroups(pieces->Text(), pieces->Scan().Groups());
+  if (!read) return LoadRepairedDevList(pieces->Text(), pieces->Length());
+  UseReadList(*pieces);
 }
 
 void CLoadThread::DoDownStatus(int type, const void* record) {
