@@ -329,7 +329,9 @@ void CDlgRecSearchInfo::AddFileRow(RecFileItem* item) {
   m_lstFile.SetItemText(row, 3, GetRecordChannelNames(file));
   m_lstFile.SetItemText(row, 4, LocationText(file.location));
   m_lstFile.SetItemText(row, 5, FormatMegabytes(file.fileSize));
-  m_lstFile.SetItemText(row, 6, ItemFileName(*item));
+  // A file on this computer is shown where it lies; a device's or server's as they name it.
+  const CString name = ItemFileName(*item);
+  m_lstFile.SetItemText(row, 6, item->nLocation == REC_LOC_LOCAL_DISK ? DisplayPath(name) : name);
   CLogWriter::GetInstance()->Log(1, L"CDlgRecSearchInfo::File---------------- FileName :%s  date :%s",
                                  m_lstFile.GetItemText(row, 6).GetString(), m_lstFile.GetItemText(row, 0).GetString());
   m_lstFile.SetItemKey(row, reinterpret_cast<intptr_t>(item));

@@ -248,7 +248,7 @@ void CDlgRecSearchInfo::ListLocalPictures(const RecPictureQuery& query) {
     m_lstFile.SetItemText(row, 3, dash < 0 ? file : file.Left(dash));
     m_lstFile.SetItemText(row, 4, LangText(27063));
     m_lstFile.SetItemText(row, 5, FormatMegabytes(static_cast<int>(size)));
-    m_lstFile.SetItemText(row, 6, path);
+    m_lstFile.SetItemText(row, 6, DisplayPath(path));
     if (textColumn) m_lstFile.SetItemText(row, 7, text);
     m_lstFile.SetItemKey(row, 0);
   } while (FindNextFileW(search, &found));
