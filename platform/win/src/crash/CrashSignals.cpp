@@ -172,7 +172,7 @@ ThreadSignalStack::ThreadSignalStack() {
   stack_t stack = {};
   stack.ss_sp = memory;
   stack.ss_size = kThreadAltStackSize;
-  if (::sigaltstack(&stack, nullptr) == 0) {
+  if (::sigaltstack(&stack, &previous_) == 0) {
     memory_ = memory;
   } else {
     ::munmap(memory, kThreadAltStackSize);
@@ -181,9 +181,7 @@ ThreadSignalStack::ThreadSignalStack() {
 
 ThreadSignalStack::~ThreadSignalStack() {
   if (!memory_) return;
-  stack_t disabled = {};
-  disabled.ss_flags = SS_DISABLE;
-  ::sigaltstack(&disabled, nullptr);
+  ::sigaltstack(&previous_, nullptr);
   ::munmap(memory_, kThreadAltStackSize);
 }
 

@@ -2,6 +2,8 @@
 // what the filter it calls may use there without allocating or locking.
 #pragma once
 
+#include <signal.h>
+
 #include "win/exceptions.h"
 
 namespace qw {
@@ -22,7 +24,9 @@ bool CloseCrashReportFile(HANDLE handle);
 void PrepareCrashReportFiles();
 
 // Gives the calling thread a stack of its own for signal handlers while the
-// object lives, so a stack overflow on that thread is reported too.
+// object lives, so a stack overflow on that thread is reported too. The stack
+// the thread had before is put back after, so a runtime that gave the thread
+// one (a sanitizer's) still finds and frees its own when the thread ends.
 class ThreadSignalStack {
  public:
   ThreadSignalStack();
@@ -32,6 +36,7 @@ class ThreadSignalStack {
 
  private:
   void* memory_ = nullptr;
+  stack_t previous_ = {};
 };
 
 }  // namespace qw
