@@ -81,6 +81,12 @@ std::string ManyMembers(int count) {
   return members;
 }
 
+std::string ManyTexts(int count) {
+  std::string members;
+  for (int n = 0; n < count; ++n) members += ",\"t" + std::to_string(n) + "\":" + Quoted(std::string(200, 't'));
+  return members;
+}
+
 const std::string kVehicle =
     R"("id":7,"idno":"R0_1","name":"Bus 1","sim_card":"13800000000","device_type":1,"device_sub_type":2,)"
     R"("group_id":3,"online":1,"module":255,"channel_count":4,"icon":2,"remark":"r","protocol":5,)"
@@ -142,6 +148,10 @@ std::vector<std::string> Elements() {
       // More members than a vehicle has, the read ones among them and last.
       "{\"m\":0" + ManyMembers(100) + "," + kVehicle + ",\"id\":2,\"name\":\"n\",\"idno\":\"i\"}",
       "{" + head + ManyMembers(40) + ",\"id\":2,\"mdvr\":{\"io_names\":[\"a\"]" + ManyMembers(70) + "}}",
+      // Texts longer, and more of them, than a block of the texts kept from a
+      // list's events holds; the read ones after them.
+      "{\"remark\":" + Quoted(std::string(5000, 'r')) + ManyTexts(40) + "," + kVehicle +
+          ",\"mdvr\":{\"channel_names\":[" + Quoted(std::string(4097, 'c')) + ",\"c2\"]}}",
       " \n{" + head + "}\t ",
       // Elements that do not parse.
       "{" + head + ",}",
@@ -157,21 +167,34 @@ std::vector<std::string> Elements() {
 
 // Every element reads as the document reader read it: the same verdict on
 // parsing and on the members, and the same bytes, also where a rule leaves
-// a field as it found it.
+// a field as it found it; parsed on its own, or handed over by the events of
+// a parse that lends its texts only for the call (as the list's one pass
+// does), one reader reused from each element to the next.
 TEST(DevListVehicleReaderTest, ReadsElementsAsTheDocumentReaderDid) {
   CDevListVehicleReader reader;
-  for (const std::string& element : Elements()) {
-    rapidjson::Document document;
-    document.Parse<rapidjson::kParseIterativeFlag>(element.data(), element.size());
-    const bool parses = !document.HasParseError();
-    ASSERT_EQ(parses, reader.Parse(element.data(), element.size())) << element;
-    if (!parses) continue;
-    for (const int fill : {0x00, 0x5A}) {
-      _GPSVehicleInfo expected, read;
-      memset(&expected, fill, sizeof(expected));
-      memset(&read, fill, sizeof(read));
-      EXPECT_EQ(ReadVehicleFromDocument(document, &expected), ReadJsonVehicleInfo(reader, &read)) << element;
-      EXPECT_EQ(0, memcmp(&expected, &read, sizeof(read))) << element;
+  for (const bool handedOver : {false, true}) {
+    for (const std::string& element : Elements()) {
+      rapidjson::Document document;
+      document.Parse<rapidjson::kParseIterativeFlag>(element.data(), element.size());
+      const bool parses = !document.HasParseError();
+      if (handedOver) {
+        if (!parses) continue;
+        CDevListVehicleReader::Handler handler = reader.Begin();
+        rapidjson::Reader parser;
+        rapidjson::StringStream stream(element.c_str());
+        ASSERT_FALSE(parser.Parse<rapidjson::kParseIterativeFlag>(stream, handler).IsError()) << element;
+      } else {
+        ASSERT_EQ(parses, reader.Parse(element.data(), element.size())) << element;
+        if (!parses) continue;
+      }
+      for (const int fill : {0x00, 0x5A}) {
+        _GPSVehicleInfo expected, read;
+        memset(&expected, fill, sizeof(expected));
+        memset(&read, fill, sizeof(read));
+        EXPECT_EQ(ReadVehicleFromDocument(document, &expected), ReadJsonVehicleInfo(reader, &read))
+            << element << (handedOver ? " handed over" : "");
+        EXPECT_EQ(0, memcmp(&expected, &read, sizeof(read))) << element << (handedOver ? " handed over" : "");
+      }
     }
   }
 }
