@@ -1035,7 +1035,7 @@ void CDlgRecSearchInfo::OnDblClkDownList(NMHDR*, LRESULT* pResult) {
   if (item == nullptr) return;
   if (item->file.nFileType == REC_FILE_AUDIO && PathFileExistsW(item->strLocalPath)) {
     if (item->nState == REC_DOWN_FINISHED) {
-      ShellExecuteW(GetSafeHwnd(), L"open", L"Explorer.exe", item->strLocalPath, nullptr, SW_SHOWNORMAL);
+      ShellOpenOrTell(GetSafeHwnd(), L"open", L"Explorer.exe", item->strLocalPath, SW_SHOWNORMAL);
     }
     return;
   }
