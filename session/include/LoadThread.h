@@ -55,7 +55,7 @@ static_assert(sizeof(DriveStatusRecord) == 708);
 
 class CLoadThread {
  public:
-  // JSON device lists longer than this are parsed on several threads.
+  // The vehicles of JSON device lists longer than this are built on several threads.
   static constexpr int kParallelDeviceCount = 10000;
 
   CLoadThread();

@@ -58,7 +58,7 @@ CDevBase* DeviceOfVehicle(const _GPSVehicleInfo* vehicle) {
 }
 
 // The indexes grow once for the whole list, not step by step while the
-// parsing threads wait on their locks; each vehicle brings one device unless
+// building threads wait on their locks; each vehicle brings one device unless
 // the server sends devices apart.
 void SizeRegistriesFor(int listed) {
   CVMgrVehicle* vehicles = CVMgrVehicle::GetInstance();
@@ -78,7 +78,7 @@ void ReadGroups(const char* text, const std::vector<CDevListScan::Span>& groups)
   }
 }
 
-int ParsingThreadCount() {
+int BuildingThreadCount() {
   SYSTEM_INFO info = {};
   GetSystemInfo(&info);
   return std::max(4, static_cast<int>(info.dwNumberOfProcessors));
@@ -94,7 +94,7 @@ void UseReadList(CDevListPieces& list) {
 
 // False, with nothing loaded, when the text does not parse.
 bool ReadDevList(const char* text, size_t length) {
-  CDevListPieces list(ParsingThreadCount());
+  CDevListPieces list(BuildingThreadCount());
   if (!list.ReadWhole(text, length)) return false;
   UseReadList(list);
   return true;
@@ -235,7 +235,7 @@ void CLoadThread::DoDownDevJson(int type, const char* text, int length) {
   }
   if (text == nullptr || length < 0) return;
   if (type == CB_PIECE) {
-    if (m_pDevListPieces == nullptr) m_pDevListPieces = std::make_unique<CDevListPieces>(ParsingThreadCount());
+    if (m_pDevListPieces == nullptr) m_pDevListPieces = std::make_unique<CDevListPieces>(BuildingThreadCount());
     m_pDevListPieces->Add(text, static_cast<size_t>(length));
   } else if (type == CB_DATA) {
     LoadDevList(text, static_cast<size_t>(length));
