@@ -5,25 +5,38 @@
 namespace qw::dialogs {
 namespace {
 
-constexpr MessageBoxButton kOk{IDOK, L"OK"};
-constexpr MessageBoxButton kCancel{IDCANCEL, L"Cancel"};
-constexpr MessageBoxButton kAbort{IDABORT, L"&Abort"};
-constexpr MessageBoxButton kRetry{IDRETRY, L"&Retry"};
-constexpr MessageBoxButton kIgnore{IDIGNORE, L"&Ignore"};
-constexpr MessageBoxButton kYes{IDYES, L"&Yes"};
-constexpr MessageBoxButton kNo{IDNO, L"&No"};
-constexpr MessageBoxButton kTryAgain{IDTRYAGAIN, L"&Try Again"};
-constexpr MessageBoxButton kContinue{IDCONTINUE, L"&Continue"};
+// The box's buttons speak the language the program set for the system's windows.
+struct ButtonTexts {
+  const wchar_t* ok;
+  const wchar_t* cancel;
+  const wchar_t* abort;
+  const wchar_t* retry;
+  const wchar_t* ignore;
+  const wchar_t* yes;
+  const wchar_t* no;
+  const wchar_t* tryAgain;
+  const wchar_t* continueText;
+};
+
+constexpr ButtonTexts kEnglish{L"OK",   L"Cancel", L"&Abort",  L"&Retry",     L"&Ignore",
+                               L"&Yes", L"&No",    L"&Try Again", L"&Continue"};
+constexpr ButtonTexts kChinese{L"确定",     L"取消",     L"中止(&A)",   L"重试(&R)", L"忽略(&I)",
+                               L"是(&Y)", L"否(&N)", L"重试(&T)", L"继续(&C)"};
+
+const ButtonTexts& Texts() { return PRIMARYLANGID(GetThreadUILanguage()) == LANG_CHINESE ? kChinese : kEnglish; }
 
 std::vector<MessageBoxButton> ButtonsFor(UINT type) {
+  const ButtonTexts& t = Texts();
+  const MessageBoxButton ok{IDOK, t.ok}, cancel{IDCANCEL, t.cancel}, retry{IDRETRY, t.retry};
+  const MessageBoxButton yes{IDYES, t.yes}, no{IDNO, t.no};
   switch (type) {
-    case MB_OKCANCEL: return {kOk, kCancel};
-    case MB_ABORTRETRYIGNORE: return {kAbort, kRetry, kIgnore};
-    case MB_YESNOCANCEL: return {kYes, kNo, kCancel};
-    case MB_YESNO: return {kYes, kNo};
-    case MB_RETRYCANCEL: return {kRetry, kCancel};
-    case MB_CANCELTRYCONTINUE: return {kCancel, kTryAgain, kContinue};
-    default: return {kOk};
+    case MB_OKCANCEL: return {ok, cancel};
+    case MB_ABORTRETRYIGNORE: return {{IDABORT, t.abort}, retry, {IDIGNORE, t.ignore}};
+    case MB_YESNOCANCEL: return {yes, no, cancel};
+    case MB_YESNO: return {yes, no};
+    case MB_RETRYCANCEL: return {retry, cancel};
+    case MB_CANCELTRYCONTINUE: return {cancel, {IDTRYAGAIN, t.tryAgain}, {IDCONTINUE, t.continueText}};
+    default: return {ok};
   }
 }
 

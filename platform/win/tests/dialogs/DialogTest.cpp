@@ -135,14 +135,22 @@ TEST(MessageBox, TheLetterOfAButtonAnswersTheBox) {
     bool alt;
     int answer;
   } cases[] = {{'N', false, IDNO}, {'Y', true, IDYES}, {'R', true, IDRETRY}};
-  for (const auto& c : cases) {
-    TestWindow owner(TypeLetterProc);
-    g_letter = c.letter;
-    g_withAlt = c.alt;
-    PostMessageW(owner.hwnd, WM_APP, 0, 0);
-    const UINT type = c.letter == 'R' ? MB_RETRYCANCEL : MB_YESNO;
-    EXPECT_EQ(MessageBoxW(owner.hwnd, L"Keep &Notes?", L"App", type), c.answer) << static_cast<char>(c.letter);
+  const LANGID english = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
+  // Chinese buttons ("是(&Y)") keep the letters.
+  const LANGID chinese = MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_SIMPLIFIED);
+  for (const LANGID language : {english, chinese}) {
+    SetThreadUILanguage(language);
+    for (const auto& c : cases) {
+      TestWindow owner(TypeLetterProc);
+      g_letter = c.letter;
+      g_withAlt = c.alt;
+      PostMessageW(owner.hwnd, WM_APP, 0, 0);
+      const UINT type = c.letter == 'R' ? MB_RETRYCANCEL : MB_YESNO;
+      EXPECT_EQ(MessageBoxW(owner.hwnd, L"Keep &Notes?", L"App", type), c.answer)
+          << static_cast<char>(c.letter) << " language " << language;
+    }
   }
+  SetThreadUILanguage(english);
 }
 
 }  // namespace
