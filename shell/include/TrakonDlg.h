@@ -333,6 +333,9 @@ class CTrakonDlg : public CDialog {
   };
   // UI thread: carries out one action for the alarm; the record stays the caller's.
   virtual void DoAlarmAction(int action, const _GPSVehicleAlarm* alarm);
+  // The status-bar prompt of a command id: "Ready" in the operator's language
+  // for the idle prompt, else the command's string up to its tooltip part.
+  virtual void GetMessageString(UINT id, CString& text) const;
   // The alarm's row in the event pane, its vehicle refreshed and, when the
   // map follows alarms, selected.
   void AddAlarmToEventPane(const _GPSVehicleAlarm* alarm, int monitored);

@@ -921,6 +921,17 @@ void CTrakonDlg::RunAlarmSetup(CWnd* parent) {
   dialog.DoModal();
 }
 
+void CTrakonDlg::GetMessageString(UINT id, CString& text) const {
+  constexpr UINT kIdlePromptId = 57345;  // AFX_IDS_IDLEMESSAGE
+  if (id == kIdlePromptId) {
+    text = LangText(10022);
+    return;
+  }
+  if (!text.LoadString(id)) text.Empty();
+  const int lineFeed = text.Find(L'\n');
+  if (lineFeed >= 0) text = text.Left(lineFeed);
+}
+
 void CTrakonDlg::ResetAllCellsPlayMode() {
   if (CDlgPanePreview* preview = CDlgPanePreview::GetInstance()) preview->ResetPlayModes();
 }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "Language.h"
 #include "ShellTestSupport.h"
 #include "TrakonDlg.h"
 #include "qt/Pump.h"
+#include "qw/Resources.h"
 #include "wirox.h"
 #include "wirox_testhook.h"
 
@@ -38,4 +40,25 @@ TEST(MainWindowMessages, AMessageThatCannotBePostedIsReleasedAtOnce) {
   EXPECT_EQ(wiroxhook::LiveMCMessages(), before + 1);
   CTrakonDlg::MCMsgCallback(handle, nullptr);
   EXPECT_EQ(wiroxhook::LiveMCMessages(), before);
+}
+
+TEST(MainWindowMessages, StatusPromptIsTheIdleTextOrTheCommandsStringUpToItsTooltip) {
+  shelltest::EnglishTexts english;
+  qw::RegisterString(61234, L"Open the vehicle's video\nVideo");
+  qw::RegisterString(61235, L"Stop all");
+  const struct {
+    UINT id;
+    CString prompt;
+  } cases[] = {
+      {57345, LangText(10022)},
+      {61234, L"Open the vehicle's video"},
+      {61235, L"Stop all"},
+      {61299, L""},  // no string for the id
+  };
+  CBareMainWindow window;
+  for (const auto& c : cases) {
+    CString prompt = L"left over";
+    window.GetMessageString(c.id, prompt);
+    EXPECT_EQ(prompt, c.prompt) << c.id;
+  }
 }
