@@ -259,3 +259,21 @@ TEST(SystemInfo, CountsOnlyTheProcessorsTheThreadMayRunOn) {
 }
 
 }  // namespace
+
+// The only test of this program that sets a UI language: the first choice becomes the
+// language of threads that never choose.
+TEST(UiLanguage, ThreadsThatNeverChooseSpeakTheProgramsFirstChoice) {
+  const LANGID chinese = MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_SIMPLIFIED);
+  const LANGID english = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
+  SetThreadUILanguage(chinese);
+  LANGID unset = 0;
+  LANGID chosen = 0;
+  std::thread([&] { unset = GetThreadUILanguage(); }).join();
+  std::thread([&] {
+    SetThreadUILanguage(english);
+    chosen = GetThreadUILanguage();
+  }).join();
+  EXPECT_EQ(unset, chinese);
+  EXPECT_EQ(chosen, english);
+  EXPECT_EQ(GetThreadUILanguage(), chinese);
+}
