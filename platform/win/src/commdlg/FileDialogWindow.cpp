@@ -25,6 +25,47 @@ struct FileDialogState {
 
 constexpr int kUpRow = 0;
 
+// The dialog speaks the language the program set for the system's windows.
+struct FileDialogTexts {
+  const wchar_t* lookIn;
+  const wchar_t* fileName;
+  const wchar_t* fileType;
+  const wchar_t* save;
+  const wchar_t* open;
+  const wchar_t* cancel;
+  const wchar_t* saveTitle;
+  const wchar_t* openTitle;
+  const wchar_t* noPath;
+  const wchar_t* noFile;
+  const wchar_t* replace;
+};
+
+const FileDialogTexts& Texts() {
+  static constexpr FileDialogTexts kEnglish{L"Look &in:",
+                                            L"File &name:",
+                                            L"Files of &type:",
+                                            L"&Save",
+                                            L"&Open",
+                                            L"Cancel",
+                                            L"Save As",
+                                            L"Open",
+                                            L"\nThe path does not exist.\nCheck the path and try again.",
+                                            L"\nFile not found.\nCheck the file name and try again.",
+                                            L" already exists.\nDo you want to replace it?"};
+  static constexpr FileDialogTexts kChinese{L"查找范围(&I):",
+                                            L"文件名(&N):",
+                                            L"文件类型(&T):",
+                                            L"保存(&S)",
+                                            L"打开(&O)",
+                                            L"取消",
+                                            L"另存为",
+                                            L"打开",
+                                            L"\n路径不存在。\n请检查路径后重试。",
+                                            L"\n找不到文件。\n请检查文件名后重试。",
+                                            L" 已存在。\n要替换它吗?"};
+  return PRIMARYLANGID(GetThreadUILanguage()) == LANG_CHINESE ? kChinese : kEnglish;
+}
+
 qw::DialogTemplate FileDialogTemplate(const FileDialogState& state, const std::wstring& title) {
   const bool multiple = state.ofn->Flags & OFN_ALLOWMULTISELECT;
   qw::DialogTemplate dialog;
@@ -36,16 +77,16 @@ qw::DialogTemplate FileDialogTemplate(const FileDialogState& state, const std::w
   const DWORD listStyle = WS_VISIBLE | WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY |
                           static_cast<DWORD>(multiple ? LBS_EXTENDEDSEL : 0);
   dialog.controls = {
-      {L"STATIC", -1, WS_VISIBLE, 0, {7, 7, 40, 10}, L"Look &in:"},
+      {L"STATIC", -1, WS_VISIBLE, 0, {7, 7, 40, 10}, Texts().lookIn},
       {L"STATIC", stc4, WS_VISIBLE, 0, {50, 7, 223, 10}, L""},
       {L"LISTBOX", lst1, listStyle, 0, {7, 20, 266, 108}, L""},
-      {L"STATIC", -1, WS_VISIBLE, 0, {7, 136, 46, 10}, L"File &name:"},
+      {L"STATIC", -1, WS_VISIBLE, 0, {7, 136, 46, 10}, Texts().fileName},
       {L"EDIT", edt1, WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 0, {55, 134, 160, 12}, L""},
-      {L"STATIC", -1, WS_VISIBLE, 0, {7, 153, 46, 10}, L"Files of &type:"},
+      {L"STATIC", -1, WS_VISIBLE, 0, {7, 153, 46, 10}, Texts().fileType},
       {L"STATIC", stc2, WS_VISIBLE, 0, {55, 153, 160, 10}, L""},
       {L"BUTTON", IDOK, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, {223, 133, 50, 14},
-       state.save ? L"&Save" : L"&Open"},
-      {L"BUTTON", IDCANCEL, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, {223, 151, 50, 14}, L"Cancel"},
+       state.save ? Texts().save : Texts().open},
+      {L"BUTTON", IDCANCEL, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, {223, 151, 50, 14}, Texts().cancel},
   };
   return dialog;
 }
@@ -129,16 +170,16 @@ bool Acceptable(HWND dialog, const FileDialogState& state, const std::wstring& p
   const DWORD flags = state.ofn->Flags;
   const size_t offset = NameOffset(path);
   if (offset > 0 && !IsFolder(path.substr(0, offset > 1 ? offset - 1 : 1))) {
-    Ask(dialog, path + L"\nThe path does not exist.\nCheck the path and try again.", MB_OK | MB_ICONEXCLAMATION);
+    Ask(dialog, path + Texts().noPath, MB_OK | MB_ICONEXCLAMATION);
     return false;
   }
   const bool exists = PathExists(path);
   if (!state.save && (flags & OFN_FILEMUSTEXIST) && !exists) {
-    Ask(dialog, path + L"\nFile not found.\nCheck the file name and try again.", MB_OK | MB_ICONEXCLAMATION);
+    Ask(dialog, path + Texts().noFile, MB_OK | MB_ICONEXCLAMATION);
     return false;
   }
   if (state.save && (flags & OFN_OVERWRITEPROMPT) && exists) {
-    return Ask(dialog, path + L" already exists.\nDo you want to replace it?", MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
+    return Ask(dialog, path + Texts().replace, MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
   }
   return true;
 }
@@ -265,7 +306,7 @@ std::wstring InitialFolder(const OPENFILENAMEW& ofn) {
   return WorkingFolder();
 }
 
-std::wstring DefaultFileDialogTitle(bool save) { return save ? L"Save As" : L"Open"; }
+std::wstring DefaultFileDialogTitle(bool save) { return save ? Texts().saveTitle : Texts().openTitle; }
 
 std::optional<std::vector<std::wstring>> RunFileDialog(const OPENFILENAMEW& ofn, bool save) {
   FileDialogState state(ofn, save);

@@ -279,4 +279,34 @@ TEST(FileDialogWindow, SeveralQuotedNamesGiveTheMultiSelectLayout) {
   EXPECT_EQ(record.ofn.nFileOffset, start.size() + 1);
 }
 
+// A program in Chinese sets its thread's language for the system's windows.
+TEST(FileDialogWindow, SpeaksTheLanguageTheThreadSetForTheSystemsWindows) {
+  const struct {
+    LANGID language;
+    std::wstring caption, open, cancel;
+  } cases[] = {
+      {MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_SIMPLIFIED), L"打开", L"打开(&O)", L"取消"},
+      {MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), L"Open", L"&Open", L"Cancel"},
+  };
+  for (const auto& c : cases) {
+    SetThreadUILanguage(c.language);
+    DialogDriver driver;
+    FileRecord record;
+    record.ofn.hwndOwner = driver.hwnd;
+    std::wstring caption, open, cancel;
+    driver.WhenShown([&](HWND dialog) {
+      wchar_t text[64]{};
+      GetWindowTextW(dialog, text, 64);
+      caption = text;
+      open = DialogItemText(dialog, IDOK);
+      cancel = DialogItemText(dialog, IDCANCEL);
+      ClickButton(dialog, IDCANCEL);
+    });
+    EXPECT_FALSE(GetOpenFileNameW(&record.ofn));
+    EXPECT_EQ(caption, c.caption);
+    EXPECT_EQ(open, c.open);
+    EXPECT_EQ(cancel, c.cancel);
+  }
+}
+
 }  // namespace
