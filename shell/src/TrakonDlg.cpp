@@ -31,6 +31,7 @@
 #include "DlgPaneReport.h"
 #include "DlgPaneView.h"
 #include "DlgRecPlayback.h"
+#include "DlgRecPlaybackControl.h"
 #include "DlgRecSearch.h"
 #include "DlgRecSearchCondition.h"
 #include "DlgRecSearchInfo.h"
@@ -451,8 +452,15 @@ void CTrakonDlg::SetupAfterLogin() {
 }
 
 // The record search offers the download server, device logs and audio only
-// where the server and the configuration allow them.
+// where the server and the configuration allow them, and its playback the
+// sound button only to a user with the right to sound.
 void CTrakonDlg::ApplyRecordSearchSwitches() {
+  CDlgRecPlayback* playback = m_pRecSearch != nullptr ? m_pRecSearch->GetPlayback() : nullptr;
+  CDlgRecPlaybackControl* bar = playback != nullptr ? playback->GetControl() : nullptr;
+  CWnd* sound = bar != nullptr && bar->GetSafeHwnd() ? bar->GetDlgItem(CDlgRecPlaybackControl::IDC_SOUND) : nullptr;
+  if (sound != nullptr) {
+    sound->ShowWindow(CUserPrivilegeManger::GetInstance()->HasPrivilege(PRIV_AUDIO) ? SW_SHOW : SW_HIDE);
+  }
   CDlgRecSearchCondition* condition = m_pRecSearch != nullptr ? m_pRecSearch->GetCondition() : nullptr;
   if (condition == nullptr || condition->GetSafeHwnd() == nullptr) return;
   CConfigSelvoINI* config = CConfigSelvoINI::GetInstance();

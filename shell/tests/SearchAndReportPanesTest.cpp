@@ -14,6 +14,8 @@
 #include "DlgPaneReport.h"
 #include "DlgPaneTrackBackControl.h"
 #include "DlgPaneTrackNew.h"
+#include "DlgRecPlayback.h"
+#include "DlgRecPlaybackControl.h"
 #include "DlgRecSearch.h"
 #include "DlgRecSearchCondition.h"
 #include "DlgRecSearchInfo.h"
@@ -30,6 +32,7 @@
 #include "RecFileItem.h"
 #include "SvrConfig.h"
 #include "ShellTestSupport.h"
+#include "UserPrivilegeManger.h"
 #include "VMgrDeviceUserAlarmShield.h"
 #include "VMgrVehicle.h"
 #include "VehicleBase.h"
@@ -246,8 +249,9 @@ TEST(MainWindowActivationTest, RecordTabRepaintsItsResultsWhenActivated) {
 
 // After login the record search offers the download server only when the
 // server supports it and the layout enables it, device logs and audio only
-// when the configuration switches them on.
-TEST(MainWindowAfterLoginTest, RecordSearchControlsFollowServerAndSwitches) {
+// when the configuration switches them on, and the playback's sound button
+// only with the right to sound.
+TEST(MainWindowAfterLoginTest, RecordSearchControlsFollowServerSwitchesAndRights) {
   shelltest::UseTestFolders();
   qt::ManualClock clock;
   CPanesMainWindow main;
@@ -259,9 +263,15 @@ TEST(MainWindowAfterLoginTest, RecordSearchControlsFollowServerAndSwitches) {
     uint8_t storageFlag;
     int devLog;
     int audio;
-    bool server, log, sound;
-  } cases[] = {{4, 1, 1, 0, true, true, false}, {0, 1, 0, 1, false, false, true}, {4, 0, 0, 0, false, false, false}};
+    const char* rights;
+    bool server, log, sound, soundButton;
+  } cases[] = {{4, 1, 1, 0, "622", true, true, false, true},
+               {0, 1, 0, 1, "621", false, false, true, false},
+               {4, 0, 0, 0, "621,622", false, false, false, true}};
+  CWnd* soundButton = main.GetRecSearch()->GetPlayback()->GetControl()->GetDlgItem(CDlgRecPlaybackControl::IDC_SOUND);
+  ASSERT_NE(soundButton, nullptr);
   for (const auto& c : cases) {
+    CUserPrivilegeManger::GetInstance()->SetPrivilege(1, c.rights);
     CSvrConfig::GetInstance()->SetFlags(&c.serverBits);
     tagClientFuncFlags flags{};
     flags.flags[3] = c.storageFlag;
@@ -273,7 +283,9 @@ TEST(MainWindowAfterLoginTest, RecordSearchControlsFollowServerAndSwitches) {
     for (UINT id : {1046u, 1244u}) EXPECT_EQ(shown(id), c.server) << id;
     for (UINT id : {1049u, 1251u}) EXPECT_EQ(shown(id), c.log) << id;
     for (UINT id : {1053u, 1253u}) EXPECT_EQ(shown(id), c.sound) << id;
+    EXPECT_EQ((soundButton->GetStyle() & WS_VISIBLE) != 0, c.soundButton) << c.rights;
   }
+  CUserPrivilegeManger::GetInstance()->SetPrivilege(0, "");
   const int allBits = -1;
   CSvrConfig::GetInstance()->SetFlags(&allBits);
   CLayoutMgr::GetInstance()->SetClientFuncFlags(tagClientFuncFlags{});
