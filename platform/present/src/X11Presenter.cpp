@@ -1,5 +1,7 @@
 #include "X11Presenter.h"
 
+#include "qw/ThreadNames.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -378,6 +380,7 @@ void X11Presenter::Wake() {
 }
 
 void X11Presenter::Loop() {
+  qw::NameCurrentThread("x11-events");
   for (;;) {
     {
       std::lock_guard lock(mutex_);
