@@ -12,6 +12,7 @@
 #include "DlgWaiting.h"
 #include "Language.h"
 #include "MsgTip.h"
+#include "TextHelpers.h"
 #include "XlsWriter.h"
 
 namespace {
@@ -113,7 +114,7 @@ DWORD WINAPI ExportExcelWorker(void* parameter) {
     return 0;
   }
   CString done;
-  done.Format(L"%s%s!", LangText(35053).GetString(), file.GetString());
+  done.Format(L"%s%s!", LangText(35053).GetString(), DisplayPath(file).GetString());
   show(done);
   ::PostMessage(notify, WM_USER, EXPORT_DONE_CODE, 0);
   return 0;
@@ -182,7 +183,7 @@ void CExcelExport::ExportListToExcel(CListCtrl* list, CString sheet) {
     return;
   }
   CString done;
-  done.Format(L"%s%s!", LangText(35053).GetString(), path.GetString());
+  done.Format(L"%s%s!", LangText(35053).GetString(), DisplayPath(path).GetString());
   ShowMessage(done);
 }
 
