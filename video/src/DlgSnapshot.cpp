@@ -1,7 +1,6 @@
 #include "DlgSnapshot.h"
 
 #include <afxcmn.h>
-#include <shellapi.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -16,6 +15,7 @@
 #include "Language.h"
 #include "LogUtility.h"
 #include "PrintWnd.h"
+#include "ShellOpen.h"
 #include "TextHelpers.h"
 #include "VMgrVehicle.h"
 #include "VehicleBase.h"
@@ -301,10 +301,10 @@ void CDlgSnapshot::UpdateInfo() {
 void CDlgSnapshot::OnBrowse() {
   if (!m_strCurrentPath.IsEmpty()) {
     const CString parameters = L" /select," + m_strCurrentPath;
-    ShellExecute(GetSafeHwnd(), L"open", L"Explorer.exe", parameters, nullptr, SW_SHOWDEFAULT);
+    ShellOpenOrTell(GetSafeHwnd(), L"open", L"Explorer.exe", parameters, SW_SHOWDEFAULT);
   } else {
-    ShellExecute(GetSafeHwnd(), L"open", L"Explorer.exe", CConfigSelvoINI::GetInstance()->GetImgPath(), nullptr,
-                 SW_SHOWDEFAULT);
+    ShellOpenOrTell(GetSafeHwnd(), L"open", L"Explorer.exe", CConfigSelvoINI::GetInstance()->GetImgPath(),
+                    SW_SHOWDEFAULT);
   }
 }
 
