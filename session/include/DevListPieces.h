@@ -1,9 +1,9 @@
 // A JSON device list read in one pass, whole on the caller's thread or while
 // it arrives in pieces on a thread of its own. Each device element is read
-// into a vehicle record as the pass meets it; the first records are built
-// into vehicles and devices there and then, and once the list holds more
-// devices than one thread builds, the records go in batches to building
-// threads. The registries take what was built only when the whole text has
+// into a vehicle record as the pass meets it. Once the list holds more
+// devices than one thread builds, building threads turn the records, in
+// batches, into vehicles and devices while the pass goes on; a shorter
+// list's are built at its end. The registries take what was built only when the whole text has
 // arrived and passed, its root included: a text that breaks off, does not
 // parse or fails its root loads nothing.
 #pragma once
@@ -75,8 +75,8 @@ class CDevListPieces final : private CDevListScan::Listener {
   CDevListScan m_Scan;
   HANDLE m_hScan = nullptr;
   bool m_bScanned = false;
-  // The scanning thread's, until it ends: what it built itself, and the
-  // batch of records it fills for the building threads.
+  // The scanning thread's, until it ends: what it built of a short list, and
+  // the batch of records it fills.
   std::vector<VehicleWithDevice> m_Built;
   size_t m_nRead = 0;
   Batch m_Filling;

@@ -65,9 +65,9 @@ const char* CDevListPieces::Text() const { return m_pWhole != nullptr ? m_pWhole
 
 size_t CDevListPieces::Length() { return m_pWhole != nullptr ? m_nWholeLength : m_Text.Length(); }
 
-// A list that fails its root scans with no devices. What the scanning thread
-// built goes in first, so that of two vehicles of one IDNO the first listed
-// stays whenever the building threads have not started.
+// A list that fails its root scans with no devices. What was built at the
+// end of a short list goes in in its order: of two vehicles of one IDNO the
+// first listed stays.
 void CDevListPieces::RegisterBuilt() {
   AwaitBuilt();
   if (!m_bScanned || Abandoned() || m_Scan.DeviceObjects() == 0) return Discard();
@@ -104,15 +104,11 @@ void CDevListPieces::ScanText() {
   EndOfRecords();
 }
 
-// An element without the members a vehicle needs is passed over.
+// An element without the members a vehicle needs is passed over. Records
+// wait in batches for the building threads, which start once the list is
+// long enough for them, and take the waiting batches first.
 void CDevListPieces::OnDeviceRead(const CDevListVehicleReader& element) {
   if (++m_nRead == static_cast<size_t>(CLoadThread::kParallelDeviceCount) + 1) StartShares();
-  if (m_Shares.empty()) {
-    _GPSVehicleInfo record;
-    memset(&record, 0, sizeof(record));
-    if (ReadJsonVehicleInfo(element, &record)) BuildInto(record, m_Built);
-    return;
-  }
   m_Filling.emplace_back();
   memset(&m_Filling.back(), 0, sizeof(_GPSVehicleInfo));
   if (!ReadJsonVehicleInfo(element, &m_Filling.back())) m_Filling.pop_back();
@@ -132,9 +128,17 @@ void CDevListPieces::HandOver() {
   m_Handed.notify_one();
 }
 
+// A list too short for building threads is built here, in its order, when
+// it parsed and its root passed.
 void CDevListPieces::EndOfRecords() {
   HandOver();
   std::lock_guard<std::mutex> lock(m_Mutex);
+  if (m_Shares.empty() && m_bScanned && m_Scan.DeviceObjects() > 0) {
+    for (const Batch& batch : m_Queue) {
+      for (const _GPSVehicleInfo& record : batch) BuildInto(record, m_Built);
+    }
+    m_Queue.clear();
+  }
   m_bScanEnded = true;
   m_Handed.notify_all();
 }
@@ -148,7 +152,7 @@ void CDevListPieces::StartShares() {
     share.thread = CreateThread(nullptr, 0, RunShare, &share, 0, nullptr);
     if (share.thread != nullptr) ++m_nBuilding;
   }
-  // Without a thread the records are built here, as a short list's are.
+  // Without a thread the records are built at the end, as a short list's are.
   if (std::all_of(m_Shares.begin(), m_Shares.end(), [](const auto& share) { return share->thread == nullptr; })) {
     m_Shares.clear();
   }
