@@ -10,7 +10,8 @@
 // picture over the paced decode's scaled into the cells, "ratio_decode_only"
 // over the paced decode's alone. The media server runs in a child process, so
 // that its reading and sending of the recordings is not charged to the
-// playback.
+// playback. The playback also runs as the record page shows it, with 1, 4, 9
+// and 16 recordings in their layouts' cells.
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -132,18 +133,18 @@ struct SideCost {
   double FramesPerSecond() const { return seconds > 0 ? static_cast<double>(frames) / seconds : 0; }
 };
 
-// The 16 clips decoded at the playback's speed for kWindowMs, each scaled into
-// its cell when `cells` are given.
-void MeasurePacedDecode(const std::vector<std::shared_ptr<const qorvisim::SceneClip>>& clips,
+// `files` clips decoded at the playback's speed for kWindowMs, each scaled
+// into its cell when `cells` are given.
+void MeasurePacedDecode(const std::vector<std::shared_ptr<const qorvisim::SceneClip>>& clips, int files,
                         const std::vector<CellSize>& cells, SideCost& cost) {
   const int fps = D1Settings().fps * (1 << kFastLevel);
   const std::chrono::microseconds period(1000000 / fps);
   const double cpuBefore = ProcessCpuSeconds();
   const auto start = std::chrono::steady_clock::now();
   const auto deadline = start + std::chrono::milliseconds(kWindowMs);
-  std::vector<long long> counts(kFiles, 0);
+  std::vector<long long> counts(static_cast<size_t>(files), 0);
   std::vector<std::thread> threads;
-  for (int i = 0; i < kFiles; ++i) {
+  for (int i = 0; i < files; ++i) {
     threads.emplace_back([&, i] {
       const CellSize cell = cells.empty() ? CellSize{} : cells[static_cast<size_t>(i)];
       counts[static_cast<size_t>(i)] = DecodePaced(*clips[static_cast<size_t>(i % kChannels)], cell, period, deadline);
@@ -224,10 +225,10 @@ std::vector<RecFileItem> DeviceRecordings() {
   return files;
 }
 
-// The client size of each cell's video window.
-std::vector<CellSize> CellSizes(CDlgRecPlaybackControl& bar) {
+// The client size of each playing cell's video window.
+std::vector<CellSize> CellSizes(CDlgRecPlaybackControl& bar, int files) {
   std::vector<CellSize> cells;
-  for (int i = 0; i < kFiles; ++i) {
+  for (int i = 0; i < files; ++i) {
     RECT client{};
     GetClientRect(bar.GetCellPlayback(i).GetVideoWnd(), &client);
     cells.push_back(CellSize{client.right, client.bottom});
@@ -235,13 +236,15 @@ std::vector<CellSize> CellSizes(CDlgRecPlaybackControl& bar) {
   return cells;
 }
 
-long long PicturesShown(CDlgRecPlaybackControl& bar) {
+long long PicturesShown(CDlgRecPlaybackControl& bar, int files) {
   long long shown = 0;
-  for (int i = 0; i < kFiles; ++i) shown += std::max(StrellHookPlaybackPictures(bar.GetCellPlayback(i).GetHandle()), 0LL);
+  for (int i = 0; i < files; ++i) shown += std::max(StrellHookPlaybackPictures(bar.GetCellPlayback(i).GetHandle()), 0LL);
   return shown;
 }
 
-void BM_PlaybackBesidePacedDecode(benchmark::State& state) {
+// `files` recordings played at once in a playback window of `size`, which
+// lays them out in as many cells as it needs.
+void PlayBesidePacedDecode(benchmark::State& state, int files, CSize size) {
   const ServerProcess server;
   if (server.Port() == 0) {
     state.SkipWithError("the media server did not start");
@@ -259,19 +262,19 @@ void BM_PlaybackBesidePacedDecode(benchmark::State& state) {
   wanted.idno = "42001";
   wanted.channels = kChannels;
   qt::AddFleetVehicle("B-42001", wanted);
-  std::vector<RecFileItem> files = DeviceRecordings();
-  if (files.empty()) {
+  std::vector<RecFileItem> recordings = DeviceRecordings();
+  if (recordings.empty()) {
     state.SkipWithError("no recordings in the archive");
     return;
   }
   // Early in the day a file plays in more than one cell, each over its own connection.
   std::vector<RecFileItem*> requests;
-  for (int i = 0; i < kFiles; ++i) requests.push_back(&files[static_cast<size_t>(i) % files.size()]);
+  for (int i = 0; i < files; ++i) requests.push_back(&recordings[static_cast<size_t>(i) % recordings.size()]);
   CWnd parent;
-  parent.CreateEx(0, AfxRegisterWndClass(0), L"pane", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1100, 900), nullptr, 0);
+  parent.CreateEx(0, AfxRegisterWndClass(0), L"pane", WS_POPUP | WS_VISIBLE, CRect(CPoint(0, 0), size), nullptr, 0);
   CDlgRecPlayback window;
   window.Create(CDlgRecPlayback::IDD, &parent);
-  window.MoveWindow(0, 0, 1100, 900);
+  window.MoveWindow(0, 0, size.cx, size.cy);
   window.ShowWindow(SW_SHOW);
   qt::PumpUntilIdle();
   CDlgRecPlaybackControl& bar = *window.GetControl();
@@ -280,21 +283,21 @@ void BM_PlaybackBesidePacedDecode(benchmark::State& state) {
   std::vector<CellSize> cells;  // the cells' windows exist once they play
   const auto play = [&] {
     window.PlayFiles(requests);
-    for (int i = 0; i < kFiles; ++i) bar.GetCellPlayback(i).SetPlayFast(kFastLevel);
-    qt::PumpUntil([&] { return PicturesShown(bar) >= kFiles; });
-    if (cells.empty()) cells = CellSizes(bar);
-    const long long before = PicturesShown(bar);
+    for (int i = 0; i < files; ++i) bar.GetCellPlayback(i).SetPlayFast(kFastLevel);
+    qt::PumpUntil([&] { return PicturesShown(bar, files) >= files; });
+    if (cells.empty()) cells = CellSizes(bar, files);
+    const long long before = PicturesShown(bar, files);
     const double cpuBefore = ProcessCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     qt::PumpFor(kWindowMs);
     playback.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     playback.cpu += ProcessCpuSeconds() - cpuBefore;
-    playback.frames += PicturesShown(bar) - before;
+    playback.frames += PicturesShown(bar, files) - before;
     bar.StopAll();
     qt::PumpUntilIdle();
   };
-  const std::function<void()> sides[3] = {play, [&] { MeasurePacedDecode(clips, cells, paced); },
-                                          [&] { MeasurePacedDecode(clips, {}, decodeOnly); }};
+  const std::function<void()> sides[3] = {play, [&] { MeasurePacedDecode(clips, files, cells, paced); },
+                                          [&] { MeasurePacedDecode(clips, files, {}, decodeOnly); }};
   long long iteration = 0;
   for (auto _ : state) {
     // The order turns from one iteration to the next, so that all sides meet
@@ -314,12 +317,31 @@ void BM_PlaybackBesidePacedDecode(benchmark::State& state) {
   state.counters["ratio"] = paced.CpuUsPerFrame() > 0 ? playback.CpuUsPerFrame() / paced.CpuUsPerFrame() : 0;
   state.counters["ratio_decode_only"] =
       decodeOnly.CpuUsPerFrame() > 0 ? playback.CpuUsPerFrame() / decodeOnly.CpuUsPerFrame() : 0;
+  state.counters["cell_width"] = cells.front().width;
+  state.counters["cell_height"] = cells.front().height;
   window.DestroyWindow();
   parent.DestroyWindow();
   qt::PumpUntilIdle();
 }
 
+void BM_PlaybackBesidePacedDecode(benchmark::State& state) { PlayBesidePacedDecode(state, kFiles, CSize(1100, 900)); }
+
+// The playback window as the record page lays it out in a 1600x1000 main
+// window, with 1, 4, 9 or 16 recordings, each layout's cells at their size.
+void BM_RecordPagePlayback(benchmark::State& state) {
+  PlayBesidePacedDecode(state, static_cast<int>(state.range(0)), CSize(1227, 651));
+}
+
 BENCHMARK(BM_PlaybackBesidePacedDecode)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RecordPagePlayback)
+    ->ArgName("files")
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(9)
+    ->Arg(16)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

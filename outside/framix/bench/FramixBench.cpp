@@ -1,6 +1,7 @@
 // Decoding and drawing through the library beside bare FFmpeg decoding of the
 // same streams: 16 D1 channels into 16 windows; and 64 sub streams at once,
-// every window updated. CPU time is the whole process's, all threads. The
+// every window updated; the 16 D1 also in cells of the sizes the client's
+// video page gives. CPU time is the whole process's, all threads. The
 // scenes carry a camera's sensor noise, so decoding costs what it does for
 // real streams. Each stream plays its two-second clip kLoops times, so that
 // opening decoders and players weighs as little as it does in a session.
@@ -216,6 +217,30 @@ void BM_DecodeAndDraw16D1(benchmark::State& state) {
   });
 }
 
+// The video window of a cell in the video page of a 1600x1000 main window,
+// in its layout of 1, 4, 9 or 16 cells: sizes that take the scaling a
+// session takes, where the half of D1 above takes a shortcut.
+CellSize VideoPageCell(int64_t cells) {
+  switch (cells) {
+    case 1: return {938, 634};
+    case 4: return {452, 291};
+    case 9: return {298, 181};
+    default: return {219, 125};
+  }
+}
+
+void BM_DecodeAndDraw16D1InVideoPageCells(benchmark::State& state) {
+  const auto& clip = Clip(720, 576);
+  const CellSize cell = VideoPageCell(state.range(0));
+  const auto cells = MakeGrid(16, 4, cell.width, cell.height);
+  RunBesideBareDecode(state, clip, 16, cell, [&] {
+    if (DecodeAndDraw(clip, cells) != static_cast<int>(16 * kLoops * clip.video.size())) state.SkipWithError("lost pictures");
+  });
+  state.counters["cell_width"] = cell.width;
+  state.counters["cell_height"] = cell.height;
+  DestroyWindow(GetParent(cells.front()));
+}
+
 // The players' own cost: the same streams through players that have no window.
 void BM_DecodeInPlayers16D1(benchmark::State& state) {
   const auto& clip = Clip(720, 576);
@@ -238,6 +263,16 @@ void BM_DecodeAndDraw64Sub(benchmark::State& state) {
 BENCHMARK(BM_BareDecode16D1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 // Three iterations: each side first in one of them.
 BENCHMARK(BM_DecodeAndDraw16D1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(3);
+BENCHMARK(BM_DecodeAndDraw16D1InVideoPageCells)
+    ->ArgName("cells")
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(9)
+    ->Arg(16)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Iterations(3);
 BENCHMARK(BM_DecodeInPlayers16D1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(3);
 BENCHMARK(BM_DecodeAndDraw64Sub)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(3);
 

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <libyuv/convert_argb.h>
+#include <libyuv/scale_argb.h>
 
 #include "PlaneHalving.h"
 #include "win/dcpixels.h"
@@ -23,6 +24,7 @@ int RoundUp(int value, int step) { return (value + step - 1) / step * step; }
 
 bool IsPlanar420(int format) { return format == AV_PIX_FMT_YUV420P || format == AV_PIX_FMT_YUVJ420P; }
 bool IsPlanar444(int format) { return format == AV_PIX_FMT_YUV444P || format == AV_PIX_FMT_YUVJ444P; }
+bool IsPlanarYuv(int format) { return IsPlanar420(format) || IsPlanar444(format); }
 bool IsFullRange(int format) { return format == AV_PIX_FMT_YUVJ420P || format == AV_PIX_FMT_YUVJ444P; }
 int ChromaShift(int format) { return IsPlanar420(format) ? 1 : 0; }
 
@@ -114,7 +116,7 @@ WindowPainter::Planes WindowPainter::Reduce(const AVFrame& picture, int width, i
 
 WindowPainter::Planes WindowPainter::Shown(const Planes& source, int width, int height) {
   Planes shown = source;
-  if ((IsPlanar420(source.format) || IsPlanar444(source.format)) && Fits(source.width, width) &&
+  if (IsPlanarYuv(source.format) && Fits(source.width, width) &&
       Fits(source.height, height)) {
     const int left = (source.width - width) / 4 * 2, top = (source.height - height) / 4 * 2;
     const int shift = ChromaShift(source.format);
@@ -128,19 +130,37 @@ WindowPainter::Planes WindowPainter::Shown(const Planes& source, int width, int 
   return shown;
 }
 
-bool WindowPainter::NeedsScaling(const Planes& shown, int width, int height) {
-  return !(IsPlanar420(shown.format) || IsPlanar444(shown.format)) || shown.width != width || shown.height != height;
+// 4:2:0 and 4:4:4 pictures are converted by libyuv, which writes exactly the
+// row; anything else is scaled by libswscale.
+bool WindowPainter::UsesSwscale(const Planes& shown) { return !IsPlanarYuv(shown.format); }
+
+bool WindowPainter::ConvertPlanes(const Planes& shown, uint8_t* pixels, ptrdiff_t stride) {
+  const auto convert = IsPlanar420(shown.format)
+                           ? (IsFullRange(shown.format) ? libyuv::J420ToARGB : libyuv::I420ToARGB)
+                           : (IsFullRange(shown.format) ? libyuv::J444ToARGB : libyuv::I444ToARGB);
+  return convert(shown.data[0], shown.linesize[0], shown.data[1], shown.linesize[1], shown.data[2], shown.linesize[2],
+                 pixels, static_cast<int>(stride), shown.width, shown.height) == 0;
 }
 
-// A 4:2:0 or 4:4:4 picture at the window's size is converted by libyuv,
-// which writes exactly the row; anything else is scaled by libswscale.
+// A picture of another size than the window's is converted at its own size
+// and its pixels then scaled into the window: several times cheaper than
+// libswscale's or libyuv's scaling of the planes at the sizes cells have.
+bool WindowPainter::ConvertAndScale(const Planes& shown, int width, int height, uint8_t* pixels, ptrdiff_t stride) {
+  const int convertedStride = shown.width * 4;
+  const size_t bytes = static_cast<size_t>(convertedStride) * static_cast<size_t>(shown.height);
+  if (convertedBytes_ < bytes) {
+    converted_ = std::make_unique_for_overwrite<uint8_t[]>(bytes);  // the conversion writes it before it is read
+    convertedBytes_ = bytes;
+  }
+  return ConvertPlanes(shown, converted_.get(), convertedStride) &&
+         libyuv::ARGBScale(converted_.get(), convertedStride, shown.width, shown.height, pixels,
+                           static_cast<int>(stride), width, height, libyuv::kFilterBilinear) == 0;
+}
+
 bool WindowPainter::Convert(const Planes& shown, int width, int height, uint8_t* pixels, ptrdiff_t stride) {
-  if (!NeedsScaling(shown, width, height)) {
-    const auto convert = IsPlanar420(shown.format)
-                             ? (IsFullRange(shown.format) ? libyuv::J420ToARGB : libyuv::I420ToARGB)
-                             : (IsFullRange(shown.format) ? libyuv::J444ToARGB : libyuv::I444ToARGB);
-    return convert(shown.data[0], shown.linesize[0], shown.data[1], shown.linesize[1], shown.data[2],
-                   shown.linesize[2], pixels, static_cast<int>(stride), width, height) == 0;
+  if (!UsesSwscale(shown)) {
+    if (shown.width == width && shown.height == height) return ConvertPlanes(shown, pixels, stride);
+    return ConvertAndScale(shown, width, height, pixels, stride);
   }
   scaler_ = sws_getCachedContext(scaler_, shown.width, shown.height, shown.format, width, height, AV_PIX_FMT_BGRA,
                                  SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
@@ -157,7 +177,7 @@ bool WindowPainter::Convert(const Planes& shown, int width, int height, uint8_t*
 // Straight into the window's pixels where its clipping allows; the canvas is
 // then no longer needed.
 bool WindowPainter::ConvertIntoWindow(HDC hdc, const Planes& shown, int width, int height) {
-  const int slack = NeedsScaling(shown, width, height) ? RoundUp(width, kPixelGroup) - width : 0;
+  const int slack = UsesSwscale(shown) ? RoundUp(width, kPixelGroup) - width : 0;
   const bool done = qw::WriteDcPixels(hdc, width, height, slack, [&](uint8_t* pixels, ptrdiff_t stride) {
     return Convert(shown, width, height, pixels, stride);
   });

@@ -54,7 +54,10 @@ class WindowPainter {
   Planes Reduce(const AVFrame& picture, int width, int height);
   // The part of the picture shown in a window of `width` x `height`.
   static Planes Shown(const Planes& source, int width, int height);
-  static bool NeedsScaling(const Planes& shown, int width, int height);
+  static bool UsesSwscale(const Planes& shown);
+  // Converts the planes at their own size.
+  static bool ConvertPlanes(const Planes& shown, uint8_t* pixels, ptrdiff_t stride);
+  bool ConvertAndScale(const Planes& shown, int width, int height, uint8_t* pixels, ptrdiff_t stride);
   bool Convert(const Planes& shown, int width, int height, uint8_t* pixels, ptrdiff_t stride);
   bool ConvertIntoWindow(HDC hdc, const Planes& shown, int width, int height);
   static void DrawOsd(HDC hdc, const DisplayTarget& target, const AVFrame& picture, int width, int height);
@@ -67,6 +70,9 @@ class WindowPainter {
     std::array<size_t, 3> bytes{};
   };
   std::array<HalvedPlanes, 2> halved_;
+  // The picture converted at its own size, before its pixels are scaled, kept from picture to picture.
+  std::unique_ptr<uint8_t[]> converted_;
+  size_t convertedBytes_ = 0;
   HDC canvasDc_ = nullptr;
   HBITMAP canvas_ = nullptr;
   HGDIOBJ canvasOld_ = nullptr;
