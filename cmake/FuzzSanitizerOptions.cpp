@@ -7,8 +7,16 @@
 // fresh pages over it: the decoders and the page engine allocate blocks of
 // hundreds of KiB per input, and remapping their shadow flushed the page
 // tables each time.
+// A block keeps two frames of the stack that allocated or freed it. The fast
+// unwinder follows frame pointers, and the system libraries (the C++ library's
+// string and container code among them) keep none, so from the third frame on
+// it reads whatever the stack holds: nearly every stack was new, the sanitizer
+// keeps every stack it has seen for the life of the process, and the targets
+// grew by hundreds of MiB in minutes. A report still shows the whole stack of
+// the bad access; run the saved input again with malloc_context_size=30 for
+// the whole stacks of the block.
 extern "C" const char* __asan_default_options() {
-  return "quarantine_size_mb=64:clear_shadow_mmap_threshold=67108864";
+  return "quarantine_size_mb=64:clear_shadow_mmap_threshold=67108864:malloc_context_size=2";
 }
 
 // The font and text libraries keep process-wide caches until the process ends
