@@ -8,8 +8,10 @@
 
 namespace {
 
-// The scan hands records over this many at a time.
+// The scan hands records over this many at a time, and lets at most this
+// many batches wait once the building threads run.
 constexpr size_t kHandOverBatch = 256;
+constexpr size_t kMostQueued = 16;
 
 // Registering indexes the display name: made on the thread that builds.
 void BuildInto(const _GPSVehicleInfo& record, std::vector<VehicleWithDevice>& built) {
@@ -116,16 +118,25 @@ void CDevListPieces::OnDeviceRead(const CDevListVehicleReader& element) {
 }
 
 // The batch is swapped for one a building thread gave back, or a new one.
+// While the building threads are behind, the reading thread builds a batch
+// itself, so that the records waiting for them take no more memory.
 void CDevListPieces::HandOver() {
   if (m_Filling.empty()) return;
-  std::lock_guard<std::mutex> lock(m_Mutex);
-  m_Queue.push_back(std::move(m_Filling));
-  m_Filling.clear();
-  if (!m_Emptied.empty()) {
-    m_Filling = std::move(m_Emptied.back());
-    m_Emptied.pop_back();
+  {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    if (m_Shares.empty() || m_Queue.size() < kMostQueued) {
+      m_Queue.push_back(std::move(m_Filling));
+      m_Filling.clear();
+      if (!m_Emptied.empty()) {
+        m_Filling = std::move(m_Emptied.back());
+        m_Emptied.pop_back();
+      }
+      m_Handed.notify_one();
+      return;
+    }
   }
-  m_Handed.notify_one();
+  for (const _GPSVehicleInfo& record : m_Filling) BuildInto(record, m_Built);
+  m_Filling.clear();
 }
 
 // A list too short for building threads is built here, in its order, when
