@@ -58,6 +58,7 @@ class CDevListPieces final : private CDevListScan::Listener {
   void OnDeviceRead(const CDevListVehicleReader& element) override;
   void HandOver();
   void EndOfRecords();
+  void BuildQueued();
   void StartShares();
   void BuildShare(Share& share);
   bool TakeBatch(Batch& batch);

@@ -118,13 +118,15 @@ void CDevListPieces::OnDeviceRead(const CDevListVehicleReader& element) {
 }
 
 // The batch is swapped for one a building thread gave back, or a new one.
-// While the building threads are behind, the reading thread builds a batch
-// itself, so that the records waiting for them take no more memory.
+// While the building threads are behind, or when none could start for a
+// long list, the reading thread builds a batch itself, so that the records
+// waiting take bounded memory.
 void CDevListPieces::HandOver() {
   if (m_Filling.empty()) return;
   {
     std::lock_guard<std::mutex> lock(m_Mutex);
-    if (m_Shares.empty() || m_Queue.size() < kMostQueued) {
+    const bool shortSoFar = m_nRead <= static_cast<size_t>(CLoadThread::kParallelDeviceCount);
+    if (m_Shares.empty() ? shortSoFar : m_Queue.size() < kMostQueued) {
       m_Queue.push_back(std::move(m_Filling));
       m_Filling.clear();
       if (!m_Emptied.empty()) {
@@ -144,14 +146,17 @@ void CDevListPieces::HandOver() {
 void CDevListPieces::EndOfRecords() {
   HandOver();
   std::lock_guard<std::mutex> lock(m_Mutex);
-  if (m_Shares.empty() && m_bScanned && m_Scan.DeviceObjects() > 0) {
-    for (const Batch& batch : m_Queue) {
-      for (const _GPSVehicleInfo& record : batch) BuildInto(record, m_Built);
-    }
-    m_Queue.clear();
-  }
+  if (m_Shares.empty() && m_bScanned && m_Scan.DeviceObjects() > 0) BuildQueued();
   m_bScanEnded = true;
   m_Handed.notify_all();
+}
+
+// Under the lock, with no building thread.
+void CDevListPieces::BuildQueued() {
+  for (const Batch& batch : m_Queue) {
+    for (const _GPSVehicleInfo& record : batch) BuildInto(record, m_Built);
+  }
+  m_Queue.clear();
 }
 
 void CDevListPieces::StartShares() {
@@ -163,9 +168,11 @@ void CDevListPieces::StartShares() {
     share.thread = CreateThread(nullptr, 0, RunShare, &share, 0, nullptr);
     if (share.thread != nullptr) ++m_nBuilding;
   }
-  // Without a thread the records are built at the end, as a short list's are.
+  // Without a thread the records are built here, the waiting ones first.
   if (std::all_of(m_Shares.begin(), m_Shares.end(), [](const auto& share) { return share->thread == nullptr; })) {
     m_Shares.clear();
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    BuildQueued();
   }
 }
 
