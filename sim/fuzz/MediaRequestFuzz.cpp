@@ -80,7 +80,12 @@ std::string WithSessionToken(const uint8_t* data, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int fd = Connect(Server().Port());
   SSL* ssl = SSL_new(Context());
-  if (ssl == nullptr || SSL_set_fd(ssl, fd) != 1 || SSL_connect(ssl) != 1) std::abort();
+  if (ssl == nullptr || SSL_set_fd(ssl, fd) != 1) std::abort();
+  if (const int connected = SSL_connect(ssl); connected != 1) {
+    std::fprintf(stderr, "no TLS session with the media server: SSL error %d, %s\n", SSL_get_error(ssl, connected),
+                 std::strerror(errno));
+    std::abort();
+  }
   const std::string input = WithSessionToken(data, size);
   if (!input.empty()) SSL_write(ssl, input.data(), static_cast<int>(input.size()));
   SSL_shutdown(ssl);
