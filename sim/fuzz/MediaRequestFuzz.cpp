@@ -50,17 +50,44 @@ qorvisim::MediaServer& Server() {
   return *server;
 }
 
+// libFuzzer's timer signal, once a second, cuts blocking calls short: a connect it
+// interrupted goes on by itself, and a handshake it interrupted is taken up again.
+bool Connected(int fd) {
+  if (errno != EINTR) return false;
+  pollfd entry{fd, POLLOUT, 0};
+  while (::poll(&entry, 1, -1) < 0) {
+    if (errno != EINTR) return false;
+  }
+  int error = 0;
+  socklen_t length = sizeof(error);
+  if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0) return false;
+  errno = error;
+  return error == 0;
+}
+
 int Connect(unsigned short port) {
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   address.sin_port = htons(port);
-  if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+  if (fd < 0 || (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 && !Connected(fd))) {
     std::fprintf(stderr, "cannot reach the media server on port %u: %s\n", port, std::strerror(errno));
     std::abort();
   }
   return fd;
+}
+
+bool Handshake(SSL* ssl) {
+  for (;;) {
+    const int connected = SSL_connect(ssl);
+    if (connected == 1) return true;
+    const int reason = SSL_get_error(ssl, connected);
+    if ((reason != SSL_ERROR_WANT_READ && reason != SSL_ERROR_WANT_WRITE) || errno != EINTR) {
+      std::fprintf(stderr, "no TLS session with the media server: SSL error %d, %s\n", reason, std::strerror(errno));
+      return false;
+    }
+  }
 }
 
 SSL_CTX* Context() {
@@ -80,12 +107,7 @@ std::string WithSessionToken(const uint8_t* data, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int fd = Connect(Server().Port());
   SSL* ssl = SSL_new(Context());
-  if (ssl == nullptr || SSL_set_fd(ssl, fd) != 1) std::abort();
-  if (const int connected = SSL_connect(ssl); connected != 1) {
-    std::fprintf(stderr, "no TLS session with the media server: SSL error %d, %s\n", SSL_get_error(ssl, connected),
-                 std::strerror(errno));
-    std::abort();
-  }
+  if (ssl == nullptr || SSL_set_fd(ssl, fd) != 1 || !Handshake(ssl)) std::abort();
   const std::string input = WithSessionToken(data, size);
   if (!input.empty()) SSL_write(ssl, input.data(), static_cast<int>(input.size()));
   SSL_shutdown(ssl);
