@@ -54,10 +54,9 @@ void CBlockPool::Free(void* block) {
 
 // A lane's slab is of large pages where the system offers them, resident at
 // once; otherwise its pages are committed at once and faulted in a stretch at
-// a time as its blocks are handed out. Prepared slabs are taken first.
+// a time as its blocks are handed out.
 bool CBlockPool::AddSlab(Lane& lane) {
-  char* slab = TakeSpare();
-  if (slab == nullptr) slab = MapLargeSlab();
+  char* slab = MapLargeSlab();
   const bool resident = slab != nullptr;
   if (!resident) slab = MapSlab();
   if (slab == nullptr) return false;
@@ -92,41 +91,4 @@ char* CBlockPool::MapLargeSlab() {
       VirtualAlloc(nullptr, m_nSlabSize, MEM_RESERVE | MEM_COMMIT | MEM_LARGE_PAGES, PAGE_READWRITE));
   if (slab != nullptr) s_nSlabBytes.fetch_add(m_nSlabSize, std::memory_order_relaxed);
   return slab;
-}
-
-char* CBlockPool::TakeSpare() {
-  std::lock_guard<std::mutex> lock(m_SpareMutex);
-  if (m_Spare.empty()) return nullptr;
-  char* slab = m_Spare.back();
-  m_Spare.pop_back();
-  return slab;
-}
-
-char* CBlockPool::MapReadySlab() {
-  if (char* slab = MapLargeSlab()) return slab;
-  char* slab = MapSlab();
-  if (slab == nullptr) return nullptr;
-  WIN32_MEMORY_RANGE_ENTRY range{slab, m_nSlabSize};
-  PrefetchVirtualMemory(GetCurrentProcess(), 1, &range, 0);
-  return slab;
-}
-
-// A slab is ready before any lane can see it.
-size_t CBlockPool::Prepare(size_t blocks) {
-  const size_t perSlab = m_nSlabSize / m_nBlockSize;
-  size_t ready = 0;
-  for (size_t slabs = (blocks + perSlab - 1) / perSlab; slabs > 0; --slabs) {
-    char* slab = MapReadySlab();
-    if (slab == nullptr) return ready;
-    try {
-      std::lock_guard<std::mutex> lock(m_SpareMutex);
-      m_Spare.push_back(slab);
-    } catch (const std::bad_alloc&) {
-      VirtualFree(slab, 0, MEM_RELEASE);
-      s_nSlabBytes.fetch_sub(m_nSlabSize, std::memory_order_relaxed);
-      return ready;
-    }
-    ready += perSlab;
-  }
-  return ready;
 }

@@ -16,7 +16,6 @@
 #include <atomic>
 #include <cstddef>
 #include <mutex>
-#include <vector>
 
 class CBlockPool {
  public:
@@ -30,10 +29,6 @@ class CBlockPool {
   // Null when no memory is left.
   void* Allocate();
   void Free(void* block);
-  // Makes slabs for `blocks` more blocks and faults their pages in now, so
-  // that a later burst of allocations finds its memory ready. The lanes take
-  // these slabs before they map new ones. Answers the blocks made ready.
-  size_t Prepare(size_t blocks);
   size_t GetBlockSize() const { return m_nBlockSize; }
   // The slab bytes of every pool of the process.
   static size_t GetSlabBytes() { return s_nSlabBytes.load(std::memory_order_relaxed); }
@@ -56,8 +51,6 @@ class CBlockPool {
   void FaultIn(Lane& lane) const;
   char* MapSlab();
   char* MapLargeSlab();
-  char* MapReadySlab();
-  char* TakeSpare();
 
   static std::atomic<size_t> s_nSlabBytes;
 
@@ -68,6 +61,4 @@ class CBlockPool {
   // Read without the lock to skip it while nothing was freed.
   std::atomic<size_t> m_nFree{0};
   Lane m_Lanes[kLanes];
-  std::mutex m_SpareMutex;
-  std::vector<char*> m_Spare;
 };

@@ -33,6 +33,3 @@ void CFactoryDevice::Destroy(CDevBase* device) {
   DevicePool().Free(block);
 }
 
-int CFactoryDevice::Prepare(int count) {
-  return count > 0 ? static_cast<int>(DevicePool().Prepare(static_cast<size_t>(count))) : 0;
-}

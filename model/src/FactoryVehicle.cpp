@@ -26,6 +26,3 @@ void CFactoryVehicle::Destroy(CVehicleBase* vehicle) {
   VehiclePool().Free(block);
 }
 
-int CFactoryVehicle::Prepare(int count) {
-  return count > 0 ? static_cast<int>(VehiclePool().Prepare(static_cast<size_t>(count))) : 0;
-}

@@ -63,22 +63,3 @@ TEST(BlockPool, BlocksFillWholeAlignedSlabsAndFreedOnesComeBack) {
   }
 }
 
-// Prepared slabs are counted when made and handed out, zeroed, before any new
-// slab is mapped.
-TEST(BlockPool, PreparedSlabsAreUsedBeforeNewOnes) {
-  CBlockPool pool(1160, 8);
-  const size_t perSlab = CBlockPool::kSlabBytes / pool.GetBlockSize();
-  const size_t before = CBlockPool::GetSlabBytes();
-  EXPECT_EQ(2 * perSlab, pool.Prepare(perSlab + 1)) << "whole slabs made ready";
-  EXPECT_EQ(2 * CBlockPool::kSlabBytes, CBlockPool::GetSlabBytes() - before);
-  for (size_t n = 0; n < 2 * perSlab; ++n) {
-    auto* block = static_cast<char*>(pool.Allocate());
-    ASSERT_NE(nullptr, block);
-    EXPECT_EQ(0, block[0]);
-  }
-  EXPECT_EQ(2 * CBlockPool::kSlabBytes, CBlockPool::GetSlabBytes() - before) << "no slab beyond the prepared ones";
-  ASSERT_NE(nullptr, pool.Allocate());
-  EXPECT_EQ(3 * CBlockPool::kSlabBytes, CBlockPool::GetSlabBytes() - before);
-  EXPECT_EQ(0u, pool.Prepare(0));
-  EXPECT_EQ(3 * CBlockPool::kSlabBytes, CBlockPool::GetSlabBytes() - before);
-}
