@@ -279,6 +279,28 @@ TEST(FileDialogWindow, SeveralQuotedNamesGiveTheMultiSelectLayout) {
   EXPECT_EQ(record.ofn.nFileOffset, start.size() + 1);
 }
 
+// The labels whose text is wider than the label, each followed by a space.
+std::wstring LabelsCutShort(HWND dialog) {
+  std::wstring cut;
+  for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    wchar_t className[16]{};
+    GetClassNameW(child, className, 16);
+    if (_wcsicmp(className, L"STATIC") != 0) continue;
+    wchar_t text[64]{};
+    GetWindowTextW(child, text, 64);
+    RECT box{};
+    GetClientRect(child, &box);
+    HDC dc = GetDC(child);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0)));
+    RECT needed{0, 0, 0, 0};
+    DrawTextW(dc, text, -1, &needed, DT_CALCRECT | DT_SINGLELINE);
+    SelectObject(dc, old);
+    ReleaseDC(child, dc);
+    if (needed.right > box.right) cut += std::wstring(text) + L" ";
+  }
+  return cut;
+}
+
 // A program in Chinese sets its thread's language for the system's windows.
 TEST(FileDialogWindow, SpeaksTheLanguageTheThreadSetForTheSystemsWindows) {
   const struct {
@@ -293,16 +315,18 @@ TEST(FileDialogWindow, SpeaksTheLanguageTheThreadSetForTheSystemsWindows) {
     DialogDriver driver;
     FileRecord record;
     record.ofn.hwndOwner = driver.hwnd;
-    std::wstring caption, open, cancel;
+    std::wstring caption, open, cancel, cutLabels;
     driver.WhenShown([&](HWND dialog) {
       wchar_t text[64]{};
       GetWindowTextW(dialog, text, 64);
       caption = text;
       open = DialogItemText(dialog, IDOK);
       cancel = DialogItemText(dialog, IDCANCEL);
+      cutLabels = LabelsCutShort(dialog);
       ClickButton(dialog, IDCANCEL);
     });
     EXPECT_FALSE(GetOpenFileNameW(&record.ofn));
+    EXPECT_EQ(cutLabels, L"");
     EXPECT_EQ(caption, c.caption);
     EXPECT_EQ(open, c.open);
     EXPECT_EQ(cancel, c.cancel);
