@@ -45,9 +45,9 @@
 #include "SimConnection.h"
 #include "TrackHistory.h"
 #include "TrackPoint.h"
-#include "UsableProcessors.h"
 #include "WireFrame.h"
 #include "XmlQuery.h"
+#include "qw/host/UsableProcessors.h"
 
 namespace qorvisim {
 
@@ -600,7 +600,7 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
     const std::unordered_set<std::string_view> wanted(only.begin(), only.end());
     const std::string time = TimeText(startTime_ + static_cast<std::time_t>(clock_));
     return ListInParts(
-        fleet_.vehicles.size(), UsableProcessors(),
+        fleet_.vehicles.size(), qw::host::UsableProcessors(),
         [&](ListWriter& w, size_t begin, size_t end) {
           for (size_t i = begin; i < end; ++i) {
             if (!Sees(company, fleet_.vehicles[i].company)) continue;

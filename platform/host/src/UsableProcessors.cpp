@@ -1,4 +1,4 @@
-#include "UsableProcessors.h"
+#include "qw/host/UsableProcessors.h"
 
 #include <sched.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-namespace qorvisim {
+namespace qw::host {
 
 namespace {
 
@@ -47,4 +47,4 @@ unsigned UsableProcessors() {
   return static_cast<unsigned>(std::max(1L, processors));
 }
 
-}  // namespace qorvisim
+}  // namespace qw::host
