@@ -454,7 +454,9 @@ TEST_F(AlarmLinkageTest, TheLinkageActsOnTheAlarmsOwnDevice) {
     int devId = 0;
     int channel = 0;
     EXPECT_EQ(GetSnapshotRequestCount(), c.snapshots);
-    if (c.snapshots != 0 && TakeDueSnapshot(time(nullptr), &devId, &channel)) EXPECT_EQ(devId, ownDevice);
+    if (c.snapshots != 0 && TakeDueSnapshot(time(nullptr), &devId, &channel)) {
+      EXPECT_EQ(devId, ownDevice);
+    }
     EXPECT_EQ(CVideoRecord::GetInstance()->IsRecording(ownDevice, 0) != 0, c.recording);
     EXPECT_EQ(CVideoRecord::GetInstance()->IsRecording(fleet[0]->GetMainDevId(), 0), 0) << "the other vehicle";
     CVideoRecord::GetInstance()->StopRecord(ownDevice, 0);
