@@ -989,7 +989,7 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl>, public Wir
     part(WIROX_USER_RIGHTS, rights.data());
     // A user without a stored map configuration gets none: an all-zero record
     // would start the map at zoom 0 instead of its default.
-    if (doc.HasMember("mapConfig")) {
+    if (doc.IsObject() && doc.HasMember("mapConfig")) {
       char mapConfig[kUserMapConfigSize];
       RecordFiller::UserMapConfig(doc, mapConfig);
       part(WIROX_USER_MAP_CONFIG, mapConfig);
@@ -999,10 +999,10 @@ class SessionImpl : public std::enable_shared_from_this<SessionImpl>, public Wir
     int32_t account = RecordFiller::Int(doc, "account");
     part(WIROX_USER_ACCOUNT, &account);
     char funcFlags[28] = {};
-    auto flags = doc.FindMember("funcFlags");
-    if (flags != doc.MemberEnd() && flags->value.IsArray()) {
-      for (rapidjson::SizeType i = 0; i < flags->value.Size() && i < 28; ++i) {
-        funcFlags[i] = flags->value[i].IsInt() ? static_cast<char>(flags->value[i].GetInt()) : 0;
+    const rapidjson::Value* flags = doc.IsObject() && doc.HasMember("funcFlags") ? &doc["funcFlags"] : nullptr;
+    if (flags != nullptr && flags->IsArray()) {
+      for (rapidjson::SizeType i = 0; i < flags->Size() && i < 28; ++i) {
+        funcFlags[i] = (*flags)[i].IsInt() ? static_cast<char>((*flags)[i].GetInt()) : 0;
       }
     }
     part(WIROX_USER_FUNC_FLAGS, funcFlags);
