@@ -141,11 +141,22 @@ double MillisecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Draws the page as the control's paint does: on a canvas made for the paint.
+void PaintPage(qorviweb::WebPage& page) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
+  cairo_t* cr = cairo_create(surface);
+  page.Draw(cr, 0, kWidth, kHeight);
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  cairo_surface_destroy(surface);
+}
+
 // A navigation as the browser control makes it: the page loaded on the
-// control's worker, then drawn on the window's thread (which lays it out
-// again only at another size).
+// control's worker while the window's thread readies its drawing (once a
+// thread), then drawn on the window's thread (which lays it out again only
+// at another size).
 // `loadCpuMs` adds the worker's CPU time for the load.
-std::unique_ptr<qorviweb::WebPage> NavigateAndPaint(qorviweb::PageWorker& worker, cairo_t* cr, benchmark::State& state,
+std::unique_ptr<qorviweb::WebPage> NavigateAndPaint(qorviweb::PageWorker& worker, benchmark::State& state,
                                                     double* loadCpuMs) {
   auto page = std::make_unique<qorviweb::WebPage>();
   bool loaded = false;
@@ -154,35 +165,22 @@ std::unique_ptr<qorviweb::WebPage> NavigateAndPaint(qorviweb::PageWorker& worker
     loaded = page->Load(Site().Url(), kWidth, kHeight);
     *loadCpuMs += ThreadCpuMs() - cpu;
   });
+  qorviweb::WarmUpDrawing(kWidth, kHeight);
   worker.Finish();
   if (!loaded) state.SkipWithError(page->Error().c_str());
   page->Layout(kWidth, kHeight);
-  page->Draw(cr, 0, kWidth, kHeight);
+  PaintPage(*page);
   return page;
 }
 
-class Canvas {
- public:
-  Canvas() : m_surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight)), m_cr(cairo_create(m_surface)) {}
-  ~Canvas() {
-    cairo_destroy(m_cr);
-    cairo_surface_destroy(m_surface);
-  }
-  cairo_t* Context() const { return m_cr; }
-
- private:
-  cairo_surface_t* m_surface;
-  cairo_t* m_cr;
-};
-
 // A new control's first navigation, each iteration, on the worker a control
 // takes (the spare when one was started).
-void TimeFirstNavigation(benchmark::State& state, Canvas& canvas) {
+void TimeFirstNavigation(benchmark::State& state) {
   for (auto _ : state) {
     const std::unique_ptr<qorviweb::PageWorker> worker = qorviweb::PageWorker::Take();
     const auto start = std::chrono::steady_clock::now();
     double loadCpuMs = 0;
-    auto page = NavigateAndPaint(*worker, canvas.Context(), state, &loadCpuMs);
+    auto page = NavigateAndPaint(*worker, state, &loadCpuMs);
     const double ms = MillisecondsSince(start);
     state.SetIterationTime(ms / 1000);
     state.counters["vs_aim"] = ms / kAimMs;
@@ -195,8 +193,7 @@ void TimeFirstNavigation(benchmark::State& state, Canvas& canvas) {
 // all start here. Registered first so that it runs first.
 void BM_FirstPaintCold(benchmark::State& state) {
   Site();
-  Canvas canvas;
-  TimeFirstNavigation(state, canvas);
+  TimeFirstNavigation(state);
 }
 BENCHMARK(BM_FirstPaintCold)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(1);
 
@@ -206,7 +203,6 @@ BENCHMARK(BM_FirstPaintCold)->Unit(benchmark::kMillisecond)->UseManualTime()->It
 // its process only when chosen with --benchmark_filter=BM_FirstPaintAfterWarmUp.
 void BM_FirstPaintAfterWarmUp(benchmark::State& state) {
   Site();
-  Canvas canvas;
   const auto warmStart = std::chrono::steady_clock::now();
   std::promise<void> warmed;
   qorviweb::PageWorker::StartSpare([&warmed] {
@@ -215,7 +211,7 @@ void BM_FirstPaintAfterWarmUp(benchmark::State& state) {
   });
   warmed.get_future().wait();
   state.counters["warm_up_ms"] = MillisecondsSince(warmStart);
-  TimeFirstNavigation(state, canvas);
+  TimeFirstNavigation(state);
 }
 BENCHMARK(BM_FirstPaintAfterWarmUp)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(1);
 
@@ -225,19 +221,18 @@ BENCHMARK(BM_FirstPaintAfterWarmUp)->Unit(benchmark::kMillisecond)->UseManualTim
 // nothing fetched and nothing drawn (the HTML engine's own share): x_engine is
 // the first paint over that.
 void BM_FirstPaint(benchmark::State& state) {
-  Canvas canvas;
   qorviweb::PageWorker::StartSpare(qorviweb::WarmUpEngine);
   const std::unique_ptr<qorviweb::PageWorker> taken = qorviweb::PageWorker::Take();
   qorviweb::PageWorker& worker = *taken;
   double loadCpuMs = 0;
-  std::unique_ptr<qorviweb::WebPage> shown = NavigateAndPaint(worker, canvas.Context(), state, &loadCpuMs);
+  std::unique_ptr<qorviweb::WebPage> shown = NavigateAndPaint(worker, state, &loadCpuMs);
   loadCpuMs = 0;
   double paintMs = 0;
   double engineMs = 0;
   double engineCpuMs = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    auto page = NavigateAndPaint(worker, canvas.Context(), state, &loadCpuMs);
+    auto page = NavigateAndPaint(worker, state, &loadCpuMs);
     const double ms = MillisecondsSince(start);
     state.SetIterationTime(ms / 1000);
     paintMs += ms;

@@ -17,6 +17,8 @@ namespace {
 
 // wParam: the navigation's serial number; lParam: the WebPage, now the window's.
 constexpr UINT kPageReadyMessage = WM_APP + 0x104;
+// The window's thread readies its own drawing while the first page loads.
+constexpr UINT kWarmUpDrawingMessage = WM_APP + 0x105;
 constexpr int kWheelStep = 48;
 constexpr HRESULT INET_E_RESOURCE_NOT_FOUND = static_cast<HRESULT>(0x800C0005L);
 constexpr int kLineStep = 24;
@@ -140,6 +142,7 @@ void WebBrowserControl::StartNavigation(const std::string& url) {
     if (*cancel || !window) return;
     if (PostMessageW(window, kPageReadyMessage, serial, reinterpret_cast<LPARAM>(page.get()))) page.release();
   });
+  if (serial == 1 && window) PostMessageW(window, kWarmUpDrawingMessage, 0, 0);
 }
 
 // The load under way stops soon. A page posted before is still in the
@@ -260,6 +263,7 @@ void WebBrowserControl::Paint() {
 LRESULT WebBrowserControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case kPageReadyMessage: OnPageReady(static_cast<unsigned>(wParam), reinterpret_cast<WebPage*>(lParam)); return 0;
+    case kWarmUpDrawingMessage: WarmUpDrawing(ClientWidth(), ClientHeight()); return 0;
     case WM_PAINT: Paint(); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_SIZE:

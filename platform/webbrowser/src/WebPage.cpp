@@ -122,18 +122,32 @@ void ReserveThreadHeap() {
   for (void* block : blocks) std::free(block);
 }
 
+// Lays out and draws the warm-up page on the calling thread, on a canvas of
+// the given size.
+void DrawWarmUpPage(int width, int height) {
+  WebPage page;
+  page.RestrictToFiles();
+  page.LoadHtml(kWarmUpPage, "file:///", width, height);
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  cairo_t* cr = cairo_create(surface);
+  page.Draw(cr, 0, width, height);
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+}
+
 }  // namespace
 
 void WarmUpEngine() {
   ReserveThreadHeap();
   InitFetchLibrary();
-  WebPage page;
-  page.LoadHtml(kWarmUpPage, "file:///", kWarmUpWidth, kWarmUpHeight);
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWarmUpWidth, kWarmUpHeight);
-  cairo_t* cr = cairo_create(surface);
-  page.Draw(cr, 0, kWarmUpWidth, kWarmUpHeight);
-  cairo_destroy(cr);
-  cairo_surface_destroy(surface);
+  DrawWarmUpPage(kWarmUpWidth, kWarmUpHeight);
+}
+
+void WarmUpDrawing(int width, int height) {
+  thread_local bool t_warm = false;
+  if (t_warm) return;
+  t_warm = true;
+  DrawWarmUpPage(std::max(width, 1), std::max(height, 1));
 }
 
 std::string ErrorPageHtml(const std::string& url, const std::string& reason) {

@@ -69,6 +69,13 @@ class WebPage {
 // first page will load on (PageWorker::StartSpare), so that page does not wait.
 void WarmUpEngine();
 
+// Makes what a thread that draws pages keeps of its own, once a thread: its
+// font map with the fonts of both scripts opened and their glyphs drawn, and
+// its heap grown by a canvas of width x height. A window runs it on its first
+// navigation, while the page loads on the worker, so that the first paint
+// does not pay for it.
+void WarmUpDrawing(int width, int height);
+
 // The page shown when an address cannot be shown, with the reason.
 std::string ErrorPageHtml(const std::string& url, const std::string& reason);
 
