@@ -78,12 +78,10 @@ void ReadGroups(const char* text, const std::vector<CDevListScan::Span>& groups)
   }
 }
 
-// One building thread for each processor the process may run on: more would
-// only take turns on them with the reading thread.
 int BuildingThreadCount() {
   SYSTEM_INFO info = {};
   GetSystemInfo(&info);
-  return std::max(1, static_cast<int>(info.dwNumberOfProcessors));
+  return std::max(4, static_cast<int>(info.dwNumberOfProcessors));
 }
 
 // A list read whole: what was built is registered when its root passed,
