@@ -10,6 +10,15 @@ class FuzzScratch {
  public:
   static std::string Path(const std::string& name) { return (Folder() / name).string(); }
 
+  // Points the home and the per-user folders at the scratch folder, so what
+  // the code under test keeps per user stays out of the real home.
+  static void UseAsHome() {
+    const std::string home = Folder().string();
+    for (const char* variable : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) {
+      setenv(variable, home.c_str(), 1);
+    }
+  }
+
  private:
   static const std::filesystem::path& Folder() {
     static const FuzzScratch scratch;

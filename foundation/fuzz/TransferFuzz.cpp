@@ -185,6 +185,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   setenv("http_proxy", "http://127.0.0.1:9", 1);
   setenv("https_proxy", "http://127.0.0.1:9", 1);
   setenv("no_proxy", "127.0.0.1", 1);
+  FuzzScratch::UseAsHome();
   Server();
   return 0;
 }
