@@ -1,6 +1,7 @@
 #include "DlgPaneDev.h"
 
 #include <afxcmn.h>
+#include <heapapi.h>
 
 #include <algorithm>
 
@@ -323,6 +324,9 @@ void CDlgPaneDev::LoadDevInfo() {
   if (CConfigSelvoINI::GetInstance()->IsShowAlarmDeal()) StartUrgentAlarmQuery();
   delete[] entries;
   m_bStarted = 1;
+  // The load's and the fill's transients are freed now: give the heap's peak
+  // back rather than keep it resident for the whole session.
+  HeapCompact(GetProcessHeap(), 0);
 }
 
 void CDlgPaneDev::SubscribeDevices(const IdnoEntry* entries, int count) {
