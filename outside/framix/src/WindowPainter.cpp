@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <libyuv/convert_argb.h>
+#include <libyuv/scale.h>
 #include <libyuv/scale_argb.h>
 
 #include "PlaneHalving.h"
@@ -35,6 +36,14 @@ bool Fits(int pictureSize, int windowSize) {
 }  // namespace
 
 WindowPainter::~WindowPainter() { FreeCanvas(); }
+
+uint8_t* WindowPainter::PlaneSet::Plane(size_t index, size_t needed) {
+  if (bytes[index] < needed) {
+    data[index] = std::make_unique_for_overwrite<uint8_t[]>(needed);  // written before it is read
+    bytes[index] = needed;
+  }
+  return data[index].get();
+}
 
 void WindowPainter::FreeCanvas() {
   if (canvasDc_) {
@@ -92,19 +101,15 @@ WindowPainter::Planes WindowPainter::Reduce(const AVFrame& picture, int width, i
     // The first halving leaves the 4:2:0 chroma as it is: it already has the
     // halved picture's size, which is then 4:4:4.
     const size_t halvedPlanes = IsPlanar420(planes.format) ? 1 : 3;
-    HalvedPlanes& target = halved_[set];
+    PlaneSet& target = halved_[set];
     for (size_t i = 0; i < halvedPlanes; ++i) {
       const int stride = RoundUp(halfWidth, kPixelGroup * 2);
-      const size_t bytes = static_cast<size_t>(stride) * halfHeight + kReadSlack;
-      if (target.bytes[i] < bytes) {
-        target.data[i] = std::make_unique_for_overwrite<uint8_t[]>(bytes);  // the halving writes it before it is read
-        target.bytes[i] = bytes;
-      }
+      uint8_t* halvedPlane = target.Plane(i, static_cast<size_t>(stride) * halfHeight + kReadSlack);
       // Whole groups of pixels where the source's rows are long enough: the
       // library halves the odd pixels at a row's end much more slowly.
       const int halved = 2 * stride <= planes.linesize[i] ? stride : halfWidth;
-      HalvePlane(planes.data[i], planes.linesize[i], halved, halfHeight, target.data[i].get(), stride);
-      planes.data[i] = target.data[i].get();
+      HalvePlane(planes.data[i], planes.linesize[i], halved, halfHeight, halvedPlane, stride);
+      planes.data[i] = halvedPlane;
       planes.linesize[i] = stride;
     }
     planes.width = halfWidth;
@@ -142,10 +147,32 @@ bool WindowPainter::ConvertPlanes(const Planes& shown, uint8_t* pixels, ptrdiff_
                  pixels, static_cast<int>(stride), shown.width, shown.height) == 0;
 }
 
+// A picture taller than the window has its planes' rows scaled to the
+// window's height first: rows are scaled cheaply, and the conversion then
+// runs over fewer pixels.
+WindowPainter::Planes WindowPainter::ScaleRows(const Planes& shown, int height) {
+  if (height >= shown.height) return shown;
+  Planes scaled = shown;
+  scaled.height = height;
+  const int shift = ChromaShift(shown.format);
+  for (size_t i = 0; i < 3; ++i) {
+    const int width = i == 0 ? shown.width : (shown.width + shift) >> shift;
+    const int sourceHeight = i == 0 ? shown.height : (shown.height + shift) >> shift;
+    const int targetHeight = i == 0 ? height : (height + shift) >> shift;
+    uint8_t* plane = rowScaled_.Plane(i, static_cast<size_t>(width) * static_cast<size_t>(targetHeight));
+    libyuv::ScalePlane(shown.data[i], shown.linesize[i], width, sourceHeight, plane, width, width, targetHeight,
+                       libyuv::kFilterBilinear);
+    scaled.data[i] = plane;
+    scaled.linesize[i] = width;
+  }
+  return scaled;
+}
+
 // A picture of another size than the window's is converted at its own size
 // and its pixels then scaled into the window: several times cheaper than
 // libswscale's or libyuv's scaling of the planes at the sizes cells have.
-bool WindowPainter::ConvertAndScale(const Planes& shown, int width, int height, uint8_t* pixels, ptrdiff_t stride) {
+bool WindowPainter::ConvertAndScale(const Planes& picture, int width, int height, uint8_t* pixels, ptrdiff_t stride) {
+  const Planes shown = ScaleRows(picture, height);
   const int convertedStride = shown.width * 4;
   const size_t bytes = static_cast<size_t>(convertedStride) * static_cast<size_t>(shown.height);
   if (convertedBytes_ < bytes) {

@@ -57,19 +57,24 @@ class WindowPainter {
   static bool UsesSwscale(const Planes& shown);
   // Converts the planes at their own size.
   static bool ConvertPlanes(const Planes& shown, uint8_t* pixels, ptrdiff_t stride);
-  bool ConvertAndScale(const Planes& shown, int width, int height, uint8_t* pixels, ptrdiff_t stride);
+  Planes ScaleRows(const Planes& shown, int height);
+  bool ConvertAndScale(const Planes& picture, int width, int height, uint8_t* pixels, ptrdiff_t stride);
   bool Convert(const Planes& shown, int width, int height, uint8_t* pixels, ptrdiff_t stride);
   bool ConvertIntoWindow(HDC hdc, const Planes& shown, int width, int height);
   static void DrawOsd(HDC hdc, const DisplayTarget& target, const AVFrame& picture, int width, int height);
 
   SwsContext* scaler_ = nullptr;
   ScalerPtr scalerOwner_;
-  // Two sets of halved planes, used in turn when a picture is halved more than once.
-  struct HalvedPlanes {
+  // Planes kept from picture to picture, grown as needed.
+  struct PlaneSet {
     std::array<std::unique_ptr<uint8_t[]>, 3> data;
     std::array<size_t, 3> bytes{};
+    uint8_t* Plane(size_t index, size_t needed);
   };
-  std::array<HalvedPlanes, 2> halved_;
+  // Two sets of halved planes, used in turn when a picture is halved more than once.
+  std::array<PlaneSet, 2> halved_;
+  // The planes' rows scaled to the window's height, before the conversion.
+  PlaneSet rowScaled_;
   // The picture converted at its own size, before its pixels are scaled, kept from picture to picture.
   std::unique_ptr<uint8_t[]> converted_;
   size_t convertedBytes_ = 0;
