@@ -378,16 +378,22 @@ void CVMgrVehicle::RebuildStatusTexts() {
 }
 
 void CVMgrVehicle::ListIdnos(std::vector<IdnoEntry>& out) {
-  std::vector<std::string> idnos;
-  CAutoLock lock(&m_Lock);
-  idnos.reserve(m_mapVehicle.size());
-  for (const auto& entry : m_mapVehicle) idnos.push_back(entry.second->CopyIdno());
-  std::sort(idnos.begin(), idnos.end());
-  for (const std::string& text : idnos) {
-    IdnoEntry idno = {};
-    memcpy(idno.szIdno, text.data(), std::min(text.size(), sizeof(idno.szIdno) - 1));
-    out.push_back(idno);
+  const size_t first = out.size();
+  {
+    CAutoLock lock(&m_Lock);
+    out.reserve(first + m_mapVehicle.size());
+    for (const auto& entry : m_mapVehicle) {
+      char field[sizeof(_GPSVehicleInfo::szIDNO)];
+      entry.second->CopyIdno(field);
+      IdnoEntry idno = {};
+      memcpy(idno.szIdno, field, strnlen(field, sizeof(idno.szIdno) - 1));
+      out.push_back(idno);
+    }
   }
+  // Zero-padded entries compare byte by byte as their texts do.
+  std::sort(out.begin() + static_cast<ptrdiff_t>(first), out.end(), [](const IdnoEntry& a, const IdnoEntry& b) {
+    return memcmp(a.szIdno, b.szIdno, sizeof(a.szIdno)) < 0;
+  });
 }
 
 void CVMgrVehicle::GetStatistics(int* total, int* online, int* offlineTooLong, int* alarmed, int alarm) {

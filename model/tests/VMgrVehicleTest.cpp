@@ -325,6 +325,34 @@ TEST(VMgrVehicle, AChangedIdnoReKeysTheVehicle) {
   }
 }
 
+// The vehicles' IDNOs follow what the caller's list held, in their texts'
+// byte order, each zero-padded; an IDNO filling its whole field is cut to
+// the entry's 31 bytes.
+TEST(VMgrVehicle, ListsIdnosInTextOrderAfterTheEntriesGiven) {
+  const std::string prefix = UniqueIdno("LSO");
+  for (const char* tail : {"b", "a", "\xe4", "ab"}) AddVehicle(prefix + tail);
+  CVehicleBase* full = AddVehicle(prefix + "f").vehicle;
+  _GPSVehicleInfo info = *full->GetVehicleInfo();
+  memset(info.szIDNO, 'z', sizeof(info.szIDNO));
+  memcpy(info.szIDNO, prefix.data(), prefix.size());
+  full->SetVehicleInfo(&info);
+
+  std::vector<IdnoEntry> idnos(1);
+  strcpy(idnos[0].szIdno, "given");
+  Vehicles()->ListIdnos(idnos);
+
+  EXPECT_STREQ("given", idnos[0].szIdno);
+  std::vector<std::string> listed;
+  for (const IdnoEntry& entry : idnos) {
+    const size_t length = strnlen(entry.szIdno, sizeof(entry.szIdno));
+    ASSERT_LT(length, sizeof(entry.szIdno));
+    EXPECT_TRUE(std::all_of(entry.szIdno + length, std::end(entry.szIdno), [](char c) { return c == 0; }));
+    if (std::string_view(entry.szIdno).starts_with(prefix)) listed.emplace_back(entry.szIdno);
+  }
+  const std::string cut = prefix + std::string(31 - prefix.size(), 'z');
+  EXPECT_EQ((std::vector<std::string>{prefix + "a", prefix + "ab", prefix + "b", cut, prefix + "\xe4"}), listed);
+}
+
 // A status record reaches the vehicle that holds its IDNO now, and that
 // vehicle's device of the same IDNO; a record of an IDNO no vehicle holds
 // reaches none, also when its field is full and begins with a known IDNO.
