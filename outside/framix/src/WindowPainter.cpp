@@ -168,9 +168,10 @@ WindowPainter::Planes WindowPainter::ScaleRows(const Planes& shown, int height) 
   return scaled;
 }
 
-// A picture of another size than the window's is converted at its own size
-// and its pixels then scaled into the window: several times cheaper than
-// libswscale's or libyuv's scaling of the planes at the sizes cells have.
+// A picture of another size than the window's is converted at its own width
+// (its rows already brought to the window's height where it was taller) and
+// its pixels then scaled into the window: several times cheaper than
+// libswscale's, and cheaper than libyuv's scaling of the planes' columns.
 bool WindowPainter::ConvertAndScale(const Planes& picture, int width, int height, uint8_t* pixels, ptrdiff_t stride) {
   const Planes shown = ScaleRows(picture, height);
   const int convertedStride = shown.width * 4;
