@@ -21,7 +21,8 @@ class MessageBoxStyle {
 
   const std::vector<MessageBoxButton>& Buttons() const { return buttons_; }
   int DefaultId() const;
-  // What Esc and the close box answer; 0 when the box cannot be dismissed so.
+  // What Esc and the close box answer: Cancel, else No, else a lone button;
+  // 0 when the box cannot be dismissed so.
   int EscapeId() const;
   // A scripted "cancel": the escape answer, else the last button.
   int CancelAnswer() const;

@@ -51,6 +51,7 @@ int MessageBoxStyle::DefaultId() const {
 
 int MessageBoxStyle::EscapeId() const {
   if (HasButton(IDCANCEL)) return IDCANCEL;
+  if (HasButton(IDNO)) return IDNO;
   return buttons_.size() == 1 ? buttons_.front().id : 0;
 }
 

@@ -97,6 +97,21 @@ TEST(MessageBox, ScriptedAnswerIsTheResultAndTheRequestIsRecorded) {
   EXPECT_EQ(shown[1].style, static_cast<UINT>(MB_OKCANCEL));
 }
 
+TEST(MessageBox, ABoxWithoutTitleIsTitledWithTheProgramsName) {
+  qt::ModalScript script;
+  script.AnswerMessageBox(IDOK);
+  script.AnswerMessageBox(IDOK);
+  script.AnswerMessageBox(IDOK);
+  MessageBoxW(nullptr, L"Failed.", nullptr, MB_OK | MB_ICONERROR);
+  MessageBoxW(nullptr, L"Failed.", L"", MB_OK | MB_ICONERROR);
+  MessageBoxW(nullptr, L"Failed.", L"Upgrade", MB_OK | MB_ICONERROR);
+  const auto shown = script.Shown();
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[0].caption, L"test_win_dialogs");
+  EXPECT_EQ(shown[1].caption, L"test_win_dialogs");
+  EXPECT_EQ(shown[2].caption, L"Upgrade");
+}
+
 LRESULT CALLBACK PressEnterProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_APP) {
     qw::InjectKey(VK_RETURN, true);
