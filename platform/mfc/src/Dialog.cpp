@@ -4,6 +4,21 @@
 
 namespace {
 
+bool IsOwnedBy(HWND window, HWND owner) {
+  for (HWND up = ::GetWindow(window, GW_OWNER); up; up = ::GetWindow(up, GW_OWNER)) {
+    if (up == owner) return true;
+  }
+  return false;
+}
+
+bool CanTakeKeys(HWND hwnd) { return hwnd && ::IsWindow(hwnd) && ::IsWindowVisible(hwnd) && ::IsWindowEnabled(hwnd); }
+
+// The focus goes back to the control that had it before the dialog opened,
+// when its window is the one active again.
+void ReturnFocus(HWND focus) {
+  if (CanTakeKeys(focus) && ::GetAncestor(focus, GA_ROOT) == ::GetActiveWindow()) ::SetFocus(focus);
+}
+
 UINT TemplateIdOf(LPCTSTR templateName) { return templateName ? qw::ResourceId(templateName) : 0; }
 
 // A modal dialog is a pop-up whatever its template says, shown by the loop.
@@ -75,9 +90,15 @@ BOOL CDialog::CreateIndirect(LPCDLGTEMPLATE dialogTemplate, CWnd* parent) {
   return CreateFromTemplate(*dialogTemplate, parentHwnd);
 }
 
+// A dialog given no parent belongs to the main window's pop-up the user is
+// working in (a tool window the main window owns), else to the main window.
 HWND CDialog::ModalOwner() const {
-  HWND parent = m_pParentWnd ? m_pParentWnd->GetSafeHwnd() : CWnd::SafeHwndOf(AfxGetMainWnd());
-  return parent ? ::GetAncestor(parent, GA_ROOT) : nullptr;
+  if (m_pParentWnd && m_pParentWnd->GetSafeHwnd()) return ::GetAncestor(m_pParentWnd->GetSafeHwnd(), GA_ROOT);
+  HWND main = CWnd::SafeHwndOf(AfxGetMainWnd());
+  if (!main) return nullptr;
+  main = ::GetAncestor(main, GA_ROOT);
+  HWND active = ::GetActiveWindow();
+  return active && IsOwnedBy(active, main) && ::IsWindowEnabled(active) ? active : main;
 }
 
 INT_PTR CDialog::DoModal() {
@@ -86,6 +107,7 @@ INT_PTR CDialog::DoModal() {
   const qw::DialogTemplate dialogTemplate = AsModal(*found);
   templateStyle_ = found->style;
   HWND owner = ModalOwner();
+  const HWND focusBefore = ::GetFocus();
   const bool enableOwner = owner && ::IsWindowEnabled(owner);
   if (enableOwner) ::EnableWindow(owner, FALSE);
   modal_ = true;
@@ -98,8 +120,10 @@ INT_PTR CDialog::DoModal() {
   }
   if (m_hWnd) ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER);
   if (enableOwner) ::EnableWindow(owner, TRUE);
-  if (owner && ::GetActiveWindow() == m_hWnd) ::SetActiveWindow(owner);
+  const bool endedActive = ::GetActiveWindow() == m_hWnd;
+  if (owner && endedActive) ::SetActiveWindow(owner);
   DestroyWindow();
+  if (endedActive) ReturnFocus(focusBefore);
   modal_ = false;
   return m_nModalResult;
 }

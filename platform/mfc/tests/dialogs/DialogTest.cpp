@@ -144,6 +144,36 @@ TEST_F(DialogTest, ThreadPreTranslatesTheMessagesOfAModalRun) {
   EXPECT_EQ(dialog.events, expected);
 }
 
+// A dialog given no parent belongs to the main window's active pop-up, and
+// the focus goes back where it was once the dialog closes.
+TEST_F(DialogTest, TheFocusGoesBackAndAnOwnerlessDialogBelongsToTheActivePopup) {
+  class UiThread : public CWinThread {} thread;
+  thread.m_bAutoDelete = FALSE;
+  thread.m_pMainWnd = &owner_;
+  AfxSetThread(&thread);
+  const HWND edit = ::CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 10, 10, 100, 20,
+                                      owner_.m_hWnd, nullptr, nullptr, nullptr);
+  DataDialog tool(&owner_);
+  ASSERT_TRUE(tool.Create(kDataDialogId, &owner_));
+  tool.ShowWindow(SW_SHOW);
+  for (const HWND focus : {edit, tool.GetDlgItem(kNumberEdit)->m_hWnd}) {
+    const HWND top = ::GetAncestor(focus, GA_ROOT);
+    ::SetActiveWindow(top);
+    ::SetFocus(focus);
+    DataDialog dialog;
+    HWND ownerSeen = nullptr;
+    dialog.onStart = [&ownerSeen](DataDialog& d) {
+      ownerSeen = ::GetWindow(d.m_hWnd, GW_OWNER);
+      Press(VK_ESCAPE);
+    };
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(ownerSeen, top);
+    EXPECT_EQ(::GetFocus(), focus);
+  }
+  tool.DestroyWindow();
+  AfxSetThread(nullptr);
+}
+
 TEST_F(DialogTest, ModalDialogIsCentredOverItsOwnerUnlessTheTemplatePlacesIt) {
   CRect ownerRect;
   owner_.GetWindowRect(&ownerRect);

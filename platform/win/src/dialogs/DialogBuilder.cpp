@@ -135,6 +135,22 @@ class ModalScope {
   ModalScope& operator=(const ModalScope&) = delete;
 };
 
+// The window active and the one with the focus before a modal window opened:
+// they get the keyboard back once it is gone.
+class KeyboardOwner {
+ public:
+  KeyboardOwner() : active_(GetActiveWindow()), focus_(GetFocus()) {}
+  void Restore() const {
+    if (IsUsable(active_)) SetActiveWindow(active_);
+    if (IsUsable(focus_) && GetAncestor(focus_, GA_ROOT) == GetActiveWindow()) SetFocus(focus_);
+  }
+
+ private:
+  static bool IsUsable(HWND hwnd) { return hwnd && IsWindow(hwnd) && IsWindowVisible(hwnd) && IsWindowEnabled(hwnd); }
+  HWND active_;
+  HWND focus_;
+};
+
 INT_PTR RunLoop(HWND dialog, int filterCode) {
   ModalScope scope(dialog);
   if (!IsEnded(dialog)) {
@@ -181,6 +197,7 @@ HWND CreateDialogWindow(HINSTANCE instance, const DialogTemplate& dialogTemplate
 
 INT_PTR RunModalDialog(HINSTANCE instance, const DialogTemplate& dialogTemplate, HWND parent, DLGPROC proc,
                        LPARAM param, int filterCode) {
+  const KeyboardOwner before;
   HWND owner = parent ? GetAncestor(parent, GA_ROOT) : nullptr;
   const bool disableOwner = owner && IsWindowEnabled(owner);
   if (disableOwner) EnableWindow(owner, FALSE);
@@ -189,8 +206,10 @@ INT_PTR RunModalDialog(HINSTANCE instance, const DialogTemplate& dialogTemplate,
   modal.style |= WS_POPUP;
   HWND dialog = CreateDialogWindow(instance, modal, owner, proc, param);
   const INT_PTR result = dialog ? RunLoop(dialog, filterCode) : -1;
+  const bool endedActive = dialog && GetActiveWindow() == dialog;
   if (disableOwner) EnableWindow(owner, TRUE);
   if (dialog && IsWindow(dialog)) DestroyWindow(dialog);
+  if (endedActive) before.Restore();
   return result;
 }
 

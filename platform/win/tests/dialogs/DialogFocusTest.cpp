@@ -6,6 +6,7 @@
 #include "DialogFixture.h"
 #include "qt/Pump.h"
 #include "qt/TestClock.h"
+#include "qw/Input.h"
 #include "win/dialogs.h"
 
 namespace {
@@ -109,3 +110,44 @@ TEST(DialogFocus, ModelessDialogShownLaterKeepsTheFocusSetAtInit) {
 }
 
 }  // namespace
+
+// A window that had the focus before a box or a modal dialog gets it back when
+// the box closes: an edit in a plain window, and a dialog's own control when
+// the dialog owns the box.
+LRESULT CALLBACK PressEscProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_APP) {
+    qw::InjectKey(VK_ESCAPE, true);
+    qw::InjectKey(VK_ESCAPE, false);
+    return 0;
+  }
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+TEST(DialogFocus, TheFocusGoesBackWhereItWasWhenABoxOrDialogCloses) {
+  RegisterSampleDialog();
+  TestWindow owner(PressEscProc);
+  const HWND edit = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 10, 10, 100, 20, owner.hwnd,
+                                    nullptr, nullptr, nullptr);
+  const HWND dialog = CreateDialogParamW(nullptr, MAKEINTRESOURCEW(kSampleDialogId), owner.hwnd,
+                                         [](HWND, UINT m, WPARAM, LPARAM) -> INT_PTR { return m == WM_INITDIALOG; }, 0);
+  ShowWindow(dialog, SW_SHOW);
+  const HWND cancel = GetDlgItem(dialog, IDCANCEL);
+  for (const HWND focus : {edit, cancel}) {
+    const HWND top = GetAncestor(focus, GA_ROOT);
+    SetActiveWindow(top);
+    SetFocus(focus);
+    PostMessageW(owner.hwnd, WM_APP, 0, 0);
+    EXPECT_EQ(MessageBoxW(top, L"Saved successfully.", L"App", MB_OK), IDOK);
+    EXPECT_EQ(GetFocus(), focus) << "after a box";
+    PostMessageW(owner.hwnd, WM_APP, 0, 0);
+    EXPECT_EQ(DialogBoxParamW(nullptr, MAKEINTRESOURCEW(kSampleDialogId), top,
+                              [](HWND, UINT m, WPARAM w, LPARAM) -> INT_PTR {
+                                if (m == WM_COMMAND) EndDialog(GetAncestor(GetFocus(), GA_ROOT), LOWORD(w));
+                                return m == WM_INITDIALOG || m == WM_COMMAND;
+                              },
+                              0),
+              IDCANCEL);
+    EXPECT_EQ(GetFocus(), focus) << "after a dialog";
+  }
+  DestroyWindow(dialog);
+}
