@@ -1,7 +1,9 @@
 #include "qw/ModalLoop.h"
 
 #include <algorithm>
+#include <iterator>
 #include <mutex>
+#include <vector>
 
 #include "CurrentQueue.h"
 #include "MessageCore.h"
@@ -40,6 +42,38 @@ bool IsEnded(const ModalFrame& frame) {
 // system timers do not count, as they follow from idle work itself.
 bool IsIdleMessage(const MSG& msg) { return msg.message != WM_PAINT && msg.message != WM_SYSTIMER; }
 
+// A window that gets the class library's idle message while the queue is
+// empty, until it answers 0.
+struct Idler {
+  HWND hwnd;
+  bool wants = true;
+};
+
+// The loop's own window, then the windows of the loops this one runs inside,
+// innermost first: their idle work (the main window's queued tasks among it)
+// goes on while a dialog or a box above them is modal.
+std::vector<Idler> IdlersOf(const ModalFrame* frame) {
+  std::vector<Idler> idlers{{frame->hwnd}};
+  std::lock_guard lock(WaitMutex());
+  const auto& frames = user::CurrentQueue().modalFrames;
+  auto own = std::find(frames.rbegin(), frames.rend(), frame);
+  for (auto it = own == frames.rend() ? own : std::next(own); it != frames.rend(); ++it) {
+    if (!(*it)->ended && (*it)->hwnd != frame->hwnd) idlers.push_back({(*it)->hwnd});
+  }
+  return idlers;
+}
+
+// Sends one round of idle messages; false once no window wants more.
+bool KickIdle(std::vector<Idler>& idlers, int filterCode, LPARAM count) {
+  bool anyWants = false;
+  for (Idler& idler : idlers) {
+    if (!idler.wants || !IsWindow(idler.hwnd)) continue;
+    idler.wants = SendMessageW(idler.hwnd, WM_KICKIDLE, static_cast<WPARAM>(filterCode), count) != 0;
+    anyWants = anyWants || idler.wants;
+  }
+  return anyWants;
+}
+
 }  // namespace
 
 int RunModalLoop(HWND hwnd, const std::function<bool()>& keepRunning, int filterCode) {
@@ -48,10 +82,12 @@ int RunModalLoop(HWND hwnd, const std::function<bool()>& keepRunning, int filter
   auto running = [&] { return !IsEnded(frame) && IsWindow(hwnd) && (!keepRunning || keepRunning()); };
   bool idle = true;
   LPARAM idleCount = 0;
+  std::vector<Idler> idlers;
   MSG msg{};
   while (running()) {
     while (idle && !PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
-      if (!SendMessageW(hwnd, WM_KICKIDLE, static_cast<WPARAM>(filterCode), idleCount++)) idle = false;
+      if (idleCount == 0) idlers = IdlersOf(&frame);
+      idle = KickIdle(idlers, filterCode, idleCount++);
       if (!running()) break;
     }
     if (!running()) break;
