@@ -509,11 +509,14 @@ void X11Presenter::Present(HWND hwnd, const RECT& rect, HRGN region) {
     shown.iconic = false;
       XMapWindow(display_, shown.xid);
   }
+  // A window leaving full screen or maximised is told so before it is placed:
+  // the window manager puts back the place it had before, and the new place
+  // must come after that.
+  UpdateManagerState(shown, hwnd, rect);
   Place(shown, hwnd, rect);
   Shape(shown, hwnd, region);
   SetOpacity(shown, hwnd);
   UpdateIdentity(shown, hwnd);
-  UpdateManagerState(shown, hwnd);
   if (shown.mapped) return;
   Map(shown, hwnd);
   Paint(hwnd, RECT{0, 0, Width(rect), Height(rect)});
@@ -607,7 +610,7 @@ void X11Presenter::UpdateIdentity(Shown& shown, HWND hwnd) {
 }
 
 // Maximised, always on top and full screen are told to the window manager.
-void X11Presenter::UpdateManagerState(Shown& shown, HWND hwnd) {
+void X11Presenter::UpdateManagerState(Shown& shown, HWND hwnd, const RECT& rect) {
   WindowIdentity identity{};
   if (!shown.managed || !shown.mapped || shown.pendingCommands > 0 || !GetWindowIdentity(hwnd, &identity)) return;
   const bool zoomed = (identity.style & WS_MAXIMIZE) != 0;
@@ -620,7 +623,7 @@ void X11Presenter::UpdateManagerState(Shown& shown, HWND hwnd) {
     shown.above = above;
     properties_.RequestState(shown.xid, above, atoms_.stateAbove);
   }
-  const bool fullScreen = IsFullScreen(identity, shown.rect, Monitors());
+  const bool fullScreen = IsFullScreen(identity, rect, Monitors());
   if (fullScreen != shown.fullScreen) {
     shown.fullScreen = fullScreen;
     properties_.RequestState(shown.xid, fullScreen, atoms_.stateFullscreen);

@@ -88,7 +88,7 @@ class X11Presenter final : public PresenterBackend {
   Shown& CreateShown(HWND hwnd, const RECT& rect, bool iconic);
   void SetUpManaged(Shown& shown, HWND hwnd, const WindowIdentity& identity, bool iconic);
   void UpdateIdentity(Shown& shown, HWND hwnd);
-  void UpdateManagerState(Shown& shown, HWND hwnd);
+  void UpdateManagerState(Shown& shown, HWND hwnd, const RECT& rect);
   void Place(Shown& shown, HWND hwnd, const RECT& rect);
   // Sets the X window's shape from the window region and, for a colour-keyed
   // window, from its pixels (then on every call, as they change with painting).

@@ -72,6 +72,16 @@ LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcW(hwnd, msg, wp, lp);
 }
 
+// A frame without a caption whose right edge sizes it, as the main window's does.
+LRESULT CALLBACK EdgeFrameProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_NCHITTEST) {
+    RECT rect{};
+    GetWindowRect(hwnd, &rect);
+    if (GET_X_LPARAM(lp) >= rect.right - 6) return HTRIGHT;
+  }
+  return FrameProc(hwnd, msg, wp, lp);
+}
+
 // A control that takes the focus when clicked and keeps what is typed.
 LRESULT CALLBACK FieldProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_LBUTTONDOWN) SetFocus(hwnd);
@@ -133,6 +143,7 @@ class WindowManagerTest : public ::testing::Test {
     started_ = qw::StartPresenter();
     Register(L"ManagedFrame", FrameProc, 0);
     Register(L"ManagedField", FieldProc, 0);
+    Register(L"EdgeFrame", EdgeFrameProc, 0);
     Register(L"ManagedDropDown", FrameProc, CS_SAVEBITS);
     Register(L"Translucent", TranslucentProc, 0);
   }
@@ -262,6 +273,50 @@ TEST_F(WindowManagerTest, AlwaysOnTopAndFullScreenAreToldToTheWindowManager) {
   SetWindowPos(video, nullptr, 100, 100, 400, 300, SWP_NOZORDER | SWP_NOACTIVATE);
   EXPECT_TRUE(
       Wait([&] { return !Contains(desktop_->AtomNames(videoId, "_NET_WM_STATE"), "_NET_WM_STATE_FULLSCREEN"); }));
+}
+
+// Over the whole screen a frame without a caption is full screen to the
+// window manager; moved to a smaller place (its Restore) it stays there, and
+// then a drag on its edge sizes it through the window manager.
+TEST_F(WindowManagerTest, AFullScreenFrameMovedSmallerStaysThereAndItsEdgeSizesIt) {
+  const HWND main = Frame(L"Main", 0, 0, 1024, 768, nullptr, WS_POPUP, 0, L"EdgeFrame");
+  const unsigned long id = ShowManaged(main);
+  ASSERT_TRUE(Contains(desktop_->AtomNames(id, "_NET_WM_STATE"), "_NET_WM_STATE_FULLSCREEN"));
+  const RECT normal{128, 128, 896, 640};
+  SetWindowPos(main, nullptr, normal.left, normal.top, 768, 512, SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_TRUE(
+      Wait([&] { return !Contains(desktop_->AtomNames(id, "_NET_WM_STATE"), "_NET_WM_STATE_FULLSCREEN"); }));
+  // The window manager's own answers to leaving full screen come and go meanwhile.
+  const auto settle = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+  Wait([&] { return std::chrono::steady_clock::now() > settle; });
+  RECT placed{};
+  GetWindowRect(main, &placed);
+  EXPECT_EQ(placed, normal);
+
+  desktop_->WatchPointerGrabs(id);
+  std::atomic<bool> grabbed{false};
+  std::thread hand([&] {
+    desktop_->MovePointer(normal.right - 2, 300);
+    desktop_->Button(true);
+    grabbed = desktop_->WaitUntil([&] { return desktop_->PointerGrabs() > 0; });
+    for (int step = 1; step <= 4; ++step) desktop_->MovePointer(normal.right - 2 + step * 15, 300);
+    desktop_->Button(false);
+  });
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!SeenBy(main).exitedSizeMove && std::chrono::steady_clock::now() < limit) {
+    qt::PumpUntilIdle();
+    std::this_thread::yield();
+  }
+  hand.join();
+  EXPECT_TRUE(grabbed) << "the window manager took the pointer";
+  EXPECT_TRUE(SeenBy(main).exitedSizeMove);
+  // The window manager's last configure may come after the end of the drag.
+  const RECT wider{normal.left, normal.top, normal.right + 60, normal.bottom};
+  RECT sized{};
+  EXPECT_TRUE(Wait([&] {
+    GetWindowRect(main, &sized);
+    return sized == wider;
+  })) << sized.left << "," << sized.top << " " << sized.right << "," << sized.bottom;
 }
 
 TEST_F(WindowManagerTest, ClosingThroughTheWindowManagerRunsTheProgramsCloseWhichMayRefuse) {
