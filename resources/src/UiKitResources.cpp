@@ -19,8 +19,8 @@ void RegisterUiKitResources() {
   tip.style = kPopupStyle;
   tip.rect = {0, 0, 220, 122};
   tip.fontFace = L"Tahoma";
-  tip.controls = {HiddenButton(IDOK, L"OK", 20), HiddenButton(IDCANCEL, L"Cancel", 85),
-                  HiddenButton(7, L"No", 150)};
+  // In the order the buttons stand, which Tab follows.
+  tip.controls = {HiddenButton(IDOK, L"OK", 20), HiddenButton(7, L"No", 85), HiddenButton(IDCANCEL, L"Cancel", 150)};
   qw::RegisterDialogTemplate(283, tip);
 
   qw::DialogTemplate container;

@@ -41,6 +41,7 @@ class CDlgMsgTip : public CDlgPopupBase {
 
  private:
   void LayoutButtons();
+  void PressFocusedButton();
   CString LanguageText(int id) const;
 
   int m_nType;

@@ -95,7 +95,10 @@ BOOL CDlgMsgTip::OnInitDialog() {
     button->ShowWindow(SW_HIDE);
     button->SetImages();
   }
-  SetWindowText(m_strTitle);
+  // Untitled tips (nearly all of them) carry the program's name, so the task
+  // bar and the window list tell whose question it is.
+  const CWinApp* app = AfxGetApp();
+  SetWindowText(m_strTitle.IsEmpty() && app && app->m_pszAppName ? CString(app->m_pszAppName) : m_strTitle);
   const CSize size = GetTipSize();
   MoveWindow(0, 0, size.cx, size.cy);
   if (const int missing = MissingMessageHeight(*this, m_strMessage)) MoveWindow(0, 0, size.cx, size.cy + missing);
@@ -129,6 +132,8 @@ void CDlgMsgTip::DrawClient(CDC* pDC) {
 void CDlgMsgTip::LayoutButtons() {
   if (m_btnOK.IsWindowVisible() && (m_nType == TIP_INFO || m_btnCancel.IsWindowVisible())) return;
   m_btnOK.ShowWindow(SW_SHOW);
+  // The tip opens with its first button focused, as a message box with its default button.
+  if (!IsChild(GetFocus())) GotoDlgCtrl(&m_btnOK);
   if (m_nType == TIP_CONFIRM) {
     CenterCtrlsAtBottom(m_hWnd, {&m_btnOK, &m_btnCancel});
     m_btnOK.SetText(LanguageText(10001));
@@ -150,12 +155,32 @@ void CDlgMsgTip::LayoutButtons() {
   }
 }
 
+// Return and Space press the button the user moved the focus to, OK when
+// none has it; in a question, Y and N (with Alt or without) answer Yes and No
+// whatever the language of the buttons.
 BOOL CDlgMsgTip::PreTranslateMessage(MSG* pMsg) {
+  const bool keyDown = pMsg->message == WM_KEYDOWN || pMsg->message == WM_SYSKEYDOWN;
   if (pMsg->message == WM_KEYDOWN && (pMsg->wParam == VK_SPACE || pMsg->wParam == VK_RETURN)) {
-    OnOK();
+    PressFocusedButton();
+    return TRUE;
+  }
+  if (keyDown && m_nType == TIP_QUESTION && (pMsg->wParam == 'Y' || pMsg->wParam == 'N')) {
+    if (pMsg->wParam == 'Y') OnOK();
+    else OnNo();
     return TRUE;
   }
   return CDlgPopupBase::PreTranslateMessage(pMsg);
+}
+
+void CDlgMsgTip::PressFocusedButton() {
+  const HWND focus = ::GetFocus();
+  for (CCxTextButton* button : {&m_btnOK, &m_btnNo, &m_btnCancel}) {
+    if (button->GetSafeHwnd() == focus && button->IsWindowVisible()) {
+      SendMessage(WM_COMMAND, MAKEWPARAM(button->GetDlgCtrlID(), BN_CLICKED), reinterpret_cast<LPARAM>(focus));
+      return;
+    }
+  }
+  OnOK();
 }
 
 void CDlgMsgTip::OnOK() {

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "DlgMsgTip.h"
 #include "MsgTip.h"
@@ -212,6 +214,100 @@ TEST_F(MsgTipTest, ShowMsgTipRaisesOnlyTheFlagsThatWereDown) {
   EXPECT_EQ(GetMsgTipOpenFlag(), 0);
   SetModalOpenFlag(0);
   UnhookWindowsHookEx(hook);
+}
+
+// A tip that types a script of keys once its buttons are up, one key each
+// time its loop goes idle, so every key reaches the focus the one before left.
+// Return ends every script.
+struct Stroke {
+  UINT vk;
+  UINT modifier = 0;  // 0, VK_SHIFT or VK_MENU
+};
+
+class TypedTip : public CDlgMsgTip {
+ public:
+  TypedTip(int type, std::vector<Stroke> strokes) : CDlgMsgTip(type), strokes_(std::move(strokes)) {
+    strokes_.push_back({VK_RETURN});
+  }
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    constexpr UINT kKickIdle = 0x036A;
+    if (message == kKickIdle) {
+      CWnd* ok = GetDlgItem(IDOK);
+      if (next_ < strokes_.size() && ok && ok->IsWindowVisible()) Press(strokes_[next_++]);
+      return 0;
+    }
+    return CDlgMsgTip::WindowProc(message, wParam, lParam);
+  }
+
+ private:
+  static void Press(const Stroke& stroke) {
+    if (stroke.modifier) qw::InjectKey(stroke.modifier, true);
+    qw::InjectKey(stroke.vk, true);
+    qw::InjectKey(stroke.vk, false);
+    if (stroke.modifier) qw::InjectKey(stroke.modifier, false);
+  }
+  std::vector<Stroke> strokes_;
+  size_t next_ = 0;
+};
+
+// The tip opens with OK (Yes) focused; Tab and Shift+Tab walk the buttons in
+// the order they stand; Return and Space press the focused one; Y and N answer
+// a question with Alt or without.
+TEST_F(MsgTipTest, TheFocusedButtonAnswersAndLettersAnswerAQuestion) {
+  const Stroke tab{VK_TAB}, backTab{VK_TAB, VK_SHIFT}, space{VK_SPACE}, esc{VK_ESCAPE};
+  const struct {
+    int type;
+    std::vector<Stroke> keys;
+    INT_PTR result;
+    const char* what;
+  } cases[] = {
+      {0, {space}, IDOK, "space"},
+      {1, {}, IDOK, "return at once"},
+      {1, {tab}, IDCANCEL, "tab, return"},
+      {1, {tab, space}, IDCANCEL, "tab, space"},
+      {1, {tab, tab}, IDOK, "tab wraps"},
+      {1, {esc}, IDCANCEL, "esc"},
+      {3, {tab}, IDNO, "tab, return"},
+      {3, {tab, tab}, IDCANCEL, "tab, tab, return"},
+      {3, {tab, tab, space}, IDCANCEL, "tab, tab, space"},
+      {3, {backTab}, IDCANCEL, "shift+tab, return"},
+      {3, {tab, backTab, space}, IDYES, "back to yes"},
+      {3, {{'N'}}, IDNO, "n"},
+      {3, {{'N', VK_MENU}}, IDNO, "alt+n"},
+      {3, {tab, tab, {'Y'}}, IDYES, "y"},
+      {3, {tab, {'Y', VK_MENU}}, IDYES, "alt+y"},
+      {1, {{'N'}}, IDOK, "n means nothing without a No"},
+  };
+  for (const auto& c : cases) {
+    TypedTip tip(c.type, c.keys);
+    tip.SetMessage(L"Delete the downloaded files from the disk as well?", L"");
+    EXPECT_EQ(tip.DoModal(), c.result) << "type " << c.type << ", " << c.what;
+  }
+}
+
+// An untitled tip carries the program's name; a caller's title stands.
+TEST_F(MsgTipTest, AnUntitledTipIsTitledWithTheProgramsName) {
+  class TitleTip : public CDlgMsgTip {
+   public:
+    CString title;
+
+   protected:
+    BOOL OnInitDialog() override {
+      CDlgMsgTip::OnInitDialog();
+      GetWindowText(title);
+      EndDialog(IDOK);
+      return TRUE;
+    }
+  };
+  CWinApp app(L"lumbo");
+  for (const CString& given : {CString(L""), CString(L"Upgrade")}) {
+    TitleTip tip;
+    tip.SetMessage(L"Saved successfully.", given);
+    tip.DoModal();
+    EXPECT_EQ(tip.title, given.IsEmpty() ? CString(L"lumbo") : given);
+  }
 }
 
 }  // namespace
