@@ -196,6 +196,9 @@ class CDlgTopTag : public CDlgSkinPane {
   CCxMenuButton m_btnMenuHelp;
   CCxMenuButton m_btnMenuPlatform;
   CRect m_rcMenu;
+  // The main window's place before the reposition button last filled the work
+  // area with it; empty until then.
+  CRect m_rcLastNormal;
   int m_nMenuOpen = MENU_NONE;
   std::unique_ptr<CJT809Request> m_pJT809;
   CMainWndDragger m_Drag;

@@ -533,10 +533,18 @@ void CDlgTopTag::OnExit() {
 
 void CDlgTopTag::OnMinimize() { GetParent()->ShowWindow(SW_MINIMIZE); }
 
+// Restore gives the main window back the size and place the user last had
+// it in, the centred default the first time.
 void CDlgTopTag::OnReposition() {
   CLayoutMgr* layout = CLayoutMgr::GetInstance();
+  CWnd* main = GetParent();
+  if (!layout->IsRepositionMax() && main != nullptr) main->GetWindowRect(&m_rcLastNormal);
   layout->ToggleRepositionMax();
-  PlaceMainWindow(GetParent(), layout->IsRepositionMax());
+  if (!layout->IsRepositionMax() && !m_rcLastNormal.IsRectEmpty() && main != nullptr) {
+    main->MoveWindow(&m_rcLastNormal, TRUE);
+  } else {
+    PlaceMainWindow(main, layout->IsRepositionMax());
+  }
   UpdateRepositionButton();
 }
 

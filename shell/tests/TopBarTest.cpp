@@ -248,21 +248,32 @@ TEST_F(TopBarTest, RestartAndExitCloseOnlyWhenConfirmed) {
   CVekClientApp::GetInstance()->SetRestart(0);
 }
 
-TEST_F(TopBarTest, RepositionTogglesBetweenWorkAreaAndCentredWindow) {
+// The client starts on the work area; the first Restore centres the window,
+// a later one gives back the place the user had it in.
+TEST_F(TopBarTest, RepositionTogglesBetweenWorkAreaAndTheLastNormalPlace) {
   MakeBar(0);
   RECT workArea;
   ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &workArea, 0));
   const int cx = GetSystemMetrics(SM_CXFULLSCREEN);
   const int cy = GetSystemMetrics(SM_CYFULLSCREEN);
-  Press(CDlgTopTag::IDC_BTN_REPOSITION);
-  EXPECT_EQ(Layout()->IsRepositionMax(), 1);
+  main_.MoveWindow(&workArea);
+  Layout()->SetRepositionMax(1);
   CRect placed;
-  main_.GetWindowRect(&placed);
-  EXPECT_EQ(placed, CRect(workArea));
   bar_->SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(700, 5));
   EXPECT_EQ(Layout()->IsRepositionMax(), 0);
   main_.GetWindowRect(&placed);
   EXPECT_EQ(placed, CRect(cx / 8, cy / 6, cx - cx / 8, cy - cy / 6));
+
+  const CRect usersPlace(40, 30, 940, 630);
+  main_.MoveWindow(&usersPlace);
+  Press(CDlgTopTag::IDC_BTN_REPOSITION);
+  EXPECT_EQ(Layout()->IsRepositionMax(), 1);
+  main_.GetWindowRect(&placed);
+  EXPECT_EQ(placed, CRect(workArea));
+  Press(CDlgTopTag::IDC_BTN_REPOSITION);
+  EXPECT_EQ(Layout()->IsRepositionMax(), 0);
+  main_.GetWindowRect(&placed);
+  EXPECT_EQ(placed, usersPlace);
 }
 
 }  // namespace
