@@ -22,6 +22,7 @@
 #include "TreeDragSource.h"
 #include "UserPrivilegeManger.h"
 #include "VehicleBase.h"
+#include "WndTree.h"
 #include "qt/FleetFixture.h"
 #include "qt/ModalCloser.h"
 #include "qt/Pump.h"
@@ -350,6 +351,33 @@ TEST_F(ChannelGroupWindowsTest, ThePaneMapsItemsToChannelsDragsThemAndDeletesGro
   restarted.Load();
   EXPECT_EQ(restarted.GetGroupCount(), 1) << "the deletion is in the file";
   pane.DestroyWindow();
+}
+
+// The editor fills its own vehicle tree; another bound tree (the device
+// pane's) keeps its items and the counts written into them.
+TEST_F(ChannelGroupWindowsTest, TheConfigurationDialogLeavesTheOtherTreesAsTheyAre) {
+  CDevCtrlMgr* manager = CDevCtrlMgr::GetInstance();
+  const HWND hwnd = ::CreateWindowExW(0, WC_TREEVIEWW, L"", WS_CHILD | WS_VISIBLE, 0, 0, 200, 300, main_.GetSafeHwnd(),
+                                      reinterpret_cast<HMENU>(7001), nullptr, nullptr);
+  CWndTree devices;
+  ASSERT_TRUE(devices.SubclassWindow(hwnd));
+  manager->InsertUpdateVector(&devices, &main_, L"devices", 7);
+  manager->FillDeviceInfoEx(&devices, L"devices", 7);
+  const HTREEITEM root = devices.GetRootItem();
+  ASSERT_NE(root, nullptr);
+  devices.SetItemText(root, L"devices(1/2)");
+  const HTREEITEM van = manager->FindTreeItem(&devices, online_->GetId());
+  ASSERT_NE(van, nullptr);
+
+  CDlgPaneChannelGroupAdd config(&main_);
+  ASSERT_TRUE(config.Create(CDlgPaneChannelGroupAdd::IDD, &main_));
+  EXPECT_NE(manager->FindTreeItem(&config.GetVehicleTree(), online_->GetId()), nullptr) << "its own tree is filled";
+  EXPECT_EQ(devices.GetRootItem(), root);
+  EXPECT_EQ(devices.GetItemText(root), CString(L"devices(1/2)"));
+  EXPECT_EQ(manager->FindTreeItem(&devices, online_->GetId()), van);
+  config.DestroyWindow();
+  manager->RemoveCtrl(&devices);
+  devices.DestroyWindow();
 }
 
 TEST_F(ChannelGroupWindowsTest, TheConfigurationDialogMovesChannelsIntoGroupsAndOut) {
