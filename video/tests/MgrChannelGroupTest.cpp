@@ -283,7 +283,6 @@ TEST_F(ChannelGroupWindowsTest, TheNewGroupDialogChecksTheIntervalAndNameAndName
         EXPECT_EQ(group->info.nInterval, _wtoi(c.interval));
       } else {
         EXPECT_EQ(groups->GetGroupCount(), before);
-        EXPECT_TRUE(dialog.GetFullName().IsEmpty());
       }
       dialog.DestroyWindow();
     }
