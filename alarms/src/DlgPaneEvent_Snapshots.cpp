@@ -23,6 +23,13 @@ CDlgSnapshot* SnapshotViewer() {
   return viewer != nullptr && viewer->GetSafeHwnd() ? viewer : nullptr;
 }
 
+// A viewer that comes up takes the keyboard, so Esc closes it.
+void ShowViewer(CDlgSnapshot* viewer) {
+  const bool comesUp = !viewer->IsWindowVisible();
+  viewer->ShowWindow(SW_SHOW);
+  if (comesUp) viewer->SetForegroundWindow();
+}
+
 CString SnapshotTimeText(const SYSTEMTIME& time) {
   CString text;
   text.Format(L"%04d-%02d-%02d %02d:%02d:%02d", time.wYear, time.wMonth, time.wDay, time.wHour, time.wMinute,
@@ -105,7 +112,7 @@ void CDlgPaneEvent::ShowSnapshotAt(int row, BOOL show) {
   viewer->SetTitleSuffix(suffix);
   viewer->UpdateInfo();
   viewer->ShowSnapshot(picture->szFile);
-  if (show || CConfigSelvoINI::GetInstance()->IsPopCaptureImg() != 0) viewer->ShowWindow(SW_SHOW);
+  if (show || CConfigSelvoINI::GetInstance()->IsPopCaptureImg() != 0) ShowViewer(viewer);
 }
 
 void CDlgPaneEvent::OnSnapshotListNotify(const NMHDR* header) {
@@ -124,6 +131,6 @@ void CDlgPaneEvent::OnSnapshotListNotify(const NMHDR* header) {
   if (header->code == NM_DBLCLK || viewer->IsWindowVisible()) {
     ShowSnapshotAt(row, TRUE);
   } else {
-    viewer->ShowWindow(SW_SHOW);
+    ShowViewer(viewer);
   }
 }

@@ -188,6 +188,9 @@ void CDlgDevUpgrade::OnBrowse() {
   UpdateData(FALSE);
   CFileDialog dialog(TRUE, nullptr, nullptr, OFN_READONLY | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST, kUpgradeFilter,
                      this);
+  // Upgrade files come with the operator's downloads, not the program's folder.
+  const CString folder = CConfigSelvoINI::GetInstance()->GetDownPath();
+  dialog.m_ofn.lpstrInitialDir = folder;
   if (dialog.DoModal() != IDOK) return;
   ChooseFile(dialog.GetPathName());
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "CmdWindowHelpers.h"
+#include "ConfigSelvoINI.h"
 #include "DevBase.h"
 #include "MsgTip.h"
 #include "ServerText.h"
@@ -133,6 +134,9 @@ void CDlgEquipmentPromote::OnBrowse() {
   CString filter;
   GetUpgradeFileFilter(filter, first->GetProtocol(), first->GetFactoryType());
   CFileDialog dialog(TRUE, nullptr, nullptr, OFN_READONLY | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST, filter, this);
+  // Upgrade files come with the operator's downloads, not the program's folder.
+  const CString folder = CConfigSelvoINI::GetInstance()->GetDownPath();
+  dialog.m_ofn.lpstrInitialDir = folder;
   if (dialog.DoModal() != IDOK) return;
   ChooseFile(dialog.GetPathName());
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "CmdWindowHelpers.h"
+#include "ConfigSelvoINI.h"
 #include "DevBase.h"
 #include "ImgBase.h"
 #include "ServerText.h"
@@ -123,6 +124,11 @@ void CDlgSendFileToDev::OnBrowse() {
   const int kind = SelectedFileKind();
   const wchar_t* filter = kind == FILE_PICTURE ? kPictureFilter : kind == FILE_OTHER ? kAnyFilter : kBothFilter;
   CFileDialog dialog(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST, filter, this);
+  // Among the operator's own files, not wherever the program runs: pictures
+  // where the client keeps its captures, other files where it downloads.
+  CConfigSelvoINI* config = CConfigSelvoINI::GetInstance();
+  const CString folder = kind == FILE_PICTURE ? config->GetImgPath() : config->GetDownPath();
+  dialog.m_ofn.lpstrInitialDir = folder;
   if (dialog.DoModal() != IDOK) return;
   ChooseFile(dialog.GetPathName());
 }

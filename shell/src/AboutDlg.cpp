@@ -85,7 +85,9 @@ BOOL CAboutDlg::OnInitDialog() {
   SetDlgItemTextW(IDC_YEARS, YearsLine(CurrentYear()));
   m_btnOK.SetWindowTextW(LangText(10001));
   LayOut();
-  return TRUE;
+  // OK, not the link before it, takes the keys: Space and Return close the window.
+  GotoDlgCtrl(&m_btnOK);
+  return FALSE;
 }
 
 void CAboutDlg::LayOut() {

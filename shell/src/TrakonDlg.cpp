@@ -134,6 +134,17 @@ constexpr UINT kSnapshotQueueElapse = 500;
 constexpr int kSingleSnapshotText = 33031;
 constexpr int kMultipleSnapshotText = 33115;
 constexpr int kFleetChangedTextId = 31056;
+constexpr UINT kCertificateRefusedTextId = 31054;
+
+// The certificate refusal's box of `owner`, while it is up: it says nothing
+// true any more once the pinned server answers.
+void CloseCertificateBox(HWND owner) {
+  const CString title = LangText(kCertificateRefusedTextId);
+  for (HWND box = ::FindWindowW(DIALOG_CLASS_NAME, title); box != nullptr;
+       box = ::FindWindowExW(nullptr, box, DIALOG_CLASS_NAME, title)) {
+    if (::GetWindow(box, GW_OWNER) == owner) ::EndDialog(box, IDOK);
+  }
+}
 
 struct TimerSetting {
   UINT_PTR id;
@@ -1051,6 +1062,7 @@ void CTrakonDlg::OnServerLost() {
 
 void CTrakonDlg::OnServerBack() {
   KillTimer(TIMER_SERVER_LOST);
+  CloseCertificateBox(GetSafeHwnd());
   SetServerLostState(FALSE);
   RestoreMarkedOnline();
   const CStringA previous = m_strSession;
@@ -1150,14 +1162,16 @@ void CTrakonDlg::ApplyOnline(CDevBase* device, int online) {
 // The library goes on trying and comes back only to the server it pinned.
 void CTrakonDlg::OnCertificateRefused(const std::string& fingerprint) {
   KillTimer(TIMER_SERVER_LOST);
-  SetServerLostState(TRUE, 31054);
+  SetServerLostState(TRUE, kCertificateRefusedTextId);
   MarkFleetOffline();
   CString format;
   CLanguage::GetInstance()->GetFormat(format, 31053, L"s");
   CString text;
   text.Format(format, CString(fingerprint.c_str()).GetString());
   AddEventRow(101, 1, text);
-  ShowMsgTip(text, L"", 0);
+  // A warning of the security event, titled so that the server's return can
+  // find it and take it down.
+  ::MessageBoxW(GetSafeHwnd(), text, LangText(kCertificateRefusedTextId), MB_OK | MB_ICONWARNING);
 }
 
 void CTrakonDlg::OnServerStatus(const std::vector<uint8_t>& report) {

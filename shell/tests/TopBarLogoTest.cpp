@@ -392,3 +392,21 @@ TEST_F(TopBarLogoTest, AboutWindowOpensFromTheHelpMenuAndItsMessage) {
   EXPECT_EQ(CAboutDlg::YearsLine(2031), L"Copyright \u00A9 2012-2031");
   EXPECT_TRUE(CAboutDlg::ReadFileVersion(L"/no/such/program").IsEmpty());
 }
+
+// The support link comes before OK in the window, yet OK has the keys when it
+// opens: Space and Return close it.
+TEST_F(TopBarLogoTest, AboutWindowOpensWithOkFocused) {
+  shelltest::EnglishTexts english;
+  ASSERT_FALSE(LangText(39685).IsEmpty()) << "the link is shown";
+  MakeBar(L"");
+  qt::ModalCloser closer;
+  HWND focus = nullptr, ok = nullptr;
+  closer.CloseNext(IDOK, [&](HWND about) {
+    focus = ::GetFocus();
+    ok = ::GetDlgItem(about, IDOK);
+  });
+  bar_->SendMessage(WM_TOPTAG_ABOUT, 0, 0);
+  EXPECT_EQ(closer.Closed(), 1);
+  EXPECT_NE(ok, nullptr);
+  EXPECT_EQ(focus, ok);
+}

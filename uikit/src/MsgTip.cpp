@@ -55,7 +55,10 @@ void SetMsgTipKeyGates(std::atomic<int>* allowEnter, std::atomic<int>* allowEsc)
 }
 
 int ShowMsgTip(const CString& text, const CString& title, int type) {
-  CDlgMsgTip tip(type);
+  // Owned by the window that asks, as a message box is, not by the main
+  // window under it: when the tip ends, the keyboard goes back to the asking
+  // window (a settings page keeps Esc, Return and its close button).
+  CDlgMsgTip tip(type, CWnd::FromHandle(::GetActiveWindow()));
   tip.SetMessage(text, title);
   RaisedFlag modal(g_modalOpen);
   RaisedFlag tipOpen(g_msgTipOpen);

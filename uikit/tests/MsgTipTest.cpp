@@ -8,6 +8,7 @@
 #include "DlgMsgTip.h"
 #include "MsgTip.h"
 #include "UiKitFixture.h"
+#include "qt/ModalCloser.h"
 #include "qw/Input.h"
 
 namespace {
@@ -105,6 +106,42 @@ TEST_F(MsgTipTest, AMessageThatWrapsIntoMoreLinesThanCountedGetsATallerTip) {
     tip.DoModal();
     EXPECT_EQ(tip.height > tip.GetTipSize().cy, c.taller) << CStringA(c.message).GetString();
   }
+}
+
+// A window up over the main one that asks a question once it is up, as a
+// settings page asks whether to restart, and notes which window is active
+// once the question has been answered.
+class AskingWindow : public CDlgMsgTip {
+ public:
+  HWND self = nullptr;
+  HWND activeAfter = nullptr;
+
+ protected:
+  BOOL OnInitDialog() override {
+    CDlgMsgTip::OnInitDialog();
+    PostMessage(WM_APP);
+    return TRUE;
+  }
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_APP) {
+      qt::ModalCloser closer;
+      closer.CloseNext(IDCANCEL);
+      ShowMsgTip(L"Restart now?", L"", 1);
+      self = m_hWnd;
+      activeAfter = ::GetActiveWindow();
+      EndDialog(IDOK);
+      return 0;
+    }
+    return CDlgMsgTip::WindowProc(message, wParam, lParam);
+  }
+};
+
+TEST_F(MsgTipTest, TheWindowThatAskedIsActiveAgainAfterTheAnswer) {
+  AskingWindow asking;
+  asking.SetMessage(L"System settings", L"");
+  asking.DoModal();
+  EXPECT_NE(asking.self, nullptr);
+  EXPECT_EQ(asking.activeAfter, asking.self) << "not the main window under it";
 }
 
 TEST_F(MsgTipTest, KeysAndTheCloseButtonEndTheTipWithTheTypesResults) {

@@ -22,6 +22,8 @@ class CDlgPaneChannelAdd : public CDlgPopupBase {
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
+  // Return checks the texts as OK does: an empty name never makes a group.
+  void OnOK() override { OnBtnOk(); }
   afx_msg void OnBtnOk();
   afx_msg void OnBtnCancel();
   DECLARE_MESSAGE_MAP()

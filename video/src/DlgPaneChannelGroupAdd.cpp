@@ -76,7 +76,9 @@ BOOL CDlgPaneChannelGroupAdd::OnInitDialog() {
   m_groupTree.SetImageList(m_pGroupImages.get(), TVSIL_NORMAL);
   CDevCtrlMgr* manager = CDevCtrlMgr::GetInstance();
   manager->InsertUpdateVector(&m_vehicleTree, this, LangText(kGroupAddRootText), kGroupAddFillKind);
-  manager->ReFillDevInfo();
+  // Only this window's own tree: refilling every bound one would collapse the
+  // device pane's tree and drop its online counts and ticks.
+  manager->FillDeviceInfoEx(&m_vehicleTree, LangText(kGroupAddRootText), kGroupAddFillKind);
   CMgrChannelGroup::GetInstance()->FillTree(&m_groupTree);
   m_pSearch = std::make_unique<CDlgDevCombobox>(this);
   m_pSearch->Create(CDlgDevCombobox::IDD, this);

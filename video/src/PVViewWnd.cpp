@@ -42,6 +42,12 @@ bool ReadDragBlock(COleDataObject* data, CLIPFORMAT format, Block* out) {
   return ok;
 }
 
+// Only where the site lets channels be moved does a dropped one open: the
+// cursor over any other cell must not promise it.
+bool TakesDroppedChannel(const CPVFrameWnd& cell) {
+  return CConfigSelvoINI::GetInstance()->IsShowDevChnMove() != 0 && cell.GetIndex() >= 0;
+}
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CPVViewWnd, CWnd)
@@ -170,7 +176,9 @@ void CPVViewWnd::OnLButtonDblClk(UINT nFlags, CPoint point) {
 
 DROPEFFECT CPVViewWnd::OnDragOver(COleDataObject* data) {
   const int kind = m_pCell->GetViewKind();
-  if (data->IsDataAvailable(DevChnDragFormat())) return kind == VIEW_KIND_PREVIEW ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+  if (data->IsDataAvailable(DevChnDragFormat())) {
+    return kind == VIEW_KIND_PREVIEW && TakesDroppedChannel(*m_pCell) ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+  }
   if (data->IsDataAvailable(VideoDragFormat())) {
     VideoDragBlock block{};
     ReadDragBlock(data, VideoDragFormat(), &block);
@@ -223,7 +231,7 @@ void CPVViewWnd::DropGroup(COleDataObject* data) {
 bool CPVViewWnd::DropChannel(COleDataObject* data) {
   int32_t channel[2] = {};
   if (!ReadDragBlock(data, DevChnDragFormat(), &channel)) return false;
-  if (!CConfigSelvoINI::GetInstance()->IsShowDevChnMove() || m_pCell->GetIndex() < 0) return false;
+  if (!TakesDroppedChannel(*m_pCell)) return false;
   if (m_pCell->IsWindowVisible() && m_pCell->IsBusy() && !m_pCell->IsAlarmMark() && !m_pCell->ShowsDevice(channel[0])) {
     m_pCell->OnMenuPreviewView();
   }

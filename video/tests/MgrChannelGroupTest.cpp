@@ -22,6 +22,7 @@
 #include "TreeDragSource.h"
 #include "UserPrivilegeManger.h"
 #include "VehicleBase.h"
+#include "WndTree.h"
 #include "qt/FleetFixture.h"
 #include "qt/ModalCloser.h"
 #include "qt/Pump.h"
@@ -237,11 +238,12 @@ class ChannelGroupWindowsTest : public MgrChannelGroupTest {
     CMgrChannelGroup* groups = CMgrChannelGroup::GetInstance();
     while (groups->GetGroupCount() > 0) groups->RemoveGroup(groups->GetGroups().front().GetName());
   }
-  // Enters the texts and presses OK; true when the dialog closed.
-  static bool Enter(CDlgPaneChannelAdd& dialog, const wchar_t* name, const wchar_t* interval) {
+  // Enters the texts and presses OK (or Return, the dialog's default
+  // command); true when the dialog closed.
+  static bool Enter(CDlgPaneChannelAdd& dialog, const wchar_t* name, const wchar_t* interval, UINT press) {
     dialog.SetDlgItemText(CDlgPaneChannelAdd::IDC_NAME, name);
     dialog.SetDlgItemText(CDlgPaneChannelAdd::IDC_INTERVAL, interval);
-    dialog.SendMessage(WM_COMMAND, MAKEWPARAM(CDlgPaneChannelAdd::IDC_OK, BN_CLICKED));
+    dialog.SendMessage(WM_COMMAND, MAKEWPARAM(press, BN_CLICKED));
     qt::PumpUntilIdle();
     return !dialog.IsWindowVisible();
   }
@@ -256,28 +258,34 @@ TEST_F(ChannelGroupWindowsTest, TheNewGroupDialogChecksTheIntervalAndNameAndName
   } cases[] = {
       {L"door", L"19", false, nullptr},       {L"door", L"301", false, nullptr},
       {L"door", L"-5", false, nullptr},       {L"door", L"", false, nullptr},
-      {L"   ", L"30", false, nullptr},        {L"  door ", L"30", true, L"door (30 sec)"},
+      {L"", L"30", false, nullptr},           {L"   ", L"30", false, nullptr},
+      {L"  door ", L"30", true, L"door (30 sec)"},
       {L"door", L"30", false, nullptr},       {L"door", L"300", true, L"door (300 sec)"},
   };
-  for (const auto& c : cases) {
-    CDlgPaneChannelAdd dialog(&main_);
-    ASSERT_TRUE(dialog.Create(CDlgPaneChannelAdd::IDD, &main_));
-    dialog.ShowWindow(SW_SHOW);
-    EXPECT_EQ(dialog.GetDlgItemInt(CDlgPaneChannelAdd::IDC_INTERVAL), 20U) << "20 when it opens";
-    const int before = CMgrChannelGroup::GetInstance()->GetGroupCount();
-    qt::ModalCloser closer;
-    closer.CloseNext(IDOK);
-    EXPECT_EQ(Enter(dialog, c.name, c.interval), c.closes) << CStringA(c.name).GetString() << c.interval;
-    EXPECT_EQ(closer.Closed(), c.closes ? 0 : 1) << CStringA(c.name).GetString() << c.interval;
-    if (c.created != nullptr) {
-      EXPECT_EQ(dialog.GetFullName(), CString(c.created));
-      ChannelGroup* group = CMgrChannelGroup::GetInstance()->FindGroup(c.created);
-      ASSERT_NE(group, nullptr);
-      EXPECT_EQ(group->info.nInterval, _wtoi(c.interval));
-    } else {
-      EXPECT_EQ(CMgrChannelGroup::GetInstance()->GetGroupCount(), before);
+  CMgrChannelGroup* groups = CMgrChannelGroup::GetInstance();
+  for (const UINT press : {static_cast<UINT>(CDlgPaneChannelAdd::IDC_OK), static_cast<UINT>(IDOK)}) {
+    SCOPED_TRACE(press == IDOK ? "Return" : "OK");
+    while (groups->GetGroupCount() > 0) groups->RemoveGroup(groups->GetGroups().front().GetName());
+    for (const auto& c : cases) {
+      CDlgPaneChannelAdd dialog(&main_);
+      ASSERT_TRUE(dialog.Create(CDlgPaneChannelAdd::IDD, &main_));
+      dialog.ShowWindow(SW_SHOW);
+      EXPECT_EQ(dialog.GetDlgItemInt(CDlgPaneChannelAdd::IDC_INTERVAL), 20U) << "20 when it opens";
+      const int before = groups->GetGroupCount();
+      qt::ModalCloser closer;
+      closer.CloseNext(IDOK);
+      EXPECT_EQ(Enter(dialog, c.name, c.interval, press), c.closes) << CStringA(c.name).GetString() << c.interval;
+      EXPECT_EQ(closer.Closed(), c.closes ? 0 : 1) << CStringA(c.name).GetString() << c.interval;
+      if (c.created != nullptr) {
+        EXPECT_EQ(dialog.GetFullName(), CString(c.created));
+        ChannelGroup* group = groups->FindGroup(c.created);
+        ASSERT_NE(group, nullptr);
+        EXPECT_EQ(group->info.nInterval, _wtoi(c.interval));
+      } else {
+        EXPECT_EQ(groups->GetGroupCount(), before);
+      }
+      dialog.DestroyWindow();
     }
-    dialog.DestroyWindow();
   }
 }
 
@@ -342,6 +350,33 @@ TEST_F(ChannelGroupWindowsTest, ThePaneMapsItemsToChannelsDragsThemAndDeletesGro
   restarted.Load();
   EXPECT_EQ(restarted.GetGroupCount(), 1) << "the deletion is in the file";
   pane.DestroyWindow();
+}
+
+// The editor fills its own vehicle tree; another bound tree (the device
+// pane's) keeps its items and the counts written into them.
+TEST_F(ChannelGroupWindowsTest, TheConfigurationDialogLeavesTheOtherTreesAsTheyAre) {
+  CDevCtrlMgr* manager = CDevCtrlMgr::GetInstance();
+  const HWND hwnd = ::CreateWindowExW(0, WC_TREEVIEWW, L"", WS_CHILD | WS_VISIBLE, 0, 0, 200, 300, main_.GetSafeHwnd(),
+                                      reinterpret_cast<HMENU>(7001), nullptr, nullptr);
+  CWndTree devices;
+  ASSERT_TRUE(devices.SubclassWindow(hwnd));
+  manager->InsertUpdateVector(&devices, &main_, L"devices", 7);
+  manager->FillDeviceInfoEx(&devices, L"devices", 7);
+  const HTREEITEM root = devices.GetRootItem();
+  ASSERT_NE(root, nullptr);
+  devices.SetItemText(root, L"devices(1/2)");
+  const HTREEITEM van = manager->FindTreeItem(&devices, online_->GetId());
+  ASSERT_NE(van, nullptr);
+
+  CDlgPaneChannelGroupAdd config(&main_);
+  ASSERT_TRUE(config.Create(CDlgPaneChannelGroupAdd::IDD, &main_));
+  EXPECT_NE(manager->FindTreeItem(&config.GetVehicleTree(), online_->GetId()), nullptr) << "its own tree is filled";
+  EXPECT_EQ(devices.GetRootItem(), root);
+  EXPECT_EQ(devices.GetItemText(root), CString(L"devices(1/2)"));
+  EXPECT_EQ(manager->FindTreeItem(&devices, online_->GetId()), van);
+  config.DestroyWindow();
+  manager->RemoveCtrl(&devices);
+  devices.DestroyWindow();
 }
 
 TEST_F(ChannelGroupWindowsTest, TheConfigurationDialogMovesChannelsIntoGroupsAndOut) {

@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "ConfigNames.h"
 #include "ConfigSelvoINI.h"
 #include "DlgMsgTip.h"
 #include "DlgPanePreview.h"
@@ -29,6 +31,7 @@
 #include "GpsRecords.h"
 #include "Language.h"
 #include "TrakonDlg.h"
+#include "qt/ConfigSetting.h"
 #include "qt/ModalCloser.h"
 #include "UserPrivilegeManger.h"
 #include "DlgDBSoundControl.h"
@@ -153,6 +156,33 @@ TEST_F(VideoGridTest, AChannelTakesItsOwnCellOrTheSelectedEmptyOne) {
   EXPECT_TRUE(Pane()->GetCell(1)->ShowsDevice(first->GetId())) << "a playing cell stays";
   EXPECT_TRUE(Pane()->GetCell(2)->ShowsDevice(second->GetId())) << "the selected empty cell";
   EXPECT_EQ(Pane()->GetSelected(), 2);
+}
+
+// A channel dragged from the device tree opens in the cell it is dropped on
+// only where the site lets channels be moved; elsewhere the cell refuses it
+// already while the drag passes over it, so the cursor does not promise it.
+TEST_F(VideoGridTest, ADraggedChannelIsTakenOnlyWhereItWouldOpen) {
+  CVehicleBase* van = AddVan("dragged van");
+  StartServer({van});
+  const int32_t block[2] = {van->GetId(), 1};
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(block));
+  std::memcpy(GlobalLock(memory), block, sizeof(block));
+  GlobalUnlock(memory);
+  COleDataSource source;
+  source.CacheGlobalData(CPVViewWnd::DevChnDragFormat(), memory);
+  COleDataObject data;
+  data.Attach(source.GetIDataObject(TRUE));
+  CPVViewWnd* view = Pane()->GetCell(2)->GetView();
+  {
+    qt::ConfigValue move(SECTION_CUSTOM, L"IS_SHOW_DEV_CHN_MOVE", 0, 0);
+    EXPECT_EQ(view->OnDragOver(&data), static_cast<DROPEFFECT>(DROPEFFECT_NONE));
+    EXPECT_TRUE(view->OnDrop(&data)) << "a drop that slips through is still handled";
+    EXPECT_EQ(Pane()->GetCell(2)->GetMode(), CELL_MODE_EMPTY);
+  }
+  qt::ConfigValue move(SECTION_CUSTOM, L"IS_SHOW_DEV_CHN_MOVE", 1, 0);
+  EXPECT_EQ(view->OnDragOver(&data), static_cast<DROPEFFECT>(DROPEFFECT_COPY));
+  EXPECT_TRUE(view->OnDrop(&data));
+  EXPECT_TRUE(Pane()->GetCell(2)->ShowsDevice(van->GetId()));
 }
 
 // A vehicle's channels fill free cells of a four-cell page; when the media
