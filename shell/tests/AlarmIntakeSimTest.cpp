@@ -19,7 +19,9 @@
 #include "AlarmSimSupport.h"
 #include "AlarmTypeMaps.h"
 #include "DevBase.h"
+#include "DevCtrlMgr.h"
 #include "DlgAlarmDeal.h"
+#include "DlgPaneDev.h"
 #include "DlgPaneEvent.h"
 #include "Fleet.h"
 #include "Language.h"
@@ -213,6 +215,42 @@ TEST_F(AlarmIntakeSimTest, AVehicleWhoseStorageFailsIsCountedInAlarm) {
   EXPECT_GT(alarmed, 0);
 }
 
+// The sim takes a vehicle offline and gives it back: its device's offline and
+// online alarms turn its tree item and its monitored row at once, not at the
+// next status download minutes later (which this test never runs).
+TEST_F(AlarmIntakeSimTest, AVehicleThatGoesOfflineAndBackShowsItInTheTreeAndItsRow) {
+  const SamplePlugin plugin;
+  CDlgPaneDev tree(&main_);
+  ASSERT_TRUE(tree.Create(CDlgPaneDev::IDD, &main_));
+  tree.LoadDevInfo();
+  SubscribeUntilAlarmsCome(plugin);
+  CVehicleBase* vehicle = vehicles_[2];
+  const std::string idno = vehicle->GetMainDevice()->GetIdno();
+  events_.AddVehiRunning(vehicle, 0, 0);
+  login_.Sim().Tick(1.0);
+  CXListCtrl& monitored = events_.GetList(CDlgPaneEvent::LIST_MONITOR);
+  const auto shows = [&](bool online) {
+    const HTREEITEM item = CDevCtrlMgr::GetInstance()->FindTreeItem(&tree.GetTree(), vehicle->GetId());
+    int image = -1, selected = -1;
+    if (item == nullptr || !tree.GetTree().GetItemImage(item, image, selected)) return false;
+    const CString row = monitored.GetItemText(0, 5);
+    return (vehicle->IsOnline() != 0) == online && CDevCtrlMgr::IsOfflineImage(image) != online &&
+           row.Find(online ? L"(Online)" : L"(Offline)") == 0;
+  };
+  ASSERT_TRUE(PumpUntil([&] { return shows(true); })) << monitored.GetItemText(0, 5).GetString();
+
+  for (const bool online : {false, true}) {
+    ASSERT_TRUE(login_.Sim().SetOnline(idno, online));
+    EXPECT_TRUE(PumpUntil([&] {
+      main_.SendMessage(kKickIdle, 0, 0);
+      return shows(online);
+    })) << (online ? "online" : "offline") << ": " << monitored.GetItemText(0, 5).GetString();
+  }
+  CSubVehiAlarm::GetInstance()->Stop();
+  events_.DelVehiRunning(vehicle);
+  tree.DestroyWindow();
+}
+
 // Emergency alarms pop up in the alarm handling window.
 class AlarmHandlingSimTest : public AlarmIntakeSimTest {
  protected:
@@ -311,6 +349,29 @@ TEST_F(AlarmHandlingSimTest, TheWindowShowsTheChosenRowAndTakesUrgentAlarms) {
   EXPECT_EQ(listed, events_.GetAlarmCount());
   ASSERT_EQ(3, deal->GetCount());
   EXPECT_STREQ("urgent", deal->GetEntry(0)->Alarm.szGuid);
+}
+
+// An urgent alarm from the sim is not listed: the handling window comes up
+// with it, though the pop-up types name only the emergency alarm.
+TEST_F(AlarmHandlingSimTest, AnUrgentAlarmBringsUpTheHandlingWindow) {
+  const SamplePlugin plugin;
+  SubscribeUntilAlarmsCome(plugin);
+  CDlgAlarmDeal* deal = main_.GetAlarmDealDlg();
+  deal->ShowWindow(SW_HIDE);
+  qt::PumpUntilIdle();
+  const int listed = events_.GetAlarmCount();
+  const int queued = deal->GetCount();
+  login_.Sim().RaiseAlarm(login_.GetFleet().vehicles[2].devices.front().idno, 52, 0);
+  EXPECT_TRUE(PumpUntil([&] {
+    main_.SendMessage(kKickIdle, 0, 0);
+    return deal->GetCount() > queued;
+  }));
+  CSubVehiAlarm::GetInstance()->Stop();
+  EXPECT_TRUE(deal->IsWindowVisible());
+  ASSERT_GT(deal->GetCount(), 0);
+  EXPECT_EQ(52, deal->GetEntry(0)->Alarm.sAlarmType);
+  EXPECT_NE(std::wstring::npos, std::wstring(deal->GetDetailText().GetString()).find(L"Urgent alarm"));
+  EXPECT_EQ(listed, events_.GetAlarmCount());
 }
 
 // A refusal from the sim leaves the alarm unhandled and reports the failure.
