@@ -243,6 +243,14 @@ TEST_F(DlgAlarmDealTest, DetailLinesPositionAndNavigation) {
   EXPECT_EQ(1, dlg_->GetCurrentIndex());
   Click(CDlgAlarmDeal::IDC_PREV);
   EXPECT_EQ(0, dlg_->GetCurrentIndex());
+  // The position is repainted at every step: over a button it would wipe it.
+  CRect position;
+  dlg_->GetDlgItem(CDlgAlarmDeal::IDC_POSITION)->GetWindowRect(&position);
+  for (int id : {CDlgAlarmDeal::IDC_PREV, CDlgAlarmDeal::IDC_NEXT, CDlgAlarmDeal::IDC_CONFIRM}) {
+    CRect button, overlap;
+    dlg_->GetDlgItem(id)->GetWindowRect(&button);
+    EXPECT_FALSE(overlap.IntersectRect(&position, &button)) << id;
+  }
 }
 
 TEST_F(DlgAlarmDealTest, ConfirmationToTheWebServer) {

@@ -1,5 +1,6 @@
 #include "GPSAddreeParseManager.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "AutoLock.h"
@@ -111,8 +112,10 @@ int CGPSAddreeParseManager::ParseAddress(GPSAddressResultCB callback, void* cont
       m_waiting[priority == PRIORITY_VISIBLE ? 1 : 0].push_back(request);
       StartWaiting(settled);
       // The geocoder refused this very request: the caller hears it now.
-      if (!settled.empty() && settled.back().request == request && !settled.back().found) {
-        settled.pop_back();
+      const auto own = std::find_if(settled.begin(), settled.end(),
+                                    [request](const Settled& done) { return done.request == request; });
+      if (own != settled.end()) {
+        settled.erase(own);
         m_pool.Release(request);
         taken = 0;
       }
