@@ -226,8 +226,12 @@ TEST_F(AlarmIntakeSimTest, AVehicleThatGoesOfflineAndBackShowsItInTheTreeAndItsR
   SubscribeUntilAlarmsCome(plugin);
   CVehicleBase* vehicle = vehicles_[2];
   const std::string idno = vehicle->GetMainDevice()->GetIdno();
+  // Its row shows the online state once a status has come.
+  CVehicleRunning* running = CVehicleRunning::GetInstance();
+  running->Start();
+  running->AddDevices({{vehicle->GetMainDevice()->GetDevId(), vehicle->GetMainDevice()}});
+  running->UpdateDeviceList();
   events_.AddVehiRunning(vehicle, 0, 0);
-  login_.Sim().Tick(1.0);
   CXListCtrl& monitored = events_.GetList(CDlgPaneEvent::LIST_MONITOR);
   const auto shows = [&](bool online) {
     const HTREEITEM item = CDevCtrlMgr::GetInstance()->FindTreeItem(&tree.GetTree(), vehicle->GetId());
@@ -237,7 +241,10 @@ TEST_F(AlarmIntakeSimTest, AVehicleThatGoesOfflineAndBackShowsItInTheTreeAndItsR
     return (vehicle->IsOnline() != 0) == online && CDevCtrlMgr::IsOfflineImage(image) != online &&
            row.Find(online ? L"(Online)" : L"(Offline)") == 0;
   };
-  ASSERT_TRUE(PumpUntil([&] { return shows(true); })) << monitored.GetItemText(0, 5).GetString();
+  ASSERT_TRUE(PumpUntil([&] {
+    login_.Sim().Tick(1.0);
+    return shows(true);
+  })) << monitored.GetItemText(0, 5).GetString();
 
   for (const bool online : {false, true}) {
     ASSERT_TRUE(login_.Sim().SetOnline(idno, online));
@@ -247,6 +254,7 @@ TEST_F(AlarmIntakeSimTest, AVehicleThatGoesOfflineAndBackShowsItInTheTreeAndItsR
     })) << (online ? "online" : "offline") << ": " << monitored.GetItemText(0, 5).GetString();
   }
   CSubVehiAlarm::GetInstance()->Stop();
+  running->Stop();
   events_.DelVehiRunning(vehicle);
   tree.DestroyWindow();
 }
