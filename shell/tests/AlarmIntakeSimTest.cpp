@@ -113,6 +113,16 @@ class AlarmIntakeSimTest : public ::testing::Test {
     }));
   }
   std::vector<char> Idnos() const { return shelltest::SimIdnos(login_.GetFleet()); }
+  // The alarms raised to open the way have all come.
+  void WaitUntilQuiet() {
+    int seen = -1;
+    while (seen != main_.dispatched) {
+      seen = main_.dispatched;
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      main_.SendMessage(kKickIdle, 0, 0);
+      qt::PumpUntilIdle();
+    }
+  }
 
   qt::SimLogin login_{"alarm-intake", 3, 29};
   shelltest::EnglishTexts english_;
@@ -147,14 +157,7 @@ TEST_F(AlarmIntakeSimTest, ABurstOfTenThousandAlarmsLosesNone) {
   const SamplePlugin plugin;
   events_.SelectTab(CDlgPaneEvent::LIST_ALARM);
   SubscribeUntilAlarmsCome(plugin);
-  // The alarms raised to open the way have all come before the burst.
-  int seen = -1;
-  while (seen != main_.dispatched) {
-    seen = main_.dispatched;
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    main_.SendMessage(kKickIdle, 0, 0);
-    qt::PumpUntilIdle();
-  }
+  WaitUntilQuiet();
   events_.ClearAlarms();
   qt::PumpUntilIdle();
   main_.dispatched = 0;
@@ -364,6 +367,7 @@ TEST_F(AlarmHandlingSimTest, TheWindowShowsTheChosenRowAndTakesUrgentAlarms) {
 TEST_F(AlarmHandlingSimTest, AnUrgentAlarmBringsUpTheHandlingWindow) {
   const SamplePlugin plugin;
   SubscribeUntilAlarmsCome(plugin);
+  WaitUntilQuiet();
   CDlgAlarmDeal* deal = main_.GetAlarmDealDlg();
   deal->ShowWindow(SW_HIDE);
   qt::PumpUntilIdle();
