@@ -270,6 +270,7 @@ TEST_F(DlgAlarmDealTest, ConfirmationToTheWebServer) {
                         qt::HttpStub::Scheme::Https);
 
   const std::string kNoAnswer;
+  const std::string kRefused = qt::HttpStub::Reply(200, "{\"alarm\":{\"handleWay\":0}}");
   struct Case {
     const char* name;
     std::string primary;
@@ -281,8 +282,8 @@ TEST_F(DlgAlarmDealTest, ConfirmationToTheWebServer) {
     const wchar_t* tip;
   } cases[] = {
       {"confirmed", qt::HttpStub::Reply(200, "{\"result\":0}"), kNoAnswer, 0, 0, 1, 1, L"Confirm Succeeded"},
-      {"no result is no answer", qt::HttpStub::Reply(200, "{}"), kNoAnswer, 0, 0, 2, 0, L"Confirm Failed"},
-      {"an error status", qt::HttpStub::Reply(500, "{\"result\":0}"), kNoAnswer, 0, 0, 2, 0, L"Confirm Failed"},
+      {"no result is no answer", qt::HttpStub::Reply(200, "{}"), kRefused, 0, 0, 2, 0, L"Confirm Failed"},
+      {"an error status", qt::HttpStub::Reply(500, "{\"result\":0}"), kRefused, 0, 0, 2, 0, L"Confirm Failed"},
       {"refused, fallback text 1", qt::HttpStub::Reply(200, "{\"result\":2}"),
        qt::HttpStub::Reply(200, "{\"alarm\":{\"handleWay\":\"1\",\"handleUserID\":7}}"), 0, 0, 2, 1,
        L"Confirm Succeeded"},
