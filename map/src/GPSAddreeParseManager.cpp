@@ -59,13 +59,16 @@ int CGPSAddreeParseManager::OpenGeocoder() {
   return 1;
 }
 
-// Requests still waiting are dropped with the geocoder, as those it held.
+// The requests the closed geocoder held are never answered, and those still
+// waiting are dropped with them: a later geocoder starts with room.
 int CGPSAddreeParseManager::CloseGeocoder() {
   // Closing waits for the geocoder's threads, whose results take the lock: it is not held here.
   void* geocoder = m_hGeocoder.exchange(nullptr);
   if (geocoder == nullptr) return 0;
   MAP_CloseGeocoder(geocoder);
   CAutoLock guard(&m_lock);
+  for (auto& pending : m_pending) m_pool.Release(pending.second);
+  m_pending.clear();
   for (auto& queue : m_waiting) {
     for (_tagGPSAdressInfo* request : queue) m_pool.Release(request);
     queue.clear();
