@@ -60,7 +60,8 @@ int CGPSAddreeParseManager::OpenGeocoder() {
 }
 
 // The requests the closed geocoder held are never answered, and those still
-// waiting are dropped with them: a later geocoder starts with room.
+// waiting are dropped with them: a later geocoder starts with room. What it
+// found goes too: the next may serve another map's datum.
 int CGPSAddreeParseManager::CloseGeocoder() {
   // Closing waits for the geocoder's threads, whose results take the lock: it is not held here.
   void* geocoder = m_hGeocoder.exchange(nullptr);
@@ -73,6 +74,8 @@ int CGPSAddreeParseManager::CloseGeocoder() {
     for (_tagGPSAdressInfo* request : queue) m_pool.Release(request);
     queue.clear();
   }
+  m_mapKnown.clear();
+  m_mapAsked.clear();
   return 1;
 }
 

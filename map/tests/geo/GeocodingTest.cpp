@@ -200,8 +200,7 @@ TEST_F(GeocodingTest, ARequestOnScreenGoesFirstAndANearPointIsKnown) {
 TEST_F(GeocodingTest, ARefusedStartOrADisabledManagerStartsNothing) {
   manager_->OpenGeocoder();
   vuzhook::SetResult("MAP_GeocoderAddress", MAP_ERR_PARAM);
-  // A point no earlier test had answered.
-  EXPECT_EQ(manager_->ParseAddress(&Inbox::OnAnswer, &inbox_, nullptr, kParisLng + 777000, kParisLat), 0);
+  EXPECT_EQ(manager_->ParseAddress(&Inbox::OnAnswer, &inbox_, nullptr, kParisLng, kParisLat), 0);
   vuzhook::ClearResults();
   manager_->SetEnabled(FALSE);
   vuzhook::ClearCalls();
