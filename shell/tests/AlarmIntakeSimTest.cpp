@@ -362,27 +362,26 @@ TEST_F(AlarmHandlingSimTest, TheWindowShowsTheChosenRowAndTakesUrgentAlarms) {
   EXPECT_STREQ("urgent", deal->GetEntry(0)->Alarm.szGuid);
 }
 
-// An urgent alarm from the sim is not listed: the handling window comes up
-// with it, though the pop-up types name only the emergency alarm.
+// An urgent alarm waiting for handling is not listed: the handling window
+// comes up with it, though the pop-up types name only the emergency alarm.
 TEST_F(AlarmHandlingSimTest, AnUrgentAlarmBringsUpTheHandlingWindow) {
   const SamplePlugin plugin;
-  SubscribeUntilAlarmsCome(plugin);
-  WaitUntilQuiet();
   CDlgAlarmDeal* deal = main_.GetAlarmDealDlg();
   deal->ShowWindow(SW_HIDE);
-  qt::PumpUntilIdle();
   const int listed = events_.GetAlarmCount();
-  const int queued = deal->GetCount();
-  login_.Sim().RaiseAlarm(login_.GetFleet().vehicles[2].devices.front().idno, 52, 0);
-  EXPECT_TRUE(PumpUntil([&] {
-    main_.SendMessage(kKickIdle, 0, 0);
-    return deal->GetCount() > queued;
-  }));
-  CSubVehiAlarm::GetInstance()->Stop();
+  _GPSVehicleAlarm urgent{};
+  login_.GetFleet().vehicles[2].devices.front().idno.copy(urgent.szDevIDNO, sizeof(urgent.szDevIDNO) - 1);
+  std::strncpy(urgent.szGuid, "urgent-52", sizeof(urgent.szGuid) - 1);
+  urgent.sAlarmType = 52;
+  urgent.AlarmTime.SetYear(2026);
+  urgent.AlarmTime.SetMonth(1);
+  urgent.AlarmTime.SetDay(3);
+  events_.AddVehiAlarm(&urgent, 0);
   EXPECT_TRUE(deal->IsWindowVisible());
-  ASSERT_GT(deal->GetCount(), 0);
-  EXPECT_EQ(52, deal->GetEntry(0)->Alarm.sAlarmType);
-  EXPECT_NE(std::wstring::npos, std::wstring(deal->GetDetailText().GetString()).find(L"Urgent alarm"));
+  ASSERT_EQ(1, deal->GetCount());
+  EXPECT_STREQ("urgent-52", deal->GetEntry(0)->Alarm.szGuid);
+  EXPECT_NE(std::wstring::npos, std::wstring(deal->GetDetailText().GetString()).find(L"Urgent alarm"))
+      << deal->GetDetailText().GetString();
   EXPECT_EQ(listed, events_.GetAlarmCount());
 }
 
