@@ -70,7 +70,8 @@ class CDlgAlarmDeal : public CDlgPopupBase {
 
   // Synchronous GET of path from the web server at `address` and port; the
   // address is a host, plain HTTP, or names its scheme ("http://host",
-  // "https://host"). The body, empty on any failure.
+  // "https://host"). The body, empty on any failure and on an answer whose
+  // status is not a success.
   static std::string HttpGetText(const CString& host, int port, const std::string& path, int connectMs,
                                  int receiveMs);
 

@@ -69,6 +69,14 @@ bool ParseDealReply(const std::string& body, rapidjson::Document& document) {
   return !document.HasParseError() && document.IsObject();
 }
 
+// A primary reply answers only with an integer "result"; without one it says
+// nothing of the alarm.
+bool HasPrimaryResult(const rapidjson::Document& reply) {
+  return reply.HasMember("result") && reply["result"].IsInt();
+}
+
+bool IsSuccessStatus(DWORD status) { return status >= 200 && status < 300; }
+
 // The host of a web address and whether it asks for TLS.
 CString SplitWebScheme(const CString& address, bool& secure) {
   CString host = address;
@@ -346,8 +354,8 @@ std::string CDlgAlarmDeal::PrimaryPath(const xVirtualAlarmData& row) const {
                                                                  : CString();
   std::string path = "/clients/alarmHandle.do?userid=" + UrlEncodeAnsi(account);
   path += "&username=" + UrlEncodeAnsi(CStringWToA(typed).GetString());
-  path += "&guid=" + FieldText(row.Alarm.szGuid, sizeof(row.Alarm.szGuid));
-  path += "&idno=" + FieldText(row.Alarm.szDevIDNO, sizeof(row.Alarm.szDevIDNO));
+  path += "&guid=" + UrlEncodeAnsi(FieldText(row.Alarm.szGuid, sizeof(row.Alarm.szGuid)).c_str());
+  path += "&idno=" + UrlEncodeAnsi(FieldText(row.Alarm.szDevIDNO, sizeof(row.Alarm.szDevIDNO)).c_str());
   path += "&type=" + std::to_string(LookUpDealMap(g_pDealTypeToBit, row.Alarm.sAlarmType));
   path += "&armTime=" + FormatPacked(row.Alarm.AlarmTime);
   path += "&handleWay=1";
@@ -359,8 +367,8 @@ std::string CDlgAlarmDeal::FallbackPath(const xVirtualAlarmData& row) const {
   WIROX_GetSession(session, sizeof(session));
   session[sizeof(session) - 1] = 0;
   std::string path = "FileUploadAction_updateAndGetAlarm.action?guid=" +
-                     FieldText(row.Alarm.szGuid, sizeof(row.Alarm.szGuid));
-  path += "&idno=" + FieldText(row.Alarm.szDevIDNO, sizeof(row.Alarm.szDevIDNO));
+                     UrlEncodeAnsi(FieldText(row.Alarm.szGuid, sizeof(row.Alarm.szGuid)).c_str());
+  path += "&idno=" + UrlEncodeAnsi(FieldText(row.Alarm.szDevIDNO, sizeof(row.Alarm.szDevIDNO)).c_str());
   path += "&type=" + std::to_string(row.Alarm.sAlarmType);
   path += "&userid=" + std::to_string(CLoginInfo::GetInstance()->GetUserId());
   path += "&session=" + std::string(session);
@@ -384,9 +392,14 @@ std::string CDlgAlarmDeal::HttpGetText(const CString& address, int port, const s
     request = WinHttpOpenRequest(connect, L"GET", object, L"HTTP/1.1", WINHTTP_NO_REFERER,
                                  WINHTTP_DEFAULT_ACCEPT_TYPES, secure ? WINHTTP_FLAG_SECURE : 0);
   }
+  DWORD status = 0;
+  DWORD statusSize = sizeof(status);
   if (request != nullptr &&
       WinHttpSendRequest(request, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0, 0) &&
-      WinHttpReceiveResponse(request, nullptr)) {
+      WinHttpReceiveResponse(request, nullptr) &&
+      WinHttpQueryHeaders(request, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER, WINHTTP_HEADER_NAME_BY_INDEX,
+                          &status, &statusSize, WINHTTP_NO_HEADER_INDEX) &&
+      IsSuccessStatus(status)) {
     for (DWORD available = 0; WinHttpQueryDataAvailable(request, &available) && available > 0;) {
       std::string chunk(available + 1, '\0');
       DWORD read = 0;
@@ -429,8 +442,8 @@ void CDlgAlarmDeal::OnBnClickedBtnConfirm() {
   m_worker = std::thread([=, outcome = std::move(outcome)]() mutable {
     outcome->primaryBody = HttpGetText(alarmHost, port, primary, connectMs, receiveMs);
     rapidjson::Document reply;
-    const bool confirmed = ParseDealReply(outcome->primaryBody, reply) &&
-                           (!reply.HasMember("result") || (reply["result"].IsInt() && reply["result"].GetInt() == 0));
+    const bool confirmed =
+        ParseDealReply(outcome->primaryBody, reply) && HasPrimaryResult(reply) && reply["result"].GetInt() == 0;
     if (!confirmed && fallbackAllowed) {
       outcome->fallbackSent = true;
       outcome->fallbackBody = HttpGetText(fallbackHost, port, fallback, connectMs, receiveMs);
@@ -440,16 +453,14 @@ void CDlgAlarmDeal::OnBnClickedBtnConfirm() {
   });
 }
 
-// The primary reply: {"result":0} (or no result) confirms; another integer
-// refuses. A body that is no JSON object, or a result that is no integer,
-// changes nothing.
+// The primary reply: {"result":0} confirms; another integer refuses. A body
+// that is no JSON object, or has no integer result, changes nothing.
 bool CDlgAlarmDeal::ApplyPrimaryReply(xVirtualAlarmData& row, const std::string& body) {
   rapidjson::Document reply;
-  if (!ParseDealReply(body, reply)) return false;
-  if (reply.HasMember("result") && !reply["result"].IsInt()) return false;
+  if (!ParseDealReply(body, reply) || !HasPrimaryResult(reply)) return false;
   row.strHandlerName = CVekClientApp::GetInstance() != nullptr ? CVekClientApp::GetInstance()->GetLoginUserName()
                                                                 : CString();
-  const bool confirmed = !reply.HasMember("result") || reply["result"].GetInt() == 0;
+  const bool confirmed = reply["result"].GetInt() == 0;
   row.SetHandled(confirmed ? FLAG_HANDLED : 0);
   return confirmed;
 }
@@ -487,6 +498,7 @@ LRESULT CDlgAlarmDeal::OnConfirmed(WPARAM wParam, LPARAM) {
     const CString pushedName = row.strHandlerName;
     success = ApplyPrimaryReply(row, outcome->primaryBody);
     if (outcome->fallbackSent) success = ApplyFallbackReply(row, outcome->fallbackBody);
+    if (success && !pushed) row.strHandleTime = AnsiToCString(FormatLocalNow().c_str());
     if (pushed) {
       row.strHandlerName = pushedName;
       row.SetHandled(FLAG_HANDLED | FLAG_CONFIRMED_BY_PUSH);

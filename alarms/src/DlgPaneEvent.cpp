@@ -313,11 +313,12 @@ void CDlgPaneEvent::AddVehiAlarm(const _GPSVehicleAlarm* alarm, int select) {
   }
   if (IsSchoolBusAlarm(*alarm)) AddSchoolBusRow(*alarm);
   const bool alarmDeal = CConfigSelvoINI::GetInstance()->IsShowAlarmDeal() != 0;
-  // An urgent alarm still waiting is the handling window's, not the list's.
+  // An urgent alarm still waiting is the handling window's, not the list's:
+  // the window comes up with it, or the operator would never see it.
   if (alarmDeal && alarm->ucHandleFlags == 0 && alarm->sAlarmType == kTypeUrgent) {
     xVirtualAlarmData urgent;
     urgent.Assign(*alarm);
-    QueueAlarmForHandling(urgent, IsPopUpAlarmType(kTypeUrgent));
+    QueueAlarmForHandling(urgent, true);
     return;
   }
   if (g_shieldCheck.load()(alarm->sAlarmType)) return;

@@ -372,8 +372,9 @@ void CDlgPaneEvent::RequestRowAddress(CVehicleBase* vehicle) {
   vehicle->SetLastRequestedPosition(lng, lat);
   RememberRequestedPosition(device->GetDevId(), lng, lat);
   void* user = reinterpret_cast<void*>(static_cast<intptr_t>(device->GetDevId()));
+  // Every moving vehicle asks again and again: alarm rows and tips go first.
   if (CGPSAddreeParseManager::GetInstance()->ParseAddress(&CDlgPaneEvent::OnRowAddressCB, GetSafeHwnd(), user, lng,
-                                                          lat) != 0) {
+                                                          lat, CGPSAddreeParseManager::PRIORITY_BACKGROUND) != 0) {
     vehicle->SetAddressPending(1);
   }
 }

@@ -243,6 +243,14 @@ TEST_F(DlgAlarmDealTest, DetailLinesPositionAndNavigation) {
   EXPECT_EQ(1, dlg_->GetCurrentIndex());
   Click(CDlgAlarmDeal::IDC_PREV);
   EXPECT_EQ(0, dlg_->GetCurrentIndex());
+  // The position is repainted at every step: over a button it would wipe it.
+  CRect position;
+  dlg_->GetDlgItem(CDlgAlarmDeal::IDC_POSITION)->GetWindowRect(&position);
+  for (int id : {CDlgAlarmDeal::IDC_PREV, CDlgAlarmDeal::IDC_NEXT, CDlgAlarmDeal::IDC_CONFIRM}) {
+    CRect button, overlap;
+    dlg_->GetDlgItem(id)->GetWindowRect(&button);
+    EXPECT_FALSE(overlap.IntersectRect(&position, &button)) << id;
+  }
 }
 
 TEST_F(DlgAlarmDealTest, ConfirmationToTheWebServer) {
@@ -262,6 +270,7 @@ TEST_F(DlgAlarmDealTest, ConfirmationToTheWebServer) {
                         qt::HttpStub::Scheme::Https);
 
   const std::string kNoAnswer;
+  const std::string kRefused = qt::HttpStub::Reply(200, "{\"alarm\":{\"handleWay\":0}}");
   struct Case {
     const char* name;
     std::string primary;
@@ -273,12 +282,15 @@ TEST_F(DlgAlarmDealTest, ConfirmationToTheWebServer) {
     const wchar_t* tip;
   } cases[] = {
       {"confirmed", qt::HttpStub::Reply(200, "{\"result\":0}"), kNoAnswer, 0, 0, 1, 1, L"Confirm Succeeded"},
-      {"no result reads as 0", qt::HttpStub::Reply(200, "{}"), kNoAnswer, 0, 0, 1, 1, L"Confirm Succeeded"},
+      {"no result is no answer", qt::HttpStub::Reply(200, "{}"), kRefused, 0, 0, 2, 0, L"Confirm Failed"},
+      {"an error status", qt::HttpStub::Reply(500, "{\"result\":0}"), kRefused, 0, 0, 2, 0, L"Confirm Failed"},
       {"refused, fallback text 1", qt::HttpStub::Reply(200, "{\"result\":2}"),
        qt::HttpStub::Reply(200, "{\"alarm\":{\"handleWay\":\"1\",\"handleUserID\":7}}"), 0, 0, 2, 1,
        L"Confirm Succeeded"},
       {"refused, fallback number 1", qt::HttpStub::Reply(500, "{\"result\":2}"),
        qt::HttpStub::Reply(200, "{\"alarm\":{\"handleWay\":1}}"), 0, 0, 2, 1, L"Confirm Succeeded"},
+      {"fallback with an error status", qt::HttpStub::Reply(200, "{\"result\":2}"),
+       qt::HttpStub::Reply(404, "{\"alarm\":{\"handleWay\":\"1\"}}"), 0, 0, 2, 0, L"Confirm Failed"},
       {"refused twice", qt::HttpStub::Reply(200, "{\"result\":2}"),
        qt::HttpStub::Reply(200, "{\"alarm\":{\"handleWay\":\"11\"}}"), 0, 0, 2, 0, L"Confirm Failed"},
       {"refused, fallback true", qt::HttpStub::Reply(200, "no json"),
@@ -303,14 +315,16 @@ TEST_F(DlgAlarmDealTest, ConfirmationToTheWebServer) {
     // A server that answers gets all the time a slow (sanitized, loaded) run needs;
     // one that never answers is waited for only briefly.
     dlg_->SetHttpTimeouts(5000, c.primary.empty() ? 1000 : 10000);
-    const std::string guid = "G" + std::to_string(++serial);
-    dlg_->AddAlarm(Row(11, ("DEV " + guid).c_str(), guid.c_str(), Packed(2, 3, 4, 5)));
+    // Characters that would end or split a parameter go encoded.
+    const std::string guid = "G" + std::to_string(++serial) + "+/";
+    dlg_->AddAlarm(Row(11, ("DEV " + guid + "&#").c_str(), guid.c_str(), Packed(2, 3, 4, 5)));
     dlg_->SelectAlarm(0);
     dlg_->tips.clear();
     Confirm();
     ASSERT_EQ(1u, dlg_->tips.size());
     EXPECT_EQ(c.tip, dlg_->tips[0]);
     EXPECT_EQ(c.flags, dlg_->GetEntry(0)->Alarm.ucHandleFlags);
+    EXPECT_EQ(c.flags != 0, !dlg_->GetEntry(0)->strHandleTime.IsEmpty()) << "the handling time";
     // A handled alarm cannot be confirmed again; a refused one can.
     EXPECT_EQ(c.flags == 0, Enabled(CDlgAlarmDeal::IDC_CONFIRM));
     std::vector<std::string> targets = stub.Targets();
@@ -322,13 +336,15 @@ TEST_F(DlgAlarmDealTest, ConfirmationToTheWebServer) {
         return target.rfind(prefix, 0) == 0 && target.find(part) != std::string::npos;
       });
     };
+    const std::string encoded = "G" + std::to_string(serial) + "%2B%2F";
     if (c.requests > 0) {
-      const std::string expected = "&guid=" + guid + "&idno=DEV%20" + guid + "&type=1&armTime=2026-01-02%2003:04:05&handleWay=1";
+      const std::string expected =
+          "&guid=" + encoded + "&idno=DEV%20" + encoded + "%26%23&type=1&armTime=2026-01-02%2003:04:05&handleWay=1";
       EXPECT_TRUE(sent("/clients/alarmHandle.do?", expected)) << mine.front();
     }
     if (c.requests > 1) {
-      const std::string expected = "/FileUploadAction_updateAndGetAlarm.action?guid=" + guid + "&idno=DEV%20" + guid +
-                                   "&type=11&userid=";
+      const std::string expected = "/FileUploadAction_updateAndGetAlarm.action?guid=" + encoded + "&idno=DEV%20" +
+                                   encoded + "%26%23&type=11&userid=";
       EXPECT_TRUE(sent(expected, "&&handleTime=20")) << mine.back();
     }
     seen = targets.size();

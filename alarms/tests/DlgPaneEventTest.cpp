@@ -280,9 +280,12 @@ TEST_F(ReloadedEventPaneTest, AGeocoderThatNeverAnswersHoldsNoRowUp) {
   CGPSAddreeParseManager* geocoder = CGPSAddreeParseManager::GetInstance();
   geocoder->SetMapTypeOverride(1);
   ASSERT_EQ(1, geocoder->OpenGeocoder());
-  const auto asked = [] {
+  // Handed to the geocoder, or waiting for room with it while it holds as
+  // many as it answers side by side.
+  const auto asked = [geocoder] {
     const std::vector<std::string> calls = vuzhook::Calls();
-    return std::count_if(calls.begin(), calls.end(),
+    return geocoder->GetWaitingCount() +
+           std::count_if(calls.begin(), calls.end(),
                          [](const std::string& call) { return call.rfind("MAP_GeocoderAddress", 0) == 0; });
   };
   const auto waited = [] {

@@ -84,7 +84,10 @@ class CDlgPaneDev : public CDlgSkinPane {
   // The running channel's device list takes a library call a device: a load
   // leaves it to a posted message, after the main window's start.
   void PostVRDeviceListUpdate();
-  void UpdateDevOnline(const _GPSVehicleAlarm* record);
+  // An online or offline notice of a device; a change of its vehicle is
+  // listed among the alarms unless `listed` is 0 (the client's own marking
+  // of the whole fleet, which the system events tell in one row).
+  void UpdateDevOnline(const _GPSVehicleAlarm* record, int listed = 1);
 
   // Marks the vehicle and its group for refresh and sort; recounts now or soon.
   virtual void OnVehicleStatusChanged(CVehicleBase* vehicle);

@@ -437,7 +437,7 @@ void CDlgPaneDev::OnDestroy() {
 
 // ---- Online and offline ----------------------------------------------------------------------
 
-void CDlgPaneDev::UpdateDevOnline(const _GPSVehicleAlarm* record) {
+void CDlgPaneDev::UpdateDevOnline(const _GPSVehicleAlarm* record, int listed) {
   if (record == nullptr) return;
   const std::string idno = IdnoOf(record->szDevIDNO, sizeof(record->szDevIDNO));
   CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevIdno(idno.c_str());
@@ -450,12 +450,15 @@ void CDlgPaneDev::UpdateDevOnline(const _GPSVehicleAlarm* record) {
   CDevBase* fitted = vehicle->FindDeviceByIdno(idno.c_str());
   if (fitted != nullptr && fitted != device) ApplyOnlineRecord(fitted, record, online);
   if ((vehicle->IsOnline() ? 1 : 0) == wasOnline) return;
-  if (CDlgPaneEvent* events = CDlgPaneEvent::GetInstance()) events->AddVehiAlarm(record, 0);
+  CDlgPaneEvent* events = CDlgPaneEvent::GetInstance();
+  if (events != nullptr && listed != 0) events->AddVehiAlarm(record, 0);
   device->SetOnline(online);
   vehicle->SetChangeFlag(CVehicleBase::CHANGE_ONLINE, 1);
   if (CTrakonDlg* main = CTrakonDlg::GetMainDlg()) main->LinkOnlineChange(vehicle, record);
   CDlgPaneEvent::PostUpdateVehicle(vehicle);
   OnVehicleStatusChanged(vehicle);
+  // Vehicle and channel items take their pictures when painted.
+  m_Tree.Invalidate(FALSE);
 }
 
 void CDlgPaneDev::ApplyOnlineRecord(CDevBase* device, const _GPSVehicleAlarm* record, int online) {

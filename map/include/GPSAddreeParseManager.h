@@ -1,12 +1,17 @@
 // Turns positions into addresses through the map library's geocoder, at once
-// (GetAddress, GetCity) or in the background (ParseAddress).
+// (GetAddress, GetCity) or in the background (ParseAddress). Background
+// requests wait in two queues, the ones a person looks at first, and at most
+// kInFlight of them are with the geocoder at a time; answers found are kept
+// by position rounded to about 10 m and answer later requests at once.
 #pragma once
 
 #include <afx.h>
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <map>
+#include <vector>
 
 #include "MutexLock.h"
 #include "ObjPool.h"
@@ -24,6 +29,11 @@ struct _tagGPSAdressInfo {
 
 class CGPSAddreeParseManager {
  public:
+  // Who waits for an address: a row or tip on screen, or a look-up that may wait.
+  enum { PRIORITY_BACKGROUND = 0, PRIORITY_VISIBLE = 1 };
+  // Requests with the geocoder at a time, which its workers answer side by side.
+  static constexpr int kInFlight = 4;
+
   static CGPSAddreeParseManager* GetInstance();
   ~CGPSAddreeParseManager();
 
@@ -40,8 +50,14 @@ class CGPSAddreeParseManager {
   // 1 and the address (or city) of the point, micro-degrees; 0 when none. Blocks for the library.
   int GetAddress(int longitude, int latitude, CString& address);
   int GetCity(int longitude, int latitude, CString& city);
-  // 1 when the request was started; `callback` later gets the answer on the geocoder's thread.
-  int ParseAddress(GPSAddressResultCB callback, void* context, void* user, int longitude, int latitude);
+  // 1 when the request was taken; `callback` gets the answer on the geocoder's
+  // thread, or on this thread before the call returns when the rounded
+  // position's address is known. A request that waited and was then refused
+  // is answered as not found.
+  int ParseAddress(GPSAddressResultCB callback, void* context, void* user, int longitude, int latitude,
+                   int priority = PRIORITY_VISIBLE);
+  // Requests waiting for room with the geocoder.
+  int GetWaitingCount();
   // 1 and the address of the point when an earlier look-up found it; else 0,
   // and the point is looked up in the background (at most once a minute), so
   // that a later call has it. Never waits for the network.
@@ -51,7 +67,17 @@ class CGPSAddreeParseManager {
   CGPSAddreeParseManager();
   typedef int (*SyncQuery)(void*, const wchar_t*, const wchar_t*, wchar_t*, int);
   int Query(SyncQuery query, int longitude, int latitude, CString& text);
+  // What became of waiting requests while the lock was held, answered after it.
+  struct Settled {
+    _tagGPSAdressInfo* request;
+    BOOL found;
+    CString address;
+  };
   bool StartRequest(_tagGPSAdressInfo* request);
+  void StartWaiting(std::vector<Settled>& settled);
+  void Answer(std::vector<Settled>& settled);
+  bool FindKnown(uint64_t key, CString& address) const;
+  void Remember(uint64_t key, const wchar_t* address);
   static void GeocoderCB(int found, const wchar_t* address, int code, void* request, int reserved, void* user);
   static void OnKnownAddressCB(int found, const wchar_t* address, int code, void* user, void* context);
   void OnGeocoderResult(int found, const wchar_t* address, int code, void* request);
@@ -59,11 +85,13 @@ class CGPSAddreeParseManager {
   // Opened and closed on the UI thread, read by any thread.
   std::atomic<void*> m_hGeocoder{nullptr};
   CMutexLock m_lock;
+  // With the geocoder, and waiting by priority; all under m_lock.
   std::map<void*, _tagGPSAdressInfo*> m_pending;
+  std::deque<_tagGPSAdressInfo*> m_waiting[2];
   CObjPool<_tagGPSAdressInfo> m_pool;
   BOOL m_bEnabled = TRUE;
-  // Points (longitude and latitude packed) with the address found, and when
-  // each point without one was last asked for; both under m_lock.
+  // Rounded points (longitude and latitude packed) with the address found,
+  // and when each point without one was last asked for; both under m_lock.
   std::map<uint64_t, CString> m_mapKnown;
   std::map<uint64_t, ULONGLONG> m_mapAsked;
   int m_nMapTypeOverride = -1;

@@ -1,5 +1,8 @@
 #include "GPSAddreeParseManager.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "AutoLock.h"
 #include "ConfigSelvoINI.h"
 #include "vuzedar.h"
@@ -11,13 +14,16 @@ constexpr double kMicroDegrees = 1000000.0;
 constexpr int kRequestPoolStep = 10;
 constexpr int kRequestPoolKeep = 4096;
 constexpr int kGeocoderCache = 100000;
-constexpr int kGeocoderWorkersBaidu = 4;
-constexpr int kGeocoderWorkers = 1;
 constexpr ULONGLONG kKnownRetryMs = 60000;
 constexpr size_t kKnownMax = 100000;
+// Positions a ten-thousandth of a degree apart (about 10 m) share their address.
+constexpr double kRoundingMicroDegrees = 100.0;
 
 uint64_t PointKey(int longitude, int latitude) {
-  return static_cast<uint64_t>(static_cast<uint32_t>(longitude)) << 32 | static_cast<uint32_t>(latitude);
+  const auto rounded = [](int microDegrees) {
+    return static_cast<uint32_t>(static_cast<int32_t>(std::lround(microDegrees / kRoundingMicroDegrees)));
+  };
+  return static_cast<uint64_t>(rounded(longitude)) << 32 | rounded(latitude);
 }
 
 CString DegreesText(int microDegrees) {
@@ -46,19 +52,30 @@ int CGPSAddreeParseManager::OpenGeocoder() {
   if (m_hGeocoder != nullptr) return 0;
   const int kind = m_nMapTypeOverride != -1 ? m_nMapTypeOverride : CConfigSelvoINI::GetInstance()->GetMapType();
   HGEOCODER geocoder = nullptr;
-  const int opened = kind == 3 || kind == 9 ? MAP_OpenGeocoder(kind, kGeocoderCache, kGeocoderWorkersBaidu, &geocoder)
-                                            : MAP_OpenGeocoder(0, kGeocoderCache, kGeocoderWorkers, &geocoder);
+  const int opened = MAP_OpenGeocoder(kind == 3 || kind == 9 ? kind : 0, kGeocoderCache, kInFlight, &geocoder);
   if (opened != 0 || geocoder == nullptr) return 0;
   MAP_SetGeocoderCBEx(geocoder, this, &CGPSAddreeParseManager::GeocoderCB);
   m_hGeocoder = geocoder;
   return 1;
 }
 
+// The requests the closed geocoder held are never answered, and those still
+// waiting are dropped with them: a later geocoder starts with room. What it
+// found goes too: the next may serve another map's datum.
 int CGPSAddreeParseManager::CloseGeocoder() {
   // Closing waits for the geocoder's threads, whose results take the lock: it is not held here.
   void* geocoder = m_hGeocoder.exchange(nullptr);
   if (geocoder == nullptr) return 0;
   MAP_CloseGeocoder(geocoder);
+  CAutoLock guard(&m_lock);
+  for (auto& pending : m_pending) m_pool.Release(pending.second);
+  m_pending.clear();
+  for (auto& queue : m_waiting) {
+    for (_tagGPSAdressInfo* request : queue) m_pool.Release(request);
+    queue.clear();
+  }
+  m_mapKnown.clear();
+  m_mapAsked.clear();
   return 1;
 }
 
@@ -85,16 +102,39 @@ int CGPSAddreeParseManager::GetCity(int longitude, int latitude, CString& city) 
 }
 
 int CGPSAddreeParseManager::ParseAddress(GPSAddressResultCB callback, void* context, void* user, int longitude,
-                                         int latitude) {
-  CAutoLock guard(&m_lock);
-  _tagGPSAdressInfo* request = m_pool.Get();
-  if (request == nullptr) return 0;
-  *request = {callback, context, user, longitude, latitude};
-  if (!StartRequest(request)) {
-    m_pool.Release(request);
-    return 0;
+                                         int latitude, int priority) {
+  CString known;
+  bool answeredNow = false;
+  int taken = 1;
+  std::vector<Settled> settled;
+  {
+    CAutoLock guard(&m_lock);
+    if (m_hGeocoder.load() == nullptr || !m_bEnabled) return 0;
+    answeredNow = FindKnown(PointKey(longitude, latitude), known);
+    if (!answeredNow) {
+      _tagGPSAdressInfo* request = m_pool.Get();
+      if (request == nullptr) return 0;
+      *request = {callback, context, user, longitude, latitude};
+      m_waiting[priority == PRIORITY_VISIBLE ? 1 : 0].push_back(request);
+      StartWaiting(settled);
+      // The geocoder refused this very request: the caller hears it now.
+      const auto own = std::find_if(settled.begin(), settled.end(),
+                                    [request](const Settled& done) { return done.request == request; });
+      if (own != settled.end()) {
+        settled.erase(own);
+        m_pool.Release(request);
+        taken = 0;
+      }
+    }
   }
-  return 1;
+  Answer(settled);
+  if (answeredNow && callback != nullptr) callback(1, known, 0, user, context);
+  return taken;
+}
+
+int CGPSAddreeParseManager::GetWaitingCount() {
+  CAutoLock guard(&m_lock);
+  return static_cast<int>(m_waiting[0].size() + m_waiting[1].size());
 }
 
 int CGPSAddreeParseManager::GetKnownAddress(int longitude, int latitude, CString& address) {
@@ -116,14 +156,57 @@ int CGPSAddreeParseManager::GetKnownAddress(int longitude, int latitude, CString
   return 0;
 }
 
+// Every address found is remembered as it comes; here the point is no longer asked for.
 void CGPSAddreeParseManager::OnKnownAddressCB(int found, const wchar_t* address, int, void* user, void* context) {
   if (found == 0 || address == nullptr || *address == 0) return;
   auto* manager = static_cast<CGPSAddreeParseManager*>(context);
-  const uint64_t key = reinterpret_cast<uint64_t>(user);
   CAutoLock guard(&manager->m_lock);
-  if (manager->m_mapKnown.size() >= kKnownMax) manager->m_mapKnown.clear();
-  manager->m_mapKnown[key] = address;
-  manager->m_mapAsked.erase(key);
+  manager->m_mapAsked.erase(reinterpret_cast<uint64_t>(user));
+}
+
+// The caller holds the lock.
+bool CGPSAddreeParseManager::FindKnown(uint64_t key, CString& address) const {
+  const auto known = m_mapKnown.find(key);
+  if (known == m_mapKnown.end()) return false;
+  address = known->second;
+  return true;
+}
+
+// The caller holds the lock.
+void CGPSAddreeParseManager::Remember(uint64_t key, const wchar_t* address) {
+  if (address == nullptr || *address == 0) return;
+  if (m_mapKnown.size() >= kKnownMax) m_mapKnown.clear();
+  m_mapKnown[key] = address;
+}
+
+// The caller holds the lock. While the geocoder has room, the next waiting
+// request (one on screen first) is answered from what is known or started;
+// one the geocoder refuses is settled as not found.
+void CGPSAddreeParseManager::StartWaiting(std::vector<Settled>& settled) {
+  while (static_cast<int>(m_pending.size()) < kInFlight) {
+    std::deque<_tagGPSAdressInfo*>& queue = m_waiting[1].empty() ? m_waiting[0] : m_waiting[1];
+    if (queue.empty()) return;
+    _tagGPSAdressInfo* request = queue.front();
+    queue.pop_front();
+    CString known;
+    if (FindKnown(PointKey(request->nLongitude, request->nLatitude), known)) {
+      settled.push_back({request, TRUE, known});
+    } else if (!StartRequest(request)) {
+      settled.push_back({request, FALSE, CString()});
+    }
+  }
+}
+
+// Without the lock: runs the callbacks of settled requests and frees them.
+void CGPSAddreeParseManager::Answer(std::vector<Settled>& settled) {
+  for (Settled& done : settled) {
+    _tagGPSAdressInfo* request = done.request;
+    if (request->pfnCallback != nullptr) {
+      request->pfnCallback(done.found, done.address, 0, request->pUser, request->pContext);
+    }
+    m_pool.Release(request);
+  }
+  settled.clear();
 }
 
 // The caller holds the lock.
@@ -146,13 +229,17 @@ void CGPSAddreeParseManager::GeocoderCB(int found, const wchar_t* address, int c
 
 void CGPSAddreeParseManager::OnGeocoderResult(int found, const wchar_t* address, int code, void* request) {
   _tagGPSAdressInfo* info = nullptr;
+  std::vector<Settled> settled;
   {
     CAutoLock guard(&m_lock);
     auto pending = m_pending.find(request);
     if (pending == m_pending.end()) return;
     info = pending->second;
     m_pending.erase(pending);
+    if (found != 0) Remember(PointKey(info->nLongitude, info->nLatitude), address);
+    StartWaiting(settled);
   }
   if (info->pfnCallback != nullptr) info->pfnCallback(found, address, code, info->pUser, info->pContext);
   m_pool.Release(info);
+  Answer(settled);
 }

@@ -56,7 +56,7 @@ constexpr AlarmKind kAlarmKinds[] = {
     {11, L"Overspeed alarm", L"超速报警", 9},
     {17, L"Device online", L"设备上线", 1},
     {49, L"Driver assistance alarm", L"驾驶辅助报警", 9},
-    {52, L"Alarm handled", L"报警已处理", 13},
+    {52, L"Urgent alarm", L"紧急告警", 13},
     {67, L"Device offline", L"设备下线", 1},
     {130, L"Alarm picture", L"报警图片", 0},
     {38, L"Picture alarm", L"图片报警", 12},

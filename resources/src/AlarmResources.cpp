@@ -49,14 +49,16 @@ qw::DialogControl AlarmTextButton(int id, qw::DialogUnitRect rect) {
 }
 
 // The detail text in its frame, the position in the queue at the lower left
-// and the row of five buttons (the window lays them out).
+// and the row of five buttons (the window lays them out at its foot). The
+// position lies above the buttons' row: over it, its repaint would wipe the
+// buttons it covers.
 void RegisterAlarmDealWindow() {
-  qw::DialogTemplate dialog = AlarmPopup({0, 0, 260, 190});
+  qw::DialogTemplate dialog = AlarmPopup({0, 0, 260, 202});
   constexpr DWORD kDetail = ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL | WS_BORDER | kAlarmTab;
   dialog.controls = {
       {L"BUTTON", 1580, BS_GROUPBOX | WS_VISIBLE, 0, {6, 22, 248, 134}, L""},
       {L"EDIT", 1000, kDetail, 0, {12, 34, 236, 116}, L""},
-      {L"STATIC", 1055, SS_LEFT | WS_VISIBLE, 0, {8, 174, 70, 8}, L""},
+      {L"STATIC", 1055, SS_LEFT | WS_VISIBLE, 0, {8, 162, 140, 8}, L""},
       AlarmTextButton(1082, {0, 166, 44, 14}),
       AlarmTextButton(1217, {0, 166, 44, 14}),
       AlarmTextButton(1231, {0, 166, 44, 14}),

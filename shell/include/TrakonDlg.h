@@ -481,6 +481,8 @@ class CTrakonDlg : public CDialog {
   // until the server's statuses say otherwise.
   void MarkFleetOffline();
   void RestoreMarkedOnline();
+  // One system-event row of the event type: the text's count of devices.
+  void AddFleetMarkEvent(int eventType, int textId, int devices);
   // The tree's count, which the status bar and the event pane's legend follow.
   void RecountFleet();
   void ApplyOnline(CDevBase* device, int online);

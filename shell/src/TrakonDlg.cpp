@@ -129,6 +129,11 @@ constexpr size_t kAlarmInfoOffset = offsetof(_GPSVehicleAlarm, szGuid);
 // An alarm of this type is linked as its sub-type.
 constexpr int16_t kAlarmTypeBySubType = 113;
 constexpr UINT kMainIcon = 128;
+// System events of the session, and the texts of the fleet's marking.
+constexpr int kEventServerLost = 101;
+constexpr int kEventServerBack = 102;
+constexpr int kTextFleetMarkedOffline = 31062;
+constexpr int kTextFleetMarkedOnline = 31063;
 constexpr UINT kCloseIcon = 158;
 constexpr UINT kSnapshotQueueElapse = 500;
 constexpr int kSingleSnapshotText = 33031;
@@ -1117,6 +1122,8 @@ CDlgRealBottom* CTrakonDlg::GetRealBottom() const {
 // Each device's change recounts at most once per throttle period: the batch
 // is counted once when it is whole, or the counts would stay part-way until
 // the throttle's timer.
+// The marking is told in one system-event row, not a row a device among
+// the alarms: an outage must not push the real alarms out of view.
 void CTrakonDlg::MarkFleetOffline() {
   std::map<int, CDevBase*> online;
   CVMgrDevice::GetInstance()->CopyFiltered(online, FILTER_ONLINE, 0x1111 | FILTER_TYPE_ABOVE_4, 0x111);
@@ -1125,14 +1132,28 @@ void CTrakonDlg::MarkFleetOffline() {
     ApplyOnline(device, 0);
   }
   RecountFleet();
+  if (!online.empty()) AddFleetMarkEvent(kEventServerLost, kTextFleetMarkedOffline, static_cast<int>(online.size()));
 }
 
 void CTrakonDlg::RestoreMarkedOnline() {
+  int restored = 0;
   for (int id : m_MarkedOffline) {
-    if (CDevBase* device = CVMgrDevice::GetInstance()->FindById(id)) ApplyOnline(device, 1);
+    if (CDevBase* device = CVMgrDevice::GetInstance()->FindById(id)) {
+      ApplyOnline(device, 1);
+      ++restored;
+    }
   }
   m_MarkedOffline.clear();
   RecountFleet();
+  if (restored > 0) AddFleetMarkEvent(kEventServerBack, kTextFleetMarkedOnline, restored);
+}
+
+void CTrakonDlg::AddFleetMarkEvent(int eventType, int textId, int devices) {
+  CString format;
+  CLanguage::GetInstance()->GetFormat(format, textId, L"d");
+  CString text;
+  text.Format(format, devices);
+  AddEventRow(eventType, 0, text);
 }
 
 void CTrakonDlg::RecountFleet() {
@@ -1156,7 +1177,7 @@ void CTrakonDlg::ApplyOnline(CDevBase* device, int online) {
   strncpy(record.szDevIDNO, device->GetIdno(), sizeof(record.szDevIDNO) - 1);
   record.sAlarmType = static_cast<int16_t>(online != 0 ? CMgrVehicleStatus::ALARM_DEVICE_ONLINE
                                                        : CMgrVehicleStatus::ALARM_DEVICE_OFFLINE);
-  pane->UpdateDevOnline(&record);
+  pane->UpdateDevOnline(&record, 0);
 }
 
 // The library goes on trying and comes back only to the server it pinned.

@@ -19,7 +19,9 @@
 #include "AlarmSimSupport.h"
 #include "AlarmTypeMaps.h"
 #include "DevBase.h"
+#include "DevCtrlMgr.h"
 #include "DlgAlarmDeal.h"
+#include "DlgPaneDev.h"
 #include "DlgPaneEvent.h"
 #include "Fleet.h"
 #include "Language.h"
@@ -111,6 +113,16 @@ class AlarmIntakeSimTest : public ::testing::Test {
     }));
   }
   std::vector<char> Idnos() const { return shelltest::SimIdnos(login_.GetFleet()); }
+  // The alarms raised to open the way have all come.
+  void WaitUntilQuiet() {
+    int seen = -1;
+    while (seen != main_.dispatched) {
+      seen = main_.dispatched;
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      main_.SendMessage(kKickIdle, 0, 0);
+      qt::PumpUntilIdle();
+    }
+  }
 
   qt::SimLogin login_{"alarm-intake", 3, 29};
   shelltest::EnglishTexts english_;
@@ -145,14 +157,7 @@ TEST_F(AlarmIntakeSimTest, ABurstOfTenThousandAlarmsLosesNone) {
   const SamplePlugin plugin;
   events_.SelectTab(CDlgPaneEvent::LIST_ALARM);
   SubscribeUntilAlarmsCome(plugin);
-  // The alarms raised to open the way have all come before the burst.
-  int seen = -1;
-  while (seen != main_.dispatched) {
-    seen = main_.dispatched;
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    main_.SendMessage(kKickIdle, 0, 0);
-    qt::PumpUntilIdle();
-  }
+  WaitUntilQuiet();
   events_.ClearAlarms();
   qt::PumpUntilIdle();
   main_.dispatched = 0;
@@ -211,6 +216,50 @@ TEST_F(AlarmIntakeSimTest, AVehicleWhoseStorageFailsIsCountedInAlarm) {
   ASSERT_TRUE(counted) << "no vehicle's storage failed";
   EXPECT_TRUE(normalSeen) << "statuses with a sound medium came too";
   EXPECT_GT(alarmed, 0);
+}
+
+// The sim takes a vehicle offline and gives it back: its device's offline and
+// online alarms turn its tree item and its monitored row at once, not at the
+// next status download minutes later (which this test never runs).
+TEST_F(AlarmIntakeSimTest, AVehicleThatGoesOfflineAndBackShowsItInTheTreeAndItsRow) {
+  const SamplePlugin plugin;
+  CDlgPaneDev tree(&main_);
+  ASSERT_TRUE(tree.Create(CDlgPaneDev::IDD, &main_));
+  tree.LoadDevInfo();
+  SubscribeUntilAlarmsCome(plugin);
+  CVehicleBase* vehicle = vehicles_[2];
+  const std::string idno = vehicle->GetMainDevice()->GetIdno();
+  // Its row shows the online state once a status has come.
+  CVehicleRunning* running = CVehicleRunning::GetInstance();
+  running->Start();
+  running->AddDevices({{vehicle->GetMainDevice()->GetDevId(), vehicle->GetMainDevice()}});
+  running->UpdateDeviceList();
+  events_.AddVehiRunning(vehicle, 0, 0);
+  CXListCtrl& monitored = events_.GetList(CDlgPaneEvent::LIST_MONITOR);
+  const auto shows = [&](bool online) {
+    const HTREEITEM item = CDevCtrlMgr::GetInstance()->FindTreeItem(&tree.GetTree(), vehicle->GetId());
+    int image = -1, selected = -1;
+    if (item == nullptr || !tree.GetTree().GetItemImage(item, image, selected)) return false;
+    const CString row = monitored.GetItemText(0, 5);
+    return (vehicle->IsOnline() != 0) == online && CDevCtrlMgr::IsOfflineImage(image) != online &&
+           row.Find(online ? L"(Online)" : L"(Offline)") == 0;
+  };
+  ASSERT_TRUE(PumpUntil([&] {
+    login_.Sim().Tick(1.0);
+    return shows(true);
+  })) << monitored.GetItemText(0, 5).GetString();
+
+  for (const bool online : {false, true}) {
+    ASSERT_TRUE(login_.Sim().SetOnline(idno, online));
+    EXPECT_TRUE(PumpUntil([&] {
+      main_.SendMessage(kKickIdle, 0, 0);
+      return shows(online);
+    })) << (online ? "online" : "offline") << ": " << monitored.GetItemText(0, 5).GetString();
+  }
+  CSubVehiAlarm::GetInstance()->Stop();
+  running->Stop();
+  events_.DelVehiRunning(vehicle);
+  tree.DestroyWindow();
 }
 
 // Emergency alarms pop up in the alarm handling window.
@@ -311,6 +360,29 @@ TEST_F(AlarmHandlingSimTest, TheWindowShowsTheChosenRowAndTakesUrgentAlarms) {
   EXPECT_EQ(listed, events_.GetAlarmCount());
   ASSERT_EQ(3, deal->GetCount());
   EXPECT_STREQ("urgent", deal->GetEntry(0)->Alarm.szGuid);
+}
+
+// An urgent alarm waiting for handling is not listed: the handling window
+// comes up with it, though the pop-up types name only the emergency alarm.
+TEST_F(AlarmHandlingSimTest, AnUrgentAlarmBringsUpTheHandlingWindow) {
+  const SamplePlugin plugin;
+  CDlgAlarmDeal* deal = main_.GetAlarmDealDlg();
+  deal->ShowWindow(SW_HIDE);
+  const int listed = events_.GetAlarmCount();
+  _GPSVehicleAlarm urgent{};
+  login_.GetFleet().vehicles[2].devices.front().idno.copy(urgent.szDevIDNO, sizeof(urgent.szDevIDNO) - 1);
+  std::strncpy(urgent.szGuid, "urgent-52", sizeof(urgent.szGuid) - 1);
+  urgent.sAlarmType = 52;
+  urgent.AlarmTime.SetYear(2026);
+  urgent.AlarmTime.SetMonth(1);
+  urgent.AlarmTime.SetDay(3);
+  events_.AddVehiAlarm(&urgent, 0);
+  EXPECT_TRUE(deal->IsWindowVisible());
+  ASSERT_EQ(1, deal->GetCount());
+  EXPECT_STREQ("urgent-52", deal->GetEntry(0)->Alarm.szGuid);
+  EXPECT_NE(std::wstring::npos, std::wstring(deal->GetDetailText().GetString()).find(L"Urgent alarm"))
+      << deal->GetDetailText().GetString();
+  EXPECT_EQ(listed, events_.GetAlarmCount());
 }
 
 // A refusal from the sim leaves the alarm unhandled and reports the failure.

@@ -106,12 +106,21 @@ TEST_F(SessionStateTest, ALostServerIsShownAndClearedOnReconnection) {
   EXPECT_FALSE(LangText(31051).IsEmpty());
   EXPECT_TRUE(vehicle_->IsOnline()) << "offline before a status period has passed";
 
+  const int alarms = main_.GetPaneEvent()->GetAlarmCount();
   clock_.Advance(CMgrVehicleStatus::STATUS_ELAPSE_MS);
   qt::PumpUntilIdle();
   EXPECT_FALSE(vehicle_->IsOnline());
+  // The marking is one system event; no device's row pushes the alarms away.
+  EXPECT_EQ(NewestRow().nType, 101);
+  EXPECT_NE(NewestRow().strText.Find(L" devices shown offline until the server is back"), -1)
+      << NewestRow().strText.GetString();
+  EXPECT_EQ(alarms, main_.GetPaneEvent()->GetAlarmCount());
 
   Report(WIROX_LOGIN_SUCCESS);
   EXPECT_EQ(NewestRow().nType, 102);
+  const _tagEventInfo restored = main_.GetPaneEvent()->GetRow(1);
+  EXPECT_NE(restored.strText.Find(L" devices shown online again"), -1) << restored.strText.GetString();
+  EXPECT_EQ(alarms, main_.GetPaneEvent()->GetAlarmCount());
   EXPECT_FALSE(main_.IsServerLost());
   EXPECT_EQ(StatusBar()->GetRunTimeText().Left(4), runTime.Left(4));
   EXPECT_TRUE(vehicle_->IsOnline());

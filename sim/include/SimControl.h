@@ -2,6 +2,8 @@
 //   alarms N TYPE   N alarms of TYPE at once, one per vehicle in fleet order
 //   media off       the media side drops every stream and stops listening
 //   media on        the media side listens again on its port
+//   device IDNO off the vehicle of the device goes offline, all its devices
+//   device IDNO on  it comes back as its movement says
 // Each command gets one answer line.
 #pragma once
 
@@ -21,6 +23,7 @@ class SimControl {
  private:
   std::string Alarms(int count, int type);
   std::string Media(const std::string& state);
+  std::string Device(const std::string& idno, const std::string& state);
 
   SimServer& server_;
   MediaServer& media_;

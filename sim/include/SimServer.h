@@ -105,8 +105,10 @@ class SimServer {
   // The latest tick's pushes (simTime 0 before the first tick).
   PushedTick LastTick() const;
   // Takes the vehicle of device `idno` offline (false) or gives it back to
-  // its movement (true); its state is pushed at once.
-  void SetOnline(const std::string& idno, bool online);
+  // its movement (true); its state is pushed at once, and each of its devices'
+  // online or offline alarm (types 17 and 67) when that changed. False when
+  // no vehicle has the device.
+  bool SetOnline(const std::string& idno, bool online);
   // A scripted alarm for one device, pushed at once.
   void RaiseAlarm(const std::string& idno, int type, int info);
   // A push of the given type and text for one device, as it stands: a

@@ -9,7 +9,8 @@ namespace qorvisim {
 
 namespace {
 
-constexpr const char* kUsage = "error: commands are \"alarms N TYPE\", \"media off\" and \"media on\"";
+constexpr const char* kUsage =
+    "error: commands are \"alarms N TYPE\", \"media off\", \"media on\", \"device IDNO off\" and \"device IDNO on\"";
 constexpr int kMostAlarms = 1000000;
 
 }  // namespace
@@ -29,12 +30,22 @@ std::string SimControl::Run(const std::string& line) {
     std::string state;
     std::string rest;
     if (words >> state && !(words >> rest) && (state == "on" || state == "off")) return Media(state);
+  } else if (command == "device") {
+    std::string idno;
+    std::string state;
+    std::string rest;
+    if (words >> idno >> state && !(words >> rest) && (state == "on" || state == "off")) return Device(idno, state);
   }
   return kUsage;
 }
 
 std::string SimControl::Alarms(int count, int type) {
   return "sent " + std::to_string(server_.AlarmBurst(count, type)) + " alarms of type " + std::to_string(type);
+}
+
+std::string SimControl::Device(const std::string& idno, const std::string& state) {
+  if (!server_.SetOnline(idno, state == "on")) return "error: no vehicle has the device " + idno;
+  return "device " + idno + " " + state;
 }
 
 std::string SimControl::Media(const std::string& state) {

@@ -80,6 +80,10 @@ constexpr char kAlarmPictureFolder[] = "/alarmpic/";
 constexpr int kTypeAdas = 49;
 constexpr int kAdasForwardCollision = 1;
 constexpr int kTypeAdasAttachment = 130;
+// A device's coming online and going offline, told at once.
+constexpr int kTypeDeviceOnline = 17;
+constexpr int kTypeDeviceOffline = 67;
+constexpr int8_t kNotPushed = -1;
 
 // What an alarm may carry beyond its type: the key that links an ADAS alarm
 // and its attachment, the attachment's file and its description.
@@ -350,12 +354,14 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
 
   // Every device of the vehicle whose device `idno` names goes offline (or
   // back to what its movement says) and pushes its state at once.
-  void SetOnline(const std::string& idno, bool online) {
-    OnIo([&] {
+  bool SetOnline(const std::string& idno, bool online) {
+    return OnIo([&] {
+      bool found = false;
       const std::string time = TimeText(startTime_ + static_cast<std::time_t>(clock_));
       for (size_t i = 0; i < fleet_.vehicles.size(); ++i) {
         const auto& devices = fleet_.vehicles[i].devices;
         if (std::none_of(devices.begin(), devices.end(), [&](const SimDevice& d) { return d.idno == idno; })) continue;
+        found = true;
         const int index = static_cast<int>(i);
         if (online) {
           takenOffline_.erase(index);
@@ -367,6 +373,7 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
       DeliverOfflineTasks();
       std::lock_guard<std::mutex> lock(settingsMutex_);
       devicesJson_.clear();
+      return found;
     });
   }
 
@@ -1037,14 +1044,22 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
   }
 
   // An online vehicle pushes its state; one that has just gone offline
-  // pushes once more to say so, then stays silent until it is back.
+  // pushes once more to say so, then stays silent until it is back. A change
+  // after its first push is also told as each device's online or offline
+  // alarm, as the platform tells it at once.
   void PushState(int index, const std::string& time) {
     const VehicleStatus status = StatusAt(index);
     const size_t slot = static_cast<size_t>(index);
-    if (pushedOffline_.size() < fleet_.vehicles.size()) pushedOffline_.resize(fleet_.vehicles.size(), false);
-    if (!status.online && pushedOffline_[slot]) return;
-    pushedOffline_[slot] = !status.online;
+    if (pushedOnline_.size() < fleet_.vehicles.size()) pushedOnline_.resize(fleet_.vehicles.size(), kNotPushed);
+    const int8_t online = status.online ? 1 : 0;
+    if (online == 0 && pushedOnline_[slot] == 0) return;
+    const bool changed = pushedOnline_[slot] != kNotPushed && pushedOnline_[slot] != online;
+    pushedOnline_[slot] = online;
     SendGps(index, status, time);
+    if (!changed) return;
+    for (const SimDevice& device : fleet_.vehicles[index].devices) {
+      BroadcastAlarm(index, MakeAlarm(index, device.idno, status.online ? kTypeDeviceOnline : kTypeDeviceOffline, 0));
+    }
   }
 
   // Returns how many connections the push was queued for.
@@ -1087,16 +1102,25 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
   }
 
   int SendAlarm(int index, const std::string& idno, int type, int info, const AlarmExtras& extras = AlarmExtras()) {
-    VehicleStatus status = StatusAt(index);
+    SimAlarm alarm = MakeAlarm(index, idno, type, info, extras);
+    alarms_.push_back(alarm);
+    if (alarms_.size() > kRecentAlarms) alarms_.pop_front();
+    return BroadcastAlarm(index, alarm);
+  }
+
+  SimAlarm MakeAlarm(int index, const std::string& idno, int type, int info, const AlarmExtras& extras = AlarmExtras()) {
     SimAlarm alarm;
     alarm.idno = idno;
     alarm.time = TimeText(startTime_ + static_cast<std::time_t>(clock_));
     alarm.type = type;
     alarm.info = info;
     alarm.guid = Hex(wiroxwire::ScramSha256::RandomBytes(16)).substr(0, 32);
-    alarm.data = AlarmData(status, alarm, extras);
-    alarms_.push_back(alarm);
-    if (alarms_.size() > kRecentAlarms) alarms_.pop_front();
+    alarm.data = AlarmData(StatusAt(index), alarm, extras);
+    return alarm;
+  }
+
+  int BroadcastAlarm(int index, const SimAlarm& alarm) {
+    const std::string& idno = alarm.idno;
     rapidjson::StringBuffer buffer;
     Writer w(buffer);
     w.StartObject();
@@ -1193,7 +1217,8 @@ class SimServerImpl : public std::enable_shared_from_this<SimServerImpl>, public
   // The settings' copy read under settingsMutex_ as well as outside it.
   std::atomic<bool> offlineSpells_{options_.settings.offlineSpells};
   std::set<int> takenOffline_;        // vehicle indexes held offline by SetOnline
-  std::vector<bool> pushedOffline_;   // by vehicle index: its last push said offline
+  // By vehicle index: what its last push said (1 online, 0 offline).
+  std::vector<int8_t> pushedOnline_;
   std::deque<SimAlarm> alarms_;
   std::vector<std::string> handledAlarms_;
   int attachKeys_ = 0;
@@ -1214,7 +1239,7 @@ SimSettings SimServer::Settings() const { return impl_->Settings(); }
 void SimServer::Update(const std::function<void(SimSettings&)>& change) { impl_->Update(change); }
 void SimServer::Tick(double seconds) { impl_->Tick(seconds); }
 PushedTick SimServer::LastTick() const { return impl_->LastTick(); }
-void SimServer::SetOnline(const std::string& idno, bool online) { impl_->SetOnline(idno, online); }
+bool SimServer::SetOnline(const std::string& idno, bool online) { return impl_->SetOnline(idno, online); }
 std::vector<std::string> SimServer::HandledAlarms() const { return impl_->HandledAlarms(); }
 
 void SimServer::RaiseAlarm(const std::string& idno, int type, int info) { impl_->RaiseAlarm(idno, type, info); }

@@ -47,7 +47,8 @@ const char* kUsage =
     "far end: --track-result CODE --upload-result CODE --upload-corrupt-chunk N --upload-drop-percent P\n"
     "          --job-result CODE --job-drop-percent P --job-step-ms N (20)\n"
     "control:  --control FILE (a FIFO; its lines: \"alarms N TYPE\" sends N alarms at once, \"media off\" drops\n"
-    "          the media side, \"media on\" restores it; each is answered on the standard output)\n"
+    "          the media side, \"media on\" restores it, \"device IDNO off\" takes the device's vehicle offline,\n"
+    "          \"device IDNO on\" brings it back; each is answered on the standard output)\n"
     "The admin password may also come from QORVI_SIM_ADMIN_PASSWORD.\n";
 
 std::string DefaultDataDir() {

@@ -1,5 +1,6 @@
 // The control channel's commands: malformed lines are refused with the list
-// of commands, and the media side goes away and comes back on its port.
+// of commands, the media side goes away and comes back on its port, and a
+// device is taken offline and back.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -73,9 +74,11 @@ class SimControlTest : public ::testing::Test {
 };
 
 TEST_F(SimControlTest, MalformedCommandsAreRefusedWithTheListOfCommands) {
-  const std::string usage = "error: commands are \"alarms N TYPE\", \"media off\" and \"media on\"";
+  const std::string usage =
+      "error: commands are \"alarms N TYPE\", \"media off\", \"media on\", \"device IDNO off\" and \"device IDNO on\"";
   for (const char* line : {"", "reboot", "alarms", "alarms 3", "alarms x 2", "alarms 0 2", "alarms -4 2", "alarms 3 0",
-                           "alarms 3 2 9", "alarms 2000000 2", "media", "media up", "media off now"}) {
+                           "alarms 3 2 9", "alarms 2000000 2", "media", "media up", "media off now", "device",
+                           "device 10001", "device 10001 down", "device 10001 off now"}) {
     EXPECT_EQ(control_->Run(line), usage) << '"' << line << '"';
   }
   EXPECT_EQ(control_->Run("alarms 3 2"), "sent 0 alarms of type 2") << "no client watches a vehicle";
@@ -101,6 +104,13 @@ TEST_F(SimControlTest, TheMediaSideDropsItsConnectionsAndComesBackOnItsPort) {
   EXPECT_TRUE(EndedByServer(again)) << "the media side took the connection but serves no one";
   ::close(again);
   EXPECT_EQ(control_->Run("media on"), "media already on");
+}
+
+TEST_F(SimControlTest, ADeviceGoesOfflineAndComesBack) {
+  const std::string idno = fleet_.vehicles[1].devices.front().idno;
+  EXPECT_EQ(control_->Run("device " + idno + " off"), "device " + idno + " off");
+  EXPECT_EQ(control_->Run("device " + idno + " on"), "device " + idno + " on");
+  EXPECT_EQ(control_->Run("device no-such-device off"), "error: no vehicle has the device no-such-device");
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ TEST_F(GeocodingTest, TheKindOfGeocoderFollowsTheMapType) {
     int mapType;
     const char* call;
   } cases[] = {{3, "MAP_OpenGeocoder 3 100000 4"}, {9, "MAP_OpenGeocoder 9 100000 4"},
-               {0, "MAP_OpenGeocoder 0 100000 1"}, {5, "MAP_OpenGeocoder 0 100000 1"}};
+               {0, "MAP_OpenGeocoder 0 100000 4"}, {5, "MAP_OpenGeocoder 0 100000 4"}};
   for (const auto& c : cases) {
     vuzhook::ClearCalls();
     manager_->SetMapTypeOverride(c.mapType);
@@ -156,6 +156,46 @@ TEST_F(GeocodingTest, EachRequestIsAnsweredOnceWithItsOwnValues) {
   std::vector<void*> expected{&first, &second};
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(users, expected);
+}
+
+// A slow geocoder has its hands full with background look-ups: a request
+// for a row on screen goes next, before the ones that waited longer; a point
+// within a few metres of one found is answered at once, asking nobody.
+TEST_F(GeocodingTest, ARequestOnScreenGoesFirstAndANearPointIsKnown) {
+  manager_->SetMapTypeOverride(1);
+  manager_->OpenGeocoder();
+  sim_.SetDelay(300);
+  constexpr int kBackground = 12;
+  int background[kBackground] = {};
+  for (int n = 0; n < kBackground; ++n) {
+    ASSERT_EQ(manager_->ParseAddress(&Inbox::OnAnswer, &inbox_, &background[n], kParisLng + (n + 1) * 1000, kParisLat,
+                                     CGPSAddreeParseManager::PRIORITY_BACKGROUND),
+              1);
+  }
+  int onScreen = 0;
+  ASSERT_EQ(manager_->ParseAddress(&Inbox::OnAnswer, &inbox_, &onScreen, kParisLng, kParisLat + 20000), 1);
+  EXPECT_EQ(manager_->GetWaitingCount(), kBackground + 1 - CGPSAddreeParseManager::kInFlight);
+  ASSERT_TRUE(inbox_.WaitFor(kBackground + 1));
+  {
+    std::lock_guard<std::mutex> guard(inbox_.lock);
+    const auto shown = std::find_if(inbox_.answers.begin(), inbox_.answers.end(),
+                                    [&](const Answer& answer) { return answer.user == &onScreen; });
+    ASSERT_NE(shown, inbox_.answers.end());
+    // Started as soon as the geocoder had room, it is answered with the
+    // second of the four rounds the 13 requests take, not the last.
+    EXPECT_LT(shown - inbox_.answers.begin(), 2 * CGPSAddreeParseManager::kInFlight);
+    EXPECT_EQ(shown->address, L"France");
+  }
+  EXPECT_EQ(manager_->GetWaitingCount(), 0);
+
+  const size_t asked = CallsNamed("MAP_GeocoderAddress");
+  int near = 0;
+  ASSERT_EQ(manager_->ParseAddress(&Inbox::OnAnswer, &inbox_, &near, kParisLng + 30, kParisLat + 20040), 1);
+  std::lock_guard<std::mutex> guard(inbox_.lock);
+  ASSERT_EQ(inbox_.answers.size(), static_cast<size_t>(kBackground + 2)) << "answered before the call returned";
+  EXPECT_EQ(inbox_.answers.back().user, &near);
+  EXPECT_EQ(inbox_.answers.back().address, L"France");
+  EXPECT_EQ(CallsNamed("MAP_GeocoderAddress"), asked);
 }
 
 TEST_F(GeocodingTest, ARefusedStartOrADisabledManagerStartsNothing) {

@@ -30,6 +30,10 @@ bool SimGeocoder::Start(std::string* error) {
   return true;
 }
 
+void SimGeocoder::SetDelay(int milliseconds) {
+  sim_->Update([milliseconds](qorvisim::SimSettings& settings) { settings.geocodeDelayMs = milliseconds; });
+}
+
 SimGeocoder::~SimGeocoder() {
   sim_.reset();
   std::filesystem::remove_all(dir_);

@@ -20,6 +20,8 @@ class SimGeocoder {
 
   // False with the reason when the sim does not start.
   bool Start(std::string* error);
+  // Each address is answered this much later (0: at once).
+  void SetDelay(int milliseconds);
 
  private:
   std::filesystem::path dir_;
