@@ -702,6 +702,8 @@ void CDlgRecPlaybackControl::StopAll() {
   if (m_nState == STATE_STOPPED) return;
   Stop();
   m_sliderPosition.SetRange(0, kPositionRangeEnd, TRUE);
+  // Stop's 0 was held at the old range's start, which the new range's end clips.
+  m_sliderPosition.SetPos(0);
   m_nBeginMs = 0;
   m_nEndMs = kPositionRangeEnd;
   m_pPlayback->Close();
