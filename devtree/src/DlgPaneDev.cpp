@@ -1222,23 +1222,8 @@ void CDlgPaneDev::PreviewChannel(CVehicleBase* vehicle, int channel, int mainStr
 void CDlgPaneDev::PreviewVehicle(CVehicleBase* vehicle, int mainStream, int mode) {
   CDlgPanePreview* preview = CDlgPanePreview::GetInstance();
   if (preview == nullptr) return;
-  CConfigSelvoINI* config = CConfigSelvoINI::GetInstance();
-  const int devId = vehicle->GetMainDevId();
-  uint32_t videoLost = 0;
-  if (const _GPSVehicleState* state = vehicle->GetGpsState()) {
-    static_assert(sizeof(_GPSVehicleState) >= 60);
-    std::memcpy(&videoLost, reinterpret_cast<const char*>(state) + 56, sizeof(videoLost));
-  }
-  int opened = 0;
-  for (int channel = 0; channel < vehicle->GetChannelCount(); ++channel) {
-    if (config->IsShowNotLostVideoChannel() && channel < 32 && (videoLost & (1u << channel)) != 0) continue;
-    int shownIn = 0;
-    if (preview->FindChannelWindow(devId, channel, mainStream != 0, &shownIn)) continue;
-    if (preview->OpenChannel(devId, channel, mainStream != 0, mode, opened)) {
-      ++opened;
-    } else if (config->GetPreVideoCover()) {
-      // A vehicle's channels never ask one by one: only a standing answer covers.
-      preview->PreviewInSelectedWindow(devId, channel, mainStream != 0);
-    }
-  }
+  const std::vector<int> unopened = preview->OpenVehicleChannels(vehicle, mainStream != 0, mode);
+  if (unopened.empty()) return;
+  m_bOpeningVideo = 0;
+  ShowMsgTip(CDlgPanePreview::UnopenedChannelsText(vehicle, unopened), L"", 0);
 }

@@ -97,6 +97,9 @@ class CDlgRecPlaybackControl : public CDialog, public CProSliderCtrl::ToolTipTex
   // The single playback and, in multi-file mode, cell 0's.
   template <typename F>
   void ForSoundPlaybacks(F&& call);
+  // The playback whose place the slider and the times show: in multi-file
+  // mode cell 0's, as with the rate.
+  CPlayback& PositionPlayback();
 
   void OnPlayButton();
   void OnFastButton();
@@ -114,6 +117,7 @@ class CDlgRecPlaybackControl : public CDialog, public CProSliderCtrl::ToolTipTex
   void HideLoading();
   void UpdatePlayTexts(int positionMs);
   void SetFileTexts(const RecFileInfo& file, int startSecond);
+  void ResetPlayTexts();
   void RefreshPlayButton();
   void RefreshFastButton();
   void RefreshBackButton();

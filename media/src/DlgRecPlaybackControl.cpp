@@ -108,6 +108,8 @@ void CDlgRecPlaybackControl::ForEachPlayback(F&& call) {
   for (CPlayback* playback : m_cellPlaybacks) call(*playback);
 }
 
+CPlayback& CDlgRecPlaybackControl::PositionPlayback() { return MultiCells() ? *m_cellPlaybacks[0] : *m_pPlayback; }
+
 template <typename F>
 void CDlgRecPlaybackControl::ForSoundPlaybacks(F&& call) {
   call(*m_pPlayback);
@@ -314,6 +316,11 @@ void CDlgRecPlaybackControl::SetFileTexts(const RecFileInfo& file, int startSeco
   m_nFileBeginSecond = file.beginSecond;
   m_nStartSecond = startSecond;
   m_nEndSecond = file.endSecond;
+  ResetPlayTexts();
+}
+
+// The texts of the start of what plays: nothing elapsed yet.
+void CDlgRecPlaybackControl::ResetPlayTexts() {
   m_strClock = TimePair(m_nStartSecond, m_nEndSecond);
   m_strElapsed = TimePair(0, m_nEndSecond - m_nStartSecond);
   InvalidateTexts();
@@ -329,6 +336,8 @@ int CDlgRecPlaybackControl::PlayFile(const RecFileItem* file, int channel, int b
     }
   }
   HideLoading();
+  // A pause of what played before would hold the new playback until Play.
+  m_pPlayback->Pause(FALSE);
   const int result = m_pPlayback->StartPlaybackEx(file != nullptr ? &file->info : nullptr, channel, beginMs, endMs,
                                                   m_bIFrameOnly, video);
   if (result != 0) {
@@ -361,9 +370,16 @@ int CDlgRecPlaybackControl::PlayFileInWindow(const RecFileItem* file, int index,
     m_nState = STATE_STOPPED;
     return 1;
   }
+  cell.Pause(FALSE);
   const int result = cell.StartPlayback(file != nullptr ? &file->info : nullptr, channel, endMs, m_bIFrameOnly,
                                         file != nullptr ? video : nullptr);
   if (result != 0) return result;
+  // The cells play together: the slider stands for the first one's file.
+  if (index == 0) {
+    m_sliderPosition.SetRange(0, endMs, TRUE);
+    m_nBeginMs = 0;
+    m_nEndMs = endMs;
+  }
   m_sliderPosition.SetPos(0);
   m_sliderPosition.SetProgressPos(0);
   if (m_bSound) ForSoundPlaybacks([](CPlayback& playback) { playback.PlaySound(TRUE); });
@@ -454,7 +470,8 @@ void CDlgRecPlaybackControl::OnTimer(UINT_PTR nIDEvent) {
         return;
       }
       int position = 0;
-      if (m_pPlayback->IsOpen()) m_pPlayback->GetPlayTime(&position);
+      CPlayback& shown = PositionPlayback();
+      if (shown.IsOpen()) shown.GetPlayTime(&position);
       m_sliderPosition.SetPos(position);
       CLogWriter::GetInstance()->Log(1, L"CDlgRecPlaybackControl::UpdatePlayTime: nPlayTime=%d", position);
       UpdatePlayTexts(position);
@@ -489,7 +506,8 @@ void CDlgRecPlaybackControl::OnHScroll(UINT nSBCode, UINT, CScrollBar* pScrollBa
     if (LocalMode()) {
       m_pLocal->Seek(m_sliderPosition.GetPos());
     } else {
-      m_pPlayback->SetPlayTime(m_sliderPosition.GetPos());
+      const int position = m_sliderPosition.GetPos();
+      ForEachPlayback([position](CPlayback& playback) { playback.SetPlayTime(position); });
     }
     m_bDragging = FALSE;
   } else if (nSBCode != TB_PAGEUP) {
@@ -684,6 +702,8 @@ void CDlgRecPlaybackControl::StopAll() {
   if (m_nState == STATE_STOPPED) return;
   Stop();
   m_sliderPosition.SetRange(0, kPositionRangeEnd, TRUE);
+  // Stop's 0 was held at the old range's start, which the new range's end clips.
+  m_sliderPosition.SetPos(0);
   m_nBeginMs = 0;
   m_nEndMs = kPositionRangeEnd;
   m_pPlayback->Close();
@@ -703,7 +723,8 @@ void CDlgRecPlaybackControl::Stop() {
       if (HWND wnd = playback->GetVideoWnd()) ::InvalidateRect(wnd, nullptr, TRUE);
     }
   }
-  UpdatePlayTexts(m_sliderPosition.GetPos());
+  // The slider goes back to its start: the times with it.
+  ResetPlayTexts();
   m_nState = STATE_STOPPED;
   m_nFastLevel = 0;
   m_nBackLevel = 0;

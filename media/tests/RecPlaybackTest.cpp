@@ -147,11 +147,16 @@ TEST_F(RecPlaybackTest, PlaysOneFileFromAnOffsetAndDrivesItFromTheBar) {
     int ms = 0;
     return bar_->GetPlayback().GetPlayTime(&ms) >= 0 && ms > 60000;
   }));
+  bar_->GetPositionSlider().SetPos(240000);  // where the thumb had got to
   Press(Bar::IDC_STOP);
   EXPECT_EQ(bar_->GetState(), Bar::STATE_STOPPED);
   EXPECT_FALSE(bar_->GetPlayback().IsOpen());
   EXPECT_FALSE(Enabled(Bar::IDC_STOP));
   EXPECT_EQ(bar_->GetPositionSlider().GetRangeMax(), 100);
+  EXPECT_EQ(bar_->GetPositionSlider().GetPos(), 0);
+  EXPECT_EQ(bar_->GetClockText(), FormatSeconds(begin + 60) + L"/" + FormatSeconds(file.info.endSecond))
+      << "the times go back with the slider";
+  EXPECT_EQ(bar_->GetElapsedText(), L"00:00:00/" + FormatSeconds(file.info.endSecond - begin - 60));
 }
 
 TEST_F(RecPlaybackTest, FastLevelsRiseToFiveAndTheSixthPressPauses) {
@@ -206,6 +211,23 @@ TEST_F(RecPlaybackTest, PlayAfterTheEndReplaysTheKeptFileFromItsBeginning) {
   EXPECT_EQ(bar_->GetPositionSlider().GetRangeMin(), 0);
   EXPECT_EQ(bar_->GetPositionSlider().GetRangeMax(), bar_->GetPlayback().GetPlayLength() * 1000);
   EXPECT_EQ(bar_->GetPlayback().GetBeginMs(), 0);
+}
+
+// A file chosen while another is paused plays at once: the pause belonged
+// to the one before.
+TEST_F(RecPlaybackTest, AFileChosenWhilePausedPlaysWithoutPlay) {
+  Open();
+  const RecFileItem& file = files_.front();
+  window_.PlayFile(&file, file.info.channel, 0, file.info.endSecond);
+  Press(Bar::IDC_PLAY);
+  ASSERT_EQ(bar_->GetState(), Bar::STATE_PAUSED);
+  window_.PlayFile(&file, file.info.channel, 30000, file.info.endSecond);
+  EXPECT_EQ(bar_->GetState(), Bar::STATE_PLAYING);
+  EXPECT_TRUE(qt::PumpUntil([&] {
+    int ms = 0;
+    bar_->GetPlayback().GetPlayTime(&ms);
+    return ms > 31000;
+  })) << "the picture moves";
 }
 
 TEST_F(RecPlaybackTest, ASimThatGoesAwayStopsTheBar) {
@@ -304,6 +326,17 @@ TEST_F(RecPlaybackTest, SeveralFilesPlayOnePerCellAtMostSixteen) {
   }
   EXPECT_FALSE(bar_->GetPlayback().IsOpen());
   EXPECT_EQ(bar_->PlayFileInWindow(&files_.front(), 16, 0, 1000, nullptr), 1) << "no seventeenth cell";
+
+  // The thumb follows the first cell, as the rate does.
+  const RecFileInfo& first = files_.front().info;
+  EXPECT_EQ(bar_->GetPositionSlider().GetRangeMax(), (first.endSecond - first.beginSecond) * 1000);
+  ASSERT_TRUE(qt::PumpUntil([&] {
+    int ms = 0;
+    bar_->GetCellPlayback(0).GetPlayTime(&ms);
+    return ms > 1000;
+  }));
+  bar_->SendMessage(WM_TIMER, Bar::TIMER_POSITION, 0);
+  EXPECT_GT(bar_->GetPositionSlider().GetPos(), 1000);
 
   Press(Bar::IDC_PLAY);
   EXPECT_EQ(bar_->GetState(), Bar::STATE_PAUSED);

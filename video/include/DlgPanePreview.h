@@ -5,6 +5,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "DlgPaneView.h"
 #include "DlgSkinPane.h"
@@ -12,6 +13,7 @@
 class CDlgPaneView;
 class CPVFrameWnd;
 class CPVPlay;
+class CVehicleBase;
 class CXTPExcelTabCtrl;
 struct AlarmLinkSettings;
 struct ColorParams;
@@ -37,6 +39,14 @@ class CDlgPanePreview : public CDlgSkinPane {
   void SelectTab(int index);
 
   int OpenChannel(int devId, int channel, bool mainStream, int tag, int offset);
+  // Every channel of the vehicle in the current tab, as a double-click on
+  // the vehicle opens them: a channel shown already stays where it is, a
+  // lost one (when lost channels are left out) is not asked for, and one
+  // without a free cell covers the selected cell only when covering is the
+  // standing answer. Returns the asked channels that show nowhere after.
+  std::vector<int> OpenVehicleChannels(CVehicleBase* vehicle, bool mainStream, int mode);
+  // The notice that names the vehicle's channels that were not opened.
+  static CString UnopenedChannelsText(CVehicleBase* vehicle, const std::vector<int>& channels);
   bool FindChannelWindow(int devId, int channel, bool mainStream, int* next);
   int GetLastFoundTag() const;
   void PreviewInSelectedWindow(int devId, int channel, bool mainStream);

@@ -58,6 +58,8 @@ class CDlgPaneView : public CDlgSkinPane {
   bool CanTurnPage() const;
   bool IsCellOnPage(int index) const;
   void EnsureSelectionOnPage();
+  // The page that holds the cell comes on screen.
+  void ShowPageOf(int index);
   int GetPageSize() const { return PageSize(m_nLayoutMode); }
   int GetVisibleCount() const;
   void SetDetached(bool detached);

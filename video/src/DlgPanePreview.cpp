@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <commctrl.h>
+#include <cstring>
 
 #include "ColorParams.h"
 #include "ConfigSelvoINI.h"
 #include "DevBase.h"
 #include "DlgPaneColor.h"
 #include "DlgPaneView.h"
+#include "GpsRecords.h"
 #include "LogWriter.h"
 #include "PVFrameWnd.h"
 #include "PVPolling.h"
@@ -25,6 +27,8 @@
 namespace {
 
 CDlgPanePreview* g_pPreview = nullptr;
+// "<vehicle>: no free window for <channels>; these channels were not opened."
+constexpr int kUnopenedChannelsText = 16143;
 
 }  // namespace
 
@@ -145,6 +149,49 @@ CDlgPaneView* CDlgPanePreview::GetCurrentPane() const { return m_pTabs ? GetPane
 int CDlgPanePreview::OpenChannel(int devId, int channel, bool mainStream, int tag, int offset) {
   CDlgPaneView* pane = GetCurrentPane();
   return pane != nullptr ? pane->OpenChannel(devId, channel, mainStream, offset, tag) : 0;
+}
+
+std::vector<int> CDlgPanePreview::OpenVehicleChannels(CVehicleBase* vehicle, bool mainStream, int mode) {
+  CConfigSelvoINI* config = CConfigSelvoINI::GetInstance();
+  const int devId = vehicle->GetMainDevId();
+  uint32_t videoLost = 0;
+  if (const _GPSVehicleState* state = vehicle->GetGpsState()) {
+    static_assert(sizeof(_GPSVehicleState) >= 60);
+    std::memcpy(&videoLost, reinterpret_cast<const char*>(state) + 56, sizeof(videoLost));
+  }
+  std::vector<int> wanted;
+  int opened = 0;
+  for (int channel = 0; channel < vehicle->GetChannelCount(); ++channel) {
+    if (config->IsShowNotLostVideoChannel() && channel < 32 && (videoLost & (1u << channel)) != 0) continue;
+    wanted.push_back(channel);
+    int shownIn = 0;
+    if (FindChannelWindow(devId, channel, mainStream, &shownIn)) continue;
+    if (OpenChannel(devId, channel, mainStream, mode, opened)) {
+      ++opened;
+    } else if (config->GetPreVideoCover()) {
+      // A vehicle's channels never ask one by one: only a standing answer covers.
+      PreviewInSelectedWindow(devId, channel, mainStream);
+    }
+  }
+  // Covering the selected cell again and again leaves only the last channel
+  // there: what shows nowhere now was not opened, whichever way it went.
+  std::vector<int> unopened;
+  for (int channel : wanted) {
+    int shownIn = 0;
+    if (!FindChannelWindow(devId, channel, mainStream, &shownIn)) unopened.push_back(channel);
+  }
+  return unopened;
+}
+
+CString CDlgPanePreview::UnopenedChannelsText(CVehicleBase* vehicle, const std::vector<int>& channels) {
+  CString names;
+  for (int channel : channels) {
+    if (!names.IsEmpty()) names += L", ";
+    names += vehicle->GetChannelName(channel);
+  }
+  CString text;
+  text.Format(LangText(kUnopenedChannelsText), vehicle->GetName().GetString(), names.GetString());
+  return text;
 }
 
 bool CDlgPanePreview::FindChannelWindow(int devId, int channel, bool mainStream, int* next) {

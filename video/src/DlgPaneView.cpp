@@ -285,8 +285,9 @@ void CDlgPaneView::SetLayoutMode(int mode) {
   m_bSingleCell = false;
   m_nLayoutMode = mode;
   const int c = PageSize(mode);
-  if (c < static_cast<int>(m_nCount) && (m_nSelected < 0 || m_nSelected >= c)) m_nSelected = 0;
-  SelectCell(m_nSelected);
+  const bool kept = c >= static_cast<int>(m_nCount) || (m_nSelected >= 0 && m_nSelected < c);
+  // Through SelectCell, so that the cell left behind loses its frame.
+  SelectCell(kept ? m_nSelected : 0);
   RecalcLayout();
 }
 
@@ -631,7 +632,18 @@ int CDlgPaneView::OpenChannel(int devId, int channel, bool mainStream, int offse
   m_cells[static_cast<size_t>(target)]->PreviewVideo(devId, channel, mainStream, tag);
   if (!CTrakonDlg::IsSoundOn() && CConfigSelvoINI::GetInstance()->GetSoundOpen() == 1) ToggleSound();
   SelectCell(target);
+  ShowPageOf(target);
   return 1;
+}
+
+// A channel reopened where it played before may sit on another page; the
+// operator is shown the cell that now holds it.
+void CDlgPaneView::ShowPageOf(int index) {
+  const int page = m_bDetached ? 4 : GetPageSize();
+  const bool turn = page > 0 && !IsCellOnPage(index);
+  if (turn) m_nPageStart = index - index % page;
+  // A single cell on screen is the selected one, whatever the page.
+  if (turn || m_bSingleCell) RecalcLayout();
 }
 
 int CDlgPaneView::OpenChannelInPageCell(int devId, int channel, int k) {

@@ -53,7 +53,8 @@ class RecordingScene {
     std::ofstream(root_ / "lang.ini") << "[STRING]\n16004=No right to view\n16033=Video connection lost\n"
                                           "16034=Device offline\n16035=Refused\n16036=No such channel\n"
                                           "16037=Reconnecting\n16038=Closed by the operator\n"
-                                          "31066=Notice\n39750=Recording failed\n39751=Recording started\n";
+                                          "31066=Notice\n39750=Recording failed\n39751=Recording started\n"
+                                          "16143=%s: no free window for %s\n";
     CLanguage::GetInstance()->SetLangFile(CString((root_ / "lang.ini").c_str()));
     setenv("QORVI_STORAGE_ROOT", root_.c_str(), 1);
     TAPELI_Initialize(nullptr, L"\\lumbo\\records\\", 0, 0, 0);
@@ -71,8 +72,8 @@ class RecordingScene {
     std::filesystem::remove_all(root_);
   }
 
-  // Serves the devices of `known`: device id and IDNO those of the vehicle,
-  // two channels.
+  // Serves the devices of `known`: the vehicle's main device id, its IDNO
+  // and channels.
   void StartServer(const std::vector<CVehicleBase*>& known) {
     qorvisim::Fleet fleet;
     for (CVehicleBase* vehicle : known) {
@@ -80,9 +81,9 @@ class RecordingScene {
       simVehicle.id = vehicle->GetId();
       simVehicle.plate = vehicle->GetIdno();
       qorvisim::SimDevice device;
-      device.id = vehicle->GetId();
+      device.id = vehicle->GetMainDevId();
       device.idno = vehicle->GetIdno();
-      device.channels = 2;
+      device.channels = vehicle->GetChannelCount();
       simVehicle.devices.push_back(device);
       fleet.vehicles.push_back(simVehicle);
     }

@@ -372,6 +372,24 @@ TEST_F(VideoGridTest, TheLastChannelFilesRestoreTheGrid) {
   ASSERT_TRUE(PumpUntil([&] { return Plays(cell); }));
 }
 
+// On a server of version 2 a vehicle's id may be another vehicle's device
+// id: a remembered channel names the device, and plays again as such.
+TEST_F(VideoGridTest, ARememberedChannelOfACrossedFleetPlaysAgain) {
+  const std::vector<CVehicleBase*> fleet = qt::AddCrossedFleet("CROSSED-GRID", 2, {.online = 1});
+  CVehicleBase* coach = fleet[1];
+  StartServer(fleet);
+  const int devId = coach->GetMainDevId();
+  ASSERT_EQ(Pane()->OpenChannelInCell(devId, 0, 0), 1);
+  ASSERT_TRUE(PumpUntil([&] { return Plays(Pane()->GetCell(0)); })) << Describe(Pane()->GetCell(0));
+  ClosePreview();
+  OpenPreview();
+  CPVFrameWnd* cell = Pane()->GetCell(0);
+  EXPECT_EQ(cell->GetLivePlayer()->GetDevId(), devId);
+  Pane()->ResumeAllCells();
+  ASSERT_TRUE(PumpUntil([&] { return Plays(cell); })) << Describe(cell);
+  EXPECT_EQ(cell->GetTitle()->GetTitleText(), coach->GetName() + L" - " + coach->GetChannelName(0));
+}
+
 // Layout modes, their pages and the page turns over 16 cells.
 TEST_F(VideoGridTest, PagesTurnByTheLayoutsPageSize) {
   struct Case {
@@ -400,6 +418,98 @@ TEST_F(VideoGridTest, PagesTurnByTheLayoutsPageSize) {
   pane->SelectCell(15);
   pane->TurnPage(true);
   EXPECT_EQ(pane->GetSelected(), 0) << "single-cell mode moves the selection";
+}
+
+// A layout change keeps the selection when the new first page holds it and
+// else selects the first cell; either way one cell, on screen, is drawn as
+// selected.
+TEST_F(VideoGridTest, ALayoutChangeLeavesOneSelectedCellOnScreen) {
+  struct Case {
+    int from;
+    int selected;
+    int to;
+    int kept;
+  };
+  const Case cases[] = {{3, 12, 4, 12}, {4, 12, 2, 0}, {3, 7, 2, 0}, {2, 3, 3, 3}, {11, 5, 13, 0}};
+  CDlgPaneView* pane = Pane();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
+    pane->SetLayoutMode(c.from);
+    pane->SelectCell(c.selected);
+    pane->ShowPageOf(c.selected);
+    pane->SetLayoutMode(c.to);
+    EXPECT_EQ(pane->GetSelected(), c.kept);
+    EXPECT_TRUE(pane->GetCell(c.kept)->IsWindowVisible());
+    std::vector<int> framed;
+    for (int i = 0; i < pane->GetCount(); ++i) {
+      if (pane->GetCell(i)->GetView()->IsSelected()) framed.push_back(i);
+    }
+    EXPECT_EQ(framed, std::vector<int>{c.kept});
+  }
+}
+
+// A double-clicked vehicle's channels go to the cell of their number or the
+// free cells of the page on screen; where none is free a channel covers the
+// selected cell only when covering is the standing answer, and every channel
+// that shows nowhere afterwards is named to the operator.
+TEST_F(VideoGridTest, AVehiclesChannelsOpenWhereTheyFitAndTheRestAreNamed) {
+  CVehicleBase* filler = qt::AddFleetVehicle("filler bus", {.online = 1, .channels = 4});
+  CVehicleBase* coach = qt::AddFleetVehicle("five camera coach", {.online = 1, .channels = 5});
+  StartServer({filler, coach});
+  struct Case {
+    const char* what;
+    int busy;   // cells 0 .. busy-1 show the filler's channels
+    int cover;  // the standing answer of covering the selected cell
+    std::vector<int> cells;     // where channels 0, 1, ... show; -1 nowhere
+    std::vector<int> unopened;
+  };
+  const Case cases[] = {
+      {"a free page", 0, 0, {0, 1, 2, 3, -1}, {4}},
+      {"one free cell", 3, 0, {3, -1, -1, -1, -1}, {1, 2, 3, 4}},
+      {"one free cell, covering", 3, 1, {-1, -1, -1, -1, 3}, {0, 1, 2, 3}},
+      {"a full page", 4, 0, {-1, -1, -1, -1, -1}, {0, 1, 2, 3, 4}},
+  };
+  CConfigSelvoINI* config = CConfigSelvoINI::GetInstance();
+  const int coverTip = config->GetPreVideoCoverTip(), cover = config->GetPreVideoCover();
+  CDlgPaneView* pane = Pane();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    pane->StopAllCells();
+    pane->SetLayoutMode(2);
+    for (int i = 0; i < c.busy; ++i) ASSERT_EQ(pane->OpenChannelInCell(filler->GetId(), i, i), 1);
+    pane->SelectCell(c.busy < 4 ? c.busy : 0);
+    config->SetPreviewCoverOptions(0, c.cover);
+    EXPECT_EQ(preview_->OpenVehicleChannels(coach, false, 0), c.unopened);
+    for (int channel = 0; channel < 5; ++channel) {
+      int shownIn = 0;
+      const bool shown = pane->FindChannelWindow(coach->GetId(), channel, false, &shownIn);
+      EXPECT_EQ(shown ? shownIn - 1 : -1, c.cells[static_cast<size_t>(channel)]) << "channel " << channel;
+    }
+    EXPECT_EQ(pane->GetPageStart(), 0);
+  }
+  const CString notice = CDlgPanePreview::UnopenedChannelsText(coach, {1, 4});
+  EXPECT_NE(notice.Find(L"five camera coach"), -1) << CStringA(notice).GetString();
+  EXPECT_NE(notice.Find(coach->GetChannelName(1) + L", " + coach->GetChannelName(4)), -1);
+  pane->StopAllCells();
+  config->SetPreviewCoverOptions(coverTip, cover);
+}
+
+// A channel that played on another page reopens there, and that page comes
+// on screen with it.
+TEST_F(VideoGridTest, AChannelReopenedOnAnotherPageBringsThatPage) {
+  CVehicleBase* van = AddVan("paged van");
+  StartServer({van});
+  CDlgPaneView* pane = Pane();
+  pane->SetLayoutMode(2);
+  ASSERT_EQ(pane->OpenChannelInCell(van->GetId(), 1, 6), 1);
+  pane->TurnPage(false);
+  ASSERT_FALSE(pane->IsCellOnPage(6));
+  ASSERT_EQ(pane->OpenChannel(van->GetId(), 1, true, -1, 0), 1);
+  EXPECT_TRUE(pane->GetCell(6)->ShowsChannel(van->GetId(), 1, true));
+  EXPECT_EQ(pane->GetSelected(), 6);
+  EXPECT_TRUE(pane->IsCellOnPage(6));
+  EXPECT_TRUE(pane->GetCell(6)->IsWindowVisible());
+  pane->StopAllCells();
 }
 
 // The 2 x 2 grid: outer margins and gaps of the cell gap.
