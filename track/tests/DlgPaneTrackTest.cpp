@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -562,6 +563,22 @@ TEST_F(TrackControlTest, ASavedTrackLoadsBackAndReplays) {
         << i;
   }
   EXPECT_EQ(control_.GetReplayState(), CDlgPaneTrackBackControl::STATE_PLAYING);
+}
+
+// A damaged file is refused with a tip, and the track shown stays cleared.
+TEST_F(TrackControlTest, ADamagedFileIsRefusedWithATip) {
+  qt::AddFleetVehicle("Damaged bus", {.online = 1});
+  control_.TakeIn(6);
+  FinishQuery();
+  std::wstring path(CString(CFileGPS::GetInstance()->GetFolder() + control_.GetTrackFileName()).GetString());
+  std::replace(path.begin(), path.end(), L'\\', L'/');
+  std::ofstream(fs::path(path), std::ios::binary | std::ios::app) << "cut";
+  control_.tips.clear();
+  control_.chosenFile = control_.GetTrackFileName();
+  control_.Press(CDlgPaneTrackBackControl::IDC_OPEN_FILE);
+  ASSERT_EQ(control_.tips.size(), 1u);
+  EXPECT_EQ(control_.tips[0], LangText(39623));
+  EXPECT_EQ(control_.GetIntake().GetPointCount(), 0);
 }
 
 // The speed the slider shows is the speed played, whatever starts the replay
