@@ -135,6 +135,10 @@ void CDlgAlarmPic::SetPictureList(const char* files) {
   if (m_bDownloading != 0) {
     m_HttpDown.StopDown();
     m_bDownloading = 0;
+    // Its last notices, posted before it stopped, are not the next download's.
+    MSG stale;
+    while (::PeekMessageW(&stale, m_hWnd, WM_PIC_DOWNLOAD_STATUS, WM_PIC_DOWNLOAD_STATUS, PM_REMOVE)) {
+    }
   }
   m_vecUrls.clear();
   m_vecFiles.clear();
