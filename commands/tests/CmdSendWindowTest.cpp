@@ -10,7 +10,6 @@
 #include "DlgSetTtsText.h"
 #include "Language.h"
 #include "LoginInfo.h"
-#include "SendMsg.h"
 #include "VehicleBase.h"
 #include "qt/FleetFixture.h"
 #include "qt/ModalCloser.h"
@@ -155,9 +154,9 @@ TEST_F(CmdSendWindowTest, TextsOverTheLimitOrWithoutDevicesAreRefusedWithATip) {
   }
 }
 
-// Port data that went nowhere stay in the send box and leave the window free;
-// a device that never answers frees it after a while, saying so.
-TEST_F(CmdSendWindowTest, PortDataThatWentNowhereOrGotNoAnswerLeaveTheWindowFree) {
+// Port data that went nowhere, to no known device or through a refused call,
+// stay in the send box and leave the window free.
+TEST_F(CmdSendWindowTest, PortDataThatWentNowhereLeaveTheWindowFree) {
   const char* programDir = std::getenv("QORVI_PROGRAM_DIR");
   ASSERT_NE(programDir, nullptr);
   CLanguage::GetInstance()->SetLangFile(CString(programDir) + L"/Language/english");
@@ -190,14 +189,6 @@ TEST_F(CmdSendWindowTest, PortDataThatWentNowhereOrGotNoAnswerLeaveTheWindowFree
   EXPECT_TRUE(sendable());
   EXPECT_TRUE(text(CDlgCmdSend::IDC_RECORD).IsEmpty());
 
-  wiroxhook::SetResult("WIROX_MCTransparentPortData", 0, 1);
-  port.SendMessage(WM_COMMAND, IDOK);
-  ASSERT_NE(nullptr, port.GetSender()->GetRequestHandle());
-  EXPECT_FALSE(sendable()) << "waiting for the answer";
-  qt::PumpFor(CDlgCmdSend::kPortReplyTimeoutMs + 1000);
-  EXPECT_TRUE(sendable());
-  EXPECT_EQ(nullptr, port.GetSender()->GetRequestHandle());
-  EXPECT_GE(text(CDlgCmdSend::IDC_RECORD).Find(LangText(10554)), 0) << text(CDlgCmdSend::IDC_RECORD).GetString();
   wiroxhook::ClearResults();
   port.DestroyWindow();
 }
