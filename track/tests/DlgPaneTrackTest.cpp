@@ -11,7 +11,6 @@
 #include <map>
 #include <memory>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -568,11 +567,22 @@ TEST_F(TrackControlTest, ASavedTrackLoadsBackAndReplays) {
 // A damaged file is refused with a tip, and the track shown stays cleared.
 TEST_F(TrackControlTest, ADamagedFileIsRefusedWithATip) {
   qt::AddFleetVehicle("Damaged bus", {.online = 1});
+  control_.SetVehicleText(L"Damaged bus");
+  control_.SetRange(COleDateTime(2026, 3, 1, 8, 0, 0), COleDateTime(2026, 3, 1, 9, 0, 0));
+  control_.OnSearch();
+  ASSERT_TRUE(control_.IsSearching());
   control_.TakeIn(6);
   FinishQuery();
-  std::wstring path(CString(CFileGPS::GetInstance()->GetFolder() + control_.GetTrackFileName()).GetString());
-  std::replace(path.begin(), path.end(), L'\\', L'/');
-  std::ofstream(fs::path(path), std::ios::binary | std::ios::app) << "cut";
+  ASSERT_FALSE(control_.GetTrackFileName().IsEmpty());
+  // Cut short as a failed write of an older client left it: three bytes of a
+  // point that never came.
+  const CString path = CFileGPS::GetInstance()->GetFolder() + control_.GetTrackFileName();
+  HANDLE file = ::CreateFileW(path, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  ::SetFilePointer(file, 0, nullptr, FILE_END);
+  DWORD written = 0;
+  ::WriteFile(file, "cut", 3, &written, nullptr);
+  ::CloseHandle(file);
   control_.tips.clear();
   control_.chosenFile = control_.GetTrackFileName();
   control_.Press(CDlgPaneTrackBackControl::IDC_OPEN_FILE);
