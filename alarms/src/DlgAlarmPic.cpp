@@ -79,9 +79,10 @@ void CDlgAlarmPic::ShowAlarm(const _GPSVehicleAlarm& alarm) {
   std::memcpy(&m_Alarm, &alarm, sizeof(m_Alarm));
   char idno[sizeof(m_Alarm.szDevIDNO) + 1] = {};
   std::memcpy(idno, m_Alarm.szDevIDNO, sizeof(m_Alarm.szDevIDNO));
-  if (CDevBase* device = CVMgrDevice::GetInstance()->FindByIdno(idno)) {
-    SetDlgItemText(IDC_VEHICLE, device->GetVehicleName());
-  }
+  // A device the account does not know is named by its IDNO, never by the
+  // vehicle of the alarm shown before.
+  CDevBase* device = CVMgrDevice::GetInstance()->FindByIdno(idno);
+  SetDlgItemText(IDC_VEHICLE, device != nullptr ? device->GetVehicleName() : AnsiToCString(idno));
   ShowPosition();
 
   wchar_t typeText[kAlarmTextChars] = {};
@@ -129,17 +130,25 @@ LRESULT CDlgAlarmPic::OnAddress(WPARAM wParam, LPARAM lParam) {
   return 0;
 }
 
+// The previous alarm's pictures, counter and running download go first.
 void CDlgAlarmPic::SetPictureList(const char* files) {
-  std::vector<CString> pieces;
-  if (files[0] != 0) SplitCString(AnsiToCString(files), L';', pieces);
-  if (pieces.empty()) {
-    m_nCount = 0;
-    return;
+  if (m_bDownloading != 0) {
+    m_HttpDown.StopDown();
+    m_bDownloading = 0;
+    // Its last notices, posted before it stopped, are not the next download's.
+    MSG stale;
+    while (::PeekMessageW(&stale, m_hWnd, WM_PIC_DOWNLOAD_STATUS, WM_PIC_DOWNLOAD_STATUS, PM_REMOVE)) {
+    }
   }
   m_vecUrls.clear();
   m_vecFiles.clear();
   m_vecDownloaded.clear();
   m_nCurrent = 0;
+  m_nCount = 0;
+  m_Picture.Clear();
+  m_strShownFile.Empty();
+  std::vector<CString> pieces;
+  if (files[0] != 0) SplitCString(AnsiToCString(files), L';', pieces);
   m_HttpDown.SetCallback(&CDlgAlarmPic::OnDownloadNotify, this);
   wchar_t temp[MAX_PATH] = {};
   GetTempPathW(MAX_PATH, temp);
@@ -155,8 +164,9 @@ void CDlgAlarmPic::SetPictureList(const char* files) {
     m_vecDownloaded.push_back(0);
   }
   m_nCount = static_cast<int>(m_vecUrls.size());
-  m_strCounter.Format(L"%d/%d", m_nCurrent + 1, m_nCount);
+  m_strCounter.Format(L"%d/%d", m_nCount == 0 ? 0 : m_nCurrent + 1, m_nCount);
   UpdateData(FALSE);
+  EnableNavigation();
   ShowCurrentPicture();
   m_Picture.SetFocus();
 }

@@ -16,6 +16,7 @@
 
 namespace {
 
+constexpr UINT kUncheckedState = INDEXTOSTATEIMAGEMASK(1);
 constexpr UINT kCheckedState = INDEXTOSTATEIMAGEMASK(2);
 
 }  // namespace
@@ -134,11 +135,12 @@ void CDlgAlarmShiledSet::BuildTree() {
                 {31031, 31, 81}, {31032, 32, 82}, {31033, 33, 83}, {31034, 34, 84}});
 }
 
+// Both ways: an item shielded no more is unticked, so OK does not send it again.
 void CDlgAlarmShiledSet::CheckShieldedItems() {
   CVMgrDeviceUserAlarmShield* shield = CVMgrDeviceUserAlarmShield::GetInstance();
   for (const ShieldItem& item : m_vecItems) {
     const bool shielded = shield->IsShielded(item.type1) != 0 || (item.type2 != 0 && shield->IsShielded(item.type2) != 0);
-    if (shielded) m_Tree.SetCheckState(item.item, kCheckedState, TVIS_STATEIMAGEMASK, FALSE);
+    m_Tree.SetCheckState(item.item, shielded ? kCheckedState : kUncheckedState, TVIS_STATEIMAGEMASK, FALSE);
   }
 }
 
@@ -217,12 +219,16 @@ LRESULT CDlgAlarmShiledSet::OnShieldReply(WPARAM wParam, LPARAM) {
   if (result != 0) {
     ShowTip(LangText(69002));
   } else {
+    // The platform holds the shield now; a local copy that could not be
+    // written is told, and the page stays for another try.
     CVMgrDeviceUserAlarmShield* shield = CVMgrDeviceUserAlarmShield::GetInstance();
+    shield->SetUserShield(std::set<int>(m_vecSent.begin(), m_vecSent.end()));
     if (shield->SaveLocalShield(m_strSent) != 0) {
-      shield->SetUserShield(std::set<int>(m_vecSent.begin(), m_vecSent.end()));
       ShowTip(LangText(69001));
+      EndDialog(IDOK);
+    } else {
+      ShowTip(LangText(69002));
     }
-    EndDialog(IDOK);
   }
   NotifyParent();
   return 0;

@@ -156,7 +156,8 @@ void CDlgPaneEvent::AddTranRow(char* record) {
   ColourDevDataTab();
 }
 
-// One row per vehicle: new data replaces the texts of its row.
+// One row per vehicle: new data replaces the texts of its row, found by the
+// whole name ("Bus1" is not "Bus12").
 void CDlgPaneEvent::AddObdRow(char* record, CVehicleBase* vehicle) {
   CXListCtrl& list = m_lists[LIST_OBD];
   if (!list.GetSafeHwnd()) {
@@ -166,7 +167,7 @@ void CDlgPaneEvent::AddObdRow(char* record, CVehicleBase* vehicle) {
   const CString name = vehicle->GetName();
   int row = -1;
   for (int n = 0; n < list.GetItemCount() && row < 0; ++n) {
-    if (list.GetItemText(n, 0).Find(name) == 0) row = n;
+    if (list.GetItemText(n, 0) == name) row = n;
   }
   if (row < 0) {
     MakeRoomFor(LIST_OBD, m_lstObd);

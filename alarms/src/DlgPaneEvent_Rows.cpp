@@ -28,14 +28,17 @@ std::vector<std::wstring> DescriptionParts(const _GPSVehicleAlarm& alarm) {
   return parts;
 }
 
-// The position as raw micro-degrees; a device whose first status word is
-// exactly 1 reports none.
+// The position in degrees from the record's millionths; a device whose first
+// status word is exactly 1 reports none.
 CString RowPosition(const _GPSVehicleAlarm& alarm) {
   const bool none = alarm.Gps.nStatus[0] == 1;
   CString text;
-  text.Format(L"%f, %f", none ? 0.0 : static_cast<double>(alarm.Gps.nLongitude),
-              none ? 0.0 : static_cast<double>(alarm.Gps.nLatitude));
+  text.Format(L"%f, %f", none ? 0.0 : alarm.Gps.nLongitude / 1000000.0, none ? 0.0 : alarm.Gps.nLatitude / 1000000.0);
   return text;
+}
+
+CString RowIdno(const _GPSVehicleAlarm& alarm) {
+  return AnsiToCString(std::string(alarm.szDevIDNO, strnlen(alarm.szDevIDNO, sizeof(alarm.szDevIDNO))).c_str());
 }
 
 CString RowTime(const SYSTEMTIME& time) { return xFormatDateTime(L"yyyy-mm-dd hh:mm:ss", time).c_str(); }
@@ -78,7 +81,7 @@ void CDlgPaneEvent::AddPassengerRow(const _GPSVehicleAlarm& alarm) {
   if (!list.GetSafeHwnd() || parts.size() < 6) return;
   const SYSTEMTIME time = PackedTimeToSystemTime(alarm.AlarmTime);
   CString texts[6];
-  texts[0].Format(L"%d", std::atoi(std::string(alarm.szDevIDNO, strnlen(alarm.szDevIDNO, 32)).c_str()));
+  texts[0] = RowIdno(alarm);
   texts[1].Format(L"%d", LeadingInt(parts[1]));
   texts[2].Format(L"%d", LeadingInt(parts[2]));
   texts[3].Format(L"%d", parts.size() > 6 ? LeadingInt(parts[6]) : 0);
@@ -94,7 +97,7 @@ void CDlgPaneEvent::AddSchoolBusRow(const _GPSVehicleAlarm& alarm) {
   const int kind = LeadingInt(parts[1]);
   CString texts[6];
   if (kind < 0 || kind > 2 || !SchoolBusEventText(parts, kind, &texts[3])) return;
-  texts[0] = AnsiToCString(std::string(alarm.szDevIDNO, strnlen(alarm.szDevIDNO, 32)).c_str());
+  texts[0] = RowIdno(alarm);
   texts[1] = parts[0].c_str();
   texts[2] = LangText(90026 + kind);
   texts[4] = RowTime(PackedTimeToSystemTime(alarm.AlarmTime));

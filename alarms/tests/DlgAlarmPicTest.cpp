@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "DevBase.h"
 #include "DlgAlarmPic.h"
 #include "GPSAddreeParseManager.h"
 #include "EventPaneFixture.h"
@@ -119,12 +120,32 @@ TEST_F(DlgAlarmPicTest, PictureListFromTheAlarmsFiles) {
     EXPECT_EQ(TempFile(c.firstFile), dlg_->GetPictureFile(0));
     EXPECT_EQ(c.counter, Counter());
   }
-  // An alarm without pictures leaves what was shown; the buttons do nothing.
+  // An alarm without pictures shows none of the alarm before; the buttons do
+  // nothing.
   dlg_->ShowAlarm(PictureAlarm(""));
   EXPECT_EQ(0, dlg_->GetPictureCount());
-  EXPECT_EQ(L"1/1", Counter());
+  EXPECT_EQ(L"0/0", Counter());
+  EXPECT_TRUE(dlg_->GetShownFile().IsEmpty());
+  EXPECT_FALSE(Enabled(CDlgAlarmPic::IDC_PREV));
   dlg_->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-  EXPECT_EQ(L"1/1", Counter());
+  EXPECT_EQ(L"0/0", Counter());
+}
+
+// Each alarm names its own vehicle: one whose device the account does not
+// know is named by its IDNO, not by the vehicle of the alarm before.
+TEST_F(DlgAlarmPicTest, TheVehicleIsTheAlarmsOwn) {
+  CVehicleBase* known = eventtest::AddVehicle("Picture bus");
+  _GPSVehicleAlarm alarm = PictureAlarm("");
+  std::strncpy(alarm.szDevIDNO, known->GetMainDevice()->GetIdno(), sizeof(alarm.szDevIDNO) - 1);
+  const auto vehicle = [this] {
+    CString text;
+    dlg_->GetDlgItemText(CDlgAlarmPic::IDC_VEHICLE, text);
+    return text;
+  };
+  dlg_->ShowAlarm(alarm);
+  EXPECT_EQ(L"Picture bus", vehicle());
+  dlg_->ShowAlarm(PictureAlarm(""));
+  EXPECT_EQ(L"PIC-1", vehicle());
 }
 
 TEST_F(DlgAlarmPicTest, PicturesAreFetchedOnceAndNavigationWraps) {

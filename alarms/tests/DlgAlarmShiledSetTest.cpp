@@ -115,6 +115,9 @@ TEST_F(DlgAlarmShiledSetTest, ShieldedTypesMarkTheirItems) {
   CVMgrDeviceUserAlarmShield::GetInstance()->SetUserShield({61, 39, 17});
   page_->SendMessage(WM_SHIELD_SETS_CHANGED);
   EXPECT_EQ((std::vector<int>{11, 61, 39, 17, 17}), page_->GetMarkedTypes());
+  CVMgrDeviceUserAlarmShield::GetInstance()->SetUserShield({17});
+  page_->SendMessage(WM_SHIELD_SETS_CHANGED);
+  EXPECT_EQ((std::vector<int>{17, 17}), page_->GetMarkedTypes()) << "items shielded no more are unticked";
 }
 
 TEST_F(DlgAlarmShiledSetTest, AcceptedTypesAreKeptLocallyAndInTheRegistry) {

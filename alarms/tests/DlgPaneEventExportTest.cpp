@@ -158,7 +158,7 @@ TEST_F(DlgPaneEventExportTest, ThePassengerTabKeepsItsTimeAndPosition) {
   ASSERT_EQ(written.size(), 2u);
   ASSERT_EQ(written[0].size(), 6u);
   EXPECT_EQ(written[0][5], "GPS");
-  EXPECT_EQ(written[1][5], "113250000.000000, 23120000.000000");
+  EXPECT_EQ(written[1][5], "113.250000, 23.120000");
   EXPECT_EQ(written, Shown(CDlgPaneEvent::LIST_PASSENGER, 6));
 }
 

@@ -68,8 +68,8 @@ TEST_F(DlgPaneEventRowsTest, PassengerFlowRows) {
     const wchar_t* inside;
     const wchar_t* gps;
   } cases[] = {
-      {"0,12,3,door1,front,0", 0, true, L"12", L"3", L"0", L"113250000.000000, 23120000.000000"},
-      {"0,12x,3,door1,front,0,41", 0, true, L"12", L"3", L"41", L"113250000.000000, 23120000.000000"},
+      {"0,12,3,door1,front,0", 0, true, L"12", L"3", L"0", L"113.250000, 23.120000"},
+      {"0,12x,3,door1,front,0,41", 0, true, L"12", L"3", L"41", L"113.250000, 23.120000"},
       {"0,1,2,door1,front,0,5", 1, true, L"1", L"2", L"5", L"0.000000, 0.000000"},
       {"0,1,2,door1,front", 0, false, nullptr, nullptr, nullptr, nullptr},
       {"", 0, false, nullptr, nullptr, nullptr, nullptr},
@@ -86,6 +86,13 @@ TEST_F(DlgPaneEventRowsTest, PassengerFlowRows) {
     EXPECT_EQ(c.inside, Cell(CDlgPaneEvent::LIST_PASSENGER, 3));
     EXPECT_EQ(L"2026-3-4 5:6:7", Cell(CDlgPaneEvent::LIST_PASSENGER, 4));
     EXPECT_EQ(c.gps, Cell(CDlgPaneEvent::LIST_PASSENGER, 5));
+  }
+  // The IDNO column is the device's IDNO as it stands, of any length or letters.
+  for (const char* idno : {"013812345678", "BUS-7"}) {
+    _GPSVehicleAlarm alarm = Alarm(15, "0,12,3,door1,front,0", 0);
+    std::strcpy(alarm.szDevIDNO, idno);
+    pane_->AddPassengerRow(alarm);
+    EXPECT_EQ(CString(idno), Cell(CDlgPaneEvent::LIST_PASSENGER, 0));
   }
 }
 
@@ -115,6 +122,7 @@ TEST_F(DlgPaneEventRowsTest, SchoolBusRows) {
     EXPECT_EQ(c.event, Cell(CDlgPaneEvent::LIST_SCHOOL_BUS, 2));
     EXPECT_EQ(c.details, Cell(CDlgPaneEvent::LIST_SCHOOL_BUS, 3));
     EXPECT_EQ(L"2026-03-04 05:06:07", Cell(CDlgPaneEvent::LIST_SCHOOL_BUS, 4));
+    EXPECT_EQ(L"113.250000, 23.120000", Cell(CDlgPaneEvent::LIST_SCHOOL_BUS, 5));
   }
 }
 
@@ -175,6 +183,17 @@ TEST_F(DlgPaneEventRowsTest, ObdDataKeepsOneRowPerVehicle) {
   }
   pane_->ShowDevTran(TranRecord("NO-SUCH-DEVICE", 12, "a,b,c"));
   EXPECT_EQ(2, list.GetItemCount()) << "an unknown device's data is dropped";
+
+  // A name that starts another's is a vehicle of its own.
+  CVehicleBase* shorter = eventtest::AddVehicle("Bus1");
+  CVehicleBase* longer = eventtest::AddVehicle("Bus12");
+  pane_->ShowDevTran(TranRecord(longer->GetIdno(), 12, "long"));
+  pane_->ShowDevTran(TranRecord(shorter->GetIdno(), 12, "short"));
+  ASSERT_EQ(4, list.GetItemCount());
+  for (int row = 0; row < list.GetItemCount(); ++row) {
+    if (list.GetItemText(row, 0) == L"Bus12") EXPECT_EQ(L"long", list.GetItemText(row, 1));
+    if (list.GetItemText(row, 0) == L"Bus1") EXPECT_EQ(L"short", list.GetItemText(row, 1));
+  }
 }
 
 TEST_F(DlgPaneEventRowsTest, DeviceDataRowsAreEmptiedWhenFull) {

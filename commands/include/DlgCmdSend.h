@@ -29,6 +29,8 @@ class CDlgCmdSend : public CDlgDevDropBase {
   enum { MSG_TTS_TEXT = 1, MSG_TRANSPARENT_SERIAL = 4096 };
   enum { ID_DELETE_SELECTED = 32951, ID_DELETE_ALL = 32952, ID_PRESET_FIRST = 33211, ID_PRESET_SETTINGS = 33231 };
   enum { kShortTextLimit = 255, kLongTextLimit = 1024, kEnterGapMs = 500 };
+  // How long the port-data window waits locked for the device's answer.
+  enum { TIMER_PORT_REPLY = 1, kPortReplyTimeoutMs = 20000 };
 
   explicit CDlgCmdSend(CWnd* pParent = nullptr);
   ~CDlgCmdSend() override;
@@ -54,6 +56,7 @@ class CDlgCmdSend : public CDlgDevDropBase {
   void OnCancel() override;
 
   afx_msg void OnDestroy();
+  afx_msg void OnTimer(UINT_PTR nIDEvent);
   afx_msg LRESULT OnSendResult(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnSendEnter(WPARAM wParam, LPARAM lParam);
   afx_msg void OnRClickDevices(NMHDR* pNMHDR, LRESULT* pResult);
@@ -65,6 +68,8 @@ class CDlgCmdSend : public CDlgDevDropBase {
 
  private:
   void AddDevice(int devId, BOOL treeCheck);
+  void SendPortData(const CString& text);
+  void EnableSending(BOOL enable);
   BOOL IsTickedInTree(int vehicleId);
 
   std::unique_ptr<CSendMsg> m_pSender;

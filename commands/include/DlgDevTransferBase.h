@@ -67,6 +67,9 @@ class CDlgDevTransferBase : public CDlgDevDropBase {
   // Opens, hooks and starts m_hDevice for the device of m_nCurRow.
   virtual void ServeDevice(CDevBase* device, bool resume) = 0;
   virtual void CloseDeviceSession() = 0;
+  // Whether the file may go to `device`: a row whose device it does not suit
+  // is marked and skipped.
+  virtual bool SuitsDevice(CDevBase*) { return true; }
   virtual void ShowUploadProgress(int percent);
   // What the close button does before it asks.
   virtual void BeforeClose() {}

@@ -33,6 +33,7 @@ class CDlgEquipmentPromote : public CDlgDevTransferBase {
   int OpenUpload(bool restart) override;
   void ServeDevice(CDevBase* device, bool resume) override;
   void CloseDeviceSession() override;
+  bool SuitsDevice(CDevBase* device) override;
   void ShowUploadProgress(int percent) override;
   void BeforeClose() override;
 

@@ -40,6 +40,8 @@ class CDlgSendFileToDev : public CDlgDevTransferBase {
 
   int m_nRequiredDevType = -1;
   DevUpgradeFileInfo m_fileInfo{};
+  // How the run's first start uploaded the file; a restart uploads it alike.
+  bool m_bAsUpgradeFile = false;
   CComboBox m_cmbFileKind;
   HICON m_hIcon = nullptr;
 };

@@ -38,6 +38,7 @@ void EmptyMenu(CMenu* menu) {
 
 BEGIN_MESSAGE_MAP(CDlgCmdSend, CDlgDevDropBase)
 ON_WM_DESTROY()
+ON_WM_TIMER()
 ON_MESSAGE(WM_SEND_RESULT, OnSendResult)
 ON_MESSAGE(WM_SEND_ENTER, OnSendEnter)
 ON_NOTIFY(NM_RCLICK, CDlgCmdSend::IDC_DEVICES, OnRClickDevices)
@@ -120,17 +121,49 @@ void CDlgCmdSend::OnOK() {
     ShowMsgTip(tip, L"", 0);
   } else if (m_lstDevice.GetItemCount() == 0) {
     ShowMsgTip(LangText(39715), L"", 0);
+  } else if (m_nMsgType == MSG_TRANSPARENT_SERIAL && m_pSender) {
+    SendPortData(text);
   } else if (m_pSender) {
     m_pSender->SetText(text);
     m_pSender->Send(&m_lstDevice);
     m_edtSend.SetWindowText(L"");
     AddRecord(text);
-    if (m_nMsgType == MSG_TRANSPARENT_SERIAL) {
-      m_btnOK.EnableWindow(FALSE);
-      m_btnCancel.EnableWindow(FALSE);
-    }
   }
   m_edtSend.SetFocus();
+}
+
+// Port data go to one device and wait for its answer, for a while: data that
+// went nowhere stay in the send box, and a device that never answers does
+// not keep the window locked.
+void CDlgCmdSend::SendPortData(const CString& text) {
+  m_pSender->SetText(text);
+  m_pSender->Send(&m_lstDevice);
+  if (m_pSender->GetRequestHandle() == nullptr) {
+    ShowMsgTip(LangText(39741), L"", 0);
+    return;
+  }
+  m_edtSend.SetWindowText(L"");
+  AddRecord(text);
+  EnableSending(FALSE);
+  SetTimer(TIMER_PORT_REPLY, kPortReplyTimeoutMs, nullptr);
+}
+
+void CDlgCmdSend::EnableSending(BOOL enable) {
+  m_btnOK.EnableWindow(enable);
+  m_btnCancel.EnableWindow(enable);
+}
+
+void CDlgCmdSend::OnTimer(UINT_PTR nIDEvent) {
+  if (nIDEvent != TIMER_PORT_REPLY) {
+    CDlgDevDropBase::OnTimer(nIDEvent);
+    return;
+  }
+  KillTimer(TIMER_PORT_REPLY);
+  if (m_pSender == nullptr || m_pSender->GetRequestHandle() == nullptr) return;
+  // The request is withdrawn: a late answer finds none and records nothing.
+  m_pSender->ReleaseHandle();
+  AddRecord(LangText(10554));
+  EnableSending(TRUE);
 }
 
 // The send box keeps the focus for the next showing: a Close button that kept
@@ -174,8 +207,8 @@ LRESULT CDlgCmdSend::OnSendResult(WPARAM wParam, LPARAM lParam) {
   } else if (lParam != 0) {
     WIROX_MCReleaseMsg(reinterpret_cast<void*>(lParam));
   }
-  m_btnOK.EnableWindow(TRUE);
-  m_btnCancel.EnableWindow(TRUE);
+  KillTimer(TIMER_PORT_REPLY);
+  EnableSending(TRUE);
   return 0;
 }
 

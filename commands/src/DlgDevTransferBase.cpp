@@ -19,7 +19,13 @@
 namespace {
 
 const wchar_t kRowDone[] = L"SUCCESS";
-enum { kTextInProgress = 39934, kTextDeviceOffline = 10544, kTextNoVehicle = 39931, kTextStopped = 39919 };
+enum {
+  kTextInProgress = 39934,
+  kTextDeviceOffline = 10544,
+  kTextNoVehicle = 39931,
+  kTextStopped = 39919,
+  kTextOtherType = 31001
+};
 constexpr int kDestNameBytes = 260;
 
 }  // namespace
@@ -297,6 +303,10 @@ void CDlgDevTransferBase::NextDevice(bool resume) {
     CDevBase* device = CVMgrDevice::GetInstance()->FindById(static_cast<int>(m_lstDevice.GetItemData(m_nCurRow)));
     if (device == nullptr) {
       m_lstDevice.SetItemText(m_nCurRow, m_columns.state, Text(kTextNoVehicle));
+      continue;
+    }
+    if (!SuitsDevice(device)) {
+      m_lstDevice.SetItemText(m_nCurRow, m_columns.state, Text(kTextOtherType));
       continue;
     }
     if (!device->IsOnline()) {

@@ -410,13 +410,14 @@ void CDlgDevUpgrade::EndNotice(bool delivered) {
   SendNextNotice();
 }
 
-LRESULT CDlgDevUpgrade::OnNoticeReply(WPARAM serial, LPARAM) {
+// Delivered only when the device took the notice: a reply may refuse it.
+LRESULT CDlgDevUpgrade::OnNoticeReply(WPARAM serial, LPARAM result) {
   bool awaited = false;
   {
     std::lock_guard<std::mutex> lock(g_noticeLock);
     awaited = !m_awaitedIdno.empty() && static_cast<unsigned>(serial) == m_nNoticeSerial;
   }
-  if (awaited) EndNotice(true);
+  if (awaited) EndNotice(result == 0);
   return 0;
 }
 
@@ -437,7 +438,7 @@ void CDlgDevUpgrade::OnNoticeReplyCB(void* message, void* user) {
     std::lock_guard<std::mutex> lock(g_noticeLock);
     const char* idno = message != nullptr ? WIROX_MCMsgGetIdno(message) : nullptr;
     if (g_noticeWindows.count(window) != 0 && idno != nullptr && window->m_awaitedIdno == idno) {
-      ::PostMessageW(window->m_hNotify, WM_NOTICE_REPLY_MSG, window->m_nNoticeSerial, 0);
+      ::PostMessageW(window->m_hNotify, WM_NOTICE_REPLY_MSG, window->m_nNoticeSerial, WIROX_MCMsgGetResult(message));
     }
   }
   if (message != nullptr) WIROX_MCReleaseMsg(message);

@@ -186,8 +186,8 @@ void CDlgEquipmentPromote::ChooseFile(const CString& path) {
   UpdateData(FALSE);
 }
 
-// The same file kind and version keeps the rows already upgraded; another
-// version of the same kind upgrades every row again.
+// The same file kind and version keeps the rows already upgraded; any other
+// file upgrades every row again: a row's mark names the firmware it got.
 void CDlgEquipmentPromote::UpdateRowsForFile(const CString& typeName) {
   if (typeName == m_strPrevTypeName && m_strVersionNumber == m_strPrevVersionNumber) {
     for (int row = 0; row < m_lstDevice.GetItemCount(); ++row) {
@@ -197,12 +197,10 @@ void CDlgEquipmentPromote::UpdateRowsForFile(const CString& typeName) {
     }
     return;
   }
-  if (typeName == m_strPrevTypeName) {
-    for (int row = 0; row < m_lstDevice.GetItemCount(); ++row) {
-      m_lstDevice.SetItemText(row, COL_PROGRESS, L"");
-      m_lstDevice.SetItemText(row, COL_STATE, Text(39906));
-      m_lstDevice.SetItemText(row, COL_DONE, Text(39906));
-    }
+  for (int row = 0; row < m_lstDevice.GetItemCount(); ++row) {
+    m_lstDevice.SetItemText(row, COL_PROGRESS, L"");
+    m_lstDevice.SetItemText(row, COL_STATE, Text(39906));
+    m_lstDevice.SetItemText(row, COL_DONE, Text(39906));
   }
   m_strPrevVersionNumber = m_strVersionNumber;
   m_strPrevTypeName = typeName;
@@ -241,6 +239,23 @@ void CDlgEquipmentPromote::ServeDevice(CDevBase* device, bool resume) {
   if (m_hDevice == nullptr) return SkipDevice(result);
   WIROX_DUSetDevUpMsgCB(m_hDevice, this, &CDlgDevTransferBase::OnDeviceMsgCB);
   WIROX_DUStartDevUpgrade(m_hDevice);
+}
+
+// The file was checked for the first row's device: every other row's device
+// must be of the same type and take the file by its own rule.
+bool CDlgEquipmentPromote::SuitsDevice(CDevBase* device) {
+  if (device->GetDevType() != m_nFileDevType) return false;
+  DevUpgradeFileRecord check{};
+  DevUpgradeFileInfo info{};
+  DevUpgradeFileInfoEx infoEx{};
+  CString versionName;
+  CString versionNumber;
+  const int protocol = device->GetProtocol();
+  const int factoryType = device->GetFactoryType();
+  return (m_bExtended ? check.CheckDevUpgradeFileEx(protocol, factoryType, m_strFilePath, versionName, versionNumber,
+                                                    &infoEx)
+                      : check.CheckDevUpgradeFile(protocol, factoryType, m_strFilePath, versionName, versionNumber,
+                                                  &info)) != 0;
 }
 
 void CDlgEquipmentPromote::CloseDeviceSession() {

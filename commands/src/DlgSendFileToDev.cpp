@@ -171,13 +171,13 @@ void CDlgSendFileToDev::OnStart() {
   StartOrStop();
 }
 
-// A restart after a stop always uploads the file as a parameter file.
 int CDlgSendFileToDev::OpenUpload(bool restart) {
-  if (!restart && CSvrVersion::IsVersion2()) {
+  if (!restart) {
+    m_bAsUpgradeFile = CSvrVersion::IsVersion2();
     m_fileInfo = DevUpgradeFileInfo{};
-    WIROX_GetDevUpgradeFileInfoW(m_strFilePath.GetString(), &m_fileInfo);
-    return WIROX_ULOpenDevUpgradeFileW(&m_hUpload, &m_fileInfo, m_strFilePath.GetString());
+    if (m_bAsUpgradeFile) WIROX_GetDevUpgradeFileInfoW(m_strFilePath.GetString(), &m_fileInfo);
   }
+  if (m_bAsUpgradeFile) return WIROX_ULOpenDevUpgradeFileW(&m_hUpload, &m_fileInfo, m_strFilePath.GetString());
   return WIROX_ULOpenDevParamFileW(&m_hUpload, m_strFilePath.GetString());
 }
 

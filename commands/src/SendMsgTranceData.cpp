@@ -38,8 +38,11 @@ void CSendMsgTranceData::Send(CListCtrl* devices) {
     CDevBase* device = CVMgrDevice::GetInstance()->FindById(static_cast<int>(devices->GetItemData(row)));
     if (device == nullptr) continue;
     ReleaseHandle();
-    WIROX_MCTransparentPortData(device->GetIdno(), kSerialPort, data.data(), static_cast<int>(data.size()), this,
-                                &CSendMsg::OnMCMsgCB, &m_hRequest);
+    // A refused call holds no request: nothing went, no answer will come.
+    if (WIROX_MCTransparentPortData(device->GetIdno(), kSerialPort, data.data(), static_cast<int>(data.size()), this,
+                                    &CSendMsg::OnMCMsgCB, &m_hRequest) != 0) {
+      ReleaseHandle();
+    }
     return;
   }
 }

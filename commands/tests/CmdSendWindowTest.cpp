@@ -2,11 +2,13 @@
 // the text limits, the record pane and the preset texts.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "ConfigSelvoINI.h"
 #include "DlgCmdSend.h"
 #include "DlgSetTtsText.h"
+#include "Language.h"
 #include "LoginInfo.h"
 #include "VehicleBase.h"
 #include "qt/FleetFixture.h"
@@ -150,6 +152,45 @@ TEST_F(CmdSendWindowTest, TextsOverTheLimitOrWithoutDevicesAreRefusedWithATip) {
     EXPECT_EQ(c.sent ? 0 : 1, closer.Closed());
     dialog.DestroyWindow();
   }
+}
+
+// Port data that went nowhere, to no known device or through a refused call,
+// stay in the send box and leave the window free.
+TEST_F(CmdSendWindowTest, PortDataThatWentNowhereLeaveTheWindowFree) {
+  const char* programDir = std::getenv("QORVI_PROGRAM_DIR");
+  ASSERT_NE(programDir, nullptr);
+  CLanguage::GetInstance()->SetLangFile(CString(programDir) + L"/Language/english");
+  TestCmdSend port(&main_);
+  ASSERT_TRUE(port.Create(CDlgCmdSend::IDD, &main_));
+  port.SetMsgType(CDlgCmdSend::MSG_TRANSPARENT_SERIAL);
+  CListCtrl& list = port.GetDeviceList();
+  list.SetItemData(list.InsertItem(0, L"gone"), 987654321);
+  const auto text = [&port](int id) {
+    CString value;
+    port.GetDlgItemText(id, value);
+    return value;
+  };
+  const auto sendable = [&port] { return port.GetDlgItem(IDOK)->IsWindowEnabled() != FALSE; };
+
+  qt::ModalCloser closer;
+  closer.CloseNext(IDOK);
+  port.SetDlgItemText(CDlgCmdSend::IDC_SEND_TEXT, L"AT+GPS?");
+  port.SendMessage(WM_COMMAND, IDOK);
+  EXPECT_EQ(1, closer.Closed()) << "no known device";
+  EXPECT_TRUE(sendable());
+  EXPECT_TRUE(text(CDlgCmdSend::IDC_RECORD).IsEmpty());
+  EXPECT_EQ(CString(L"AT+GPS?"), text(CDlgCmdSend::IDC_SEND_TEXT));
+
+  list.SetItemData(list.InsertItem(1, L"van"), static_cast<DWORD_PTR>(vehicle_->GetMainDevId()));
+  wiroxhook::SetResult("WIROX_MCTransparentPortData", 5, 1);
+  closer.CloseNext(IDOK);
+  port.SendMessage(WM_COMMAND, IDOK);
+  EXPECT_EQ(2, closer.Closed()) << "the library refused the call";
+  EXPECT_TRUE(sendable());
+  EXPECT_TRUE(text(CDlgCmdSend::IDC_RECORD).IsEmpty());
+
+  wiroxhook::ClearResults();
+  port.DestroyWindow();
 }
 
 TEST_F(CmdSendWindowTest, TheRecordPaneIsEmptiedAfter500LinesAndStartsWithoutABreak) {

@@ -20,6 +20,8 @@
 #include "DlgSendFileToDev.h"
 #include "Language.h"
 #include "SimServer.h"
+#include "SvrVersion.h"
+#include "TaskDesk.h"
 #include "VMgrDevice.h"
 #include "VMgrVehicle.h"
 #include "VehicleBase.h"
@@ -168,6 +170,61 @@ TEST_F(DeviceTransferSimTest, FirmwareIsUploadedOnceAndInstalledOnTenDevicesInTu
   dialog.DestroyWindow();
 }
 
+// A list of two device types: the file goes only to the devices of the type
+// it was chosen for, and the others say why. Another file, of any type,
+// upgrades again the rows marked done for the file before.
+TEST_F(DeviceTransferSimTest, FirmwareGoesOnlyToTheDevicesOfItsOwnTypeAndANewFileUpgradesEveryRowAgain) {
+  qt::SimLogin login("promotetypes", 4, 74);
+  std::string error;
+  ASSERT_TRUE(login.Start(&error)) << error;
+  login.Sim().Update([](qorvisim::SimSettings& settings) { settings.jobStepMs = 20; });
+  const std::vector<int> ids = AddFleet(login, 4);
+  CDevBase* other = CVMgrDevice::GetInstance()->FindById(ids[1]);
+  const int ownType = other->GetDevType();
+  other->GetDevInfo()->nDevType = ownType == 3 ? 1 : 3;
+
+  CDlgEquipmentPromote dialog(&main_);
+  ASSERT_TRUE(dialog.Create(CDlgEquipmentPromote::IDD, &main_));
+  for (int id : ids) dialog.AddDevices(3, id);
+  CListCtrl& list = dialog.GetList();
+  ASSERT_EQ(4, list.GetItemCount());
+  const CString file = WriteFile("fw_mdvr_v3.bin", UpgradeFile());
+  dialog.ChooseFile(file);
+  ASSERT_FALSE(dialog.GetFilePath().IsEmpty());
+  EXPECT_EQ(ownType, dialog.GetFileDevType());
+  auto done = [&](int row) { return list.GetItemText(row, CDlgEquipmentPromote::COL_DONE) == L"SUCCESS"; };
+  auto runToEnd = [&] {
+    wiroxhook::ClearCalls();
+    Click(dialog, CDlgEquipmentPromote::IDC_START);
+    return qt::PumpUntil([&] { return dialog.GetCurrentRow() == list.GetItemCount() && !dialog.IsServingDevice(); });
+  };
+
+  TipCloser tips;
+  ASSERT_TRUE(runToEnd());
+  EXPECT_EQ(3u, CountCalls("WIROX_DUOpenDevUpgrade")) << "the device of the other type is not served";
+  EXPECT_FALSE(done(1));
+  EXPECT_EQ(CString(L"Unsupported device type"), list.GetItemText(1, CDlgEquipmentPromote::COL_STATE));
+  for (int row : {0, 2, 3}) EXPECT_TRUE(done(row) || refusing_[row]) << row;
+
+  // The operator takes the first row away: the list now starts with the
+  // other type, and its file is chosen.
+  list.DeleteItem(0);
+  refusing_.erase(refusing_.begin());
+  dialog.ChooseFile(file);
+  EXPECT_EQ(other->GetDevType(), dialog.GetFileDevType());
+  for (int row = 0; row < list.GetItemCount(); ++row) EXPECT_FALSE(done(row)) << row;
+
+  // Back to the first type: both of its devices get the file again.
+  list.DeleteItem(0);
+  refusing_.erase(refusing_.begin());
+  dialog.ChooseFile(file);
+  ASSERT_TRUE(runToEnd());
+  EXPECT_EQ(2u, CountCalls("WIROX_DUOpenDevUpgrade"));
+  for (int row = 0; row < list.GetItemCount(); ++row) EXPECT_TRUE(done(row) || refusing_[row]) << row;
+  other->GetDevInfo()->nDevType = ownType;
+  dialog.DestroyWindow();
+}
+
 TEST_F(DeviceTransferSimTest, AFileIsPushedToEachDeviceAndAnOfflineOneIsMarkedAndSkipped) {
   qt::SimLogin login("sendfile", 4, 72);
   std::string error;
@@ -205,6 +262,37 @@ TEST_F(DeviceTransferSimTest, AFileIsPushedToEachDeviceAndAnOfflineOneIsMarkedAn
   dialog.DestroyWindow();
 }
 
+// On a version-2 server the file goes up as an upgrade file; stopped and
+// started again, it goes up as the same kind.
+TEST_F(DeviceTransferSimTest, AStoppedUploadStartsAgainAsTheSameKindOfFile) {
+  qt::SimLogin login("sendfilerestart", 2, 75);
+  std::string error;
+  ASSERT_TRUE(login.Start(&error)) << error;
+  const std::vector<int> ids = AddFleet(login, 2);
+  const int version = CSvrVersion::Get();
+  CSvrVersion::Set(2);
+
+  CDlgSendFileToDev dialog(&main_);
+  ASSERT_TRUE(dialog.Create(CDlgSendFileToDev::IDD, &main_));
+  ResetSendFileDlg(&dialog);
+  for (int id : ids) dialog.AddDevices(3, id);
+  dialog.SendDlgItemMessage(CDlgSendFileToDev::IDC_FILE_KIND, CB_SETCURSEL, 1);
+  dialog.ChooseFile(WriteFile("fw_mdvr_v3.bin", UpgradeFile()));
+  wiroxhook::ClearCalls();
+
+  TipCloser tips;
+  Click(dialog, IDOK);
+  ASSERT_TRUE(dialog.IsUploading());
+  Click(dialog, IDOK);
+  ASSERT_FALSE(dialog.IsUploading()) << "stopped";
+  Click(dialog, IDOK);
+  EXPECT_TRUE(dialog.IsUploading()) << "started again";
+  EXPECT_EQ(2u, CountCalls("WIROX_ULOpenDevUpgradeFileW"));
+  EXPECT_EQ(0u, CountCalls("WIROX_ULOpenDevParamFileW"));
+  CSvrVersion::Set(version);
+  dialog.DestroyWindow();
+}
+
 TEST_F(DeviceTransferSimTest, UpgradeNoticesAreDeliveredToOnlineDevicesAndOfflineOnesAreMarked) {
   qt::SimLogin login("notice", 3, 73);
   std::string error;
@@ -228,6 +316,8 @@ TEST_F(DeviceTransferSimTest, UpgradeNoticesAreDeliveredToOnlineDevicesAndOfflin
 
   CVehicleBase* offline = CVMgrVehicle::GetInstance()->FindByDevId(ids[2]);
   offline->GetMainDevice()->SetOnline(0);
+  const std::string refusing = login.GetFleet().vehicles[1].devices[0].idno;
+  login.Sim().Tasks().SetRefusal(refusing, 3);
   files.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
   TipCloser tips;
   dialog.SendNotices();
@@ -235,7 +325,9 @@ TEST_F(DeviceTransferSimTest, UpgradeNoticesAreDeliveredToOnlineDevicesAndOfflin
   ASSERT_TRUE(qt::PumpUntil([&] { return tips.Closed() == 1; })) << "the notices end with their message";
   EXPECT_FALSE(dialog.IsSendingNotices());
   EXPECT_EQ(CString(L"Delivered"), devices.GetItemText(0, CDlgDevUpgrade::DEV_COL_STATE));
-  EXPECT_EQ(CString(L"Delivered"), devices.GetItemText(1, CDlgDevUpgrade::DEV_COL_STATE));
+  EXPECT_EQ(CString(L"Not delivered"), devices.GetItemText(1, CDlgDevUpgrade::DEV_COL_STATE))
+      << "the device's reply refused the notice";
+  login.Sim().Tasks().SetRefusal(refusing, 0);
   EXPECT_EQ(CString(L"Device is busy"), devices.GetItemText(2, CDlgDevUpgrade::DEV_COL_STATE));
   EXPECT_EQ(2u, CountCalls("WIROX_MCSendText") + CountCalls("WIROX_MCSendTextEx") +
                     CountCalls("WIROX_MCSendTextMoreEx"));

@@ -30,7 +30,7 @@ class CDlgOilResistance : public CDevConfigBase {
   void StartQuery();
   void ShowRecord(const CString& idno);
   BOOL InsertPoint(const CString& resistance, const CString& fuel);
-  void BuildRecord(const CString& resistances, const CString& fuels, int threshold, int vehicleId);
+  void BuildRecord(const CString& resistances, const CString& fuels, int statTime, int threshold, int vehicleId);
   // The record of an IDNO, or false.
   bool FindRecord(const std::string& idno, OilResistanceRecord* record);
   size_t GetRecordCount();

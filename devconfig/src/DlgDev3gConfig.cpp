@@ -261,11 +261,18 @@ void CDlgDev3gConfig::OnOK() {
   m_param.uiMonitorOn = static_cast<uint32_t>(m_cmbMonitor.GetCurSel());
   m_param.uiDayRemind = IsDlgButtonChecked(IDC_DAY_REMIND) ? 1 : 0;
   m_param.uiMonthRemind = IsDlgButtonChecked(IDC_MONTH_REMIND) ? 1 : 0;
+  if (m_pDevice == nullptr) return;
   EnableSettings(FALSE);
   m_btnOK.SetWindowText(LangText(60012));
-  if (m_pDevice == nullptr) return;
   ReleaseRequest(m_hSet);
-  WIROX_MCSetNetFlowParam(m_pDevice->GetIdno(), &m_param, this, &CDlgDev3gConfig::OnSetCB, &m_hSet);
+  // A refused call brings no reply: the window is not left waiting for one.
+  const int result = WIROX_MCSetNetFlowParam(m_pDevice->GetIdno(), &m_param, this, &CDlgDev3gConfig::OnSetCB, &m_hSet);
+  if (result != 0) {
+    ReleaseRequest(m_hSet);
+    m_btnOK.SetWindowText(LangText(60007));
+    EnableSettings(TRUE);
+    SetStatus(68026, result);
+  }
 }
 
 LRESULT CDlgDev3gConfig::OnSetReply(WPARAM wParam, LPARAM) {

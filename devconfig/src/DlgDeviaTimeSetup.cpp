@@ -49,7 +49,11 @@ BOOL CDlgDeviaTimeSetup::OnInitDialog() {
   return TRUE;
 }
 
+// The text goes as typed, so it must be the number checked and nothing else.
 std::string CDlgDeviaTimeSetup::BuildData(const CString& text) {
+  for (int i = 0; i < text.GetLength(); ++i) {
+    if (text[i] < L'0' || text[i] > L'9') return std::string();
+  }
   const long minutes = std::wcstol(text, nullptr, 10);
   if (minutes < kMinMinutes || minutes > kMaxMinutes) return std::string();
   return ServerText::Encode(text, CP_ACP, 2);
@@ -64,8 +68,12 @@ void CDlgDeviaTimeSetup::OnSend() {
     return;
   }
   ReleaseRequest();
-  WIROX_MCTransparentPortData(m_szDevIdno, kPortKind, data.data(), static_cast<int>(data.size()), this,
-                              &CDlgDeviaTimeSetup::OnReplyCB, &m_hRequest);
+  // A refused call brings no answer to wait for.
+  if (WIROX_MCTransparentPortData(m_szDevIdno, kPortKind, data.data(), static_cast<int>(data.size()), this,
+                                  &CDlgDeviaTimeSetup::OnReplyCB, &m_hRequest) != 0) {
+    ReleaseRequest();
+    ShowMsgTip(LangText(39741), L"", 0);
+  }
 }
 
 void CDlgDeviaTimeSetup::OnCancelButton() { EndDialog(IDCANCEL); }

@@ -200,8 +200,7 @@ size_t CDlgOilResistance::GetRecordCount() {
 }
 
 void CDlgOilResistance::ShowVehicle(int vehicleId) {
-  int id = vehicleId;
-  CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevId(id);
+  CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindById(vehicleId);
   m_nCurrentId = vehicleId;
   if (vehicle == nullptr) {
     EnableButtons(FALSE);
@@ -299,17 +298,18 @@ BOOL CDlgOilResistance::SaveDevice(int vehicleId) {
     ShowMsgTip(LangText(27089), L"", 0);
     return FALSE;
   }
-  BuildRecord(resistances, fuels, static_cast<int>(std::wcstol(m_strThreshold, nullptr, 10)), vehicleId);
+  BuildRecord(resistances, fuels, static_cast<int>(statTime), static_cast<int>(std::wcstol(m_strThreshold, nullptr, 10)),
+              vehicleId);
   return TRUE;
 }
 
-void CDlgOilResistance::BuildRecord(const CString& resistances, const CString& fuels, int threshold, int vehicleId) {
-  int id = vehicleId;
-  CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevId(id);
+void CDlgOilResistance::BuildRecord(const CString& resistances, const CString& fuels, int statTime, int threshold,
+                                    int vehicleId) {
+  CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindById(vehicleId);
   if (vehicle == nullptr) return;
   OilResistanceRecord record = {};
   CopyText(record.szDevIDNO, sizeof(record.szDevIDNO), vehicle->GetMainDevIdnoText());
-  record.nStatTime = 0;
+  record.nStatTime = statTime;
   record.nThreshold = threshold;
   CopyText(record.szResistance, sizeof(record.szResistance), resistances);
   CopyText(record.szOil, sizeof(record.szOil), fuels);
@@ -341,15 +341,14 @@ void CDlgOilResistance::OnDelete() {
 
 void CDlgOilResistance::CopyToVehicles(const std::list<int>& vehicleIds) {
   if (!SaveDevice(m_nCurrentId)) return;
-  int id = m_nCurrentId;
-  CVehicleBase* current = CVMgrVehicle::GetInstance()->FindByDevId(id);
+  CVehicleBase* current = CVMgrVehicle::GetInstance()->FindById(m_nCurrentId);
   OilResistanceRecord record;
   if (current == nullptr || !FindRecord(std::string(CStringA(current->GetMainDevIdnoText()).GetString()), &record)) {
     return;
   }
   const CString resistances(std::string(record.szResistance, strnlen(record.szResistance, 512)).c_str());
   const CString fuels(std::string(record.szOil, strnlen(record.szOil, 512)).c_str());
-  for (int vehicleId : vehicleIds) BuildRecord(resistances, fuels, record.nThreshold, vehicleId);
+  for (int vehicleId : vehicleIds) BuildRecord(resistances, fuels, record.nStatTime, record.nThreshold, vehicleId);
   SaveAll();
 }
 

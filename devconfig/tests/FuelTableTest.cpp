@@ -97,6 +97,34 @@ TEST_F(FuelTableTest, PointsKeepTheTableSortedAndMonotonic) {
   }
 }
 
+// The tree names vehicles by their own ids, which on a version-2 server are
+// not their devices' ids; the statistics time is kept as typed, so a stored
+// table passes its own check again.
+TEST_F(FuelTableTest, TheTableIsTheGivenVehiclesAndKeepsItsStatisticsTime) {
+  const std::vector<CVehicleBase*> vehicles = qt::AddCrossedFleet("Fuel crossed", 2);
+  ASSERT_EQ(vehicles[1]->GetId(), vehicles[0]->GetMainDevId()) << "a vehicle id that is another's device id";
+  CDlgOilResistance& page = MakePage();
+  DevUserAnswer tips;
+  page.SelectDevice(vehicles[1]->GetId());
+  ASSERT_TRUE(page.InsertPoint(L"100", L"10"));
+  page.SetDlgItemText(CDlgOilResistance::IDC_STAT_TIME, L"30");
+  ASSERT_TRUE(page.SaveDevice(vehicles[1]->GetId()));
+  OilResistanceRecord record{};
+  ASSERT_TRUE(page.FindRecord(CStringA(vehicles[1]->GetMainDevIdnoText()).GetString(), &record));
+  EXPECT_EQ(30, record.nStatTime);
+  EXPECT_EQ(1u, page.GetRecordCount());
+
+  page.SelectDevice(vehicles[0]->GetId());
+  EXPECT_EQ(0, page.GetList().GetItemCount()) << "the other vehicle has no table";
+  page.SelectDevice(vehicles[1]->GetId());
+  EXPECT_EQ((std::vector<std::wstring>{L"100->10"}), Rows(page));
+  CString statTime;
+  page.GetDlgItemText(CDlgOilResistance::IDC_STAT_TIME, statTime);
+  EXPECT_EQ(CString(L"30"), statTime);
+  EXPECT_TRUE(page.SaveDevice(vehicles[1]->GetId()));
+  EXPECT_EQ(0, tips.Tips()) << "no refusal of the stored time";
+}
+
 // Edit one vehicle's table, copy it to two others, save; a fresh page
 // downloads the same tables; a record with 5 and 3 values shows 3 rows.
 TEST_F(FuelTableTest, ATableCopiedAndSavedComesBackIdentical) {
@@ -116,6 +144,7 @@ TEST_F(FuelTableTest, ATableCopiedAndSavedComesBackIdentical) {
     ASSERT_TRUE(page.InsertPoint(point.first, point.second));
   }
   page.SetDlgItemText(CDlgOilResistance::IDC_THRESHOLD, L"7");
+  page.SetDlgItemText(CDlgOilResistance::IDC_STAT_TIME, L"45");
   DevUserAnswer tips;
   page.CopyToVehicles({vehicles[1]->GetId(), vehicles[2]->GetId()});
   ASSERT_TRUE(qt::PumpUntil([&] { return tips.Tips() == 1; }, 10000)) << "the save's answer";
@@ -130,8 +159,11 @@ TEST_F(FuelTableTest, ATableCopiedAndSavedComesBackIdentical) {
     CString threshold;
     again.GetDlgItemText(CDlgOilResistance::IDC_THRESHOLD, threshold);
     EXPECT_EQ(CString(L"7"), threshold);
+    CString statTime;
+    again.GetDlgItemText(CDlgOilResistance::IDC_STAT_TIME, statTime);
+    EXPECT_EQ(CString(L"45"), statTime) << "the statistics time as typed";
   }
-  again.BuildRecord(L"1,2,3,4,5", L"1,2,3", 2, vehicles[0]->GetId());
+  again.BuildRecord(L"1,2,3,4,5", L"1,2,3", 30, 2, vehicles[0]->GetId());
   again.SelectDevice(vehicles[0]->GetId());
   EXPECT_EQ(3, again.GetList().GetItemCount());
 }

@@ -43,7 +43,8 @@ TEST_F(IntervalAndDeviationTest, TheDeviationTimeGoesAsTypedWithoutATerminator) 
   const struct {
     const wchar_t* text;
     const char* bytes;
-  } cases[] = {{L"60", "60"}, {L"05", "05"}, {L"1", "1"}, {L"0", ""}, {L"61", ""}, {L"", ""}};
+  } cases[] = {{L"60", "60"}, {L"05", "05"}, {L"1", "1"}, {L"0", ""},  {L"61", ""},
+               {L"", ""},     {L"5x", ""},   {L" 5", ""}, {L"+5", ""}};
   for (const auto& c : cases) EXPECT_EQ(std::string(c.bytes), CDlgDeviaTimeSetup::BuildData(c.text)) << c.text;
 }
 

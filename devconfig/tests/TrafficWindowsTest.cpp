@@ -17,6 +17,7 @@
 #include "qt/FleetFixture.h"
 #include "qt/Pump.h"
 #include "qt/SimLogin.h"
+#include "wirox_testhook.h"
 
 namespace {
 
@@ -107,6 +108,14 @@ TEST_F(TrafficWindowsTest, TheTrafficWindowReadsSendsAndClears) {
   EXPECT_FALSE(dialog.GetDlgItem(IDOK)->IsWindowEnabled());
   ASSERT_TRUE(WaitStatus(dialog, 68025));
   EXPECT_EQ(Language(60007), Text(dialog, IDOK));
+
+  // A call the library refuses leaves the window free at once, saying so.
+  wiroxhook::SetResult("WIROX_MCSetNetFlowParam", 5, 1);
+  dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  EXPECT_TRUE(dialog.GetDlgItem(IDOK)->IsWindowEnabled());
+  EXPECT_EQ(Language(60007), Text(dialog, IDOK));
+  EXPECT_EQ(0, Text(dialog, CDlgDev3gConfig::IDC_STATUS).Find(Language(68026)));
+  wiroxhook::ClearResults();
 
   dialog.OnClear();
   ASSERT_TRUE(qt::PumpUntil([&] { return dialog.GetDlgItem(IDOK)->IsWindowEnabled() != FALSE; }, 10000));

@@ -292,6 +292,7 @@ class CDlgPaneDev : public CDlgSkinPane {
   class SortRootTask;
 
   void CountGroupItems(HTREEITEM item, int& count, int& online);
+  static CString WithoutCounters(const CString& text);
   void ShareOnlineCounts();
   // The root tells the operator at once that the server is lost.
   static bool IsServerLost();

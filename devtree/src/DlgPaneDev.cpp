@@ -673,6 +673,20 @@ void CDlgPaneDev::ShareOnlineCounts() {
   if (CTrakonDlg* main = CTrakonDlg::GetMainDlg()) main->ShowFleetCounts(m_nRootOnline, CVMgrVehicle::GetInstance()->GetCount());
 }
 
+// The counters this pane appends, "(online/total)", come off the end; a
+// bracket of the group's own name stays.
+CString CDlgPaneDev::WithoutCounters(const CString& text) {
+  const int open = text.ReverseFind(L'(');
+  if (open < 0 || text.Right(1) != L")") return text;
+  const CString inside = text.Mid(open + 1, text.GetLength() - open - 2);
+  const int slash = inside.Find(L'/');
+  if (slash <= 0 || slash + 1 == inside.GetLength()) return text;
+  for (int i = 0; i < inside.GetLength(); ++i) {
+    if (i != slash && (inside[i] < L'0' || inside[i] > L'9')) return text;
+  }
+  return text.Left(open);
+}
+
 void CDlgPaneDev::CountGroupItems(HTREEITEM item, int& count, int& online) {
   for (HTREEITEM child = m_Tree.GetChildItem(item); child != nullptr; child = m_Tree.GetNextSiblingItem(child)) {
     if (IsGroupItem(child)) {
@@ -688,9 +702,7 @@ void CDlgPaneDev::CountGroupItems(HTREEITEM item, int& count, int& online) {
     if (vehicle != nullptr && vehicle->IsOnline()) ++online;
   }
   const bool root = IsRootItem(item);
-  CString text = root ? RootCaption() : m_Tree.GetItemText(item);
-  const int bracket = text.Find(L'(');
-  if (bracket >= 0) text = text.Left(bracket);
+  const CString text = root ? RootCaption() : WithoutCounters(m_Tree.GetItemText(item));
   const int total = root ? CVMgrVehicle::GetInstance()->GetCount() : count;
   CString counters;
   counters.Format(L"(%d/%d)", online, total);

@@ -627,6 +627,17 @@ TEST_F(DlgPaneDevTest, ALoadLeavesTheIconStatesOfVehiclesNotShownUnworked) {
   EXPECT_EQ(CString(L"!Unworked Co(1/2)"), Tree().GetItemText(FindCompany(Tree(), L"!Unworked Co")));
 }
 
+// A bracket in a group's own name stays when the counters are renewed.
+TEST_F(DlgPaneDevTest, CountersLeaveABracketOfTheGroupsNameAlone) {
+  CDevGroup* company = AddGroup(0, "!Bracket Co (North)");
+  AddVehicle(company->GetInfo()->nID, "north van", 1);
+  pane_->LoadDevInfo();
+  pane_->RefreshOnlineCounts();
+  pane_->RefreshOnlineCounts();
+  std::vector<CString> texts = devtreetest::ChildTexts(Tree(), Tree().GetRootItem());
+  EXPECT_NE(std::find(texts.begin(), texts.end(), CString(L"!Bracket Co (North)(1/1)")), texts.end());
+}
+
 // The running channel's device list follows a load once its message is
 // handled; loads in a row send it once.
 TEST_F(DlgPaneDevTest, TheRunningChannelGetsTheLoadedDevicesAfterTheLoad) {

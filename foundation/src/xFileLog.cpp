@@ -93,8 +93,13 @@ std::wstring xFileLog::MakeFilePath() {
   if (m_nInstanceIndex != 0) folderPart += L"_" + std::to_wstring(m_nInstanceIndex);
   const std::wstring folder = m_strBaseFolder + folderPart + L"\\";
   if (!xFolderExists(folder)) xCreateFolderTree(folder);
-  return folder + xReplaceExtension(m_strApplicationName, L"") + L"_" +
-         xDateTime().Format(L"yyyy-mm-dd_hh_mi_ss") + L".txt";
+  const std::wstring stem =
+      folder + xReplaceExtension(m_strApplicationName, L"") + L"_" + xDateTime().Format(L"yyyy-mm-dd_hh_mi_ss");
+  // A roll within the second of the last one must not open the file just
+  // closed again and empty it.
+  std::wstring path = stem + L".txt";
+  for (int n = 1; xFileExists(path); ++n) path = stem + L"_" + std::to_wstring(n) + L".txt";
+  return path;
 }
 
 std::wstring xFileLog::GetFilePath() {

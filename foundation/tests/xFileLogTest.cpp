@@ -72,3 +72,26 @@ TEST(xFileLog, OpenCreatesAMissingBaseFolder) {
   EXPECT_NE(Content(log.GetFilePath()).find("value 5"), std::string::npos);
   std::filesystem::remove_all(base.parent_path());
 }
+
+// Rolls may come within one second: each goes to a file of its own and no
+// line written is lost.
+TEST(xFileLog, RollsWithinOneSecondKeepEveryLine) {
+  const std::filesystem::path base =
+      std::filesystem::temp_directory_path() / ("found-roll-" + std::to_string(GetCurrentProcessId()));
+  std::filesystem::remove_all(base);
+  xFileLog log;
+  log.SetEcho(false);
+  ASSERT_TRUE(log.Open(base.wstring() + L"/", "query.dll", L"Client.exe"));
+  const std::string line(1000, 'x');
+  const long lines = 2 * xFileLog::kRollSize / 1000 + 10;
+  for (long n = 0; n < lines; ++n) log.WriteA("%s", line.c_str());
+  uintmax_t kept = 0;
+  size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(base / "query")) {
+    kept += entry.file_size();
+    ++files;
+  }
+  EXPECT_EQ(files, 3u);
+  EXPECT_GE(kept, static_cast<uintmax_t>(lines) * 1000u);
+  std::filesystem::remove_all(base);
+}

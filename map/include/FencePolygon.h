@@ -1,5 +1,6 @@
-// A polygon fence. Tested by the geofence-checker library when it is loaded,
-// otherwise in the Gauss-Krueger plane by the even-odd rule.
+// A polygon fence. Tested by the geofence-checker library when it is loaded
+// and gave a checker, otherwise in the Gauss-Krueger plane by the even-odd
+// rule.
 #pragma once
 
 #include "Fence.h"
@@ -15,8 +16,9 @@ class CFencePolygon : public CFence {
   BOOL IsInside(const FencePoint* point) override;
 
  private:
+  bool UsesLibrary() const;
   BOOL IsInsideProjected(const FencePoint* point) const;
 
-  std::vector<FencePoint> m_vertices;  // projected (northing, easting); only without the library
+  std::vector<FencePoint> m_vertices;  // projected (northing, easting); only without the library's checker
   CZonvexLoader::FenceHandle m_checker = 0;
 };

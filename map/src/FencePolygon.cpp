@@ -8,10 +8,14 @@ CFencePolygon::~CFencePolygon() {
   if (m_checker) CZonvexLoader::GetInstance()->FreeFenceChecker(m_checker);
 }
 
+// A library that is loaded but gave no checker answers every point as outside:
+// the fence then uses its own geometry.
+bool CFencePolygon::UsesLibrary() const { return m_checker != 0 && CZonvexLoader::GetInstance()->IsLoaded(); }
+
 // The library takes the latitude first, both here and in IsInside.
 void CFencePolygon::SetPoints(const std::vector<FencePoint>& vertices) {
   CZonvexLoader* loader = CZonvexLoader::GetInstance();
-  if (!loader->IsLoaded()) {
+  if (!UsesLibrary()) {
     ProjectPoints(vertices, kEllipsoidWgs84, m_vertices);
     return;
   }
@@ -23,8 +27,7 @@ void CFencePolygon::SetPoints(const std::vector<FencePoint>& vertices) {
 }
 
 BOOL CFencePolygon::IsInside(const FencePoint* point) {
-  CZonvexLoader* loader = CZonvexLoader::GetInstance();
-  if (loader->IsLoaded()) return loader->IsInFence(m_checker, point->y, point->x) ? TRUE : FALSE;
+  if (UsesLibrary()) return CZonvexLoader::GetInstance()->IsInFence(m_checker, point->y, point->x) ? TRUE : FALSE;
   return IsInsideProjected(point);
 }
 

@@ -156,6 +156,15 @@ TEST_F(ProcessLoader, WithTheLibraryPolygonsAskIt) {
   ExpectSquareAnswers(polygon);
 }
 
+// A library that loads but gives no checker leaves the polygons their own
+// geometry, not an answer of outside for every point.
+TEST_F(ProcessLoader, ALibraryWithoutAWorkingCheckerLeavesPolygonsTheirOwnGeometry) {
+  UseFolder(kPartialFolder);
+  CFencePolygon polygon;
+  EXPECT_TRUE(CZonvexLoader::GetInstance()->IsLoaded());
+  ExpectSquareAnswers(polygon);
+}
+
 // Distance in the plane from p to the segment a-b.
 double SegmentDistance(const double a[2], const double b[2], const double p[2]) {
   const double dx = b[0] - a[0], dy = b[1] - a[1];

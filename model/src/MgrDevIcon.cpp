@@ -37,9 +37,12 @@ int CMgrDevIcon::ClassifyVehicle(CVehicleBase* vehicle, int hasAlarmText) {
   return gps.nParkTime <= kParkedAccOnSeconds ? ICON_ONLINE : ICON_STOP_ACC_ON;
 }
 
+// The server's icon type picks one of the loaded sets; a type without one
+// takes the first, never an image of another kind.
 int CMgrDevIcon::GetVehicleImage(CVehicleBase* vehicle) {
   static const int showWifi = CConfigSelvoINI::GetInstance()->IsShowWifiIcon();
   int iconType = vehicle->GetIconType();
+  if (iconType < 1 || iconType > kIconTypes) iconType = 1;
   if (showWifi && iconType == kWifiCapableIconType) {
     const uint32_t networkType = (vehicle->GetGpsState()->Gps.uHeading >> 12) & 0xF;
     if (networkType == kWifiNetworkType) iconType = kWifiIconType;

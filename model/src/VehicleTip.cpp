@@ -104,11 +104,15 @@ CString DirectoryDriver(CVehicleBase* owner) {
   return driver;
 }
 
+// The driver directory first where it is shown; a vehicle it does not list
+// keeps its own driver.
 void AppendDriver(CString& tip, CDevBase* device, CVehicleBase* owner) {
   if (CConfigSelvoINI::GetInstance()->IsShowSearchDriverInfo()) {
     const CString driver = DirectoryDriver(owner);
-    if (!driver.IsEmpty()) AddItem(tip, 26019, driver);
-    return;
+    if (!driver.IsEmpty()) {
+      AddItem(tip, 26019, driver);
+      return;
+    }
   }
   CString driver = CSvrVersion::IsVersion2() ? owner->GetText2() : CString();
   if (driver.IsEmpty()) driver = owner->GetDriverName();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <set>
 
 #include "DevStatusText.h"
@@ -11,6 +12,7 @@
 #include "StorageStateText.h"
 #include "VMgrDeviceUserAlarmShield.h"
 #include "VehicleTip.h"
+#include "qt/ConfigSetting.h"
 
 using fleettest::T;
 
@@ -235,4 +237,25 @@ TEST(VehicleTip, TwoBlocksShowTheFirstDevicesAlarms) {
   CString tip;
   FormatRecorderStatusText(tip, &quiet, second, true, 0, false);
   EXPECT_NE(-1, tip.Find(L"<font color=#ff0000>" + T(31035))) << tip.GetString();
+}
+
+// With the driver directory shown, a vehicle it does not list keeps its own
+// driver in the tip; one it lists shows the directory's.
+TEST(VehicleTip, AVehicleTheDriverDirectoryDoesNotListKeepsItsOwnDriver) {
+  fleettest::UseFleetLanguage();
+  qt::ConfigValue directory(L"CUSTOM", L"IS_SHOW_SEARCH_DRIVER_INFO", 1, 0);
+  auto fleet = fleettest::AddVehicle(fleettest::UniqueIdno("DRV"), 1, 1);
+  _GPSVehicleInfo info = *fleet.vehicle->GetVehicleInfo();
+  std::strcpy(info.szDriverName, "Ana Lopez");
+  fleet.vehicle->SetVehicleInfo(&info);
+  _GPSVehicleState state = {};
+  CString tip;
+  FormatVehicleTip(tip, &state, fleet.device, false, 0, false);
+  EXPECT_NE(-1, tip.Find(L"Ana Lopez")) << tip.GetString();
+  CConfigSelvoINI::GetInstance()->SetDriverInfo(fleet.vehicle->GetMainDevIdnoText(), L"Bo Chen", L"555");
+  tip.Empty();
+  FormatVehicleTip(tip, &state, fleet.device, false, 0, false);
+  EXPECT_NE(-1, tip.Find(L"Bo Chen")) << tip.GetString();
+  EXPECT_EQ(-1, tip.Find(L"Ana Lopez"));
+  CConfigSelvoINI::GetInstance()->ClearDriverInfo();
 }

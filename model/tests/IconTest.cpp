@@ -96,3 +96,19 @@ TEST(Icon, ChannelImageFollowsRecordingThenShowing) {
         << c.recordAsked << c.recording << c.shown;
   }
 }
+
+// An icon type the server sends without a set of pictures takes the first set.
+TEST(VehicleImage, IconTypesWithoutPicturesTakeTheFirstSet) {
+  modeltest::UseTempConfigFolder();
+  const auto image = [](int iconType) {
+    CVehicleBase vehicle;
+    _GPSVehicleInfo info = {};
+    info.ucIcon = static_cast<uint8_t>(iconType);
+    vehicle.SetVehicleInfo(&info);
+    return CMgrDevIcon::GetVehicleImage(&vehicle);
+  };
+  const int first = image(1);
+  EXPECT_GE(first, CMgrDevIcon::FIRST_VEHICLE_IMAGE);
+  EXPECT_EQ(image(2), first + CMgrDevIcon::IMAGES_PER_ICON_TYPE);
+  for (int type : {0, 17, 255}) EXPECT_EQ(image(type), first) << type;
+}

@@ -20,6 +20,15 @@ constexpr int IDC_LABEL_PROXY_PORT = 1468;
 constexpr int IDC_SERVER = 1578;
 constexpr int IDC_USE_PROXY = 1587;
 
+// The whole text as a number: "80abc" is no port, not port 80.
+int PortOfText(const CString& text) {
+  if (text.IsEmpty() || text.GetLength() > 5) return 0;
+  for (int i = 0; i < text.GetLength(); ++i) {
+    if (text[i] < L'0' || text[i] > L'9') return 0;
+  }
+  return _wtoi(text);
+}
+
 }  // namespace
 
 IMPLEMENT_DYNAMIC(CDlgLoginSet, CDlgPopupBase)
@@ -94,7 +103,7 @@ int CDlgLoginSet::ShowTip(const CString& text, int type) { return ShowMsgTip(tex
 void CDlgLoginSet::OnOK() {
   // A refused field stops the exchange; what it left unread is not written.
   const bool exchanged = UpdateData(TRUE) != FALSE;
-  const int port = _wtoi(m_strPort);
+  const int port = PortOfText(m_strPort);
   if (!IsValidPort(port)) {
     ShowTip(LangText(61000), 0);
     return;

@@ -103,6 +103,7 @@ void CLoginSequence::StartLogin(const CString& server, uint16_t port, const CStr
 }
 
 void CLoginSequence::StopLogin() {
+  KillTimer(m_pView->GetLoginWnd(), TIMER_HAND_OVER);
   WIROX_RegLoginMsg(nullptr, nullptr);
   WIROX_LogoutDirSvr();
   if (m_nLoading != 0) m_Loader.StopDeviceLoad();
@@ -111,8 +112,11 @@ void CLoginSequence::StopLogin() {
   CDevCtrlMgr::GetInstance()->DropPreparedLayout();
 }
 
+// A load may fail after the last stage armed the hand-over: the timer goes
+// with the session, so the main window never opens on a logged-out one.
 void CLoginSequence::Fail(int textId) {
   if (!m_bLoggingIn) return;
+  KillTimer(m_pView->GetLoginWnd(), TIMER_HAND_OVER);
   WIROX_LogoutDirSvr();
   m_pView->ShowMessageTip(textId);
   m_pView->EnableLoginInput(true);
@@ -222,6 +226,10 @@ void CLoginSequence::OnLoginFinish() {
 }
 
 void CLoginSequence::OnHandOverTimer() {
+  if (!m_bLoggingIn) {
+    KillTimer(m_pView->GetLoginWnd(), TIMER_HAND_OVER);
+    return;
+  }
   if (CVekClientApp::GetInstance()->IsMainWndInitialised() == 0) return;
   KillTimer(m_pView->GetLoginWnd(), TIMER_HAND_OVER);
   Log(L"CDlgLogin::OnLoginSuc");

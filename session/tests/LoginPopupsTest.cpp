@@ -65,7 +65,8 @@ TEST_F(LoginPopupsTest, SettingsAcceptOnlyPortsFrom1To65535) {
   struct Case {
     const wchar_t* port;
     bool accepted;
-  } cases[] = {{L"65535", true}, {L"1", true}, {L"65536", false}, {L"0", false}, {L"", false}};
+  } cases[] = {{L"65535", true}, {L"1", true},      {L"65536", false}, {L"0", false},
+               {L"", false},     {L"80abc", false}, {L"8 0", false},   {L"-1", false}};
   for (const Case& c : cases) {
     CConfigSelvoINI::GetInstance()->SetDirPort(6605);
     Recorded<CDlgLoginSet> settings;

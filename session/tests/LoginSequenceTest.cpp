@@ -206,4 +206,22 @@ TEST_F(LoginSequenceTest, AFailedLoadLogsOutAndLetsTheOperatorTryAgain) {
   EXPECT_TRUE(view.tips.empty()) << "stages after the login ended are ignored";
 }
 
+// The drive-status download of a version-2 server may fail after the last
+// stage armed the hand-over: the main window then never opens.
+TEST_F(LoginSequenceTest, ALoadThatFailsAfterTheLastStageNeverHandsOver) {
+  qt::ManualClock clock;
+  CVekClientApp::GetInstance()->SetMainWndInitialised(0);
+  PressLogin();
+  sequence.OnLoginMsg(0);
+  ASSERT_TRUE(sequence.IsLoading());
+  sequence.OnLoadStage(LOAD_FINISHED, 0);
+  sequence.OnLoadStage(LOAD_FAILED, 0);
+  EXPECT_EQ(std::vector<int>{10124}, view.tips);
+  EXPECT_FALSE(sequence.IsLoggingIn());
+  CVekClientApp::GetInstance()->SetMainWndInitialised(1);
+  qt::PumpFor(3000);
+  EXPECT_EQ(-1, view.closedWith) << "the login window stays for another try";
+  EXPECT_TRUE(view.inputEnabled);
+}
+
 }  // namespace

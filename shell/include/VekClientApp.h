@@ -75,8 +75,9 @@ class CVekClientApp : public CWinApp {
   CString GetGpsDataFolder();
 
   int GetProductVersion() const;
-  // Starts the upgrade program when the server offers a newer client.
-  void RunUpgrade();
+  // Starts the upgrade program when the server offers a newer client; false
+  // when it was offered and could not be started.
+  bool RunUpgrade();
   HANDLE GetMutex() const { return m_hMutex; }
 
  private:

@@ -749,7 +749,7 @@ void CTrakonDlg::OnTimer(UINT_PTR nIDEvent) {
   switch (nIDEvent) {
     case TIMER_UPGRADE:
       KillTimer(TIMER_UPGRADE);
-      CVekClientApp::GetInstance()->RunUpgrade();
+      if (!CVekClientApp::GetInstance()->RunUpgrade()) ShowPopupTip(LangText(40004), LangText(10138));
       break;
     case TIMER_SNAPSHOT_QUEUE:
       OnSnapshotTimer();
@@ -1587,8 +1587,10 @@ int CTrakonDlg::RecordLimitCallback(void* user, const char* key, const int* dura
   int channel = 0;
   int stream = 0;
   if (key == nullptr || durationMs == nullptr || sscanf(key, "%d-%d-%d", &devId, &channel, &stream) < 2) return 0;
-  const WPARAM where = (static_cast<WPARAM>(channel & 0xFFFF) << 16) | static_cast<WPARAM>(devId & 0xFFFF);
-  ::PostMessageW(static_cast<HWND>(user), WM_RECORD_LIMIT, where, static_cast<LPARAM>(*durationMs));
+  // The whole device id rides along: ids of servers with many devices pass
+  // 16 bits.
+  auto* info = new RecordInfo{devId, channel, *durationMs};
+  if (!::PostMessageW(static_cast<HWND>(user), WM_RECORD_LIMIT, reinterpret_cast<WPARAM>(info), 0)) delete info;
   return 0;
 }
 
@@ -1598,14 +1600,16 @@ int CTrakonDlg::IdleLogoutCallback(void* user) {
   return 0;
 }
 
-LRESULT CTrakonDlg::OnRecordLimit(WPARAM wParam, LPARAM lParam) {
-  const int devId = LOWORD(wParam);
-  const int channel = HIWORD(wParam);
+LRESULT CTrakonDlg::OnRecordLimit(WPARAM wParam, LPARAM) {
+  std::unique_ptr<RecordInfo> info(TakeRecord(wParam));
+  if (!info) return 0;
+  const int devId = info->nDevId;
+  const int channel = info->nChannel;
   LinkRecordChannel(devId, channel, FALSE, 0);
   CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevId(devId);
   CDlgPaneDev* devices = CDlgPaneDev::GetInstance();
   if (vehicle != nullptr && devices != nullptr && devices->GetSafeHwnd()) devices->OnVehicleStatusChanged(vehicle);
-  ShowRecordTip(devId, channel, static_cast<int>(lParam / 1000), 0);
+  ShowRecordTip(devId, channel, info->nDuration / 1000, 0);
   return 0;
 }
 

@@ -289,8 +289,8 @@ _GPSAppInfo CVekClientApp::GetAppInfo() {
 int CVekClientApp::GetProductVersion() const { return m_pUpgrade ? m_pUpgrade->GetVersion() : 0; }
 
 // The parameter text is one argument: the upgrade program splits it at ";lumbo;".
-void CVekClientApp::RunUpgrade() {
-  if (m_nUpgradeAvailable.load() == 0) return;
+bool CVekClientApp::RunUpgrade() {
+  if (m_nUpgradeAvailable.load() == 0) return true;
   const CString path = ModulePath();
   const int slash = path.ReverseFind(L'\\') >= 0 ? path.ReverseFind(L'\\') : path.ReverseFind(L'/');
   const CString folder = path.Left(slash + 1);
@@ -298,5 +298,7 @@ void CVekClientApp::RunUpgrade() {
   parameters.Format(L"%s;lumbo;%s,%d;lumbo;%d", path.Mid(slash + 1).GetString(),
                     CLoginInfo::GetInstance()->GetServerAddr().GetString(),
                     static_cast<int>(CLoginInfo::GetInstance()->GetServerPort()), GetAppInfo().nWebPort);
-  ShellExecuteW(nullptr, nullptr, folder + L"Upgrade\\Upgrade.exe", parameters, nullptr, SW_SHOWNORMAL);
+  const HINSTANCE started =
+      ShellExecuteW(nullptr, nullptr, folder + L"Upgrade\\Upgrade.exe", parameters, nullptr, SW_SHOWNORMAL);
+  return reinterpret_cast<INT_PTR>(started) > 32;
 }

@@ -34,19 +34,20 @@ class RecordTimerCallbacks : public ::testing::Test {
   CWnd target_;
 };
 
-// The channel rides in the high half and the device id's low 16 bits in the
-// low half; the duration is the second parameter.
-TEST_F(RecordTimerCallbacks, ARecordingLimitPostsDeviceAndChannelInOneWordAndTheDuration) {
+// Device, channel and duration reach the main window whole, a device id of
+// more than 16 bits too.
+TEST_F(RecordTimerCallbacks, ARecordingLimitPostsTheWholeDeviceIdChannelAndDuration) {
   struct Case {
     const char* key;
     int duration;
     bool posted;
-    WPARAM wParam;
+    int devId;
+    int channel;
   };
   const Case cases[] = {
-      {"12-3-1", 65000, true, 196620},
-      {"70000-15-0", 1000, true, (15u << 16) | (70000u & 0xFFFFu)},
-      {"garbage", 1000, false, 0},
+      {"12-3-1", 65000, true, 12, 3},
+      {"70000-15-0", 1000, true, 70000, 15},
+      {"garbage", 1000, false, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
@@ -54,8 +55,11 @@ TEST_F(RecordTimerCallbacks, ARecordingLimitPostsDeviceAndChannelInOneWordAndThe
     const std::vector<MSG> posted = Take(WM_RECORD_LIMIT);
     ASSERT_EQ(posted.size(), c.posted ? 1u : 0u);
     if (!c.posted) continue;
-    EXPECT_EQ(posted[0].wParam, c.wParam);
-    EXPECT_EQ(posted[0].lParam, c.duration);
+    const std::unique_ptr<RecordInfo> info(reinterpret_cast<RecordInfo*>(posted[0].wParam));
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->nDevId, c.devId);
+    EXPECT_EQ(info->nChannel, c.channel);
+    EXPECT_EQ(info->nDuration, c.duration);
   }
 }
 

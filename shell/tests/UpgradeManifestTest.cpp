@@ -109,10 +109,10 @@ TEST(RunUpgrade, StartsTheUpgradeProgramWithItsParametersOnlyWhenOffered) {
 
   qt::ProcessRecorder recorder;
   CVekClientApp* app = CVekClientApp::GetInstance();
-  app->RunUpgrade();
+  EXPECT_TRUE(app->RunUpgrade()) << "nothing offered, nothing to start";
   EXPECT_TRUE(recorder.Launches().empty());
   app->SetUpgradeAvailable();
-  app->RunUpgrade();
+  EXPECT_FALSE(app->RunUpgrade()) << "a start that fails is told";
   EXPECT_TRUE(recorder.Launches().empty()) << "without the upgrade program the start only fails";
 
   fs::create_directories(program.parent_path());

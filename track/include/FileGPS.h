@@ -32,12 +32,14 @@ class CFileGPS {
   CString GetFolder() const { return m_strFolder; }
 
   // Writes a new file; false for an empty list, an existing file or a write
-  // failure.
+  // failure, which leaves no file.
   bool SaveTrack(int id, const CString& vehiName, const CString& fileName,
                  const std::vector<_VehicleTrack_S*>& points);
   // Appends the file's points to `points`; 1 when its header is of a known
-  // kind. Points of the old kind get jump flags, good indexes and distances
-  // here; those of the current kind are taken as stored.
+  // kind and the file is whole, 0 with nothing appended for a damaged one: it
+  // ends inside a record, or a point's IDNO does not end within its field.
+  // Points of the old kind get jump flags, good indexes and distances here;
+  // those of the current kind are taken as stored.
   int LoadTrack(const CString& fileName, std::vector<_VehicleTrack_S*>& points, int& id, CString& vehiName,
                 CObjPool<_VehicleTrack_S>& pool, int& gpsDistance, int& firstGood, int& lastGood);
   // The files under `folder` whose device the account knows: name, and the

@@ -447,6 +447,7 @@ void CDlgPaneTrackBackControl::OnLoadFile() {
                                             int& first, int& last) {
     return CFileGPS::GetInstance()->LoadTrack(fileName, list, fileId, vehicleName, pool, gps, first, last) != 0;
   });
+  if (!loaded) ShowTip(LangText(39623), 0);
   const int count = m_Intake.GetPointCount();
   if (loaded && count > 0) {
     FindLoadedVehicle(fileId, *m_Intake.GetPoint(0));

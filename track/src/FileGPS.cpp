@@ -50,6 +50,15 @@ class GpsFile {
     DWORD done = 0;
     return ::WriteFile(m_hFile, from, size, &done, nullptr) && done == size;
   }
+  LONGLONG Size() const {
+    LARGE_INTEGER size = {};
+    return ::GetFileSizeEx(m_hFile, &size) ? size.QuadPart : -1;
+  }
+  bool Close() {
+    const bool closed = ::CloseHandle(m_hFile) != FALSE;
+    m_hFile = INVALID_HANDLE_VALUE;
+    return closed;
+  }
 
  private:
   HANDLE m_hFile;
@@ -67,16 +76,34 @@ bool ReadHeader(GpsFile& file, GpsTrackFileHeader& header, int& id, CString& veh
   return true;
 }
 
-void ReadCurrentPoints(GpsFile& file, std::vector<_VehicleTrack_S*>& points, CObjPool<_VehicleTrack_S>& pool) {
+// A body of whole records only: a file that ends inside one was cut short.
+bool HasWholeRecords(const GpsFile& file, size_t recordSize) {
+  const LONGLONG body = file.Size() - static_cast<LONGLONG>(sizeof(GpsTrackFileHeader));
+  return body >= 0 && body % static_cast<LONGLONG>(recordSize) == 0;
+}
+
+bool IsTerminated(const char* field, size_t size) { return std::memchr(field, 0, size) != nullptr; }
+
+// False at a point whose IDNOs do not end within their fields.
+bool ReadCurrentPoints(GpsFile& file, std::vector<_VehicleTrack_S*>& points, CObjPool<_VehicleTrack_S>& pool) {
   for (;;) {
     _VehicleTrack_S* point = TakeTrackPoint(pool);
-    if (point == nullptr) return;
+    if (point == nullptr) return true;
     if (!file.Read(point, sizeof(*point))) {
       pool.Release(point);
-      return;
+      return true;
     }
     points.push_back(point);
+    if (!IsTerminated(point->szVehiIDNO, sizeof(point->szVehiIDNO)) ||
+        !IsTerminated(point->szDevIDNO, sizeof(point->szDevIDNO))) {
+      return false;
+    }
   }
+}
+
+void ReleaseFrom(std::vector<_VehicleTrack_S*>& points, size_t first, CObjPool<_VehicleTrack_S>& pool) {
+  for (size_t i = first; i < points.size(); ++i) pool.Release(points[i]);
+  points.resize(first);
 }
 
 void ReadOldPoints(GpsFile& file, std::vector<_VehicleTrack_S*>& points, CObjPool<_VehicleTrack_S>& pool,
@@ -127,7 +154,11 @@ bool CFileGPS::SaveTrack(int id, const CString& vehiName, const CString& fileNam
   if (fileName != CMgrConfig::ToFolderComponent(fileName)) return false;
   const CString path = m_strFolder + fileName;
   if (FileExists(path)) return false;
-  GpsFile file(path, true);
+  // Written beside its place and moved there whole: a failed write leaves no
+  // cut-short track behind.
+  const CString partPath = path + L".part";
+  ::DeleteFileW(partPath);
+  GpsFile file(partPath, true);
   if (!file.IsOpen()) return false;
   GpsTrackFileHeader header = {};
   std::memcpy(header.szMarker, kCurrentMarker, sizeof(kCurrentMarker));
@@ -137,7 +168,10 @@ bool CFileGPS::SaveTrack(int id, const CString& vehiName, const CString& fileNam
   header.nId = id;
   bool written = file.Write(&header, sizeof(header));
   for (size_t i = 0; written && i < points.size(); ++i) written = file.Write(points[i], sizeof(_VehicleTrack_S));
-  return written;
+  written = file.Close() && written;
+  if (written && ::MoveFileExW(partPath, path, 0)) return true;
+  ::DeleteFileW(partPath);
+  return false;
 }
 
 int CFileGPS::LoadTrack(const CString& fileName, std::vector<_VehicleTrack_S*>& points, int& id, CString& vehiName,
@@ -147,11 +181,16 @@ int CFileGPS::LoadTrack(const CString& fileName, std::vector<_VehicleTrack_S*>& 
   GpsFile file(path, false);
   GpsTrackFileHeader header = {};
   if (!ReadHeader(file, header, id, vehiName)) return 0;
-  if (KindOf(header) == GpsFileKind::Old)
+  const bool old = KindOf(header) == GpsFileKind::Old;
+  if (!HasWholeRecords(file, old ? TrackLibRecord::kSize : sizeof(_VehicleTrack_S))) return 0;
+  if (old) {
     ReadOldPoints(file, points, pool, gpsDistance, firstGood, lastGood);
-  else
-    ReadCurrentPoints(file, points, pool);
-  return 1;
+    return 1;
+  }
+  const size_t before = points.size();
+  if (ReadCurrentPoints(file, points, pool)) return 1;
+  ReleaseFrom(points, before, pool);
+  return 0;
 }
 
 CString CFileGPS::FileTimeToText(const SYSTEMTIME& time) {

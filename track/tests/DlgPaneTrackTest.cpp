@@ -564,6 +564,33 @@ TEST_F(TrackControlTest, ASavedTrackLoadsBackAndReplays) {
   EXPECT_EQ(control_.GetReplayState(), CDlgPaneTrackBackControl::STATE_PLAYING);
 }
 
+// A damaged file is refused with a tip, and the track shown stays cleared.
+TEST_F(TrackControlTest, ADamagedFileIsRefusedWithATip) {
+  qt::AddFleetVehicle("Damaged bus", {.online = 1});
+  control_.SetVehicleText(L"Damaged bus");
+  control_.SetRange(COleDateTime(2026, 3, 1, 8, 0, 0), COleDateTime(2026, 3, 1, 9, 0, 0));
+  control_.OnSearch();
+  ASSERT_TRUE(control_.IsSearching());
+  control_.TakeIn(6);
+  FinishQuery();
+  ASSERT_FALSE(control_.GetTrackFileName().IsEmpty());
+  // Cut short as a failed write of an older client left it: three bytes of a
+  // point that never came.
+  const CString path = CFileGPS::GetInstance()->GetFolder() + control_.GetTrackFileName();
+  HANDLE file = ::CreateFileW(path, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  ::SetFilePointer(file, 0, nullptr, FILE_END);
+  DWORD written = 0;
+  ::WriteFile(file, "cut", 3, &written, nullptr);
+  ::CloseHandle(file);
+  control_.tips.clear();
+  control_.chosenFile = control_.GetTrackFileName();
+  control_.Press(CDlgPaneTrackBackControl::IDC_OPEN_FILE);
+  ASSERT_EQ(control_.tips.size(), 1u);
+  EXPECT_EQ(control_.tips[0], LangText(39623));
+  EXPECT_EQ(control_.GetIntake().GetPointCount(), 0);
+}
+
 // The speed the slider shows is the speed played, whatever starts the replay
 // again: a stop and play, a new query, a loaded file.
 TEST_F(TrackControlTest, TheReplayKeepsTheSlidersSpeed) {

@@ -1,10 +1,12 @@
-// Local track files: round trip, the old kind, damaged and foreign files, and
-// the listing of the track folder.
+// Local track files: round trip, the old kind, damaged and foreign files, a
+// failed write, and the listing of the track folder.
 #include <gtest/gtest.h>
 
 #include <afxcmn.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -196,17 +198,28 @@ TEST_F(FileGPSTest, AnOldFileIsConvertedWithJumpsAndDistances) {
   EXPECT_EQ(last_, 2);
 }
 
-TEST_F(FileGPSTest, DamagedAndForeignFilesAreRefusedOrCutAtTheLastWholePoint) {
+// A damaged file is refused whole: nothing of it reaches the replay.
+TEST_F(FileGPSTest, DamagedAndForeignFilesAreRefused) {
   _VehicleTrack_S points[3] = {MakePoint(0), MakePoint(1), MakePoint(2)};
   const std::string body(reinterpret_cast<const char*>(points), sizeof(points));
   const std::string current = Header("QorviTrack160", 14, "Bus", 5);
+  std::string unterminated = body;
+  std::memset(unterminated.data() + 160, 'V', 32);
+  std::string unterminatedDevice = body;
+  std::memset(unterminatedDevice.data() + 2 * 160 + 32, 'D', 32);
+  const std::string old = Header("QorviTrack01", 13, "Bus", 5) + OldRecord(points[0]);
   struct Case {
     const char* name;
     std::string bytes;
     int result;
     size_t points;
   } cases[] = {
-      {"cut inside the fourth point", current + body + std::string(50, '\x11'), 1, 3},
+      {"cut inside the fourth point", current + body + std::string(50, '\x11'), 0, 0},
+      {"a vehicle IDNO without its zero", current + unterminated, 0, 0},
+      {"a device IDNO without its zero", current + unterminatedDevice, 0, 0},
+      {"old kind cut inside its second record", old + std::string(100, '\x11'), 0, 0},
+      {"old kind whole", old, 1, 1},
+      {"whole", current + body, 1, 3},
       {"header only", current, 1, 0},
       {"header cut short", current.substr(0, 59), 0, 0},
       {"empty file", "", 0, 0},
@@ -220,6 +233,32 @@ TEST_F(FileGPSTest, DamagedAndForeignFilesAreRefusedOrCutAtTheLastWholePoint) {
     EXPECT_EQ(loaded_.size(), c.points);
   }
   EXPECT_EQ(Load(L"no such file.gps"), 0);
+}
+
+// A write that fails part-way leaves nothing under the track's name that a
+// later load would take for the whole track.
+TEST_F(FileGPSTest, AFailedWriteLeavesNoFile) {
+  std::vector<_VehicleTrack_S> points;
+  for (int i = 0; i < 500; ++i) points.push_back(MakePoint(i));
+  std::vector<_VehicleTrack_S*> list;
+  for (_VehicleTrack_S& point : points) list.push_back(&point);
+  const auto before = ::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit = {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+  rlimit small = limit;
+  small.rlim_cur = 60 + 10 * 160;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool saved = files_.SaveTrack(4101, L"Bus 41", L"cut.gps", list);
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  ::signal(SIGXFSZ, before);
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(Load(L"cut.gps"), 0);
+  EXPECT_TRUE(loaded_.empty());
+  EXPECT_FALSE(fs::exists(folder_ / "cut.gps"));
+  EXPECT_FALSE(fs::exists(folder_ / "cut.gps.part"));
+  ASSERT_TRUE(files_.SaveTrack(4101, L"Bus 41", L"cut.gps", list)) << "the name is free for the next try";
+  EXPECT_EQ(Load(L"cut.gps"), 1);
+  EXPECT_EQ(loaded_.size(), 500u);
 }
 
 TEST_F(FileGPSTest, TheListShowsTheFilesOfKnownDevices) {

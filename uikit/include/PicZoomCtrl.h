@@ -15,6 +15,8 @@ class CPicZoomCtrl : public CWnd {
   ~CPicZoomCtrl() override;
 
   int LoadFromFile(LPCWSTR path);
+  // Shows no picture until the next load.
+  void Clear();
   double GetZoom() const { return m_dZoom; }
   CPoint GetPan() const { return CPoint(m_nPanX, m_nPanY); }
   // Where the picture is drawn in the client (updates the pan at the edges).

@@ -55,6 +55,14 @@ int CPicZoomCtrl::LoadFromFile(LPCWSTR path) {
   return 1;
 }
 
+void CPicZoomCtrl::Clear() {
+  m_pImage.reset(CreateImage(IMAGE_KIND_GDIPLUS));
+  m_dZoom = 1.0;
+  m_nPanX = 0;
+  m_nPanY = 0;
+  if (GetSafeHwnd()) Invalidate();
+}
+
 // The drawn size and the offsets taken from it are ints; a zoom that would
 // make them overflow is not taken.
 bool CPicZoomCtrl::FitsDrawing(double zoom) const {

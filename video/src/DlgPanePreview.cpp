@@ -17,8 +17,7 @@
 #include "PVViewWnd.h"
 #include "TrakonDlg.h"
 #include "UIManager.h"
-#include "VMgrVehicle.h"
-#include "VehicleBase.h"
+#include "VMgrDevice.h"
 #include "Language.h"
 #include "XTPExcelTabCtrl.h"
 #include "wirox.h"
@@ -235,8 +234,9 @@ int CDlgPanePreview::SendPtz(int command, int parameter, int speed) {
     return 0;
   }
   cell->GetLivePlayer()->SetStreamMode(2);
-  CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevId(devId);
-  CDevBase* device = vehicle != nullptr ? vehicle->GetMainDevice() : nullptr;
+  // The device that shows the channel, which on a vehicle of several devices
+  // need not be its main one.
+  CDevBase* device = CVMgrDevice::GetInstance()->FindById(devId);
   if (device == nullptr) return 0;
   if (WIROX_MCSendPtz(device->GetIdno(), channel, command, speed, parameter, GetCurrentPane(),
                       &CDlgPaneView::PtzReplyCallback) != 0) {
@@ -258,8 +258,7 @@ void CDlgPanePreview::ApplyColorToSelectedCell(const ColorParams& colour) {
     ShowThrottledTip(&m_dwColorTipTick, 1500, 38006);
     return;
   }
-  CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevId(devId);
-  CDevBase* device = vehicle != nullptr ? vehicle->GetMainDevice() : nullptr;
+  CDevBase* device = CVMgrDevice::GetInstance()->FindById(devId);
   if (device != nullptr && cell->ShowsDevice(device->GetDevId())) {
     cell->GetLivePlayer()->SetColorParams(colour.brightness, colour.contrast, colour.saturation, colour.hue, 0);
   }

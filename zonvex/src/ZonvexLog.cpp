@@ -139,6 +139,8 @@ void InitZonvexLog(const std::wstring& folder, const std::wstring& fileName) {
   CreateFolderTree(target);
   PruneZonvexLogs(target, kKeepDays, L".txt", AnsiToWide(log.GetModuleName()) + L"-" + WithoutExtension(fileName),
                   true, false);
+  // The files the log itself writes: "<program>\<name>_<time>.txt".
+  PruneZonvexLogs(target, kKeepDays, L".txt", WithoutExtension(fileName) + L"_", true, false);
   log.SetLocation(target, fileName);
   const bool opened = log.OpenForAppend(log.BuildPath());
   log.Unlock();

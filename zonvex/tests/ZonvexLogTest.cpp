@@ -110,10 +110,17 @@ TEST(InitZonvexLog, OpensATimeStampedFileBelowTheProgramNameAndPrunes) {
   ASSERT_TRUE(application.Read());
   const std::string moduleName = qw::WideToUtf8(application.GetProgramFileName());
   const fs::path old = folder.AddFile(moduleName + "-LibZonvex_a.txt", 5 * kDays);
+  // What the log itself wrote days ago, and what it wrote lately.
+  const fs::path written = folder.AddFile(fs::path(moduleName) / "LibZonvex_2019-10-21_13_45_07.txt", 5 * kDays);
+  const fs::path recent = folder.AddFile(fs::path(moduleName) / "LibZonvex_2019-10-25_13_45_07.txt", 1 * kDays);
+  const fs::path other = folder.AddFile(fs::path(moduleName) / "Client_2019-10-21_13_45_07.txt", 5 * kDays);
 
   InitZonvexLog(folder.Wide(), L"LibZonvex.txt");
 
   EXPECT_FALSE(fs::exists(old));
+  EXPECT_FALSE(fs::exists(written)) << "the log's own old files are pruned";
+  EXPECT_TRUE(fs::exists(recent));
+  EXPECT_TRUE(fs::exists(other)) << "another log's files are not the library's";
   xFileLog& log = ZonvexLogFile();
   ASSERT_TRUE(log.IsOpen());
   const std::wstring path = log.GetPath();
