@@ -217,7 +217,7 @@ TEST_F(TrackControlTest, TheFormRefusesWhatCannotBeSearched) {
     int threeDays;
     int tip;  // 0: searched, no tip
   } cases[] = {
-      {"no vehicle text", L"", day, day + COleDateTimeSpan(0, 1, 0, 0), 0, -1},
+      {"no vehicle text", L"", day, day + COleDateTimeSpan(0, 1, 0, 0), 0, 39675},
       {"unknown vehicle", L"Nobody", day, day + COleDateTimeSpan(0, 1, 0, 0), 0, 27094},
       {"begin equal to end", L"Replay bus", day, day, 0, 27029},
       {"three days apart with the option", L"Replay bus", day, day + COleDateTimeSpan(3, -8, 0, 0), 1, 26021},
