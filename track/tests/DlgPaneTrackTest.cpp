@@ -349,14 +349,15 @@ TEST_F(TrackControlTest, TheReplayPlacesStartParkedAndEndMarkers) {
 
 // "Show labels" (box 1410, clicked before the replay) marks every ordinary
 // point with a marker of its own and opens the information of the start,
-// parked and end markers; without it only those three kinds are placed, closed.
+// parked and end markers while the replay is at them (a passed one closes);
+// without it only those three kinds are placed, closed.
 TEST_F(TrackControlTest, ShowLabelsMarksThePointsAndOpensTheMarkersInformation) {
   struct Case {
     bool labels;
     std::vector<std::pair<int, int>> shown;  // marker key, show flag of its last update
   } cases[] = {
       {false, {{0, 0}, {3, 0}, {5, 0}}},
-      {true, {{0, 1}, {1, 0}, {2, 0}, {3, 1}, {4, 0}, {5, 1}}},
+      {true, {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 1}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.labels);
