@@ -13,6 +13,7 @@
 #include "ExportAddressLookup.h"
 #include "GpsRecords.h"
 #include "Language.h"
+#include "LayoutMgr.h"
 #include "../../plugins/tests/ReadBook.h"
 #include "LogUtility.h"
 #include "VehicleBase.h"
@@ -168,6 +169,17 @@ TEST_F(DlgPaneEventExportTest, ThePassengerTabKeepsItsTimeAndPosition) {
 // the file is written: a position the geocoder knows gets its street, one it
 // does not is marked; nothing is written with bare coordinates unmarked.
 TEST_F(DlgPaneEventExportTest, TheMonitoredVehiclesAreWrittenWithTheirAddresses) {
+  // The monitored tab is there when the map is.
+  tagClientFuncFlags withMap{};
+  withMap.flags[5] = 1;
+  CLayoutMgr::GetInstance()->SetClientFuncFlags(withMap);
+  CLayoutMgr::GetInstance()->SetPrivilegeCheck([](int) { return 1; });
+  ASSERT_NE(CLayoutMgr::GetInstance()->IsMapEnabled(), 0);
+  pane_->DestroyWindow();
+  pane_ = std::make_unique<CDlgPaneEvent>(&main_);
+  ASSERT_TRUE(pane_->Create(CDlgPaneEvent::IDD, &main_));
+  pane_->MoveWindow(0, 0, 900, 260);
+  pane_->SendMessage(WM_PANE_EVENT_RELOAD);
   const struct {
     const char* name;
     int longitude;
@@ -185,6 +197,8 @@ TEST_F(DlgPaneEventExportTest, TheMonitoredVehiclesAreWrittenWithTheirAddresses)
     vehicle->UpdateStatus(&state, 0);
     pane_->AddVehiRunning(vehicle, 0, 0);
   }
+  ASSERT_EQ(pane_->GetMonitorCount(), 2);
+  pane_->GetList(CDlgPaneEvent::LIST_MONITOR).SetItemCountEx(pane_->GetMonitorCount());
   int asked = 0;
   CExportAddressLookup::SetGeocoder(
       [&asked](int longitude, int, GPSAddressResultCB callback, void* user, void* context) {
@@ -196,6 +210,8 @@ TEST_F(DlgPaneEventExportTest, TheMonitoredVehiclesAreWrittenWithTheirAddresses)
   std::string sheet;
   const Sheet written = Export(CDlgPaneEvent::LIST_MONITOR, &sheet);
   CExportAddressLookup::SetGeocoder({});
+  CLayoutMgr::GetInstance()->SetClientFuncFlags(tagClientFuncFlags{});
+  CLayoutMgr::GetInstance()->SetPrivilegeCheck(nullptr);
   EXPECT_EQ(asked, 2);
   ASSERT_EQ(written.size(), 3u);
   EXPECT_EQ(written[1][0], "address truck");
