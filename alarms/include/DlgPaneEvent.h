@@ -27,6 +27,7 @@ class CDlgPaneMap;
 class CTrakonDlg;
 class CVehicleBase;
 class CXTPExcelTabCtrl;
+struct ExportRowPosition;
 struct _GPSVehicleAlarm;
 struct SnapshotPictureInfo;
 struct xVirtualAlarmData;
@@ -138,6 +139,7 @@ class CDlgPaneEvent : public CDlgSkinPane {
   static constexpr UINT kAlarmTextsDelayMs = 3000;
   // A visible row whose address was asked for is not asked again sooner.
   static constexpr ULONGLONG kAlarmAddressRetryMs = 60000;
+  static constexpr int kMonitorAddressColumn = 2;
   static constexpr ULONGLONG kAutoSelectGapMs = 5000;
   static constexpr COLORREF kAttentionColor = 0x0000FF;
   enum { MONITOR_IDLE = 0, MONITOR_ADDING = 1, MONITOR_REMOVING = 2 };
@@ -359,6 +361,8 @@ class CDlgPaneEvent : public CDlgSkinPane {
   void OnMonitorDispInfo(NMLVDISPINFOW* info);
   CString MonitorCellText(MonitoringInfo* info, int column);
   void RequestRowAddress(CVehicleBase* vehicle);
+  // A monitored row's position for an export; false for a row without one.
+  bool GetMonitorPosition(int row, ExportRowPosition* position);
   static void OnRowAddressCB(int found, const wchar_t* address, int code, void* user, void* context);
   void OnMonitorClick(int row);
   void ReselectListVehicle();

@@ -143,7 +143,28 @@ CXListCtrl* CDlgPaneEvent::CurrentTabList() {
 void CDlgPaneEvent::OnBtnExport() {
   CXListCtrl* list = CurrentTabList();
   if (list == nullptr || !list->GetSafeHwnd()) return;
-  CExcelExport().ExportListToExcel(list, m_pTabCtrl->GetItemCaption(m_pTabCtrl->GetCurSel()));
+  CExcelExport exporter;
+  if (list == &m_lists[LIST_MONITOR]) {
+    exporter.SetAddressColumn(kMonitorAddressColumn, [this](int row, ExportRowPosition* position) {
+      return GetMonitorPosition(row, position);
+    });
+  }
+  exporter.ExportListToExcel(list, m_pTabCtrl->GetItemCaption(m_pTabCtrl->GetCurSel()));
+}
+
+// A monitored vehicle's row shows its address beside its coordinates once
+// it has one; a vehicle that never reported has no position.
+bool CDlgPaneEvent::GetMonitorPosition(int row, ExportRowPosition* position) {
+  MonitoringInfo* info = m_Store.GetAt(static_cast<unsigned>(row));
+  CVehicleBase* vehicle = info != nullptr ? info->pVehicle : nullptr;
+  const _GPSVehicleState* state = vehicle != nullptr ? vehicle->GetGpsState() : nullptr;
+  if (state == nullptr || vehicle->HasGpsTime() == 0) return false;
+  position->longitude = state->Gps.nLongitude;
+  position->latitude = state->Gps.nLatitude;
+  position->coordinates = vehicle->GetPositionText2();
+  const CString shown = vehicle->GetPositionText();
+  if (shown != position->coordinates) position->address = shown;
+  return true;
 }
 
 void CDlgPaneEvent::OnBtnShield() {

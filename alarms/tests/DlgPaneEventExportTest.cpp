@@ -10,8 +10,10 @@
 
 #include "DlgPaneEvent.h"
 #include "EventPaneFixture.h"
+#include "ExportAddressLookup.h"
 #include "GpsRecords.h"
 #include "Language.h"
+#include "LayoutMgr.h"
 #include "../../plugins/tests/ReadBook.h"
 #include "LogUtility.h"
 #include "VehicleBase.h"
@@ -27,7 +29,8 @@ namespace fs = std::filesystem;
 using Sheet = std::vector<std::vector<std::string>>;
 
 // Ends the tip that tells the export's outcome (the first top-level window
-// made while the object lives) with OK.
+// without a caption made while the object lives: the address look-up's
+// window has one) with OK.
 class OutcomeTipCloser {
  public:
   OutcomeTipCloser() {
@@ -46,7 +49,7 @@ class OutcomeTipCloser {
   static LRESULT CALLBACK Proc(int code, WPARAM wParam, LPARAM lParam) {
     if (code == HCBT_CREATEWND && s_self != nullptr && !s_self->armed_) {
       const auto* cbt = reinterpret_cast<const CBT_CREATEWNDW*>(lParam);
-      if ((cbt->lpcs->style & WS_CHILD) == 0) {
+      if ((cbt->lpcs->style & (WS_CHILD | WS_CAPTION)) == 0) {
         s_self->armed_ = true;
         s_self->closer_.CloseNext(IDOK);
       }
@@ -160,6 +163,62 @@ TEST_F(DlgPaneEventExportTest, ThePassengerTabKeepsItsTimeAndPosition) {
   EXPECT_EQ(written[0][5], "GPS");
   EXPECT_EQ(written[1][5], "113.250000, 23.120000");
   EXPECT_EQ(written, Shown(CDlgPaneEvent::LIST_PASSENGER, 6));
+}
+
+// The monitored vehicles are written with their addresses, looked up before
+// the file is written: a position the geocoder knows gets its street, one it
+// does not is marked; nothing is written with bare coordinates unmarked.
+TEST_F(DlgPaneEventExportTest, TheMonitoredVehiclesAreWrittenWithTheirAddresses) {
+  // The monitored tab is there when the map is.
+  tagClientFuncFlags withMap{};
+  withMap.flags[5] = 1;
+  CLayoutMgr::GetInstance()->SetClientFuncFlags(withMap);
+  CLayoutMgr::GetInstance()->SetPrivilegeCheck([](int) { return 1; });
+  ASSERT_NE(CLayoutMgr::GetInstance()->IsMapEnabled(), 0);
+  pane_->DestroyWindow();
+  pane_ = std::make_unique<CDlgPaneEvent>(&main_);
+  ASSERT_TRUE(pane_->Create(CDlgPaneEvent::IDD, &main_));
+  pane_->MoveWindow(0, 0, 900, 260);
+  pane_->SendMessage(WM_PANE_EVENT_RELOAD);
+  const struct {
+    const char* name;
+    int longitude;
+  } vehicles[] = {{"address van", 113000000}, {"address truck", 113500000}};
+  for (const auto& v : vehicles) {
+    CVehicleBase* vehicle = eventtest::AddVehicle(v.name);
+    _GPSVehicleState state = {};
+    std::strncpy(state.szDevIDNO, vehicle->GetIdno(), sizeof(state.szDevIDNO) - 1);
+    state.Gps.nStatus[0] = 1;
+    state.Gps.nLongitude = v.longitude;
+    state.Gps.nLatitude = 22000000;
+    state.Gps.Time.SetYear(2026);
+    state.Gps.Time.SetMonth(3);
+    state.Gps.Time.SetDay(4);
+    vehicle->UpdateStatus(&state, 0);
+    pane_->AddVehiRunning(vehicle, 0, 0);
+  }
+  ASSERT_EQ(pane_->GetMonitorCount(), 2);
+  pane_->GetList(CDlgPaneEvent::LIST_MONITOR).SetItemCountEx(pane_->GetMonitorCount());
+  int asked = 0;
+  CExportAddressLookup::SetGeocoder(
+      [&asked](int longitude, int, GPSAddressResultCB callback, void* user, void* context) {
+        ++asked;
+        const bool known = longitude == 113000000;
+        callback(known ? 1 : 0, known ? L"8 Harbour Road" : L"", 0, user, context);
+        return true;
+      });
+  std::string sheet;
+  const Sheet written = Export(CDlgPaneEvent::LIST_MONITOR, &sheet);
+  CExportAddressLookup::SetGeocoder({});
+  CLayoutMgr::GetInstance()->SetClientFuncFlags(tagClientFuncFlags{});
+  CLayoutMgr::GetInstance()->SetPrivilegeCheck(nullptr);
+  EXPECT_EQ(asked, 2);
+  ASSERT_EQ(written.size(), 3u);
+  EXPECT_EQ(written[1][0], "address truck");
+  EXPECT_EQ(written[2][0], "address van");
+  EXPECT_EQ(written[2][2], "8 Harbour Road");
+  EXPECT_NE(written[1][2].find(ReadBook::Utf8(LangText(39672))), std::string::npos) << written[1][2];
+  EXPECT_NE(written[1][2].find("113.5"), std::string::npos) << "with its coordinates: " << written[1][2];
 }
 
 // An empty tab asks for no file.

@@ -330,6 +330,8 @@ class CDlgPaneDev : public CDlgSkinPane {
   bool IsVehicleItem(HTREEITEM item);
   CVehicleBase* VehicleOf(HTREEITEM item);
   void TickVehicle(CVehicleBase* vehicle);
+  void SettleBranchTicks();
+  int SettleBranchTicks(HTREEITEM item);
   void ShowContextMenu();
   void AddVehicleMenu(CMenu* menu, int& pos, CVehicleBase* vehicle);
   void AddDevicePopup(CMenu* menu, int& pos, CDevBase* device, int index);

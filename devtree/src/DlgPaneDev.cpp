@@ -74,6 +74,7 @@ constexpr UINT kCheckStatesBitmap = 139;
 constexpr int kTipStyle = 6;
 constexpr UINT kTipDelayMs = 1000;
 constexpr UINT kChecked = 0x2000;
+constexpr UINT kUnchecked = 0x1000;
 constexpr COLORREF kSelectedRowColour = RGB(49, 106, 197);
 // Every vehicle whose service has not expired.
 constexpr int kAnyState = 0x11, kAnyType = 0x1111, kAnyFee = 0x11;
@@ -1103,8 +1104,38 @@ void CDlgPaneDev::CheckOnlineVehicles() {
     for (const std::string& idno : m_vecOnlineIdnos) TickVehicle(CVMgrVehicle::GetInstance()->FindByIdno(idno.c_str()));
   }
   for (int id : CRestartResume::TakeTickedVehicles()) TickVehicle(CVMgrVehicle::GetInstance()->FindById(id));
+  SettleBranchTicks();
   if (const int selected = CRestartResume::TakeSelectedVehicle()) SelectVehicleById(selected, false);
   UpdateMainMapCluster();
+}
+
+// Vehicles ticked one by one leave the boxes above them as they were: a
+// company or group shows ticked exactly when everything ticked under it is.
+void CDlgPaneDev::SettleBranchTicks() {
+  m_bLoading = 1;
+  for (HTREEITEM item = m_Tree.GetRootItem(); item != nullptr; item = m_Tree.GetNextSiblingItem(item)) {
+    SettleBranchTicks(item);
+  }
+  m_bLoading = 0;
+}
+
+// The item's tick index once its branch is settled; 0 when it has no say
+// (no box, or a group without boxed vehicles under it).
+int CDlgPaneDev::SettleBranchTicks(HTREEITEM item) {
+  const int own = StateImageIndex(m_Tree.GetItemState(item, TVIS_STATEIMAGEMASK));
+  if (IsVehicleItem(item)) return own;
+  bool boxed = false;
+  bool all = true;
+  for (HTREEITEM child = m_Tree.GetChildItem(item); child != nullptr; child = m_Tree.GetNextSiblingItem(child)) {
+    const int index = SettleBranchTicks(child);
+    if (index == 0) continue;
+    boxed = true;
+    all = all && index == 2;
+  }
+  if (own == 0 || !boxed) return 0;
+  const int settled = all ? 2 : 1;
+  if (settled != own) m_Tree.SetItemState(item, all ? kChecked : kUnchecked, TVIS_STATEIMAGEMASK);
+  return settled;
 }
 
 void CDlgPaneDev::TickVehicle(CVehicleBase* vehicle) {

@@ -19,6 +19,7 @@
 #include "ITask.h"
 #include "LoginInfo.h"
 #include "MgrVehicleStatus.h"
+#include "RestartResume.h"
 #include "UserPrivilegeManger.h"
 #include "VMgrDevice.h"
 #include "VideoRecord.h"
@@ -441,6 +442,41 @@ TEST_F(DlgPaneDevTest, OnlineVehiclesOfTheLastLoadAreTickedAndMonitoredWhenAsked
   }
   EXPECT_EQ(-1, events.GetSelectedVehicleId()) << "ticks made by the pane itself select nothing";
   config->SetAllOnline(allOnline);
+}
+
+// A restart hands over the ticked vehicles only: once they are ticked again,
+// each company and group shows ticked exactly when all under it are, the
+// root too.
+TEST_F(DlgPaneDevTest, AfterARestartTheBoxesAboveTheVehiclesFollowTheirTicks) {
+  CDlgPaneEvent events;
+  CDevGroup* full = AddGroup(0, "!Resume Full Co");
+  CDevGroup* depot = AddGroup(full->GetInfo()->nID, "Depot");
+  CDevGroup* part = AddGroup(0, "!Resume Part Co");
+  CVehicleBase* van = AddVehicle(full->GetInfo()->nID, "van", 1);
+  CVehicleBase* bus = AddVehicle(depot->GetInfo()->nID, "bus", 1);
+  CVehicleBase* car = AddVehicle(part->GetInfo()->nID, "car", 1);
+  AddVehicle(part->GetInfo()->nID, "cab", 1);
+  const HTREEITEM fullItem = Load(L"!Resume Full Co");
+  const HTREEITEM partItem = FindCompany(Tree(), L"!Resume Part Co");
+  const HTREEITEM depotItem = FindChild(Tree(), fullItem, L"Depot");
+  ASSERT_NE(nullptr, depotItem);
+  Tree().Expand(depotItem, TVE_EXPAND);
+  Tree().Expand(partItem, TVE_EXPAND);
+  const int allOnline = CConfigSelvoINI::GetInstance()->GetAllOnline();
+  CConfigSelvoINI::GetInstance()->SetAllOnline(0);
+
+  CRestartResume::Keep({van->GetId(), bus->GetId(), car->GetId()});
+  pane_->CheckOnlineVehicles();
+  CRestartResume::TakeLogin();
+
+  const auto ticked = [&](HTREEITEM item) { return Tree().GetItemState(item, TVIS_STATEIMAGEMASK) == 0x2000; };
+  EXPECT_TRUE(ticked(pane_->FindVehicleItem(car->GetId())));
+  EXPECT_TRUE(ticked(depotItem)) << "all its vehicles are ticked";
+  EXPECT_TRUE(ticked(fullItem)) << "its vehicles and its group are ticked";
+  EXPECT_FALSE(ticked(partItem)) << "one of its vehicles is not";
+  EXPECT_FALSE(ticked(Tree().GetRootItem())) << "a company under it is not ticked";
+  EXPECT_TRUE(events.IsMonitored(bus->GetId()));
+  CConfigSelvoINI::GetInstance()->SetAllOnline(allOnline);
 }
 
 TEST_F(DlgPaneDevTest, SelectingAVehicleOrItsChannelSelectsItInTheEventPane) {

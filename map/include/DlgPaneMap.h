@@ -133,6 +133,8 @@ class CDlgPaneMap : public CDlgSkinPane, public IAlarmMarkerMap {
   // The view the map reported last, which a restart for a new map type keeps.
   void RememberView(const CString& longitude, const CString& latitude, const CString& zoom);
   void KeepViewForRestart(int fromSystem, int toSystem);
+  // The coordinate system the map was opened in.
+  int GetViewCoordType() const { return m_nViewCoordType; }
   void* GetPendingRequest() const { return m_hConfigRequest; }
 
   // Library callbacks.
@@ -218,6 +220,7 @@ class CDlgPaneMap : public CDlgSkinPane, public IAlarmMarkerMap {
   CString m_strViewLng;
   CString m_strViewLat;
   int m_nViewZoom = 0;
+  int m_nViewCoordType = 0;
 };
 
 // The process-wide icon key counter shared by every map pane: the next key.

@@ -9,6 +9,7 @@
 #include "DevBase.h"
 #include "DlgPaneMapManager.h"
 #include "GPSAddreeParseManager.h"
+#include "GpsConvert.h"
 #include "GpsRecords.h"
 #include "LayoutMgr.h"
 #include "Language.h"
@@ -168,6 +169,7 @@ int CDlgPaneMap::InitMap() {
     return 0;
   }
   m_hMap = map;
+  m_nViewCoordType = CGpsConvert::GetCurrentCoordType();
   if (m_bCluster != 0) MAP_SetClusterEnable(m_hMap, 0);
   MAP_SetClickMenuCB(m_hMap, this, &CDlgPaneMap::OnClickMenuCB);
   MAP_SetMapMarkerCB(m_hMap, this, &CDlgPaneMap::OnMapMarkerCB);

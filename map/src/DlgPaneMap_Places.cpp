@@ -340,7 +340,10 @@ void CDlgPaneMap::SwitchMapType(int type) {
                        selected != nullptr ? selected->GetId() : 0);
   KeepViewForRestart(oldSystem, CGpsConvert::GetCurrentCoordType());
   CVekClientApp::GetInstance()->SetRestart(1);
-  if (CTrakonDlg* main = CTrakonDlg::GetMainDlg()) main->PostMessage(WM_CLOSE);
+  if (CTrakonDlg* main = CTrakonDlg::GetMainDlg()) {
+    main->KeepTrackVehicleForRestart();
+    main->PostMessage(WM_CLOSE);
+  }
 }
 
 // ---- Click menus ------------------------------------------------------------------------------

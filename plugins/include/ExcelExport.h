@@ -1,7 +1,8 @@
 // Exports the rows of a list control to a new spreadsheet file (".xls") that
 // the user chooses: one sheet named after the caller's sheet name, the
 // column headings in the first row, then one row per list row. The last two
-// columns of a list (its status and key columns) are never exported.
+// columns of a list (its status and key columns) are never exported. A list
+// with an address column has the addresses its rows lack looked up first.
 #pragma once
 
 #include <atlstr.h>
@@ -9,6 +10,8 @@
 
 #include <functional>
 #include <vector>
+
+#include "ExportAddressLookup.h"
 
 class CListCtrl;
 
@@ -23,7 +26,18 @@ struct ExcelExportJob {
   CString strFile;
   CString strSheet;
   std::function<void(const CString&)> showMessage;
+  CString strSummary;  // after the notice of success
 };
+
+// The position a row shows, for an export that writes addresses.
+struct ExportRowPosition {
+  int longitude = 0;  // micro-degrees
+  int latitude = 0;
+  CString address;      // the address the row knows; empty when none yet
+  CString coordinates;  // what the row shows without one
+};
+// False for a row without a position.
+using ExportRowPositionFn = std::function<bool(int row, ExportRowPosition* position)>;
 
 class CExcelExport {
  public:
@@ -42,6 +56,13 @@ class CExcelExport {
   // then nothing is posted.
   bool ExportListToExcelAsync(CListCtrl* list, CString sheet, HWND notify);
 
+  // The list's column that shows each row's address. Before the file is
+  // written the addresses its rows lack are looked up, with a window that
+  // shows the progress and can cancel; a row still without one is written
+  // with its coordinates and a mark, and the notice of success counts the
+  // rows and the rows without an address.
+  void SetAddressColumn(int column, ExportRowPositionFn position);
+
   static CString ProposedFileName(const CString& defaultName);
 
  protected:
@@ -53,6 +74,18 @@ class CExcelExport {
   // Save dialog; creates the folders of the chosen path and removes an old
   // file there. 0 when cancelled or the old file stays.
   int AskExportFile(CString& path);
+  // The texts of the address column, each row's found or marked; the
+  // look-up's window shows meanwhile.
+  void LookUpAddresses(CListCtrl* list);
+  void RunAddressLookup(CExportAddressLookup& lookup);
+  std::vector<CString> RowTexts(CListCtrl* list, int row, int columns) const;
+  // The notice's count of rows and rows without an address; empty for a
+  // list without an address column.
+  CString AddressSummary(int rows) const;
 
   CString m_strDefaultName;
+  int m_nAddressColumn = -1;
+  ExportRowPositionFn m_fnRowPosition;
+  std::vector<CString> m_addressTexts;
+  int m_nWithoutAddress = 0;
 };

@@ -9,6 +9,7 @@
 
 #include "ConfigSelvoINI.h"
 #include "DialogUtils.h"
+#include "DlgAddressLookup.h"
 #include "DlgWaiting.h"
 #include "Language.h"
 #include "MsgTip.h"
@@ -25,6 +26,9 @@ const wchar_t kExportError[] = L"Error occurs when exporting to the file";
 const wchar_t kAsyncExportError[] = L"Fail to export file.";
 constexpr int kAsyncSheetRows = 50000;
 constexpr DWORD kGatherWaitMs = 100000;
+constexpr DWORD kLookupWaitMs = 100;
+constexpr int kNoAddressText = 39672;
+constexpr int kAddressCountText = 39673;
 
 // A track of a day holds tens of thousands of points whose texts take
 // seconds to gather: the busy window shows meanwhile, over a main window
@@ -67,12 +71,6 @@ void CreateFolders(const CString& path) {
   }
 }
 
-std::vector<CString> RowTexts(CListCtrl* list, int row, int columns) {
-  std::vector<CString> cells;
-  for (int column = 0; column < columns; ++column) cells.push_back(CellText(list->GetItemText(row, column)));
-  return cells;
-}
-
 CString SheetName(const CString& sheet, int number) {
   CString name;
   name.Format(L"%s%d", sheet.GetString(), number);
@@ -107,6 +105,7 @@ DWORD WINAPI ExportExcelWorker(void* parameter) {
   const HWND notify = job->hNotify;
   const std::function<void(const CString&)> show = job->showMessage;
   const CString file = job->strFile;
+  const CString summary = job->strSummary;
   job.reset();
   if (!written) {
     ::PostMessage(notify, WM_USER, EXPORT_DONE_CODE, 0);
@@ -115,7 +114,7 @@ DWORD WINAPI ExportExcelWorker(void* parameter) {
   }
   CString done;
   done.Format(L"%s%s!", LangText(35053).GetString(), DisplayPath(file).GetString());
-  show(done);
+  show(done + summary);
   ::PostMessage(notify, WM_USER, EXPORT_DONE_CODE, 0);
   return 0;
 }
@@ -130,6 +129,73 @@ CString CExcelExport::ProposedFileName(const CString& defaultName) {
     name.Format(L"%04d%02d%02d%02d%02d%02d", now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond);
   }
   return name + L".xls";
+}
+
+void CExcelExport::SetAddressColumn(int column, ExportRowPositionFn position) {
+  m_nAddressColumn = column;
+  m_fnRowPosition = std::move(position);
+}
+
+// Each position is looked up once however many rows stand there; a row
+// whose look-up found nothing keeps its coordinates, marked.
+void CExcelExport::LookUpAddresses(CListCtrl* list) {
+  m_addressTexts.clear();
+  m_nWithoutAddress = 0;
+  if (m_nAddressColumn < 0 || !m_fnRowPosition) return;
+  const int rows = list->GetItemCount();
+  std::vector<ExportRowPosition> positions(static_cast<size_t>(rows));
+  std::vector<bool> placed(static_cast<size_t>(rows));
+  CExportAddressLookup lookup;
+  for (int row = 0; row < rows; ++row) {
+    ExportRowPosition& position = positions[static_cast<size_t>(row)];
+    placed[static_cast<size_t>(row)] = m_fnRowPosition(row, &position);
+    if (placed[static_cast<size_t>(row)] && position.address.IsEmpty()) lookup.Add(position.longitude, position.latitude);
+  }
+  RunAddressLookup(lookup);
+  m_addressTexts.resize(static_cast<size_t>(rows));
+  for (int row = 0; row < rows; ++row) {
+    const ExportRowPosition& position = positions[static_cast<size_t>(row)];
+    CString& text = m_addressTexts[static_cast<size_t>(row)];
+    text = position.address;
+    if (text.IsEmpty() && placed[static_cast<size_t>(row)]) lookup.Find(position.longitude, position.latitude, &text);
+    if (!text.IsEmpty()) continue;
+    ++m_nWithoutAddress;
+    text = position.coordinates;
+    if (!text.IsEmpty()) text += L" ";
+    text += LangText(kNoAddressText);
+  }
+}
+
+void CExcelExport::RunAddressLookup(CExportAddressLookup& lookup) {
+  if (lookup.GetTotal() == 0) return;
+  CDlgAddressLookup progress;
+  progress.Open();
+  while (lookup.Step()) {
+    progress.SetProgress(lookup.GetDone(), lookup.GetTotal());
+    PumpWindowMessages(nullptr);
+    if (progress.IsCancelled()) {
+      lookup.Cancel();
+      break;
+    }
+    lookup.WaitForAnswer(kLookupWaitMs);
+  }
+  progress.Close();
+}
+
+std::vector<CString> CExcelExport::RowTexts(CListCtrl* list, int row, int columns) const {
+  std::vector<CString> cells;
+  for (int column = 0; column < columns; ++column) {
+    const bool address = column == m_nAddressColumn && static_cast<size_t>(row) < m_addressTexts.size();
+    cells.push_back(CellText(address ? m_addressTexts[static_cast<size_t>(row)] : list->GetItemText(row, column)));
+  }
+  return cells;
+}
+
+CString CExcelExport::AddressSummary(int rows) const {
+  CString summary;
+  if (m_nAddressColumn < 0 || !m_fnRowPosition) return summary;
+  summary.Format(LangText(kAddressCountText), rows, m_nWithoutAddress);
+  return L" " + summary;
 }
 
 void CExcelExport::ShowMessage(const CString& text) { ShowMsgTip(text, CString(), 0); }
@@ -163,6 +229,7 @@ void CExcelExport::ExportListToExcel(CListCtrl* list, CString sheet) {
   CString path;
   if (AskExportFile(path) == 0) return;
   try {
+    LookUpAddresses(list);
     CXlsWriter book;
     const std::vector<CString> headings = ColumnHeadings(list);
     if (!book.AddSheet(sheet, headings)) {
@@ -184,7 +251,7 @@ void CExcelExport::ExportListToExcel(CListCtrl* list, CString sheet) {
   }
   CString done;
   done.Format(L"%s%s!", LangText(35053).GetString(), DisplayPath(path).GetString());
-  ShowMessage(done);
+  ShowMessage(done + AddressSummary(list->GetItemCount()));
 }
 
 bool CExcelExport::ExportListToExcelAsync(CListCtrl* list, CString sheet, HWND notify) {
@@ -194,6 +261,7 @@ bool CExcelExport::ExportListToExcelAsync(CListCtrl* list, CString sheet, HWND n
   if (AskExportFile(path) == 0) return false;
   auto job = std::make_unique<ExcelExportJob>();
   try {
+    LookUpAddresses(list);
     const GatheringWait wait;
     job->rows.push_back(ColumnHeadings(list));
     const int columns = static_cast<int>(job->rows.front().size());
@@ -210,6 +278,7 @@ bool CExcelExport::ExportListToExcelAsync(CListCtrl* list, CString sheet, HWND n
   job->strFile = path;
   job->strSheet = sheet;
   job->showMessage = WorkerMessenger();
+  job->strSummary = AddressSummary(static_cast<int>(job->rows.size()) - 1);
   HANDLE thread = ::CreateThread(nullptr, 0, ExportExcelWorker, job.get(), 0, nullptr);
   if (thread == nullptr) {
     ::PostMessage(notify, WM_USER, EXPORT_DONE_CODE, 0);

@@ -3,10 +3,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <cwchar>
+#include <utility>
 #include <vector>
 
 #include "DlgWaiting.h"
@@ -151,6 +153,79 @@ TEST_F(ExcelExportTest, ExportsThatCannotGoOnLeaveNoFile) {
     }
     EXPECT_FALSE(fs::is_regular_file(file));
   }
+}
+
+// A geocoder that answers at once: a known street, or nothing.
+class InstantGeocoder {
+ public:
+  explicit InstantGeocoder(std::map<std::pair<int, int>, std::wstring> streets) : streets_(std::move(streets)) {
+    CExportAddressLookup::SetGeocoder(
+        [this](int longitude, int latitude, GPSAddressResultCB callback, void* user, void* context) {
+          asked.emplace_back(longitude, latitude);
+          const auto street = streets_.find({longitude, latitude});
+          callback(street != streets_.end() ? 1 : 0, street != streets_.end() ? street->second.c_str() : L"", 0,
+                   user, context);
+          return true;
+        });
+  }
+  ~InstantGeocoder() { CExportAddressLookup::SetGeocoder({}); }
+  std::vector<std::pair<int, int>> asked;
+
+ private:
+  std::map<std::pair<int, int>, std::wstring> streets_;
+};
+
+// The address column gets the found address, the one the row knew, or the
+// coordinates marked; the notice counts the rows and those without.
+TEST_F(ExcelExportTest, TheAddressColumnIsLookedUpBeforeTheFileIsWritten) {
+  AddColumns({L"No.", L"Position", L"Relation", L"Status"});
+  struct Row {
+    bool placed;
+    int longitude, latitude;
+    const wchar_t* known;
+    const wchar_t* coordinates;
+  };
+  const std::vector<Row> rows = {
+      {true, 114000000, 22500000, L"", L"114.000000,22.500000"},
+      {true, 114000100, 22500050, L"", L"114.000100,22.500050"},
+      {true, 114000200, 22500100, L"Known Street", L"114.000200,22.500100"},
+      {false, 0, 0, L"", L""},
+      {true, 114000000, 22500000, L"", L"114.000000,22.500000"},
+  };
+  for (size_t n = 0; n < rows.size(); ++n) AddRow({std::to_wstring(n + 1).c_str(), rows[n].coordinates, L"", L""});
+  InstantGeocoder geocoder({{{114000000, 22500000}, L"1 Harbour Road"}});
+  const fs::path file = folder_ / "positions.xls";
+  qt::ModalScript script;
+  script.AnswerFileDialog(file.wstring());
+  RecordingExport exporter;
+  exporter.SetAddressColumn(1, [&rows](int row, ExportRowPosition* position) {
+    const Row& r = rows.at(static_cast<size_t>(row));
+    position->longitude = r.longitude;
+    position->latitude = r.latitude;
+    position->address = r.known;
+    position->coordinates = r.coordinates;
+    return r.placed;
+  });
+  exporter.ExportListToExcel(&list_, L"Monitor");
+
+  EXPECT_EQ(geocoder.asked.size(), 2u) << "each position lacking an address, once";
+  const std::string mark = ReadBook::Utf8(LangText(39672));
+  const ReadBook book = ReadBook::Open(file);
+  ASSERT_EQ(book.sheets.size(), 1u);
+  const std::vector<std::vector<std::string>> expected = {
+      {"No.", "Position"},
+      {"1", "1 Harbour Road"},
+      {"2", "114.000100,22.500050 " + mark},
+      {"3", "Known Street"},
+      {"4", mark},
+      {"5", "1 Harbour Road"},
+  };
+  EXPECT_EQ(book.sheets[0].cells, expected);
+  ASSERT_EQ(exporter.messages.size(), 1u);
+  CString counts;
+  counts.Format(LangText(39673), 5, 2);
+  EXPECT_EQ(exporter.messages[0].Right(counts.GetLength() + 1), L" " + counts);
+  EXPECT_EQ(exporter.messages[0].Find(LangText(35053)), 0) << "told after the file was written";
 }
 
 // The worker's pop-ups, kept for the test; read once the end notice came.

@@ -228,9 +228,24 @@ void RegisterRecordPlayback() {
   qw::RegisterDialogTemplate(341, bar);
 }
 
+// The progress of an export's address look-up, with its Cancel.
+void RegisterExportAddressLookup() {
+  qw::DialogTemplate dialog;
+  dialog.style = WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_SETFONT;
+  dialog.rect = {0, 0, 200, 62};
+  dialog.fontFace = L"Tahoma";
+  dialog.controls = {
+      {L"STATIC", 1000, SS_LEFT | WS_VISIBLE, 0, {8, 8, 184, 10}, L""},
+      {PROGRESS_CLASSW, 1001, WS_BORDER | WS_VISIBLE, 0, {8, 22, 184, 10}, L""},
+      {L"BUTTON", IDCANCEL, static_cast<DWORD>(BS_PUSHBUTTON) | WS_VISIBLE | WS_TABSTOP, 0, {75, 40, 50, 14}, L""},
+  };
+  qw::RegisterDialogTemplate(490, dialog);
+}
+
 }  // namespace
 
 void RegisterSearchAndReportResources() {
+  RegisterExportAddressLookup();
   RegisterDevTree();
   RegisterReportPane();
   RegisterRecordSearch();

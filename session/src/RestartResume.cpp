@@ -12,6 +12,8 @@ constexpr const wchar_t* kLoginVariable = L"QORVI_RESUME_LOGIN";
 constexpr const wchar_t* kVehiclesVariable = L"QORVI_RESUME_VEHICLES";
 constexpr const wchar_t* kSelectedVariable = L"QORVI_RESUME_SELECTED";
 constexpr const wchar_t* kViewVariable = L"QORVI_RESUME_VIEW";
+constexpr const wchar_t* kTrackVariable = L"QORVI_RESUME_TRACK";
+constexpr int kMaxTrackText = 256;
 // The environment block of a process is bounded; a larger fleet ticked all at
 // once keeps the first vehicles.
 constexpr int kMaxVehicleText = 30000;
@@ -62,6 +64,13 @@ void CRestartResume::KeepView(const CString& longitude, const CString& latitude,
   view.Format(L"%s;%s;%d", longitude.GetString(), latitude.GetString(), zoom);
   SetEnvironmentVariableW(kViewVariable, view);
 }
+
+void CRestartResume::KeepTrackVehicle(const CString& text) {
+  const CString kept = text.Left(kMaxTrackText);
+  SetEnvironmentVariableW(kTrackVariable, kept.IsEmpty() ? nullptr : kept.GetString());
+}
+
+CString CRestartResume::TakeTrackVehicle() { return TakeVariable(kTrackVariable); }
 
 int CRestartResume::TakeSelectedVehicle() { return PositiveId(TakeVariable(kSelectedVariable)); }
 

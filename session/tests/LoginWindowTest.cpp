@@ -402,6 +402,9 @@ TEST(RestartResume, TheSelectedVehicleAndTheViewAreHandedOverOnce) {
   EXPECT_EQ(CRestartResume::TakeSelectedVehicle(), 0) << "no selection kept";
   CRestartResume::TakeTickedVehicles();
   CRestartResume::TakeLogin();
+  CRestartResume::KeepTrackVehicle(L"粤B-1(20086)");
+  EXPECT_EQ(CRestartResume::TakeTrackVehicle(), L"粤B-1(20086)");
+  EXPECT_EQ(CRestartResume::TakeTrackVehicle(), L"");
 }
 
 // ---- Remembered logins ------------------------------------------------------

@@ -161,6 +161,8 @@ class CTrakonDlg : public CDialog {
   void ResetAllCellsDisplayRatio();
   void ResetAllCellsDelay();
   DWORD GetRestartMask() const { return m_dwRestartMask; }
+  // Hands the Track page's vehicle to the program a restart starts.
+  void KeepTrackVehicleForRestart() const;
   // After login: the record search's download-server, device-log and audio
   // controls shown by the server's capabilities and the configuration.
   void ApplyRecordSearchSwitches();

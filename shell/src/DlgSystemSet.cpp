@@ -11,6 +11,9 @@
 #include "DlgSysParam.h"
 #include "DlgSysVideo.h"
 #include "DlgPaneDev.h"
+#include "DlgPaneMap.h"
+#include "GpsConvert.h"
+#include "VehicleBase.h"
 #include "DlgSysCtrlMax.h"
 #include "DlgSystemSetMax.h"
 #include "Language.h"
@@ -54,11 +57,20 @@ void DestroyPage(T*& page) {
 
 }  // namespace
 
+// The new program comes back to where the operator was, as after a switch of
+// the map type: ticks, selection, the main map's view and the Track page.
 void ApplySettingsRestart() {
   CTrakonDlg* main = CTrakonDlg::GetMainDlg();
   if (main == nullptr || main->GetRestartMask() == 0) return;
   CDlgPaneDev* devices = CDlgPaneDev::GetInstance();
-  CRestartResume::Keep(devices != nullptr ? devices->GetTickedVehicleIds() : std::vector<int>{});
+  int channel = 0;
+  CVehicleBase* selected = devices != nullptr ? devices->GetSelectedVehicle(&channel) : nullptr;
+  CRestartResume::Keep(devices != nullptr ? devices->GetTickedVehicleIds() : std::vector<int>{},
+                       selected != nullptr ? selected->GetId() : 0);
+  if (CDlgPaneMap* map = main->GetMainMapPane()) {
+    map->KeepViewForRestart(map->GetViewCoordType(), CGpsConvert::GetCurrentCoordType());
+  }
+  main->KeepTrackVehicleForRestart();
   CVekClientApp::GetInstance()->SetRestart(1);
   main->PostMessage(WM_CLOSE);
 }

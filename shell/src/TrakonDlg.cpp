@@ -59,6 +59,7 @@
 #include "DlgPaneDev.h"
 #include "DlgPaneMap.h"
 #include "DlgPaneMapManager.h"
+#include "DlgPaneTrackBackControl.h"
 #include "DlgPaneTrackNew.h"
 #include "DlgPaneCam.h"
 #include "DlgPaneNav.h"
@@ -973,6 +974,11 @@ void CTrakonDlg::ResetAllCellsDisplayRatio() {
 
 void CTrakonDlg::ResetAllCellsDelay() {
   if (CDlgPanePreview* preview = CDlgPanePreview::GetInstance()) preview->ApplyDelayLimits();
+}
+
+void CTrakonDlg::KeepTrackVehicleForRestart() const {
+  if (m_pPaneTrack == nullptr || m_pPaneTrack->GetControl() == nullptr) return;
+  CRestartResume::KeepTrackVehicle(m_pPaneTrack->GetControl()->GetVehicleText());
 }
 
 int CTrakonDlg::AskRestart(int needed, int bit) {

@@ -8,6 +8,7 @@
 #include <afxcmn.h>
 #include <afxwin.h>
 
+#include <utility>
 #include <vector>
 
 #include "ATLComTime.h"
@@ -69,6 +70,7 @@ class CDlgPaneTrackBackControl : public CDialog {
   void SetMileageUnit(int unit);
   // The form as those windows fill it.
   void SetVehicleText(const CString& text);
+  CString GetVehicleText() const;
   void SetRange(const COleDateTime& begin, const COleDateTime& end);
   void GetRange(COleDateTime* begin, COleDateTime* end) const;
   CDlgDevCombobox* GetDevCombo() const { return m_pDevCombo; }
@@ -158,6 +160,7 @@ class CDlgPaneTrackBackControl : public CDialog {
   void OnNextPoint();
   void OnSpeedCheck();
   void UpdateMarkerInfo(int key, const _VehicleTrack_S& point, int kind, int show);
+  void CloseEarlierTip(int index);
   void DrawMarker(int index, const _VehicleTrack_S& point, int pointClass);
   CString StatusText(const _GPSVehicleState& state, float km);
   void SetReplayTimer();
@@ -209,6 +212,8 @@ class CDlgPaneTrackBackControl : public CDialog {
   // Time since the last point shown that no point has used up yet.
   DWORD m_dwOwedMs = 0;
   bool m_bSelectOnce = false;
+  // The point marker whose information is open, and its kind; -1 none.
+  std::pair<int, int> m_openTip{-1, 0};
   bool m_bConfirmed = false;
   // The points as drawn: copied once per stretch, not per step.
   std::vector<_VehicleTrack_S*> m_DrawPoints;

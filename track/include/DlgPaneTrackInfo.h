@@ -19,6 +19,7 @@ class CDlgPaneTrackBackControl;
 class CVehicleBase;
 class CWndTrackSpeed;
 class CWndTrackYouliang;
+struct ExportRowPosition;
 struct _VehicleTrack_S;
 
 class CDlgPaneTrackInfo : public CDialog {
@@ -27,7 +28,7 @@ class CDlgPaneTrackInfo : public CDialog {
   enum { IDC_POINT_LIST = 1294, IDC_TAB_GPS = 1004, IDC_TAB_SPEED = 1005, IDC_TAB_FUEL = 1006, IDC_CHART = 300 };
   enum { TAB_LIST = 0, TAB_SPEED = 1, TAB_FUEL = 2 };
   enum { ID_RECORD_PLAYBACK = 32862 };
-  enum { COLUMN_COUNT = 8, COLUMN_KEY = 6, COLUMN_STATUS = 7 };
+  enum { COLUMN_COUNT = 8, COLUMN_ADDRESS = 2, COLUMN_KEY = 6, COLUMN_STATUS = 7 };
   static constexpr int kRightRecordSearch = 641;
   static constexpr int kIdlingSeconds = 180;
 
@@ -44,6 +45,8 @@ class CDlgPaneTrackInfo : public CDialog {
 
   // The text of a cell; empty for a row beyond the point list.
   CString GetPointCellText(int row, int column);
+  // A row's position for an export; false for a row without one.
+  bool GetPointPosition(int row, ExportRowPosition* position) const;
   CString GetPointDetailText(const _VehicleTrack_S& point, CVehicleBase* vehicle, CDevBase* device);
   // "Warning", "Idling" or "Online" of a point and its alarm text.
   static CString StatusWord(const _VehicleTrack_S& point, const CString& alarmText);

@@ -17,6 +17,7 @@
 #include "MsgTip.h"
 #include "PackedTime.h"
 #include "PathManager.h"
+#include "RestartResume.h"
 #include "SvrVersion.h"
 #include "UIManager.h"
 #include "UnitText.h"
@@ -37,6 +38,7 @@ constexpr struct {
 };
 
 constexpr UINT kFrameIds[] = {1249, 1250, 1251, 1368, 1369};
+constexpr int kChooseVehicleText = 39675;
 constexpr UINT kHiddenIds[] = {1133, 1043, 1328, 1329, 1015, 1091, 1090, 1408, 1409, 1537, 1298, 1140};
 // Controls whose background stays their own.
 constexpr UINT kOpaqueIds[] = {1133, 1003, 1406, 1407};
@@ -144,6 +146,9 @@ BOOL CDlgPaneTrackBackControl::OnInitDialog() {
   SetMileageUnit(CConfigSelvoINI::GetInstance()->GetSpeedUnit());
   UpdateButtons();
   PlaceCombo();
+  // A restart the operator asked for comes back to the vehicle it searched.
+  const CString resumed = CRestartResume::TakeTrackVehicle();
+  if (!resumed.IsEmpty()) SetVehicleText(resumed);
   return TRUE;
 }
 
@@ -335,6 +340,12 @@ void CDlgPaneTrackBackControl::SetMileageUnit(int unit) {
   if (GetSafeHwnd()) Invalidate();
 }
 
+CString CDlgPaneTrackBackControl::GetVehicleText() const {
+  CString text;
+  if (m_pDevCombo != nullptr && m_pDevCombo->GetSafeHwnd()) m_pDevCombo->GetCombo().GetWindowText(text);
+  return text;
+}
+
 void CDlgPaneTrackBackControl::SetVehicleText(const CString& text) {
   if (m_pDevCombo != nullptr && m_pDevCombo->GetSafeHwnd()) m_pDevCombo->GetCombo().SetWindowText(text);
 }
@@ -366,7 +377,10 @@ void CDlgPaneTrackBackControl::OnSearch() {
   }
   CString name;
   if (m_pDevCombo != nullptr) m_pDevCombo->GetSelectedName(&name);
-  if (name.IsEmpty()) return;
+  if (name.IsEmpty()) {
+    ShowTip(LangText(kChooseVehicleText), 0);
+    return;
+  }
   m_nVehicleId = m_pDevCombo->GetSelectedId();
   CVehicleBase* vehicle = m_nVehicleId == -1 ? nullptr : CVMgrVehicle::GetInstance()->FindByDevId(m_nVehicleId);
   if (vehicle == nullptr) {

@@ -146,6 +146,17 @@ void CDlgPaneTrackBackControl::RestartPlay() {
 void CDlgPaneTrackBackControl::DeleteTracks() {
   m_Draw.DeleteTracks();
   m_DrawPoints.clear();
+  m_openTip = {-1, 0};
+}
+
+// With labels shown a start, parked or end marker opens its information; the
+// replay closes it when it moves on, so tips of passed points never pile up.
+void CDlgPaneTrackBackControl::CloseEarlierTip(int index) {
+  const auto [key, kind] = m_openTip;
+  if (key < 0 || key == index) return;
+  m_openTip = {-1, 0};
+  const _VehicleTrack_S* point = m_Intake.GetPoint(key);
+  if (point != nullptr) UpdateMarkerInfo(key, *point, kind, 0);
 }
 
 LRESULT CDlgPaneTrackBackControl::OnPlayStartMsg(WPARAM, LPARAM) {
@@ -203,10 +214,13 @@ void CDlgPaneTrackBackControl::PlacePointMarkers(int index, const _VehicleTrack_
     pointClass = ClassifyPoint(point, MainDevice());
     kind = pointClass == kClassStopped ? kMarkerParked : pointClass;
   }
+  CloseEarlierTip(index);
   if (kind == kMarkerParked || kind == kMarkerStart || kind == kMarkerEnd) {
     DebugTrace(L"CDlgPaneTrackBackControl::TrackPlay[nImage;%d]", kind);
     MAP_TKInsertMarker(m_Draw.GetTrack(), index, kind);
-    UpdateMarkerInfo(index, point, kind, 0);
+    const int show = m_chkLabels.GetCheck() != 0 ? 1 : 0;
+    UpdateMarkerInfo(index, point, kind, show);
+    if (show != 0) m_openTip = {index, kind};
   } else {
     DrawMarker(index, point, pointClass);
     if (moveVehicle) UpdateMarkerInfo(CTrackMapDraw::kVehicleKey, point, pointClass, 1);
@@ -256,7 +270,7 @@ void CDlgPaneTrackBackControl::UpdateMarkerInfo(int key, const _VehicleTrack_S& 
   const CString name = m_pVehicle != nullptr ? m_pVehicle->GetName() : CString();
   MAP_TKUpdateMarker(m_Draw.GetTrack(), key, name, GetLongitudeText(state), GetLatitudeText(state),
                      GetDirectionSector(static_cast<int>(point.Gps.uHeading & 0x1FF)), kind, L"", status,
-                     m_chkLabels.GetCheck() != 0 ? 1 : show, GetSpeedDirectionText(state),
+                     show, GetSpeedDirectionText(state),
                      FormatSystemTime(PackedTimeToSystemTime(point.Gps.Time)));
   if (m_bSelectOnce) {
     m_bSelectOnce = false;

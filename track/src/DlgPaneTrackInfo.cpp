@@ -42,6 +42,10 @@ constexpr unsigned kAccBit = 1u << 1;
 constexpr unsigned kStoppedBit = 1u << 13;
 constexpr ULONGLONG kAddressRetryMs = 60000;
 
+uint64_t PointKey(int longitude, int latitude) {
+  return static_cast<uint64_t>(static_cast<uint32_t>(longitude)) << 32 | static_cast<uint32_t>(latitude);
+}
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CDlgPaneTrackInfo, CDialog)
@@ -200,7 +204,7 @@ CString CDlgPaneTrackInfo::StatusWord(const _VehicleTrack_S& point, const CStrin
 // A list row is drawn without waiting for the network: its address comes
 // from the geocoder's thread and the list is drawn again then.
 CString CDlgPaneTrackInfo::KnownAddress(int longitude, int latitude) {
-  const uint64_t key = static_cast<uint64_t>(static_cast<uint32_t>(longitude)) << 32 | static_cast<uint32_t>(latitude);
+  const uint64_t key = PointKey(longitude, latitude);
   const auto known = m_mapAddress.find(key);
   if (known != m_mapAddress.end()) return known->second;
   const ULONGLONG now = GetTickCount64();
@@ -231,6 +235,20 @@ LRESULT CDlgPaneTrackInfo::OnPointAddress(WPARAM wParam, LPARAM lParam) {
   return 0;
 }
 
+// What an export needs of a row's position: the address only when the list
+// has it already, so that the export's own look-up asks for the rest.
+bool CDlgPaneTrackInfo::GetPointPosition(int row, ExportRowPosition* position) const {
+  const _VehicleTrack_S* point = m_pControl != nullptr ? m_pControl->GetIntake().GetPoint(row) : nullptr;
+  if (point == nullptr) return false;
+  position->longitude = point->Gps.nLongitude;
+  position->latitude = point->Gps.nLatitude;
+  position->coordinates = GetPositionText(TrackPointState(*point));
+  const uint64_t key = PointKey(point->Gps.nLongitude, point->Gps.nLatitude);
+  const auto known = m_mapAddress.find(key);
+  if (known != m_mapAddress.end()) position->address = known->second;
+  return point->Gps.nLongitude != 0 || point->Gps.nLatitude != 0;
+}
+
 CString CDlgPaneTrackInfo::GetPointCellText(int row, int column) {
   const _VehicleTrack_S* point = m_pControl != nullptr ? m_pControl->GetIntake().GetPoint(row) : nullptr;
   if (point == nullptr) return CString();
@@ -242,7 +260,7 @@ CString CDlgPaneTrackInfo::GetPointCellText(int row, int column) {
       return text;
     case 1:
       return FormatSystemTime(PackedTimeToSystemTime(point->Gps.Time));
-    case 2:
+    case COLUMN_ADDRESS:
       text = KnownAddress(point->Gps.nLongitude, point->Gps.nLatitude);
       return text.IsEmpty() ? GetPositionText(state) : text;
     case COLUMN_KEY:
@@ -408,9 +426,13 @@ LRESULT CDlgPaneTrackInfo::OnExport(WPARAM, LPARAM) {
   if (m_pControl == nullptr) return 0;
   const CString title = m_pControl->GetDataSpanTitle();
   const HWND notify = m_pControl->GetSafeHwnd();
+  CExcelExport exporter(title);
+  exporter.SetAddressColumn(COLUMN_ADDRESS, [this](int row, ExportRowPosition* position) {
+    return GetPointPosition(row, position);
+  });
   // An export that never started sends no end notice of its own; the control
   // gets its buttons back all the same.
-  if (!CExcelExport(title).ExportListToExcelAsync(&m_lstPoints, L"Track", notify)) {
+  if (!exporter.ExportListToExcelAsync(&m_lstPoints, L"Track", notify)) {
     ::PostMessage(notify, WM_USER, CDlgPaneTrackBackControl::kExportDoneCode, 0);
   }
   return 0;

@@ -217,7 +217,7 @@ TEST_F(TrackControlTest, TheFormRefusesWhatCannotBeSearched) {
     int threeDays;
     int tip;  // 0: searched, no tip
   } cases[] = {
-      {"no vehicle text", L"", day, day + COleDateTimeSpan(0, 1, 0, 0), 0, -1},
+      {"no vehicle text", L"", day, day + COleDateTimeSpan(0, 1, 0, 0), 0, 39675},
       {"unknown vehicle", L"Nobody", day, day + COleDateTimeSpan(0, 1, 0, 0), 0, 27094},
       {"begin equal to end", L"Replay bus", day, day, 0, 27029},
       {"three days apart with the option", L"Replay bus", day, day + COleDateTimeSpan(3, -8, 0, 0), 1, 26021},
@@ -349,14 +349,15 @@ TEST_F(TrackControlTest, TheReplayPlacesStartParkedAndEndMarkers) {
 
 // "Show labels" (box 1410, clicked before the replay) marks every ordinary
 // point with a marker of its own and opens the information of the start,
-// parked and end markers; without it only those three kinds are placed, closed.
+// parked and end markers while the replay is at them (a passed one closes);
+// without it only those three kinds are placed, closed.
 TEST_F(TrackControlTest, ShowLabelsMarksThePointsAndOpensTheMarkersInformation) {
   struct Case {
     bool labels;
     std::vector<std::pair<int, int>> shown;  // marker key, show flag of its last update
   } cases[] = {
       {false, {{0, 0}, {3, 0}, {5, 0}}},
-      {true, {{0, 1}, {1, 0}, {2, 0}, {3, 1}, {4, 0}, {5, 1}}},
+      {true, {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 1}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.labels);

@@ -296,15 +296,6 @@ void MapScene::DrawTracks(cairo_t* cr, const Viewport& view, TextPainter& text) 
       StrokeTrack(cr, view, track.drawn, track.colour);
     }
   }
-  // Labels first, so the icons stay on top of a neighbour's text.
-  LabelSpace labels;
-  for (auto& [handle, track] : tracks_) {
-    for (auto& [key, marker] : track.markers) {
-      if (!marker.placed || !IsLabelledPoint(marker)) continue;
-      double x = view.ScreenX(marker.at), y = view.ScreenY(marker.at);
-      if (view.Shows(x, y, IconPainter::kVehicleIconSize)) DrawPointLabel(cr, marker, x, y, labels, text);
-    }
-  }
   for (auto& [handle, track] : tracks_) {
     for (auto& [key, marker] : track.markers) {
       if (!marker.placed) continue;
@@ -315,6 +306,16 @@ void MapScene::DrawTracks(cairo_t* cr, const Viewport& view, TextPainter& text) 
       cairo_set_source_surface(cr, icon, std::round(x - half), std::round(y - half));
       cairo_paint(cr);
       hits_.push_back({HitItem::kTrackMarker, key, x, y, half, marker.at});
+    }
+  }
+  // Labels over the icons: on a dense track the neighbours' icons would
+  // otherwise hide every label's time.
+  LabelSpace labels;
+  for (auto& [handle, track] : tracks_) {
+    for (auto& [key, marker] : track.markers) {
+      if (!marker.placed || !IsLabelledPoint(marker)) continue;
+      double x = view.ScreenX(marker.at), y = view.ScreenY(marker.at);
+      if (view.Shows(x, y, IconPainter::kVehicleIconSize)) DrawPointLabel(cr, marker, x, y, labels, text);
     }
   }
   // Track markers shown with their information, as a replay shows its vehicle.
@@ -466,13 +467,17 @@ void MapScene::DrawPopup(cairo_t* cr, const PopupContent& content, WorldPoint at
   }
   height += padding - lineGap;
   const double width = std::clamp(std::ceil(widest + 2 * padding), double(kBalloonWidth), double(kBalloonMaxWidth));
-  // The panel stays inside the map: moved sideways at its edges, and below
-  // the place when there is no room above it; its pointer keeps to the place.
+  // The panel stays inside the map's drawing area, below the toolbar: moved
+  // sideways at its edges, below the place when there is no room above it,
+  // and held inside when the place itself lies beyond the top or bottom;
+  // its pointer keeps to the place.
   const double atX = view.ScreenX(at), atY = view.ScreenY(at);
   constexpr double kEdge = 2;
+  const double ceiling = topInset_ + kEdge;
   double x = std::round(std::max(kEdge, std::min(atX - width / 2.0, view.width - kEdge - width)));
-  const bool below = atY - 18 - height < kEdge;
-  double y = std::round(below ? atY + 18 : atY - 18 - height);
+  const bool below = atY - 18 - height < ceiling;
+  const double floor = std::max(ceiling, view.height - kEdge - height);
+  double y = std::round(std::clamp(below ? atY + 18 : atY - 18 - height, ceiling, floor));
   const double tipX = std::clamp(atX, x + 10, x + width - 10);
   cairo_new_path(cr);
   cairo_rectangle(cr, x, y, width, height);

@@ -71,6 +71,8 @@ class MapScene {
   // Draws markers, tracks, vehicles (clustered or not) and the open balloon;
   // remembers what was drawn for HitTest.
   void Draw(cairo_t* cr, const Viewport& view, bool cluster, TextPainter& text);
+  // The band at the top of the window that the toolbar covers; pop-ups keep below it.
+  void SetTopInset(double inset) { topInset_ = inset; }
   // The topmost item under a point of the last drawing, or null.
   const HitItem* HitTest(double x, double y) const;
   size_t ClusterCount() const { return clusterCount_; }
@@ -97,6 +99,7 @@ class MapScene {
   int selectedMarker_ = 0;
   bool showNames_ = true;
   size_t clusterCount_ = 0;
+  double topInset_ = 0;
   std::vector<HitItem> hits_;
   IconPainter icons_;
   std::map<std::wstring, cairo_surface_t*> pictures_;

@@ -347,6 +347,7 @@ void MapView::Render() {
   cairo_t* cr = cairo_create(frame_);
   DrawTiles(cr, view);
   DrawLabels(cr, view);
+  scene_.SetTopInset(toolbar_.Bottom());
   scene_.Draw(cr, view, cluster_, text_);
   draw_.Draw(cr, view, text_);
   if (scaleBar_) DrawScaleBar(cr, view);

@@ -135,6 +135,13 @@ bool Toolbar::Centre(int button, int* x, int* y) const {
   return true;
 }
 
+int Toolbar::Bottom() const {
+  for (int button = 1; button <= kButtons; ++button) {
+    if (visible_[button]) return top_ + style::kButtonSize;
+  }
+  return 0;
+}
+
 RECT Toolbar::ButtonRect(int button) const {
   if (!Valid(button) || left_[button] < 0) return RECT{};
   return RECT{left_[button], top_, left_[button] + style::kButtonSize, top_ + style::kButtonSize};

@@ -61,6 +61,8 @@ class Toolbar {
   bool Centre(int button, int* x, int* y) const;
   // A button's rectangle in the last layout; empty when it was not drawn.
   RECT ButtonRect(int button) const;
+  // The bottom of the band the buttons take; 0 when none is shown.
+  int Bottom() const;
 
  private:
   static bool Valid(int button) { return button >= 1 && button <= kButtons; }

@@ -584,6 +584,68 @@ TEST_F(MapTest, TrackPointLabelsShowTheirTextsAndTipsStayInsideTheMap) {
   // The tip's bottom padding, well right of where a centred tip would end.
   const COLORREF panel = qt::PixelAt(MapWindow(), 200, left.y - 22);
   EXPECT_TRUE(Near(panel, RGB(255, 255, 255), 6)) << std::hex << panel;
+  // A tip whose place leaves too little room above it under the toolbar
+  // opens below the place, not under the toolbar's buttons.
+  POINT zoomIn{};
+  ASSERT_TRUE(vuzhook::ToolButtonPoint(map_, 13, &zoomIn));
+  double lat = kLat;
+  POINT high = At(kLng, lat);
+  while (high.y > zoomIn.y + 80) {
+    lat += 0.0005;
+    high = At(kLng, lat);
+  }
+  ASSERT_EQ(MAP_TKUpdateMarker(track, 999999, L"Bus", std::to_wstring(kLng).c_str(), std::to_wstring(lat).c_str(), 2,
+                               0, L"", L"ACC on", 1, L"42 km/h", L"2026-01-01 08:00:00"),
+            0);
+  vuzhook::RenderFrame(map_);
+  qt::PumpUntilIdle();
+  const COLORREF under = qt::PixelAt(MapWindow(), high.x, high.y + 40);
+  EXPECT_TRUE(Near(under, RGB(255, 255, 255), 6)) << "the tip below its place " << std::hex << under;
+  EXPECT_EQ(MAP_TKDeleteTrack(track), 0);
+}
+
+// Labels are drawn over the point icons: a neighbour's icon lying where a
+// label's time is written leaves the time as dark as without it.
+TEST_F(MapTest, TrackPointLabelsLieOverTheNeighboursIcons) {
+  int track = 0;
+  ASSERT_EQ(MAP_TKInsertTrack(map_, &track), 0);
+  const POINT at = At(kLng, kLat);
+  double lng = kLng;
+  POINT beside = at;
+  while (beside.x < at.x + 30) {
+    lng += 0.0001;
+    beside = At(lng, kLat);
+  }
+  ASSERT_EQ(MAP_TKInsertMarker(track, 7, 0), 0);
+  ASSERT_EQ(MAP_TKUpdateMarker(track, 7, L"Bus", std::to_wstring(kLng).c_str(), std::to_wstring(kLat).c_str(), 2, 0,
+                               L"", L"", 0, L"42 km/h", L"2026-01-01 08:00:00"),
+            0);
+  vuzhook::RenderFrame(map_);
+  qt::PumpUntilIdle();
+  const auto textPixels = [&] {
+    std::vector<COLORREF> pixels;
+    for (int x = beside.x - 8; x < beside.x + 8; ++x) {
+      for (int y = at.y - 13; y < at.y; ++y) pixels.push_back(qt::PixelAt(MapWindow(), x, y));
+    }
+    return pixels;
+  };
+  const std::vector<COLORREF> alone = textPixels();
+  ASSERT_EQ(MAP_TKInsertMarker(track, 8, 0), 0);
+  ASSERT_EQ(MAP_TKUpdateMarker(track, 8, L"Bus", std::to_wstring(lng).c_str(), std::to_wstring(kLat).c_str(), 2, 0,
+                               L"", L"", 0, L"", L""),
+            0);
+  vuzhook::RenderFrame(map_);
+  qt::PumpUntilIdle();
+  const std::vector<COLORREF> covered = textPixels();
+  int kept = 0, dark = 0;
+  for (size_t i = 0; i < alone.size(); ++i) {
+    const bool ink = GetRValue(alone[i]) + GetGValue(alone[i]) + GetBValue(alone[i]) < 200;
+    if (!ink) continue;
+    ++dark;
+    if (Near(alone[i], covered[i], 24)) ++kept;
+  }
+  ASSERT_GT(dark, 5) << "the time is written where the neighbour lies";
+  EXPECT_EQ(kept, dark) << "every stroke of the time stays visible";
   EXPECT_EQ(MAP_TKDeleteTrack(track), 0);
 }
 
