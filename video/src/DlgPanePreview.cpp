@@ -18,6 +18,7 @@
 #include "TrakonDlg.h"
 #include "UIManager.h"
 #include "VMgrDevice.h"
+#include "VehicleBase.h"
 #include "Language.h"
 #include "XTPExcelTabCtrl.h"
 #include "wirox.h"
