@@ -1148,6 +1148,9 @@ void CTrakonDlg::ApplyOnline(CDevBase* device, int online) {
 }
 
 // The library goes on trying and comes back only to the server it pinned.
+// The notice passes by itself: a modal one would hold up the main window's
+// loop, and with it the queued tasks that bring status and alarms, for as
+// long as nobody closes it; the event row and the status bar keep it.
 void CTrakonDlg::OnCertificateRefused(const std::string& fingerprint) {
   KillTimer(TIMER_SERVER_LOST);
   SetServerLostState(TRUE, 31054);
@@ -1157,7 +1160,7 @@ void CTrakonDlg::OnCertificateRefused(const std::string& fingerprint) {
   CString text;
   text.Format(format, CString(fingerprint.c_str()).GetString());
   AddEventRow(101, 1, text);
-  ShowMsgTip(text, L"", 0);
+  ShowPopupTip(text, CString());
 }
 
 void CTrakonDlg::OnServerStatus(const std::vector<uint8_t>& report) {

@@ -152,10 +152,12 @@ TEST_F(SessionStateTest, ANewSessionRenewsOnlyTheVehicleAlarmSubscription) {
       << "the status channel stays as it is";
 }
 
+// Told without a modal notice: one would hold up the main window's loop, and
+// with it the queued tasks that bring status and alarms, until closed.
 TEST_F(SessionStateTest, ARefusedCertificateIsToldOnceWithItsFingerprint) {
   const std::string fingerprint(64, 'c');
   Report(WIROX_LOGIN_CONNECTING);
-  EXPECT_EQ(ReportClosingNotice(WIROX_LOGIN_NET_FAILED, fingerprint), 1);
+  EXPECT_EQ(ReportClosingNotice(WIROX_LOGIN_NET_FAILED, fingerprint), 0) << "no modal notice";
   EXPECT_NE(NewestRow().strText.Find(CString(fingerprint.c_str())), -1) << CStringA(NewestRow().strText).GetString();
   EXPECT_FALSE(vehicle_->IsOnline());
   EXPECT_EQ(StatusBar()->GetRunTimeText(), LangText(31054)) << "the status bar says the client keeps trying";

@@ -2,6 +2,8 @@
 //   alarms N TYPE   N alarms of TYPE at once, one per vehicle in fleet order
 //   media off       the media side drops every stream and stops listening
 //   media on        the media side listens again on its port
+//   garble RATES    garbles that share of the messages sent (as --garble)
+//   truncate RATES  cuts that share of the messages short (as --truncate)
 // Each command gets one answer line.
 #pragma once
 
@@ -21,6 +23,7 @@ class SimControl {
  private:
   std::string Alarms(int count, int type);
   std::string Media(const std::string& state);
+  std::string Damage(const std::string& kind, const std::string& text);
 
   SimServer& server_;
   MediaServer& media_;

@@ -72,7 +72,7 @@ void Warn(const std::string& line) { std::cerr << "qorvi-sim: " << line << std::
 SimConnection::SimConnection(asio::ip::tcp::socket socket, asio::ssl::context& ssl, SimHost& host,
                              asio::io_context& io)
     : io_(io), host_(host), tls_(std::make_unique<TlsStream>(std::move(socket), ssl)),
-      families_(MakeSimFamilies(*this)) {}
+      damage_(host.Settings().damage), families_(MakeSimFamilies(*this)) {}
 
 SimConnection::~SimConnection() = default;
 
@@ -196,6 +196,7 @@ void SimConnection::OnGeocode(std::string_view query) {
 }
 
 void SimConnection::Respond(http::status status, const char* type, std::string body) {
+  if (damage_) damage_->Damage(WireDamage::kWeb, body);
   auto response = std::make_shared<http::response<http::string_body>>();
   response->result(status);
   response->set(http::field::content_type, type);
@@ -291,7 +292,8 @@ void SimConnection::WriteNext() {
   }
   writing_ = true;
   auto self = shared_from_this();
-  const Outgoing& next = outbox_.front();
+  Outgoing& next = outbox_.front();
+  if (user_ != nullptr) Damage(next);
   std::vector<asio::const_buffer> message{asio::buffer(next.frame)};
   if (next.body) message.push_back(asio::buffer(*next.body));
   if (next.list) {
@@ -303,6 +305,20 @@ void SimConnection::WriteNext() {
     self->WriteNext();
     self->WakeWriteWaiters();
   });
+}
+
+// A message picked for damage is written as one piece, damaged.
+void SimConnection::Damage(Outgoing& message) {
+  if (!damage_ || !damage_->Any(WireDamage::kSession)) return;
+  const WireDamage::Kind kind = damage_->Next(WireDamage::kSession);
+  if (kind == WireDamage::kWhole) return;
+  if (message.body) message.frame += *message.body;
+  if (message.list) {
+    for (const std::string_view piece : message.list->Pieces()) message.frame.append(piece);
+  }
+  message.body = nullptr;
+  message.list = nullptr;
+  damage_->Apply(kind, message.frame);
 }
 
 void SimConnection::WhenWritten(size_t frames, std::function<void()> next) {

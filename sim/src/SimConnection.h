@@ -162,6 +162,7 @@ class SimConnection : public std::enable_shared_from_this<SimConnection> {
   boost::asio::io_context& io_;
   SimHost& host_;
   std::unique_ptr<TlsStream> tls_;
+  std::shared_ptr<WireDamage> damage_;
   // The connection's first byte, looked at before it is read; plain_ once it
   // was no TLS handshake.
   std::array<char, 1> firstByte_{};
@@ -175,6 +176,7 @@ class SimConnection : public std::enable_shared_from_this<SimConnection> {
     std::shared_ptr<const ListText> list;  // a body sent in its pieces
   };
   void Enqueue(Outgoing message);
+  void Damage(Outgoing& message);
   std::deque<Outgoing> outbox_;
   std::vector<std::pair<size_t, std::function<void()>>> writeWaiters_;  // (frames, next)
   wiroxwire::PushBatch pushes_;
