@@ -157,7 +157,10 @@ TEST_F(SessionStateTest, ANewSessionRenewsOnlyTheVehicleAlarmSubscription) {
 TEST_F(SessionStateTest, ARefusedCertificateIsToldOnceWithItsFingerprint) {
   const std::string fingerprint(64, 'c');
   Report(WIROX_LOGIN_CONNECTING);
+  // Disabled, the main window is no dialog the closer may end: only a notice could be.
+  main_.EnableWindow(FALSE);
   EXPECT_EQ(ReportClosingNotice(WIROX_LOGIN_NET_FAILED, fingerprint), 0) << "no modal notice";
+  main_.EnableWindow(TRUE);
   EXPECT_NE(NewestRow().strText.Find(CString(fingerprint.c_str())), -1) << CStringA(NewestRow().strText).GetString();
   EXPECT_FALSE(vehicle_->IsOnline());
   EXPECT_EQ(StatusBar()->GetRunTimeText(), LangText(31054)) << "the status bar says the client keeps trying";
