@@ -10,9 +10,10 @@
 // (usable). Three timers of the client are part of that time: the login
 // window's hand-over tick (1 s after the load), the map's start timer (3 s)
 // and the main window's map check (every second). `other_ms` is usable less
-// the time spent waiting on them. `work_ms` is Return to the tree usable
-// (loaded, enabled, the waiting window gone) less the hand-over wait only: the
-// tree's fill runs inside the map's start timer, so `other_ms` never counts it.
+// the time spent waiting on them. `work_ms` is Return to the tree filled less
+// the hand-over wait only: the fill runs inside the map's start timer, so
+// `other_ms` never counts it (the main window enables the tree, and takes the
+// waiting window away, with the map).
 //
 // BM_TickWholeFleet/N: N vehicles; from the device tree's root ticked to
 // every vehicle monitored with the waiting window and the progress line gone
@@ -460,8 +461,8 @@ bool MapLoaded() {
 }
 
 struct StartStages {
-  double loadFinished = -1, handedOver = -1, mainWindow = -1, mainPainted = -1, treeLoaded = -1, treeUsable = -1,
-         mapLoaded = -1, usable = -1;
+  double loadFinished = -1, handedOver = -1, mainWindow = -1, mainPainted = -1, treeLoaded = -1, mapLoaded = -1,
+         usable = -1;
 };
 
 // The client's own timers on the way to usable, as they are set.
@@ -516,20 +517,17 @@ bool WaitUntilUsable(StartStages* stages) {
                    static_cast<void*>(g_agent), stages->mainWindow, stages->treeLoaded, stages->mapLoaded);
       return false;
     }
-    bool painted = false, tree = false, treeEnabled = false, map = false, usable = false;
+    bool painted = false, tree = false, map = false, usable = false;
     OnUi([&] {
       painted = !PaintPending(CTrakonDlg::GetMainDlg()->GetSafeHwnd());
       tree = TreeLoaded();
-      treeEnabled = tree && CDlgPaneDev::GetInstance()->GetTree().IsWindowEnabled();
       map = MapLoaded();
       usable = tree && ControlsEnabled();
     });
-    const bool waiting = WaitingShown();
-    usable = usable && !waiting;
+    usable = usable && !WaitingShown();
     const double now = MsBetween(g_returnPressed, Clock::now());
     if (painted && stages->mainPainted < 0) stages->mainPainted = now;
     if (tree && stages->treeLoaded < 0) stages->treeLoaded = now;
-    if (treeEnabled && !waiting && stages->treeUsable < 0) stages->treeUsable = now;
     if (map && stages->mapLoaded < 0) stages->mapLoaded = now;
     if (usable) stages->usable = now;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -838,8 +836,7 @@ void BM_ReturnToUsable(benchmark::State& state) {
   state.counters["usable_ms"] = stages.usable;
   state.counters["timer_wait_ms"] = TimerWaitMs(stages);
   state.counters["other_ms"] = stages.usable - TimerWaitMs(stages);
-  state.counters["tree_usable_ms"] = stages.treeUsable;
-  state.counters["work_ms"] = stages.treeUsable - HandOverWaitMs(stages);
+  state.counters["work_ms"] = stages.treeLoaded - HandOverWaitMs(stages);
   state.counters["kb_per_vehicle_loaded"] = loadedKb / vehicles;
 }
 BENCHMARK(BM_ReturnToUsable)->Arg(2000)->Arg(50000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -265,12 +265,13 @@ void SimConnection::ReadMessage() {
 }
 
 void SimConnection::SendFrame(std::string frame, std::shared_ptr<const std::string> body) {
-  Enqueue({std::move(frame), std::move(body), nullptr});
+  Enqueue({std::move(frame), std::move(body), nullptr, false});
 }
 
 void SimConnection::Enqueue(Outgoing message) {
   if (!open_) return;
-  if (!pushes_.Empty()) outbox_.push_back({pushes_.Take(), nullptr, nullptr});
+  message.whole = sendingLoginResult_;
+  if (!pushes_.Empty()) outbox_.push_back({pushes_.Take(), nullptr, nullptr, false});
   outbox_.push_back(std::move(message));
   if (!writing_) WriteNext();
 }
@@ -278,13 +279,13 @@ void SimConnection::Enqueue(Outgoing message) {
 bool SimConnection::SendPush(std::string_view push, std::string_view idno, std::string_view text) {
   if (!open_) return false;
   pushes_.Add(push, idno, text);
-  if (pushes_.Full()) outbox_.push_back({pushes_.Take(), nullptr, nullptr});
+  if (pushes_.Full()) outbox_.push_back({pushes_.Take(), nullptr, nullptr, false});
   if (!writing_) WriteNext();
   return true;
 }
 
 void SimConnection::WriteNext() {
-  if (outbox_.empty() && !pushes_.Empty()) outbox_.push_back({pushes_.Take(), nullptr, nullptr});
+  if (outbox_.empty() && !pushes_.Empty()) outbox_.push_back({pushes_.Take(), nullptr, nullptr, false});
   if (outbox_.empty() || !open_) {
     writing_ = false;
     if (closeAfterWrite_) Close();
@@ -293,7 +294,7 @@ void SimConnection::WriteNext() {
   writing_ = true;
   auto self = shared_from_this();
   Outgoing& next = outbox_.front();
-  if (user_ != nullptr) Damage(next);
+  if (user_ != nullptr && !next.whole) Damage(next);
   std::vector<asio::const_buffer> message{asio::buffer(next.frame)};
   if (next.body) message.push_back(asio::buffer(*next.body));
   if (next.list) {
@@ -351,7 +352,7 @@ void SimConnection::Send(const rapidjson::Value& header, std::shared_ptr<const s
 // A long list and its reply are written straight from the parts they were
 // written in: no copy of tens of megabytes on the connection's thread.
 void SimConnection::Send(const rapidjson::Value& header, ListText list) {
-  Enqueue({WireFrame::Encode(header) + '\n', nullptr, std::make_shared<const ListText>(std::move(list))});
+  Enqueue({WireFrame::Encode(header) + '\n', nullptr, std::make_shared<const ListText>(std::move(list)), false});
 }
 
 void SimConnection::Refuse(int code, const std::string& message) {
@@ -461,7 +462,9 @@ void SimConnection::OnLoginFinish(const rapidjson::Document& header) {
   if (settings.mediaPort != 0) {
     result.Set("mediaHost", MediaHostFor(settings.mediaHost)).Set("mediaPort", settings.mediaPort);
   }
+  sendingLoginResult_ = true;
   Send(result.Value());
+  sendingLoginResult_ = false;
   Send(WireHeader("server-status")
            .Set("name", "qorvi-sim")
            .Set("memory1", 8192)

@@ -174,6 +174,7 @@ class SimConnection : public std::enable_shared_from_this<SimConnection> {
     std::string frame;
     std::shared_ptr<const std::string> body;
     std::shared_ptr<const ListText> list;  // a body sent in its pieces
+    bool whole = false;                     // never damaged: the login's result
   };
   void Enqueue(Outgoing message);
   void Damage(Outgoing& message);
@@ -184,6 +185,7 @@ class SimConnection : public std::enable_shared_from_this<SimConnection> {
   bool open_ = false;
   bool closed_ = false;
   bool closeAfterWrite_ = false;
+  bool sendingLoginResult_ = false;
 
   bool hello_ = false;
   std::optional<wiroxwire::ScramSha256::ServerExchange> exchange_;
