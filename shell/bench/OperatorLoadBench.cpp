@@ -1489,7 +1489,9 @@ void BM_MonitoredFleet(benchmark::State& state) {
               mapPaintsPerSecond = static_cast<double>(g_mapPaints - paintsBefore) / wall;
               std::this_thread::sleep_until(tickStarted + std::chrono::minutes(g_monitoredMinutes));
               kbMonitored = (ResidentKb() - g_residentBeforeLogin) / vehicles;
+              // Shown, as an operator watching it has it: the list repaints only then.
               OnUi([] {
+                CDlgPaneEvent::GetInstance()->SelectTab(CDlgPaneEvent::LIST_MONITOR);
                 HWND list = CDlgPaneEvent::GetInstance()->GetList(CDlgPaneEvent::LIST_MONITOR).GetSafeHwnd();
                 g_monitorListProc = reinterpret_cast<WNDPROC>(
                     SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RecordMonitorPaints)));
