@@ -10,7 +10,10 @@
 // (usable). Three timers of the client are part of that time: the login
 // window's hand-over tick (1 s after the load), the map's start timer (3 s)
 // and the main window's map check (every second). `other_ms` is usable less
-// the time spent waiting on them.
+// the time spent waiting on them. `work_ms` is Return to the tree filled less
+// the hand-over wait only: the fill runs inside the map's start timer, so
+// `other_ms` never counts it (the main window enables the tree, and takes the
+// waiting window away, with the map).
 //
 // BM_TickWholeFleet/N: N vehicles; from the device tree's root ticked to
 // every vehicle monitored with the waiting window and the progress line gone
@@ -39,7 +42,9 @@
 // pushed the report it shows: max, p99 and p50 in seconds, the share older
 // than a push period and a second, and max and p50 by the kind of the
 // vehicle's device; max and p50 also from the end of the tick's queueing (a
-// push's own time lies between the two). Memory:
+// push's own time lies between the two). The same from what the list paints:
+// the rows of each paint of the monitored list over those looks, aged at the
+// paint, a painted row without a time counted as a failure. Memory:
 // the client's resident growth from Return, a vehicle, when usable and after
 // the M minutes monitored.
 #include <benchmark/benchmark.h>
@@ -469,10 +474,13 @@ constexpr double kMapCheckTickMs = 1000;
 // the load, the map's start timer, and the map check's next tick after the
 // tree and the map were ready. A tick that comes later than its timer gives
 // is late for work of ours, which is not counted here.
+double HandOverWaitMs(const StartStages& stages) {
+  return std::min(stages.handedOver - stages.loadFinished, kHandOverTickMs);
+}
+
 double TimerWaitMs(const StartStages& stages) {
-  const double handOver = std::min(stages.handedOver - stages.loadFinished, kHandOverTickMs);
   const double check = std::min(stages.usable - std::max(stages.treeLoaded, stages.mapLoaded), kMapCheckTickMs);
-  return handOver + kMapStartTimerMs + check;
+  return HandOverWaitMs(stages) + kMapStartTimerMs + check;
 }
 
 bool WaitingShown();
@@ -828,6 +836,7 @@ void BM_ReturnToUsable(benchmark::State& state) {
   state.counters["usable_ms"] = stages.usable;
   state.counters["timer_wait_ms"] = TimerWaitMs(stages);
   state.counters["other_ms"] = stages.usable - TimerWaitMs(stages);
+  state.counters["work_ms"] = stages.treeLoaded - HandOverWaitMs(stages);
   state.counters["kb_per_vehicle_loaded"] = loadedKb / vehicles;
 }
 BENCHMARK(BM_ReturnToUsable)->Arg(2000)->Arg(50000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -1329,6 +1338,31 @@ LRESULT CALLBACK CountMapPaints(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
   return CallWindowProcW(g_mapProc, hwnd, message, wParam, lParam);
 }
 
+// The rows of the monitored list as each of its paints drew them, while
+// recording: the paint's time, and each row's time text and plate.
+struct PaintedRows {
+  Clock::time_point at;
+  std::vector<std::pair<CString, CString>> rows;
+};
+WNDPROC g_monitorListProc = nullptr;
+std::atomic<bool> g_recordPaints{false};
+std::mutex g_paintedLock;
+std::vector<PaintedRows> g_painted;
+
+LRESULT CALLBACK RecordMonitorPaints(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  const LRESULT result = CallWindowProcW(g_monitorListProc, hwnd, message, wParam, lParam);
+  if (message != WM_PAINT || !g_recordPaints) return result;
+  PaintedRows paint{Clock::now(), {}};
+  CListCtrl& list = CDlgPaneEvent::GetInstance()->GetList(CDlgPaneEvent::LIST_MONITOR);
+  const int last = std::min(list.GetItemCount(), list.GetTopIndex() + list.GetCountPerPage() + 1);
+  for (int row = std::max(0, list.GetTopIndex()); row < last; ++row) {
+    paint.rows.emplace_back(list.GetItemText(row, 1), list.GetItemText(row, 0));
+  }
+  std::lock_guard guard(g_paintedLock);
+  g_painted.push_back(std::move(paint));
+  return result;
+}
+
 // The simulated time a monitored row shows ("YYYY-MM-DD hh:mm:ss", local
 // time as the sim writes it), or -1 when it shows none.
 int64_t ShownTime(const CString& text) {
@@ -1386,6 +1420,32 @@ void ReadRowAges(SimProcess& sim, RowAges* ages) {
   }
 }
 
+// The age of every row each recorded paint drew, at the paint: what the
+// operator saw, however the list batches its repaints. A painted row without
+// a time, or of no tick seen, is a failure, and so is a look with no paint.
+struct PaintedAges {
+  std::vector<double> ages;
+  int failed = 0;
+};
+
+PaintedAges AgesOfPaints(SimProcess& sim, const std::vector<PaintedRows>& paints) {
+  PaintedAges result;
+  if (paints.empty()) ++result.failed;
+  std::map<int64_t, Clock::time_point> began;
+  for (const PaintedRows& paint : paints) {
+    for (const auto& [timeText, plate] : paint.rows) {
+      const int64_t time = ShownTime(timeText);
+      if (time >= 0 && began.count(time) == 0) began[time] = sim.TickBegan(time);
+      if (time < 0 || began[time] == Clock::time_point{}) {
+        ++result.failed;
+        continue;
+      }
+      result.ages.push_back(std::chrono::duration<double>(paint.at - began[time]).count());
+    }
+  }
+  return result;
+}
+
 // How long the fleet stays monitored before the memory is read (--minutes).
 int g_monitoredMinutes = 2;
 
@@ -1396,6 +1456,7 @@ void BM_MonitoredFleet(benchmark::State& state) {
   std::string failure, error;
   double uiShare = 0, mapPaintsPerSecond = 0, tickedMs = 0, kbUsable = 0, kbMonitored = 0;
   RowAges rowAges;
+  PaintedAges paintedAges;
   for (auto _ : state) {
     const bool ran = session.Run(
         [&] {
@@ -1428,10 +1489,25 @@ void BM_MonitoredFleet(benchmark::State& state) {
               mapPaintsPerSecond = static_cast<double>(g_mapPaints - paintsBefore) / wall;
               std::this_thread::sleep_until(tickStarted + std::chrono::minutes(g_monitoredMinutes));
               kbMonitored = (ResidentKb() - g_residentBeforeLogin) / vehicles;
+              // Shown, as an operator watching it has it: the list repaints only then.
+              OnUi([] {
+                CDlgPaneEvent::GetInstance()->SelectTab(CDlgPaneEvent::LIST_MONITOR);
+                HWND list = CDlgPaneEvent::GetInstance()->GetList(CDlgPaneEvent::LIST_MONITOR).GetSafeHwnd();
+                g_monitorListProc = reinterpret_cast<WNDPROC>(
+                    SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RecordMonitorPaints)));
+              });
+              g_recordPaints = true;
               for (int look = 0; look < kRowAgeLooks; ++look) {
                 ReadRowAges(session.Sim(), &rowAges);
                 std::this_thread::sleep_for(kRowAgeLookGap);
               }
+              g_recordPaints = false;
+              std::vector<PaintedRows> paints;
+              {
+                std::lock_guard guard(g_paintedLock);
+                paints.swap(g_painted);
+              }
+              paintedAges = AgesOfPaints(session.Sim(), paints);
             }
           }
           CloseMainWindow();
@@ -1460,6 +1536,14 @@ void BM_MonitoredFleet(benchmark::State& state) {
   state.counters["row_age_since_queued_p50_s"] = Percentile(rowAges.sinceQueued, 0.50);
   state.counters["rows_over_aim_pct"] = all.empty() ? 0 : 100.0 * over / static_cast<double>(all.size());
   state.counters["rows_without_time"] = rowAges.unshown;
+  const std::vector<double>& painted = paintedAges.ages;
+  state.counters["painted_row_age_max_s"] = painted.empty() ? -1 : *std::max_element(painted.begin(), painted.end());
+  state.counters["painted_row_age_p50_s"] = Percentile(painted, 0.50);
+  state.counters["painted_rows"] = static_cast<double>(painted.size()) + paintedAges.failed;
+  // Over the aim, without a time, or no paint at all.
+  state.counters["painted_rows_failed"] =
+      static_cast<double>(std::count_if(painted.begin(), painted.end(), [aim](double age) { return age > aim; })) +
+      paintedAges.failed;
   state.counters["longest_tick_queue_ms"] = session.Sim().LongestTickQueueMs();
   for (int kind = 0; kind < qorvisim::kDeviceKindCount; ++kind) {
     const std::vector<double>& ages = rowAges.byKind[kind];

@@ -3,12 +3,17 @@
 // video in 16 cells, windows of the menus opened and closed, and the alarm
 // list read every two seconds. What the platform does meanwhile (alarm
 // bursts, its media side or the whole server going away) is up to whoever
-// drives the sim (scripts/soak). At the end it prints how many alarms of the
-// watched type the list showed and how many cells still play, then closes
-// the main window, which shuts the client down in order.
+// drives the sim (scripts/soak). Every ten seconds it prints the heap the
+// client holds; every call the UI thread took up more than 100 ms late is
+// printed as a stall. At the end it prints how many alarms of the watched
+// type the list showed and how many cells still play, then closes the main
+// window, which shuts the client down in order.
 // Usage: qorvi-client-soak PORT PASSWORD SECONDS [ALARM-TYPE]
 #include <windows.h>
 
+#include <malloc.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -34,10 +39,16 @@
 #include "VekClientApp.h"
 #include "qw/Presenter.h"
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#include <sanitizer/allocator_interface.h>
+#endif
+
 namespace {
 
 constexpr int kStreams = 16;
 constexpr int kLoginSeconds = 180;
+constexpr auto kStall = std::chrono::milliseconds(100);
+constexpr auto kHeapPeriod = std::chrono::seconds(10);
 
 using Clock = std::chrono::steady_clock;
 
@@ -127,14 +138,60 @@ void OpenAndCloseWindow(HWND main, UINT command) {
   }
 }
 
+// The live blocks of the heap. A sanitizer's allocator keeps freed blocks in
+// quarantine and its resident memory climbs by design; its own count of the
+// blocks in use leaves them out, so memory kept per reconnect shows there too.
+size_t HeapInUse() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  const struct mallinfo2 heap = mallinfo2();
+  return heap.uordblks + heap.hblkhd;
+#endif
+}
+
+void PrintHeap() {
+  std::printf("qorvi-client-soak: heap in use %zu KiB\n", HeapInUse() / 1024);
+  std::fflush(stdout);
+}
+
+// The alarm list read on the UI thread, and how late the thread took the
+// call up: a late call is a window that does not answer its operator.
+struct UiStalls {
+  int count = 0;
+  Clock::duration longest{};
+};
+
+void ReadAlarmListTimed(std::set<std::string>& alarms, UiStalls& stalls) {
+  const Clock::time_point posted = Clock::now();
+  Clock::time_point taken = posted;
+  const bool ran = OnUiThread([&] {
+    taken = Clock::now();
+    ReadAlarmList(alarms);
+  });
+  const Clock::duration late = ran ? taken - posted : Clock::now() - posted;
+  stalls.longest = std::max(stalls.longest, late);
+  if (late <= kStall) return;
+  ++stalls.count;
+  std::printf("qorvi-client-soak: UI stall %lld ms\n",
+              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(late).count()));
+  std::fflush(stdout);
+}
+
 void Operate(HWND main, int seconds) {
   static constexpr UINT kWindows[] = {ID_APP_ABOUT, ID_SET_SYSTEM, ID_SET_ALARM, ID_VIEW_VEHICLE_ALARM};
   const Clock::time_point end = Clock::now() + std::chrono::seconds(seconds);
   std::set<std::string> alarms;
+  UiStalls stalls;
   size_t next = 0;
   Clock::time_point nextWindow = Clock::now();
+  Clock::time_point nextHeap = Clock::now();
   while (Clock::now() < end) {
-    OnUiThread([&] { ReadAlarmList(alarms); });
+    ReadAlarmListTimed(alarms, stalls);
+    if (Clock::now() >= nextHeap) {
+      PrintHeap();
+      nextHeap += kHeapPeriod;
+    }
     if (Clock::now() >= nextWindow) {
       OpenAndCloseWindow(main, kWindows[next++ % std::size(kWindows)]);
       nextWindow = Clock::now() + std::chrono::seconds(20);
@@ -144,6 +201,9 @@ void Operate(HWND main, int seconds) {
   OnUiThread([&] { ReadAlarmList(alarms); });
   int playing = 0;
   OnUiThread([&] { playing = PlayingCells(); });
+  std::printf("qorvi-client-soak: UI stalls over %lld ms %d, longest wait %lld ms\n",
+              static_cast<long long>(kStall.count()), stalls.count,
+              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(stalls.longest).count()));
   std::printf("qorvi-client-soak: alarms shown %zu\n", alarms.size());
   std::printf("qorvi-client-soak: cells playing %d of %d\n", playing, kStreams);
   std::fflush(stdout);

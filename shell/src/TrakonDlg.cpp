@@ -142,16 +142,6 @@ constexpr int kMultipleSnapshotText = 33115;
 constexpr int kFleetChangedTextId = 31056;
 constexpr UINT kCertificateRefusedTextId = 31054;
 
-// The certificate refusal's box of `owner`, while it is up: it says nothing
-// true any more once the pinned server answers.
-void CloseCertificateBox(HWND owner) {
-  const CString title = LangText(kCertificateRefusedTextId);
-  for (HWND box = ::FindWindowW(DIALOG_CLASS_NAME, title); box != nullptr;
-       box = ::FindWindowExW(nullptr, box, DIALOG_CLASS_NAME, title)) {
-    if (::GetWindow(box, GW_OWNER) == owner) ::EndDialog(box, IDOK);
-  }
-}
-
 struct TimerSetting {
   UINT_PTR id;
   UINT elapse;
@@ -1073,7 +1063,6 @@ void CTrakonDlg::OnServerLost() {
 
 void CTrakonDlg::OnServerBack() {
   KillTimer(TIMER_SERVER_LOST);
-  CloseCertificateBox(GetSafeHwnd());
   SetServerLostState(FALSE);
   RestoreMarkedOnline();
   const CStringA previous = m_strSession;
@@ -1187,6 +1176,9 @@ void CTrakonDlg::ApplyOnline(CDevBase* device, int online) {
 }
 
 // The library goes on trying and comes back only to the server it pinned.
+// The notice passes by itself: a modal one would hold up the main window's
+// loop, and with it the queued tasks that bring status and alarms, for as
+// long as nobody closes it; the event row and the status bar keep it.
 void CTrakonDlg::OnCertificateRefused(const std::string& fingerprint) {
   KillTimer(TIMER_SERVER_LOST);
   SetServerLostState(TRUE, kCertificateRefusedTextId);
@@ -1196,9 +1188,7 @@ void CTrakonDlg::OnCertificateRefused(const std::string& fingerprint) {
   CString text;
   text.Format(format, CString(fingerprint.c_str()).GetString());
   AddEventRow(101, 1, text);
-  // A warning of the security event, titled so that the server's return can
-  // find it and take it down.
-  ::MessageBoxW(GetSafeHwnd(), text, LangText(kCertificateRefusedTextId), MB_OK | MB_ICONWARNING);
+  ShowPopupTip(text, CString());
 }
 
 void CTrakonDlg::OnServerStatus(const std::vector<uint8_t>& report) {

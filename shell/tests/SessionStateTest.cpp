@@ -161,10 +161,15 @@ TEST_F(SessionStateTest, ANewSessionRenewsOnlyTheVehicleAlarmSubscription) {
       << "the status channel stays as it is";
 }
 
+// Told without a modal notice: one would hold up the main window's loop, and
+// with it the queued tasks that bring status and alarms, until closed.
 TEST_F(SessionStateTest, ARefusedCertificateIsToldOnceWithItsFingerprint) {
   const std::string fingerprint(64, 'c');
   Report(WIROX_LOGIN_CONNECTING);
-  EXPECT_EQ(ReportClosingNotice(WIROX_LOGIN_NET_FAILED, fingerprint), 1);
+  // Disabled, the main window is no dialog the closer may end: only a notice could be.
+  main_.EnableWindow(FALSE);
+  EXPECT_EQ(ReportClosingNotice(WIROX_LOGIN_NET_FAILED, fingerprint), 0) << "no modal notice";
+  main_.EnableWindow(TRUE);
   EXPECT_NE(NewestRow().strText.Find(CString(fingerprint.c_str())), -1) << CStringA(NewestRow().strText).GetString();
   EXPECT_FALSE(vehicle_->IsOnline());
   EXPECT_EQ(StatusBar()->GetRunTimeText(), LangText(31054)) << "the status bar says the client keeps trying";
@@ -174,36 +179,6 @@ TEST_F(SessionStateTest, ARefusedCertificateIsToldOnceWithItsFingerprint) {
   Report(WIROX_LOGIN_SUCCESS);
   EXPECT_FALSE(main_.IsServerLost());
   EXPECT_TRUE(vehicle_->IsOnline());
-}
-
-// The refusal is a warning titled for what happened, and it goes away by
-// itself when the pinned server answers again: the second close armed here
-// finds no box left to close.
-TEST_F(SessionStateTest, TheCertificateWarningGoesAwayWhenTheTrustedServerAnswers) {
-  Report(WIROX_LOGIN_CONNECTING);
-  qt::ModalCloser closer;
-  CString title;
-  UINT icon = 0;
-  closer.CloseNext(IDNO, [&](HWND box) {
-    wchar_t text[256] = {};
-    ::GetWindowTextW(box, text, 256);
-    title = text;
-    for (HWND child = ::GetWindow(box, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
-      wchar_t name[32] = {};
-      ::GetClassNameW(child, name, 32);
-      if (CString(name) == L"QwMessageBoxIcon") icon = static_cast<UINT>(::GetWindowLongW(child, GWL_STYLE)) & MB_ICONMASK;
-    }
-    main_.SendMessage(WM_LOGIN_MSG_MAIN, WIROX_LOGIN_SUCCESS, reinterpret_cast<LPARAM>(new std::vector<uint8_t>()));
-  });
-  closer.CloseNext(IDOK);
-  const std::string fingerprint(64, 'd');
-  main_.SendMessage(WM_LOGIN_MSG_MAIN, WIROX_LOGIN_NET_FAILED,
-                    reinterpret_cast<LPARAM>(new std::vector<uint8_t>(fingerprint.begin(), fingerprint.end())));
-  qt::PumpUntilIdle();
-  EXPECT_EQ(title, LangText(31054));
-  EXPECT_EQ(icon, static_cast<UINT>(MB_ICONWARNING));
-  EXPECT_EQ(closer.Closed(), 1) << "the box was gone before anyone answered it";
-  EXPECT_FALSE(main_.IsServerLost());
 }
 
 // Only the codes of a session the server ended close the window; the others

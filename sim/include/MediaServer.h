@@ -16,6 +16,7 @@
 
 #include "Fleet.h"
 #include "MediaPasses.h"
+#include "WireDamage.h"
 
 namespace qorvisim {
 
@@ -35,6 +36,9 @@ struct MediaSettings {
   std::vector<std::string> offlineDevices;  // live is answered -3, voice -15; listening pauses
   uint32_t seed = 1;             // of the vehicles' movement, as the session's
   std::string dataDir;           // the session server's key and certificate (empty: a throwaway pair)
+  // Garbles answers and frames at its rates, and cuts them short, ending the
+  // connection there (null: none).
+  std::shared_ptr<WireDamage> damage;
 };
 
 class MediaServerImpl;

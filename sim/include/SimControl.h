@@ -4,6 +4,8 @@
 //   media on        the media side listens again on its port
 //   device IDNO off the vehicle of the device goes offline, all its devices
 //   device IDNO on  it comes back as its movement says
+//   garble RATES    garbles that share of the messages sent (as --garble)
+//   truncate RATES  cuts that share of the messages short (as --truncate)
 // Each command gets one answer line.
 #pragma once
 
@@ -24,6 +26,7 @@ class SimControl {
   std::string Alarms(int count, int type);
   std::string Media(const std::string& state);
   std::string Device(const std::string& idno, const std::string& state);
+  std::string Damage(const std::string& kind, const std::string& text);
 
   SimServer& server_;
   MediaServer& media_;

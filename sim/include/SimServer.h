@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Fleet.h"
+#include "WireDamage.h"
 
 namespace qorvisim {
 
@@ -57,6 +58,9 @@ struct SimSettings {
   int jobResult = 0;           // answer every device job with this code
   int jobDropPercent = 0;      // drop the connection when a device job reaches this percentage
   int jobStepMs = 20;          // a device job's progress steps (10 % each) this far apart
+  // Garbles and truncates messages of the session once logged in and the web
+  // answers at its rates (null: none).
+  std::shared_ptr<WireDamage> damage;
   // Movement and events.
   int pushIntervalMs = 1000;   // 0: only Tick moves the clock
   double speedFactor = 1.0;    // simulated seconds per real second

@@ -206,7 +206,8 @@ std::string WithSize(std::string answer, int64_t size) {
 class MediaServerImpl : public std::enable_shared_from_this<MediaServerImpl> {
  public:
   MediaServerImpl(Fleet fleet, MediaSettings settings, std::string address, unsigned short port)
-      : fleet_(std::move(fleet)), settings_(settings), address_(std::move(address)), port_(port) {}
+      : fleet_(std::move(fleet)), settings_(settings), damage_(settings.damage), address_(std::move(address)),
+        port_(port) {}
 
   std::shared_ptr<MediaPasses> Passes() const { return passes_; }
   std::string Fingerprint() const { return fingerprint_; }
@@ -372,9 +373,21 @@ class MediaServerImpl : public std::enable_shared_from_this<MediaServerImpl> {
   }
 
   bool Send(MediaSocket& socket, const std::string& bytes) {
+    if (damage_ && damage_->Any(WireDamage::kMedia)) return SendDamaged(socket, bytes);
     boost::system::error_code error;
     boost::asio::write(socket, boost::asio::buffer(bytes), error);
     return !error;
+  }
+
+  // A truncated piece is the connection's last: what follows would be read
+  // as the rest of the piece cut short.
+  bool SendDamaged(MediaSocket& socket, const std::string& bytes) {
+    const WireDamage::Kind kind = damage_->Next(WireDamage::kMedia);
+    std::string damaged = bytes;
+    damage_->Apply(kind, damaged);
+    boost::system::error_code error;
+    boost::asio::write(socket, boost::asio::buffer(damaged), error);
+    return !error && kind != WireDamage::kTruncated;
   }
 
   // Waits until `when`; false when the server stops.
@@ -968,6 +981,7 @@ class MediaServerImpl : public std::enable_shared_from_this<MediaServerImpl> {
   mutable std::mutex lock_;
   std::condition_variable wake_;
   MediaSettings settings_;
+  const std::shared_ptr<WireDamage> damage_;  // set once: the connections read it unlocked
   const Clock::time_point made_ = Clock::now();
   bool stopping_ = false;
   std::list<int> openFds_;

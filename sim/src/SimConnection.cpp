@@ -72,7 +72,7 @@ void Warn(const std::string& line) { std::cerr << "qorvi-sim: " << line << std::
 SimConnection::SimConnection(asio::ip::tcp::socket socket, asio::ssl::context& ssl, SimHost& host,
                              asio::io_context& io)
     : io_(io), host_(host), tls_(std::make_unique<TlsStream>(std::move(socket), ssl)),
-      families_(MakeSimFamilies(*this)) {}
+      damage_(host.Settings().damage), families_(MakeSimFamilies(*this)) {}
 
 SimConnection::~SimConnection() = default;
 
@@ -196,6 +196,7 @@ void SimConnection::OnGeocode(std::string_view query) {
 }
 
 void SimConnection::Respond(http::status status, const char* type, std::string body) {
+  if (damage_) damage_->Damage(WireDamage::kWeb, body);
   auto response = std::make_shared<http::response<http::string_body>>();
   response->result(status);
   response->set(http::field::content_type, type);
@@ -264,12 +265,13 @@ void SimConnection::ReadMessage() {
 }
 
 void SimConnection::SendFrame(std::string frame, std::shared_ptr<const std::string> body) {
-  Enqueue({std::move(frame), std::move(body), nullptr});
+  Enqueue({std::move(frame), std::move(body), nullptr, false});
 }
 
 void SimConnection::Enqueue(Outgoing message) {
   if (!open_) return;
-  if (!pushes_.Empty()) outbox_.push_back({pushes_.Take(), nullptr, nullptr});
+  message.whole = sendingLoginResult_;
+  if (!pushes_.Empty()) outbox_.push_back({pushes_.Take(), nullptr, nullptr, false});
   outbox_.push_back(std::move(message));
   if (!writing_) WriteNext();
 }
@@ -277,13 +279,13 @@ void SimConnection::Enqueue(Outgoing message) {
 bool SimConnection::SendPush(std::string_view push, std::string_view idno, std::string_view text) {
   if (!open_) return false;
   pushes_.Add(push, idno, text);
-  if (pushes_.Full()) outbox_.push_back({pushes_.Take(), nullptr, nullptr});
+  if (pushes_.Full()) outbox_.push_back({pushes_.Take(), nullptr, nullptr, false});
   if (!writing_) WriteNext();
   return true;
 }
 
 void SimConnection::WriteNext() {
-  if (outbox_.empty() && !pushes_.Empty()) outbox_.push_back({pushes_.Take(), nullptr, nullptr});
+  if (outbox_.empty() && !pushes_.Empty()) outbox_.push_back({pushes_.Take(), nullptr, nullptr, false});
   if (outbox_.empty() || !open_) {
     writing_ = false;
     if (closeAfterWrite_) Close();
@@ -291,7 +293,8 @@ void SimConnection::WriteNext() {
   }
   writing_ = true;
   auto self = shared_from_this();
-  const Outgoing& next = outbox_.front();
+  Outgoing& next = outbox_.front();
+  if (user_ != nullptr && !next.whole) Damage(next);
   std::vector<asio::const_buffer> message{asio::buffer(next.frame)};
   if (next.body) message.push_back(asio::buffer(*next.body));
   if (next.list) {
@@ -303,6 +306,20 @@ void SimConnection::WriteNext() {
     self->WriteNext();
     self->WakeWriteWaiters();
   });
+}
+
+// A message picked for damage is written as one piece, damaged.
+void SimConnection::Damage(Outgoing& message) {
+  if (!damage_ || !damage_->Any(WireDamage::kSession)) return;
+  const WireDamage::Kind kind = damage_->Next(WireDamage::kSession);
+  if (kind == WireDamage::kWhole) return;
+  if (message.body) message.frame += *message.body;
+  if (message.list) {
+    for (const std::string_view piece : message.list->Pieces()) message.frame.append(piece);
+  }
+  message.body = nullptr;
+  message.list = nullptr;
+  damage_->Apply(kind, message.frame);
 }
 
 void SimConnection::WhenWritten(size_t frames, std::function<void()> next) {
@@ -335,7 +352,7 @@ void SimConnection::Send(const rapidjson::Value& header, std::shared_ptr<const s
 // A long list and its reply are written straight from the parts they were
 // written in: no copy of tens of megabytes on the connection's thread.
 void SimConnection::Send(const rapidjson::Value& header, ListText list) {
-  Enqueue({WireFrame::Encode(header) + '\n', nullptr, std::make_shared<const ListText>(std::move(list))});
+  Enqueue({WireFrame::Encode(header) + '\n', nullptr, std::make_shared<const ListText>(std::move(list)), false});
 }
 
 void SimConnection::Refuse(int code, const std::string& message) {
@@ -445,7 +462,9 @@ void SimConnection::OnLoginFinish(const rapidjson::Document& header) {
   if (settings.mediaPort != 0) {
     result.Set("mediaHost", MediaHostFor(settings.mediaHost)).Set("mediaPort", settings.mediaPort);
   }
+  sendingLoginResult_ = true;
   Send(result.Value());
+  sendingLoginResult_ = false;
   Send(WireHeader("server-status")
            .Set("name", "qorvi-sim")
            .Set("memory1", 8192)

@@ -162,6 +162,7 @@ class SimConnection : public std::enable_shared_from_this<SimConnection> {
   boost::asio::io_context& io_;
   SimHost& host_;
   std::unique_ptr<TlsStream> tls_;
+  std::shared_ptr<WireDamage> damage_;
   // The connection's first byte, looked at before it is read; plain_ once it
   // was no TLS handshake.
   std::array<char, 1> firstByte_{};
@@ -173,8 +174,10 @@ class SimConnection : public std::enable_shared_from_this<SimConnection> {
     std::string frame;
     std::shared_ptr<const std::string> body;
     std::shared_ptr<const ListText> list;  // a body sent in its pieces
+    bool whole = false;                     // never damaged: the login's result
   };
   void Enqueue(Outgoing message);
+  void Damage(Outgoing& message);
   std::deque<Outgoing> outbox_;
   std::vector<std::pair<size_t, std::function<void()>>> writeWaiters_;  // (frames, next)
   wiroxwire::PushBatch pushes_;
@@ -182,6 +185,7 @@ class SimConnection : public std::enable_shared_from_this<SimConnection> {
   bool open_ = false;
   bool closed_ = false;
   bool closeAfterWrite_ = false;
+  bool sendingLoginResult_ = false;
 
   bool hello_ = false;
   std::optional<wiroxwire::ScramSha256::ServerExchange> exchange_;

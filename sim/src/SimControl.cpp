@@ -10,7 +10,8 @@ namespace qorvisim {
 namespace {
 
 constexpr const char* kUsage =
-    "error: commands are \"alarms N TYPE\", \"media off\", \"media on\", \"device IDNO off\" and \"device IDNO on\"";
+    "error: commands are \"alarms N TYPE\", \"media off\", \"media on\", \"device IDNO off\", \"device IDNO on\", "
+    "\"garble RATES\" and \"truncate RATES\"";
 constexpr int kMostAlarms = 1000000;
 
 }  // namespace
@@ -26,6 +27,10 @@ std::string SimControl::Run(const std::string& line) {
     if (words >> count >> type && !(words >> rest) && count > 0 && count <= kMostAlarms && type > 0 && type <= 0x7fff) {
       return Alarms(static_cast<int>(count), static_cast<int>(type));
     }
+  } else if (command == "garble" || command == "truncate") {
+    std::string rates;
+    std::string rest;
+    if (words >> rates && !(words >> rest)) return Damage(command, rates);
   } else if (command == "media") {
     std::string state;
     std::string rest;
@@ -46,6 +51,15 @@ std::string SimControl::Alarms(int count, int type) {
 std::string SimControl::Device(const std::string& idno, const std::string& state) {
   if (!server_.SetOnline(idno, state == "on")) return "error: no vehicle has the device " + idno;
   return "device " + idno + " " + state;
+}
+
+std::string SimControl::Damage(const std::string& kind, const std::string& text) {
+  const std::shared_ptr<WireDamage> damage = server_.Settings().damage;
+  WireDamage::Rates rates{};
+  if (!damage || !WireDamage::ParseRates(text, &rates)) return kUsage;
+  if (kind == "garble") damage->SetGarble(rates);
+  if (kind == "truncate") damage->SetTruncate(rates);
+  return kind + " " + text;
 }
 
 std::string SimControl::Media(const std::string& state) {

@@ -25,6 +25,7 @@
 #include "SimServer.h"
 #include "TaskDesk.h"
 #include "UpgradeHeader.h"
+#include "WireDamage.h"
 
 using namespace qorvisim;
 
@@ -46,9 +47,12 @@ const char* kUsage =
     "          ptz text net-flow motion; every request of the family answers CODE)\n"
     "far end: --track-result CODE --upload-result CODE --upload-corrupt-chunk N --upload-drop-percent P\n"
     "          --job-result CODE --job-drop-percent P --job-step-ms N (20)\n"
+    "damage:   --garble RATES --truncate RATES (a rate from 0 to 1 for every channel, or per channel:\n"
+    "          session=R,media=R,web=R; that share of the messages is garbled or cut short) --damage-seed S\n"
     "control:  --control FILE (a FIFO; its lines: \"alarms N TYPE\" sends N alarms at once, \"media off\" drops\n"
     "          the media side, \"media on\" restores it, \"device IDNO off\" takes the device's vehicle offline,\n"
-    "          \"device IDNO on\" brings it back; each is answered on the standard output)\n"
+    "          \"device IDNO on\" brings it back, \"garble RATES\" and \"truncate RATES\" set the damage;\n"
+    "          each is answered on the standard output)\n"
     "The admin password may also come from QORVI_SIM_ADMIN_PASSWORD.\n";
 
 std::string DefaultDataDir() {
@@ -268,6 +272,13 @@ int main(int argc, char** argv) {
   s.jobStepMs = static_cast<int>(number("job-step-ms", s.jobStepMs));
   s.alarmHandleHttps = number("alarm-handle-https", 0) != 0;
   s.webPort = options.port;
+  WireDamage::Rates garble{}, truncate{};
+  if (!WireDamage::ParseRates(flag("garble", "0"), &garble) || !WireDamage::ParseRates(flag("truncate", "0"), &truncate)) {
+    std::cerr << kUsage;
+    return 2;
+  }
+  // Made without rates too: the control channel may set them.
+  s.damage = std::make_shared<WireDamage>(garble, truncate, static_cast<uint32_t>(number("damage-seed", 1)));
 
   sigset_t stopSignals;
   sigemptyset(&stopSignals);
@@ -282,6 +293,7 @@ int main(int argc, char** argv) {
   media.playbackPassword = flag("media-password", "");
   media.seed = s.seed;
   media.dataDir = options.dataDir;
+  media.damage = s.damage;
   MediaServer mediaServer(*fleet, media, address, static_cast<unsigned short>(number("media-port", 6604)));
   if (!mediaServer.Start(&error)) {
     std::cerr << "qorvi-sim: " << error << std::endl;

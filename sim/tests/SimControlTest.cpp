@@ -10,12 +10,14 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "Fleet.h"
 #include "MediaServer.h"
 #include "SimControl.h"
 #include "SimServer.h"
+#include "WireDamage.h"
 
 namespace {
 
@@ -53,6 +55,7 @@ class SimControlTest : public ::testing::Test {
     options.port = 0;
     options.dataDir = dir_.string();
     options.settings.pushIntervalMs = 0;
+    options.settings.damage = damage_;
     server_ = std::make_unique<qorvisim::SimServer>(fleet_, options);
     std::string error;
     ASSERT_TRUE(server_->Start(&error)) << error;
@@ -67,6 +70,8 @@ class SimControlTest : public ::testing::Test {
   }
 
   fs::path dir_;
+  std::shared_ptr<qorvisim::WireDamage> damage_ = std::make_shared<qorvisim::WireDamage>(
+      qorvisim::WireDamage::Rates{}, qorvisim::WireDamage::Rates{}, 1);
   qorvisim::Fleet fleet_ = qorvisim::Fleet::Generate(3, 1, "Amber-Field-9");
   qorvisim::MediaServer media_{fleet_, qorvisim::MediaSettings{}};
   std::unique_ptr<qorvisim::SimServer> server_;
@@ -75,13 +80,27 @@ class SimControlTest : public ::testing::Test {
 
 TEST_F(SimControlTest, MalformedCommandsAreRefusedWithTheListOfCommands) {
   const std::string usage =
-      "error: commands are \"alarms N TYPE\", \"media off\", \"media on\", \"device IDNO off\" and \"device IDNO on\"";
+      "error: commands are \"alarms N TYPE\", \"media off\", \"media on\", \"device IDNO off\", \"device IDNO on\", "
+      "\"garble RATES\" and \"truncate RATES\"";
   for (const char* line : {"", "reboot", "alarms", "alarms 3", "alarms x 2", "alarms 0 2", "alarms -4 2", "alarms 3 0",
                            "alarms 3 2 9", "alarms 2000000 2", "media", "media up", "media off now", "device",
-                           "device 10001", "device 10001 down", "device 10001 off now"}) {
+                           "device 10001", "device 10001 down", "device 10001 off now", "garble", "garble 2",
+                           "truncate media=x", "garble 0.1 0.2"}) {
     EXPECT_EQ(control_->Run(line), usage) << '"' << line << '"';
   }
   EXPECT_EQ(control_->Run("alarms 3 2"), "sent 0 alarms of type 2") << "no client watches a vehicle";
+}
+
+TEST_F(SimControlTest, TheDamageRatesChangeWhileTheSimRuns) {
+  EXPECT_FALSE(damage_->Any(qorvisim::WireDamage::kMedia));
+  EXPECT_EQ(control_->Run("garble media=1"), "garble media=1");
+  EXPECT_EQ(damage_->Next(qorvisim::WireDamage::kMedia), qorvisim::WireDamage::kGarbled);
+  EXPECT_FALSE(damage_->Any(qorvisim::WireDamage::kSession));
+  EXPECT_EQ(control_->Run("truncate 1"), "truncate 1");
+  EXPECT_EQ(damage_->Next(qorvisim::WireDamage::kSession), qorvisim::WireDamage::kTruncated);
+  EXPECT_EQ(control_->Run("garble 0"), "garble 0");
+  EXPECT_EQ(control_->Run("truncate 0"), "truncate 0");
+  EXPECT_FALSE(damage_->Any(qorvisim::WireDamage::kMedia));
 }
 
 TEST_F(SimControlTest, TheMediaSideDropsItsConnectionsAndComesBackOnItsPort) {
