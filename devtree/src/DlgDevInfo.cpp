@@ -6,6 +6,7 @@
 #include "CmdWindowHelpers.h"
 #include "CodeText.h"
 #include "DevBase.h"
+#include "DeviceTypeName.h"
 #include "Language.h"
 #include "ProgramResources.h"
 #include "SvrVersion.h"
@@ -45,7 +46,7 @@ const ControlText kTexts[] = {
 };
 const int kFrames[] = {1193, 1194, 1174, 1175, 1184, 1185};
 const int kStatusEdits[] = {IDC_WIRELESS_TYPE, IDC_WIRELESS_ADDRESS, IDC_WIFI_ADDRESS, IDC_DISK_COUNT,
-                            IDC_VERSION,       IDC_TRANSFERS,        IDC_KIND,         IDC_CHANNEL_COUNT};
+                            IDC_VERSION,       IDC_TRANSFERS,        IDC_CHANNEL_COUNT};
 const wchar_t* const kModuleTypes[] = {L"2G", L"3G-EVDO", L"3G-WCDMA", L"TD-WCDMA", L"TD-LTE", L"FDD"};
 
 using VehicleText = CString (CVehicleBase::*)();
@@ -68,11 +69,20 @@ void CALLBACK OnStatusReplyCB(void* message, void* user) {
   if (!::PostMessageW(window, WM_DEV_STATUS_REPLY, reinterpret_cast<WPARAM>(message), 0)) WIROX_MCReleaseMsg(message);
 }
 
-CString DeviceKindText(int kind, CDevBase* device) {
+// The storage the device reports: its kind, and for a disk the sub-kind of its record.
+CString StorageKindText(int kind, CDevBase* device) {
   if (kind == 2) return LangText(69429);
   if (kind != 1) return CString();
   const int subKind = device != nullptr ? device->GetSubKind() : 0;
   return LangText(subKind == 2 ? 63028 : subKind == 3 ? 63034 : 63033);
+}
+
+// The device's type, with the storage of its reply when there is one.
+CString DeviceTypeText(CDevBase* device, int storageKind) {
+  CString text = DeviceTypeName(device);
+  const CString storage = StorageKindText(storageKind, device);
+  if (storage.IsEmpty()) return text;
+  return text.IsEmpty() ? storage : text + L" (" + storage + L")";
 }
 
 }  // namespace
@@ -162,6 +172,7 @@ void CDlgDevInfo::FillVehicle() {
   memset(m_szDevIdno, 0, sizeof(m_szDevIdno));
   strncpy(m_szDevIdno, idno.GetString(), sizeof(m_szDevIdno) - 1);
   SetDlgItemTextW(1134, device->GetIdnoText());
+  SetDlgItemTextW(IDC_KIND, DeviceTypeName(device));
   for (const VehicleField& field : kVehicleFields) SetDlgItemTextW(field.control, (vehicle->*field.value)());
 }
 
@@ -208,7 +219,7 @@ LRESULT CDlgDevInfo::OnStatusReply(WPARAM wParam, LPARAM) {
 void CDlgDevInfo::ShowStatus(const DevStatusRecord& record) {
   SetDlgItemTextW(IDC_STATUS, LangText(TEXT_DONE));
   SetDlgItemTextW(IDC_VERSION, FieldText(record.szVersion, sizeof(record.szVersion)));
-  SetDlgItemTextW(IDC_KIND, DeviceKindText(record.usDevKind, CVMgrDevice::GetInstance()->FindById(m_nDevId)));
+  SetDlgItemTextW(IDC_KIND, DeviceTypeText(CVMgrDevice::GetInstance()->FindById(m_nDevId), record.usDevKind));
   CString number;
   number.Format(L"%d", record.cChannelCount);
   SetDlgItemTextW(IDC_CHANNEL_COUNT, number);

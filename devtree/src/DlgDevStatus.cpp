@@ -4,11 +4,11 @@
 
 #include <atomic>
 #include <cstdlib>
-#include <optional>
 
 #include "ConfigSelvoINI.h"
 #include "DevBase.h"
 #include "DevGroup.h"
+#include "DeviceTypeName.h"
 #include "Language.h"
 #include "ProgramResources.h"
 #include "SvrVersion.h"
@@ -86,17 +86,17 @@ CString PayStateText(CVehicleBase* vehicle) {
   return text;
 }
 
-// The value of one row; none for a row the window leaves as it is.
-std::optional<CString> RowValue(CVehicleBase* vehicle, int row) {
+// The value of one row.
+CString RowValue(CVehicleBase* vehicle, int row) {
   switch (row) {
     case ROW_KIND:
-      return vehicle->HasRecorderDevice() ? CString(L"MDVR") : CString();
+      return VehicleDeviceTypeName(vehicle);
     case ROW_NAME:
       return vehicle->GetName();
     case ROW_DEVICES:
       return DeviceIdnos(vehicle);
     case ROW_COMPANY:
-      if (!vehicle->HasRecorderDevice()) return std::nullopt;
+      // Every vehicle's own, never the one shown before.
       return vehicle->GetVehicleCompany();
     case ROW_GROUP:
       return GroupName(vehicle);
@@ -187,8 +187,8 @@ void CDlgDevStatus::RefreshStatus() {
   CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindById(m_nVehicleId);
   if (vehicle == nullptr) return;
   for (int row = 0; row < ROW_COUNT; ++row) {
-    const std::optional<CString> value = RowValue(vehicle, row);
-    if (value && m_list.GetItemText(row, COLUMN_VALUE) != *value) m_list.SetItemText(row, COLUMN_VALUE, *value);
+    const CString value = RowValue(vehicle, row);
+    if (m_list.GetItemText(row, COLUMN_VALUE) != value) m_list.SetItemText(row, COLUMN_VALUE, value);
   }
 }
 

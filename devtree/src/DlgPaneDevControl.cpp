@@ -57,11 +57,13 @@ void CDlgPaneDev::SendControlCommandTo(CVehicleBase* vehicle, int deviceIndex, i
 
 // The password is asked even when the vehicle has no such device; then nothing is sent.
 void CDlgPaneDev::SendControl(CVehicleBase* vehicle, int deviceIndex, int channel, int type, int param) {
+  CDevBase* device = vehicle->GetDeviceAt(deviceIndex);
   CDlgSendCtrlSet prompt(this);
-  prompt.SetTargetId(vehicle->GetId());
+  // The prompt names the vehicle of the device it is given.
+  prompt.SetTargetId(device != nullptr ? device->GetDevId() : vehicle->GetMainDevId());
   prompt.SetCommand(type, param);
   if (prompt.DoModal() != IDOK) return;
-  if (CDevBase* device = vehicle->GetDeviceAt(deviceIndex)) {
+  if (device != nullptr) {
     m_nLastControlType = type;
     prompt.SendControl(device->GetIdno(), ControlCode(type, param, channel));
   }
@@ -106,8 +108,9 @@ void CDlgPaneDev::OnMotionDetect() {
   const CString picture = CString(name) + L".jpg";
   auto* snapshot = new CDownSnapshot;
   snapshot->SetDownFileName(picture);
-  snapshot->SetDevice(vehicle->GetId(), channel);
-  CDlgDevChnMotionDetectConfig dialog(vehicle->GetId(), channel, snapshot, this);
+  // Both take a device id: the vehicle's own id is another device's on some servers.
+  snapshot->SetDevice(vehicle->GetMainDevId(), channel);
+  CDlgDevChnMotionDetectConfig dialog(vehicle->GetMainDevId(), channel, snapshot, this);
   dialog.DoModal();
   DeleteFileW(name);
   DeleteFileW(picture);

@@ -56,24 +56,24 @@ void RefillChannelGroupTree() {
   }
 }
 
-bool AnyGroupHolds(int vehicleId, int channel) {
+bool AnyGroupHolds(int devId, int channel) {
   for (const ChannelGroup& group : CMgrChannelGroup::GetInstance()->GetGroups()) {
-    if (CMgrChannelGroup::GetInstance()->HasChannel(group.GetName(), vehicleId, channel)) return true;
+    if (CMgrChannelGroup::GetInstance()->HasChannel(group.GetName(), devId, channel)) return true;
   }
   return false;
 }
 
 // The channel leaves every group that holds it, and every polling run of
-// those groups with it.
-void RemoveFromGroups(int vehicleId, int channel) {
+// those groups with it. Groups hold channels by device.
+void RemoveFromGroups(int devId, int channel) {
   CMgrChannelGroup* groups = CMgrChannelGroup::GetInstance();
   CDlgPanePreview* preview = CDlgPanePreview::GetInstance();
   std::vector<CString> names;
   for (const ChannelGroup& group : groups->GetGroups()) names.push_back(group.GetName());
   for (const CString& name : names) {
-    if (!groups->HasChannel(name, vehicleId, channel)) continue;
-    if (preview != nullptr) preview->RemovePollingChannel(groups->IndexOfChannel(name, vehicleId, channel), name);
-    groups->RemoveChannel(name, vehicleId, channel);
+    if (!groups->HasChannel(name, devId, channel)) continue;
+    if (preview != nullptr) preview->RemovePollingChannel(groups->IndexOfChannel(name, devId, channel), name);
+    groups->RemoveChannel(name, devId, channel);
   }
   if (preview != nullptr) preview->StopPollingOfDeletedGroups();
 }
@@ -117,7 +117,7 @@ void CDlgPaneDev::UpdateChannelNames(HTREEITEM item, CVehicleBase* vehicle, cons
     const CString name = ChangedChannelName(change, channel);
     if (m_Tree.GetItemText(child) == name) continue;
     m_Tree.SetItemText(child, name);
-    refill = refill || AnyGroupHolds(vehicle->GetId(), channel);
+    refill = refill || AnyGroupHolds(vehicle->GetMainDevId(), channel);
   }
   if (refill) RefillChannelGroupTree();
 }
@@ -125,7 +125,6 @@ void CDlgPaneDev::UpdateChannelNames(HTREEITEM item, CVehicleBase* vehicle, cons
 void CDlgPaneDev::RemoveExtraChannels(HTREEITEM item, CVehicleBase* vehicle, const _GPSVehicleInfoChange& change) {
   UpdateChannelNames(item, vehicle, change);
   const int count = ChangedChannelCount(change);
-  const int vehicleId = vehicle->GetId();
   const int devId = vehicle->GetMainDevId();
   CVideoRecord* recorder = CVideoRecord::GetInstance();
   HTREEITEM child = m_Tree.GetChildItem(item);
@@ -136,7 +135,7 @@ void CDlgPaneDev::RemoveExtraChannels(HTREEITEM item, CVehicleBase* vehicle, con
       StopChannelEverywhere(devId, channel);
       if (recorder->IsRecording(devId, channel)) recorder->StopRecord(devId, channel);
       m_Tree.DeleteItem(child);
-      RemoveFromGroups(vehicleId, channel);
+      RemoveFromGroups(devId, channel);
     }
     child = next;
   }

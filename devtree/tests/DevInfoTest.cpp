@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "CodeText.h"
 #include "DevTreeFixture.h"
@@ -15,11 +16,19 @@
 #include "qt/Pump.h"
 #include "wirox.h"
 #include "wirox_testhook.h"
+#include "qt/FleetFixture.h"
 
 using devtreetest::AddGroup;
 using devtreetest::AddVehicle;
 
 namespace {
+
+// The device type, followed by the storage the reply names when the
+// language has a text for it.
+CString TypeWithStorage(const wchar_t* type, int storageText) {
+  const CString storage = LangText(storageText);
+  return storage.IsEmpty() ? CString(type) : CString(type) + L" (" + storage + L")";
+}
 
 DevStatusRecord SampleRecord() {
   DevStatusRecord record = {};
@@ -93,7 +102,7 @@ TEST_F(DevInfoTest, StatusReplyFillsTheFieldsDisksAndChannels) {
   Reply(first_, 0, SampleRecord());
   EXPECT_EQ(Item(CDlgDevInfo::IDC_STATUS), LangText(39804));
   EXPECT_EQ(Item(1169), L"V2.3.1 build 7");
-  EXPECT_EQ(Item(1164), LangText(69429));
+  EXPECT_EQ(Item(1164), TypeWithStorage(L"MDVR", 69429)) << "the type, with the storage reported";
   EXPECT_EQ(Item(1166), L"4");
   EXPECT_EQ(Item(1189), LangText(39824));
   EXPECT_EQ(Item(1001), L"") << "module type 6 has no name";
@@ -228,6 +237,30 @@ TEST(DevInfoDiskName, EntriesAreCountedOverTheWholeList) {
     char field[64] = {};
     strcpy(field, c.names);
     EXPECT_EQ(CDlgDevInfo::DiskName(field, c.n), c.name) << c.names << " " << c.n;
+  }
+}
+
+// The window is given a device; on a server of version 2 its id may be
+// another vehicle's own. The vehicle and the type shown are the device's.
+TEST_F(DevInfoTest, TheVehicleAndTypeShownAreThoseOfTheDeviceGiven) {
+  const struct {
+    int devType;
+    const wchar_t* type;
+    int storageKind;
+    int storageText;  // 0: none
+  } cases[] = {{1, L"MDVR", 1, 63033}, {2, L"MOBILE", 0, 0}, {3, L"DVR", 2, 69429}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.devType);
+    const std::string prefix = "INFO-CROSSED-" + std::to_string(c.devType);
+    const std::vector<CVehicleBase*> fleet = qt::AddCrossedFleet(prefix.c_str(), 2, {.devType = c.devType});
+    CVehicleBase* given = fleet[1];
+    window_->SetDevice(given->GetMainDevId());
+    EXPECT_EQ(Item(1149), given->GetName());
+    EXPECT_EQ(Item(1164), c.type) << "before any reply";
+    DevStatusRecord record = SampleRecord();
+    record.usDevKind = static_cast<uint16_t>(c.storageKind);
+    Reply(given, 0, record);
+    EXPECT_EQ(Item(1164), c.storageText != 0 ? TypeWithStorage(c.type, c.storageText) : CString(c.type));
   }
 }
 

@@ -115,6 +115,31 @@ TEST_F(DevStatusTest, RowsShowTheVehicleLabelledInTheFirstColumn) {
   EXPECT_EQ(LangText(19994), Value(ROW_STATE));
 }
 
+// Each vehicle shown after another shows its own type and company, whatever
+// its device type; on a server of version 2 its id may be another vehicle's
+// device id.
+TEST_F(DevStatusTest, EachVehicleShowsItsOwnTypeAndCompany) {
+  const struct {
+    int devType;
+    const char* company;
+    const wchar_t* type;
+  } cases[] = {{1, "Northstar", L"MDVR"}, {2, "Chengdu Coach", L"MOBILE"}, {1, "", L"MDVR"},
+               {3, "", L"DVR"}, {8, "Harbour Haul", L"MDVR"}};
+  for (const auto& c : cases) {
+    _GPSVehicleInfo details = {};
+    strncpy(details.szVehiCompany, c.company, sizeof(details.szVehiCompany) - 1);
+    const std::string prefix = std::string("STATUS-CROSSED-") + std::to_string(c.devType) + c.company;
+    // In a group the tree does not show: the other tests' trees stay as they were.
+    CVehicleBase* vehicle = qt::AddCrossedFleet(
+        prefix.c_str(), 2, {.groupId = qt::NextFleetId(), .devType = c.devType, .details = &details})[1];
+    SCOPED_TRACE(prefix);
+    status_->SetVehicle(vehicle->GetId());
+    EXPECT_EQ(vehicle->GetName(), Value(1));
+    EXPECT_EQ(c.type, Value(0));
+    EXPECT_EQ(CString(c.company), Value(3));
+  }
+}
+
 // Wide to narrow and back: the two columns fill what the vertical bar leaves,
 // and the bar is there only when the ten rows do not fit.
 TEST_F(DevStatusTest, ColumnsShareTheWidthTheScrollBarLeaves) {

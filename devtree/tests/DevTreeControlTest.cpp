@@ -30,6 +30,11 @@ class ControlPromptAnswer {
   ControlPromptAnswer(const ControlPromptAnswer&) = delete;
   ControlPromptAnswer& operator=(const ControlPromptAnswer&) = delete;
   int Seen() const { return SeenCount(); }
+  // The caption of the last password prompt.
+  static CString& PromptTitle() {
+    static CString title;
+    return title;
+  }
   // The device id and mode of the last parameter window.
   static std::pair<int, int>& ParamWindow() {
     static std::pair<int, int> shown{0, -1};
@@ -53,6 +58,7 @@ class ControlPromptAnswer {
     CWnd* window = CWnd::FromHandlePermanent(hwnd);
     if (auto* prompt = dynamic_cast<CDlgSendCtrlSet*>(window)) {
       prompt->SetDlgItemText(CDlgSendCtrlSet::IDC_PASSWORD, L"secret");
+      prompt->GetWindowText(PromptTitle());
     } else if (auto* parameters = dynamic_cast<CDlgParamerConf*>(window)) {
       ParamWindow() = {parameters->GetDevId(), parameters->GetMode()};
     } else if (dynamic_cast<CDlgDevGpsIntervalSet*>(window) == nullptr) {
@@ -111,6 +117,28 @@ TEST_F(DevTreeControlTest, EachControlCommandSendsItsCodeAfterThePassword) {
   ControlPromptAnswer cancel(IDCANCEL);
   pane_->SendMessage(WM_COMMAND, ID_DEV_OIL_CUT, 0);
   EXPECT_TRUE(CallsNamed("WIROX_MCSendCtrl").empty()) << "a cancelled password sends nothing";
+}
+
+// On a server of version 2 a vehicle's id may be another vehicle's device id:
+// the prompt names the vehicle clicked, and the command goes to its device.
+TEST_F(DevTreeControlTest, TheControlPromptNamesTheVehicleClicked) {
+  CDevGroup* company = AddGroup(0, "!Zed Crossed Control Co");
+  const std::vector<CVehicleBase*> fleet =
+      qt::AddCrossedFleet("CTL-CROSSED", 3, {.groupId = company->GetInfo()->nID, .online = 1});
+  pane_->LoadDevInfo();
+  pane_->GetTree().Expand(FindCompany(pane_->GetTree(), L"!Zed Crossed Control Co"), TVE_EXPAND);
+  for (CVehicleBase* clicked : {fleet[1], fleet[2]}) {
+    SCOPED_TRACE(CStringA(clicked->GetName()).GetString());
+    pane_->GetTree().SelectItem(pane_->FindVehicleItem(clicked->GetId()));
+    wiroxhook::ClearCalls();
+    ControlPromptAnswer answer(IDOK);
+    pane_->SendMessage(WM_COMMAND, ID_DEV_OIL_CUT, 0);
+    ASSERT_EQ(1, answer.Seen());
+    const CString& title = ControlPromptAnswer::PromptTitle();
+    EXPECT_EQ(L"-" + clicked->GetName(), title.Right(clicked->GetName().GetLength() + 1)) << CStringA(title).GetString();
+    EXPECT_EQ(std::vector<std::string>{"WIROX_MCSendCtrl " + std::string(clicked->GetMainDevIdno()) + " 1"},
+              CallsNamed("WIROX_MCSendCtrl"));
+  }
 }
 
 TEST_F(DevTreeControlTest, TheGpsIntervalGoesToTheSelectedDevice) {

@@ -80,19 +80,22 @@ TEST_F(VehicleInfoChangeTest, TheVehiclesNodeAndItsChannelNodesFollowTheRecord) 
   }
 }
 
+// Groups hold channels by device; on a server of version 2 the vehicle's own
+// id may be another vehicle's device id.
 TEST_F(VehicleInfoChangeTest, AChannelThatWentLeavesTheGroupsThatHeldIt) {
   CDevGroup* company = AddGroup(0, "!Group Change Co");
-  CVehicleBase* vehicle = AddVehicle(company->GetInfo()->nID, "grouped", 1, 1, 3);
+  CVehicleBase* vehicle = qt::AddCrossedFleet(
+      "grouped", 2, {.groupId = company->GetInfo()->nID, .online = 1, .channels = 3})[1];
   CMgrChannelGroup* groups = CMgrChannelGroup::GetInstance();
   ASSERT_TRUE(groups->AddGroup(L"change group", 20));
-  groups->AddChannel(L"change group", vehicle->GetId(), 0);
-  groups->AddChannel(L"change group", vehicle->GetId(), 2);
+  groups->AddChannel(L"change group", vehicle->GetMainDevId(), 0);
+  groups->AddChannel(L"change group", vehicle->GetMainDevId(), 2);
   pane_->LoadDevInfo();
 
-  const _GPSVehicleInfoChange change = Change(vehicle, "grouped", {"front", "door"});
+  const _GPSVehicleInfoChange change = Change(vehicle, "grouped-1", {"front", "door"});
   pane_->ApplyVehicleInfoChange(vehicle, &change);
-  EXPECT_TRUE(groups->HasChannel(L"change group", vehicle->GetId(), 0));
-  EXPECT_FALSE(groups->HasChannel(L"change group", vehicle->GetId(), 2));
+  EXPECT_TRUE(groups->HasChannel(L"change group", vehicle->GetMainDevId(), 0));
+  EXPECT_FALSE(groups->HasChannel(L"change group", vehicle->GetMainDevId(), 2));
 }
 
 }  // namespace

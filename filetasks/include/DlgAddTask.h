@@ -25,7 +25,8 @@ class CDlgAddTask : public CDlgPopupBase {
   };
   enum { kMaxText = 128, kMaxTextBytes = 255 };
 
-  CDlgAddTask(int vehicleId, CWnd* pParent = nullptr);
+  // For the vehicle whose main device has this id.
+  CDlgAddTask(int devId, CWnd* pParent = nullptr);
 
   // Checks the times and fills the record; ends with OK when they fit.
   void OnSave();
@@ -42,7 +43,7 @@ class CDlgAddTask : public CDlgPopupBase {
  private:
   void FillLists(CVehicleBase* vehicle);
 
-  int m_nVehicleId;
+  int m_nDevId;
   CDateTimeCtrl m_dtBeginDate;
   CDateTimeCtrl m_dtBeginTime;
   CDateTimeCtrl m_dtEndDate;

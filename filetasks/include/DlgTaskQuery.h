@@ -32,7 +32,8 @@ class CDlgTaskQuery : public CDlgPopupBase {
   };
   enum { kMaxLabel = 128, kMaxLabelBytes = 259 };
 
-  CDlgTaskQuery(int vehicleId, CWnd* pParent = nullptr);
+  // For the vehicle whose main device has this id (the tree's vehicle node).
+  CDlgTaskQuery(int devId, CWnd* pParent = nullptr);
   ~CDlgTaskQuery() override;
 
   void OnQuery();
@@ -81,7 +82,7 @@ class CDlgTaskQuery : public CDlgPopupBase {
   void ClearRows();
   void ReleaseRequest(void** request);
 
-  int m_nVehicleId;
+  int m_nDevId;
   COleDateTime m_Begin;
   COleDateTime m_End;
   int m_nPage = 0;

@@ -28,13 +28,13 @@ int SecondsOfDay(const COleDateTime& time) { return time.GetHour() * 3600 + time
 
 }  // namespace
 
-CDlgAddTask::CDlgAddTask(int vehicleId, CWnd* pParent) : CDlgPopupBase(IDD, pParent), m_nVehicleId(vehicleId) {
+CDlgAddTask::CDlgAddTask(int devId, CWnd* pParent) : CDlgPopupBase(IDD, pParent), m_nDevId(devId) {
   RegisterProgramResources();
 }
 
 BOOL CDlgAddTask::OnInitDialog() {
   CDlgPopupBase::OnInitDialog();
-  CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevId(m_nVehicleId);
+  CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevId(m_nDevId);
   CString title = LangText(10034);
   if (vehicle != nullptr) title += L" - " + vehicle->GetName() + L" - " + LangText(16126);
   SetWindowText(title);
@@ -115,7 +115,7 @@ void CDlgAddTask::OnSave() {
     return;
   }
   m_Record = DloadTaskRecord{};
-  if (CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevId(m_nVehicleId)) {
+  if (CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevId(m_nDevId)) {
     std::strncpy(m_Record.szIdno, vehicle->GetIdno(), sizeof(m_Record.szIdno) - 1);
     m_Record.nChannel = static_cast<int32_t>(m_cbChannel.GetItemData(m_cbChannel.GetCurSel()));
     m_Record.nRecordType = static_cast<int32_t>(m_cbRecordType.GetItemData(m_cbRecordType.GetCurSel()));

@@ -161,8 +161,9 @@ void CDlgFtpTaskSetUp::OnChooseDevice() {
 }
 
 LRESULT CDlgFtpTaskSetUp::OnDeviceChosen(WPARAM wParam, LPARAM) {
+  // The picker answers the vehicle's own id.
   m_nVehicleId = static_cast<int>(wParam);
-  CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevId(m_nVehicleId);
+  CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindById(m_nVehicleId);
   if (vehicle == nullptr) return 0;
   SetDlgItemText(IDC_VEHICLE, vehicle->GetName());
   m_strIdno = vehicle->GetMainDevIdnoText();

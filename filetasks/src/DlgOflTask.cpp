@@ -240,7 +240,7 @@ void CDlgOflTask::CopyTo(const std::list<int>& vehicleIds) {
   m_Idnos.assign(kIdnoSlot * vehicleIds.size(), 0);
   size_t slot = 0;
   for (int id : vehicleIds) {
-    CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevId(id);
+    CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindById(id);
     const char* idno = vehicle != nullptr ? vehicle->GetMainDevIdno() : nullptr;
     if (idno != nullptr) std::strncpy(&m_Idnos[kIdnoSlot * slot], idno, kIdnoSlot - 1);
     ++slot;

@@ -49,7 +49,7 @@ ON_MESSAGE(WM_DLOAD_TASK_ADD_REPLY, OnAddReply)
 ON_MESSAGE(WM_DLOAD_TASK_DEL_REPLY, OnDeleteReply)
 END_MESSAGE_MAP()
 
-CDlgTaskQuery::CDlgTaskQuery(int vehicleId, CWnd* pParent) : CDlgPopupBase(IDD, pParent), m_nVehicleId(vehicleId) {
+CDlgTaskQuery::CDlgTaskQuery(int devId, CWnd* pParent) : CDlgPopupBase(IDD, pParent), m_nDevId(devId) {
   RegisterProgramResources();
   const COleDateTime now = COleDateTime::GetCurrentTime();
   const COleDateTime weekAgo = now - COleDateTimeSpan(7, 0, 0, 0);
@@ -77,7 +77,7 @@ CString CDlgTaskQuery::StateText(int state) {
 
 BOOL CDlgTaskQuery::OnInitDialog() {
   CDlgPopupBase::OnInitDialog();
-  if (CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevId(m_nVehicleId)) {
+  if (CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevId(m_nDevId)) {
     SetWindowText(vehicle->GetName() + L" - " + LangText(16126));
   }
   const struct {
@@ -206,7 +206,7 @@ void CDlgTaskQuery::RunPageQuery() {
   WIROX_SetDloadTaskQueryMsgCB(m_hQuery, this, &CDlgTaskQuery::QueryMsgCB);
   WIROX_SetDloadTaskQueryCountCB(m_hQuery, this, &CDlgTaskQuery::QueryCountCB);
   WIROX_SetDloadTaskQueryDataCB(m_hQuery, this, &CDlgTaskQuery::QueryDataCB);
-  CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevId(m_nVehicleId);
+  CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevId(m_nDevId);
   if (vehicle == nullptr) return;
   char idno[kDloadQueryIdno] = {};
   std::strncpy(idno, vehicle->GetIdno(), sizeof(idno) - 1);
@@ -282,7 +282,7 @@ LRESULT CDlgTaskQuery::OnQueryMsg(WPARAM wParam, LPARAM) {
 }
 
 void CDlgTaskQuery::OnAdd() {
-  CDlgAddTask editor(m_nVehicleId, this);
+  CDlgAddTask editor(m_nDevId, this);
   if (editor.DoModal() != IDOK) return;
   SendTasks(editor.GetRecord(), editor.GetChosenVehicles());
 }

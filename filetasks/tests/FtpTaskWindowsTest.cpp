@@ -188,6 +188,28 @@ TEST_F(FtpTaskWindowsTest, TheChooserSendsTheTickedBits) {
   editor.DestroyWindow();
 }
 
+// The picker answers a vehicle's own id; on a server of version 2 that id may
+// be another vehicle's device id. Each vehicle chosen is named, queried and
+// given tasks by its own device's IDNO.
+TEST_F(FtpTaskWindowsTest, TheChosenVehicleIsQueriedByItsOwnDevice) {
+  const std::vector<CVehicleBase*> fleet = qt::AddCrossedFleet("FTP-CROSSED", 3, {.online = 1});
+  CDlgFtpTaskSetUp list(&main_);
+  ASSERT_TRUE(list.Create(CDlgFtpTaskSetUp::IDD, &main_));
+  for (CVehicleBase* chosen : {fleet[1], fleet[2], fleet[0]}) {
+    SCOPED_TRACE(CStringA(chosen->GetName()).GetString());
+    list.SendMessage(WM_DEVLIST_RESULT, static_cast<WPARAM>(chosen->GetId()), 0);
+    CString shown;
+    list.GetDlgItemText(CDlgFtpTaskSetUp::IDC_VEHICLE, shown);
+    EXPECT_EQ(chosen->GetName(), shown);
+    EXPECT_EQ(chosen->GetMainDevIdnoText(), list.GetChosenIdno());
+    list.OnAdd();
+    ASSERT_NE(list.GetEditor(), nullptr);
+    EXPECT_EQ(chosen->GetMainDevIdnoText(), list.GetEditor()->m_strIdno);
+    list.GetEditor()->ShowWindow(SW_HIDE);
+  }
+  list.DestroyWindow();
+}
+
 // Three tasks added through the list's editor for two devices; queried for
 // one and for all; paused, cancelled and deleted.
 TEST_F(FtpTaskWindowsTest, TasksAreAddedQueriedChangedAndDeleted) {

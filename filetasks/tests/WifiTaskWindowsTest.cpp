@@ -76,7 +76,7 @@ TEST_F(WifiTaskWindowsTest, TasksComeTwentyToAPage) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.tasks);
     AddTasks(c.vehicle->GetIdno(), c.tasks, "yard");
-    CDlgTaskQuery list(c.vehicle->GetId(), &main_);
+    CDlgTaskQuery list(c.vehicle->GetMainDevId(), &main_);
     ASSERT_TRUE(list.Create(CDlgTaskQuery::IDD, &main_));
     list.OnQuery();
     ASSERT_TRUE(Settle(list));
@@ -106,7 +106,7 @@ TEST_F(WifiTaskWindowsTest, AnAddedTaskGoesToEveryChosenVehicleOnce) {
   ASSERT_TRUE(login.Start(&error)) << error;
   const std::vector<CVehicleBase*> vehicles = OnlineFleetVehicles(login);
   TipCloser tips;
-  CDlgTaskQuery list(vehicles[0]->GetId(), &main_);
+  CDlgTaskQuery list(vehicles[0]->GetMainDevId(), &main_);
   ASSERT_TRUE(list.Create(CDlgTaskQuery::IDD, &main_));
   const struct {
     std::vector<CVehicleBase*> chosen;
@@ -122,7 +122,7 @@ TEST_F(WifiTaskWindowsTest, AnAddedTaskGoesToEveryChosenVehicleOnce) {
   }
   // Each vehicle holds what was sent for it: the first two tasks, the others one.
   for (size_t i = 0; i < vehicles.size(); ++i) {
-    CDlgTaskQuery other(vehicles[i]->GetId(), &main_);
+    CDlgTaskQuery other(vehicles[i]->GetMainDevId(), &main_);
     ASSERT_TRUE(other.Create(CDlgTaskQuery::IDD, &main_));
     other.OnQuery();
     ASSERT_TRUE(Settle(other));
@@ -145,7 +145,7 @@ TEST_F(WifiTaskWindowsTest, ADeletedTaskLeavesTheListAndARefusedOneStays) {
   CVehicleBase* vehicle = OnlineFleetVehicles(login)[0];
   AddTasks(vehicle->GetIdno(), 2, "old");
   TipCloser tips;
-  CDlgTaskQuery list(vehicle->GetId(), &main_);
+  CDlgTaskQuery list(vehicle->GetMainDevId(), &main_);
   ASSERT_TRUE(list.Create(CDlgTaskQuery::IDD, &main_));
   list.OnDelete();
   list.OnQuery();
@@ -171,6 +171,38 @@ TEST_F(WifiTaskWindowsTest, ADeletedTaskLeavesTheListAndARefusedOneStays) {
   ASSERT_TRUE(qt::PumpUntil([&] { return tips.Closed() == 3; }, 5000));
   EXPECT_EQ((std::vector<CString>{LangText(82516), LangText(69514), LangText(69515)}), tips.Messages());
   list.DestroyWindow();
+}
+
+// The tree hands both windows the vehicle's main device; on a server of
+// version 2 that number may be another vehicle's own id.
+TEST_F(WifiTaskWindowsTest, BothWindowsTakeTheVehicleOfTheDeviceTheyAreGiven) {
+  const std::vector<CVehicleBase*> fleet = qt::AddCrossedFleet("WIFI-CROSSED", 3, {.online = 1});
+  CVehicleBase* given = fleet[1];
+  TipCloser tips;
+  CString title;
+  {
+    CDlgTaskQuery list(given->GetMainDevId(), &main_);
+    ASSERT_TRUE(list.Create(CDlgTaskQuery::IDD, &main_));
+    list.GetWindowText(title);
+    list.DestroyWindow();
+  }
+  EXPECT_EQ(0, title.Find(given->GetName() + L" - ")) << CStringA(title).GetString();
+  CDlgAddTask editor(given->GetMainDevId(), &main_);
+  ASSERT_TRUE(editor.Create(CDlgAddTask::IDD, &main_));
+  editor.GetWindowText(title);
+  EXPECT_NE(-1, title.Find(L" - " + given->GetName() + L" - ")) << CStringA(title).GetString();
+  const struct {
+    int picker;
+    COleDateTime value;
+  } times[] = {{CDlgAddTask::IDC_BEGIN_DATE, {2026, 3, 1, 0, 0, 0}},
+               {CDlgAddTask::IDC_BEGIN_TIME, {2026, 3, 1, 8, 0, 0}},
+               {CDlgAddTask::IDC_END_DATE, {2026, 3, 1, 0, 0, 0}},
+               {CDlgAddTask::IDC_END_TIME, {2026, 3, 1, 9, 0, 0}}};
+  for (const auto& t : times) static_cast<CDateTimeCtrl*>(editor.GetDlgItem(t.picker))->SetTime(t.value);
+  editor.OnSave();
+  qt::PumpUntilIdle();
+  EXPECT_STREQ(given->GetIdno(), editor.GetRecord().szIdno);
+  editor.DestroyWindow();
 }
 
 TEST_F(WifiTaskWindowsTest, RowTextsFollowTheRecord) {
@@ -200,7 +232,7 @@ TEST_F(WifiTaskWindowsTest, TheEditorChecksTheTimesAndFillsTheRecord) {
   int refusals = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.accepted);
-    CDlgAddTask editor(vehicle->GetId(), &main_);
+    CDlgAddTask editor(vehicle->GetMainDevId(), &main_);
     ASSERT_TRUE(editor.Create(CDlgAddTask::IDD, &main_));
     const int pickers[] = {CDlgAddTask::IDC_BEGIN_DATE, CDlgAddTask::IDC_BEGIN_TIME, CDlgAddTask::IDC_END_DATE,
                            CDlgAddTask::IDC_END_TIME};

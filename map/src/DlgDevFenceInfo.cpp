@@ -214,8 +214,9 @@ bool CDlgDevFenceInfo::PickTargets(std::vector<std::string>* idnos) {
   picker.SetCheckBox(TRUE);
   picker.SetShowChannels(FALSE);
   if (picker.DoModal() != IDOK) return false;
-  for (int devId : picker.GetCheckedIds()) {
-    CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevId(devId);
+  // The picker answers vehicle ids.
+  for (int vehicleId : picker.GetCheckedIds()) {
+    CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindById(vehicleId);
     CDevBase* device = vehicle != nullptr ? vehicle->GetMainDevice() : nullptr;
     if (device == nullptr) continue;
     idnos->push_back(std::string(CStringA(device->GetIdnoText()).GetString()).substr(0, kIdnoSlot - 1));

@@ -159,7 +159,7 @@ int main(int argc, char** argv) {
   pane.MoveWindow(0, 0, 1040, 660);
   pane.ShowWindow(SW_SHOW);
   CDlgRecSearchCondition* conditions = pane.GetCondition();
-  conditions->SelectVehicle(vehicle->GetId(), -1);
+  conditions->SelectVehicle(vehicle->GetMainDevId(), -1);
   conditions->SendMessage(WM_COMMAND, MAKEWPARAM(CDlgRecSearchCondition::IDC_SEARCH, BN_CLICKED), 0);
   qt::PumpUntil([&] { return !conditions->IsSearching(); });
   CDlgRecSearchInfo* results = pane.GetSearchInfo();

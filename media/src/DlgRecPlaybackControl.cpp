@@ -669,11 +669,13 @@ void CDlgRecPlaybackControl::OnCapture() {
   GetTempPathW(MAX_PATH, folder);
   if (GetTempFileNameW(folder, L"gSelvobmp", 0, path) == 0) return;
   if (m_pPlayback->CaptureBMP(path) != 0 || GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES) return;
-  CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevIdno(m_pPlayback->GetFile().devIdno);
-  if (vehicle == nullptr) return;
+  const char* devIdno = m_pPlayback->GetFile().devIdno;
+  CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByDevIdno(devIdno);
+  CDevBase* device = vehicle != nullptr ? vehicle->FindDeviceByIdno(devIdno) : nullptr;
+  if (device == nullptr) return;
   auto notice = std::make_unique<SnapshotPictureInfo>();
   *notice = SnapshotPictureInfo{};
-  notice->nDevId = vehicle->GetId();
+  notice->nDevId = device->GetDevId();
   notice->nChannel = m_pPlayback->GetChannel();
   notice->nSourceText = 16045;
   wcsncpy(notice->szFile, path, MAX_PATH - 1);

@@ -290,7 +290,9 @@ void CDlgRecSearchCondition::OnChooseVehicle() {
   picker.SetCheckBox(0);
   picker.SetShowChannels(1);
   if (picker.DoModal() != IDOK) return;
-  SelectVehicle(picker.GetChosenId(), picker.GetChosenChannel());
+  // The picker answers the vehicle's own id; the search keeps its main device's.
+  CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindById(picker.GetChosenId());
+  if (vehicle != nullptr) SelectVehicle(vehicle->GetMainDevId(), picker.GetChosenChannel());
 }
 
 void CDlgRecSearchCondition::OnOptions1078() {

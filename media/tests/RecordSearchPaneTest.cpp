@@ -5,7 +5,12 @@
 #include "DlgRecSearch.h"
 #include "DlgRecSearchCondition.h"
 #include "DlgRecSearchInfo.h"
+#include "DevCtrlMgr.h"
+#include "DevGroup.h"
+#include "DlgDevCombobox.h"
 #include "DlgTizoResAndBack.h"
+#include "VehicleBase.h"
+#include "qt/FleetFixture.h"
 #include "qt/Pump.h"
 #include "qt/TestClock.h"
 
@@ -127,6 +132,49 @@ TEST(RecordSearchVehicleTest, TheVehicleButtonPicksOneVehicle) {
                                    MAKEWPARAM(CDlgRecSearchCondition::IDC_CHOOSE_VEHICLE, BN_CLICKED), 0);
   EXPECT_NE(g_pickerTreeStyle, -1) << "the picker opened";
   EXPECT_EQ(g_pickerTreeStyle & TVS_CHECKBOXES, 0);
+  pane.DestroyWindow();
+  parent.DestroyWindow();
+  qt::PumpUntilIdle();
+}
+
+// The picker is given a vehicle through its search box and answers OK.
+int g_pickerChoice = 0;
+bool g_pickerAnswered = false;
+BOOL CALLBACK ChooseInPicker(HWND window, LPARAM) {
+  if (GetDlgItem(window, CDlgDevList::IDC_TREE) == nullptr || !IsWindowVisible(window)) return TRUE;
+  SendMessageW(window, WM_DEVCOMBO_LOCATE, static_cast<WPARAM>(g_pickerChoice), 0);
+  PostMessageW(window, WM_COMMAND, IDOK, 0);
+  g_pickerAnswered = true;
+  return FALSE;
+}
+void CALLBACK ChooseInPickerTimer(HWND, UINT, UINT_PTR timer, DWORD) {
+  EnumThreadWindows(GetCurrentThreadId(), ChooseInPicker, 0);
+  if (g_pickerAnswered) KillTimer(nullptr, timer);
+}
+
+// The picker answers a vehicle's own id; on a server of version 2 that id may
+// be another vehicle's device id. The conditions take the vehicle chosen.
+TEST(RecordSearchVehicleTest, TheVehiclePickedIsTheVehicleSearched) {
+  const int group = qt::AddFleetGroup(0, "REC-CROSSED")->GetInfo()->nID;
+  const std::vector<CVehicleBase*> fleet = qt::AddCrossedFleet("REC-CROSSED", 3, {.groupId = group, .online = 1});
+  CDevCtrlMgr::GetInstance()->InvalidateLayout();
+  CWnd parent;
+  ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), L"main", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1200, 800),
+                              nullptr, 0));
+  CDlgRecSearch pane;
+  ASSERT_TRUE(pane.Create(CDlgRecSearch::IDD, &parent));
+  for (CVehicleBase* chosen : {fleet[1], fleet[2]}) {
+    SCOPED_TRACE(CStringA(chosen->GetName()).GetString());
+    g_pickerChoice = chosen->GetId();
+    g_pickerAnswered = false;
+    SetTimer(nullptr, 0, 20, ChooseInPickerTimer);
+    pane.GetCondition()->SendMessage(WM_COMMAND,
+                                     MAKEWPARAM(CDlgRecSearchCondition::IDC_CHOOSE_VEHICLE, BN_CLICKED), 0);
+    ASSERT_TRUE(g_pickerAnswered);
+    CString shown;
+    pane.GetCondition()->GetDlgItemText(CDlgRecSearchCondition::IDC_VEHICLE, shown);
+    EXPECT_EQ(chosen->GetName(), shown);
+  }
   pane.DestroyWindow();
   parent.DestroyWindow();
   qt::PumpUntilIdle();

@@ -15,6 +15,7 @@
 #include "MsgTip.h"
 #include "PathManager.h"
 #include "UIManager.h"
+#include "UnitText.h"
 #include "VMgrGroup.h"
 #include "VMgrVehicle.h"
 #include "VehicleBase.h"
@@ -97,6 +98,17 @@ bool OnStatusTab(int tab, CVehicleBase* vehicle, const _GPSVehicleGps* gps) {
     case 6: return online && HasStateWordText(vehicle, gps);
     default: return false;
   }
+}
+
+// The status of the vehicle's GPS device as a recorder reports it, with its
+// extra text; empty for devices that are not recorders.
+CString RecorderStatusText(CVehicleBase* vehicle, const _GPSVehicleState& state) {
+  CDevBase* device = vehicle->GetGpsDevice();
+  CString status, alarm, extra;
+  if (device == nullptr || !device->IsRecorderType()) return status;
+  FormatVehicleStatus(&state.Gps, device, status, alarm, extra, true);
+  AppendStatusPart(status, extra, L",");
+  return status;
 }
 
 }  // namespace
@@ -251,7 +263,7 @@ int CDlgDevCostsTotal::FillStatusList() {
     states += icon.strStatus;
     AddRow(m_listStatus,
            {vehicle->GetName(), GroupText(vehicle), PackedTimeText(state->Gps.Time), vehicle->GetPositionText(),
-            CString(), states, CString()},
+            GetSpeedDirectionText(*state), states, RecorderStatusText(vehicle, *state)},
            status, vehicle->GetId());
   }
   return m_nRow;
@@ -293,7 +305,7 @@ int CDlgDevCostsTotal::FillLostList() {
     AddRow(m_listLost,
            {owner->GetName(), GroupText(owner), PackedTimeText(lastTime), LostTimeText(seconds),
             device->GetPositionText()},
-           L"NoSpeed", devId);
+           L"NoSpeed", owner->GetId());
   }
   return m_nRow;
 }

@@ -107,7 +107,6 @@ BOOL CDlgLogoSetup::AskPicture(CString* path) {
 void CDlgLogoSetup::ChooseLoginPicture() {
   CString path;
   if (!AskPicture(&path)) return;
-  m_strChosenLogin = path;
   const BOOL currentLoaded = m_pImage1->LoadFromFile(m_strLoginBg2) && m_pImage1->IsValid();
   if (!m_pImage2->LoadFromFile(path) || !m_pImage2->IsValid()) {
     Tip(80014);
@@ -118,6 +117,8 @@ void CDlgLogoSetup::ChooseLoginPicture() {
     Tip(80013);
     return;
   }
+  // Only an accepted picture is kept: a refused one leaves the last accepted.
+  m_strChosenLogin = path;
   ShowChosenLogin(path);
 }
 
@@ -153,11 +154,11 @@ BOOL CDlgLogoSetup::SaveLoginPicture() {
   CString edit;
   GetDlgItemTextW(IDC_LOGIN_PATH, edit);
   if (edit.IsEmpty() || m_strChosenLogin.IsEmpty() || m_strChosenLogin == m_strLoginBg) return TRUE;
-  if (FileExists(m_strLoginBg) && !::DeleteFileW(m_strLoginBg)) {
+  // The old picture goes only once the new one takes its place.
+  if (!ReplaceFile(m_strChosenLogin, m_strLoginBg)) {
     Tip(10041);
     return FALSE;
   }
-  ReplaceFile(m_strChosenLogin, m_strLoginBg);
   return TRUE;
 }
 

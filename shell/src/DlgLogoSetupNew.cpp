@@ -18,7 +18,6 @@ void CDlgLogoSetupNew::ChooseLoginPicture() {
 }
 
 void CDlgLogoSetupNew::AcceptLoginPicture(const CString& path) {
-  m_strChosenLogin = path;
   if (!m_pImage1->LoadFromFile(m_strLoginBg2) || !m_pImage1->IsValid() || !m_pImage2->LoadFromFile(path) ||
       !m_pImage2->IsValid()) {
     Tip(80014);
@@ -32,6 +31,7 @@ void CDlgLogoSetupNew::AcceptLoginPicture(const CString& path) {
     Tip(10041);
     return;
   }
+  m_strChosenLogin = path;
   ShowChosenLogin(path);
 }
 

@@ -381,6 +381,46 @@ TEST_F(TopBarLogoTest, LogoSettingsVariantRefusesUncomparablePicturesAndKeepsAnU
   unnotified.DestroyWindow();
 }
 
+// A refused login picture never takes the place of the one accepted before
+// it: Save puts the last accepted picture in place for every user of the skin.
+TEST_F(TopBarLogoTest, LogoSettingsSaveTheLastAcceptedLoginPictureNeverARefusedOne) {
+  MakeBar(L"");
+  const fs::path theme = root_ / "program" / "Theme" / "Default";
+  const std::string current = ReadFile(theme / "login_bg.png");
+  ASSERT_FALSE(current.empty());
+  const fs::path accepted = root_ / "accepted.png";
+  std::ofstream(accepted, std::ios::binary) << current;
+  const fs::path garbage = root_ / "garbage.png";
+  std::ofstream(garbage, std::ios::binary) << "not a picture";
+  const fs::path otherSize = root_ / "other-size.png";
+  std::ofstream(otherSize, std::ios::binary) << picture_;
+  const struct {
+    fs::path refused;
+    int tip;
+  } cases[] = {{garbage, 80014}, {otherSize, 80013}};
+  qt::MessageRecorder notified;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.refused.string());
+    CDlgLogoSetup dialog(bar_.get());
+    dialog.SetNotifyWnd(notified.hwnd());
+    ASSERT_TRUE(dialog.Create(CDlgLogoSetup::IDD, bar_.get()));
+    TipCloser tips;
+    qt::ModalScript script;
+    script.AnswerFileDialog(accepted.wstring());
+    script.AnswerFileDialog(c.refused.wstring());
+    dialog.ChooseLoginPicture();
+    dialog.ChooseLoginPicture();
+    dialog.Save();
+    qt::PumpUntilIdle();
+    EXPECT_EQ(tips.Messages(), (std::vector<CString>{LangText(c.tip), LangText(10010)}));
+    CString shown;
+    dialog.GetDlgItemTextW(CDlgLogoSetup::IDC_LOGIN_PATH, shown);
+    EXPECT_EQ(CString(accepted.c_str()), shown);
+    EXPECT_EQ(current, ReadFile(theme / "login_bg.png")) << "the accepted picture, not the refused one";
+    dialog.DestroyWindow();
+  }
+}
+
 TEST_F(TopBarLogoTest, AboutWindowOpensFromTheHelpMenuAndItsMessage) {
   MakeBar(L"");
   qt::ModalCloser closer;

@@ -83,7 +83,8 @@ class CDlgPaneTrackBackControl : public CDialog {
   int GetSelectedIndex() const { return m_nSelectedIndex; }
   UINT_PTR GetTimerId() const { return m_nTimerId; }
   int GetTimerInterval() const { return m_nInterval; }
-  int GetSelectedVehicleId() const { return m_nVehicleId; }
+  // The main device of the track's vehicle (a track file keeps this id).
+  int GetTrackDevId() const { return m_nDevId; }
   CVehicleBase* GetSelectedVehicle() const { return m_pVehicle; }
   const CString& GetTrackFileName() const { return m_strFileName; }
   // "<vehicle> <first point's time>~<last point's time>", empty without points.
@@ -195,7 +196,7 @@ class CDlgPaneTrackBackControl : public CDialog {
   int m_nRadioMode = 0;
 
   bool m_bCancelled = false;
-  int m_nVehicleId = -1;
+  int m_nDevId = -1;
   CVehicleBase* m_pVehicle = nullptr;
   CString m_strFileName;
   CString m_strTrackVehicle;

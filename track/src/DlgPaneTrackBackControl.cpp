@@ -381,14 +381,16 @@ void CDlgPaneTrackBackControl::OnSearch() {
     ShowTip(LangText(kChooseVehicleText), 0);
     return;
   }
-  m_nVehicleId = m_pDevCombo->GetSelectedId();
-  CVehicleBase* vehicle = m_nVehicleId == -1 ? nullptr : CVMgrVehicle::GetInstance()->FindByDevId(m_nVehicleId);
+  // The box offers vehicles by their own id; the replay keeps their main device's.
+  const int vehicleId = m_pDevCombo->GetSelectedId();
+  CVehicleBase* vehicle = vehicleId == -1 ? nullptr : CVMgrVehicle::GetInstance()->FindById(vehicleId);
   if (vehicle == nullptr) {
     ShowTip(LangText(27094), 0);
     return;
   }
   SetDlgItemText(IDC_VEHICLE_NAME, vehicle->GetName());
-  NotifyParent(WM_TRACK_VEHICLE, static_cast<WPARAM>(m_nVehicleId));
+  m_nDevId = vehicle->GetMainDevId();
+  NotifyParent(WM_TRACK_VEHICLE, static_cast<WPARAM>(m_nDevId));
   m_pVehicle = vehicle;
   const SYSTEMTIME begin = MomentOf(m_StartDate, m_StartTime);
   const SYSTEMTIME end = MomentOf(m_EndDate, m_EndTime);
@@ -496,7 +498,9 @@ LRESULT CDlgPaneTrackBackControl::OnQueryCount(WPARAM wParam, LPARAM) {
 }
 
 LRESULT CDlgPaneTrackBackControl::OnDevComboLocate(WPARAM wParam, LPARAM) {
-  m_nVehicleId = static_cast<int>(wParam);
+  if (CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindById(static_cast<int>(wParam))) {
+    m_nDevId = vehicle->GetMainDevId();
+  }
   return 0;
 }
 
@@ -548,7 +552,7 @@ LRESULT CDlgPaneTrackBackControl::OnQueryMsg(WPARAM wParam, LPARAM lParam) {
   if (m_nMode == MODE_FAST) CopyPointsToCharts();
   if (!totalKnown) NotifyParent(WM_TRACK_TOTAL, static_cast<WPARAM>(count));
   const CString vehicleName = m_pVehicle != nullptr ? m_pVehicle->GetName() : CString();
-  if (!CFileGPS::GetInstance()->SaveTrack(m_nVehicleId, vehicleName, m_strFileName, m_Intake.CopyPoints())) {
+  if (!CFileGPS::GetInstance()->SaveTrack(m_nDevId, vehicleName, m_strFileName, m_Intake.CopyPoints())) {
     CLogWriter::GetInstance()->Log(1, L"CDlgPaneTrackBackControl::SaveTrack not saved [%s]", m_strFileName.GetString());
   }
   PostMessage(WM_TRACK_PLAY_START);

@@ -291,7 +291,7 @@ void CDlgPaneTrackBackControl::DrawMarker(int index, const _VehicleTrack_S& poin
   MAP_TKUpdateMarker(m_Draw.GetTrack(), index, name, GetLongitudeText(state), GetLatitudeText(state),
                      GetDirectionSector(heading), kind, L"", StatusText(state, static_cast<float>(km)), 0,
                      GetSpeedText(state), FormatSystemTime(PackedTimeToSystemTime(point.Gps.Time)));
-  CLogWriter::GetInstance()->Log(2, L"CDlgPaneTrackBackControl::DrawMarker[%d][%d][%s][%d][%d]", kind, m_nVehicleId,
+  CLogWriter::GetInstance()->Log(2, L"CDlgPaneTrackBackControl::DrawMarker[%d][%d][%s][%d][%d]", kind, m_nDevId,
                                  name.GetString(), pointClass, heading);
 }
 
@@ -490,7 +490,7 @@ void CDlgPaneTrackBackControl::FindLoadedVehicle(int fileId, const _VehicleTrack
     if (vehicle == nullptr) vehicle = vehicles->FindByDevIdno(first.szDevIDNO);
   }
   m_pVehicle = vehicle;
-  if (vehicle != nullptr) m_nVehicleId = fileId;
+  if (vehicle != nullptr) m_nDevId = fileId;
 }
 
 INT_PTR CDlgPaneTrackBackControl::RunFileChooser(CString* fileName) {

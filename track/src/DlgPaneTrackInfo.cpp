@@ -181,7 +181,7 @@ void CDlgPaneTrackInfo::FindTrackVehicle(CVehicleBase** vehicle, CDevBase** devi
   *vehicle = nullptr;
   *device = nullptr;
   if (m_pControl == nullptr) return;
-  const int id = m_pControl->GetSelectedVehicleId();
+  const int id = m_pControl->GetTrackDevId();
   CVMgrVehicle* vehicles = CVMgrVehicle::GetInstance();
   if (CSvrVersion::IsVersion2()) {
     *vehicle = vehicles->FindByDevId(id);

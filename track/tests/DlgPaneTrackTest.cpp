@@ -35,7 +35,9 @@
 #include "WndTrackBackInfo.h"
 #include "qt/ConfigSetting.h"
 #include "qt/FleetFixture.h"
+#include "qt/InputDriver.h"
 #include "PackedTime.h"
+#include "SvrVersion.h"
 #include "qt/MessageRecorder.h"
 #include "qt/ModalCloser.h"
 #include "qt/ModalScript.h"
@@ -44,6 +46,7 @@
 #include "qw/Profile.h"
 #include "vuzedar.h"
 #include "vuzedar_testhook.h"
+#include "wirox_testhook.h"
 
 namespace {
 
@@ -264,6 +267,69 @@ TEST_F(TrackControlTest, AVehicleNameMakesAFileNameInsideTheTrackFolder) {
     FinishQuery();
     EXPECT_TRUE(fs::exists(LinuxPath(CFileGPS::GetInstance()->GetFolder() + fileName)));
   }
+}
+
+// On a server of version 2 a vehicle's id may be another vehicle's device id:
+// however the vehicle is chosen (typed as the record search hands a track
+// over, or taken from the drop-down), the query, the info pane and the saved
+// file are that vehicle's, never the one whose device carries its number.
+TEST_F(TrackControlTest, TheSearchReplaysTheVehicleChosenNotTheOneOfItsIdAsADevice) {
+  const std::vector<CVehicleBase*> fleet = qt::AddCrossedFleet("TRK-CROSSED", 3, {.online = 1});
+  CVehicleBase* given = fleet[1];
+  CDlgDevCombobox* box = control_.GetDevCombo();
+  ASSERT_NE(box, nullptr);
+  const int version = CSvrVersion::Get();
+  const struct {
+    const char* what;
+    int version;
+    std::function<void()> choose;
+  } cases[] = {
+      {"its plate typed", 2, [&] { control_.SetVehicleText(given->GetName()); }},
+      {"its plate typed, version 1", 1, [&] { control_.SetVehicleText(given->GetName()); }},
+      {"its drop-down entry", 2,
+       [&] {
+         box->FillVehicles();
+         CAutoCompleteComboBox& combo = box->GetCombo();
+         combo.SetWindowTextW(CDlgDevCombobox::VehicleText(given));
+         combo.SendMessage(CB_SHOWDROPDOWN, TRUE);
+         qt::PumpUntilIdle();
+         CAutoCompleteComboBox::ListBox* list = combo.GetListWindow();
+         ASSERT_EQ(list->GetShownCount(), 1);
+         qt::Click(list->m_hWnd, 5, list->GetRowHeight() / 2);
+         qt::PumpUntilIdle();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CSvrVersion::Set(c.version);
+    wiroxhook::ClearCalls();
+    recorder_->Clear();
+    c.choose();
+    control_.SetRange(COleDateTime(2026, 3, 1, 8, 0, 0), COleDateTime(2026, 3, 1, 9, 0, 0));
+    control_.OnSearch();
+    ASSERT_TRUE(control_.IsSearching());
+    EXPECT_EQ(control_.GetSelectedVehicle(), given);
+    const CStringA idno(c.version == 2 ? given->GetName() : given->GetMainDevIdnoText());
+    std::vector<std::string> starts;
+    for (const std::string& call : wiroxhook::Calls()) {
+      if (call.rfind("WIROX_VTStartVehiTrack ", 0) == 0) starts.push_back(call.substr(0, call.find(' ', 23)));
+    }
+    EXPECT_EQ(starts, std::vector<std::string>{"WIROX_VTStartVehiTrack " + std::string(idno.GetString())});
+    qt::PumpUntilIdle();
+    const std::vector<qt::RecordedMessage> told = recorder_->MessagesOf(WM_TRACK_VEHICLE);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(static_cast<int>(told[0].wParam), given->GetMainDevId()) << "the info pane is told the vehicle's device";
+    control_.TakeIn(6);
+    FinishQuery();
+    control_.chosenFile = control_.GetTrackFileName();
+    control_.Press(CDlgPaneTrackBackControl::IDC_STOP);
+    control_.Press(CDlgPaneTrackBackControl::IDC_OPEN_FILE);
+    ASSERT_EQ(control_.GetIntake().GetPointCount(), 6);
+    EXPECT_EQ(control_.GetSelectedVehicle(), given) << "the saved track loads back as the same vehicle";
+    control_.Press(CDlgPaneTrackBackControl::IDC_STOP);
+    control_.GetIntake().ClearPoints();
+  }
+  CSvrVersion::Set(version);
 }
 
 TEST(TrackControlDistance, TheIntervalIsInMetresOfTheSpeedUnit) {

@@ -122,9 +122,11 @@ CString CDlgPaneChannelGroupAdd::GetSelectedGroupName() {
 
 bool CDlgPaneChannelGroupAdd::AddChannelItem(HTREEITEM group, CVehicleBase* vehicle, int channel) {
   const CString name = m_groupTree.GetItemText(group);
-  if (!CMgrChannelGroup::GetInstance()->AddChannel(name, vehicle->GetId(), channel)) return false;
+  // A group holds channels by device: the vehicle's own id may be another device's.
+  const int devId = vehicle->GetMainDevId();
+  if (!CMgrChannelGroup::GetInstance()->AddChannel(name, devId, channel)) return false;
   if (CDlgPanePreview* preview = CDlgPanePreview::GetInstance()) {
-    preview->AddPollingChannel(DevChannel{vehicle->GetId(), channel}, name);
+    preview->AddPollingChannel(DevChannel{devId, channel}, name);
   }
   CDevBase* device = vehicle->GetMainDevice();
   const CString channelName = device != nullptr ? device->GetChannelName(channel) : CString();

@@ -72,6 +72,15 @@ bool AudioDevicesPresent(bool microphone, bool speaker) {
   return true;
 }
 
+// The main devices of the vehicles a picker answered (it answers vehicle ids).
+std::list<int> MainDevicesOf(const std::list<int>& vehicleIds) {
+  std::list<int> devIds;
+  for (int id : vehicleIds) {
+    if (CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindById(id)) devIds.push_back(vehicle->GetMainDevId());
+  }
+  return devIds;
+}
+
 }  // namespace
 
 IMPLEMENT_DYNAMIC(CDlgVoIP, CSkinPngDlg)
@@ -205,7 +214,7 @@ void CDlgVoIP::StartFromPane() {
         UpdateDeviceText();
       }
     } else {
-      m_listBroadcast = picker.GetCheckedIds();
+      m_listBroadcast = MainDevicesOf(picker.GetCheckedIds());
       UpdateDeviceText();
       if (!m_listBroadcast.empty() && StartSession()) ShowRunning(TRUE);
     }
@@ -224,13 +233,13 @@ int CDlgVoIP::PickDevices(BOOL multiSelect) {
   picker.SetShowChannels(!multiSelect && m_nMode == MODE_MONITOR);
   if (picker.DoModal() != IDOK) return 0;
   if (multiSelect) {
-    m_listBroadcast = picker.GetCheckedIds();
+    m_listBroadcast = MainDevicesOf(picker.GetCheckedIds());
     UpdateDeviceText();
     return 1;
   }
   m_nCurChannel = picker.GetChosenChannel();
-  int picked = picker.GetChosenId();
-  if (CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindOwner(&picked)) {
+  int picked = -1;
+  if (CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindById(picker.GetChosenId())) {
     CDevBase* device = vehicle->FindDeviceByChannel(m_nCurChannel);
     if (device == nullptr) device = vehicle->GetLastDevice();
     if (device != nullptr) picked = device->GetDevId();
