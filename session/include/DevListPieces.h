@@ -68,6 +68,7 @@ class CDevListPieces final : private CDevListScan::Listener {
   void JoinScan();
   void JoinShares();
   void DestroyBuilt();
+  void AttachDevices();
 
   const int m_nBuildingThreads;
   CDevListText m_Text;
@@ -81,6 +82,9 @@ class CDevListPieces final : private CDevListScan::Listener {
   std::vector<VehicleWithDevice> m_Built;
   size_t m_nRead = 0;
   Batch m_Filling;
+  // The devices that version-2 servers list in each vehicle's "devs": they
+  // are attached once every vehicle is registered.
+  std::vector<_GPSDeviceInfo> m_Devices;
   std::vector<std::unique_ptr<Share>> m_Shares;
   // What the scan hands the building threads, and what becomes of their work.
   std::mutex m_Mutex;

@@ -1,7 +1,8 @@
 // Reads one device element of a list from the JSON reader's events, without
 // building a document: the first value of each member's name, the same for
 // the members of the first "mdvr" member when it is an object, and of the
-// arrays there their length and first items. The element is either parsed
+// arrays there their length and first items, and the members of each object
+// of its "devs" array that make a device record. The element is either parsed
 // on its own, in place in a copy the reader keeps, or handed over event by
 // event from the parse of the whole list (a Handler), its texts copied; they
 // stay valid until the next element. One reader a thread, reused from one
@@ -29,6 +30,11 @@ class CDevListVehicleReader {
   };
   // Items kept of each array of "mdvr": no name list has more slots.
   static constexpr size_t kKeptItems = 12;
+  // An object of "devs": the first value of each member a device record takes.
+  struct Device {
+    Value id, idno, simCard, deviceType, deviceSubType, channelCount, ioCount, sensorCount, module, main, online;
+    uint16_t met = 0;  // a bit for each member above kept
+  };
 
   CDevListVehicleReader();
   CDevListVehicleReader(const CDevListVehicleReader&) = delete;
@@ -54,6 +60,8 @@ class CDevListVehicleReader {
   }
   // The n-th item of an array of "mdvr"; n below min(length, kKeptItems).
   const Value& Item(const Value& array, size_t n) const { return m_Items[array.firstItem + n]; }
+  // The objects of the element's "devs" array, in their order.
+  const std::vector<Device>& Devices() const { return m_Devices; }
 
  private:
   // The members of one object by name; like FindMember, a look-up answers
@@ -112,6 +120,8 @@ class CDevListVehicleReader {
 
   void Clear();
   const char* Keep(const char* text, size_t length);
+  // The place of a member of a "devs" object; null for a member not read or met before.
+  static Value* DeviceMember(Device& device, const char* name, size_t length);
 
   std::string m_Copy;
   std::vector<Block> m_Blocks;
@@ -121,10 +131,12 @@ class CDevListVehicleReader {
   Members m_Members;
   Members m_MdvrMembers;
   std::vector<Value> m_Items;
+  std::vector<Device> m_Devices;
 };
 
 // Keeps the element's members while the reader walks it. Only three levels
-// matter: the element, its "mdvr" object and the arrays of that; values
+// matter: the element, its "mdvr" object and the arrays of that, or its
+// "devs" array and the objects in it; values
 // deeper in are passed over, and so is every later member of a known name.
 // A parse that is not in place hands texts and names over only for the call:
 // those are kept.
@@ -158,7 +170,7 @@ class CDevListVehicleReader::Handler : public rapidjson::BaseReaderHandler<rapid
 
  private:
   // What the container open at a level is to the element.
-  enum class Scope : uint8_t { kPassedOver, kElement, kMdvr, kNameList };
+  enum class Scope : uint8_t { kPassedOver, kElement, kMdvr, kNameList, kDevs, kDevice };
   static constexpr size_t kScopes = 4;  // the element's level and two below it
 
   static Value Integer(int number) {
@@ -174,6 +186,7 @@ class CDevListVehicleReader::Handler : public rapidjson::BaseReaderHandler<rapid
   }
 
   bool Open(Value::Kind kind) {
+    if (Current() == Scope::kDevs) return OpenDevice(kind);
     Value* slot = Place(kind);
     if (slot != nullptr) slot->kind = kind;
     const Scope scope = ScopeOf(kind, slot);
@@ -183,6 +196,15 @@ class CDevListVehicleReader::Handler : public rapidjson::BaseReaderHandler<rapid
       slot->firstItem = static_cast<uint32_t>(m_Reader.m_Items.size());
       m_pList = slot;
     }
+    return true;
+  }
+
+  // An object of "devs" starts a device; anything else there is passed over.
+  bool OpenDevice(Value::Kind kind) {
+    ++m_nDepth;
+    const bool device = kind == Value::Kind::kObject;
+    if (device) m_Reader.m_Devices.emplace_back();
+    if (m_nDepth < kScopes) m_Scopes[m_nDepth] = device ? Scope::kDevice : Scope::kPassedOver;
     return true;
   }
 
@@ -207,6 +229,9 @@ class CDevListVehicleReader::Handler : public rapidjson::BaseReaderHandler<rapid
           return &m_Reader.m_Items.back();
         }
         return nullptr;
+      case Scope::kDevice:
+        return DeviceMember(m_Reader.m_Devices.back(), m_pKey, m_nKeyLength);
+      case Scope::kDevs:
       case Scope::kPassedOver:
         break;
     }
@@ -220,6 +245,8 @@ class CDevListVehicleReader::Handler : public rapidjson::BaseReaderHandler<rapid
     const Scope current = Current();
     const bool mdvr = m_nKeyLength == 4 && memcmp(m_pKey, "mdvr", 4) == 0;
     if (current == Scope::kElement && kind == Value::Kind::kObject && mdvr) return Scope::kMdvr;
+    const bool devs = m_nKeyLength == 4 && memcmp(m_pKey, "devs", 4) == 0;
+    if (current == Scope::kElement && kind == Value::Kind::kArray && devs) return Scope::kDevs;
     if (current == Scope::kMdvr && kind == Value::Kind::kArray) return Scope::kNameList;
     return Scope::kPassedOver;
   }

@@ -9,10 +9,9 @@
 #include <cstddef>
 #include <string>
 
+#include "DevListVehicleReader.h"
 #include "GpsRecords.h"
 #include "JsonRepair.h"
-
-class CDevListVehicleReader;
 
 namespace gpsjson {
 
@@ -47,5 +46,9 @@ bool ReadJsonVehicleAlarm(const rapidjson::Value& data, _GPSVehicleAlarm* record
 // A device element the reader has parsed; false, the record untouched, without
 // "id", "idno" and "name".
 bool ReadJsonVehicleInfo(const CDevListVehicleReader& element, _GPSVehicleInfo* record);
+// An object of a device element's "devs", a device of the vehicle read from
+// that element; false, the record untouched, without a text "idno".
+bool ReadJsonVehicleDevice(const CDevListVehicleReader::Device& device, const _GPSVehicleInfo& vehicle,
+                           _GPSDeviceInfo* record);
 bool ReadJsonVehicleInfoChange(const rapidjson::Value& object, _GPSVehicleInfoChange* record);
 bool ReadJsonGroupInfo(const rapidjson::Value& object, _GPSGroupInfo* record);

@@ -5,6 +5,7 @@
 
 #include "GpsJsonReaders.h"
 #include "LoadThread.h"
+#include "SvrVersion.h"
 
 namespace {
 
@@ -19,6 +20,15 @@ void BuildInto(const _GPSVehicleInfo& record, std::vector<VehicleWithDevice>& bu
   if (vehicle.vehicle == nullptr) return;
   vehicle.vehicle->GetNameHash();
   built.push_back(vehicle);
+}
+
+void ReadDevices(const CDevListVehicleReader& element, const _GPSVehicleInfo& vehicle,
+                 std::vector<_GPSDeviceInfo>& devices) {
+  for (const CDevListVehicleReader::Device& device : element.Devices()) {
+    devices.emplace_back();
+    memset(&devices.back(), 0, sizeof(_GPSDeviceInfo));
+    if (!ReadJsonVehicleDevice(device, vehicle, &devices.back())) devices.pop_back();
+  }
 }
 
 }  // namespace
@@ -80,12 +90,20 @@ void CDevListPieces::RegisterBuilt() {
   Decide(Verdict::kRegister);
   JoinShares();
   DestroyBuilt();
+  AttachDevices();
+}
+
+// In the list's order, as the vehicles' own records would come.
+void CDevListPieces::AttachDevices() {
+  for (const _GPSDeviceInfo& device : m_Devices) CLoadThread::AddDeviceRecord(&device);
+  m_Devices.clear();
 }
 
 void CDevListPieces::Discard() {
   Decide(Verdict::kDiscard);
   JoinShares();
   DestroyBuilt();
+  m_Devices.clear();
 }
 
 DWORD WINAPI CDevListPieces::RunScan(LPVOID parameter) {
@@ -113,7 +131,11 @@ void CDevListPieces::OnDeviceRead(const CDevListVehicleReader& element) {
   if (++m_nRead == static_cast<size_t>(CLoadThread::kParallelDeviceCount) + 1) StartShares();
   m_Filling.emplace_back();
   memset(&m_Filling.back(), 0, sizeof(_GPSVehicleInfo));
-  if (!ReadJsonVehicleInfo(element, &m_Filling.back())) m_Filling.pop_back();
+  if (!ReadJsonVehicleInfo(element, &m_Filling.back())) {
+    m_Filling.pop_back();
+    return;
+  }
+  if (!element.Devices().empty() && CSvrVersion::IsVersion2()) ReadDevices(element, m_Filling.back(), m_Devices);
   if (m_Filling.size() >= kHandOverBatch) HandOver();
 }
 

@@ -1,6 +1,8 @@
 #include "DevListVehicleReader.h"
 
 #include <algorithm>
+#include <iterator>
+#include <string_view>
 
 CDevListVehicleReader::CDevListVehicleReader() = default;
 CDevListVehicleReader::~CDevListVehicleReader() = default;
@@ -9,6 +11,7 @@ void CDevListVehicleReader::Clear() {
   m_Members.Clear();
   m_MdvrMembers.Clear();
   m_Items.clear();
+  m_Devices.clear();
   m_nBlock = 0;
   m_nBlockUsed = 0;
 }
@@ -33,6 +36,34 @@ const char* CDevListVehicleReader::Keep(const char* text, size_t length) {
   if (length > 0) memcpy(kept, text, length);
   m_nBlockUsed += length;
   return kept;
+}
+
+CDevListVehicleReader::Value* CDevListVehicleReader::DeviceMember(Device& device, const char* name, size_t length) {
+  static constexpr struct {
+    std::string_view name;
+    Value Device::*member;
+  } kMembers[] = {
+      {"id", &Device::id},
+      {"idno", &Device::idno},
+      {"sim_card", &Device::simCard},
+      {"device_type", &Device::deviceType},
+      {"device_sub_type", &Device::deviceSubType},
+      {"channel_count", &Device::channelCount},
+      {"io_count", &Device::ioCount},
+      {"sensor_count", &Device::sensorCount},
+      {"module", &Device::module},
+      {"main", &Device::main},
+      {"online", &Device::online},
+  };
+  const std::string_view wanted(name, length);
+  for (size_t n = 0; n < std::size(kMembers); ++n) {
+    if (kMembers[n].name != wanted) continue;
+    const auto bit = static_cast<uint16_t>(1u << n);
+    if ((device.met & bit) != 0) return nullptr;
+    device.met |= bit;
+    return &(device.*kMembers[n].member);
+  }
+  return nullptr;
 }
 
 bool CDevListVehicleReader::Parse(const char* text, size_t length) {

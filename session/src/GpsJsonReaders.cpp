@@ -350,6 +350,47 @@ bool ReadJsonVehicleInfo(const CDevListVehicleReader& element, _GPSVehicleInfo* 
   return true;
 }
 
+namespace {
+
+int Int(const ElementValue& value) { return value.kind == ElementValue::Kind::kInteger ? value.integer : 0; }
+
+void ReadText(const ElementValue& value, char* field, size_t size, size_t limit) {
+  if (value.kind == ElementValue::Kind::kText) gpsjson::CopyCutText(value.text, value.length, field, size, limit);
+}
+
+// "1,2,...,n" as far as it fits the field with its terminator.
+template <size_t N>
+void NumberList(int count, char (&field)[N]) {
+  std::string list;
+  for (int number = 1; number <= count && list.size() < N; ++number) {
+    if (number > 1) list += ',';
+    list += std::to_string(number);
+  }
+  gpsjson::CopyCutText(list.data(), list.size(), field, N, N - 1);
+}
+
+}  // namespace
+
+bool ReadJsonVehicleDevice(const CDevListVehicleReader::Device& device, const _GPSVehicleInfo& vehicle,
+                           _GPSDeviceInfo* record) {
+  if (device.idno.kind != ElementValue::Kind::kText) return false;
+  record->nID = Int(device.id);
+  memcpy(record->szVehiIDNO, vehicle.szIDNO, sizeof(record->szVehiIDNO) - 1);
+  ReadText(device.idno, record->szDevIDNO, sizeof(record->szDevIDNO), 31);
+  ReadText(device.simCard, record->szSimCard, sizeof(record->szSimCard), 15);
+  NumberList(Int(device.channelCount), record->szChnList);
+  NumberList(Int(device.ioCount), record->szIoList);
+  NumberList(Int(device.ioCount), record->szIo2List);
+  NumberList(Int(device.sensorCount), record->szTempList);
+  record->nModule = Int(device.module);
+  record->nDevType = Int(device.deviceType);
+  record->nDevSubType = Int(device.deviceSubType);
+  record->ucMainDev = static_cast<uint8_t>(Int(device.main));
+  record->nOnline = Int(device.online);
+  memcpy(record->ucVehiPart, reinterpret_cast<const char*>(&vehicle) + 232, sizeof(record->ucVehiPart));
+  return true;
+}
+
 bool ReadJsonVehicleInfoChange(const rapidjson::Value& object, _GPSVehicleInfoChange* record) {
   using gpsjson::ReadText;
   if (!HasMembers(object, {"id", "idno", "name"})) return false;

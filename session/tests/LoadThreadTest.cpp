@@ -359,6 +359,56 @@ TEST_F(LoadThreadTest, ADeviceRecordWithAKnownIdIsDropped) {
   CSvrVersion::Set(1);
 }
 
+// Version-2 servers list each vehicle's devices in its "devs"; here the ids
+// cross, as on real servers: each device has the id of the next vehicle.
+TEST_F(LoadThreadTest, JsonDeviceListsOfVersion2ServersGiveEachVehicleItsDevices) {
+  CSvrVersion::Set(2);
+  for (const size_t pieces : kPieceSizes) {
+    pieceBytes = pieces;
+    for (int count : {3, CLoadThread::kParallelDeviceCount + 1}) {
+      const std::string stem = UniqueIdno("V2") + "_";
+      const int base = UniqueId();
+      for (int i = 1; i <= 2 * count + 1; ++i) UniqueId();
+      std::string json = "{\"result\":0,\"data\":{\"devices\":[";
+      for (int i = 0; i < count; ++i) {
+        const std::string n = std::to_string(i);
+        json += (i > 0 ? "," : "") +
+                VehicleJson(stem + n, base + i,
+                            (",\"mdvr\":{\"channel_names\":[\"a\"]},\"devs\":[{\"id\":" + std::to_string(base + i + 1) +
+                             ",\"idno\":\"" + stem + "M" + n +
+                             "\",\"device_type\":1,\"channel_count\":4,\"main\":1,\"online\":1,\"idno\":\"late\"},"
+                             "7,{\"id\":0},{\"id\":" + std::to_string(base + count + 1 + i) + ",\"idno\":\"" + stem + "S" + n +
+                             "\",\"device_type\":1,\"io_count\":2}]")
+                                .c_str());
+      }
+      Feed(json + "]}}");
+      for (int i : {0, count / 2, count - 1}) {
+        const std::string n = std::to_string(i);
+        CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindByIdno((stem + n).c_str());
+        ASSERT_NE(nullptr, vehicle) << i << " of " << count << " in pieces of " << pieces;
+        EXPECT_EQ(vehicle, CVMgrVehicle::GetInstance()->FindById(base + i));
+        EXPECT_EQ(2, vehicle->GetDeviceCount()) << "an object without an idno is no device";
+        CDevBase* main = CVMgrDevice::GetInstance()->FindByIdno((stem + "M" + n).c_str());
+        ASSERT_NE(nullptr, main);
+        EXPECT_EQ(main, CVMgrDevice::GetInstance()->FindById(base + i + 1));
+        EXPECT_EQ(vehicle, main->GetOwner());
+        EXPECT_STREQ((stem + n).c_str(), main->GetVehicleIdno());
+        EXPECT_EQ(1, main->IsMainDevice());
+        EXPECT_STREQ("1,2,3,4", main->GetDevInfo()->szChnList);
+        EXPECT_EQ(1, main->GetDevInfo()->nOnline);
+        CDevBase* second = CVMgrDevice::GetInstance()->FindByIdno((stem + "S" + n).c_str());
+        ASSERT_NE(nullptr, second);
+        EXPECT_EQ(vehicle, second->GetOwner());
+        EXPECT_STREQ("1,2", second->GetDevInfo()->szIo2List);
+        EXPECT_EQ(0, second->IsMainDevice());
+      }
+      EXPECT_EQ(nullptr, CVMgrDevice::GetInstance()->FindByIdno((stem + "0").c_str()))
+          << "the vehicle brings no device of its own";
+    }
+  }
+  CSvrVersion::Set(1);
+}
+
 TEST_F(LoadThreadTest, JsonStatusAppliesOnlyElementsWithAState) {
   const std::string idno = UniqueIdno("ST");
   _GPSVehicleInfo vehicle = sessiontest::VehicleRecord(idno, UniqueId());
