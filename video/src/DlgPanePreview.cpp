@@ -173,6 +173,9 @@ std::vector<int> CDlgPanePreview::OpenVehicleChannels(CVehicleBase* vehicle, boo
       PreviewInSelectedWindow(devId, channel, mainStream);
     }
   }
+  // The channels may have gone to a later page: the operator is shown it.
+  CDlgPaneView* pane = GetCurrentPane();
+  if (opened > 0 && pane != nullptr) pane->ShowPageOf(pane->GetSelected());
   // Covering the selected cell again and again leaves only the last channel
   // there: what shows nowhere now was not opened, whichever way it went.
   std::vector<int> unopened;

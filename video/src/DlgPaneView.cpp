@@ -632,12 +632,11 @@ int CDlgPaneView::OpenChannel(int devId, int channel, bool mainStream, int offse
   m_cells[static_cast<size_t>(target)]->PreviewVideo(devId, channel, mainStream, tag);
   if (!CTrakonDlg::IsSoundOn() && CConfigSelvoINI::GetInstance()->GetSoundOpen() == 1) ToggleSound();
   SelectCell(target);
-  ShowPageOf(target);
   return 1;
 }
 
-// A channel reopened where it played before may sit on another page; the
-// operator is shown the cell that now holds it.
+// The page that holds the cell comes on screen, and a single cell shown is
+// the selected one.
 void CDlgPaneView::ShowPageOf(int index) {
   const int page = m_bDetached ? 4 : GetPageSize();
   const bool turn = page > 0 && !IsCellOnPage(index);

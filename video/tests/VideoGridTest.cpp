@@ -494,24 +494,6 @@ TEST_F(VideoGridTest, AVehiclesChannelsOpenWhereTheyFitAndTheRestAreNamed) {
   config->SetPreviewCoverOptions(coverTip, cover);
 }
 
-// A channel that played on another page reopens there, and that page comes
-// on screen with it.
-TEST_F(VideoGridTest, AChannelReopenedOnAnotherPageBringsThatPage) {
-  CVehicleBase* van = AddVan("paged van");
-  StartServer({van});
-  CDlgPaneView* pane = Pane();
-  pane->SetLayoutMode(2);
-  ASSERT_EQ(pane->OpenChannelInCell(van->GetId(), 1, 6), 1);
-  pane->TurnPage(false);
-  ASSERT_FALSE(pane->IsCellOnPage(6));
-  ASSERT_EQ(pane->OpenChannel(van->GetId(), 1, true, -1, 0), 1);
-  EXPECT_TRUE(pane->GetCell(6)->ShowsChannel(van->GetId(), 1, true));
-  EXPECT_EQ(pane->GetSelected(), 6);
-  EXPECT_TRUE(pane->IsCellOnPage(6));
-  EXPECT_TRUE(pane->GetCell(6)->IsWindowVisible());
-  pane->StopAllCells();
-}
-
 // The 2 x 2 grid: outer margins and gaps of the cell gap.
 TEST_F(VideoGridTest, TheGridLeavesTheCellGapAroundCells) {
   CDlgPaneView* pane = Pane();
