@@ -21,6 +21,7 @@
 #include "PluginReportMgr.h"
 #include "VMgrDevice.h"
 #include "VMgrVehicle.h"
+#include "VehicleBase.h"
 
 namespace {
 
@@ -70,8 +71,13 @@ void CTrakonDlg::DispatchToAlarm(const _GPSVehicleAlarm& alarm, CWnd* pickerPare
   dispatch->SetCommandId(id);
   dispatch->SetUseCommandId(1);
   if (dispatch->IsWindowVisible()) return;
-  const std::list<int>& picked = picker.GetCheckedIds();
-  ShowDispatchAt(alarm.Gps.nLongitude, alarm.Gps.nLatitude, std::vector<int>(picked.begin(), picked.end()));
+  // The picker answers vehicles by their own ids; the dispatch lists their
+  // main devices.
+  std::vector<int> devIds;
+  for (int vehicleId : picker.GetCheckedIds()) {
+    if (CVehicleBase* vehicle = CVMgrVehicle::GetInstance()->FindById(vehicleId)) devIds.push_back(vehicle->GetMainDevId());
+  }
+  ShowDispatchAt(alarm.Gps.nLongitude, alarm.Gps.nLatitude, devIds);
 }
 
 void CTrakonDlg::ShowDispatchAt(int32_t gpsLongitude, int32_t gpsLatitude, const std::vector<int>& devIds) {

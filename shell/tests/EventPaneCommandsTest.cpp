@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "DevBase.h"
+#include "DevCtrlMgr.h"
+#include "DevGroup.h"
 #include "DlgAlarmPic.h"
 #include "DlgCmdSend.h"
+#include "DlgDevList.h"
 #include "DlgSendCMD.h"
 #include "DlgSendCtrlSet.h"
 #include "DlgSnapshot.h"
@@ -393,6 +396,48 @@ TEST_F(EventPaneCommands, ATalkbackAlarmAsksTheOperatorAboutItsDevice) {
   EXPECT_EQ(main_.requests[0].vehicle, L"talking van");
   EXPECT_EQ(main_.requests[0].time, L"05:06:07");
   EXPECT_FALSE(main_.IsIconic());
+}
+
+// ---- Dispatch to an alarm ---------------------------------------------------------------------
+
+// The tree fills a branch as it opens.
+HTREEITEM ItemOf(CWndTree& tree, HTREEITEM parent, const CVehicleBase* vehicle) {
+  for (HTREEITEM child = tree.GetChildItem(parent); child != nullptr; child = tree.GetNextSiblingItem(child)) {
+    if (reinterpret_cast<const CVehicleBase*>(tree.GetItemData(child)) == vehicle) return child;
+    tree.Expand(child, TVE_EXPAND);
+    if (HTREEITEM found = ItemOf(tree, child, vehicle)) return found;
+  }
+  return nullptr;
+}
+
+// The vehicles ticked in the picker reach the dispatch window by their main
+// devices (the dispatch goes to terminals of type 2), also where a vehicle's id
+// is another vehicle's device id.
+TEST_F(EventPaneCommands, TheDispatchListsTheTickedVehiclesThemselves) {
+  CDevGroup* company = qt::AddFleetGroup(0, "Dispatch Crossed Co");
+  const std::vector<CVehicleBase*> fleet =
+      qt::AddCrossedFleet("dispatch van", 2, {.groupId = company->GetInfo()->nID, .online = 1, .devType = 2});
+  CDevCtrlMgr::GetInstance()->InvalidateLayout();
+  CVehicleBase* ticked = fleet[1];
+  bool found = false;
+  qt::ModalCloser closer;
+  closer.CloseNext(IDOK, [&](HWND window) {
+    auto* picker = dynamic_cast<CDlgDevList*>(CWnd::FromHandlePermanent(window));
+    if (picker == nullptr) return;
+    CWndTree& tree = picker->GetTree();
+    const HTREEITEM item = ItemOf(tree, tree.GetRootItem(), ticked);
+    found = item != nullptr;
+    if (found) tree.SetItemState(item, 0x2000, TVIS_STATEIMAGEMASK);
+    // OK as the operator presses it: the picker takes the ticks then.
+    picker->SendMessage(WM_COMMAND, IDOK, 0);
+  });
+  main_.DispatchToAlarm(AlarmOf(fleet[0]), &pane_);
+  ASSERT_TRUE(found) << "the picker shows the vehicle";
+  CDlgSendCMD* dispatch = main_.GetSendCmdDlg();
+  ASSERT_NE(dispatch, nullptr);
+  ASSERT_EQ(dispatch->GetList().GetItemCount(), 1);
+  EXPECT_EQ(dispatch->GetList().GetItemText(0, 0), ticked->GetName());
+  dispatch->ShowWindow(SW_HIDE);
 }
 
 }  // namespace
