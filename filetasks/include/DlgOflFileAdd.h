@@ -6,6 +6,8 @@
 #include "DlgPopupBase.h"
 #include "MyEditBrowseCtrl.h"
 
+class CDevBase;
+
 enum : UINT { WM_OFL_FILE_UPLOAD_MSG = 7936 };
 
 class CDlgOflFileAdd : public CDlgPopupBase {
@@ -40,6 +42,9 @@ class CDlgOflFileAdd : public CDlgPopupBase {
 
  private:
   static void UploadCB(int code, int parameter, void* user);
+  // Opens and starts the upload of `path` for `device`; false when the
+  // library refused any step.
+  bool StartUpload(const CString& path, CDevBase& device, const CString& name, const CString& number);
   void CloseUpload();
   void EnableInputs(BOOL enable);
   void SetStatus(const CString& status);

@@ -28,6 +28,8 @@ class xOffLineFileUploader : public xCallBackNotifierBase {
 
  private:
   static void PostTaskMsg(int code, int parameter, void* user);
+  // Closes the upload and tells the owner, with the text of `code`.
+  void Fail(int code);
 
   void* m_hUpload = nullptr;
   DWORD m_dwLastProgress = 0;

@@ -131,21 +131,29 @@ void CDlgOflFileAdd::OnUpload() {
   CloseUpload();
   SetStatus(L"...");
   EnableInputs(FALSE);
-  WIROX_ULOpenFile2SvrMD5Ex(&m_hUpload);
-  if (m_hUpload == nullptr) return;
+  if (!StartUpload(path, *device, name, number)) {
+    // No report will come for an upload that never started.
+    CloseUpload();
+    SetStatus(LangText(40103));
+  }
+}
+
+bool CDlgOflFileAdd::StartUpload(const CString& path, CDevBase& device, const CString& name,
+                                 const CString& number) {
+  if (WIROX_ULOpenFile2SvrMD5Ex(&m_hUpload) != WIROX_OK || m_hUpload == nullptr) return false;
   OflFileInfo info{};
   const CStringA ansiPath(path);
   std::strncpy(info.szName, ansiPath, sizeof(info.szName) - 1);
   info.nFileType = m_cbModule.GetCurSel() == 0 ? OFL_FILE_UPGRADE_A : OFL_FILE_UPGRADE_B;
-  info.ucProtocol = static_cast<uint8_t>(device->GetProtocol());
-  info.ucFactoryType = static_cast<uint8_t>(device->GetFactoryType());
-  info.ucDevType = static_cast<uint8_t>(device->GetDevType());
-  info.ucDevSubType = static_cast<uint8_t>(device->GetDevSubType());
+  info.ucProtocol = static_cast<uint8_t>(device.GetProtocol());
+  info.ucFactoryType = static_cast<uint8_t>(device.GetFactoryType());
+  info.ucDevType = static_cast<uint8_t>(device.GetDevType());
+  info.ucDevSubType = static_cast<uint8_t>(device.GetDevSubType());
   const std::string version = Utf8Cut(name + L"," + number, sizeof(info.szVersion) - 1);
   std::memcpy(info.szVersion, version.data(), version.size());
-  WIROX_ULSetFileInfoMD5ExW(m_hUpload, path, &info);
-  WIROX_ULSetUploadMsgCB(m_hUpload, this, &CDlgOflFileAdd::UploadCB);
-  WIROX_ULStartUpload(m_hUpload);
+  return WIROX_ULSetFileInfoMD5ExW(m_hUpload, path, &info) == WIROX_OK &&
+         WIROX_ULSetUploadMsgCB(m_hUpload, this, &CDlgOflFileAdd::UploadCB) == WIROX_OK &&
+         WIROX_ULStartUpload(m_hUpload) == WIROX_OK;
 }
 
 // On a thread of the library.

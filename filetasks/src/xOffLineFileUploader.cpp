@@ -38,20 +38,31 @@ void xOffLineFileUploader::Close() {
   DropQueuedNotifications();
 }
 
+void xOffLineFileUploader::Fail(int code) {
+  Close();
+  m_nDestFileId = 0;
+  m_strText = LangText(40103) + GetErrorCodeText(code);
+  if (m_onFailure) m_onFailure(this, m_strText);
+}
+
 void xOffLineFileUploader::OnNotify(WPARAM code, LPARAM parameter) {
   if (m_hUpload == nullptr) return;
   switch (code) {
     case kUploadFailed:
-      Close();
-      m_strText = LangText(40103) + GetErrorCodeText(static_cast<int>(parameter));
-      if (m_onFailure) m_onFailure(this, m_strText);
+      Fail(static_cast<int>(parameter));
       break;
-    case kUploadFinished:
-      WIROX_ULGetDestFileID(m_hUpload, &m_nDestFileId);
+    case kUploadFinished: {
+      // Without the server's id the file cannot be given to any device.
+      const int result = WIROX_ULGetDestFileID(m_hUpload, &m_nDestFileId);
+      if (result != WIROX_OK) {
+        Fail(result);
+        break;
+      }
       m_strText = LangText(40102);
       if (m_onProgress) m_onProgress(this, 100);
       if (m_onDone) m_onDone(this);
       break;
+    }
     case kUploadProgress:
       if (!IsTickElapsed(&m_dwLastProgress, kProgressGapMs)) break;
       m_dwLastProgress = GetTickCount();

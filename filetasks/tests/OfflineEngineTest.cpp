@@ -184,6 +184,27 @@ TEST_F(OfflineEngineTest, AReportQueuedBeforeAStopIsNotTakenByTheNextRequest) {
   uploader.Close();
 }
 
+// An upload is done only once the server has given its file an id: an end
+// told without one is a failure, and no device is given file 0.
+TEST_F(OfflineEngineTest, AnUploadEndWithoutTheServersFileIdIsAFailure) {
+  qt::SimLogin login("offline-no-id", 1, 74);
+  std::string error;
+  ASSERT_TRUE(login.Start(&error)) << error;
+  login.Sim().Update([](qorvisim::SimSettings& s) { s.uploadResult = WIROX_RESULT_STORAGE; });
+  xOffLineFileUploader uploader;
+  Events events;
+  events.Bind(uploader);
+  const OflFileInfo info = Description("d.par", OFL_FILE_DEV_PARAM);
+  ASSERT_TRUE(uploader.Start(CStringW(WriteFile("d.par", 1000).wstring().c_str()), &info));
+  uploader.PostNotify(xOffLineFileUploader::kUploadFinished, 0);
+  ASSERT_TRUE(qt::PumpUntil([&] { return !events.seen.empty(); }, 10000));
+  qt::PumpUntilIdle();
+  EXPECT_EQ((std::vector<std::string>{"error"}), events.seen);
+  EXPECT_EQ(0, events.error.Find(LangText(40103)));
+  EXPECT_EQ(0, uploader.m_nDestFileId);
+  EXPECT_FALSE(uploader.IsOpen());
+}
+
 TEST_F(OfflineEngineTest, TheTimerTicksOnlyWhileEnabled) {
   xTimerNotifier timer;
   timer.m_nInterval = 20;

@@ -143,6 +143,14 @@ TEST_F(OfflineFileWindowsTest, AnUploadNeedsItsVersionAndListsTheFile) {
   upload.OnUpload();
   EXPECT_FALSE(upload.IsUploading()) << "no version number";
   upload.SetDlgItemText(CDlgOflFileAdd::IDC_VERSION_NUMBER, L"20261215");
+  // An upload the library will not start is told at once and leaves the
+  // window free for another try.
+  upload.SetDlgItemText(CDlgOflFileAdd::IDC_PATH, L"");
+  upload.OnUpload();
+  EXPECT_FALSE(upload.IsUploading()) << "no file";
+  EXPECT_TRUE(upload.GetDlgItem(CDlgOflFileAdd::IDC_UPLOAD)->IsWindowEnabled());
+  EXPECT_EQ(LangText(40109) + L" - " + LangText(40103), upload.GetTitleText());
+  upload.SetDlgItemText(CDlgOflFileAdd::IDC_PATH, CString(path.c_str()));
   upload.OnUpload();
   EXPECT_TRUE(upload.IsUploading());
   EXPECT_FALSE(upload.GetDlgItem(CDlgOflFileAdd::IDC_UPLOAD)->IsWindowEnabled());

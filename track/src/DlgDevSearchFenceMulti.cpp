@@ -230,8 +230,13 @@ bool CDlgDevSearchFenceMulti::QueryArea(std::list<int> vehicles) {
   CStringA latitudes;
   AreaPointsToText(area->Map, longitudes, latitudes);
   if (m_pQuery == nullptr) m_pQuery.reset(MakeQuery());
-  m_pQuery->StartSearch(vehicles, &area->Start, &area->End, area->Map.Info.wCoordType, 0, longitudes.GetString(),
-                        latitudes.GetString(), 0);
+  if (!m_pQuery->StartSearch(vehicles, &area->Start, &area->End, area->Map.Info.wCoordType, 0,
+                             longitudes.GetString(), latitudes.GetString(), 0)) {
+    // No report will end a query that never ran.
+    StopSearch();
+    ShowMsgTip(LangText(27033), L"", 0);
+    return false;
+  }
   return true;
 }
 

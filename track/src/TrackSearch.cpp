@@ -52,7 +52,9 @@ int CTrackSearch::Start() {
   char idno[kIdnoBufferBytes] = {};
   const UINT codePage = CSvrVersion::IsVersion2() ? CP_UTF8 : CP_ACP;
   WideCharToMultiByte(codePage, 0, m_strIdno, -1, idno, sizeof(idno) - 1, nullptr, nullptr);
-  WIROX_VTStartVehiTrack(m_hTrack, idno, &m_tmBegin, &m_tmEnd, m_nKind, m_nDistance, m_nParking);
+  const int result = WIROX_VTStartVehiTrack(m_hTrack, idno, &m_tmBegin, &m_tmEnd, m_nKind, m_nDistance, m_nParking);
+  // A query that never started sends no end: it fails as a refused one does.
+  if (result != WIROX_OK) FUNTrackMsgCB(WIROX_QUERY_FAILED, result, m_pOwner);
   return 1;
 }
 

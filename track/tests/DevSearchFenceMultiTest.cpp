@@ -265,6 +265,26 @@ TEST_F(DevSearchFenceMultiTest, StoppingOrFailingKeepsTheRowsFound) {
   }
 }
 
+// A query the library refuses to start is told and leaves the window idle,
+// not searching for a reply that will never come.
+TEST_F(DevSearchFenceMultiTest, ARefusedQueryStartLeavesTheWindowIdle) {
+  TickVehicle(971051, "MA-S971051");
+  AddCheckedAreas({L"R"});
+  wiroxhook::SetResult("WIROX_VTStartVehiTrackInFence", 2);
+  const int shown = closer_.Closed();
+  closer_.CloseNext(IDOK);
+  search_.OnSearchButton();
+  EXPECT_EQ(closer_.Closed(), shown + 1);
+  EXPECT_FALSE(search_.IsSearching());
+  EXPECT_EQ(ButtonText(), LangText(27009).GetString());
+  EXPECT_TRUE(search_.GetAreaList().IsWindowEnabled());
+  wiroxhook::ClearResults();
+  search_.OnSearchButton();
+  EXPECT_TRUE(search_.IsSearching()) << "the next press searches again";
+  search_.OnSearchButton();
+  search_.ClearAreas();
+}
+
 // Clicks on the area list: the first column ticks an area that has a time
 // range; the right-click menu works on the row under the mouse only.
 TEST_F(DevSearchFenceMultiTest, AreaListMouse) {

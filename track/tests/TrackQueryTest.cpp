@@ -18,6 +18,7 @@
 #include "qt/MessageRecorder.h"
 #include "qt/Pump.h"
 #include "wirox.h"
+#include "wirox_testhook.h"
 
 namespace {
 
@@ -260,14 +261,18 @@ TEST_F(TrackQueryTest, FailuresComeWithTheLibrarysCode) {
     SYSTEMTIME begin, end;
     int simResult;
     LPARAM expected;
+    int startResult;  // the library's answer to the start, when it refuses it
   } cases[] = {
-      {"unknown vehicle", "NOSUCHDEVICE", Day(2026, 12, 1), Day(2026, 12, 2), 0, WIROX_RESULT_NO_DEVICE},
-      {"end before begin", Idno(1), Day(2026, 12, 2), Day(2026, 12, 1), 0, WIROX_RESULT_BAD_PARAMETER},
-      {"server failure", Idno(1), Day(2026, 12, 1), Day(2026, 12, 2), 7, 7},
+      {"unknown vehicle", "NOSUCHDEVICE", Day(2026, 12, 1), Day(2026, 12, 2), 0, WIROX_RESULT_NO_DEVICE, WIROX_OK},
+      {"end before begin", Idno(1), Day(2026, 12, 2), Day(2026, 12, 1), 0, WIROX_RESULT_BAD_PARAMETER, WIROX_OK},
+      {"server failure", Idno(1), Day(2026, 12, 1), Day(2026, 12, 2), 7, 7, WIROX_OK},
+      {"start refused", Idno(1), Day(2026, 12, 1), Day(2026, 12, 2), 0, WIROX_ERR_STATE, WIROX_ERR_STATE},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     login_->Sim().Update([&](qorvisim::SimSettings& s) { s.trackResult = c.simResult; });
+    wiroxhook::ClearResults();
+    if (c.startResult != WIROX_OK) wiroxhook::SetResult("WIROX_VTStartVehiTrack", c.startResult);
     control_.Clear();
     Start(c.idno, c.begin, c.end);
     const auto end = WaitForEnd();
@@ -276,6 +281,7 @@ TEST_F(TrackQueryTest, FailuresComeWithTheLibrarysCode) {
     search_.Stop();
     EXPECT_EQ(intake_.GetPointCount(), 0);
   }
+  wiroxhook::ClearResults();
   login_->Sim().Update([](qorvisim::SimSettings& s) { s.trackResult = 0; });
 }
 
