@@ -428,8 +428,6 @@ TEST_F(EventPaneCommands, TheDispatchListsTheTickedVehiclesThemselves) {
     const HTREEITEM item = ItemOf(tree, tree.GetRootItem(), ticked);
     found = item != nullptr;
     if (found) tree.SetItemState(item, 0x2000, TVIS_STATEIMAGEMASK);
-    // OK as the operator presses it: the picker takes the ticks then.
-    picker->SendMessage(WM_COMMAND, IDOK, 0);
   });
   main_.DispatchToAlarm(AlarmOf(fleet[0]), &pane_);
   ASSERT_TRUE(found) << "the picker shows the vehicle";
