@@ -5,7 +5,6 @@
 
 #include "TreeFixture.h"
 #include "WndTree.h"
-#include "qw/Input.h"
 
 namespace {
 
@@ -310,30 +309,6 @@ TEST_F(WndTreeTest, APressMovedPastTheDragDistanceBeginsADragOfThePressedItem) {
   tree_.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(onLabel.x + 20, onLabel.y));
   EXPECT_TRUE(parent_.CodesOf({TVN_BEGINDRAGW}).empty()) << "a deleted item is not dragged";
   EXPECT_NE(::GetCapture(), tree_.m_hWnd);
-}
-
-// The pointer rests on a row as the program's loop delivers it: the tree's
-// pre-translation, which feeds its tooltip, sees each message first.
-void RestOn(CWnd& tree, CPoint point) {
-  tree.ClientToScreen(&point);
-  qw::InjectMouse(qw::MouseKind::Move, point.x, point.y);
-  MSG msg;
-  while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    if (msg.hwnd == tree.m_hWnd && tree.PreTranslateMessage(&msg)) continue;
-    ::DispatchMessageW(&msg);
-  }
-  qt::PumpFor(1500);
-}
-
-CString ShownTip() {
-  for (HWND tip = ::FindWindowExW(nullptr, nullptr, TOOLTIPS_CLASSW, nullptr); tip;
-       tip = ::FindWindowExW(nullptr, tip, TOOLTIPS_CLASSW, nullptr)) {
-    if (!::IsWindowVisible(tip)) continue;
-    wchar_t text[256] = {};
-    ::GetWindowTextW(tip, text, 256);
-    return text;
-  }
-  return CString();
 }
 
 TEST_F(WndTreeTest, ACutOffRowShowsItsTextAsATipAlsoAfterTheTreeWasEnteredOnAWholeRow) {
