@@ -325,6 +325,21 @@ TEST_F(WndTreeTest, ACutOffRowShowsItsTextAsATipAlsoAfterTheTreeWasEnteredOnAWho
   EXPECT_EQ(ShownTip(), CString());
 }
 
+TEST_F(WndTreeTest, ARowWhoseTextGrowsPastTheEdgeUnderTheRestingPointerShowsItWholeAsATip) {
+  Make(TVS_HASBUTTONS | TVS_TRACKSELECT);
+  const HTREEITEM root = Add(L"Vehicle groups(185/200)");
+  parent_.SetActiveWindow();
+  RestOn(tree_, RowPoint(0));
+  EXPECT_EQ(ShownTip(), CString());
+  const wchar_t* lost = L"[Disconnected from the server] Vehicle groups(185/200)";
+  tree_.SetItemText(root, lost);
+  qt::PumpFor(1500);
+  EXPECT_EQ(ShownTip(), CString(lost));
+  tree_.SetItemText(root, L"Vehicle groups(185/200)");
+  qt::PumpFor(1500);
+  EXPECT_EQ(ShownTip(), CString());
+}
+
 TEST_F(WndTreeTest, ScrollingAndEnsureVisibleWorkOnRowPositionsOfDeepTrees) {
   Make(TVS_HASBUTTONS | WS_VSCROLL);
   std::vector<HTREEITEM> groups;
