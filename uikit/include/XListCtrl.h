@@ -63,6 +63,7 @@ class CXListCtrl : public CListCtrl {
   void DrawCell(CDC* pDC, int row, int column, CRect rect, int format);
   void DrawCheckBox(CDC* pDC, CRect rect, const CString& text, BOOL checked);
   void PaintList(CDC* pDC, const CRect& client);
+  void RestartTip(CPoint point);
 
   std::map<CString, COLORREF> m_statusColors;
   CSortHeaderCtrl m_header;

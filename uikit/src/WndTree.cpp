@@ -382,6 +382,9 @@ BOOL CWndTree::SetItem(TVITEMW* record) {
     written = TRUE;
   }
   if (written) InvalidateItem(item->Handle());
+  // A text that grows past the edge under a resting pointer is read from
+  // the tip without moving the pointer off and back.
+  if ((record->mask & TVIF_TEXT) && item == m_pHot) UpdateTip(item->Handle());
   return written;
 }
 

@@ -216,10 +216,19 @@ void CXListCtrl::OnMouseMove(UINT flags, CPoint point) {
       GetClientRect(&client);
       m_toolTip.DelTool(this);
       m_toolTip.AddTool(this, m_strTip, &client, 0);
-      m_toolTip.Pop();
+      RestartTip(point);
     }
   }
   CListCtrl::OnMouseMove(flags, point);
+}
+
+// The whole list is one tool, and this move reached the tooltip before the
+// cell's text did: the tip starts over from here so that the new text shows
+// without waiting for another move.
+void CXListCtrl::RestartTip(CPoint point) {
+  m_toolTip.Pop();
+  MSG move{m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(point.x, point.y), 0, {}};
+  m_toolTip.RelayEvent(&move);
 }
 
 BOOL CXListCtrl::PreTranslateMessage(MSG* msg) {

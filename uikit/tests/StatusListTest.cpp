@@ -101,4 +101,24 @@ TEST_F(StatusListTest, ResortBeforeAnySortDoesNothingAndASecondClickReverses) {
   EXPECT_EQ(list_.GetSortHeader().GetSortedItem(), 0);
 }
 
+TEST_F(StatusListTest, TheCellThePointerRestsOnShowsItsWholeTextAsATip) {
+  const wchar_t* company = L"Northstar Freight Company, the second fleet of refrigerated trucks";
+  list_.InsertItem(0, L"Company");
+  list_.SetItemText(0, 1, company);
+  list_.InsertItem(1, L"Speed");
+  list_.SetItemText(1, 1, L"60");
+  parent_.SetActiveWindow();
+  auto cellCentre = [this](int row, int column) {
+    CRect cell;
+    list_.GetSubItemRect(row, column, LVIR_LABEL, cell);
+    return cell.CenterPoint();
+  };
+  RestOn(list_, cellCentre(1, 0));
+  EXPECT_EQ(ShownTip(), L"Speed");
+  RestOn(list_, cellCentre(0, 1));
+  EXPECT_EQ(ShownTip(), CString(company)) << "a cut cell is read whole from its tip";
+  RestOn(list_, cellCentre(1, 1));
+  EXPECT_EQ(ShownTip(), L"60");
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "UiKitFixture.h"
+#include "qw/Input.h"
 
 class NotifyParent : public CWnd {
  public:
@@ -60,3 +61,29 @@ class TreeFixture : public UiKitFixture {
 
   NotifyParent parent_;
 };
+
+// The pointer rests on a point of a control as the program's loop delivers
+// it: the control's pre-translation, which feeds its tooltip, sees each
+// message first.
+inline void RestOn(CWnd& control, CPoint point) {
+  control.ClientToScreen(&point);
+  qw::InjectMouse(qw::MouseKind::Move, point.x, point.y);
+  MSG msg;
+  while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.hwnd == control.m_hWnd && control.PreTranslateMessage(&msg)) continue;
+    ::DispatchMessageW(&msg);
+  }
+  qt::PumpFor(1500);
+}
+
+// The text of the tooltip that shows, empty when none does.
+inline CString ShownTip() {
+  for (HWND tip = ::FindWindowExW(nullptr, nullptr, TOOLTIPS_CLASSW, nullptr); tip;
+       tip = ::FindWindowExW(nullptr, tip, TOOLTIPS_CLASSW, nullptr)) {
+    if (!::IsWindowVisible(tip)) continue;
+    wchar_t text[256] = {};
+    ::GetWindowTextW(tip, text, 256);
+    return text;
+  }
+  return CString();
+}

@@ -5,7 +5,6 @@
 
 #include "TreeFixture.h"
 #include "WndTree.h"
-#include "qw/Input.h"
 
 namespace {
 
@@ -312,30 +311,6 @@ TEST_F(WndTreeTest, APressMovedPastTheDragDistanceBeginsADragOfThePressedItem) {
   EXPECT_NE(::GetCapture(), tree_.m_hWnd);
 }
 
-// The pointer rests on a row as the program's loop delivers it: the tree's
-// pre-translation, which feeds its tooltip, sees each message first.
-void RestOn(CWnd& tree, CPoint point) {
-  tree.ClientToScreen(&point);
-  qw::InjectMouse(qw::MouseKind::Move, point.x, point.y);
-  MSG msg;
-  while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    if (msg.hwnd == tree.m_hWnd && tree.PreTranslateMessage(&msg)) continue;
-    ::DispatchMessageW(&msg);
-  }
-  qt::PumpFor(1500);
-}
-
-CString ShownTip() {
-  for (HWND tip = ::FindWindowExW(nullptr, nullptr, TOOLTIPS_CLASSW, nullptr); tip;
-       tip = ::FindWindowExW(nullptr, tip, TOOLTIPS_CLASSW, nullptr)) {
-    if (!::IsWindowVisible(tip)) continue;
-    wchar_t text[256] = {};
-    ::GetWindowTextW(tip, text, 256);
-    return text;
-  }
-  return CString();
-}
-
 TEST_F(WndTreeTest, ACutOffRowShowsItsTextAsATipAlsoAfterTheTreeWasEnteredOnAWholeRow) {
   Make(TVS_HASBUTTONS);
   const wchar_t* longText = L"Northstar Freight Company, the second fleet of refrigerated trucks";
@@ -347,6 +322,21 @@ TEST_F(WndTreeTest, ACutOffRowShowsItsTextAsATipAlsoAfterTheTreeWasEnteredOnAWho
   RestOn(tree_, RowPoint(1));
   EXPECT_EQ(ShownTip(), CString(longText));
   RestOn(tree_, RowPoint(0));
+  EXPECT_EQ(ShownTip(), CString());
+}
+
+TEST_F(WndTreeTest, ARowWhoseTextGrowsPastTheEdgeUnderTheRestingPointerShowsItWholeAsATip) {
+  Make(TVS_HASBUTTONS | TVS_TRACKSELECT);
+  const HTREEITEM root = Add(L"Vehicle groups(185/200)");
+  parent_.SetActiveWindow();
+  RestOn(tree_, RowPoint(0));
+  EXPECT_EQ(ShownTip(), CString());
+  const wchar_t* lost = L"[Disconnected from the server] Vehicle groups(185/200)";
+  tree_.SetItemText(root, lost);
+  qt::PumpFor(1500);
+  EXPECT_EQ(ShownTip(), CString(lost));
+  tree_.SetItemText(root, L"Vehicle groups(185/200)");
+  qt::PumpFor(1500);
   EXPECT_EQ(ShownTip(), CString());
 }
 
